@@ -40,33 +40,25 @@ public:
         const unsigned long nMark = pList->GetChangeMark();
         const NameView view(name);
         // The slot that answered last first: a pass asks the same name several times.
+        std::size_t nSlot = m_nLastHit;
+        Slot* pSlot = &m_slots[nSlot];
         for (std::size_t i = 0; i < N; ++i)
         {
-            const std::size_t nSlot = (m_nLastHit + i) % N;
-            Slot& slot = m_slots[nSlot];
-            if (slot.pList == pList && slot.nMark == nMark && view.Is(slot.strName))
+            if (pSlot->pList == pList && pSlot->nMark == nMark && view.Is(pSlot->strName))
             {
                 m_nLastHit = nSlot;
                 if (ppSlot != nullptr)
-                    *ppSlot = &slot;
-                return slot.pEntry;
+                    *ppSlot = pSlot;
+                return pSlot->pEntry;
+            }
+            ++pSlot;
+            if (++nSlot == N)
+            {
+                nSlot = 0;
+                pSlot = m_slots;
             }
         }
-        Entry* pEntry = lookup(pList);
-        // An answer found while the list changed is not kept.
-        if (pList->GetChangeMark() == nMark)
-        {
-            Slot& slot = m_slots[m_nNext];
-            m_nNext = (m_nNext + 1) % N;
-            slot.pList = pList;
-            slot.nMark = nMark;
-            slot.strName = name;
-            slot.pEntry = pEntry;
-            slot.extra = Extra();
-            if (ppSlot != nullptr)
-                *ppSlot = &slot;
-        }
-        return pEntry;
+        return Ask(pList, nMark, name, lookup, ppSlot);
     }
 
     // A slot that keeps pEntry as found in pList while its mark is still the list's, or null.
@@ -85,6 +77,29 @@ public:
     }
 
 private:
+    // Find for a name no slot keeps: the list is asked, and its answer kept. Out of line, so
+    // that the kept answers' path stays small where it is inlined.
+    template <class List, class Name, class Lookup>
+    __attribute__((noinline)) Entry* Ask(List* pList, unsigned long nMark, const Name& name, Lookup& lookup,
+                                         Slot** ppSlot)
+    {
+        Entry* pEntry = lookup(pList);
+        // An answer found while the list changed is not kept.
+        if (pList->GetChangeMark() == nMark)
+        {
+            Slot& slot = m_slots[m_nNext];
+            m_nNext = (m_nNext + 1) % N;
+            slot.pList = pList;
+            slot.nMark = nMark;
+            slot.strName = name;
+            slot.pEntry = pEntry;
+            slot.extra = Extra();
+            if (ppSlot != nullptr)
+                *ppSlot = &slot;
+        }
+        return pEntry;
+    }
+
     // A name to compare with the kept ones, its length taken once.
     struct NameView
     {

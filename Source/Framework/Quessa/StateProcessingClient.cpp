@@ -309,7 +309,8 @@ bool StateProcessingClient::LoadWorkerClasses(StateActionDefType* pActionMap)
     }
 }
 
-long StateProcessingClient::Invoke(zelkString sClassName, zelkString sFunction, ParameterList* pIn, bool bValidate)
+long StateProcessingClient::Invoke(const zelkString& sClassName, const zelkString& sFunction, ParameterList* pIn,
+                                   bool bValidate)
 {
     long nResult = -1;
     for (WorkerClassStr* pEntry : m_WorkerList)

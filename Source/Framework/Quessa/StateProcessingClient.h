@@ -81,8 +81,9 @@ public:
     virtual bool LoadWorkerClasses(StateActionDefType* pActionMap);
     virtual void InitializeTriggerFilters(zelkString sFilterName);
     // Calls the function on every worker registered under the class name, in load order;
-    // the last result, -1 when no worker has the name. pIn stays the caller's.
-    virtual long Invoke(zelkString sClassName, zelkString sFunction, ParameterList* pIn, bool bValidate);
+    // the last result, -1 when no worker has the name. pIn stays the caller's. The names
+    // must outlive the call whatever its workers do: pass copies of a handler's own.
+    virtual long Invoke(const zelkString& sClassName, const zelkString& sFunction, ParameterList* pIn, bool bValidate);
     virtual zelkString InvokePreProcessor(zelkString sClassName, zelkString sFunction, ParameterList* pIn,
                                           bool bValidate);
     virtual bool ProcessUnHandledEvent(zelkString sTrigger);
@@ -114,7 +115,7 @@ public:
     virtual bool RegisterPermanentHandler(zelkString sTrigger, zelkString sClassName, zelkString sHandler,
                                           ParameterList* pList);
     virtual bool DeRegisterPermanentHandler(zelkString sTrigger);
-    virtual bool PermanentHandlerProcessing(zelkString sTrigger, EventPacket* pEvent);
+    virtual bool PermanentHandlerProcessing(const zelkString& sTrigger, EventPacket* pEvent);
     virtual void ProcessBreakPoint(CurrentActionItem* pItem, StateActionHandlerType* pHandler,
                                    StateActionDataType* pData, ParameterList* pList, bool bAfter);
     virtual void RegisterDebugProcessor(zelkString sName);

@@ -73,7 +73,7 @@ bool StateProcessingClient::DeRegisterPermanentHandler(zelkString sTrigger)
     return m_PermanentHandlerList.remove(sTrigger);
 }
 
-bool StateProcessingClient::PermanentHandlerProcessing(zelkString sTrigger, EventPacket* pEvent)
+bool StateProcessingClient::PermanentHandlerProcessing(const zelkString& sTrigger, EventPacket* pEvent)
 {
     try
     {

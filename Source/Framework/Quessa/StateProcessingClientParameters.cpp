@@ -3,6 +3,7 @@
 // option, the last trigger) and appended to the call's parameter list.
 #include <cctype>
 #include <cstdarg>
+#include <cstring>
 #include <memory>
 #include <utility>
 
@@ -53,18 +54,25 @@ bool EqualsUpper(const zelkString& strText, const char* szUpper)
 
 ParamKind KindOf(const zelkString& strType)
 {
-    static const std::pair<const char*, ParamKind> kKinds[] = {
-        {"STRING", ParamKind::String},           {"LONG", ParamKind::Long},
-        {"INTEGER", ParamKind::Integer},         {"BOOLEAN", ParamKind::Boolean},
-        {"CHAR", ParamKind::Char},               {"EVENTPACKET", ParamKind::EventPacket},
-        {"XMLDATA", ParamKind::XmlData},         {"TYPEDDATA", ParamKind::TypedData}};
-    // Tables mostly write the type in upper case: an exact match needs no case mapping.
-    for (const auto& kind : kKinds)
-        if (strType == kind.first)
-            return kind.second;
-    for (const auto& kind : kKinds)
-        if (EqualsUpper(strType, kind.first))
-            return kind.second;
+    struct KindName
+    {
+        const char* szName;
+        size_t nSize;
+        ParamKind eKind;
+    };
+    static const KindName kKinds[] = {
+        {"STRING", 6, ParamKind::String},       {"LONG", 4, ParamKind::Long},
+        {"INTEGER", 7, ParamKind::Integer},     {"BOOLEAN", 7, ParamKind::Boolean},
+        {"CHAR", 4, ParamKind::Char},           {"EVENTPACKET", 11, ParamKind::EventPacket},
+        {"XMLDATA", 7, ParamKind::XmlData},     {"TYPEDDATA", 9, ParamKind::TypedData}};
+    // Tables mostly write the type in upper case: an exact match needs no case mapping, and
+    // a type of another length is none of these.
+    for (const KindName& kind : kKinds)
+        if (strType.size() == kind.nSize && std::memcmp(strType.data(), kind.szName, kind.nSize) == 0)
+            return kind.eKind;
+    for (const KindName& kind : kKinds)
+        if (EqualsUpper(strType, kind.szName))
+            return kind.eKind;
     return ParamKind::Other;
 }
 
@@ -161,8 +169,18 @@ bool StateProcessingClient::BuildParameterList(StateActionParameterType* pParam,
                 return m_StateEngine->BuildDataList(pList, pData->GetDataList(), bValidate);
         }
 
+        // A literal text (no source type, nothing to pre-process) is the entry's value as it
+        // stands: most items of a table pass only such values.
+        const bool bNoSource = pEntry->GetSourceTypeRef().empty();
+        if (bNoSource && IsTextKind(eKind) &&
+            (pEntry->GetValueRef().empty() || !EqualsUpper(pEntry->GetPreProcessRef(), "YES")))
+        {
+            AppendText(pList, eKind, pEntry->GetValueRef(), szName, bDataList);
+            return true;
+        }
+
         DataEntryFields fields;
-        if (!pEntry->GetSourceTypeRef().empty())
+        if (!bNoSource)
         {
             fields.SourceType = pEntry->GetSourceTypeRef();
             fields.SourceType.MakeUpper();

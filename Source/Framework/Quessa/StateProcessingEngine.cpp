@@ -34,6 +34,25 @@ zelkString DocText(StateActionBasicType* pItem, LPCTSTR szSeparator)
     return strText;
 }
 
+// Whether strText holds the nSize characters at szText.
+bool SameText(const zelkString& strText, const char* szText, size_t nSize)
+{
+    return strText.size() == nSize && std::memcmp(strText.data(), szText, nSize) == 0;
+}
+
+// The entry names of a state's pre- and post-state items in the action cache.
+const zelkString& PreStateEntryName()
+{
+    static const zelkString strName("PreStateTrigger");
+    return strName;
+}
+
+const zelkString& PostStateEntryName()
+{
+    static const zelkString strName("PostStateTrigger");
+    return strName;
+}
+
 } // namespace
 
 StateProcessingEngine::StateProcessingEngine(StateProcessingClient* pClient)
@@ -99,16 +118,15 @@ StateTableType* StateProcessingEngine::Table()
     return m_StateTable.GetStateTable();
 }
 
-StateDefinitionType* StateProcessingEngine::FindState(const zelkString& strName, KeptStates::Slot** ppFound)
+StateDefinitionType* StateProcessingEngine::FindState(StateTableType* pTable, const zelkString& strName,
+                                                      KeptStates::Slot** ppFound)
 {
-    return m_KeptStates.Find(Table(), strName, [&](StateTableType* pTable) { return pTable->GetState(strName); },
-                             ppFound);
+    return m_KeptStates.Find(pTable, strName, [&](StateTableType* pIn) { return pIn->GetState(strName); }, ppFound);
 }
 
-StateDefinitionType* StateProcessingEngine::FindState(LPCTSTR szName)
+StateDefinitionType* StateProcessingEngine::FindState(StateTableType* pTable, LPCTSTR szName)
 {
-    return m_KeptStates.Find(Table(), szName,
-                             [&](StateTableType* pTable) { return pTable->GetState(zelkString(szName)); });
+    return m_KeptStates.Find(pTable, szName, [&](StateTableType* pIn) { return pIn->GetState(zelkString(szName)); });
 }
 
 bool StateProcessingEngine::ItemsNotCached::Holds(unsigned nItem, unsigned long nEpoch) const
@@ -412,9 +430,10 @@ zelkString StateProcessingEngine::DoTriggerResolution(EventPacket* pEvent)
     return strTrigger;
 }
 
-StateActionListType* StateProcessingEngine::FindActionList(const zelkString& strState, LPCTSTR szTrigger)
+StateActionListType* StateProcessingEngine::FindActionList(StateTableType* pTable, const zelkString& strState,
+                                                           LPCTSTR szTrigger)
 {
-    StateDefinitionType* pState = FindState(strState);
+    StateDefinitionType* pState = FindState(pTable, strState);
     StateTriggersListType* pTriggers = pState != nullptr ? pState->GetStateTriggers() : nullptr;
     return FindStateAction(pTriggers, szTrigger);
 }
@@ -438,7 +457,8 @@ bool StateProcessingEngine::DoStateExitFilter(LPCTSTR szTrigger)
 
 bool StateProcessingEngine::RunGroupFilter(const zelkString& strState, LPCTSTR szTrigger, bool bEntry)
 {
-    if (Table() == nullptr)
+    StateTableType* pTable = Table();
+    if (pTable == nullptr)
     {
         if (bEntry)
             ENGINE_TRACE(CAPTURE_LEVEL_WARNING, "DoStateEntryFilter [%s] exited early...stateTable is null", szTrigger);
@@ -449,11 +469,11 @@ bool StateProcessingEngine::RunGroupFilter(const zelkString& strState, LPCTSTR s
     bool bResult = false;
     try
     {
-        StateActionListType* pList = FindActionList(strState, szTrigger);
+        StateActionListType* pList = FindActionList(pTable, strState, szTrigger);
         if (pList == nullptr)
             return false;
         if (pList->GetActionItemLength() == 0)
-            LoadCachedActionItems(FindState(strState), pList, "");
+            LoadCachedActionItems(FindState(pTable, strState), pList, "");
         for (int i = 0; i < pList->GetActionItemLength() && !GetInterrupProcessingLoop() && !GetInterrupProcessingState();
              ++i)
         {
@@ -499,7 +519,8 @@ bool StateProcessingEngine::DoActionAfterStateProcessing()
 
 bool StateProcessingEngine::RunStateItem(bool bBefore)
 {
-    if (Table() == nullptr)
+    StateTableType* pTable = Table();
+    if (pTable == nullptr)
     {
         ENGINE_TRACE(CAPTURE_LEVEL_WARNING, bBefore ? "DoActionBeforeStateProcessing exited early...stateTable is null"
                                                     : "DoActionAfterStateProcessing exited early...stateTable is null");
@@ -507,7 +528,7 @@ bool StateProcessingEngine::RunStateItem(bool bBefore)
     }
     KeptStates::Slot* pFound = nullptr;
     zelkString strScratch;
-    StateDefinitionType* pState = FindState(CurrentStateName(strScratch), &pFound);
+    StateDefinitionType* pState = FindState(pTable, CurrentStateName(strScratch), &pFound);
     if (pState == nullptr)
         return false;
     ActionItemType* pItem = bBefore ? pState->GetPreStateTrigger() : pState->GetPostStateTrigger();
@@ -516,12 +537,10 @@ bool StateProcessingEngine::RunStateItem(bool bBefore)
         // Asked at every pass of a state without the item: the names are made once, and
         // once the action cache is known to hold no such item for the state (found with
         // the table's change mark), it is not asked again until that knowledge goes.
-        static const zelkString strPre("PreStateTrigger");
-        static const zelkString strPost("PostStateTrigger");
-        const zelkString& strEntry = bBefore ? strPre : strPost;
         const unsigned nItem = bBefore ? ItemsNotCached::kPreStateItem : ItemsNotCached::kPostStateItem;
         if (pFound == nullptr || !pFound->extra.Holds(nItem, m_nNoRowsEpoch))
         {
+            const zelkString& strEntry = bBefore ? PreStateEntryName() : PostStateEntryName();
             LoadCachedActionItems(pState, nullptr, strEntry);
             pItem = bBefore ? pState->GetPreStateTrigger() : pState->GetPostStateTrigger();
             NoteItemNotCached(pState, strEntry, nItem);
@@ -570,7 +589,8 @@ bool StateProcessingEngine::ProcessActionItems(LPCTSTR szState, LPCTSTR szTrigge
 
 bool StateProcessingEngine::RunActionItems(LPCTSTR szState, LPCTSTR szTrigger, bool bExitOnStateOnly)
 {
-    if (Table() == nullptr)
+    StateTableType* pTable = Table();
+    if (pTable == nullptr)
     {
         ENGINE_TRACE(CAPTURE_LEVEL_WARNING, "ProcessActionItems [%s-%s] exit early -- state table is null", szState,
                      szTrigger);
@@ -579,7 +599,7 @@ bool StateProcessingEngine::RunActionItems(LPCTSTR szState, LPCTSTR szTrigger, b
     bool bFound = false;
     try
     {
-        StateDefinitionType* pState = FindState(szState);
+        StateDefinitionType* pState = FindState(pTable, szState);
         StateTriggersListType* pTriggers = pState != nullptr ? pState->GetStateTriggers() : nullptr;
         StateActionListType* pList = FindStateAction(pTriggers, szTrigger);
         if (pTriggers == nullptr)
@@ -594,10 +614,15 @@ bool StateProcessingEngine::RunActionItems(LPCTSTR szState, LPCTSTR szTrigger, b
             if (pList->GetActionItemLength() == 0)
                 LoadCachedActionItems(pState, pList, "");
             // One record serves the list's items: the state and trigger are the list's, the
-            // rest is made anew for each item.
-            CurrentActionItem record;
-            record.StateName = szState;
-            record.TriggerName = szTrigger;
+            // rest is made anew for each item. Their lengths are taken once, for the record
+            // and for the tests before each item.
+            const char* szStateText = szState != nullptr ? szState : "";
+            const char* szTriggerText = szTrigger != nullptr ? szTrigger : "";
+            const size_t nState = std::strlen(szStateText);
+            const size_t nTrigger = std::strlen(szTriggerText);
+            CurrentActionItem record{zelkString(szStateText, nState), zelkString(szTriggerText, nTrigger), zelkString(),
+                                     nullptr, 0, zelkString()};
+            bool bRecordUsed = false;
             for (int i = 0; i < pList->GetActionItemLength() && !bInterrupt; ++i)
             {
                 ActionItemType* pItem = pList->GetActionItem(i);
@@ -608,10 +633,11 @@ bool StateProcessingEngine::RunActionItems(LPCTSTR szState, LPCTSTR szTrigger, b
                                  szTrigger, pItem->GetIndex().c_str(), pItem->GetActionRef().c_str(),
                                  DocText(pItem, " : ").c_str());
                     // A breakpoint handler may have changed the record of the item before.
-                    if (record.StateName != szState)
-                        record.StateName = szState;
-                    if (record.TriggerName != szTrigger)
-                        record.TriggerName = szTrigger;
+                    if (bRecordUsed && !SameText(record.StateName, szStateText, nState))
+                        record.StateName.assign(szStateText, nState);
+                    if (bRecordUsed && !SameText(record.TriggerName, szTriggerText, nTrigger))
+                        record.TriggerName.assign(szTriggerText, nTrigger);
+                    bRecordUsed = true;
                     record.ActionItemIndex = pItem->GetIndexRef();
                     record.ActionItemPtr = pItem;
                     record.FuncResponse = 0;

@@ -273,21 +273,23 @@ private:
     };
     typedef KeptLookups<StateDefinitionType, 4, ItemsNotCached> KeptStates;
     KeptStates m_KeptStates;
-    // The table's state of that name, or null, as Table()->GetState finds it. A pass asks for
+    // The state of that name in pTable (Table(), as the caller found it just before; may be
+    // null), or null, as pTable->GetState finds it. A pass asks for
     // the same few states several times: each answer is kept with the table and its change
     // mark, and used again only while the mark stays, so that a state added or removed
     // (by a worker, say) is seen at the next question. Client thread only.
     // ppFound (may be null) receives the kept answer's slot, or null when it is not kept.
-    StateDefinitionType* FindState(const zelkString& strName, KeptStates::Slot** ppFound = nullptr);
+    StateDefinitionType* FindState(StateTableType* pTable, const zelkString& strName,
+                                   KeptStates::Slot** ppFound = nullptr);
     // The same for a name not held as a text, which is made only when the table is asked.
-    StateDefinitionType* FindState(LPCTSTR szName);
+    StateDefinitionType* FindState(StateTableType* pTable, LPCTSTR szName);
     // After LoadCachedActionItems for the pre- or post-state item (nItem) of pState: keeps
     // in pState's slot that the cache holds no such item, when it knows so.
     void NoteItemNotCached(StateDefinitionType* pState, const zelkString& strEntry, unsigned nItem);
     bool LoadStateTableDocument();
     void LoadActionMap(const zelkString& strActionMap);
-    // The action list of the trigger in the named state, or null.
-    StateActionListType* FindActionList(const zelkString& strState, LPCTSTR szTrigger);
+    // The action list of the trigger in the named state of pTable (as for FindState), or null.
+    StateActionListType* FindActionList(StateTableType* pTable, const zelkString& strState, LPCTSTR szTrigger);
     // pTriggers->GetStateAction of the trigger (null for a null pTriggers), kept with the
     // list's change mark as FindState keeps states; likewise the action map's handlers.
     StateActionListType* FindStateAction(StateTriggersListType* pTriggers, LPCTSTR szTrigger);

@@ -103,10 +103,10 @@ long StateProcessingEngine::CallFunc(LPCTSTR szFunctionName, StateActionDataType
                          GetCurrentState().c_str(), szFunctionName);
             return 0;
         }
-        // The names are the handler's own until the call: a worker may remove its handler.
-        // Kept copies go into the call unless the debug trace after it needs them.
-        zelkString strClass = pHandler->GetClassNameRef();
-        zelkString strMethod = pHandler->GetMethodRef();
+        // The names are the handler's own until the call: a worker may remove its handler, so
+        // the call and the trace after it read copies.
+        const zelkString strClass = pHandler->GetClassNameRef();
+        const zelkString strMethod = pHandler->GetMethodRef();
         const CallList callList(*this);
         ParameterList& params = callList.Get();
         {
@@ -129,7 +129,7 @@ long StateProcessingEngine::CallFunc(LPCTSTR szFunctionName, StateActionDataType
         }
         if (!bValidate)
             m_pClient->ProcessBreakPoint(currentAction, pHandler, FunctionParm, &params, false);
-        // Decided once: a trace switched on during the call finds the names given away.
+        // Decided before the call: a trace that a worker switches on starts at the next call.
         const bool bTraceAfter = CaptureSupport::LevelSwitchedOn(CaptureLevelType::CAPTURE_LEVEL_DEBUG) &&
                                  GetCaptureSupport()->TakesLevel(CaptureLevelType::CAPTURE_LEVEL_DEBUG);
         if (!bValidate && GetInterrupProcessingState())
@@ -139,10 +139,7 @@ long StateProcessingEngine::CallFunc(LPCTSTR szFunctionName, StateActionDataType
         {
             if (currentAction != nullptr)
                 LogStateAction(currentAction);
-            if (bTraceAfter)
-                nResult = m_pClient->Invoke(strClass, strMethod, &params, bValidate);
-            else
-                nResult = m_pClient->Invoke(std::move(strClass), std::move(strMethod), &params, bValidate);
+            nResult = m_pClient->Invoke(strClass, strMethod, &params, bValidate);
             if (!bValidate && currentAction != nullptr)
             {
                 currentAction->FuncResponse = nResult;

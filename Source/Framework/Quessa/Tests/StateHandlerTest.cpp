@@ -31,7 +31,7 @@ protected:
 class ProbeClient : public StateProcessingClient
 {
 public:
-    long Invoke(zelkString, zelkString sFunction, ParameterList* pIn, bool) override
+    long Invoke(const zelkString&, const zelkString& sFunction, ParameterList* pIn, bool) override
     {
         m_calls.push_back(RecordingLog::Describe(sFunction.c_str(), pIn));
         if (m_onCall)
@@ -167,6 +167,16 @@ TEST_F(StateHandlerTest, TheDebugProcessorSeesEachWorkerCallBeforeAndAfterAndCan
                        "ActionItemFuncResponse=3," +
                            strPlaces + "Tag=work,Result=3)"}),
               Post(pClient, {"WORK"}));
+    // Each item of a list has a record of its own list, state and index.
+    const auto debug = [&](const char* szIndex, const char* szOrder, const std::string& strRest) {
+        return std::string("Debug(StateName=Idle,TriggerName=WORKTWO,ActionItemIndex=") + szIndex +
+               ",ActionItemBreakPointOrder=" + szOrder + "," + strRest;
+    };
+    EXPECT_EQ((TagList{debug("1", "Before", strPlaces + "Tag=work,Result=3)"), strWork,
+                       debug("1", "After", "ActionItemFuncResponse=3," + strPlaces + "Tag=work,Result=3)"),
+                       debug("2", "Before", strPlaces + "Tag=work2,Result=4)"), "Record(Tag=work2,Result=4)",
+                       debug("2", "After", "ActionItemFuncResponse=4," + strPlaces + "Tag=work2,Result=4)")}),
+              Post(pClient, {"WORKTWO"}));
     // Stopped before its worker: the worker and the rest of the list do not run.
     EXPECT_EQ((TagList{"Debug(StateName=Idle,TriggerName=HALT,ActionItemIndex=1,ActionItemBreakPointOrder=Before," +
                        strPlaces + "Tag=halt)"}),

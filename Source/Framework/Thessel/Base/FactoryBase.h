@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "WinTypes.h"
@@ -334,15 +335,20 @@ protected:
     {
         if (szName == nullptr)
             szName = "";
+        // The name's length is taken once: most entries differ from it in length alone.
+        const size_t nLength = std::strlen(szName);
+        const auto named = [&](const FunctionListStr& entry) {
+            return entry.FuncName.size() == nLength && std::memcmp(entry.FuncName.data(), szName, nLength) == 0;
+        };
         // A caller asks whether a name exists and then calls it: the entry found last is
         // tried first. It is the first entry of its name, as entries are only appended.
         const size_t nLast = m_LastFound.nPos.load(std::memory_order_relaxed);
-        if (nLast < m_FunctionList.size() && m_FunctionList[nLast].FuncName == szName)
+        if (nLast < m_FunctionList.size() && named(m_FunctionList[nLast]))
             return &m_FunctionList[nLast];
         for (size_t i = 0; i < m_FunctionList.size(); ++i)
         {
             const FunctionListStr& entry = m_FunctionList[i];
-            if (entry.FuncName == szName && !entry.FuncPtr.IsEmpty())
+            if (named(entry) && !entry.FuncPtr.IsEmpty())
             {
                 m_LastFound.nPos.store(i, std::memory_order_relaxed);
                 return &entry;

@@ -281,8 +281,7 @@ void ParameterList::Add(const char* szValue, const char* szName, bool bDataList)
 // comes before the list changes, as in StoreEntry.
 void ParameterList::Add(zelkString sValue, const char* szName, bool bDataList)
 {
-    zelkString strName;
-    strName = szName;
+    zelkString strName(szName);
     const bool bNameInDataList = bDataList && !strName.empty();
     ReserveOneMore(m_DataList);
     zelkString strListName;
