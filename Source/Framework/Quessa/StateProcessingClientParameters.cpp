@@ -3,8 +3,8 @@
 // option, the last trigger) and appended to the call's parameter list.
 #include <cctype>
 #include <cstdarg>
-#include <cstring>
 #include <memory>
+#include <string_view>
 #include <utility>
 
 #include "CaptureSupport.h"
@@ -54,25 +54,20 @@ bool EqualsUpper(const zelkString& strText, const char* szUpper)
 
 ParamKind KindOf(const zelkString& strType)
 {
-    struct KindName
-    {
-        const char* szName;
-        size_t nSize;
-        ParamKind eKind;
-    };
-    static const KindName kKinds[] = {
-        {"STRING", 6, ParamKind::String},       {"LONG", 4, ParamKind::Long},
-        {"INTEGER", 7, ParamKind::Integer},     {"BOOLEAN", 7, ParamKind::Boolean},
-        {"CHAR", 4, ParamKind::Char},           {"EVENTPACKET", 11, ParamKind::EventPacket},
-        {"XMLDATA", 7, ParamKind::XmlData},     {"TYPEDDATA", 9, ParamKind::TypedData}};
+    static const std::pair<std::string_view, ParamKind> kKinds[] = {
+        {"STRING", ParamKind::String},           {"LONG", ParamKind::Long},
+        {"INTEGER", ParamKind::Integer},         {"BOOLEAN", ParamKind::Boolean},
+        {"CHAR", ParamKind::Char},               {"EVENTPACKET", ParamKind::EventPacket},
+        {"XMLDATA", ParamKind::XmlData},         {"TYPEDDATA", ParamKind::TypedData}};
     // Tables mostly write the type in upper case: an exact match needs no case mapping, and
     // a type of another length is none of these.
-    for (const KindName& kind : kKinds)
-        if (strType.size() == kind.nSize && std::memcmp(strType.data(), kind.szName, kind.nSize) == 0)
-            return kind.eKind;
-    for (const KindName& kind : kKinds)
-        if (EqualsUpper(strType, kind.szName))
-            return kind.eKind;
+    const std::string_view type(strType);
+    for (const auto& kind : kKinds)
+        if (type == kind.first)
+            return kind.second;
+    for (const auto& kind : kKinds)
+        if (EqualsUpper(strType, kind.first.data()))
+            return kind.second;
     return ParamKind::Other;
 }
 

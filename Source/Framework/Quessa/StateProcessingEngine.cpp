@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ActionItemType.h"
@@ -32,12 +33,6 @@ zelkString DocText(StateActionBasicType* pItem, LPCTSTR szSeparator)
     for (int i = 0; i < pItem->GetDocLength(); ++i)
         strText += zelkString(szSeparator) + pItem->GetDoc(i);
     return strText;
-}
-
-// Whether strText holds the nSize characters at szText.
-bool SameText(const zelkString& strText, const char* szText, size_t nSize)
-{
-    return strText.size() == nSize && std::memcmp(strText.data(), szText, nSize) == 0;
 }
 
 // The entry names of a state's pre- and post-state items in the action cache.
@@ -616,13 +611,10 @@ bool StateProcessingEngine::RunActionItems(LPCTSTR szState, LPCTSTR szTrigger, b
             // One record serves the list's items: the state and trigger are the list's, the
             // rest is made anew for each item. Their lengths are taken once, for the record
             // and for the tests before each item.
-            const char* szStateText = szState != nullptr ? szState : "";
-            const char* szTriggerText = szTrigger != nullptr ? szTrigger : "";
-            const size_t nState = std::strlen(szStateText);
-            const size_t nTrigger = std::strlen(szTriggerText);
-            CurrentActionItem record{zelkString(szStateText, nState), zelkString(szTriggerText, nTrigger), zelkString(),
-                                     nullptr, 0, zelkString()};
-            bool bRecordUsed = false;
+            const std::string_view state(szState != nullptr ? szState : "");
+            const std::string_view trigger(szTrigger != nullptr ? szTrigger : "");
+            CurrentActionItem record{zelkString(state.data(), state.size()), zelkString(trigger.data(), trigger.size()),
+                                     zelkString(), nullptr, 0, zelkString()};
             for (int i = 0; i < pList->GetActionItemLength() && !bInterrupt; ++i)
             {
                 ActionItemType* pItem = pList->GetActionItem(i);
@@ -633,11 +625,10 @@ bool StateProcessingEngine::RunActionItems(LPCTSTR szState, LPCTSTR szTrigger, b
                                  szTrigger, pItem->GetIndex().c_str(), pItem->GetActionRef().c_str(),
                                  DocText(pItem, " : ").c_str());
                     // A breakpoint handler may have changed the record of the item before.
-                    if (bRecordUsed && !SameText(record.StateName, szStateText, nState))
-                        record.StateName.assign(szStateText, nState);
-                    if (bRecordUsed && !SameText(record.TriggerName, szTriggerText, nTrigger))
-                        record.TriggerName.assign(szTriggerText, nTrigger);
-                    bRecordUsed = true;
+                    if (i > 0 && std::string_view(record.StateName) != state)
+                        record.StateName.assign(state);
+                    if (i > 0 && std::string_view(record.TriggerName) != trigger)
+                        record.TriggerName.assign(trigger);
                     record.ActionItemIndex = pItem->GetIndexRef();
                     record.ActionItemPtr = pItem;
                     record.FuncResponse = 0;

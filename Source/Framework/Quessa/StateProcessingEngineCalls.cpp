@@ -129,9 +129,6 @@ long StateProcessingEngine::CallFunc(LPCTSTR szFunctionName, StateActionDataType
         }
         if (!bValidate)
             m_pClient->ProcessBreakPoint(currentAction, pHandler, FunctionParm, &params, false);
-        // Decided before the call: a trace that a worker switches on starts at the next call.
-        const bool bTraceAfter = CaptureSupport::LevelSwitchedOn(CaptureLevelType::CAPTURE_LEVEL_DEBUG) &&
-                                 GetCaptureSupport()->TakesLevel(CaptureLevelType::CAPTURE_LEVEL_DEBUG);
         if (!bValidate && GetInterrupProcessingState())
             ENGINE_TRACE(CAPTURE_LEVEL_WARNING, "[--- %s ---] Processing Aborted due to breakpoint: %s - %s",
                          GetCurrentState().c_str(), strClass.c_str(), strMethod.c_str());
@@ -146,9 +143,8 @@ long StateProcessingEngine::CallFunc(LPCTSTR szFunctionName, StateActionDataType
                 m_pClient->ProcessBreakPoint(currentAction, pHandler, FunctionParm, &params, true);
             }
         }
-        if (bTraceAfter)
-            ENGINE_TRACE(CAPTURE_LEVEL_DEBUG, "[--- %s ---] Processing Complete: %s - %s, %d",
-                         GetCurrentState().c_str(), strClass.c_str(), strMethod.c_str(), static_cast<int>(nResult));
+        ENGINE_TRACE(CAPTURE_LEVEL_DEBUG, "[--- %s ---] Processing Complete: %s - %s, %d", GetCurrentState().c_str(),
+                     strClass.c_str(), strMethod.c_str(), static_cast<int>(nResult));
     }
     catch (...)
     {

@@ -13,7 +13,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "WinTypes.h"
@@ -336,10 +336,8 @@ protected:
         if (szName == nullptr)
             szName = "";
         // The name's length is taken once: most entries differ from it in length alone.
-        const size_t nLength = std::strlen(szName);
-        const auto named = [&](const FunctionListStr& entry) {
-            return entry.FuncName.size() == nLength && std::memcmp(entry.FuncName.data(), szName, nLength) == 0;
-        };
+        const std::string_view name(szName);
+        const auto named = [&](const FunctionListStr& entry) { return std::string_view(entry.FuncName) == name; };
         // A caller asks whether a name exists and then calls it: the entry found last is
         // tried first. It is the first entry of its name, as entries are only appended.
         const size_t nLast = m_LastFound.nPos.load(std::memory_order_relaxed);
