@@ -114,14 +114,18 @@ StateTableType* StateProcessingEngine::Table()
 }
 
 StateDefinitionType* StateProcessingEngine::FindState(StateTableType* pTable, const zelkString& strName,
-                                                      KeptStates::Slot** ppFound)
+                                                      KeptStates::Slot** ppFound, KeptStates::Hint* pHint)
 {
-    return m_KeptStates.Find(pTable, strName, [&](StateTableType* pIn) { return pIn->GetState(strName); }, ppFound);
+    return m_KeptStates.Find(
+        pTable, strName, [&](StateTableType* pIn) { return pIn->GetState(strName); }, ppFound, pHint);
 }
 
-StateDefinitionType* StateProcessingEngine::FindState(StateTableType* pTable, LPCTSTR szName)
+StateDefinitionType* StateProcessingEngine::FindState(StateTableType* pTable, std::string_view name,
+                                                      KeptStates::Hint* pHint)
 {
-    return m_KeptStates.Find(pTable, szName, [&](StateTableType* pIn) { return pIn->GetState(zelkString(szName)); });
+    return m_KeptStates.Find(
+        pTable, name, [&](StateTableType* pIn) { return pIn->GetState(zelkString(name.data(), name.size())); },
+        nullptr, pHint);
 }
 
 bool StateProcessingEngine::ItemsNotCached::Holds(unsigned nItem, unsigned long nEpoch) const
@@ -426,17 +430,20 @@ zelkString StateProcessingEngine::DoTriggerResolution(EventPacket* pEvent)
 }
 
 StateActionListType* StateProcessingEngine::FindActionList(StateTableType* pTable, const zelkString& strState,
-                                                           LPCTSTR szTrigger)
+                                                           LPCTSTR szTrigger, KeptStates::Hint* pHint)
 {
-    StateDefinitionType* pState = FindState(pTable, strState);
+    StateDefinitionType* pState = FindState(pTable, strState, nullptr, pHint);
     StateTriggersListType* pTriggers = pState != nullptr ? pState->GetStateTriggers() : nullptr;
-    return FindStateAction(pTriggers, szTrigger);
+    // Most tables have no entry or exit group: the trigger is measured only for a state that is there.
+    if (pTriggers == nullptr)
+        return nullptr;
+    return FindStateAction(pTriggers, szTrigger != nullptr ? szTrigger : "");
 }
 
-StateActionListType* StateProcessingEngine::FindStateAction(StateTriggersListType* pTriggers, LPCTSTR szTrigger)
+StateActionListType* StateProcessingEngine::FindStateAction(StateTriggersListType* pTriggers, std::string_view trigger)
 {
-    return m_KeptLists.Find(pTriggers, szTrigger, [&](StateTriggersListType* pIn) {
-        return pIn->GetStateAction(zelkString(szTrigger));
+    return m_KeptLists.Find(pTriggers, trigger, [&](StateTriggersListType* pIn) {
+        return pIn->GetStateAction(zelkString(trigger.data(), trigger.size()));
     });
 }
 
@@ -464,11 +471,12 @@ bool StateProcessingEngine::RunGroupFilter(const zelkString& strState, LPCTSTR s
     bool bResult = false;
     try
     {
-        StateActionListType* pList = FindActionList(pTable, strState, szTrigger);
+        KeptStates::Hint* pHint = bEntry ? &m_EntryStateHint : &m_ExitStateHint;
+        StateActionListType* pList = FindActionList(pTable, strState, szTrigger, pHint);
         if (pList == nullptr)
             return false;
         if (pList->GetActionItemLength() == 0)
-            LoadCachedActionItems(FindState(pTable, strState), pList, "");
+            LoadCachedActionItems(FindState(pTable, strState, nullptr, pHint), pList, "");
         for (int i = 0; i < pList->GetActionItemLength() && !GetInterrupProcessingLoop() && !GetInterrupProcessingState();
              ++i)
         {
@@ -523,7 +531,7 @@ bool StateProcessingEngine::RunStateItem(bool bBefore)
     }
     KeptStates::Slot* pFound = nullptr;
     zelkString strScratch;
-    StateDefinitionType* pState = FindState(pTable, CurrentStateName(strScratch), &pFound);
+    StateDefinitionType* pState = FindState(pTable, CurrentStateName(strScratch), &pFound, &m_CurrentStateHint);
     if (pState == nullptr)
         return false;
     ActionItemType* pItem = bBefore ? pState->GetPreStateTrigger() : pState->GetPostStateTrigger();
@@ -594,9 +602,13 @@ bool StateProcessingEngine::RunActionItems(LPCTSTR szState, LPCTSTR szTrigger, b
     bool bFound = false;
     try
     {
-        StateDefinitionType* pState = FindState(pTable, szState);
+        // The state and trigger texts are measured once, for the look-ups, the record and the
+        // tests before each item.
+        const std::string_view state(szState != nullptr ? szState : "");
+        const std::string_view trigger(szTrigger != nullptr ? szTrigger : "");
+        StateDefinitionType* pState = FindState(pTable, state, &m_CurrentStateHint);
         StateTriggersListType* pTriggers = pState != nullptr ? pState->GetStateTriggers() : nullptr;
-        StateActionListType* pList = FindStateAction(pTriggers, szTrigger);
+        StateActionListType* pList = FindStateAction(pTriggers, trigger);
         if (pTriggers == nullptr)
             ENGINE_TRACE(CAPTURE_LEVEL_WARNING, "[--- %s ---] Current State not defined in state table: %s!!!!", szState,
                          szState);
@@ -609,10 +621,7 @@ bool StateProcessingEngine::RunActionItems(LPCTSTR szState, LPCTSTR szTrigger, b
             if (pList->GetActionItemLength() == 0)
                 LoadCachedActionItems(pState, pList, "");
             // One record serves the list's items: the state and trigger are the list's, the
-            // rest is made anew for each item. Their lengths are taken once, for the record
-            // and for the tests before each item.
-            const std::string_view state(szState != nullptr ? szState : "");
-            const std::string_view trigger(szTrigger != nullptr ? szTrigger : "");
+            // rest is made anew for each item.
             CurrentActionItem record{zelkString(state.data(), state.size()), zelkString(trigger.data(), trigger.size()),
                                      zelkString(), nullptr, 0, zelkString()};
             for (int i = 0; i < pList->GetActionItemLength() && !bInterrupt; ++i)

@@ -17,6 +17,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
@@ -279,20 +280,27 @@ private:
     // mark, and used again only while the mark stays, so that a state added or removed
     // (by a worker, say) is seen at the next question. Client thread only.
     // ppFound (may be null) receives the kept answer's slot, or null when it is not kept.
+    // pHint (may be null) is the asker's own (see KeptLookups::Hint).
     StateDefinitionType* FindState(StateTableType* pTable, const zelkString& strName,
-                                   KeptStates::Slot** ppFound = nullptr);
+                                   KeptStates::Slot** ppFound = nullptr, KeptStates::Hint* pHint = nullptr);
     // The same for a name not held as a text, which is made only when the table is asked.
-    StateDefinitionType* FindState(StateTableType* pTable, LPCTSTR szName);
+    StateDefinitionType* FindState(StateTableType* pTable, std::string_view name, KeptStates::Hint* pHint);
+    // The hints of the pass's state questions: the entry and exit groups' states, and the
+    // current state (its pre- and post-state items and its action list).
+    KeptStates::Hint m_EntryStateHint;
+    KeptStates::Hint m_ExitStateHint;
+    KeptStates::Hint m_CurrentStateHint;
     // After LoadCachedActionItems for the pre- or post-state item (nItem) of pState: keeps
     // in pState's slot that the cache holds no such item, when it knows so.
     void NoteItemNotCached(StateDefinitionType* pState, const zelkString& strEntry, unsigned nItem);
     bool LoadStateTableDocument();
     void LoadActionMap(const zelkString& strActionMap);
     // The action list of the trigger in the named state of pTable (as for FindState), or null.
-    StateActionListType* FindActionList(StateTableType* pTable, const zelkString& strState, LPCTSTR szTrigger);
+    StateActionListType* FindActionList(StateTableType* pTable, const zelkString& strState, LPCTSTR szTrigger,
+                                        KeptStates::Hint* pHint);
     // pTriggers->GetStateAction of the trigger (null for a null pTriggers), kept with the
     // list's change mark as FindState keeps states; likewise the action map's handlers.
-    StateActionListType* FindStateAction(StateTriggersListType* pTriggers, LPCTSTR szTrigger);
+    StateActionListType* FindStateAction(StateTriggersListType* pTriggers, std::string_view trigger);
     KeptLookups<StateActionListType> m_KeptLists;
     KeptLookups<StateActionHandlerType, 8> m_KeptHandlers;
     // What CallFunc found of an action's data (pData, may be null) against its handler's
