@@ -622,8 +622,20 @@ bool StateProcessingEngine::RunActionItems(LPCTSTR szState, LPCTSTR szTrigger, b
                 LoadCachedActionItems(pState, pList, "");
             // One record serves the list's items: the state and trigger are the list's, the
             // rest is made anew for each item.
-            CurrentActionItem record{zelkString(state.data(), state.size()), zelkString(trigger.data(), trigger.size()),
-                                     zelkString(), nullptr, 0, zelkString()};
+            std::unique_ptr<CurrentActionItem> pOwnRecord;
+            CurrentActionItem* pRecord = nullptr;
+            if (m_PassThread.load() == std::this_thread::get_id() && m_nActionListDepth > 0)
+            {
+                while (m_ListRecords.size() < static_cast<size_t>(m_nActionListDepth))
+                    m_ListRecords.emplace_back(new CurrentActionItem());
+                pRecord = m_ListRecords[static_cast<size_t>(m_nActionListDepth) - 1].get();
+            }
+            else
+            {
+                pOwnRecord.reset(new CurrentActionItem());
+                pRecord = pOwnRecord.get();
+            }
+            CurrentActionItem& record = *pRecord;
             for (int i = 0; i < pList->GetActionItemLength() && !bInterrupt; ++i)
             {
                 ActionItemType* pItem = pList->GetActionItem(i);
@@ -633,10 +645,11 @@ bool StateProcessingEngine::RunActionItems(LPCTSTR szState, LPCTSTR szTrigger, b
                                  "[--- %s ---] Trigger '%s', ActionItem '%s' - CALLING ACTION: %s - %s", szState,
                                  szTrigger, pItem->GetIndex().c_str(), pItem->GetActionRef().c_str(),
                                  DocText(pItem, " : ").c_str());
-                    // A breakpoint handler may have changed the record of the item before.
-                    if (i > 0 && std::string_view(record.StateName) != state)
+                    // The record's list before, or a breakpoint handler at the item before,
+                    // may have left other names.
+                    if (std::string_view(record.StateName) != state)
                         record.StateName.assign(state);
-                    if (i > 0 && std::string_view(record.TriggerName) != trigger)
+                    if (std::string_view(record.TriggerName) != trigger)
                         record.TriggerName.assign(trigger);
                     record.ActionItemIndex = pItem->GetIndexRef();
                     record.ActionItemPtr = pItem;
@@ -669,7 +682,7 @@ bool StateProcessingEngine::DoTriggerAction(ActionItemType* pItem, CurrentAction
                      GetCurrentState().c_str());
         return false;
     }
-    const zelkString strFunction = pItem->GetActionRef();
+    const zelkString strFunction = pItem->GetActionRefRef();
     if (strFunction.empty())
         return false;
     bool bResult = false;

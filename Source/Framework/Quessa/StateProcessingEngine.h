@@ -319,9 +319,18 @@ private:
         std::vector<std::pair<StateActionParameterType*, StateActionDataEntryType*>> vPairs;
         int nInUse = 0;
     };
-    // The parameter list of one CallFunc: on the pass thread one list per depth of calls
-    // inside calls, emptied when its call ends and used again by the next, so that a call
-    // finds the room of the one before; elsewhere a list of the call's own.
+    // What one CallFunc holds while its worker runs: the parameter list, and copies of the
+    // handler's names, which a worker may change or remove.
+    struct CallRoom
+    {
+        std::unique_ptr<ParameterList> pList;
+        zelkString strClass;
+        zelkString strMethod;
+    };
+    // The room of one CallFunc: on the pass thread one room per depth of calls inside calls,
+    // its list emptied when its call ends and used again by the next, so that a call finds
+    // the room of the one before (and the names, mostly the same, are copied only when they
+    // differ); elsewhere a room of the call's own.
     class CallList
     {
     public:
@@ -329,14 +338,18 @@ private:
         ~CallList();
         CallList(const CallList&) = delete;
         CallList& operator=(const CallList&) = delete;
-        ParameterList& Get() const { return *m_pList; }
+        ParameterList& Get() const { return *m_pRoom->pList; }
+        // Takes copies of the names, valid while this lives.
+        void KeepNames(const zelkString& strClass, const zelkString& strMethod) const;
+        const zelkString& ClassName() const { return m_pRoom->strClass; }
+        const zelkString& MethodName() const { return m_pRoom->strMethod; }
 
     private:
         StateProcessingEngine& m_engine;
-        ParameterList* m_pList = nullptr;
-        std::unique_ptr<ParameterList> m_pOwn;
+        CallRoom* m_pRoom = nullptr;
+        std::unique_ptr<CallRoom> m_pOwn;
     };
-    std::vector<std::unique_ptr<ParameterList>> m_CallLists;
+    std::vector<std::unique_ptr<CallRoom>> m_CallLists;
     size_t m_nCallDepth = 0;
     static const size_t kPairings = 8;
     DataPairing m_Pairings[kPairings];
@@ -358,6 +371,10 @@ private:
     };
     // The body of ProcessActionItems, inside the depth bound.
     bool RunActionItems(LPCTSTR szState, LPCTSTR szTrigger, bool bExitOnStateOnly);
+    // The records of the action lists running on the pass thread, one per depth of lists
+    // inside lists, used again by the next list at that depth: its state and trigger names
+    // are mostly the same, and copied only when they differ.
+    std::vector<std::unique_ptr<CurrentActionItem>> m_ListRecords;
     bool RunGroupFilter(const zelkString& strState, LPCTSTR szTrigger, bool bEntry);
     bool RunStateItem(bool bBefore);
     bool ReturnFromState(bool bSetupPass, bool InterruptProcessing, const zelkString& strOld);
