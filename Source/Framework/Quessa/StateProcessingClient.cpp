@@ -4,6 +4,7 @@
 
 #include <cstdarg>
 #include <stdexcept>
+#include <typeinfo>
 
 #include "BasicClassFactoryType.h"
 #include "CaptureSupport.h"
@@ -228,7 +229,9 @@ void StateProcessingClient::DrainQueue()
 
 void StateProcessingClient::HandleEvent(EventPacket* pEvent)
 {
-    TimerEventPacket* pTimer = dynamic_cast<TimerEventPacket*>(pEvent);
+    // Most packets are plain event packets, which no cast needs to look at.
+    TimerEventPacket* pTimer =
+        pEvent != nullptr && typeid(*pEvent) != typeid(EventPacket) ? dynamic_cast<TimerEventPacket*>(pEvent) : nullptr;
     if (pTimer != nullptr && pTimer->GetPacketID() == TimerEventPacket::TIMER_TRIGGERED_PACKET_ID)
     {
         TimerSupport* pSupport = GetTimerSupport();

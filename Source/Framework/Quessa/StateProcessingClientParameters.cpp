@@ -139,7 +139,6 @@ bool StateProcessingClient::BuildParameterList(StateActionParameterType* pParam,
         // pre-processor (a worker) runs, as a worker may change the declaration.
         const zelkString& strDeclaredType = pParam->GetDataTypeRef();
         const ParamKind eKind = KindOf(strDeclaredType);
-        zelkString strHeldName;
         const char* szName = pParam->GetNameRef().c_str();
         if (pEntry == nullptr)
         {
@@ -174,6 +173,8 @@ bool StateProcessingClient::BuildParameterList(StateActionParameterType* pParam,
             return true;
         }
 
+        // The name's copy, made only before a pre-processor runs.
+        zelkString strHeldName;
         DataEntryFields fields;
         if (!bNoSource)
         {

@@ -66,7 +66,9 @@ zelkString StateProcessingClient::TriggerFilter(EventPacket* pEvent)
     {
         CLIENT_TRACE(CAPTURE_LEVEL_WARNING, "Unknown Exception in Trigger Filter");
     }
-    m_LastTrigger = strResult;
+    // Events mostly repeat the trigger before.
+    if (m_LastTrigger != strResult)
+        m_LastTrigger = strResult;
     return strResult;
 }
 

@@ -114,14 +114,18 @@ StateTableType* StateProcessingEngine::Table()
 }
 
 StateDefinitionType* StateProcessingEngine::FindState(StateTableType* pTable, const zelkString& strName,
-                                                      KeptStates::Slot** ppFound)
+                                                      KeptStates::Slot** ppFound, KeptStates::Hint* pHint)
 {
-    return m_KeptStates.Find(pTable, strName, [&](StateTableType* pIn) { return pIn->GetState(strName); }, ppFound);
+    return m_KeptStates.Find(
+        pTable, strName, [&](StateTableType* pIn) { return pIn->GetState(strName); }, ppFound, pHint);
 }
 
-StateDefinitionType* StateProcessingEngine::FindState(StateTableType* pTable, LPCTSTR szName)
+StateDefinitionType* StateProcessingEngine::FindState(StateTableType* pTable, std::string_view name,
+                                                      KeptStates::Hint* pHint)
 {
-    return m_KeptStates.Find(pTable, szName, [&](StateTableType* pIn) { return pIn->GetState(zelkString(szName)); });
+    return m_KeptStates.Find(
+        pTable, name, [&](StateTableType* pIn) { return pIn->GetState(zelkString(name.data(), name.size())); },
+        nullptr, pHint);
 }
 
 bool StateProcessingEngine::ItemsNotCached::Holds(unsigned nItem, unsigned long nEpoch) const
@@ -426,17 +430,20 @@ zelkString StateProcessingEngine::DoTriggerResolution(EventPacket* pEvent)
 }
 
 StateActionListType* StateProcessingEngine::FindActionList(StateTableType* pTable, const zelkString& strState,
-                                                           LPCTSTR szTrigger)
+                                                           LPCTSTR szTrigger, KeptStates::Hint* pHint)
 {
-    StateDefinitionType* pState = FindState(pTable, strState);
+    StateDefinitionType* pState = FindState(pTable, strState, nullptr, pHint);
     StateTriggersListType* pTriggers = pState != nullptr ? pState->GetStateTriggers() : nullptr;
-    return FindStateAction(pTriggers, szTrigger);
+    // Most tables have no entry or exit group: the trigger is measured only for a state that is there.
+    if (pTriggers == nullptr)
+        return nullptr;
+    return FindStateAction(pTriggers, szTrigger != nullptr ? szTrigger : "");
 }
 
-StateActionListType* StateProcessingEngine::FindStateAction(StateTriggersListType* pTriggers, LPCTSTR szTrigger)
+StateActionListType* StateProcessingEngine::FindStateAction(StateTriggersListType* pTriggers, std::string_view trigger)
 {
-    return m_KeptLists.Find(pTriggers, szTrigger, [&](StateTriggersListType* pIn) {
-        return pIn->GetStateAction(zelkString(szTrigger));
+    return m_KeptLists.Find(pTriggers, trigger, [&](StateTriggersListType* pIn) {
+        return pIn->GetStateAction(zelkString(trigger.data(), trigger.size()));
     });
 }
 
@@ -464,11 +471,12 @@ bool StateProcessingEngine::RunGroupFilter(const zelkString& strState, LPCTSTR s
     bool bResult = false;
     try
     {
-        StateActionListType* pList = FindActionList(pTable, strState, szTrigger);
+        KeptStates::Hint* pHint = bEntry ? &m_EntryStateHint : &m_ExitStateHint;
+        StateActionListType* pList = FindActionList(pTable, strState, szTrigger, pHint);
         if (pList == nullptr)
             return false;
         if (pList->GetActionItemLength() == 0)
-            LoadCachedActionItems(FindState(pTable, strState), pList, "");
+            LoadCachedActionItems(FindState(pTable, strState, nullptr, pHint), pList, "");
         for (int i = 0; i < pList->GetActionItemLength() && !GetInterrupProcessingLoop() && !GetInterrupProcessingState();
              ++i)
         {
@@ -523,7 +531,7 @@ bool StateProcessingEngine::RunStateItem(bool bBefore)
     }
     KeptStates::Slot* pFound = nullptr;
     zelkString strScratch;
-    StateDefinitionType* pState = FindState(pTable, CurrentStateName(strScratch), &pFound);
+    StateDefinitionType* pState = FindState(pTable, CurrentStateName(strScratch), &pFound, &m_CurrentStateHint);
     if (pState == nullptr)
         return false;
     ActionItemType* pItem = bBefore ? pState->GetPreStateTrigger() : pState->GetPostStateTrigger();
@@ -594,9 +602,13 @@ bool StateProcessingEngine::RunActionItems(LPCTSTR szState, LPCTSTR szTrigger, b
     bool bFound = false;
     try
     {
-        StateDefinitionType* pState = FindState(pTable, szState);
+        // The state and trigger texts are measured once, for the look-ups, the record and the
+        // tests before each item.
+        const std::string_view state(szState != nullptr ? szState : "");
+        const std::string_view trigger(szTrigger != nullptr ? szTrigger : "");
+        StateDefinitionType* pState = FindState(pTable, state, &m_CurrentStateHint);
         StateTriggersListType* pTriggers = pState != nullptr ? pState->GetStateTriggers() : nullptr;
-        StateActionListType* pList = FindStateAction(pTriggers, szTrigger);
+        StateActionListType* pList = FindStateAction(pTriggers, trigger);
         if (pTriggers == nullptr)
             ENGINE_TRACE(CAPTURE_LEVEL_WARNING, "[--- %s ---] Current State not defined in state table: %s!!!!", szState,
                          szState);
@@ -609,12 +621,21 @@ bool StateProcessingEngine::RunActionItems(LPCTSTR szState, LPCTSTR szTrigger, b
             if (pList->GetActionItemLength() == 0)
                 LoadCachedActionItems(pState, pList, "");
             // One record serves the list's items: the state and trigger are the list's, the
-            // rest is made anew for each item. Their lengths are taken once, for the record
-            // and for the tests before each item.
-            const std::string_view state(szState != nullptr ? szState : "");
-            const std::string_view trigger(szTrigger != nullptr ? szTrigger : "");
-            CurrentActionItem record{zelkString(state.data(), state.size()), zelkString(trigger.data(), trigger.size()),
-                                     zelkString(), nullptr, 0, zelkString()};
+            // rest is made anew for each item.
+            std::unique_ptr<CurrentActionItem> pOwnRecord;
+            CurrentActionItem* pRecord = nullptr;
+            if (m_PassThread.load() == std::this_thread::get_id() && m_nActionListDepth > 0)
+            {
+                while (m_ListRecords.size() < static_cast<size_t>(m_nActionListDepth))
+                    m_ListRecords.emplace_back(new CurrentActionItem());
+                pRecord = m_ListRecords[static_cast<size_t>(m_nActionListDepth) - 1].get();
+            }
+            else
+            {
+                pOwnRecord.reset(new CurrentActionItem());
+                pRecord = pOwnRecord.get();
+            }
+            CurrentActionItem& record = *pRecord;
             for (int i = 0; i < pList->GetActionItemLength() && !bInterrupt; ++i)
             {
                 ActionItemType* pItem = pList->GetActionItem(i);
@@ -624,10 +645,11 @@ bool StateProcessingEngine::RunActionItems(LPCTSTR szState, LPCTSTR szTrigger, b
                                  "[--- %s ---] Trigger '%s', ActionItem '%s' - CALLING ACTION: %s - %s", szState,
                                  szTrigger, pItem->GetIndex().c_str(), pItem->GetActionRef().c_str(),
                                  DocText(pItem, " : ").c_str());
-                    // A breakpoint handler may have changed the record of the item before.
-                    if (i > 0 && std::string_view(record.StateName) != state)
+                    // The record's list before, or a breakpoint handler at the item before,
+                    // may have left other names.
+                    if (std::string_view(record.StateName) != state)
                         record.StateName.assign(state);
-                    if (i > 0 && std::string_view(record.TriggerName) != trigger)
+                    if (std::string_view(record.TriggerName) != trigger)
                         record.TriggerName.assign(trigger);
                     record.ActionItemIndex = pItem->GetIndexRef();
                     record.ActionItemPtr = pItem;
@@ -660,7 +682,7 @@ bool StateProcessingEngine::DoTriggerAction(ActionItemType* pItem, CurrentAction
                      GetCurrentState().c_str());
         return false;
     }
-    const zelkString strFunction = pItem->GetActionRef();
+    const zelkString strFunction = pItem->GetActionRefRef();
     if (strFunction.empty())
         return false;
     bool bResult = false;

@@ -17,6 +17,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
@@ -279,20 +280,27 @@ private:
     // mark, and used again only while the mark stays, so that a state added or removed
     // (by a worker, say) is seen at the next question. Client thread only.
     // ppFound (may be null) receives the kept answer's slot, or null when it is not kept.
+    // pHint (may be null) is the asker's own (see KeptLookups::Hint).
     StateDefinitionType* FindState(StateTableType* pTable, const zelkString& strName,
-                                   KeptStates::Slot** ppFound = nullptr);
+                                   KeptStates::Slot** ppFound = nullptr, KeptStates::Hint* pHint = nullptr);
     // The same for a name not held as a text, which is made only when the table is asked.
-    StateDefinitionType* FindState(StateTableType* pTable, LPCTSTR szName);
+    StateDefinitionType* FindState(StateTableType* pTable, std::string_view name, KeptStates::Hint* pHint);
+    // The hints of the pass's state questions: the entry and exit groups' states, and the
+    // current state (its pre- and post-state items and its action list).
+    KeptStates::Hint m_EntryStateHint;
+    KeptStates::Hint m_ExitStateHint;
+    KeptStates::Hint m_CurrentStateHint;
     // After LoadCachedActionItems for the pre- or post-state item (nItem) of pState: keeps
     // in pState's slot that the cache holds no such item, when it knows so.
     void NoteItemNotCached(StateDefinitionType* pState, const zelkString& strEntry, unsigned nItem);
     bool LoadStateTableDocument();
     void LoadActionMap(const zelkString& strActionMap);
     // The action list of the trigger in the named state of pTable (as for FindState), or null.
-    StateActionListType* FindActionList(StateTableType* pTable, const zelkString& strState, LPCTSTR szTrigger);
+    StateActionListType* FindActionList(StateTableType* pTable, const zelkString& strState, LPCTSTR szTrigger,
+                                        KeptStates::Hint* pHint);
     // pTriggers->GetStateAction of the trigger (null for a null pTriggers), kept with the
     // list's change mark as FindState keeps states; likewise the action map's handlers.
-    StateActionListType* FindStateAction(StateTriggersListType* pTriggers, LPCTSTR szTrigger);
+    StateActionListType* FindStateAction(StateTriggersListType* pTriggers, std::string_view trigger);
     KeptLookups<StateActionListType> m_KeptLists;
     KeptLookups<StateActionHandlerType, 8> m_KeptHandlers;
     // What CallFunc found of an action's data (pData, may be null) against its handler's
@@ -311,9 +319,18 @@ private:
         std::vector<std::pair<StateActionParameterType*, StateActionDataEntryType*>> vPairs;
         int nInUse = 0;
     };
-    // The parameter list of one CallFunc: on the pass thread one list per depth of calls
-    // inside calls, emptied when its call ends and used again by the next, so that a call
-    // finds the room of the one before; elsewhere a list of the call's own.
+    // What one CallFunc holds while its worker runs: the parameter list, and copies of the
+    // handler's names, which a worker may change or remove.
+    struct CallRoom
+    {
+        std::unique_ptr<ParameterList> pList;
+        zelkString strClass;
+        zelkString strMethod;
+    };
+    // The room of one CallFunc: on the pass thread one room per depth of calls inside calls,
+    // its list emptied when its call ends and used again by the next, so that a call finds
+    // the room of the one before (and the names, mostly the same, are copied only when they
+    // differ); elsewhere a room of the call's own.
     class CallList
     {
     public:
@@ -321,14 +338,18 @@ private:
         ~CallList();
         CallList(const CallList&) = delete;
         CallList& operator=(const CallList&) = delete;
-        ParameterList& Get() const { return *m_pList; }
+        ParameterList& Get() const { return *m_pRoom->pList; }
+        // Takes copies of the names, valid while this lives.
+        void KeepNames(const zelkString& strClass, const zelkString& strMethod) const;
+        const zelkString& ClassName() const { return m_pRoom->strClass; }
+        const zelkString& MethodName() const { return m_pRoom->strMethod; }
 
     private:
         StateProcessingEngine& m_engine;
-        ParameterList* m_pList = nullptr;
-        std::unique_ptr<ParameterList> m_pOwn;
+        CallRoom* m_pRoom = nullptr;
+        std::unique_ptr<CallRoom> m_pOwn;
     };
-    std::vector<std::unique_ptr<ParameterList>> m_CallLists;
+    std::vector<std::unique_ptr<CallRoom>> m_CallLists;
     size_t m_nCallDepth = 0;
     static const size_t kPairings = 8;
     DataPairing m_Pairings[kPairings];
@@ -350,6 +371,10 @@ private:
     };
     // The body of ProcessActionItems, inside the depth bound.
     bool RunActionItems(LPCTSTR szState, LPCTSTR szTrigger, bool bExitOnStateOnly);
+    // The records of the action lists running on the pass thread, one per depth of lists
+    // inside lists, used again by the next list at that depth: its state and trigger names
+    // are mostly the same, and copied only when they differ.
+    std::vector<std::unique_ptr<CurrentActionItem>> m_ListRecords;
     bool RunGroupFilter(const zelkString& strState, LPCTSTR szTrigger, bool bEntry);
     bool RunStateItem(bool bBefore);
     bool ReturnFromState(bool bSetupPass, bool InterruptProcessing, const zelkString& strOld);

@@ -105,9 +105,10 @@ long StateProcessingEngine::CallFunc(LPCTSTR szFunctionName, StateActionDataType
         }
         // The names are the handler's own until the call: a worker may remove its handler, so
         // the call and the trace after it read copies.
-        const zelkString strClass = pHandler->GetClassNameRef();
-        const zelkString strMethod = pHandler->GetMethodRef();
         const CallList callList(*this);
+        callList.KeepNames(pHandler->GetClassNameRef(), pHandler->GetMethodRef());
+        const zelkString& strClass = callList.ClassName();
+        const zelkString& strMethod = callList.MethodName();
         ParameterList& params = callList.Get();
         {
             const PairingInUse pairing(*this, pHandler->GetParameters(), FunctionParm);
@@ -158,13 +159,14 @@ StateProcessingEngine::CallList::CallList(StateProcessingEngine& engine) : m_eng
     // another thread has a list of its own.
     if (m_engine.m_PassThread.load() != std::this_thread::get_id())
     {
-        m_pOwn.reset(new ParameterList());
-        m_pList = m_pOwn.get();
+        m_pOwn.reset(new CallRoom{std::unique_ptr<ParameterList>(new ParameterList()), zelkString(), zelkString()});
+        m_pRoom = m_pOwn.get();
         return;
     }
     if (m_engine.m_nCallDepth == m_engine.m_CallLists.size())
-        m_engine.m_CallLists.emplace_back(new ParameterList());
-    m_pList = m_engine.m_CallLists[m_engine.m_nCallDepth++].get();
+        m_engine.m_CallLists.emplace_back(
+            new CallRoom{std::unique_ptr<ParameterList>(new ParameterList()), zelkString(), zelkString()});
+    m_pRoom = m_engine.m_CallLists[m_engine.m_nCallDepth++].get();
 }
 
 StateProcessingEngine::CallList::~CallList()
@@ -172,8 +174,16 @@ StateProcessingEngine::CallList::~CallList()
     if (m_pOwn != nullptr)
         return;
     // Everything the call's list owns goes now, as with a list of the call's own.
-    m_pList->Clear();
+    m_pRoom->pList->Clear();
     --m_engine.m_nCallDepth;
+}
+
+void StateProcessingEngine::CallList::KeepNames(const zelkString& strClass, const zelkString& strMethod) const
+{
+    if (m_pRoom->strClass != strClass)
+        m_pRoom->strClass = strClass;
+    if (m_pRoom->strMethod != strMethod)
+        m_pRoom->strMethod = strMethod;
 }
 
 void StateProcessingEngine::PairData(DataPairing& pairing, StateActionParametersListType* pParams,

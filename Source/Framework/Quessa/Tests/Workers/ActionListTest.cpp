@@ -89,6 +89,29 @@ TEST_F(ActionListTest, AListThatReachesItselfEndsAtTheDepthBoundAndTheClientGoes
     EXPECT_EQ((TagList{"pass-1-x", "pass-2-x", "pass-3-x", "loop-1"}), Post(pClient, {"THREE"}));
 }
 
+// The debug processor sees each item with its own list's state, trigger and index, also
+// after the item's worker ran a list of another state inside it.
+TEST_F(ActionListTest, AnItemAroundANestedListKeepsItsOwnRecordForTheDebugProcessor)
+{
+    StateProcessingClient* pClient = Start();
+    ASSERT_NE(nullptr, pClient);
+    Post(pClient, {"DEBUG"});
+    const std::string strPlaces = "ActionItemPointer=set,StateActionHandlerPointer=set,StateActionDataPointer=set,";
+    const auto debug = [&](const char* szList, const char* szIndex, const char* szOrder, const std::string& strRest) {
+        return std::string("Debug(") + szList + ",ActionItemIndex=" + szIndex + ",ActionItemBreakPointOrder=" + szOrder +
+               "," + strRest + ")";
+    };
+    const char szOuter[] = "StateName=Idle,TriggerName=DEBUGNEST";
+    const char szInner[] = "StateName=Lists,TriggerName=Plain";
+    const std::string strCall = strPlaces + "StateName=Lists,TriggerName=Plain";
+    EXPECT_EQ((TagList{debug(szOuter, "1", "Before", strCall), debug(szInner, "7", "Before", strPlaces + "Tag=inner"),
+                       "inner", debug(szInner, "7", "After", "ActionItemFuncResponse=1," + strPlaces + "Tag=inner"),
+                       debug(szOuter, "1", "After", "ActionItemFuncResponse=1," + strCall),
+                       debug(szOuter, "2", "Before", strPlaces + "Tag=after"), "after",
+                       debug(szOuter, "2", "After", "ActionItemFuncResponse=1," + strPlaces + "Tag=after")}),
+              Post(pClient, {"DEBUGNEST"}));
+}
+
 TEST_F(ActionListTest, TheEventUnderWayGivesItsPropertiesAndRootElement)
 {
     StateProcessingClient* pClient = Start();
