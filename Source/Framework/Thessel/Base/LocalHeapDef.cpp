@@ -341,11 +341,10 @@ void ClassHeapList::Release(void* pObj, HANDLE heap) noexcept
     {
         if (heap != nullptr)
         {
-            // The block goes back to the allocator outside the locks; the count and the
-            // removal of a complete heap that empties take one hold of the list lock,
-            // under the function lock that keeps them in step with allocations.
+            // The block goes back to the allocator outside the lock; the count and the
+            // removal of a complete heap that empties take one hold of the list lock, under
+            // which every record and the list itself change, also in operator new.
             HeapFree(heap, 0, pObj);
-            Lock funcLock(&m_HeapFuncSync);
             Lock listLock(&m_HeapListSync);
             UncountAndCheckEmpty(heap);
         }

@@ -11,10 +11,10 @@
 // destructor leaves in place. A class that only keeps the list (no allocator) uses
 // DECLARE_CLASS_HEAP_LIST / IMPLEMENT_CLASS_HEAP_LIST.
 //
-// Locking: each class has a function lock, held by its operator new for its whole run and
-// by its operator delete for the count update (the block itself goes back to the allocator
-// before, outside the locks), and a list lock, held by each list operation for its own scan
-// or update.
+// Locking: each class has a function lock, held by its operator new for its whole run, and
+// a list lock, held by each list operation for its own scan or update and by operator
+// delete for the count update (the block itself goes back to the allocator before, outside
+// the lock).
 // The function lock is always taken before the list lock, never the other way round.
 #pragma once
 
