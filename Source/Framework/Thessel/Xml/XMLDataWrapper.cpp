@@ -384,7 +384,8 @@ void XMLDataWrapper::InitializeSingleNode(xalanc::XalanNode* spNode, const char*
 {
     DocumentLock lock(this);
     m_ptrSingleNode = spNode;
-    if (szQuery != nullptr)
+    // Most calls let the node go with an empty query: emptying needs no copy.
+    if (szQuery != nullptr && *szQuery != '\0')
         m_ActiveSelectQuery = szQuery;
     else
         m_ActiveSelectQuery.clear();
