@@ -250,6 +250,7 @@ void XMLDataWrapper::ReleaseDocumentSupport()
         }
         if (bDelete)
         {
+            zelkMemoryWorker* pWorker = m_DocumentSupport->GetMemoryWorker();
             try
             {
                 delete m_DocumentSupport;
@@ -258,6 +259,9 @@ void XMLDataWrapper::ReleaseDocumentSupport()
             {
                 Trace("%sGroup 4-3 - Document Support", kDestructorPrefix);
             }
+            // The deleted support left its worker detached, mostly without a block.
+            if (m_DocumentManager != nullptr)
+                m_DocumentManager->DeleteWorkerIfEmpty(pWorker);
         }
         m_DocumentSupport = nullptr;
     }
