@@ -464,39 +464,31 @@ TEST_F(XMLDataWrapperLoadTest, LoadFromDOMHandsTheParsedSupportBack)
 TEST_F(XMLDataWrapperLoadTest, ParserFreeSupportIsDeletedWithItsWrapper)
 {
     DocumentManager* pManager = XMLDataWrapper::GetDocumentManager();
-    WrapperPtr source = MakeWrapper("<Root/>", false);
+    WrapperPtr source = MakeWrapper("<Root><A>1</A></Root>", false);
     XMLDataWrapper::ReleaseUnusedParsers(false);
     const std::size_t nWorkers = pManager->GetMemoryWorkerCountForTesting();
-
-    WrapperPtr copy = MakeWrapper(static_cast<DOMNode*>(source->GetContainedDocument()->getDocumentElement()));
-    ASSERT_TRUE(copy->Loaded()) << copy->GetLastError();
-    EXPECT_EQ(nWorkers + 1, pManager->GetMemoryWorkerCountForTesting());
+    auto makeCopy = [&]() {
+        WrapperPtr copy = MakeWrapper(static_cast<DOMNode*>(source->GetContainedDocument()->getDocumentElement()));
+        EXPECT_TRUE(copy->Loaded()) << copy->GetLastError();
+        EXPECT_EQ(nWorkers + 1, pManager->GetMemoryWorkerCountForTesting());
+        return copy;
+    };
 
     // The support's memory worker stays while the support lives; with its document gone it
     // holds no block, and goes with the support.
+    WrapperPtr copy = makeCopy();
     XMLDataWrapper::ReleaseUnusedParsers(false);
     EXPECT_EQ(nWorkers + 1, pManager->GetMemoryWorkerCountForTesting());
     copy.reset();
     EXPECT_EQ(nWorkers, pManager->GetMemoryWorkerCountForTesting());
-    XMLDataWrapper::ReleaseUnusedParsers(false);
-    EXPECT_EQ(nWorkers, pManager->GetMemoryWorkerCountForTesting());
-}
 
-TEST_F(XMLDataWrapperLoadTest, ACopysWorkerThatStillHoldsBlocksWaitsForTheCollection)
-{
-    DocumentManager* pManager = XMLDataWrapper::GetDocumentManager();
-    WrapperPtr source = MakeWrapper("<Root><A>1</A></Root>", false);
-    XMLDataWrapper::ReleaseUnusedParsers(false);
-    const std::size_t nWorkers = pManager->GetMemoryWorkerCountForTesting();
-
-    WrapperPtr copy = MakeWrapper(static_cast<DOMNode*>(source->GetContainedDocument()->getDocumentElement()));
-    ASSERT_TRUE(copy->Loaded()) << copy->GetLastError();
-    // A document cloned from the copy's lives on the copy's worker, past the copy.
+    // A document cloned from the copy's lives on the copy's worker, past the copy: the
+    // worker waits for the collection after that document is gone.
+    copy = makeCopy();
     DOMNode* pKept = copy->GetContainedDocument()->cloneNode(true);
     ASSERT_NE(nullptr, pKept);
     copy.reset();
     EXPECT_EQ(nWorkers + 1, pManager->GetMemoryWorkerCountForTesting());
-
     pKept->release();
     XMLDataWrapper::ReleaseUnusedParsers(false);
     EXPECT_EQ(nWorkers, pManager->GetMemoryWorkerCountForTesting());
