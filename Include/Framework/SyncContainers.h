@@ -69,9 +69,12 @@ public:
     // The monitor only keeps the map's address; the map is constructed right after it.
     SyncMap() : m_guardedMap(*std::addressof(m_map)) {}
 
-    // Empties the map without deleting any value.
+    // Empties the map without deleting any value. A map that holds no key has nothing to
+    // empty under the lock.
     virtual ~SyncMap()
     {
+        if (SeemsEmpty())
+            return;
         AutoLock<SyncMutex> lock(&m_guardedMap);
         m_map.clear();
     }
@@ -127,9 +130,12 @@ public:
     bool SeemsEmpty() const { return m_nKeys.load() == 0; }
 
     // Empties the map; with bDelete every pointer value is deleted first, in key order, and
-    // an exception thrown by a deletion is ignored.
+    // an exception thrown by a deletion is ignored. A map that seems empty is left as it is,
+    // as if emptied just before a key added meanwhile.
     void clearMap(bool bDelete = false)
     {
+        if (SeemsEmpty())
+            return;
         AutoLock<SyncMutex> lock(&m_guardedMap);
         if (bDelete)
         {

@@ -270,6 +270,46 @@ void ClassHeapList::RetireHeap(HeapDef* pHeap, bool bListed)
     delete pHeap;
 }
 
+// Marks, under the list lock, that the function-locked part of an allocation runs: until it
+// ends, every allocation waits for the function lock, so heaps are retired and made in the
+// order of one caller's steps, as when every allocation held the function lock throughout.
+ClassHeapList::HeapWork::HeapWork(ClassHeapList& heaps) : m_heaps(heaps)
+{
+    Lock listLock(&m_heaps.m_HeapListSync);
+    m_heaps.m_bHeapWork = true;
+}
+
+ClassHeapList::HeapWork::~HeapWork()
+{
+    Lock listLock(&m_heaps.m_HeapListSync);
+    m_heaps.m_bHeapWork = false;
+}
+
+// The usual case, in one hold of the list lock and without the function lock: the first
+// listed heap with room serves the block and counts it. Null while the function-locked part
+// of another allocation runs, when no listed heap has room, or when its allocation failed:
+// that heap is then retired in the same hold, as the function-locked loop retires one.
+void* ClassHeapList::AllocateFromListedHeap(std::size_t nSize, HANDLE& nReturnHandle)
+{
+    Lock listLock(&m_HeapListSync);
+    if (m_bHeapWork)
+        return nullptr;
+    auto it = std::find_if(m_heapList.begin(), m_heapList.end(),
+                           [](const HeapDef* pListed) { return !pListed->bMaxedOut; });
+    if (it == m_heapList.end())
+        return nullptr;
+    HeapDef* pHeap = *it;
+    void* pBlock = m_pfnHeapAlloc.load()(pHeap->Heap, 0, static_cast<DWORD>(nSize));
+    if (pBlock == nullptr)
+    {
+        RetireHeap(pHeap, true);
+        return nullptr;
+    }
+    ++pHeap->ObjCount;
+    nReturnHandle = pHeap->Heap;
+    return pBlock;
+}
+
 void* ClassHeapList::Allocate(std::size_t nSize, HANDLE& nReturnHandle) noexcept
 {
     // HeapAlloc takes a 32-bit size; a larger request is refused, never cut short.
@@ -277,13 +317,14 @@ void* ClassHeapList::Allocate(std::size_t nSize, HANDLE& nReturnHandle) noexcept
         return nullptr;
     try
     {
+        if (void* pBlock = AllocateFromListedHeap(nSize, nReturnHandle))
+            return pBlock;
         Lock funcLock(&m_HeapFuncSync);
+        const HeapWork work(*this);
         for (;;)
         {
             HeapDef* pHeap = nullptr;
             {
-                // The usual case in one hold of the list lock: the first listed heap with
-                // room serves the block and counts it.
                 Lock listLock(&m_HeapListSync);
                 auto it = std::find_if(m_heapList.begin(), m_heapList.end(),
                                        [](const HeapDef* pListed) { return !pListed->bMaxedOut; });
@@ -341,11 +382,10 @@ void ClassHeapList::Release(void* pObj, HANDLE heap) noexcept
     {
         if (heap != nullptr)
         {
-            // The block goes back to the allocator outside the locks; the count and the
-            // removal of a complete heap that empties take one hold of the list lock,
-            // under the function lock that keeps them in step with allocations.
+            // The block goes back to the allocator outside the lock; the count and the
+            // removal of a complete heap that empties take one hold of the list lock, under
+            // which every record and the list itself change, also in operator new.
             HeapFree(heap, 0, pObj);
-            Lock funcLock(&m_HeapFuncSync);
             Lock listLock(&m_HeapListSync);
             UncountAndCheckEmpty(heap);
         }

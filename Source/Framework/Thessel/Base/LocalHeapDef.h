@@ -11,10 +11,11 @@
 // destructor leaves in place. A class that only keeps the list (no allocator) uses
 // DECLARE_CLASS_HEAP_LIST / IMPLEMENT_CLASS_HEAP_LIST.
 //
-// Locking: each class has a function lock, held by its operator new for its whole run and
-// by its operator delete for the count update (the block itself goes back to the allocator
-// before, outside the locks), and a list lock, held by each list operation for its own scan
-// or update.
+// Locking: each class has a list lock, held by each list operation for its own scan or
+// update, by operator new while a listed heap with room serves a block, and by operator
+// delete for the count update (the block itself goes back to the allocator before, outside
+// the lock); and a function lock, held by operator new while it retires heaps whose
+// allocation failed and makes new ones, during which every other allocation waits for it.
 // The function lock is always taken before the list lock, never the other way round.
 #pragma once
 
@@ -107,6 +108,20 @@ public:
     void SetHeapCallsForTesting(PFN_HEAPCREATE pfnHeapCreate, PFN_HEAPALLOC pfnHeapAlloc);
 
 private:
+    // For the scope of the function-locked part of an allocation, m_bHeapWork is set.
+    class HeapWork
+    {
+    public:
+        explicit HeapWork(ClassHeapList& heaps);
+        ~HeapWork();
+        HeapWork(const HeapWork&) = delete;
+        HeapWork& operator=(const HeapWork&) = delete;
+
+    private:
+        ClassHeapList& m_heaps;
+    };
+
+    void* AllocateFromListedHeap(std::size_t nSize, HANDLE& nReturnHandle);
     HeapDef* TakeAvailableHeap(LONG nSize, bool& bCreated, bool& bListed);
     void RetireHeap(HeapDef* pHeap, bool bListed);
     void UncountAndCheckEmpty(HANDLE heap);
@@ -114,6 +129,8 @@ private:
     std::vector<HeapDef*> m_heapList;
     ZelkQuor::SyncMutex m_HeapListSync;
     ZelkQuor::SyncMutex m_HeapFuncSync;
+    // Under the list lock: the function-locked part of an allocation runs.
+    bool m_bHeapWork = false;
     const LONG m_nClassLimit;
     std::atomic<PFN_HEAPCREATE> m_pfnHeapCreate;
     std::atomic<PFN_HEAPALLOC> m_pfnHeapAlloc;

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 
 #include <xercesc/util/PlatformUtils.hpp>
 
@@ -52,11 +53,13 @@ void* zelkMemoryManager::allocate(std::size_t size, int nOwner)
 void zelkMemoryManager::deallocate(void* p, int /*nOwner*/)
 {
     ZelkQuor::AutoLock<ZelkQuor::SyncMutex> lock(&RegistryMutex());
-    for (std::vector<MemoryData>::iterator it = m_memList.begin(); it != m_memList.end(); ++it)
+    // A live block is recorded once, and blocks mostly go back soon after they came: the
+    // search starts from the latest record, which is also the cheapest to erase.
+    for (std::vector<MemoryData>::reverse_iterator it = m_memList.rbegin(); it != m_memList.rend(); ++it)
     {
         if (it->p == p)
         {
-            m_memList.erase(it);
+            m_memList.erase(std::next(it).base());
             break;
         }
     }

@@ -50,8 +50,8 @@ public:
     // allocator runs out. The XML library that asked owns the block until it gives it back
     // through deallocate or deallocateAll frees it. Any thread.
     virtual void* allocate(std::size_t size, int nOwner);
-    // Forgets the first record of p and frees p (owned by the caller until now), recorded or
-    // not. nOwner is not consulted. Any thread.
+    // Forgets the record of p (a live block has one) and frees p (owned by the caller until
+    // now), recorded or not. nOwner is not consulted. Any thread.
     virtual void deallocate(void* p, int nOwner);
     // Frees every block of m_nOwner; true also when it had none, false after a failure
     // (GetLastError says how far it came). Any thread.

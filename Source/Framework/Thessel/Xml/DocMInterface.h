@@ -124,6 +124,8 @@ public:
     virtual XMLDataWrapper* GetParent();
     // True for kinds that are never pooled: the wrapper deletes them when it lets them go.
     virtual bool DeleteWhenReleased();
+    // The worker given to the constructor (owned by the document manager), or null.
+    zelkMemoryWorker* GetMemoryWorker() const { return m_MemoryManager; }
     // Builds the Xalan view and the prefix resolver for the document in stReturn; the
     // objects stay the support's until ClearDOMDocument.
     virtual bool GetDocumentWrapper(zelkDOMDocumentType& stReturn) = 0;

@@ -33,10 +33,9 @@ DocMParserInterface::~DocMParserInterface()
 
 zelkString DocMParserInterface::GetStreamIdentifier(const BYTE* pData, int nLen)
 {
-    int nId = 0;
-    while (nId < nLen && nId < 30 && pData[nId] != 0)
-        ++nId;
-    return zelkString(reinterpret_cast<const char*>(pData), static_cast<size_t>(nId));
+    const char* szData = reinterpret_cast<const char*>(pData);
+    const size_t nMax = nLen < 30 ? static_cast<size_t>(nLen > 0 ? nLen : 0) : 30;
+    return zelkString(szData, nMax > 0 ? strnlen(szData, nMax) : 0);
 }
 
 bool DocMParserInterface::BeginStreamParse(LPBYTE szStream, int nLen)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <new>
 
 #include "MemoryTracker.h"
@@ -238,6 +239,21 @@ zelkMemoryWorker* DocumentManager::GetNewMemoryWorker()
         return nullptr;
     }
     return pWorker;
+}
+
+void DocumentManager::DeleteWorkerIfEmpty(zelkMemoryWorker* pWorker)
+{
+    if (pWorker == nullptr)
+        return;
+    AutoLock<SyncMutex> lock(&m_MemoryWorkerList);
+    std::vector<zelkMemoryWorker*>& vWorkers = m_MemoryWorkerList;
+    // The worker of a support let go is mostly among the latest.
+    const auto it = std::find(vWorkers.rbegin(), vWorkers.rend(), pWorker);
+    if (it == vWorkers.rend() || pWorker->IsAttached() ||
+        m_zelkMemoryManager.GetAllocationCount(pWorker->GetWorkerID()) > 0)
+        return;
+    vWorkers.erase(std::next(it).base());
+    delete pWorker;
 }
 
 DocMTransformInterface* DocumentManager::GetNewTransformer(const char* szTemplateName)

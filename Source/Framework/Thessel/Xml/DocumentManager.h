@@ -74,6 +74,12 @@ public:
     virtual bool LoadTransformConfigurations();
     // A new worker with the next id, kept (and owned) in the worker list; null on failure.
     virtual zelkMemoryWorker* GetNewMemoryWorker();
+    // Deletes pWorker at once when it is in the worker list, detached and holds no block:
+    // the next collection would only delete it, and the worker of each deleted support (a
+    // copy's) would pile up until then. One that holds blocks waits for the collection, as
+    // every detached worker did. pWorker may be gone already: it is looked for by address
+    // before it is used. Any thread.
+    void DeleteWorkerIfEmpty(zelkMemoryWorker* pWorker);
     // A new transform support for the first template named szTemplateName (the caller's
     // text), neither pooled nor attached: the caller owns it. Null, with the last error set,
     // when there is none. Any thread.

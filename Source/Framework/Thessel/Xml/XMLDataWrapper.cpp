@@ -93,26 +93,26 @@ bool RunParse(Parse parse, zelkString& strError)
 
 // ---- Construction and destruction ----
 
-// Each constructor holds the lock once (no other thread sees the wrapper yet), so the steps
-// it calls take none of their own.
+// Each constructor marks the wrapper held by its thread once, so the steps it calls take no
+// lock of their own; no other thread sees the wrapper yet, so the mutex is not taken.
 
 XMLDataWrapper::XMLDataWrapper(HANDLE heap) : m_heap(heap)
 {
-    WrapperLock lock(this);
+    WrapperLock lock(this, WrapperLock::Unshared());
     ConstructCommon();
     InitializeSupportObjects(false, "", false);
 }
 
 XMLDataWrapper::XMLDataWrapper(HANDLE heap, bool bReadOnly, const char* szTemplateName) : m_heap(heap)
 {
-    WrapperLock lock(this);
+    WrapperLock lock(this, WrapperLock::Unshared());
     ConstructCommon();
     InitializeSupportObjects(bReadOnly, szTemplateName, false);
 }
 
 XMLDataWrapper::XMLDataWrapper(HANDLE heap, unsigned char* pData, int nLen) : m_heap(heap)
 {
-    WrapperLock lock(this);
+    WrapperLock lock(this, WrapperLock::Unshared());
     ConstructCommon();
     InitializeSupportObjects(false, "", false);
     LoadFromXML(pData, nLen);
@@ -120,7 +120,7 @@ XMLDataWrapper::XMLDataWrapper(HANDLE heap, unsigned char* pData, int nLen) : m_
 
 XMLDataWrapper::XMLDataWrapper(HANDLE heap, const char* szXMLString, bool bReadOnly) : m_heap(heap)
 {
-    WrapperLock lock(this);
+    WrapperLock lock(this, WrapperLock::Unshared());
     ConstructCommon();
     InitializeSupportObjects(bReadOnly, "", false);
     LoadFromXML(szXMLString);
@@ -128,7 +128,7 @@ XMLDataWrapper::XMLDataWrapper(HANDLE heap, const char* szXMLString, bool bReadO
 
 XMLDataWrapper::XMLDataWrapper(HANDLE heap, DOMNode* newClone) : m_heap(heap)
 {
-    WrapperLock lock(this);
+    WrapperLock lock(this, WrapperLock::Unshared());
     ConstructCommon();
     if (newClone == nullptr)
         return; // no support until a LoadFromDOM
@@ -165,9 +165,10 @@ XMLDataWrapper::~XMLDataWrapper()
     try
     {
         {
-            // Held once, so the steps up to the support's release take no lock of their own;
-            // the support goes back to its pool without it, as it always has.
-            WrapperLock lock(this);
+            // Marked held once, so the steps up to the support's release take no lock of
+            // their own; no other thread may use a wrapper that is being destroyed, so the
+            // mutex is not taken. The support goes back to its pool after, as it always has.
+            WrapperLock lock(this, WrapperLock::Unshared());
             try
             {
                 MemoryTracker* pTracker = MemoryTracker::GetMemoryTracker();
@@ -249,6 +250,7 @@ void XMLDataWrapper::ReleaseDocumentSupport()
         }
         if (bDelete)
         {
+            zelkMemoryWorker* pWorker = m_DocumentSupport->GetMemoryWorker();
             try
             {
                 delete m_DocumentSupport;
@@ -257,6 +259,9 @@ void XMLDataWrapper::ReleaseDocumentSupport()
             {
                 Trace("%sGroup 4-3 - Document Support", kDestructorPrefix);
             }
+            // The deleted support left its worker detached, mostly without a block.
+            if (m_DocumentManager != nullptr)
+                m_DocumentManager->DeleteWorkerIfEmpty(pWorker);
         }
         m_DocumentSupport = nullptr;
     }
@@ -383,7 +388,8 @@ void XMLDataWrapper::InitializeSingleNode(xalanc::XalanNode* spNode, const char*
 {
     DocumentLock lock(this);
     m_ptrSingleNode = spNode;
-    if (szQuery != nullptr)
+    // Most calls let the node go with an empty query: emptying needs no copy.
+    if (szQuery != nullptr && *szQuery != '\0')
         m_ActiveSelectQuery = szQuery;
     else
         m_ActiveSelectQuery.clear();

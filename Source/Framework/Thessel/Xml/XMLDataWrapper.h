@@ -16,7 +16,8 @@
 // Locking: each wrapper holds its own recursive lock for the whole of every operation, so a
 // wrapper may be shared between threads; a sequence of calls (select, then read) is not
 // atomic and needs a lock of the caller's own. An operation that another one calls while its
-// thread holds the lock takes no lock again (WrapperLock). The engine statics take no lock: the engine
+// thread holds the lock takes no lock again (WrapperLock); the constructors and the destructor,
+// which no other thread may overlap, take none at all. The engine statics take no lock: the engine
 // is started before the first wrapper exists and stopped after the last one is gone.
 #pragma once
 
@@ -529,19 +530,32 @@ protected:
             pWrapper->m_syncLock.lock();
             pWrapper->m_lockOwner.store(self, std::memory_order_relaxed);
             m_pWrapper = pWrapper;
+            m_bMutexTaken = true;
+        }
+        // For a constructor or the destructor, while no other thread may use the wrapper:
+        // the steps they call find it held by this thread, and the mutex is not taken.
+        struct Unshared
+        {
+        };
+        WrapperLock(XMLDataWrapper* pWrapper, Unshared)
+        {
+            pWrapper->m_lockOwner.store(std::this_thread::get_id(), std::memory_order_relaxed);
+            m_pWrapper = pWrapper;
         }
         ~WrapperLock()
         {
             if (m_pWrapper == nullptr)
                 return;
             m_pWrapper->m_lockOwner.store(std::thread::id(), std::memory_order_relaxed);
-            m_pWrapper->m_syncLock.unlock();
+            if (m_bMutexTaken)
+                m_pWrapper->m_syncLock.unlock();
         }
         WrapperLock(const WrapperLock&) = delete;
         WrapperLock& operator=(const WrapperLock&) = delete;
 
     private:
         XMLDataWrapper* m_pWrapper = nullptr; // null while an outer lock of this thread holds it
+        bool m_bMutexTaken = false;
     };
 
     // The lock of every operation on the document: holds m_syncLock, then builds the

@@ -503,7 +503,7 @@ void XMLDataWrapper::ReleaseNodeList(const char* szListId)
 void XMLDataWrapper::ReleaseAllLists()
 {
     DocumentLock lock(this);
-    m_sLastError = "";
+    m_sLastError.clear();
     try
     {
         m_NodeListMap.clearMap(true);

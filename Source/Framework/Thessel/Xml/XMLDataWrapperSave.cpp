@@ -453,8 +453,14 @@ XMLDataWrapper* XMLDataWrapper::Clone()
         pCopy = pFactory->GetNewXMLDataWrapper(GetRawDOM(TRUE, false));
         if (pCopy == nullptr)
             return nullptr;
-        pCopy->SetDataAccessQuery(GetDataAccessQuery().c_str());
-        if (!pCopy->Loaded())
+        bool bLoaded = false;
+        {
+            // No other thread sees the copy yet: its steps here take no mutex.
+            WrapperLock copyLock(pCopy, WrapperLock::Unshared());
+            pCopy->SetDataAccessQuery(GetDataAccessQuery().c_str());
+            bLoaded = pCopy->Loaded() != FALSE;
+        }
+        if (!bLoaded)
         {
             delete pCopy;
             return nullptr;

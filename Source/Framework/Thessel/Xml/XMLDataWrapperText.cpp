@@ -187,7 +187,7 @@ XMLDataWrapper::TextRead ReadText(const std::string& strText, DefaultHandler& ha
 
 XMLDataWrapper::XMLDataWrapper(HANDLE heap, std::string strText, TextOrigin origin) : m_heap(heap)
 {
-    WrapperLock lock(this);
+    WrapperLock lock(this, WrapperLock::Unshared());
     ConstructCommon();
     m_strPendingText = std::move(strText);
     m_bPendingTextWritten = origin != TextOrigin::Outside;

@@ -637,9 +637,10 @@ bool DataPacketManager::GetNextXMLDATA(XMLDataWrapper*& pOut, bool bReadOnly)
             pOut = pFactory->GetNewFullFunctionXMLDataWrapper(bReadOnly, "");
         else
             pOut = pFactory->GetNewXMLDataWrapper(bReadOnly, "");
-        pOut->LoadFromXML(m_XMLOutputBuffer.data(), nLen);
+        // A wrapper loaded from bytes is loaded exactly when its load says so.
+        const bool bLoaded = pOut->LoadFromXML(m_XMLOutputBuffer.data(), nLen) != FALSE;
         ZeroXMLBuffer();
-        if (!pOut->Loaded())
+        if (!bLoaded)
         {
             SetLastError(-1, "Parse Error on Retrieve: %s", pOut->GetLastError().c_str());
             return false;

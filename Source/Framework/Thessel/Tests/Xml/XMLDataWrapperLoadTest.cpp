@@ -464,19 +464,32 @@ TEST_F(XMLDataWrapperLoadTest, LoadFromDOMHandsTheParsedSupportBack)
 TEST_F(XMLDataWrapperLoadTest, ParserFreeSupportIsDeletedWithItsWrapper)
 {
     DocumentManager* pManager = XMLDataWrapper::GetDocumentManager();
-    WrapperPtr source = MakeWrapper("<Root/>", false);
+    WrapperPtr source = MakeWrapper("<Root><A>1</A></Root>", false);
     XMLDataWrapper::ReleaseUnusedParsers(false);
     const std::size_t nWorkers = pManager->GetMemoryWorkerCountForTesting();
+    auto makeCopy = [&]() {
+        WrapperPtr copy = MakeWrapper(static_cast<DOMNode*>(source->GetContainedDocument()->getDocumentElement()));
+        EXPECT_TRUE(copy->Loaded()) << copy->GetLastError();
+        EXPECT_EQ(nWorkers + 1, pManager->GetMemoryWorkerCountForTesting());
+        return copy;
+    };
 
-    WrapperPtr copy = MakeWrapper(static_cast<DOMNode*>(source->GetContainedDocument()->getDocumentElement()));
-    ASSERT_TRUE(copy->Loaded()) << copy->GetLastError();
-    EXPECT_EQ(nWorkers + 1, pManager->GetMemoryWorkerCountForTesting());
-
-    // The support's memory worker stays while the support lives; a deleted support leaves
-    // it detached, and the next collection deletes detached workers.
+    // The support's memory worker stays while the support lives; with its document gone it
+    // holds no block, and goes with the support.
+    WrapperPtr copy = makeCopy();
     XMLDataWrapper::ReleaseUnusedParsers(false);
     EXPECT_EQ(nWorkers + 1, pManager->GetMemoryWorkerCountForTesting());
     copy.reset();
+    EXPECT_EQ(nWorkers, pManager->GetMemoryWorkerCountForTesting());
+
+    // A document cloned from the copy's lives on the copy's worker, past the copy: the
+    // worker waits for the collection after that document is gone.
+    copy = makeCopy();
+    DOMNode* pKept = copy->GetContainedDocument()->cloneNode(true);
+    ASSERT_NE(nullptr, pKept);
+    copy.reset();
+    EXPECT_EQ(nWorkers + 1, pManager->GetMemoryWorkerCountForTesting());
+    pKept->release();
     XMLDataWrapper::ReleaseUnusedParsers(false);
     EXPECT_EQ(nWorkers, pManager->GetMemoryWorkerCountForTesting());
 }
