@@ -4,9 +4,10 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <string>
 #include <thread>
@@ -441,23 +442,30 @@ std::string OptionDocument(int nOptions, bool bOverlay)
 // view after each change: eight times the options take about eight times as long, not 64.
 TEST_F(FullFunctionXMLDataWrapperTest, MergingAnOptionFileGrowsLinearlyWithItsOptions)
 {
-    auto fastestMerge = [this](int nOptions) {
+    // The merge runs on this thread: its processor time, which a loaded machine's waits for
+    // a core do not stretch as they stretch the wall clock.
+    auto threadSeconds = [] {
+        timespec now{};
+        ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+    };
+    auto fastestMerge = [this, &threadSeconds](int nOptions) {
         const std::filesystem::path file = TempFolder() / ("overlay" + std::to_string(nOptions) + ".xml");
         WriteFile(file, OptionDocument(nOptions, true));
         const std::string strBase = OptionDocument(nOptions, false);
-        auto fastest = std::chrono::steady_clock::duration::max();
+        double fastest = std::numeric_limits<double>::max();
         for (int nRun = 0; nRun < 3; ++nRun)
         {
             FullWrapper p = FullFromText(strBase.c_str());
-            const auto start = std::chrono::steady_clock::now();
+            const double start = threadSeconds();
             EXPECT_TRUE(p->MergeFromFile(file.c_str())) << p->GetLastError();
-            fastest = std::min(fastest, std::chrono::steady_clock::now() - start);
+            fastest = std::min(fastest, threadSeconds() - start);
             EXPECT_EQ(std::to_string(nOptions + nOptions / 2), Eval(*p, "count(/BehavioralConfigValues/Config)"));
             EXPECT_EQ("changed", Eval(*p, "/BehavioralConfigValues/Config[@Name='Option0']/Value"));
             EXPECT_EQ("base", Eval(*p, "/BehavioralConfigValues/Config[@Name='Option1']/Value"));
             EXPECT_EQ("new", Eval(*p, "/BehavioralConfigValues/Config[last()]/Value"));
         }
-        return std::chrono::duration<double>(fastest).count();
+        return fastest;
     };
     const double dSmall = fastestMerge(500);
     const double dLarge = fastestMerge(4000);
