@@ -285,18 +285,15 @@ ClassHeapList::HeapWork::~HeapWork()
     m_heaps.m_bHeapWork = false;
 }
 
-// The usual case, in one hold of the list lock and without the function lock: the first
-// listed heap with room serves the block and counts it. Null while the function-locked part
-// of another allocation runs, when no listed heap has room, or when its allocation failed:
-// that heap is then retired in the same hold, as the function-locked loop retires one.
-void* ClassHeapList::AllocateFromListedHeap(std::size_t nSize, HANDLE& nReturnHandle)
+// Under the list lock: the first listed heap with room serves the block and counts it. A
+// listed heap whose allocation fails is retired in the same hold; bTried says whether there
+// was a heap with room to try.
+void* ClassHeapList::AllocateFromFirstWithRoom(std::size_t nSize, HANDLE& nReturnHandle, bool& bTried)
 {
-    Lock listLock(&m_HeapListSync);
-    if (m_bHeapWork)
-        return nullptr;
     auto it = std::find_if(m_heapList.begin(), m_heapList.end(),
                            [](const HeapDef* pListed) { return !pListed->bMaxedOut; });
-    if (it == m_heapList.end())
+    bTried = it != m_heapList.end();
+    if (!bTried)
         return nullptr;
     HeapDef* pHeap = *it;
     void* pBlock = m_pfnHeapAlloc.load()(pHeap->Heap, 0, static_cast<DWORD>(nSize));
@@ -317,39 +314,35 @@ void* ClassHeapList::Allocate(std::size_t nSize, HANDLE& nReturnHandle) noexcept
         return nullptr;
     try
     {
-        if (void* pBlock = AllocateFromListedHeap(nSize, nReturnHandle))
-            return pBlock;
+        // The usual case, in one hold of the list lock and without the function lock; not
+        // while the function-locked part of another allocation runs.
+        {
+            Lock listLock(&m_HeapListSync);
+            bool bTried = false;
+            if (!m_bHeapWork)
+            {
+                if (void* pBlock = AllocateFromFirstWithRoom(nSize, nReturnHandle, bTried))
+                    return pBlock;
+            }
+        }
         Lock funcLock(&m_HeapFuncSync);
         const HeapWork work(*this);
         for (;;)
         {
-            HeapDef* pHeap = nullptr;
+            bool bTried = false;
             {
                 Lock listLock(&m_HeapListSync);
-                auto it = std::find_if(m_heapList.begin(), m_heapList.end(),
-                                       [](const HeapDef* pListed) { return !pListed->bMaxedOut; });
-                if (it != m_heapList.end())
-                {
-                    pHeap = *it;
-                    void* pBlock = m_pfnHeapAlloc.load()(pHeap->Heap, 0, static_cast<DWORD>(nSize));
-                    if (pBlock != nullptr)
-                    {
-                        ++pHeap->ObjCount;
-                        nReturnHandle = pHeap->Heap;
-                        return pBlock;
-                    }
-                }
+                if (void* pBlock = AllocateFromFirstWithRoom(nSize, nReturnHandle, bTried))
+                    return pBlock;
             }
-            if (pHeap != nullptr)
-            {
-                RetireHeap(pHeap, true);
+            // A heap with room failed and was retired: the next one is tried.
+            if (bTried)
                 continue;
-            }
 
             // Every listed heap is complete: a new one, made without the list lock.
             bool bCreated = false;
             bool bListed = false;
-            pHeap = TakeAvailableHeap(m_nClassLimit, bCreated, bListed);
+            HeapDef* pHeap = TakeAvailableHeap(m_nClassLimit, bCreated, bListed);
             if (pHeap == nullptr)
                 return nullptr;
 

@@ -121,7 +121,7 @@ private:
         ClassHeapList& m_heaps;
     };
 
-    void* AllocateFromListedHeap(std::size_t nSize, HANDLE& nReturnHandle);
+    void* AllocateFromFirstWithRoom(std::size_t nSize, HANDLE& nReturnHandle, bool& bTried);
     HeapDef* TakeAvailableHeap(LONG nSize, bool& bCreated, bool& bListed);
     void RetireHeap(HeapDef* pHeap, bool bListed);
     void UncountAndCheckEmpty(HANDLE heap);

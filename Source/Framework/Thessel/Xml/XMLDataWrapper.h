@@ -117,8 +117,8 @@ public:
     XMLDataWrapper(HANDLE heap, std::string strText, TextOrigin origin);
 
     // Frees the node lists and hands the support back to the document manager. No other
-    // thread may use the wrapper any more; the lock is held only so that the steps it calls
-    // find it held.
+    // thread may use the wrapper any more: it is marked held by this thread, without its
+    // mutex, only so that the steps it calls take no lock.
     virtual ~XMLDataWrapper();
 
     // ---- 1. Loading (any thread; each load replaces the document) ----
@@ -452,7 +452,8 @@ protected:
     zelkString m_csDataQuery;
     SupportFunc m_supportFunc;
     ZelkQuor::SyncMutex m_syncLock;
-    // The thread whose WrapperLock holds m_syncLock, else no thread; written only under it.
+    // The thread whose WrapperLock holds the wrapper, else no thread; written only by that
+    // thread, under m_syncLock or while no other thread may use the wrapper.
     std::atomic<std::thread::id> m_lockOwner{};
     xalanc::NodeRefList* m_ptrNodeList = nullptr; // owned; made with new, freed with delete
     xalanc::XalanNode* m_ptrSingleNode = nullptr; // a node of the Xalan view
