@@ -383,6 +383,8 @@ private:
     void MakeCacheQueries();
     void DeleteCacheQueries();
     static bool CacheQueriesReady(DataPacketManager* pQuery);
+    // Why the first of the three cache queries that is not ready is not.
+    zelkString CacheQueriesError();
     // A query for the moment on the insert query's connection; null without a valid one.
     std::unique_ptr<DataPacketManager> NewCacheQuery(LPCTSTR szQuery);
     bool ClearStoredTableDefinition();

@@ -94,6 +94,18 @@ bool StateProcessingEngine::CacheQueriesReady(DataPacketManager* pQuery)
     return pQuery != nullptr && pQuery->Valid();
 }
 
+zelkString StateProcessingEngine::CacheQueriesError()
+{
+    if (m_InsertStateActionList == nullptr)
+        return "no database support when the engine was made";
+    for (DataPacketManager* pQuery : {m_InsertStateActionList, m_ExtractStateActionList, m_ClearStateActionList})
+    {
+        if (pQuery != nullptr && !pQuery->Valid())
+            return pQuery->GetConfigName() + ": " + pQuery->GetLastError();
+    }
+    return "";
+}
+
 std::unique_ptr<DataPacketManager> StateProcessingEngine::NewCacheQuery(LPCTSTR szQuery)
 {
     if (!CacheQueriesReady(m_InsertStateActionList))

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -569,6 +570,42 @@ TEST_F(StateActionCacheTest, ADatabaseThatCannotBeOpenedLeavesTheFreshTableInMem
     StateActionListType* pItems = List(pEngine.get(), "Sale", "ITEM");
     EXPECT_FALSE(pItems->GetActionListCached());
     EXPECT_EQ(3, pItems->GetActionItemLength());
+}
+
+// A cache whose queries cannot all be made (the query document lacks the one that reads a
+// list back, or the data source does not open) is off for the load: the table runs from
+// memory, the cached state's list included, it is said once, and no pass asks the cache.
+TEST_F(StateActionCacheTest, ACacheWhoseQueriesDoNotLoadIsOffAndNoPassAsksIt)
+{
+    const std::string strQueries = m_configs["DBConfig"];
+    const std::function<void()> breakCache[] = {
+        [&] {
+            std::string strBroken = strQueries;
+            const std::string strName = "Name=\"GetStateActionList\"";
+            strBroken.replace(strBroken.find(strName), strName.size(), "Name=\"GetStateActionListGone\"");
+            m_configs["DBConfig"] = strBroken;
+            ServeConfigs(m_configs);
+        },
+        [&] { std::ofstream(m_root / "odbc.ini") << ""; }};
+    for (size_t nCase = 0; nCase < std::size(breakCache); ++nCase)
+    {
+        breakCache[nCase]();
+        std::unique_ptr<StateProcessingEngine> pEngine;
+        const std::string strLoad = CapturedOutputOf([&] { pEngine = Load("CacheTable", true); });
+        EXPECT_EQ(1, CountOf(strLoad, "The state-action cache is off for [CacheTable]")) << nCase << strLoad;
+        StateActionListType* pItems = List(pEngine.get(), "Sale", "ITEM");
+        ASSERT_NE(nullptr, pItems);
+        EXPECT_FALSE(pItems->GetActionListCached()) << nCase;
+        EXPECT_EQ(3, pItems->GetActionItemLength()) << nCase;
+        const std::string strPasses = CapturedOutputOf([&] {
+            for (int i = 0; i < 3; ++i)
+            {
+                pEngine->DoActionBeforeStateProcessing();
+                pEngine->DoActionAfterStateProcessing();
+            }
+        });
+        EXPECT_EQ(0, CountOf(strPasses, "General Error loading Cached Items")) << nCase << strPasses;
+    }
 }
 
 TEST_F(StateActionCacheTest, AReadOnlyDatabaseFailsTheUploadsButNotTheLoad)
