@@ -122,6 +122,9 @@ public:
     virtual StateActionDefType* GetActionTable();
     virtual StateProcessingRootType* GetStateTable();
     virtual void LogScenarioTrace(zelkString sType, zelkString sData1, zelkString sData2, zelkString sData3);
+    // Whether LogScenarioTrace would write a record now, so that a caller builds the
+    // record's texts only then; read once a pass while the options stay unchanged.
+    bool ScenarioTraceOn();
     virtual void CacheStateActions();
     virtual void LoadCachedActionItems(StateDefinitionType* pState, StateActionListType* pList,
                                        const zelkString& sEntryName);
@@ -245,9 +248,6 @@ private:
     // next question or a worker's call: a reader that runs workers takes a copy.
     const zelkString& CurrentStateName(zelkString& strScratch);
     bool TraceOptionOn(const char* szOption, PassOption PassOptions::*pPassOption);
-    // Whether LogScenarioTrace would write a record now, so that a caller builds the
-    // record's texts only then.
-    bool ScenarioTraceOn();
 
     // How far one validation step got: a load error ends validation without its closing
     // line, a failed worker check ends it with that line.
