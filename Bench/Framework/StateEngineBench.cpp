@@ -52,10 +52,13 @@
 #include <ctime>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
+#include <xercesc/sax2/Attributes.hpp>
+#include <xercesc/sax2/DefaultHandler.hpp>
 
 #include "BenchRun.h"
 #include "CaptureSupport.h"
@@ -861,6 +864,133 @@ void FirstEventFloor(benchmark::State& state)
 }
 BENCHMARK(FirstEventFloor)->Arg(0)->Arg(250)->Arg(1000)->Unit(benchmark::kMillisecond)->UseManualTime();
 
+// The floor of a fresh load made from one pass over the table text: the framework's pooled
+// SAX reader (the wrapper's ReadPendingText, with the parser's guards) reads the same text
+// once, and its handler makes each item's row as it goes (the state and trigger it is in, its
+// position and its XML written again from the events); the rows are then written by
+// FloorRows, as in FirstEventFloor. Nothing else: no objects, no client. "parse_ms" is the
+// pass with the rows' texts, "rows_ms" the transaction.
+class FloorSaxRows : public xercesc::DefaultHandler
+{
+public:
+    explicit FloorSaxRows(std::vector<FloorRows::Row>& vRows) : m_vRows(vRows) {}
+
+    void startElement(const XMLCh* const, const XMLCh* const szLocal, const XMLCh* const,
+                      const xercesc::Attributes& attributes) override
+    {
+        const std::string strName = Text(szLocal);
+        if (m_nItemDepth > 0 || strName == "ActionItem")
+        {
+            if (m_nItemDepth++ == 0)
+                m_strItem.clear();
+            m_strItem += '<' + strName;
+            for (XMLSize_t i = 0; i < attributes.getLength(); ++i)
+                m_strItem += ' ' + Text(attributes.getLocalName(i)) + "=\"" + Escaped(Text(attributes.getValue(i))) + '"';
+            m_strItem += '>';
+            return;
+        }
+        if (strName == "State")
+            m_strState = Attribute(attributes, "Name");
+        else if (strName == "StateAction")
+        {
+            m_strTrigger = Attribute(attributes, "Trigger");
+            m_nIndex = 0;
+        }
+    }
+
+    void endElement(const XMLCh* const, const XMLCh* const szLocal, const XMLCh* const) override
+    {
+        if (m_nItemDepth == 0)
+            return;
+        m_strItem += "</" + Text(szLocal) + '>';
+        if (--m_nItemDepth == 0)
+            m_vRows.push_back({m_strState, m_strTrigger, ++m_nIndex, m_strItem});
+    }
+
+    void characters(const XMLCh* const szChars, const XMLSize_t nLength) override
+    {
+        if (m_nItemDepth > 0)
+            m_strItem += Escaped(Text(szChars, nLength));
+    }
+
+private:
+    static std::string Text(const XMLCh* szText, XMLSize_t nLength = XMLSize_t(-1))
+    {
+        std::string strText;
+        for (XMLSize_t i = 0; szText != nullptr && i < nLength && szText[i] != 0; ++i)
+            strText += static_cast<char>(szText[i]); // the bench tables are ASCII
+        return strText;
+    }
+    static std::string Escaped(const std::string& strText)
+    {
+        std::string strOut;
+        for (char c : strText)
+            strOut += c == '<' ? "&lt;" : c == '&' ? "&amp;" : c == '"' ? "&quot;" : std::string(1, c);
+        return strOut;
+    }
+    static std::string Attribute(const xercesc::Attributes& attributes, const char* szName)
+    {
+        for (XMLSize_t i = 0; i < attributes.getLength(); ++i)
+            if (Text(attributes.getLocalName(i)) == szName)
+                return Text(attributes.getValue(i));
+        return std::string();
+    }
+
+    std::vector<FloorRows::Row>& m_vRows;
+    std::string m_strState;
+    std::string m_strTrigger;
+    std::string m_strItem;
+    SQLINTEGER m_nIndex = 0;
+    int m_nItemDepth = 0;
+};
+
+void FirstEventFloorSax(benchmark::State& state)
+{
+    InstallConfigs();
+    const std::string strTable = Table(true, static_cast<int>(state.range(0)));
+    FloorRows rows;
+    if (!rows.Ready())
+    {
+        state.SkipWithError("no ODBC connection to the data source Lane");
+        return;
+    }
+    typedef std::chrono::steady_clock Clock;
+    double fParseSeconds = 0;
+    double fRowSeconds = 0;
+    double fCpuMicros = 0;
+    size_t nRows = 0;
+    for (auto _ : state)
+    {
+        const double fCpuStart = ProcessCpuMicros();
+        const auto start = Clock::now();
+        std::vector<FloorRows::Row> vRows;
+        FloorSaxRows handler(vRows);
+        std::unique_ptr<XMLDataWrapper> pDocument(
+            ThesselFactory::GetThesselFactory()->GetNewXMLDataWrapper(strTable.c_str(), false));
+        const bool bRead = pDocument != nullptr && pDocument->ReadPendingText(handler) == XMLDataWrapper::TextRead::Read;
+        pDocument.reset();
+        const auto parsed = Clock::now();
+        const bool bWritten = bRead && rows.Write(vRows);
+        const auto end = Clock::now();
+        fCpuMicros += ProcessCpuMicros() - fCpuStart;
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        fParseSeconds += std::chrono::duration<double>(parsed - start).count();
+        fRowSeconds += std::chrono::duration<double>(end - parsed).count();
+        nRows = vRows.size();
+        if (!bRead || !bWritten)
+        {
+            state.SkipWithError(bRead ? "the rows were not written" : "the table text was not read whole");
+            break;
+        }
+    }
+    const double fIterations = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["parse_ms"] = fParseSeconds * 1e3 / fIterations;
+    state.counters["rows_ms"] = fRowSeconds * 1e3 / fIterations;
+    state.counters["rows"] = static_cast<double>(nRows);
+    state.counters["cpu_ms"] = fCpuMicros / 1e3 / fIterations;
+}
+BENCHMARK(FirstEventFloorSax)->Arg(0)->Arg(250)->Arg(1000)->Unit(benchmark::kMillisecond)->UseManualTime();
+
 // The bare side of the three above: a plain thread that takes event ids from a mutex and
 // condition queue, looks each handler up in a map and calls the worker's method as many
 // times as the event's pass has items, with the same wait for the calls as the client's
@@ -1096,8 +1226,12 @@ std::vector<BenchRun::Ratio> StateEngineBenchRatios()
     for (const char* szStates : {"0", "250", "1000"})
     {
         for (const char* szCounter : {"", "cpu_ms"})
+        {
             vRatios.push_back({std::string("FirstEventAfterStart/") + szStates + "/manual_time",
                                std::string("FirstEventFloor/") + szStates + "/manual_time", szCounter});
+            vRatios.push_back({std::string("FirstEventAfterStart/") + szStates + "/manual_time",
+                               std::string("FirstEventFloorSax/") + szStates + "/manual_time", szCounter});
+        }
     }
     return vRatios;
 }

@@ -383,6 +383,9 @@ private:
     void MakeCacheQueries();
     void DeleteCacheQueries();
     static bool CacheQueriesReady(DataPacketManager* pQuery);
+    // Writes the upload's kept rows, once more after a lost connection; false (the rows
+    // dropped, with a warning) when they were not written.
+    bool WriteKeptUploadRows();
     // Why the first of the three cache queries that is not ready is not.
     zelkString CacheQueriesError();
     // A query for the moment on the insert query's connection; null without a valid one.
@@ -432,6 +435,9 @@ private:
     void ForgetCachedLists();
     // Set by a fresh load's upload when any row was not stored.
     bool m_bCacheLoadFailed = false;
+    // Whether the upload under way keeps its rows to write them many at once (inside its
+    // transaction only).
+    bool m_bKeepUploadRows = false;
     void Trace(CaptureLevelType::ContainedValues eLevel, unsigned int nLine, LPCTSTR szFormat, ...)
         __attribute__((format(printf, 4, 5)));
 };

@@ -29,6 +29,8 @@ namespace
 {
 
 const char kPreStateTrigger[] = "PreStateTrigger";
+// The kept rows of an upload written at once at most.
+const size_t kKeptUploadRows = 1024;
 const char kPostStateTrigger[] = "PostStateTrigger";
 
 LPCTSTR EngineCacheBoolText(bool bValue)
@@ -169,6 +171,9 @@ void StateProcessingEngine::CacheLoadedTable()
     // that fails part way leaves the rows of the earlier load as they were.
     const bool bTransaction =
         CacheQueriesReady(m_InsertStateActionList) && m_InsertStateActionList->BeginTransaction();
+    // Inside the transaction the items' rows are kept and written many to a statement: a
+    // failed write rolls back the whole upload. Without one each row is written as it comes.
+    m_bKeepUploadRows = bTransaction;
     m_bCacheLoadFailed = false;
     // Removing the definition removes every row of the table with it. Rows stored over
     // rows that were not removed would mix two loads, so a failed removal fails the upload.
@@ -176,6 +181,7 @@ void StateProcessingEngine::CacheLoadedTable()
         m_bCacheLoadFailed = true;
     else
         CacheStateActions();
+    m_bKeepUploadRows = false;
     if (bTransaction)
     {
         if (!m_bCacheLoadFailed && !SaveTableDefinition())
@@ -396,6 +402,8 @@ void StateProcessingEngine::CacheStateActions()
             if (pState != nullptr)
                 bError = !CacheState(pState);
         }
+        if (!WriteKeptUploadRows())
+            bError = true;
         ForgetUploadMarks();
         if (bError)
             m_bCacheLoadFailed = true;
@@ -409,8 +417,29 @@ void StateProcessingEngine::CacheStateActions()
     }
 }
 
+bool StateProcessingEngine::WriteKeptUploadRows()
+{
+    if (m_InsertStateActionList == nullptr || m_InsertStateActionList->KeptRowCount() == 0)
+        return true;
+    for (int nAttempt = 0; nAttempt < 2; ++nAttempt)
+    {
+        bool bDisconnect = false;
+        if (m_InsertStateActionList->WriteKeptRows(bDisconnect))
+            return true;
+        CACHE_TRACE(CAPTURE_LEVEL_WARNING, "[%s/%s] State Action Caching failed due to DB %s: %s!!!",
+                    m_sStateTableName.c_str(), m_sDBCacheIdentifier.c_str(), bDisconnect ? "disconnect" : "error",
+                    m_InsertStateActionList->GetLastError().c_str());
+        if (!bDisconnect)
+            break;
+    }
+    m_InsertStateActionList->DropKeptRows();
+    return false;
+}
+
 void StateProcessingEngine::ForgetUploadMarks()
 {
+    if (m_InsertStateActionList != nullptr)
+        m_InsertStateActionList->DropKeptRows();
     m_pItemWriter.reset();
     m_bStoredStatesKnown = false;
     m_StoredStates.clear();
@@ -542,6 +571,17 @@ bool StateProcessingEngine::UploadActionItem(ActionItemType* pItem, int nIndex)
     }
     if (!SetCacheParameters(m_InsertStateActionList, {}, {{"Index", nIndex}}))
         return false;
+    if (m_bKeepUploadRows)
+    {
+        if (!m_InsertStateActionList->KeepInputRow())
+        {
+            CACHE_TRACE(CAPTURE_LEVEL_WARNING, "[%s/%s - %d] State Action Caching failed: %s!!!", m_sStateTableName.c_str(),
+                        m_sDBCacheIdentifier.c_str(), nIndex, m_InsertStateActionList->GetLastError().c_str());
+            return false;
+        }
+        // Kept rows are written in parts, so that a large table's texts are not all held.
+        return m_InsertStateActionList->KeptRowCount() < kKeptUploadRows || WriteKeptUploadRows();
+    }
     for (int nAttempt = 0; nAttempt < 2; ++nAttempt)
     {
         bool bDisconnect = false;
@@ -570,6 +610,10 @@ bool StateProcessingEngine::RemoveStateActionDBEntry(zelkString sStateName, zelk
         return false;
     CACHE_TRACE(CAPTURE_LEVEL_DEBUG, "Clearing Actions for trigger: State = %s, Trigger = %s", sStateName.c_str(),
                 sTriggerName.c_str());
+    // Rows kept before the delete are written first: the delete must not miss one it
+    // is meant to remove, nor a later write bring one back.
+    if (!WriteKeptUploadRows())
+        return false;
     bool bDisconnect = false;
     if (m_ClearStateActionList->ExecuteQuery(bDisconnect))
         return true;

@@ -143,6 +143,7 @@ DataPacketManager::LoadOutcome DataPacketManager::LoadQuery(const zelkString& st
 
     m_DataQuery = false;
     const zelkString strSQL = pQuery->GetSQLQuery();
+    m_KeptRows.SetStatementText(strSQL.c_str());
     const zelkString strQueryType = UpperCase(pQuery->GetQueryType());
     const int nOutputDataSize = pQuery->GetOutputDataSize();
     m_bUseFullFunctionDataWrapper = pQuery->GetUseFullFunctionXMLDataWrapper();
@@ -405,6 +406,92 @@ bool DataPacketManager::ExecuteQuery(bool& bRetry)
         SetLastError(-1, "Execute Error: %s", strError.c_str());
         return false;
     }
+}
+
+bool DataPacketManager::KeepInputRow()
+{
+    if (!m_bValid || !m_bInputQuery || !m_OutputDataNames.empty())
+    {
+        SetLastError(-1, "KeepInputRow: not a loaded input query: %s", m_DBConfigName.c_str());
+        return false;
+    }
+    std::vector<InputRowBatch::Value> vRow;
+    for (int i = 0; i < nListLen; ++i)
+    {
+        const ParameterList::ParameterDataType* pEntry = m_parameterList[i];
+        if (pEntry == nullptr || m_ParameterIndexList[i] <= 0)
+            continue;
+        InputRowBatch::Value value;
+        value.nPosition = m_ParameterIndexList[i];
+        switch (pEntry->dcType)
+        {
+        case ParameterList::dcFixedChar:
+            // As SetStringParameter binds it: a terminated text, at least one byte long.
+            value.strBytes = pEntry->tcValue != nullptr ? pEntry->tcValue : "";
+            value.nSqlType = SQL_WCHAR;
+            value.nColumnSize = std::max<size_t>(value.strBytes.size(), 1);
+            break;
+        case ParameterList::dcLong:
+            value.nCType = SQL_C_LONG;
+            value.nSqlType = SQL_INTEGER;
+            value.nLong = static_cast<SQLINTEGER>(pEntry->lValue);
+            break;
+        case ParameterList::dcBool:
+            value.nCType = SQL_C_SHORT;
+            value.nSqlType = SQL_SMALLINT;
+            value.nShort = m_BooleanValues[i];
+            break;
+        default:
+            SetLastError(-1, "KeepInputRow: parameter %s cannot be kept", pEntry->ElementName.c_str());
+            return false;
+        }
+        vRow.push_back(std::move(value));
+    }
+    if (m_nXMLInputIndex > 0)
+    {
+        InputRowBatch::Value value;
+        value.nPosition = m_nXMLInputIndex;
+        value.nCType = SQL_C_BINARY;
+        value.nSqlType = SQL_BINARY;
+        value.nColumnSize = m_XMLOutputBuffer.size();
+        value.bIndicator = true;
+        const size_t nLength = std::min(static_cast<size_t>(std::max<SQLLEN>(m_XMLInputLength, 0)), m_XMLOutputBuffer.size());
+        value.strBytes.assign(reinterpret_cast<const char*>(m_XMLOutputBuffer.data()), nLength);
+        vRow.push_back(std::move(value));
+    }
+    m_KeptRows.Keep(std::move(vRow));
+    return true;
+}
+
+bool DataPacketManager::WriteKeptRows(bool& bRetry)
+{
+    bRetry = false;
+    if (!m_bValid)
+    {
+        SetLastError(-1, "Database Not Initialized ! m_bValid");
+        bRetry = true;
+        return false;
+    }
+    std::string strError;
+    if (!m_KeptRows.Write(m_DBAccess->GetConnection(), strError))
+    {
+        RecordFailure(strError.c_str(), "Execute", bRetry);
+        return false;
+    }
+    if (InTransaction() || m_DBAccess->Commit())
+        return true;
+    RecordFailure(m_DBAccess->GetLastError(), "Commit", bRetry);
+    return false;
+}
+
+void DataPacketManager::DropKeptRows()
+{
+    m_KeptRows.Drop();
+}
+
+size_t DataPacketManager::KeptRowCount() const
+{
+    return m_KeptRows.Count();
 }
 
 bool DataPacketManager::BeginTransaction()
