@@ -27,6 +27,7 @@
 #include "CaldenEnums.h"
 #include "CaptureSupport.h"
 #include "DataClassSupport.h"
+#include "DataPacketManager.h"
 #include "KeptLookups.h"
 #include "OptionView.h"
 #include "StateActionDefType.h"
@@ -438,6 +439,8 @@ private:
     // Whether the upload under way keeps its rows to write them many at once (inside its
     // transaction only).
     bool m_bKeepUploadRows = false;
+    // The insert's values of the rows being kept (AppName, state, trigger and the rest).
+    std::vector<DataPacketManager::RowValue> m_UploadValues;
     void Trace(CaptureLevelType::ContainedValues eLevel, unsigned int nLine, LPCTSTR szFormat, ...)
         __attribute__((format(printf, 4, 5)));
 };

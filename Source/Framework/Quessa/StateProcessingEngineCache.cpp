@@ -68,6 +68,28 @@ bool StateProcessingEngine::SetCacheParameters(DataPacketManager* pQuery,
                                                std::initializer_list<std::pair<LPCTSTR, LPCTSTR>> texts,
                                                std::initializer_list<std::pair<LPCTSTR, long>> numbers)
 {
+    // While an upload keeps its rows the insert's values are kept here and given with each
+    // row, checked then; nothing is bound per item.
+    if (m_bKeepUploadRows && pQuery == m_InsertStateActionList)
+    {
+        const auto keep = [this](LPCTSTR szName) -> DataPacketManager::RowValue& {
+            for (DataPacketManager::RowValue& value : m_UploadValues)
+                if (value.strName == szName)
+                    return value;
+            m_UploadValues.emplace_back();
+            m_UploadValues.back().strName = szName;
+            return m_UploadValues.back();
+        };
+        for (const auto& text : texts)
+            keep(text.first).strText = text.second != nullptr ? text.second : "";
+        for (const auto& number : numbers)
+        {
+            DataPacketManager::RowValue& value = keep(number.first);
+            value.nNumber = number.second;
+            value.bNumber = true;
+        }
+        return true;
+    }
     // A refused value leaves the one set before it bound: the query would then read or
     // change another state's rows.
     for (const auto& text : texts)
@@ -174,6 +196,7 @@ void StateProcessingEngine::CacheLoadedTable()
     // Inside the transaction the items' rows are kept and written many to a statement: a
     // failed write rolls back the whole upload. Without one each row is written as it comes.
     m_bKeepUploadRows = bTransaction;
+    m_UploadValues.clear();
     m_bCacheLoadFailed = false;
     // Removing the definition removes every row of the table with it. Rows stored over
     // rows that were not removed would mix two loads, so a failed removal fails the upload.
@@ -182,6 +205,7 @@ void StateProcessingEngine::CacheLoadedTable()
     else
         CacheStateActions();
     m_bKeepUploadRows = false;
+    m_UploadValues.clear();
     if (bTransaction)
     {
         if (!m_bCacheLoadFailed && !SaveTableDefinition())
@@ -561,6 +585,18 @@ bool StateProcessingEngine::UploadActionItem(ActionItemType* pItem, int nIndex)
                     m_sStateTableName.c_str(), m_sDBCacheIdentifier.c_str(), nIndex);
         return false;
     }
+    if (m_bKeepUploadRows)
+    {
+        SetCacheParameters(m_InsertStateActionList, {}, {{"Index", nIndex}});
+        if (!m_InsertStateActionList->KeepInputRow(m_UploadValues, &strXML))
+        {
+            CACHE_TRACE(CAPTURE_LEVEL_WARNING, "[%s/%s - %d] State Action Caching failed: %s!!!", m_sStateTableName.c_str(),
+                        m_sDBCacheIdentifier.c_str(), nIndex, m_InsertStateActionList->GetLastError().c_str());
+            return false;
+        }
+        // Kept rows are written in parts, so that a large table's texts are not all held.
+        return m_InsertStateActionList->KeptRowCount() < kKeptUploadRows || WriteKeptUploadRows();
+    }
     // A document that does not fit would leave the previous item's XML in the buffer.
     if (!m_InsertStateActionList->SetOutputXMLText(strXML))
     {
@@ -571,17 +607,6 @@ bool StateProcessingEngine::UploadActionItem(ActionItemType* pItem, int nIndex)
     }
     if (!SetCacheParameters(m_InsertStateActionList, {}, {{"Index", nIndex}}))
         return false;
-    if (m_bKeepUploadRows)
-    {
-        if (!m_InsertStateActionList->KeepInputRow())
-        {
-            CACHE_TRACE(CAPTURE_LEVEL_WARNING, "[%s/%s - %d] State Action Caching failed: %s!!!", m_sStateTableName.c_str(),
-                        m_sDBCacheIdentifier.c_str(), nIndex, m_InsertStateActionList->GetLastError().c_str());
-            return false;
-        }
-        // Kept rows are written in parts, so that a large table's texts are not all held.
-        return m_InsertStateActionList->KeptRowCount() < kKeptUploadRows || WriteKeptUploadRows();
-    }
     for (int nAttempt = 0; nAttempt < 2; ++nAttempt)
     {
         bool bDisconnect = false;

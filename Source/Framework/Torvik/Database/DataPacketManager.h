@@ -73,9 +73,20 @@ public:
     bool EndTransaction(bool bCommit);
 
     // ---- Rows written together (input queries) ----
-    // The values set now, taken as one more row; WriteKeptRows writes it. False, with the
-    // reason, for a query that is not a loaded input query.
-    bool KeepInputRow();
+    // A value a kept row takes instead of the one set: a text, or a number (an integer or,
+    // not 0, a true boolean).
+    struct RowValue
+    {
+        zelkString strName;
+        zelkString strText;
+        long nNumber = 0;
+        bool bNumber = false;
+    };
+    // The values set now, taken as one more row; WriteKeptRows writes it. The values and
+    // the XML text given take the place of those set, checked as the setters check them,
+    // and nothing is bound: a caller keeping many rows sets nothing per row. False, with
+    // the reason, for a query that is not a loaded input query or a value refused.
+    bool KeepInputRow(const std::vector<RowValue>& values = {}, const std::string* pXMLText = nullptr);
     // Writes the kept rows in their order, several to a statement where the query's text
     // is an INSERT ending in its one VALUES group of places (see InputRowBatch), each value
     // bound as ExecuteQuery binds it; inside a caller's transaction the caller commits. On

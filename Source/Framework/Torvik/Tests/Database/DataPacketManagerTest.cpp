@@ -788,11 +788,11 @@ TEST_F(DataPacketManagerTest, OnlyAnInsertEndingInItsGroupOfPlacesIsWrittenSever
 }
 
 // Kept rows read back as the same rows written one run each: texts (with quotes, empty,
-// not ASCII), numbers, booleans and documents, in order, past a statement's rows, and on
-// a text that is written a row a run.
+// not ASCII), numbers, booleans and documents, in order, past a statement's rows, on a
+// text that is written a row a run, and with the values given to the row instead of set.
 TEST_F(DataPacketManagerTest, KeptRowsReadBackAsTheSameRowsWrittenOneRunEach)
 {
-    for (const char* szTable : {"one", "kept", "keptBySelect"})
+    for (const char* szTable : {"one", "kept", "keptBySelect", "keptGiven"})
         RunSQL(std::string("CREATE TABLE ") + szTable + " (code TEXT, qty INTEGER, flag INTEGER, xml BLOB)");
     const std::string strParms = Parm("code", "SQLVARCHAR", "", 1) + Parm("qty", "SQLINTEGER", "", 2) +
                                  Parm("flag", "SQLBOOLEAN", "", 3) + Parm("doc", "XML", "", 4, 400);
@@ -800,15 +800,19 @@ TEST_F(DataPacketManagerTest, KeptRowsReadBackAsTheSameRowsWrittenOneRunEach)
                  Query("kept", "INPUT", "INSERT INTO kept (code, qty, flag, xml) VALUES (?, ?, ?, ?)", strParms) +
                  Query("keptBySelect", "INPUT", "INSERT INTO keptBySelect (code, qty, flag, xml) SELECT ?, ?, ?, ?",
                        strParms) +
+                 Query("keptGiven", "INPUT", "INSERT INTO keptGiven (code, qty, flag, xml) VALUES (?, ?, ?, ?)", strParms) +
                  Query("rows", "SELECT",
                        "SELECT 'one', code || '|' || qty || '|' || flag || '|' || typeof(xml) || '|' || hex(xml) FROM one "
                        "UNION ALL SELECT 'kept', code || '|' || qty || '|' || flag || '|' || typeof(xml) || '|' || "
                        "hex(xml) FROM kept UNION ALL SELECT 'keptBySelect', code || '|' || qty || '|' || flag || '|' || "
-                       "typeof(xml) || '|' || hex(xml) FROM keptBySelect",
+                       "typeof(xml) || '|' || hex(xml) FROM keptBySelect UNION ALL SELECT 'keptGiven', code || '|' || "
+                       "qty || '|' || flag || '|' || typeof(xml) || '|' || hex(xml) FROM keptGiven",
                        Parm("table", "SQLVARCHAR", "RSCOLUMN", 1) + Parm("row", "SQLVARCHAR", "RSCOLUMN", 2)));
     DataPacketManager one("one", kLane);
     DataPacketManager kept("kept", kLane);
     DataPacketManager keptBySelect("keptBySelect", kLane);
+    DataPacketManager keptGiven("keptGiven", kLane);
+    ASSERT_TRUE(keptGiven.Valid()) << keptGiven.GetLastError();
     const int nRows = InputRowBatch::kRowsPerStatement * 2 + 5;
     for (int i = 0; i < nRows; ++i)
     {
@@ -831,8 +835,18 @@ TEST_F(DataPacketManagerTest, KeptRowsReadBackAsTheSameRowsWrittenOneRunEach)
             else
                 ASSERT_TRUE(pManager->KeepInputRow()) << pManager->GetLastError();
         }
+        std::vector<DataPacketManager::RowValue> values(3);
+        values[0].strName = "code";
+        values[0].strText = strCode.c_str();
+        values[1].strName = "qty";
+        values[1].nNumber = i * 7 - 30;
+        values[1].bNumber = true;
+        values[2].strName = "flag";
+        values[2].nNumber = i % 2 == 0 ? 1 : 0;
+        values[2].bNumber = true;
+        ASSERT_TRUE(keptGiven.KeepInputRow(values, &strDoc)) << keptGiven.GetLastError();
     }
-    for (DataPacketManager* pManager : {&kept, &keptBySelect})
+    for (DataPacketManager* pManager : {&kept, &keptBySelect, &keptGiven})
     {
         EXPECT_EQ(static_cast<size_t>(nRows), pManager->KeptRowCount());
         bool bRetry = true;
@@ -853,6 +867,19 @@ TEST_F(DataPacketManagerTest, KeptRowsReadBackAsTheSameRowsWrittenOneRunEach)
     EXPECT_EQ("|-30|1|blob|3C4420693D2730273E26616D703B3C2F443E", rows["one"][0]);
     EXPECT_EQ(rows["one"], rows["kept"]);
     EXPECT_EQ(rows["one"], rows["keptBySelect"]);
+    EXPECT_EQ(rows["one"], rows["keptGiven"]);
+
+    // A given value is checked as its setter checks it.
+    std::vector<DataPacketManager::RowValue> refused(1);
+    refused[0].strName = "qty";
+    refused[0].strText = "3";
+    EXPECT_FALSE(keptGiven.KeepInputRow(refused));
+    refused[0].strName = "nothing";
+    EXPECT_FALSE(keptGiven.KeepInputRow(refused));
+    EXPECT_EQ("Parameter Not Found: nothing", std::string(keptGiven.GetLastError()));
+    const std::string strEmpty;
+    EXPECT_FALSE(keptGiven.KeepInputRow({}, &strEmpty));
+    EXPECT_EQ(0u, keptGiven.KeptRowCount());
 }
 
 // A kept row the database refuses fails the write with the driver's reason; the rows of
