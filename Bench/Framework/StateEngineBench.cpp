@@ -28,7 +28,8 @@
 //   CachedRebuild, which rebuilds the same table from the cache; FirstUseFetch fills one
 //   cached list of five items from the database, as the engine does on its first use;
 //   FirstEventFloor is the floor of FirstEventAfterStart's fresh load (its table text parsed,
-//   its item rows written by bare ODBC in one transaction), against which it is printed.
+//   its item rows written by bare ODBC in one transaction), and FirstEventFloorSax the same
+//   rows made in one SAX pass over the text; it is printed against both.
 //   The data source "Lane" (a SQLite file of a temporary folder, with the lane's queries)
 //   is defined before anything connects, as the driver manager reads it once, and the
 //   cache's schema is created in it before the client starts, so the client runs with a
