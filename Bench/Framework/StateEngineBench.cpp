@@ -814,19 +814,15 @@ private:
     bool m_bReady = false;
 };
 
-void FirstEventFloor(benchmark::State& state)
+// Times a floor of the first event: fnRead(strTable, vScratch) reads the table text of
+// state.range(0) extra states ("parse_ms") and gives the item rows that FloorRows then
+// writes in one transaction ("rows_ms"), made in vScratch or before; null when the text did
+// not read.
+template <class Read>
+void TimeFloor(benchmark::State& state, Read fnRead)
 {
     InstallConfigs();
     const std::string strTable = Table(true, static_cast<int>(state.range(0)));
-    std::vector<FloorRows::Row> vRows;
-    for (const BenchState& tableState : TableStates(true, static_cast<int>(state.range(0))))
-    {
-        for (const BenchList& list : tableState.vLists)
-        {
-            for (size_t i = 0; i < list.vItems.size(); ++i)
-                vRows.push_back({tableState.strName, list.strTrigger, static_cast<SQLINTEGER>(i + 1), list.vItems[i]});
-        }
-    }
     FloorRows rows;
     if (!rows.Ready())
     {
@@ -837,31 +833,53 @@ void FirstEventFloor(benchmark::State& state)
     double fParseSeconds = 0;
     double fRowSeconds = 0;
     double fCpuMicros = 0;
+    size_t nRows = 0;
     for (auto _ : state)
     {
         const double fCpuStart = ProcessCpuMicros();
         const auto start = Clock::now();
-        XMLDataWrapper* pDocument = ThesselFactory::GetThesselFactory()->GetNewXMLDataWrapper();
-        const bool bLoaded = pDocument != nullptr && pDocument->LoadFromXML(strTable.c_str()) && pDocument->Loaded();
-        delete pDocument;
+        std::vector<FloorRows::Row> vScratch;
+        const std::vector<FloorRows::Row>* pRows = fnRead(strTable, vScratch);
+        const bool bRead = pRows != nullptr;
         const auto parsed = Clock::now();
-        const bool bWritten = rows.Write(vRows);
+        const bool bWritten = bRead && rows.Write(*pRows);
         const auto end = Clock::now();
         fCpuMicros += ProcessCpuMicros() - fCpuStart;
         state.SetIterationTime(std::chrono::duration<double>(end - start).count());
         fParseSeconds += std::chrono::duration<double>(parsed - start).count();
         fRowSeconds += std::chrono::duration<double>(end - parsed).count();
-        if (!bLoaded || !bWritten)
+        nRows = bRead ? pRows->size() : 0;
+        if (!bRead || !bWritten)
         {
-            state.SkipWithError(bLoaded ? "the rows were not written" : "the table text did not load");
+            state.SkipWithError(bRead ? "the rows were not written" : "the table text did not read");
             break;
         }
     }
     const double fIterations = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
     state.counters["parse_ms"] = fParseSeconds * 1e3 / fIterations;
     state.counters["rows_ms"] = fRowSeconds * 1e3 / fIterations;
-    state.counters["rows"] = static_cast<double>(vRows.size());
+    state.counters["rows"] = static_cast<double>(nRows);
     state.counters["cpu_ms"] = fCpuMicros / 1e3 / fIterations;
+}
+
+void FirstEventFloor(benchmark::State& state)
+{
+    // The rows are made before, from the table's own description.
+    std::vector<FloorRows::Row> vTableRows;
+    for (const BenchState& tableState : TableStates(true, static_cast<int>(state.range(0))))
+    {
+        for (const BenchList& list : tableState.vLists)
+        {
+            for (size_t i = 0; i < list.vItems.size(); ++i)
+                vTableRows.push_back({tableState.strName, list.strTrigger, static_cast<SQLINTEGER>(i + 1), list.vItems[i]});
+        }
+    }
+    TimeFloor(state, [&vTableRows](const std::string& strTable, std::vector<FloorRows::Row>&) {
+        XMLDataWrapper* pDocument = ThesselFactory::GetThesselFactory()->GetNewXMLDataWrapper();
+        const bool bLoaded = pDocument != nullptr && pDocument->LoadFromXML(strTable.c_str()) && pDocument->Loaded();
+        delete pDocument;
+        return bLoaded ? &vTableRows : nullptr;
+    });
 }
 BENCHMARK(FirstEventFloor)->Arg(0)->Arg(250)->Arg(1000)->Unit(benchmark::kMillisecond)->UseManualTime();
 
@@ -947,48 +965,14 @@ private:
 
 void FirstEventFloorSax(benchmark::State& state)
 {
-    InstallConfigs();
-    const std::string strTable = Table(true, static_cast<int>(state.range(0)));
-    FloorRows rows;
-    if (!rows.Ready())
-    {
-        state.SkipWithError("no ODBC connection to the data source Lane");
-        return;
-    }
-    typedef std::chrono::steady_clock Clock;
-    double fParseSeconds = 0;
-    double fRowSeconds = 0;
-    double fCpuMicros = 0;
-    size_t nRows = 0;
-    for (auto _ : state)
-    {
-        const double fCpuStart = ProcessCpuMicros();
-        const auto start = Clock::now();
-        std::vector<FloorRows::Row> vRows;
+    TimeFloor(state, [](const std::string& strTable, std::vector<FloorRows::Row>& vRows) {
         FloorSaxRows handler(vRows);
         std::unique_ptr<XMLDataWrapper> pDocument(
             ThesselFactory::GetThesselFactory()->GetNewXMLDataWrapper(strTable.c_str(), false));
-        const bool bRead = pDocument != nullptr && pDocument->ReadPendingText(handler) == XMLDataWrapper::TextRead::Read;
-        pDocument.reset();
-        const auto parsed = Clock::now();
-        const bool bWritten = bRead && rows.Write(vRows);
-        const auto end = Clock::now();
-        fCpuMicros += ProcessCpuMicros() - fCpuStart;
-        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
-        fParseSeconds += std::chrono::duration<double>(parsed - start).count();
-        fRowSeconds += std::chrono::duration<double>(end - parsed).count();
-        nRows = vRows.size();
-        if (!bRead || !bWritten)
-        {
-            state.SkipWithError(bRead ? "the rows were not written" : "the table text was not read whole");
-            break;
-        }
-    }
-    const double fIterations = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
-    state.counters["parse_ms"] = fParseSeconds * 1e3 / fIterations;
-    state.counters["rows_ms"] = fRowSeconds * 1e3 / fIterations;
-    state.counters["rows"] = static_cast<double>(nRows);
-    state.counters["cpu_ms"] = fCpuMicros / 1e3 / fIterations;
+        const bool bRead =
+            pDocument != nullptr && pDocument->ReadPendingText(handler) == XMLDataWrapper::TextRead::Read;
+        return bRead ? &vRows : nullptr;
+    });
 }
 BENCHMARK(FirstEventFloorSax)->Arg(0)->Arg(250)->Arg(1000)->Unit(benchmark::kMillisecond)->UseManualTime();
 
