@@ -42,7 +42,6 @@ class ActionItemType;
 class ActionRespType;
 class CaptureSupport;
 class DataListType;
-class DataPacketManager;
 class EventPacket;
 class ParameterList;
 class StateActionDataEntryType;

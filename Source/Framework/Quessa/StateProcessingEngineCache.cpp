@@ -29,9 +29,9 @@ namespace
 {
 
 const char kPreStateTrigger[] = "PreStateTrigger";
+const char kPostStateTrigger[] = "PostStateTrigger";
 // The kept rows of an upload written at once at most.
 const size_t kKeptUploadRows = 1024;
-const char kPostStateTrigger[] = "PostStateTrigger";
 
 LPCTSTR EngineCacheBoolText(bool bValue)
 {
@@ -426,7 +426,8 @@ void StateProcessingEngine::CacheStateActions()
             if (pState != nullptr)
                 bError = !CacheState(pState);
         }
-        if (!WriteKeptUploadRows())
+        // A failed upload is rolled back: its kept rows are dropped unwritten.
+        if (!bError && !WriteKeptUploadRows())
             bError = true;
         ForgetUploadMarks();
         if (bError)
