@@ -275,14 +275,14 @@ const char kFactoryConfig[] =
 
 const char kCaptureConfig[] = "<CaptureConfig><Files/><Rules/></CaptureConfig>";
 
-// The option store of a lane: the client's view "SystemStateOptions" with its traces off,
-// and the database options, all at their defaults.
+// The option store of a lane: the client's view "SystemStateOptions" with its traces and its
+// yield between messages off, and the database options, all at their defaults.
 std::string OptionDefinitions()
 {
     std::string strDefs;
     std::string strView;
-    for (const char* szOption :
-         {"EnableStateTableValidation", "GenerateScenarioTraceEntries", "GenerateStateActionLogEntries"})
+    for (const char* szOption : {"EnableStateTableValidation", "GenerateScenarioTraceEntries",
+                                 "GenerateStateActionLogEntries", "StateProcessing-DoThreadYieldBetweenMessages"})
     {
         strDefs += std::string("<ConfigDef Name='Store") + szOption +
                    "'><Type>string</Type><DefaultValue>false</DefaultValue></ConfigDef>";
