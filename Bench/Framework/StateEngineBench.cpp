@@ -28,7 +28,8 @@
 //   CachedRebuild, which rebuilds the same table from the cache; FirstUseFetch fills one
 //   cached list of five items from the database, as the engine does on its first use;
 //   FirstEventFloor is the floor of FirstEventAfterStart's fresh load (its table text parsed,
-//   its item rows written by bare ODBC in one transaction), against which it is printed.
+//   its item rows written by bare ODBC in one transaction), and FirstEventFloorSax the same
+//   rows made in one SAX pass over the text; it is printed against both.
 //   The data source "Lane" (a SQLite file of a temporary folder, with the lane's queries)
 //   is defined before anything connects, as the driver manager reads it once, and the
 //   cache's schema is created in it before the client starts, so the client runs with a
@@ -52,10 +53,13 @@
 #include <ctime>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
+#include <xercesc/sax2/Attributes.hpp>
+#include <xercesc/sax2/DefaultHandler.hpp>
 
 #include "BenchRun.h"
 #include "CaptureSupport.h"
@@ -271,14 +275,14 @@ const char kFactoryConfig[] =
 
 const char kCaptureConfig[] = "<CaptureConfig><Files/><Rules/></CaptureConfig>";
 
-// The option store of a lane: the client's view "SystemStateOptions" with its traces off,
-// and the database options, all at their defaults.
+// The option store of a lane: the client's view "SystemStateOptions" with its traces and its
+// yield between messages off, and the database options, all at their defaults.
 std::string OptionDefinitions()
 {
     std::string strDefs;
     std::string strView;
-    for (const char* szOption :
-         {"EnableStateTableValidation", "GenerateScenarioTraceEntries", "GenerateStateActionLogEntries"})
+    for (const char* szOption : {"EnableStateTableValidation", "GenerateScenarioTraceEntries",
+                                 "GenerateStateActionLogEntries", "StateProcessing-DoThreadYieldBetweenMessages"})
     {
         strDefs += std::string("<ConfigDef Name='Store") + szOption +
                    "'><Type>string</Type><DefaultValue>false</DefaultValue></ConfigDef>";
@@ -810,19 +814,15 @@ private:
     bool m_bReady = false;
 };
 
-void FirstEventFloor(benchmark::State& state)
+// Times a floor of the first event: fnRead(strTable, vScratch) reads the table text of
+// state.range(0) extra states ("parse_ms") and gives the item rows that FloorRows then
+// writes in one transaction ("rows_ms"), made in vScratch or before; null when the text did
+// not read.
+template <class Read>
+void TimeFloor(benchmark::State& state, Read fnRead)
 {
     InstallConfigs();
     const std::string strTable = Table(true, static_cast<int>(state.range(0)));
-    std::vector<FloorRows::Row> vRows;
-    for (const BenchState& tableState : TableStates(true, static_cast<int>(state.range(0))))
-    {
-        for (const BenchList& list : tableState.vLists)
-        {
-            for (size_t i = 0; i < list.vItems.size(); ++i)
-                vRows.push_back({tableState.strName, list.strTrigger, static_cast<SQLINTEGER>(i + 1), list.vItems[i]});
-        }
-    }
     FloorRows rows;
     if (!rows.Ready())
     {
@@ -833,33 +833,148 @@ void FirstEventFloor(benchmark::State& state)
     double fParseSeconds = 0;
     double fRowSeconds = 0;
     double fCpuMicros = 0;
+    size_t nRows = 0;
     for (auto _ : state)
     {
         const double fCpuStart = ProcessCpuMicros();
         const auto start = Clock::now();
-        XMLDataWrapper* pDocument = ThesselFactory::GetThesselFactory()->GetNewXMLDataWrapper();
-        const bool bLoaded = pDocument != nullptr && pDocument->LoadFromXML(strTable.c_str()) && pDocument->Loaded();
-        delete pDocument;
+        std::vector<FloorRows::Row> vScratch;
+        const std::vector<FloorRows::Row>* pRows = fnRead(strTable, vScratch);
+        const bool bRead = pRows != nullptr;
         const auto parsed = Clock::now();
-        const bool bWritten = rows.Write(vRows);
+        const bool bWritten = bRead && rows.Write(*pRows);
         const auto end = Clock::now();
         fCpuMicros += ProcessCpuMicros() - fCpuStart;
         state.SetIterationTime(std::chrono::duration<double>(end - start).count());
         fParseSeconds += std::chrono::duration<double>(parsed - start).count();
         fRowSeconds += std::chrono::duration<double>(end - parsed).count();
-        if (!bLoaded || !bWritten)
+        nRows = bRead ? pRows->size() : 0;
+        if (!bRead || !bWritten)
         {
-            state.SkipWithError(bLoaded ? "the rows were not written" : "the table text did not load");
+            state.SkipWithError(bRead ? "the rows were not written" : "the table text did not read");
             break;
         }
     }
     const double fIterations = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
     state.counters["parse_ms"] = fParseSeconds * 1e3 / fIterations;
     state.counters["rows_ms"] = fRowSeconds * 1e3 / fIterations;
-    state.counters["rows"] = static_cast<double>(vRows.size());
+    state.counters["rows"] = static_cast<double>(nRows);
     state.counters["cpu_ms"] = fCpuMicros / 1e3 / fIterations;
 }
+
+void FirstEventFloor(benchmark::State& state)
+{
+    // The rows are made before, from the table's own description.
+    std::vector<FloorRows::Row> vTableRows;
+    for (const BenchState& tableState : TableStates(true, static_cast<int>(state.range(0))))
+    {
+        for (const BenchList& list : tableState.vLists)
+        {
+            for (size_t i = 0; i < list.vItems.size(); ++i)
+                vTableRows.push_back({tableState.strName, list.strTrigger, static_cast<SQLINTEGER>(i + 1), list.vItems[i]});
+        }
+    }
+    TimeFloor(state, [&vTableRows](const std::string& strTable, std::vector<FloorRows::Row>&) {
+        XMLDataWrapper* pDocument = ThesselFactory::GetThesselFactory()->GetNewXMLDataWrapper();
+        const bool bLoaded = pDocument != nullptr && pDocument->LoadFromXML(strTable.c_str()) && pDocument->Loaded();
+        delete pDocument;
+        return bLoaded ? &vTableRows : nullptr;
+    });
+}
 BENCHMARK(FirstEventFloor)->Arg(0)->Arg(250)->Arg(1000)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// The floor of a fresh load made from one pass over the table text: the framework's pooled
+// SAX reader (the wrapper's ReadPendingText, with the parser's guards) reads the same text
+// once, and its handler makes each item's row as it goes (the state and trigger it is in, its
+// position and its XML written again from the events); the rows are then written by
+// FloorRows, as in FirstEventFloor. Nothing else: no objects, no client. "parse_ms" is the
+// pass with the rows' texts, "rows_ms" the transaction.
+class FloorSaxRows : public xercesc::DefaultHandler
+{
+public:
+    explicit FloorSaxRows(std::vector<FloorRows::Row>& vRows) : m_vRows(vRows) {}
+
+    void startElement(const XMLCh* const, const XMLCh* const szLocal, const XMLCh* const,
+                      const xercesc::Attributes& attributes) override
+    {
+        const std::string strName = Text(szLocal);
+        if (m_nItemDepth > 0 || strName == "ActionItem")
+        {
+            if (m_nItemDepth++ == 0)
+                m_strItem.clear();
+            m_strItem += '<' + strName;
+            for (XMLSize_t i = 0; i < attributes.getLength(); ++i)
+                m_strItem += ' ' + Text(attributes.getLocalName(i)) + "=\"" + Escaped(Text(attributes.getValue(i))) + '"';
+            m_strItem += '>';
+            return;
+        }
+        if (strName == "State")
+            m_strState = Attribute(attributes, "Name");
+        else if (strName == "StateAction")
+        {
+            m_strTrigger = Attribute(attributes, "Trigger");
+            m_nIndex = 0;
+        }
+    }
+
+    void endElement(const XMLCh* const, const XMLCh* const szLocal, const XMLCh* const) override
+    {
+        if (m_nItemDepth == 0)
+            return;
+        m_strItem += "</" + Text(szLocal) + '>';
+        if (--m_nItemDepth == 0)
+            m_vRows.push_back({m_strState, m_strTrigger, ++m_nIndex, m_strItem});
+    }
+
+    void characters(const XMLCh* const szChars, const XMLSize_t nLength) override
+    {
+        if (m_nItemDepth > 0)
+            m_strItem += Escaped(Text(szChars, nLength));
+    }
+
+private:
+    static std::string Text(const XMLCh* szText, XMLSize_t nLength = XMLSize_t(-1))
+    {
+        std::string strText;
+        for (XMLSize_t i = 0; szText != nullptr && i < nLength && szText[i] != 0; ++i)
+            strText += static_cast<char>(szText[i]); // the bench tables are ASCII
+        return strText;
+    }
+    static std::string Escaped(const std::string& strText)
+    {
+        std::string strOut;
+        for (char c : strText)
+            strOut += c == '<' ? "&lt;" : c == '&' ? "&amp;" : c == '"' ? "&quot;" : std::string(1, c);
+        return strOut;
+    }
+    static std::string Attribute(const xercesc::Attributes& attributes, const char* szName)
+    {
+        for (XMLSize_t i = 0; i < attributes.getLength(); ++i)
+            if (Text(attributes.getLocalName(i)) == szName)
+                return Text(attributes.getValue(i));
+        return std::string();
+    }
+
+    std::vector<FloorRows::Row>& m_vRows;
+    std::string m_strState;
+    std::string m_strTrigger;
+    std::string m_strItem;
+    SQLINTEGER m_nIndex = 0;
+    int m_nItemDepth = 0;
+};
+
+void FirstEventFloorSax(benchmark::State& state)
+{
+    TimeFloor(state, [](const std::string& strTable, std::vector<FloorRows::Row>& vRows) {
+        FloorSaxRows handler(vRows);
+        std::unique_ptr<XMLDataWrapper> pDocument(
+            ThesselFactory::GetThesselFactory()->GetNewXMLDataWrapper(strTable.c_str(), false));
+        const bool bRead =
+            pDocument != nullptr && pDocument->ReadPendingText(handler) == XMLDataWrapper::TextRead::Read;
+        return bRead ? &vRows : nullptr;
+    });
+}
+BENCHMARK(FirstEventFloorSax)->Arg(0)->Arg(250)->Arg(1000)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // The bare side of the three above: a plain thread that takes event ids from a mutex and
 // condition queue, looks each handler up in a map and calls the worker's method as many
@@ -1096,8 +1211,12 @@ std::vector<BenchRun::Ratio> StateEngineBenchRatios()
     for (const char* szStates : {"0", "250", "1000"})
     {
         for (const char* szCounter : {"", "cpu_ms"})
+        {
             vRatios.push_back({std::string("FirstEventAfterStart/") + szStates + "/manual_time",
                                std::string("FirstEventFloor/") + szStates + "/manual_time", szCounter});
+            vRatios.push_back({std::string("FirstEventAfterStart/") + szStates + "/manual_time",
+                               std::string("FirstEventFloorSax/") + szStates + "/manual_time", szCounter});
+        }
     }
     return vRatios;
 }

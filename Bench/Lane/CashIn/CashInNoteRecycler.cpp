@@ -142,6 +142,11 @@ public:
             "<Factory name=\"QuessaFactory\"><LibraryPath>quessa.dll</LibraryPath>"
             "<ComponentClassFactory>CreateNewQuessaFactory</ComponentClassFactory></Factory></FactoryConfig>";
         texts["CaptureConfig"] = "<CaptureConfig><Files/><Rules/></CaptureConfig>";
+        // The collected $20 note is a known token: its tender carries its display text.
+        std::string& strDevices = texts["CashDevices"];
+        strDevices.insert(strDevices.rfind("</CashDevices>"),
+                          "<TokenDefinition><TokenMap id='Notes' Type='Note'><Token id='0x01'><Enabled>true</Enabled>"
+                          "<Value>2000</Value><Display>$20</Display></Token></TokenMap></TokenDefinition>");
         StructuralConfigLoader::SetConfigLoader(new TextConfigLoader(texts));
         SystemFactoryConfig* pMap = new SystemFactoryConfig();
         pMap->Initialize("FactoryConfig");

@@ -182,6 +182,18 @@ bool StateProcessingEngine::LoadTables(LPCTSTR szStateTableName, LPCTSTR szDBCac
                  m_bCacheToDB ? "true" : "false");
     m_sStateTableName = strTable;
     m_sDBCacheIdentifier = szDBCacheIdentifier != nullptr ? szDBCacheIdentifier : "";
+    // A fresh load without all three queries would store lists it cannot read back, and
+    // every pass would ask the cache again for entry and exit items: the table runs from
+    // memory instead. A cached start has nothing else to run from and fails below.
+    if (bFreshStart && m_bCacheToDB &&
+        !(CacheQueriesReady(m_InsertStateActionList) && CacheQueriesReady(m_ExtractStateActionList) &&
+          CacheQueriesReady(m_ClearStateActionList)))
+    {
+        m_bCacheToDB = false;
+        ENGINE_TRACE(CAPTURE_LEVEL_WARNING,
+                     "The state-action cache is off for [%s]: its queries did not load (%s); the table runs from memory",
+                     m_sStateTableName.c_str(), CacheQueriesError().c_str());
+    }
     // The old rows go inside the upload's transaction (CacheLoadedTable), so a failed
     // upload keeps them.
     if (bFreshStart && m_bCacheToDB && CacheQueriesReady(m_InsertStateActionList))

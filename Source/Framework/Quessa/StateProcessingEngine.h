@@ -27,6 +27,7 @@
 #include "CaldenEnums.h"
 #include "CaptureSupport.h"
 #include "DataClassSupport.h"
+#include "DataPacketManager.h"
 #include "KeptLookups.h"
 #include "OptionView.h"
 #include "StateActionDefType.h"
@@ -41,7 +42,6 @@ class ActionItemType;
 class ActionRespType;
 class CaptureSupport;
 class DataListType;
-class DataPacketManager;
 class EventPacket;
 class ParameterList;
 class StateActionDataEntryType;
@@ -122,6 +122,9 @@ public:
     virtual StateActionDefType* GetActionTable();
     virtual StateProcessingRootType* GetStateTable();
     virtual void LogScenarioTrace(zelkString sType, zelkString sData1, zelkString sData2, zelkString sData3);
+    // Whether LogScenarioTrace would write a record now, so that a caller builds the
+    // record's texts only then; read once a pass while the options stay unchanged.
+    bool ScenarioTraceOn();
     virtual void CacheStateActions();
     virtual void LoadCachedActionItems(StateDefinitionType* pState, StateActionListType* pList,
                                        const zelkString& sEntryName);
@@ -245,9 +248,6 @@ private:
     // next question or a worker's call: a reader that runs workers takes a copy.
     const zelkString& CurrentStateName(zelkString& strScratch);
     bool TraceOptionOn(const char* szOption, PassOption PassOptions::*pPassOption);
-    // Whether LogScenarioTrace would write a record now, so that a caller builds the
-    // record's texts only then.
-    bool ScenarioTraceOn();
 
     // How far one validation step got: a load error ends validation without its closing
     // line, a failed worker check ends it with that line.
@@ -383,6 +383,11 @@ private:
     void MakeCacheQueries();
     void DeleteCacheQueries();
     static bool CacheQueriesReady(DataPacketManager* pQuery);
+    // Writes the upload's kept rows, once more after a lost connection; false (the rows
+    // dropped, with a warning) when they were not written.
+    bool WriteKeptUploadRows();
+    // Why the first of the three cache queries that is not ready is not.
+    zelkString CacheQueriesError();
     // A query for the moment on the insert query's connection; null without a valid one.
     std::unique_ptr<DataPacketManager> NewCacheQuery(LPCTSTR szQuery);
     bool ClearStoredTableDefinition();
@@ -430,6 +435,11 @@ private:
     void ForgetCachedLists();
     // Set by a fresh load's upload when any row was not stored.
     bool m_bCacheLoadFailed = false;
+    // Whether the upload under way keeps its rows to write them many at once (inside its
+    // transaction only).
+    bool m_bKeepUploadRows = false;
+    // The insert's values of the rows being kept (AppName, state, trigger and the rest).
+    std::vector<DataPacketManager::RowValue> m_UploadValues;
     void Trace(CaptureLevelType::ContainedValues eLevel, unsigned int nLine, LPCTSTR szFormat, ...)
         __attribute__((format(printf, 4, 5)));
 };

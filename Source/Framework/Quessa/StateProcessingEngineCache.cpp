@@ -30,6 +30,8 @@ namespace
 
 const char kPreStateTrigger[] = "PreStateTrigger";
 const char kPostStateTrigger[] = "PostStateTrigger";
+// The kept rows of an upload written at once at most.
+const size_t kKeptUploadRows = 1024;
 
 LPCTSTR EngineCacheBoolText(bool bValue)
 {
@@ -66,6 +68,28 @@ bool StateProcessingEngine::SetCacheParameters(DataPacketManager* pQuery,
                                                std::initializer_list<std::pair<LPCTSTR, LPCTSTR>> texts,
                                                std::initializer_list<std::pair<LPCTSTR, long>> numbers)
 {
+    // While an upload keeps its rows the insert's values are kept here and given with each
+    // row, checked then; nothing is bound per item.
+    if (m_bKeepUploadRows && pQuery == m_InsertStateActionList)
+    {
+        const auto keep = [this](LPCTSTR szName) -> DataPacketManager::RowValue& {
+            for (DataPacketManager::RowValue& value : m_UploadValues)
+                if (value.strName == szName)
+                    return value;
+            m_UploadValues.emplace_back();
+            m_UploadValues.back().strName = szName;
+            return m_UploadValues.back();
+        };
+        for (const auto& text : texts)
+            keep(text.first).strText = text.second != nullptr ? text.second : "";
+        for (const auto& number : numbers)
+        {
+            DataPacketManager::RowValue& value = keep(number.first);
+            value.nNumber = number.second;
+            value.bNumber = true;
+        }
+        return true;
+    }
     // A refused value leaves the one set before it bound: the query would then read or
     // change another state's rows.
     for (const auto& text : texts)
@@ -92,6 +116,18 @@ bool StateProcessingEngine::SetCacheParameters(DataPacketManager* pQuery,
 bool StateProcessingEngine::CacheQueriesReady(DataPacketManager* pQuery)
 {
     return pQuery != nullptr && pQuery->Valid();
+}
+
+zelkString StateProcessingEngine::CacheQueriesError()
+{
+    if (m_InsertStateActionList == nullptr)
+        return "no database support when the engine was made";
+    for (DataPacketManager* pQuery : {m_InsertStateActionList, m_ExtractStateActionList, m_ClearStateActionList})
+    {
+        if (pQuery != nullptr && !pQuery->Valid())
+            return pQuery->GetConfigName() + ": " + pQuery->GetLastError();
+    }
+    return "";
 }
 
 std::unique_ptr<DataPacketManager> StateProcessingEngine::NewCacheQuery(LPCTSTR szQuery)
@@ -157,6 +193,10 @@ void StateProcessingEngine::CacheLoadedTable()
     // that fails part way leaves the rows of the earlier load as they were.
     const bool bTransaction =
         CacheQueriesReady(m_InsertStateActionList) && m_InsertStateActionList->BeginTransaction();
+    // Inside the transaction the items' rows are kept and written many to a statement: a
+    // failed write rolls back the whole upload. Without one each row is written as it comes.
+    m_bKeepUploadRows = bTransaction;
+    m_UploadValues.clear();
     m_bCacheLoadFailed = false;
     // Removing the definition removes every row of the table with it. Rows stored over
     // rows that were not removed would mix two loads, so a failed removal fails the upload.
@@ -164,6 +204,8 @@ void StateProcessingEngine::CacheLoadedTable()
         m_bCacheLoadFailed = true;
     else
         CacheStateActions();
+    m_bKeepUploadRows = false;
+    m_UploadValues.clear();
     if (bTransaction)
     {
         if (!m_bCacheLoadFailed && !SaveTableDefinition())
@@ -384,6 +426,9 @@ void StateProcessingEngine::CacheStateActions()
             if (pState != nullptr)
                 bError = !CacheState(pState);
         }
+        // A failed upload is rolled back: its kept rows are dropped unwritten.
+        if (!bError && !WriteKeptUploadRows())
+            bError = true;
         ForgetUploadMarks();
         if (bError)
             m_bCacheLoadFailed = true;
@@ -397,8 +442,29 @@ void StateProcessingEngine::CacheStateActions()
     }
 }
 
+bool StateProcessingEngine::WriteKeptUploadRows()
+{
+    if (m_InsertStateActionList == nullptr || m_InsertStateActionList->KeptRowCount() == 0)
+        return true;
+    for (int nAttempt = 0; nAttempt < 2; ++nAttempt)
+    {
+        bool bDisconnect = false;
+        if (m_InsertStateActionList->WriteKeptRows(bDisconnect))
+            return true;
+        CACHE_TRACE(CAPTURE_LEVEL_WARNING, "[%s/%s] State Action Caching failed due to DB %s: %s!!!",
+                    m_sStateTableName.c_str(), m_sDBCacheIdentifier.c_str(), bDisconnect ? "disconnect" : "error",
+                    m_InsertStateActionList->GetLastError().c_str());
+        if (!bDisconnect)
+            break;
+    }
+    m_InsertStateActionList->DropKeptRows();
+    return false;
+}
+
 void StateProcessingEngine::ForgetUploadMarks()
 {
+    if (m_InsertStateActionList != nullptr)
+        m_InsertStateActionList->DropKeptRows();
     m_pItemWriter.reset();
     m_bStoredStatesKnown = false;
     m_StoredStates.clear();
@@ -520,6 +586,18 @@ bool StateProcessingEngine::UploadActionItem(ActionItemType* pItem, int nIndex)
                     m_sStateTableName.c_str(), m_sDBCacheIdentifier.c_str(), nIndex);
         return false;
     }
+    if (m_bKeepUploadRows)
+    {
+        SetCacheParameters(m_InsertStateActionList, {}, {{"Index", nIndex}});
+        if (!m_InsertStateActionList->KeepInputRow(m_UploadValues, &strXML))
+        {
+            CACHE_TRACE(CAPTURE_LEVEL_WARNING, "[%s/%s - %d] State Action Caching failed: %s!!!", m_sStateTableName.c_str(),
+                        m_sDBCacheIdentifier.c_str(), nIndex, m_InsertStateActionList->GetLastError().c_str());
+            return false;
+        }
+        // Kept rows are written in parts, so that a large table's texts are not all held.
+        return m_InsertStateActionList->KeptRowCount() < kKeptUploadRows || WriteKeptUploadRows();
+    }
     // A document that does not fit would leave the previous item's XML in the buffer.
     if (!m_InsertStateActionList->SetOutputXMLText(strXML))
     {
@@ -558,6 +636,10 @@ bool StateProcessingEngine::RemoveStateActionDBEntry(zelkString sStateName, zelk
         return false;
     CACHE_TRACE(CAPTURE_LEVEL_DEBUG, "Clearing Actions for trigger: State = %s, Trigger = %s", sStateName.c_str(),
                 sTriggerName.c_str());
+    // Rows kept before the delete are written first: the delete must not miss one it
+    // is meant to remove, nor a later write bring one back.
+    if (!WriteKeptUploadRows())
+        return false;
     bool bDisconnect = false;
     if (m_ClearStateActionList->ExecuteQuery(bDisconnect))
         return true;

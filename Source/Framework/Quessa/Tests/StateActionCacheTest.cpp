@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -17,8 +18,10 @@
 #include <gtest/gtest.h>
 
 #include "ActionItemType.h"
+#include "DataClassSupport.h"
 #include "DataPacketManager.h"
 #include "FrameworkLoader.h"
+#include "InputRowBatch.h"
 #include "LaneDatabaseFixture.h"
 #include "StateActionListType.h"
 #include "StateDefinitionType.h"
@@ -470,6 +473,95 @@ TEST_F(StateActionCacheTest, AFreshLoadTakesTimeInProportionToTheTablesStates)
     EXPECT_FALSE(Torvik::GetDataLoadFailure());
 }
 
+// A table of more rows than one statement writes stores each item, at its place, as the
+// text the item writer gives it, and a cached start rebuilds every list with the same items.
+TEST_F(StateActionCacheTest, EveryItemOfALargeTableIsStoredAsItsOwnTextAtItsPlace)
+{
+    std::string strXML = "<StateProcessingRoot><StateTable Name='Wide' ActionMap='CacheActions' InitialState='S1' "
+                         "TriggerFilterName='CacheFilters'>";
+    for (int nState = 1; nState <= 30; ++nState)
+    {
+        strXML += "<State Name='S" + std::to_string(nState) + "' CacheActions='" + (nState % 2 ? "true" : "false") +
+                  "'><StateTriggers>";
+        for (int nTrigger = 1; nTrigger <= 2; ++nTrigger)
+        {
+            strXML += "<StateAction Trigger='T" + std::to_string(nTrigger) + "'>";
+            for (int nItem = 1; nItem <= nTrigger; ++nItem)
+                strXML += "<ActionItem Index='" + std::to_string(nItem) + "'><ActionRef>Rec</ActionRef><ActionData>"
+                          "<Data Name='Tag'><Value>v" + std::to_string(nState) + "-" + std::to_string(nTrigger) + "-" +
+                          std::to_string(nItem) + " &amp; 'q'</Value></Data></ActionData></ActionItem>";
+            strXML += "</StateAction>";
+        }
+        strXML += "</StateTriggers></State>";
+    }
+    m_configs["Wide"] = strXML + "</StateTable></StateProcessingRoot>";
+    std::string& strQueries = m_configs["DBConfig"];
+    strQueries.replace(strQueries.rfind("</TarviaDBConfig>"), std::string::npos,
+                       Query("StoredKeys", "SELECT",
+                             "SELECT StateName || '/' || TriggerName || '/' || ItemIndex FROM StateActionCache "
+                             "ORDER BY StateName, TriggerName, ItemIndex",
+                             Parm("Key", "SQLVARCHAR", "RSCOLUMN", 1)) +
+                           Query("StoredItems", "OUTPUT",
+                                 "SELECT ActionXML FROM StateActionCache ORDER BY StateName, TriggerName, ItemIndex", "",
+                                 "<OutputDataSize>32000</OutputDataSize>") +
+                           "</TarviaDBConfig>");
+    ServeConfigs(m_configs);
+    // Each list's items as the item writer gives them (the text a row of one item has
+    // always held), from a load that keeps them all in memory.
+    std::map<std::string, std::string> expected;
+    {
+        SetOption("DisableStateCachingFunction", "Yes");
+        std::unique_ptr<StateProcessingEngine> pMemory = Load("Wide", true);
+        SetOption("DisableStateCachingFunction", "");
+        for (int nState = 1; nState <= 30; ++nState)
+            for (int nTrigger = 1; nTrigger <= 2; ++nTrigger)
+            {
+                const std::string strState = "S" + std::to_string(nState);
+                const std::string strTrigger = "T" + std::to_string(nTrigger);
+                StateActionListType* pList = List(pMemory.get(), strState.c_str(), strTrigger.c_str());
+                ASSERT_EQ(nTrigger, pList->GetActionItemLength()) << strState << strTrigger;
+                for (int i = 0; i < pList->GetActionItemLength(); ++i)
+                {
+                    std::string strText;
+                    ASSERT_TRUE(DataContentWriter().Write(*pList->GetActionItem(i), strText));
+                    expected[strState + "/" + strTrigger + "/" + std::to_string(i + 1)] = strText;
+                }
+            }
+    }
+    ASSERT_GT(expected.size(), static_cast<size_t>(InputRowBatch::kRowsPerStatement * 2));
+    std::unique_ptr<StateProcessingEngine> pFresh = Load("Wide", true);
+    EXPECT_FALSE(Torvik::GetDataLoadFailure());
+    std::map<std::string, std::string> stored;
+    DataPacketManager keys("StoredKeys", DBAccessBase::LANE_STORE_DB);
+    DataPacketManager items("StoredItems", DBAccessBase::LANE_STORE_DB);
+    bool bRetry = false;
+    ASSERT_TRUE(keys.ExecuteQuery(bRetry) && items.ExecuteQuery(bRetry)) << keys.GetLastError() << items.GetLastError();
+    bool bMore = true;
+    do
+    {
+        zelkString strItem;
+        bMore = items.GetNextRawDATA(strItem);
+        stored[keys.GetQueryValues()->ItemDataByName("Key")->tcValue] = strItem.c_str();
+    } while (keys.GetNextDataRow() && bMore);
+    EXPECT_EQ(expected, stored);
+
+    std::unique_ptr<StateProcessingEngine> pCached = Load("Wide", false);
+    for (const auto& item : expected)
+    {
+        const std::string strState = item.first.substr(0, item.first.find('/'));
+        const std::string strTrigger = item.first.substr(strState.size() + 1, 2);
+        StateActionListType* pList = List(pCached.get(), strState.c_str(), strTrigger.c_str());
+        ASSERT_NE(nullptr, pList) << item.first;
+        if (pList->GetActionItemLength() == 0)
+            pCached->LoadCachedActionItems(State(pCached.get(), strState.c_str()), pList, "");
+        const int nIndex = std::stoi(item.first.substr(item.first.rfind('/') + 1));
+        ASSERT_GE(pList->GetActionItemLength(), nIndex) << item.first;
+        std::string strText;
+        ASSERT_TRUE(DataContentWriter().Write(*pList->GetActionItem(nIndex - 1), strText));
+        EXPECT_EQ(item.second, strText) << item.first;
+    }
+}
+
 TEST_F(StateActionCacheTest, RemovingTransientActionsEmptiesOnlyTheTransientLists)
 {
     std::unique_ptr<StateProcessingEngine> pEngine = Load("CacheTable", true);
@@ -571,6 +663,42 @@ TEST_F(StateActionCacheTest, ADatabaseThatCannotBeOpenedLeavesTheFreshTableInMem
     EXPECT_EQ(3, pItems->GetActionItemLength());
 }
 
+// A cache whose queries cannot all be made (the query document lacks the one that reads a
+// list back, or the data source does not open) is off for the load: the table runs from
+// memory, the cached state's list included, it is said once, and no pass asks the cache.
+TEST_F(StateActionCacheTest, ACacheWhoseQueriesDoNotLoadIsOffAndNoPassAsksIt)
+{
+    const std::string strQueries = m_configs["DBConfig"];
+    const std::function<void()> breakCache[] = {
+        [&] {
+            std::string strBroken = strQueries;
+            const std::string strName = "Name=\"GetStateActionList\"";
+            strBroken.replace(strBroken.find(strName), strName.size(), "Name=\"GetStateActionListGone\"");
+            m_configs["DBConfig"] = strBroken;
+            ServeConfigs(m_configs);
+        },
+        [&] { std::ofstream(m_root / "odbc.ini") << ""; }};
+    for (size_t nCase = 0; nCase < std::size(breakCache); ++nCase)
+    {
+        breakCache[nCase]();
+        std::unique_ptr<StateProcessingEngine> pEngine;
+        const std::string strLoad = CapturedOutputOf([&] { pEngine = Load("CacheTable", true); });
+        EXPECT_EQ(1, CountOf(strLoad, "The state-action cache is off for [CacheTable]")) << nCase << strLoad;
+        StateActionListType* pItems = List(pEngine.get(), "Sale", "ITEM");
+        ASSERT_NE(nullptr, pItems);
+        EXPECT_FALSE(pItems->GetActionListCached()) << nCase;
+        EXPECT_EQ(3, pItems->GetActionItemLength()) << nCase;
+        const std::string strPasses = CapturedOutputOf([&] {
+            for (int i = 0; i < 3; ++i)
+            {
+                pEngine->DoActionBeforeStateProcessing();
+                pEngine->DoActionAfterStateProcessing();
+            }
+        });
+        EXPECT_EQ(0, CountOf(strPasses, "General Error loading Cached Items")) << nCase << strPasses;
+    }
+}
+
 TEST_F(StateActionCacheTest, AReadOnlyDatabaseFailsTheUploadsButNotTheLoad)
 {
     Load("CacheTable", true);
@@ -588,8 +716,8 @@ TEST_F(StateActionCacheTest, AnUploadThatLosesTheConnectionIsTriedOnceMore)
     SetOption("DBDisconnectSQLStateList", "HY000");
     MakeReadOnly();
     const std::string strOut = CapturedOutputOf([&]() { Load("CacheTable", true); });
-    // Two tries of the first item of "Sale/ITEM", then two of the entry item, which ends the pass.
-    EXPECT_EQ(4, CountOf(strOut, "[CacheTable/LaneClient] State Action Caching failed due to DB disconnect")) << strOut;
+    // The upload's rows are written together at its end: two tries of that write.
+    EXPECT_EQ(2, CountOf(strOut, "[CacheTable/LaneClient] State Action Caching failed due to DB disconnect")) << strOut;
     EXPECT_EQ(0, CountOf(strOut, "State Action Caching failed due to DB error")) << strOut;
     EXPECT_EQ(1, CountOf(strOut, "State Table Caching operation complete. Error = true")) << strOut;
 }

@@ -447,11 +447,10 @@ void UtilityWorkerBase::LogMessageSent(EventPacket* pPacket, const zelkString& s
 {
     try
     {
-        StateProcessingClient* pClient = StateProcessingClientPtr();
-        OptionView* pOptions = pClient != nullptr ? pClient->GetStateTableOptions() : nullptr;
+        // The engine's reading of the option, kept for the pass: a message sent is on the
+        // hot path of many passes.
         StateProcessingEngine* pEngine = Engine();
-        if (pPacket == nullptr || pOptions == nullptr || pEngine == nullptr ||
-            !pOptions->GetOptionBool("GenerateScenarioTraceEntries"))
+        if (pPacket == nullptr || pEngine == nullptr || !pEngine->ScenarioTraceOn())
             return;
         ParameterList properties;
         pPacket->GetPropertiesList(properties);

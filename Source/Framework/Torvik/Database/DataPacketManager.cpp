@@ -143,6 +143,7 @@ DataPacketManager::LoadOutcome DataPacketManager::LoadQuery(const zelkString& st
 
     m_DataQuery = false;
     const zelkString strSQL = pQuery->GetSQLQuery();
+    m_KeptRows.SetStatementText(strSQL.c_str());
     const zelkString strQueryType = UpperCase(pQuery->GetQueryType());
     const int nOutputDataSize = pQuery->GetOutputDataSize();
     m_bUseFullFunctionDataWrapper = pQuery->GetUseFullFunctionXMLDataWrapper();
@@ -405,6 +406,140 @@ bool DataPacketManager::ExecuteQuery(bool& bRetry)
         SetLastError(-1, "Execute Error: %s", strError.c_str());
         return false;
     }
+}
+
+bool DataPacketManager::KeepInputRow(const std::vector<RowValue>& values, const std::string* pXMLText)
+{
+    if (!m_bValid || !m_bInputQuery || !m_OutputDataNames.empty())
+    {
+        SetLastError(-1, "KeepInputRow: not a loaded input query: %s", m_DBConfigName.c_str());
+        return false;
+    }
+    for (const RowValue& given : values)
+    {
+        int nBindIndex = -1;
+        if (FindParameter(given.strName.c_str(), nBindIndex) == nullptr || nBindIndex <= 0)
+        {
+            SetLastError(-1, "Parameter Not Found: %s", given.strName.c_str());
+            return false;
+        }
+    }
+    std::vector<InputRowBatch::Value> vRow;
+    for (int i = 0; i < nListLen; ++i)
+    {
+        const ParameterList::ParameterDataType* pEntry = m_parameterList[i];
+        if (pEntry == nullptr || m_ParameterIndexList[i] <= 0)
+            continue;
+        const RowValue* pGiven = nullptr;
+        for (const RowValue& given : values)
+        {
+            if (given.strName == pEntry->ElementName)
+                pGiven = &given;
+        }
+        InputRowBatch::Value value;
+        value.nPosition = m_ParameterIndexList[i];
+        switch (pEntry->dcType)
+        {
+        case ParameterList::dcFixedChar:
+            if (pGiven != nullptr && pGiven->bNumber)
+            {
+                SetLastError(-1, "KeepInputRow: Parameter Is Not DataPacketManagerText: %s", pEntry->ElementName.c_str());
+                return false;
+            }
+            // As SetStringParameter binds it: a terminated text, at least one byte long.
+            value.strBytes = pGiven != nullptr ? pGiven->strText.c_str() : pEntry->tcValue != nullptr ? pEntry->tcValue : "";
+            if (static_cast<int>(value.strBytes.size()) > pEntry->FixedLen - 1)
+            {
+                SetLastError(-1, "KeepInputRow: Value Too Long for Parameter %s: %d Max %d", pEntry->ElementName.c_str(),
+                             static_cast<int>(value.strBytes.size()), pEntry->FixedLen - 1);
+                return false;
+            }
+            value.nSqlType = SQL_WCHAR;
+            value.nColumnSize = std::max<size_t>(value.strBytes.size(), 1);
+            break;
+        case ParameterList::dcLong:
+        case ParameterList::dcBool:
+            if (pGiven != nullptr && !pGiven->bNumber)
+            {
+                SetLastError(-1, "KeepInputRow: Parameter Is Not A Number: %s", pEntry->ElementName.c_str());
+                return false;
+            }
+            if (pEntry->dcType == ParameterList::dcLong)
+            {
+                value.nCType = SQL_C_LONG;
+                value.nSqlType = SQL_INTEGER;
+                value.nLong = static_cast<SQLINTEGER>(pGiven != nullptr ? pGiven->nNumber : pEntry->lValue);
+            }
+            else
+            {
+                value.nCType = SQL_C_SHORT;
+                value.nSqlType = SQL_SMALLINT;
+                value.nShort = pGiven != nullptr ? (pGiven->nNumber != 0 ? 1 : 0) : m_BooleanValues[i];
+            }
+            break;
+        default:
+            SetLastError(-1, "KeepInputRow: parameter %s cannot be kept", pEntry->ElementName.c_str());
+            return false;
+        }
+        vRow.push_back(std::move(value));
+    }
+    // As SetOutputXMLText refuses it: an empty text, or one the buffer would not hold.
+    if (pXMLText != nullptr &&
+        (m_nXMLInputIndex <= 0 || pXMLText->empty() || m_XMLOutputBuffer.size() < pXMLText->size() + 100))
+    {
+        SetLastError(-1, "Database Output Buffer to Small: %d Req %d", static_cast<int>(m_XMLOutputBuffer.size()),
+                     static_cast<int>(pXMLText->size()));
+        return false;
+    }
+    if (m_nXMLInputIndex > 0)
+    {
+        InputRowBatch::Value value;
+        value.nPosition = m_nXMLInputIndex;
+        value.nCType = SQL_C_BINARY;
+        value.nSqlType = SQL_BINARY;
+        value.nColumnSize = m_XMLOutputBuffer.size();
+        value.bIndicator = true;
+        if (pXMLText != nullptr)
+            value.strBytes = *pXMLText;
+        else
+            value.strBytes.assign(reinterpret_cast<const char*>(m_XMLOutputBuffer.data()),
+                                  std::min(static_cast<size_t>(std::max<SQLLEN>(m_XMLInputLength, 0)),
+                                           m_XMLOutputBuffer.size()));
+        vRow.push_back(std::move(value));
+    }
+    m_KeptRows.Keep(std::move(vRow));
+    return true;
+}
+
+bool DataPacketManager::WriteKeptRows(bool& bRetry)
+{
+    bRetry = false;
+    if (!m_bValid)
+    {
+        SetLastError(-1, "Database Not Initialized ! m_bValid");
+        bRetry = true;
+        return false;
+    }
+    std::string strError;
+    if (!m_KeptRows.Write(m_DBAccess->GetConnection(), strError))
+    {
+        RecordFailure(strError.c_str(), "Execute", bRetry);
+        return false;
+    }
+    if (InTransaction() || m_DBAccess->Commit())
+        return true;
+    RecordFailure(m_DBAccess->GetLastError(), "Commit", bRetry);
+    return false;
+}
+
+void DataPacketManager::DropKeptRows()
+{
+    m_KeptRows.Drop();
+}
+
+size_t DataPacketManager::KeptRowCount() const
+{
+    return m_KeptRows.Count();
 }
 
 bool DataPacketManager::BeginTransaction()

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "DBAccessBase.h"
+#include "InputRowBatch.h"
 #include "ParameterList.h"
 #include "WinTypes.h"
 #include "ZelkString.h"
@@ -70,6 +71,30 @@ public:
     // and turns autocommit on again. Both false, with the reason, when the driver refuses.
     bool BeginTransaction();
     bool EndTransaction(bool bCommit);
+
+    // ---- Rows written together (input queries) ----
+    // A value a kept row takes instead of the one set: a text, or a number (an integer or,
+    // not 0, a true boolean).
+    struct RowValue
+    {
+        zelkString strName;
+        zelkString strText;
+        long nNumber = 0;
+        bool bNumber = false;
+    };
+    // The values set now, taken as one more row; WriteKeptRows writes it. The values and
+    // the XML text given take the place of those set, checked as the setters check them,
+    // and nothing is bound: a caller keeping many rows sets nothing per row. False, with
+    // the reason, for a query that is not a loaded input query or a value refused.
+    bool KeepInputRow(const std::vector<RowValue>& values = {}, const std::string* pXMLText = nullptr);
+    // Writes the kept rows in their order, several to a statement where the query's text
+    // is an INSERT ending in its one VALUES group of places (see InputRowBatch), each value
+    // bound as ExecuteQuery binds it; inside a caller's transaction the caller commits. On
+    // a failure the rows not yet written stay kept (DropKeptRows), with the reason and
+    // bRetry as for ExecuteQuery.
+    bool WriteKeptRows(bool& bRetry);
+    void DropKeptRows();
+    size_t KeptRowCount() const;
 
     // ---- Results ----
     // Each reader hands out the current result and steps to the next one; the result says
@@ -198,6 +223,8 @@ private:
     ParameterList m_pQueryValues;
     bool m_bValid;
     std::vector<BYTE> m_XMLOutputBuffer;
+    // The rows KeepInputRow took, under the text of the query they were taken for.
+    InputRowBatch m_KeptRows;
     // The leading bytes of the XML buffer that may not be zero; the rest of it is. A row's
     // value is read up to its first zero byte, so only these are cleared between rows (the
     // buffer is tens of kilobytes where its rows are short).

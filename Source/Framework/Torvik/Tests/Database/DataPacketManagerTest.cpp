@@ -757,3 +757,163 @@ TEST_F(DataPacketManagerTest, AFailedCommitFailsTheInputQuery)
     EXPECT_EQ("Retrying following False Commit Result: SQLSTATE: 40001, Native Error Code: 5, database is locked\n",
               std::string(manager.GetLastError()));
 }
+
+// Only an INSERT whose text ends in its one VALUES group of places, holding every place of
+// the text, is written several rows to a statement; the group is repeated as it stands.
+TEST_F(DataPacketManagerTest, OnlyAnInsertEndingInItsGroupOfPlacesIsWrittenSeveralRowsToAStatement)
+{
+    const struct
+    {
+        const char* szSQL;
+        const char* szTwoRows;
+        int nPlaces;
+    } cases[] = {
+        {"INSERT INTO t (a, b) VALUES (?, ?)", "INSERT INTO t (a, b) VALUES (?, ?), (?, ?)", 2},
+        {" insert or replace into t values(?,?);", " insert or replace into t values(?,?), (?,?)", 2},
+        {"INSERT INTO t SELECT ?, ?", "", 0},
+        {"INSERT INTO t (a, b) VALUES (?, 1)", "", 0},
+        {"INSERT INTO t (a) VALUES ('?')", "", 0},
+        {"INSERT INTO t (a, b) VALUES (?, ?) ON CONFLICT DO NOTHING", "", 0},
+        {"INSERT INTO t (a) VALUES (?), (?)", "", 0},
+        {"INSERT INTO t (a) SELECT x FROM u WHERE y = ? UNION VALUES (?)", "", 0},
+        {"UPDATE t SET a = ? WHERE b IN (VALUES (?))", "", 0},
+        {"INSERT INTO t (a) VALUES ()", "", 0},
+    };
+    for (const auto& c : cases)
+    {
+        int nPlaces = -1;
+        EXPECT_EQ(c.szTwoRows, InputRowBatch::RowsText(c.szSQL, 2, nPlaces)) << c.szSQL;
+        EXPECT_EQ(c.nPlaces, nPlaces) << c.szSQL;
+    }
+}
+
+// Kept rows read back as the same rows written one run each: texts (with quotes, empty,
+// not ASCII), numbers, booleans and documents, in order, past a statement's rows, on a
+// text that is written a row a run, and with the values given to the row instead of set.
+TEST_F(DataPacketManagerTest, KeptRowsReadBackAsTheSameRowsWrittenOneRunEach)
+{
+    for (const char* szTable : {"one", "kept", "keptBySelect", "keptGiven"})
+        RunSQL(std::string("CREATE TABLE ") + szTable + " (code TEXT, qty INTEGER, flag INTEGER, xml BLOB)");
+    const std::string strParms = Parm("code", "SQLVARCHAR", "", 1) + Parm("qty", "SQLINTEGER", "", 2) +
+                                 Parm("flag", "SQLBOOLEAN", "", 3) + Parm("doc", "XML", "", 4, 400);
+    ServeQueries(Query("one", "INPUT", "INSERT INTO one (code, qty, flag, xml) VALUES (?, ?, ?, ?)", strParms) +
+                 Query("kept", "INPUT", "INSERT INTO kept (code, qty, flag, xml) VALUES (?, ?, ?, ?)", strParms) +
+                 Query("keptBySelect", "INPUT", "INSERT INTO keptBySelect (code, qty, flag, xml) SELECT ?, ?, ?, ?",
+                       strParms) +
+                 Query("keptGiven", "INPUT", "INSERT INTO keptGiven (code, qty, flag, xml) VALUES (?, ?, ?, ?)", strParms) +
+                 Query("rows", "SELECT",
+                       "SELECT 'one', code || '|' || qty || '|' || flag || '|' || typeof(xml) || '|' || hex(xml) FROM one "
+                       "UNION ALL SELECT 'kept', code || '|' || qty || '|' || flag || '|' || typeof(xml) || '|' || "
+                       "hex(xml) FROM kept UNION ALL SELECT 'keptBySelect', code || '|' || qty || '|' || flag || '|' || "
+                       "typeof(xml) || '|' || hex(xml) FROM keptBySelect UNION ALL SELECT 'keptGiven', code || '|' || "
+                       "qty || '|' || flag || '|' || typeof(xml) || '|' || hex(xml) FROM keptGiven",
+                       Parm("table", "SQLVARCHAR", "RSCOLUMN", 1) + Parm("row", "SQLVARCHAR", "RSCOLUMN", 2)));
+    DataPacketManager one("one", kLane);
+    DataPacketManager kept("kept", kLane);
+    DataPacketManager keptBySelect("keptBySelect", kLane);
+    DataPacketManager keptGiven("keptGiven", kLane);
+    ASSERT_TRUE(keptGiven.Valid()) << keptGiven.GetLastError();
+    const int nRows = InputRowBatch::kRowsPerStatement * 2 + 5;
+    for (int i = 0; i < nRows; ++i)
+    {
+        const std::string strCode = i % 3 == 0 ? "" : i % 3 == 1 ? "it's no. " + std::to_string(i) : "grüß " + std::to_string(i);
+        const std::string strDoc = "<D i='" + std::to_string(i) + "'>&amp;" + std::string(static_cast<size_t>(i), 'x') + "</D>";
+        for (DataPacketManager* pManager : {&one, &kept, &keptBySelect})
+        {
+            ASSERT_TRUE(pManager->Valid()) << pManager->GetLastError();
+            ParameterList::ParameterDataType flag;
+            flag.ElementName = "flag";
+            flag.dcType = ParameterList::dcBool;
+            flag.bValue = i % 2 == 0;
+            ASSERT_TRUE(pManager->SetStringParameter("code", strCode.c_str()) &&
+                        pManager->SetIntegerParameter("qty", i * 7 - 30) && pManager->ResetParameter(&flag) &&
+                        pManager->SetOutputXMLText(strDoc))
+                << pManager->GetLastError();
+            bool bRetry = false;
+            if (pManager == &one)
+                ASSERT_TRUE(one.ExecuteQuery(bRetry)) << one.GetLastError();
+            else
+                ASSERT_TRUE(pManager->KeepInputRow()) << pManager->GetLastError();
+        }
+        std::vector<DataPacketManager::RowValue> values(3);
+        values[0].strName = "code";
+        values[0].strText = strCode.c_str();
+        values[1].strName = "qty";
+        values[1].nNumber = i * 7 - 30;
+        values[1].bNumber = true;
+        values[2].strName = "flag";
+        values[2].nNumber = i % 2 == 0 ? 1 : 0;
+        values[2].bNumber = true;
+        ASSERT_TRUE(keptGiven.KeepInputRow(values, &strDoc)) << keptGiven.GetLastError();
+    }
+    for (DataPacketManager* pManager : {&kept, &keptBySelect, &keptGiven})
+    {
+        EXPECT_EQ(static_cast<size_t>(nRows), pManager->KeptRowCount());
+        bool bRetry = true;
+        EXPECT_TRUE(pManager->WriteKeptRows(bRetry)) << pManager->GetLastError();
+        EXPECT_FALSE(bRetry);
+        EXPECT_EQ(0u, pManager->KeptRowCount());
+    }
+    std::map<std::string, std::vector<std::string>> rows;
+    DataPacketManager reader("rows", kLane);
+    bool bRetry = false;
+    ASSERT_TRUE(reader.ExecuteQuery(bRetry)) << reader.GetLastError();
+    do
+    {
+        ParameterList* pValues = reader.GetQueryValues();
+        rows[pValues->ItemDataByName("table")->tcValue].push_back(pValues->ItemDataByName("row")->tcValue);
+    } while (reader.GetNextDataRow());
+    ASSERT_EQ(static_cast<size_t>(nRows), rows["one"].size());
+    EXPECT_EQ("|-30|1|blob|3C4420693D2730273E26616D703B3C2F443E", rows["one"][0]);
+    EXPECT_EQ(rows["one"], rows["kept"]);
+    EXPECT_EQ(rows["one"], rows["keptBySelect"]);
+    EXPECT_EQ(rows["one"], rows["keptGiven"]);
+
+    // A given value is checked as its setter checks it.
+    std::vector<DataPacketManager::RowValue> refused(1);
+    refused[0].strName = "qty";
+    refused[0].strText = "3";
+    EXPECT_FALSE(keptGiven.KeepInputRow(refused));
+    refused[0].strName = "nothing";
+    EXPECT_FALSE(keptGiven.KeepInputRow(refused));
+    EXPECT_EQ("Parameter Not Found: nothing", std::string(keptGiven.GetLastError()));
+    const std::string strEmpty;
+    EXPECT_FALSE(keptGiven.KeepInputRow({}, &strEmpty));
+    EXPECT_EQ(0u, keptGiven.KeptRowCount());
+}
+
+// A kept row the database refuses fails the write with the driver's reason; the rows of
+// the statements before it are the transaction's, and its rollback leaves no row of them.
+TEST_F(DataPacketManagerTest, AKeptRowRefusedPartWayLeavesNoRowOnceTheTransactionRollsBack)
+{
+    ServeQueries(Queries());
+    DataPacketManager writer("addItem", kLane);
+    ASSERT_TRUE(writer.Valid()) << writer.GetLastError();
+    const int nRows = InputRowBatch::kRowsPerStatement + 8;
+    for (int i = 0; i < nRows; ++i)
+    {
+        // One row of the second statement repeats a stored code.
+        const std::string strCode = i == InputRowBatch::kRowsPerStatement + 3 ? "apple" : "code" + std::to_string(i);
+        ASSERT_TRUE(writer.SetStringParameter("code", strCode.c_str()) && writer.SetIntegerParameter("qty", i) &&
+                    writer.KeepInputRow())
+            << writer.GetLastError();
+    }
+    ASSERT_TRUE(writer.BeginTransaction()) << writer.GetLastError();
+    bool bRetry = true;
+    EXPECT_FALSE(writer.WriteKeptRows(bRetry));
+    EXPECT_FALSE(bRetry);
+    EXPECT_NE(std::string::npos, std::string(writer.GetLastError()).find("UNIQUE")) << writer.GetLastError();
+    EXPECT_EQ(8u, writer.KeptRowCount());
+    EXPECT_TRUE(writer.EndTransaction(false));
+    writer.DropKeptRows();
+    EXPECT_EQ(0u, writer.KeptRowCount());
+
+    DataPacketManager reader("items", kLane);
+    ASSERT_TRUE(reader.SetIntegerParameter("minQty", -1));
+    ASSERT_TRUE(reader.ExecuteQuery(bRetry)) << reader.GetLastError();
+    std::vector<std::string> vCodes;
+    do
+        vCodes.push_back(reader.GetQueryValues()->ItemDataByName("code")->tcValue);
+    while (reader.GetNextDataRow());
+    EXPECT_EQ((std::vector<std::string>{"apple", "bread", "milk"}), vCodes);
+}

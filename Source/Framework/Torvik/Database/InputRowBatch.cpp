@@ -1,0 +1,204 @@
+#include "InputRowBatch.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace
+{
+
+std::string DriverText(SQLSMALLINT nType, SQLHANDLE hHandle)
+{
+    SQLCHAR szState[6] = {};
+    SQLCHAR szText[512] = {};
+    SQLINTEGER nNative = 0;
+    SQLSMALLINT nLength = 0;
+    if (!SQL_SUCCEEDED(SQLGetDiagRec(nType, hHandle, 1, szState, &nNative, szText, sizeof(szText), &nLength)))
+        return "no diagnostic from the driver";
+    return std::string(reinterpret_cast<char*>(szState)) + ": " + reinterpret_cast<char*>(szText);
+}
+
+bool IsSpace(char ch)
+{
+    return std::isspace(static_cast<unsigned char>(ch)) != 0;
+}
+
+// The position of the last whole word szWord in strText, any case; npos without one.
+size_t LastWord(const std::string& strText, const char* szWord)
+{
+    const size_t nWord = std::char_traits<char>::length(szWord);
+    for (size_t nAt = strText.size() >= nWord ? strText.size() - nWord + 1 : 0; nAt-- > 0;)
+    {
+        bool bSame = true;
+        for (size_t i = 0; bSame && i < nWord; ++i)
+            bSame = std::toupper(static_cast<unsigned char>(strText[nAt + i])) == szWord[i];
+        const bool bStart = nAt == 0 || !std::isalnum(static_cast<unsigned char>(strText[nAt - 1]));
+        const bool bEnd = nAt + nWord == strText.size() || !std::isalnum(static_cast<unsigned char>(strText[nAt + nWord]));
+        if (bSame && bStart && bEnd)
+            return nAt;
+    }
+    return std::string::npos;
+}
+
+} // namespace
+
+void InputRowBatch::SetStatementText(const std::string& strSQL)
+{
+    if (strSQL == m_strSQL)
+        return;
+    m_vRows.clear();
+    m_strSQL = strSQL;
+}
+
+void InputRowBatch::FreeStatement()
+{
+    if (m_hStatement != SQL_NULL_HSTMT)
+        SQLFreeHandle(SQL_HANDLE_STMT, m_hStatement);
+    m_hStatement = SQL_NULL_HSTMT;
+    m_nPrepared = 0;
+}
+
+std::string InputRowBatch::RowsText(const std::string& strSQL, int nRows, int& nPlaces)
+{
+    nPlaces = 0;
+    size_t nStart = 0;
+    while (nStart < strSQL.size() && IsSpace(strSQL[nStart]))
+        ++nStart;
+    if (nRows < 1 || LastWord(strSQL.substr(nStart, 6), "INSERT") != 0)
+        return std::string();
+    const size_t nValues = LastWord(strSQL, "VALUES");
+    if (nValues == std::string::npos)
+        return std::string();
+    size_t nOpen = nValues + 6;
+    while (nOpen < strSQL.size() && IsSpace(strSQL[nOpen]))
+        ++nOpen;
+    if (nOpen >= strSQL.size() || strSQL[nOpen] != '(')
+        return std::string();
+    // The group holds places, commas and spaces only, and is the end of the text.
+    size_t nClose = nOpen + 1;
+    int nInGroup = 0;
+    for (; nClose < strSQL.size() && strSQL[nClose] != ')'; ++nClose)
+    {
+        const char ch = strSQL[nClose];
+        if (ch == '?')
+            ++nInGroup;
+        else if (ch != ',' && !IsSpace(ch))
+            return std::string();
+    }
+    if (nClose >= strSQL.size() || nInGroup == 0)
+        return std::string();
+    for (size_t nAt = nClose + 1; nAt < strSQL.size(); ++nAt)
+    {
+        if (!IsSpace(strSQL[nAt]) && strSQL[nAt] != ';')
+            return std::string();
+    }
+    // No place before the group: all of them repeat with it.
+    if (std::count(strSQL.begin(), strSQL.end(), '?') != nInGroup)
+        return std::string();
+    nPlaces = nInGroup;
+    const std::string strGroup = strSQL.substr(nOpen, nClose + 1 - nOpen);
+    std::string strText = strSQL.substr(0, nOpen);
+    for (int nRow = 0; nRow < nRows; ++nRow)
+        strText += (nRow == 0 ? "" : ", ") + strGroup;
+    return strText;
+}
+
+bool InputRowBatch::Prepare(int nRows, std::string& strError)
+{
+    if (m_nPrepared == nRows)
+        return true;
+    int nPlaces = 0;
+    const std::string strText = nRows == 1 ? m_strSQL : RowsText(m_strSQL, nRows, nPlaces);
+    if (!SQL_SUCCEEDED(SQLPrepare(m_hStatement, reinterpret_cast<SQLCHAR*>(const_cast<char*>(strText.c_str())),
+                                  static_cast<SQLINTEGER>(strText.size()))))
+    {
+        strError = "the rows' statement does not prepare: " + DriverText(SQL_HANDLE_STMT, m_hStatement);
+        m_nPrepared = 0;
+        return false;
+    }
+    m_nPrepared = nRows;
+    return true;
+}
+
+bool InputRowBatch::Run(size_t nFirst, int nRows, std::string& strError)
+{
+    SQLFreeStmt(m_hStatement, SQL_RESET_PARAMS);
+    // With several rows a row's places follow the row before's; one row keeps its own.
+    const int nStride = nRows == 1 ? 0 : static_cast<int>(m_vRows[nFirst].size());
+    for (int nRow = 0; nRow < nRows; ++nRow)
+    {
+        for (Value& value : m_vRows[nFirst + static_cast<size_t>(nRow)])
+        {
+            SQLPOINTER pData = &value.nLong;
+            SQLLEN nBuffer = 0;
+            if (value.nCType == SQL_C_SHORT)
+                pData = &value.nShort;
+            else if (value.nCType == SQL_C_CHAR || value.nCType == SQL_C_BINARY)
+            {
+                pData = &value.strBytes[0];
+                nBuffer = static_cast<SQLLEN>(value.bIndicator ? std::max<size_t>(value.strBytes.size(), 1) : value.nColumnSize);
+            }
+            value.nIndicator = static_cast<SQLLEN>(value.strBytes.size());
+            SQLLEN* pIndicator = value.bIndicator ? &value.nIndicator : nullptr;
+            const SQLRETURN rc = SQLBindParameter(m_hStatement, static_cast<SQLUSMALLINT>(nRow * nStride + value.nPosition),
+                                                  SQL_PARAM_INPUT, value.nCType, value.nSqlType, value.nColumnSize, 0,
+                                                  pData, nBuffer, pIndicator);
+            if (!SQL_SUCCEEDED(rc))
+            {
+                strError = "a row's value is not bound: " + DriverText(SQL_HANDLE_STMT, m_hStatement);
+                return false;
+            }
+        }
+    }
+    const SQLRETURN rc = SQLExecute(m_hStatement);
+    if (SQL_SUCCEEDED(rc) || rc == SQL_NO_DATA)
+        return true;
+    strError = DriverText(SQL_HANDLE_STMT, m_hStatement);
+    return false;
+}
+
+bool InputRowBatch::Write(SQLHDBC hConnection, std::string& strError)
+{
+    if (m_vRows.empty())
+        return true;
+    if (hConnection == SQL_NULL_HDBC)
+    {
+        strError = "no connection for the rows";
+        return false;
+    }
+    // Several rows a statement only where every row binds each place of the group once.
+    int nPlaces = 0;
+    bool bGrouped = !RowsText(m_strSQL, 1, nPlaces).empty();
+    for (size_t nRow = 0; bGrouped && nRow < m_vRows.size(); ++nRow)
+    {
+        std::vector<bool> vBound(static_cast<size_t>(nPlaces) + 1, false);
+        bGrouped = m_vRows[nRow].size() == static_cast<size_t>(nPlaces);
+        for (const Value& value : m_vRows[nRow])
+        {
+            bGrouped = bGrouped && value.nPosition >= 1 && value.nPosition <= nPlaces &&
+                       !vBound[static_cast<size_t>(value.nPosition)];
+            if (bGrouped)
+                vBound[static_cast<size_t>(value.nPosition)] = true;
+        }
+    }
+    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, hConnection, &m_hStatement)))
+    {
+        m_hStatement = SQL_NULL_HSTMT;
+        strError = "no statement for the rows: " + DriverText(SQL_HANDLE_DBC, hConnection);
+        return false;
+    }
+    const int nPerStatement = bGrouped ? kRowsPerStatement : 1;
+    size_t nFirst = 0;
+    bool bWritten = true;
+    while (bWritten && nFirst < m_vRows.size())
+    {
+        const int nRows = static_cast<int>(std::min<size_t>(static_cast<size_t>(nPerStatement), m_vRows.size() - nFirst));
+        bWritten = Prepare(nRows, strError) && Run(nFirst, nRows, strError);
+        if (bWritten)
+            nFirst += static_cast<size_t>(nRows);
+    }
+    FreeStatement();
+    // On a failure the rows written before stay in the caller's transaction, which rolls
+    // them back; the others stay kept.
+    m_vRows.erase(m_vRows.begin(), m_vRows.begin() + static_cast<std::ptrdiff_t>(nFirst));
+    return bWritten;
+}
