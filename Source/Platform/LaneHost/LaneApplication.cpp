@@ -482,6 +482,11 @@ void LaneApplication::Handle(const std::string& strDocument)
         ReportCashDeviceError(*pControl);
     if (strId == DeviceControlPacket::DEVICE_STATUS_UPDATE_PACKET_ID)
         HearAcceptorsAnswered(pControl->GetCommand().c_str());
+    if (strClass == kScannerClass && pControl->GetCommand() == "BARCODE_IGNORED_DUE_TO_DISABLE")
+    {
+        TellLabelIgnored();
+        return;
+    }
     if (strClass == kScannerClass && strId == DeviceControlPacket::DEVICE_DATA_RECEIVED_PACKET_ID)
     {
         XMLDataWrapper* pData = pControl->GetContainedDataPtr();
@@ -494,6 +499,13 @@ void LaneApplication::Handle(const std::string& strDocument)
             AnswerScan(strLabel.c_str());
         }
     }
+}
+
+void LaneApplication::TellLabelIgnored()
+{
+    // The shopper's label is not lost unsaid: nothing was sold, and the shopper scans again.
+    m_fnSay("scan: a label was read while the lane takes no items: nothing sold; the shopper is asked to scan it "
+            "again once the lane is ready");
 }
 
 void LaneApplication::AnswerScan(const std::string& strLabel)

@@ -102,6 +102,9 @@ private:
     bool SendEvent(const char* szId);
     void Handle(const std::string& strDocument);
     void AnswerScan(const std::string& strLabel);
+    // A label the lane read while its scanner was disabled ("BARCODE_IGNORED_DUE_TO_DISABLE"):
+    // the shopper is told to scan it again.
+    void TellLabelIgnored();
     // The shopper pays: tender mode asked.
     void Pay();
     // Granted tender mode enables the acceptors; tenders are added up, and the one that
