@@ -114,6 +114,23 @@ protected:
 
     std::vector<std::string> DataEvents() { return EventsWith("DEVICE_DATA_RECEIVED_PACKET_ID"); }
 
+    ThreadBase* ScannerThread() { return m_pRoot->FindDecendentThreadByUniqueName("Scan"); }
+    ScannerScaleDevice* ScannerDevice()
+    {
+        DeviceThread* pThread = dynamic_cast<DeviceThread*>(ScannerThread());
+        return pThread != nullptr ? dynamic_cast<ScannerScaleDevice*>(pThread->GetDeviceImpl()) : nullptr;
+    }
+    // The board pulled; back once the scanner's device has seen its port go (the flag is the
+    // scanner thread's own: it is read there).
+    void Unplug()
+    {
+        ScannerScaleDevice* pDevice = ScannerDevice();
+        ASSERT_NE(nullptr, pDevice);
+        UsbBoardSim::Detach(Ids::kBoardProductId);
+        ASSERT_TRUE(
+            ThreadTestSupport::WaitOnThread(ScannerThread(), [&] { return pDevice->GetHardwarePortOffline(); }, 10s));
+    }
+
     void EnableScanner(const std::string& strEnable = "1:01")
     {
         const size_t nBefore = CountOf(BoardCommands(), strEnable);
@@ -357,12 +374,9 @@ TEST_F(BoardScannerScaleTest, AfterTheBoardIsRepluggedTheNextLabelIsReported)
     ASSERT_FALSE(HasFatalFailure());
     EnableScanner();
     ASSERT_FALSE(HasFatalFailure());
-    ThreadBase* pScan = m_pRoot->FindDecendentThreadByUniqueName("Scan");
-    ScannerScaleDevice* pDevice = dynamic_cast<ScannerScaleDevice*>(dynamic_cast<DeviceThread*>(pScan)->GetDeviceImpl());
-    ASSERT_NE(nullptr, pDevice);
-    UsbBoardSim::Detach(Ids::kBoardProductId);
-    // The flag is the scanner thread's own: it is read there.
-    ASSERT_TRUE(ThreadTestSupport::WaitOnThread(pScan, [&] { return pDevice->GetHardwarePortOffline(); }, 10s));
+    ThreadBase* pScan = ScannerThread();
+    ScannerScaleDevice* pDevice = ScannerDevice();
+    ASSERT_NO_FATAL_FAILURE(Unplug());
     const int nOpens = UsbBoardSim::Port(1).nOpens;
     UsbBoardSim::Attach(Ids::kBoardVendorId, Ids::kBoardProductId);
     ASSERT_TRUE(ThreadTestSupport::WaitOnThread(
@@ -385,13 +399,6 @@ TEST_F(BoardScannerScaleTest, AfterAReplugTheScannerIsEnabledOrDisabledAgainAsTh
     ASSERT_FALSE(HasFatalFailure());
     EnableScanner();
     ASSERT_FALSE(HasFatalFailure());
-    ThreadBase* pScan = m_pRoot->FindDecendentThreadByUniqueName("Scan");
-    ScannerScaleDevice* pDevice = dynamic_cast<ScannerScaleDevice*>(dynamic_cast<DeviceThread*>(pScan)->GetDeviceImpl());
-    ASSERT_NE(nullptr, pDevice);
-    auto replug = [&] {
-        UsbBoardSim::Detach(Ids::kBoardProductId);
-        ASSERT_TRUE(ThreadTestSupport::WaitOnThread(pScan, [&] { return pDevice->GetHardwarePortOffline(); }, 10s));
-    };
     auto backWith = [&](size_t nBefore, const std::string& strCommand) {
         UsbBoardSim::Attach(Ids::kBoardVendorId, Ids::kBoardProductId);
         ASSERT_TRUE(WaitUntil(
@@ -405,13 +412,13 @@ TEST_F(BoardScannerScaleTest, AfterAReplugTheScannerIsEnabledOrDisabledAgainAsTh
     // A label closes the scanner; the board goes inside the window, which ends while it is away.
     ASSERT_TRUE(UsbBoardSim::ScannerSends(1, Text("08036000291452")));
     ASSERT_TRUE(WaitForCommand("1:06", 2));
-    ASSERT_NO_FATAL_FAILURE(replug());
+    ASSERT_NO_FATAL_FAILURE(Unplug());
     ASSERT_TRUE(WaitUntil([] { return CaptureCount("TIMER FIRED - Re-Enabling scanner!") >= 1; }, 10s));
     ASSERT_NO_FATAL_FAILURE(backWith(BoardCommands().size(), "1:01"));
     // Disabled by the lane, it is disabled again.
     Request(kDisable, "Scanner", "Scanner");
     ASSERT_TRUE(WaitForCommand("1:06", 3));
-    ASSERT_NO_FATAL_FAILURE(replug());
+    ASSERT_NO_FATAL_FAILURE(Unplug());
     ASSERT_NO_FATAL_FAILURE(backWith(BoardCommands().size(), "1:06"));
 }
 
