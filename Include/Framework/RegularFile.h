@@ -1,7 +1,7 @@
 // Whether a path names a regular file that opens for reading, and what it is otherwise, for
 // the programs that take a firmware file by name: a directory, a device, a FIFO or a socket is
 // refused before it is opened for reading (a FIFO blocks the open, a device such as /dev/zero
-// never ends). Header-only, so that the service console, which links none of the framework,
+// never ends), and a link that leads nowhere is named as such. Header-only, so that the service console, which links none of the framework,
 // shares it with the flash program.
 #pragma once
 
@@ -34,6 +34,21 @@ inline std::string Unreadable(int nError)
     return std::string("unreadable (") + std::strerror(nError) + ")";
 }
 
+// What a path is whose stat failed with nError: a symbolic link that leads nowhere, one of a
+// loop of links, or unreadable.
+inline std::string Unstatable(const char* szPath, int nError)
+{
+    struct stat link;
+    if (::lstat(szPath, &link) == 0 && S_ISLNK(link.st_mode))
+    {
+        if (nError == ENOENT)
+            return "a dangling link";
+        if (nError == ELOOP)
+            return "a loop of symbolic links";
+    }
+    return Unreadable(nError);
+}
+
 // The descriptor (read-only, without blocking) of szPath when it is a regular file, with its
 // size in *pllSize; -1 with what the path is in *pstrWhy otherwise ("a directory",
 // "unreadable (Permission denied)"). The name is looked at before it is opened, so that
@@ -44,7 +59,7 @@ inline int Open(const char* szPath, long long* pllSize, std::string* pstrWhy)
     struct stat info;
     if (::stat(szPath, &info) != 0)
     {
-        *pstrWhy = Unreadable(errno);
+        *pstrWhy = Unstatable(szPath, errno);
         return -1;
     }
     if (!S_ISREG(info.st_mode))

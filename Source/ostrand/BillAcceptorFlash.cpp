@@ -168,6 +168,9 @@ int billAcceptorFileSeparateOrCombined()
     zelkString strCombined;
     strCombined.Format("%s*_%s_*.BIN", BAModel.c_str(), strCurrency.c_str());
     const FirmwareChoice choice = SearchFirmwareTiers(ACCEPTOR_FIRMWARE_FOLDER, {strVariant, strCombined});
+    // No file chosen ends the run with a failure either way.
+    if (choice.SayRefusal())
+        return 0;
     if (!choice.Found())
     {
         std::printf("No firmware update file found for bill acceptor\n");
@@ -184,6 +187,11 @@ int flashBillAcceptorApplication()
     if (BAModel != "SCN83" && BAModel != "SCN66")
         strPattern.Format("%s_APP_*.BIN", BAModel.c_str());
     const FirmwareChoice choice = SearchFirmwareTiers(ACCEPTOR_FIRMWARE_FOLDER, {strPattern});
+    if (choice.SayRefusal())
+    {
+        s_bAcceptorRunAborted = true;
+        return ACCEPTOR_FAILED;
+    }
     if (!choice.Found())
     {
         std::printf("No firmware update file found for bill acceptor application\n");

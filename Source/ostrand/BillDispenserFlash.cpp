@@ -22,6 +22,8 @@ const long long DISPENSER_MOST_BYTES = 0xFFFFFFFFll;
 int flashBillDispenser()
 {
     const FirmwareChoice choice = SearchFirmwareTiers("Bin\\Flash-BillDispenser\\Firmware", {DISPENSER_PATTERN});
+    if (choice.SayRefusal())
+        return DISPENSER_FLASH_FAILED;
     if (!choice.Found())
     {
         std::printf("No firmware update file found for bill dispenser\n");

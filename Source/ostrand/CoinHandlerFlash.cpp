@@ -80,6 +80,8 @@ int RunCoinFirmwarePhase(const CoinUnit& unit, bool bRecycler)
     strDeviceFolder.Format("%s\\%s", COIN_FIRMWARE_FOLDER, unit.szFolder);
     const char* szPattern = bRecycler ? unit.szRecyclerPattern : unit.szPairPattern;
     const FirmwareChoice choice = SearchFirmwareTiers(strDeviceFolder, {szPattern});
+    if (choice.SayRefusal())
+        return COIN_UPDATE_FAILED;
     if (!choice.Found())
     {
         std::printf("%s\n", unit.szNoFileLine);

@@ -42,13 +42,20 @@ zelkString CoinSetLaneCurrency()
     return strCurrency.substr(0, 2);
 }
 
-// False (with its message) when no tier holds a file of the pattern.
-bool ChooseCoinSetTier(const zelkString& strCurrency, CoinSetFolder& folder)
+// False (with its message) when no tier holds a file of the pattern (nEnd: the result so
+// far) or the search was refused (nEnd: COIN_UPDATE_FAILED).
+bool ChooseCoinSetTier(const zelkString& strCurrency, CoinSetFolder& folder, int& nEnd)
 {
+    nEnd = returnValue;
     folder.strPattern.Format("%s*.bin", strCurrency.c_str());
     zelkString strDeviceFolder;
     strDeviceFolder.Format("%s\\%s", COIN_FIRMWARE_FOLDER, folder.strSetFolder.c_str());
     const FirmwareChoice choice = SearchFirmwareTiers(strDeviceFolder, {folder.strPattern});
+    if (choice.SayRefusal())
+    {
+        nEnd = COIN_UPDATE_FAILED;
+        return false;
+    }
     if (!choice.Found())
     {
         std::printf("No currency update file found for coin handler\n");
@@ -107,8 +114,9 @@ int CloseCoinSetUpdate()
 int UpdateUnchangedCurrency(const zelkString& strCurrency, const zelkString& strVersionText, CoinSetFolder& folder)
 {
     std::printf("Currency not changed, checking for updates\n");
-    if (!ChooseCoinSetTier(strCurrency, folder))
-        return returnValue;
+    int nEnd = 0;
+    if (!ChooseCoinSetTier(strCurrency, folder, nEnd))
+        return nEnd;
     ListCoinSetTier(folder);
     const bool bLock = FlashLockExists(COIN_HANDLER_LOCK);
     if (!folder.bListed || folder.names.empty())
@@ -158,8 +166,9 @@ int UpdateUnchangedCurrency(const zelkString& strCurrency, const zelkString& str
 
 int UpdateChangedCurrency(const zelkString& strCurrency, CoinSetFolder& folder)
 {
-    if (!ChooseCoinSetTier(strCurrency, folder))
-        return returnValue;
+    int nEnd = 0;
+    if (!ChooseCoinSetTier(strCurrency, folder, nEnd))
+        return nEnd;
     for (const char* szCommand : {"ClearCoinSet", "ClearCoinHandlerCollectedTotals", "ClearCoinHandlerDispensedTotals",
                                   "ClearCoinHandlerPositionTotals"})
         SendCashCommand(szCommand);

@@ -1,6 +1,8 @@
 #include "FirmwareSearch.h"
 
 #include <cctype>
+#include <cerrno>
+#include <cstdio>
 #include <ctime>
 
 #include <dirent.h>
@@ -8,6 +10,7 @@
 #include <sys/stat.h>
 
 #include "OstrandState.h"
+#include "RegularFile.h"
 #include "SupportFunc.h"
 
 const char* const NO_FIRMWARE_FILE = "0";
@@ -49,7 +52,12 @@ bool ListMatchingEntries(const zelkString& strLocalFolder, const zelkString& str
     return true;
 }
 
-zelkString searchForMostRecentFile(zelkString strSearch)
+namespace
+{
+
+// The newest entry of one folder that matches (see searchForMostRecentFile); strRefusal gets
+// the refusal when the folder cannot be listed or a matching entry cannot be looked at.
+zelkString SearchOneFolder(const zelkString& strSearch, std::string& strRefusal)
 {
     zelkString strResult = NO_FIRMWARE_FILE;
     const zelkString strLocal = SupportFunc::GetPlatformPath(strSearch.c_str());
@@ -57,10 +65,32 @@ zelkString searchForMostRecentFile(zelkString strSearch)
     const zelkString strFolder = nSlash == zelkString::npos ? zelkString("./") : zelkString(strLocal.substr(0, nSlash + 1));
     const zelkString strPattern = nSlash == zelkString::npos ? strLocal : zelkString(strLocal.substr(nSlash + 1));
 
+    // Looked at by its own name: with the slash, a file or a link that leads nowhere would
+    // read as missing.
+    const std::string strFolderName =
+        strFolder.size() > 1 ? std::string(strFolder.c_str(), strFolder.size() - 1) : std::string(strFolder.c_str());
     struct stat folderStatus;
+    struct stat folderLink;
     std::vector<std::string> names;
-    if (stat(strFolder.c_str(), &folderStatus) != 0 || !ListMatchingEntries(strFolder, strPattern, names))
+    if (stat(strFolderName.c_str(), &folderStatus) != 0)
+    {
+        const int nError = errno;
+        // A tier that is not there is no tier; one whose name is there but leads nowhere is.
+        if (lstat(strFolderName.c_str(), &folderLink) == 0)
+            strRefusal = std::string("ERROR: Folder ") + strFolder.c_str() + " is " +
+                         RegularFile::Unstatable(strFolderName.c_str(), nError) +
+                         ": no firmware file can be chosen, nothing sent";
         return strResult;
+    }
+    if (!ListMatchingEntries(strFolder, strPattern, names))
+    {
+        const std::string strWhat = S_ISDIR(folderStatus.st_mode)   ? RegularFile::Unreadable(errno)
+                                    : S_ISREG(folderStatus.st_mode) ? std::string("a file")
+                                                                    : RegularFile::KindOf(folderStatus.st_mode);
+        strRefusal = std::string("ERROR: Folder ") + strFolder.c_str() + " is " + strWhat +
+                     ", not a folder that can be listed: no firmware file can be chosen, nothing sent";
+        return strResult;
+    }
     time_t newest = 0;
     for (const std::string& strName : names)
     {
@@ -68,7 +98,12 @@ zelkString searchForMostRecentFile(zelkString strSearch)
         strPath.Format("%s/%s", strFolder.c_str(), strName.c_str());
         struct stat entryStatus;
         if (stat(strPath.c_str(), &entryStatus) != 0)
-            continue;
+        {
+            const int nError = errno;
+            strRefusal = std::string("ERROR: File ") + strPath.c_str() + " is " +
+                         RegularFile::Unstatable(strPath.c_str(), nError) + ", not a firmware file: nothing sent";
+            return NO_FIRMWARE_FILE;
+        }
         if (std::difftime(entryStatus.st_mtime, newest) > 0)
         {
             strResult = strPath;
@@ -76,6 +111,22 @@ zelkString searchForMostRecentFile(zelkString strSearch)
         }
     }
     return strResult;
+}
+
+} // namespace
+
+zelkString searchForMostRecentFile(zelkString strSearch)
+{
+    std::string strRefusal;
+    return SearchOneFolder(strSearch, strRefusal);
+}
+
+bool FirmwareChoice::SayRefusal() const
+{
+    if (!Refused())
+        return false;
+    std::printf("%s\n", strRefusal.c_str());
+    return true;
 }
 
 zelkString ConvertCurrencyCode(zelkString strCode)
@@ -98,7 +149,9 @@ FirmwareChoice SearchFirmwareTiers(const zelkString& strDeviceFolder, const std:
             zelkString strSearch;
             strSearch.Format("%s\\%s\\%s\\%s", sRoot.c_str(), strDeviceFolder.c_str(), FIRMWARE_TIERS[nTier],
                              patterns[nPattern].c_str());
-            const zelkString strPath = searchForMostRecentFile(strSearch);
+            const zelkString strPath = SearchOneFolder(strSearch, choice.strRefusal);
+            if (choice.Refused())
+                return choice;
             if (strPath == NO_FIRMWARE_FILE)
                 continue;
             choice.strPath = strPath;

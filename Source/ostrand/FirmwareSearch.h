@@ -45,14 +45,23 @@ bool FirmwareNameHoldsVersion(const zelkString& strPath, const zelkString& strVe
 
 // A file found by SearchFirmwareTiers: the path, the tier it came from (an index into
 // FIRMWARE_TIERS) and the pattern that found it (an index into the patterns).
+// A search that met an entry it could not look at, or a tier folder it could not list, is
+// refused: the newest file cannot be told, and passing over it could flash an older one.
 struct FirmwareChoice
 {
     zelkString strPath = NO_FIRMWARE_FILE;
     int nTier = -1;
     int nPattern = -1;
+    // The refusal's last line ("ERROR: File <path> is a dangling link, ..."); empty otherwise.
+    std::string strRefusal;
     bool Found() const { return nTier >= 0; }
+    bool Refused() const { return !strRefusal.empty(); }
+    // Prints the refusal; whether there was one.
+    bool SayRefusal() const;
 };
 
 // Searches "<sRoot>\<strDeviceFolder>\<tier>\<pattern>" tier by tier, and within a tier
-// pattern by pattern; the first search that finds a file decides.
+// pattern by pattern; the first search that finds a file decides. A tier folder that is
+// missing is passed over; one that cannot be listed, or a matching entry that cannot be looked
+// at (a dangling link, a loop of links), refuses the search.
 FirmwareChoice SearchFirmwareTiers(const zelkString& strDeviceFolder, const std::vector<zelkString>& patterns);

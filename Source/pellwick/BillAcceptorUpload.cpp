@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "BillAcceptorInfo.h"
 #include "Console.h"
@@ -25,6 +27,10 @@ namespace
 {
 // Files that went out whole in this run.
 int g_nFilesSent = 0;
+// The bytes of each file named on the command line, read once when it was checked: what
+// goes out is what was checked, even when a file changes on disk during the run (an
+// application flashed and its variant then refused would leave the acceptor half done).
+std::map<std::string, std::vector<uint8_t>> g_checkedFiles;
 } // namespace
 
 namespace
@@ -76,16 +82,18 @@ bool NamedFilesFit(std::initializer_list<const char*> files)
 {
     for (const char* szFile : files)
     {
-        if (szFile[0] == '\0')
+        if (szFile[0] == '\0' || g_checkedFiles.count(szFile) != 0)
             continue;
+        std::vector<uint8_t> bytes(kBABufferSize);
+        long nSize = 0;
         std::string strWhy;
-        const long nSize = FirmwareFileSize(szFile, &strWhy);
-        if (nSize < 0)
+        const FirmwareRead eRead = ReadFirmwareFile(szFile, bytes.data(), kBABufferSize, &nSize, &strWhy);
+        if (eRead == FirmwareRead::NotOpened)
         {
             RefuseUnusableFile(szFile, strWhy);
             return false;
         }
-        if (nSize > kBABufferSize)
+        if (eRead == FirmwareRead::TooLarge)
         {
             RefuseOversizeFile(szFile, nSize, kBABufferSize, "Bill Acceptor");
             return false;
@@ -95,8 +103,23 @@ bool NamedFilesFit(std::initializer_list<const char*> files)
             RefuseShortFile(szFile, nSize, kBABlockSize, "Bill Acceptor", "block");
             return false;
         }
+        bytes.resize(static_cast<size_t>(nSize));
+        g_checkedFiles[szFile] = std::move(bytes);
     }
     return true;
+}
+
+// The file's bytes into BA_Buffer: those read at its check when it had one, else from disk.
+// *pnSize gets the number of bytes (or a too large file's whole size).
+FirmwareRead ReadIntoBuffer(const char* szFile, long* pnSize, std::string* pstrWhy)
+{
+    const auto itChecked = g_checkedFiles.find(szFile);
+    if (itChecked == g_checkedFiles.end())
+        return ReadFirmwareFile(szFile, BA_Buffer, kBABufferSize, pnSize, pstrWhy);
+    std::copy(itChecked->second.begin(), itChecked->second.end(), BA_Buffer);
+    *pnSize = static_cast<long>(itChecked->second.size());
+    WriteLog("Sending the bytes read when %s was checked\n", szFile);
+    return FirmwareRead::Loaded;
 }
 
 int UploadFamily(const FamilyFiles& files)
@@ -332,7 +355,7 @@ int LoadFile(const char* szFile)
     std::printf("Opening file %s\n", szFile);
     long nSize = 0;
     std::string strWhy;
-    const FirmwareRead eRead = ReadFirmwareFile(szFile, BA_Buffer, kBABufferSize, &nSize, &strWhy);
+    const FirmwareRead eRead = ReadIntoBuffer(szFile, &nSize, &strWhy);
     // Refused as a file of the wrong size is: another try would meet the same file.
     if (eRead == FirmwareRead::NotOpened)
     {

@@ -26,6 +26,7 @@ constexpr int kBANoFileForModel = 3; // no file was named for the acceptor's mod
 // Whether every acceptor file the command line named fits the acceptor (at most
 // kBABufferSize bytes, at least one block); the first that does not is printed. Checked
 // before the acceptor is asked anything: a refused file is refused whatever it answers.
+// Each file is read once here, and its upload sends the bytes read then.
 bool NamedBAFilesFit();
 
 // 0 done; 1 failure; kBAFileRefused; kBANoFileForModel (command line); -1 when the menu

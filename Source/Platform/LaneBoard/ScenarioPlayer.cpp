@@ -76,6 +76,53 @@ bool WaitFor(long nSeconds, const std::function<bool()>& fnDone)
     return true;
 }
 
+// A step of the cash module: 0 when the verb is none, 1 when read, -1 when refused
+// (strError says why).
+int ParseCashModuleStep(const std::vector<std::string>& words, ScenarioStep& step, std::string& strError)
+{
+    const std::string& strVerb = words[0];
+    const size_t nArgs = words.size() - 1;
+    auto refuse = [&](const std::string& strWhy) {
+        strError = strWhy;
+        return -1;
+    };
+    if (strVerb == "cash-silent" || strVerb == "cash-answer" || strVerb == "cash-drop-next")
+    {
+        step.eKind = strVerb == "cash-silent"   ? ScenarioStep::CASH_SILENT
+                     : strVerb == "cash-answer" ? ScenarioStep::CASH_ANSWER
+                                                : ScenarioStep::CASH_DROP_NEXT;
+        return nArgs == 0 ? 1 : refuse(strVerb + " takes nothing");
+    }
+    if (strVerb == "wait-cash-silent")
+    {
+        step.eKind = ScenarioStep::WAIT_CASH_SILENT;
+        step.nValue = kDefaultWaitSeconds;
+        if (nArgs > 1 || (nArgs == 1 && !ReadNumber(words[1], 1, 3600, step.nValue)))
+            return refuse(strVerb + " takes at most a number of seconds (1 to 3600)");
+        return 1;
+    }
+    if (strVerb == "cut-stack")
+    {
+        step.eKind = ScenarioStep::CUT_STACK;
+        if (nArgs != 1 || (words[1] != "before" && words[1] != "after" && words[1] != "after-report"))
+            return refuse("cut-stack takes before, after or after-report");
+        step.strText = words[1];
+        return 1;
+    }
+    if (strVerb == "cash-repeat")
+    {
+        step.eKind = ScenarioStep::CASH_REPEAT;
+        step.nValue = 200;
+        const bool bOn = nArgs >= 1 && words[1] == "on";
+        if (nArgs < 1 || nArgs > 2 || (!bOn && words[1] != "off") || (nArgs == 2 && !bOn) ||
+            (nArgs == 2 && !ReadNumber(words[2], 1, 60000, step.nValue)))
+            return refuse("cash-repeat takes on and a number of milliseconds (1 to 60000), or off");
+        step.strText = words[1];
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 bool ParseScenarioLine(const std::string& strLine, ScenarioStep& step, std::string& strError)
@@ -146,6 +193,9 @@ bool ParseScenarioLine(const std::string& strLine, ScenarioStep& step, std::stri
             return fail(strVerb + " takes an acceptor code (1 to 255)");
         return true;
     }
+    const int nCash = ParseCashModuleStep(words, step, strError);
+    if (nCash != 0)
+        return nCash > 0;
     return fail("unknown step \"" + strVerb + "\"");
 }
 
@@ -295,6 +345,13 @@ bool ScenarioPlayer::Run(const ScenarioStep& step, std::string& strError)
         }
         return true;
     }
+    case ScenarioStep::CASH_SILENT:
+    case ScenarioStep::CASH_ANSWER:
+    case ScenarioStep::WAIT_CASH_SILENT:
+    case ScenarioStep::CUT_STACK:
+    case ScenarioStep::CASH_DROP_NEXT:
+    case ScenarioStep::CASH_REPEAT:
+        return RunCashModuleStep(step, strError);
     case ScenarioStep::NOTE:
     case ScenarioStep::COIN: {
         const uint8_t uCode = static_cast<uint8_t>(step.nValue);
@@ -307,6 +364,39 @@ bool ScenarioPlayer::Run(const ScenarioStep& step, std::string& strError)
     }
     }
     return true;
+}
+
+bool ScenarioPlayer::RunCashModuleStep(const ScenarioStep& step, std::string& strError)
+{
+    switch (step.eKind)
+    {
+    case ScenarioStep::CASH_SILENT:
+        UsbBoardSim::SetCashMode(UsbBoardSim::CashMode::Silent);
+        return true;
+    case ScenarioStep::CASH_ANSWER:
+        UsbBoardSim::SetCashMode(UsbBoardSim::CashMode::Answer);
+        return true;
+    case ScenarioStep::CASH_DROP_NEXT:
+        UsbBoardSim::SetCashMode(UsbBoardSim::CashMode::DropNext);
+        return true;
+    case ScenarioStep::WAIT_CASH_SILENT:
+        if (!WaitFor(step.nValue, [] { return UsbBoardSim::GetCashMode() == UsbBoardSim::CashMode::Silent; }))
+        {
+            strError = "the cash module did not fall silent within " + std::to_string(step.nValue) + " s";
+            return false;
+        }
+        return true;
+    case ScenarioStep::CUT_STACK:
+        UsbBoardSim::CutAtNextStack(step.strText == "before"  ? UsbBoardSim::AcceptorCut::BeforeStack
+                                    : step.strText == "after" ? UsbBoardSim::AcceptorCut::AfterStack
+                                                              : UsbBoardSim::AcceptorCut::AfterStackedReport);
+        return true;
+    case ScenarioStep::CASH_REPEAT:
+        UsbBoardSim::SetCashRepeat(step.strText == "on", std::chrono::milliseconds(step.nValue));
+        return true;
+    default:
+        return true;
+    }
 }
 
 } // namespace LaneBoard

@@ -20,6 +20,18 @@
 //   replug [seconds]             plugged in again; waits until the lane opened again the
 //                                board ports it had open at the unplug (default 30 s)
 //
+// The board's cash module, as its faults come:
+//   cash-silent                  it answers no command (each is lost) until cash-answer
+//   cash-answer                  it answers again
+//   wait-cash-silent [seconds]   until it has fallen silent (after a cut; default 30 s)
+//   cut-stack before|after|after-report
+//                                at the next stack command it falls silent: the command
+//                                lost (the note stays in escrow), the note stacked and
+//                                its stacked report lost, or the report sent first
+//   cash-drop-next               its next reply is lost
+//   cash-repeat on [ms] | off    a reply not acknowledged within ms (default 200) is sent
+//                                again, and first to a lane that opens the port again
+//
 // A line the player cannot read stops the scenario with its line number; what ran before
 // it stays done, and the board keeps serving the lane.
 //
@@ -54,12 +66,18 @@ struct ScenarioStep
         NOTE,
         COIN,
         UNPLUG,
-        REPLUG
+        REPLUG,
+        CASH_SILENT,
+        CASH_ANSWER,
+        WAIT_CASH_SILENT,
+        CUT_STACK,
+        CASH_DROP_NEXT,
+        CASH_REPEAT
     };
     Kind eKind = NOTHING;
     long nValue = 0;     // seconds, milliseconds, grams or acceptor code
     bool bStable = true; // weight
-    std::string strText; // label
+    std::string strText; // label; the cut of cut-stack, on or off of cash-repeat
 };
 
 // False (and strError says why) for a line that is no step.
@@ -84,6 +102,8 @@ public:
 
 private:
     bool Run(const ScenarioStep& step, std::string& strError);
+    // The steps of the cash module.
+    static bool RunCashModuleStep(const ScenarioStep& step, std::string& strError);
 
     std::function<void(const std::string&)> m_fnSay;
     std::mutex m_goLock;

@@ -228,8 +228,9 @@ std::string DescribePacket(const std::string& strDocument)
                 if (!strValue.empty())
                     strLine += std::string(" ") + szField + "=" + strValue.c_str();
             }
-        // A tender's amount (in cents) and display.
-        for (const char* szProperty : {"Amount", "Display"})
+        // A tender's amount (in cents) and display; a cash device error's event and key, and
+        // the note it names.
+        for (const char* szProperty : {"Amount", "Display", "ERROR_EVENT", "ErrorKey", "NoteAmount", "NoteDisplay"})
         {
             const zelkString strValue = pControl->GetCustomPropertyValue(szProperty);
             if (!strValue.empty())
@@ -477,6 +478,15 @@ void LaneApplication::Handle(const std::string& strDocument)
     }
     if (strId == DeviceControlPacket::DEVICE_DATA_RECEIVED_PACKET_ID)
         HandleTender(*pControl);
+    if (strId == DeviceControlPacket::DEVICE_ERROR_PACKET_ID && pControl->GetCommand() == "CashDeviceContainsErrors")
+        ReportCashDeviceError(*pControl);
+    if (strId == DeviceControlPacket::DEVICE_STATUS_UPDATE_PACKET_ID)
+        HearAcceptorsAnswered(pControl->GetCommand().c_str());
+    if (strClass == kScannerClass && pControl->GetCommand() == "BARCODE_IGNORED_DUE_TO_DISABLE")
+    {
+        TellLabelIgnored();
+        return;
+    }
     if (strClass == kScannerClass && strId == DeviceControlPacket::DEVICE_DATA_RECEIVED_PACKET_ID)
     {
         XMLDataWrapper* pData = pControl->GetContainedDataPtr();
@@ -489,6 +499,13 @@ void LaneApplication::Handle(const std::string& strDocument)
             AnswerScan(strLabel.c_str());
         }
     }
+}
+
+void LaneApplication::TellLabelIgnored()
+{
+    // The shopper's label is not lost unsaid: nothing was sold, and the shopper scans again.
+    m_fnSay("scan: a label was read while the lane takes no items: nothing sold; the shopper is asked to scan it "
+            "again once the lane is ready");
 }
 
 void LaneApplication::AnswerScan(const std::string& strLabel)
@@ -618,7 +635,39 @@ void LaneApplication::EnableAcceptorsIfAsked()
         return;
     }
     m_bAccepting = true;
-    m_fnSay("pay: tender mode; acceptors enabled");
+    // Said enabled once the cash machine tells that its module took the enable.
+    m_fnSay("pay: tender mode; the acceptors' enable sent");
+}
+
+void LaneApplication::HearAcceptorsAnswered(const std::string& strCommand)
+{
+    if (strCommand == "CashAcceptorsEnabled")
+        m_fnSay(m_bAccepting ? "pay: tender mode; acceptors enabled" : "cash: acceptors enabled");
+    else if (strCommand == "CashAcceptorsDisabled")
+        m_fnSay("cash: acceptors disabled");
+}
+
+void LaneApplication::ReportCashDeviceError(DeviceControlPacket& control)
+{
+    const std::string strDevice = control.GetDeviceName().c_str();
+    const std::string strKey = control.GetCustomPropertyValue("ErrorKey").c_str();
+    const std::string strEvent = control.GetCustomPropertyValue("ERROR_EVENT").c_str();
+    const std::string strDisplay = control.GetCustomPropertyValue("NoteDisplay").c_str();
+    const std::string strAmount = control.GetCustomPropertyValue("NoteAmount").c_str();
+    char* pEnd = nullptr;
+    const long nCents = std::strtol(strAmount.c_str(), &pEnd, 10);
+    const std::string strNote =
+        "the " + strDisplay + " note (" +
+        (!strAmount.empty() && *pEnd == '\0' ? Dollars(nCents) : std::string("of unknown value")) + ")";
+    if (strKey == "BILL_NOT_REPORTED")
+        m_fnSay("cash: " + strDevice + ": " + strNote +
+                " was taken in and not reported stacked or returned: not credited; the attendant counts the cassette");
+    else if (strKey == "NOT_ANSWERING")
+        m_fnSay("cash: " + strDevice + ": the cash module does not answer" +
+                (strDisplay.empty() ? std::string() : "; " + strNote + " was being stacked") +
+                "; no cash is taken until it answers");
+    else
+        m_fnSay("cash: " + strDevice + " reports an error" + (strEvent.empty() ? std::string() : " (" + strEvent + ")"));
 }
 
 void LaneApplication::EndPayment()

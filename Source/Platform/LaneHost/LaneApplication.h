@@ -14,7 +14,8 @@
 // Paying: a label the item file names as the pay button is the shopper asking to pay the
 // total of the items sold since the last payment (their sale records' prices). The
 // application asks the lane for tender mode ("START_TENDER_MODE") and, once granted,
-// enables the cash machine's acceptors ("EnableAcceptor" to "CashDeviceManager"), or, while
+// enables the cash machine's acceptors ("EnableAcceptor" to "CashDeviceManager"; said
+// enabled once the machine tells "CashAcceptorsEnabled"), or, while
 // the cash machine has not yet announced itself (a loaded lane's cash thread may still be
 // starting), as soon as it has: the device manager refuses a packet for a device it does
 // not know yet, and the shopper's note would find the acceptors off. Each
@@ -22,7 +23,9 @@
 // acceptors are disabled and tender mode ends ("STOP_TENDER_MODE"), with the total, the
 // amount paid and the change told, so the shopper may scan on. A tender that arrives after
 // that (taken as the acceptors were disabled) is credited to the change, never dropped.
-// The transaction's end disables acceptors still enabled.
+// The transaction's end disables acceptors still enabled. A cash device's error is told: a
+// note the lane could not credit (stacked or returned unreported) with its amount, a cash
+// module that does not answer.
 //
 // Item file: one item a line, "<id> <type> <min>-<max>[,<min>-<max>...] <price>" (the
 // price in dollars, "1.25" or "3"), or "pay <id>" for the pay button's label; '#' starts a
@@ -99,6 +102,9 @@ private:
     bool SendEvent(const char* szId);
     void Handle(const std::string& strDocument);
     void AnswerScan(const std::string& strLabel);
+    // A label the lane read while its scanner was disabled ("BARCODE_IGNORED_DUE_TO_DISABLE"):
+    // the shopper is told to scan it again.
+    void TellLabelIgnored();
     // The shopper pays: tender mode asked.
     void Pay();
     // Granted tender mode enables the acceptors; tenders are added up, and the one that
@@ -110,6 +116,12 @@ private:
     void EnableAcceptorsIfAsked();
     // Sends "EnableAcceptor" or "DisableAcceptor" to the cash machine.
     bool SwitchAcceptors(bool bOn);
+    // The cash machine's word that its module took the enable ("CashAcceptorsEnabled") or
+    // the disable ("CashAcceptorsDisabled") of every acceptor: only then are they said so.
+    void HearAcceptorsAnswered(const std::string& strCommand);
+    // A cash device's error: a note the lane could not credit is told with its amount, a
+    // module that does not answer as such.
+    void ReportCashDeviceError(DeviceControlPacket& control);
 
     int m_nPort;
     std::map<std::string, ItemRecord> m_items;

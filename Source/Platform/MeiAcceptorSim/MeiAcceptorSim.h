@@ -13,9 +13,10 @@
 // - 0x10 (the poll): a status reply 0x20 with d0..d5. With a denomination enabled and a
 //   note inserted, the note goes to escrow; a poll with the stack bit (payload byte 1,
 //   0x20) stacks it (d0 0x10, its index in d2 bits 3 to 5 and 7) and books it in the
-//   ledger; a stacked report is given once. Jammed, cassette removed or full and a
-//   returned note show in d1 and d0. With expanded reporting asked (payload byte 2, 0x10)
-//   a stacked note is reported by a 0x70 reply instead ("+"/exponent value text).
+//   ledger; a stacked report is given once. Jammed, cassette removed or full show in d1 (a
+//   note returned by an unplug is booked, not reported). With expanded reporting asked
+//   (payload byte 2, 0x10) a stacked note is reported by a 0x70 reply instead
+//   ("+"/exponent value text).
 //   Payload 00 00 00 (the firmware start poll) is answered as any poll.
 // - 0x60: 01 00 11 (bezel) and 7F 7F 7F (reset) give an empty answer; 00 00 00 the CRC as
 //   four nibbles, 00 00 08 the currency, 0E the variant and 0F the application part
@@ -140,7 +141,6 @@ private:
     bool m_bEscrow = false;
     int m_nEscrowIndex = 0;
     int m_nReportStacked = 0; // index of a stacked note still to report
-    bool m_bReportReturned = false;
     bool m_bJammed = false;
     bool m_bCassetteRemoved = false;
     bool m_bCassetteFull = false;

@@ -1,6 +1,7 @@
 // The flash and log modes of the ostrand program run whole against the access library
 // stand-in, in a lane tree (model 510, "vantrel" lane) whose script gives each outcome.
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 
 #include <sys/stat.h>
@@ -253,8 +254,10 @@ TEST(FlashProgramTest, AFileThatHoldsNoFirmwareIsRefusedBeforeAnythingIsSent)
 }
 
 // The newest entry of a tier that is not a regular file (a folder, a FIFO, a link to a
-// device) or a file larger than the device takes is refused before the update command goes
-// out, naming the file and what it is: the run fails with 100 and no lock is written.
+// device), an entry that cannot be looked at (a dangling link, a loop of links: which file
+// is newest cannot be told) or a file larger than the device takes is refused before the
+// update command goes out, naming the file and what it is: the run fails with 100 and no
+// lock is written.
 TEST(FlashProgramTest, APathThatIsNotAFirmwareFileIsRefusedBeforeAnythingIsSent)
 {
     struct Device
@@ -287,6 +290,10 @@ TEST(FlashProgramTest, APathThatIsNotAFirmwareFileIsRefusedBeforeAnythingIsSent)
          "a FIFO, not a firmware file: nothing sent"},
         {"link to /dev/zero", [](const std::string& strPath) { ASSERT_EQ(::symlink("/dev/zero", strPath.c_str()), 0); },
          "a device, not a firmware file: nothing sent"},
+        {"dangling link", [](const std::string& strPath) { ASSERT_EQ(::symlink("gone.bin", strPath.c_str()), 0); },
+         "a dangling link, not a firmware file: nothing sent"},
+        {"loop of links", [](const std::string& strPath) { ASSERT_EQ(::symlink(strPath.c_str(), strPath.c_str()), 0); },
+         "a loop of symbolic links, not a firmware file: nothing sent"},
         {"sparse 5 GB", [](const std::string& strPath) { ASSERT_EQ(::truncate(strPath.c_str(), 5ll << 30), 0); },
          "5368709120 bytes, more than the "},
     };
@@ -321,6 +328,57 @@ TEST(FlashProgramTest, APathThatIsNotAFirmwareFileIsRefusedBeforeAnythingIsSent)
             EXPECT_TRUE(CallsStartingWith(run, CASH_COMMAND).empty()) << run.strOutput;
             EXPECT_FALSE(tree.Exists(device.szLock));
         }
+    }
+}
+
+// A tier folder that is there but cannot be listed (unreadable, a file, a link that leads
+// nowhere) refuses the run, naming the folder: its newest file cannot be told, and the next
+// tier's older file must not go out in its place. A tier that is not there is passed over.
+TEST(FlashProgramTest, ATierFolderThatCannotBeListedRefusesTheRunNamingIt)
+{
+    struct Kind
+    {
+        const char* szKind;
+        std::function<void(const std::string&)> make;
+        std::string strWhat; // after "ERROR: Folder <path>/ is "
+    };
+    std::vector<Kind> kinds = {
+        {"a file",
+         [](const std::string& strPath) {
+             std::FILE* pFile = std::fopen(strPath.c_str(), "w");
+             ASSERT_NE(nullptr, pFile);
+             std::fclose(pFile);
+         },
+         "a file, not a folder that can be listed"},
+        {"a dangling link", [](const std::string& strPath) { ASSERT_EQ(::symlink("gone", strPath.c_str()), 0); },
+         "a dangling link"},
+    };
+    if (::geteuid() != 0) // root lists any folder
+        kinds.push_back({"unreadable", [](const std::string& strPath) {
+                             ASSERT_EQ(::mkdir(strPath.c_str(), 0700), 0);
+                             ASSERT_EQ(::chmod(strPath.c_str(), 0), 0);
+                         },
+                         "unreadable (Permission denied), not a folder that can be listed"});
+    for (const Kind& kind : kinds)
+    {
+        SCOPED_TRACE(kind.szKind);
+        LaneTree tree;
+        std::vector<std::string> rules = FlashLaneAnswers("Model:SC83", "FirmwareVersion:D1", "");
+        rules.push_back(
+            OutcomeAnswer("SendCashDeviceCommandWithData", "*", "FirmwareUpdateSuccessful_BrannockMultimediaDispenser"));
+        PrepareFlashLane(tree, rules);
+        FirmwareFile(tree, DISPENSER_TREE + "Base/old.prg");
+        const std::string strUpdate = tree.Path(DISPENSER_TREE + "Update");
+        kind.make(strUpdate);
+        const ProgramRun run = RunFlashMode(tree, "BillDispenser");
+        ::chmod(strUpdate.c_str(), 0700);
+        EXPECT_EQ(100, run.nStatus) << run.strOutput;
+        const std::vector<std::string> lines = Lines(run.strOutput);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ("ERROR: Folder " + strUpdate + "/ is " + kind.strWhat + ": no firmware file can be chosen, nothing sent",
+                  lines.back())
+            << run.strOutput;
+        EXPECT_TRUE(CallsStartingWith(run, CASH_COMMAND).empty()) << run.strOutput;
     }
 }
 

@@ -736,6 +736,8 @@ TEST_F(PellwickProgram, AFirmwarePathThatIsNotARegularFileIsRefused)
         {"zero", [](const fs::path& path) { fs::create_symlink("/dev/zero", path); }, "a device: not uploaded"},
         {"fifo", [](const fs::path& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }, "a FIFO: not uploaded"},
         {"missing", [](const fs::path&) {}, "unreadable (No such file or directory): not uploaded"},
+        {"dangling", [](const fs::path& path) { fs::create_symlink("gone.bin", path); }, "a dangling link: not uploaded"},
+        {"loop", [](const fs::path& path) { fs::create_symlink(path, path); }, "a loop of symbolic links: not uploaded"},
         {"huge",
          [](const fs::path& path) {
              WriteFile(path, "");
@@ -880,6 +882,26 @@ TEST_F(PellwickProgram, BillAcceptorUploadFromTheCommandLine)
     EXPECT_TRUE(Printed("Application Update Required")) << m_strOut;
     EXPECT_TRUE(Printed("Waiting for Previous Upload")) << m_strOut;
     EXPECT_TRUE(Printed("Bill Acceptor Upload Complete.")) << m_strOut;
+    EXPECT_EQ(UsbBoardSim::AcceptorLoader().nEntries, 2);
+    EXPECT_EQ(UsbBoardSim::AcceptorLoader().image, ProgramBytes(std::string(33, 'v') + std::string(31, '\0')));
+    EXPECT_TRUE(fs::exists(m_folder / "ok.txt"));
+}
+
+// The files named are read once, when they are checked before the acceptor is asked
+// anything, and those bytes go out: a variant file that changes on disk after the check
+// (here cut to less than a block while the application goes out) neither leaves the
+// acceptor with its application flashed and "Nothing Uploaded" said, nor sends other bytes
+// than those checked.
+TEST_F(PellwickProgram, AnAcceptorFileChangedAfterItsCheckGoesOutAsItWasChecked)
+{
+    WriteFile(m_folder / "SCN_APP_0124.bin", std::string(70, 'a'));
+    WriteFile(m_folder / "SCN66_VAR_0046.bin", std::string(33, 'v'));
+    Start({"-SCN66_APP", "SCN_APP_0124.bin", "-SCN66_VAR", "SCN66_VAR_0046.bin", "-CreateSuccFile", "ok.txt"});
+    ASSERT_TRUE(WaitFor("Comparing BA Application Version")) << m_strOut;
+    WriteFile(m_folder / "SCN66_VAR_0046.bin", std::string(31, 'x'));
+    EXPECT_EQ(Finish(), 0);
+    EXPECT_TRUE(Printed("Bill Acceptor Upload Complete.")) << m_strOut;
+    EXPECT_FALSE(Printed("Nothing Uploaded")) << m_strOut;
     EXPECT_EQ(UsbBoardSim::AcceptorLoader().nEntries, 2);
     EXPECT_EQ(UsbBoardSim::AcceptorLoader().image, ProgramBytes(std::string(33, 'v') + std::string(31, '\0')));
     EXPECT_TRUE(fs::exists(m_folder / "ok.txt"));

@@ -278,7 +278,15 @@ void LinuxSoundFile::LoadSoundFile(LinuxSoundBufferServer* pServer, zelkString s
                 m_LastError.Format("Error With file format: %s holds %s, not PCM samples", strFileName.c_str(),
                                    strNotPcm.c_str());
             }
-            else if (nDataSize == 0 || m_wavFmt.nChannels != 1)
+            else if (m_wavFmt.nChannels != 1)
+            {
+                // The sound device is opened for one channel: a file of more is refused,
+                // and says so (it is no allocation failure).
+                m_LastError.Format("Error With file format: %s holds %d channels, and the lane plays mono (1-channel) "
+                                   "files only",
+                                   strFileName.c_str(), m_wavFmt.nChannels);
+            }
+            else if (nDataSize == 0)
             {
                 m_LastError.Format("Error Initializing Buffer for file (%s) size = %u, channels = %d \n",
                                    strFileName.c_str(), nDataSize, m_wavFmt.nChannels);

@@ -402,42 +402,6 @@ void CashDevice::InitializeSupportObjects(const char* szFactoryMethod)
 
 void CashDevice::RequestStatus() {}
 
-void CashDevice::LinkBack()
-{
-    if (!CanAcceptCash())
-        return;
-    CASH_LOG(2, "%s: the link is back, asking for the acceptor's status before it is enabled again",
-             GetLogicalName().c_str());
-    m_bLinkBackStatusDue = true;
-    RequestStatus();
-}
-
-bool CashDevice::AcceptorWasAsked() const
-{
-    return m_eAcceptorAsked != AcceptorAsked::Nothing;
-}
-
-void CashDevice::KeepAcceptorAsked(bool bEnable)
-{
-    m_eAcceptorAsked = bEnable ? AcceptorAsked::Enable : AcceptorAsked::Disable;
-}
-
-void CashDevice::AcceptorStatusHandled()
-{
-    if (!m_bLinkBackStatusDue)
-        return;
-    m_bLinkBackStatusDue = false;
-    if (m_eAcceptorAsked == AcceptorAsked::Nothing)
-        return;
-    const bool bEnable = m_eAcceptorAsked == AcceptorAsked::Enable;
-    CASH_LOG(2, "%s: status handled after the link came back, sending the %s again", GetLogicalName().c_str(),
-             bEnable ? "enable" : "disable");
-    if (bEnable)
-        EnableAcceptor();
-    else
-        DisableAcceptor();
-}
-
 long CashDevice::Initialize()
 {
     ResetDispensedAmount();
@@ -613,12 +577,18 @@ long CashDevice::GetDeviceInitializationTime()
 
 long CashDevice::SendSimpleDeviceCommand(const zelkString& sCommandName)
 {
-    return m_CashIOImpl != nullptr ? m_CashIOImpl->SendSimpleDeviceCommand(sCommandName) : 0;
+    const long lSent = m_CashIOImpl != nullptr ? m_CashIOImpl->SendSimpleDeviceCommand(sCommandName) : 0;
+    if (lSent != 0)
+        AcceptorCommandSent();
+    return lSent;
 }
 
 long CashDevice::SendDeviceCommand(char Command, unsigned char* message, int length)
 {
-    return m_CashIOImpl != nullptr ? m_CashIOImpl->SendDeviceCommand(Command, message, length) : 0;
+    const long lSent = m_CashIOImpl != nullptr ? m_CashIOImpl->SendDeviceCommand(Command, message, length) : 0;
+    if (lSent != 0)
+        AcceptorCommandSent();
+    return lSent;
 }
 
 long CashDevice::SendDeviceCommandWithExtraInfo(char Command, unsigned char* message, int length, ParameterList* pParms)

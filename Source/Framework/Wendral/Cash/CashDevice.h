@@ -17,6 +17,7 @@
 // Threads: everything runs on the cash device thread.
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -152,6 +153,23 @@ public:
     virtual void LinkBack();
     // Whether an enable or disable was ever asked of the acceptor (kept for LinkBack).
     bool AcceptorWasAsked() const;
+    // Whether the one last asked was the enable.
+    bool AcceptorAskedToEnable() const;
+    // Whether the module has answered the enable or disable last asked since it went out
+    // (only a watched acceptor knows; see WatchAcceptorReplies).
+    bool AcceptorAskAnswered() const;
+    // The bounds of the watch on an acceptor's commands: a command whose status has not come
+    // within ulReplyMs has the acceptor's status asked, again every ulReplyMs; with no status
+    // for ulSilentMs since the first unanswered command the module counts as not answering
+    // (the acceptor offline, the application told), and is asked every ulPollMs after that.
+    struct AcceptorReplyBounds
+    {
+        unsigned long ulReplyMs = 2000;
+        unsigned long ulSilentMs = 15000;
+        unsigned long ulPollMs = 5000;
+    };
+    // The design's bounds stand until this; tests set them short.
+    void SetAcceptorReplyBounds(const AcceptorReplyBounds& bounds);
     // Called by the concrete device after the transport is chosen: the dispensed amount
     // reset and the largest coin dispense from the configuration. Returns 1.
     virtual long Initialize();
@@ -397,11 +415,30 @@ protected:
     // The acceptors' EnableAcceptor (true) and DisableAcceptor keep what was last asked of
     // them, for a link that comes back.
     void KeepAcceptorAsked(bool bEnable);
-    // True from LinkBack until the acceptor's next status is handled.
-    bool LinkBackStatusDue() const { return m_bLinkBackStatusDue; }
-    // The end of an acceptor's status handling: after a link came back, the enable or
-    // disable last asked goes again (nothing when neither was ever asked).
+    // True from LinkBack, or from a status asked because the module did not answer, until
+    // the acceptor's next status is handled; RecoveryCause says which ("while the link was
+    // down", "while the cash module did not answer").
+    bool RecoveryStatusDue() const { return m_bRecoveryStatusDue; }
+    const char* RecoveryCause() const { return m_szRecoveryCause; }
+    // The end of an acceptor's status handling: after a loss, the enable or disable last
+    // asked goes again (nothing when neither was ever asked); the manager hears what its
+    // acceptors' asks have come to.
     void AcceptorStatusHandled();
+    // A board acceptor, whose module answers each of its commands with a status, watches
+    // its commands with the timer nTimer (a number of its own, registered with the manager
+    // here): each command sent while the port is online awaits a status. One that has not
+    // come within the reply bound has the status asked, and once it comes the status is
+    // handled as after a lost link (the note found out, the last ask sent again); a module
+    // silent past the silence bound is told as not answering ("NOT_ANSWERING"), the
+    // acceptor offline until it answers again.
+    void WatchAcceptorReplies(int nTimer);
+    // A status of the watched acceptor came; called before its errors are judged.
+    void AcceptorStatusArrived();
+    // True when Timer is the watch's own; its expiry is then handled.
+    bool TakeAcceptorWatchTimer(const CashMachineTimers& Timer);
+    // What names the note the acceptor holds, for the device error that tells of a module
+    // that stopped answering ("NoteAmount", "NoteDisplay"); nothing in the base.
+    virtual std::vector<std::pair<const char*, zelkString>> HeldNoteNaming();
     // Log lines of the cash devices, at a level 1 to 4.
     void CashLog(int nLevel, unsigned int nLine, const char* szFormat, ...) __attribute__((format(printf, 4, 5)));
 
@@ -455,5 +492,34 @@ private:
         Disable
     };
     AcceptorAsked m_eAcceptorAsked = AcceptorAsked::Nothing;
-    bool m_bLinkBackStatusDue = false;
+    bool m_bRecoveryStatusDue = false;
+    const char* m_szRecoveryCause = "";
+
+    // The watch on a board acceptor's commands (CashDeviceAcceptorWatch.cpp).
+    struct AcceptorWatch
+    {
+        int nTimer = 0; // 0: not watched
+        AcceptorReplyBounds bounds;
+        // Commands sent whose status has not come.
+        int nAwaited = 0;
+        bool bArmed = false;
+        // Since the first command still unanswered.
+        bool bUnanswered = false;
+        std::chrono::steady_clock::time_point unansweredSince;
+        // Told as not answering, and not answered since.
+        bool bNotAnswering = false;
+        // The ask last kept has been answered.
+        bool bAskAnswered = false;
+    };
+    AcceptorWatch m_watch;
+    // A command went out through the transport.
+    void AcceptorCommandSent();
+    void ArmAcceptorWatch(unsigned long ulLength);
+    // What was sent is not awaited any more (it went nowhere, or is asked after).
+    void ForgetUnansweredCommands();
+    void AcceptorWatchExpired();
+    void ReportAcceptorNotAnswering(long lSilentMs);
+    // The status asked next is handled as after a loss, for that cause.
+    void AskStatusAfterLoss(const char* szCause);
+    void TellManagerOfAcceptorAsks();
 };

@@ -639,6 +639,34 @@ bool CashDeviceManager::ProcessDeviceData(DevicePacket* pData)
     return bResult;
 }
 
+void CashDeviceManager::AcceptorAsksChanged()
+{
+    bool bAny = false;
+    bool bAllEnabled = true;
+    bool bAllDisabled = true;
+    for (CashDevice* pMember : MemberCopy())
+    {
+        if (!pMember->CanAcceptCash() || !pMember->AcceptorWasAsked())
+            continue;
+        bAny = true;
+        const bool bAnswered = pMember->AcceptorAskAnswered();
+        bAllEnabled = bAllEnabled && bAnswered && pMember->AcceptorAskedToEnable();
+        bAllDisabled = bAllDisabled && bAnswered && !pMember->AcceptorAskedToEnable();
+    }
+    const AcceptorsAnswered eNow = !bAny          ? AcceptorsAnswered::Pending
+                                   : bAllEnabled  ? AcceptorsAnswered::Enabled
+                                   : bAllDisabled ? AcceptorsAnswered::Disabled
+                                                  : AcceptorsAnswered::Pending;
+    if (eNow == m_eAcceptorsTold)
+        return;
+    m_eAcceptorsTold = eNow;
+    if (eNow == AcceptorsAnswered::Pending)
+        return;
+    const char* szCommand = eNow == AcceptorsAnswered::Enabled ? "CashAcceptorsEnabled" : "CashAcceptorsDisabled";
+    MANAGER_LOG(3, "Every acceptor asked has answered: %s", szCommand);
+    PostToOwnQueue(m_ControllingSource, DeviceControlPacket::DEVICE_STATUS_UPDATE_PACKET_ID, "CashDeviceManager",
+                   "CashDeviceManager", szCommand, {});
+}
 
 bool CashDeviceManager::IsControlPacketValidForDeviceList(DeviceControlPacket* p, bool& bBroadcastByClass)
 {

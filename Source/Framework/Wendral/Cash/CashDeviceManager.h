@@ -372,6 +372,11 @@ public:
     unsigned int IncrementStopAcceptTimeoutCntr() { return ++m_StopAcceptTimeoutCntr; }
     // Whether the cash module's version reply arrived (the coin dispenser's version gate).
     bool IsVersionReceived() const { return g_VersionReceived; }
+    // A member acceptor was asked to enable or disable, or its module answered or stopped
+    // answering: once every acceptor asked has had its last ask answered, and all were asked
+    // the same, the thread is told "CashAcceptorsEnabled" or "CashAcceptorsDisabled" (a
+    // status update packet of the machine), once for each time they got there.
+    void AcceptorAsksChanged();
 
 private:
     void InitializeLocalData();
@@ -451,6 +456,14 @@ protected:
     bool m_bRetryAmountsSaved = false;
     // The cash port was connected once: a later connection is the link coming back.
     bool m_bCashPortConnectedOnce = false;
+    // What the acceptors' asks came to when last told (AcceptorAsksChanged).
+    enum class AcceptorsAnswered
+    {
+        Pending,
+        Enabled,
+        Disabled
+    };
+    AcceptorsAnswered m_eAcceptorsTold = AcceptorsAnswered::Pending;
     // The persisted cash data while a reply's grouped save is open; null otherwise.
     DataStorageContainer* m_pReplyStore = nullptr;
     std::function<long()> m_TickClock;

@@ -75,6 +75,7 @@ long GenericCoinAcceptor::Initialize()
     if (m_Parent != nullptr)
         sTransport = m_Parent->GetDefaultCashIOModule();
     InitializeSupportObjects(sTransport.c_str());
+    WatchAcceptorReplies(kReplyWatchTimer);
     CashDevice::Initialize();
     SetDeviceInitialized(true);
     SetAcceptorDeviceOnline(true);
@@ -106,6 +107,7 @@ zelkString GenericCoinAcceptor::ProcessDeviceData(unsigned char* chData, long nL
     const uint8_t nStatus = deviceData.CAD_CoinAcceptorStatus;
     COIN_LOG(2, "Received Coin Acceptor status - %x", nStatus);
     m_RespondedToStatusRequest = true;
+    AcceptorStatusArrived();
 
     if ((nStatus & kCoinBusy) != 0)
         LogStatusMessage(__FILE__, __LINE__, true, false, "Coin Acceptor BUSY");
@@ -147,6 +149,12 @@ zelkString GenericCoinAcceptor::ProcessDeviceData(unsigned char* chData, long nL
     }
     COIN_LOG(3, "CASH: done creating CA error list...");
     return "EVT_DEVICE_STATUS";
+}
+
+void GenericCoinAcceptor::ProcessTimerEvent(CashMachineTimers Timer)
+{
+    if (!TakeAcceptorWatchTimer(Timer))
+        CashDevice::ProcessTimerEvent(Timer);
 }
 
 void GenericCoinAcceptor::ResetDeviceResponse()

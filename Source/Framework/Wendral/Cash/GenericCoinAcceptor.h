@@ -23,6 +23,9 @@ struct CoinAcceptorSpecificData
 class GenericCoinAcceptor : public CashDevice
 {
 public:
+    // The timer of the watch on the acceptor's commands (no timer of the cash machine's).
+    static const int kReplyWatchTimer = 1051;
+
     // pSource: the cash device thread, not owned.
     GenericCoinAcceptor(DeviceThreadBase* pSource, const char* SubSystem, const char* szUniqueName);
     ~GenericCoinAcceptor() override;
@@ -36,9 +39,11 @@ public:
     // Sends "Disable"; 0.
     long DisableAcceptor() override;
     void RequestStatus() override;
-    // Chooses the transport, marks the device initialised and online and registers its
-    // three commands under 'C'. 0.
+    // Chooses the transport, watches its commands (kReplyWatchTimer), marks the device
+    // initialised and online and registers its three commands under 'C'. 0.
     long Initialize() override;
+    // The watch's timer; no other.
+    void ProcessTimerEvent(CashMachineTimers Timer) override;
     // A status reply ('1' with its status byte) is kept and judged; the trigger is
     // "EVT_DEVICE_STATUS". A reply without its status byte, or of another code, raises
     // nothing.

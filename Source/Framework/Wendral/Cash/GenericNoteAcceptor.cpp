@@ -29,6 +29,8 @@ const uint32_t kNoteStacked = 0x100000;
 const uint32_t kNoteCritical = 0x1947;
 const uint32_t kNoteNonCritical = 0x6D00;
 const uint32_t kNoteInProcess = 0xF0600;
+// A stack not finished yet: the note still moving, or stuck or jammed on its way.
+const uint32_t kNoteStillStacking = 0x70000 | kNoteJammed | kNoteStuck;
 const unsigned int kNoteResponseMask = 0xFFF8;
 // The status reply's letter, code and five status bytes after the sequence number.
 const long kNoteStatusReplyLength = 8;
@@ -125,6 +127,7 @@ long GenericNoteAcceptor::Initialize()
         m_Parent->RegisterForTimerEvent(CashMachineTimers::CMC_BILL_JAMMED_ERROR_TIMEOUT, this);
         m_Parent->RegisterForTimerEvent(CashMachineTimers::CMC_STOP_COLLECT_TIMER, this);
     }
+    WatchAcceptorReplies(kReplyWatchTimer);
     CashDevice::Initialize();
     BillEnable = GetDeviceEnableCommand("Note");
     NOTE_LOG(3, "Note Acceptor Enable Command: %x.", BillEnable);
@@ -157,6 +160,7 @@ zelkString GenericNoteAcceptor::ProcessDeviceData(unsigned char* chData, long nL
     const uint8_t* b = deviceData.CAD_BillAcceptorStatus;
     NOTE_LOG(2, "BASTATUS:  Received Bill Acceptor status - %x %x %x", b[0], b[1], b[2]);
     m_RespondedToStatusRequest = true;
+    AcceptorStatusArrived();
     deviceData.BillAcceptorStatus = (static_cast<uint32_t>(b[0] & 0x7F) << 16) |
                                     (static_cast<uint32_t>(b[1] & 0x7F) << 8) | b[2];
     const uint32_t nStatus = deviceData.BillAcceptorStatus;
@@ -286,19 +290,15 @@ long GenericNoteAcceptor::UpdateStatus(ParameterList* pIn, bool bValidate)
     }
     else if ((nStatus & kNoteStacked) != 0)
         TenderStackedNote(nStatus);
-    // A stack is answered by a stacked report, or by a status without the note in escrow.
-    const bool bStackWasUnanswered = m_bStackUnanswered;
-    if ((nStatus & (kNoteStacked | kNoteInEscrow)) != kNoteInEscrow)
-        m_bStackUnanswered = false;
-    if (LinkBackStatusDue() && bStackWasUnanswered && (nStatus & (kNoteStacked | kNoteInEscrow)) == 0)
-        ReportStackLostWithTheLink(nStatus);
+    if (m_bStackUnanswered)
+        JudgeUnansweredStack(nStatus);
     if ((nStatus & kNoteInEscrow) != 0)
     {
         const zelkString sState = CurrentEngineState();
         AddCashAccountingLog(CashAccountinglogEntryEnum::CASH_SEQ_TOKEN_IN_ESCROW, m_csCashDeviceClass.c_str(),
                              sState.c_str(), nullptr, nullptr, nullptr);
-        if (LinkBackStatusDue())
-            NOTE_LOG(2, "%s - BILL IN ESCROW found after the link came back - stacking it", sState.c_str());
+        if (RecoveryStatusDue())
+            NOTE_LOG(2, "%s - BILL IN ESCROW found after a loss (%s) - stacking it", sState.c_str(), RecoveryCause());
         NOTE_LOG(2, "%s - BILL IN ESCROW - TRY TO STACK", sState.c_str());
         unsigned char aData[1] = {BillAcceptorStackCommand};
         SendDeviceCommand('3', aData, 3);
@@ -309,32 +309,67 @@ long GenericNoteAcceptor::UpdateStatus(ParameterList* pIn, bool bValidate)
     return lResult;
 }
 
-void GenericNoteAcceptor::ReportStackLostWithTheLink(uint32_t nStatus)
+void GenericNoteAcceptor::JudgeUnansweredStack(uint32_t nStatus)
 {
-    // The note left escrow while the link was down and its report went with the link: the
-    // board's status names no last event, so stacked or returned is not known and nothing
-    // is tendered. The application hears of the note and the cassette has to be counted.
+    if ((nStatus & kNoteStacked) != 0)
+    {
+        m_bStackUnanswered = false;
+        return;
+    }
+    // Still in escrow (stacked again below) or still on its way: the stack goes on.
+    if ((nStatus & (kNoteInEscrow | kNoteStillStacking)) != 0)
+        return;
+    m_bStackUnanswered = false;
+    if ((nStatus & kNoteRejected) != 0)
+    {
+        NOTE_LOG(2, "The note stack was sent for was returned: Status - %x", nStatus);
+        return;
+    }
+    ReportStackNotReported(nStatus);
+}
+
+void GenericNoteAcceptor::NoteOfStack(zelkString& sAmount, zelkString& sDisplay)
+{
     int nValue = 0;
-    zelkString sDisplay;
     const bool bNamed = m_cStackCode != 0 && m_cStackCode < kNoteTokenBits &&
                         GetTokenValue(m_cStackCode, nValue, sDisplay);
-    const zelkString sAmount = bNamed ? SupportFunc::GetStrValue(static_cast<LONG>(nValue)) : zelkString("UNKNOWN");
+    sAmount = bNamed ? SupportFunc::GetStrValue(static_cast<LONG>(nValue)) : zelkString("UNKNOWN");
     if (!bNamed)
         sDisplay = "UNKNOWN";
+}
+
+std::vector<std::pair<const char*, zelkString>> GenericNoteAcceptor::HeldNoteNaming()
+{
+    if (!m_bStackUnanswered)
+        return {};
+    zelkString sAmount;
+    zelkString sDisplay;
+    NoteOfStack(sAmount, sDisplay);
+    return {{"NoteAmount", sAmount}, {"NoteDisplay", sDisplay}};
+}
+
+void GenericNoteAcceptor::ReportStackNotReported(uint32_t nStatus)
+{
+    // The note left escrow and its stacked report never came (lost with the link, or by a
+    // module that did not answer): the board's status names no last event, so stacked or
+    // returned is not known and nothing is tendered. The application hears of the note and
+    // the cassette has to be counted.
+    zelkString sAmount;
+    zelkString sDisplay;
+    NoteOfStack(sAmount, sDisplay);
+    const char* szWhile = RecoveryStatusDue() ? RecoveryCause() : "before this status";
     const zelkString sState = CurrentEngineState();
-    NOTE_LOG(1,
-             "%s - the %s note stacked or returned while the link was down was not reported: not tendered. "
-             "Status - %x",
-             sState.c_str(), sDisplay.c_str(), nStatus);
-    LogCashDeviceEvent(DEVICE_EVENT_ERROR, "%s - Bill of VALUE %s not reported across a lost link: %x",
-                       sState.c_str(), sAmount.c_str(), nStatus);
+    NOTE_LOG(1, "%s - the %s note stacked or returned %s was not reported: not tendered. Status - %x",
+             sState.c_str(), sDisplay.c_str(), szWhile, nStatus);
+    LogCashDeviceEvent(DEVICE_EVENT_ERROR, "%s - Bill of VALUE %s not reported (stacked or returned %s): %x",
+                       sState.c_str(), sAmount.c_str(), szWhile, nStatus);
     AddCashAccountingLog(CashAccountinglogEntryEnum::CASH_SEQ_TOKEN_ACCEPT, sState.c_str(), "UNKNOWN",
                          m_csCashDeviceClass.c_str(), nullptr, nullptr);
     if (m_Parent != nullptr)
         m_Parent->SetForceCashMaint(true);
     SetAcceptorDeviceOnline(false);
     AddDeviceErrorDetail("BILL_NOT_REPORTED", sAmount.c_str(), sDisplay.c_str());
-    SendCashDeviceErrorNaming("", {{"NoteAmount", sAmount}, {"NoteDisplay", sDisplay}});
+    SendCashDeviceErrorNaming("", {{"ErrorKey", "BILL_NOT_REPORTED"}, {"NoteAmount", sAmount}, {"NoteDisplay", sDisplay}});
     m_cStackCode = 0;
 }
 
@@ -460,6 +495,8 @@ void GenericNoteAcceptor::KillTimer(CashMachineTimers::ContainedValues eTimer)
 
 void GenericNoteAcceptor::ProcessTimerEvent(CashMachineTimers Timer)
 {
+    if (TakeAcceptorWatchTimer(Timer))
+        return;
     const uint32_t nStatus = deviceData.BillAcceptorStatus;
     switch (Timer.Value())
     {

@@ -37,6 +37,8 @@ public:
     static const unsigned long kStopCollectTimerMs = 10000;
     static const unsigned long kBillStuckTimerMs = 15000;
     static const unsigned long kBillJamTimerMs = 60000;
+    // The timer of the watch on the acceptor's commands (no timer of the cash machine's).
+    static const int kReplyWatchTimer = 1050;
 
     // pSource: the cash device thread, not owned.
     GenericNoteAcceptor(DeviceThreadBase* pSource, const char* SubSystem, const char* szUniqueName);
@@ -52,7 +54,7 @@ public:
     long DisableAcceptor() override;
     void RequestStatus() override;
     // Chooses the transport, registers for the timers 1013, 1014 and 1012 with the
-    // manager, sets BillEnable from the enabled note tokens, marks the device initialised
+    // manager, watches its commands (kReplyWatchTimer), sets BillEnable from the enabled note tokens, marks the device initialised
     // and online and registers "RequestStatus" under 'B'. 0.
     long Initialize() override;
     void ProcessTimerEvent(CashMachineTimers Timer) override;
@@ -109,12 +111,20 @@ private:
     // The stacked note's token is tendered; an unknown or disabled one takes the acceptor
     // offline and forces maintenance.
     void TenderStackedNote(uint32_t nStatus);
-    // The first status after a link came back finds the escrow empty although the stack
-    // sent before the loss was never answered, so nothing says whether the note was
-    // stacked or returned: nothing is tendered; a device event, an accounting entry of an
-    // unknown note, the error "BILL_NOT_REPORTED" naming the note's value, the device
-    // error (with the note's "NoteAmount" and "NoteDisplay") and forced maintenance.
-    void ReportStackLostWithTheLink(uint32_t nStatus);
+    // A status while the stack is unanswered: a stacked report answers it; a note still in
+    // escrow or on its way leaves it waiting; a returned (rejected) note ends it; any other
+    // status finds the escrow empty although no stacked report came.
+    void JudgeUnansweredStack(uint32_t nStatus);
+    // Nothing says whether that note was stacked or returned: nothing is tendered; a
+    // device event, an accounting entry of an unknown note, the error "BILL_NOT_REPORTED"
+    // naming the note's value, the device error (with its "ErrorKey", the note's
+    // "NoteAmount" and "NoteDisplay") and forced maintenance.
+    void ReportStackNotReported(uint32_t nStatus);
+    // The amount and display of the note stack was sent for ("UNKNOWN" when its escrow
+    // report named none).
+    void NoteOfStack(zelkString& sAmount, zelkString& sDisplay);
+    // The note of an unanswered stack.
+    std::vector<std::pair<const char*, zelkString>> HeldNoteNaming() override;
     void StartTimer(CashMachineTimers::ContainedValues eTimer, unsigned long ulLength);
     void KillTimer(CashMachineTimers::ContainedValues eTimer);
 

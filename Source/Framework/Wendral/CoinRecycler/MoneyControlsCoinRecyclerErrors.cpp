@@ -13,7 +13,7 @@
 namespace
 {
 
-const char kLastDispenseErrorPath[] = "/LastCoinDispenseError";
+const char kRecyclerLastDispenseErrorPath[] = "/LastCoinDispenseError";
 
 } // namespace
 
@@ -165,7 +165,7 @@ zelkString MoneyControlsCoinRecycler::GetLastDispenseError()
         MMC_ERRORS_LOG(2, "Cannot retrieve Last Dispenser Error -- Container not found: %s", m_PersistData.c_str());
         return zelkString();
     }
-    return pStore->GetStrDataContent(GetPersistDataPath(kLastDispenseErrorPath).c_str());
+    return pStore->GetStrDataContent(GetPersistDataPath(kRecyclerLastDispenseErrorPath).c_str());
 }
 
 void MoneyControlsCoinRecycler::SetLastDispenseError(zelkString sLastError)
@@ -180,7 +180,7 @@ void MoneyControlsCoinRecycler::SetLastDispenseError(zelkString sLastError)
     // A grouped save: the error is on file once this returns, or it is logged as lost.
     pStore->BeginGroup();
     const bool bWritten =
-        pStore->SetStrDataContent(GetPersistDataPath(kLastDispenseErrorPath).c_str(), sLastError.c_str());
+        pStore->SetStrDataContent(GetPersistDataPath(kRecyclerLastDispenseErrorPath).c_str(), sLastError.c_str());
     if (!pStore->EndGroup() || !bWritten)
         MMC_ERRORS_LOG(1, "MMC: The last dispense error %s could not be saved", sLastError.c_str());
 }
@@ -195,7 +195,7 @@ void MoneyControlsCoinRecycler::ClearGetLastDispenseError()
         return;
     }
     pStore->BeginGroup();
-    pStore->RemoveNode(GetPersistDataPath(kLastDispenseErrorPath).c_str(), 1);
+    pStore->RemoveNode(GetPersistDataPath(kRecyclerLastDispenseErrorPath).c_str(), 1);
     if (!pStore->EndGroup())
         MMC_ERRORS_LOG(1, "MMC: The removal of the last dispense error could not be saved");
 }

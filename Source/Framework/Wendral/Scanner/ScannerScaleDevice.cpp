@@ -368,6 +368,7 @@ bool ScannerScaleDevice::ProcessDeviceData(DevicePacket* pData)
         if (pData == nullptr)
             return true;
         SCANNER_LOG(CAPTURE_LEVEL_DEBUG, "SS Device Data Received: %s", pData->GetPacketID().c_str());
+        const bool bWasOffline = GetHardwarePortOffline();
         if (FrameworkDeviceBase::ProcessDeviceData(pData))
         {
             if (pData->GetPacketID() == EventPacket::DEVICE_CONNECTED_PACKET_ID && m_DeviceInitializing)
@@ -375,6 +376,8 @@ bool ScannerScaleDevice::ProcessDeviceData(DevicePacket* pData)
                 m_DeviceInitializing = false;
                 SendScannerCommand(SC_Disable, m_ScannerType);
             }
+            else if (pData->GetPacketID() == EventPacket::DEVICE_CONNECTED_PACKET_ID && bWasOffline)
+                RestoreScannerAfterLinkBack();
             return true;
         }
         DevicePacket::DataMsgStr* pMsg = pData->GetContainedData();
@@ -418,6 +421,16 @@ bool ScannerScaleDevice::ProcessDeviceData(DevicePacket* pData)
         SCANNER_LOG(CAPTURE_LEVEL_ERROR, "Unknown Exception Occured in ScannerScaleDevice::ProcessDeviceData");
     }
     return true;
+}
+
+void ScannerScaleDevice::RestoreScannerAfterLinkBack()
+{
+    // The board is back as after power-up, and what was sent to its scanner while it was
+    // away (an enable, the end of a post-scan window) went nowhere.
+    const bool bEnable = m_bScannerEnabled && !m_bScannerTemporarilyDisabled;
+    SCANNER_LOG(CAPTURE_LEVEL_NORMAL, "The board is back: the scanner is %s again, as the lane has it",
+                bEnable ? "enabled" : "disabled");
+    SendScannerCommand(bEnable ? SC_Enable : SC_Disable, m_ScannerType);
 }
 
 void ScannerScaleDevice::ProcessScannedData(const zelkString& strScan, bool bFromHand)

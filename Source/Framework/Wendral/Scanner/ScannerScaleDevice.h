@@ -4,7 +4,8 @@
 // by its scan data validator) and scale readings, answers enable, disable and status
 // requests of its three logical devices ("Scanner"/"Scanner", "Scale"/"Scale",
 // "Scanner"/"HandScanner") and the scale's continuous polling, and closes the main scanner
-// for a short window after each good scan.
+// for a short window after each good scan. A board that comes back after a loss has its
+// scanner set again as the lane last had it.
 //
 // Timers: 200 the weight poll (250 ms), 201 the end of the post-scan window.
 // Threads: made, called and deleted by its device thread only; no locks.
@@ -62,6 +63,9 @@ public:
     zelkString GetCurrentTimeStamp();
 
 private:
+    // The board came back after a loss: its scanner is enabled (out of a post-scan window)
+    // or disabled again as the lane last had it.
+    void RestoreScannerAfterLinkBack();
     void ProcessScannedData(const zelkString& strScan, bool bFromHand);
     void ProcessScaleData();
     void CloseScanWindow(const char* szWhy);

@@ -51,6 +51,17 @@ TEST(ScenarioLineTest, StepsAreReadWithTheirValues)
         {"unplug", ScenarioStep::UNPLUG, 0, true, ""},
         {"replug", ScenarioStep::REPLUG, 30, true, ""},
         {"replug 5", ScenarioStep::REPLUG, 5, true, ""},
+        {"cash-silent", ScenarioStep::CASH_SILENT, 0, true, ""},
+        {"cash-answer", ScenarioStep::CASH_ANSWER, 0, true, ""},
+        {"wait-cash-silent", ScenarioStep::WAIT_CASH_SILENT, 30, true, ""},
+        {"wait-cash-silent 2", ScenarioStep::WAIT_CASH_SILENT, 2, true, ""},
+        {"cut-stack before", ScenarioStep::CUT_STACK, 0, true, "before"},
+        {"cut-stack after", ScenarioStep::CUT_STACK, 0, true, "after"},
+        {"cut-stack after-report", ScenarioStep::CUT_STACK, 0, true, "after-report"},
+        {"cash-drop-next", ScenarioStep::CASH_DROP_NEXT, 0, true, ""},
+        {"cash-repeat on", ScenarioStep::CASH_REPEAT, 200, true, "on"},
+        {"cash-repeat on 50", ScenarioStep::CASH_REPEAT, 50, true, "on"},
+        {"cash-repeat off", ScenarioStep::CASH_REPEAT, 200, true, "off"},
     };
     for (const GoodLine& line : lines)
     {
@@ -86,6 +97,16 @@ TEST(ScenarioLineTest, LinesThatAreNoStepAreRefusedWithAReason)
         {"coin 256", "coin takes"},
         {"unplug now", "unplug takes nothing"},
         {"replug 0", "replug takes"},
+        {"cash-silent 3", "cash-silent takes nothing"},
+        {"cash-answer now", "cash-answer takes nothing"},
+        {"wait-cash-silent 0", "wait-cash-silent takes"},
+        {"cut-stack", "cut-stack takes before, after or after-report"},
+        {"cut-stack during", "cut-stack takes before, after or after-report"},
+        {"cash-drop-next 2", "cash-drop-next takes nothing"},
+        {"cash-repeat", "cash-repeat takes"},
+        {"cash-repeat off 50", "cash-repeat takes"},
+        {"cash-repeat on 0", "cash-repeat takes"},
+        {"cash-repeat sometimes", "cash-repeat takes"},
     };
     for (const auto& line : lines)
     {
@@ -138,6 +159,28 @@ TEST(ScenarioPlayerTest, WithoutTheLaneEnablingTheNoteAcceptorANoteStopsTheScena
     EXPECT_EQ("scenario line 1: the acceptor did not take it: the scenario stops here", said[0]);
     EXPECT_EQ("scenario line 1: the note acceptor was not enabled within 1 s: the scenario stops here", said[1]);
     EXPECT_LT(UsbBoardSim::NoteInEscrow(), 0);
+    UsbBoardSim::Reset();
+}
+
+// The cash module's steps set its faults; a wait for it to fall silent goes on once it is
+// and runs out while it answers.
+TEST(ScenarioPlayerTest, TheCashModuleFallsSilentAnswersAndDropsAReplyAsTheStepsSay)
+{
+    UsbBoardSim::Reset();
+    std::vector<std::string> said;
+    LaneBoard::ScenarioPlayer player([&](const std::string& strLine) { said.push_back(strLine); });
+    std::istringstream silent("cash-silent\nwait-cash-silent 1\n");
+    EXPECT_EQ(0, player.Play(silent));
+    EXPECT_EQ(UsbBoardSim::CashMode::Silent, UsbBoardSim::GetCashMode());
+    std::istringstream drop("cash-answer\ncash-drop-next\n");
+    EXPECT_EQ(0, player.Play(drop));
+    EXPECT_EQ(UsbBoardSim::CashMode::DropNext, UsbBoardSim::GetCashMode());
+    said.clear();
+    std::istringstream answering("cash-answer\nwait-cash-silent 1\n");
+    EXPECT_EQ(2, player.Play(answering));
+    EXPECT_EQ(UsbBoardSim::CashMode::Answer, UsbBoardSim::GetCashMode());
+    ASSERT_EQ(2u, said.size());
+    EXPECT_EQ("scenario line 2: the cash module did not fall silent within 1 s: the scenario stops here", said[1]);
     UsbBoardSim::Reset();
 }
 

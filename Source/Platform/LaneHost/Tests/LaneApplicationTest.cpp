@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <map>
@@ -62,8 +63,10 @@ public:
         return m_nConnection >= 0;
     }
 
-    // A control packet as the lane sends it: from that device, with the command and data.
-    bool Send(const char* szId, const char* szClass, const char* szCommand = "", const char* szData = "")
+    // A control packet as the lane sends it: from that device, with the command, data and
+    // properties.
+    bool Send(const char* szId, const char* szClass, const char* szCommand = "", const char* szData = "",
+              const std::vector<std::pair<const char*, const char*>>& vProperties = {})
     {
         std::unique_ptr<DeviceControlPacket> pPacket(
             ThesselFactory::GetThesselFactory()->GetDeviceControlPacket(szClass, szId, "Lane", false));
@@ -71,6 +74,8 @@ public:
         pPacket->SetCommand(szCommand);
         if (szData[0] != '\0')
             pPacket->SetData(szData);
+        for (const auto& property : vProperties)
+            pPacket->AddCustomProperty(property.first, property.second);
         std::unique_ptr<XMLDataWrapper> pDocument(pPacket->DumpEventPacket());
         const std::string strText(pDocument->GetContainedXML(TRUE, true).c_str());
         return ::send(m_nConnection, strText.data(), strText.size(), MSG_NOSIGNAL) ==
@@ -189,6 +194,19 @@ protected:
         return vSent;
     }
 
+    // The cash machine's word that its module took the acceptors' enable.
+    bool TellAcceptorsEnabled()
+    {
+        return m_manager.Send(DeviceControlPacket::DEVICE_STATUS_UPDATE_PACKET_ID, "CashDeviceManager",
+                              "CashAcceptorsEnabled");
+    }
+
+    bool Said(const std::string& strLine)
+    {
+        std::lock_guard<std::mutex> lock(m_sayLock);
+        return std::find(m_vSaid.begin(), m_vSaid.end(), strLine) != m_vSaid.end();
+    }
+
     bool WaitSaid(const std::string& strLine)
     {
         std::unique_lock<std::mutex> lock(m_sayLock);
@@ -223,6 +241,7 @@ TEST_F(LaneApplicationTest, TenderModeGrantedBeforeTheCashMachineIsKnownEnablesT
     const std::vector<std::string> vSent = m_manager.ReadUntil(kEnable);
     ASSERT_FALSE(vSent.empty());
     EXPECT_EQ(kEnable, vSent.back());
+    ASSERT_TRUE(TellAcceptorsEnabled());
     EXPECT_TRUE(WaitSaid("pay: tender mode; acceptors enabled"));
     // Announced again (the application asked every device): no second enable.
     ASSERT_TRUE(m_manager.Announce("CashDeviceManager"));
@@ -230,7 +249,8 @@ TEST_F(LaneApplicationTest, TenderModeGrantedBeforeTheCashMachineIsKnownEnablesT
         EXPECT_NE(kEnable, strSent);
 }
 
-// Known first, as on a lane at rest: the grant enables the acceptors at once.
+// Known first, as on a lane at rest: the grant enables the acceptors at once. They are said
+// enabled only once the cash machine tells that its module took the enable.
 TEST_F(LaneApplicationTest, TenderModeGrantedWithTheCashMachineKnownEnablesTheAcceptorsAtOnce)
 {
     ASSERT_TRUE(m_manager.Announce("CashDeviceManager"));
@@ -238,7 +258,37 @@ TEST_F(LaneApplicationTest, TenderModeGrantedWithTheCashMachineKnownEnablesTheAc
     const std::vector<std::string> vSent = m_manager.ReadUntil(kEnable);
     ASSERT_FALSE(vSent.empty());
     EXPECT_EQ(kEnable, vSent.back());
+    ASSERT_TRUE(WaitSaid("pay: tender mode; the acceptors' enable sent"));
+    // A mark later the machine has not told: nothing is said enabled.
+    SentBeforeAMark();
+    EXPECT_FALSE(Said("pay: tender mode; acceptors enabled"));
+    ASSERT_TRUE(TellAcceptorsEnabled());
     EXPECT_TRUE(WaitSaid("pay: tender mode; acceptors enabled"));
+}
+
+// A cash device's errors are told: a note the lane could not credit with its amount, a cash
+// module that does not answer (with the note it was stacking), any other by its event.
+TEST_F(LaneApplicationTest, ANoteTheLaneCouldNotCreditAndAModuleThatDoesNotAnswerAreTold)
+{
+    const char* const kErrors = "CashDeviceContainsErrors";
+    ASSERT_TRUE(m_manager.Send(DeviceControlPacket::DEVICE_ERROR_PACKET_ID, "NoteIn", kErrors, "",
+                               {{"ErrorKey", "BILL_NOT_REPORTED"}, {"NoteAmount", "1000"}, {"NoteDisplay", "$10"}}));
+    ASSERT_TRUE(m_manager.Send(DeviceControlPacket::DEVICE_ERROR_PACKET_ID, "NoteIn", kErrors, "",
+                               {{"ERROR_EVENT", "CME_CAD_REQUEST_STATUS_FAIL"}, {"ErrorKey", "NOT_ANSWERING"},
+                                {"NoteAmount", "100"}, {"NoteDisplay", "$1"}}));
+    ASSERT_TRUE(m_manager.Send(DeviceControlPacket::DEVICE_ERROR_PACKET_ID, "CoinIn", kErrors, "",
+                               {{"ERROR_EVENT", "CME_CAD_REQUEST_STATUS_FAIL"}, {"ErrorKey", "NOT_ANSWERING"}}));
+    ASSERT_TRUE(m_manager.Send(DeviceControlPacket::DEVICE_ERROR_PACKET_ID, "NoteIn", kErrors, "",
+                               {{"ERROR_EVENT", "CME_CAD_ACCEPTOR_FAIL_DURING_COLLECT"}}));
+    EXPECT_TRUE(WaitSaid("cash: NoteIn: the $10 note ($10.00) was taken in and not reported stacked or returned: not "
+                         "credited; the attendant counts the cassette"));
+    EXPECT_TRUE(WaitSaid("cash: NoteIn: the cash module does not answer; the $1 note ($1.00) was being stacked; no "
+                         "cash is taken until it answers"));
+    EXPECT_TRUE(WaitSaid("cash: CoinIn: the cash module does not answer; no cash is taken until it answers"));
+    EXPECT_TRUE(WaitSaid("cash: NoteIn reports an error (CME_CAD_ACCEPTOR_FAIL_DURING_COLLECT)"));
+    // Each packet's own line carries the note.
+    EXPECT_TRUE(WaitSaid("DEVICE_ERROR_PACKET_ID NoteIn/NoteIn cmd=CashDeviceContainsErrors ErrorKey=BILL_NOT_REPORTED "
+                         "NoteAmount=1000 NoteDisplay=$10"));
 }
 
 // The transaction ends while the enable waits for the cash machine: nothing is enabled when

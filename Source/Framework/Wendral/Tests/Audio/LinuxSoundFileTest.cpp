@@ -101,6 +101,8 @@ TEST_F(LinuxSoundFileTest, LoadsMonoFilesAndRefusesWhatItCannotPlayWithItsText)
     mono.data = Ramp(100, 1);
     WavShape stereo = mono;
     stereo.channels = 2;
+    WavShape sixChannels = mono;
+    sixChannels.channels = 6;
     WavShape empty = mono;
     empty.data.clear();
     WavShape listChunk = mono;
@@ -140,7 +142,10 @@ TEST_F(LinuxSoundFileTest, LoadsMonoFilesAndRefusesWhatItCannotPlayWithItsText)
         {"claimsBelow2GiB.wav", WavBytes(claimsBelow2GiB), true, "", 100},
         {"nodata.wav", noData, false,
          "WAV File Format is invalid: headerid = RIFF, fmtid = fmt  dataid=none: %s has no data chunk", 0},
-        {"stereo.wav", WavBytes(stereo), false, "Error Initializing Buffer for file (%s) size = 100, channels = 2 \n", 0},
+        {"stereo.wav", WavBytes(stereo), false,
+         "Error With file format: %s holds 2 channels, and the lane plays mono (1-channel) files only", 0},
+        {"sixchannels.wav", WavBytes(sixChannels), false,
+         "Error With file format: %s holds 6 channels, and the lane plays mono (1-channel) files only", 0},
         {"empty.wav", WavBytes(empty), false, "Error Initializing Buffer for file (%s) size = 0, channels = 1 \n", 0},
         {"cut.wav", cutInChunk, false, "Error With file header: %s", 0},
         {"cutfmt.wav", cutInFmt, false, "Error With file header: %s", 0},

@@ -277,8 +277,16 @@ TEST_F(CashAcceptorTest, TheCoinAcceptorJudgesEachStatusByteAndTendersOnlyAnEnab
         EXPECT_EQ(row.cKept, m_pCoin->GetCoinAcceptorStatus());
         EXPECT_EQ(row.szText, std::string(m_pCoin->GetGeneralAcceptorStatus()));
         EXPECT_EQ(row.vErrors, m_pCoin->Errors());
-        // The device-request timer is killed; an error list sends the device error.
-        EXPECT_EQ(std::vector<std::string>{"KILL 1016"}, m_pAcceptorThread->m_vTimers);
+        // The device-request timer is killed (the watch on the commands the unknown coins'
+        // resets sent keeps its own timer); an error list sends the device error.
+        std::vector<std::string> vTimers = m_pAcceptorThread->m_vTimers;
+        vTimers.erase(std::remove_if(vTimers.begin(), vTimers.end(),
+                                     [](const std::string& strTimer) {
+                                         return strTimer.find(" " + std::to_string(GenericCoinAcceptor::kReplyWatchTimer)) !=
+                                                std::string::npos;
+                                     }),
+                      vTimers.end());
+        EXPECT_EQ(std::vector<std::string>{"KILL 1016"}, vTimers);
         const std::vector<std::string> vPosted = m_pAcceptorThread->SelfCommands();
         EXPECT_EQ(row.vErrors.empty() ? 0 : 1,
                   std::count(vPosted.begin(), vPosted.end(), std::string("CashDeviceContainsErrors")));

@@ -72,8 +72,9 @@ protected:
     // The lane with the board plugged in once the device has set up its ports (close,
     // init and open of each, held by the security-module thread while the board is away);
     // returns once the device has disabled the scanner on its first connection and App's
-    // first request has made App's proxy one of the device thread's sources.
-    void StartBoardLane()
+    // first request has made App's proxy one of the device thread's sources (bAskStatus
+    // false: no request, so no proxy is registered).
+    void StartBoardLane(bool bAskStatus = true)
     {
         StartScanner("BoardScanner", Child("SecMod", "wendral.dll", "CreateNewSecurityModuleThread", ""),
                      Child("SecModProxy", "torvik.dll", "CreateNewProxyThread", "SecMod"),
@@ -89,6 +90,8 @@ protected:
         UsbBoardSim::Attach(Ids::kBoardVendorId, Ids::kBoardProductId);
         const std::string strDisable = m_options["ScannerScaleType"] == "MAGELLAN" ? "1:06" : "1:D";
         ASSERT_TRUE(WaitForCommand(strDisable)) << DebugLines();
+        if (!bAskStatus)
+            return;
         Request(kStatus, "Scanner", "Scanner");
         ASSERT_TRUE(WaitForEvents("DEVICE_STATUS_UPDATE_PACKET_ID from AppProxy Scanner/Scanner", 1));
     }
@@ -110,6 +113,23 @@ protected:
     }
 
     std::vector<std::string> DataEvents() { return EventsWith("DEVICE_DATA_RECEIVED_PACKET_ID"); }
+
+    ThreadBase* ScannerThread() { return m_pRoot->FindDecendentThreadByUniqueName("Scan"); }
+    ScannerScaleDevice* ScannerDevice()
+    {
+        DeviceThread* pThread = dynamic_cast<DeviceThread*>(ScannerThread());
+        return pThread != nullptr ? dynamic_cast<ScannerScaleDevice*>(pThread->GetDeviceImpl()) : nullptr;
+    }
+    // The board pulled; back once the scanner's device has seen its port go (the flag is the
+    // scanner thread's own: it is read there).
+    void Unplug()
+    {
+        ScannerScaleDevice* pDevice = ScannerDevice();
+        ASSERT_NE(nullptr, pDevice);
+        UsbBoardSim::Detach(Ids::kBoardProductId);
+        ASSERT_TRUE(
+            ThreadTestSupport::WaitOnThread(ScannerThread(), [&] { return pDevice->GetHardwarePortOffline(); }, 10s));
+    }
 
     void EnableScanner(const std::string& strEnable = "1:01")
     {
@@ -354,12 +374,9 @@ TEST_F(BoardScannerScaleTest, AfterTheBoardIsRepluggedTheNextLabelIsReported)
     ASSERT_FALSE(HasFatalFailure());
     EnableScanner();
     ASSERT_FALSE(HasFatalFailure());
-    ThreadBase* pScan = m_pRoot->FindDecendentThreadByUniqueName("Scan");
-    ScannerScaleDevice* pDevice = dynamic_cast<ScannerScaleDevice*>(dynamic_cast<DeviceThread*>(pScan)->GetDeviceImpl());
-    ASSERT_NE(nullptr, pDevice);
-    UsbBoardSim::Detach(Ids::kBoardProductId);
-    // The flag is the scanner thread's own: it is read there.
-    ASSERT_TRUE(ThreadTestSupport::WaitOnThread(pScan, [&] { return pDevice->GetHardwarePortOffline(); }, 10s));
+    ThreadBase* pScan = ScannerThread();
+    ScannerScaleDevice* pDevice = ScannerDevice();
+    ASSERT_NO_FATAL_FAILURE(Unplug());
     const int nOpens = UsbBoardSim::Port(1).nOpens;
     UsbBoardSim::Attach(Ids::kBoardVendorId, Ids::kBoardProductId);
     ASSERT_TRUE(ThreadTestSupport::WaitOnThread(
@@ -369,6 +386,40 @@ TEST_F(BoardScannerScaleTest, AfterTheBoardIsRepluggedTheNextLabelIsReported)
     ASSERT_TRUE(WaitForEvents("TarviaItemEntry", 1));
     EXPECT_EQ(std::vector<std::string>{kLabelEvent}, EventsWith("TarviaItemEntry"));
     EXPECT_EQ(pScan, m_pRoot->FindDecendentThreadByUniqueName("Scan"));
+}
+
+// The board comes back as after power-up, and what was sent to its scanner while it was away
+// went nowhere: once its ports are open again the scanner is enabled again as the lane has it,
+// also when the post-scan window ended while the board was away, or disabled again. No thread
+// asked for the scanner's status, so no proxy's status request wakes it up.
+TEST_F(BoardScannerScaleTest, AfterAReplugTheScannerIsEnabledOrDisabledAgainAsTheLaneHasIt)
+{
+    Option("ScannerTemporaryDisableTimeout", "100");
+    StartBoardLane(false);
+    ASSERT_FALSE(HasFatalFailure());
+    EnableScanner();
+    ASSERT_FALSE(HasFatalFailure());
+    auto backWith = [&](size_t nBefore, const std::string& strCommand) {
+        UsbBoardSim::Attach(Ids::kBoardVendorId, Ids::kBoardProductId);
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                const std::vector<std::string> vCommands = BoardCommands();
+                return vCommands.size() > nBefore && vCommands.back() == strCommand;
+            },
+            10s))
+            << DebugLines();
+    };
+    // A label closes the scanner; the board goes inside the window, which ends while it is away.
+    ASSERT_TRUE(UsbBoardSim::ScannerSends(1, Text("08036000291452")));
+    ASSERT_TRUE(WaitForCommand("1:06", 2));
+    ASSERT_NO_FATAL_FAILURE(Unplug());
+    ASSERT_TRUE(WaitUntil([] { return CaptureCount("TIMER FIRED - Re-Enabling scanner!") >= 1; }, 10s));
+    ASSERT_NO_FATAL_FAILURE(backWith(BoardCommands().size(), "1:01"));
+    // Disabled by the lane, it is disabled again.
+    Request(kDisable, "Scanner", "Scanner");
+    ASSERT_TRUE(WaitForCommand("1:06", 3));
+    ASSERT_NO_FATAL_FAILURE(Unplug());
+    ASSERT_NO_FATAL_FAILURE(backWith(BoardCommands().size(), "1:06"));
 }
 
 } // namespace

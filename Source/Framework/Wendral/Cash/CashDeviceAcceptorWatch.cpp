@@ -1,0 +1,215 @@
+// What an acceptor was last asked (enable or disable), what it is asked again after a loss,
+// and the watch on the commands of an acceptor whose module answers each with a status.
+#include "CashDevice.h"
+
+#include "CashDeviceManager.h"
+#include "DeviceThreadBase.h"
+
+#define WATCH_LOG(level, ...) CashLog(level, __LINE__, __VA_ARGS__)
+
+namespace
+{
+
+constexpr const char* kCauseLinkDown = "while the link was down";
+constexpr const char* kCauseNoAnswer = "while the cash module did not answer";
+// The error of an acceptor whose module stopped answering.
+constexpr const char* kNotAnswering = "NOT_ANSWERING";
+
+long MillisecondsSince(std::chrono::steady_clock::time_point since)
+{
+    return static_cast<long>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - since).count());
+}
+
+} // namespace
+
+void CashDevice::LinkBack()
+{
+    if (!CanAcceptCash())
+        return;
+    WATCH_LOG(2, "%s: the link is back, asking for the acceptor's status before it is enabled again",
+              GetLogicalName().c_str());
+    // What was sent while the link was down went nowhere.
+    ForgetUnansweredCommands();
+    AskStatusAfterLoss(kCauseLinkDown);
+}
+
+bool CashDevice::AcceptorWasAsked() const
+{
+    return m_eAcceptorAsked != AcceptorAsked::Nothing;
+}
+
+bool CashDevice::AcceptorAskedToEnable() const
+{
+    return m_eAcceptorAsked == AcceptorAsked::Enable;
+}
+
+bool CashDevice::AcceptorAskAnswered() const
+{
+    return m_watch.bAskAnswered;
+}
+
+void CashDevice::KeepAcceptorAsked(bool bEnable)
+{
+    m_eAcceptorAsked = bEnable ? AcceptorAsked::Enable : AcceptorAsked::Disable;
+    m_watch.bAskAnswered = false;
+    TellManagerOfAcceptorAsks();
+}
+
+void CashDevice::AskStatusAfterLoss(const char* szCause)
+{
+    m_bRecoveryStatusDue = true;
+    m_szRecoveryCause = szCause;
+    RequestStatus();
+}
+
+void CashDevice::AcceptorStatusHandled()
+{
+    if (m_bRecoveryStatusDue)
+    {
+        m_bRecoveryStatusDue = false;
+        if (m_eAcceptorAsked != AcceptorAsked::Nothing)
+        {
+            const bool bEnable = m_eAcceptorAsked == AcceptorAsked::Enable;
+            WATCH_LOG(2, "%s: status handled after a loss (%s), sending the %s again", GetLogicalName().c_str(),
+                      m_szRecoveryCause, bEnable ? "enable" : "disable");
+            if (bEnable)
+                EnableAcceptor();
+            else
+                DisableAcceptor();
+        }
+    }
+    TellManagerOfAcceptorAsks();
+}
+
+void CashDevice::TellManagerOfAcceptorAsks()
+{
+    if (m_Parent != nullptr && m_Parent != this)
+        m_Parent->AcceptorAsksChanged();
+}
+
+std::vector<std::pair<const char*, zelkString>> CashDevice::HeldNoteNaming()
+{
+    return {};
+}
+
+// ---- The watch ----
+
+void CashDevice::WatchAcceptorReplies(int nTimer)
+{
+    m_watch.nTimer = nTimer;
+    if (m_Parent != nullptr)
+        m_Parent->RegisterForTimerEvent(nTimer, this);
+}
+
+void CashDevice::SetAcceptorReplyBounds(const AcceptorReplyBounds& bounds)
+{
+    m_watch.bounds = bounds;
+}
+
+void CashDevice::ArmAcceptorWatch(unsigned long ulLength)
+{
+    m_watch.bArmed = true;
+    if (m_ControllingSource != nullptr)
+        m_ControllingSource->TimerControl(SET_TIMER, static_cast<unsigned int>(m_watch.nTimer), ulLength, 0, 1);
+}
+
+void CashDevice::ForgetUnansweredCommands()
+{
+    m_watch.nAwaited = 0;
+    m_watch.bUnanswered = false;
+    if (m_watch.bArmed && m_ControllingSource != nullptr)
+        m_ControllingSource->TimerControl(KILL_TIMER, static_cast<unsigned int>(m_watch.nTimer), 0, 0, 0);
+    m_watch.bArmed = false;
+}
+
+void CashDevice::AcceptorCommandSent()
+{
+    // The transport drops what it is given while the port is offline: the link's return
+    // asks after the acceptor instead.
+    if (m_watch.nTimer == 0 || GetHardwarePortOffline())
+        return;
+    ++m_watch.nAwaited;
+    if (!m_watch.bUnanswered)
+    {
+        m_watch.bUnanswered = true;
+        m_watch.unansweredSince = std::chrono::steady_clock::now();
+    }
+    if (!m_watch.bArmed)
+        ArmAcceptorWatch(m_watch.bNotAnswering ? m_watch.bounds.ulPollMs : m_watch.bounds.ulReplyMs);
+}
+
+void CashDevice::AcceptorStatusArrived()
+{
+    if (m_watch.nTimer == 0)
+        return;
+    if (m_watch.bNotAnswering)
+    {
+        m_watch.bNotAnswering = false;
+        WATCH_LOG(2, "%s: the cash module answers again; the acceptor's state is found out as after a lost link",
+                  GetLogicalName().c_str());
+        RemoveDeviceErrorStatus(kNotAnswering);
+        m_bRecoveryStatusDue = true;
+        m_szRecoveryCause = kCauseNoAnswer;
+    }
+    if (m_watch.nAwaited > 0)
+        --m_watch.nAwaited;
+    if (m_watch.nAwaited > 0)
+    {
+        // The module answers: the next status is awaited within the bound from now.
+        m_watch.unansweredSince = std::chrono::steady_clock::now();
+        ArmAcceptorWatch(m_watch.bounds.ulReplyMs);
+        return;
+    }
+    ForgetUnansweredCommands();
+    if (m_eAcceptorAsked != AcceptorAsked::Nothing)
+        m_watch.bAskAnswered = true;
+}
+
+bool CashDevice::TakeAcceptorWatchTimer(const CashMachineTimers& Timer)
+{
+    if (m_watch.nTimer == 0 || static_cast<int>(Timer.Value()) != m_watch.nTimer)
+        return false;
+    AcceptorWatchExpired();
+    return true;
+}
+
+void CashDevice::AcceptorWatchExpired()
+{
+    m_watch.bArmed = false;
+    if (m_watch.nAwaited == 0 && !m_watch.bNotAnswering)
+        return;
+    if (GetHardwarePortOffline())
+    {
+        // Gone with the link: its return asks after the acceptor.
+        ForgetUnansweredCommands();
+        return;
+    }
+    const long lSilentMs = MillisecondsSince(m_watch.unansweredSince);
+    // A status that comes late answers the next command.
+    m_watch.nAwaited = 0;
+    if (!m_watch.bNotAnswering && lSilentMs >= static_cast<long>(m_watch.bounds.ulSilentMs))
+        ReportAcceptorNotAnswering(lSilentMs);
+    else if (m_watch.bNotAnswering)
+        WATCH_LOG(3, "%s: the cash module still does not answer (%ld ms); asking for the acceptor's status again",
+                  GetLogicalName().c_str(), lSilentMs);
+    else
+        WATCH_LOG(2, "%s: no status from the cash module within %lu ms of a command; asking for it", GetLogicalName().c_str(),
+                  m_watch.bounds.ulReplyMs);
+    AskStatusAfterLoss(kCauseNoAnswer);
+}
+
+void CashDevice::ReportAcceptorNotAnswering(long lSilentMs)
+{
+    m_watch.bNotAnswering = true;
+    const zelkString sName = GetLogicalName();
+    WATCH_LOG(1, "%s: the cash module has not answered for %ld ms: the acceptor is offline until it answers, asked every %lu ms",
+              sName.c_str(), lSilentMs, m_watch.bounds.ulPollMs);
+    LogCashDeviceEvent(DEVICE_EVENT_ERROR, "%s - the cash module does not answer", sName.c_str());
+    SetAcceptorDeviceOnline(false);
+    AddDeviceErrorDetail(kNotAnswering);
+    std::vector<std::pair<const char*, zelkString>> vNamed = {{"ErrorKey", kNotAnswering}};
+    const std::vector<std::pair<const char*, zelkString>> vNote = HeldNoteNaming();
+    vNamed.insert(vNamed.end(), vNote.begin(), vNote.end());
+    SendCashDeviceErrorNaming("CME_CAD_REQUEST_STATUS_FAIL", vNamed);
+}

@@ -1,0 +1,255 @@
+// The board's cash module falls silent while the acceptors' commands go out: an enable or a
+// disable it did not take, a stack command it lost, a stacked report lost in the silence.
+// Each table runs the design's silence lengths against the acceptors' watch with every
+// bound a tenth of the design's, so the lengths keep their place between the bounds: well
+// within the reply bound, past a few reply bounds, past several but short of the silence
+// bound, and past the silence bound (the module then answers once the lane has told it as
+// not answering). Against the board's ledger every note taken is credited once or told with
+// its amount, none is left in escrow, and the root hears the acceptors enabled only once
+// the board has them enabled.
+#include "CashAcceptorBoardFixture.h"
+
+namespace
+{
+
+using namespace std::chrono_literals;
+using CashAcceptorBoardTesting::CashAcceptorBoardTest;
+
+// The design's bounds divided by this.
+constexpr long kTimeScale = 10;
+
+struct Silence
+{
+    const char* szName;
+    long nDesignMs; // -1: until the lane has told the module as not answering
+};
+const Silence kSilences[] = {{"0.5 s", 500}, {"3 s", 3000}, {"10 s", 10000}, {"past the silence bound", -1}};
+
+class CashAcceptorSilenceTest : public CashAcceptorBoardTest
+{
+protected:
+    void StartScaledLane()
+    {
+        ASSERT_NO_FATAL_FAILURE(StartAcceptorLane());
+        const CashDevice::AcceptorReplyBounds design;
+        m_bounds.ulReplyMs = design.ulReplyMs / kTimeScale;
+        m_bounds.ulSilentMs = design.ulSilentMs / kTimeScale;
+        m_bounds.ulPollMs = design.ulPollMs / kTimeScale;
+        ASSERT_NO_FATAL_FAILURE(SetReplyBounds(m_bounds));
+    }
+
+    // The module silent from now on; the time it fell silent.
+    std::chrono::steady_clock::time_point FallSilent()
+    {
+        const auto from = std::chrono::steady_clock::now();
+        UsbBoardSim::SetCashMode(UsbBoardSim::CashMode::Silent);
+        return from;
+    }
+
+    // Waits out the silence (a length, or until nDevices acceptors were told as not
+    // answering since the nErrors-th error), lets the module answer again and gives how
+    // long it was silent at the most, counted from `from`.
+    long AnswerAfter(const Silence& silence, std::chrono::steady_clock::time_point from, size_t nErrors,
+                     size_t nDevices)
+    {
+        if (silence.nDesignMs >= 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(silence.nDesignMs / kTimeScale));
+        else
+            EXPECT_TRUE(ThreadTestSupport::WaitUntil(
+                [&] { return ErrorsHeard("NOT_ANSWERING", nErrors).size() >= nDevices; }, 20s));
+        UsbBoardSim::SetCashMode(UsbBoardSim::CashMode::Answer);
+        return static_cast<long>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - from).count());
+    }
+
+    // A silence shorter than the silence bound is never told; one past it is told by each
+    // acceptor that had a command out, with the note it held.
+    void ExpectToldAsNotAnswering(const Silence& silence, long lSilentMs, size_t nErrors,
+                                  const std::vector<std::string>& vDevices, const std::string& strNote = "")
+    {
+        const std::vector<ErrorHeard> vTold = ErrorsHeard("NOT_ANSWERING", nErrors);
+        if (silence.nDesignMs >= 0)
+        {
+            if (lSilentMs < static_cast<long>(m_bounds.ulSilentMs))
+            {
+                EXPECT_TRUE(vTold.empty()) << "told after a silence of " << lSilentMs << " ms";
+            }
+            return;
+        }
+        std::vector<std::string> vTellers;
+        for (const ErrorHeard& told : vTold)
+        {
+            vTellers.push_back(told.strDevice);
+            EXPECT_EQ("CME_CAD_REQUEST_STATUS_FAIL", told.strEvent);
+            EXPECT_EQ(told.strDevice == "NoteIn" ? strNote : std::string(), told.strDisplay);
+        }
+        std::sort(vTellers.begin(), vTellers.end());
+        EXPECT_EQ(vDevices, vTellers);
+    }
+
+    CashDevice::AcceptorReplyBounds m_bounds;
+};
+
+// The module silent as an enable or a disable goes out, then answering again: the ask is
+// sent again once the module answers, and the root hears the acceptors enabled (or
+// disabled) only once the board has them so; an enabled acceptor takes the next note and a
+// disabled one refuses it. Past the silence bound each acceptor is told as not answering
+// first.
+TEST_F(CashAcceptorSilenceTest, AnEnableOrDisableTheModuleDidNotTakeGoesAgainOnceItAnswersAndIsToldOnlyThen)
+{
+    ASSERT_NO_FATAL_FAILURE(StartScaledLane());
+    struct Ask
+    {
+        const char* szTrigger;
+        const char* szHeard;
+        uint8_t uMask;
+        bool bCoin;
+        std::vector<uint8_t> noteCommand;
+    };
+    const Ask aAsks[] = {{"DISABLE", "CashAcceptorsDisabled", 0x80, false, {'B', '2', 0x80}},
+                         {"ENABLE", "CashAcceptorsEnabled", 0x85, true, {'B', '2', 0x85}}};
+    for (const Silence& silence : kSilences)
+    {
+        for (const Ask& ask : aAsks)
+        {
+            SCOPED_TRACE(std::string(ask.szTrigger) + ", silent " + silence.szName);
+            const size_t nAnswers = AcceptorAnswers().size();
+            const size_t nErrors = ErrorsHeard().size();
+            const size_t nCommands = UsbBoardSim::CashCommands().size();
+            const auto from = FallSilent();
+            Post(ask.szTrigger);
+            // The module got the ask and did not take it.
+            ASSERT_TRUE(ThreadTestSupport::WaitUntil(
+                [&] {
+                    const std::vector<std::vector<uint8_t>> vCommands = UsbBoardSim::CashCommands();
+                    return std::find(vCommands.begin() + nCommands, vCommands.end(), ask.noteCommand) !=
+                           vCommands.end();
+                },
+                10s));
+            const long lSilentMs = AnswerAfter(silence, from, nErrors, 2);
+            ASSERT_TRUE(ThreadTestSupport::WaitUntil(
+                [&] {
+                    const std::vector<AcceptorsHeard> vHeard = AcceptorAnswers();
+                    return vHeard.size() > nAnswers && vHeard.back().strCommand == ask.szHeard;
+                },
+                20s));
+            const std::vector<AcceptorsHeard> vHeard = AcceptorAnswers();
+            ASSERT_EQ(nAnswers + 1, vHeard.size()) << "told of the acceptors more than once";
+            EXPECT_EQ(ask.uMask, vHeard.back().uNoteMask);
+            EXPECT_EQ(ask.bCoin, vHeard.back().bCoinEnabled);
+            ExpectToldAsNotAnswering(silence, lSilentMs, nErrors, {"CoinIn", "NoteIn"});
+            const size_t nTenders = Tenders().size();
+            EXPECT_EQ(ask.bCoin, UsbBoardSim::InsertNote(0x18));
+            if (ask.bCoin)
+            {
+                ASSERT_TRUE(WaitForTenders(nTenders + 1));
+            }
+        }
+    }
+    EXPECT_EQ(Taken(), Tenders());
+    EXPECT_EQ(UsbBoardSim::NoteInEscrow(), -1);
+}
+
+// The stack command is lost as the module falls silent with the note in escrow: once it
+// answers, the lane, which asked after the note, finds it in escrow, stacks it and credits
+// it once; nothing but the lane's own watch asks. Past the silence bound the note acceptor
+// is told as not answering, naming the note it holds.
+TEST_F(CashAcceptorSilenceTest, ANoteWhoseStackTheModuleLostIsStackedAndCreditedOnceWhenItAnswers)
+{
+    ASSERT_NO_FATAL_FAILURE(StartScaledLane());
+    for (const Silence& silence : kSilences)
+    {
+        SCOPED_TRACE(std::string("silent ") + silence.szName);
+        const size_t nTenders = Tenders().size();
+        const size_t nErrors = ErrorsHeard().size();
+        UsbBoardSim::CutAtNextStack(UsbBoardSim::AcceptorCut::BeforeStack);
+        const auto from = std::chrono::steady_clock::now();
+        EXPECT_TRUE(UsbBoardSim::InsertNote(0x18));
+        ASSERT_TRUE(ThreadTestSupport::WaitUntil(
+            [] { return UsbBoardSim::GetCashMode() == UsbBoardSim::CashMode::Silent; }, 10s));
+        EXPECT_EQ(0x18, UsbBoardSim::NoteInEscrow());
+        const long lSilentMs = AnswerAfter(silence, from, nErrors, 1);
+        ASSERT_TRUE(WaitForTenders(nTenders + 1));
+        EXPECT_EQ("$10", Tenders().back());
+        ASSERT_TRUE(ThreadTestSupport::WaitUntil(
+            [] { return UsbBoardSim::NoteInEscrow() < 0 && UsbBoardSim::CashUnacked() == 0; }, 10s));
+        ExpectToldAsNotAnswering(silence, lSilentMs, nErrors, {"NoteIn"}, "$10");
+        EXPECT_TRUE(ErrorsHeard("BILL_NOT_REPORTED", nErrors).empty());
+    }
+    EXPECT_EQ(Taken(), Accounted());
+    EXPECT_EQ(Taken(), Tenders());
+}
+
+// The board stacks the note and its stacked report is lost as the module falls silent; no
+// unplug. When the module answers again the lane finds out what became of the note as
+// after an unplug: a board that repeats its replies has its report credited once; without
+// repeats nothing says whether the note was stacked or returned, and the root is told of
+// it with its amount, once. The acceptor takes the next note either way.
+TEST_F(CashAcceptorSilenceTest, AStackedReportLostInASilenceIsCreditedOnceFromTheRepeatOrToldWithItsAmount)
+{
+    ASSERT_NO_FATAL_FAILURE(StartScaledLane());
+    for (const bool bRepeat : {false, true})
+    {
+        UsbBoardSim::SetCashRepeat(bRepeat, std::chrono::milliseconds(m_bounds.ulReplyMs / 2));
+        for (const Silence& silence : kSilences)
+        {
+            SCOPED_TRACE(std::string(bRepeat ? "repeats" : "no repeats") + ", silent " + silence.szName);
+            const size_t nTenders = Tenders().size();
+            const size_t nErrors = ErrorsHeard().size();
+            const size_t nLedger = UsbBoardSim::AcceptorLedger().size();
+            UsbBoardSim::CutAtNextStack(UsbBoardSim::AcceptorCut::AfterStack);
+            const auto from = std::chrono::steady_clock::now();
+            EXPECT_TRUE(UsbBoardSim::InsertNote(0x18));
+            ASSERT_TRUE(UsbBoardSim::WaitForLedger(nLedger + 1, 10s));
+            ASSERT_TRUE(UsbBoardSim::AcceptorLedger().back().bTaken);
+            ASSERT_TRUE(ThreadTestSupport::WaitUntil(
+                [] { return UsbBoardSim::GetCashMode() == UsbBoardSim::CashMode::Silent; }, 10s));
+            // With repeats the stack is answered in the silence by the repeated report, so the
+            // lane need not tell the module as not answering: a silence past the bound is
+            // waited out.
+            const Silence waited = bRepeat && silence.nDesignMs < 0
+                                       ? Silence{silence.szName, 2 * static_cast<long>(m_bounds.ulSilentMs) * kTimeScale}
+                                       : silence;
+            const long lSilentMs = AnswerAfter(waited, from, nErrors, 1);
+            if (bRepeat)
+            {
+                ASSERT_TRUE(WaitForTenders(nTenders + 1));
+            }
+            else
+            {
+                ASSERT_TRUE(ThreadTestSupport::WaitUntil(
+                    [&] { return !ErrorsHeard("BILL_NOT_REPORTED", nErrors).empty(); }, 20s));
+            }
+            // A status round trip later nothing more is heard of the note.
+            ASSERT_TRUE(ThreadTestSupport::WaitUntil([] { return UsbBoardSim::CashUnacked() == 0; }, 10s));
+            const size_t nAcks = UsbBoardSim::CashAcks().size();
+            Post("STATUS");
+            ASSERT_TRUE(UsbBoardSim::WaitForCashAcks(nAcks + 2, 10s));
+            const std::vector<ErrorHeard> vLost = ErrorsHeard("BILL_NOT_REPORTED", nErrors);
+            if (bRepeat)
+            {
+                EXPECT_TRUE(vLost.empty());
+                EXPECT_EQ(nTenders + 1, Tenders().size());
+            }
+            else
+            {
+                ASSERT_EQ(1u, vLost.size());
+                EXPECT_EQ("NoteIn", vLost[0].strDevice);
+                EXPECT_EQ("$10", vLost[0].strDisplay);
+                EXPECT_EQ("1000", vLost[0].strAmount);
+                EXPECT_EQ(nTenders, Tenders().size());
+                EXPECT_TRUE(ForcedMaintenance(true));
+                ExpectToldAsNotAnswering(silence, lSilentMs, nErrors, {"NoteIn"}, "$10");
+            }
+            // The acceptor takes the next note, and it is credited.
+            const size_t nBefore = Tenders().size();
+            EXPECT_TRUE(UsbBoardSim::InsertNote(0x08));
+            ASSERT_TRUE(WaitForTenders(nBefore + 1));
+            EXPECT_EQ("$1", Tenders().back());
+            EXPECT_EQ(UsbBoardSim::NoteInEscrow(), -1);
+        }
+    }
+    EXPECT_EQ(Taken(), Accounted());
+}
+
+} // namespace
