@@ -132,11 +132,14 @@ void AppendReference(std::string& strOut, unsigned char nRow)
     strOut.append(kMarkupReferences[nRow - 1].szReference, kMarkupTables.nLength[nRow - 1]);
 }
 
-// Below U+0080, what XML 1.0 carries as a character: tab, line feed and carriage return
-// among the controls.
-bool CarriedAscii(unsigned long nChar)
+// Below U+0080, what XML 1.0 carries as a character in the context: tab, line feed and
+// carriage return among the controls, the last not in Raw, where no reference can stand
+// for it and a parser would read it back as a line feed.
+bool CarriedAscii(unsigned long nChar, XMLMarkup::Context eContext)
 {
-    return nChar >= 0x20 || nChar == '\t' || nChar == '\n' || nChar == '\r';
+    if (nChar == '\r')
+        return eContext != XMLMarkup::Context::Raw;
+    return nChar >= 0x20 || nChar == '\t' || nChar == '\n';
 }
 
 // UTF-16 (or ASCII as chars, unit for unit) as UTF-8 with the context's references.
@@ -166,7 +169,7 @@ bool AppendUnits(std::string& strOut, const Char* pText, XMLMarkup::Context eCon
         {
             if (const unsigned char nRow = pRows[nChar])
                 AppendReference(strOut, nRow);
-            else if (CarriedAscii(nChar))
+            else if (CarriedAscii(nChar, eContext))
                 strOut += static_cast<char>(nChar);
             else
                 return false;

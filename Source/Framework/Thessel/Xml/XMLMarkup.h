@@ -19,7 +19,8 @@ public:
     // Where a text goes, which decides the characters written as references.
     enum class Context : unsigned char
     {
-        // Names and CDATA sections: every character as it is.
+        // Names and CDATA sections: every character as it is. A carriage return has no form
+        // there: no reference stands for one, and a parser reads it back as a line feed.
         Raw,
         // Element text as serialising writes it: "&", "<", ">" and a carriage return.
         Text,
@@ -36,14 +37,14 @@ public:
     // Appends the UTF-16 text pText (the caller's; null appends nothing) as UTF-8 with the
     // context's references. False, with part of it appended, for a character XML 1.0
     // cannot carry at all (a control character other than tab, line feed and carriage
-    // return, a lone surrogate, U+FFFE or U+FFFF): written, it would make a text no parser
-    // loads.
+    // return, a lone surrogate, U+FFFE or U+FFFF) and for a carriage return in Raw: written,
+    // it would make a text no parser loads, or one that reads back otherwise.
     static bool AppendEscaped(std::string& strOut, const XMLCh* pText, Context eContext);
     // The same for a NUL-terminated ASCII text (its UTF-16 form, unit for unit).
     static bool AppendEscapedAscii(std::string& strOut, const char* szText, Context eContext);
 
     // Appends pText as a CDATA section, a "]]>" inside it ending one section and starting
-    // the next; false, as AppendEscaped, for a character XML cannot carry.
+    // the next; false, as AppendEscaped in Raw, for what a section cannot carry.
     static bool AppendCDataSection(std::string& strOut, const XMLCh* pText);
 
     // The text with each of the five predefined entities in place of its character, and

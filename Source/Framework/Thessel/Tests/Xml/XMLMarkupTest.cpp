@@ -81,6 +81,8 @@ TEST_F(XMLMarkupTest, TheUTF16EscapersRefuseWhatXMLCannotCarry)
         {u"a<b\t\n\r\"", XMLMarkup::Context::Text, "a&lt;b\t\n&#13;\""},
         {u"a<b\t\n\r\"", XMLMarkup::Context::Attribute, "a&lt;b&#9;&#10;&#13;&quot;"},
         {u"a<b\t\n\"", XMLMarkup::Context::Raw, "a<b\t\n\""},
+        // A parser would read a carriage return in a name or CDATA section as a line feed.
+        {u"a\rb", XMLMarkup::Context::Raw, nullptr},
         {u"\u00E9\u20AC\U0001D11E", XMLMarkup::Context::Text, "\xC3\xA9\xE2\x82\xAC\xF0\x9D\x84\x9E"},
         {u"a\u0001", XMLMarkup::Context::Text, nullptr},
         {u"a\u001B", XMLMarkup::Context::Raw, nullptr},
@@ -117,12 +119,13 @@ TEST_F(XMLMarkupTest, TheUTF16EscapersRefuseWhatXMLCannotCarry)
     }
 }
 
-TEST_F(XMLMarkupTest, ACDataSectionIsSplitAroundItsEndMarker)
+TEST_F(XMLMarkupTest, ACDataSectionIsSplitAroundItsEndMarkerAndHoldsNoCarriageReturn)
 {
     std::string strOut;
     ASSERT_TRUE(XMLMarkup::AppendCDataSection(strOut, reinterpret_cast<const XMLCh*>(u"a]]>b<&]]>")));
     EXPECT_EQ("<![CDATA[a]]]]><![CDATA[>b<&]]]]><![CDATA[>]]>", strOut);
     EXPECT_EQ("<x>" + strOut + "</x>", Serialised("<x>" + strOut + "</x>"));
+    EXPECT_FALSE(XMLMarkup::AppendCDataSection(strOut, reinterpret_cast<const XMLCh*>(u"a\r\nb")));
 }
 
 TEST_F(XMLMarkupTest, PlainNamesAreASCIINamesThatDoNotStartWithXml)
