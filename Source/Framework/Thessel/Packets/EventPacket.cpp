@@ -275,7 +275,8 @@ PacketTreeReader::Result ReadPacketTree(XMLDataWrapper* pData, zelkString& strPa
 // ---- Reading a packet straight from a kept text ----
 // The same reading as the tree walk's, done on the reader's events of a text no document
 // was built for: the parts of each field are gathered in one pass, then given back in the
-// walk's order, so the same field fails first and the same shapes go to the queries.
+// walk's order, so the same field fails first and the same shapes go to the queries. The
+// parser reads the text, with its guards; nothing of XMLMarkup's rules is restated here.
 
 class PacketTextReader : public xercesc::DefaultHandler
 {

@@ -289,11 +289,23 @@ bool XMLMarkup::AppendCDataSection(std::string& strOut, const XMLCh* pText)
     std::string strSection;
     if (!AppendEscaped(strSection, pText, Context::Raw))
         return false;
-    const std::string strSplit = "]]]]><![CDATA[>";
-    for (size_t nPos = 0; (nPos = strSection.find("]]>", nPos)) != std::string::npos; nPos += strSplit.size())
-        strSection.replace(nPos, 3, strSplit);
-    strOut += "<![CDATA[" + strSection + "]]>";
+    AppendCDataSection(strOut, strSection);
     return true;
+}
+
+void XMLMarkup::AppendCDataSection(std::string& strOut, std::string_view strText)
+{
+    const std::string_view strEnd = "]]>";
+    strOut += "<![CDATA[";
+    size_t nFrom = 0;
+    for (size_t nEnd = strText.find(strEnd); nEnd != std::string_view::npos; nEnd = strText.find(strEnd, nFrom))
+    {
+        strOut.append(strText.substr(nFrom, nEnd - nFrom));
+        strOut += "]]]]><![CDATA[>";
+        nFrom = nEnd + strEnd.size();
+    }
+    strOut.append(strText.substr(nFrom));
+    strOut += "]]>";
 }
 
 zelkString XMLMarkup::WithEntities(const zelkString& strText)

@@ -46,6 +46,8 @@ public:
     // Appends pText as a CDATA section, a "]]>" inside it ending one section and starting
     // the next; false, as AppendEscaped in Raw, for what a section cannot carry.
     static bool AppendCDataSection(std::string& strOut, const XMLCh* pText);
+    // The same for bytes, written as they are.
+    static void AppendCDataSection(std::string& strOut, std::string_view strText);
 
     // The text with each of the five predefined entities in place of its character, and
     // the text with those entities turned back into their characters, in one pass left to
