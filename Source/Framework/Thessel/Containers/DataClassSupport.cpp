@@ -1,3 +1,4 @@
+// Reaches up to Packets/ only for ThesselFactory, which makes every object of the library.
 #include "DataClassSupport.h"
 
 #include <algorithm>
