@@ -37,27 +37,6 @@ const char* const kPacketQuery = "//EventPacket";
 const char* const kRootPacketQuery = "/EventPacket";
 const char* const kOutermostPacketQuery = "//EventPacket[not(ancestor::EventPacket)]";
 
-// A text as XML parsing leaves it: every CR LF and every other CR a line feed.
-zelkString WithParsedLineEnds(const zelkString& strText)
-{
-    if (strText.find('\r') == zelkString::npos)
-        return strText;
-    zelkString strOut;
-    strOut.reserve(strText.size());
-    for (size_t i = 0; i < strText.size(); ++i)
-    {
-        if (strText[i] != '\r')
-            strOut += strText[i];
-        else
-        {
-            strOut += '\n';
-            if (i + 1 < strText.size() && strText[i + 1] == '\n')
-                ++i;
-        }
-    }
-    return strOut;
-}
-
 // A packet's text is written directly, byte for byte as the document serialiser writes the
 // document the packet used to be built as: UTF-8, no declaration, no white space between
 // elements. Appends the element szName holding strText as XMLMarkup writes an element of
@@ -73,10 +52,8 @@ void AppendElement(std::string& strOut, const char* szName, const zelkString& st
         strError.Format("Cannot dump the packet: %s holds a 00 byte, which no load gives back", szName);
         throw BaseException(strError, -1);
     }
-    if (bParsedLineEnds && strText.find('\r') != zelkString::npos && XMLTextForm::CarriesAsText(strText))
-        XMLMarkup::AppendTextElement(strOut, szName, WithParsedLineEnds(strText));
-    else
-        XMLMarkup::AppendTextElement(strOut, szName, strText);
+    XMLMarkup::AppendTextElement(strOut, szName, strText,
+                                 bParsedLineEnds ? XMLMarkup::LineEnds::AsParsed : XMLMarkup::LineEnds::AsTheyAre);
 }
 
 const char* const kPropertyName = "PropertyName";

@@ -132,14 +132,14 @@ void AppendReference(std::string& strOut, unsigned char nRow)
     strOut.append(kMarkupReferences[nRow - 1].szReference, kMarkupTables.nLength[nRow - 1]);
 }
 
-// Below U+0080, what XML 1.0 carries as a character in the context: tab, line feed and
-// carriage return among the controls, the last not in Raw, where no reference can stand
-// for it and a parser would read it back as a line feed.
-bool CarriedAscii(unsigned long nChar, XMLMarkup::Context eContext)
+// The control characters XML 1.0 carries in the context: tab, line feed and carriage
+// return, the last not in Raw, where no reference can stand for it and a parser would read
+// it back as a line feed.
+bool CarriedControl(unsigned long nChar, XMLMarkup::Context eContext)
 {
     if (nChar == '\r')
         return eContext != XMLMarkup::Context::Raw;
-    return nChar >= 0x20 || nChar == '\t' || nChar == '\n';
+    return nChar == '\t' || nChar == '\n';
 }
 
 // UTF-16 (or ASCII as chars, unit for unit) as UTF-8 with the context's references.
@@ -169,7 +169,7 @@ bool AppendUnits(std::string& strOut, const Char* pText, XMLMarkup::Context eCon
         {
             if (const unsigned char nRow = pRows[nChar])
                 AppendReference(strOut, nRow);
-            else if (CarriedAscii(nChar, eContext))
+            else if (nChar >= 0x20 || CarriedControl(nChar, eContext))
                 strOut += static_cast<char>(nChar);
             else
                 return false;
@@ -199,6 +199,35 @@ bool AppendUnits(std::string& strOut, const Char* pText, XMLMarkup::Context eCon
         strOut += static_cast<char>(0x80 | (nChar & 0x3F));
     }
     return true;
+}
+
+// The bytes with the context's references; with AsParsed a carriage return, which has a
+// reference wherever it is written, is written as a parser leaves it.
+void AppendEscapedBytes(std::string& strOut, const char* pText, size_t nLen, XMLMarkup::Context eContext,
+                        XMLMarkup::LineEnds eLineEnds)
+{
+    const unsigned char* pRows = RowsOf(eContext);
+    const bool bParsedLineEnds = eLineEnds == XMLMarkup::LineEnds::AsParsed;
+    const char* p = pText;
+    const char* const pEnd = p + nLen;
+    const char* pRun = p;
+    for (; p != pEnd; ++p)
+    {
+        const unsigned char nRow = pRows[static_cast<unsigned char>(*p)];
+        if (nRow == 0)
+            continue;
+        strOut.append(pRun, p);
+        pRun = p + 1;
+        if (!bParsedLineEnds || *p != '\r')
+            AppendReference(strOut, nRow);
+        else
+        {
+            strOut += '\n';
+            if (pRun != pEnd && *pRun == '\n')
+                p = pRun++;
+        }
+    }
+    strOut.append(pRun, pEnd);
 }
 
 bool IsWrittenPlain(char ch)
@@ -258,20 +287,7 @@ std::string_view ReadPlainName(std::string_view strText, size_t& nPos)
 
 void XMLMarkup::AppendEscaped(std::string& strOut, const char* pText, size_t nLen, Context eContext)
 {
-    const unsigned char* pRows = RowsOf(eContext);
-    const char* p = pText;
-    const char* const pEnd = p + nLen;
-    const char* pRun = p;
-    for (; p != pEnd; ++p)
-    {
-        const unsigned char nRow = pRows[static_cast<unsigned char>(*p)];
-        if (nRow == 0)
-            continue;
-        strOut.append(pRun, p);
-        AppendReference(strOut, nRow);
-        pRun = p + 1;
-    }
-    strOut.append(pRun, pEnd);
+    AppendEscapedBytes(strOut, pText, nLen, eContext, LineEnds::AsTheyAre);
 }
 
 bool XMLMarkup::AppendEscaped(std::string& strOut, const XMLCh* pText, Context eContext)
@@ -360,7 +376,8 @@ void XMLMarkup::AppendEndTag(std::string& strOut, const char* szName)
     strOut += '>';
 }
 
-void XMLMarkup::AppendTextElement(std::string& strOut, const char* szName, std::string_view strText)
+void XMLMarkup::AppendTextElement(std::string& strOut, const char* szName, std::string_view strText,
+                                  LineEnds eLineEnds)
 {
     strOut += '<';
     strOut += szName;
@@ -381,7 +398,7 @@ void XMLMarkup::AppendTextElement(std::string& strOut, const char* szName, std::
     else
     {
         strOut += '>';
-        AppendEscaped(strOut, strText.data(), strText.size(), Context::Text);
+        AppendEscapedBytes(strOut, strText.data(), strText.size(), Context::Text, eLineEnds);
     }
     AppendEndTag(strOut, szName);
 }

@@ -55,14 +55,23 @@ public:
     static zelkString WithEntities(const zelkString& strText);
     static zelkString WithoutEntities(const zelkString& strText);
 
+    // How an element's text writes its carriage returns: as they are (each a reference), or
+    // as a parser leaves them, each CR LF and each other CR a line feed.
+    enum class LineEnds : unsigned char
+    {
+        AsTheyAre,
+        AsParsed,
+    };
+
     // "<Name>" and "</Name>".
     static void AppendStartTag(std::string& strOut, const char* szName);
     static void AppendEndTag(std::string& strOut, const char* szName);
     // The element szName holding strText as serialising writes an element of one text:
     // "<Name>text</Name>" with the text's references, "<Name/>" for an empty text. A text
-    // that XML cannot carry (XMLTextForm) is written as its bytes in hexadecimal on an
-    // element marked encoding="hex".
-    static void AppendTextElement(std::string& strOut, const char* szName, std::string_view strText);
+    // that XML cannot carry (XMLTextForm) is written as its bytes, line ends and all, in
+    // hexadecimal on an element marked encoding="hex".
+    static void AppendTextElement(std::string& strOut, const char* szName, std::string_view strText,
+                                  LineEnds eLineEnds = LineEnds::AsTheyAre);
 
     // Plain names: ASCII letters, digits, '_', '-' and '.', a letter or '_' first, and not
     // starting with "xml" in any case (names so are reserved). Where the plain name at nPos
