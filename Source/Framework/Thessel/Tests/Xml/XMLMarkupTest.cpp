@@ -128,6 +128,35 @@ TEST_F(XMLMarkupTest, ACDataSectionIsSplitAroundItsEndMarkerAndHoldsNoCarriageRe
     EXPECT_FALSE(XMLMarkup::AppendCDataSection(strOut, reinterpret_cast<const XMLCh*>(u"a\r\nb")));
 }
 
+// Written as a parser leaves them, carriage returns become line feeds in a text carried as
+// it stands; a text written as hexadecimal keeps its bytes.
+TEST_F(XMLMarkupTest, TheElementWriterWritesLineEndsAsAParserLeavesThemWhenAsked)
+{
+    struct Row
+    {
+        std::string strText;
+        const char* szAsTheyAre;
+        const char* szAsParsed;
+    };
+    const Row rows[] = {
+        {"a\r\nb\rc\n\rd", "<v>a&#13;\nb&#13;c\n&#13;d</v>", "<v>a\nb\nc\n\nd</v>"},
+        {"\r", "<v>&#13;</v>", "<v>\n</v>"},
+        {"x\r\n", "<v>x&#13;\n</v>", "<v>x\n</v>"},
+        {"", "<v/>", "<v/>"},
+        {"\x01\r\n", "<v encoding=\"hex\">010D0A</v>", "<v encoding=\"hex\">010D0A</v>"},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(::testing::PrintToString(row.strText));
+        std::string strAsTheyAre;
+        XMLMarkup::AppendTextElement(strAsTheyAre, "v", row.strText);
+        EXPECT_EQ(row.szAsTheyAre, strAsTheyAre);
+        std::string strAsParsed;
+        XMLMarkup::AppendTextElement(strAsParsed, "v", row.strText, XMLMarkup::LineEnds::AsParsed);
+        EXPECT_EQ(row.szAsParsed, strAsParsed);
+    }
+}
+
 TEST_F(XMLMarkupTest, PlainNamesAreASCIINamesThatDoNotStartWithXml)
 {
     struct Row
