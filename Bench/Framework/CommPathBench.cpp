@@ -58,7 +58,6 @@
 #include <xercesc/sax2/DefaultHandler.hpp>
 
 #include "CaptureSupport.h"
-#include "CommEventTransformer_XMLEventPacket.h"
 #include "CommThread.h"
 #include "ConfigTracker.h"
 #include "EventPacket.h"
@@ -72,6 +71,7 @@
 #include "ThesselFactory.h"
 #include "XMLDataWrapper.h"
 #include "XMLEventPacket.h"
+#include "XMLMarkup.h"
 
 extern "C" ThreadBase* CreateNewTestThread();
 
@@ -786,7 +786,7 @@ void BM_FormCheck_WrittenForm(benchmark::State& state)
 {
     const std::string strXml = FrameXml(static_cast<int>(state.range(0)));
     for (auto _ : state)
-        benchmark::DoNotOptimize(CommEventTransformer_XMLEventPacket::IsWrittenForm(strXml));
+        benchmark::DoNotOptimize(XMLMarkup::IsWrittenForm(strXml));
 }
 
 void BM_FormCheck_PooledReader(benchmark::State& state)

@@ -21,6 +21,7 @@
 #include "ThesselFactory.h"
 #include "XMLDataWrapper.h"
 #include "XMLEventPacket.h"
+#include "XMLMarkup.h"
 
 namespace
 {
@@ -96,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     // A frame's text is a C string: it ends at its first NUL, as the packet holding it cuts it.
     const std::string strInput(reinterpret_cast<const char*>(pData), nSize);
     const std::string strText(strInput.c_str());
-    const bool bWritten = CommEventTransformer_XMLEventPacket::IsWrittenForm(strText);
+    const bool bWritten = XMLMarkup::IsWrittenForm(strText);
 
     // The reference: an empty wrapper that parses the text at once.
     std::unique_ptr<XMLDataWrapper> pParsed(pFactory->GetNewXMLDataWrapper());

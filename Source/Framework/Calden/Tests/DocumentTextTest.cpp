@@ -103,7 +103,8 @@ TEST_F(ConfigTypesTest, AnObjectWrittenFromItsMembersIsItsDumpedTextByteForByte)
     OptionsConfigDefType definition(false);
     definition.SetContainerName("ConfigDef");
     definition.SetName(strAwkward.c_str());
-    definition.SetXMLDefaultValue(strAwkward.c_str());
+    // A CDATA section cannot hold a carriage return (below).
+    definition.SetXMLDefaultValue("a&b<c>d\"e'f]]>g\th\ni \xC3\xA9\xE2\x82\xAC\xF0\x9D\x84\x9E ");
     OptionsConfigDefType emptyDefinition(false);
     emptyDefinition.SetContainerName("ConfigDef");
     for (TypedDataContainer* pObject : std::initializer_list<TypedDataContainer*>{&item, &empty, &definition, &emptyDefinition})
@@ -115,12 +116,17 @@ TEST_F(ConfigTypesTest, AnObjectWrittenFromItsMembersIsItsDumpedTextByteForByte)
     }
 
     // What the dump's path decides is not written here: a name no element can have, a
-    // character XML cannot carry. The text is left as it was.
+    // character XML cannot carry, a carriage return in a CDATA section. The text is left as
+    // it was.
     ActionItemType unnamed(false);
     unnamed.SetContainerName("two words");
     ActionItemType uncarried(false);
     uncarried.SetActionRef("a\x01");
-    for (TypedDataContainer* pObject : std::initializer_list<TypedDataContainer*>{&unnamed, &uncarried})
+    OptionsConfigDefType returnInCData(false);
+    returnInCData.SetContainerName("ConfigDef");
+    returnInCData.SetXMLDefaultValue("a\rb");
+    for (TypedDataContainer* pObject :
+         std::initializer_list<TypedDataContainer*>{&unnamed, &uncarried, &returnInCData})
     {
         std::string strText = "kept";
         EXPECT_FALSE(writer.Write(*pObject, true, strText));

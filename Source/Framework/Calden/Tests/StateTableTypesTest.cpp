@@ -619,4 +619,38 @@ TEST_F(StateTableTypesTest, TheWrittenTextOfAnObjectReadsBackAsItsDumpedDocument
     ASSERT_TRUE(writer.Write(*pAwkward, strText));
 }
 
+// A CDATA section cannot hold a carriage return: a parser reads it back as a line feed, and
+// no reference stands for one inside the section. An object whose CDATA member holds one
+// is not written, so its stored text never reads back changed; the member's other texts,
+// and a carriage return in element text or an attribute, are carried.
+TEST_F(StateTableTypesTest, ACarriageReturnInACDataMemberIsRefusedRatherThanReadBackAsALineFeed)
+{
+    DataContentWriter writer;
+    for (const char* szValue : {"a\rb", "a\r\nb", "\r", "x]]>\ry"})
+    {
+        SCOPED_TRACE(::testing::PrintToString(std::string(szValue)));
+        OptionsConfigDefType definition(false);
+        definition.SetContainerName("ConfigDef");
+        definition.SetName("X");
+        definition.SetXMLDefaultValue(szValue);
+        std::string strText = "left over";
+        EXPECT_FALSE(writer.Write(definition, strText));
+        EXPECT_EQ("", strText);
+    }
+
+    OptionsConfigDefType definition(false);
+    definition.SetContainerName("ConfigDef");
+    definition.SetName("a\rb");
+    definition.SetDefaultValue("c\rd");
+    definition.SetXMLDefaultValue("e\nf");
+    std::string strText;
+    ASSERT_TRUE(writer.Write(definition, strText));
+    std::unique_ptr<OptionsConfigDefType> pReread(new OptionsConfigDefType(false));
+    Document pDocument = FromText(strText);
+    ASSERT_TRUE(pReread->LoadFromDataPacket(nullptr, pDocument.get(), false)) << strText;
+    EXPECT_EQ("a\rb", Str(pReread->GetName()));
+    EXPECT_EQ("c\rd", Str(pReread->GetDefaultValue()));
+    EXPECT_EQ("e\nf", Str(pReread->GetXMLDefaultValue()));
+}
+
 } // namespace ConfigTypesTesting

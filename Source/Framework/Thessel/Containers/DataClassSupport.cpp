@@ -1,9 +1,9 @@
+// Reaches up to Packets/ only for ThesselFactory, which makes every object of the library.
 #include "DataClassSupport.h"
 
 #include <algorithm>
 #include <unordered_map>
 #include <typeindex>
-#include <type_traits>
 #include <cstring>
 #include <atomic>
 #include <memory>
@@ -31,6 +31,7 @@
 #include "SyncTools.h"
 #include "ThesselFactory.h"
 #include "XMLDataWrapper.h"
+#include "XMLMarkup.h"
 
 using ZelkQuor::AutoLock;
 using ZelkQuor::SyncMutex;
@@ -279,116 +280,12 @@ std::unique_ptr<XMLDataWrapper> MembersDocument(TypedDataContainer& source, bool
 
 } // namespace
 
-namespace
-{
-
-enum class TextKind
-{
-    Raw,       // names and CDATA sections: as they are
-    Text,      // element text
-    Attribute  // attribute values
-};
-
-// UTF-16 as UTF-8; in text and attributes the characters a parser would read otherwise
-// are written as references. False for a character XML 1.0 cannot carry at all (a control
-// character other than tab, line feed and carriage return, a lone surrogate, U+FFFE or
-// U+FFFF): written, it would make a text no parser loads. Also takes an ASCII text as
-// chars (its UTF-16 form, unit for unit).
-template <class Char>
-bool AppendEscaped(std::string& strOut, const Char* pText, TextKind eKind)
-{
-    typedef typename std::make_unsigned<Char>::type Unit;
-    if (pText == nullptr)
-        return true;
-    const bool bAttribute = eKind == TextKind::Attribute;
-    for (const Char* p = pText; *p != 0; ++p)
-    {
-        if constexpr (sizeof(Char) == 1)
-        {
-            // A run that needs no reference goes in at once.
-            const Char* pEnd = p;
-            for (Unit c = static_cast<Unit>(*pEnd); c >= 0x20 && c < 0x80; c = static_cast<Unit>(*++pEnd))
-            {
-                if (eKind != TextKind::Raw && (c == '&' || c == '<' || c == '>' || (bAttribute && c == '"')))
-                    break;
-            }
-            strOut.append(reinterpret_cast<const char*>(p), static_cast<size_t>(pEnd - p));
-            p = pEnd;
-            if (*p == 0)
-                break;
-        }
-        unsigned long nChar = static_cast<Unit>(*p);
-        switch (eKind == TextKind::Raw ? 0 : nChar)
-        {
-        case '&': strOut += "&amp;"; continue;
-        case '<': strOut += "&lt;"; continue;
-        case '>': strOut += "&gt;"; continue;
-        case '\r': strOut += "&#13;"; continue;
-        case '"':
-        case '\t':
-        case '\n':
-            if (bAttribute)
-            {
-                strOut += nChar == '"' ? "&quot;" : nChar == '\t' ? "&#9;" : "&#10;";
-                continue;
-            }
-            break;
-        default: break;
-        }
-        if (nChar < 0x20 && nChar != '\t' && nChar != '\n' && nChar != '\r')
-            return false;
-        if (nChar < 0x80)
-        {
-            strOut += static_cast<char>(nChar);
-            continue;
-        }
-        const unsigned long nNext = static_cast<Unit>(p[1]);
-        if (nChar >= 0xD800 && nChar <= 0xDBFF && nNext >= 0xDC00 && nNext <= 0xDFFF)
-        {
-            nChar = 0x10000 + ((nChar - 0xD800) << 10) + (nNext - 0xDC00);
-            ++p;
-        }
-        else if ((nChar >= 0xD800 && nChar <= 0xDFFF) || nChar == 0xFFFE || nChar == 0xFFFF)
-            return false;
-        if (nChar < 0x800)
-            strOut += static_cast<char>(0xC0 | (nChar >> 6));
-        else
-        {
-            if (nChar < 0x10000)
-                strOut += static_cast<char>(0xE0 | (nChar >> 12));
-            else
-            {
-                strOut += static_cast<char>(0xF0 | (nChar >> 18));
-                strOut += static_cast<char>(0x80 | ((nChar >> 12) & 0x3F));
-            }
-            strOut += static_cast<char>(0x80 | ((nChar >> 6) & 0x3F));
-        }
-        strOut += static_cast<char>(0x80 | (nChar & 0x3F));
-    }
-    return true;
-}
-
-// pText as a CDATA section; a "]]>" inside ends one section and starts the next.
-bool AppendCDataSection(std::string& strOut, const XMLCh* pText)
-{
-    std::string strSection;
-    if (!AppendEscaped(strSection, pText, TextKind::Raw))
-        return false;
-    const std::string strSplit = "]]]]><![CDATA[>";
-    for (size_t nPos = 0; (nPos = strSection.find("]]>", nPos)) != std::string::npos; nPos += strSplit.size())
-        strSection.replace(nPos, 3, strSplit);
-    strOut += "<![CDATA[" + strSection + "]]>";
-    return true;
-}
-
-} // namespace
-
 bool DataClassSupport::AppendElementText(std::string& strOut, const xercesc::DOMNode* pElement)
 {
     if (pElement == nullptr || pElement->getNodeType() != xercesc::DOMNode::ELEMENT_NODE)
         return false;
     strOut += '<';
-    if (!AppendEscaped(strOut, pElement->getNodeName(), TextKind::Raw))
+    if (!XMLMarkup::AppendEscaped(strOut, pElement->getNodeName(), XMLMarkup::Context::Raw))
         return false;
     if (const xercesc::DOMNamedNodeMap* pAttributes = pElement->getAttributes())
     {
@@ -396,10 +293,10 @@ bool DataClassSupport::AppendElementText(std::string& strOut, const xercesc::DOM
         {
             const xercesc::DOMNode* pAttribute = pAttributes->item(i);
             strOut += ' ';
-            if (!AppendEscaped(strOut, pAttribute->getNodeName(), TextKind::Raw))
+            if (!XMLMarkup::AppendEscaped(strOut, pAttribute->getNodeName(), XMLMarkup::Context::Raw))
                 return false;
             strOut += "=\"";
-            if (!AppendEscaped(strOut, pAttribute->getNodeValue(), TextKind::Attribute))
+            if (!XMLMarkup::AppendEscaped(strOut, pAttribute->getNodeValue(), XMLMarkup::Context::Attribute))
                 return false;
             strOut += '"';
         }
@@ -420,18 +317,18 @@ bool DataClassSupport::AppendElementText(std::string& strOut, const xercesc::DOM
                 return false;
             break;
         case xercesc::DOMNode::TEXT_NODE:
-            if (!AppendEscaped(strOut, pChild->getNodeValue(), TextKind::Text))
+            if (!XMLMarkup::AppendEscaped(strOut, pChild->getNodeValue(), XMLMarkup::Context::Text))
                 return false;
             break;
         case xercesc::DOMNode::CDATA_SECTION_NODE:
-            if (!AppendCDataSection(strOut, pChild->getNodeValue()))
+            if (!XMLMarkup::AppendCDataSection(strOut, pChild->getNodeValue()))
                 return false;
             break;
         default: return false;
         }
     }
     strOut += "</";
-    AppendEscaped(strOut, pElement->getNodeName(), TextKind::Raw);
+    XMLMarkup::AppendEscaped(strOut, pElement->getNodeName(), XMLMarkup::Context::Raw);
     strOut += '>';
     return true;
 }
@@ -467,12 +364,12 @@ bool IsAscii(const char* szText)
 }
 
 // sText as the DOM's writer writes the UTF-16 form the dump makes of it.
-bool AppendText(std::string& strOut, const zelkString& sText, TextKind eKind)
+bool AppendText(std::string& strOut, const zelkString& sText, XMLMarkup::Context eContext)
 {
     if (IsAscii(sText.c_str()))
-        return AppendEscaped(strOut, sText.c_str(), eKind);
+        return XMLMarkup::AppendEscapedAscii(strOut, sText.c_str(), eContext);
     const zelkEngineText wide(sText);
-    return AppendEscaped(strOut, wide.Get(), eKind);
+    return XMLMarkup::AppendEscaped(strOut, wide.Get(), eContext);
 }
 
 // The order in which the DOM keeps an element's attributes: by the UTF-16 code units of
@@ -588,7 +485,7 @@ bool DataTextWriter::AppendName(const char* szName, NameForm eForm)
 {
     if (eForm == NameForm::Ascii)
         m_pOut->append(szName);
-    else if (eForm != NameForm::Wide || !AppendText(*m_pOut, zelkString(szName), TextKind::Raw))
+    else if (eForm != NameForm::Wide || !AppendText(*m_pOut, zelkString(szName), XMLMarkup::Context::Raw))
         return false;
     return true;
 }
@@ -599,7 +496,7 @@ bool DataTextWriter::AppendAttribute(const char* szName, NameForm eForm, const z
     if (!AppendName(szName, eForm))
         return false;
     *m_pOut += "=\"";
-    if (!AppendText(*m_pOut, sValue, TextKind::Attribute))
+    if (!AppendText(*m_pOut, sValue, XMLMarkup::Context::Attribute))
         return false;
     *m_pOut += '"';
     return true;
@@ -632,7 +529,7 @@ bool DataTextWriter::Text(const char* szName, const zelkString& sValue, const ch
         return false;
     // The element always holds its text node, an empty one too: never closed in its tag.
     *m_pOut += '>';
-    if (!AppendText(*m_pOut, sValue, TextKind::Text))
+    if (!AppendText(*m_pOut, sValue, XMLMarkup::Context::Text))
         return false;
     Close(szName, eForm, std::string::npos);
     return true;
@@ -646,7 +543,7 @@ bool DataTextWriter::CData(const char* szName, const zelkString& sValue)
         return false;
     *m_pOut += '>';
     const zelkEngineText value(sValue);
-    if (!AppendCDataSection(*m_pOut, value.Get()))
+    if (!XMLMarkup::AppendCDataSection(*m_pOut, value.Get()))
         return false;
     Close(szName, eForm, std::string::npos);
     return true;

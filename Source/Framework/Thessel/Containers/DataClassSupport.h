@@ -113,7 +113,8 @@ public:
     // text and CDATA sections, with "&", "<", ">" (and in attributes '"', tab and line
     // ends) written so that a parser reads the same values back. False for any other kind
     // of node, which it does not write, and for a character XML cannot carry (a control
-    // character other than tab and line ends, a lone surrogate, U+FFFE, U+FFFF).
+    // character other than tab and line ends, a lone surrogate, U+FFFE, U+FFFF, a carriage
+    // return in a CDATA section).
     static bool AppendElementText(std::string& strOut, const xercesc::DOMNode* pElement);
 
     // Deletes every entry that the map or the list holds, each once (the two hold the

@@ -17,6 +17,7 @@
 #include "MemoryTracker.h"
 #include "ThesselFactory.h"
 #include "XMLDataWrapper.h"
+#include "XMLMarkup.h"
 #include "XMLTextForm.h"
 
 using XERCES_CPP_NAMESPACE::DOMDocument;
@@ -38,57 +39,11 @@ const char* const kOutermostPacketQuery = "//EventPacket[not(ancestor::EventPack
 
 // A packet's text is written directly, byte for byte as the document serialiser writes the
 // document the packet used to be built as: UTF-8, no declaration, no white space between
-// elements, an empty element as "<Name/>", and in element text "&", "<" and ">" as entities
-// and a carriage return as a character reference.
-void AppendEscaped(std::string& strOut, const zelkString& strText)
-{
-    const char* p = strText.data();
-    const char* const pEnd = p + strText.size();
-    const char* pRun = p;
-    for (; p != pEnd; ++p)
-    {
-        const char* szEntity = nullptr;
-        switch (*p)
-        {
-        case '&': szEntity = "&amp;"; break;
-        case '<': szEntity = "&lt;"; break;
-        case '>': szEntity = "&gt;"; break;
-        case '\r': szEntity = "&#13;"; break;
-        default: continue;
-        }
-        strOut.append(pRun, p);
-        strOut += szEntity;
-        pRun = p + 1;
-    }
-    strOut.append(pRun, pEnd);
-}
-
-// A text as XML parsing leaves it: every CR LF and every other CR a line feed.
-zelkString WithParsedLineEnds(const zelkString& strText)
-{
-    if (strText.find('\r') == zelkString::npos)
-        return strText;
-    zelkString strOut;
-    strOut.reserve(strText.size());
-    for (size_t i = 0; i < strText.size(); ++i)
-    {
-        if (strText[i] != '\r')
-            strOut += strText[i];
-        else
-        {
-            strOut += '\n';
-            if (i + 1 < strText.size() && strText[i + 1] == '\n')
-                ++i;
-        }
-    }
-    return strOut;
-}
-
-// Appends the element szName holding strText: as it stands, or, when XML cannot carry it,
-// as its bytes in hexadecimal with the element marked so (XMLTextForm). With
-// bParsedLineEnds, carriage returns are written as a parser leaves them: a property's
-// name and value have always reached the text through a parsed fragment when they held
-// one, and a peer reads them so.
+// elements. Appends the element szName holding strText as XMLMarkup writes an element of
+// one text: as it stands, or, when XML cannot carry it, as its bytes in hexadecimal with
+// the element marked so. With bParsedLineEnds, carriage returns in a text carried as it
+// stands are written as a parser leaves them: a property's name and value have always
+// reached the text through a parsed fragment when they held one, and a peer reads them so.
 void AppendElement(std::string& strOut, const char* szName, const zelkString& strText, bool bParsedLineEnds)
 {
     if (strText.find('\0') != zelkString::npos)
@@ -97,30 +52,8 @@ void AppendElement(std::string& strOut, const char* szName, const zelkString& st
         strError.Format("Cannot dump the packet: %s holds a 00 byte, which no load gives back", szName);
         throw BaseException(strError, -1);
     }
-    strOut += '<';
-    strOut += szName;
-    if (!XMLTextForm::CarriesAsText(strText))
-    {
-        strOut += ' ';
-        strOut += XMLTextForm::kEncodingAttribute;
-        strOut += "=\"";
-        strOut += XMLTextForm::kHexEncoding;
-        strOut += "\">";
-        strOut += XMLTextForm::ToHex(strText);
-    }
-    else if (strText.empty())
-    {
-        strOut += "/>";
-        return;
-    }
-    else
-    {
-        strOut += '>';
-        AppendEscaped(strOut, bParsedLineEnds ? WithParsedLineEnds(strText) : strText);
-    }
-    strOut += "</";
-    strOut += szName;
-    strOut += '>';
+    XMLMarkup::AppendTextElement(strOut, szName, strText,
+                                 bParsedLineEnds ? XMLMarkup::LineEnds::AsParsed : XMLMarkup::LineEnds::AsTheyAre);
 }
 
 const char* const kPropertyName = "PropertyName";
@@ -319,7 +252,8 @@ PacketTreeReader::Result ReadPacketTree(XMLDataWrapper* pData, zelkString& strPa
 // ---- Reading a packet straight from a kept text ----
 // The same reading as the tree walk's, done on the reader's events of a text no document
 // was built for: the parts of each field are gathered in one pass, then given back in the
-// walk's order, so the same field fails first and the same shapes go to the queries.
+// walk's order, so the same field fails first and the same shapes go to the queries. The
+// parser reads the text, with its guards; nothing of XMLMarkup's rules is restated here.
 
 class PacketTextReader : public xercesc::DefaultHandler
 {
@@ -702,17 +636,13 @@ void EventPacket::AppendBinaryField(std::string& strText, const char* szName, co
     if (pBytes == nullptr || nLen < 1)
         return;
     static const char szDigits[] = "0123456789ABCDEF";
-    strText += '<';
-    strText += szName;
-    strText += '>';
+    XMLMarkup::AppendStartTag(strText, szName);
     for (LONG i = 0; i < nLen; ++i)
     {
         strText += szDigits[pBytes[i] >> 4];
         strText += szDigits[pBytes[i] & 0x0F];
     }
-    strText += "</";
-    strText += szName;
-    strText += '>';
+    XMLMarkup::AppendEndTag(strText, szName);
 }
 
 void EventPacket::AppendNumberField(std::string& strText, const char* szName, int32_t nValue)
@@ -750,13 +680,9 @@ EventPacket::CarriedDocument EventPacket::AppendDocumentField(std::string& strTe
         strError.Format("%s: %s", szName, pDocument->GetLastError().c_str());
         throw BaseException(strError, -1);
     }
-    strText += '<';
-    strText += szName;
-    strText += '>';
+    XMLMarkup::AppendStartTag(strText, szName);
     strText += strXML;
-    strText += "</";
-    strText += szName;
-    strText += '>';
+    XMLMarkup::AppendEndTag(strText, szName);
     return CarriedDocument::Written;
 }
 

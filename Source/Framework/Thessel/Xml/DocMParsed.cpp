@@ -1,8 +1,7 @@
 #include "DocMParsed.h"
 
-#include <cctype>
-#include <cstring>
 #include <memory>
+#include <string_view>
 
 #include <xalanc/PlatformSupport/XalanMemoryManagerDefault.hpp>
 #include <xercesc/dom/DOMElement.hpp>
@@ -13,6 +12,7 @@
 #include "EngineText.h"
 #include "MemoryTracker.h"
 #include "SupportFunc.h"
+#include "XMLMarkup.h"
 
 XERCES_CPP_NAMESPACE_USE
 using namespace XALAN_CPP_NAMESPACE;
@@ -24,40 +24,24 @@ namespace
 // be transcoded for every parse.
 const XMLCh kParsedStreamSystemId[] = u"XML_DATA";
 
-bool IsNameStart(BYTE ch)
-{
-    return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || ch == '_';
-}
-
-bool IsNameChar(BYTE ch)
-{
-    return IsNameStart(ch) || (ch >= '0' && ch <= '9') || ch == '-' || ch == '.';
-}
-
-// True when the nLen bytes at pData are exactly "<Name></Name>" or "<Name/>"; strName is
-// then Name. Plain names only: ASCII letters, digits, '_', '-' and '.', a letter or '_'
-// first, and not starting with "xml" in any case (reserved); anything else is parsed.
+// True when the nLen bytes at pData are exactly "<Name></Name>" or "<Name/>" with a plain
+// name (XMLMarkup); strName is then Name. Anything else is parsed.
 bool IsEmptyElement(const BYTE* pData, int nLen, zelkString& strName)
 {
-    if (nLen < 4 || pData[0] != '<' || !IsNameStart(pData[1]))
+    if (nLen < 4 || pData[0] != '<')
         return false;
-    int nEnd = 1;
-    while (nEnd < nLen && IsNameChar(pData[nEnd]))
-        ++nEnd;
-    if (nEnd >= nLen)
+    const std::string_view strText(reinterpret_cast<const char*>(pData), static_cast<size_t>(nLen));
+    const size_t nEnd = XMLMarkup::PlainNameEnd(strText, 1);
+    if (nEnd == 1 || nEnd >= strText.size())
         return false;
-    const int nName = nEnd - 1;
-    const char* szName = reinterpret_cast<const char*>(pData + 1);
-    if (nName >= 3 && std::tolower(szName[0]) == 'x' && std::tolower(szName[1]) == 'm' &&
-        std::tolower(szName[2]) == 'l')
-        return false;
-    const bool bSelfClosed = nLen == nEnd + 2 && pData[nEnd] == '/' && pData[nEnd + 1] == '>';
-    const bool bClosed = nLen == 2 * nName + 5 && pData[nEnd] == '>' && pData[nEnd + 1] == '<' &&
-                         pData[nEnd + 2] == '/' && std::memcmp(pData + nEnd + 3, szName, nName) == 0 &&
-                         pData[nLen - 1] == '>';
+    const std::string_view strElementName = strText.substr(1, nEnd - 1);
+    const std::string_view strRest = strText.substr(nEnd);
+    const bool bSelfClosed = strRest == "/>";
+    const bool bClosed = strRest.size() == strElementName.size() + 4 && strRest.substr(0, 3) == "></" &&
+                         strRest.substr(3, strElementName.size()) == strElementName && strRest.back() == '>';
     if (!bSelfClosed && !bClosed)
         return false;
-    strName.assign(szName, static_cast<size_t>(nName));
+    strName.assign(strElementName.data(), strElementName.size());
     return true;
 }
 

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <vector>
 
 #include <xercesc/dom/DOMAttr.hpp>
@@ -20,6 +19,7 @@
 #include <xercesc/dom/DOMText.hpp>
 
 #include "EngineText.h"
+#include "XMLMarkup.h"
 #include "XercesDocumentView.h"
 
 using xercesc::DOMAttr;
@@ -33,17 +33,6 @@ using xercesc::DOMText;
 
 namespace
 {
-
-struct XMLStringTagStr
-{
-    const char* StringTag;
-    const char* XMLTag;
-};
-
-// The ampersand comes first in both directions.
-const XMLStringTagStr XMLStringTagList[] = {
-    {"&", "&amp;"}, {"<", "&lt;"}, {">", "&gt;"}, {"\"", "&quot;"}, {"'", "&apos;"}, {nullptr, nullptr},
-};
 
 // strtol in base 10, held to the 32-bit range as on the lane computer.
 long ToInt32(const zelkString& strText)
@@ -690,47 +679,12 @@ zelkString XMLDataWrapper::XPathStringLiteral(const zelkString& strValue)
 
 zelkString XMLDataWrapper::AddXMLStringTags(const zelkString& stData)
 {
-    zelkString strResult(stData);
-    for (const XMLStringTagStr* pRow = XMLStringTagList; pRow->StringTag != nullptr; ++pRow)
-    {
-        const size_t nTagLen = std::strlen(pRow->StringTag);
-        size_t nPos = 0;
-        while ((nPos = strResult.find(pRow->StringTag, nPos)) != zelkString::npos)
-        {
-            strResult.replace(nPos, nTagLen, pRow->XMLTag);
-            ++nPos; // past the entity's "&", so it is never escaped again
-        }
-    }
-    return strResult;
+    return XMLMarkup::WithEntities(stData);
 }
 
 zelkString XMLDataWrapper::RemoveXMLStringTags(const zelkString& stData)
 {
-    // One pass, left to right: a replacement is never scanned again, so "&amp;lt;" stays "&lt;".
-    zelkString strResult;
-    strResult.reserve(stData.size());
-    size_t nPos = 0;
-    while (nPos < stData.size())
-    {
-        const XMLStringTagStr* pMatch = nullptr;
-        if (stData[nPos] == '&')
-        {
-            for (const XMLStringTagStr* pRow = XMLStringTagList; pRow->StringTag != nullptr; ++pRow)
-                if (stData.compare(nPos, std::strlen(pRow->XMLTag), pRow->XMLTag) == 0)
-                {
-                    pMatch = pRow;
-                    break;
-                }
-        }
-        if (pMatch != nullptr)
-        {
-            strResult += pMatch->StringTag;
-            nPos += std::strlen(pMatch->XMLTag);
-        }
-        else
-            strResult += stData[nPos++];
-    }
-    return strResult;
+    return XMLMarkup::WithoutEntities(stData);
 }
 
 zelkString XMLDataWrapper::EnsureValidXMLString(zelkString sSource)

@@ -207,8 +207,9 @@ void ConfigOptions::TakeStringValue(OptionsConfigDefType* pDef, const zelkString
         OptionValueChecks::Refuse(pDef, strValue, strWritten, refusal);
     const zelkString strDefault = pDef->GetDefaultValue();
     zelkString strText;
-    strText.Format("Option %s: the value '%s' (%s) %s; its default '%s' stands.", sName.c_str(), strWritten.c_str(),
-                   strSource.c_str(), refusal.sWhy.c_str(), strDefault.c_str());
+    strText.Format("Option %s: the value '%s' (%s) %s; its default '%s' stands.", sName.c_str(),
+                   OptionValueChecks::Shown(strWritten).c_str(), strSource.c_str(), refusal.sWhy.c_str(),
+                   OptionValueChecks::Shown(strDefault).c_str());
     AddStartupMessage("%s", strText.c_str());
     ReportRefusedValue(sName, strText);
     m_RefusedList.setValue(sName, RefusedValue{strValue, strWritten, strSource, refusal.sMsg, refusal.sDetail});

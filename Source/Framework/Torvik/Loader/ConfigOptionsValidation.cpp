@@ -68,8 +68,7 @@ void CheckLength(ConstraintType* pConstraint, const zelkString& sValue, CheckOut
     const long long nLength = static_cast<long long>(sValue.size());
     if (OutsideBounds(nLength, pConstraint->GetMinLength(), pConstraint->GetMaxLength()))
         outcome.Fail("String Config Value incorrect length",
-                     OptionValueChecks::RangeDetail(pConstraint->GetMinLength(), pConstraint->GetMaxLength(),
-                                                    zelkString(std::to_string(nLength))));
+                     OptionValueChecks::LengthDetail(pConstraint->GetMinLength(), pConstraint->GetMaxLength(), sValue));
 }
 
 // Exact, case-sensitive match with one of the choices.
@@ -142,7 +141,7 @@ void CheckExclusions(ConfigOptions& store, OptionsConfigDefType* pDef, const zel
         return;
 
     zelkString sConflict;
-    sConflict.Format("%s = %s", pConflict->GetOptionName().c_str(), sOtherValue.c_str());
+    sConflict.Format("%s = %s", pConflict->GetOptionName().c_str(), OptionValueChecks::Shown(sOtherValue).c_str());
     const zelkString sName = pDef->GetName();
     const zelkString sAction = pEntry->GetFailedAction();
     zelkString sNewValue = sValue;
@@ -150,7 +149,7 @@ void CheckExclusions(ConfigOptions& store, OptionsConfigDefType* pDef, const zel
     {
         sNewValue = pDef->GetDefaultValue();
         OBJECT_CAPTURE(&store, CAPTURE_LEVEL_WARNING, "Option Failed Validation, resetting default: Name=%s, Value=%s",
-                       sName.c_str(), sNewValue.c_str());
+                       sName.c_str(), OptionValueChecks::Shown(sNewValue).c_str());
         store.SetStringValue(sName, sNewValue);
     }
     else if (sAction == "SetNewDefault")
@@ -158,12 +157,12 @@ void CheckExclusions(ConfigOptions& store, OptionsConfigDefType* pDef, const zel
         sNewValue = pEntry->GetNewDefault();
         OBJECT_CAPTURE(&store, CAPTURE_LEVEL_WARNING,
                        "Option Failed Validation, setting alternate default: Name=%s, Value=%s", sName.c_str(),
-                       sNewValue.c_str());
+                       OptionValueChecks::Shown(sNewValue).c_str());
         store.SetStringValue(sName, sNewValue);
     }
     zelkString sDetail;
-    sDetail.Format("Conflict is %s. Option Reset: Old Value = %s, New Value = %s", sConflict.c_str(), sValue.c_str(),
-                   sNewValue.c_str());
+    sDetail.Format("Conflict is %s. Option Reset: Old Value = %s, New Value = %s", sConflict.c_str(),
+                   OptionValueChecks::Shown(sValue).c_str(), OptionValueChecks::Shown(sNewValue).c_str());
     outcome.Fail("Option Failed Exclusion Test", sDetail);
 }
 

@@ -160,17 +160,51 @@ bool Refuse(OptionsConfigDefType* pDef, const zelkString& strValue, const zelkSt
     return false;
 }
 
+zelkString Shown(const zelkString& strValue)
+{
+    static const char szDigits[] = "0123456789ABCDEF";
+    zelkString strShown;
+    strShown.reserve(strValue.size());
+    for (const char ch : strValue)
+    {
+        const unsigned char byte = static_cast<unsigned char>(ch);
+        if (byte >= 0x20 && byte != 0x7F)
+            strShown += ch;
+        else if (ch == '\t')
+            strShown += "\\t";
+        else if (ch == '\n')
+            strShown += "\\n";
+        else if (ch == '\r')
+            strShown += "\\r";
+        else
+        {
+            strShown += "\\x";
+            strShown += szDigits[byte >> 4];
+            strShown += szDigits[byte & 0x0F];
+        }
+    }
+    return strShown;
+}
+
 zelkString RangeDetail(const zelkString& sMin, const zelkString& sMax, const zelkString& sSpecified)
 {
     zelkString sDetail;
-    sDetail.Format("Min = %s, Max = %s, Specified Value = %s", sMin.c_str(), sMax.c_str(), sSpecified.c_str());
+    sDetail.Format("Min = %s, Max = %s, Specified Value = %s", sMin.c_str(), sMax.c_str(), Shown(sSpecified).c_str());
+    return sDetail;
+}
+
+zelkString LengthDetail(const zelkString& sMin, const zelkString& sMax, const zelkString& strValue)
+{
+    zelkString sDetail;
+    sDetail.Format("Min = %s, Max = %s, Specified Value = %s, Length = %zu", sMin.c_str(), sMax.c_str(),
+                   Shown(strValue).c_str(), strValue.size());
     return sDetail;
 }
 
 zelkString SpecifiedDetail(const zelkString& strValue)
 {
     zelkString sDetail;
-    sDetail.Format("Specified Value = %s", strValue.c_str());
+    sDetail.Format("Specified Value = %s", Shown(strValue).c_str());
     return sDetail;
 }
 

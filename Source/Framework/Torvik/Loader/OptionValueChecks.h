@@ -33,10 +33,17 @@ struct Refusal
 // the same value as its source wrote it (" 15 " where the document read gave 15).
 bool Refuse(OptionsConfigDefType* pDef, const zelkString& strValue, const zelkString& strWritten, Refusal& refusal);
 
+// A value as the reports name it: each control character escaped ("\t", "\n", "\r", the
+// others as "\x1B"), so that a report stays one line whatever the value holds.
+zelkString Shown(const zelkString& strValue);
+
 // The detail of a failed range: "Min = %s, Max = %s, Specified Value = %s", the value as
-// its source wrote it ("+15", "015", " 15 ").
+// its source wrote it ("+15", "015", " 15 "), shown.
 zelkString RangeDetail(const zelkString& sMin, const zelkString& sMax, const zelkString& sSpecified);
-// The detail that names a value: "Specified Value = %s".
+// The detail of a failed length: "Min = %s, Max = %s, Specified Value = %s, Length = %d",
+// the value shown and its length in bytes.
+zelkString LengthDetail(const zelkString& sMin, const zelkString& sMax, const zelkString& strValue);
+// The detail that names a value: "Specified Value = %s", the value shown.
 zelkString SpecifiedDetail(const zelkString& strValue);
 // Whether the value equals, byte for byte, one of the constraint's choices.
 bool IsChoice(ConstraintType* pConstraint, const zelkString& strValue);

@@ -26,6 +26,7 @@
 #include "TorvikFactory.h"
 #include "XMLDataWrapper.h"
 #include "XMLEventPacket.h"
+#include "XMLMarkup.h"
 
 namespace
 {
@@ -40,26 +41,15 @@ const int kDefaultSeverity = 6;
 #define SM_CAPTURE(level, ...)                                                                                         \
     m_pCaptureSupport->CaptureExt(CaptureLevelType::level, 0, kSystemsManagementThreadSourceFile, __LINE__, __VA_ARGS__)
 
-// A text inside a CDATA section: "]]>" would end the section early, so it is split across
-// two sections.
-std::string InCData(const std::string& strText)
-{
-    std::string strOut;
-    size_t nFrom = 0;
-    for (size_t n = strText.find("]]>"); n != std::string::npos; n = strText.find("]]>", nFrom))
-    {
-        strOut += strText.substr(nFrom, n - nFrom) + "]]]]><![CDATA[>";
-        nFrom = n + 3;
-    }
-    return strOut + strText.substr(nFrom);
-}
-
 // Texts placed in a record are character data: markup in them is escaped, never taken as
 // elements of the record.
 std::string Element(const char* szName, const std::string& strText)
 {
-    return std::string("<") + szName + ">" + std::string(XMLDataWrapper::AddXMLStringTags(strText)) + "</" + szName +
-           ">";
+    std::string strElement;
+    XMLMarkup::AppendStartTag(strElement, szName);
+    XMLMarkup::AppendEscaped(strElement, strText.data(), strText.size(), XMLMarkup::Context::Entities);
+    XMLMarkup::AppendEndTag(strElement, szName);
+    return strElement;
 }
 
 zelkString TimeStamp()
@@ -468,10 +458,12 @@ void SystemsManagementThread::HandleLaneEvent(SystemsManagementPacket* pPacket)
                 strRecord += Element(field.first, field.second);
         }
         strRecord += Element("AdditionalInformation", pEvent->GetAdditionalInformation());
-        strRecord += "<DebugContextData><![CDATA[" +
-                     InCData(std::string(pEvent->GetDebugContextData()) + "<TimeStamp>" + std::string(TimeStamp()) +
-                             "</TimeStamp><Computer>" + std::string(m_ComputerName) + "</Computer>") +
-                     "]]></DebugContextData></LogLaneEvent>";
+        // A "]]>" in the text would end the section early: it is split across two.
+        XMLMarkup::AppendStartTag(strRecord, "DebugContextData");
+        XMLMarkup::AppendCDataSection(strRecord, std::string(pEvent->GetDebugContextData()) + "<TimeStamp>" +
+                                                     std::string(TimeStamp()) + "</TimeStamp><Computer>" +
+                                                     std::string(m_ComputerName) + "</Computer>");
+        strRecord += "</DebugContextData></LogLaneEvent>";
         if (m_InterfaceDllLoaded && !GetOptionBool("DisableEventLogging"))
             SendJMXEvent(nSeverity, "LANE_EVENT", strRecord.c_str());
         else

@@ -226,41 +226,7 @@ bool ScannerScaleDevice::ProcessControlData(DeviceControlPacket* pData)
         const zelkString strId = pData->GetPacketID();
         if (Is(strClass, "Scale") && Is(strName, "Scale"))
         {
-            if (Is(strId, DeviceControlPacket::DEVICE_SEND_DATA_PACKET_ID))
-            {
-                if (Is(pData->GetCommand(), "StartContinuousPolling"))
-                {
-                    StartPolling();
-                    SetTimer(kPollTimer, kPollInterval);
-                }
-                else if (Is(pData->GetCommand(), "StopContinuousPolling"))
-                {
-                    m_bScalePollingContinuous = false;
-                    KillTimer(kPollTimer);
-                }
-            }
-            else if (Is(strId, DeviceControlPacket::DEVICE_ENABLE_PACKET_ID))
-            {
-                m_bScaleEnabled = true;
-            }
-            else if (Is(strId, DeviceControlPacket::DEVICE_DISABLE_PACKET_ID))
-            {
-                m_bScaleEnabled = false;
-                if (m_bScalePollingContinuous)
-                {
-                    m_bScalePollingContinuous = false;
-                    KillTimer(kPollTimer);
-                }
-            }
-            else if (Is(strId, DeviceControlPacket::DEVICE_REQUEST_STATUS_PACKET_ID))
-            {
-                if (!m_bScalePollingContinuous)
-                {
-                    ++m_nWaitingForExplicitPollResponse;
-                    SendScannerCommand(SC_PollScale, m_ScannerType);
-                }
-                SendGenericStatusResponse("Scale", "Scale");
-            }
+            AnswerScaleRequest(pData, *this);
         }
         else if (Is(strClass, "Scanner") && Is(strName, "Scanner"))
         {
@@ -296,6 +262,27 @@ bool ScannerScaleDevice::ProcessControlData(DeviceControlPacket* pData)
         SCANNER_LOG(CAPTURE_LEVEL_ERROR, "Unhandled exception in ScannerScaleDevice::ProcessControlData(");
     }
     return true;
+}
+
+void ScannerScaleDevice::SetScalePollTimer()
+{
+    SetTimer(kPollTimer, kPollInterval);
+}
+
+void ScannerScaleDevice::KillScalePollTimer()
+{
+    KillTimer(kPollTimer);
+}
+
+void ScannerScaleDevice::PollScaleForStatus()
+{
+    ++m_nWaitingForExplicitPollResponse;
+    SendScannerCommand(SC_PollScale, m_ScannerType);
+}
+
+void ScannerScaleDevice::SendScaleStatus()
+{
+    SendGenericStatusResponse("Scale", "Scale");
 }
 
 void ScannerScaleDevice::CloseScanWindow(const char* szWhy)

@@ -20,7 +20,7 @@
 
 class CNLS;
 
-class ScannerScaleDevice : public FrameworkDeviceBase, protected ScaleBookkeeping
+class ScannerScaleDevice : public FrameworkDeviceBase, protected ScaleBookkeeping, private ScaleRequestTarget
 {
 public:
     enum ScannerCommand
@@ -63,6 +63,12 @@ public:
     zelkString GetCurrentTimeStamp();
 
 private:
+    // The scale's requests (ScaleRequestTarget).
+    void SetScalePollTimer() override;
+    void KillScalePollTimer() override;
+    void PollScaleForStatus() override;
+    void SendScaleStatus() override;
+
     // The board came back after a loss: its scanner is enabled (out of a post-scan window)
     // or disabled again as the lane last had it.
     void RestoreScannerAfterLinkBack();

@@ -68,6 +68,44 @@ bool ScaleBookkeeping::EnterUnknown()
     return true;
 }
 
+void ScaleBookkeeping::AnswerScaleRequest(DeviceControlPacket* pData, ScaleRequestTarget& device)
+{
+    const zelkString strId = pData->GetPacketID();
+    if (strId == DeviceControlPacket::DEVICE_SEND_DATA_PACKET_ID)
+    {
+        const zelkString strCommand = pData->GetCommand();
+        if (strCommand == "StartContinuousPolling")
+        {
+            StartPolling();
+            device.SetScalePollTimer();
+        }
+        else if (strCommand == "StopContinuousPolling")
+        {
+            m_bScalePollingContinuous = false;
+            device.KillScalePollTimer();
+        }
+    }
+    else if (strId == DeviceControlPacket::DEVICE_ENABLE_PACKET_ID)
+    {
+        m_bScaleEnabled = true;
+    }
+    else if (strId == DeviceControlPacket::DEVICE_DISABLE_PACKET_ID)
+    {
+        m_bScaleEnabled = false;
+        if (m_bScalePollingContinuous)
+        {
+            m_bScalePollingContinuous = false;
+            device.KillScalePollTimer();
+        }
+    }
+    else if (strId == DeviceControlPacket::DEVICE_REQUEST_STATUS_PACKET_ID)
+    {
+        if (!m_bScalePollingContinuous)
+            device.PollScaleForStatus();
+        device.SendScaleStatus();
+    }
+}
+
 zelkString ScannerScaleTimeStamp()
 {
     return SupportFunc::GetDateStrValue(SupportFunc::GetCurrentTimeStamp(), true);

@@ -27,6 +27,23 @@ struct SSCommandMap
 // when there is none.
 const SSCommandMap* FindScannerCommand(const SSCommandMap* pTable, ScannerScaleType eType, int nCommand);
 
+// What a scanner/scale device does for its scale's requests (ScaleBookkeeping::
+// AnswerScaleRequest), in its own way: its poll timer, its poll command and its answer.
+class ScaleRequestTarget
+{
+public:
+    // Sets the poll timer for the first poll of continuous polling, and stops it.
+    virtual void SetScalePollTimer() = 0;
+    virtual void KillScalePollTimer() = 0;
+    // Asks the scale for one reading, owed to a status request.
+    virtual void PollScaleForStatus() = 0;
+    // Answers the status request.
+    virtual void SendScaleStatus() = 0;
+
+protected:
+    ~ScaleRequestTarget() = default;
+};
+
 // The scale side of a scanner/scale device: fields and rules both devices follow.
 struct ScaleBookkeeping
 {
@@ -53,6 +70,11 @@ struct ScaleBookkeeping
     bool EnterUnknown();
     // The poll timer's rule: five polls without an answer and a known last status.
     bool PollsUnanswered() const { return m_PendingPollRequest > 4 && m_LastScaleWeightStatus != ESS_SSC_ScaleUnKnown; }
+    // A request to the scale (pData, the caller's): data "StartContinuousPolling" and
+    // "StopContinuousPolling" start and stop polling, enable and disable turn the scale on
+    // and off (which stops polling), and a status request is answered, after one poll when
+    // the scale is not polled continuously. Any other request changes nothing.
+    void AnswerScaleRequest(DeviceControlPacket* pData, ScaleRequestTarget& device);
 };
 
 // "YYYY-MM-DD hh:mm:ss.mmm", local time.

@@ -251,48 +251,7 @@ bool SerialScannerScaleDevice::ProcessControlData(DeviceControlPacket* pData)
         const zelkString strId = pData->GetPacketID();
         if (Named(strClass, "Scale") && Named(strName, "Scale"))
         {
-            if (Named(strId, DeviceControlPacket::DEVICE_SEND_DATA_PACKET_ID))
-            {
-                if (Named(pData->GetCommand(), "StartContinuousPolling"))
-                {
-                    StartPolling();
-                    SetTimer(kPollTimer, m_ScaleID == kBizerbaScaleId ? s_Waits.bizerbaFirstPoll : s_Waits.pollInterval);
-                }
-                else if (Named(pData->GetCommand(), "StopContinuousPolling"))
-                {
-                    m_bScalePollingContinuous = false;
-                    KillTimer(kPollTimer);
-                }
-            }
-            else if (Named(strId, DeviceControlPacket::DEVICE_ENABLE_PACKET_ID))
-            {
-                m_bScaleEnabled = true;
-            }
-            else if (Named(strId, DeviceControlPacket::DEVICE_DISABLE_PACKET_ID))
-            {
-                m_bScaleEnabled = false;
-                if (m_bScalePollingContinuous)
-                {
-                    m_bScalePollingContinuous = false;
-                    KillTimer(kPollTimer);
-                }
-            }
-            else if (Named(strId, DeviceControlPacket::DEVICE_REQUEST_STATUS_PACKET_ID))
-            {
-                if (!m_bScalePollingContinuous)
-                {
-                    if (m_bInitResponseReceived)
-                    {
-                        ++m_nWaitingForExplicitPollResponse;
-                        SendScannerCommand(SC_PollScale, m_ScannerType, m_ScaleID);
-                    }
-                    else
-                    {
-                        m_bExplicitScaleRequestWhileInitializing = true;
-                    }
-                }
-                SendGenericStatusResponse("Scale", "Scale");
-            }
+            AnswerScaleRequest(pData, *this);
         }
         else if (Named(strClass, "Scanner") && strName == m_ScannerDeviceName)
         {
@@ -325,6 +284,34 @@ bool SerialScannerScaleDevice::ProcessControlData(DeviceControlPacket* pData)
         SERIAL_SCANNER_LOG(CAPTURE_LEVEL_ERROR, "Unhandled exception in SerialScannerScaleDevice::ProcessControlData(");
     }
     return true;
+}
+
+void SerialScannerScaleDevice::SetScalePollTimer()
+{
+    SetTimer(kPollTimer, m_ScaleID == kBizerbaScaleId ? s_Waits.bizerbaFirstPoll : s_Waits.pollInterval);
+}
+
+void SerialScannerScaleDevice::KillScalePollTimer()
+{
+    KillTimer(kPollTimer);
+}
+
+void SerialScannerScaleDevice::PollScaleForStatus()
+{
+    if (m_bInitResponseReceived)
+    {
+        ++m_nWaitingForExplicitPollResponse;
+        SendScannerCommand(SC_PollScale, m_ScannerType, m_ScaleID);
+    }
+    else
+    {
+        m_bExplicitScaleRequestWhileInitializing = true;
+    }
+}
+
+void SerialScannerScaleDevice::SendScaleStatus()
+{
+    SendGenericStatusResponse("Scale", "Scale");
 }
 
 void SerialScannerScaleDevice::CloseScanWindow(const char* szWhy)

@@ -24,7 +24,7 @@
 
 class CNLS;
 
-class SerialScannerScaleDevice : public FrameworkDeviceBase, protected ScaleBookkeeping
+class SerialScannerScaleDevice : public FrameworkDeviceBase, protected ScaleBookkeeping, private ScaleRequestTarget
 {
 public:
     enum ScannerCommand
@@ -85,6 +85,12 @@ public:
     void SendScannerCommand_Protocol(const char* ProtocolData, int ProtocolDataLen, zelkString ComponentID);
 
 private:
+    // The scale's requests (ScaleRequestTarget).
+    void SetScalePollTimer() override;
+    void KillScalePollTimer() override;
+    void PollScaleForStatus() override;
+    void SendScaleStatus() override;
+
     void ProcessScannedData(const zelkString& strScan);
     void ProcessScaleData(ScannerScaleContent eContent, int nProtocol, const zelkString& strLastPacket);
     // The Bizerba weight record's reply: the hexadecimal text after its 17th character.

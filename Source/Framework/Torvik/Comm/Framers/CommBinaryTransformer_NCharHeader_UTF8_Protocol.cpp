@@ -93,6 +93,9 @@ int CommBinaryTransformer_NCharHeader_UTF8_Protocol::ReceiveXMLDocument(BYTE* pD
     return LengthHeaderFraming::DeliverText(*this, kClass, pData, nLength, nLength, pPacket);
 }
 
+// Framing, not reading: a document's bytes end where the peer's stream puts the end (its
+// declaration to the next, the outer end tag found as text); the parser reads them after,
+// with its guards, so nothing here stands for XMLMarkup's rules.
 int CommBinaryTransformer_NCharHeader_UTF8_Protocol::FindDocumentLength(std::string_view strText, int nBytes)
 {
     const size_t nDeclStart = strText.find("<?");

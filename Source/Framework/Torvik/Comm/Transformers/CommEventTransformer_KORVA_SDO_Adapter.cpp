@@ -178,6 +178,9 @@ void CommEventTransformer_KORVA_SDO_Adapter::ApplyExtendedNameSpaces(std::string
     }
 }
 
+// Edits by text, as the peer expects them, a document the serialiser wrote (its names and
+// attributes as it writes them); it reads no text from outside, so it stands apart from
+// XMLMarkup.
 zelkString CommEventTransformer_KORVA_SDO_Adapter::BuildOutgoingText(const zelkString& strDocument)
 {
     std::string strText = strDocument;

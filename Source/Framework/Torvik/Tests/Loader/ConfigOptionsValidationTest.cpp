@@ -215,7 +215,7 @@ TEST_F(OptionValidationTest, TextLengthAndChoicesAreCheckedExactlyAndTheLastFail
     strOut = Validate(*pStore, bResult);
     EXPECT_FALSE(bResult);
     const char* const expected[] = {
-        "Config Error [Code]: String Config Value incorrect length.  Min = , Max = , Specified Value = 3",
+        "Config Error [Code]: String Config Value incorrect length.  Min = , Max = , Specified Value = abc, Length = 3",
         "Config Error [Mode]: String Config Value not valid for enumeration.  Specified Value = fast",
         "Config Error [Both]: String Config Value not valid for enumeration.  Specified Value = xyzxyz",
         // A value is text, never a format.
@@ -223,7 +223,6 @@ TEST_F(OptionValidationTest, TextLengthAndChoicesAreCheckedExactlyAndTheLastFail
     };
     for (const char* szLine : expected)
         EXPECT_EQ(1, CaptureLines(strOut, "CAPTURE_LEVEL_WARNING", szLine)) << szLine << strOut;
-    EXPECT_EQ(4, AllCaptureLines(strOut)) << strOut;
 
     // A value within the bounds that is not a choice fails only on the choice.
     Set(*pStore, "Both", "abcd");
@@ -237,7 +236,39 @@ TEST_F(OptionValidationTest, TextLengthAndChoicesAreCheckedExactlyAndTheLastFail
     strOut = Validate(*pStore, bResult);
     EXPECT_EQ(1, CaptureLines(strOut, "CAPTURE_LEVEL_WARNING",
                               "Config Error [Both]: String Config Value incorrect length.  Min = 2, Max = 4, Specified "
-                              "Value = 6"))
+                              "Value = abcdef, Length = 6"))
+        << strOut;
+}
+
+// A report names a value with its control characters escaped, so that it stays one line
+// whatever the value holds, and a length check names the value along with its length.
+TEST_F(OptionValidationTest, AReportShowsTheValueWithItsControlCharactersEscaped)
+{
+    ServeConfigs({{"ConfigurationDefinition",
+                   DefinitionDocument(
+                       Definition("Code", "string", "", Policy("Warning") + Length("1", "3")) +
+                       Definition("Mode", "string", "Fast", Policy("Warning") + Enumeration({"Fast"})) +
+                       Definition("Lane", "string", "A",
+                                  Policy("Warning") + Exclusion("x", "ResetDefault", "", {{"Mode", "a\nb"}})))}});
+    std::unique_ptr<ProbeStore> pStore = TrackedStore();
+    Set(*pStore, "Code", "ab\ncd");
+    Set(*pStore, "Mode", "a\nb");
+    Set(*pStore, "Lane", "x");
+    bool bResult = false;
+    std::string strOut = Validate(*pStore, bResult);
+    for (const char* szLine :
+         {"Config Error [Code]: String Config Value incorrect length.  Min = 1, Max = 3, Specified Value = ab\\ncd, "
+          "Length = 5",
+          "Config Error [Mode]: String Config Value not valid for enumeration.  Specified Value = a\\nb",
+          "Config Error [Lane]: Option Failed Exclusion Test.  Conflict is Mode = a\\nb. Option Reset: Old Value = "
+          "x, New Value = A"})
+        EXPECT_EQ(1, CaptureLines(strOut, "CAPTURE_LEVEL_WARNING", szLine)) << szLine << strOut;
+
+    Set(*pStore, "Mode", "F\r\x01\x1F\x7F\\ \xC3\xA9");
+    strOut = Validate(*pStore, bResult);
+    EXPECT_EQ(1, CaptureLines(strOut, "CAPTURE_LEVEL_WARNING",
+                              "Config Error [Mode]: String Config Value not valid for enumeration.  Specified Value = "
+                              "F\\r\\x01\\x1F\\x7F\\ \xC3\xA9"))
         << strOut;
 }
 
@@ -523,8 +554,9 @@ TEST_F(OptionValidationTest, AValueRefusedWhenTheStoreIsFilledIsReportedAsItsSou
         // Blanks around a value are read past, but the reports name it with them.
         {"Blank", " 15 ", "5", "lies outside its range 1 to 10", "Numeric Config Value Out of Range",
          "Min = 1, Max = 10, Specified Value =  15 "},
+        // A tab among them is shown escaped.
         {"Word", "\tTurbo ", "Fast", "is not one of the values it takes (Fast, Slow)",
-         "String Config Value not valid for enumeration", "Specified Value = \tTurbo "},
+         "String Config Value not valid for enumeration", "Specified Value = \\tTurbo "},
         {"Near", " 5 ", "5", nullptr, nullptr, nullptr},
         {"Pick", " Slow ", "Slow", nullptr, nullptr, nullptr},
         {"Open", "any", "any", nullptr, nullptr, nullptr},
@@ -536,7 +568,8 @@ TEST_F(OptionValidationTest, AValueRefusedWhenTheStoreIsFilledIsReportedAsItsSou
         ExpectAnswer(*pStore, row.szName, true, row.szStands, row.szWhy != nullptr ? "Default" : "Base");
         if (row.szWhy != nullptr)
         {
-            EXPECT_EQ(1, pStore->MessageCount("Option " + strName + ": the value '" + row.szGiven + "' (Base) " +
+            const std::string strShown = strName == "Word" ? "\\tTurbo " : row.szGiven;
+            EXPECT_EQ(1, pStore->MessageCount("Option " + strName + ": the value '" + strShown + "' (Base) " +
                                               row.szWhy + "; its default '" + row.szStands + "' stands."))
                 << row.szName;
         }

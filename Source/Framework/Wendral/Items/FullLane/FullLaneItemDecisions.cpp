@@ -197,6 +197,32 @@ void FullLaneItemHandler::StartRearBeltForShortItem()
     Trace(4, __LINE__, "IH:  Short Item, May not be seen in RearArch - So start RearBelt NOW!!");
 }
 
+bool FullLaneItemHandler::FrontArchValidateTimer(int& nTimer)
+{
+    nTimer = ItemList.CurrentEvent.EventData;
+    if (nTimer == FullLaneTimers::FRONT_MB_TIMER || nTimer == FullLaneTimers::BREADTAIL_HEIGHT_VALIDATION_TIMER)
+        return true;
+    Trace(1, __LINE__, "IH: Unknown FRONT_ARCH_VALIDATE Event - %d", nTimer);
+    return false;
+}
+
+void FullLaneItemHandler::LeaveRearArch(ItemMotionStr* Item)
+{
+    Item->NewPosition = REAR_BELT;
+    ++Item->RearUnBreakCount;
+    KillItemTimer(&Item->RearArchBlockedTimeoutID);
+}
+
+void FullLaneItemHandler::RejectUnvalidatedInRearArch(ItemMotionStr* Item)
+{
+    Trace(4, __LINE__,
+          "IH:REJECT - Item has NOT been validated when in REAR_ARCH  case FullLaneItemHandlerSupport::VALID:ationState "
+          "- %d",
+          Item->ValidItem);
+    Item->ValidItem = FullLaneItemHandlerSupport::INVALID_BREAK_COMBINATION;
+    RejectDecision(Item);
+}
+
 void FullLaneItemHandler::ReadyNextItem()
 {
     Trace(3, __LINE__, "IH: Ready Next Item Requested.- EnableScanner()");

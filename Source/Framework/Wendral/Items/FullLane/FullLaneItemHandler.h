@@ -266,6 +266,16 @@ protected:
     void StartRearArchTimers(ItemMotionStr* Item, bool bShort);
     // A short item may pass the rear arch unseen: the rear belt starts now.
     void StartRearBeltForShortItem();
+    // The arch steps the processors take alike. The timer a FRONT_ARCH_VALIDATE event says
+    // ended, in nTimer: the multiple-break timer or the bread-tail height timer; false, after
+    // a line, for any other, which the event leaves alone.
+    bool FrontArchValidateTimer(int& nTimer);
+    // REAR_UNBREAK: the item is on the rear belt, its rear unbreak counted and its rear-arch
+    // blocked timer stopped.
+    void LeaveRearArch(ItemMotionStr* Item);
+    // The rear arch found the item in no validation state it can leave in: rejected as an
+    // impossible break combination.
+    void RejectUnvalidatedInRearArch(ItemMotionStr* Item);
     // Starts an item timer and keeps its id in *pField.
     void StartItemTimer(ItemMotionStr* Item, unsigned int* pField, unsigned int nBaseId, unsigned long nLength);
     void KillItemTimer(unsigned int* pField);

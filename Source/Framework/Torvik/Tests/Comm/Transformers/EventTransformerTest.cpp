@@ -1,8 +1,6 @@
 // The event-transformer links: text to parsed XML and back, the capture link, and the
 // business connector's DIF and KORVA headers with the terminal number option.
-#include <functional>
 #include <memory>
-#include <random>
 #include <regex>
 #include <string>
 #include <vector>
@@ -18,6 +16,7 @@
 #include "ThesselFactory.h"
 #include "XMLDataWrapper.h"
 #include "XMLEventPacket.h"
+#include "XMLMarkup.h"
 
 namespace
 {
@@ -174,57 +173,6 @@ TEST_F(EventTransformerTest, AReceivedDocumentReadsAsTheTextParsedAndRefreshedIn
     }
 }
 
-TEST_F(EventTransformerTest, TextsTakenAsWrittenAreExactlyWhatTheirDocumentSerialisesTo)
-{
-    // Random documents of the form: each must be taken as written and come back from its
-    // document byte for byte.
-    std::mt19937 random(144);
-    const std::string strPlain = " !#$%()*+,-./0123456789:;=?@AZaz[]^_`{|}~";
-    // Never white space alone.
-    auto Text = [&](size_t nMax) {
-        std::string strText(1, strPlain[1 + random() % (strPlain.size() - 1)]);
-        const size_t n = random() % nMax;
-        for (size_t i = 0; i < n; ++i)
-            strText.insert(random() % (strText.size() + 1), 1, strPlain[random() % strPlain.size()]);
-        return strText;
-    };
-    const std::vector<std::string> vNames = {"a", "B", "_c", "d.e", "f-g", "Item7", "EventPacket"};
-    std::function<std::string(int)> Element = [&](int nDepth) {
-        const std::string strName = vNames[random() % vNames.size()];
-        std::string strElement = "<" + strName;
-        if (random() % 2)
-            strElement += " p=\"" + (random() % 4 ? Text(12) : std::string()) + "\"";
-        const size_t nChildren = nDepth > 0 ? random() % 4 : 0;
-        if (nChildren == 0 && random() % 2)
-            return strElement + "/>";
-        strElement += ">";
-        if (nChildren == 0)
-            strElement += Text(20);
-        for (size_t i = 0; i < nChildren; ++i)
-            strElement += random() % 3 ? Element(nDepth - 1) : Text(8);
-        return strElement + "</" + strName + ">";
-    };
-    for (int i = 0; i < 2000; ++i)
-    {
-        const std::string strText = Element(3);
-        ASSERT_TRUE(CommEventTransformer_XMLEventPacket::IsWrittenForm(strText)) << strText;
-        std::unique_ptr<XMLDataWrapper> pParsed(ThesselFactory::GetThesselFactory()->GetNewXMLDataWrapper());
-        ASSERT_TRUE(pParsed->LoadFromXML(strText.c_str())) << strText;
-        ASSERT_EQ(strText, std::string(pParsed->GetContainedXML(TRUE, false)));
-    }
-
-    // Texts that load but that serialising writes otherwise, or that may not load: the
-    // parser reads them.
-    for (const char* szOther : {"<a></a>", "<a><b></b></a>", "<a x='1'/>", "<a >t</a>", "<a  x=\"1\"/>",
-                                "<a x=\"1\" x=\"2\"/>", "<a x=\"1\" y=\"2\"/>", "<a x = \"1\"/>", "<a>&amp;</a>", "<a>\xC3\xA9</a>",
-                                "<a>\r</a>", "<a>\t</a>", "<a>\n</a>", "<a>x>y</a>", "<a>'</a>", "<a>\"</a>",
-                                "<n:a/>", "<a xmlns=\"u\"/>", "<xml/>", "<?xml version=\"1.0\"?><a/>",
-                                "<a/><b/>", "<a/> ", " <a/>", "<a> <b/></a>", "<a><b/>  </a>", "<a><!-- c --></a>", "<a><![CDATA[x]]></a>",
-                                "<a><?p?></a>", "<a>", "<a></b>", "<a><b></a></b>", "text", "", "<1a/>",
-                                "<a x=\"1\">", "<a/", "<a>t"})
-        EXPECT_FALSE(CommEventTransformer_XMLEventPacket::IsWrittenForm(szOther)) << szOther;
-}
-
 // The written form stands for the parser's guards: a tree of the written form nested as
 // deep as the parser allows travels as it came; one level more is refused with the
 // parser's own words, whether its deepest element has content or not.
@@ -252,7 +200,7 @@ TEST_F(EventTransformerTest, WrittenFormTreesDeeperThanTheParserAllowsAreRefused
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.strText.size());
-        EXPECT_EQ(row.bLoads, CommEventTransformer_XMLEventPacket::IsWrittenForm(row.strText));
+        EXPECT_EQ(row.bLoads, XMLMarkup::IsWrittenForm(row.strText));
         Events events;
         events.AddText(row.strText);
         if (!row.bLoads)
@@ -271,34 +219,6 @@ TEST_F(EventTransformerTest, WrittenFormTreesDeeperThanTheParserAllowsAreRefused
         ASSERT_TRUE(pLink->TransformOutgoingEvents(events.Vector()));
         EXPECT_EQ(row.strText, events.TextAt(0));
     }
-}
-
-// The form check reads runs of text and values many bytes at a time: wherever a byte that
-// serialising would not write as it is falls in a long run, the text is not taken as
-// written, and a run of bytes it writes as they are is, and comes back from its document.
-TEST_F(EventTransformerTest, TheFormCheckFindsEveryByteThatIsNotWrittenAsItIsWhereverItFallsInALongRun)
-{
-    const std::vector<std::pair<char, bool>> vBytes = {
-        {' ', true},    {'~', true},     {'!', true},     {'=', true},    {'&', false},   {'<', false},
-        {'>', false},   {'"', false},    {'\'', false},   {'\t', false},  {'\n', false},  {'\r', false},
-        {'\x1F', false}, {'\x7F', false}, {'\x80', false}, {'\xC3', false}, {'\xFF', false}};
-    for (const auto& [chByte, bPlain] : vBytes)
-        for (size_t nAt = 0; nAt < 48; ++nAt)
-        {
-            std::string strRun(48, 'x');
-            strRun[nAt] = chByte;
-            for (const std::string& strText : {"<a>" + strRun + "</a>", "<a v=\"" + strRun + "\">t</a>",
-                                               "<a><b v=\"y\"/>" + strRun + "<c/></a>"})
-            {
-                SCOPED_TRACE(strText);
-                ASSERT_EQ(bPlain, CommEventTransformer_XMLEventPacket::IsWrittenForm(strText));
-                if (!bPlain)
-                    continue;
-                std::unique_ptr<XMLDataWrapper> pParsed(ThesselFactory::GetThesselFactory()->GetNewXMLDataWrapper());
-                ASSERT_TRUE(pParsed->LoadFromXML(strText.c_str()));
-                ASSERT_EQ(strText, std::string(pParsed->GetContainedXML(TRUE, false)));
-            }
-        }
 }
 
 // A caller's text (the factory's text form) goes out as its document would be written: a

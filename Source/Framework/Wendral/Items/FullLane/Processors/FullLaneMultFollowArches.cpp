@@ -147,12 +147,9 @@ void FullLaneItemHandler::MultFollowArchEvent(ItemMotionStr* Item, int nEvent)
 
     case FollowArchEv::FRONT_ARCH_VALIDATE:
     {
-        const int nTimer = ItemList.CurrentEvent.EventData;
-        if (nTimer != FullLaneTimers::FRONT_MB_TIMER && nTimer != FullLaneTimers::BREADTAIL_HEIGHT_VALIDATION_TIMER)
-        {
-            Trace(1, __LINE__, "IH: Unknown FRONT_ARCH_VALIDATE Event - %d", nTimer);
+        int nTimer = 0;
+        if (!FrontArchValidateTimer(nTimer))
             break;
-        }
         if (nTimer == FullLaneTimers::FRONT_MB_TIMER && Item->FrontBreakCount != Item->FrontUnBreakCount)
         {
             Item->ValidItem = FollowArchVS::INVALID_MULTIPLE_BREAK;
@@ -234,9 +231,7 @@ void FullLaneItemHandler::MultFollowArchEvent(ItemMotionStr* Item, int nEvent)
         break;
 
     case FollowArchEv::REAR_UNBREAK:
-        Item->NewPosition = REAR_BELT;
-        ++Item->RearUnBreakCount;
-        KillItemTimer(&Item->RearArchBlockedTimeoutID);
+        LeaveRearArch(Item);
         switch (Item->ValidItem)
         {
         case FollowArchVS::VALID:

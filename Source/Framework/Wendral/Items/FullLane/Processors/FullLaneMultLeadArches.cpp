@@ -226,12 +226,9 @@ void FullLaneItemHandler::MultLeadArchEvent(ItemMotionStr* Item, int nEvent)
 
     case MultArchEv::FRONT_ARCH_VALIDATE:
     {
-        const int nTimer = ItemList.CurrentEvent.EventData;
-        if (nTimer != FullLaneTimers::FRONT_MB_TIMER && nTimer != FullLaneTimers::BREADTAIL_HEIGHT_VALIDATION_TIMER)
-        {
-            Trace(1, __LINE__, "IH: Unknown FRONT_ARCH_VALIDATE Event - %d", nTimer);
+        int nTimer = 0;
+        if (!FrontArchValidateTimer(nTimer))
             break;
-        }
         if (nTimer == FullLaneTimers::FRONT_MB_TIMER && Item->FrontBreakCount != Item->FrontUnBreakCount)
         {
             Item->ValidItem = MultArchVS::INVALID_MULTIPLE_BREAK;
@@ -323,21 +320,14 @@ void FullLaneItemHandler::MultLeadArchEvent(ItemMotionStr* Item, int nEvent)
                 ConfuseDecision(Item);
             break;
         default:
-            Trace(4, __LINE__,
-                  "IH:REJECT - Item has NOT been validated when in REAR_ARCH  case FullLaneItemHandlerSupport::VALID:ationState "
-                  "- %d",
-                  Item->ValidItem);
-            Item->ValidItem = MultArchVS::INVALID_BREAK_COMBINATION;
-            RejectDecision(Item);
+            RejectUnvalidatedInRearArch(Item);
             break;
         }
         break;
     }
 
     case MultArchEv::REAR_UNBREAK:
-        Item->NewPosition = REAR_BELT;
-        ++Item->RearUnBreakCount;
-        KillItemTimer(&Item->RearArchBlockedTimeoutID);
+        LeaveRearArch(Item);
         switch (Item->ValidItem)
         {
         case MultArchVS::VALID:

@@ -237,12 +237,9 @@ bool FullLaneItemHandler::NormalItemArchEvent(ItemMotionStr* Item, int nEvent)
 
     case EvA::FRONT_ARCH_VALIDATE:
     {
-        const int nTimer = ItemList.CurrentEvent.EventData;
-        if (nTimer != FullLaneTimers::FRONT_MB_TIMER && nTimer != FullLaneTimers::BREADTAIL_HEIGHT_VALIDATION_TIMER)
-        {
-            Trace(1, __LINE__, "IH: Unknown FRONT_ARCH_VALIDATE Event - %d", nTimer);
+        int nTimer = 0;
+        if (!FrontArchValidateTimer(nTimer))
             break;
-        }
         if (Item->FrontBreakCount != Item->FrontUnBreakCount && nTimer == FullLaneTimers::FRONT_MB_TIMER)
         {
             if (Item->MultiBreakType == MULTIPLE_ITEM)
@@ -426,20 +423,13 @@ bool FullLaneItemHandler::NormalItemArchEvent(ItemMotionStr* Item, int nEvent)
             }
             break;
         default:
-            Trace(4, __LINE__,
-                  "IH:REJECT - Item has NOT been validated when in REAR_ARCH  case FullLaneItemHandlerSupport::VALID:ationState "
-                  "- %d",
-                  Item->ValidItem);
-            Item->ValidItem = VSA::INVALID_BREAK_COMBINATION;
-            RejectDecision(Item);
+            RejectUnvalidatedInRearArch(Item);
             break;
         }
         break;
 
     case EvA::REAR_UNBREAK:
-        ++Item->RearUnBreakCount;
-        Item->NewPosition = REAR_BELT;
-        KillItemTimer(&Item->RearArchBlockedTimeoutID);
+        LeaveRearArch(Item);
         switch (Item->ValidItem)
         {
         case VSA::NOT_VALIDATED:

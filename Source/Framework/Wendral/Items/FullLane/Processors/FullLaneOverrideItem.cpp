@@ -115,9 +115,7 @@ void FullLaneItemHandler::Process1OverrideItem(ItemMotionStr* Item)
         OverrideRearBreak(Item);
         break;
     case Ev::REAR_UNBREAK:
-        Item->NewPosition = REAR_BELT;
-        ++Item->RearUnBreakCount;
-        KillItemTimer(&Item->RearArchBlockedTimeoutID);
+        LeaveRearArch(Item);
         break;
     case Ev::BAG_SENSOR_UNBREAK:
         LaneTimer(false, FullLaneTimers::BAG_AREA_SENSOR_TIMER, 0);
