@@ -12,6 +12,8 @@
 #   again in tender mode says what is left to pay), the change paid out in notes and coins;
 #   a second sale whose change the dispensers cannot pay in full (cassette A down to one
 #   note) says what was not paid out;
+# - demo-sale: the shipped Config/Demo/Sale.txt with Config/Demo/Items.txt, as
+#   docs/sample-lane.md shows it: its lines and the board's ledgers;
 # and in each, every total, tender, change and payout adds up against the board's ledgers.
 set -euo pipefail
 lanehost=$1
@@ -28,6 +30,8 @@ cat > "$tree/Items.txt" <<'ITEMS'
 pay 999999999993
 ITEMS
 ready=cmd=READY_NEXT_ITEM_MSG
+# Ledger lines the board must print exactly, where a case knows them.
+ledgers=()
 
 # The first shopper: the $2.49 item bagged, then the transaction ended unpaid with the bag
 # taken out (the scenario's first lines up to the go that takes the bag out).
@@ -211,6 +215,20 @@ SCENARIO
     wait_app "pay: total \$2.49, paid \$10.00, change \$7.51; acceptors disabled, tender mode ended"
     wait_app "error: pay: the lane paid out \$6.51 of \$7.51; \$1.00 could not be paid out: the shopper is owed it"
     ;;
+  demo-sale)
+    cp "$src/Config/Demo/Items.txt" "$tree/Items.txt"
+    start_board "$tree/scenario.txt" < "$src/Config/Demo/Sale.txt"
+    start_lane_on_board --application "$tree/Items.txt"
+    wait_running
+    wait_app "item 036000291469: not in the item file; not sold, aborted"
+    wait_app "item 012345678905: scan, security record and sale record sent (\$1.00; total \$2.00)"
+    wait_app "pay: \$1.00 taken; paid \$1.00 of \$2.00, \$1.00 to pay"
+    wait_app "pay: \$0.25 taken; paid \$1.25 of \$2.00, \$0.75 to pay"
+    wait_app "pay: total \$2.00, paid \$11.25, change \$9.25; acceptors disabled, tender mode ended"
+    wait_app "pay: paid out \$9.25"
+    ledgers=("acceptor ledger: B8:taken C33:taken B24:taken" "coin dispenser ledger: 25"
+             "note dispenser ledger: A A A A B")
+    ;;
   *)
     echo "no case $case_name"
     exit 2
@@ -227,3 +245,6 @@ show_output
 cat "$tree/board.txt"
 ! grep -q "Not Enough Item Buckets\|BARCODE_IGNORED_DUE_TO_DISABLE" "$tree/out.txt" || { echo "the lane held an item or the scanner"; exit 1; }
 python3 "$(dirname "$0")/Money.py" "$tree/out.txt" "$tree/board.txt"
+for ledger in "${ledgers[@]}"; do
+  grep -qx "laneboard: $ledger" "$tree/board.txt" || { echo "not the board's ledger: $ledger"; exit 1; }
+done
