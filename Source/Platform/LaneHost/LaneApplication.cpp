@@ -899,7 +899,7 @@ void LaneApplication::StartPayout()
     }
     m_nPayoutOwed = 0;
     m_nPayingOut = nCents;
-    m_payoutDue = std::chrono::steady_clock::now() + m_payoutWait;
+    m_payoutDue = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_nPayoutWaitMs.load());
     m_fnSay("pay: paying out " + Dollars(nCents));
 }
 
@@ -929,8 +929,7 @@ void LaneApplication::CheckPayoutWait()
     const long nAsked = m_nPayingOut;
     m_nPayingOut = 0;
     m_fnSay("error: pay: the cash machine did not report paying out " + Dollars(nAsked) + " within " +
-            std::to_string(std::chrono::duration_cast<std::chrono::seconds>(m_payoutWait).count()) +
-            " s; what it paid is unknown");
+            std::to_string((m_nPayoutWaitMs.load() + 999) / 1000) + " s; what it paid is unknown");
     StartPayout();
 }
 

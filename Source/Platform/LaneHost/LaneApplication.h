@@ -104,8 +104,9 @@ public:
     // Ends the transaction ("TRANSACTION_COMPLETED_MSG" to the item handler), carried out on
     // the link's thread. Any thread.
     void EndTransaction();
-    // How long a payout waits for the cash machine's report (default 90 s). Before Start.
-    void SetPayoutWait(std::chrono::milliseconds wait) { m_payoutWait = wait; }
+    // How long a payout waits for the cash machine's report (default 90 s), from the next
+    // payout on. Any thread.
+    void SetPayoutWait(std::chrono::milliseconds wait) { m_nPayoutWaitMs = wait.count(); }
 
 private:
     // An item whose sale record went out and whose verdict the lane has not given yet.
@@ -212,7 +213,7 @@ private:
     long m_nPayingOut = 0;
     long m_nPayoutOwed = 0;
     std::chrono::steady_clock::time_point m_payoutDue;
-    std::chrono::milliseconds m_payoutWait{90000};
+    std::atomic<long long> m_nPayoutWaitMs{90000};
 };
 
 } // namespace LaneHostApplication

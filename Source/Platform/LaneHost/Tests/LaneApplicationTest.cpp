@@ -346,4 +346,57 @@ TEST_F(LaneApplicationTest, MarkupInsideAPacketsTextDoesNotCutThePacketShort)
         EXPECT_EQ(std::string::npos, strSaid.find("unreadable")) << strSaid;
 }
 
+// The change is paid out through the cash machine; what its dispensers could not pay is told
+// as owed, a tender after the payment is paid back, and a payout the machine never reports
+// on is told once its wait is over.
+TEST_F(LaneApplicationTest, TheChangeIsPaidOutAndWhatIsNotPaidOutIsTold)
+{
+    m_pApplication->SetPayoutWait(std::chrono::milliseconds(500));
+    ASSERT_TRUE(m_manager.Announce("CashDeviceManager"));
+    ASSERT_TRUE(PayInTenderMode());
+    ASSERT_FALSE(m_manager.ReadUntil(kEnable).empty());
+    ASSERT_TRUE(m_manager.Send(DeviceControlPacket::DEVICE_DATA_RECEIVED_PACKET_ID, "CashAcceptor", "CashCollected", "",
+                               {{"Amount", "1000"}}));
+    const std::vector<std::string> vSent = m_manager.ReadUntil("DEVICE_SEND_DATA_PACKET_ID CashDeviceManager Dispense");
+    ASSERT_FALSE(vSent.empty());
+    EXPECT_EQ("DEVICE_SEND_DATA_PACKET_ID CashDeviceManager Dispense Amount=751", vSent.back());
+    EXPECT_TRUE(WaitSaid("pay: total $2.49, paid $10.00, change $7.51; acceptors disabled, tender mode ended"));
+    ASSERT_TRUE(m_manager.Send(DeviceControlPacket::DEVICE_DATA_RECEIVED_PACKET_ID, "CashDispenser",
+                               "DispenseChangeFailed", "",
+                               {{"RequestedDispenseAmount", "751"}, {"DispensedActual", "651"}}));
+    EXPECT_TRUE(WaitSaid("error: pay: the lane paid out $6.51 of $7.51; $1.00 could not be paid out: the shopper is "
+                         "owed it"));
+
+    ASSERT_TRUE(m_manager.Send(DeviceControlPacket::DEVICE_DATA_RECEIVED_PACKET_ID, "CashAcceptor", "CashCollected", "",
+                               {{"Amount", "100"}}));
+    EXPECT_TRUE(WaitSaid("pay: $1.00 taken after the payment ended; paid back"));
+    EXPECT_EQ("DEVICE_SEND_DATA_PACKET_ID CashDeviceManager Dispense Amount=100",
+              m_manager.ReadUntil("DEVICE_SEND_DATA_PACKET_ID CashDeviceManager Dispense").back());
+    EXPECT_TRUE(WaitSaid("error: pay: the cash machine did not report paying out $1.00 within 1 s; what it paid is "
+                         "unknown"));
+}
+
+// Weight put in the bagging area outside a transaction: the lane waits to be asked for the
+// area's status, so the application asks it and tells the shopper; inside a transaction the
+// lane handles an extra item itself, and asking would clear its bagging area of the bags.
+TEST_F(LaneApplicationTest, AnExtraItemOutsideATransactionHasTheApplicationAskForTheBaggingArea)
+{
+    auto monitor = [](const char* szState) {
+        return std::string("<SecurityMonitor><SecurityMessage>EXTRA_ITEM_DETECTED</SecurityMessage><MeasuredWeight>"
+                           "210</MeasuredWeight><BaseWeight>0</BaseWeight><CurrentState>") +
+               szState + "</CurrentState></SecurityMonitor>";
+    };
+    ASSERT_TRUE(m_manager.Send(DeviceControlPacket::DEVICE_DATA_RECEIVED_PACKET_ID, "ItemHandler", "SecurityMonitorData",
+                               monitor("ACTIVE_TRANS_NO_ITEM").c_str()));
+    for (const std::string& strSent : SentBeforeAMark())
+        EXPECT_NE("DEVICE_SEND_DATA_PACKET_ID ItemHandler REQUEST_SCALE_STATUS", strSent);
+
+    ASSERT_TRUE(m_manager.Send(DeviceControlPacket::DEVICE_DATA_RECEIVED_PACKET_ID, "ItemHandler", "SecurityMonitorData",
+                               monitor("NO_ACTIVE_TRANSACTION").c_str()));
+    EXPECT_EQ("DEVICE_SEND_DATA_PACKET_ID ItemHandler REQUEST_SCALE_STATUS",
+              m_manager.ReadUntil("DEVICE_SEND_DATA_PACKET_ID ItemHandler REQUEST_SCALE_STATUS").back());
+    EXPECT_TRUE(WaitSaid("bagging area: 210 g put in before the first scan; the lane clears its bagging area: scan the "
+                         "item, or take it out"));
+}
+
 } // namespace
