@@ -230,7 +230,6 @@ std::string DescribePacket(const std::string& strDocument)
     return std::string(pPacket->GetPacketID().c_str()) + (strSource.empty() ? "" : " from " + strSource);
 }
 
-
 LaneApplication::LaneApplication(int nPort, std::map<std::string, ItemRecord> items,
                                  std::function<void(const std::string&)> fnSay)
     : m_nPort(nPort), m_items(std::move(items)), m_fnSay(std::move(fnSay))
@@ -494,7 +493,10 @@ void LaneApplication::Handle(const std::string& strDocument)
         return;
     }
     if (strClass == kItemHandlerClass && strCommand == "ITEM_VALID_MSG" && pData != nullptr)
+    {
         HandleVerdict(*pData);
+        return;
+    }
     // The lane takes items: the scanner reads labels.
     if (strClass == kItemHandlerClass && strCommand == "READY_NEXT_ITEM_MSG")
     {
@@ -905,16 +907,23 @@ void LaneApplication::StartPayout()
 
 void LaneApplication::HandlePayoutReport(DeviceControlPacket& control)
 {
-    if (m_nPayingOut <= 0)
-        return;
     char* pEnd = nullptr;
     const std::string strPaid = control.GetCustomPropertyValue("DispensedActual").c_str();
-    long nPaid = std::strtol(strPaid.c_str(), &pEnd, 10);
-    if (strPaid.empty() || *pEnd != '\0' || nPaid < 0)
-        nPaid = 0;
+    const long nPaid = std::strtol(strPaid.c_str(), &pEnd, 10);
+    const bool bReadable = !strPaid.empty() && *pEnd == '\0' && nPaid >= 0;
+    if (m_nPayingOut <= 0)
+    {
+        // A report after its wait ran out: what it tells is still the shopper's.
+        m_fnSay("pay: the cash machine reported late: " + (bReadable ? Dollars(nPaid) : std::string("an unknown amount")) +
+                " paid out of " + Dollars(std::atol(control.GetCustomPropertyValue("RequestedDispenseAmount").c_str())));
+        return;
+    }
     const long nAsked = m_nPayingOut;
     m_nPayingOut = 0;
-    if (control.GetCommand() == "DispenseChangeComplete" && nPaid == nAsked)
+    if (!bReadable)
+        m_fnSay("error: pay: the cash machine's report of paying out " + Dollars(nAsked) +
+                " names no amount paid; what it paid is unknown");
+    else if (control.GetCommand() == "DispenseChangeComplete" && nPaid == nAsked)
         m_fnSay("pay: paid out " + Dollars(nPaid));
     else
         m_fnSay("error: pay: the lane paid out " + Dollars(nPaid) + " of " + Dollars(nAsked) + "; " +

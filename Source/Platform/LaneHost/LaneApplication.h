@@ -124,7 +124,7 @@ private:
 
     void Run();
     bool Connect();
-    // Reads the link until it closes or Stop; false when the link broke.
+    // Reads the link until it closes, breaks or Stop.
     void ReadLink();
     // Starts a new transaction of the capture files (mark point "StartNewTransaction").
     void MarkNewTransaction();

@@ -347,8 +347,8 @@ TEST_F(LaneApplicationTest, MarkupInsideAPacketsTextDoesNotCutThePacketShort)
 }
 
 // The change is paid out through the cash machine; what its dispensers could not pay is told
-// as owed, a tender after the payment is paid back, and a payout the machine never reports
-// on is told once its wait is over.
+// as owed, a tender after the payment is paid back, and a payout the machine does not report
+// on is told once its wait is over, and its late report when it comes.
 TEST_F(LaneApplicationTest, TheChangeIsPaidOutAndWhatIsNotPaidOutIsTold)
 {
     m_pApplication->SetPayoutWait(std::chrono::milliseconds(500));
@@ -374,6 +374,11 @@ TEST_F(LaneApplicationTest, TheChangeIsPaidOutAndWhatIsNotPaidOutIsTold)
               m_manager.ReadUntil("DEVICE_SEND_DATA_PACKET_ID CashDeviceManager Dispense").back());
     EXPECT_TRUE(WaitSaid("error: pay: the cash machine did not report paying out $1.00 within 1 s; what it paid is "
                          "unknown"));
+    // Its report after all is told, not dropped.
+    ASSERT_TRUE(m_manager.Send(DeviceControlPacket::DEVICE_DATA_RECEIVED_PACKET_ID, "CashDispenser",
+                               "DispenseChangeComplete", "",
+                               {{"RequestedDispenseAmount", "100"}, {"DispensedActual", "100"}}));
+    EXPECT_TRUE(WaitSaid("pay: the cash machine reported late: $1.00 paid out of $1.00"));
 }
 
 // Weight put in the bagging area outside a transaction: the lane waits to be asked for the
