@@ -111,11 +111,15 @@ lanehost_pid=$!
 trap '' INT
 trap 'kill -HUP "$lanehost_pid" 2>/dev/null || true' HUP
 while :; do
-  wait "$lanehost_pid"
+  # The shell's own word for a job a signal killed would quote the whole subshell above.
+  { wait "$lanehost_pid"; } 2>/dev/null
   code=$?
   kill -0 "$lanehost_pid" 2>/dev/null || break
 done
 set -e
+if [ "$code" -gt 128 ]; then
+  echo "run.sh: lanehost was killed (signal $((code - 128)), SIG$(kill -l $((code - 128)))); the lane did not stop in order" >&2
+fi
 kill -TERM "$board_pid" 2>/dev/null || true
 wait "$board_pid" 2>/dev/null || true
 exit "$code"

@@ -1,12 +1,33 @@
 #!/usr/bin/env bash
-# Set-up, build, then run every test through ctest. The tests mostly wait (on sockets,
+# Set-up, build (its output in build/build.log), then run every test through ctest. The tests mostly wait (on sockets,
 # timers, child programs), so they run four to a core, at most 32 at once (past that the
 # lanes they start crowd a large machine more than they wait), unless CTEST_PARALLEL_LEVEL
 # says how many.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/setup.sh
-scripts/build.sh
+# The build's own lines go to build/build.log; the terminal gets how far it is, every half
+# minute, and the log's end if it fails.
+mkdir -p build
+log=build/build.log
+echo "test.sh: building the libraries, programs, tests and benchmarks in build/ (the first build takes up to half an hour); its output goes to $log"
+scripts/build.sh > "$log" 2>&1 &
+build_pid=$!
+ticks=0
+while kill -0 "$build_pid" 2>/dev/null; do
+  sleep 1
+  ticks=$((ticks + 1))
+  if [ $((ticks % 30)) -eq 0 ]; then
+    step=$(grep -o '^\[[0-9]*/[0-9]*\]' "$log" | tail -n 1 || true)
+    echo "test.sh: still building (${step:-configuring}, $((ticks / 60)) min $((ticks % 60)) s so far; $log)"
+  fi
+done
+if ! wait "$build_pid"; then
+  tail -n 40 "$log"
+  echo "test.sh: the build failed; its whole output is in $log" >&2
+  exit 1
+fi
+echo "test.sh: built; running the tests"
 cd build
 jobs=$(( $(nproc) * 4 ))
 [ "$jobs" -le 32 ] || jobs=32

@@ -2,8 +2,9 @@
 // own. It serves the board (UsbBoardSim) on a Unix socket, where a lanehost started with
 // libUsbBoardSim.so preloaded and USB_BOARD_SIM_SOCKET naming the socket finds it, then
 // plays the scenario given (the shopper) and keeps serving until SIGINT or SIGTERM; then
-// it prints the commands the scanner got and the acceptors' ledger (each coin or note, by
-// acceptor letter and code, taken or returned). SIGUSR1 lets a waiting "wait-go" line go on. A
+// it prints the commands the scanner got, the acceptors' ledger (each coin or note, by
+// acceptor letter and code, taken or returned) and the dispensers' ledgers (each coin paid
+// out by its value, each note by its cassette). SIGUSR1 lets a waiting "wait-go" line go on. A
 // line that stops the scenario is also told on standard error, with the scenario's file.
 //
 // Usage: laneboard <socket path> [scenario file]
@@ -18,6 +19,8 @@
 #include "ScenarioPlayer.h"
 #include "UsbBoardSim.h"
 #include "UsbBoardSimAcceptors.h"
+#include "UsbBoardSimCoinDispenser.h"
+#include "UsbBoardSimNoteDispenser.h"
 
 namespace
 {
@@ -42,6 +45,20 @@ void SayStopped(const char* szScenario)
     const std::string strWhere =
         g_strLastSaid.compare(0, kPrefix.size(), kPrefix) == 0 ? g_strLastSaid.substr(kPrefix.size()) : g_strLastSaid;
     std::fprintf(stderr, "laneboard: the scenario %s %s (the board keeps serving)\n", szScenario, strWhere.c_str());
+}
+
+// What the dispensers paid out: each coin by its value in cents, each note by its
+// cassette's letter (a note that went to the reject bin marked so).
+void SayDispenserLedgers()
+{
+    std::string strCoins;
+    for (const UsbBoardSim::CoinLedgerEntry& entry : UsbBoardSim::CoinLedger())
+        strCoins += " " + std::to_string(entry.nDenomination);
+    SayLine("coin dispenser ledger:" + strCoins);
+    std::string strNotes;
+    for (const UsbBoardSim::NoteLedgerEntry& entry : UsbBoardSim::NoteLedger())
+        strNotes += std::string(" ") + entry.cLetter + (entry.bRejected ? ":rejected" : "");
+    SayLine("note dispenser ledger:" + strNotes);
 }
 
 } // namespace
@@ -102,6 +119,7 @@ int main(int argc, char** argv)
     for (const UsbBoardSim::AcceptorLedgerEntry& entry : UsbBoardSim::AcceptorLedger())
         strLedger += std::string(" ") + entry.cDevice + std::to_string(entry.uCode) + (entry.bTaken ? ":taken" : ":returned");
     SayLine("acceptor ledger:" + strLedger);
+    SayDispenserLedgers();
     SayLine("signal " + std::to_string(nSignal) + ": the board stops");
     UsbBoardSim::StopServing();
     // The scenario thread may still be in a step; the process ends under it.

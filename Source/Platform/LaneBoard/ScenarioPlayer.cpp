@@ -1,5 +1,6 @@
 #include "ScenarioPlayer.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <sstream>
@@ -8,7 +9,9 @@
 
 #include "UsbBoardSim.h"
 #include "UsbBoardSimAcceptors.h"
+#include "UsbBoardSimCoinDispenser.h"
 #include "UsbBoardSimItems.h"
+#include "UsbBoardSimNoteDispenser.h"
 #include "UsbDeviceIds.h"
 
 namespace LaneBoard
@@ -193,6 +196,15 @@ bool ParseScenarioLine(const std::string& strLine, ScenarioStep& step, std::stri
             return fail(strVerb + " takes an acceptor code (1 to 255)");
         return true;
     }
+    if (strVerb == "cassette")
+    {
+        step.eKind = ScenarioStep::CASSETTE;
+        if (nArgs != 2 || words[1].size() != 1 || words[1][0] < 'A' || words[1][0] > 'H' ||
+            !ReadNumber(words[2], 0, 999, step.nValue))
+            return fail("cassette takes a letter (A to H) and a number of notes (0 to 999)");
+        step.strText = words[1];
+        return true;
+    }
     const int nCash = ParseCashModuleStep(words, step, strError);
     if (nCash != 0)
         return nCash > 0;
@@ -211,6 +223,25 @@ void ScenarioPlayer::PrepareBoard()
     UsbBoardSim::SetBoardAnswer("Z5", "z5DRB");
     UsbBoardSim::SetScaleWeight(ScaleStatus(0, true), 0, kScaleTime, true);
     UsbBoardSim::SetCashAcceptors(true);
+    // The dispensers that pay the change: coins of 25, 10 and 1 cents in tubes of 50, notes
+    // in cassettes A and B of 50 each.
+    UsbBoardSim::SetCoinDispenser(true);
+    UsbBoardSim::SetCoinDispenserSetup(false, "25-10-1", "Ver 3.52");
+    UsbBoardSim::SetNoteDispenser(true);
+    UsbBoardSim::SetNoteCassettes({{'A', 50}, {'B', 50}});
+}
+
+void ScenarioPlayer::FillCassette(const ScenarioStep& step)
+{
+    std::vector<UsbBoardSim::NoteCassette> cassettes = UsbBoardSim::NoteCassettes();
+    const char cLetter = step.strText[0];
+    auto found = std::find_if(cassettes.begin(), cassettes.end(),
+                              [cLetter](const UsbBoardSim::NoteCassette& cassette) { return cassette.cLetter == cLetter; });
+    if (found != cassettes.end())
+        found->nNotes = static_cast<int>(step.nValue);
+    else
+        cassettes.push_back({cLetter, static_cast<int>(step.nValue)});
+    UsbBoardSim::SetNoteCassettes(cassettes);
 }
 
 void ScenarioPlayer::Go()
@@ -307,6 +338,9 @@ bool ScenarioPlayer::Run(const ScenarioStep& step, std::string& strError)
             strError = "the scanner's port is closed";
             return false;
         }
+        return true;
+    case ScenarioStep::CASSETTE:
+        FillCassette(step);
         return true;
     case ScenarioStep::UNPLUG:
         if (m_bUnplugged)

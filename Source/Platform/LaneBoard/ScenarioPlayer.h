@@ -16,6 +16,8 @@
 //   weight <grams> stable|unstable
 //   label <code>                 a label read on the scanner's port (1)
 //   note <code> | coin <code>    a note or coin of that acceptor code (1 to 255)
+//   cassette <letter> <notes>    the note dispenser's cassette of that letter (A to H) holds
+//                                that many notes (0 to 999) from now on
 //   unplug                       the board's cable is pulled: the lane loses the board
 //   replug [seconds]             plugged in again; waits until the lane opened again the
 //                                board ports it had open at the unplug (default 30 s)
@@ -65,6 +67,7 @@ struct ScenarioStep
         LABEL,
         NOTE,
         COIN,
+        CASSETTE,
         UNPLUG,
         REPLUG,
         CASH_SILENT,
@@ -75,9 +78,9 @@ struct ScenarioStep
         CASH_REPEAT
     };
     Kind eKind = NOTHING;
-    long nValue = 0;     // seconds, milliseconds, grams or acceptor code
+    long nValue = 0;     // seconds, milliseconds, grams, acceptor code or notes
     bool bStable = true; // weight
-    std::string strText; // label; the cut of cut-stack, on or off of cash-repeat
+    std::string strText; // label, cassette letter; the cut of cut-stack, on or off of cash-repeat
 };
 
 // False (and strError says why) for a line that is no step.
@@ -104,6 +107,8 @@ private:
     bool Run(const ScenarioStep& step, std::string& strError);
     // The steps of the cash module.
     static bool RunCashModuleStep(const ScenarioStep& step, std::string& strError);
+    // The cassette step: the notes its cassette holds.
+    static void FillCassette(const ScenarioStep& step);
 
     std::function<void(const std::string&)> m_fnSay;
     std::mutex m_goLock;

@@ -2,10 +2,12 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
@@ -22,6 +24,7 @@
 #include "ThesselFactory.h"
 #include "TorvikFactory.h"
 #include "XMLDataWrapper.h"
+#include "XMLStreamSplitter.h"
 
 namespace LaneHostApplication
 {
@@ -36,27 +39,8 @@ constexpr const char* kScannerClass = "Scanner";
 constexpr const char* kCashClass = "CashDeviceManager";
 constexpr int kConnectSeconds = 30;
 
-// The end of the first whole EventPacket element (packets may carry packets); npos while
-// it is not complete.
-size_t FirstDocumentEnd(const std::string& strText)
-{
-    static const std::string kOpen = "<EventPacket";
-    static const std::string kClose = "</EventPacket>";
-    int nDepth = 0;
-    for (size_t nAt = 0; nAt < strText.size(); ++nAt)
-    {
-        if (strText.compare(nAt, kClose.size(), kClose) == 0)
-        {
-            if (--nDepth == 0)
-                return nAt + kClose.size();
-            nAt += kClose.size() - 1;
-        }
-        else if (strText.compare(nAt, kOpen.size(), kOpen) == 0 && nAt + kOpen.size() < strText.size() &&
-                 (strText[nAt + kOpen.size()] == '>' || strText[nAt + kOpen.size()] == ' '))
-            ++nDepth;
-    }
-    return std::string::npos;
-}
+// What the link holds without a whole document before the application gives up on it.
+constexpr size_t kMostPendingBytes = 1 << 20;
 
 // A whole decimal number of grams, at least 0.
 bool ReadGrams(const std::string& strText, int& nGrams)
@@ -229,8 +213,9 @@ std::string DescribePacket(const std::string& strDocument)
                     strLine += std::string(" ") + szField + "=" + strValue.c_str();
             }
         // A tender's amount (in cents) and display; a cash device error's event and key, and
-        // the note it names.
-        for (const char* szProperty : {"Amount", "Display", "ERROR_EVENT", "ErrorKey", "NoteAmount", "NoteDisplay"})
+        // the note it names; a payout's amounts.
+        for (const char* szProperty : {"Amount", "Display", "ERROR_EVENT", "ErrorKey", "NoteAmount", "NoteDisplay",
+                                       "RequestedDispenseAmount", "DispensedActual"})
         {
             const zelkString strValue = pControl->GetCustomPropertyValue(szProperty);
             if (!strValue.empty())
@@ -249,11 +234,16 @@ LaneApplication::LaneApplication(int nPort, std::map<std::string, ItemRecord> it
                                  std::function<void(const std::string&)> fnSay)
     : m_nPort(nPort), m_items(std::move(items)), m_fnSay(std::move(fnSay))
 {
+    if (::pipe2(m_wake, O_CLOEXEC | O_NONBLOCK) != 0)
+        m_wake[0] = m_wake[1] = -1;
 }
 
 LaneApplication::~LaneApplication()
 {
     Stop();
+    for (int nEnd : m_wake)
+        if (nEnd >= 0)
+            ::close(nEnd);
 }
 
 void LaneApplication::Start()
@@ -264,6 +254,8 @@ void LaneApplication::Start()
 void LaneApplication::Stop()
 {
     m_bStop = true;
+    if (m_wake[1] >= 0)
+        (void)!::write(m_wake[1], "s", 1);
     if (m_thread.joinable())
         m_thread.join();
     std::lock_guard<std::mutex> lock(m_sendLock);
@@ -298,23 +290,10 @@ bool LaneApplication::Connect()
 
 void LaneApplication::EndTransaction()
 {
-    {
-        // No cash is taken once the transaction has ended.
-        std::lock_guard<std::mutex> lock(m_acceptLock);
-        m_bEnableWaits = false;
-        if (m_bAccepting.exchange(false) && !SwitchAcceptors(false))
-            SayNotSent("the acceptors' disable");
-    }
-    // The lane then clears its bagging area: asked for the scale's status, it waits until
-    // the bags are out.
-    if (!SendControl(DeviceControlPacket::DEVICE_SEND_DATA_PACKET_ID, kItemHandlerClass,
-                     EventPacket::TRANSACTION_COMPLETED_MSG) ||
-        !SendControl(DeviceControlPacket::DEVICE_SEND_DATA_PACKET_ID, kItemHandlerClass, "REQUEST_SCALE_STATUS"))
-    {
-        SayNotSent("the transaction's end");
-        return;
-    }
-    m_fnSay("transaction completed sent");
+    m_bEndAsked = true;
+    // Without the wake-up the link's thread still finds it within its second of waiting.
+    if (m_wake[1] >= 0)
+        (void)!::write(m_wake[1], "e", 1);
 }
 
 void LaneApplication::MarkNewTransaction()
@@ -357,7 +336,7 @@ bool LaneApplication::SendDocument(const std::string& strDocument)
 }
 
 bool LaneApplication::SendControl(const char* szId, const char* szClass, const char* szCommand,
-                                  const std::string& strData)
+                                  const std::string& strData, const char* szAmount)
 {
     std::unique_ptr<DeviceControlPacket> pPacket(
         ThesselFactory::GetThesselFactory()->GetDeviceControlPacket(szClass, szId, kSource, false));
@@ -367,6 +346,8 @@ bool LaneApplication::SendControl(const char* szId, const char* szClass, const c
     pPacket->SetCommand(szCommand);
     if (!strData.empty())
         pPacket->SetData(strData.c_str());
+    if (szAmount != nullptr)
+        pPacket->AddCustomProperty("Amount", szAmount);
     return SendPacket(*pPacket);
 }
 
@@ -397,28 +378,61 @@ void LaneApplication::Run()
     // Every device announces itself to the manager, which passes the notices on to us.
     if (!SendControl(DeviceControlPacket::DEVICE_NOTIFY_PACKET_ID, ""))
         SayNotSent("the request that every device announce itself");
+    ReadLink();
+}
+
+void LaneApplication::ReadLink()
+{
     std::string strBuffer;
     while (!m_bStop)
     {
-        pollfd poller{m_nSocket, POLLIN, 0};
-        const int nReady = ::poll(&poller, 1, 200);
+        pollfd pollers[2] = {{m_nSocket, POLLIN, 0}, {m_wake[0], POLLIN, 0}};
+        // A payout's report is looked for at least once a second.
+        const int nReady = ::poll(pollers, m_wake[0] >= 0 ? 2 : 1, 1000);
         if (nReady < 0 && errno != EINTR)
             break;
-        if (nReady <= 0)
+        if (nReady > 0 && (pollers[1].revents & POLLIN) != 0)
+        {
+            char drain[64];
+            while (::read(m_wake[0], drain, sizeof(drain)) > 0)
+            {
+            }
+        }
+        if (m_bEndAsked.exchange(false))
+            CarryOutTransactionEnd();
+        CheckPayoutWait();
+        if (nReady <= 0 || (pollers[0].revents & (POLLIN | POLLHUP | POLLERR)) == 0)
             continue;
         char buffer[8192];
         const ssize_t n = ::recv(m_nSocket, buffer, sizeof(buffer), 0);
+        if (n < 0 && errno == EINTR)
+            continue;
         if (n <= 0)
         {
             m_fnSay("the device manager closed the link");
             return;
         }
         strBuffer.append(buffer, static_cast<size_t>(n));
-        for (size_t nEnd; (nEnd = FirstDocumentEnd(strBuffer)) != std::string::npos;)
+        for (;;)
         {
-            const std::string strDocument = strBuffer.substr(0, nEnd);
-            strBuffer.erase(0, nEnd);
-            Handle(strDocument);
+            size_t nLength = 0;
+            const XMLStreamSplitter::Result eSplit = XMLStreamSplitter::FirstDocument(strBuffer, nLength);
+            if (eSplit == XMLStreamSplitter::Result::Whole)
+            {
+                const std::string strDocument = strBuffer.substr(0, nLength);
+                strBuffer.erase(0, nLength);
+                Handle(strDocument);
+                continue;
+            }
+            if (eSplit == XMLStreamSplitter::Result::Malformed || strBuffer.size() > kMostPendingBytes)
+            {
+                // Where the next document would start is unknown: what came is dropped.
+                m_fnSay("error: the device manager sent " + std::to_string(strBuffer.size()) + " bytes that " +
+                        (eSplit == XMLStreamSplitter::Result::Malformed ? "are no XML document" : "end no document") +
+                        "; dropped");
+                strBuffer.clear();
+            }
+            break;
         }
     }
 }
@@ -435,6 +449,10 @@ void LaneApplication::Handle(const std::string& strDocument)
         return;
     const std::string strId = pControl->GetPacketID().c_str();
     const std::string strClass = pControl->GetDeviceClass().c_str();
+    const std::string strCommand = pControl->GetCommand().c_str();
+    XMLDataWrapper* pData = pControl->GetContainedDataPtr();
+    if (pData != nullptr && !pData->Loaded())
+        pData = nullptr;
     if (strId == DeviceControlPacket::DEVICE_NOTIFY_PACKET_ID)
     {
         if (strClass == kMasterClass && !m_bMasterAsked)
@@ -453,51 +471,69 @@ void LaneApplication::Handle(const std::string& strDocument)
             m_bOpened = true;
             // The status request first: once another thread has registered for the item
             // handler's messages (the lane's audio client), only registered threads get them.
-            // Out of start-up the lane clears its bagging area once asked for the scale's status.
+            // Out of start-up the lane clears its bagging area once asked for the scale's
+            // status; the transaction starts once it is clear.
             if (!SendControl(DeviceControlPacket::DEVICE_REQUEST_STATUS_PACKET_ID, kItemHandlerClass) ||
                 !SendEvent("OPEN_LANE_INIT") ||
-                !SendControl(DeviceControlPacket::DEVICE_SEND_DATA_PACKET_ID, kItemHandlerClass, "REQUEST_SCALE_STATUS") ||
-                !SendControl(DeviceControlPacket::DEVICE_SEND_DATA_PACKET_ID, kItemHandlerClass,
-                             EventPacket::TRANSACTION_STARTED_MSG))
-                SayNotSent("the lane's opening and the transaction's start");
+                !SendControl(DeviceControlPacket::DEVICE_SEND_DATA_PACKET_ID, kItemHandlerClass, "REQUEST_SCALE_STATUS"))
+                SayNotSent("the lane's opening");
             else
-                MarkNewTransaction();
+                m_bStartWaits = true;
         }
         return;
     }
-    // The lane takes items (or again, once an extra item is gone): the scanner reads labels.
-    XMLDataWrapper* pMonitor = pControl->GetContainedDataPtr();
-    const bool bCorrected = pControl->GetCommand() == "SecurityMonitorData" && pMonitor != nullptr &&
-                            pMonitor->Loaded() &&
-                            pMonitor->GetDataStr("//SecurityMessage", TRUE) == "EXTRA_ITEM_CORRECTED";
-    if (strClass == kItemHandlerClass && (pControl->GetCommand() == "READY_NEXT_ITEM_MSG" || bCorrected))
+    if (strClass == kItemHandlerClass && strId == DeviceControlPacket::DEVICE_ERROR_PACKET_ID && pData != nullptr)
+    {
+        HandleItemError(pData->GetDataStr("//ErrorKey", TRUE).c_str());
+        return;
+    }
+    if (strClass == kItemHandlerClass && strCommand == "SecurityMonitorData" && pData != nullptr)
+    {
+        HandleBaggingArea(*pData);
+        return;
+    }
+    if (strClass == kItemHandlerClass && strCommand == "ITEM_VALID_MSG" && pData != nullptr)
+    {
+        HandleVerdict(*pData);
+        return;
+    }
+    // The lane takes items: the scanner reads labels.
+    if (strClass == kItemHandlerClass && strCommand == "READY_NEXT_ITEM_MSG")
     {
         if (!SendControl(DeviceControlPacket::DEVICE_ENABLE_PACKET_ID, kScannerClass))
             SayNotSent("the scanner's enable");
         return;
     }
-    if (strId == DeviceControlPacket::DEVICE_DATA_RECEIVED_PACKET_ID)
-        HandleTender(*pControl);
-    if (strId == DeviceControlPacket::DEVICE_ERROR_PACKET_ID && pControl->GetCommand() == "CashDeviceContainsErrors")
+    if (strId == DeviceControlPacket::DEVICE_ERROR_PACKET_ID && strCommand == "CashDeviceContainsErrors")
+    {
         ReportCashDeviceError(*pControl);
+        return;
+    }
     if (strId == DeviceControlPacket::DEVICE_STATUS_UPDATE_PACKET_ID)
-        HearAcceptorsAnswered(pControl->GetCommand().c_str());
-    if (strClass == kScannerClass && pControl->GetCommand() == "BARCODE_IGNORED_DUE_TO_DISABLE")
+    {
+        HearAcceptorsAnswered(strCommand);
+        return;
+    }
+    if (strId != DeviceControlPacket::DEVICE_DATA_RECEIVED_PACKET_ID)
+        return;
+    if (strCommand == "DispenseChangeComplete" || strCommand == "DispenseChangeFailed")
+    {
+        HandlePayoutReport(*pControl);
+        return;
+    }
+    HandleTender(*pControl);
+    if (strClass == kScannerClass && strCommand == "BARCODE_IGNORED_DUE_TO_DISABLE")
     {
         TellLabelIgnored();
         return;
     }
-    if (strClass == kScannerClass && strId == DeviceControlPacket::DEVICE_DATA_RECEIVED_PACKET_ID)
+    if (strClass == kScannerClass && pData != nullptr)
     {
-        XMLDataWrapper* pData = pControl->GetContainedDataPtr();
-        if (pData != nullptr && pData->Loaded())
-        {
-            // A bar code read as such, or a code the scanner passes on as keyed.
-            zelkString strLabel = pData->GetDataStr("//ScanDataLabel", TRUE);
-            if (strLabel.empty())
-                strLabel = pData->GetDataStr("//KeyedItemID", TRUE);
-            AnswerScan(strLabel.c_str());
-        }
+        // A bar code read as such, or a code the scanner passes on as keyed.
+        zelkString strLabel = pData->GetDataStr("//ScanDataLabel", TRUE);
+        if (strLabel.empty())
+            strLabel = pData->GetDataStr("//KeyedItemID", TRUE);
+        AnswerScan(strLabel.c_str());
     }
 }
 
@@ -506,6 +542,127 @@ void LaneApplication::TellLabelIgnored()
     // The shopper's label is not lost unsaid: nothing was sold, and the shopper scans again.
     m_fnSay("scan: a label was read while the lane takes no items: nothing sold; the shopper is asked to scan it "
             "again once the lane is ready");
+}
+
+void LaneApplication::StartLaneTransaction()
+{
+    m_bStartWaits = false;
+    if (!SendControl(DeviceControlPacket::DEVICE_SEND_DATA_PACKET_ID, kItemHandlerClass,
+                     EventPacket::TRANSACTION_STARTED_MSG))
+    {
+        SayNotSent("the transaction's start");
+        return;
+    }
+    MarkNewTransaction();
+    m_fnSay("transaction started");
+}
+
+void LaneApplication::CarryOutTransactionEnd()
+{
+    // No cash is taken once the transaction has ended.
+    m_bEnableWaits = false;
+    if (m_eTender != Tender::NONE && !LeaveTenderMode())
+        SayNotSent("the acceptors' disable or tender mode's end");
+    if (m_nTotal > 0 || m_nPaid > 0)
+    {
+        std::string strDropped = "transaction ended unpaid: " + Dollars(m_nTotal - m_nPaid) + " not charged";
+        if (m_nPaid > 0)
+            strDropped += "; the " + Dollars(m_nPaid) + " paid is paid back";
+        m_fnSay(strDropped);
+    }
+    const long nPaidBack = m_nPaid;
+    m_nTotal = 0;
+    m_nPaid = 0;
+    m_openItems.clear();
+    // The lane then clears its bagging area: asked for the scale's status, it waits until
+    // the bags are out; the next transaction starts then.
+    if (!SendControl(DeviceControlPacket::DEVICE_SEND_DATA_PACKET_ID, kItemHandlerClass,
+                     EventPacket::TRANSACTION_COMPLETED_MSG) ||
+        !SendControl(DeviceControlPacket::DEVICE_SEND_DATA_PACKET_ID, kItemHandlerClass, "REQUEST_SCALE_STATUS"))
+        SayNotSent("the transaction's end");
+    else
+    {
+        m_bStartWaits = true;
+        m_fnSay("transaction completed sent");
+    }
+    if (nPaidBack > 0)
+        PayOut(nPaidBack, "paid back");
+}
+
+void LaneApplication::HandleBaggingArea(XMLDataWrapper& monitor)
+{
+    const std::string strMessage = monitor.GetDataStr("//SecurityMessage", TRUE).c_str();
+    const std::string strWeight = monitor.GetDataStr("//MeasuredWeight", TRUE).c_str();
+    if (strMessage == "EXTRA_ITEM_CORRECTED")
+    {
+        // The extra item is gone: the lane takes items again.
+        if (!SendControl(DeviceControlPacket::DEVICE_ENABLE_PACKET_ID, kScannerClass))
+            SayNotSent("the scanner's enable");
+        return;
+    }
+    if (strMessage == "EXTRA_ITEM_DETECTED" && monitor.GetDataStr("//CurrentState", TRUE) == "NO_ACTIVE_TRANSACTION")
+    {
+        // Outside a transaction the lane clears its bagging area and waits to be asked for
+        // its status; it then reports it until the area is clear.
+        if (!SendControl(DeviceControlPacket::DEVICE_SEND_DATA_PACKET_ID, kItemHandlerClass, "REQUEST_SCALE_STATUS"))
+        {
+            SayNotSent("the request to clear the bagging area");
+            return;
+        }
+        m_fnSay("bagging area: " + strWeight + " g put in before the first scan; the lane clears its bagging area: "
+                "scan the item, or take it out");
+        return;
+    }
+    if (strMessage == "SCALE_NOT_ZERO" && monitor.GetDataStr("//CurrentState", TRUE) == "CLEARING_BAGGING_AREA")
+    {
+        // Told once for each weight the lane reports.
+        if (strWeight != m_strClearingWeight)
+            m_fnSay("bagging area: take out what lies in it (" + strWeight + " g); the lane takes items once it is empty");
+        m_strClearingWeight = strWeight;
+        return;
+    }
+    if (strMessage == "SCALE_ZERO")
+    {
+        m_strClearingWeight.clear();
+        if (m_bStartWaits)
+        {
+            m_fnSay("bagging area clear");
+            StartLaneTransaction();
+        }
+    }
+}
+
+void LaneApplication::HandleVerdict(XMLDataWrapper& log)
+{
+    const std::string strRequest = log.GetDataStr("//RequestID", TRUE).c_str();
+    const std::string strStatus = log.GetDataStr("//ValidationStatus", TRUE).c_str();
+    const auto found = std::find_if(m_openItems.begin(), m_openItems.end(),
+                                    [&](const OpenItem& item) { return item.strLabel == strRequest; });
+    if (found == m_openItems.end())
+        return;
+    const OpenItem item = *found;
+    m_openItems.erase(found);
+    if (strStatus.compare(0, 6, "REJECT") == 0)
+        Uncharge(item, "rejected by the lane (" + strStatus + ")");
+}
+
+void LaneApplication::HandleItemError(const std::string& strKey)
+{
+    // The lane takes one item at a time and refuses a scan as it comes: the refusal is the
+    // one of the item answered last. Its records, sent after, are refused too (they name
+    // no item of the lane) and change nothing more.
+    if (strKey != "ITEM_ACTIVATION_NOT_ALLOWED" || m_openItems.empty())
+        return;
+    const OpenItem item = m_openItems.back();
+    m_openItems.pop_back();
+    Uncharge(item, "refused by the lane (" + strKey + ")");
+}
+
+void LaneApplication::Uncharge(const OpenItem& item, const std::string& strWhy)
+{
+    m_nTotal -= item.nPriceCents;
+    m_fnSay("item " + item.strLabel + ": " + strWhy + "; not charged (total " + Dollars(m_nTotal) +
+            "); it may be scanned again");
 }
 
 void LaneApplication::AnswerScan(const std::string& strLabel)
@@ -521,6 +678,10 @@ void LaneApplication::AnswerScan(const std::string& strLabel)
         Pay();
         return;
     }
+    // The shopper's first scan starts the transaction if the lane has not reported its
+    // bagging area clear yet.
+    if (m_bStartWaits)
+        StartLaneTransaction();
     if (!SendControl(DeviceControlPacket::DEVICE_SEND_DATA_PACKET_ID, kItemHandlerClass, "ITEM_SCANNED_MSG",
                      "<PurchaseRequest><RequestID>" + strLabel + "</RequestID><TarviaItemEntry/></PurchaseRequest>"))
     {
@@ -530,6 +691,7 @@ void LaneApplication::AnswerScan(const std::string& strLabel)
     if (found == m_items.end())
     {
         // As the host application does with an item it will not sell: the lane drops it.
+        m_openItems.push_back({strLabel, 0});
         if (!SendControl(DeviceControlPacket::DEVICE_SEND_DATA_PACKET_ID, kItemHandlerClass, "ABORT_ITEM_MSG",
                          "<PurchaseRequest><RequestID>" + strLabel + "</RequestID></PurchaseRequest>"))
         {
@@ -552,20 +714,35 @@ void LaneApplication::AnswerScan(const std::string& strLabel)
                          "</ExtendedPrice><Quantity>1</Quantity></LineItem></AddItemResponse>"))
     {
         SayNotSent("item " + strLabel + ": its security record or sale record");
+        // The lane holds the item without its sale record: the item handler refuses it, and
+        // it is not charged.
+        m_openItems.push_back({strLabel, 0});
         return;
     }
     m_nTotal += found->second.nPriceCents;
+    m_openItems.push_back({strLabel, found->second.nPriceCents});
     m_fnSay("item " + strLabel + ": scan, security record and sale record sent (" +
             Dollars(found->second.nPriceCents) + "; total " + Dollars(m_nTotal) + ")");
 }
 
 void LaneApplication::Pay()
 {
+    if (m_eTender != Tender::NONE)
+    {
+        m_fnSay("pay: already in tender mode; " + Dollars(m_nTotal - m_nPaid) + " to pay");
+        return;
+    }
+    if (m_nTotal <= 0)
+    {
+        m_fnSay("pay: nothing to pay (total " + Dollars(m_nTotal) + "); tender mode not entered");
+        return;
+    }
     if (!SendControl(DeviceControlPacket::DEVICE_SEND_DATA_PACKET_ID, kItemHandlerClass, "START_TENDER_MODE"))
     {
         SayNotSent("the request for tender mode");
         return;
     }
+    m_eTender = Tender::ASKED;
     m_fnSay("pay: total " + Dollars(m_nTotal) + "; tender mode asked");
 }
 
@@ -575,21 +752,32 @@ bool LaneApplication::SwitchAcceptors(bool bOn)
                        bOn ? "EnableAcceptor" : "DisableAcceptor");
 }
 
+bool LaneApplication::LeaveTenderMode()
+{
+    m_eTender = Tender::NONE;
+    m_bEnableWaits = false;
+    const bool bWasAccepting = m_bAccepting;
+    m_bAccepting = false;
+    return (!bWasAccepting || SwitchAcceptors(false)) &&
+           SendControl(DeviceControlPacket::DEVICE_SEND_DATA_PACKET_ID, kItemHandlerClass, "STOP_TENDER_MODE");
+}
+
 void LaneApplication::HandleTender(DeviceControlPacket& control)
 {
     const std::string strCommand = control.GetCommand().c_str();
     if (strCommand == "START_TENDER_RESPONSE")
     {
+        if (m_eTender != Tender::ASKED)
+            return;
         XMLDataWrapper* pData = control.GetContainedDataPtr();
         if (pData == nullptr || !pData->Loaded() || pData->GetDataStr("//ValidStartMode", TRUE) != "true")
         {
+            m_eTender = Tender::NONE;
             m_fnSay("pay: tender mode refused; no cash taken");
             return;
         }
-        {
-            std::lock_guard<std::mutex> lock(m_acceptLock);
-            m_bEnableWaits = true;
-        }
+        m_eTender = Tender::GRANTED;
+        m_bEnableWaits = true;
         if (!m_bCashKnown)
             m_fnSay("pay: tender mode; the acceptors are enabled once the cash machine has announced itself");
         EnableAcceptorsIfAsked();
@@ -608,9 +796,8 @@ void LaneApplication::HandleTender(DeviceControlPacket& control)
     if (!m_bAccepting)
     {
         // Taken while the acceptors were being disabled: the shopper's money is theirs.
-        m_nChange += nAmount;
-        m_fnSay("pay: " + Dollars(nAmount) + " taken after the payment ended; credited to the change, now " +
-                Dollars(m_nChange));
+        m_fnSay("pay: " + Dollars(nAmount) + " taken after the payment ended; paid back");
+        PayOut(nAmount, "paid back");
         return;
     }
     m_nPaid += nAmount;
@@ -625,7 +812,6 @@ void LaneApplication::HandleTender(DeviceControlPacket& control)
 
 void LaneApplication::EnableAcceptorsIfAsked()
 {
-    std::lock_guard<std::mutex> lock(m_acceptLock);
     if (!m_bEnableWaits || !m_bCashKnown)
         return;
     m_bEnableWaits = false;
@@ -672,21 +858,88 @@ void LaneApplication::ReportCashDeviceError(DeviceControlPacket& control)
 
 void LaneApplication::EndPayment()
 {
-    std::lock_guard<std::mutex> lock(m_acceptLock);
-    m_bAccepting = false;
-    m_nChange = m_nPaid - m_nTotal;
+    const long nChange = m_nPaid - m_nTotal;
     const std::string strPaid =
-        "total " + Dollars(m_nTotal) + ", paid " + Dollars(m_nPaid) + ", change " + Dollars(m_nChange);
+        "total " + Dollars(m_nTotal) + ", paid " + Dollars(m_nPaid) + ", change " + Dollars(nChange);
     // The next sale starts from nothing.
     m_nTotal = 0;
     m_nPaid = 0;
-    if (!SwitchAcceptors(false) ||
-        !SendControl(DeviceControlPacket::DEVICE_SEND_DATA_PACKET_ID, kItemHandlerClass, "STOP_TENDER_MODE"))
-    {
+    m_openItems.clear();
+    if (!LeaveTenderMode())
         m_fnSay("error: pay: " + strPaid + ", but the acceptors' disable or tender mode's end was not sent");
+    else
+        m_fnSay("pay: " + strPaid + "; acceptors disabled, tender mode ended");
+    if (nChange > 0)
+        PayOut(nChange, "change");
+}
+
+void LaneApplication::PayOut(long nCents, const std::string& strWhat)
+{
+    m_nPayoutOwed += nCents;
+    if (m_nPayingOut > 0)
+    {
+        m_fnSay("pay: " + strWhat + " " + Dollars(nCents) + " is paid out after the payout in progress");
         return;
     }
-    m_fnSay("pay: " + strPaid + "; acceptors disabled, tender mode ended");
+    StartPayout();
+}
+
+void LaneApplication::StartPayout()
+{
+    const long nCents = m_nPayoutOwed;
+    if (nCents <= 0)
+        return;
+    if (!m_bCashKnown ||
+        !SendControl(DeviceControlPacket::DEVICE_SEND_DATA_PACKET_ID, kCashClass, "Dispense", "",
+                     std::to_string(nCents).c_str()))
+    {
+        m_nPayoutOwed = 0;
+        m_fnSay("error: pay: " + Dollars(nCents) + " to pay out was not sent to the cash machine (" +
+                (m_bCashKnown ? "no link to the device manager" : "the cash machine has not announced itself") +
+                "); the shopper is owed " + Dollars(nCents));
+        return;
+    }
+    m_nPayoutOwed = 0;
+    m_nPayingOut = nCents;
+    m_payoutDue = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_nPayoutWaitMs.load());
+    m_fnSay("pay: paying out " + Dollars(nCents));
+}
+
+void LaneApplication::HandlePayoutReport(DeviceControlPacket& control)
+{
+    char* pEnd = nullptr;
+    const std::string strPaid = control.GetCustomPropertyValue("DispensedActual").c_str();
+    const long nPaid = std::strtol(strPaid.c_str(), &pEnd, 10);
+    const bool bReadable = !strPaid.empty() && *pEnd == '\0' && nPaid >= 0;
+    if (m_nPayingOut <= 0)
+    {
+        // A report after its wait ran out: what it tells is still the shopper's.
+        m_fnSay("pay: the cash machine reported late: " + (bReadable ? Dollars(nPaid) : std::string("an unknown amount")) +
+                " paid out of " + Dollars(std::atol(control.GetCustomPropertyValue("RequestedDispenseAmount").c_str())));
+        return;
+    }
+    const long nAsked = m_nPayingOut;
+    m_nPayingOut = 0;
+    if (!bReadable)
+        m_fnSay("error: pay: the cash machine's report of paying out " + Dollars(nAsked) +
+                " names no amount paid; what it paid is unknown");
+    else if (control.GetCommand() == "DispenseChangeComplete" && nPaid == nAsked)
+        m_fnSay("pay: paid out " + Dollars(nPaid));
+    else
+        m_fnSay("error: pay: the lane paid out " + Dollars(nPaid) + " of " + Dollars(nAsked) + "; " +
+                Dollars(nAsked - nPaid) + " could not be paid out: the shopper is owed it");
+    StartPayout();
+}
+
+void LaneApplication::CheckPayoutWait()
+{
+    if (m_nPayingOut <= 0 || std::chrono::steady_clock::now() < m_payoutDue)
+        return;
+    const long nAsked = m_nPayingOut;
+    m_nPayingOut = 0;
+    m_fnSay("error: pay: the cash machine did not report paying out " + Dollars(nAsked) + " within " +
+            std::to_string((m_nPayoutWaitMs.load() + 999) / 1000) + " s; what it paid is unknown");
+    StartPayout();
 }
 
 } // namespace LaneHostApplication

@@ -1,42 +1,57 @@
 // LaneApplication: the stand-in for the lane application in lanehost, a client of the
 // device manager's link like the host application. It asks the manager for the lane's
 // devices, opens the lane once the item handler is known (the lane is open from then on),
-// asks the cash-port master and the handler for their status, starts the transaction (and
-// ends it when told: lanehost passes SIGUSR1 on), enables
-// the scanner whenever the lane takes items (ready for the next item, an extra item gone), and
-// answers each label the scanner reads with the item's scan, its security record and its
-// sale record from the item file. Each packet the lane sends it is printed as one line.
+// asks the cash-port master and the handler for their status and asks the lane to clear its
+// bagging area; once the lane reports the area clear it starts the transaction (it ends it
+// when told: lanehost passes SIGUSR1 on, and the next starts once the bags are out). It
+// enables the scanner whenever the lane takes items (ready for the next item, an extra item
+// gone), and answers each label the scanner reads with the item's scan, its security record
+// and its sale record from the item file. Each packet the lane sends it is printed as one
+// line.
 //
 // A label that is no item of the item file is answered as the host application answers an
 // item it will not sell: "ABORT_ITEM_MSG" for its request id, so the lane rejects it and
 // takes the next item.
 //
+// The sale: each sale record's price is added to the total when it is sent; an item the
+// lane refuses ("ITEM_ACTIVATION_NOT_ALLOWED") or rejects (a "REJECT_..." validation) is
+// taken out of it again, and the shopper may scan it again. The transaction's end drops
+// what was not paid (and pays back what was) and starts the next sale from nothing.
+//
+// Weight put in the bagging area outside a transaction makes the lane clear its area: the
+// application asks it for the area's status, as the lane waits for, and tells the shopper
+// to take it out (or scan it: the lane then takes it as the item's weight).
+//
 // Paying: a label the item file names as the pay button is the shopper asking to pay the
-// total of the items sold since the last payment (their sale records' prices). The
-// application asks the lane for tender mode ("START_TENDER_MODE") and, once granted,
-// enables the cash machine's acceptors ("EnableAcceptor" to "CashDeviceManager"; said
-// enabled once the machine tells "CashAcceptorsEnabled"), or, while
-// the cash machine has not yet announced itself (a loaded lane's cash thread may still be
-// starting), as soon as it has: the device manager refuses a packet for a device it does
-// not know yet, and the shopper's note would find the acceptors off. Each
-// tender ("CashCollected") is added to the amount paid; once that reaches the total, the
-// acceptors are disabled and tender mode ends ("STOP_TENDER_MODE"), with the total, the
-// amount paid and the change told, so the shopper may scan on. A tender that arrives after
-// that (taken as the acceptors were disabled) is credited to the change, never dropped.
-// The transaction's end disables acceptors still enabled. A cash device's error is told: a
-// note the lane could not credit (stacked or returned unreported) with its amount, a cash
-// module that does not answer.
+// total (a sale of $0.00 has nothing to pay; a second press in tender mode says what is
+// left to pay). The application asks the lane for tender mode ("START_TENDER_MODE") and,
+// once granted, enables the cash machine's acceptors ("EnableAcceptor" to
+// "CashDeviceManager"; said enabled once the machine tells "CashAcceptorsEnabled"), or,
+// while the cash machine has not yet announced itself (a loaded lane's cash thread may
+// still be starting), as soon as it has: the device manager refuses
+// a packet for a device it does not know yet, and the shopper's note would find the
+// acceptors off. Each tender ("CashCollected") is added to the amount paid; once that
+// reaches the total, the acceptors are disabled and tender mode ends ("STOP_TENDER_MODE"),
+// with the total, the amount paid and the change told, so the shopper may scan on. The
+// change is paid out through the cash machine's dispensers ("Dispense" with the amount in
+// cents) and what they paid is told from the machine's report; what they could not pay,
+// or a report that does not come in time, is told as an error. A tender that arrives after
+// the payment ended (taken as the acceptors were disabled) is paid back the same way, never
+// dropped. The transaction's end disables acceptors still enabled. A cash device's error is
+// told: a note the lane could not credit (stacked or returned unreported) with its amount, a
+// cash module that does not answer.
 //
 // Item file: one item a line, "<id> <type> <min>-<max>[,<min>-<max>...] <price>" (the
 // price in dollars, "1.25" or "3"), or "pay <id>" for the pay button's label; '#' starts a
 // comment. A line it cannot read is printed as an error and left out: a scan of that item
 // is answered as an unknown item's.
 //
-// Threads: one thread of its own reads the link and answers; Stop joins it; EndTransaction
-// may come from any thread.
+// Threads: one thread of its own reads the link, answers and keeps the sale; Stop joins it;
+// EndTransaction may come from any thread and is carried out on the link's thread.
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -47,6 +62,7 @@
 
 class DeviceControlPacket;
 class EventPacket;
+class XMLDataWrapper;
 
 namespace LaneHostApplication
 {
@@ -85,12 +101,31 @@ public:
 
     void Start();
     void Stop();
-    // Ends the transaction ("TRANSACTION_COMPLETED_MSG" to the item handler). Any thread.
+    // Ends the transaction ("TRANSACTION_COMPLETED_MSG" to the item handler), carried out on
+    // the link's thread. Any thread.
     void EndTransaction();
+    // How long a payout waits for the cash machine's report (default 90 s), from the next
+    // payout on. Any thread.
+    void SetPayoutWait(std::chrono::milliseconds wait) { m_nPayoutWaitMs = wait.count(); }
 
 private:
+    // An item whose sale record went out and whose verdict the lane has not given yet.
+    struct OpenItem
+    {
+        std::string strLabel;
+        long nPriceCents = 0;
+    };
+    enum class Tender
+    {
+        NONE,
+        ASKED,
+        GRANTED
+    };
+
     void Run();
     bool Connect();
+    // Reads the link until it closes, breaks or Stop.
+    void ReadLink();
     // Starts a new transaction of the capture files (mark point "StartNewTransaction").
     void MarkNewTransaction();
     // Says that a packet (or a group of them) did not reach the device manager.
@@ -98,13 +133,25 @@ private:
     bool SendDocument(const std::string& strDocument);
     bool SendPacket(EventPacket& packet);
     bool SendControl(const char* szId, const char* szClass, const char* szCommand = "",
-                     const std::string& strData = "");
+                     const std::string& strData = "", const char* szAmount = nullptr);
     bool SendEvent(const char* szId);
     void Handle(const std::string& strDocument);
     void AnswerScan(const std::string& strLabel);
     // A label the lane read while its scanner was disabled ("BARCODE_IGNORED_DUE_TO_DISABLE"):
     // the shopper is told to scan it again.
     void TellLabelIgnored();
+
+    // The lane's transaction: started once the lane reports its bagging area clear after
+    // the opening or the last end (or at the first scan before that), ended when told.
+    void StartLaneTransaction();
+    void CarryOutTransactionEnd();
+    // The lane's messages about its bagging area and its items.
+    void HandleBaggingArea(XMLDataWrapper& monitor);
+    void HandleVerdict(XMLDataWrapper& log);
+    void HandleItemError(const std::string& strKey);
+    // An item taken out of the sale again; the rest of the total told.
+    void Uncharge(const OpenItem& item, const std::string& strWhy);
+
     // The shopper pays: tender mode asked.
     void Pay();
     // Granted tender mode enables the acceptors; tenders are added up, and the one that
@@ -122,31 +169,51 @@ private:
     // A cash device's error: a note the lane could not credit is told with its amount, a
     // module that does not answer as such.
     void ReportCashDeviceError(DeviceControlPacket& control);
+    // Leaves tender mode: the acceptors off, "STOP_TENDER_MODE". False when not sent.
+    bool LeaveTenderMode();
+    // Pays nCents out of the dispensers (after the payout in progress, if one is).
+    void PayOut(long nCents, const std::string& strWhat);
+    void StartPayout();
+    void HandlePayoutReport(DeviceControlPacket& control);
+    // A payout whose report did not come within its wait is told as an error.
+    void CheckPayoutWait();
 
     int m_nPort;
     std::map<std::string, ItemRecord> m_items;
     std::function<void(const std::string&)> m_fnSay;
     std::thread m_thread;
     std::atomic<bool> m_bStop{false};
-    // Guards m_nSocket and each document's send: the link's thread and EndTransaction send.
+    // The link's thread is woken through it: Stop, EndTransaction.
+    int m_wake[2] = {-1, -1};
+    std::atomic<bool> m_bEndAsked{false};
+    // Guards m_nSocket, which Stop reads.
     std::mutex m_sendLock;
     int m_nSocket = -1;
+    // The rest is the link thread's.
     bool m_bOpened = false;
     bool m_bMasterAsked = false;
-    // The cash machine has announced itself (link thread only).
+    // The cash machine has announced itself.
     bool m_bCashKnown = false;
-    // Guards the acceptors' state below together with the enable or disable sent for it:
-    // the link's thread and EndTransaction change it.
-    std::mutex m_acceptLock;
+    // The lane's transaction waits for the bagging area to be clear to start.
+    bool m_bStartWaits = false;
+    // The weight last told to be taken out of the bagging area being cleared.
+    std::string m_strClearingWeight;
+    Tender m_eTender = Tender::NONE;
     // Tender mode was granted and the acceptors are not enabled yet.
     bool m_bEnableWaits = false;
-    // The acceptors were enabled and not yet disabled; EndTransaction reads it.
-    std::atomic<bool> m_bAccepting{false};
-    // In cents: the sale records sent since the last payment ended, and what that payment
-    // has taken so far; the change of the last payment ended.
+    // The acceptors were enabled and not yet disabled.
+    bool m_bAccepting = false;
+    // In cents: the sale records sent since the sale began (less the items refused), and
+    // what its payment has taken so far.
     long m_nTotal = 0;
     long m_nPaid = 0;
-    long m_nChange = 0;
+    std::vector<OpenItem> m_openItems;
+    // Payouts: the one the cash machine is paying (0: none), what is owed after it, and
+    // when its report is due.
+    long m_nPayingOut = 0;
+    long m_nPayoutOwed = 0;
+    std::chrono::steady_clock::time_point m_payoutDue;
+    std::atomic<long long> m_nPayoutWaitMs{90000};
 };
 
 } // namespace LaneHostApplication

@@ -293,21 +293,23 @@ std::uint64_t SayStartupErrors(bool bConsoleLog)
     return nErrors;
 }
 
-// The errors from the nTold-th to before the nErrors-th, as they come after the block: those
-// among the first kept notes are shown, the others only counted.
+// The errors from the nTold-th to before the nErrors-th, as they come after the block (the lane
+// runs: a thread that loads its table late, or an error of a sale): those among the first kept
+// notes are shown, the others only counted. They do not change the exit code, unless the lane
+// then ends by itself.
 void SayMoreErrors(std::uint64_t nTold, std::uint64_t nErrors, bool bConsoleLog)
 {
     const std::uint64_t nMore = nErrors - nTold;
     const std::uint64_t nKept = CaptureSupport::KEPT_ERROR_NOTES;
     const std::uint64_t nShown = nTold < nKept ? std::min(nErrors, nKept) - nTold : 0;
     if (nShown == 0)
-        Say("lanehost: the start-up logged %llu more error%s (only the first %llu are shown here);\n",
+        Say("lanehost: the running lane logged %llu more error%s (only the first %llu are shown here);\n",
             static_cast<unsigned long long>(nMore), nMore == 1 ? "" : "s", static_cast<unsigned long long>(nKept));
     else if (nShown == nMore)
-        Say("lanehost: the start-up logged %llu more error%s:\n", static_cast<unsigned long long>(nMore),
+        Say("lanehost: the running lane logged %llu more error%s:\n", static_cast<unsigned long long>(nMore),
             nMore == 1 ? "" : "s");
     else
-        Say("lanehost: the start-up logged %llu more errors; the first %llu of them:\n",
+        Say("lanehost: the running lane logged %llu more errors; the first %llu of them:\n",
             static_cast<unsigned long long>(nMore), static_cast<unsigned long long>(nShown));
     SayErrorNotes(nTold, nErrors, "  ");
     SayWhereErrorsAre("  ", bConsoleLog);

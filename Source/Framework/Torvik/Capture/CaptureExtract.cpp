@@ -377,7 +377,23 @@ void CaptureThread::RotateBackups(const zelkString& strBackup)
     const std::string strBase = SupportFunc::GetPlatformPath(strBackup.c_str()).c_str();
     auto Older = [&](int n) { return fs::path(strBase + "." + std::to_string(n)); };
     std::error_code error;
-    fs::remove_all(Older(m_nBackupsKept - 1), error);
+    // Every older backup past the count goes, also those a larger count kept before.
+    const fs::path base(strBase);
+    const std::string strPrefix = base.filename().string() + ".";
+    std::vector<fs::path> vPast;
+    for (fs::directory_iterator it(base.parent_path(), error), end; !error && it != end; it.increment(error))
+    {
+        const std::string strName = it->path().filename().string();
+        if (strName.size() > strPrefix.size() && strName.compare(0, strPrefix.size(), strPrefix) == 0 &&
+            strName.size() - strPrefix.size() <= 9 &&
+            strName.find_first_not_of("0123456789", strPrefix.size()) == std::string::npos &&
+            std::stol(strName.substr(strPrefix.size())) >= m_nBackupsKept - 1)
+            vPast.push_back(it->path());
+    }
+    for (const fs::path& past : vPast)
+        fs::remove_all(past, error);
+    if (m_nBackupsKept < 2)
+        return;
     for (int n = m_nBackupsKept - 2; n >= 1; --n)
         if (fs::exists(Older(n), error))
             fs::rename(Older(n), Older(n + 1), error);
@@ -402,8 +418,7 @@ void CaptureThread::BackupCapture()
         if (vFiles.empty() && !SupportFunc::FileExists("..\\Capture\\MemoryManagerError.log"))
             return;
         SupportFunc::CreateDirectory("..\\Capture");
-        if (m_nBackupsKept > 1)
-            RotateBackups(strBackup);
+        RotateBackups(strBackup);
         SupportFunc::CreateDirectory(strBackup);
         SupportFunc::DeleteFilesWithWildcards(strBackup + "\\*.*");
         std::set<std::string> copied;

@@ -60,6 +60,9 @@ public:
     bool Overlay(zelkString strOverlayString) override;
     // Empties the value lists and fills them again against the tracker's definitions.
     bool Reload(ValueLookupBase* pRefLookup) override;
+    // The option files of the load list, in load order: a refused value of an option one of
+    // them holds is named with the last such file (its value comes from there). Any thread.
+    static void SetOptionFiles(const std::vector<zelkString>& files);
     zelkString GetLastError() override;
     // True when the option is defined with the type "XMLData".
     bool IsValueXMLData(const zelkString& sKeyName) override;

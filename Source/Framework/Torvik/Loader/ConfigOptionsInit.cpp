@@ -1,5 +1,6 @@
 // ConfigOptions: filling the store against the option definitions: values and defaults,
 // linked-option overrides and implicit options.
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <mutex>
@@ -14,6 +15,7 @@
 #include "ConfigOptionsCapture.h"
 #include "ConfigTracker.h"
 #include "ConfigurationDefinitionType.h"
+#include "FrameworkLoader.h"
 #include "LinkedOptionListType.h"
 #include "LinkedOptionType.h"
 #include "OptionValueChecks.h"
@@ -46,6 +48,24 @@ bool FormatTargetQuery(const zelkString& sTargetValueQuery, const zelkString& sV
 
 // A refused option value is reported once per process on standard error (the store is
 // filled more than once while the framework loads).
+std::mutex g_optionFilesLock;
+std::vector<zelkString> g_optionFiles;
+
+// The last option file of the load list that holds the option; empty when none does (its
+// value came from the option database or a default).
+std::string OptionFileOf(const zelkString& sName)
+{
+    std::lock_guard<std::mutex> lock(g_optionFilesLock);
+    for (auto it = g_optionFiles.rbegin(); it != g_optionFiles.rend(); ++it)
+    {
+        const std::string strPath = FrameworkLoader::OptionFilePath(*it);
+        const std::vector<std::string> names = FrameworkLoader::OptionNamesInFile(strPath);
+        if (std::find(names.begin(), names.end(), sName.c_str()) != names.end())
+            return strPath;
+    }
+    return std::string();
+}
+
 void ReportRefusedValue(const zelkString& sName, const zelkString& strText)
 {
     static std::mutex s_lock;
@@ -57,6 +77,12 @@ void ReportRefusedValue(const zelkString& sName, const zelkString& strText)
 }
 
 } // namespace
+
+void ConfigOptions::SetOptionFiles(const std::vector<zelkString>& files)
+{
+    std::lock_guard<std::mutex> lock(g_optionFilesLock);
+    g_optionFiles = files;
+}
 
 bool ConfigOptions::Initialize(zelkString strInitializeString, ValueLookupBase* pRefLookup)
 {
@@ -207,9 +233,15 @@ void ConfigOptions::TakeStringValue(OptionsConfigDefType* pDef, const zelkString
         OptionValueChecks::Refuse(pDef, strValue, strWritten, refusal);
     const zelkString strDefault = pDef->GetDefaultValue();
     zelkString strText;
-    strText.Format("Option %s: the value '%s' (%s) %s; its default '%s' stands.", sName.c_str(),
-                   OptionValueChecks::Shown(strWritten).c_str(), strSource.c_str(), refusal.sWhy.c_str(),
-                   OptionValueChecks::Shown(strDefault).c_str());
+    const std::string strFile = OptionFileOf(sName);
+    if (!strFile.empty())
+        strText.Format("Option %s in %s: the value '%s' %s; its default '%s' stands.", sName.c_str(), strFile.c_str(),
+                       OptionValueChecks::Shown(strWritten).c_str(), refusal.sWhy.c_str(),
+                       OptionValueChecks::Shown(strDefault).c_str());
+    else
+        strText.Format("Option %s: the value '%s' (%s) %s; its default '%s' stands.", sName.c_str(),
+                       OptionValueChecks::Shown(strWritten).c_str(), strSource.c_str(), refusal.sWhy.c_str(),
+                       OptionValueChecks::Shown(strDefault).c_str());
     AddStartupMessage("%s", strText.c_str());
     ReportRefusedValue(sName, strText);
     m_RefusedList.setValue(sName, RefusedValue{strValue, strWritten, strSource, refusal.sMsg, refusal.sDetail});

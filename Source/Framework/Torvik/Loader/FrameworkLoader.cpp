@@ -147,6 +147,7 @@ bool FrameworkLoader::LoadOptions(bool bReload, bool bForceAllFeaturesEnabled, c
         std::vector<zelkString> fileList;
         if (!LoadConfigFileList(D + "\\..\\Shared\\TarviaConfigurationLoadList.dat", fileList))
             std::puts("Error loading config file list!!!");
+        ConfigOptions::SetOptionFiles(fileList);
         for (const zelkString& strFile : fileList)
         {
             // A listed file that is not there leaves its options at what the others and the

@@ -178,6 +178,11 @@ private:
     void ReportUndefinedOptionNames(const std::vector<zelkString>& files);
 
 public:
+    // An option file of the load list as the operator is told it: its platform path, with
+    // no "." or ".." steps.
+    static std::string OptionFilePath(const zelkString& strFile);
+    // The option names of an option file, in file order; none for a file that cannot be read.
+    static std::vector<std::string> OptionNamesInFile(const std::string& strPath);
     // The defined name nearest to strName when it is a slip of a few letters; empty
     // otherwise.
     static std::string NearestOptionName(const std::string& strName, const std::vector<std::string>& defined);

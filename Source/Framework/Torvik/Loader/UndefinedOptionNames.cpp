@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <set>
@@ -41,8 +42,14 @@ size_t Distance(const std::string& a, const std::string& b)
     return row[b.size()];
 }
 
-// The option names of an option file, in file order.
-std::vector<std::string> NamesInFile(const std::string& strPath)
+} // namespace
+
+std::string FrameworkLoader::OptionFilePath(const zelkString& strFile)
+{
+    return std::filesystem::path(SupportFunc::GetPlatformPath(strFile.c_str()).c_str()).lexically_normal().string();
+}
+
+std::vector<std::string> FrameworkLoader::OptionNamesInFile(const std::string& strPath)
 {
     std::ifstream in(strPath, std::ios::binary);
     std::stringstream text;
@@ -54,8 +61,6 @@ std::vector<std::string> NamesInFile(const std::string& strPath)
         names.push_back((*it)[1].str());
     return names;
 }
-
-} // namespace
 
 std::string FrameworkLoader::NearestOptionName(const std::string& strName, const std::vector<std::string>& defined)
 {
@@ -92,8 +97,8 @@ void FrameworkLoader::ReportUndefinedOptionNames(const std::vector<zelkString>& 
     std::set<std::string> told;
     for (const zelkString& strFile : files)
     {
-        const std::string strPath = SupportFunc::GetPlatformPath(strFile.c_str()).c_str();
-        for (const std::string& strName : NamesInFile(strPath))
+        const std::string strPath = OptionFilePath(strFile);
+        for (const std::string& strName : OptionNamesInFile(strPath))
         {
             if (undefined.count(strName) == 0 || !told.insert(strPath + "\n" + strName).second)
                 continue;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ScenarioPlayer.h"
+#include "UsbBoardSimNoteDispenser.h"
 #include "UsbBoardSim.h"
 #include "UsbDeviceIds.h"
 #include "UsbBoardSimAcceptors.h"
@@ -48,6 +49,8 @@ TEST(ScenarioLineTest, StepsAreReadWithTheirValues)
         {"label 0123456789012", ScenarioStep::LABEL, 0, true, "0123456789012"},
         {"note 3", ScenarioStep::NOTE, 3, true, ""},
         {"coin 255", ScenarioStep::COIN, 255, true, ""},
+        {"cassette A 0", ScenarioStep::CASSETTE, 0, true, "A"},
+        {"cassette H 999", ScenarioStep::CASSETTE, 999, true, "H"},
         {"unplug", ScenarioStep::UNPLUG, 0, true, ""},
         {"replug", ScenarioStep::REPLUG, 30, true, ""},
         {"replug 5", ScenarioStep::REPLUG, 5, true, ""},
@@ -95,6 +98,11 @@ TEST(ScenarioLineTest, LinesThatAreNoStepAreRefusedWithAReason)
         {"label 0123456789012345678901234567890123456789012345678", "label takes"},
         {"note 0", "note takes"},
         {"coin 256", "coin takes"},
+        {"cassette A", "cassette takes"},
+        {"cassette I 5", "cassette takes"},
+        {"cassette a 5", "cassette takes"},
+        {"cassette AB 5", "cassette takes"},
+        {"cassette A 1000", "cassette takes"},
         {"unplug now", "unplug takes nothing"},
         {"replug 0", "replug takes"},
         {"cash-silent 3", "cash-silent takes nothing"},
@@ -305,6 +313,25 @@ TEST(ScenarioPlayerTest, UnplugAndReplugOutOfTurnOrNotTakenBackByTheLaneStopTheS
         ASSERT_FALSE(said.empty());
         EXPECT_EQ(std::string(test.szSaid) + ": the scenario stops here", said.back()) << test.szScenario;
     }
+}
+
+// A cassette step fills that cassette of the note dispenser and leaves the others; a letter
+// the dispenser has no cassette for gets one.
+TEST(ScenarioPlayerTest, ACassetteStepSetsTheNotesOfThatCassette)
+{
+    UsbBoardSim::Reset();
+    UsbBoardSim::SetNoteCassettes({{'A', 50}, {'B', 50}});
+    LaneBoard::ScenarioPlayer player([](const std::string&) {});
+    std::istringstream scenario("cassette B 3\ncassette C 7\n");
+    EXPECT_EQ(0, player.Play(scenario));
+    const std::vector<UsbBoardSim::NoteCassette> cassettes = UsbBoardSim::NoteCassettes();
+    ASSERT_EQ(3u, cassettes.size());
+    EXPECT_EQ('A', cassettes[0].cLetter);
+    EXPECT_EQ(50, cassettes[0].nNotes);
+    EXPECT_EQ('B', cassettes[1].cLetter);
+    EXPECT_EQ(3, cassettes[1].nNotes);
+    EXPECT_EQ('C', cassettes[2].cLetter);
+    EXPECT_EQ(7, cassettes[2].nNotes);
 }
 
 TEST(ScenarioPlayerTest, AWholeScenarioSaysItPlayed)

@@ -14,7 +14,8 @@
 #               number: each row named by table and key; the lane runs on the others
 #   definitions a cut option-definition document: the start fails naming file and line
 #   backups     "BackupsKept" of the capture configuration reading "lots" (0): named with the
-#               default that stands
+#               default that stands, and the backups of earlier starts (kept by 5) go: one
+#               start's backup is kept, as told
 #   names       option names no definition holds (a misspelt "HostLinkPrt", a made-up
 #               "Zebra"): each named with its file, the misspelt one with the defined name
 #               nearest to it; kept as implicit options, and the port stays the option's own
@@ -47,7 +48,7 @@ case $case_name in
     grep -q banana "$tree/Shared/Personalizations/StoreOptions.xml"
     start_lanehost --db-options
     wait_running
-    expect "Option EnableDebugCapture: the value 'banana'"
+    expect "Option EnableDebugCapture in $tree/Shared/Personalizations/StoreOptions.xml: the value 'banana'"
     expect "is neither a true nor a false word; its default 'false' stands."
     [ "$(grep -c "Option EnableDebugCapture" "$tree/out.txt")" -eq 1 ] || { show_output; echo "reported twice"; exit 1; }
     ;;
@@ -75,8 +76,8 @@ case $case_name in
     wait_block
     for entry in "${cases[@]}"; do
       IFS='|' read -r name value why default <<<"$entry"
-      # The source is the option level of LaneOptions.xml.
-      expect "Option $name: the value '$value' (Base) $why; its default '$default' stands."
+      # Named with the file that gave the value, as an undefined name is.
+      expect "Option $name in $options: the value '$value' $why; its default '$default' stands."
     done
     # The terminal names the port that stands, listened on or held by another.
     grep -qE "^  host link: 127.0.0.1 port 48059 \(option HostLinkPort\)|HostLink cannot listen on 127.0.0.1 port 48059: " \
@@ -88,7 +89,7 @@ case $case_name in
     grep -q BOGUS_SECURITY "$options"
     start_lanehost --db-options
     wait_running
-    expect "Option SecurityMode: the value 'BOGUS_SECURITY' (Base) is not one of the values it takes (FULL_SECURITY, CUSTOMER_SPEED_MODE, CASHIER_SPEED_MODE); its default 'FULL_SECURITY' stands."
+    expect "Option SecurityMode in $options: the value 'BOGUS_SECURITY' is not one of the values it takes (FULL_SECURITY, CUSTOMER_SPEED_MODE, CASHIER_SPEED_MODE); its default 'FULL_SECURITY' stands."
     [ "$(grep -c "Option SecurityMode" "$tree/out.txt")" -eq 1 ] || { show_output; echo "reported twice"; exit 1; }
     # The shipped words are taken without a word.
     ! grep -q "is not one of the values it takes" <<<"$(grep -v "Option SecurityMode" "$tree/out.txt")" \
@@ -119,9 +120,17 @@ case $case_name in
   backups)
     sed -i 's|<BackupsKept>5</BackupsKept>|<BackupsKept>lots</BackupsKept>|' "$tree/Config/Lane/CaptureConfig.xml"
     grep -q "<BackupsKept>lots" "$tree/Config/Lane/CaptureConfig.xml"
+    # The starts before kept five; the last run left its trace.
+    for backup in BackupConfig BackupConfig.1 BackupConfig.2 BackupConfig.3 BackupConfig.4; do
+      mkdir -p "$tree/Capture/$backup"
+      echo "<Capture/>" > "$tree/Capture/$backup/Trace_00_00.xml"
+    done
+    echo "<Capture/>" > "$tree/Capture/Trace_00_00.xml"
     start_lanehost --db-options
     wait_running
     wait_for_line "Capture configuration: BackupsKept reads as 0, not a whole number of 1 or more; its default 1 is used (one start's backup is kept)."
+    backups=$(cd "$tree/Capture" && ls -d BackupConfig* | tr '\n' ' ')
+    [ "$backups" = "BackupConfig " ] || { show_output; echo "backups kept: $backups"; exit 1; }
     ;;
   definitions)
     head -n 8 "$src/Config/Lane/ConfigDefinition.xml" > "$tree/Config/Lane/ConfigDefinition.xml"

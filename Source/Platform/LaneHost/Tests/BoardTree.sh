@@ -72,3 +72,13 @@ app_has() {
 wait_app() {
   wait_until "the application did not get: $1 (${2:-1})" app_has "$1" "${2:-1}"
 }
+
+# SIGTERM to lanehost, which must end with exit 0; then the board program is stopped and
+# its ledgers are in board.txt.
+stop_lane_and_board() {
+  kill -TERM "$pid"
+  wait_ended 400
+  [ "$code" -eq 0 ] || { show_output; echo "lanehost ended with $code"; exit 1; }
+  kill -TERM "$board_pid"
+  wait "$board_pid" || true
+}

@@ -28,6 +28,7 @@ using LaneHostApplication::ItemRecord;
 using LaneHostApplication::LaneApplication;
 
 const char* const kPayLabel = "999999999993";
+const char* const kItemLabel = "036000291452";
 
 // The manager's end of the link: listens on a port the system picks and trades whole
 // EventPacket documents with the one application it accepts.
@@ -65,8 +66,9 @@ public:
 
     // A control packet as the lane sends it: from that device, with the command, data and
     // properties.
-    bool Send(const char* szId, const char* szClass, const char* szCommand = "", const char* szData = "",
-              const std::vector<std::pair<const char*, const char*>>& vProperties = {})
+    static std::string Document(const char* szId, const char* szClass, const char* szCommand = "",
+                                const char* szData = "",
+                                const std::vector<std::pair<const char*, const char*>>& vProperties = {})
     {
         std::unique_ptr<DeviceControlPacket> pPacket(
             ThesselFactory::GetThesselFactory()->GetDeviceControlPacket(szClass, szId, "Lane", false));
@@ -77,14 +79,22 @@ public:
         for (const auto& property : vProperties)
             pPacket->AddCustomProperty(property.first, property.second);
         std::unique_ptr<XMLDataWrapper> pDocument(pPacket->DumpEventPacket());
-        const std::string strText(pDocument->GetContainedXML(TRUE, true).c_str());
+        return pDocument->GetContainedXML(TRUE, true).c_str();
+    }
+    bool Send(const char* szId, const char* szClass, const char* szCommand = "", const char* szData = "",
+              const std::vector<std::pair<const char*, const char*>>& vProperties = {})
+    {
+        return SendText(Document(szId, szClass, szCommand, szData, vProperties));
+    }
+    bool SendText(const std::string& strText)
+    {
         return ::send(m_nConnection, strText.data(), strText.size(), MSG_NOSIGNAL) ==
                static_cast<ssize_t>(strText.size());
     }
     bool Announce(const char* szClass) { return Send(DeviceControlPacket::DEVICE_NOTIFY_PACKET_ID, szClass); }
 
-    // The next document from the application as "<packet id> <class> <command>"; empty when
-    // none came within 10 s.
+    // The next document from the application as "<packet id> <class> <command>" (and
+    // " Amount=<cents>" when it carries an amount); empty when none came within 10 s.
     std::string Next()
     {
         for (;;)
@@ -130,8 +140,9 @@ private:
             pDocument->GetDataStr("//EventPacket/FrameworkClassType", TRUE) != "DeviceControlPacket" ||
             !pControl->LoadEventPacket(pDocument.get()))
             return "event";
+        const std::string strAmount = pControl->GetCustomPropertyValue("Amount").c_str();
         return std::string(pControl->GetPacketID().c_str()) + " " + pControl->GetDeviceClass().c_str() + " " +
-               pControl->GetCommand().c_str();
+               pControl->GetCommand().c_str() + (strAmount.empty() ? "" : " Amount=" + strAmount);
     }
 
     int m_nListener = -1;
@@ -150,6 +161,7 @@ protected:
         ASSERT_NE(0, m_manager.Port());
         std::map<std::string, ItemRecord> items;
         items[kPayLabel].bPay = true;
+        items[kItemLabel] = {"NORMAL", {{100, 120}}, 249, false};
         m_pApplication.reset(new LaneApplication(m_manager.Port(), items, [this](const std::string& strLine) {
             std::lock_guard<std::mutex> lock(m_sayLock);
             m_vSaid.push_back(strLine);
@@ -166,12 +178,20 @@ protected:
             m_pApplication->Stop();
     }
 
-    // The shopper scans the pay button and the lane grants tender mode; true once the
-    // application has had the grant.
+    // The scanner reads strLabel.
+    bool Scanned(const std::string& strLabel)
+    {
+        const std::string strScan = "<ScanData><ScanDataLabel>" + strLabel + "</ScanDataLabel></ScanData>";
+        return m_manager.Send(DeviceControlPacket::DEVICE_DATA_RECEIVED_PACKET_ID, "Scanner", "", strScan.c_str());
+    }
+
+    // The shopper scans the item ($2.49), then the pay button, and the lane grants tender
+    // mode; true once the application has had the grant.
     bool PayInTenderMode()
     {
-        const std::string strScan = std::string("<ScanData><ScanDataLabel>") + kPayLabel + "</ScanDataLabel></ScanData>";
-        if (!m_manager.Send(DeviceControlPacket::DEVICE_DATA_RECEIVED_PACKET_ID, "Scanner", "", strScan.c_str()))
+        if (!Scanned(kItemLabel) ||
+            m_manager.ReadUntil("DEVICE_SEND_DATA_PACKET_ID ItemHandler POS_ITEM_RECEIVED_MSG").empty() ||
+            !Scanned(kPayLabel))
             return false;
         if (m_manager.ReadUntil("DEVICE_SEND_DATA_PACKET_ID ItemHandler START_TENDER_MODE").empty())
             return false;
@@ -302,6 +322,86 @@ TEST_F(LaneApplicationTest, ATransactionEndedWhileTheEnableWaitsEnablesNothingLa
     ASSERT_TRUE(m_manager.Announce("CashDeviceManager"));
     for (const std::string& strSent : SentBeforeAMark())
         EXPECT_NE(kEnable, strSent);
+}
+
+// Markup inside a packet's text (a CDATA section and a comment holding the end of a
+// packet, an attribute value holding '>') is text: the packet is read whole, and the one
+// after it too.
+TEST_F(LaneApplicationTest, MarkupInsideAPacketsTextDoesNotCutThePacketShort)
+{
+    const std::string strScan = std::string("<ScanData><ScanDataLabel>") + kItemLabel + "</ScanDataLabel></ScanData>";
+    std::string strText = ScriptedManager::Document(DeviceControlPacket::DEVICE_DATA_RECEIVED_PACKET_ID, "Scanner", "",
+                                                    strScan.c_str());
+    const size_t nAt = strText.find("</ScanDataLabel>");
+    ASSERT_NE(std::string::npos, nAt) << strText;
+    strText.insert(nAt + 16, "<Note Seen=\"a > b\"><![CDATA[</EventPacket><EventPacket>]]></Note>"
+                             "<!-- </EventPacket> -->");
+    ASSERT_TRUE(m_manager.SendText(strText + ScriptedManager::Document(DeviceControlPacket::DEVICE_DATA_RECEIVED_PACKET_ID,
+                                                                       "ItemHandler", "READY_NEXT_ITEM_MSG")));
+    EXPECT_TRUE(WaitSaid(std::string("DEVICE_DATA_RECEIVED_PACKET_ID Scanner/Scanner ScanDataLabel=") + kItemLabel));
+    EXPECT_TRUE(WaitSaid(std::string("item ") + kItemLabel + ": scan, security record and sale record sent ($2.49; total $2.49)"));
+    EXPECT_TRUE(WaitSaid("DEVICE_DATA_RECEIVED_PACKET_ID ItemHandler/ItemHandler cmd=READY_NEXT_ITEM_MSG"));
+    std::lock_guard<std::mutex> lock(m_sayLock);
+    for (const std::string& strSaid : m_vSaid)
+        EXPECT_EQ(std::string::npos, strSaid.find("unreadable")) << strSaid;
+}
+
+// The change is paid out through the cash machine; what its dispensers could not pay is told
+// as owed, a tender after the payment is paid back, and a payout the machine does not report
+// on is told once its wait is over, and its late report when it comes.
+TEST_F(LaneApplicationTest, TheChangeIsPaidOutAndWhatIsNotPaidOutIsTold)
+{
+    m_pApplication->SetPayoutWait(std::chrono::milliseconds(500));
+    ASSERT_TRUE(m_manager.Announce("CashDeviceManager"));
+    ASSERT_TRUE(PayInTenderMode());
+    ASSERT_FALSE(m_manager.ReadUntil(kEnable).empty());
+    ASSERT_TRUE(m_manager.Send(DeviceControlPacket::DEVICE_DATA_RECEIVED_PACKET_ID, "CashAcceptor", "CashCollected", "",
+                               {{"Amount", "1000"}}));
+    const std::vector<std::string> vSent = m_manager.ReadUntil("DEVICE_SEND_DATA_PACKET_ID CashDeviceManager Dispense");
+    ASSERT_FALSE(vSent.empty());
+    EXPECT_EQ("DEVICE_SEND_DATA_PACKET_ID CashDeviceManager Dispense Amount=751", vSent.back());
+    EXPECT_TRUE(WaitSaid("pay: total $2.49, paid $10.00, change $7.51; acceptors disabled, tender mode ended"));
+    ASSERT_TRUE(m_manager.Send(DeviceControlPacket::DEVICE_DATA_RECEIVED_PACKET_ID, "CashDispenser",
+                               "DispenseChangeFailed", "",
+                               {{"RequestedDispenseAmount", "751"}, {"DispensedActual", "651"}}));
+    EXPECT_TRUE(WaitSaid("error: pay: the lane paid out $6.51 of $7.51; $1.00 could not be paid out: the shopper is "
+                         "owed it"));
+
+    ASSERT_TRUE(m_manager.Send(DeviceControlPacket::DEVICE_DATA_RECEIVED_PACKET_ID, "CashAcceptor", "CashCollected", "",
+                               {{"Amount", "100"}}));
+    EXPECT_TRUE(WaitSaid("pay: $1.00 taken after the payment ended; paid back"));
+    EXPECT_EQ("DEVICE_SEND_DATA_PACKET_ID CashDeviceManager Dispense Amount=100",
+              m_manager.ReadUntil("DEVICE_SEND_DATA_PACKET_ID CashDeviceManager Dispense").back());
+    EXPECT_TRUE(WaitSaid("error: pay: the cash machine did not report paying out $1.00 within 1 s; what it paid is "
+                         "unknown"));
+    // Its report after all is told, not dropped.
+    ASSERT_TRUE(m_manager.Send(DeviceControlPacket::DEVICE_DATA_RECEIVED_PACKET_ID, "CashDispenser",
+                               "DispenseChangeComplete", "",
+                               {{"RequestedDispenseAmount", "100"}, {"DispensedActual", "100"}}));
+    EXPECT_TRUE(WaitSaid("pay: the cash machine reported late: $1.00 paid out of $1.00"));
+}
+
+// Weight put in the bagging area outside a transaction: the lane waits to be asked for the
+// area's status, so the application asks it and tells the shopper; inside a transaction the
+// lane handles an extra item itself, and asking would clear its bagging area of the bags.
+TEST_F(LaneApplicationTest, AnExtraItemOutsideATransactionHasTheApplicationAskForTheBaggingArea)
+{
+    auto monitor = [](const char* szState) {
+        return std::string("<SecurityMonitor><SecurityMessage>EXTRA_ITEM_DETECTED</SecurityMessage><MeasuredWeight>"
+                           "210</MeasuredWeight><BaseWeight>0</BaseWeight><CurrentState>") +
+               szState + "</CurrentState></SecurityMonitor>";
+    };
+    ASSERT_TRUE(m_manager.Send(DeviceControlPacket::DEVICE_DATA_RECEIVED_PACKET_ID, "ItemHandler", "SecurityMonitorData",
+                               monitor("ACTIVE_TRANS_NO_ITEM").c_str()));
+    for (const std::string& strSent : SentBeforeAMark())
+        EXPECT_NE("DEVICE_SEND_DATA_PACKET_ID ItemHandler REQUEST_SCALE_STATUS", strSent);
+
+    ASSERT_TRUE(m_manager.Send(DeviceControlPacket::DEVICE_DATA_RECEIVED_PACKET_ID, "ItemHandler", "SecurityMonitorData",
+                               monitor("NO_ACTIVE_TRANSACTION").c_str()));
+    EXPECT_EQ("DEVICE_SEND_DATA_PACKET_ID ItemHandler REQUEST_SCALE_STATUS",
+              m_manager.ReadUntil("DEVICE_SEND_DATA_PACKET_ID ItemHandler REQUEST_SCALE_STATUS").back());
+    EXPECT_TRUE(WaitSaid("bagging area: 210 g put in before the first scan; the lane clears its bagging area: scan the "
+                         "item, or take it out"));
 }
 
 } // namespace

@@ -34,9 +34,9 @@ wait_ended_or_told() {
   for _ in $(seq 1 300); do
     # All seven told, each heading with its lines: errors that come together are told under one
     # heading, so the headings' counts are added up rather than one form of heading awaited.
-    [ "$(sed -n 's/^lanehost: the start-up logged \([0-9]*\) more error.*/\1/p' "$tree/out.txt" |
+    [ "$(sed -n 's/^lanehost: the running lane logged \([0-9]*\) more error.*/\1/p' "$tree/out.txt" |
          awk '{ n += $1 } END { print n + 0 }')" -ge 7 ] &&
-      [ "$(grep -c "^lanehost: the start-up logged" "$tree/out.txt")" -eq "$(grep -c "^  all of them:" "$tree/out.txt")" ] &&
+      [ "$(grep -c "^lanehost: the running lane logged" "$tree/out.txt")" -eq "$(grep -c "^  all of them:" "$tree/out.txt")" ] &&
       return 0
     sleep 0.1
   done
@@ -53,7 +53,7 @@ import re, sys
 lines = open(sys.argv[1]).read().splitlines()
 told = 0
 for i, line in enumerate(lines):
-    m = re.match(r"lanehost: the start-up logged (\d+) more errors?(.*)", line)
+    m = re.match(r"lanehost: the running lane logged (\d+) more errors?(.*)", line)
     if not m:
         continue
     n = int(m.group(1))

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The board's cash module at fault while the shopper pays a $10 note on the mini lane, one
-# case each ($5), played by the board program's cash steps; the application stand-in must
+# The board's cash module at fault while the shopper pays a $10 note for a $2.49 item on the
+# mini lane, one case each ($5), played by the board program's cash steps; the application stand-in must
 # hear what became of the note, and the board's ledger must agree:
 #   lost-report-unplug   the note stacked, its stacked report lost and the board pulled:
 #                        back, the lane tells the application of the note with its amount
@@ -21,11 +21,16 @@ case_name=$5
 . "$(dirname "$0")/BoardTree.sh"
 
 cat > "$tree/Items.txt" <<'ITEMS'
+036000291452 NORMAL 100-120 2.49
 pay 999999999993
 ITEMS
 pay_start='wait-open
 wait-go
 # The lane reports it takes items before its scanner is enabled.
+wait-scanner-on
+label 08A036000291452
+weight 110 stable
+wait-go
 wait-scanner-on'
 case "$case_name" in
   lost-report-unplug)
@@ -68,6 +73,8 @@ start_lane_on_board --application "$tree/Items.txt"
 wait_running
 wait_app "cmd=READY_NEXT_ITEM_MSG"
 go_on
+wait_app "cmd=ITEM_VALID_MSG ValidationStatus=VALIDATED MeasuredWeight=110"
+go_on
 
 lost_note() {
   wait_app "ErrorKey=BILL_NOT_REPORTED NoteAmount=1000 NoteDisplay=\$10"
@@ -78,7 +85,7 @@ case "$case_name" in
     lost_note ;;
   lost-stack)
     wait_app "cmd=CashCollected Amount=1000 Display=\$10"
-    wait_app "pay: total \$0.00, paid \$10.00, change \$10.00; acceptors disabled, tender mode ended" ;;
+    wait_app "pay: total \$2.49, paid \$10.00, change \$7.51; acceptors disabled, tender mode ended" ;;
   silent-enable)
     # The module took nothing yet: the enable went out and the acceptors are not said enabled.
     wait_app "pay: tender mode; the acceptors' enable sent"

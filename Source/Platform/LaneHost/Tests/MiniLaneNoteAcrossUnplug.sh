@@ -3,8 +3,9 @@
 # lane loses the board with the note's escrow report (the note stays in the acceptor's
 # escrow). Plugged in again, the lane asks its acceptors for their status before it enables
 # them again, stacks the note it finds in escrow and tenders it: the application hears
-# "CashCollected" of 1000 once and leaves tender mode, and the board's ledger holds the note
-# as taken, once.
+# "CashCollected" of 1000 once and leaves tender mode, the board's ledger holds the note as
+# taken, once, and the change of the $2.49 item sold before is paid out, the board's
+# dispensers paying what the application was told.
 set -euo pipefail
 lanehost=$1
 src=$2
@@ -14,12 +15,17 @@ simulator=$4
 . "$(dirname "$0")/BoardTree.sh"
 
 cat > "$tree/Items.txt" <<'ITEMS'
+036000291452 NORMAL 100-120 2.49
 pay 999999999993
 ITEMS
 start_board "$tree/scenario.txt" <<'SCENARIO'
 wait-open
 wait-go
 # The lane reports it takes items before its scanner is enabled.
+wait-scanner-on
+label 08A036000291452
+weight 110 stable
+wait-go
 wait-scanner-on
 label 08A999999999993
 wait-cash-on
@@ -38,16 +44,19 @@ trace_has_lost() {
   grep -qF -- "$lost" "$tree"/Capture/Trace_*.xml 2>/dev/null
 }
 
-# The lane takes items: the pay button's label asks for tender mode.
+# The lane takes items: an item sold, then the pay button's label asks for tender mode.
 wait_app "cmd=READY_NEXT_ITEM_MSG"
 kill -USR1 "$board_pid"
+wait_app "cmd=ITEM_VALID_MSG ValidationStatus=VALIDATED MeasuredWeight=110"
+kill -USR1 "$board_pid"
 wait_app "pay: tender mode; acceptors enabled"
-wait_board_line "scenario line 8: unplug"
+wait_board_line "scenario line 12: unplug"
 wait_until "the lane did not lose the board" trace_has_lost
 kill -USR1 "$board_pid"
-wait_board_line "scenario line 10: replug 60"
+wait_board_line "scenario line 14: replug 60"
 wait_app "cmd=CashCollected Amount=1000 Display=\$10"
-wait_app "pay: total \$0.00, paid \$10.00, change \$10.00; acceptors disabled, tender mode ended"
+wait_app "pay: total \$2.49, paid \$10.00, change \$7.51; acceptors disabled, tender mode ended"
+wait_app "pay: paid out \$7.51"
 
 kill -TERM "$pid"
 wait_ended 400
@@ -59,3 +68,4 @@ cat "$tree/board.txt"
   { app_lines; echo "the note was not tendered exactly once"; exit 1; }
 grep -qx "laneboard: acceptor ledger: B24:taken" "$tree/board.txt" ||
   { echo "the board's ledger is not the one note taken"; exit 1; }
+python3 "$(dirname "$0")/Money.py" "$tree/out.txt" "$tree/board.txt"

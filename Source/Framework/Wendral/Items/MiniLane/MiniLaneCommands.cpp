@@ -255,6 +255,8 @@ bool MiniLaneItemHandler::TransactionCompletedCommand()
         return true;
     }
     ItemList.ActiveTransaction = false;
+    // The area is now cleared for the transaction's end: a scan waits for it.
+    ItemList.ClearingExtraItemOutsideTransaction = false;
     if (ItemList.State == MlcState::CLEARING_BAGGING_AREA)
     {
         MLC_LOG(CAPTURE_LEVEL_WARNING,

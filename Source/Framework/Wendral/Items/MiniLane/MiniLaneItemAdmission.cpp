@@ -180,8 +180,15 @@ bool MiniLaneItemHandler::StartNewItemHandling(ItemMotionBaseStr* pItem)
         RemoveItemRecord(Item->RequestID.c_str());
         return false;
     case MiniLaneItemHandlerStateEnum::CLEARING_BAGGING_AREA:
-        MLA_LOG(CAPTURE_LEVEL_ERROR,
-                "IH: Recv'd Item scan while in CLEARING_BAGGING_AREA state!!!  -  Go to Active tran");
+        // The item's weight came before its label: it is the first item of the transaction,
+        // taken as an item whose weight came first is taken inside one.
+        if (ItemList.ClearingExtraItemOutsideTransaction)
+        {
+            StartTransactionWithExtraItem();
+            StartItemProcessing(Item);
+            break;
+        }
+        MLA_LOG(CAPTURE_LEVEL_ERROR, "IH: Recv'd Item scan while in CLEARING_BAGGING_AREA state!!!");
         RemoveItemRecord(Item->RequestID.c_str());
         return false;
     case MiniLaneItemHandlerStateEnum::NO_ACTIVE_TRANSACTION:
@@ -246,6 +253,19 @@ void MiniLaneItemHandler::StartImplicitTransaction()
     MLA_LOG(CAPTURE_LEVEL_WARNING, "IH: Implicitly Changing state from NO_ACTIVE_TRANSACTION to ACTIVE_TRANS_NO_ITEM");
     if (ItemList.UnvalidatedWeight >= 3)
         MLA_LOG(CAPTURE_LEVEL_WARNING, "IH: Scale NOT zero @ Start of Transaction - %d", ItemList.UnvalidatedWeight);
+}
+
+void MiniLaneItemHandler::StartTransactionWithExtraItem()
+{
+    MLA_LOG(CAPTURE_LEVEL_WARNING, "IH: Recv'd Item scan while in CLEARING_BAGGING_AREA state!!!  -  Go to Active tran");
+    const int nExtra = ItemList.TotalWeight - ItemList.NoActiveItemWeight;
+    KillLaneTimer(AUTO_ZERO_NEGATIVE_TIMER);
+    m_bAutoZeroTimerRunning = false;
+    ItemList.ClearingExtraItemOutsideTransaction = false;
+    ItemList.m_bIsExtraItemDetected = false;
+    StartImplicitTransaction();
+    // The item's base weight leaves out what it put in before its scan.
+    ItemList.LastExtraItemWeightReported = nExtra > 0 ? nExtra : 0;
 }
 
 void MiniLaneItemHandler::RequestItemBaseWeight()

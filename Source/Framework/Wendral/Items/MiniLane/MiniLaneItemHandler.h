@@ -112,6 +112,9 @@ public:
         int WarmStartWeight = 0;
         bool SecScaleColdStart = false;
         bool m_bIsExtraItemDetected = false;
+        // The bagging area is being cleared of weight put in outside a transaction: a scan
+        // then takes that weight as its item's and starts the transaction.
+        bool ClearingExtraItemOutsideTransaction = false;
     };
 
     static constexpr int ITEM_BUFFER_SIZE = 10;
@@ -291,6 +294,9 @@ private:
     // The steps of admitting a scanned item.
     void ReleaseFailedActivation(ItemMotionStr& item);
     void StartImplicitTransaction();
+    // A scan while the bagging area is cleared of an item put in outside a transaction: the
+    // transaction starts with it, the weight put in being the scanned item's.
+    void StartTransactionWithExtraItem();
     void StartItemProcessing(ItemMotionStr* Item);
     void StartOverrideScan(ItemMotionStr* Item);
     void RequestItemBaseWeight();

@@ -37,6 +37,7 @@ void MiniLaneItemHandler::InitIdleMode(bool)
     {
         ReEnableItemProcessing();
         ItemList.State = ItemList.ActiveTransaction ? ModeState::ACTIVE_TRANS_NO_ITEM : ModeState::NO_ACTIVE_TRANSACTION;
+        ItemList.ClearingExtraItemOutsideTransaction = false;
         ItemList.Action = ModeAction::NO_LANE_ACTION;
         ItemList.NewAction = ModeAction::NO_LANE_ACTION;
     }

@@ -361,6 +361,7 @@ void MiniLaneItemHandler::WarmstartRecoverCommand()
         MLMC_LOG(CAPTURE_LEVEL_WARNING, "IH: Warmstart recovery -- Forcing active trans no item");
         EnterLaneState(MlmcState::ACTIVE_TRANS_NO_ITEM);
         ItemList.ActiveTransaction = true;
+        ItemList.ClearingExtraItemOutsideTransaction = false;
         SetLaneActions(MlmcAction::NO_LANE_ACTION);
         MLMC_LOG(CAPTURE_LEVEL_WARNING, "IH: Automatic ( SET_NEW / UPDATE ) _BASE_WEIGHT message");
         NewBaseWeightEvent();

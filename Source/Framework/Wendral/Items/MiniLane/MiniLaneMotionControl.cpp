@@ -644,6 +644,7 @@ void MiniLaneItemHandler::ExtraItemMotion()
         ItemList.State = MotionState::CLEARING_BAGGING_AREA;
         ItemList.Action = MotionAction::WAIT_FOR_BAG_CLEAR_REQUEST;
         ItemList.NewAction = MotionAction::WAIT_FOR_BAG_CLEAR_REQUEST;
+        ItemList.ClearingExtraItemOutsideTransaction = true;
         MLM_LOG(CAPTURE_LEVEL_WARNING,
                 "IH:MotionControl: NO_ACTIVE_TRANSACTION/TENDERING - Extra Item Detected, switch to CLEARING_BAGGING_AREA");
         return;

@@ -28,6 +28,7 @@
 #include "Loader/TextConfigLoader.h"
 #include "ThesselFactory.h"
 #include "WendralFactory.h"
+#include "XMLStreamSplitter.h"
 #include "XMLDataWrapper.h"
 
 namespace HostLinkTesting
@@ -129,26 +130,14 @@ public:
     }
 
 private:
-    // The end of the first whole EventPacket element (a packet may carry packets in its
-    // data); npos while it is not complete.
+    // The end of the first whole document of the stream; npos while it is not complete. A
+    // stream that no document starts is a failure of the link.
     static size_t DocumentEnd(const std::string& strText)
     {
-        static const std::string kOpen = "<EventPacket";
-        static const std::string kClose = "</EventPacket>";
-        int nDepth = 0;
-        for (size_t nAt = 0; nAt < strText.size(); ++nAt)
-        {
-            if (strText.compare(nAt, kClose.size(), kClose) == 0)
-            {
-                if (--nDepth == 0)
-                    return nAt + kClose.size();
-                nAt += kClose.size() - 1;
-            }
-            else if (strText.compare(nAt, kOpen.size(), kOpen) == 0 && nAt + kOpen.size() < strText.size() &&
-                     (strText[nAt + kOpen.size()] == '>' || strText[nAt + kOpen.size()] == ' '))
-                ++nDepth;
-        }
-        return std::string::npos;
+        size_t nLength = 0;
+        const XMLStreamSplitter::Result eResult = XMLStreamSplitter::FirstDocument(strText, nLength);
+        EXPECT_NE(XMLStreamSplitter::Result::Malformed, eResult) << strText;
+        return eResult == XMLStreamSplitter::Result::Whole ? nLength : std::string::npos;
     }
 
     CommTesting::PeerListener m_listener;

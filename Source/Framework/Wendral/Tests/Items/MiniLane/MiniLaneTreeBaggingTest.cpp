@@ -137,6 +137,45 @@ TEST_F(MiniLaneTreeBaggingTest, AnEarlyBagRemovalBetweenItemsIsReportedAndTheBag
     EXPECT_EQ(BagAction::NO_LANE_ACTION, Record().nAction);
 }
 
+// The first item of a transaction whose weight reaches the bagging area before its label
+// reaches the lane: the lane, outside a transaction, clears its bagging area of the extra
+// weight; the scan then starts the transaction with that weight as the item's, as a later
+// item whose weight comes first is taken. A scan while the lane clears the bags of an
+// ended transaction still waits for them.
+TEST_F(MiniLaneTreeBaggingTest, AFirstItemWeighedBeforeItsScanStartsTheTransactionAndIsValidated)
+{
+    StartMiniLane(0);
+    ASSERT_FALSE(HasFatalFailure());
+    OpenLane();
+    ASSERT_FALSE(HasFatalFailure());
+    PutWeight(110);
+    ASSERT_TRUE(WaitForApp("SecurityMonitorData"));
+    EXPECT_EQ(BagTexts{"EXTRA_ITEM_DETECTED 110 0"}, MonitorLines());
+    EXPECT_EQ(BagState::CLEARING_BAGGING_AREA, Record().nState);
+    // The application asks for the area's status, as it does for an extra item outside a
+    // transaction, before the scan reaches the lane.
+    Command(MiniLaneItemHandler::REQUEST_SCALE_STATUS);
+    SellItem("A", 100, 120);
+    PutWeight(110);
+    EXPECT_EQ(BagTexts{"A VALIDATED 110"}, LogLines());
+    EXPECT_EQ(std::vector<std::string>{}, ErrorKeys());
+    MiniLaneTreeTesting::MiniLaneRecord record = Record();
+    EXPECT_EQ(BagState::ACTIVE_TRANS_NO_ITEM, record.nState);
+    EXPECT_TRUE(record.bActiveTransaction);
+    EXPECT_EQ(110, record.nNoActiveItemWeight);
+
+    // The transaction ends with its bag in the area: the next scan is refused until the
+    // area is clear.
+    Command(MiniLaneItemHandler::TRANSACTION_COMPLETED_MSG);
+    ASSERT_EQ(BagState::CLEARING_BAGGING_AREA, Record().nState);
+    SellItem("B", 100, 120);
+    EXPECT_EQ(BagTexts{"A VALIDATED 110"}, LogLines());
+    // Refused, its records then name no item of the lane.
+    EXPECT_EQ((std::vector<std::string>{"ITEM_ACTIVATION_NOT_ALLOWED", "INVALID_SECURTY_RECORD", "INVALID_POS_RECORD"}),
+              ErrorKeys());
+    EXPECT_EQ(BagState::CLEARING_BAGGING_AREA, Record().nState);
+}
+
 TEST_F(MiniLaneTreeBaggingTest, ASlightlyNegativeAreaBeingClearedIsReZeroedByTheTimerThread)
 {
     m_options["AutoZeroTimeout"] = "1";
