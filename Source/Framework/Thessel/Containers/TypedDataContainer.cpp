@@ -4,6 +4,7 @@
 // merge lives in TypedDataContainerMerge.cpp.
 #include "TypedDataContainer.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <memory>
 
@@ -14,6 +15,7 @@
 #include <xercesc/dom/DOMNode.hpp>
 #include <xercesc/dom/DOMText.hpp>
 
+#include "DataClassSupport.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "MemoryTracker.h"
 #include "SupportFunc.h"
@@ -68,6 +70,7 @@ void ReleaseOwnedWrapper(TypedDataContainer& container, XMLDataWrapper*& rData)
 void BeginLoad(TypedDataContainer& container, bool& rValid, ValueLookupBase*& rLookupRef, XMLDataWrapper*& rData,
                bool& rChildContainer, ValueLookupBase* pLookup)
 {
+    container.SettlePendingCopy();
     rValid = false;
     if (pLookup != nullptr)
         rLookupRef = pLookup;
@@ -174,6 +177,7 @@ bool TypedDataContainer::Valid()
 
 void TypedDataContainer::Clear()
 {
+    m_pPendingCopy.reset();
     ResetDataMembers();
     if (!m_bChildContainer)
         delete m_ContainedData;
@@ -184,6 +188,46 @@ void TypedDataContainer::Clear()
 XMLDataWrapper* TypedDataContainer::GetContainedDataPtr()
 {
     return m_ContainedData;
+}
+
+// ---- Deferred copies ----
+
+TypedDataContainer* TypedDataContainer::CloneDeferred()
+{
+    const DataClassSupport::DeferredCopyScope deferred;
+    return Clone();
+}
+
+void TypedDataContainer::CompleteCopy()
+{
+    if (m_pPendingCopy == nullptr)
+        return;
+    const std::unique_ptr<std::string> pText(std::move(m_pPendingCopy));
+    ThesselFactory* pFactory = ThesselFactory::GetThesselFactory();
+    if (pFactory == nullptr)
+        return;
+    // The document Clone would have made of the members, from the text they were written to.
+    LoadOwnDocument(nullptr, pFactory->GetNewFullFunctionXMLDataWrapper(pText->c_str(), false));
+}
+
+bool TypedDataContainer::CopyPending() const
+{
+    return m_pPendingCopy != nullptr;
+}
+
+void TypedDataContainer::SettlePendingCopy()
+{
+    if (m_pPendingCopy == nullptr)
+        return;
+    // The start tag and the end tag are the only markup of an element without children
+    // (text and attribute values are written with "<" escaped).
+    if (std::count(m_pPendingCopy->begin(), m_pPendingCopy->end(), '<') > 2)
+    {
+        CompleteCopy();
+        return;
+    }
+    m_pPendingCopy.reset();
+    ResetDataMembers();
 }
 
 // ---- Load family ----
@@ -302,6 +346,7 @@ bool TypedDataContainer::LoadFromDOMNode(ValueLookupBase* pLookup, xercesc::DOMN
 bool TypedDataContainer::SetContainedDataPtr(XMLDataWrapper* pData, xalanc::XalanNode* pNode, bool bReadOnly,
                                              bool bChildContainer)
 {
+    SettlePendingCopy();
     SetContainerName(GetContainerName().c_str());
     m_Valid = false;
     try

@@ -10,6 +10,8 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "ParameterList.h"
@@ -139,6 +141,20 @@ public:
 
     // A new copy of this container (null for a read-only one); the caller owns it.
     virtual TypedDataContainer* Clone() = 0;
+    // Clone's copy, made for a packet to carry, whose members are read only when
+    // CompleteCopy runs: until then it holds the text of this container's members. Loading
+    // or attaching a document settles it first, as it would replace what was read. A
+    // container with a document or a lookup of its own, or whose class does not write its
+    // members' text, gives Clone's complete copy.
+    TypedDataContainer* CloneDeferred();
+    // Reads the members of a copy CloneDeferred made into a document of its own, as Clone
+    // would have; nothing for a container that is complete.
+    void CompleteCopy();
+    bool CopyPending() const;
+    // Before a load or an attached document replaces the members (each of them calls it): a
+    // pending copy whose text holds no child element is dropped and the members reset, as
+    // completing it and letting its document go would leave them; any other is completed.
+    void SettlePendingCopy();
     virtual zelkString GetContainerName();
     virtual void SetContainerName(const char* csNew);
     // The container as a new document; the caller owns the wrapper. Null on failure.
@@ -205,6 +221,11 @@ protected:
     std::uint32_t m_nInstanceId;
 
 private:
+    friend class DataClassSupport;
+
+    // The members' text of a copy CloneDeferred made, until it is completed; null otherwise.
+    std::unique_ptr<std::string> m_pPendingCopy;
+
     TypedDataContainer(const TypedDataContainer&) = delete;
     TypedDataContainer& operator=(const TypedDataContainer&) = delete;
 };

@@ -28,6 +28,7 @@
 #include "ZelkString.h"
 
 class DBInterfaceType;
+class DataEventPacket;
 class DataPacketManager;
 class DataProcessorMethodType;
 class DataRequestPacket;
@@ -129,6 +130,17 @@ private:
     DBInterfaceThread(const DBInterfaceThread&) = delete;
     DBInterfaceThread& operator=(const DBInterfaceThread&) = delete;
 
+    // Serves one packet and posts its answer. With bMayAnswerInPlace a data request may
+    // become its own answer (see AnswerDBRequest): true when it did, and the packet went
+    // with it; the caller deletes it otherwise.
+    bool Serve(EventPacket* pEvt, bool bMayAnswerInPlace);
+    // ProcessDBRequest's answer; with bInPlace the request itself when it is a plain
+    // DataRequestPacket, which it is done with once answered: it reads as its clone would.
+    DataRequestPacket* AnswerDBRequest(DataRequestPacket* pData, bool bInPlace);
+    // The query's input document: pInput, or without it the document of the request being
+    // answered, asked for only here so that a request's copy of its data object is read
+    // only where a query needs its input.
+    XMLDataWrapper* InputDocument(XMLDataWrapper* pInput);
     // The answer to a packet of the control table, or null; new, owned by the caller.
     EventPacket* AnswerControlPacket(EventPacket* pEvt);
     bool IsConfiguredQuery(const zelkString& sName);
@@ -161,6 +173,8 @@ private:
     // document (no processor method for the query): InternalExecuteQuery then parses only
     // that row into a document. Any other caller of InternalExecuteQuery gets every row.
     bool m_bFirstRowOnly = false;
+    // The request AnswerDBRequest is answering, while its query runs (InputDocument).
+    DataEventPacket* m_pRequestData = nullptr;
 };
 
 // The exported creator: a new thread, not started, owned by the caller.
