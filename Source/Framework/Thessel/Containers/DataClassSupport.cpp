@@ -730,6 +730,11 @@ void DataClassSupport::LoadCopy(TypedDataContainer& source, TypedDataContainer& 
     // Only the copy the scope was opened for; a copy made while it is filled is complete.
     const bool bDefer = t_bDeferCopy;
     t_bDeferCopy = false;
+    if (source.m_pPendingDocument != nullptr)
+    {
+        source.Complete();
+        pOwnDocument = source.m_ContainedData;
+    }
     if (source.m_pPendingCopy != nullptr)
     {
         if (bDefer)
@@ -737,7 +742,7 @@ void DataClassSupport::LoadCopy(TypedDataContainer& source, TypedDataContainer& 
             copy.m_pPendingCopy.reset(new std::string(*source.m_pPendingCopy));
             return;
         }
-        source.CompleteCopy();
+        source.Complete();
         pOwnDocument = source.m_ContainedData;
     }
     if (bDefer && pOwnDocument == nullptr && pLookup == nullptr)

@@ -108,7 +108,8 @@ public:
     // documents stay their owners'; nothing happens when no document can be made. Inside a
     // DeferredCopyScope (TypedDataContainer::CloneDeferred), a source without a document or
     // a lookup whose members' text is written straight from its members leaves copy holding
-    // that text instead; a pending source gives its text on, or is completed first outside.
+    // that text instead; a pending copy gives its text on, or is completed first outside, and
+    // a pending document is read first.
     static void LoadCopy(TypedDataContainer& source, TypedDataContainer& copy, XMLDataWrapper* pOwnDocument,
                          ValueLookupBase* pLookup);
 

@@ -70,7 +70,7 @@ void ReleaseOwnedWrapper(TypedDataContainer& container, XMLDataWrapper*& rData)
 void BeginLoad(TypedDataContainer& container, bool& rValid, ValueLookupBase*& rLookupRef, XMLDataWrapper*& rData,
                bool& rChildContainer, ValueLookupBase* pLookup)
 {
-    container.SettlePendingCopy();
+    container.SettlePending();
     rValid = false;
     if (pLookup != nullptr)
         rLookupRef = pLookup;
@@ -178,6 +178,7 @@ bool TypedDataContainer::Valid()
 void TypedDataContainer::Clear()
 {
     m_pPendingCopy.reset();
+    m_pPendingDocument.reset();
     ResetDataMembers();
     if (!m_bChildContainer)
         delete m_ContainedData;
@@ -198,8 +199,29 @@ TypedDataContainer* TypedDataContainer::CloneDeferred()
     return Clone();
 }
 
-void TypedDataContainer::CompleteCopy()
+void TypedDataContainer::AttachDeferred(XMLDataWrapper* pData)
 {
+    if (m_pLookupRef != nullptr || m_bChildContainer)
+    {
+        // A lookup resolves values when the members are read: they are read now.
+        SetContainedDataPtr(pData, nullptr, false, false);
+        return;
+    }
+    // What attaching does before it reads: the members are read from nothing else.
+    SettlePending();
+    m_Valid = false;
+    ReleaseOwnedWrapper(*this, m_ContainedData);
+    m_bReadOnly = false;
+    m_pPendingDocument.reset(pData);
+}
+
+void TypedDataContainer::Complete()
+{
+    if (m_pPendingDocument != nullptr)
+    {
+        SetContainedDataPtr(m_pPendingDocument.release(), nullptr, false, false);
+        return;
+    }
     if (m_pPendingCopy == nullptr)
         return;
     const std::unique_ptr<std::string> pText(std::move(m_pPendingCopy));
@@ -210,20 +232,26 @@ void TypedDataContainer::CompleteCopy()
     LoadOwnDocument(nullptr, pFactory->GetNewFullFunctionXMLDataWrapper(pText->c_str(), false));
 }
 
-bool TypedDataContainer::CopyPending() const
+bool TypedDataContainer::Pending() const
 {
-    return m_pPendingCopy != nullptr;
+    return m_pPendingCopy != nullptr || m_pPendingDocument != nullptr;
 }
 
-void TypedDataContainer::SettlePendingCopy()
+void TypedDataContainer::SettlePending()
 {
+    if (m_pPendingDocument != nullptr)
+    {
+        m_pPendingDocument.reset();
+        ResetDataMembers();
+        return;
+    }
     if (m_pPendingCopy == nullptr)
         return;
     // The start tag and the end tag are the only markup of an element without children
     // (text and attribute values are written with "<" escaped).
     if (std::count(m_pPendingCopy->begin(), m_pPendingCopy->end(), '<') > 2)
     {
-        CompleteCopy();
+        Complete();
         return;
     }
     m_pPendingCopy.reset();
@@ -346,7 +374,7 @@ bool TypedDataContainer::LoadFromDOMNode(ValueLookupBase* pLookup, xercesc::DOMN
 bool TypedDataContainer::SetContainedDataPtr(XMLDataWrapper* pData, xalanc::XalanNode* pNode, bool bReadOnly,
                                              bool bChildContainer)
 {
-    SettlePendingCopy();
+    SettlePending();
     SetContainerName(GetContainerName().c_str());
     m_Valid = false;
     try

@@ -21,11 +21,11 @@ TypedDataContainer* CopyOf(TypedDataContainer* pContainer)
     return pContainer != nullptr ? pContainer->CloneDeferred() : nullptr;
 }
 
-// pContainer, completed when it is a copy still pending.
+// pContainer with whatever it had left to read read.
 TypedDataContainer* Completed(TypedDataContainer* pContainer)
 {
     if (pContainer != nullptr)
-        pContainer->CompleteCopy();
+        pContainer->Complete();
     return pContainer;
 }
 
@@ -143,7 +143,8 @@ bool DataEventPacket::SetContainedDocument(XMLDataWrapper* pData)
         delete pData;
         return false;
     }
-    return m_ContainedData->SetContainedDataPtr(pData, nullptr, false, false);
+    m_ContainedData->AttachDeferred(pData);
+    return true;
 }
 
 void DataEventPacket::AdoptContainedData(TypedDataContainer* pContainer)

@@ -6,7 +6,7 @@
 // container cannot be copied, so a packet given one carries none. The copy's members are
 // read the first time the packet's container, its document or its XML form is asked for (a
 // copy of the packet copies them as they are); a document attached with
-// SetContainedDocument replaces them unread.
+// SetContainedDocument replaces them unread, and its own are read at that first ask too.
 //
 // The XML form adds ContainedData/TypedData, holding a copy of the root element of the
 // container's document. The form does not name the container's class: reading it back
@@ -70,9 +70,9 @@ public:
     // From now on the packet carries pContainer itself (taken over; may be null), not a
     // copy; the container carried so far is deleted.
     void AdoptContainedData(TypedDataContainer* pContainer);
-    // The carried container reads its members from pData, which it owns from the call on
-    // as its own document (TypedDataContainer::SetContainedDataPtr, not read-only); true
-    // when it read them. Without a container pData is deleted and the answer is false.
+    // The carried container takes pData, owned from the call on, as its own document and
+    // reads its members from it when first asked for (TypedDataContainer::AttachDeferred).
+    // Without a container pData is deleted and the answer is false.
     bool SetContainedDocument(XMLDataWrapper* pData);
 
 protected:

@@ -215,7 +215,8 @@ DataRequestPacket* DBInterfaceThread::AnswerDBRequest(DataRequestPacket* pData, 
             // would take it over.
             pAnswer = pData;
             pAnswer->SetRefPtr(nullptr);
-            pAnswer->SetLastError(0, "%s", "");
+            if (pAnswer->GetLastErrorNum() != 0 || !pAnswer->GetLastError().empty())
+                pAnswer->SetLastError(0, "%s", "");
         }
         else
         {
