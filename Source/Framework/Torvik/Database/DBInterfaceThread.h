@@ -1,8 +1,9 @@
 // DBInterfaceThread: the database interface thread. It runs the named SQL queries of its
 // configuration ("DBManagerThreadConfig", named by the initialize string) for other
 // threads, which post "DATA_REQUEST_PACKET" or "XML_REQUEST_PACKET" to it by name and get
-// a clone of the request back carrying the first row's document (or what a result
-// processor made of the rows). Input queries write and answer nothing.
+// the request back as its answer (a data request itself, an XML request as a clone)
+// carrying the first row's document (or what a result processor made of the rows). Input
+// queries write and answer nothing.
 //
 // One query manager per "DBInterface" entry; all of them share one connection, opened by
 // the first manager that connects (the connection owner). On release the others let go
