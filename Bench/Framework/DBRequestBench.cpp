@@ -1,7 +1,8 @@
 // A named query through the database interface thread against the same query on a
 // DataPacketManager directly, on one SQLite file behind the data source "Lane":
 // - ThreadRoundTrip: "DATA_REQUEST_PACKET" posted from the benchmark thread to the thread
-//   "DB" of a running tree, until its "DATA_RESPONSE_PACKET" reaches the root;
+//   "DB" of a running tree in the name of the tree's root, whose queue the benchmark thread
+//   reads itself: a caller that asks and takes its "DATA_RESPONSE_PACKET" back, two hops;
 // - DirectQuery: on the benchmark thread, the same parameter bound, the query run, every
 //   row fetched as a document and the first one copied;
 // - DirectFirstRowAnswer: the same on the manager as the thread does it for its answer: the
@@ -12,8 +13,8 @@
 //   least an answer carrying a document needs.
 // The floors of the two shapes, of bare parts:
 // - RawOdbcParseAndHops: RawOdbcAndParse on a thread of its own, reached and answered
-//   through the three hops a request takes (the benchmark thread to that thread, on to a
-//   relay thread as the root, and back), each a mutex-and-condition queue;
+//   through the two hops a request takes (the benchmark thread to that thread and back),
+//   each a mutex-and-condition queue;
 // - RawOdbcTwoParsesAndCopy: RawOdbc with every row's text parsed into a document of its
 //   own and the first one copied into a new document, the work DirectQuery names.
 // - RawOdbcAndWrapperParse, RawOdbcTwoWrapperParsesAndCopy: the same two with the parser set
@@ -62,17 +63,16 @@
 #include "DBInterfaceThread.h"
 #include "DataPacketManager.h"
 #include "DataRequestPacket.h"
+#include "EventPacket.h"
 #include "FactoryBase.h"
 #include "LaneDataSource.h"
 #include "StructuralConfigLoader.h"
+#include "SyncTools.h"
 #include "SystemFactoryConfig.h"
-#include "TestThread.h"
 #include "TextConfigLoader.h"
 #include "ThesselFactory.h"
 #include "ThreadBase.h"
 #include "XMLDataWrapper.h"
-
-extern "C" ThreadBase* CreateNewTestThread();
 
 namespace
 {
@@ -113,6 +113,44 @@ const char kLoadConfig[] =
     "<InitializeString>DBThread</InitializeString><SubSystemName>Database</SubSystemName></ChildThread>"
     "</ThreadChildList></LoadConfig>";
 
+// The tree's root, "BenchRoot", and the caller of the round trips: the benchmark thread posts
+// each request in its name and takes the answer from its queue itself. Its own thread serves
+// the queue only once the benchmark let it go, for the shut-down.
+class CallerThread : public ThreadBase
+{
+public:
+    // The next packet of the queue, owned by the caller; null once nMilliseconds passed
+    // without one. The benchmark thread only, before LetGo.
+    EventPacket* Take(long nMilliseconds)
+    {
+        const auto tEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(nMilliseconds);
+        for (;;)
+        {
+            if (EventPacket* pEvent = m_Eventque.dequeue(false))
+                return pEvent;
+            const long nLeft = static_cast<long>(
+                std::chrono::duration_cast<std::chrono::milliseconds>(tEnd - std::chrono::steady_clock::now()).count());
+            if (nLeft <= 0)
+                return nullptr;
+            WaitForSingleObject(m_Eventque.GetWaitLockPtr(), nLeft);
+        }
+    }
+    // Hands the queue to the thread's own loop.
+    void LetGo() { m_letGo.open(); }
+
+protected:
+    void Initialize() override {}
+    void ThreadQueueImpl() override
+    {
+        m_letGo.wait();
+        RunStandardQueueLoop();
+    }
+    void HandleEvent(EventPacket*) override {}
+
+private:
+    ZelkQuor::SyncGate m_letGo;
+};
+
 // The database and the tree, for the whole run.
 class BenchDatabase
 {
@@ -145,20 +183,7 @@ public:
         if (!pFactories->Initialize("FactoryConfig"))
             std::abort();
         FactoryBase::SetFactoryConfigBase(pFactories);
-        m_pRoot = CreateNewTestThread();
-        static_cast<RecordingThread*>(m_pRoot)->SetOnEvent([this](RecordingThread&, EventPacket& evt) {
-            if (evt.GetPacketID() != DataRequestPacket::DATA_RESPONSE_PACKET)
-                return;
-            std::lock_guard<std::mutex> lock(m_lock);
-            if (m_bReadNextAnswer)
-            {
-                XMLDataWrapper* pDoc = evt.GetContainedDataPtr();
-                m_strAnswerId = pDoc != nullptr ? pDoc->GetDataStr(m_strAnswerPath.c_str(), TRUE).c_str() : "";
-                m_bReadNextAnswer = false;
-            }
-            ++m_nAnswers;
-            m_answered.notify_all();
-        });
+        m_pRoot = new CallerThread();
         m_pRoot->StartThread(nullptr, "", "BenchRoot", "Bench", "LoadConfig");
         m_pRoot->WaitForAllThreadsCreated();
         m_pDB = m_pRoot->FindDecendentThreadByUniqueName("DB");
@@ -168,6 +193,7 @@ public:
 
     ~BenchDatabase()
     {
+        m_pRoot->LetGo();
         m_pRoot->StartShutdown(3000, true);
         if (m_pRoot->WaitForAllThreadsDestroyed(10000))
         {
@@ -179,45 +205,45 @@ public:
     }
 
     // The text at strPath ("Id" of the row by default) of the next answer's document, read
-    // outside the timed loop.
+    // outside the timed loop; empty when no answer came.
     std::string AnswerId(int nValue, const char* szQuery = "docs", const char* szParameter = "minId",
                          const std::string& strPath = "/Item/Id")
     {
-        {
-            std::lock_guard<std::mutex> lock(m_lock);
-            m_bReadNextAnswer = true;
-            m_strAnswerPath = strPath;
-        }
-        if (!RoundTrip(nValue, szQuery, szParameter))
-            return "";
-        std::lock_guard<std::mutex> lock(m_lock);
-        return m_strAnswerId;
+        std::unique_ptr<EventPacket> pAnswer(Ask(nValue, szQuery, szParameter));
+        XMLDataWrapper* pDoc = pAnswer != nullptr ? pAnswer->GetContainedDataPtr() : nullptr;
+        return pDoc != nullptr ? pDoc->GetDataStr(strPath.c_str(), TRUE).c_str() : "";
     }
 
-    // Posts one request and waits for its answer; false after a generous time.
+    // Posts one request and takes its answer; false after a generous time.
     bool RoundTrip(int nValue, const char* szQuery = "docs", const char* szParameter = "minId")
+    {
+        std::unique_ptr<EventPacket> pAnswer(Ask(nValue, szQuery, szParameter));
+        return pAnswer != nullptr;
+    }
+
+private:
+    // The answer to one request, owned by the caller; null after a generous time. Other
+    // packets to the root are let go.
+    EventPacket* Ask(int nValue, const char* szQuery, const char* szParameter)
     {
         // The packet takes a copy of the data object.
         DBInterfaceListType data(false);
         DataRequestPacket* pRequest = ThesselFactory::GetThesselFactory()->GetNewDataRequestPacket(
             DataRequestPacket::DATA_REQUEST_PACKET, "BenchRoot", &data, szQuery);
         pRequest->GetRequestParametersPtr()->Add(nValue, szParameter);
-        std::unique_lock<std::mutex> lock(m_lock);
-        const long nWanted = m_nAnswers + 1;
         m_pDB->PostMessage(pRequest, false);
-        return m_answered.wait_for(lock, std::chrono::seconds(10), [&] { return m_nAnswers >= nWanted; });
+        while (EventPacket* pEvent = m_pRoot->Take(10000))
+        {
+            if (pEvent->GetPacketID() == DataRequestPacket::DATA_RESPONSE_PACKET)
+                return pEvent;
+            delete pEvent;
+        }
+        return nullptr;
     }
 
-private:
     std::filesystem::path m_folder;
-    ThreadBase* m_pRoot = nullptr;
+    CallerThread* m_pRoot = nullptr;
     ThreadBase* m_pDB = nullptr;
-    std::mutex m_lock;
-    std::condition_variable m_answered;
-    long m_nAnswers = 0;
-    bool m_bReadNextAnswer = false;
-    std::string m_strAnswerPath = "/Item/Id";
-    std::string m_strAnswerId;
 };
 
 BenchDatabase& Database()
@@ -537,7 +563,6 @@ void RawOdbcParseAndHops(benchmark::State& state)
         return;
     }
     BareQueue toWorker;
-    BareQueue toRelay;
     BareQueue toBench;
     bool bAnswered = true; // written by the worker before its post, read after the answer
     std::thread worker([&] {
@@ -546,12 +571,8 @@ void RawOdbcParseAndHops(benchmark::State& state)
         {
             int nRows = 0;
             bAnswered = ParsesAsItem(parser, statement.FirstRow(1, nRows)) && nRows == 2;
-            toRelay.Post();
-        }
-    });
-    std::thread relay([&] {
-        while (toRelay.Take())
             toBench.Post();
+        }
     });
     const BenchTiming::ProcessCpuTime cpu;
     for (auto _ : state)
@@ -568,8 +589,6 @@ void RawOdbcParseAndHops(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
     toWorker.Stop();
     worker.join();
-    toRelay.Stop();
-    relay.join();
 }
 BENCHMARK(RawOdbcParseAndHops)->UseRealTime();
 

@@ -342,6 +342,80 @@ TEST_F(DBConfigTypesTest, ACopyIsDeepChangingItLeavesTheOriginalAsItWas)
     EXPECT_EQ(strBuilt, Describe(static_cast<DBDataType&>(*pCopy)));
 }
 
+// A packet's copy of an object is Clone's copy whose members are read later: read, it holds
+// what Clone held when the copy was taken (members, child objects and document), whatever the
+// original did since; and a document attached to it, read at once or later, leaves what the
+// same document attached to Clone's copy leaves, a child object that the attach resets but
+// keeps included.
+TEST_F(DBConfigTypesTest, ADeferredCopyReadsAsCloneMadeItAndTakesADocumentAsCloneWould)
+{
+    DBManagerThreadConfigType empty(false);
+    DBManagerThreadConfigType withList(false);
+    withList.SetDBInterfaceList(new DBInterfaceListType(false));
+    DBInterfaceType* pEntry = new DBInterfaceType(false);
+    pEntry->SetName("a & <b>");
+    pEntry->SetDBConfig("c");
+    withList.GetDBInterfaceList()->AddNewDBInterface(pEntry, "a & <b>");
+    std::unique_ptr<DBManagerThreadConfigType> pRead = Read<DBManagerThreadConfigType>(
+        "<DBManagerThreadConfig><DBInterfaceList><DBInterface Name='r'><DBConfig>q</DBConfig></DBInterface>"
+        "</DBInterfaceList></DBManagerThreadConfig>");
+    const char* const kDocuments[] = {
+        "<DBManagerThreadConfig><DBInterfaceList><DBInterface Name='n'><DBConfig>d</DBConfig></DBInterface>"
+        "</DBInterfaceList></DBManagerThreadConfig>",
+        "<DBManagerThreadConfig/>",
+        "<Item><Id>2</Id></Item>",
+    };
+    auto shape = [](TypedDataContainer& object) {
+        DBManagerThreadConfigType& root = static_cast<DBManagerThreadConfigType&>(object);
+        XMLDataWrapper* pDoc = root.GetContainedDataPtr();
+        return Describe(root) + "list " + std::to_string(root.GetDBInterfaceList() != nullptr) + ", valid " +
+               std::to_string(root.Valid()) + ", document " + (pDoc != nullptr ? Text(pDoc) : std::string("none"));
+    };
+    const struct
+    {
+        const char* szCase;
+        DBManagerThreadConfigType* pOriginal;
+        bool bPending;
+    } rows[] = {{"members alone", &empty, true}, {"a child object", &withList, true}, {"read", pRead.get(), false}};
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.szCase);
+        for (const char* szDocument : kDocuments)
+        {
+            SCOPED_TRACE(szDocument);
+            std::unique_ptr<TypedDataContainer> pExpected(row.pOriginal->Clone());
+            pExpected->SetContainedDataPtr(FromText(szDocument).release(), nullptr, false, false);
+            const std::string strExpected = shape(*pExpected);
+            std::unique_ptr<TypedDataContainer> pLater(row.pOriginal->CloneDeferred());
+            std::unique_ptr<TypedDataContainer> pAtOnce(row.pOriginal->CloneDeferred());
+            EXPECT_EQ(row.bPending, pLater->Pending());
+            pLater->AttachDeferred(FromText(szDocument).release());
+            pAtOnce->SetContainedDataPtr(FromText(szDocument).release(), nullptr, false, false);
+            EXPECT_TRUE(pLater->Pending());
+            EXPECT_FALSE(pAtOnce->Pending());
+            pLater->Complete();
+            EXPECT_EQ(strExpected, shape(*pLater));
+            EXPECT_EQ(strExpected, shape(*pAtOnce));
+        }
+
+        std::unique_ptr<TypedDataContainer> pClone(row.pOriginal->Clone());
+        std::unique_ptr<TypedDataContainer> pDeferred(row.pOriginal->CloneDeferred());
+        ASSERT_NE(nullptr, pClone);
+        ASSERT_NE(nullptr, pDeferred);
+        EXPECT_EQ(row.bPending, pDeferred->Pending());
+        // A copy of a copy not read yet is one too.
+        std::unique_ptr<TypedDataContainer> pOfDeferred(pDeferred->CloneDeferred());
+        EXPECT_EQ(row.bPending, pOfDeferred->Pending());
+        const std::string strClone = shape(*pClone);
+        row.pOriginal->SetDBInterfaceList(new DBInterfaceListType(false));
+        pDeferred->Complete();
+        pOfDeferred->Complete();
+        EXPECT_FALSE(pDeferred->Pending());
+        EXPECT_EQ(strClone, shape(*pDeferred));
+        EXPECT_EQ(strClone, shape(*pOfDeferred));
+    }
+}
+
 TEST_F(DBConfigTypesTest, FeaturesOverlayRemoveAndAddQueriesByTheirExactName)
 {
     std::unique_ptr<TarviaDBConfigType> pRoot = Read<TarviaDBConfigType>(

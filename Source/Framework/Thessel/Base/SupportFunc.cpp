@@ -2,6 +2,7 @@
 #include "SupportFunc.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -200,9 +201,10 @@ bool SupportFunc::ValueIsBool(const zelkString& csVal)
 
 zelkString SupportFunc::GetStrValue(LONG lVal)
 {
-    zelkString strResult;
-    strResult.Format("%d", static_cast<int>(lVal));
-    return strResult;
+    // The "%d" text of the value, without a formatted print.
+    char szText[16];
+    const std::to_chars_result written = std::to_chars(szText, szText + sizeof(szText), static_cast<int>(lVal));
+    return zelkString(szText, static_cast<size_t>(written.ptr - szText));
 }
 
 // The shortest of 15 to 17 significant digits that reads back exactly, written with the

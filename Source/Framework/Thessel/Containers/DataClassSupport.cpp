@@ -637,6 +637,20 @@ bool DataContentWriter::NameAccepted(const zelkString& sName)
     return bAccepted;
 }
 
+bool DataContentWriter::WriteMembers(TypedDataContainer& source, std::string& strText)
+{
+    strText.clear();
+    try
+    {
+        return NameAccepted(source.GetContainerName()) && m_text.Write(source, true, strText);
+    }
+    catch (...)
+    {
+        strText.clear();
+        return false;
+    }
+}
+
 bool DataContentWriter::Write(TypedDataContainer& source, std::string& strText)
 {
     strText.clear();
@@ -693,9 +707,55 @@ bool DataContentWriter::Write(TypedDataContainer& source, std::string& strText)
     }
 }
 
+namespace
+{
+
+thread_local bool t_bDeferCopy = false;
+
+} // namespace
+
+DataClassSupport::DeferredCopyScope::DeferredCopyScope() : m_bWas(t_bDeferCopy)
+{
+    t_bDeferCopy = true;
+}
+
+DataClassSupport::DeferredCopyScope::~DeferredCopyScope()
+{
+    t_bDeferCopy = m_bWas;
+}
+
 void DataClassSupport::LoadCopy(TypedDataContainer& source, TypedDataContainer& copy, XMLDataWrapper* pOwnDocument,
                                 ValueLookupBase* pLookup)
 {
+    // Only the copy the scope was opened for; a copy made while it is filled is complete.
+    const bool bDefer = t_bDeferCopy;
+    t_bDeferCopy = false;
+    if (source.m_pPendingDocument != nullptr)
+    {
+        source.Complete();
+        pOwnDocument = source.m_ContainedData;
+    }
+    if (source.m_pPendingCopy != nullptr)
+    {
+        if (bDefer)
+        {
+            copy.m_pPendingCopy.reset(new std::string(*source.m_pPendingCopy));
+            return;
+        }
+        source.Complete();
+        pOwnDocument = source.m_ContainedData;
+    }
+    if (bDefer && pOwnDocument == nullptr && pLookup == nullptr)
+    {
+        // One writer a thread keeps the names it accepted.
+        thread_local DataContentWriter t_writer;
+        std::unique_ptr<std::string> pText(new std::string());
+        if (t_writer.WriteMembers(source, *pText))
+        {
+            copy.m_pPendingCopy = std::move(pText);
+            return;
+        }
+    }
     if (pOwnDocument != nullptr)
     {
         copy.LoadFromDataPacket(pLookup, pOwnDocument, false);

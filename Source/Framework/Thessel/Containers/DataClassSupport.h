@@ -105,9 +105,26 @@ public:
 
     // Fills copy, a fresh object of source's class: from pOwnDocument, the document that
     // source owns, when it has one; else from a document made of source's members. Both
-    // documents stay their owners'; nothing happens when no document can be made.
+    // documents stay their owners'; nothing happens when no document can be made. Inside a
+    // DeferredCopyScope (TypedDataContainer::CloneDeferred), a source without a document or
+    // a lookup whose members' text is written straight from its members leaves copy holding
+    // that text instead; a pending copy gives its text on, or is completed first outside, and
+    // a pending document is read first.
     static void LoadCopy(TypedDataContainer& source, TypedDataContainer& copy, XMLDataWrapper* pOwnDocument,
                          ValueLookupBase* pLookup);
+
+    // While it lives, the next LoadCopy of this thread may leave its copy pending.
+    class DeferredCopyScope
+    {
+    public:
+        DeferredCopyScope();
+        ~DeferredCopyScope();
+        DeferredCopyScope(const DeferredCopyScope&) = delete;
+        DeferredCopyScope& operator=(const DeferredCopyScope&) = delete;
+
+    private:
+        const bool m_bWas;
+    };
 
     // Appends the text of a DOM element and everything under it: elements, attributes,
     // text and CDATA sections, with "&", "<", ">" (and in attributes '"', tab and line
@@ -234,6 +251,9 @@ public:
     // False, with strText empty, where BuildAndReturnDataContent gives no loaded document:
     // no element can have the object's name, or its dump fails.
     bool Write(TypedDataContainer& source, std::string& strText);
+    // As Write, straight from the members only: false, with strText empty, also where the
+    // class (or a child's) writes no members' text.
+    bool WriteMembers(TypedDataContainer& source, std::string& strText);
 
 private:
     bool NameAccepted(const zelkString& sName);

@@ -4,6 +4,7 @@
 // merge lives in TypedDataContainerMerge.cpp.
 #include "TypedDataContainer.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <memory>
 
@@ -14,6 +15,7 @@
 #include <xercesc/dom/DOMNode.hpp>
 #include <xercesc/dom/DOMText.hpp>
 
+#include "DataClassSupport.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "MemoryTracker.h"
 #include "SupportFunc.h"
@@ -68,6 +70,7 @@ void ReleaseOwnedWrapper(TypedDataContainer& container, XMLDataWrapper*& rData)
 void BeginLoad(TypedDataContainer& container, bool& rValid, ValueLookupBase*& rLookupRef, XMLDataWrapper*& rData,
                bool& rChildContainer, ValueLookupBase* pLookup)
 {
+    container.SettlePending();
     rValid = false;
     if (pLookup != nullptr)
         rLookupRef = pLookup;
@@ -174,6 +177,8 @@ bool TypedDataContainer::Valid()
 
 void TypedDataContainer::Clear()
 {
+    m_pPendingCopy.reset();
+    m_pPendingDocument.reset();
     ResetDataMembers();
     if (!m_bChildContainer)
         delete m_ContainedData;
@@ -184,6 +189,73 @@ void TypedDataContainer::Clear()
 XMLDataWrapper* TypedDataContainer::GetContainedDataPtr()
 {
     return m_ContainedData;
+}
+
+// ---- Deferred copies ----
+
+TypedDataContainer* TypedDataContainer::CloneDeferred()
+{
+    const DataClassSupport::DeferredCopyScope deferred;
+    return Clone();
+}
+
+void TypedDataContainer::AttachDeferred(XMLDataWrapper* pData)
+{
+    if (m_pLookupRef != nullptr || m_bChildContainer)
+    {
+        // A lookup resolves values when the members are read: they are read now.
+        SetContainedDataPtr(pData, nullptr, false, false);
+        return;
+    }
+    // What attaching does before it reads: the members are read from nothing else.
+    SettlePending();
+    m_Valid = false;
+    ReleaseOwnedWrapper(*this, m_ContainedData);
+    m_bReadOnly = false;
+    m_pPendingDocument.reset(pData);
+}
+
+void TypedDataContainer::Complete()
+{
+    if (m_pPendingDocument != nullptr)
+    {
+        SetContainedDataPtr(m_pPendingDocument.release(), nullptr, false, false);
+        return;
+    }
+    if (m_pPendingCopy == nullptr)
+        return;
+    const std::unique_ptr<std::string> pText(std::move(m_pPendingCopy));
+    ThesselFactory* pFactory = ThesselFactory::GetThesselFactory();
+    if (pFactory == nullptr)
+        return;
+    // The document Clone would have made of the members, from the text they were written to.
+    LoadOwnDocument(nullptr, pFactory->GetNewFullFunctionXMLDataWrapper(pText->c_str(), false));
+}
+
+bool TypedDataContainer::Pending() const
+{
+    return m_pPendingCopy != nullptr || m_pPendingDocument != nullptr;
+}
+
+void TypedDataContainer::SettlePending()
+{
+    if (m_pPendingDocument != nullptr)
+    {
+        m_pPendingDocument.reset();
+        ResetDataMembers();
+        return;
+    }
+    if (m_pPendingCopy == nullptr)
+        return;
+    // The start tag and the end tag are the only markup of an element without children
+    // (text and attribute values are written with "<" escaped).
+    if (std::count(m_pPendingCopy->begin(), m_pPendingCopy->end(), '<') > 2)
+    {
+        Complete();
+        return;
+    }
+    m_pPendingCopy.reset();
+    ResetDataMembers();
 }
 
 // ---- Load family ----
@@ -302,6 +374,7 @@ bool TypedDataContainer::LoadFromDOMNode(ValueLookupBase* pLookup, xercesc::DOMN
 bool TypedDataContainer::SetContainedDataPtr(XMLDataWrapper* pData, xalanc::XalanNode* pNode, bool bReadOnly,
                                              bool bChildContainer)
 {
+    SettlePending();
     SetContainerName(GetContainerName().c_str());
     m_Valid = false;
     try

@@ -10,6 +10,8 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "ParameterList.h"
@@ -139,6 +141,27 @@ public:
 
     // A new copy of this container (null for a read-only one); the caller owns it.
     virtual TypedDataContainer* Clone() = 0;
+    // Clone's copy, made for a packet to carry, whose members are read only when Complete
+    // runs: until then it holds the text of this container's members. Loading or attaching a
+    // document settles it first, as it would replace what was read. A container with a
+    // document or a lookup of its own, or whose class does not write its members' text,
+    // gives Clone's complete copy.
+    TypedDataContainer* CloneDeferred();
+    // SetContainedDataPtr(pData, nullptr, false, false), pData owned from the call on, with
+    // the members read from pData only when Complete runs: the container lets its own
+    // document go at once. A container with a lookup, or one that shares its parent's
+    // document, reads them at once.
+    void AttachDeferred(XMLDataWrapper* pData);
+    // Reads what CloneDeferred or AttachDeferred left to read, as they would have read it at
+    // once; nothing for a container that is complete.
+    void Complete();
+    bool Pending() const;
+    // Before a load or an attached document replaces the members (each of them calls it): a
+    // pending document is let go, and the members reset, as attaching and then replacing it
+    // would leave them; a pending copy whose text holds no child element is dropped and the
+    // members reset likewise; any other copy is completed.
+    void SettlePending();
+
     virtual zelkString GetContainerName();
     virtual void SetContainerName(const char* csNew);
     // The container as a new document; the caller owns the wrapper. Null on failure.
@@ -205,6 +228,13 @@ protected:
     std::uint32_t m_nInstanceId;
 
 private:
+    friend class DataClassSupport;
+
+    // The members' text of a copy CloneDeferred made, until it is completed; null otherwise.
+    std::unique_ptr<std::string> m_pPendingCopy;
+    // The document AttachDeferred was given, until it is read; null otherwise.
+    std::unique_ptr<XMLDataWrapper> m_pPendingDocument;
+
     TypedDataContainer(const TypedDataContainer&) = delete;
     TypedDataContainer& operator=(const TypedDataContainer&) = delete;
 };

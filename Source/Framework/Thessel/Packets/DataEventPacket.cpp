@@ -13,10 +13,20 @@ namespace
 // Below the outermost packet: the carried document may hold a dumped packet of its own.
 const char* const kTypedData = "ContainedData/TypedData";
 
-// A copy of pContainer, owned by the caller; null for a null or read-only container.
+// A copy of pContainer, owned by the caller; null for a null or read-only container. Its
+// members are read when the packet's container is first asked for: an answer that attaches
+// its document to the copy replaces them unread.
 TypedDataContainer* CopyOf(TypedDataContainer* pContainer)
 {
-    return pContainer != nullptr ? pContainer->Clone() : nullptr;
+    return pContainer != nullptr ? pContainer->CloneDeferred() : nullptr;
+}
+
+// pContainer with whatever it had left to read read.
+TypedDataContainer* Completed(TypedDataContainer* pContainer)
+{
+    if (pContainer != nullptr)
+        pContainer->Complete();
+    return pContainer;
 }
 
 } // namespace
@@ -58,7 +68,8 @@ EventPacket* DataEventPacket::ClonePacket()
 
 XMLDataWrapper* DataEventPacket::GetContainedDataPtr()
 {
-    return m_ContainedData != nullptr ? m_ContainedData->GetContainedDataPtr() : nullptr;
+    TypedDataContainer* pContainer = Completed(m_ContainedData);
+    return pContainer != nullptr ? pContainer->GetContainedDataPtr() : nullptr;
 }
 
 void DataEventPacket::GetPropertiesList(ParameterList& lstProperties)
@@ -79,7 +90,7 @@ bool DataEventPacket::LoadEventPacket(XMLDataWrapper* pData)
     try
     {
         const PacketFieldScope fields(pData);
-        ContainerPayload::Read(pData, kTypedData, m_ContainedData);
+        ContainerPayload::Read(pData, kTypedData, Completed(m_ContainedData));
         return true;
     }
     catch (...)
@@ -95,7 +106,7 @@ XMLDataWrapper* DataEventPacket::DumpEventPacket()
         return pData;
     try
     {
-        ContainerPayload::Write(pData, kTypedData, m_ContainedData);
+        ContainerPayload::Write(pData, kTypedData, Completed(m_ContainedData));
         return pData;
     }
     catch (...)
@@ -107,7 +118,7 @@ XMLDataWrapper* DataEventPacket::DumpEventPacket()
 
 TypedDataContainer* DataEventPacket::GetContainedData()
 {
-    return m_ContainedData;
+    return Completed(m_ContainedData);
 }
 
 // The copy is made before the old container goes: dNew may be the carried container.
@@ -120,9 +131,20 @@ void DataEventPacket::SetContainedData(TypedDataContainer* dNew)
 
 TypedDataContainer* DataEventPacket::TakeContainedData()
 {
-    TypedDataContainer* pContainer = m_ContainedData;
+    TypedDataContainer* pContainer = Completed(m_ContainedData);
     m_ContainedData = nullptr;
     return pContainer;
+}
+
+bool DataEventPacket::SetContainedDocument(XMLDataWrapper* pData)
+{
+    if (m_ContainedData == nullptr)
+    {
+        delete pData;
+        return false;
+    }
+    m_ContainedData->AttachDeferred(pData);
+    return true;
 }
 
 void DataEventPacket::AdoptContainedData(TypedDataContainer* pContainer)

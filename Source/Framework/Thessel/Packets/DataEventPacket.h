@@ -2,8 +2,11 @@
 // Its class constants name item events. Allocated from the EventPacket pool.
 //
 // The packet carries its own copy of the container it is given (made by the container's
-// Clone) and deletes it; the caller keeps the container it passed. A read-only container
-// cannot be copied, so a packet given one carries none.
+// CloneDeferred) and deletes it; the caller keeps the container it passed. A read-only
+// container cannot be copied, so a packet given one carries none. The copy's members are
+// read the first time the packet's container, its document or its XML form is asked for (a
+// copy of the packet copies them as they are); a document attached with
+// SetContainedDocument replaces them unread, and its own are read at that first ask too.
 //
 // The XML form adds ContainedData/TypedData, holding a copy of the root element of the
 // container's document. The form does not name the container's class: reading it back
@@ -67,6 +70,10 @@ public:
     // From now on the packet carries pContainer itself (taken over; may be null), not a
     // copy; the container carried so far is deleted.
     void AdoptContainedData(TypedDataContainer* pContainer);
+    // The carried container takes pData, owned from the call on, as its own document and
+    // reads its members from it when first asked for (TypedDataContainer::AttachDeferred).
+    // Without a container pData is deleted and the answer is false.
+    bool SetContainedDocument(XMLDataWrapper* pData);
 
 protected:
     TypedDataContainer* m_ContainedData;

@@ -24,6 +24,9 @@ DocMInterface::DocMInterface(HANDLE heap, zelkMemoryWorker* pMemoryManager)
 
 DocMInterface::~DocMInterface()
 {
+    // A pooled support deleted by its holder must not be handed out again.
+    if (DocMSupportPool* pPool = m_pPool)
+        pPool->Forget(this);
     if (m_MemoryManager != nullptr)
         m_MemoryManager->detatch();
 }

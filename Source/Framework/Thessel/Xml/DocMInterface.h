@@ -39,6 +39,8 @@ public:
     // Marks pSupport free (MarkFree) and keeps it for the next wrapper, under the pool lock.
     // Any thread.
     virtual void GiveBack(DocMInterface* pSupport) = 0;
+    // Takes pSupport, which is being deleted, out of the pool, free or not. Any thread.
+    virtual void Forget(DocMInterface* pSupport) = 0;
 
 protected:
     ~DocMSupportPool() = default;

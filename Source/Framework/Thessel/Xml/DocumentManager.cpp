@@ -95,6 +95,16 @@ void DocumentManager::FreeSupports<Support>::GiveBack(DocMInterface* pSupport)
 }
 
 template <class Support>
+void DocumentManager::FreeSupports<Support>::Forget(DocMInterface* pSupport)
+{
+    AutoLock<SyncMutex> lock(&m_all);
+    std::vector<Support*>& vAll = m_all;
+    vAll.erase(std::remove(vAll.begin(), vAll.end(), pSupport), vAll.end());
+    m_free.erase(std::remove(m_free.begin(), m_free.end(), pSupport), m_free.end());
+    pSupport->SetPool(nullptr);
+}
+
+template <class Support>
 Support* DocumentManager::FreeSupports<Support>::Take()
 {
     if (m_free.empty())

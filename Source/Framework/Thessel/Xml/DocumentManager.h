@@ -53,13 +53,13 @@ public:
 
     // Each hands out a support attached to pParent (not owned), or null. Pooled supports stay
     // owned by the manager; the wrapper releases them with FreeClient and deletes only those
-    // whose DeleteWhenReleased is true (parser-free ones). Any thread.
+    // whose DeleteWhenReleased is true (transform supports made for one wrapper). Any thread.
     virtual DocMParserInterface* GetReadOnlyDocMParsed(XMLDataWrapper* pParent);
     virtual DocMParserInterface* GetDocMParsed(XMLDataWrapper* pParent);
     // szTemplateName: the caller's text. Null, with the last error set, when the template
     // cannot be built.
     virtual DocMTransformInterface* GetTransFormSupport(XMLDataWrapper* pParent, const char* szTemplateName);
-    // Always a new support, which the wrapper deletes when it lets it go.
+    // A free pooled support with its memory worker, or a new one pooled with a new worker.
     virtual ParserFreeDocumentInterface* GetParserFreeDocumentInterface(XMLDataWrapper* pParent);
     virtual zelkString GetLastError();
     // The wrappers (not owned) that hold a pooled support.
@@ -111,11 +111,10 @@ private:
     public:
         explicit FreeSupports(ZelkQuor::SyncMonitor<std::vector<Support*>>& all) : m_all(all) {}
         void GiveBack(DocMInterface* pSupport) override;
+        void Forget(DocMInterface* pSupport) override;
         // The last support given back, taken off the list; null when none is free. Under the
         // pool's lock.
         Support* Take();
-        // Forgets pSupport, which leaves the pool. Under the pool's lock.
-        void Forget(Support* pSupport);
 
         ZelkQuor::SyncMonitor<std::vector<Support*>>& m_all;
         std::vector<Support*> m_free;

@@ -17,8 +17,6 @@ ParserFreeDocumentInterface::ParserFreeDocumentInterface(HANDLE heap, zelkMemory
       m_DOMSupport(m_ParserLiaison),
       m_Document(nullptr)
 {
-    m_Document = NewDocument();
-    m_bDeleteWhenReleased = true;
     if (MemoryTracker* pTracker = MemoryTracker::GetMemoryTracker())
         m_nInstanceId = static_cast<LONG>(pTracker->OnNewMiscObject("ParserFreeDocumentInterface"));
 }
@@ -133,14 +131,8 @@ void ParserFreeDocumentInterface::FreeClient()
 {
     try
     {
-        try
-        {
-            ClearDocumentContents();
-        }
-        catch (...)
-        {
-            Trace("%s", "Exception :: ParserFreeDocumentInterface::FreeClient() :: ClearDocumentContents()");
-        }
+        // Released whole: the next client's GetDocument makes a new one, so nothing of this
+        // client's document reaches it, and the document's memory is freed at once.
         if (m_Document != nullptr)
         {
             try
@@ -151,8 +143,6 @@ void ParserFreeDocumentInterface::FreeClient()
             {
                 Trace("%s", "Exception :: ParserFreeDocumentInterface::FreeClient() :: m_Document->release()");
             }
-            // The next client's GetDocument makes a new one; a support deleted once released
-            // (every one of this kind) has no next client.
             m_Document = nullptr;
         }
         DocMInterface::FreeClient();

@@ -1,6 +1,7 @@
 // The parser-free document support: one empty DOM document, made without a parser, whose
-// memory comes from the support's own memory worker. The wrapper fills it itself. Never
-// pooled: the wrapper deletes the support when it lets it go.
+// memory comes from the support's own memory worker. The wrapper fills it itself. Pooled
+// with its worker: a wrapper that lets it go releases its document whole, and the next
+// wrapper gets a new empty one.
 #pragma once
 
 #include <xalanc/XercesParserLiaison/XercesDOMSupport.hpp>
@@ -25,7 +26,7 @@ public:
     XALAN_CPP_NAMESPACE::DOMSupport* GetDOMSupport() override;
     // The support's document (owned by the support), emptied first.
     XERCES_CPP_NAMESPACE::DOMDocument* GetDocument() override;
-    // Replaces the document by a new empty one and marks the support free.
+    // Releases the document (GetDocument makes a new empty one) and gives the support back.
     void FreeClient() override;
     bool GetDocumentWrapper(zelkDOMDocumentType& stReturn) override;
     bool CanDelete() override;

@@ -1,8 +1,9 @@
 // DBInterfaceThread: the database interface thread. It runs the named SQL queries of its
 // configuration ("DBManagerThreadConfig", named by the initialize string) for other
 // threads, which post "DATA_REQUEST_PACKET" or "XML_REQUEST_PACKET" to it by name and get
-// a clone of the request back carrying the first row's document (or what a result
-// processor made of the rows). Input queries write and answer nothing.
+// the request back as its answer (a data request itself, an XML request as a clone)
+// carrying the first row's document (or what a result processor made of the rows). Input
+// queries write and answer nothing.
 //
 // One query manager per "DBInterface" entry; all of them share one connection, opened by
 // the first manager that connects (the connection owner). On release the others let go
@@ -28,6 +29,7 @@
 #include "ZelkString.h"
 
 class DBInterfaceType;
+class DataEventPacket;
 class DataPacketManager;
 class DataProcessorMethodType;
 class DataRequestPacket;
@@ -129,6 +131,17 @@ private:
     DBInterfaceThread(const DBInterfaceThread&) = delete;
     DBInterfaceThread& operator=(const DBInterfaceThread&) = delete;
 
+    // Serves one packet and posts its answer. With bMayAnswerInPlace a data request may
+    // become its own answer (see AnswerDBRequest): true when it did, and the packet went
+    // with it; the caller deletes it otherwise.
+    bool Serve(EventPacket* pEvt, bool bMayAnswerInPlace);
+    // ProcessDBRequest's answer; with bInPlace the request itself when it is a plain
+    // DataRequestPacket, which it is done with once answered: it reads as its clone would.
+    DataRequestPacket* AnswerDBRequest(DataRequestPacket* pData, bool bInPlace);
+    // The query's input document: pInput, or without it the document of the request being
+    // answered, asked for only here so that a request's copy of its data object is read
+    // only where a query needs its input.
+    XMLDataWrapper* InputDocument(XMLDataWrapper* pInput);
     // The answer to a packet of the control table, or null; new, owned by the caller.
     EventPacket* AnswerControlPacket(EventPacket* pEvt);
     bool IsConfiguredQuery(const zelkString& sName);
@@ -161,6 +174,8 @@ private:
     // document (no processor method for the query): InternalExecuteQuery then parses only
     // that row into a document. Any other caller of InternalExecuteQuery gets every row.
     bool m_bFirstRowOnly = false;
+    // The request AnswerDBRequest is answering, while its query runs (InputDocument).
+    DataEventPacket* m_pRequestData = nullptr;
 };
 
 // The exported creator: a new thread, not started, owned by the caller.

@@ -2,10 +2,12 @@
 // and its answer, running one query with its reconnection and retry, the answer document
 // and the output parameters.
 #include <memory>
+#include <typeinfo>
 
 #include "DBInterfaceListType.h"
 #include "DBInterfaceThread.h"
 #include "DBInterfaceType.h"
+#include "DataEventPacket.h"
 #include "DataPacketManager.h"
 #include "DataProcessorMethodListType.h"
 #include "DataProcessorMethodType.h"
@@ -41,18 +43,19 @@ void AddOwnedDocument(ParameterList* pList, XMLDataWrapper* pDoc)
         pList->Add(pDoc, "", true);
 }
 
-// The flag holds the value while this lives, and its earlier one again afterwards.
-class FlagScope
+// The variable holds the value while this lives, and its earlier one again afterwards.
+template <class T>
+class ValueScope
 {
 public:
-    FlagScope(bool& bFlag, bool bValue) : m_bFlag(bFlag), m_bWas(bFlag) { m_bFlag = bValue; }
-    ~FlagScope() { m_bFlag = m_bWas; }
-    FlagScope(const FlagScope&) = delete;
-    FlagScope& operator=(const FlagScope&) = delete;
+    ValueScope(T& rValue, T value) : m_rValue(rValue), m_was(rValue) { m_rValue = value; }
+    ~ValueScope() { m_rValue = m_was; }
+    ValueScope(const ValueScope&) = delete;
+    ValueScope& operator=(const ValueScope&) = delete;
 
 private:
-    bool& m_bFlag;
-    const bool m_bWas;
+    T& m_rValue;
+    const T m_was;
 };
 
 // The packet carries no document while this lives, and its own one again afterwards.
@@ -103,20 +106,25 @@ void DBInterfaceThread::ThreadQueueImpl()
         }
         if (strId == REFRESH_CONTAINERS_EVENT)
             RefreshContainers();
-        else
-            HandleEvent(pEvent);
+        else if (Serve(pEvent, true))
+            continue;
         delete pEvent;
     }
     // Requests queued behind the shut-down still run (a write still reaches the database);
     // their answers are not posted.
     while (EventPacket* pEvent = m_Eventque.dequeue(false))
     {
-        HandleEvent(pEvent);
-        delete pEvent;
+        if (!Serve(pEvent, true))
+            delete pEvent;
     }
 }
 
 void DBInterfaceThread::HandleEvent(EventPacket* evt)
+{
+    Serve(evt, false);
+}
+
+bool DBInterfaceThread::Serve(EventPacket* evt, bool bMayAnswerInPlace)
 {
     const zelkString strId = evt->GetPacketID();
     const zelkString strSource = evt->GetSourceName();
@@ -126,7 +134,7 @@ void DBInterfaceThread::HandleEvent(EventPacket* evt)
     if (strId == DataRequestPacket::DATA_REQUEST_PACKET)
     {
         if (DataRequestPacket* pRequest = dynamic_cast<DataRequestPacket*>(evt))
-            pAnswer = ProcessDBRequest(pRequest);
+            pAnswer = AnswerDBRequest(pRequest, bMayAnswerInPlace);
     }
     else if (strId == XMLRequestPacket::XML_REQUEST_PACKET)
     {
@@ -135,8 +143,10 @@ void DBInterfaceThread::HandleEvent(EventPacket* evt)
     }
     else
         pAnswer = AnswerControlPacket(evt);
-    if (pAnswer != nullptr)
-        PostAnswer(strSource.c_str(), pAnswer);
+    if (pAnswer == nullptr)
+        return false;
+    PostAnswer(strSource.c_str(), pAnswer);
+    return pAnswer == evt;
 }
 
 EventPacket* DBInterfaceThread::AnswerControlPacket(EventPacket* pEvt)
@@ -176,6 +186,11 @@ void DBInterfaceThread::PostAnswer(const char* szTarget, EventPacket* pAnswer)
 
 DataRequestPacket* DBInterfaceThread::ProcessDBRequest(DataRequestPacket* pData)
 {
+    return AnswerDBRequest(pData, false);
+}
+
+DataRequestPacket* DBInterfaceThread::AnswerDBRequest(DataRequestPacket* pData, bool bInPlace)
+{
     DataRequestPacket* pAnswer = nullptr;
     try
     {
@@ -185,34 +200,50 @@ DataRequestPacket* DBInterfaceThread::ProcessDBRequest(DataRequestPacket* pData)
         pData->GetCustomProperties(extra);
         ParameterList outputs;
         XMLDataWrapper* pResult = nullptr;
-        if (!ExecuteDBQuery(pData->GetRequestID(), pData->GetRequestType(), pData->GetRequestParametersPtr(), &extra,
-                            pData->GetContainedDataPtr(), pResult, &outputs, pData->GetSourceName().c_str()))
+        bool bRan = false;
+        {
+            const ValueScope<DataEventPacket*> input(m_pRequestData, pData);
+            bRan = ExecuteDBQuery(pData->GetRequestID(), pData->GetRequestType(), pData->GetRequestParametersPtr(),
+                                  &extra, nullptr, pResult, &outputs, pData->GetSourceName().c_str());
+        }
+        if (!bRan)
             return nullptr;
         std::unique_ptr<XMLDataWrapper> result(pResult);
-        // The request is deleted once handled: its data object moves to the answer instead
-        // of a copy whose document the result would replace at once. Without an answer the
-        // request gets it back.
-        TypedDataContainer* pCarried = pData->TakeContainedData();
-        try
+        if (bInPlace && typeid(*pData) == typeid(DataRequestPacket))
         {
-            pAnswer = dynamic_cast<DataRequestPacket*>(pData->ClonePacket());
+            // What a clone would not carry over goes; the data object stays, as the clone
+            // would take it over.
+            pAnswer = pData;
+            pAnswer->SetRefPtr(nullptr);
+            if (pAnswer->GetLastErrorNum() != 0 || !pAnswer->GetLastError().empty())
+                pAnswer->SetLastError(0, "%s", "");
         }
-        catch (...)
+        else
         {
-            pData->AdoptContainedData(pCarried);
-            throw;
+            // The request is deleted once handled: its data object moves to the answer
+            // instead of a copy whose document the result would replace at once. Without an
+            // answer the request gets it back.
+            TypedDataContainer* pCarried = pData->TakeContainedData();
+            try
+            {
+                pAnswer = dynamic_cast<DataRequestPacket*>(pData->ClonePacket());
+            }
+            catch (...)
+            {
+                pData->AdoptContainedData(pCarried);
+                throw;
+            }
+            if (pAnswer == nullptr)
+            {
+                pData->AdoptContainedData(pCarried);
+                return nullptr;
+            }
+            pAnswer->AdoptContainedData(pCarried);
         }
-        if (pAnswer == nullptr)
-        {
-            pData->AdoptContainedData(pCarried);
-            return nullptr;
-        }
-        pAnswer->AdoptContainedData(pCarried);
         pAnswer->SetPacketID(DataRequestPacket::DATA_RESPONSE_PACKET);
         // Without a data object the answer has nowhere to carry the document.
-        TypedDataContainer* pContainer = pAnswer->GetContainedData();
-        if (pContainer != nullptr && result != nullptr)
-            pContainer->SetContainedDataPtr(result.release(), nullptr, false, false);
+        if (result != nullptr)
+            pAnswer->SetContainedDocument(result.release());
         AddParametersToEvent(pAnswer, &outputs);
     }
     catch (...)
@@ -220,6 +251,13 @@ DataRequestPacket* DBInterfaceThread::ProcessDBRequest(DataRequestPacket* pData)
         THREAD_CAPTURE(this, CAPTURE_LEVEL_WARNING, "Unknown Exception in ProcessDBRequest");
     }
     return pAnswer;
+}
+
+XMLDataWrapper* DBInterfaceThread::InputDocument(XMLDataWrapper* pInput)
+{
+    if (pInput != nullptr || m_pRequestData == nullptr)
+        return pInput;
+    return m_pRequestData->GetContainedDataPtr();
 }
 
 XMLRequestPacket* DBInterfaceThread::ProcessDBRequest(XMLRequestPacket* pData)
@@ -268,7 +306,7 @@ bool DBInterfaceThread::ExecuteDBQuery(const zelkString& sRequestID, const zelkS
         bool bRan = false;
         {
             // Only a processor method reads the rows after the first.
-            const FlagScope firstRowOnly(m_bFirstRowOnly, FindResultMethod(sRequestType) == nullptr);
+            const ValueScope<bool> firstRowOnly(m_bFirstRowOnly, FindResultMethod(sRequestType) == nullptr);
             bRan = InternalExecuteQuery(sRequestID, sRequestType, pParmsList, pInput, pRetrieved, pParameters, szSource);
         }
         if (bRan)
@@ -379,7 +417,7 @@ bool DBInterfaceThread::InternalExecuteQuery(const zelkString& sRequestID, const
         if (!pManager->Valid())
         {
             if (!Reconnect(szSource))
-                return OfflineResult(pManager, pInput, pRetrievedDataList, sRequestType, sRequestID);
+                return OfflineResult(pManager, InputDocument(pInput), pRetrievedDataList, sRequestType, sRequestID);
             if (!pManager->Valid())
             {
                 THREAD_CAPTURE(this, CAPTURE_LEVEL_WARNING, "DataManager For Request Type %s Not loaded: %s !!!",
@@ -413,6 +451,7 @@ bool DBInterfaceThread::InternalExecuteQuery(const zelkString& sRequestID, const
             else if (pManager->GetXMLParmBound())
             {
                 bResult = false;
+                pInput = InputDocument(pInput);
                 if (IsLoaded(pInput))
                 {
                     CaptureSupport* pCapture = GetCaptureSupport();
@@ -451,7 +490,8 @@ bool DBInterfaceThread::InternalExecuteQuery(const zelkString& sRequestID, const
             if (bRetry)
             {
                 if (!Reconnect(szSource))
-                    return OfflineResult(pManager, pInput, pRetrievedDataList, sRequestType, sRequestID);
+                    return OfflineResult(pManager, InputDocument(pInput), pRetrievedDataList, sRequestType,
+                                         sRequestID);
                 szRetry = "true";
             }
         }
@@ -494,6 +534,7 @@ bool DBInterfaceThread::InternalExecuteQuery(const zelkString& sRequestID, const
             }
             if (pRetrievedDataList->size() == 0)
             {
+                pInput = InputDocument(pInput);
                 if (IsLoaded(pInput))
                     AddOwnedDocument(pRetrievedDataList, pInput->Clone());
                 if (!pManager->GetDataQuery())

@@ -117,7 +117,8 @@ TEST_F(DocMSupportTest, DeletingASupportDetachesButKeepsItsWorker)
         SupportPtr<ParserFreeDocumentInterface> pSupport = MakeSupport<ParserFreeDocumentInterface>(&worker);
         EXPECT_EQ(pSupport.get(), worker.GetInterface());
         EXPECT_TRUE(worker.IsAttached());
-        EXPECT_TRUE(pSupport->DeleteWhenReleased());
+        // Pooled with its worker: the manager, not the wrapper, deletes it.
+        EXPECT_FALSE(pSupport->DeleteWhenReleased());
     }
     EXPECT_FALSE(worker.IsAttached());
     EXPECT_EQ(0, manager.GetAllocationCount(1));

@@ -257,29 +257,54 @@ TEST_F(DocumentManagerTest, SupportsAreNeverSharedBetweenThreads)
 
 // ---- Parser-free supports and workers ----
 
-TEST_F(DocumentManagerTest, ParserFreeRequestsAlwaysBuildANewSupportWithANewWorker)
+// Parser-free supports are pooled with their memory workers, as the parsing ones are: one
+// let go comes back to the next request with its worker and a new empty document, so a run
+// of requests makes no support or worker and no document passes from one to the next; the
+// collection deletes a free one with its worker and keeps one in use.
+TEST_F(DocumentManagerTest, ParserFreeSupportsArePooledWithTheirWorkersAndEachRequestGetsAnEmptyDocument)
 {
     DocumentManager& manager = Manager();
-    const int nFirstId = manager.GetNewMemoryWorker()->GetWorkerID();
-    EXPECT_GE(nFirstId, 1);
-
+    zelkMemoryManager* pRegistry = manager.GetMemoryManager();
     ParserFreeDocumentInterface* p1 = manager.GetParserFreeDocumentInterface(nullptr);
     ParserFreeDocumentInterface* p2 = manager.GetParserFreeDocumentInterface(nullptr);
     ASSERT_NE(nullptr, p1);
     ASSERT_NE(nullptr, p2);
     EXPECT_NE(p1, p2);
-    EXPECT_TRUE(p1->DeleteWhenReleased());
+    EXPECT_FALSE(p1->DeleteWhenReleased());
     EXPECT_TRUE(p1->InUse());
-    EXPECT_EQ(0u, manager.GetPooledSupportCountForTesting());
-    EXPECT_EQ(3u, manager.GetMemoryWorkerCountForTesting());
-    EXPECT_EQ(nFirstId + 3, manager.GetNewMemoryWorker()->GetWorkerID());
+    EXPECT_EQ(2u, manager.GetPooledSupportCountForTesting());
+    EXPECT_EQ(2u, manager.GetMemoryWorkerCountForTesting());
+    zelkMemoryWorker* pWorker = p1->GetMemoryWorker();
+    ASSERT_NE(nullptr, pWorker);
+    DOMDocument* pFirst = p1->GetDocument();
+    ASSERT_NE(nullptr, pFirst);
+    pFirst->appendChild(pFirst->createElement(u"First"));
+    EXPECT_GT(pRegistry->GetAllocationCount(pWorker->GetWorkerID()), 0);
+    p1->FreeClient();
+    EXPECT_FALSE(p1->InUse());
+    EXPECT_EQ(0, pRegistry->GetAllocationCount(pWorker->GetWorkerID()));
 
-    // The wrapper deletes them when it lets them go.
-    for (ParserFreeDocumentInterface* p : {p1, p2})
+    for (int i = 0; i < 100; ++i)
     {
+        ParserFreeDocumentInterface* p = manager.GetParserFreeDocumentInterface(nullptr);
+        ASSERT_EQ(p1, p);
+        EXPECT_TRUE(p->InUse());
+        EXPECT_EQ(pWorker, p->GetMemoryWorker());
+        DOMDocument* pDocument = p->GetDocument();
+        ASSERT_NE(nullptr, pDocument);
+        ASSERT_EQ(nullptr, pDocument->getFirstChild());
+        pDocument->appendChild(pDocument->createElement(u"Next"));
         p->FreeClient();
-        delete p;
     }
+    EXPECT_EQ(2u, manager.GetPooledSupportCountForTesting());
+    EXPECT_EQ(2u, manager.GetMemoryWorkerCountForTesting());
+    EXPECT_EQ(0, pRegistry->GetAllocationCount(pWorker->GetWorkerID()));
+
+    manager.ClearDocumentInterfaces(false, false);
+    EXPECT_EQ(1u, manager.GetPooledSupportCountForTesting());
+    EXPECT_EQ(1u, manager.GetMemoryWorkerCountForTesting());
+    EXPECT_TRUE(p2->InUse());
+    p2->FreeClient();
 }
 
 // ---- Transform templates ----

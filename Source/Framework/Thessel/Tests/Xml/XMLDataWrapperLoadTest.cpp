@@ -461,30 +461,58 @@ TEST_F(XMLDataWrapperLoadTest, LoadFromDOMHandsTheParsedSupportBack)
     EXPECT_EQ(pParsed, next->DocumentSupport());
 }
 
-TEST_F(XMLDataWrapperLoadTest, ParserFreeSupportIsDeletedWithItsWrapper)
+// A copy's parser-free support goes back to the pool with its memory worker when the copy
+// goes: a run of copies reuses one support and one worker, each copy reading its own source
+// only, and the collection deletes them once free.
+TEST_F(XMLDataWrapperLoadTest, ACopysSupportGoesBackToThePoolWithItsWorkerAndCarriesNothingToTheNext)
 {
     DocumentManager* pManager = XMLDataWrapper::GetDocumentManager();
-    WrapperPtr source = MakeWrapper("<Root><A>1</A></Root>", false);
+    WrapperPtr first = MakeWrapper("<Root><A>1</A></Root>", false);
+    WrapperPtr second = MakeWrapper("<Other><B>2</B></Other>", false);
     XMLDataWrapper::ReleaseUnusedParsers(false);
     const std::size_t nWorkers = pManager->GetMemoryWorkerCountForTesting();
-    auto makeCopy = [&]() {
+    auto makeCopy = [](WrapperPtr& source) {
         WrapperPtr copy = MakeWrapper(static_cast<DOMNode*>(source->GetContainedDocument()->getDocumentElement()));
         EXPECT_TRUE(copy->Loaded()) << copy->GetLastError();
-        EXPECT_EQ(nWorkers + 1, pManager->GetMemoryWorkerCountForTesting());
         return copy;
     };
 
-    // The support's memory worker stays while the support lives; with its document gone it
-    // holds no block, and goes with the support.
-    WrapperPtr copy = makeCopy();
+    DocMInterface* pSupport = nullptr;
+    for (int i = 0; i < 50; ++i)
+    {
+        WrapperPtr copy = makeCopy(i % 2 == 0 ? first : second);
+        if (i % 2 == 0)
+        {
+            EXPECT_EQ("Root", RootName(*copy));
+            EXPECT_EQ("1", copy->GetDataStr("/Root/A", TRUE));
+            EXPECT_EQ("", copy->GetDataStr("/Other/B", TRUE));
+        }
+        else
+        {
+            EXPECT_EQ("Other", RootName(*copy));
+            EXPECT_EQ("2", copy->GetDataStr("/Other/B", TRUE));
+            EXPECT_EQ("", copy->GetDataStr("/Root/A", TRUE));
+        }
+        if (pSupport == nullptr)
+            pSupport = copy->DocumentSupport();
+        EXPECT_EQ(pSupport, copy->DocumentSupport());
+        EXPECT_EQ(nWorkers + 1, pManager->GetMemoryWorkerCountForTesting());
+    }
+    // Two copies alive at once have a support each.
+    {
+        WrapperPtr one = makeCopy(first);
+        WrapperPtr two = makeCopy(second);
+        EXPECT_NE(one->DocumentSupport(), two->DocumentSupport());
+        EXPECT_EQ("1", one->GetDataStr("/Root/A", TRUE));
+        EXPECT_EQ("2", two->GetDataStr("/Other/B", TRUE));
+        EXPECT_EQ(nWorkers + 2, pManager->GetMemoryWorkerCountForTesting());
+    }
     XMLDataWrapper::ReleaseUnusedParsers(false);
-    EXPECT_EQ(nWorkers + 1, pManager->GetMemoryWorkerCountForTesting());
-    copy.reset();
     EXPECT_EQ(nWorkers, pManager->GetMemoryWorkerCountForTesting());
 
-    // A document cloned from the copy's lives on the copy's worker, past the copy: the
-    // worker waits for the collection after that document is gone.
-    copy = makeCopy();
+    // A document cloned from a copy's lives on the copy's worker, past the copy: the worker
+    // stays with its pooled support, and the collection takes both once that document is gone.
+    WrapperPtr copy = makeCopy(first);
     DOMNode* pKept = copy->GetContainedDocument()->cloneNode(true);
     ASSERT_NE(nullptr, pKept);
     copy.reset();

@@ -78,6 +78,8 @@ struct Answer
     std::vector<std::pair<std::string, std::string>> properties;
     std::string strRequest;  // a request answer's type and id, "type/id"
     std::string strFields;   // a data answer's DBInterfaceList read through its members
+    std::string strClass;    // the packet's class
+    void* pRef = nullptr;    // its reference pointer
 };
 
 class DBRequestTest : public LaneDatabaseFixture
@@ -152,6 +154,8 @@ protected:
         Answer answer;
         answer.strId = evt.GetPacketID();
         answer.strSource = evt.GetSourceName();
+        answer.strClass = evt.GetFrameworkClassType();
+        answer.pRef = evt.GetRefPtr();
         if (XMLDataWrapper* pDoc = evt.GetContainedDataPtr())
         {
             answer.strDocument = DocumentText(pDoc);
@@ -674,4 +678,63 @@ TEST_F(DBRequestTest, AnObjectWithoutADocumentReachesTheAnswerAsItWasWhenPosted)
     const Answer rows = WaitForAnswer(2);
     EXPECT_EQ("|2||||", rows.strDocument);
     EXPECT_EQ("", rows.strFields);
+}
+
+// A request's data object is read only where its query needs it: posted unread, it is the
+// document an input query writes and what an answer without rows carries, both as it was
+// when posted; the answer, made of the request itself, reads as the request's clone did:
+// its class, request, parameters and properties, and no reference pointer.
+TEST_F(DBRequestTest, AnUnreadDataObjectIsTheInputAndTheAnswerWithoutRowsAndTheAnswerReadsAsTheClone)
+{
+    StartTree();
+    std::string strExpectedFields;
+    std::string strExpectedText;
+    {
+        DBInterfaceListType input(false);
+        DBInterfaceType* pEntry = new DBInterfaceType(false);
+        pEntry->SetName("a & <b>");
+        pEntry->SetDBConfig("q\"1\"");
+        input.AddNewDBInterface(pEntry, "a & <b>");
+        strExpectedFields = InterfaceFields(&input);
+        std::unique_ptr<TypedDataContainer> pClone(input.Clone());
+        strExpectedText = pClone->GetContainedDataPtr()->GetContainedXML(TRUE, false).c_str();
+        ASSERT_EQ("a & <b>:q\"1\":;", strExpectedFields);
+
+        DataRequestPacket* pWrite = ThesselFactory::GetThesselFactory()->GetNewDataRequestPacket(
+            DataRequestPacket::DATA_REQUEST_PACKET, "Top", &input, "addDoc");
+        pWrite->GetRequestParametersPtr()->Add(8, "id");
+        DataRequestPacket* pNone = ThesselFactory::GetThesselFactory()->GetNewDataRequestPacket(
+            DataRequestPacket::DATA_REQUEST_PACKET, "Top", &input, "docs");
+        pNone->SetRequestID("r4");
+        pNone->GetRequestParametersPtr()->Add(8, "minId");
+        pNone->AddCustomProperty("Lane", "3");
+        pNone->SetRefPtr(&input);
+        pNone->SetLastError(5, "%s", "earlier");
+        Post(pWrite);
+        Post(pNone);
+        // What the requester does next reaches neither.
+        DBInterfaceType* pLater = new DBInterfaceType(false);
+        pLater->SetName("later");
+        input.AddNewDBInterface(pLater, "later");
+    }
+    Post(XMLRequest("docs", nullptr, 7));
+
+    const Answer none = WaitForAnswer(1);
+    EXPECT_EQ(DataRequestPacket::DATA_RESPONSE_PACKET, none.strId);
+    EXPECT_EQ("DataRequestPacket", none.strClass);
+    EXPECT_EQ("docs/r4", none.strRequest);
+    EXPECT_EQ(nullptr, none.pRef);
+    EXPECT_EQ("3", Property(none, "Lane"));
+    EXPECT_EQ("8", Property(none, "minId"));
+    EXPECT_EQ(strExpectedFields, none.strFields);
+    EXPECT_EQ(strExpectedText, none.strXML);
+
+    const Answer written = WaitForAnswer(2);
+    std::unique_ptr<XMLDataWrapper> pWritten(
+        ThesselFactory::GetThesselFactory()->GetNewXMLDataWrapper(written.strXML.c_str(), false));
+    ASSERT_TRUE(pWritten->Loaded()) << written.strXML;
+    DBInterfaceListType reread(false);
+    ASSERT_TRUE(reread.LoadFromDataPacket(nullptr, pWritten.get(), false));
+    EXPECT_EQ(strExpectedFields, InterfaceFields(&reread));
+    EXPECT_EQ(2u, Answers().size());
 }
