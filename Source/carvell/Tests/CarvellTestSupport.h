@@ -11,6 +11,8 @@
 
 #include <sys/types.h>
 
+#include "NoteJournal.h"
+
 class BnrSimulator;
 
 namespace CarvellTesting
@@ -34,6 +36,18 @@ bool InOrder(const std::string& strText, const std::vector<std::string>& texts);
 // The values of the notes the simulator took, in ascending order: its ledger, which a
 // lane's credits are held to.
 std::vector<unsigned long> TakenValues(const BnrSimulator& simulator);
+
+// The slots of the note journal at that path, as the journal's own reader finds them
+// (none when there is no file).
+std::vector<JournalSlot> JournalSlotsAt(const std::string& strPath);
+// The indexes of the slots that hold notes, oldest first.
+std::vector<size_t> NoteSlotIndexes(const std::vector<JournalSlot>& slots);
+// The marks' cash-in numbers, oldest first.
+std::vector<uint32_t> MarkedCashIns(const std::vector<JournalSlot>& slots);
+// Whether a note of the journal is not marked as reported.
+bool HasUnreportedNote(const std::vector<JournalSlot>& slots);
+// The last note of the journal: 'T' taken, 'R' reported, 0 when there is none.
+char LastNoteState(const std::vector<JournalSlot>& slots);
 
 // The start of every server message, and a whole message as the lane must receive it.
 extern const char EXPECTED_MESSAGE_HEAD[];

@@ -87,6 +87,23 @@ std::string KillTagText(const std::string& strText, const std::string& strTag)
     return nAt == std::string::npos || nEnd == std::string::npos ? "" : strText.substr(nAt + strTag.size() + 2, nEnd - nAt - strTag.size() - 2);
 }
 
+// The journal's records of notes (taken or reported), as their indexes among its records.
+std::vector<size_t> NoteRecordIndexes(const std::string& strJournal)
+{
+    return NoteSlotIndexes(ReadJournalSlots(strJournal));
+}
+
+// The journal's last record of a note: its state, or 0 when there is none.
+char LastNoteState(const std::string& strJournal)
+{
+    return CarvellTesting::LastNoteState(ReadJournalSlots(strJournal));
+}
+
+bool JournalHasUnreportedNote(const std::string& strJournal)
+{
+    return HasUnreportedNote(ReadJournalSlots(strJournal));
+}
+
 class KilledLane
 {
 public:
@@ -464,9 +481,9 @@ TEST_P(ServerKillAtRandom, KilledAtRandomPointsTheServerLosesNoNoteAndRepeatsNoD
                 {
                     // Kill at a random moment once the note is on record: before or after its
                     // frame, before or after the frame's mark.
-                    const size_t nRecords = SplitLines(lane.Journal()).size();
+                    const size_t nRecords = ReadJournalSlots(lane.Journal()).size();
                     lane.InsertNote(ulValue, false);
-                    ASSERT_TRUE(WaitFor([&] { return SplitLines(lane.Journal()).size() > nRecords; }));
+                    ASSERT_TRUE(WaitFor([&] { return ReadJournalSlots(lane.Journal()).size() > nRecords; }));
                     std::this_thread::sleep_for(std::chrono::microseconds(random() % 3000));
                 }
                 else
@@ -588,7 +605,7 @@ TEST_P(ServerKillAmongNotes, EveryNoteTheRecyclerTookIsCreditedExactlyOnceAcross
         SCOPED_TRACE("cycle " + std::to_string(nCycle) + ", kill " + std::to_string(static_cast<int>(eKill)) + ", " +
                      std::to_string(nNotes) + " notes");
         lane.OpenCashIn();
-        const size_t nRecords = SplitLines(lane.Journal()).size();
+        const size_t nRecords = ReadJournalSlots(lane.Journal()).size();
         const size_t nHeard = lane.NotesHeard();
         const int nKillAfter = eKill == NoteKill::BeforeTheNotes ? 0
                                : eKill == NoteKill::AmongTheNotes ? 1 + static_cast<int>(random() % static_cast<unsigned>(nNotes))
@@ -600,7 +617,7 @@ TEST_P(ServerKillAmongNotes, EveryNoteTheRecyclerTookIsCreditedExactlyOnceAcross
                 switch (eKill)
                 {
                 case NoteKill::AfterTheRecords:
-                    ASSERT_TRUE(WaitFor([&] { return SplitLines(lane.Journal()).size() >= nRecords + static_cast<size_t>(nNotes); }))
+                    ASSERT_TRUE(WaitFor([&] { return ReadJournalSlots(lane.Journal()).size() >= nRecords + static_cast<size_t>(nNotes); }))
                         << lane.Journal();
                     break;
                 case NoteKill::AfterTheFrames:
@@ -610,7 +627,7 @@ TEST_P(ServerKillAmongNotes, EveryNoteTheRecyclerTookIsCreditedExactlyOnceAcross
                 case NoteKill::AfterTheMarks:
                     while (lane.NotesHeard() < nHeard + static_cast<size_t>(nNotes))
                         ASSERT_FALSE(lane.Next().empty()) << "no frame for a note";
-                    ASSERT_TRUE(WaitFor([&] { return lane.Journal().find("\nT ") == std::string::npos; })) << lane.Journal();
+                    ASSERT_TRUE(WaitFor([&] { return !JournalHasUnreportedNote(lane.Journal()); })) << lane.Journal();
                     break;
                 default:
                     break;
@@ -649,33 +666,11 @@ INSTANTIATE_TEST_SUITE_P(Seeds, ServerKillAmongNotes, ::testing::Values(11u, 271
 namespace
 {
 
-// The journal's records of notes (taken or reported), as their indexes among its records.
-std::vector<size_t> NoteRecordIndexes(const std::string& strJournal)
-{
-    std::vector<size_t> indexes;
-    const std::vector<std::string> records = SplitLines(strJournal);
-    for (size_t n = 0; n < records.size(); ++n)
-    {
-        if (!records[n].empty() && (records[n][0] == 'T' || records[n][0] == 'R'))
-            indexes.push_back(n);
-    }
-    return indexes;
-}
-
-// The journal's last record of a note: its state, or 0 when there is none.
-char LastNoteState(const std::string& strJournal)
-{
-    const std::vector<size_t> notes = NoteRecordIndexes(strJournal);
-    return notes.empty() ? 0 : strJournal[notes.back() * NoteJournal::RECORD_SIZE];
-}
-
 // Appends the record of a note taken to the tree's journal, as the server writes it.
 void JournalNoteTaken(const InstallationTree& tree, int32_t nCashInId, uint32_t ulValue, uint32_t ulTotal)
 {
-    WorkingFolder folder(tree);
-    NoteJournal::CloseJournal();
-    EXPECT_NE(0u, NoteJournal::RecordNoteTaken(nCashInId, ulValue, ulTotal).ulNumber);
-    NoteJournal::CloseJournal();
+    NoteJournal journal(tree.Path("Config"));
+    EXPECT_NE(0u, journal.RecordNoteTaken(nCashInId, ulValue, ulTotal).ulNumber);
 }
 
 } // namespace
@@ -688,7 +683,7 @@ TEST(ServerKill, NotesJournaledButNotMarkedAreSentRightAfterTheGreetingOfTheNext
     lane.OpenCashIn();
     lane.InsertNote(500, true);
     lane.InsertNote(1000, true);
-    ASSERT_TRUE(WaitFor([&] { return lane.Journal().find("\nT ") == std::string::npos; })) << lane.Journal();
+    ASSERT_TRUE(WaitFor([&] { return !JournalHasUnreportedNote(lane.Journal()); })) << lane.Journal();
     lane.Kill();
 
     // As the kill could have left it: the last note's mark never reached the file (its
@@ -696,19 +691,20 @@ TEST(ServerKill, NotesJournaledButNotMarkedAreSentRightAfterTheGreetingOfTheNext
     // short in mid-write.
     ASSERT_TRUE(simulator.InsertNote(2000));
     std::string strJournal = lane.Journal();
-    const std::vector<size_t> notes = NoteRecordIndexes(strJournal);
+    const std::vector<JournalSlot> slots = ReadJournalSlots(strJournal);
+    const std::vector<size_t> notes = NoteSlotIndexes(slots);
     ASSERT_EQ(2u, notes.size());
-    ASSERT_EQ(0u, strJournal.rfind("S 0000000001 ", 0)) << strJournal;
-    const std::string strCashIn = std::to_string(std::stoul(strJournal.substr(13, 10)));
+    ASSERT_EQ(JournalSlot::MARK, slots.at(0).eKind) << strJournal;
+    const std::string strCashIn = std::to_string(slots[0].record.ulCashInNumber);
     EXPECT_EQ(strCashIn + "-1", lane.Connections().back().at(0).strNoteId);
-    strJournal[notes[1] * NoteJournal::RECORD_SIZE] = 'T';
+    strJournal[static_cast<size_t>(NoteJournal::RecordOffset(static_cast<uint32_t>(notes[1]) + 1))] = 'T';
     WriteFile(lane.JournalPath(), strJournal);
-    const int32_t nCashInId = static_cast<int32_t>(std::stol(strJournal.substr(notes[1] * NoteJournal::RECORD_SIZE + 13, 10)));
+    const int32_t nCashInId = slots[notes[1]].record.nCashInId;
     JournalNoteTaken(lane.Tree(), nCashInId, 2000, 3500);
     const std::string strWhole = lane.Journal();
     const std::string strTorn = strWhole.substr(strWhole.size() - NoteJournal::RECORD_SIZE, 20);
     WriteFile(lane.JournalPath(), strWhole + strTorn);
-    const size_t nRecords = SplitLines(strWhole).size();
+    const size_t nRecords = ReadJournalSlots(strWhole).size();
 
     lane.Start();
     const auto& replayed = lane.Connections().back();
@@ -728,9 +724,9 @@ TEST(ServerKill, NotesJournaledButNotMarkedAreSentRightAfterTheGreetingOfTheNext
     // Both marked once sent; the cut record is cut off.
     ASSERT_TRUE(WaitFor([&] {
         const std::string strNow = lane.Journal();
-        return strNow.size() == strWhole.size() && NoteRecordIndexes(strNow).size() == 3 && strNow.find("\nT ") == std::string::npos;
+        return strNow.size() == strWhole.size() && NoteRecordIndexes(strNow).size() == 3 && !JournalHasUnreportedNote(strNow);
     })) << lane.Journal();
-    EXPECT_EQ(nRecords, SplitLines(lane.Journal()).size());
+    EXPECT_EQ(nRecords, ReadJournalSlots(lane.Journal()).size());
 
     // The next cash-in's start, with every whole note reported, empties the journal, the
     // cut record with it, down to its own mark and counts; its note follows, marked once
@@ -738,20 +734,20 @@ TEST(ServerKill, NotesJournaledButNotMarkedAreSentRightAfterTheGreetingOfTheNext
     lane.OpenCashIn();
     lane.InsertNote(500, true);
     ASSERT_TRUE(WaitFor([&] {
-        const std::string strNow = lane.Journal();
-        return strNow.compare(0, 13, "S 0000000001 ") == 0 && NoteRecordIndexes(strNow).size() == 1 && LastNoteState(strNow) == 'R' &&
-               strNow.size() % NoteJournal::RECORD_SIZE == 0;
+        const std::vector<JournalSlot> now = ReadJournalSlots(lane.Journal());
+        return !now.empty() && now[0].eKind == JournalSlot::MARK && NoteSlotIndexes(now).size() == 1 && CarvellTesting::LastNoteState(now) == 'R' &&
+               now.back().eKind != JournalSlot::TORN;
     })) << lane.Journal();
-    const std::string strNextCashIn = lane.Journal().substr(13, 10);
-    EXPECT_GT(std::stoul(strNextCashIn), std::stoul(strCashIn));
+    const uint32_t ulNextCashIn = MarkedCashIns(ReadJournalSlots(lane.Journal())).at(0);
+    EXPECT_GT(ulNextCashIn, std::stoul(strCashIn));
     lane.Command("DisableAcceptor");
     lane.Await("<AcceptorStatus>Disabled</AcceptorStatus>");
     lane.Command("EndCashInputTransaction");
     lane.Await("<Status>BillCollectionCompleted</Status>");
     EXPECT_TRUE(WaitFor([&] {
-        const std::string strNow = lane.Journal();
-        return strNow.size() == static_cast<size_t>(NoteJournal::RECORD_SIZE) &&
-               strNow.compare(0, 68, "S 0000000001 " + strNextCashIn + " 0000000001 0000000000 " + strNextCashIn + " 0000000001 ") == 0;
+        const std::vector<JournalSlot> now = ReadJournalSlots(lane.Journal());
+        return now.size() == 1 && now[0].eKind == JournalSlot::MARK && now[0].record.ulCashInNumber == ulNextCashIn &&
+               now[0].record.ulPlace == 1;
     })) << lane.Journal();
 }
 
@@ -886,13 +882,6 @@ private:
     size_t m_nBookedUpTo = 0;
 };
 
-bool JournalHasUnreportedNote(const std::string& strJournal)
-{
-    for (size_t nAt = 0; nAt < strJournal.size(); nAt += NoteJournal::RECORD_SIZE)
-        if (strJournal[nAt] == 'T')
-            return true;
-    return false;
-}
 
 } // namespace
 
@@ -1131,7 +1120,7 @@ TEST(ServerKill, ADamagedOrMissingJournalAtARestartPaysNoNoteTwiceAndIsToldToThe
         lane.OpenCashIn();
         for (uint32_t ulValue : {500u, 1000u, 2000u})
             lane.InsertNote(ulValue, true);
-        ASSERT_TRUE(WaitFor([&] { return LastNoteState(lane.Journal()) == 'R' && lane.Journal().find("\nT ") == std::string::npos; }));
+        ASSERT_TRUE(WaitFor([&] { return LastNoteState(lane.Journal()) == 'R' && !JournalHasUnreportedNote(lane.Journal()); }));
         lane.Kill();
         ASSERT_TRUE(simulator.InsertNote(500));
         if (damage.bDeleted)
@@ -1173,7 +1162,7 @@ TEST(ServerKill, ATornLastRecordIsANoteNeverSentAndIsSentOnceAtTheRestart)
     lane.OpenCashIn();
     for (uint32_t ulValue : {500u, 1000u})
         lane.InsertNote(ulValue, true);
-    ASSERT_TRUE(WaitFor([&] { return LastNoteState(lane.Journal()) == 'R' && lane.Journal().find("\nT ") == std::string::npos; }));
+    ASSERT_TRUE(WaitFor([&] { return LastNoteState(lane.Journal()) == 'R' && !JournalHasUnreportedNote(lane.Journal()); }));
     lane.Kill();
     ASSERT_TRUE(simulator.InsertNote(2000));
     const std::string strJournal = lane.Journal();

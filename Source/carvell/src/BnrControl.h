@@ -6,6 +6,7 @@
 #include <atomic>
 #include <deque>
 #include <initializer_list>
+#include <memory>
 #include <set>
 
 #include <pthread.h>
@@ -15,6 +16,7 @@
 #include "ZelkString.h"
 
 class BnrInterface;
+class NoteJournal;
 class SocketClass;
 
 enum ControlClassStatus
@@ -99,14 +101,16 @@ public:
     // Frees the messages still queued.
     virtual ~BnrControl();
 
-    // Creates the lane endpoint and the interface object (which starts the interface
-    // thread), both reporting to AddMessagePacketAndSetEvent. Returns 0.
+    // Creates the note journal of "../Config", the lane endpoint and the interface object
+    // (which starts the interface thread), both reporting to AddMessagePacketAndSetEvent.
+    // Returns 0.
     int InitializeWorkerClasses();
     // Starts the endpoint's threads, then pauses a second. Returns 0.
     int StartupWorkerClasses();
     // Takes worker objects made elsewhere in place of InitializeWorkerClasses (tests drive
-    // the control with an endpoint and an interface object of their own). Either may be null.
-    void UseWorkerClasses(SocketClass* pSocket, BnrInterface* pInterface);
+    // the control with an endpoint and an interface object of their own). Any may be null;
+    // they stay the caller's.
+    void UseWorkerClasses(SocketClass* pSocket, BnrInterface* pInterface, NoteJournal* pNoteJournal = nullptr);
     SocketClass* GetSocketClass() const { return m_pSocketClass; }
 
     // The control thread's message loop, until gCloseDownControlThread is seen at the end of
@@ -240,6 +244,9 @@ private:
 
     static pthread_mutex_t m_ControlInputQueue_lock;
 
+    // The journal InitializeWorkerClasses makes; it lives as long as the workers.
+    std::unique_ptr<NoteJournal> m_pOwnNoteJournal;
+    NoteJournal* m_pNoteJournal = nullptr;
     SocketClass* m_pSocketClass = nullptr;
     BnrInterface* m_pBnrInterface = nullptr;
     int m_nPendingBufferLimit;

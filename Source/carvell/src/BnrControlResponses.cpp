@@ -340,7 +340,9 @@ void BnrControl::SendNotesLeftUnreported()
 {
     // A note taken just before an earlier run stopped may have reached the lane only in the
     // totals: it is reported now, ahead of every other event, and marked once sent.
-    for (const NoteJournal::JournalRecord& record : NoteJournal::UnreportedFromEarlierRuns())
+    if (m_pNoteJournal == nullptr)
+        return;
+    for (const JournalRecord& record : m_pNoteJournal->UnreportedFromEarlierRuns())
     {
         if (!m_queuedEarlierNotes.insert(record.ulNumber).second)
             continue;

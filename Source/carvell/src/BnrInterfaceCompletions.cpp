@@ -87,7 +87,7 @@ void BnrInterface::ProcessCashInputStarted(bool bFailed)
         // cash-in before its end hands over the order.
         std::map<uint32_t, uint32_t> counts;
         QueryCashInCounts(counts);
-        NoteJournal::RecordCashInStarted(counts);
+        m_noteJournal.RecordCashInStarted(counts);
     }
     const BNRInfStatus eStatus = m_eInterfaceStatus;
     const CollectionGate eGate = GateOfStatus(eStatus);
@@ -131,7 +131,7 @@ void BnrInterface::ProcessCashInputEnded(bool bFailed)
     if (m_bCheckNextCashInEnd.exchange(false))
         ReportNotesMissingFromJournal();
     // With the cash-in ended and every note reported, the journal has nothing left to tell.
-    NoteJournal::EmptyWhenAllReported();
+    m_noteJournal.EmptyWhenAllReported();
     const CollectionGate eGate = GateOfStatus(eStatus);
     if (eGate == CollectionGate::Suppressed)
     {
@@ -228,12 +228,12 @@ namespace
 
 // The notes of the journal's last cash-in per value: on file, and sent by this run while
 // the journal could not take them.
-std::map<uint32_t, uint32_t> JournaledByValue(const NoteJournal::LastCashIn& last, uint32_t& ulTotal, int32_t& nCashInId)
+std::map<uint32_t, uint32_t> JournaledByValue(const LastCashIn& last, uint32_t& ulTotal, int32_t& nCashInId)
 {
     std::map<uint32_t, uint32_t> journaled = last.sentUnjournaled;
     ulTotal = 0;
     nCashInId = 0;
-    for (const NoteJournal::JournalRecord& record : last.notes)
+    for (const JournalRecord& record : last.notes)
     {
         ++journaled[record.ulValue];
         ulTotal = record.ulTotal;
@@ -244,7 +244,7 @@ std::map<uint32_t, uint32_t> JournaledByValue(const NoteJournal::LastCashIn& las
 
 // What the recycler counted against what the journal holds: the notes missing from the
 // journal (ascending values), or a reason why the two cannot be matched.
-const char* MatchJournal(const NoteJournal::LastCashIn& last, const std::map<uint32_t, uint32_t>& counted,
+const char* MatchJournal(const LastCashIn& last, const std::map<uint32_t, uint32_t>& counted,
                          const std::map<uint32_t, uint32_t>& journaled, std::vector<uint32_t>& missing)
 {
     missing.clear();
@@ -312,7 +312,7 @@ void BnrInterface::ReportNotesToReconcile(const char* szReason, uint32_t ulNotes
 
 void BnrInterface::JournalNotesBeforeCashInEnd()
 {
-    const NoteJournal::LastCashIn before = NoteJournal::ReadLastCashIn();
+    const LastCashIn before = m_noteJournal.ReadLastCashIn();
     // Without the counts at the cash-in's start (a journal of an earlier version, damaged or
     // missing) the end's order is all there is.
     if (before.ulCashInNumber == 0 || before.ulDamaged != 0 || !before.bCounted)
@@ -340,7 +340,7 @@ void BnrInterface::JournalNotesBeforeCashInEnd()
         if (count.second > ulAtStart)
             counted[count.first] = count.second - ulAtStart;
     }
-    const NoteJournal::LastCashIn last = NoteJournal::ReadLastCashIn();
+    const LastCashIn last = m_noteJournal.ReadLastCashIn();
     uint32_t ulTotal = 0;
     int32_t nCashInId = 0;
     const std::map<uint32_t, uint32_t> journaled = JournaledByValue(last, ulTotal, nCashInId);
@@ -350,7 +350,7 @@ void BnrInterface::JournalNotesBeforeCashInEnd()
         return;
     for (uint32_t ulValue : missing)
         AppLog(LogImportant, COMPLETIONS_SOURCE, __LINE__, "Note of the Recovered Cash-In not in the Journal : %u", ulValue);
-    for (const NoteJournal::JournalRecord& record : NoteJournal::RecordNotesRecovered(nCashInId, missing, ulTotal))
+    for (const JournalRecord& record : m_noteJournal.RecordNotesRecovered(nCashInId, missing, ulTotal))
         ReportNoteCollected(record);
 }
 
@@ -381,7 +381,7 @@ void BnrInterface::ReportNotesMissingFromJournal()
     --m_CS_DataStructures_locked;
     pthread_mutex_unlock(&m_BnrInterfaceDataStructs_lock);
 
-    const NoteJournal::LastCashIn last = NoteJournal::ReadLastCashIn();
+    const LastCashIn last = m_noteJournal.ReadLastCashIn();
     uint32_t ulTotal = 0;
     int32_t nCashInId = 0;
     const std::map<uint32_t, uint32_t> journaled = JournaledByValue(last, ulTotal, nCashInId);
@@ -403,7 +403,7 @@ void BnrInterface::ReportNotesMissingFromJournal()
     for (uint32_t ulValue : missing)
         AppLog(LogImportant, COMPLETIONS_SOURCE, __LINE__, "Note of the Recovered Cash-In not in the Journal : %u", ulValue);
     // In one synced step: a stop meanwhile leaves every one of them on file, or none.
-    for (const NoteJournal::JournalRecord& record : NoteJournal::RecordNotesRecovered(nCashInId, missing, ulTotal))
+    for (const JournalRecord& record : m_noteJournal.RecordNotesRecovered(nCashInId, missing, ulTotal))
         ReportNoteCollected(record);
 }
 

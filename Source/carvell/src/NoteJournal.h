@@ -1,7 +1,8 @@
-// The server's journal of collected notes, "../Config/carvellNoteJournal.dat": one record per
-// note the recycler took, written and synced before the note is reported to the lane, and
-// marked once the note's "BillCollected" frame went out whole. A record still unmarked
-// after a stop names a note the lane may never have booked.
+// The server's journal of collected notes, "carvellNoteJournal.dat" in its folder
+// ("../Config" for the server): one record per note the recycler took, written and synced
+// before the note is reported to the lane, and marked once the note's "BillCollected" frame
+// went out whole. A record still unmarked after a stop names a note the lane may never
+// have booked.
 //
 // Records are fixed-size text lines, so that record n lies at (n - 1) * RECORD_SIZE:
 //   "<state> <number> <cash-in id> <value> <total> <cash-in number> <place> <check>\n"
@@ -19,29 +20,22 @@
 // while the server was down, or while the journal could not be written) has the place
 // <value> * 1000 + n, the n-th such note of that value in its cash-in, which the live server
 // and the recovery count alike. Cash-in numbers only grow, also without the journal: the
-// last one given is kept apart, in "../Config/carvellCashInNumber.dat".
+// last one given is kept apart, in "carvellCashInNumber.dat" beside it.
 // A journal of the earlier layout (46-byte records without the last three fields) is read,
 // and rewritten in this layout, when it is opened. Notes after a mark of an earlier version
 // (number 0), or before any mark, have no identity.
-// Journal numbers go on from the records already in the file. Any thread; the journal's
-// own lock serialises the writes.
+// Journal numbers go on from the records already in the file.
 #pragma once
 
 #include <cstdint>
 #include <map>
+#include <mutex>
+#include <string>
 #include <vector>
 
+#include <sys/types.h>
+
 #include "ZelkString.h"
-
-namespace NoteJournal
-{
-
-extern const char JOURNAL_FILE_NAME[];          // "../Config/carvellNoteJournal.dat"
-extern const char CASH_IN_NUMBER_FILE_NAME[];   // "../Config/carvellCashInNumber.dat"
-const int RECORD_SIZE = 77;
-const int EARLIER_RECORD_SIZE = 46;
-// Places from here on are of notes the journal did not take: <value> * 1000 + n.
-const uint32_t UNJOURNALED_PLACE_FACTOR = 1000;
 
 // One whole record of the journal.
 struct JournalRecord
@@ -57,6 +51,25 @@ struct JournalRecord
     uint32_t ulPlace;
 };
 
+// What one slot of a journal file holds, as the journal's one reader finds it.
+struct JournalSlot
+{
+    enum Kind
+    {
+        NOTE,
+        MARK,
+        COUNT,   // record.ulValue the note value, record.ulTotal the recycler's count
+        DAMAGED, // does not read as a record, fails its check or holds another number
+        TORN     // the last piece of the file, shorter than a record
+    };
+    Kind eKind = DAMAGED;
+    JournalRecord record{};
+};
+
+// The slots of a journal's text in the current layout, in order, one for each record's
+// bytes. Any thread; the text is the caller's.
+std::vector<JournalSlot> ReadJournalSlots(const std::string& strText);
+
 // What the journal tells of the cash-in the recycler opened last.
 struct LastCashIn
 {
@@ -70,49 +83,121 @@ struct LastCashIn
     std::map<uint32_t, uint32_t> sentUnjournaled;
 };
 
-// "<cash-in number>-<place>", or empty for a record that has no identity.
-zelkString NoteIdentity(const JournalRecord& record);
+// The journal of one folder. Any thread; one lock serialises every call. The object owns
+// its file, opened at the first call that needs it and closed with the object.
+class NoteJournal
+{
+public:
+    static const char JOURNAL_FILE_NAME[];        // "carvellNoteJournal.dat"
+    static const char CASH_IN_NUMBER_FILE_NAME[]; // "carvellCashInNumber.dat"
+    static const int RECORD_SIZE = 77;
+    static const int EARLIER_RECORD_SIZE = 46;
+    // Places from here on are of notes the journal did not take: <value> * 1000 + n.
+    static const uint32_t UNJOURNALED_PLACE_FACTOR = 1000;
 
-// Appends and syncs the record of a collected note. The record as written, its journal
-// number 0 when the journal cannot be written (logged at error level and recorded as a
-// failure); it then still has the identity the recovery will give it when the cash-in's
-// mark is on file.
-JournalRecord RecordNoteTaken(int32_t nCashInId, uint32_t ulValue, uint32_t ulTotal);
-// Notes the recycler counts and the journal lacks, found by a recovery: appended in one
-// synced write, each at the place of a note the journal did not take. The records with
-// their identities (numbers 0 when they cannot be written).
-std::vector<JournalRecord> RecordNotesRecovered(int32_t nCashInId, const std::vector<uint32_t>& values, uint32_t ulTotalBefore);
-// A cash-in the recycler started: a journal whose notes are all reported is emptied, and
-// the cash-in's mark with its new number is appended, synced. False, logged and recorded,
-// when the journal cannot be changed; the cash-in's notes then have no identity.
-bool RecordCashInStarted();
-// The same, with the recycler's cash-in counts per note value at the start, written with
-// the mark in one synced step.
-bool RecordCashInStarted(const std::map<uint32_t, uint32_t>& countAtStart);
-// Whether the journal holds the mark of the cash-in the recycler started last.
-bool CashInMarkOnFile();
-// Marks the record as reported and syncs it; 0 is ignored. False, logged and recorded,
-// when the mark cannot be written.
-bool MarkNoteReported(uint32_t ulJournalNumber);
-// The journal's whole notes and marks, oldest first: a record cut short by a stop in
-// mid-write, or one that does not read as a record or fails its check, is left out. None
-// when there is no journal file.
-std::vector<JournalRecord> ReadRecords();
-// Records that fail their check or do not read, a last one cut short excepted.
-uint32_t DamagedRecords();
-// The notes of the cash-in the recycler opened last: those after the last mark, every
-// note when there is none. Oldest first.
-std::vector<JournalRecord> NotesOfLastCashIn();
-LastCashIn ReadLastCashIn();
-// The notes an earlier run of the program wrote and never marked as reported: notes the
-// lane may never have booked.
-std::vector<JournalRecord> UnreportedFromEarlierRuns();
-// Empties the journal when every whole note in it is marked as reported, down to the mark
-// of its last cash-in (which then counts the notes left out); true when it did. A
-// cash-in's end calls it: no note can be taken until the next cash-in starts.
-bool EmptyWhenAllReported();
-// Closes the file; the next record opens it again and reads the numbering from it (tests,
-// which give each run its own folder).
-void CloseJournal();
+    // The journal in strFolder (a local path, without the trailing '/').
+    explicit NoteJournal(std::string strFolder);
+    ~NoteJournal();
 
-} // namespace NoteJournal
+    std::string JournalPath() const { return m_strFolder + "/" + JOURNAL_FILE_NAME; }
+    std::string CashInNumberPath() const { return m_strFolder + "/" + CASH_IN_NUMBER_FILE_NAME; }
+    // Where record n begins in the file.
+    static off_t RecordOffset(uint32_t ulJournalNumber) { return static_cast<off_t>(ulJournalNumber - 1) * RECORD_SIZE; }
+
+    // "<cash-in number>-<place>", or empty for a record that has no identity.
+    static zelkString NoteIdentity(const JournalRecord& record);
+
+    // Appends and syncs the record of a collected note. The record as written, its journal
+    // number 0 when the journal cannot be written (logged at error level and recorded as a
+    // failure); it then still has the identity the recovery will give it when the cash-in's
+    // mark is on file.
+    JournalRecord RecordNoteTaken(int32_t nCashInId, uint32_t ulValue, uint32_t ulTotal);
+    // Notes the recycler counts and the journal lacks, found by a recovery: appended in one
+    // synced write, each at the place of a note the journal did not take. The records with
+    // their identities (numbers 0 when they cannot be written).
+    std::vector<JournalRecord> RecordNotesRecovered(int32_t nCashInId, const std::vector<uint32_t>& values, uint32_t ulTotalBefore);
+    // A cash-in the recycler started: a journal whose notes are all reported is emptied, and
+    // the cash-in's mark with its new number and the recycler's cash-in counts per note value
+    // at the start are appended in one synced write. False, logged and recorded, when the
+    // journal cannot be changed; the cash-in's notes then have no identity.
+    bool RecordCashInStarted(const std::map<uint32_t, uint32_t>& countAtStart = {});
+    // Whether the journal holds the mark of the cash-in the recycler started last.
+    bool CashInMarkOnFile();
+    // Marks the record as reported and syncs it; 0 is ignored. False, logged and recorded,
+    // when the mark cannot be written.
+    bool MarkNoteReported(uint32_t ulJournalNumber);
+    // The journal's whole notes and marks, oldest first: a record cut short by a stop in
+    // mid-write, or one that does not read as a record or fails its check, is left out. None
+    // when there is no journal file.
+    std::vector<JournalRecord> ReadRecords();
+    // Records that fail their check or do not read, a last one cut short excepted.
+    uint32_t DamagedRecords();
+    // The notes of the cash-in the recycler opened last: those after the last mark, every
+    // note when there is none. Oldest first.
+    std::vector<JournalRecord> NotesOfLastCashIn();
+    LastCashIn ReadLastCashIn();
+    // The notes an earlier run of the program wrote and never marked as reported: notes the
+    // lane may never have booked.
+    std::vector<JournalRecord> UnreportedFromEarlierRuns();
+    // Empties the journal when every whole note in it is marked as reported, down to the mark
+    // of its last cash-in (which then counts the notes left out); true when it did. A
+    // cash-in's end calls it: no note can be taken until the next cash-in starts.
+    bool EmptyWhenAllReported();
+
+private:
+    NoteJournal(const NoteJournal&) = delete;
+    NoteJournal& operator=(const NoteJournal&) = delete;
+
+    // One record as written: the state and its six fields.
+    struct RawRecord
+    {
+        char chState;
+        uint32_t fields[6];
+    };
+    // What the slots in memory say.
+    struct Scan
+    {
+        std::vector<JournalRecord> records; // notes and marks
+        LastCashIn last;
+    };
+
+    // All under m_lock.
+    // The open file, opened on first use with its slots read; a reader (bCreate false)
+    // finds no journal when there is no file yet: no note was taken.
+    bool OpenLocked(bool bCreate = true);
+    Scan ScanLocked() const;
+    // 0 when every byte is written and synced, else the reason.
+    int WriteAtLocked(const char* pData, size_t nSize, off_t nOffset);
+    // Appends the records in one write and syncs them; the number of the first, or 0 with
+    // the reason in nError. Each record's number is set here.
+    uint32_t AppendRecordsLocked(std::vector<RawRecord> raws, int& nError);
+    uint32_t NextUnjournaledPlaceLocked(uint32_t ulValue);
+    // Every whole record is a mark, a count or a reported note; bNotes when there are notes.
+    bool AllReportedLocked(bool& bNotes) const;
+    // Empties the file (false, logged and recorded, when it cannot be) and, with bKeepMark,
+    // keeps the mark of the last cash-in counting its notes so far, so that its number and
+    // its notes' places go on after a restart.
+    bool EmptyLocked(bool bKeepMark);
+    // The last cash-in number given on this installation, kept apart from the journal; 0
+    // when none is on file.
+    uint32_t CashInNumberOnFile() const;
+    // A journal of the earlier layout, read as that version did: the text of its whole
+    // records in this layout, numbered anew.
+    static std::string ConvertEarlierLayout(int nFd, uint64_t ullSize);
+    static bool IsEarlierLayout(int nFd, uint64_t ullSize);
+
+    std::string m_strFolder;
+    mutable std::mutex m_lock;
+    int m_nFd = -1;
+    // The slots of the file as written, one per journal number from 1.
+    std::vector<JournalSlot> m_slots;
+    // The first journal number of this run's records; those before it are an earlier run's.
+    uint32_t m_ulFirstNumberOfRun = 0;
+    // The cash-in number of the last mark (0: none, or one of an earlier version), the place
+    // of its cash-in's last note the journal took, and per note value the places of notes it
+    // did not take given so far (on file, or sent while the journal could not be written).
+    uint32_t m_ulCashInNumber = 0;
+    uint32_t m_ulLastPlace = 0;
+    std::map<uint32_t, uint32_t> m_unjournaledPlaces;
+    std::map<uint32_t, uint32_t> m_sentUnjournaled;
+};

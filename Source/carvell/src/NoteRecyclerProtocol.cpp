@@ -138,7 +138,7 @@ zelkString NoteCollectedBody(unsigned long ulNoteValue, unsigned long ulTotalCol
     return strText;
 }
 
-zelkString NoteCollectedMessage(const NoteJournal::JournalRecord& record)
+zelkString NoteCollectedMessage(const JournalRecord& record)
 {
     return EventMessage(EVENT_BILL_COLLECTED, NoteCollectedBody(record.ulValue, record.ulTotal, NoteJournal::NoteIdentity(record)));
 }

@@ -78,7 +78,7 @@ zelkString ResetCompleteBody();
 // the totals; an empty identity leaves the element out.
 zelkString NoteCollectedBody(unsigned long ulNoteValue, unsigned long ulTotalCollected, const zelkString& strNoteId);
 // The "BillCollected" message of a note's journal record, its identity with it.
-zelkString NoteCollectedMessage(const NoteJournal::JournalRecord& record);
+zelkString NoteCollectedMessage(const JournalRecord& record);
 // Notes the recycler took that the journal cannot account for: their count, their amount in
 // cents and why, for the cash office.
 zelkString NotesToReconcileBody(unsigned long ulNotes, unsigned long ulAmount, const char* szReason);

@@ -55,7 +55,8 @@ bool IsDigit(char ch)
 
 } // namespace
 
-SocketClass::SocketClass(zelkString strSocketType, SocketResultCallback pCallback)
+SocketClass::SocketClass(zelkString strSocketType, SocketResultCallback pCallback, NoteJournal* pNoteJournal)
+    : m_pNoteJournal(pNoteJournal)
 {
     m_bSocketThreadMainExited = false;
     m_bSocketThreadReadExited = false;
@@ -420,7 +421,7 @@ bool SocketClass::TakeLaneNoteWord(const zelkString& strText, int nConnection)
         }
     }
     UnlockMutex(&m_Server_SocketWriteQueue_lock, "m_Server_SocketWriteQueue_lock");
-    NoteJournal::MarkNoteReported(ulToMark);
+    MarkNoteReported(ulToMark);
     if (eWord == LaneNoteWord::AcknowledgesNotes)
         AppLog(LogNormal, SOCKET_CLASS_SOURCE_NAME, __LINE__, "%s:The Lane of Connection %d Acknowledges its Notes",
                m_SocketType.c_str(), nConnection);
@@ -428,6 +429,12 @@ bool SocketClass::TakeLaneNoteWord(const zelkString& strText, int nConnection)
         AppLog(bAwaited ? LogNormal : LogImportant, SOCKET_CLASS_SOURCE_NAME, __LINE__, "%s:Note '%s' Booked by the Lane%s",
                m_SocketType.c_str(), strNoteId.c_str(), bAwaited ? "" : ", it was not Awaited");
     return eWord != LaneNoteWord::None;
+}
+
+void SocketClass::MarkNoteReported(uint32_t ulJournalNumber)
+{
+    if (m_pNoteJournal != nullptr)
+        m_pNoteJournal->MarkNoteReported(ulJournalNumber);
 }
 
 void SocketClass::KeepSentNote(const SocketPacket& packet, int nConnection)
@@ -483,7 +490,7 @@ void SocketClass::NoteFrameSent(const SocketPacket& packet, int nConnection)
     }
     UnlockMutex(&m_Server_SocketWriteQueue_lock, "m_Server_SocketWriteQueue_lock");
     if (bMark)
-        NoteJournal::MarkNoteReported(packet.ulNoteJournalNumber);
+        MarkNoteReported(packet.ulNoteJournalNumber);
 }
 
 void SocketClass::SendUnacknowledgedNotesAgain(int nConnection)

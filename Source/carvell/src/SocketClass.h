@@ -39,6 +39,7 @@
 #include <memory>
 
 #include "ControlMessagePacket.h"
+#include "NoteJournal.h"
 #include "NoteRecyclerProtocol.h"
 #include "ZelkString.h"
 
@@ -86,8 +87,10 @@ public:
     static const int MAX_WAITING_REPLIES = 64;
 
     // strSocketType "Server" (this program) or "Client"; anything else ends the process
-    // with exit status -1. The callback may be null. Waits a second before returning.
-    SocketClass(zelkString strSocketType, SocketResultCallback pCallback);
+    // with exit status -1. The callback may be null. The note journal whose records the
+    // queued notes name stays the caller's and must outlive the object; without one no
+    // record is marked. Waits a second before returning.
+    SocketClass(zelkString strSocketType, SocketResultCallback pCallback, NoteJournal* pNoteJournal = nullptr);
     // Closes both sockets. Only once the three threads have ended.
     ~SocketClass();
 
@@ -239,6 +242,8 @@ private:
     // acknowledged it meanwhile.
     void KeepSentNote(const SocketPacket& packet, int nConnection);
     bool ForgetSentNote(const zelkString& strNoteId);
+    // The note's journal record marked as reported (0: none).
+    void MarkNoteReported(uint32_t ulJournalNumber);
     // After the note's frame went out whole: marked as reported when its lane does not
     // acknowledge.
     void NoteFrameSent(const SocketPacket& packet, int nConnection);
@@ -253,6 +258,7 @@ private:
                                                    const char* szLockName);
 
     zelkString m_SocketType;
+    NoteJournal* const m_pNoteJournal;
     pthread_t m_hThreads[3] = {};
     SocketResultCallback m_pResultCallback = nullptr;
 
