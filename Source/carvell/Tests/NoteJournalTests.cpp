@@ -194,7 +194,7 @@ TEST(NoteJournal, ARecordIsItsStateSixTenDigitFieldsAndACheckAndAReportRewritesI
     strAsTaken[2 * NoteJournal::RECORD_SIZE] = 'T';
     EXPECT_EQ(strTaken, strAsTaken);
     char mark[96];
-    std::snprintf(mark, sizeof(mark), "S 0000000001 %010lu 0000000000 0000000000 %010lu 0000000000 ", ulCashIn, ulCashIn);
+    std::snprintf(mark, sizeof(mark), "S 0000000001 %010lu 0000000000 0000000001 %010lu 0000000000 ", ulCashIn, ulCashIn);
     EXPECT_EQ(mark, strReported.substr(0, 68));
     std::snprintf(mark, sizeof(mark), "C 0000000002 0000000000 0000000500 0000000003 %010lu 0000000000 ", ulCashIn);
     EXPECT_EQ(mark, strReported.substr(NoteJournal::RECORD_SIZE, 68));
@@ -288,4 +288,43 @@ TEST(NoteJournal, CashInNumbersGoOnAboveTheLastGivenWhenTheJournalIsLost)
     ASSERT_TRUE(pJournal->RecordCashInStarted());
     EXPECT_GT(files.MarkedCashIn(0), ulLast);
     EXPECT_EQ(std::to_string(files.MarkedCashIn(0)) + "\n", ReadFile(pJournal->CashInNumberPath()));
+}
+
+// A start's counts are taken only when every count its mark names is on file behind it: a
+// write cut short, or a mark of an earlier version (which names none), counts nothing.
+TEST(NoteJournal, AMarkIsCountedOnlyWithEveryCountItNames)
+{
+    const struct
+    {
+        const char* szCase;
+        uint32_t ulNamed; // the counts the mark names
+        size_t nCounts;   // the counts on file behind it
+        bool bCounted;
+    } cases[] = {
+        {"the whole start", 3, 3, true},
+        {"two counts of three", 3, 2, false},
+        {"one count of three", 3, 1, false},
+        {"the mark alone", 3, 0, false},
+        {"a mark of an earlier version with its counts", 0, 3, false},
+    };
+    const uint32_t ulCashIn = 1798000000;
+    for (const auto& testCase : cases)
+    {
+        SCOPED_TRACE(testCase.szCase);
+        JournalTree files;
+        std::vector<JournalSlot> slots{JournalMarkSlot(ulCashIn, 0, testCase.ulNamed)};
+        for (size_t n = 0; n < testCase.nCounts; ++n)
+            slots.push_back(JournalCountSlot(ulCashIn, 500 * static_cast<uint32_t>(n + 1), 3));
+        std::string strText;
+        for (size_t n = 0; n < slots.size(); ++n)
+        {
+            slots[n].record.ulNumber = static_cast<uint32_t>(n + 1);
+            strText += FormatJournalSlot(slots[n]);
+        }
+        WriteFile(files.Path(), strText);
+        const LastCashIn last = files.Journal().ReadLastCashIn();
+        EXPECT_EQ(ulCashIn, last.ulCashInNumber);
+        EXPECT_EQ(testCase.bCounted, last.bCounted);
+        EXPECT_EQ(testCase.bCounted ? 3u : 0u, last.countAtStart.size());
+    }
 }

@@ -57,7 +57,7 @@ uint32_t RecordCheck(const char* pSlot)
     return Crc32(text, CHECK_AT);
 }
 
-std::string FormatRecord(char chState, const uint32_t* pFields)
+std::string FormatFields(char chState, const uint32_t* pFields)
 {
     char slot[RECORD_SIZE + 1];
     std::snprintf(slot, sizeof(slot), "%c %010u %010u %010u %010u %010u %010u ", chState, pFields[0], pFields[1], pFields[2],
@@ -139,6 +139,42 @@ ssize_t ReadAt(int nFd, char* pData, size_t nSize, off_t nOffset)
 
 } // namespace
 
+std::string FormatJournalSlot(const JournalSlot& slot)
+{
+    const JournalRecord& record = slot.record;
+    const char chState = slot.eKind == JournalSlot::MARK    ? STATE_CASH_IN_START
+                         : slot.eKind == JournalSlot::COUNT ? STATE_COUNT
+                         : record.bReported                 ? STATE_REPORTED
+                                                            : STATE_TAKEN;
+    const uint32_t fields[FIELD_COUNT] = {record.ulNumber,       static_cast<uint32_t>(record.nCashInId), record.ulValue,
+                                          record.ulTotal,        record.ulCashInNumber,                   record.ulPlace};
+    return FormatFields(chState, fields);
+}
+
+JournalSlot JournalNoteSlot(int32_t nCashInId, uint32_t ulValue, uint32_t ulTotal, uint32_t ulCashInNumber, uint32_t ulPlace)
+{
+    JournalSlot slot;
+    slot.eKind = JournalSlot::NOTE;
+    slot.record = {0, false, false, nCashInId, ulValue, ulTotal, ulCashInNumber, ulPlace};
+    return slot;
+}
+
+JournalSlot JournalMarkSlot(uint32_t ulCashInNumber, uint32_t ulNotesBefore, uint32_t ulCounts)
+{
+    JournalSlot slot;
+    slot.eKind = JournalSlot::MARK;
+    slot.record = {0, false, true, static_cast<int32_t>(ulCashInNumber), ulNotesBefore, ulCounts, ulCashInNumber, ulNotesBefore};
+    return slot;
+}
+
+JournalSlot JournalCountSlot(uint32_t ulCashInNumber, uint32_t ulValue, uint32_t ulCount)
+{
+    JournalSlot slot;
+    slot.eKind = JournalSlot::COUNT;
+    slot.record = {0, false, false, 0, ulValue, ulCount, ulCashInNumber, 0};
+    return slot;
+}
+
 std::vector<JournalSlot> ReadJournalSlots(const std::string& strText)
 {
     std::vector<JournalSlot> slots;
@@ -207,7 +243,7 @@ std::string NoteJournal::ConvertEarlierLayout(int nFd, uint64_t ullSize)
             raw[4] = ulCashInNumber;
             raw[5] = ++ulPlace;
         }
-        strText += FormatRecord(chState, raw);
+        strText += FormatFields(chState, raw);
     }
     return strText;
 }
@@ -313,28 +349,42 @@ bool NoteJournal::OpenLocked(bool bCreate)
 NoteJournal::Scan NoteJournal::ScanLocked() const
 {
     Scan scan;
+    // The counts written with the last mark, and how many it says there are: a start
+    // written only in part counts nothing, so that no value reads as counted from 0.
+    std::map<uint32_t, uint32_t> counts;
+    uint32_t ulCountsOfMark = 0;
+    bool bCountsOpen = false;
     for (const JournalSlot& slot : m_slots)
     {
-        if (slot.eKind == JournalSlot::DAMAGED)
-            ++scan.last.ulDamaged;
-        if (slot.eKind == JournalSlot::DAMAGED || slot.eKind == JournalSlot::TORN)
-            continue;
         const JournalRecord& record = slot.record;
-        if (slot.eKind == JournalSlot::COUNT)
+        const bool bCountOfMark = slot.eKind == JournalSlot::COUNT && record.ulCashInNumber == scan.last.ulCashInNumber &&
+                                  scan.last.ulCashInNumber != 0;
+        if (bCountsOpen && bCountOfMark)
         {
-            if (record.ulCashInNumber == scan.last.ulCashInNumber && scan.last.ulCashInNumber != 0)
+            counts[record.ulValue] = record.ulTotal;
+            if (counts.size() == ulCountsOfMark)
             {
                 scan.last.bCounted = true;
-                scan.last.countAtStart[record.ulValue] = record.ulTotal;
+                scan.last.countAtStart = counts;
+                bCountsOpen = false;
             }
             continue;
         }
+        // The counts follow their mark in one write: anything else ends them.
+        bCountsOpen = false;
+        if (slot.eKind == JournalSlot::DAMAGED)
+            ++scan.last.ulDamaged;
+        if (slot.eKind == JournalSlot::DAMAGED || slot.eKind == JournalSlot::TORN || slot.eKind == JournalSlot::COUNT)
+            continue;
         if (slot.eKind == JournalSlot::MARK)
         {
             scan.last.ulCashInNumber = record.ulCashInNumber;
             scan.last.notes.clear();
             scan.last.bCounted = false;
             scan.last.countAtStart.clear();
+            counts.clear();
+            ulCountsOfMark = record.ulTotal;
+            bCountsOpen = ulCountsOfMark != 0;
         }
         else
             scan.last.notes.push_back(record);
@@ -352,20 +402,19 @@ int NoteJournal::WriteAtLocked(const char* pData, size_t nSize, off_t nOffset)
     return 0;
 }
 
-uint32_t NoteJournal::AppendRecordsLocked(std::vector<RawRecord> raws, int& nError)
+uint32_t NoteJournal::AppendRecordsLocked(std::vector<JournalSlot> slots, int& nError)
 {
     const uint32_t ulFirst = static_cast<uint32_t>(m_slots.size()) + 1;
     std::string strText;
-    for (size_t n = 0; n < raws.size(); ++n)
+    for (size_t n = 0; n < slots.size(); ++n)
     {
-        raws[n].fields[0] = ulFirst + static_cast<uint32_t>(n);
-        strText += FormatRecord(raws[n].chState, raws[n].fields);
+        slots[n].record.ulNumber = ulFirst + static_cast<uint32_t>(n);
+        strText += FormatJournalSlot(slots[n]);
     }
     nError = WriteAtLocked(strText.data(), strText.size(), RecordOffset(ulFirst));
     if (nError != 0)
         return 0;
-    for (const RawRecord& raw : raws)
-        m_slots.push_back(SlotOfRecord(raw.chState, raw.fields));
+    m_slots.insert(m_slots.end(), slots.begin(), slots.end());
     return ulFirst;
 }
 
@@ -403,7 +452,7 @@ bool NoteJournal::EmptyLocked(bool bKeepMark)
     m_ulFirstNumberOfRun = 1;
     int nError = 0;
     if (bKeepMark && m_ulCashInNumber != 0 &&
-        AppendRecordsLocked({{STATE_CASH_IN_START, {0, m_ulCashInNumber, m_ulLastPlace, 0, m_ulCashInNumber, m_ulLastPlace}}}, nError) == 0)
+        AppendRecordsLocked({JournalMarkSlot(m_ulCashInNumber, m_ulLastPlace, 0)}, nError) == 0)
     {
         LogAndRecordFailure(NOTE_JOURNAL_SOURCE, __LINE__, "Note Journal Cash-In %u Mark cannot be Kept : %s", m_ulCashInNumber,
                             std::strerror(nError));
@@ -499,9 +548,9 @@ bool NoteJournal::RecordCashInStarted(const std::map<uint32_t, uint32_t>& countA
                             CashInNumberPath().c_str(), std::strerror(errno));
         return false;
     }
-    std::vector<RawRecord> raws{{STATE_CASH_IN_START, {0, ulCashInNumber, 0, 0, ulCashInNumber, 0}}};
+    std::vector<JournalSlot> raws{JournalMarkSlot(ulCashInNumber, 0, static_cast<uint32_t>(countAtStart.size()))};
     for (const auto& count : countAtStart)
-        raws.push_back({STATE_COUNT, {0, 0, count.first, count.second, ulCashInNumber, 0}});
+        raws.push_back(JournalCountSlot(ulCashInNumber, count.first, count.second));
     int nError = 0;
     const uint32_t ulNumber = AppendRecordsLocked(raws, nError);
     if (ulNumber == 0)
@@ -547,8 +596,7 @@ JournalRecord NoteJournal::RecordNoteTaken(int32_t nCashInId, uint32_t ulValue, 
     {
         const uint32_t ulPlace = m_ulCashInNumber != 0 ? m_ulLastPlace + 1 : 0;
         int nError = 0;
-        record.ulNumber =
-            AppendRecordsLocked({{STATE_TAKEN, {0, static_cast<uint32_t>(nCashInId), ulValue, ulTotal, m_ulCashInNumber, ulPlace}}}, nError);
+        record.ulNumber = AppendRecordsLocked({JournalNoteSlot(nCashInId, ulValue, ulTotal, m_ulCashInNumber, ulPlace)}, nError);
         if (record.ulNumber != 0)
         {
             record.ulCashInNumber = m_ulCashInNumber;
@@ -578,14 +626,14 @@ std::vector<JournalRecord> NoteJournal::RecordNotesRecovered(int32_t nCashInId, 
     std::vector<JournalRecord> records;
     std::lock_guard<std::mutex> lock(m_lock);
     const bool bOpen = OpenLocked();
-    std::vector<RawRecord> raws;
+    std::vector<JournalSlot> raws;
     uint32_t ulTotal = ulTotalBefore;
     for (uint32_t ulValue : values)
     {
         ulTotal += ulValue;
         const uint32_t ulPlace = m_ulCashInNumber != 0 ? NextUnjournaledPlaceLocked(ulValue) : 0;
         records.push_back({0, false, false, nCashInId, ulValue, ulTotal, m_ulCashInNumber, ulPlace});
-        raws.push_back({STATE_TAKEN, {0, static_cast<uint32_t>(nCashInId), ulValue, ulTotal, m_ulCashInNumber, ulPlace}});
+        raws.push_back(JournalNoteSlot(nCashInId, ulValue, ulTotal, m_ulCashInNumber, ulPlace));
     }
     if (records.empty())
         return records;

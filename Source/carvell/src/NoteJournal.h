@@ -11,9 +11,12 @@
 // changes the state byte alone). The states: 'T' a note taken, 'R' a note reported, 'S' the
 // mark of a cash-in the recycler started, 'C' a count of the recycler taken at that start.
 // Each record names its own identity: a note's cash-in number and place; a mark its cash-in
-// number (also in the cash-in id field) and the notes of that cash-in before it (also in the
-// value field: 0, or what an emptying left out); a count the mark's number, in its value
-// field a note value and in its total field the recycler's cash-in count of that value.
+// number (also in the cash-in id field), the notes of that cash-in before it (also in the
+// value field: 0, or what an emptying left out) and in its total field the count records
+// written with it; a count the mark's number, in its value field a note value and in its
+// total field the recycler's cash-in count of that value. The counts are taken only when
+// every one the mark names is on file right behind it (a mark of an earlier version names
+// none): a start cut short in its write is a mark without counts.
 // The notes after the last mark are the open cash-in's.
 // A note's identity is "<cash-in number>-<place>"; it stays the same across a restart, so
 // that a lane credits a note sent again only once. A note the journal does not hold (taken
@@ -45,7 +48,7 @@ struct JournalRecord
     bool bCashInStart; // the mark of a cash-in's start, not a note
     int32_t nCashInId; // the recycler's; for a mark, the server's cash-in number
     uint32_t ulValue;  // for a mark, the notes of its cash-in before it
-    uint32_t ulTotal;
+    uint32_t ulTotal;  // for a mark, the count records written with it
     // A note's cash-in number (0: none) and place in that cash-in.
     uint32_t ulCashInNumber;
     uint32_t ulPlace;
@@ -69,6 +72,13 @@ struct JournalSlot
 // The slots of a journal's text in the current layout, in order, one for each record's
 // bytes. Any thread; the text is the caller's.
 std::vector<JournalSlot> ReadJournalSlots(const std::string& strText);
+// The text of a note, mark or count slot as the journal writes it, and the slots of a
+// note, of a mark (its cash-in number, the notes before it, the counts written with it) and
+// of a count; their journal numbers are the writer's to set.
+std::string FormatJournalSlot(const JournalSlot& slot);
+JournalSlot JournalNoteSlot(int32_t nCashInId, uint32_t ulValue, uint32_t ulTotal, uint32_t ulCashInNumber, uint32_t ulPlace);
+JournalSlot JournalMarkSlot(uint32_t ulCashInNumber, uint32_t ulNotesBefore, uint32_t ulCounts);
+JournalSlot JournalCountSlot(uint32_t ulCashInNumber, uint32_t ulValue, uint32_t ulCount);
 
 // What the journal tells of the cash-in the recycler opened last.
 struct LastCashIn
@@ -148,12 +158,6 @@ private:
     NoteJournal(const NoteJournal&) = delete;
     NoteJournal& operator=(const NoteJournal&) = delete;
 
-    // One record as written: the state and its six fields.
-    struct RawRecord
-    {
-        char chState;
-        uint32_t fields[6];
-    };
     // What the slots in memory say.
     struct Scan
     {
@@ -170,7 +174,7 @@ private:
     int WriteAtLocked(const char* pData, size_t nSize, off_t nOffset);
     // Appends the records in one write and syncs them; the number of the first, or 0 with
     // the reason in nError. Each record's number is set here.
-    uint32_t AppendRecordsLocked(std::vector<RawRecord> raws, int& nError);
+    uint32_t AppendRecordsLocked(std::vector<JournalSlot> slots, int& nError);
     uint32_t NextUnjournaledPlaceLocked(uint32_t ulValue);
     // Every whole record is a mark, a count or a reported note; bNotes when there are notes.
     bool AllReportedLocked(bool& bNotes) const;
