@@ -97,9 +97,10 @@ unsigned long CashInNumberOfMark(const JournalSlot& slot)
     return slot.record.ulCashInNumber;
 }
 
-std::string NoteId(unsigned long ulCashInNumber, int nPlace)
+// The identity of the first note of that value in the cash-in.
+std::string NoteId(unsigned long ulCashInNumber, uint32_t ulValue)
 {
-    return std::to_string(ulCashInNumber) + "-" + std::to_string(nPlace);
+    return std::to_string(ulCashInNumber) + "-" + std::to_string(ulValue * NoteJournal::PLACE_FACTOR + 1);
 }
 
 // The rig with the recycler up, the interface thread stopped and the note journal of this
@@ -157,9 +158,9 @@ TEST(BnrInterfaceCash, NotesTakenAddUpJournalledBeforeTheyAreReportedAndAResumeK
     ASSERT_EQ(4u, records.size());
     const unsigned long ulFirstCashIn = CashInNumberOfMark(records[0]);
     EXPECT_GT(ulFirstCashIn, 0u);
-    EXPECT_EQ((std::vector<std::string>{CollectedText(500, 500, NoteId(ulFirstCashIn, 1)),
-                                        CollectedText(1000, 1500, NoteId(ulFirstCashIn, 2)),
-                                        CollectedText(2000, 3500, NoteId(ulFirstCashIn, 3))}),
+    EXPECT_EQ((std::vector<std::string>{CollectedText(500, 500, NoteId(ulFirstCashIn, 500)),
+                                        CollectedText(1000, 1500, NoteId(ulFirstCashIn, 1000)),
+                                        CollectedText(2000, 3500, NoteId(ulFirstCashIn, 2000))}),
               CashReportTextsOf(CMT_NOTE_COLLECTED));
     EXPECT_EQ(3, bnr.m_CollectedNoteCount);
     EXPECT_EQ(3500u, bnr.m_TotalCollected);
@@ -170,7 +171,7 @@ TEST(BnrInterfaceCash, NotesTakenAddUpJournalledBeforeTheyAreReportedAndAResumeK
     EXPECT_EQ(2000u, last.ulValue);
     EXPECT_EQ(3500u, last.ulTotal);
     EXPECT_EQ(ulFirstCashIn, last.ulCashInNumber);
-    EXPECT_EQ(3u, last.ulPlace);
+    EXPECT_EQ(2000001u, last.ulPlace);
 
     // A resume keeps the running total; the note count starts again.
     ASSERT_TRUE(cash.Simulator().StopAcceptor());
@@ -185,7 +186,7 @@ TEST(BnrInterfaceCash, NotesTakenAddUpJournalledBeforeTheyAreReportedAndAResumeK
     // The recycler's new cash-in is the server's next one: the note is the first of it.
     const unsigned long ulResumed = CashInNumberOfMark(JournalRecords().at(4));
     EXPECT_GT(ulResumed, ulFirstCashIn);
-    EXPECT_EQ(CollectedText(500, 4000, NoteId(ulResumed, 1)), CashReportTextsOf(CMT_NOTE_COLLECTED).back());
+    EXPECT_EQ(CollectedText(500, 4000, NoteId(ulResumed, 500)), CashReportTextsOf(CMT_NOTE_COLLECTED).back());
     EXPECT_EQ(1, bnr.m_CollectedNoteCount);
     // A fresh start clears it.
     ASSERT_TRUE(cash.Simulator().StopAcceptor());
@@ -255,7 +256,7 @@ TEST(BnrInterfaceCash, BadCollectionEventsChangeNoTotalAndSendNothing)
 
     // The limit itself is a note.
     BnrInterface::intermediateOccured(7, XFS_O_CDR_CASH_IN, 0, BnrSimulator::NoteOrder(500000).data());
-    EXPECT_EQ((std::vector<std::string>{CollectedText(500000, 500000, NoteId(CashInNumberOfMark(JournalRecords().at(0)), 1))}),
+    EXPECT_EQ((std::vector<std::string>{CollectedText(500000, 500000, NoteId(CashInNumberOfMark(JournalRecords().at(0)), 500000))}),
               CashReportTextsOf(CMT_NOTE_COLLECTED));
 }
 

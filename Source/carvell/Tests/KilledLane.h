@@ -285,7 +285,7 @@ private:
 
 // The values of the notes a lane credits, in ascending order: each identity once, a note
 // without one each time it comes. nRepeated counts the notes heard again under an identity
-// already credited; an identity heard with another value or total is a failure.
+// already credited; an identity heard with another value is a failure.
 inline std::vector<unsigned long> CreditedValues(const std::vector<std::vector<CollectedNote>>& connections, size_t& nRepeated)
 {
     std::vector<unsigned long> credited;
@@ -301,8 +301,9 @@ inline std::vector<unsigned long> CreditedValues(const std::vector<std::vector<C
                 if (!found.second)
                 {
                     ++nRepeated;
+                    // The lane holds the value to the identity; the running total of a note
+                    // the recovery found missing is the recovery's own.
                     EXPECT_EQ(found.first->second->ulValue, note.ulValue) << "note " << note.strNoteId;
-                    EXPECT_EQ(found.first->second->ulTotal, note.ulTotal) << "note " << note.strNoteId;
                     continue;
                 }
             }

@@ -63,9 +63,10 @@ struct JournalTree
     }
 };
 
-std::string Id(unsigned long ulCashIn, int nPlace)
+// The identity of the n-th note of that value in the cash-in.
+std::string Id(unsigned long ulCashIn, uint32_t ulValue, uint32_t nNth)
 {
-    return std::to_string(ulCashIn) + "-" + std::to_string(nPlace);
+    return std::to_string(ulCashIn) + "-" + std::to_string(ulValue * NoteJournal::PLACE_FACTOR + nNth);
 }
 
 } // namespace
@@ -123,11 +124,11 @@ TEST(NoteJournal, EachCashInBeginsWithAMarkAndItsNotesKeepTheirPlacesAcrossRunsA
     const unsigned long ulFirst = files.MarkedCashIn(0);
     EXPECT_GE(ulFirst, ulBefore);
     EXPECT_EQ(2u, pJournal->RecordNoteTaken(7, 500, 500).ulNumber);
-    EXPECT_EQ(Id(ulFirst, 2), NoteJournal::NoteIdentity(pJournal->RecordNoteTaken(7, 1000, 1500)).c_str());
+    EXPECT_EQ(Id(ulFirst, 1000, 1), NoteJournal::NoteIdentity(pJournal->RecordNoteTaken(7, 1000, 1500)).c_str());
     EXPECT_EQ((std::vector<uint32_t>{500, 1000}), ValuesOf(pJournal->NotesOfLastCashIn()));
 
     // A note still unreported: the next cash-in's mark follows it, with a higher number,
-    // and its notes count from 1 again.
+    // and its notes of each value count from 1 again.
     ASSERT_TRUE(pJournal->MarkNoteReported(2));
     EXPECT_TRUE(pJournal->RecordCashInStarted());
     const unsigned long ulSecond = files.MarkedCashIn(3);
@@ -141,12 +142,13 @@ TEST(NoteJournal, EachCashInBeginsWithAMarkAndItsNotesKeepTheirPlacesAcrossRunsA
     pJournal = &files.Restart();
     const auto unreported = pJournal->UnreportedFromEarlierRuns();
     EXPECT_EQ((std::vector<uint32_t>{1000, 2000}), ValuesOf(unreported));
-    EXPECT_EQ((std::vector<std::string>{Id(ulFirst, 2), Id(ulSecond, 1)}), IdentitiesOf(unreported));
-    EXPECT_EQ(Id(ulSecond, 2), NoteJournal::NoteIdentity(pJournal->RecordNoteTaken(9, 500, 2500)).c_str());
+    EXPECT_EQ((std::vector<std::string>{Id(ulFirst, 1000, 1), Id(ulSecond, 2000, 1)}), IdentitiesOf(unreported));
+    EXPECT_EQ(Id(ulSecond, 2000, 2), NoteJournal::NoteIdentity(pJournal->RecordNoteTaken(9, 2000, 4000)).c_str());
 
     // Emptied with every note reported, the journal keeps the last cash-in's mark, which
-    // counts its notes: a note journaled after the end (the recovery of a cash-in the
-    // server missed notes of) takes the next place, also after a restart.
+    // holds the highest n of its places: a note journaled after the end (the recovery of a
+    // cash-in the server missed notes of) takes a place above every one given, of any
+    // value, also after a restart.
     ASSERT_TRUE(pJournal->MarkNoteReported(3));
     ASSERT_TRUE(pJournal->MarkNoteReported(5));
     EXPECT_FALSE(pJournal->EmptyWhenAllReported());
@@ -157,11 +159,12 @@ TEST(NoteJournal, EachCashInBeginsWithAMarkAndItsNotesKeepTheirPlacesAcrossRunsA
     EXPECT_EQ(JournalSlot::MARK, kept[0].eKind);
     EXPECT_EQ(ulSecond, kept[0].record.ulCashInNumber);
     EXPECT_EQ(2u, kept[0].record.ulPlace);
+    EXPECT_EQ(2u, kept[0].record.ulValue);
     EXPECT_FALSE(pJournal->EmptyWhenAllReported()); // a mark alone has nothing to empty
     pJournal = &files.Restart();
     const JournalRecord late = pJournal->RecordNoteTaken(9, 1000, 3500);
     EXPECT_EQ(2u, late.ulNumber);
-    EXPECT_EQ(Id(ulSecond, 3), NoteJournal::NoteIdentity(late).c_str());
+    EXPECT_EQ(Id(ulSecond, 1000, 3), NoteJournal::NoteIdentity(late).c_str());
 
     // A cash-in started with every note reported empties the journal down to its own mark,
     // numbered above the last.
@@ -169,7 +172,7 @@ TEST(NoteJournal, EachCashInBeginsWithAMarkAndItsNotesKeepTheirPlacesAcrossRunsA
     EXPECT_TRUE(pJournal->RecordCashInStarted());
     ASSERT_EQ(1u, JournalSlotsAt(files.Path()).size());
     EXPECT_GT(files.MarkedCashIn(0), ulSecond);
-    EXPECT_EQ(Id(files.MarkedCashIn(0), 1), NoteJournal::NoteIdentity(pJournal->RecordNoteTaken(10, 500, 500)).c_str());
+    EXPECT_EQ(Id(files.MarkedCashIn(0), 500, 1), NoteJournal::NoteIdentity(pJournal->RecordNoteTaken(10, 500, 500)).c_str());
 }
 
 // The records as written: the fields in their places, the check over what comes before it
@@ -186,7 +189,7 @@ TEST(NoteJournal, ARecordIsItsStateSixTenDigitFieldsAndACheckAndAReportRewritesI
     const std::string strReported = ReadFile(files.Path());
     ASSERT_EQ(3u * NoteJournal::RECORD_SIZE, strReported.size());
     char note[96];
-    std::snprintf(note, sizeof(note), " 0000000003 0000000007 0000000500 0000000500 %010lu 0000000001 ", ulCashIn);
+    std::snprintf(note, sizeof(note), " 0000000003 0000000007 0000000500 0000000500 %010lu 0000500001 ", ulCashIn);
     EXPECT_EQ(std::string("R") + note, strReported.substr(2 * NoteJournal::RECORD_SIZE, 68));
     EXPECT_EQ('\n', strReported.back());
     // The report changed that one byte.
@@ -254,10 +257,11 @@ TEST(NoteJournal, ADamagedRecordIsCountedAndLeftOutAndShiftsNoOtherIdentity)
         pJournal = &files.Restart();
         EXPECT_EQ(1u, pJournal->DamagedRecords());
         std::vector<std::string> expected;
-        for (int nPlace = 1; nPlace <= 3; ++nPlace)
+        const uint32_t values[] = {500, 1000, 2000};
+        for (size_t nNote = 1; nNote <= 3; ++nNote)
         {
-            if (static_cast<size_t>(nPlace) != testCase.nRecord)
-                expected.push_back(Id(ulCashIn, nPlace));
+            if (nNote != testCase.nRecord)
+                expected.push_back(Id(ulCashIn, values[nNote - 1], 1));
         }
         std::vector<std::string> identities;
         for (const auto& record : pJournal->ReadRecords())

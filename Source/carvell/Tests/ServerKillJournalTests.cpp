@@ -85,3 +85,32 @@ TEST(ServerKill, AStartWriteCutAnywhereCreditsNoNoteTheCashInDidNotTake)
     }
     EXPECT_EQ(7u, TakenValues(simulator).size());
 }
+
+// Notes credited and marked, their synced records then lost from the journal's end (a
+// restore, storage that loses synced data), a note taken while the server is dead: the
+// recovery gives each lost note the identity it was credited under, so the lane credits
+// it no second time, and the note taken while dead once.
+TEST(ServerKill, ACreditedNoteWhoseRecordIsCutOffIsSentAgainUnderItsIdentity)
+{
+    for (size_t nLost : {1u, 2u, 3u})
+    {
+        SCOPED_TRACE(std::to_string(nLost) + " records lost from the end");
+        KilledLane lane;
+        BnrSimulator& simulator = lane.Simulator();
+        lane.Start();
+        lane.OpenCashIn();
+        for (uint32_t ulValue : {500u, 500u, 2000u, 1000u})
+            lane.InsertNote(ulValue, true);
+        ASSERT_TRUE(WaitFor([&] { return !JournalHasUnreportedNote(lane.Journal()); })) << lane.Journal();
+        lane.Kill();
+        ASSERT_TRUE(simulator.InsertNote(500));
+        const std::string strJournal = lane.Journal();
+        WriteFile(lane.JournalPath(), strJournal.substr(0, strJournal.size() - nLost * NoteJournal::RECORD_SIZE));
+
+        lane.Start();
+        size_t nRepeated = 0;
+        ExpectEveryNoteCreditedOnce(lane, nRepeated);
+        EXPECT_EQ(nLost, nRepeated);
+        EXPECT_TRUE(WaitFor([&] { return !simulator.CashInOpen(); }));
+    }
+}

@@ -389,7 +389,7 @@ TEST(ServerKill, NotesJournaledButNotMarkedAreSentRightAfterTheGreetingOfTheNext
     ASSERT_EQ(2u, notes.size());
     ASSERT_EQ(JournalSlot::MARK, slots.at(0).eKind) << strJournal;
     const std::string strCashIn = std::to_string(slots[0].record.ulCashInNumber);
-    EXPECT_EQ(strCashIn + "-1", lane.Connections().back().at(0).strNoteId);
+    EXPECT_EQ(strCashIn + "-500001", lane.Connections().back().at(0).strNoteId);
     strJournal[static_cast<size_t>(NoteJournal::RecordOffset(static_cast<uint32_t>(notes[1]) + 1))] = 'T';
     WriteFile(lane.JournalPath(), strJournal);
     const int32_t nCashInId = slots[notes[1]].record.nCashInId;
@@ -406,11 +406,11 @@ TEST(ServerKill, NotesJournaledButNotMarkedAreSentRightAfterTheGreetingOfTheNext
     EXPECT_EQ(1500u, replayed[0].ulTotal);
     EXPECT_EQ(2000u, replayed[1].ulValue);
     EXPECT_EQ(3500u, replayed[1].ulTotal);
-    // With the identities of their places in the cash-in: the one heard before the kill
-    // is the same note.
-    EXPECT_EQ(strCashIn + "-2", replayed[0].strNoteId);
+    // With the identities of their places in the cash-in (the first of each value): the
+    // one heard before the kill is the same note.
+    EXPECT_EQ(strCashIn + "-1000001", replayed[0].strNoteId);
     EXPECT_EQ(lane.Connections().at(0).at(1).strNoteId, replayed[0].strNoteId);
-    EXPECT_EQ(strCashIn + "-3", replayed[1].strNoteId);
+    EXPECT_EQ(strCashIn + "-2000001", replayed[1].strNoteId);
     // Right after the greeting, before any other event.
     EXPECT_TRUE(lane.FirstFramesOfConnection(3)[1].find("<EventType>BillCollected</EventType>") != std::string::npos);
     EXPECT_TRUE(lane.FirstFramesOfConnection(3)[2].find("<EventType>BillCollected</EventType>") != std::string::npos);

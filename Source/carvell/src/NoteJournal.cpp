@@ -328,20 +328,21 @@ bool NoteJournal::OpenLocked(bool bCreate)
     // The identities go on from the last cash-in on file.
     const Scan scan = ScanLocked();
     m_ulCashInNumber = scan.last.ulCashInNumber;
-    m_ulLastPlace = 0;
-    m_unjournaledPlaces.clear();
+    m_usedOrdinals.clear();
     m_sentUnjournaled.clear();
+    m_ulOrdinalFloor = 0;
     for (const JournalRecord& record : scan.records)
     {
         if (record.bCashInStart)
-            m_ulLastPlace = record.ulPlace;
+            m_ulOrdinalFloor = record.ulPlace;
     }
     for (const JournalRecord& record : scan.last.notes)
     {
-        if (record.ulPlace >= UNJOURNALED_PLACE_FACTOR)
-            ++m_unjournaledPlaces[record.ulValue];
-        else if (record.ulPlace > m_ulLastPlace)
-            m_ulLastPlace = record.ulPlace;
+        const uint32_t ulOrdinal = OrdinalOf(record);
+        if (ulOrdinal != 0)
+            m_usedOrdinals[record.ulValue].insert(ulOrdinal);
+        else
+            m_ulOrdinalFloor = std::max(m_ulOrdinalFloor, record.ulPlace); // a place of an earlier version
     }
     return true;
 }
@@ -418,9 +419,38 @@ uint32_t NoteJournal::AppendRecordsLocked(std::vector<JournalSlot> slots, int& n
     return ulFirst;
 }
 
-uint32_t NoteJournal::NextUnjournaledPlaceLocked(uint32_t ulValue)
+uint32_t NoteJournal::OrdinalOf(const JournalRecord& record)
 {
-    return ulValue * UNJOURNALED_PLACE_FACTOR + ++m_unjournaledPlaces[ulValue];
+    const uint64_t ullFirst = static_cast<uint64_t>(record.ulValue) * PLACE_FACTOR;
+    return record.ulValue != 0 && record.ulPlace > ullFirst && record.ulPlace < ullFirst + PLACE_FACTOR
+               ? static_cast<uint32_t>(record.ulPlace - ullFirst)
+               : 0;
+}
+
+uint32_t NoteJournal::TakeOrdinalLocked(uint32_t ulValue, bool bFirstFree)
+{
+    std::set<uint32_t>& used = m_usedOrdinals[ulValue];
+    uint32_t ulOrdinal = m_ulOrdinalFloor + 1;
+    if (bFirstFree)
+    {
+        while (used.count(ulOrdinal) != 0)
+            ++ulOrdinal;
+    }
+    else if (!used.empty())
+        ulOrdinal = std::max(ulOrdinal, *used.rbegin() + 1);
+    used.insert(ulOrdinal);
+    return ulValue * PLACE_FACTOR + ulOrdinal;
+}
+
+uint32_t NoteJournal::HighestOrdinalLocked() const
+{
+    uint32_t ulHighest = m_ulOrdinalFloor;
+    for (const auto& used : m_usedOrdinals)
+    {
+        if (!used.second.empty())
+            ulHighest = std::max(ulHighest, *used.second.rbegin());
+    }
+    return ulHighest;
 }
 
 bool NoteJournal::AllReportedLocked(bool& bNotes) const
@@ -452,12 +482,11 @@ bool NoteJournal::EmptyLocked(bool bKeepMark)
     m_ulFirstNumberOfRun = 1;
     int nError = 0;
     if (bKeepMark && m_ulCashInNumber != 0 &&
-        AppendRecordsLocked({JournalMarkSlot(m_ulCashInNumber, m_ulLastPlace, 0)}, nError) == 0)
+        AppendRecordsLocked({JournalMarkSlot(m_ulCashInNumber, HighestOrdinalLocked(), 0)}, nError) == 0)
     {
         LogAndRecordFailure(NOTE_JOURNAL_SOURCE, __LINE__, "Note Journal Cash-In %u Mark cannot be Kept : %s", m_ulCashInNumber,
                             std::strerror(nError));
         m_ulCashInNumber = 0;
-        m_ulLastPlace = 0;
         return false;
     }
     m_ulFirstNumberOfRun = static_cast<uint32_t>(m_slots.size()) + 1;
@@ -560,9 +589,9 @@ bool NoteJournal::RecordCashInStarted(const std::map<uint32_t, uint32_t>& countA
         return false;
     }
     m_ulCashInNumber = ulCashInNumber;
-    m_ulLastPlace = 0;
-    m_unjournaledPlaces.clear();
+    m_usedOrdinals.clear();
     m_sentUnjournaled.clear();
+    m_ulOrdinalFloor = 0;
     AppLog(LogNormal, NOTE_JOURNAL_SOURCE, __LINE__, "Note Journal Record %u Written : Cash-In %u Started", ulNumber, ulCashInNumber);
     return true;
 }
@@ -592,16 +621,18 @@ JournalRecord NoteJournal::RecordNoteTaken(int32_t nCashInId, uint32_t ulValue, 
 {
     JournalRecord record{0, false, false, nCashInId, ulValue, ulTotal, 0, 0};
     std::lock_guard<std::mutex> lock(m_lock);
-    if (OpenLocked())
+    const bool bOpen = OpenLocked();
+    // A note taken goes after every note of its value given so far: one the recovery finds
+    // missing may still fill a place before it.
+    const uint32_t ulPlace = m_ulCashInNumber != 0 ? TakeOrdinalLocked(ulValue, false) : 0;
+    if (bOpen)
     {
-        const uint32_t ulPlace = m_ulCashInNumber != 0 ? m_ulLastPlace + 1 : 0;
         int nError = 0;
         record.ulNumber = AppendRecordsLocked({JournalNoteSlot(nCashInId, ulValue, ulTotal, m_ulCashInNumber, ulPlace)}, nError);
         if (record.ulNumber != 0)
         {
             record.ulCashInNumber = m_ulCashInNumber;
             record.ulPlace = ulPlace;
-            m_ulLastPlace = ulPlace;
             AppLog(LogNormal, NOTE_JOURNAL_SOURCE, __LINE__, "Note Journal Record %u Written : %u / %u, Note %s", record.ulNumber,
                    ulValue, ulTotal, NoteIdentity(record).c_str());
             return record;
@@ -610,11 +641,12 @@ JournalRecord NoteJournal::RecordNoteTaken(int32_t nCashInId, uint32_t ulValue, 
                             m_slots.size() + 1, ulValue, ulTotal, std::strerror(nError));
     }
     // Not on file: the recovery finds the note missing from the journal and gives it this
-    // place, so that a note sent again is one the lane has credited already.
+    // place, the first of its value not on file, so that a note sent again is one the lane
+    // has credited already.
     if (m_ulCashInNumber != 0)
     {
         record.ulCashInNumber = m_ulCashInNumber;
-        record.ulPlace = NextUnjournaledPlaceLocked(ulValue);
+        record.ulPlace = ulPlace;
         ++m_sentUnjournaled[ulValue];
     }
     return record;
@@ -631,7 +663,9 @@ std::vector<JournalRecord> NoteJournal::RecordNotesRecovered(int32_t nCashInId, 
     for (uint32_t ulValue : values)
     {
         ulTotal += ulValue;
-        const uint32_t ulPlace = m_ulCashInNumber != 0 ? NextUnjournaledPlaceLocked(ulValue) : 0;
+        // The first place of its value the cash-in's notes on file leave free: the place a
+        // note lost from the journal's end had, or the next.
+        const uint32_t ulPlace = m_ulCashInNumber != 0 ? TakeOrdinalLocked(ulValue, true) : 0;
         records.push_back({0, false, false, nCashInId, ulValue, ulTotal, m_ulCashInNumber, ulPlace});
         raws.push_back(JournalNoteSlot(nCashInId, ulValue, ulTotal, m_ulCashInNumber, ulPlace));
     }

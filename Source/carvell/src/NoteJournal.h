@@ -19,11 +19,14 @@
 // none): a start cut short in its write is a mark without counts.
 // The notes after the last mark are the open cash-in's.
 // A note's identity is "<cash-in number>-<place>"; it stays the same across a restart, so
-// that a lane credits a note sent again only once. A note the journal does not hold (taken
-// while the server was down, or while the journal could not be written) has the place
-// <value> * 1000 + n, the n-th such note of that value in its cash-in, which the live server
-// and the recovery count alike. Cash-in numbers only grow, also without the journal: the
-// last one given is kept apart, in "carvellCashInNumber.dat" beside it.
+// that a lane credits a note sent again only once. Its place is <value> * 1000 + n, the n-th
+// note of that value in its cash-in, whether the journal took it or not (taken while the
+// server was down, or while the journal could not be written): the recovery gives a note
+// it finds missing the first place of its value that the notes on file leave free, which is
+// the place the live server gave it, also when its record was lost from the journal's end,
+// whatever the order of the notes of other values. A note taken live goes after every note
+// of its value given so far. Cash-in numbers only grow, also without the journal: the last
+// one given is kept apart, in "carvellCashInNumber.dat" beside it.
 // A journal of the earlier layout (46-byte records without the last three fields) is read,
 // and rewritten in this layout, when it is opened. Notes after a mark of an earlier version
 // (number 0), or before any mark, have no identity.
@@ -33,6 +36,7 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -102,8 +106,8 @@ public:
     static const char CASH_IN_NUMBER_FILE_NAME[]; // "carvellCashInNumber.dat"
     static const int RECORD_SIZE = 77;
     static const int EARLIER_RECORD_SIZE = 46;
-    // Places from here on are of notes the journal did not take: <value> * 1000 + n.
-    static const uint32_t UNJOURNALED_PLACE_FACTOR = 1000;
+    // A note's place in its cash-in: <value> * 1000 + n, the n-th note of that value.
+    static const uint32_t PLACE_FACTOR = 1000;
 
     // The journal in strFolder (a local path, without the trailing '/').
     explicit NoteJournal(std::string strFolder);
@@ -175,7 +179,13 @@ private:
     // Appends the records in one write and syncs them; the number of the first, or 0 with
     // the reason in nError. Each record's number is set here.
     uint32_t AppendRecordsLocked(std::vector<JournalSlot> slots, int& nError);
-    uint32_t NextUnjournaledPlaceLocked(uint32_t ulValue);
+    // The n of a note's place (<value> * 1000 + n), 0 for a place of an earlier version.
+    static uint32_t OrdinalOf(const JournalRecord& record);
+    // The place of a note of that value in the last cash-in, taken: the first free one
+    // (bFirstFree) or the one after every one given.
+    uint32_t TakeOrdinalLocked(uint32_t ulValue, bool bFirstFree);
+    // The highest n given in the last cash-in, of any value.
+    uint32_t HighestOrdinalLocked() const;
     // Every whole record is a mark, a count or a reported note; bNotes when there are notes.
     bool AllReportedLocked(bool& bNotes) const;
     // Empties the file (false, logged and recorded, when it cannot be) and, with bKeepMark,
@@ -197,11 +207,12 @@ private:
     std::vector<JournalSlot> m_slots;
     // The first journal number of this run's records; those before it are an earlier run's.
     uint32_t m_ulFirstNumberOfRun = 0;
-    // The cash-in number of the last mark (0: none, or one of an earlier version), the place
-    // of its cash-in's last note the journal took, and per note value the places of notes it
-    // did not take given so far (on file, or sent while the journal could not be written).
+    // The cash-in number of the last mark (0: none, or one of an earlier version); per note
+    // value the n of the places its notes have (on file, or sent while the journal could not
+    // be written); the n every place is above (the notes an emptying left out); and per note
+    // value the notes of this run sent while the journal could not be written.
     uint32_t m_ulCashInNumber = 0;
-    uint32_t m_ulLastPlace = 0;
-    std::map<uint32_t, uint32_t> m_unjournaledPlaces;
+    std::map<uint32_t, std::set<uint32_t>> m_usedOrdinals;
+    uint32_t m_ulOrdinalFloor = 0;
     std::map<uint32_t, uint32_t> m_sentUnjournaled;
 };
