@@ -108,13 +108,7 @@ std::string NoteId(unsigned long ulCashInNumber, uint32_t ulValue)
 class CashRig
 {
 public:
-    // prepare runs in the working folder before the interface object is made.
-    explicit CashRig(const std::function<void()>& prepare = nullptr) : m_rig(CASH_CONFIGURED)
-    {
-        if (prepare)
-            prepare();
-        m_pBnr = &m_rig.StartQuiet();
-    }
+    CashRig() : m_rig(CASH_CONFIGURED) { m_pBnr = &m_rig.StartQuiet(); }
 
     InterfaceRig& Rig() { return m_rig; }
     BnrSimulator& Simulator() { return m_rig.Simulator(); }
@@ -270,13 +264,15 @@ TEST(BnrInterfaceCash, ACashInWhoseMarkCannotBeJournaledTakesNoNote)
     {
         SCOPED_TRACE(szCase);
         const bool bFolder = std::string(szCase) == "a folder";
-        CashRig cash([&] {
-            if (bFolder)
-                ASSERT_EQ(0, ::mkdir("../Config/carvellNoteJournal.dat", 0755));
-            else
-                ASSERT_EQ(0, ::symlink("/dev/full", "../Config/carvellNoteJournal.dat"));
-        });
+        CashRig cash;
         BnrInterface& bnr = cash.Bnr();
+        // The next run finds it so.
+        ASSERT_EQ(0, std::remove("../Config/carvellNoteJournal.dat"));
+        if (bFolder)
+            ASSERT_EQ(0, ::mkdir("../Config/carvellNoteJournal.dat", 0755));
+        else
+            ASSERT_EQ(0, ::symlink("/dev/full", "../Config/carvellNoteJournal.dat"));
+        cash.Rig().RestartJournal();
         ASSERT_EQ(0, bnr.BNRStartCashInputTransaction(false, false));
         ASSERT_TRUE(WaitForCashReport(CMT_COLLECT_STARTED));
         EXPECT_NE(0, bnr.BNREnableCollector());

@@ -106,6 +106,10 @@ public:
     }
     std::string Properties() const { return ReadFile(m_tree.Path("Config/carvellConfig.ini")); }
     const std::vector<std::vector<CollectedNote>>& Connections() const { return m_connections; }
+    // Every "NotesToReconcile" the lane read, oldest first, and how many of them came on its
+    // current connection.
+    const std::vector<std::string>& Reconciles() const { return m_reconciles; }
+    size_t ReconcilesOfConnection() const { return m_reconciles.size() - m_nFirstReconcile; }
     const std::string& StatusReply() const { return m_strStatusReply; }
     const InstallationTree& Tree() const { return m_tree; }
 
@@ -152,6 +156,7 @@ public:
             ASSERT_TRUE(WaitFor([&] { return (m_nClient = ConnectTo("127.0.0.1", m_nPort)) != -1; }));
         m_connections.emplace_back();
         m_nFirstFrame = m_frames.size();
+        m_nFirstReconcile = m_reconciles.size();
         m_bReplaying = true;
         Await("<Status>Initialized</Status>");
         // The status data with the totals comes before the answer to the server's query.
@@ -214,6 +219,8 @@ public:
                                             static_cast<unsigned long>(KillTagNumber(strText, "TotalCollected")), m_bReplaying,
                                             KillTagText(strText, "NoteId")});
         }
+        if (strText.find("<EventType>NotesToReconcile</EventType>") != std::string::npos)
+            m_reconciles.push_back(strText);
         if (!strText.empty())
             m_frames.push_back(strText);
         return strText;
@@ -281,7 +288,28 @@ private:
     std::vector<std::vector<CollectedNote>> m_connections;
     std::vector<std::string> m_frames;
     size_t m_nFirstFrame = 0;
+    std::vector<std::string> m_reconciles;
+    size_t m_nFirstReconcile = 0;
 };
+
+// A "NotesToReconcile" as the lane reads it; -1 for a number it does not hold.
+struct HeardReconcile
+{
+    long lNotes;
+    long lAmount;
+    long lBookedNotes;
+    long lBookedAmount;
+    std::string strBookedIds;
+    std::string strReason;
+    std::string strId;
+};
+
+inline HeardReconcile ReadReconcile(const std::string& strText)
+{
+    return {KillTagNumber(strText, "Notes"),       KillTagNumber(strText, "Amount"),      KillTagNumber(strText, "BookedNotes"),
+            KillTagNumber(strText, "BookedAmount"), KillTagText(strText, "BookedNoteIds"), KillTagText(strText, "Reason"),
+            KillTagText(strText, "ReconcileId")};
+}
 
 // The values of the notes a lane credits, in ascending order: each identity once, a note
 // without one each time it comes. nRepeated counts the notes heard again under an identity
@@ -365,6 +393,16 @@ public:
         m_nBookedUpTo = nSeen;
     }
 
+    // Says it heard every "NotesToReconcile" it read, as the lane's handler does once the
+    // application has it.
+    void HearReconciles()
+    {
+        for (size_t n = m_nReconcilesHeard; n < m_lane.Reconciles().size(); ++n)
+            m_lane.Send("<BNRCommand><Command>NoteBooked</Command><NoteId>" + ReadReconcile(m_lane.Reconciles()[n]).strId +
+                        "</NoteId><MsgSource>Lane</MsgSource></BNRCommand>");
+        m_nReconcilesHeard = m_lane.Reconciles().size();
+    }
+
     // A note heard is not booked: its lane dies first.
     void ForgetHeard() { m_nBookedUpTo = m_lane.NotesHeard(); }
     void ForgetAllBut(size_t nKept) { m_nBookedUpTo = nKept; }
@@ -390,8 +428,6 @@ private:
     KilledLane& m_lane;
     std::map<std::string, unsigned long> m_booked;
     size_t m_nBookedUpTo = 0;
+    size_t m_nReconcilesHeard = 0;
 };
-
-
-
 } // namespace CarvellTesting

@@ -414,7 +414,9 @@ TEST(ServerKill, NotesJournaledButNotMarkedAreSentRightAfterTheGreetingOfTheNext
     // Right after the greeting, before any other event.
     EXPECT_TRUE(lane.FirstFramesOfConnection(3)[1].find("<EventType>BillCollected</EventType>") != std::string::npos);
     EXPECT_TRUE(lane.FirstFramesOfConnection(3)[2].find("<EventType>BillCollected</EventType>") != std::string::npos);
-    // Both marked once sent; the cut record is cut off.
+    // Both marked once the lane's first command shows it does not acknowledge; the cut
+    // record is cut off.
+    lane.Command("RequestStatus");
     ASSERT_TRUE(WaitFor([&] {
         const std::string strNow = lane.Journal();
         return strNow.size() == strWhole.size() && NoteRecordIndexes(strNow).size() == 3 && !JournalHasUnreportedNote(strNow);
@@ -508,6 +510,9 @@ TEST(ServerKill, ANoteLeftUnreportedIsSentOnceWhenTheFirstLaneAfterTheRestartGoe
     EXPECT_EQ(1u, nGreetings);
     ASSERT_EQ(1u, lane.Connections().back().size());
     EXPECT_EQ(500u, lane.Connections().back()[0].ulValue);
+    // Its first command shows it does not acknowledge: it has the note.
+    EXPECT_EQ('T', LastNoteState(lane.Journal()));
+    lane.Command("RequestStatus");
     EXPECT_TRUE(WaitFor([&] { return LastNoteState(lane.Journal()) == 'R'; })) << lane.Journal();
     // Nothing else was left for it.
     while (!lane.Next(1000ms).empty())
@@ -592,6 +597,33 @@ TEST(ServerKill, ANoteALaneThatAcknowledgesDidNotBookReachesTheNextLaneAndOneItB
         EXPECT_EQ((std::vector<unsigned long>{500, 1000}), TakenValues(lane.Simulator()));
         EXPECT_TRUE(WaitFor([&] { return !JournalHasUnreportedNote(lane.Journal()); })) << lane.Journal();
     }
+}
+
+// A note a lane that acknowledges left unbooked goes to the next lane right after its
+// greeting, before that lane's first word; that lane and the server then die together. The
+// note is still on file as not reported: the lane after the restart books it, once.
+TEST(ServerKill, ANoteSentBeforeALanesFirstWordStaysOnFileUntilThatWordShowsWhatTheLaneIs)
+{
+    KilledLane lane;
+    AcknowledgingLane booking(lane);
+    lane.Start();
+    booking.Declare();
+    lane.OpenCashIn();
+    lane.InsertNote(500, true);
+    booking.ForgetHeard();
+    lane.CloseLane();
+    // The next lane reads its greeting, the note and the status reply (the writer is done
+    // with the note's frame), and says nothing before both die.
+    lane.ConnectLane();
+    ASSERT_EQ(1u, lane.Connections().back().size());
+    booking.ForgetHeard();
+    lane.Kill();
+
+    lane.Start();
+    booking.Declare();
+    booking.BookUntilTaken();
+    EXPECT_EQ(TakenValues(lane.Simulator()), booking.BookedValues()) << lane.Journal();
+    EXPECT_TRUE(WaitFor([&] { return !JournalHasUnreportedNote(lane.Journal()); })) << lane.Journal();
 }
 
 // A lane whose first command is another one does not acknowledge: a note it read counts as
@@ -680,35 +712,6 @@ TEST(ServerKill, ASecondKillAtAnyStepOfTheRecoveryLosesNoNoteAndPaysNoneTwice)
     }
 }
 
-// Six cash-ins back to back run the cash-in numbers ahead of the clock; the journal is then
-// lost (a restore, a reinstall of the program): the next cash-ins' notes still have
-// identities the lane never credited.
-TEST(ServerKill, NoteIdentitiesNeverRepeatAfterTheJournalIsLost)
-{
-    KilledLane lane;
-    BnrSimulator& simulator = lane.Simulator();
-    lane.Start();
-    const auto cashIn = [&](uint32_t ulValue) {
-        lane.OpenCashIn();
-        lane.InsertNote(ulValue, true);
-        lane.Command("DisableAcceptor");
-        lane.Await("<AcceptorStatus>Disabled</AcceptorStatus>");
-        lane.Command("EndCashInputTransaction");
-        lane.Await("<Status>BillCollectionCompleted</Status>");
-    };
-    for (int n = 0; n < 6; ++n)
-        cashIn(500);
-    lane.Kill();
-    ASSERT_EQ(0, std::remove(lane.JournalPath().c_str()));
-
-    lane.Start();
-    for (uint32_t ulValue : {1000u, 1000u, 500u, 2000u})
-        cashIn(ulValue);
-    size_t nRepeated = 0;
-    EXPECT_EQ(TakenValues(simulator), CreditedValues(lane.Connections(), nRepeated));
-    EXPECT_EQ(0u, nRepeated);
-}
-
 namespace
 {
 
@@ -778,8 +781,9 @@ TEST(ServerKill, ADamagedOrMissingJournalAtARestartPaysNoNoteTwiceAndIsToldToThe
         size_t nRepeated = 0;
         EXPECT_EQ((std::vector<unsigned long>{500, 1000, 2000}), CreditedValues(lane.Connections(), nRepeated));
         EXPECT_FALSE(simulator.CashInOpen());
-        EXPECT_NE(std::string::npos, lane.Properties().find("NotesToReconcile=Notes to Reconcile at the Cash Office : 4 Notes of 4000"))
-            << lane.Properties();
+        // Kept on file until a lane has heard it.
+        EXPECT_NE(std::string::npos, ReadFile(lane.Tree().Path("Config/carvellNotesToReconcile.dat")).find("\t4\t4000\t"))
+            << ReadFile(lane.Tree().Path("Config/carvellNotesToReconcile.dat"));
     }
 }
 

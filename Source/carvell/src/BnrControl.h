@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <memory>
 #include <set>
+#include <string>
 
 #include <pthread.h>
 
@@ -135,7 +136,7 @@ public:
     int ProcessConfigCommandsFromClient(ControlMessagePacket* pPacket);
     int ProcessInterfaceResponses(ControlMessagePacket* pPacket);
     // The "BillCollected" of every note an earlier run journaled and never saw sent, each
-    // marked in the journal once its frame went out.
+    // marked in the journal once its lane has it, and every reconcile no lane has heard.
     void SendNotesLeftUnreported();
     int ProcessStatusRequests(ControlMessagePacket* pPacket);
     // The device-status reply for the packet: event type by its type, acceptor and dispenser
@@ -189,6 +190,8 @@ public:
     // stays queued, across lanes, until it went out whole, so a later lane's greeting never
     // queues it again. Control thread.
     std::set<uint32_t> m_queuedEarlierNotes;
+    // The same for the reconciles no lane has heard, by identity.
+    std::set<std::string> m_queuedReconciles;
     // The lane connection the message being processed came from (0: the server's own), so
     // that its answers go to that lane only and none to a later one. Control thread.
     int m_nAnswerConnection = 0;

@@ -87,6 +87,10 @@ DeviceStatuses StatusesOfState(ControlClassStatus eState)
 
 void BnrControl::PassOn(ControlMessagePacket* pPacket)
 {
+    // A reconcile a lane's greeting sent from the file already is not queued twice.
+    const zelkString strReconcile = NoteRecyclerProtocol::ReconcileIdOf(*pPacket->pMessageText);
+    if (!strReconcile.empty() && !m_queuedReconciles.insert(strReconcile.c_str()).second)
+        return;
     SendToLane(*pPacket->pMessageText, pPacket->ulNoteJournalNumber);
 }
 
@@ -349,6 +353,16 @@ void BnrControl::SendNotesLeftUnreported()
         AppLog(LogImportant, CONTROL_RESPONSES_SOURCE, __LINE__, "Reporting Note Journal Record %u Left Unreported : %u / %u",
                record.ulNumber, record.ulValue, record.ulTotal);
         SendToLane(NoteRecyclerProtocol::NoteCollectedMessage(record), record.ulNumber);
+    }
+    // Every reconcile no lane has heard yet, once per run: it stays queued for the lanes
+    // that come until one has heard it.
+    for (const NotesToReconcile& reconcile : m_pNoteJournal->ReconcilesNotHeard())
+    {
+        if (!m_queuedReconciles.insert(reconcile.strId).second)
+            continue;
+        AppLog(LogImportant, CONTROL_RESPONSES_SOURCE, __LINE__, "Reporting Notes to Reconcile %s not Heard yet", reconcile.strId.c_str());
+        SendToLane(NoteRecyclerProtocol::EventMessage(NoteRecyclerProtocol::EVENT_NOTES_TO_RECONCILE,
+                                                      NoteRecyclerProtocol::NotesToReconcileBody(reconcile)));
     }
 }
 

@@ -400,9 +400,9 @@ private:
     // The recycler's cash-in counts per note value (the first counter of each logical unit);
     // false when the cash units cannot be read.
     static bool QueryCashInCounts(std::map<uint32_t, uint32_t>& counts);
-    // Notes the recycler took that the journal cannot account for: logged, recorded, kept in
-    // the properties file and sent to the lane for the cash office; none is sent as money.
-    void ReportNotesToReconcile(const char* szReason, uint32_t ulNotes, uint32_t ulAmount);
+    // The reconciles the journal filed (notes the recycler took that it cannot account for):
+    // each logged, recorded and sent to the lane for the cash office; none is sent as money.
+    void ReportNewReconciles();
     // The maintenance steps: the wait for a park or empty (0 when it completed with 0, else
     // a positive failure code), one unit's empty, and whether the cash-unit data holds a
     // physical unit of that name.

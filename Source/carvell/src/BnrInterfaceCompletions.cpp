@@ -84,10 +84,13 @@ void BnrInterface::ProcessCashInputStarted(bool bFailed)
     {
         m_bCheckNextCashInEnd = false;
         // With the recycler's counts at the start, a recovery can tell the notes of this
-        // cash-in before its end hands over the order.
+        // cash-in before its end hands over the order; a damaged record of the cash-in
+        // before is reconciled with what the counts say it took.
         std::map<uint32_t, uint32_t> counts;
         QueryCashInCounts(counts);
+        m_noteJournal.ReconcileDamagedCashIns(&counts);
         m_noteJournal.RecordCashInStarted(counts);
+        ReportNewReconciles();
     }
     const BNRInfStatus eStatus = m_eInterfaceStatus;
     const CollectionGate eGate = GateOfStatus(eStatus);
@@ -130,6 +133,9 @@ void BnrInterface::ProcessCashInputEnded(bool bFailed)
     m_bCancelAllowed = false;
     if (m_bCheckNextCashInEnd.exchange(false))
         ReportNotesMissingFromJournal();
+    // Damaged records of the cash-ins before it are told now, not at the next start.
+    m_noteJournal.ReconcileDamagedCashIns(nullptr);
+    ReportNewReconciles();
     // With the cash-in ended and every note reported, the journal has nothing left to tell.
     m_noteJournal.EmptyWhenAllReported();
     const CollectionGate eGate = GateOfStatus(eStatus);
@@ -298,16 +304,21 @@ bool BnrInterface::QueryCashInCounts(std::map<uint32_t, uint32_t>& counts)
     return true;
 }
 
-void BnrInterface::ReportNotesToReconcile(const char* szReason, uint32_t ulNotes, uint32_t ulAmount)
+void BnrInterface::ReportNewReconciles()
 {
-    zelkString strText;
-    strText.Format("Notes to Reconcile at the Cash Office : %u Notes of %u the Recycler took, %s; none is Sent as Money", ulNotes,
-                   ulAmount, szReason);
-    LogAndRecordFailure(COMPLETIONS_SOURCE, __LINE__, "%s", strText.c_str());
-    UpdatePropertiesFile("NotesToReconcile", strText, "Status");
-    ReportToControl(CMT_NOTE_COLLECTED,
-                    NoteRecyclerProtocol::EventMessage(NoteRecyclerProtocol::EVENT_NOTES_TO_RECONCILE,
-                                                       NoteRecyclerProtocol::NotesToReconcileBody(ulNotes, ulAmount, szReason)));
+    for (const NotesToReconcile& reconcile : m_noteJournal.TakeNewReconciles())
+    {
+        zelkString strAmount;
+        strAmount.Format("%u", reconcile.ulAmount);
+        LogAndRecordFailure(COMPLETIONS_SOURCE, __LINE__,
+                            "Notes to Reconcile at the Cash Office : %u Notes of %s the Recycler took, %s; %u of them ( %u ) Booked by "
+                            "their Identities, none else is Sent as Money ( %s )",
+                            reconcile.ulNotes, reconcile.bAmountKnown ? strAmount.c_str() : "an Unknown Amount",
+                            reconcile.strReason.c_str(), reconcile.ulBookedNotes, reconcile.ulBookedAmount,
+                            reconcile.strId.empty() ? "not Kept on File" : reconcile.strId.c_str());
+        ReportToControl(CMT_NOTE_COLLECTED, NoteRecyclerProtocol::EventMessage(NoteRecyclerProtocol::EVENT_NOTES_TO_RECONCILE,
+                                                                               NoteRecyclerProtocol::NotesToReconcileBody(reconcile)));
+    }
 }
 
 void BnrInterface::JournalNotesBeforeCashInEnd()
@@ -397,7 +408,8 @@ void BnrInterface::ReportNotesMissingFromJournal()
             ulNotes += item.second;
             ulAmount += item.first * item.second;
         }
-        ReportNotesToReconcile(szMismatch, ulNotes, ulAmount);
+        m_noteJournal.ReconcileLastCashIn(szMismatch, ulNotes, ulAmount);
+        ReportNewReconciles();
         return;
     }
     for (uint32_t ulValue : missing)

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <random>
 #include <string>
 
 #include <fcntl.h>
@@ -19,6 +20,7 @@
 
 const char NoteJournal::JOURNAL_FILE_NAME[] = "carvellNoteJournal.dat";
 const char NoteJournal::CASH_IN_NUMBER_FILE_NAME[] = "carvellCashInNumber.dat";
+const char NoteJournal::RECONCILE_FILE_NAME[] = "carvellNotesToReconcile.dat";
 
 namespace
 {
@@ -33,6 +35,9 @@ const int EARLIER_RECORD_SIZE = NoteJournal::EARLIER_RECORD_SIZE;
 const int FIELD_COUNT = 6;
 // Where the check begins: the state and six fields, each field a blank and ten digits.
 const int CHECK_AT = 1 + FIELD_COUNT * 11;
+// The random step of the cash-in numbers where Config may have been lost: up to 2^22 s,
+// about 48 days; the numbers last for some thousand such steps.
+const uint32_t RANDOM_STEP_LIMIT = 1u << 22;
 
 uint32_t Crc32(const char* pData, size_t nSize)
 {
@@ -375,6 +380,7 @@ NoteJournal::Scan NoteJournal::ScanLocked() const
         bCountsOpen = false;
         if (slot.eKind == JournalSlot::DAMAGED)
             ++scan.last.ulDamaged;
+        // Of no cash-in: a damaged record set aside once it was reconciled.
         if (slot.eKind == JournalSlot::DAMAGED || slot.eKind == JournalSlot::TORN || slot.eKind == JournalSlot::COUNT)
             continue;
         if (slot.eKind == JournalSlot::MARK)
@@ -383,6 +389,7 @@ NoteJournal::Scan NoteJournal::ScanLocked() const
             scan.last.notes.clear();
             scan.last.bCounted = false;
             scan.last.countAtStart.clear();
+            scan.last.ulDamaged = 0;
             counts.clear();
             ulCountsOfMark = record.ulTotal;
             bCountsOpen = ulCountsOfMark != 0;
@@ -456,6 +463,13 @@ uint32_t NoteJournal::HighestOrdinalLocked() const
 bool NoteJournal::AllReportedLocked(bool& bNotes) const
 {
     bNotes = false;
+    // A damaged record may be a note the lane never booked: it goes only once it is
+    // reconciled.
+    for (const JournalSlot& slot : m_slots)
+    {
+        if (slot.eKind == JournalSlot::DAMAGED)
+            return false;
+    }
     for (const JournalRecord& record : ScanLocked().records)
     {
         if (record.bCashInStart)
@@ -494,16 +508,47 @@ bool NoteJournal::EmptyLocked(bool bKeepMark)
     return true;
 }
 
-uint32_t NoteJournal::CashInNumberOnFile() const
+bool NoteJournal::CashInNumberOnFile(uint32_t& ulNumber, bool& bUnreadable, std::string& strText) const
 {
+    ulNumber = 0;
+    bUnreadable = false;
+    strText.clear();
     FILE* pFile = std::fopen(CashInNumberPath().c_str(), "r");
     if (pFile == nullptr)
-        return 0;
-    unsigned long ulNumber = 0;
-    if (std::fscanf(pFile, "%lu", &ulNumber) != 1 || ulNumber > 0xFFFFFFFFul)
-        ulNumber = 0;
+    {
+        // Any other reason than its absence leaves the number unknown.
+        bUnreadable = errno != ENOENT;
+        strText = std::strerror(errno);
+        return false;
+    }
+    char text[24] = {};
+    const size_t nRead = std::fread(text, 1, sizeof(text) - 1, pFile);
     std::fclose(pFile);
-    return static_cast<uint32_t>(ulNumber);
+    strText.assign(text, nRead);
+    // Its writer writes the number and a line end, nothing else.
+    char* pEnd = nullptr;
+    errno = 0;
+    const unsigned long long ullNumber = std::strtoull(text, &pEnd, 10);
+    if (nRead == 0 || pEnd == text || std::strcmp(pEnd, "\n") != 0 || errno != 0 || text[0] < '0' || text[0] > '9' ||
+        ullNumber > 0xFFFFFFFFull)
+    {
+        bUnreadable = true;
+        return false;
+    }
+    ulNumber = static_cast<uint32_t>(ullNumber);
+    return true;
+}
+
+uint32_t NoteJournal::NextCashInNumber(uint32_t ulLast, bool bDoubt)
+{
+    const uint64_t ullNow = static_cast<uint64_t>(std::time(nullptr));
+    uint64_t ullNext = ulLast >= ullNow ? static_cast<uint64_t>(ulLast) + 1 : ullNow;
+    if (bDoubt)
+    {
+        std::random_device device;
+        ullNext += 1 + device() % RANDOM_STEP_LIMIT;
+    }
+    return ullNext > 0xFFFFFFFFull ? 0 : static_cast<uint32_t>(ullNext);
 }
 
 // ---- The calls
@@ -521,7 +566,8 @@ uint32_t NoteJournal::DamagedRecords()
     std::lock_guard<std::mutex> lock(m_lock);
     if (!OpenLocked(false))
         return 0;
-    return ScanLocked().last.ulDamaged;
+    return static_cast<uint32_t>(
+        std::count_if(m_slots.begin(), m_slots.end(), [](const JournalSlot& slot) { return slot.eKind == JournalSlot::DAMAGED; }));
 }
 
 std::vector<JournalRecord> NoteJournal::UnreportedFromEarlierRuns()
@@ -560,15 +606,46 @@ bool NoteJournal::RecordCashInStarted(const std::map<uint32_t, uint32_t>& countA
         return false;
     // The new mark's number outgrows the last: a journal of reported notes keeps no mark.
     bool bNotes = false;
+    uint32_t ulLastMark = 0;
     for (const JournalRecord& record : ScanLocked().records)
+    {
         ulLast = std::max(ulLast, record.ulCashInNumber);
-    if (AllReportedLocked(bNotes) && !m_slots.empty() && !EmptyLocked(false))
-        return false;
+        if (record.bCashInStart)
+            ulLastMark = std::max(ulLastMark, record.ulCashInNumber);
+    }
     // Numbers only grow, also from a journal lost or of an earlier version: the last one
     // given is on file apart from the journal, and is written before the journal uses it.
-    ulLast = std::max(ulLast, CashInNumberOnFile());
-    const uint32_t ulNow = static_cast<uint32_t>(std::time(nullptr));
-    const uint32_t ulCashInNumber = ulLast >= ulNow ? ulLast + 1 : ulNow;
+    // Where the two cannot vouch for each other (either is missing, the number file is
+    // older than the journal or does not read), Config may have been lost or restored: the
+    // numbers go on from a random step further, never from what is on file alone.
+    uint32_t ulOnFile = 0;
+    bool bUnreadable = false;
+    std::string strNumberText;
+    const bool bNumberOnFile = CashInNumberOnFile(ulOnFile, bUnreadable, strNumberText);
+    const bool bDoubt = !bNumberOnFile || ulLastMark == 0 || ulOnFile < ulLastMark;
+    if (bUnreadable)
+    {
+        LogAndRecordFailure(NOTE_JOURNAL_SOURCE, __LINE__,
+                            "Note Journal Cash-In Number File %s is Unreadable ( '%s' ) : the Cash-In Numbers go on from a Random Step",
+                            CashInNumberPath().c_str(), strNumberText.c_str());
+        NotesToReconcile notice;
+        notice.strReason = "the Cash-In Number File is Unreadable, the Cash-In Numbers go on from a Random Step";
+        FileReconcileLocked(notice);
+    }
+    else if (bDoubt)
+        AppLog(LogImportant, NOTE_JOURNAL_SOURCE, __LINE__,
+               "Note Journal Cash-In Number File and Journal Marks do not Vouch for Each Other ( %u, %u ) : the Cash-In Numbers go on "
+               "from a Random Step",
+               ulOnFile, ulLastMark);
+    ulLast = std::max(ulLast, ulOnFile);
+    if (AllReportedLocked(bNotes) && !m_slots.empty() && !EmptyLocked(false))
+        return false;
+    const uint32_t ulCashInNumber = NextCashInNumber(ulLast, bDoubt);
+    if (ulCashInNumber == 0)
+    {
+        LogAndRecordFailure(NOTE_JOURNAL_SOURCE, __LINE__, "Note Journal Cash-In Numbers are Used up after %u", ulLast);
+        return false;
+    }
     char number[16];
     std::snprintf(number, sizeof(number), "%u\n", ulCashInNumber);
     if (!SafeFileWriter::ReplaceFileContents(CashInNumberPath().c_str(), number))

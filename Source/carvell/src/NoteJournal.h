@@ -91,10 +91,28 @@ struct LastCashIn
     std::vector<JournalRecord> notes;         // after the mark, oldest first
     bool bCounted = false;                    // the recycler's counts at its start are on file
     std::map<uint32_t, uint32_t> countAtStart; // note value -> the recycler's cash-in count
-    uint32_t ulDamaged = 0;                   // records anywhere in the journal that do not read
+    uint32_t ulDamaged = 0;                   // records after its mark that do not read
     // Notes of this run sent under the place of a note the journal did not take, and not on
     // file (the journal could not be written): note value -> count.
     std::map<uint32_t, uint32_t> sentUnjournaled;
+};
+
+// Notes of one cash-in that the journal cannot account for, for the cash office, kept in
+// "carvellNotesToReconcile.dat" beside the journal until a lane has heard them. The cash
+// office has to reconcile the notes and amount the recycler took less those booked.
+struct NotesToReconcile
+{
+    std::string strId;           // "R<seconds>-<n>", given when it is filed
+    uint32_t ulCashInNumber = 0; // 0: none, or the journal holds no mark of it
+    uint32_t ulNotes = 0;        // the notes the recycler took in the cash-in
+    uint32_t ulAmount = 0;       // their amount in cents
+    bool bAmountKnown = true;    // false: damaged records of notes of unknown value are among them
+    // The cash-in's notes whole on file: the lane has booked them, or books them now when
+    // they are sent again, under these identities ("<identity>:<value>", blank-separated).
+    uint32_t ulBookedNotes = 0;
+    uint32_t ulBookedAmount = 0;
+    std::string strBookedIds;
+    std::string strReason;
 };
 
 // The journal of one folder. Any thread; one lock serialises every call. The object owns
@@ -104,6 +122,7 @@ class NoteJournal
 public:
     static const char JOURNAL_FILE_NAME[];        // "carvellNoteJournal.dat"
     static const char CASH_IN_NUMBER_FILE_NAME[]; // "carvellCashInNumber.dat"
+    static const char RECONCILE_FILE_NAME[];      // "carvellNotesToReconcile.dat"
     static const int RECORD_SIZE = 77;
     static const int EARLIER_RECORD_SIZE = 46;
     // A note's place in its cash-in: <value> * 1000 + n, the n-th note of that value.
@@ -115,6 +134,7 @@ public:
 
     std::string JournalPath() const { return m_strFolder + "/" + JOURNAL_FILE_NAME; }
     std::string CashInNumberPath() const { return m_strFolder + "/" + CASH_IN_NUMBER_FILE_NAME; }
+    std::string ReconcilePath() const { return m_strFolder + "/" + RECONCILE_FILE_NAME; }
     // Where record n begins in the file.
     static off_t RecordOffset(uint32_t ulJournalNumber) { return static_cast<off_t>(ulJournalNumber - 1) * RECORD_SIZE; }
 
@@ -153,10 +173,31 @@ public:
     // The notes an earlier run of the program wrote and never marked as reported: notes the
     // lane may never have booked.
     std::vector<JournalRecord> UnreportedFromEarlierRuns();
-    // Empties the journal when every whole note in it is marked as reported, down to the mark
-    // of its last cash-in (which then counts the notes left out); true when it did. A
-    // cash-in's end calls it: no note can be taken until the next cash-in starts.
+    // Empties the journal when every whole note in it is marked as reported and no damaged
+    // record waits to be reconciled, down to the mark of its last cash-in (which then holds
+    // the highest n of its places); true when it did. A cash-in's end calls it: no note can
+    // be taken until the next cash-in starts.
     bool EmptyWhenAllReported();
+
+    // ---- Notes to reconcile
+    // The open cash-in the recycler ended with ulNotes of ulAmount that the journal cannot
+    // account for (szReason): filed for reconciling with the notes whole on file after the
+    // last mark as booked; its damaged records are set aside.
+    void ReconcileLastCashIn(const char* szReason, uint32_t ulNotes, uint32_t ulAmount);
+    // Damaged records of cash-ins that are over: every cash-in before the last mark, and with
+    // pCountsNow (the recycler's cash-in counts at a new cash-in's start) the last one too.
+    // Each such cash-in is filed for reconciling with what the recycler's counts at its start
+    // and at the next say it took (where they cannot tell: the notes whole on file and the
+    // damaged records, of an amount unknown); the damaged records are set aside.
+    void ReconcileDamagedCashIns(const std::map<uint32_t, uint32_t>* pCountsNow);
+    // The reconciles filed since the last call, oldest first, to be told to the lane now; one
+    // that could not be kept on file (logged and recorded) has no identity and is told once.
+    std::vector<NotesToReconcile> TakeNewReconciles();
+    // Every reconcile on file that no lane has heard, oldest first.
+    std::vector<NotesToReconcile> ReconcilesNotHeard();
+    // A lane has heard that reconcile: it is kept no longer. False, logged and recorded, when
+    // the file cannot be rewritten.
+    bool ReconcileHeard(const std::string& strId);
 
 private:
     NoteJournal(const NoteJournal&) = delete;
@@ -192,9 +233,34 @@ private:
     // keeps the mark of the last cash-in counting its notes so far, so that its number and
     // its notes' places go on after a restart.
     bool EmptyLocked(bool bKeepMark);
-    // The last cash-in number given on this installation, kept apart from the journal; 0
-    // when none is on file.
-    uint32_t CashInNumberOnFile() const;
+    // The last cash-in number given on this installation, kept apart from the journal:
+    // false when there is no number file, or (bUnreadable) it holds no number.
+    bool CashInNumberOnFile(uint32_t& ulNumber, bool& bUnreadable, std::string& strText) const;
+    // The next cash-in's number, above ulLast and at least the time; where what is on file
+    // may not know every number given on the installation (bDoubt), a random step of up to
+    // about 48 days further on, so that numbers a lost or restored Config forgot are not
+    // given again. 0 when the numbers are used up.
+    static uint32_t NextCashInNumber(uint32_t ulLast, bool bDoubt);
+    // A cash-in of the journal from its mark (or the start of the file) to the next mark.
+    struct Segment
+    {
+        size_t nFirst = 0;       // its first slot: the mark, a damaged mark, or slot 0
+        size_t nEnd = 0;         // the slot after its last
+        size_t nCountsEnd = 0;   // the slot after its mark's counts
+        uint32_t ulCashInNumber = 0;
+        bool bMarkWhole = false;
+        bool bCountsComplete = false;
+        std::map<uint32_t, uint32_t> countAtStart;
+    };
+    std::vector<Segment> SegmentsLocked() const;
+    // Files the reconcile (its identity set here) and keeps it for TakeNewReconciles.
+    void FileReconcileLocked(NotesToReconcile reconcile);
+    // The segment's whole notes as booked in the reconcile, its damaged records overwritten
+    // with counts of no cash-in (which every reader passes over) once it is filed.
+    void NameBookedNotesLocked(const Segment& segment, NotesToReconcile& reconcile) const;
+    void SetDamagedAsideLocked(const Segment& segment);
+    std::vector<NotesToReconcile> ReadReconcilesLocked() const;
+    bool WriteReconcilesLocked(const std::vector<NotesToReconcile>& reconciles);
     // A journal of the earlier layout, read as that version did: the text of its whole
     // records in this layout, numbered anew.
     static std::string ConvertEarlierLayout(int nFd, uint64_t ullSize);
@@ -215,4 +281,6 @@ private:
     std::map<uint32_t, std::set<uint32_t>> m_usedOrdinals;
     uint32_t m_ulOrdinalFloor = 0;
     std::map<uint32_t, uint32_t> m_sentUnjournaled;
+    // Reconciles filed and not yet taken to be told.
+    std::vector<NotesToReconcile> m_newReconciles;
 };
