@@ -150,6 +150,13 @@ public:
     // With bFirstTry the lane does not retry: the server serves it on its first connect.
     void ConnectLane(bool bFirstTry = false)
     {
+        Connect(bFirstTry);
+        ReadGreetingAndStatus();
+    }
+
+    // Connects as the lane and reads nothing yet.
+    void Connect(bool bFirstTry = false)
+    {
         if (bFirstTry)
             ASSERT_NE(-1, m_nClient = ConnectTo("127.0.0.1", m_nPort)) << "the server refused the lane";
         else
@@ -157,6 +164,11 @@ public:
         m_connections.emplace_back();
         m_nFirstFrame = m_frames.size();
         m_nFirstReconcile = m_reconciles.size();
+    }
+
+    // The greeting, the notes sent again and the status reply of the connection.
+    void ReadGreetingAndStatus()
+    {
         m_bReplaying = true;
         Await("<Status>Initialized</Status>");
         // The status data with the totals comes before the answer to the server's query.
@@ -171,6 +183,20 @@ public:
                 break;
         }
         m_bReplaying = false;
+    }
+
+    // After Launch: waits until the server listens on a port other than the last one's.
+    void AwaitListening()
+    {
+        const uint16_t nOldPort = m_nPort;
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                const uint16_t nPort = ListeningPort(Log());
+                return nPort != 0 && nPort != nOldPort;
+            },
+            30000ms))
+            << "the server does not listen";
+        m_nPort = ListeningPort(Log());
     }
 
     // SIGKILL, without waiting for the end.

@@ -599,6 +599,49 @@ TEST(ServerKill, ANoteALaneThatAcknowledgesDidNotBookReachesTheNextLaneAndOneItB
     }
 }
 
+// A cash-in left open with its acceptor off and a note left unreported; the restarted
+// server is held in its start (the recovery's cash-in check waits on the recycler) while a
+// lane connects. Once ready it greets that lane and sends it the note, and its recovery
+// spends no wait on a stop the recycler says it has nothing to make.
+TEST(ServerKill, ALaneThatConnectsWhileTheServerStartsIsGreetedAndGetsItsNotesOnceItIsReady)
+{
+    KilledLane lane;
+    BnrSimulator& simulator = lane.Simulator();
+    lane.Start();
+    lane.OpenCashIn();
+    lane.InsertNote(500, true);
+    lane.Command("DisableAcceptor");
+    lane.Await("<AcceptorStatus>Disabled</AcceptorStatus>");
+    ASSERT_TRUE(WaitFor([&] { return !simulator.AcceptorEnabled() && LastNoteState(lane.Journal()) == 'R'; }));
+    lane.Kill();
+    // As a kill before the note's frame went out leaves it.
+    std::string strJournal = lane.Journal();
+    strJournal[NoteRecordIndexes(strJournal).at(0) * NoteJournal::RECORD_SIZE] = 'T';
+    WriteFile(lane.JournalPath(), strJournal);
+
+    simulator.HoldCalls(BnrSim::CALL_CASH_IN_START, true);
+    lane.Launch();
+    ASSERT_TRUE(simulator.WaitForHeldCall());
+    lane.AwaitListening();
+    lane.Connect(true);
+    ASSERT_TRUE(WaitFor([&] {
+        return lane.Log().find("Message Received from Input Que:CMT_CLIENT_CONNECTED, State:CSS_READY_TO_INITIALIZE") !=
+               std::string::npos;
+    }));
+    simulator.HoldCalls(BnrSim::CALL_CASH_IN_START, false);
+    lane.ReadGreetingAndStatus();
+    ASSERT_EQ(1u, lane.Connections().back().size());
+    EXPECT_EQ(500u, lane.Connections().back()[0].ulValue);
+    EXPECT_TRUE(WaitFor([&] { return !simulator.CashInOpen(); }));
+    size_t nCancels = 0;
+    for (const auto& entry : simulator.Journal())
+        nCancels += entry.strCall == "bnr_Cancel" && entry.nResult == 0 ? 1 : 0;
+    EXPECT_EQ(1u, nCancels) << "the recycler says it has nothing to stop";
+    EXPECT_NE(std::string::npos, lane.Log().find("the Acceptor is Off: no Stop to Wait for"));
+    size_t nRepeated = 0;
+    ExpectEveryNoteCreditedOnce(lane, nRepeated);
+}
+
 // A note a lane that acknowledges left unbooked goes to the next lane right after its
 // greeting, before that lane's first word; that lane and the server then die together. The
 // note is still on file as not reported: the lane after the restart books it, once.

@@ -677,6 +677,7 @@ int BnrControl::ProcessInputMessage(ControlMessagePacket* pPacket)
         if (m_eControlStatus == CSS_READY_TO_INITIALIZE)
         {
             SetControlStatus(CSS_IDLE_READY_FOR_COMMAND, BNR_CONTROL_SOURCE_NAME, __LINE__);
+            GreetLaneThatCameEarly();
         }
         else
         {

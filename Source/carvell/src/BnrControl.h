@@ -139,6 +139,11 @@ public:
     // marked in the journal once its lane has it, and every reconcile no lane has heard.
     void SendNotesLeftUnreported();
     int ProcessStatusRequests(ControlMessagePacket* pPacket);
+    // The greeting of the lane the last connection notice announced: "Initialized", the
+    // notes and reconciles left for it, and the hardware status query, holding the lane's
+    // commands until its answer. The early one waits for the interface's start-up.
+    void GreetLane();
+    void GreetLaneThatCameEarly();
     // The device-status reply for the packet: event type by its type, acceptor and dispenser
     // by the state, its text, then the warnings and errors.
     int SendHardwareStatusResponse(ControlMessagePacket* pPacket);
@@ -198,6 +203,8 @@ public:
     // The lane connection the last connection notice announced: the server's own messages
     // (results, status replies) are for that lane, none for a later one not yet greeted.
     int m_nGreetedConnection = 0;
+    // A lane that connected while the interface still started up, greeted once it is ready.
+    int m_nConnectionToGreet = 0;
 
 private:
     BnrControl(const BnrControl&) = delete;

@@ -366,22 +366,46 @@ void BnrControl::SendNotesLeftUnreported()
     }
 }
 
+void BnrControl::GreetLane()
+{
+    AppLog(LogNormal, CONTROL_RESPONSES_SOURCE, __LINE__,
+           "ProcessStatusRequests() - CMT_CLIENT_CONNECTED : Send : XML_RESPONSE_DEVICE_CONNECTED_RESPONSE ");
+    SendToLane(NoteRecyclerProtocol::EventMessage(NoteRecyclerProtocol::EVENT_STATUS,
+                                                  NoteRecyclerProtocol::NoticeBody(NoteRecyclerProtocol::NOTICE_INITIALIZED)));
+    SendNotesLeftUnreported();
+    ForwardNew(CMT_QUERY_HARDWARE_STATUS, NoteRecyclerProtocol::CommandText("QueryHardwareStatus", NoteRecyclerProtocol::SOURCE_APPLICATION));
+    Hold("Waiting on Status for a new Client", __LINE__);
+}
+
+void BnrControl::GreetLaneThatCameEarly()
+{
+    const int nConnection = m_nConnectionToGreet;
+    m_nConnectionToGreet = 0;
+    // A later lane has its own notice to come; one that went meanwhile hears nothing.
+    if (nConnection == 0 || nConnection != m_nGreetedConnection)
+        return;
+    m_nAnswerConnection = nConnection;
+    GreetLane();
+}
+
 int BnrControl::ProcessStatusRequests(ControlMessagePacket* pPacket)
 {
     switch (pPacket->eMessageType)
     {
     case CMT_CLIENT_CONNECTED:
-        if (IsStateIn(m_eControlStatus, {CSS_CRITICAL_ERROR, CSS_UNINITIALIZED, CSS_CONSTRUCTED, CSS_READY_TO_INITIALIZE,
-                                         CSS_ERROR_NON_RECOVERABLE_ERROR, CSS_ERROR_STATE_RESET_REQUIRED, CSS_SHUTDOWN_INITIATED}))
+        // A lane that came while the server still starts is greeted once it is ready.
+        if (m_eControlStatus == CSS_READY_TO_INITIALIZE)
+        {
+            AppLog(LogImportant, CONTROL_RESPONSES_SOURCE, __LINE__,
+                   "ProcessStatusRequests() - CMT_CLIENT_CONNECTED : Connection %d is Greeted once the Interface is Ready",
+                   pPacket->nLaneConnection);
+            m_nConnectionToGreet = pPacket->nLaneConnection;
             break;
-        AppLog(LogNormal, CONTROL_RESPONSES_SOURCE, __LINE__,
-               "ProcessStatusRequests() - CMT_CLIENT_CONNECTED : Send : XML_RESPONSE_DEVICE_CONNECTED_RESPONSE ");
-        SendToLane(NoteRecyclerProtocol::EventMessage(NoteRecyclerProtocol::EVENT_STATUS,
-                                                      NoteRecyclerProtocol::NoticeBody(NoteRecyclerProtocol::NOTICE_INITIALIZED)));
-        SendNotesLeftUnreported();
-        ForwardNew(CMT_QUERY_HARDWARE_STATUS,
-                   NoteRecyclerProtocol::CommandText("QueryHardwareStatus", NoteRecyclerProtocol::SOURCE_APPLICATION));
-        Hold("Waiting on Status for a new Client", __LINE__);
+        }
+        if (IsStateIn(m_eControlStatus, {CSS_CRITICAL_ERROR, CSS_UNINITIALIZED, CSS_CONSTRUCTED, CSS_ERROR_NON_RECOVERABLE_ERROR,
+                                         CSS_ERROR_STATE_RESET_REQUIRED, CSS_SHUTDOWN_INITIATED}))
+            break;
+        GreetLane();
         break;
     case CMT_QUERY_HARDWARE_STATUS:
         if (m_eControlStatus == CSS_READY_TO_INITIALIZE)

@@ -332,8 +332,10 @@ void BnrInterface::JournalNotesBeforeCashInEnd()
     // note taken before it, so the journal holds every note this run heard of.
     SetCompletionTimeout(CASH_IN_STOP_TIMEOUT_MS, "bnr_Cancel()", true);
     const int32_t nCancel = bnr_Cancel();
-    if (nCancel >= 0)
+    if (nCancel > 0)
         WaitMessageOrCommandTimeout("JournalNotesBeforeCashInEnd", __LINE__);
+    else if (nCancel == 0)
+        AppLog(LogImportant, COMPLETIONS_SOURCE, __LINE__, "JournalNotesBeforeCashInEnd(): the Acceptor is Off: no Stop to Wait for");
     std::map<uint32_t, uint32_t> counts;
     if (!QueryCashInCounts(counts))
         return;
