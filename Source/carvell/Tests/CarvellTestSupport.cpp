@@ -23,6 +23,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include "AppLogging.h"
 #include "BnrSimulator.h"
 
@@ -78,6 +80,21 @@ char LastNoteState(const std::vector<JournalSlot>& slots)
 {
     const std::vector<size_t> notes = NoteSlotIndexes(slots);
     return notes.empty() ? 0 : slots[notes.back()].record.bReported ? 'R' : 'T';
+}
+
+std::string AwaitFrame(const std::function<std::string(std::chrono::milliseconds)>& next, const std::string& strFind,
+                       std::chrono::milliseconds timeout)
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < deadline)
+    {
+        const std::string strText =
+            next(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()));
+        if (strText.find(strFind) != std::string::npos)
+            return strText;
+    }
+    ADD_FAILURE() << "no frame with " << strFind;
+    return "";
 }
 
 bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout)

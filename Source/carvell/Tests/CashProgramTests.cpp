@@ -91,9 +91,11 @@ public:
             const unsigned long ulValue = static_cast<unsigned long>(TagNumber(strText, "Collected"));
             const unsigned long ulTotal = static_cast<unsigned long>(TagNumber(strText, "TotalCollected"));
             m_collected.push_back({ulValue, ulTotal});
-            char record[32];
-            std::snprintf(record, sizeof(record), " %010lu %010lu ", ulValue, ulTotal);
-            EXPECT_NE(std::string::npos, Journal().find(record)) << "no journal record before the frame of " << ulValue;
+            bool bJournaled = false;
+            for (const JournalSlot& slot : JournalSlotsAt(JournalPath()))
+                bJournaled = bJournaled || (slot.eKind == JournalSlot::NOTE && slot.record.ulValue == ulValue &&
+                                            slot.record.ulTotal == ulTotal);
+            EXPECT_TRUE(bJournaled) << "no journal record before the frame of " << ulValue;
         }
         if (!strText.empty())
             m_frames.push_back(strText);
@@ -103,16 +105,7 @@ public:
     // Reads frames until one holds the text; that frame, or "" after the time-out.
     std::string Await(const std::string& strFind, std::chrono::milliseconds timeout = 10000ms)
     {
-        const auto deadline = std::chrono::steady_clock::now() + timeout;
-        while (std::chrono::steady_clock::now() < deadline)
-        {
-            const std::string strText =
-                Next(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()));
-            if (strText.find(strFind) != std::string::npos)
-                return strText;
-        }
-        ADD_FAILURE() << "no frame with " << strFind;
-        return "";
+        return AwaitFrame([this](std::chrono::milliseconds left) { return Next(left); }, strFind, timeout);
     }
 
     const std::vector<std::pair<unsigned long, unsigned long>>& Collected() const { return m_collected; }

@@ -199,6 +199,17 @@ public:
         m_nPort = ListeningPort(Log());
     }
 
+    // The journal's nNote-th note (from 0) as a kill before its frame went out leaves it:
+    // not reported. The server is not running.
+    void SetNoteUnreported(size_t nNote)
+    {
+        std::string strJournal = Journal();
+        const std::vector<size_t> notes = NoteRecordIndexes(strJournal);
+        ASSERT_LT(nNote, notes.size()) << strJournal;
+        strJournal[static_cast<size_t>(NoteJournal::RecordOffset(static_cast<uint32_t>(notes[nNote]) + 1))] = 'T';
+        WriteFile(JournalPath(), strJournal);
+    }
+
     // SIGKILL, without waiting for the end.
     void KillNow() { m_pServer->Signal(SIGKILL); }
 
@@ -254,16 +265,7 @@ public:
 
     std::string Await(const std::string& strFind, std::chrono::milliseconds timeout = 10000ms)
     {
-        const auto deadline = std::chrono::steady_clock::now() + timeout;
-        while (std::chrono::steady_clock::now() < deadline)
-        {
-            const std::string strText =
-                Next(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()));
-            if (strText.find(strFind) != std::string::npos)
-                return strText;
-        }
-        ADD_FAILURE() << "no frame with " << strFind;
-        return "";
+        return AwaitFrame([this](std::chrono::milliseconds left) { return Next(left); }, strFind, timeout);
     }
 
     size_t NotesHeard() const

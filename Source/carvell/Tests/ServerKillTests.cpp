@@ -383,15 +383,13 @@ TEST(ServerKill, NotesJournaledButNotMarkedAreSentRightAfterTheGreetingOfTheNext
     // frame went out), a third note taken and journaled but never sent, and a record cut
     // short in mid-write.
     ASSERT_TRUE(simulator.InsertNote(2000));
-    std::string strJournal = lane.Journal();
-    const std::vector<JournalSlot> slots = ReadJournalSlots(strJournal);
+    const std::vector<JournalSlot> slots = JournalSlotsAt(lane.JournalPath());
     const std::vector<size_t> notes = NoteSlotIndexes(slots);
     ASSERT_EQ(2u, notes.size());
-    ASSERT_EQ(JournalSlot::MARK, slots.at(0).eKind) << strJournal;
+    ASSERT_EQ(JournalSlot::MARK, slots.at(0).eKind) << lane.Journal();
     const std::string strCashIn = std::to_string(slots[0].record.ulCashInNumber);
     EXPECT_EQ(strCashIn + "-500001", lane.Connections().back().at(0).strNoteId);
-    strJournal[static_cast<size_t>(NoteJournal::RecordOffset(static_cast<uint32_t>(notes[1]) + 1))] = 'T';
-    WriteFile(lane.JournalPath(), strJournal);
+    lane.SetNoteUnreported(1);
     const int32_t nCashInId = slots[notes[1]].record.nCashInId;
     JournalNoteTaken(lane.Tree(), nCashInId, 2000, 3500);
     const std::string strWhole = lane.Journal();
@@ -495,10 +493,7 @@ TEST(ServerKill, ANoteLeftUnreportedIsSentOnceWhenTheFirstLaneAfterTheRestartGoe
     lane.InsertNote(500, true);
     ASSERT_TRUE(WaitFor([&] { return LastNoteState(lane.Journal()) == 'R'; })) << lane.Journal();
     lane.Kill();
-    // As a kill before the frame went out leaves it.
-    std::string strJournal = lane.Journal();
-    strJournal[NoteRecordIndexes(strJournal).at(0) * NoteJournal::RECORD_SIZE] = 'T';
-    WriteFile(lane.JournalPath(), strJournal);
+    lane.SetNoteUnreported(0);
 
     lane.StartServer();
     lane.ConnectAndCloseAtOnce();
@@ -614,10 +609,7 @@ TEST(ServerKill, ALaneThatConnectsWhileTheServerStartsIsGreetedAndGetsItsNotesOn
     lane.Await("<AcceptorStatus>Disabled</AcceptorStatus>");
     ASSERT_TRUE(WaitFor([&] { return !simulator.AcceptorEnabled() && LastNoteState(lane.Journal()) == 'R'; }));
     lane.Kill();
-    // As a kill before the note's frame went out leaves it.
-    std::string strJournal = lane.Journal();
-    strJournal[NoteRecordIndexes(strJournal).at(0) * NoteJournal::RECORD_SIZE] = 'T';
-    WriteFile(lane.JournalPath(), strJournal);
+    lane.SetNoteUnreported(0);
 
     simulator.HoldCalls(BnrSim::CALL_CASH_IN_START, true);
     lane.Launch();

@@ -155,12 +155,12 @@ std::vector<std::string> LedgerValues(const BnrSimulator& simulator, const std::
 
 TEST_F(NoteRecyclerServerLaneTest, TendersAreTheNotesTheRecyclerTookAcrossADroppedLinkAndAServerKillAndADispenseBooksWhatItPaid)
 {
-    const int nPort = FreeLoopbackPort();
+    SimulatedRecyclerServer rig;
+    const int nPort = rig.nPort;
     ASSERT_NE(0, nPort);
-    RecyclerServerChild server(nPort);
-    BnrSimulator simulator(server.Path("bnr.sock"));
+    RecyclerServerChild& server = rig.server;
+    BnrSimulator& simulator = rig.simulator;
     ASSERT_TRUE(simulator.Start());
-    ::setenv("BNRSIM_SOCKET", server.Path("bnr.sock").c_str(), 1);
     ASSERT_TRUE(simulator.LoadNotes("RE4", 500, 20));
     ASSERT_TRUE(simulator.LoadNotes("RE5", 1000, 20));
     ASSERT_TRUE(server.Start()) << server.Log();

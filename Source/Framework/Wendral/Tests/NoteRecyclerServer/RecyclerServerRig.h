@@ -27,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include "BnrSimulator.h"
 #include "ThreadTestSupport.h"
 
 extern char** environ;
@@ -159,6 +160,20 @@ private:
     pid_t m_pid = -1;
 };
 
+
+// The server child on a free port with the recycler simulator of its tree, which it reaches
+// by BNRSIM_SOCKET; neither is started.
+struct SimulatedRecyclerServer
+{
+    SimulatedRecyclerServer() : nPort(FreeLoopbackPort()), server(nPort), simulator(server.Path("bnr.sock"))
+    {
+        ::setenv("BNRSIM_SOCKET", server.Path("bnr.sock").c_str(), 1);
+    }
+
+    int nPort;
+    RecyclerServerChild server;
+    BnrSimulator simulator;
+};
 
 // A TCP relay on 127.0.0.1 between the lane and the server, one connection at a time, that
 // can drop the link as a network would: both sides are closed; the next lane connection is
