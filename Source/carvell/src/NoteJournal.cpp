@@ -380,7 +380,8 @@ NoteJournal::Scan NoteJournal::ScanLocked() const
         bCountsOpen = false;
         if (slot.eKind == JournalSlot::DAMAGED)
             ++scan.last.ulDamaged;
-        // Of no cash-in: a damaged record set aside once it was reconciled.
+        // A count of no other mark counts nothing (nor does one of no cash-in: a damaged
+        // record set aside once it was reconciled).
         if (slot.eKind == JournalSlot::DAMAGED || slot.eKind == JournalSlot::TORN || slot.eKind == JournalSlot::COUNT)
             continue;
         if (slot.eKind == JournalSlot::MARK)
@@ -524,7 +525,9 @@ bool NoteJournal::CashInNumberOnFile(uint32_t& ulNumber, bool& bUnreadable, std:
     char text[24] = {};
     const size_t nRead = std::fread(text, 1, sizeof(text) - 1, pFile);
     std::fclose(pFile);
-    strText.assign(text, nRead);
+    // Shown in a log line: what does not print is shown as '?'.
+    for (size_t n = 0; n < nRead; ++n)
+        strText += text[n] >= ' ' && text[n] <= '~' ? text[n] : '?';
     // Its writer writes the number and a line end, nothing else.
     char* pEnd = nullptr;
     errno = 0;
@@ -630,7 +633,11 @@ bool NoteJournal::RecordCashInStarted(const std::map<uint32_t, uint32_t>& countA
                             CashInNumberPath().c_str(), strNumberText.c_str());
         NotesToReconcile notice;
         notice.strReason = "the Cash-In Number File is Unreadable, the Cash-In Numbers go on from a Random Step";
-        FileReconcileLocked(notice);
+        // Told once while no lane has heard it, however often the starts find it so.
+        const std::vector<NotesToReconcile> filed = ReadReconcilesLocked();
+        if (std::none_of(filed.begin(), filed.end(),
+                         [&](const NotesToReconcile& earlier) { return earlier.strReason == notice.strReason; }))
+            FileReconcileLocked(notice);
     }
     else if (bDoubt)
         AppLog(LogImportant, NOTE_JOURNAL_SOURCE, __LINE__,

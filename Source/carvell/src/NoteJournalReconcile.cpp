@@ -261,7 +261,8 @@ void NoteJournal::ReconcileLastCashIn(const char* szReason, uint32_t ulNotes, ui
 void NoteJournal::ReconcileDamagedCashIns(const std::map<uint32_t, uint32_t>* pCountsNow)
 {
     std::lock_guard<std::mutex> lock(m_lock);
-    if (!OpenLocked(false))
+    if (!OpenLocked(false) ||
+        std::none_of(m_slots.begin(), m_slots.end(), [](const JournalSlot& slot) { return slot.eKind == JournalSlot::DAMAGED; }))
         return;
     const std::vector<Segment> segments = SegmentsLocked();
     const std::vector<NotesToReconcile> filed = ReadReconcilesLocked();
