@@ -12,7 +12,6 @@
 
 #include <filesystem>
 #include <map>
-#include <regex>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -136,14 +135,26 @@ public:
     // not a whole document, 0 before the first booking.
     long long Booked(const std::string& strName) const
     {
-        const std::string strFile = LaneTreeFiles::Read(PersistedPath());
-        static const std::regex whole(R"(^\s*(<\?xml[^>]*\?>\s*)?<PersistedCashData(/>|>[\s\S]*</PersistedCashData>)\s*$)");
-        if (!std::regex_match(strFile, whole))
+        std::string strFile = LaneTreeFiles::Read(PersistedPath());
+        const size_t nFirst = strFile.find_first_not_of(" \t\r\n");
+        const size_t nLast = strFile.find_last_not_of(" \t\r\n");
+        strFile = nFirst == std::string::npos ? "" : strFile.substr(nFirst, nLast - nFirst + 1);
+        if (strFile.compare(0, 5, "<?xml") == 0)
+        {
+            const size_t nEnd = strFile.find("?>");
+            const size_t nRoot = nEnd == std::string::npos ? nEnd : strFile.find_first_not_of(" \t\r\n", nEnd + 2);
+            strFile = nRoot == std::string::npos ? "" : strFile.substr(nRoot);
+        }
+        const std::string strClose = "</PersistedCashData>";
+        const bool bWhole = strFile == "<PersistedCashData/>" ||
+                            (strFile.compare(0, 19, "<PersistedCashData>") == 0 && strFile.size() >= 19 + strClose.size() &&
+                             strFile.compare(strFile.size() - strClose.size(), strClose.size(), strClose) == 0);
+        if (!bWhole)
             return -1;
-        std::smatch found;
-        if (!std::regex_search(strFile, found, std::regex("<" + strName + ">([0-9]+)</" + strName + ">")))
+        const size_t nAt = strFile.find("<" + strName + ">");
+        if (nAt == std::string::npos)
             return 0;
-        return std::stoll(found[1].str());
+        return std::stoll(strFile.substr(nAt + strName.size() + 2));
     }
 
 private:
