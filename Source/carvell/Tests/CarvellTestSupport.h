@@ -67,8 +67,8 @@ std::string Frame(const std::string& strText);
 uint16_t ListeningPort(const std::string& strLog);
 // The text of the next whole frame, or "" when none comes within the time-out.
 std::string ReadFrameText(int nSocket, std::chrono::milliseconds timeout = std::chrono::milliseconds(10000));
-// Reads frames with next(time left) until one holds the text: that frame, or "" (and a test
-// failure) when none came within the time-out.
+// Reads frames with next(time left) until one holds the text: that frame, or "" when none
+// came within the time-out.
 std::string AwaitFrame(const std::function<std::string(std::chrono::milliseconds)>& next, const std::string& strFind,
                        std::chrono::milliseconds timeout);
 

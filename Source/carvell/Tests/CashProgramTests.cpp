@@ -105,7 +105,10 @@ public:
     // Reads frames until one holds the text; that frame, or "" after the time-out.
     std::string Await(const std::string& strFind, std::chrono::milliseconds timeout = 10000ms)
     {
-        return AwaitFrame([this](std::chrono::milliseconds left) { return Next(left); }, strFind, timeout);
+        const std::string strText = AwaitFrame([this](std::chrono::milliseconds left) { return Next(left); }, strFind, timeout);
+        if (strText.empty())
+            ADD_FAILURE() << "no frame with " << strFind;
+        return strText;
     }
 
     const std::vector<std::pair<unsigned long, unsigned long>>& Collected() const { return m_collected; }

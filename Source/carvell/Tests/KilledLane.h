@@ -265,7 +265,10 @@ public:
 
     std::string Await(const std::string& strFind, std::chrono::milliseconds timeout = 10000ms)
     {
-        return AwaitFrame([this](std::chrono::milliseconds left) { return Next(left); }, strFind, timeout);
+        const std::string strText = AwaitFrame([this](std::chrono::milliseconds left) { return Next(left); }, strFind, timeout);
+        if (strText.empty())
+            ADD_FAILURE() << "no frame with " << strFind;
+        return strText;
     }
 
     size_t NotesHeard() const
