@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "BnrInterface.h"
+#include "NoteJournal.h"
 #include "BnrSimulator.h"
 #include "CarvellFuzzFolder.h"
 
@@ -98,11 +99,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     CarvellFuzz::EnterFreshBinFolder("carvell-callback-fuzz");
     const std::string strSocket = std::string("/tmp/carvell-callback-fuzz-") + std::to_string(::getpid()) + "/bnr.sock";
     ::setenv("BNRSIM_SOCKET", strSocket.c_str(), 1);
-    // Both live until the fuzzer ends the process.
+    // They and the journal live until the fuzzer ends the process.
     g_pCallbackSimulator = new BnrSimulator(strSocket);
     if (!g_pCallbackSimulator->Start())
         std::abort();
-    g_pCallbackInterface = new BnrInterface(DropCallbackReport);
+    g_pCallbackInterface = new BnrInterface(DropCallbackReport, *new NoteJournal("../Config"));
     if (!g_pCallbackSimulator->WaitForCalls("bnr_Open", 1))
         std::abort();
     // At the fuzzer's exit the interface thread and the library's thread end before the

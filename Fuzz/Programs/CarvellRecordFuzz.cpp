@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "BnrInterface.h"
+#include "NoteJournal.h"
 #include "BnrSimulator.h"
 #include "CarvellFuzzFolder.h"
 
@@ -48,11 +49,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     CarvellFuzz::EnterFreshBinFolder("carvell-record-fuzz");
     const std::string strSocket = std::string("/tmp/carvell-record-fuzz-") + std::to_string(::getpid()) + "/bnr.sock";
     ::setenv("BNRSIM_SOCKET", strSocket.c_str(), 1);
-    // Both live until the fuzzer ends the process.
+    // They and the journal live until the fuzzer ends the process.
     g_pSimulator = new BnrSimulator(strSocket);
     if (!g_pSimulator->Start())
         std::abort();
-    g_pInterface = new BnrInterface(DropReport);
+    g_pInterface = new BnrInterface(DropReport, *new NoteJournal("../Config"));
     if (!g_pSimulator->WaitForCalls("bnr_Open", 1))
         std::abort();
     return 0;

@@ -1,3 +1,6 @@
+// The versions file is rewritten line by line here, not through the framework's INI reader
+// and writer: pellwick links no framework library, and each line must keep its own CR LF or
+// LF end and its place in a file that other tools read.
 #include "IniUpdate.h"
 
 #include <sys/stat.h>
@@ -10,6 +13,7 @@
 
 #include "Console.h"
 #include "PellwickState.h"
+#include "WriteAll.h"
 
 namespace Pellwick
 {
@@ -116,16 +120,7 @@ bool ReplaceFileText(const char* szFileName, const std::string& strText)
     struct stat info;
     if (::stat(szFileName, &info) == 0)
         ::fchmod(nFile, info.st_mode & 07777);
-    size_t nDone = 0;
-    bool bOk = true;
-    while (bOk && nDone < strText.size())
-    {
-        const ssize_t n = ::write(nFile, strText.data() + nDone, strText.size() - nDone);
-        if (n > 0)
-            nDone += static_cast<size_t>(n);
-        else
-            bOk = false;
-    }
+    bool bOk = WriteAll(nFile, strText.data(), strText.size());
     bOk = bOk && ::fsync(nFile) == 0;
     bOk = ::close(nFile) == 0 && bOk;
     if (bOk && std::rename(strTemp.c_str(), szFileName) == 0)

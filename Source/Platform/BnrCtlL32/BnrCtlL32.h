@@ -254,6 +254,8 @@ int32_t bnr_SetDateTime(int64_t llSecondsSinceEpoch);
 
 /* Started operations: an identification id, or a negative result when not started. */
 int32_t bnr_Reset(void);
+/* Stops the running cash-in's acceptor: an identification id, the acceptor's operation then
+ * completing with XFS_E_CANCELLED; 0 when no acceptor runs, and no completion comes. */
 int32_t bnr_Cancel(void);
 int32_t bnr_CashInStart(void);
 int32_t bnr_CashIn(const uint32_t* pAmountLimit, const char* szCurrencyCode);

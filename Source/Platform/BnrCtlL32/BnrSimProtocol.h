@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "BnrCtlL32.h"
+#include "WriteAll.h"
 
 namespace BnrSim
 {
@@ -147,22 +148,6 @@ private:
     size_t m_nAt = 0;
 };
 
-// Writes the whole buffer, going on after interruptions; false when the peer is gone.
-inline bool WriteAll(int fd, const unsigned char* pData, size_t nSize)
-{
-    while (nSize > 0)
-    {
-        const ssize_t nWritten = ::send(fd, pData, nSize, MSG_NOSIGNAL);
-        if (nWritten < 0 && errno == EINTR)
-            continue;
-        if (nWritten <= 0)
-            return false;
-        pData += nWritten;
-        nSize -= static_cast<size_t>(nWritten);
-    }
-    return true;
-}
-
 inline bool ReadAll(int fd, unsigned char* pData, size_t nSize)
 {
     while (nSize > 0)
@@ -188,7 +173,7 @@ inline bool WriteMessage(int fd, const Message& message)
     BnrPutU32(frame.data(), 12, message.nCode);
     if (!message.payload.empty())
         std::memcpy(frame.data() + 16, message.payload.data(), message.payload.size());
-    return WriteAll(fd, frame.data(), frame.size());
+    return SendAll(fd, frame.data(), frame.size());
 }
 
 // False at the end of the stream, on a read error and on a body that is out of bounds or

@@ -30,6 +30,7 @@
 #include "UsbBoardSimWaits.h"
 #include "UsbBoardSimInternal.h"
 #include "UsbDeviceIds.h"
+#include "WriteAll.h"
 
 struct libusb_context
 {
@@ -490,17 +491,7 @@ bool SendFrame(int nSocket, const SocketFrame& frame)
                              static_cast<uint8_t>(frame.bytes.size() & 0xFF),
                              static_cast<uint8_t>(frame.bytes.size() >> 8)};
     out.insert(out.end(), frame.bytes.begin(), frame.bytes.end());
-    size_t nSent = 0;
-    while (nSent < out.size())
-    {
-        const ssize_t n = ::send(nSocket, out.data() + nSent, out.size() - nSent, MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        nSent += static_cast<size_t>(n);
-    }
-    return true;
+    return SendAll(nSocket, out.data(), out.size());
 }
 
 bool ReadFull(int nSocket, uint8_t* pData, size_t nCount)

@@ -187,13 +187,12 @@ TEST_F(ControlStates, BeforeTheInterfaceIsReadyStatusRequestsAreAnsweredAndClien
     EXPECT_EQ(CSS_READY_TO_INITIALIZE, State());
     EXPECT_TRUE(m_rig.HasFailureRecord("Unable to Parse the Input Command Data: '" + LaneCommandText("ResetDispenser") + "'"));
 
-    // Once ready, a new client gets "Initialized" and the server asks for the hardware status.
+    // Once ready, the lane that connected while it started gets "Initialized" and the
+    // server asks for the hardware status.
     Post(CMT_HARDWARE_INTERFACE_READY, ExpectedMessage("HardwareInterfaceReady", ""));
     EXPECT_EQ(CSS_IDLE_READY_FOR_COMMAND, State());
-    Post(CMT_CLIENT_CONNECTED, CLIENT_CONNECTED_TEXT);
     EXPECT_EQ(std::vector<std::string>{EXPECTED_MESSAGE_HEAD + std::string(INITIALIZED_MESSAGE)}, LaneMessages());
-    EXPECT_EQ((std::vector<std::pair<ControlMessageType, std::string>>{{CMT_CLIENT_CONNECTED, CLIENT_CONNECTED_TEXT},
-                                                                        {CMT_QUERY_HARDWARE_STATUS, SERVER_QUERY_TEXT}}),
+    EXPECT_EQ((std::vector<std::pair<ControlMessageType, std::string>>{{CMT_QUERY_HARDWARE_STATUS, SERVER_QUERY_TEXT}}),
               Forwarded());
     EXPECT_TRUE(Held());
 

@@ -77,28 +77,30 @@ size_t CallCount(const BnrSimulator& simulator, const std::string& strCall)
     return nCount;
 }
 
-// The journal's marks and notes; the recycler's counts written with each mark are left out.
-std::vector<std::string> JournalRecords()
+// The journal's marks and notes, as its reader finds them in the working folder's tree; the
+// recycler's counts written with each mark are left out.
+std::vector<JournalSlot> JournalRecords()
 {
-    std::vector<std::string> records;
-    for (const std::string& strRecord : SplitLines(ReadFile(NoteJournal::JOURNAL_FILE_NAME)))
+    std::vector<JournalSlot> records;
+    for (const JournalSlot& slot : JournalSlotsAt("../Config/carvellNoteJournal.dat"))
     {
-        if (strRecord.rfind("C ", 0) != 0)
-            records.push_back(strRecord);
+        if (slot.eKind != JournalSlot::COUNT)
+            records.push_back(slot);
     }
     return records;
 }
 
-// The cash-in number of the mark in that record ("S <number> <cash-in> ...").
-unsigned long CashInNumberOfMark(const std::string& strRecord)
+// The cash-in number of the mark in that record.
+unsigned long CashInNumberOfMark(const JournalSlot& slot)
 {
-    EXPECT_EQ(0u, strRecord.rfind("S ", 0)) << strRecord;
-    return strRecord.size() < 23 ? 0 : std::stoul(strRecord.substr(13, 10));
+    EXPECT_EQ(JournalSlot::MARK, slot.eKind);
+    return slot.record.ulCashInNumber;
 }
 
-std::string NoteId(unsigned long ulCashInNumber, int nPlace)
+// The identity of the first note of that value in the cash-in.
+std::string NoteId(unsigned long ulCashInNumber, uint32_t ulValue)
 {
-    return std::to_string(ulCashInNumber) + "-" + std::to_string(nPlace);
+    return std::to_string(ulCashInNumber) + "-" + std::to_string(ulValue * NoteJournal::PLACE_FACTOR + 1);
 }
 
 // The rig with the recycler up, the interface thread stopped and the note journal of this
@@ -106,12 +108,7 @@ std::string NoteId(unsigned long ulCashInNumber, int nPlace)
 class CashRig
 {
 public:
-    CashRig() : m_rig(CASH_CONFIGURED)
-    {
-        NoteJournal::CloseJournal();
-        m_pBnr = &m_rig.StartQuiet();
-    }
-    ~CashRig() { NoteJournal::CloseJournal(); }
+    CashRig() : m_rig(CASH_CONFIGURED) { m_pBnr = &m_rig.StartQuiet(); }
 
     InterfaceRig& Rig() { return m_rig; }
     BnrSimulator& Simulator() { return m_rig.Simulator(); }
@@ -151,19 +148,24 @@ TEST(BnrInterfaceCash, NotesTakenAddUpJournalledBeforeTheyAreReportedAndAResumeK
     ASSERT_TRUE(WaitForCashReport(CMT_NOTE_COLLECTED, 3));
     // The cash-in's mark, then one record per note, taken and not yet reported: no lane
     // has seen them. Each note is reported with its place in the cash-in.
-    const std::vector<std::string> records = JournalRecords();
+    const std::vector<JournalSlot> records = JournalRecords();
     ASSERT_EQ(4u, records.size());
     const unsigned long ulFirstCashIn = CashInNumberOfMark(records[0]);
     EXPECT_GT(ulFirstCashIn, 0u);
-    EXPECT_EQ((std::vector<std::string>{CollectedText(500, 500, NoteId(ulFirstCashIn, 1)),
-                                        CollectedText(1000, 1500, NoteId(ulFirstCashIn, 2)),
-                                        CollectedText(2000, 3500, NoteId(ulFirstCashIn, 3))}),
+    EXPECT_EQ((std::vector<std::string>{CollectedText(500, 500, NoteId(ulFirstCashIn, 500)),
+                                        CollectedText(1000, 1500, NoteId(ulFirstCashIn, 1000)),
+                                        CollectedText(2000, 3500, NoteId(ulFirstCashIn, 2000))}),
               CashReportTextsOf(CMT_NOTE_COLLECTED));
     EXPECT_EQ(3, bnr.m_CollectedNoteCount);
     EXPECT_EQ(3500u, bnr.m_TotalCollected);
-    char expected[64];
-    std::snprintf(expected, sizeof(expected), "T %010d 0000002000 0000003500 %010lu 0000000003", nCashInId, ulFirstCashIn);
-    EXPECT_EQ(expected, records[3].substr(0, 1) + records[3].substr(12, 55));
+    const JournalRecord& last = records[3].record;
+    EXPECT_EQ(JournalSlot::NOTE, records[3].eKind);
+    EXPECT_FALSE(last.bReported);
+    EXPECT_EQ(nCashInId, last.nCashInId);
+    EXPECT_EQ(2000u, last.ulValue);
+    EXPECT_EQ(3500u, last.ulTotal);
+    EXPECT_EQ(ulFirstCashIn, last.ulCashInNumber);
+    EXPECT_EQ(2000001u, last.ulPlace);
 
     // A resume keeps the running total; the note count starts again.
     ASSERT_TRUE(cash.Simulator().StopAcceptor());
@@ -178,7 +180,7 @@ TEST(BnrInterfaceCash, NotesTakenAddUpJournalledBeforeTheyAreReportedAndAResumeK
     // The recycler's new cash-in is the server's next one: the note is the first of it.
     const unsigned long ulResumed = CashInNumberOfMark(JournalRecords().at(4));
     EXPECT_GT(ulResumed, ulFirstCashIn);
-    EXPECT_EQ(CollectedText(500, 4000, NoteId(ulResumed, 1)), CashReportTextsOf(CMT_NOTE_COLLECTED).back());
+    EXPECT_EQ(CollectedText(500, 4000, NoteId(ulResumed, 500)), CashReportTextsOf(CMT_NOTE_COLLECTED).back());
     EXPECT_EQ(1, bnr.m_CollectedNoteCount);
     // A fresh start clears it.
     ASSERT_TRUE(cash.Simulator().StopAcceptor());
@@ -189,12 +191,11 @@ TEST(BnrInterfaceCash, NotesTakenAddUpJournalledBeforeTheyAreReportedAndAResumeK
     // No note was reported, so each cash-in the recycler started begins with a mark after
     // the earlier notes, its number above the last.
     ASSERT_TRUE(WaitFor([] { return JournalRecords().size() == 7; })) << JournalRecords().size();
-    const std::vector<std::string> all = JournalRecords();
-    char mark[96];
-    std::snprintf(mark, sizeof(mark), " %010lu 0000000000 0000000000 %010lu 0000000000 ", ulResumed, ulResumed);
-    EXPECT_EQ(std::string("S") + mark, all[4].substr(0, 1) + all[4].substr(12, 56));
-    EXPECT_EQ(0u, all[5].find("T "));
-    EXPECT_EQ(0u, all[6].find("S "));
+    const std::vector<JournalSlot> all = JournalRecords();
+    EXPECT_EQ(ulResumed, CashInNumberOfMark(all[4]));
+    EXPECT_EQ(0u, all[4].record.ulPlace);
+    EXPECT_EQ(JournalSlot::NOTE, all[5].eKind);
+    EXPECT_FALSE(all[5].record.bReported);
     EXPECT_GT(CashInNumberOfMark(all[6]), ulResumed);
 }
 
@@ -249,7 +250,7 @@ TEST(BnrInterfaceCash, BadCollectionEventsChangeNoTotalAndSendNothing)
 
     // The limit itself is a note.
     BnrInterface::intermediateOccured(7, XFS_O_CDR_CASH_IN, 0, BnrSimulator::NoteOrder(500000).data());
-    EXPECT_EQ((std::vector<std::string>{CollectedText(500000, 500000, NoteId(CashInNumberOfMark(JournalRecords().at(0)), 1))}),
+    EXPECT_EQ((std::vector<std::string>{CollectedText(500000, 500000, NoteId(CashInNumberOfMark(JournalRecords().at(0)), 500000))}),
               CashReportTextsOf(CMT_NOTE_COLLECTED));
 }
 
@@ -262,14 +263,16 @@ TEST(BnrInterfaceCash, ACashInWhoseMarkCannotBeJournaledTakesNoNote)
     for (const char* szCase : cases)
     {
         SCOPED_TRACE(szCase);
+        const bool bFolder = std::string(szCase) == "a folder";
         CashRig cash;
         BnrInterface& bnr = cash.Bnr();
-        NoteJournal::CloseJournal();
-        ASSERT_EQ(0, std::remove(NoteJournal::JOURNAL_FILE_NAME));
-        if (std::string(szCase) == "a folder")
-            ASSERT_EQ(0, ::mkdir(NoteJournal::JOURNAL_FILE_NAME, 0755));
+        // The next run finds it so.
+        ASSERT_EQ(0, std::remove("../Config/carvellNoteJournal.dat"));
+        if (bFolder)
+            ASSERT_EQ(0, ::mkdir("../Config/carvellNoteJournal.dat", 0755));
         else
-            ASSERT_EQ(0, ::symlink("/dev/full", NoteJournal::JOURNAL_FILE_NAME));
+            ASSERT_EQ(0, ::symlink("/dev/full", "../Config/carvellNoteJournal.dat"));
+        cash.Rig().RestartJournal();
         ASSERT_EQ(0, bnr.BNRStartCashInputTransaction(false, false));
         ASSERT_TRUE(WaitForCashReport(CMT_COLLECT_STARTED));
         EXPECT_NE(0, bnr.BNREnableCollector());
@@ -279,9 +282,9 @@ TEST(BnrInterfaceCash, ACashInWhoseMarkCannotBeJournaledTakesNoNote)
         EXPECT_TRUE(cash.Simulator().Ledger().empty());
         EXPECT_TRUE(cash.Rig().HasFailureRecord(
             "BNREnableCollector(): the Note Journal holds no Mark of the Cash-In : the Acceptor is not Enabled"));
-        EXPECT_TRUE(cash.Rig().HasFailureRecord(std::string(szCase) == "a folder"
-                                                    ? "Note Journal ../Config/carvellNoteJournal.dat cannot be Opened : Is a directory"
-                                                    : "Note Journal Cash-In Start cannot be Written : No space left on device"));
+        EXPECT_TRUE(cash.Rig().HasFailureRecord(bFolder ? "Note Journal " + cash.Rig().Journal().JournalPath() +
+                                                              " cannot be Opened : Is a directory"
+                                                        : "Note Journal Cash-In Start cannot be Written : No space left on device"));
     }
 }
 
@@ -465,7 +468,7 @@ namespace
 int JournalDescriptor()
 {
     char real[PATH_MAX];
-    if (::realpath(NoteJournal::JOURNAL_FILE_NAME, real) == nullptr)
+    if (::realpath("../Config/carvellNoteJournal.dat", real) == nullptr)
         return -1;
     for (int nFd = 0; nFd < 1024; ++nFd)
     {
@@ -536,7 +539,7 @@ TEST(BnrInterfaceCash, NotesSentWhileTheJournalIsFullCarryTheIdentitiesTheRecove
     ::close(nFull);
 
     // The server stops with the cash-in open; the next start's recovery ends it.
-    NoteJournal::CloseJournal();
+    cash.Rig().RestartJournal();
     ASSERT_EQ(0, bnr.ImplementHardwareInterfaceRecoveryProcedures("Initialize", false));
     ASSERT_TRUE(WaitFor([&] { return !cash.Simulator().CashInOpen(); }));
     ASSERT_TRUE(WaitForCashReport(CMT_COLLECT_COMPLETE));

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <new>
 #include <stdexcept>
 
 #include "carvell.h"
@@ -30,7 +31,8 @@ ControlMessagePacketPtr InterfacePacket(ControlMessageType eType, const std::str
     return ControlMessagePacketPtr(NewControlMessagePacket(eType, strText.c_str()));
 }
 
-InterfaceRig::InterfaceRig(const std::string& strProperties, bool bWithSimulator) : m_folder(m_tree)
+InterfaceRig::InterfaceRig(const std::string& strProperties, bool bWithSimulator)
+    : m_folder(m_tree), m_journal(m_tree.Path("Config"))
 {
     ::setenv("CARVELL_TEST_TIME_SCALE", std::to_string(TEST_TIME_SCALE).c_str(), 1);
     ::setenv("BNRSIM_SOCKET", m_tree.Path("bnr.sock").c_str(), 1);
@@ -59,7 +61,7 @@ InterfaceRig::~InterfaceRig()
 
 BnrInterface& InterfaceRig::Start(unsigned long ulCallbackGuardWaitMs)
 {
-    m_pInterface.reset(new BnrInterface(RecordInterfaceReport, ulCallbackGuardWaitMs));
+    m_pInterface.reset(new BnrInterface(RecordInterfaceReport, m_journal, ulCallbackGuardWaitMs));
     return *m_pInterface;
 }
 
@@ -85,6 +87,13 @@ BnrInterface& InterfaceRig::StartQuiet(unsigned long ulCallbackGuardWaitMs)
     ClearReports();
     m_bQuiet = true;
     return bnr;
+}
+
+void InterfaceRig::RestartJournal()
+{
+    // A new object in the old one's place: the interface object's reference names it.
+    m_journal.~NoteJournal();
+    new (&m_journal) NoteJournal(m_tree.Path("Config"));
 }
 
 bool InterfaceRig::Stop()

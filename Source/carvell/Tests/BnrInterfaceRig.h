@@ -12,6 +12,7 @@
 #include "BnrInterface.h"
 #include "BnrSimulator.h"
 #include "CarvellTestSupport.h"
+#include "NoteJournal.h"
 
 namespace CarvellTesting
 {
@@ -26,6 +27,12 @@ public:
     ~InterfaceRig();
 
     BnrSimulator& Simulator() { return *m_pSimulator; }
+    const InstallationTree& Tree() const { return m_tree; }
+    // The journal of the tree's Config folder, which the interface object writes.
+    NoteJournal& Journal() { return m_journal; }
+    // The journal as a restart of the program finds it: what this run knew of it is gone,
+    // the file is read again. The interface object keeps its reference to it.
+    void RestartJournal();
     // Makes the interface object; its thread starts opening the recycler.
     BnrInterface& Start(unsigned long ulCallbackGuardWaitMs = CALLBACK_GUARD_WAIT_MS);
     // Start, then wait until the interface thread has finished its start-up.
@@ -50,6 +57,7 @@ public:
 private:
     InstallationTree m_tree;
     WorkingFolder m_folder;
+    NoteJournal m_journal;
     std::unique_ptr<BnrSimulator> m_pSimulator;
     std::unique_ptr<BnrInterface> m_pInterface;
     bool m_bQuiet = false;

@@ -41,6 +41,59 @@ std::vector<unsigned long> TakenValues(const BnrSimulator& simulator)
     return taken;
 }
 
+std::vector<JournalSlot> JournalSlotsAt(const std::string& strPath)
+{
+    return ReadJournalSlots(ReadFile(strPath));
+}
+
+std::vector<size_t> NoteSlotIndexes(const std::vector<JournalSlot>& slots)
+{
+    std::vector<size_t> indexes;
+    for (size_t n = 0; n < slots.size(); ++n)
+    {
+        if (slots[n].eKind == JournalSlot::NOTE)
+            indexes.push_back(n);
+    }
+    return indexes;
+}
+
+std::vector<uint32_t> MarkedCashIns(const std::vector<JournalSlot>& slots)
+{
+    std::vector<uint32_t> numbers;
+    for (const JournalSlot& slot : slots)
+    {
+        if (slot.eKind == JournalSlot::MARK)
+            numbers.push_back(slot.record.ulCashInNumber);
+    }
+    return numbers;
+}
+
+bool HasUnreportedNote(const std::vector<JournalSlot>& slots)
+{
+    return std::any_of(slots.begin(), slots.end(),
+                       [](const JournalSlot& slot) { return slot.eKind == JournalSlot::NOTE && !slot.record.bReported; });
+}
+
+char LastNoteState(const std::vector<JournalSlot>& slots)
+{
+    const std::vector<size_t> notes = NoteSlotIndexes(slots);
+    return notes.empty() ? 0 : slots[notes.back()].record.bReported ? 'R' : 'T';
+}
+
+std::string AwaitFrame(const std::function<std::string(std::chrono::milliseconds)>& next, const std::string& strFind,
+                       std::chrono::milliseconds timeout)
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < deadline)
+    {
+        const std::string strText =
+            next(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()));
+        if (strText.find(strFind) != std::string::npos)
+            return strText;
+    }
+    return "";
+}
+
 bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout)
 {
     const auto deadline = std::chrono::steady_clock::now() + timeout;

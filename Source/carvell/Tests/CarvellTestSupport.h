@@ -11,6 +11,8 @@
 
 #include <sys/types.h>
 
+#include "NoteJournal.h"
+
 class BnrSimulator;
 
 namespace CarvellTesting
@@ -35,6 +37,18 @@ bool InOrder(const std::string& strText, const std::vector<std::string>& texts);
 // lane's credits are held to.
 std::vector<unsigned long> TakenValues(const BnrSimulator& simulator);
 
+// The slots of the note journal at that path, as the journal's own reader finds them
+// (none when there is no file).
+std::vector<JournalSlot> JournalSlotsAt(const std::string& strPath);
+// The indexes of the slots that hold notes, oldest first.
+std::vector<size_t> NoteSlotIndexes(const std::vector<JournalSlot>& slots);
+// The marks' cash-in numbers, oldest first.
+std::vector<uint32_t> MarkedCashIns(const std::vector<JournalSlot>& slots);
+// Whether a note of the journal is not marked as reported.
+bool HasUnreportedNote(const std::vector<JournalSlot>& slots);
+// The last note of the journal: 'T' taken, 'R' reported, 0 when there is none.
+char LastNoteState(const std::vector<JournalSlot>& slots);
+
 // The start of every server message, and a whole message as the lane must receive it.
 extern const char EXPECTED_MESSAGE_HEAD[];
 std::string ExpectedMessage(const std::string& strEventType, const std::string& strBody);
@@ -53,6 +67,10 @@ std::string Frame(const std::string& strText);
 uint16_t ListeningPort(const std::string& strLog);
 // The text of the next whole frame, or "" when none comes within the time-out.
 std::string ReadFrameText(int nSocket, std::chrono::milliseconds timeout = std::chrono::milliseconds(10000));
+// Reads frames with next(time left) until one holds the text: that frame, or "" when none
+// came within the time-out.
+std::string AwaitFrame(const std::function<std::string(std::chrono::milliseconds)>& next, const std::string& strFind,
+                       std::chrono::milliseconds timeout);
 
 // Trees are kept, their paths printed, when the function says the running test has failed.
 void KeepTreesOfFailedTests(bool (*pCurrentTestFailed)());

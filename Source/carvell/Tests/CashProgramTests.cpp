@@ -72,7 +72,8 @@ public:
 
     BnrSimulator& Simulator() { return m_simulator; }
     std::string Log() const { return ReadFile(m_tree.Path("Capture/BnrInterface.0")); }
-    std::string Journal() const { return ReadFile(m_tree.Path("Config/carvellNoteJournal.dat")); }
+    std::string JournalPath() const { return m_tree.Path("Config/carvellNoteJournal.dat"); }
+    std::string Journal() const { return ReadFile(JournalPath()); }
 
     void Command(const std::string& strCommand) { Send(LaneCommandText(strCommand)); }
     void Send(const std::string& strText)
@@ -90,9 +91,11 @@ public:
             const unsigned long ulValue = static_cast<unsigned long>(TagNumber(strText, "Collected"));
             const unsigned long ulTotal = static_cast<unsigned long>(TagNumber(strText, "TotalCollected"));
             m_collected.push_back({ulValue, ulTotal});
-            char record[32];
-            std::snprintf(record, sizeof(record), " %010lu %010lu ", ulValue, ulTotal);
-            EXPECT_NE(std::string::npos, Journal().find(record)) << "no journal record before the frame of " << ulValue;
+            bool bJournaled = false;
+            for (const JournalSlot& slot : JournalSlotsAt(JournalPath()))
+                bJournaled = bJournaled || (slot.eKind == JournalSlot::NOTE && slot.record.ulValue == ulValue &&
+                                            slot.record.ulTotal == ulTotal);
+            EXPECT_TRUE(bJournaled) << "no journal record before the frame of " << ulValue;
         }
         if (!strText.empty())
             m_frames.push_back(strText);
@@ -102,16 +105,10 @@ public:
     // Reads frames until one holds the text; that frame, or "" after the time-out.
     std::string Await(const std::string& strFind, std::chrono::milliseconds timeout = 10000ms)
     {
-        const auto deadline = std::chrono::steady_clock::now() + timeout;
-        while (std::chrono::steady_clock::now() < deadline)
-        {
-            const std::string strText =
-                Next(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()));
-            if (strText.find(strFind) != std::string::npos)
-                return strText;
-        }
-        ADD_FAILURE() << "no frame with " << strFind;
-        return "";
+        const std::string strText = AwaitFrame([this](std::chrono::milliseconds left) { return Next(left); }, strFind, timeout);
+        if (strText.empty())
+            ADD_FAILURE() << "no frame with " << strFind;
+        return strText;
     }
 
     const std::vector<std::pair<unsigned long, unsigned long>>& Collected() const { return m_collected; }
@@ -211,17 +208,18 @@ TEST(CarvellCash, ACashInReportsEachNoteOnceAndTheTransactionsNotesPerDenominati
 
     for (uint32_t ulValue : {500u, 1000u, 2000u})
         ASSERT_TRUE(lane.Simulator().InsertNote(ulValue));
-    // Each with its identity: the number of the cash-in's mark in the journal and its place.
-    int nPlace = 0;
+    // Each with its identity: the number of the cash-in's mark in the journal and its place,
+    // the first of its value.
     for (const auto& note : std::vector<std::pair<unsigned long, unsigned long>>{{500, 500}, {1000, 1500}, {2000, 3500}})
     {
         const std::string strText = lane.Next();
-        const std::string strMark = lane.Journal().substr(0, 23);
-        ASSERT_EQ(0u, strMark.rfind("S 0000000001 ", 0)) << lane.Journal();
+        const std::vector<uint32_t> marks = MarkedCashIns(JournalSlotsAt(lane.JournalPath()));
+        ASSERT_EQ(1u, marks.size()) << lane.Journal();
         EXPECT_EQ(ExpectedMessage("BillCollected", "<BNRCollected><Collected>" + std::to_string(note.first) +
                                                        "</Collected><TotalCollected>" + std::to_string(note.second) +
-                                                       "</TotalCollected><NoteId>" + std::to_string(std::stoul(strMark.substr(13))) +
-                                                       "-" + std::to_string(++nPlace) + "</NoteId></BNRCollected>"),
+                                                       "</TotalCollected><NoteId>" + std::to_string(marks[0]) + "-" +
+                                                       std::to_string(note.first * NoteJournal::PLACE_FACTOR + 1) +
+                                                       "</NoteId></BNRCollected>"),
                   strText);
     }
     // A refused note, a note of 0 and one of 500001 send nothing; 500000 is a note.

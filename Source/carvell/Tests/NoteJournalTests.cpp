@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <ctime>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,7 @@ namespace
 
 using namespace CarvellTesting;
 
-std::vector<uint32_t> ValuesOf(const std::vector<NoteJournal::JournalRecord>& records)
+std::vector<uint32_t> ValuesOf(const std::vector<JournalRecord>& records)
 {
     std::vector<uint32_t> values;
     for (const auto& record : records)
@@ -25,7 +26,7 @@ std::vector<uint32_t> ValuesOf(const std::vector<NoteJournal::JournalRecord>& re
     return values;
 }
 
-std::vector<std::string> IdentitiesOf(const std::vector<NoteJournal::JournalRecord>& records)
+std::vector<std::string> IdentitiesOf(const std::vector<JournalRecord>& records)
 {
     std::vector<std::string> identities;
     for (const auto& record : records)
@@ -33,145 +34,194 @@ std::vector<std::string> IdentitiesOf(const std::vector<NoteJournal::JournalReco
     return identities;
 }
 
-// The cash-in number of the journal's mark in that record.
-unsigned long MarkedCashIn(size_t nRecord)
+// A fresh tree, the working folder in it, and its journal.
+struct JournalTree
 {
-    const std::vector<std::string> lines = SplitLines(ReadFile(NoteJournal::JOURNAL_FILE_NAME));
-    if (nRecord >= lines.size() || lines[nRecord].rfind("S ", 0) != 0)
-    {
-        ADD_FAILURE() << "no mark in record " << nRecord + 1;
-        return 0;
-    }
-    return std::stoul(lines[nRecord].substr(13, 10));
-}
+    InstallationTree tree;
+    WorkingFolder folder{tree};
+    std::unique_ptr<NoteJournal> pJournal{new NoteJournal(tree.Path("Config"))};
 
-std::string Id(unsigned long ulCashIn, int nPlace)
+    NoteJournal& Journal() { return *pJournal; }
+    std::string Path() const { return pJournal->JournalPath(); }
+    // The journal as the next run of the program finds it.
+    NoteJournal& Restart()
+    {
+        pJournal.reset();
+        pJournal.reset(new NoteJournal(tree.Path("Config")));
+        return *pJournal;
+    }
+    // The cash-in number of the journal's mark in that record.
+    unsigned long MarkedCashIn(size_t nRecord) const
+    {
+        const std::vector<JournalSlot> slots = JournalSlotsAt(Path());
+        if (nRecord >= slots.size() || slots[nRecord].eKind != JournalSlot::MARK)
+        {
+            ADD_FAILURE() << "no mark in record " << nRecord + 1;
+            return 0;
+        }
+        return slots[nRecord].record.ulCashInNumber;
+    }
+};
+
+// The identity of the n-th note of that value in the cash-in.
+std::string Id(unsigned long ulCashIn, uint32_t ulValue, uint32_t nNth)
 {
-    return std::to_string(ulCashIn) + "-" + std::to_string(nPlace);
+    return std::to_string(ulCashIn) + "-" + std::to_string(ulValue * NoteJournal::PLACE_FACTOR + nNth);
 }
 
 } // namespace
 
 TEST(NoteJournal, AnEarlierRunsUnmarkedRecordsAreFoundUpToTheLastWholeRecord)
 {
-    InstallationTree tree;
-    WorkingFolder folder(tree);
-    NoteJournal::CloseJournal();
-    EXPECT_TRUE(NoteJournal::ReadRecords().empty());
-    EXPECT_FALSE(NoteJournal::EmptyWhenAllReported());
-    EXPECT_FALSE(FileExists(NoteJournal::JOURNAL_FILE_NAME)); // readers create nothing
+    JournalTree files;
+    NoteJournal* pJournal = &files.Journal();
+    EXPECT_TRUE(pJournal->ReadRecords().empty());
+    EXPECT_FALSE(pJournal->EmptyWhenAllReported());
+    EXPECT_FALSE(FileExists(files.Path())); // readers create nothing
 
     // The earlier run: three notes, the first reported, then a stop in mid-write.
-    ASSERT_EQ(1u, NoteJournal::RecordNoteTaken(7, 500, 500).ulNumber);
-    ASSERT_EQ(2u, NoteJournal::RecordNoteTaken(7, 1000, 1500).ulNumber);
-    ASSERT_EQ(3u, NoteJournal::RecordNoteTaken(7, 2000, 3500).ulNumber);
-    ASSERT_TRUE(NoteJournal::MarkNoteReported(1));
-    NoteJournal::CloseJournal();
-    const std::string strWhole = ReadFile(NoteJournal::JOURNAL_FILE_NAME);
-    WriteFile(NoteJournal::JOURNAL_FILE_NAME, strWhole + strWhole.substr(0, NoteJournal::RECORD_SIZE / 2));
+    ASSERT_EQ(1u, pJournal->RecordNoteTaken(7, 500, 500).ulNumber);
+    ASSERT_EQ(2u, pJournal->RecordNoteTaken(7, 1000, 1500).ulNumber);
+    ASSERT_EQ(3u, pJournal->RecordNoteTaken(7, 2000, 3500).ulNumber);
+    ASSERT_TRUE(pJournal->MarkNoteReported(1));
+    const std::string strWhole = ReadFile(files.Path());
+    WriteFile(files.Path(), strWhole + strWhole.substr(0, NoteJournal::RECORD_SIZE / 2));
+    EXPECT_EQ(JournalSlot::TORN, JournalSlotsAt(files.Path()).back().eKind);
 
     // This run sees the two unmarked ones; the cut record is cut off, the next note takes its slot.
-    const auto unreported = NoteJournal::UnreportedFromEarlierRuns();
+    pJournal = &files.Restart();
+    const auto unreported = pJournal->UnreportedFromEarlierRuns();
     EXPECT_EQ((std::vector<uint32_t>{1000, 2000}), ValuesOf(unreported));
     ASSERT_EQ(2u, unreported.size());
     EXPECT_EQ(2u, unreported[0].ulNumber);
     EXPECT_EQ(1500u, unreported[0].ulTotal);
     EXPECT_EQ(7, unreported[1].nCashInId);
-    EXPECT_EQ(4u, NoteJournal::RecordNoteTaken(8, 100, 100).ulNumber);
-    EXPECT_EQ((std::vector<uint32_t>{500, 1000, 2000, 100}), ValuesOf(NoteJournal::ReadRecords()));
+    EXPECT_EQ(4u, pJournal->RecordNoteTaken(8, 100, 100).ulNumber);
+    EXPECT_EQ((std::vector<uint32_t>{500, 1000, 2000, 100}), ValuesOf(pJournal->ReadRecords()));
     // This run's own note is not an earlier run's.
-    EXPECT_EQ(2u, NoteJournal::UnreportedFromEarlierRuns().size());
+    EXPECT_EQ(2u, pJournal->UnreportedFromEarlierRuns().size());
 
     // Emptied only once every whole record is marked; the numbering starts again.
-    ASSERT_TRUE(NoteJournal::MarkNoteReported(2));
-    ASSERT_TRUE(NoteJournal::MarkNoteReported(3));
-    EXPECT_FALSE(NoteJournal::EmptyWhenAllReported());
-    ASSERT_TRUE(NoteJournal::MarkNoteReported(4));
-    EXPECT_TRUE(NoteJournal::UnreportedFromEarlierRuns().empty());
-    EXPECT_TRUE(NoteJournal::EmptyWhenAllReported());
-    EXPECT_EQ("", ReadFile(NoteJournal::JOURNAL_FILE_NAME));
-    EXPECT_EQ(1u, NoteJournal::RecordNoteTaken(9, 500, 500).ulNumber);
+    ASSERT_TRUE(pJournal->MarkNoteReported(2));
+    ASSERT_TRUE(pJournal->MarkNoteReported(3));
+    EXPECT_FALSE(pJournal->EmptyWhenAllReported());
+    ASSERT_TRUE(pJournal->MarkNoteReported(4));
+    EXPECT_TRUE(pJournal->UnreportedFromEarlierRuns().empty());
+    EXPECT_TRUE(pJournal->EmptyWhenAllReported());
+    EXPECT_EQ("", ReadFile(files.Path()));
+    EXPECT_EQ(1u, pJournal->RecordNoteTaken(9, 500, 500).ulNumber);
     // Notes without a cash-in's mark before them have no identity.
-    EXPECT_EQ((std::vector<std::string>{""}), IdentitiesOf(NoteJournal::ReadRecords()));
-    NoteJournal::CloseJournal();
+    EXPECT_EQ((std::vector<std::string>{""}), IdentitiesOf(pJournal->ReadRecords()));
 }
 
 TEST(NoteJournal, EachCashInBeginsWithAMarkAndItsNotesKeepTheirPlacesAcrossRunsAndEmptyings)
 {
-    InstallationTree tree;
-    WorkingFolder folder(tree);
-    NoteJournal::CloseJournal();
+    JournalTree files;
+    NoteJournal* pJournal = &files.Journal();
     const unsigned long ulBefore = static_cast<unsigned long>(std::time(nullptr));
     // No journal: the cash-in's mark is the first record, numbered from the time.
-    EXPECT_TRUE(NoteJournal::RecordCashInStarted());
-    const unsigned long ulFirst = MarkedCashIn(0);
+    EXPECT_TRUE(pJournal->RecordCashInStarted());
+    const unsigned long ulFirst = files.MarkedCashIn(0);
     EXPECT_GE(ulFirst, ulBefore);
-    EXPECT_EQ(2u, NoteJournal::RecordNoteTaken(7, 500, 500).ulNumber);
-    EXPECT_EQ(Id(ulFirst, 2), NoteJournal::NoteIdentity(NoteJournal::RecordNoteTaken(7, 1000, 1500)).c_str());
-    EXPECT_EQ((std::vector<uint32_t>{500, 1000}), ValuesOf(NoteJournal::NotesOfLastCashIn()));
+    EXPECT_EQ(2u, pJournal->RecordNoteTaken(7, 500, 500).ulNumber);
+    EXPECT_EQ(Id(ulFirst, 1000, 1), NoteJournal::NoteIdentity(pJournal->RecordNoteTaken(7, 1000, 1500)).c_str());
+    EXPECT_EQ((std::vector<uint32_t>{500, 1000}), ValuesOf(pJournal->NotesOfLastCashIn()));
 
     // A note still unreported: the next cash-in's mark follows it, with a higher number,
-    // and its notes count from 1 again.
-    ASSERT_TRUE(NoteJournal::MarkNoteReported(2));
-    EXPECT_TRUE(NoteJournal::RecordCashInStarted());
-    const unsigned long ulSecond = MarkedCashIn(3);
+    // and its notes of each value count from 1 again.
+    ASSERT_TRUE(pJournal->MarkNoteReported(2));
+    EXPECT_TRUE(pJournal->RecordCashInStarted());
+    const unsigned long ulSecond = files.MarkedCashIn(3);
     EXPECT_GT(ulSecond, ulFirst);
-    EXPECT_TRUE(NoteJournal::NotesOfLastCashIn().empty());
-    EXPECT_EQ(5u, NoteJournal::RecordNoteTaken(9, 2000, 2000).ulNumber);
-    EXPECT_EQ((std::vector<uint32_t>{2000}), ValuesOf(NoteJournal::NotesOfLastCashIn()));
+    EXPECT_TRUE(pJournal->NotesOfLastCashIn().empty());
+    EXPECT_EQ(5u, pJournal->RecordNoteTaken(9, 2000, 2000).ulNumber);
+    EXPECT_EQ((std::vector<uint32_t>{2000}), ValuesOf(pJournal->NotesOfLastCashIn()));
 
     // The next run sees the unreported notes with the identities they were sent with, and
     // its own notes go on from the places on file.
-    NoteJournal::CloseJournal();
-    const auto unreported = NoteJournal::UnreportedFromEarlierRuns();
+    pJournal = &files.Restart();
+    const auto unreported = pJournal->UnreportedFromEarlierRuns();
     EXPECT_EQ((std::vector<uint32_t>{1000, 2000}), ValuesOf(unreported));
-    EXPECT_EQ((std::vector<std::string>{Id(ulFirst, 2), Id(ulSecond, 1)}), IdentitiesOf(unreported));
-    EXPECT_EQ(Id(ulSecond, 2), NoteJournal::NoteIdentity(NoteJournal::RecordNoteTaken(9, 500, 2500)).c_str());
+    EXPECT_EQ((std::vector<std::string>{Id(ulFirst, 1000, 1), Id(ulSecond, 2000, 1)}), IdentitiesOf(unreported));
+    EXPECT_EQ(Id(ulSecond, 2000, 2), NoteJournal::NoteIdentity(pJournal->RecordNoteTaken(9, 2000, 4000)).c_str());
 
     // Emptied with every note reported, the journal keeps the last cash-in's mark, which
-    // counts its notes: a note journaled after the end (the recovery of a cash-in the
-    // server missed notes of) takes the next place, also after a restart.
-    ASSERT_TRUE(NoteJournal::MarkNoteReported(3));
-    ASSERT_TRUE(NoteJournal::MarkNoteReported(5));
-    EXPECT_FALSE(NoteJournal::EmptyWhenAllReported());
-    ASSERT_TRUE(NoteJournal::MarkNoteReported(6));
-    EXPECT_TRUE(NoteJournal::EmptyWhenAllReported());
-    char mark[96];
-    std::snprintf(mark, sizeof(mark), "S 0000000001 %010lu 0000000002 0000000000 %010lu 0000000002 ", ulSecond, ulSecond);
-    ASSERT_EQ(static_cast<size_t>(NoteJournal::RECORD_SIZE), ReadFile(NoteJournal::JOURNAL_FILE_NAME).size());
-    EXPECT_EQ(mark, ReadFile(NoteJournal::JOURNAL_FILE_NAME).substr(0, 68));
-    EXPECT_FALSE(NoteJournal::EmptyWhenAllReported()); // a mark alone has nothing to empty
-    NoteJournal::CloseJournal();
-    const NoteJournal::JournalRecord late = NoteJournal::RecordNoteTaken(9, 1000, 3500);
+    // holds the highest n of its places: a note journaled after the end (the recovery of a
+    // cash-in the server missed notes of) takes a place above every one given, of any
+    // value, also after a restart.
+    ASSERT_TRUE(pJournal->MarkNoteReported(3));
+    ASSERT_TRUE(pJournal->MarkNoteReported(5));
+    EXPECT_FALSE(pJournal->EmptyWhenAllReported());
+    ASSERT_TRUE(pJournal->MarkNoteReported(6));
+    EXPECT_TRUE(pJournal->EmptyWhenAllReported());
+    const std::vector<JournalSlot> kept = JournalSlotsAt(files.Path());
+    ASSERT_EQ(1u, kept.size());
+    EXPECT_EQ(JournalSlot::MARK, kept[0].eKind);
+    EXPECT_EQ(ulSecond, kept[0].record.ulCashInNumber);
+    EXPECT_EQ(2u, kept[0].record.ulPlace);
+    EXPECT_EQ(2u, kept[0].record.ulValue);
+    EXPECT_FALSE(pJournal->EmptyWhenAllReported()); // a mark alone has nothing to empty
+    pJournal = &files.Restart();
+    const JournalRecord late = pJournal->RecordNoteTaken(9, 1000, 3500);
     EXPECT_EQ(2u, late.ulNumber);
-    EXPECT_EQ(Id(ulSecond, 3), NoteJournal::NoteIdentity(late).c_str());
+    EXPECT_EQ(Id(ulSecond, 1000, 3), NoteJournal::NoteIdentity(late).c_str());
 
     // A cash-in started with every note reported empties the journal down to its own mark,
     // numbered above the last.
-    ASSERT_TRUE(NoteJournal::MarkNoteReported(2));
-    EXPECT_TRUE(NoteJournal::RecordCashInStarted());
-    ASSERT_EQ(1u, SplitLines(ReadFile(NoteJournal::JOURNAL_FILE_NAME)).size());
-    EXPECT_GT(MarkedCashIn(0), ulSecond);
-    EXPECT_EQ(Id(MarkedCashIn(0), 1), NoteJournal::NoteIdentity(NoteJournal::RecordNoteTaken(10, 500, 500)).c_str());
-    NoteJournal::CloseJournal();
+    ASSERT_TRUE(pJournal->MarkNoteReported(2));
+    EXPECT_TRUE(pJournal->RecordCashInStarted());
+    ASSERT_EQ(1u, JournalSlotsAt(files.Path()).size());
+    EXPECT_GT(files.MarkedCashIn(0), ulSecond);
+    EXPECT_EQ(Id(files.MarkedCashIn(0), 500, 1), NoteJournal::NoteIdentity(pJournal->RecordNoteTaken(10, 500, 500)).c_str());
+}
+
+// The records as written: the fields in their places, the check over what comes before it
+// with a report read as taken, so that a report rewrites the state byte alone.
+TEST(NoteJournal, ARecordIsItsStateSixTenDigitFieldsAndACheckAndAReportRewritesItsStateAlone)
+{
+    JournalTree files;
+    NoteJournal& journal = files.Journal();
+    ASSERT_TRUE(journal.RecordCashInStarted({{500, 3}}));
+    const unsigned long ulCashIn = files.MarkedCashIn(0);
+    ASSERT_EQ(3u, journal.RecordNoteTaken(7, 500, 500).ulNumber);
+    const std::string strTaken = ReadFile(files.Path());
+    ASSERT_TRUE(journal.MarkNoteReported(3));
+    const std::string strReported = ReadFile(files.Path());
+    ASSERT_EQ(3u * NoteJournal::RECORD_SIZE, strReported.size());
+    char note[96];
+    std::snprintf(note, sizeof(note), " 0000000003 0000000007 0000000500 0000000500 %010lu 0000500001 ", ulCashIn);
+    EXPECT_EQ(std::string("R") + note, strReported.substr(2 * NoteJournal::RECORD_SIZE, 68));
+    EXPECT_EQ('\n', strReported.back());
+    // The report changed that one byte.
+    std::string strAsTaken = strReported;
+    strAsTaken[2 * NoteJournal::RECORD_SIZE] = 'T';
+    EXPECT_EQ(strTaken, strAsTaken);
+    char mark[96];
+    std::snprintf(mark, sizeof(mark), "S 0000000001 %010lu 0000000000 0000000001 %010lu 0000000000 ", ulCashIn, ulCashIn);
+    EXPECT_EQ(mark, strReported.substr(0, 68));
+    std::snprintf(mark, sizeof(mark), "C 0000000002 0000000000 0000000500 0000000003 %010lu 0000000000 ", ulCashIn);
+    EXPECT_EQ(mark, strReported.substr(NoteJournal::RECORD_SIZE, 68));
+    const std::vector<JournalSlot> slots = ReadJournalSlots(strReported);
+    ASSERT_EQ(3u, slots.size());
+    EXPECT_EQ(JournalSlot::COUNT, slots[1].eKind);
+    EXPECT_EQ(3u, slots[1].record.ulTotal);
+    EXPECT_TRUE(slots[2].record.bReported);
 }
 
 TEST(NoteJournal, NotesAfterAMarkOfAnEarlierVersionHaveNoIdentityAndTheNextCashInIsNumberedFromTheTime)
 {
-    InstallationTree tree;
-    WorkingFolder folder(tree);
-    NoteJournal::CloseJournal();
-    WriteFile(NoteJournal::JOURNAL_FILE_NAME, "T 0000000001 0000000007 0000000500 0000000500\n"
-                                              "S 0000000002 0000000000 0000000000 0000000000\n"
-                                              "T 0000000003 0000000008 0000001000 0000001000\n");
-    const auto unreported = NoteJournal::UnreportedFromEarlierRuns();
+    JournalTree files;
+    WriteFile(files.Path(), "T 0000000001 0000000007 0000000500 0000000500\n"
+                            "S 0000000002 0000000000 0000000000 0000000000\n"
+                            "T 0000000003 0000000008 0000001000 0000001000\n");
+    NoteJournal& journal = files.Journal();
+    const auto unreported = journal.UnreportedFromEarlierRuns();
     EXPECT_EQ((std::vector<uint32_t>{500, 1000}), ValuesOf(unreported));
     EXPECT_EQ((std::vector<std::string>{"", ""}), IdentitiesOf(unreported));
-    EXPECT_TRUE(NoteJournal::NoteIdentity(NoteJournal::RecordNoteTaken(8, 2000, 3000)).empty());
+    EXPECT_TRUE(NoteJournal::NoteIdentity(journal.RecordNoteTaken(8, 2000, 3000)).empty());
     const unsigned long ulBefore = static_cast<unsigned long>(std::time(nullptr));
-    EXPECT_TRUE(NoteJournal::RecordCashInStarted());
-    EXPECT_GE(MarkedCashIn(4), ulBefore);
-    NoteJournal::CloseJournal();
+    EXPECT_TRUE(journal.RecordCashInStarted());
+    EXPECT_GE(files.MarkedCashIn(4), ulBefore);
 }
 
 // Each record names its own identity and carries its own check: a damaged record is left
@@ -191,36 +241,36 @@ TEST(NoteJournal, ADamagedRecordIsCountedAndLeftOutAndShiftsNoOtherIdentity)
     for (const auto& testCase : cases)
     {
         SCOPED_TRACE(testCase.szCase);
-        InstallationTree tree;
-        WorkingFolder folder(tree);
-        NoteJournal::CloseJournal();
-        ASSERT_TRUE(NoteJournal::RecordCashInStarted());
-        const unsigned long ulCashIn = MarkedCashIn(0);
+        JournalTree files;
+        NoteJournal* pJournal = &files.Journal();
+        ASSERT_TRUE(pJournal->RecordCashInStarted());
+        const unsigned long ulCashIn = files.MarkedCashIn(0);
         for (uint32_t ulValue : {500u, 1000u, 2000u})
-            ASSERT_NE(0u, NoteJournal::RecordNoteTaken(7, ulValue, ulValue).ulNumber);
+            ASSERT_NE(0u, pJournal->RecordNoteTaken(7, ulValue, ulValue).ulNumber);
         // A report rewrites the state alone; the record still checks.
-        ASSERT_TRUE(NoteJournal::MarkNoteReported(2));
-        NoteJournal::CloseJournal();
-        std::string strText = ReadFile(NoteJournal::JOURNAL_FILE_NAME);
+        ASSERT_TRUE(pJournal->MarkNoteReported(2));
+        std::string strText = ReadFile(files.Path());
         testCase.damage(strText, testCase.nRecord * NoteJournal::RECORD_SIZE);
-        WriteFile(NoteJournal::JOURNAL_FILE_NAME, strText);
+        WriteFile(files.Path(), strText);
+        EXPECT_EQ(JournalSlot::DAMAGED, JournalSlotsAt(files.Path()).at(testCase.nRecord).eKind);
 
-        EXPECT_EQ(1u, NoteJournal::DamagedRecords());
+        pJournal = &files.Restart();
+        EXPECT_EQ(1u, pJournal->DamagedRecords());
         std::vector<std::string> expected;
-        for (int nPlace = 1; nPlace <= 3; ++nPlace)
+        const uint32_t values[] = {500, 1000, 2000};
+        for (size_t nNote = 1; nNote <= 3; ++nNote)
         {
-            if (static_cast<size_t>(nPlace) != testCase.nRecord)
-                expected.push_back(Id(ulCashIn, nPlace));
+            if (nNote != testCase.nRecord)
+                expected.push_back(Id(ulCashIn, values[nNote - 1], 1));
         }
         std::vector<std::string> identities;
-        for (const auto& record : NoteJournal::ReadRecords())
+        for (const auto& record : pJournal->ReadRecords())
         {
             if (!record.bCashInStart)
                 identities.push_back(NoteJournal::NoteIdentity(record).c_str());
         }
         EXPECT_EQ(expected, identities);
-        EXPECT_EQ(testCase.nRecord == 0 ? 0u : ulCashIn, NoteJournal::ReadLastCashIn().ulCashInNumber);
-        NoteJournal::CloseJournal();
+        EXPECT_EQ(testCase.nRecord == 0 ? 0u : ulCashIn, pJournal->ReadLastCashIn().ulCashInNumber);
     }
 }
 
@@ -228,20 +278,57 @@ TEST(NoteJournal, ADamagedRecordIsCountedAndLeftOutAndShiftsNoOtherIdentity)
 // numbered ahead of the clock goes on above them.
 TEST(NoteJournal, CashInNumbersGoOnAboveTheLastGivenWhenTheJournalIsLost)
 {
-    InstallationTree tree;
-    WorkingFolder folder(tree);
-    NoteJournal::CloseJournal();
+    JournalTree files;
+    NoteJournal* pJournal = &files.Journal();
     unsigned long ulLast = 0;
     for (int n = 0; n < 6; ++n)
     {
-        ASSERT_TRUE(NoteJournal::RecordCashInStarted());
-        EXPECT_GT(MarkedCashIn(0), ulLast);
-        ulLast = MarkedCashIn(0);
+        ASSERT_TRUE(pJournal->RecordCashInStarted());
+        EXPECT_GT(files.MarkedCashIn(0), ulLast);
+        ulLast = files.MarkedCashIn(0);
     }
-    NoteJournal::CloseJournal();
-    ASSERT_EQ(0, std::remove(NoteJournal::JOURNAL_FILE_NAME));
-    ASSERT_TRUE(NoteJournal::RecordCashInStarted());
-    EXPECT_GT(MarkedCashIn(0), ulLast);
-    EXPECT_EQ(std::to_string(MarkedCashIn(0)) + "\n", ReadFile(NoteJournal::CASH_IN_NUMBER_FILE_NAME));
-    NoteJournal::CloseJournal();
+    ASSERT_EQ(0, std::remove(files.Path().c_str()));
+    pJournal = &files.Restart();
+    ASSERT_TRUE(pJournal->RecordCashInStarted());
+    EXPECT_GT(files.MarkedCashIn(0), ulLast);
+    EXPECT_EQ(std::to_string(files.MarkedCashIn(0)) + "\n", ReadFile(pJournal->CashInNumberPath()));
+}
+
+// A start's counts are taken only when every count its mark names is on file behind it: a
+// write cut short, or a mark of an earlier version (which names none), counts nothing.
+TEST(NoteJournal, AMarkIsCountedOnlyWithEveryCountItNames)
+{
+    const struct
+    {
+        const char* szCase;
+        uint32_t ulNamed; // the counts the mark names
+        size_t nCounts;   // the counts on file behind it
+        bool bCounted;
+    } cases[] = {
+        {"the whole start", 3, 3, true},
+        {"two counts of three", 3, 2, false},
+        {"one count of three", 3, 1, false},
+        {"the mark alone", 3, 0, false},
+        {"a mark of an earlier version with its counts", 0, 3, false},
+    };
+    const uint32_t ulCashIn = 1798000000;
+    for (const auto& testCase : cases)
+    {
+        SCOPED_TRACE(testCase.szCase);
+        JournalTree files;
+        std::vector<JournalSlot> slots{JournalMarkSlot(ulCashIn, 0, testCase.ulNamed)};
+        for (size_t n = 0; n < testCase.nCounts; ++n)
+            slots.push_back(JournalCountSlot(ulCashIn, 500 * static_cast<uint32_t>(n + 1), 3));
+        std::string strText;
+        for (size_t n = 0; n < slots.size(); ++n)
+        {
+            slots[n].record.ulNumber = static_cast<uint32_t>(n + 1);
+            strText += FormatJournalSlot(slots[n]);
+        }
+        WriteFile(files.Path(), strText);
+        const LastCashIn last = files.Journal().ReadLastCashIn();
+        EXPECT_EQ(ulCashIn, last.ulCashInNumber);
+        EXPECT_EQ(testCase.bCounted, last.bCounted);
+        EXPECT_EQ(testCase.bCounted ? 3u : 0u, last.countAtStart.size());
+    }
 }

@@ -177,7 +177,9 @@ TEST(CarvellConnections, RepliesWaitingForALaneThatDoesNotReadAreBoundedAndGoWit
     const int nSilent = lanes.Connect(4096);
     ASSERT_NE(-1, nSilent);
     ASSERT_FALSE(ServedLanes::ReadUntilStatusReply(nSilent).empty());
+#ifndef CARVELL_TESTS_SANITIZED
     const long lResidentBefore = lanes.ResidentKb();
+#endif
     std::string strBatch;
     for (int n = 0; n < 500; ++n)
         strBatch += Frame(LaneCommandText("RequestStatus"));

@@ -28,6 +28,7 @@
 
 #include "BnrSimulator.h"
 #include "BusyLoops.h"
+#include "KilledLane.h"
 #include "CarvellTestSupport.h"
 #include "NoteJournal.h"
 #include "NoteRecyclerProtocol.h"
@@ -38,15 +39,7 @@ namespace
 using namespace CarvellTesting;
 using namespace std::chrono_literals;
 
-const char KILL_LANE_PROPERTIES[] = "[Logging]\nDefault=LogNormal\n[USD]\nCurrencyCode=USD\nNote01:Denomination=500\n"
-                                    "Note02:Denomination=1000\nNote03:Denomination=2000\n[Network]\nListenAddress=127.0.0.1\nPort=0\n";
 const uint32_t KILL_NOTE_VALUES[] = {500, 1000, 2000};
-
-long KillTagNumber(const std::string& strText, const std::string& strTag)
-{
-    const size_t nAt = strText.find("<" + strTag + ">");
-    return nAt == std::string::npos ? -1 : std::stol(strText.substr(nAt + strTag.size() + 2));
-}
 
 // The properties file as sections of keys; false when a line is none of a section head, a
 // comment, a blank or "key=value".
@@ -71,237 +64,6 @@ bool ParseProperties(const std::string& strText, std::map<std::string, std::map<
     }
     return true;
 }
-
-struct CollectedNote
-{
-    unsigned long ulValue;
-    unsigned long ulTotal;
-    bool bReplayed; // sent after a restart from the journal, before the status reply
-    std::string strNoteId;
-};
-
-std::string KillTagText(const std::string& strText, const std::string& strTag)
-{
-    const size_t nAt = strText.find("<" + strTag + ">");
-    const size_t nEnd = strText.find("</" + strTag + ">");
-    return nAt == std::string::npos || nEnd == std::string::npos ? "" : strText.substr(nAt + strTag.size() + 2, nEnd - nAt - strTag.size() - 2);
-}
-
-class KilledLane
-{
-public:
-    KilledLane() : m_simulator(m_tree.Path("bnr.sock"))
-    {
-        m_tree.SetLaneCurrency("USD");
-        WriteFile(m_tree.Path("Config/carvellConfig.ini"), KILL_LANE_PROPERTIES);
-        if (!m_simulator.Start())
-            ADD_FAILURE() << "the simulator cannot listen";
-        ::setenv("BNRSIM_SOCKET", m_tree.Path("bnr.sock").c_str(), 1);
-    }
-
-    ~KilledLane()
-    {
-        if (m_nClient != -1)
-        {
-            Command("ShutdownInterface");
-            EXPECT_EQ(0, m_pServer->WaitForExit());
-            ::close(m_nClient);
-        }
-    }
-
-    BnrSimulator& Simulator() { return m_simulator; }
-    std::string Log() const { return ReadFile(m_tree.Path("Capture/BnrInterface.0")); }
-    std::string JournalPath() const { return m_tree.Path("Config/carvellNoteJournal.dat"); }
-    std::string Journal() const { return ReadFile(JournalPath()); }
-    // Every frame the lane read on its current connection.
-    std::vector<std::string> FramesOfConnection() const
-    {
-        return std::vector<std::string>(m_frames.begin() + static_cast<long>(m_nFirstFrame), m_frames.end());
-    }
-    // The first frames the lane read on its current connection.
-    std::vector<std::string> FirstFramesOfConnection(size_t nCount) const
-    {
-        return std::vector<std::string>(m_frames.begin() + static_cast<long>(m_nFirstFrame),
-                                        m_frames.begin() + static_cast<long>(std::min(m_frames.size(), m_nFirstFrame + nCount)));
-    }
-    std::string Properties() const { return ReadFile(m_tree.Path("Config/carvellConfig.ini")); }
-    const std::vector<std::vector<CollectedNote>>& Connections() const { return m_connections; }
-    const std::string& StatusReply() const { return m_strStatusReply; }
-    const InstallationTree& Tree() const { return m_tree; }
-
-    // Starts the server, waits until it is ready on a new port, connects as the lane and
-    // reads the greeting, the notes sent again and the status reply.
-    void Start()
-    {
-        StartServer();
-        ConnectLane();
-    }
-
-    void StartServer()
-    {
-        const uint16_t nOldPort = m_nPort;
-        m_pServer.reset(new ServerProcess(m_tree));
-        ASSERT_TRUE(WaitFor(
-            [&] {
-                const std::string strLog = Log();
-                const uint16_t nPort = ListeningPort(strLog);
-                return nPort != 0 && nPort != nOldPort && strLog.find("to CSS_IDLE_READY_FOR_COMMAND") != std::string::npos;
-            },
-            30000ms))
-            << "the server did not become ready";
-        m_nPort = ListeningPort(Log());
-    }
-
-    // Starts the server without waiting for anything: a kill may come at any step of its start.
-    void Launch() { m_pServer.reset(new ServerProcess(m_tree)); }
-
-    // A lane that connects and closes at once, before the server has greeted it.
-    void ConnectAndCloseAtOnce()
-    {
-        const int nGone = ConnectTo("127.0.0.1", m_nPort);
-        ASSERT_NE(-1, nGone);
-        ::close(nGone);
-    }
-
-    // With bFirstTry the lane does not retry: the server serves it on its first connect.
-    void ConnectLane(bool bFirstTry = false)
-    {
-        if (bFirstTry)
-            ASSERT_NE(-1, m_nClient = ConnectTo("127.0.0.1", m_nPort)) << "the server refused the lane";
-        else
-            ASSERT_TRUE(WaitFor([&] { return (m_nClient = ConnectTo("127.0.0.1", m_nPort)) != -1; }));
-        m_connections.emplace_back();
-        m_nFirstFrame = m_frames.size();
-        m_bReplaying = true;
-        Await("<Status>Initialized</Status>");
-        // The status data with the totals comes before the answer to the server's query.
-        m_strStatusReply.clear();
-        for (;;)
-        {
-            const std::string strText = Next();
-            ASSERT_FALSE(strText.empty()) << "no status reply";
-            if (strText.find("<ReportedTotals>") != std::string::npos)
-                m_strStatusReply = strText;
-            if (strText.find("<EventType>QueryHardwareStatusResponse</EventType>") != std::string::npos)
-                break;
-        }
-        m_bReplaying = false;
-    }
-
-    // SIGKILL, without waiting for the end.
-    void KillNow() { m_pServer->Signal(SIGKILL); }
-
-    void Kill()
-    {
-        m_pServer->Signal(SIGKILL);
-        m_pServer->WaitForExit();
-        int nSignal = 0;
-        EXPECT_TRUE(m_pServer->EndedBySignal(nSignal));
-        EXPECT_EQ(SIGKILL, nSignal);
-        // A server killed during its start may have bound a port of its own: the next start
-        // is told by a port other than that one.
-        const uint16_t nLogged = ListeningPort(Log());
-        if (nLogged != 0)
-            m_nPort = nLogged;
-        // What the server sent before it died is the lane's: read it to the connection's end.
-        while (m_nClient != -1 && !Next(1000ms).empty())
-        {
-        }
-        CloseLane();
-    }
-
-    // The lane closes its connection in order, as a lane that stops.
-    void CloseLane()
-    {
-        if (m_nClient != -1)
-            ::close(m_nClient);
-        m_nClient = -1;
-    }
-
-    void Command(const std::string& strCommand) { Send(LaneCommandText(strCommand)); }
-    void Send(const std::string& strText)
-    {
-        const std::string strFrame = Frame(strText);
-        ASSERT_EQ(static_cast<ssize_t>(strFrame.size()), ::send(m_nClient, strFrame.data(), strFrame.size(), MSG_NOSIGNAL));
-    }
-
-    std::string Next(std::chrono::milliseconds timeout = 10000ms)
-    {
-        const std::string strText = ReadFrameText(m_nClient, timeout);
-        if (strText.find("<EventType>BillCollected</EventType>") != std::string::npos)
-        {
-            m_connections.back().push_back({static_cast<unsigned long>(KillTagNumber(strText, "Collected")),
-                                            static_cast<unsigned long>(KillTagNumber(strText, "TotalCollected")), m_bReplaying,
-                                            KillTagText(strText, "NoteId")});
-        }
-        if (!strText.empty())
-            m_frames.push_back(strText);
-        return strText;
-    }
-
-    std::string Await(const std::string& strFind, std::chrono::milliseconds timeout = 10000ms)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + timeout;
-        while (std::chrono::steady_clock::now() < deadline)
-        {
-            const std::string strText =
-                Next(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()));
-            if (strText.find(strFind) != std::string::npos)
-                return strText;
-        }
-        ADD_FAILURE() << "no frame with " << strFind;
-        return "";
-    }
-
-    size_t NotesHeard() const
-    {
-        size_t nCount = 0;
-        for (const auto& connection : m_connections)
-            nCount += connection.size();
-        return nCount;
-    }
-
-    size_t Calls(const std::string& strCall) const
-    {
-        size_t nCount = 0;
-        for (const std::string& strMade : m_simulator.JournalCalls())
-            nCount += strMade == strCall ? 1 : 0;
-        return nCount;
-    }
-
-    void OpenCashIn()
-    {
-        Command("StartCashInputTransaction");
-        Await("<Status>BillCollectionStarted</Status>");
-        Command("EnableAcceptor");
-        Await("<HardwareGeneralStatus>CMT_INF_ACCEPTOR_ENABLED</HardwareGeneralStatus>");
-        ASSERT_TRUE(WaitFor([&] { return m_simulator.AcceptorEnabled(); }));
-    }
-
-    // One note into the acceptor; with bHeard its frame is awaited.
-    void InsertNote(uint32_t ulValue, bool bHeard)
-    {
-        const size_t nBefore = NotesHeard();
-        ASSERT_TRUE(m_simulator.InsertNote(ulValue));
-        if (bHeard)
-        {
-            while (NotesHeard() == nBefore)
-                ASSERT_FALSE(Next().empty()) << "no frame for the note of " << ulValue;
-        }
-    }
-
-private:
-    InstallationTree m_tree;
-    BnrSimulator m_simulator;
-    std::unique_ptr<ServerProcess> m_pServer;
-    int m_nClient = -1;
-    uint16_t m_nPort = 0;
-    bool m_bReplaying = false;
-    std::string m_strStatusReply;
-    std::vector<std::vector<CollectedNote>> m_connections;
-    std::vector<std::string> m_frames;
-    size_t m_nFirstFrame = 0;
-};
 
 std::string NoteTotals(const BnrSimulator& simulator, uint32_t ulValue, const char* szRecycler)
 {
@@ -337,58 +99,6 @@ const char* KillPointName(KillPoint ePoint)
     default:
         return "inside an empty";
     }
-}
-
-// The values of the notes a lane credits, in ascending order: each identity once, a note
-// without one each time it comes. nRepeated counts the notes heard again under an identity
-// already credited; an identity heard with another value or total is a failure.
-std::vector<unsigned long> CreditedValues(const std::vector<std::vector<CollectedNote>>& connections, size_t& nRepeated)
-{
-    std::vector<unsigned long> credited;
-    std::map<std::string, const CollectedNote*> byIdentity;
-    nRepeated = 0;
-    for (const auto& connection : connections)
-    {
-        for (const CollectedNote& note : connection)
-        {
-            if (!note.strNoteId.empty())
-            {
-                const auto found = byIdentity.emplace(note.strNoteId, &note);
-                if (!found.second)
-                {
-                    ++nRepeated;
-                    EXPECT_EQ(found.first->second->ulValue, note.ulValue) << "note " << note.strNoteId;
-                    EXPECT_EQ(found.first->second->ulTotal, note.ulTotal) << "note " << note.strNoteId;
-                    continue;
-                }
-            }
-            credited.push_back(note.ulValue);
-        }
-    }
-    std::sort(credited.begin(), credited.end());
-    return credited;
-}
-
-// Every note the lane heard of carries an identity (the journal could be written).
-size_t NotesWithoutIdentity(const std::vector<std::vector<CollectedNote>>& connections)
-{
-    size_t nCount = 0;
-    for (const auto& connection : connections)
-        for (const CollectedNote& note : connection)
-            nCount += note.strNoteId.empty() ? 1 : 0;
-    return nCount;
-}
-
-// After a restart: reads on until the notes credited are the notes the simulator took (the
-// notes the journal missed come with the end of the recovered cash-in, which may complete
-// after the server has become ready), then checks they are, each once.
-void ExpectEveryNoteCreditedOnce(KilledLane& lane, size_t& nRepeated)
-{
-    while (TakenValues(lane.Simulator()) != CreditedValues(lane.Connections(), nRepeated) && !lane.Next(3000ms).empty())
-    {
-    }
-    EXPECT_EQ(TakenValues(lane.Simulator()), CreditedValues(lane.Connections(), nRepeated)) << lane.Journal();
-    EXPECT_EQ(0u, NotesWithoutIdentity(lane.Connections())) << lane.Journal();
 }
 
 class ServerKillAtRandom : public ::testing::TestWithParam<unsigned int>
@@ -464,9 +174,9 @@ TEST_P(ServerKillAtRandom, KilledAtRandomPointsTheServerLosesNoNoteAndRepeatsNoD
                 {
                     // Kill at a random moment once the note is on record: before or after its
                     // frame, before or after the frame's mark.
-                    const size_t nRecords = SplitLines(lane.Journal()).size();
+                    const size_t nRecords = ReadJournalSlots(lane.Journal()).size();
                     lane.InsertNote(ulValue, false);
-                    ASSERT_TRUE(WaitFor([&] { return SplitLines(lane.Journal()).size() > nRecords; }));
+                    ASSERT_TRUE(WaitFor([&] { return ReadJournalSlots(lane.Journal()).size() > nRecords; }));
                     std::this_thread::sleep_for(std::chrono::microseconds(random() % 3000));
                 }
                 else
@@ -588,7 +298,7 @@ TEST_P(ServerKillAmongNotes, EveryNoteTheRecyclerTookIsCreditedExactlyOnceAcross
         SCOPED_TRACE("cycle " + std::to_string(nCycle) + ", kill " + std::to_string(static_cast<int>(eKill)) + ", " +
                      std::to_string(nNotes) + " notes");
         lane.OpenCashIn();
-        const size_t nRecords = SplitLines(lane.Journal()).size();
+        const size_t nRecords = ReadJournalSlots(lane.Journal()).size();
         const size_t nHeard = lane.NotesHeard();
         const int nKillAfter = eKill == NoteKill::BeforeTheNotes ? 0
                                : eKill == NoteKill::AmongTheNotes ? 1 + static_cast<int>(random() % static_cast<unsigned>(nNotes))
@@ -600,7 +310,7 @@ TEST_P(ServerKillAmongNotes, EveryNoteTheRecyclerTookIsCreditedExactlyOnceAcross
                 switch (eKill)
                 {
                 case NoteKill::AfterTheRecords:
-                    ASSERT_TRUE(WaitFor([&] { return SplitLines(lane.Journal()).size() >= nRecords + static_cast<size_t>(nNotes); }))
+                    ASSERT_TRUE(WaitFor([&] { return ReadJournalSlots(lane.Journal()).size() >= nRecords + static_cast<size_t>(nNotes); }))
                         << lane.Journal();
                     break;
                 case NoteKill::AfterTheFrames:
@@ -610,7 +320,7 @@ TEST_P(ServerKillAmongNotes, EveryNoteTheRecyclerTookIsCreditedExactlyOnceAcross
                 case NoteKill::AfterTheMarks:
                     while (lane.NotesHeard() < nHeard + static_cast<size_t>(nNotes))
                         ASSERT_FALSE(lane.Next().empty()) << "no frame for a note";
-                    ASSERT_TRUE(WaitFor([&] { return lane.Journal().find("\nT ") == std::string::npos; })) << lane.Journal();
+                    ASSERT_TRUE(WaitFor([&] { return !JournalHasUnreportedNote(lane.Journal()); })) << lane.Journal();
                     break;
                 default:
                     break;
@@ -649,33 +359,11 @@ INSTANTIATE_TEST_SUITE_P(Seeds, ServerKillAmongNotes, ::testing::Values(11u, 271
 namespace
 {
 
-// The journal's records of notes (taken or reported), as their indexes among its records.
-std::vector<size_t> NoteRecordIndexes(const std::string& strJournal)
-{
-    std::vector<size_t> indexes;
-    const std::vector<std::string> records = SplitLines(strJournal);
-    for (size_t n = 0; n < records.size(); ++n)
-    {
-        if (!records[n].empty() && (records[n][0] == 'T' || records[n][0] == 'R'))
-            indexes.push_back(n);
-    }
-    return indexes;
-}
-
-// The journal's last record of a note: its state, or 0 when there is none.
-char LastNoteState(const std::string& strJournal)
-{
-    const std::vector<size_t> notes = NoteRecordIndexes(strJournal);
-    return notes.empty() ? 0 : strJournal[notes.back() * NoteJournal::RECORD_SIZE];
-}
-
 // Appends the record of a note taken to the tree's journal, as the server writes it.
 void JournalNoteTaken(const InstallationTree& tree, int32_t nCashInId, uint32_t ulValue, uint32_t ulTotal)
 {
-    WorkingFolder folder(tree);
-    NoteJournal::CloseJournal();
-    EXPECT_NE(0u, NoteJournal::RecordNoteTaken(nCashInId, ulValue, ulTotal).ulNumber);
-    NoteJournal::CloseJournal();
+    NoteJournal journal(tree.Path("Config"));
+    EXPECT_NE(0u, journal.RecordNoteTaken(nCashInId, ulValue, ulTotal).ulNumber);
 }
 
 } // namespace
@@ -688,27 +376,26 @@ TEST(ServerKill, NotesJournaledButNotMarkedAreSentRightAfterTheGreetingOfTheNext
     lane.OpenCashIn();
     lane.InsertNote(500, true);
     lane.InsertNote(1000, true);
-    ASSERT_TRUE(WaitFor([&] { return lane.Journal().find("\nT ") == std::string::npos; })) << lane.Journal();
+    ASSERT_TRUE(WaitFor([&] { return !JournalHasUnreportedNote(lane.Journal()); })) << lane.Journal();
     lane.Kill();
 
     // As the kill could have left it: the last note's mark never reached the file (its
     // frame went out), a third note taken and journaled but never sent, and a record cut
     // short in mid-write.
     ASSERT_TRUE(simulator.InsertNote(2000));
-    std::string strJournal = lane.Journal();
-    const std::vector<size_t> notes = NoteRecordIndexes(strJournal);
+    const std::vector<JournalSlot> slots = JournalSlotsAt(lane.JournalPath());
+    const std::vector<size_t> notes = NoteSlotIndexes(slots);
     ASSERT_EQ(2u, notes.size());
-    ASSERT_EQ(0u, strJournal.rfind("S 0000000001 ", 0)) << strJournal;
-    const std::string strCashIn = std::to_string(std::stoul(strJournal.substr(13, 10)));
-    EXPECT_EQ(strCashIn + "-1", lane.Connections().back().at(0).strNoteId);
-    strJournal[notes[1] * NoteJournal::RECORD_SIZE] = 'T';
-    WriteFile(lane.JournalPath(), strJournal);
-    const int32_t nCashInId = static_cast<int32_t>(std::stol(strJournal.substr(notes[1] * NoteJournal::RECORD_SIZE + 13, 10)));
+    ASSERT_EQ(JournalSlot::MARK, slots.at(0).eKind) << lane.Journal();
+    const std::string strCashIn = std::to_string(slots[0].record.ulCashInNumber);
+    EXPECT_EQ(strCashIn + "-500001", lane.Connections().back().at(0).strNoteId);
+    lane.SetNoteUnreported(1);
+    const int32_t nCashInId = slots[notes[1]].record.nCashInId;
     JournalNoteTaken(lane.Tree(), nCashInId, 2000, 3500);
     const std::string strWhole = lane.Journal();
     const std::string strTorn = strWhole.substr(strWhole.size() - NoteJournal::RECORD_SIZE, 20);
     WriteFile(lane.JournalPath(), strWhole + strTorn);
-    const size_t nRecords = SplitLines(strWhole).size();
+    const size_t nRecords = ReadJournalSlots(strWhole).size();
 
     lane.Start();
     const auto& replayed = lane.Connections().back();
@@ -717,20 +404,22 @@ TEST(ServerKill, NotesJournaledButNotMarkedAreSentRightAfterTheGreetingOfTheNext
     EXPECT_EQ(1500u, replayed[0].ulTotal);
     EXPECT_EQ(2000u, replayed[1].ulValue);
     EXPECT_EQ(3500u, replayed[1].ulTotal);
-    // With the identities of their places in the cash-in: the one heard before the kill
-    // is the same note.
-    EXPECT_EQ(strCashIn + "-2", replayed[0].strNoteId);
+    // With the identities of their places in the cash-in (the first of each value): the
+    // one heard before the kill is the same note.
+    EXPECT_EQ(strCashIn + "-1000001", replayed[0].strNoteId);
     EXPECT_EQ(lane.Connections().at(0).at(1).strNoteId, replayed[0].strNoteId);
-    EXPECT_EQ(strCashIn + "-3", replayed[1].strNoteId);
+    EXPECT_EQ(strCashIn + "-2000001", replayed[1].strNoteId);
     // Right after the greeting, before any other event.
     EXPECT_TRUE(lane.FirstFramesOfConnection(3)[1].find("<EventType>BillCollected</EventType>") != std::string::npos);
     EXPECT_TRUE(lane.FirstFramesOfConnection(3)[2].find("<EventType>BillCollected</EventType>") != std::string::npos);
-    // Both marked once sent; the cut record is cut off.
+    // Both marked once the lane's first command shows it does not acknowledge; the cut
+    // record is cut off.
+    lane.Command("RequestStatus");
     ASSERT_TRUE(WaitFor([&] {
         const std::string strNow = lane.Journal();
-        return strNow.size() == strWhole.size() && NoteRecordIndexes(strNow).size() == 3 && strNow.find("\nT ") == std::string::npos;
+        return strNow.size() == strWhole.size() && NoteRecordIndexes(strNow).size() == 3 && !JournalHasUnreportedNote(strNow);
     })) << lane.Journal();
-    EXPECT_EQ(nRecords, SplitLines(lane.Journal()).size());
+    EXPECT_EQ(nRecords, ReadJournalSlots(lane.Journal()).size());
 
     // The next cash-in's start, with every whole note reported, empties the journal, the
     // cut record with it, down to its own mark and counts; its note follows, marked once
@@ -738,20 +427,20 @@ TEST(ServerKill, NotesJournaledButNotMarkedAreSentRightAfterTheGreetingOfTheNext
     lane.OpenCashIn();
     lane.InsertNote(500, true);
     ASSERT_TRUE(WaitFor([&] {
-        const std::string strNow = lane.Journal();
-        return strNow.compare(0, 13, "S 0000000001 ") == 0 && NoteRecordIndexes(strNow).size() == 1 && LastNoteState(strNow) == 'R' &&
-               strNow.size() % NoteJournal::RECORD_SIZE == 0;
+        const std::vector<JournalSlot> now = ReadJournalSlots(lane.Journal());
+        return !now.empty() && now[0].eKind == JournalSlot::MARK && NoteSlotIndexes(now).size() == 1 && CarvellTesting::LastNoteState(now) == 'R' &&
+               now.back().eKind != JournalSlot::TORN;
     })) << lane.Journal();
-    const std::string strNextCashIn = lane.Journal().substr(13, 10);
-    EXPECT_GT(std::stoul(strNextCashIn), std::stoul(strCashIn));
+    const uint32_t ulNextCashIn = MarkedCashIns(ReadJournalSlots(lane.Journal())).at(0);
+    EXPECT_GT(ulNextCashIn, std::stoul(strCashIn));
     lane.Command("DisableAcceptor");
     lane.Await("<AcceptorStatus>Disabled</AcceptorStatus>");
     lane.Command("EndCashInputTransaction");
     lane.Await("<Status>BillCollectionCompleted</Status>");
     EXPECT_TRUE(WaitFor([&] {
-        const std::string strNow = lane.Journal();
-        return strNow.size() == static_cast<size_t>(NoteJournal::RECORD_SIZE) &&
-               strNow.compare(0, 68, "S 0000000001 " + strNextCashIn + " 0000000001 0000000000 " + strNextCashIn + " 0000000001 ") == 0;
+        const std::vector<JournalSlot> now = ReadJournalSlots(lane.Journal());
+        return now.size() == 1 && now[0].eKind == JournalSlot::MARK && now[0].record.ulCashInNumber == ulNextCashIn &&
+               now[0].record.ulPlace == 1;
     })) << lane.Journal();
 }
 
@@ -804,10 +493,7 @@ TEST(ServerKill, ANoteLeftUnreportedIsSentOnceWhenTheFirstLaneAfterTheRestartGoe
     lane.InsertNote(500, true);
     ASSERT_TRUE(WaitFor([&] { return LastNoteState(lane.Journal()) == 'R'; })) << lane.Journal();
     lane.Kill();
-    // As a kill before the frame went out leaves it.
-    std::string strJournal = lane.Journal();
-    strJournal[NoteRecordIndexes(strJournal).at(0) * NoteJournal::RECORD_SIZE] = 'T';
-    WriteFile(lane.JournalPath(), strJournal);
+    lane.SetNoteUnreported(0);
 
     lane.StartServer();
     lane.ConnectAndCloseAtOnce();
@@ -819,6 +505,9 @@ TEST(ServerKill, ANoteLeftUnreportedIsSentOnceWhenTheFirstLaneAfterTheRestartGoe
     EXPECT_EQ(1u, nGreetings);
     ASSERT_EQ(1u, lane.Connections().back().size());
     EXPECT_EQ(500u, lane.Connections().back()[0].ulValue);
+    // Its first command shows it does not acknowledge: it has the note.
+    EXPECT_EQ('T', LastNoteState(lane.Journal()));
+    lane.Command("RequestStatus");
     EXPECT_TRUE(WaitFor([&] { return LastNoteState(lane.Journal()) == 'R'; })) << lane.Journal();
     // Nothing else was left for it.
     while (!lane.Next(1000ms).empty())
@@ -826,75 +515,6 @@ TEST(ServerKill, ANoteLeftUnreportedIsSentOnceWhenTheFirstLaneAfterTheRestartGoe
     }
     EXPECT_EQ(1u, lane.Connections().back().size());
 }
-
-namespace
-{
-
-// A lane that acknowledges: it says so first on each connection, books each identity once
-// and then says "NoteBooked" (also for a note sent again that it booked already).
-class AcknowledgingLane
-{
-public:
-    explicit AcknowledgingLane(KilledLane& lane) : m_lane(lane) {}
-
-    void Declare() { m_lane.Command("AcknowledgeNotes"); }
-
-    // Books every note heard since the last call.
-    void BookHeard()
-    {
-        size_t nSeen = 0;
-        for (const auto& connection : m_lane.Connections())
-        {
-            for (const CollectedNote& note : connection)
-            {
-                if (nSeen++ < m_nBookedUpTo)
-                    continue;
-                ASSERT_FALSE(note.strNoteId.empty());
-                const auto found = m_booked.emplace(note.strNoteId, note.ulValue);
-                EXPECT_EQ(found.first->second, note.ulValue) << "note " << note.strNoteId;
-                m_lane.Send("<BNRCommand><Command>NoteBooked</Command><NoteId>" + note.strNoteId +
-                            "</NoteId><MsgSource>Lane</MsgSource></BNRCommand>");
-            }
-        }
-        m_nBookedUpTo = nSeen;
-    }
-
-    // A note heard is not booked: its lane dies first.
-    void ForgetHeard() { m_nBookedUpTo = m_lane.NotesHeard(); }
-    void ForgetAllBut(size_t nKept) { m_nBookedUpTo = nKept; }
-
-    std::vector<unsigned long> BookedValues() const
-    {
-        std::vector<unsigned long> values;
-        for (const auto& entry : m_booked)
-            values.push_back(entry.second);
-        std::sort(values.begin(), values.end());
-        return values;
-    }
-
-    // Reads and books until what it booked is what the simulator took.
-    void BookUntilTaken()
-    {
-        BookHeard();
-        while (BookedValues() != TakenValues(m_lane.Simulator()) && !m_lane.Next(3000ms).empty())
-            BookHeard();
-    }
-
-private:
-    KilledLane& m_lane;
-    std::map<std::string, unsigned long> m_booked;
-    size_t m_nBookedUpTo = 0;
-};
-
-bool JournalHasUnreportedNote(const std::string& strJournal)
-{
-    for (size_t nAt = 0; nAt < strJournal.size(); nAt += NoteJournal::RECORD_SIZE)
-        if (strJournal[nAt] == 'T')
-            return true;
-    return false;
-}
-
-} // namespace
 
 // Each step of a note's way to the booking of a lane that acknowledges, with the lane or the
 // server dying there: every note the simulator took is booked once by the next lane, and the
@@ -972,6 +592,73 @@ TEST(ServerKill, ANoteALaneThatAcknowledgesDidNotBookReachesTheNextLaneAndOneItB
         EXPECT_EQ((std::vector<unsigned long>{500, 1000}), TakenValues(lane.Simulator()));
         EXPECT_TRUE(WaitFor([&] { return !JournalHasUnreportedNote(lane.Journal()); })) << lane.Journal();
     }
+}
+
+// A cash-in left open with its acceptor off and a note left unreported; the restarted
+// server is held in its start (the recovery's cash-in check waits on the recycler) while a
+// lane connects. Once ready it greets that lane and sends it the note, and its recovery
+// spends no wait on a stop the recycler says it has nothing to make.
+TEST(ServerKill, ALaneThatConnectsWhileTheServerStartsIsGreetedAndGetsItsNotesOnceItIsReady)
+{
+    KilledLane lane;
+    BnrSimulator& simulator = lane.Simulator();
+    lane.Start();
+    lane.OpenCashIn();
+    lane.InsertNote(500, true);
+    lane.Command("DisableAcceptor");
+    lane.Await("<AcceptorStatus>Disabled</AcceptorStatus>");
+    ASSERT_TRUE(WaitFor([&] { return !simulator.AcceptorEnabled() && LastNoteState(lane.Journal()) == 'R'; }));
+    lane.Kill();
+    lane.SetNoteUnreported(0);
+
+    simulator.HoldCalls(BnrSim::CALL_CASH_IN_START, true);
+    lane.Launch();
+    ASSERT_TRUE(simulator.WaitForHeldCall());
+    lane.AwaitListening();
+    lane.Connect(true);
+    ASSERT_TRUE(WaitFor([&] {
+        return lane.Log().find("Message Received from Input Que:CMT_CLIENT_CONNECTED, State:CSS_READY_TO_INITIALIZE") !=
+               std::string::npos;
+    }));
+    simulator.HoldCalls(BnrSim::CALL_CASH_IN_START, false);
+    lane.ReadGreetingAndStatus();
+    ASSERT_EQ(1u, lane.Connections().back().size());
+    EXPECT_EQ(500u, lane.Connections().back()[0].ulValue);
+    EXPECT_TRUE(WaitFor([&] { return !simulator.CashInOpen(); }));
+    size_t nCancels = 0;
+    for (const auto& entry : simulator.Journal())
+        nCancels += entry.strCall == "bnr_Cancel" && entry.nResult == 0 ? 1 : 0;
+    EXPECT_EQ(1u, nCancels) << "the recycler says it has nothing to stop";
+    EXPECT_NE(std::string::npos, lane.Log().find("the Acceptor is Off: no Stop to Wait for"));
+    size_t nRepeated = 0;
+    ExpectEveryNoteCreditedOnce(lane, nRepeated);
+}
+
+// A note a lane that acknowledges left unbooked goes to the next lane right after its
+// greeting, before that lane's first word; that lane and the server then die together. The
+// note is still on file as not reported: the lane after the restart books it, once.
+TEST(ServerKill, ANoteSentBeforeALanesFirstWordStaysOnFileUntilThatWordShowsWhatTheLaneIs)
+{
+    KilledLane lane;
+    AcknowledgingLane booking(lane);
+    lane.Start();
+    booking.Declare();
+    lane.OpenCashIn();
+    lane.InsertNote(500, true);
+    booking.ForgetHeard();
+    lane.CloseLane();
+    // The next lane reads its greeting, the note and the status reply (the writer is done
+    // with the note's frame), and says nothing before both die.
+    lane.ConnectLane();
+    ASSERT_EQ(1u, lane.Connections().back().size());
+    booking.ForgetHeard();
+    lane.Kill();
+
+    lane.Start();
+    booking.Declare();
+    booking.BookUntilTaken();
+    EXPECT_EQ(TakenValues(lane.Simulator()), booking.BookedValues()) << lane.Journal();
+    EXPECT_TRUE(WaitFor([&] { return !JournalHasUnreportedNote(lane.Journal()); })) << lane.Journal();
 }
 
 // A lane whose first command is another one does not acknowledge: a note it read counts as
@@ -1060,35 +747,6 @@ TEST(ServerKill, ASecondKillAtAnyStepOfTheRecoveryLosesNoNoteAndPaysNoneTwice)
     }
 }
 
-// Six cash-ins back to back run the cash-in numbers ahead of the clock; the journal is then
-// lost (a restore, a reinstall of the program): the next cash-ins' notes still have
-// identities the lane never credited.
-TEST(ServerKill, NoteIdentitiesNeverRepeatAfterTheJournalIsLost)
-{
-    KilledLane lane;
-    BnrSimulator& simulator = lane.Simulator();
-    lane.Start();
-    const auto cashIn = [&](uint32_t ulValue) {
-        lane.OpenCashIn();
-        lane.InsertNote(ulValue, true);
-        lane.Command("DisableAcceptor");
-        lane.Await("<AcceptorStatus>Disabled</AcceptorStatus>");
-        lane.Command("EndCashInputTransaction");
-        lane.Await("<Status>BillCollectionCompleted</Status>");
-    };
-    for (int n = 0; n < 6; ++n)
-        cashIn(500);
-    lane.Kill();
-    ASSERT_EQ(0, std::remove(lane.JournalPath().c_str()));
-
-    lane.Start();
-    for (uint32_t ulValue : {1000u, 1000u, 500u, 2000u})
-        cashIn(ulValue);
-    size_t nRepeated = 0;
-    EXPECT_EQ(TakenValues(simulator), CreditedValues(lane.Connections(), nRepeated));
-    EXPECT_EQ(0u, nRepeated);
-}
-
 namespace
 {
 
@@ -1131,7 +789,7 @@ TEST(ServerKill, ADamagedOrMissingJournalAtARestartPaysNoNoteTwiceAndIsToldToThe
         lane.OpenCashIn();
         for (uint32_t ulValue : {500u, 1000u, 2000u})
             lane.InsertNote(ulValue, true);
-        ASSERT_TRUE(WaitFor([&] { return LastNoteState(lane.Journal()) == 'R' && lane.Journal().find("\nT ") == std::string::npos; }));
+        ASSERT_TRUE(WaitFor([&] { return LastNoteState(lane.Journal()) == 'R' && !JournalHasUnreportedNote(lane.Journal()); }));
         lane.Kill();
         ASSERT_TRUE(simulator.InsertNote(500));
         if (damage.bDeleted)
@@ -1158,8 +816,9 @@ TEST(ServerKill, ADamagedOrMissingJournalAtARestartPaysNoNoteTwiceAndIsToldToThe
         size_t nRepeated = 0;
         EXPECT_EQ((std::vector<unsigned long>{500, 1000, 2000}), CreditedValues(lane.Connections(), nRepeated));
         EXPECT_FALSE(simulator.CashInOpen());
-        EXPECT_NE(std::string::npos, lane.Properties().find("NotesToReconcile=Notes to Reconcile at the Cash Office : 4 Notes of 4000"))
-            << lane.Properties();
+        // Kept on file until a lane has heard it.
+        EXPECT_NE(std::string::npos, ReadFile(lane.Tree().Path("Config/carvellNotesToReconcile.dat")).find("\t4\t4000\t"))
+            << ReadFile(lane.Tree().Path("Config/carvellNotesToReconcile.dat"));
     }
 }
 
@@ -1173,7 +832,7 @@ TEST(ServerKill, ATornLastRecordIsANoteNeverSentAndIsSentOnceAtTheRestart)
     lane.OpenCashIn();
     for (uint32_t ulValue : {500u, 1000u})
         lane.InsertNote(ulValue, true);
-    ASSERT_TRUE(WaitFor([&] { return LastNoteState(lane.Journal()) == 'R' && lane.Journal().find("\nT ") == std::string::npos; }));
+    ASSERT_TRUE(WaitFor([&] { return LastNoteState(lane.Journal()) == 'R' && !JournalHasUnreportedNote(lane.Journal()); }));
     lane.Kill();
     ASSERT_TRUE(simulator.InsertNote(2000));
     const std::string strJournal = lane.Journal();

@@ -175,7 +175,6 @@ protected:
     ~LaneEndpoint() override
     {
         EXPECT_TRUE(Stop()) << "the socket threads did not end";
-        NoteJournal::CloseJournal();
     }
 
     // The properties file with a [Network] section of these lines.
@@ -187,7 +186,7 @@ protected:
     // Starts the endpoint; with bWaitForListening, returns once it waits for a client.
     void Start(bool bWaitForListening = true)
     {
-        m_pEndpoint.reset(new SocketClass("Server", &Received::Record));
+        m_pEndpoint.reset(new SocketClass("Server", &Received::Record, &m_journal));
         m_pEndpoint->StartSocketProcessing();
         if (bWaitForListening)
         {
@@ -243,6 +242,7 @@ protected:
 
     InstallationTree m_tree;
     WorkingFolder m_folder{m_tree};
+    NoteJournal m_journal{m_tree.Path("Config")};
     std::unique_ptr<SocketClass> m_pEndpoint;
 };
 
@@ -473,19 +473,19 @@ TEST_F(LaneEndpoint, ANoteSentAfterTheLaneClosedReachesTheNextLaneAndIsMarkedOnl
     // Closed before the note is queued, and the server has not yet replaced the connection
     // (it looks every 50 ms).
     first.Close();
-    const uint32_t ulRecord = NoteJournal::RecordNoteTaken(1, 500, 500).ulNumber;
+    const uint32_t ulRecord = m_journal.RecordNoteTaken(1, 500, 500).ulNumber;
     ASSERT_NE(0u, ulRecord);
     zelkString strNote("note of 500");
     ASSERT_TRUE(m_pEndpoint->SendPacketToSocket(strNote, ulRecord));
     // Listening again on a new socket.
     ASSERT_TRUE(WaitForLog("Server:Waiting for a client to connect...", 2));
-    ASSERT_EQ(1u, NoteJournal::ReadRecords().size());
-    EXPECT_FALSE(NoteJournal::ReadRecords()[0].bReported);
+    ASSERT_EQ(1u, m_journal.ReadRecords().size());
+    EXPECT_FALSE(m_journal.ReadRecords()[0].bReported);
 
     Client next(ConnectTo("127.0.0.1", m_pEndpoint->GetListeningPort()));
     ASSERT_NE(-1, next.Fd());
     EXPECT_EQ(Frame("note of 500"), ReadBytes(next.Fd(), 16));
-    EXPECT_TRUE(WaitFor([] { return NoteJournal::ReadRecords().at(0).bReported; }));
+    EXPECT_TRUE(WaitFor([&] { return m_journal.ReadRecords().at(0).bReported; }));
 }
 
 TEST_F(LaneEndpoint, BusyPortIsRetriedEveryThreeSecondsUntilItIsFree)

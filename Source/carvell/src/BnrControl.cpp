@@ -7,6 +7,7 @@
 
 #include "AppLogging.h"
 #include "BnrInterface.h"
+#include "NoteJournal.h"
 #include "NoteRecyclerProtocol.h"
 #include "ServerSupport.h"
 #include "SocketClass.h"
@@ -38,6 +39,8 @@ namespace
 const char BNR_CONTROL_SOURCE_NAME[] = "src/BnrControl";
 // The role of the socket endpoint that serves the lane.
 const char SOCKET_ROLE[] = "Server";
+// The note journal and its number file lie beside the properties file.
+const char NOTE_JOURNAL_FOLDER[] = "../Config";
 
 const unsigned long CONTROL_MESSAGE_WAIT_MS = 10000;
 const unsigned long BNR_CONTROL_EXIT_PAUSE_MS = 500;
@@ -327,10 +330,12 @@ void BnrControl::DumpDataQueueForDebugging(zelkString strLabel)
 
 int BnrControl::InitializeWorkerClasses()
 {
+    m_pOwnNoteJournal.reset(new NoteJournal(NOTE_JOURNAL_FOLDER));
+    m_pNoteJournal = m_pOwnNoteJournal.get();
     AppLog(LogNormal, BNR_CONTROL_SOURCE_NAME, __LINE__, "BnrControl::Constructing XML Socket Server Class");
-    m_pSocketClass = new SocketClass(SOCKET_ROLE, AddMessagePacketAndSetEvent);
+    m_pSocketClass = new SocketClass(SOCKET_ROLE, AddMessagePacketAndSetEvent, m_pNoteJournal);
     AppLog(LogNormal, BNR_CONTROL_SOURCE_NAME, __LINE__, "BnrControl::Constructing BNR Interface Class");
-    m_pBnrInterface = new BnrInterface(AddMessagePacketAndSetEvent);
+    m_pBnrInterface = new BnrInterface(AddMessagePacketAndSetEvent, *m_pNoteJournal);
     return 0;
 }
 
@@ -342,10 +347,11 @@ int BnrControl::StartupWorkerClasses()
     return 0;
 }
 
-void BnrControl::UseWorkerClasses(SocketClass* pSocket, BnrInterface* pInterface)
+void BnrControl::UseWorkerClasses(SocketClass* pSocket, BnrInterface* pInterface, NoteJournal* pNoteJournal)
 {
     m_pSocketClass = pSocket;
     m_pBnrInterface = pInterface;
+    m_pNoteJournal = pNoteJournal;
 }
 
 int BnrControl::ProcessAvailableMessages()
@@ -671,6 +677,7 @@ int BnrControl::ProcessInputMessage(ControlMessagePacket* pPacket)
         if (m_eControlStatus == CSS_READY_TO_INITIALIZE)
         {
             SetControlStatus(CSS_IDLE_READY_FOR_COMMAND, BNR_CONTROL_SOURCE_NAME, __LINE__);
+            GreetLaneThatCameEarly();
         }
         else
         {

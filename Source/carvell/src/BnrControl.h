@@ -6,7 +6,9 @@
 #include <atomic>
 #include <deque>
 #include <initializer_list>
+#include <memory>
 #include <set>
+#include <string>
 
 #include <pthread.h>
 
@@ -15,6 +17,7 @@
 #include "ZelkString.h"
 
 class BnrInterface;
+class NoteJournal;
 class SocketClass;
 
 enum ControlClassStatus
@@ -99,14 +102,16 @@ public:
     // Frees the messages still queued.
     virtual ~BnrControl();
 
-    // Creates the lane endpoint and the interface object (which starts the interface
-    // thread), both reporting to AddMessagePacketAndSetEvent. Returns 0.
+    // Creates the note journal of "../Config", the lane endpoint and the interface object
+    // (which starts the interface thread), both reporting to AddMessagePacketAndSetEvent.
+    // Returns 0.
     int InitializeWorkerClasses();
     // Starts the endpoint's threads, then pauses a second. Returns 0.
     int StartupWorkerClasses();
     // Takes worker objects made elsewhere in place of InitializeWorkerClasses (tests drive
-    // the control with an endpoint and an interface object of their own). Either may be null.
-    void UseWorkerClasses(SocketClass* pSocket, BnrInterface* pInterface);
+    // the control with an endpoint and an interface object of their own). Any may be null;
+    // they stay the caller's.
+    void UseWorkerClasses(SocketClass* pSocket, BnrInterface* pInterface, NoteJournal* pNoteJournal = nullptr);
     SocketClass* GetSocketClass() const { return m_pSocketClass; }
 
     // The control thread's message loop, until gCloseDownControlThread is seen at the end of
@@ -131,9 +136,14 @@ public:
     int ProcessConfigCommandsFromClient(ControlMessagePacket* pPacket);
     int ProcessInterfaceResponses(ControlMessagePacket* pPacket);
     // The "BillCollected" of every note an earlier run journaled and never saw sent, each
-    // marked in the journal once its frame went out.
+    // marked in the journal once its lane has it, and every reconcile no lane has heard.
     void SendNotesLeftUnreported();
     int ProcessStatusRequests(ControlMessagePacket* pPacket);
+    // The greeting of the lane the last connection notice announced: "Initialized", the
+    // notes and reconciles left for it, and the hardware status query, holding the lane's
+    // commands until its answer. The early one waits for the interface's start-up.
+    void GreetLane();
+    void GreetLaneThatCameEarly();
     // The device-status reply for the packet: event type by its type, acceptor and dispenser
     // by the state, its text, then the warnings and errors.
     int SendHardwareStatusResponse(ControlMessagePacket* pPacket);
@@ -185,12 +195,16 @@ public:
     // stays queued, across lanes, until it went out whole, so a later lane's greeting never
     // queues it again. Control thread.
     std::set<uint32_t> m_queuedEarlierNotes;
+    // The same for the reconciles no lane has heard, by identity.
+    std::set<std::string> m_queuedReconciles;
     // The lane connection the message being processed came from (0: the server's own), so
     // that its answers go to that lane only and none to a later one. Control thread.
     int m_nAnswerConnection = 0;
     // The lane connection the last connection notice announced: the server's own messages
     // (results, status replies) are for that lane, none for a later one not yet greeted.
     int m_nGreetedConnection = 0;
+    // A lane that connected while the interface still started up, greeted once it is ready.
+    int m_nConnectionToGreet = 0;
 
 private:
     BnrControl(const BnrControl&) = delete;
@@ -240,6 +254,9 @@ private:
 
     static pthread_mutex_t m_ControlInputQueue_lock;
 
+    // The journal InitializeWorkerClasses makes; it lives as long as the workers.
+    std::unique_ptr<NoteJournal> m_pOwnNoteJournal;
+    NoteJournal* m_pNoteJournal = nullptr;
     SocketClass* m_pSocketClass = nullptr;
     BnrInterface* m_pBnrInterface = nullptr;
     int m_nPendingBufferLimit;

@@ -87,6 +87,10 @@ DeviceStatuses StatusesOfState(ControlClassStatus eState)
 
 void BnrControl::PassOn(ControlMessagePacket* pPacket)
 {
+    // A reconcile a lane's greeting sent from the file already is not queued twice.
+    const zelkString strReconcile = NoteRecyclerProtocol::ReconcileIdOf(*pPacket->pMessageText);
+    if (!strReconcile.empty() && !m_queuedReconciles.insert(strReconcile.c_str()).second)
+        return;
     SendToLane(*pPacket->pMessageText, pPacket->ulNoteJournalNumber);
 }
 
@@ -340,7 +344,9 @@ void BnrControl::SendNotesLeftUnreported()
 {
     // A note taken just before an earlier run stopped may have reached the lane only in the
     // totals: it is reported now, ahead of every other event, and marked once sent.
-    for (const NoteJournal::JournalRecord& record : NoteJournal::UnreportedFromEarlierRuns())
+    if (m_pNoteJournal == nullptr)
+        return;
+    for (const JournalRecord& record : m_pNoteJournal->UnreportedFromEarlierRuns())
     {
         if (!m_queuedEarlierNotes.insert(record.ulNumber).second)
             continue;
@@ -348,6 +354,38 @@ void BnrControl::SendNotesLeftUnreported()
                record.ulNumber, record.ulValue, record.ulTotal);
         SendToLane(NoteRecyclerProtocol::NoteCollectedMessage(record), record.ulNumber);
     }
+    // Every reconcile no lane has heard yet, once per run: it stays queued for the lanes
+    // that come until one has heard it.
+    for (const NotesToReconcile& reconcile : m_pNoteJournal->ReconcilesNotHeard())
+    {
+        if (!m_queuedReconciles.insert(reconcile.strId).second)
+            continue;
+        AppLog(LogImportant, CONTROL_RESPONSES_SOURCE, __LINE__, "Reporting Notes to Reconcile %s not Heard yet", reconcile.strId.c_str());
+        SendToLane(NoteRecyclerProtocol::EventMessage(NoteRecyclerProtocol::EVENT_NOTES_TO_RECONCILE,
+                                                      NoteRecyclerProtocol::NotesToReconcileBody(reconcile)));
+    }
+}
+
+void BnrControl::GreetLane()
+{
+    AppLog(LogNormal, CONTROL_RESPONSES_SOURCE, __LINE__,
+           "ProcessStatusRequests() - CMT_CLIENT_CONNECTED : Send : XML_RESPONSE_DEVICE_CONNECTED_RESPONSE ");
+    SendToLane(NoteRecyclerProtocol::EventMessage(NoteRecyclerProtocol::EVENT_STATUS,
+                                                  NoteRecyclerProtocol::NoticeBody(NoteRecyclerProtocol::NOTICE_INITIALIZED)));
+    SendNotesLeftUnreported();
+    ForwardNew(CMT_QUERY_HARDWARE_STATUS, NoteRecyclerProtocol::CommandText("QueryHardwareStatus", NoteRecyclerProtocol::SOURCE_APPLICATION));
+    Hold("Waiting on Status for a new Client", __LINE__);
+}
+
+void BnrControl::GreetLaneThatCameEarly()
+{
+    const int nConnection = m_nConnectionToGreet;
+    m_nConnectionToGreet = 0;
+    // A later lane has its own notice to come; one that went meanwhile hears nothing.
+    if (nConnection == 0 || nConnection != m_nGreetedConnection)
+        return;
+    m_nAnswerConnection = nConnection;
+    GreetLane();
 }
 
 int BnrControl::ProcessStatusRequests(ControlMessagePacket* pPacket)
@@ -355,17 +393,19 @@ int BnrControl::ProcessStatusRequests(ControlMessagePacket* pPacket)
     switch (pPacket->eMessageType)
     {
     case CMT_CLIENT_CONNECTED:
-        if (IsStateIn(m_eControlStatus, {CSS_CRITICAL_ERROR, CSS_UNINITIALIZED, CSS_CONSTRUCTED, CSS_READY_TO_INITIALIZE,
-                                         CSS_ERROR_NON_RECOVERABLE_ERROR, CSS_ERROR_STATE_RESET_REQUIRED, CSS_SHUTDOWN_INITIATED}))
+        // A lane that came while the server still starts is greeted once it is ready.
+        if (m_eControlStatus == CSS_READY_TO_INITIALIZE)
+        {
+            AppLog(LogImportant, CONTROL_RESPONSES_SOURCE, __LINE__,
+                   "ProcessStatusRequests() - CMT_CLIENT_CONNECTED : Connection %d is Greeted once the Interface is Ready",
+                   pPacket->nLaneConnection);
+            m_nConnectionToGreet = pPacket->nLaneConnection;
             break;
-        AppLog(LogNormal, CONTROL_RESPONSES_SOURCE, __LINE__,
-               "ProcessStatusRequests() - CMT_CLIENT_CONNECTED : Send : XML_RESPONSE_DEVICE_CONNECTED_RESPONSE ");
-        SendToLane(NoteRecyclerProtocol::EventMessage(NoteRecyclerProtocol::EVENT_STATUS,
-                                                      NoteRecyclerProtocol::NoticeBody(NoteRecyclerProtocol::NOTICE_INITIALIZED)));
-        SendNotesLeftUnreported();
-        ForwardNew(CMT_QUERY_HARDWARE_STATUS,
-                   NoteRecyclerProtocol::CommandText("QueryHardwareStatus", NoteRecyclerProtocol::SOURCE_APPLICATION));
-        Hold("Waiting on Status for a new Client", __LINE__);
+        }
+        if (IsStateIn(m_eControlStatus, {CSS_CRITICAL_ERROR, CSS_UNINITIALIZED, CSS_CONSTRUCTED, CSS_ERROR_NON_RECOVERABLE_ERROR,
+                                         CSS_ERROR_STATE_RESET_REQUIRED, CSS_SHUTDOWN_INITIATED}))
+            break;
+        GreetLane();
         break;
     case CMT_QUERY_HARDWARE_STATUS:
         if (m_eControlStatus == CSS_READY_TO_INITIALIZE)

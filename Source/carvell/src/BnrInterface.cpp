@@ -92,7 +92,7 @@ void* gblRedirect_BnrInterfaceWorkerThread(void* pInterface)
     return nullptr;
 }
 
-BnrInterface::BnrInterface(BnrResultCallback pControlCallback, unsigned long ulCallbackGuardWaitMs)
+BnrInterface::BnrInterface(BnrResultCallback pControlCallback, NoteJournal& noteJournal, unsigned long ulCallbackGuardWaitMs)
     : m_eClientCommandInProgress(CMT_UNKNOWN), m_eInterfaceStatus(BNR_INITIALIZING), m_InterfaceThread(),
       m_pControlCallback(nullptr), m_CurrencyCode(), m_BnrResult(0), m_BnrResult_ForceCompletionTimeoutValue(0),
       m_OpComplete_BnrResult(0), m_bCancelAllowed(false), m_GetSystemStatus_valid(false), m_GetStatus_valid(false),
@@ -107,7 +107,7 @@ BnrInterface::BnrInterface(BnrResultCallback pControlCallback, unsigned long ulC
       m_bDeviceOffLine(false), m_bAutoResetDisabled(false), m_bSendDetailedStatus(false), m_bClientConnected(false),
       m_bSendHardwareUpdateToClient(false), m_iDenominationCount(1), m_DenominationTotals(), m_CollectedNotes(),
       m_CollectedNotesSecondary(), m_iCashBoxBills(0), m_iCashBoxValue(0), m_bTotalsQueryNotValid(true),
-      m_bTotalsStale(true), m_ulCallbackGuardWaitMs(ulCallbackGuardWaitMs), m_pTempSystemStatus(new T_BnrSystemStatus()),
+      m_bTotalsStale(true), m_noteJournal(noteJournal), m_ulCallbackGuardWaitMs(ulCallbackGuardWaitMs), m_pTempSystemStatus(new T_BnrSystemStatus()),
       m_pTempBaseStatus(new T_BnrBaseStatus()), m_pTempCashUnit(new T_XfsCashUnit()),
       m_pTempDenominationList(new T_BnrDenominationList()), m_pResetQueryCashUnit(new T_XfsCashUnit()),
       m_pConfigurationQueryCashUnit(new T_XfsCashUnit())

@@ -86,9 +86,10 @@ class BnrInterface
 {
 public:
     // Reads the recycler configuration and starts the interface thread; returns without
-    // waiting for it. Control thread. The callback is kept for the object's life.
-    explicit BnrInterface(BnrResultCallback pControlCallback,
-                          unsigned long ulCallbackGuardWaitMs = CALLBACK_GUARD_WAIT_MS);
+    // waiting for it. Control thread. The callback is kept for the object's life; the note
+    // journal is the caller's and must outlive the object.
+    BnrInterface(BnrResultCallback pControlCallback, NoteJournal& noteJournal,
+                 unsigned long ulCallbackGuardWaitMs = CALLBACK_GUARD_WAIT_MS);
     // Releases the object's own members, the commands still queued among them. Nothing in
     // the program destroys the object; a test does so only after the interface thread ended.
     ~BnrInterface();
@@ -379,7 +380,7 @@ private:
     // callback, when one is set.
     void ReportToControl(ControlMessageType eType, const zelkString& strText, uint32_t ulNoteJournalNumber = 0);
     // The "BillCollected" of a note just journaled (a journal number of 0: not on record).
-    void ReportNoteCollected(const NoteJournal::JournalRecord& record);
+    void ReportNoteCollected(const JournalRecord& record);
     // The report with its own type, then CMT_INF_REPORT_GENERAL_STATUS with the same text, or
     // with the type's name as the general status when the text is a whole message.
     void ReportToControlTwice(ControlMessageType eType, const zelkString& strText);
@@ -399,9 +400,9 @@ private:
     // The recycler's cash-in counts per note value (the first counter of each logical unit);
     // false when the cash units cannot be read.
     static bool QueryCashInCounts(std::map<uint32_t, uint32_t>& counts);
-    // Notes the recycler took that the journal cannot account for: logged, recorded, kept in
-    // the properties file and sent to the lane for the cash office; none is sent as money.
-    void ReportNotesToReconcile(const char* szReason, uint32_t ulNotes, uint32_t ulAmount);
+    // The reconciles the journal filed (notes the recycler took that it cannot account for):
+    // each logged, recorded and sent to the lane for the cash office; none is sent as money.
+    void ReportNewReconciles();
     // The maintenance steps: the wait for a park or empty (0 when it completed with 0, else
     // a positive failure code), one unit's empty, and whether the cash-unit data holds a
     // physical unit of that name.
@@ -473,6 +474,7 @@ private:
     // The open retries after a failed first open; true when a reopen succeeded.
     bool RetryOpen();
 
+    NoteJournal& m_noteJournal;
     // Commands for the interface thread, oldest first; under m_BnrInterfaceQueue_lock.
     std::deque<ControlMessagePacketPtr> m_InterfaceQueue;
     const unsigned long m_ulCallbackGuardWaitMs;

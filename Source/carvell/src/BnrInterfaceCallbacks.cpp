@@ -299,6 +299,6 @@ void BnrInterface::ProcessNoteEvent(int32_t nCashInId, int32_t nReason, const un
            static_cast<unsigned>(nCount), static_cast<unsigned long>(ulValue), static_cast<unsigned long>(ulTotal));
     // The note is on record before the lane can hear of it; a journal that cannot be
     // written does not hold the note back.
-    ReportNoteCollected(NoteJournal::RecordNoteTaken(nCashInId, ulValue, ulTotal));
+    ReportNoteCollected(m_noteJournal.RecordNoteTaken(nCashInId, ulValue, ulTotal));
     m_bTotalsStale = true;
 }

@@ -84,10 +84,13 @@ void BnrInterface::ProcessCashInputStarted(bool bFailed)
     {
         m_bCheckNextCashInEnd = false;
         // With the recycler's counts at the start, a recovery can tell the notes of this
-        // cash-in before its end hands over the order.
+        // cash-in before its end hands over the order; a damaged record of the cash-in
+        // before is reconciled with what the counts say it took.
         std::map<uint32_t, uint32_t> counts;
         QueryCashInCounts(counts);
-        NoteJournal::RecordCashInStarted(counts);
+        m_noteJournal.ReconcileDamagedCashIns(&counts);
+        m_noteJournal.RecordCashInStarted(counts);
+        ReportNewReconciles();
     }
     const BNRInfStatus eStatus = m_eInterfaceStatus;
     const CollectionGate eGate = GateOfStatus(eStatus);
@@ -130,8 +133,11 @@ void BnrInterface::ProcessCashInputEnded(bool bFailed)
     m_bCancelAllowed = false;
     if (m_bCheckNextCashInEnd.exchange(false))
         ReportNotesMissingFromJournal();
+    // Damaged records of the cash-ins before it are told now, not at the next start.
+    m_noteJournal.ReconcileDamagedCashIns(nullptr);
+    ReportNewReconciles();
     // With the cash-in ended and every note reported, the journal has nothing left to tell.
-    NoteJournal::EmptyWhenAllReported();
+    m_noteJournal.EmptyWhenAllReported();
     const CollectionGate eGate = GateOfStatus(eStatus);
     if (eGate == CollectionGate::Suppressed)
     {
@@ -228,12 +234,12 @@ namespace
 
 // The notes of the journal's last cash-in per value: on file, and sent by this run while
 // the journal could not take them.
-std::map<uint32_t, uint32_t> JournaledByValue(const NoteJournal::LastCashIn& last, uint32_t& ulTotal, int32_t& nCashInId)
+std::map<uint32_t, uint32_t> JournaledByValue(const LastCashIn& last, uint32_t& ulTotal, int32_t& nCashInId)
 {
     std::map<uint32_t, uint32_t> journaled = last.sentUnjournaled;
     ulTotal = 0;
     nCashInId = 0;
-    for (const NoteJournal::JournalRecord& record : last.notes)
+    for (const JournalRecord& record : last.notes)
     {
         ++journaled[record.ulValue];
         ulTotal = record.ulTotal;
@@ -244,7 +250,7 @@ std::map<uint32_t, uint32_t> JournaledByValue(const NoteJournal::LastCashIn& las
 
 // What the recycler counted against what the journal holds: the notes missing from the
 // journal (ascending values), or a reason why the two cannot be matched.
-const char* MatchJournal(const NoteJournal::LastCashIn& last, const std::map<uint32_t, uint32_t>& counted,
+const char* MatchJournal(const LastCashIn& last, const std::map<uint32_t, uint32_t>& counted,
                          const std::map<uint32_t, uint32_t>& journaled, std::vector<uint32_t>& missing)
 {
     missing.clear();
@@ -298,21 +304,26 @@ bool BnrInterface::QueryCashInCounts(std::map<uint32_t, uint32_t>& counts)
     return true;
 }
 
-void BnrInterface::ReportNotesToReconcile(const char* szReason, uint32_t ulNotes, uint32_t ulAmount)
+void BnrInterface::ReportNewReconciles()
 {
-    zelkString strText;
-    strText.Format("Notes to Reconcile at the Cash Office : %u Notes of %u the Recycler took, %s; none is Sent as Money", ulNotes,
-                   ulAmount, szReason);
-    LogAndRecordFailure(COMPLETIONS_SOURCE, __LINE__, "%s", strText.c_str());
-    UpdatePropertiesFile("NotesToReconcile", strText, "Status");
-    ReportToControl(CMT_NOTE_COLLECTED,
-                    NoteRecyclerProtocol::EventMessage(NoteRecyclerProtocol::EVENT_NOTES_TO_RECONCILE,
-                                                       NoteRecyclerProtocol::NotesToReconcileBody(ulNotes, ulAmount, szReason)));
+    for (const NotesToReconcile& reconcile : m_noteJournal.TakeNewReconciles())
+    {
+        zelkString strAmount;
+        strAmount.Format("%u", reconcile.ulAmount);
+        LogAndRecordFailure(COMPLETIONS_SOURCE, __LINE__,
+                            "Notes to Reconcile at the Cash Office : %u Notes of %s the Recycler took, %s; %u of them ( %u ) Booked by "
+                            "their Identities, none else is Sent as Money ( %s )",
+                            reconcile.ulNotes, reconcile.bAmountKnown ? strAmount.c_str() : "an Unknown Amount",
+                            reconcile.strReason.c_str(), reconcile.ulBookedNotes, reconcile.ulBookedAmount,
+                            reconcile.strId.empty() ? "not Kept on File" : reconcile.strId.c_str());
+        ReportToControl(CMT_NOTE_COLLECTED, NoteRecyclerProtocol::EventMessage(NoteRecyclerProtocol::EVENT_NOTES_TO_RECONCILE,
+                                                                               NoteRecyclerProtocol::NotesToReconcileBody(reconcile)));
+    }
 }
 
 void BnrInterface::JournalNotesBeforeCashInEnd()
 {
-    const NoteJournal::LastCashIn before = NoteJournal::ReadLastCashIn();
+    const LastCashIn before = m_noteJournal.ReadLastCashIn();
     // Without the counts at the cash-in's start (a journal of an earlier version, damaged or
     // missing) the end's order is all there is.
     if (before.ulCashInNumber == 0 || before.ulDamaged != 0 || !before.bCounted)
@@ -321,8 +332,10 @@ void BnrInterface::JournalNotesBeforeCashInEnd()
     // note taken before it, so the journal holds every note this run heard of.
     SetCompletionTimeout(CASH_IN_STOP_TIMEOUT_MS, "bnr_Cancel()", true);
     const int32_t nCancel = bnr_Cancel();
-    if (nCancel >= 0)
+    if (nCancel > 0)
         WaitMessageOrCommandTimeout("JournalNotesBeforeCashInEnd", __LINE__);
+    else if (nCancel == 0)
+        AppLog(LogImportant, COMPLETIONS_SOURCE, __LINE__, "JournalNotesBeforeCashInEnd(): the Acceptor is Off: no Stop to Wait for");
     std::map<uint32_t, uint32_t> counts;
     if (!QueryCashInCounts(counts))
         return;
@@ -340,7 +353,7 @@ void BnrInterface::JournalNotesBeforeCashInEnd()
         if (count.second > ulAtStart)
             counted[count.first] = count.second - ulAtStart;
     }
-    const NoteJournal::LastCashIn last = NoteJournal::ReadLastCashIn();
+    const LastCashIn last = m_noteJournal.ReadLastCashIn();
     uint32_t ulTotal = 0;
     int32_t nCashInId = 0;
     const std::map<uint32_t, uint32_t> journaled = JournaledByValue(last, ulTotal, nCashInId);
@@ -350,7 +363,7 @@ void BnrInterface::JournalNotesBeforeCashInEnd()
         return;
     for (uint32_t ulValue : missing)
         AppLog(LogImportant, COMPLETIONS_SOURCE, __LINE__, "Note of the Recovered Cash-In not in the Journal : %u", ulValue);
-    for (const NoteJournal::JournalRecord& record : NoteJournal::RecordNotesRecovered(nCashInId, missing, ulTotal))
+    for (const JournalRecord& record : m_noteJournal.RecordNotesRecovered(nCashInId, missing, ulTotal))
         ReportNoteCollected(record);
 }
 
@@ -381,7 +394,7 @@ void BnrInterface::ReportNotesMissingFromJournal()
     --m_CS_DataStructures_locked;
     pthread_mutex_unlock(&m_BnrInterfaceDataStructs_lock);
 
-    const NoteJournal::LastCashIn last = NoteJournal::ReadLastCashIn();
+    const LastCashIn last = m_noteJournal.ReadLastCashIn();
     uint32_t ulTotal = 0;
     int32_t nCashInId = 0;
     const std::map<uint32_t, uint32_t> journaled = JournaledByValue(last, ulTotal, nCashInId);
@@ -397,13 +410,14 @@ void BnrInterface::ReportNotesMissingFromJournal()
             ulNotes += item.second;
             ulAmount += item.first * item.second;
         }
-        ReportNotesToReconcile(szMismatch, ulNotes, ulAmount);
+        m_noteJournal.ReconcileLastCashIn(szMismatch, ulNotes, ulAmount);
+        ReportNewReconciles();
         return;
     }
     for (uint32_t ulValue : missing)
         AppLog(LogImportant, COMPLETIONS_SOURCE, __LINE__, "Note of the Recovered Cash-In not in the Journal : %u", ulValue);
     // In one synced step: a stop meanwhile leaves every one of them on file, or none.
-    for (const NoteJournal::JournalRecord& record : NoteJournal::RecordNotesRecovered(nCashInId, missing, ulTotal))
+    for (const JournalRecord& record : m_noteJournal.RecordNotesRecovered(nCashInId, missing, ulTotal))
         ReportNoteCollected(record);
 }
 

@@ -106,7 +106,7 @@ int BnrInterface::BNREnableCollector()
     AppLog(LogNormal, OPERATIONS_SOURCE, __LINE__, "BNREnableCollector()");
     // A note of a cash-in without its mark on file would have no identity: a kill could
     // pay it twice. The acceptor stays off until the journal can be written.
-    if (!NoteJournal::CashInMarkOnFile())
+    if (!m_noteJournal.CashInMarkOnFile())
     {
         LogAndRecordFailure(OPERATIONS_SOURCE, __LINE__,
                             "BNREnableCollector(): the Note Journal holds no Mark of the Cash-In : the Acceptor is not Enabled");

@@ -407,7 +407,7 @@ void BnrInterface::ReportToControl(ControlMessageType eType, const zelkString& s
         m_pControlCallback(pPacket.get());
 }
 
-void BnrInterface::ReportNoteCollected(const NoteJournal::JournalRecord& record)
+void BnrInterface::ReportNoteCollected(const JournalRecord& record)
 {
     ReportToControl(CMT_NOTE_COLLECTED, NoteRecyclerProtocol::NoteCollectedMessage(record), record.ulNumber);
 }

@@ -1,12 +1,12 @@
 #include "NoteJournal.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <algorithm>
 #include <ctime>
-#include <mutex>
+#include <random>
 #include <string>
 
 #include <fcntl.h>
@@ -15,13 +15,12 @@
 
 #include "AppLogging.h"
 #include "SafeFileWriter.h"
+#include "WriteAll.h"
 #include "carvell.h"
 
-namespace NoteJournal
-{
-
-const char JOURNAL_FILE_NAME[] = "../Config/carvellNoteJournal.dat";
-const char CASH_IN_NUMBER_FILE_NAME[] = "../Config/carvellCashInNumber.dat";
+const char NoteJournal::JOURNAL_FILE_NAME[] = "carvellNoteJournal.dat";
+const char NoteJournal::CASH_IN_NUMBER_FILE_NAME[] = "carvellCashInNumber.dat";
+const char NoteJournal::RECONCILE_FILE_NAME[] = "carvellNotesToReconcile.dat";
 
 namespace
 {
@@ -31,39 +30,14 @@ const char STATE_TAKEN = 'T';
 const char STATE_REPORTED = 'R';
 const char STATE_CASH_IN_START = 'S';
 const char STATE_COUNT = 'C';
+const int RECORD_SIZE = NoteJournal::RECORD_SIZE;
+const int EARLIER_RECORD_SIZE = NoteJournal::EARLIER_RECORD_SIZE;
 const int FIELD_COUNT = 6;
 // Where the check begins: the state and six fields, each field a blank and ten digits.
 const int CHECK_AT = 1 + FIELD_COUNT * 11;
-
-std::mutex g_noteJournalLock;
-int g_nNoteJournalFd = -1;
-uint32_t g_ulNextJournalNumber = 0;
-// The first journal number of this run's records; those before it are an earlier run's.
-uint32_t g_ulFirstNumberOfRun = 0;
-// The record a stop cut short in mid-write, found when the journal was opened (0: none): its
-// slot stays a note never sent, also once records follow it.
-uint32_t g_ulTornNumber = 0;
-// The cash-in number of the last mark (0: none, or one of an earlier version), the place of
-// its cash-in's last note the journal took, and per note value the places of notes it did
-// not take given so far (on file, or sent while the journal could not be written).
-uint32_t g_ulCashInNumber = 0;
-uint32_t g_ulLastPlace = 0;
-std::map<uint32_t, uint32_t> g_unjournaledPlaces;
-std::map<uint32_t, uint32_t> g_sentUnjournaled;
-
-// One record as written: the state and its six fields.
-struct RawRecord
-{
-    char chState;
-    uint32_t fields[FIELD_COUNT];
-};
-
-// What a scan of the file found.
-struct Scan
-{
-    std::vector<JournalRecord> records; // notes and marks
-    LastCashIn last;
-};
+// The random step of the cash-in numbers where Config may have been lost: up to 2^22 s,
+// about 48 days; the numbers last for some thousand such steps.
+const uint32_t RANDOM_STEP_LIMIT = 1u << 22;
 
 uint32_t Crc32(const char* pData, size_t nSize)
 {
@@ -88,11 +62,11 @@ uint32_t RecordCheck(const char* pSlot)
     return Crc32(text, CHECK_AT);
 }
 
-std::string FormatRecord(const RawRecord& raw)
+std::string FormatFields(char chState, const uint32_t* pFields)
 {
     char slot[RECORD_SIZE + 1];
-    std::snprintf(slot, sizeof(slot), "%c %010u %010u %010u %010u %010u %010u ", raw.chState, raw.fields[0], raw.fields[1],
-                  raw.fields[2], raw.fields[3], raw.fields[4], raw.fields[5]);
+    std::snprintf(slot, sizeof(slot), "%c %010u %010u %010u %010u %010u %010u ", chState, pFields[0], pFields[1], pFields[2],
+                  pFields[3], pFields[4], pFields[5]);
     std::snprintf(slot + CHECK_AT + 1, sizeof(slot) - CHECK_AT - 1, "%08x\n", RecordCheck(slot));
     return std::string(slot, RECORD_SIZE);
 }
@@ -119,12 +93,11 @@ bool ParseFields(const char* pText, int nFields, uint32_t* pFields)
     return true;
 }
 
-bool ParseSlot(const char* pSlot, RawRecord& raw)
+bool ParseSlot(const char* pSlot, char& chState, uint32_t* pFields)
 {
-    raw.chState = pSlot[0];
-    if ((raw.chState != STATE_TAKEN && raw.chState != STATE_REPORTED && raw.chState != STATE_CASH_IN_START &&
-         raw.chState != STATE_COUNT) ||
-        pSlot[RECORD_SIZE - 1] != '\n' || pSlot[CHECK_AT] != ' ' || !ParseFields(pSlot + 1, FIELD_COUNT, raw.fields))
+    chState = pSlot[0];
+    if ((chState != STATE_TAKEN && chState != STATE_REPORTED && chState != STATE_CASH_IN_START && chState != STATE_COUNT) ||
+        pSlot[RECORD_SIZE - 1] != '\n' || pSlot[CHECK_AT] != ' ' || !ParseFields(pSlot + 1, FIELD_COUNT, pFields))
         return false;
     char check[9];
     std::memcpy(check, pSlot + CHECK_AT + 1, 8);
@@ -134,74 +107,115 @@ bool ParseSlot(const char* pSlot, RawRecord& raw)
     return pEnd == check + 8 && std::strspn(check, "0123456789abcdef") == 8 && ulCheck == RecordCheck(pSlot);
 }
 
-JournalRecord RecordOfRaw(const RawRecord& raw)
+JournalSlot SlotOfRecord(char chState, const uint32_t* pFields)
 {
-    JournalRecord record;
-    record.ulNumber = raw.fields[0];
-    record.bReported = raw.chState == STATE_REPORTED;
-    record.bCashInStart = raw.chState == STATE_CASH_IN_START;
-    record.nCashInId = static_cast<int32_t>(raw.fields[1]);
-    record.ulValue = raw.fields[2];
-    record.ulTotal = raw.fields[3];
-    record.ulCashInNumber = raw.fields[4];
-    record.ulPlace = raw.fields[5];
-    return record;
+    JournalSlot slot;
+    slot.eKind = chState == STATE_COUNT ? JournalSlot::COUNT : chState == STATE_CASH_IN_START ? JournalSlot::MARK : JournalSlot::NOTE;
+    JournalRecord& record = slot.record;
+    record.ulNumber = pFields[0];
+    record.bReported = chState == STATE_REPORTED;
+    record.bCashInStart = chState == STATE_CASH_IN_START;
+    record.nCashInId = static_cast<int32_t>(pFields[1]);
+    record.ulValue = pFields[2];
+    record.ulTotal = pFields[3];
+    record.ulCashInNumber = pFields[4];
+    record.ulPlace = pFields[5];
+    return slot;
 }
 
-bool ReadSlot(int nFd, uint32_t ulNumber, char* pSlot, ssize_t& nRead)
+// Up to nSize bytes of the file from nOffset on, retrying after interruptions; what was
+// read, or -1 with errno set.
+ssize_t ReadAt(int nFd, char* pData, size_t nSize, off_t nOffset)
 {
-    do
-        nRead = ::pread(nFd, pSlot, RECORD_SIZE, static_cast<off_t>(ulNumber - 1) * RECORD_SIZE);
-    while (nRead < 0 && errno == EINTR);
-    return nRead == RECORD_SIZE;
-}
-
-// Under the lock, with the journal open: every record, and what they say of the last cash-in.
-Scan ScanLocked()
-{
-    Scan scan;
-    char slot[RECORD_SIZE];
-    for (uint32_t ulNumber = 1; ulNumber < g_ulNextJournalNumber; ++ulNumber)
+    size_t nDone = 0;
+    while (nDone < nSize)
     {
-        ssize_t nRead = 0;
-        RawRecord raw;
-        if (!ReadSlot(g_nNoteJournalFd, ulNumber, slot, nRead) || !ParseSlot(slot, raw) || raw.fields[0] != ulNumber)
-        {
-            // A last record cut short is a stop in mid-write: its note was never reported.
-            const bool bTorn = ulNumber == g_ulTornNumber || (ulNumber + 1 == g_ulNextJournalNumber && nRead >= 0 && nRead < RECORD_SIZE);
-            if (!bTorn)
-                ++scan.last.ulDamaged;
-            AppLog(bTorn ? LogImportant : LogError, NOTE_JOURNAL_SOURCE, __LINE__, "Note Journal Record %u is %s, Skipped", ulNumber,
-                   bTorn ? "not Whole" : "Damaged");
+        const ssize_t nRead = ::pread(nFd, pData + nDone, nSize - nDone, nOffset + static_cast<off_t>(nDone));
+        if (nRead < 0 && errno == EINTR)
             continue;
-        }
-        const JournalRecord record = RecordOfRaw(raw);
-        if (raw.chState == STATE_COUNT)
-        {
-            if (record.ulCashInNumber == scan.last.ulCashInNumber && scan.last.ulCashInNumber != 0)
-            {
-                scan.last.bCounted = true;
-                scan.last.countAtStart[record.ulValue] = record.ulTotal;
-            }
-            continue;
-        }
-        if (record.bCashInStart)
-        {
-            scan.last.ulCashInNumber = record.ulCashInNumber;
-            scan.last.notes.clear();
-            scan.last.bCounted = false;
-            scan.last.countAtStart.clear();
-        }
-        else
-            scan.last.notes.push_back(record);
-        scan.records.push_back(record);
+        if (nRead < 0)
+            return -1;
+        if (nRead == 0)
+            break;
+        nDone += static_cast<size_t>(nRead);
     }
-    return scan;
+    return static_cast<ssize_t>(nDone);
 }
 
-// A journal of the earlier layout, read as that version did: each note's identity counted
-// from the mark before it. The text of its whole records in this layout, numbered anew.
-std::string ConvertEarlierLayout(int nFd, uint64_t ullSize)
+} // namespace
+
+std::string FormatJournalSlot(const JournalSlot& slot)
+{
+    const JournalRecord& record = slot.record;
+    const char chState = slot.eKind == JournalSlot::MARK    ? STATE_CASH_IN_START
+                         : slot.eKind == JournalSlot::COUNT ? STATE_COUNT
+                         : record.bReported                 ? STATE_REPORTED
+                                                            : STATE_TAKEN;
+    const uint32_t fields[FIELD_COUNT] = {record.ulNumber,       static_cast<uint32_t>(record.nCashInId), record.ulValue,
+                                          record.ulTotal,        record.ulCashInNumber,                   record.ulPlace};
+    return FormatFields(chState, fields);
+}
+
+JournalSlot JournalNoteSlot(int32_t nCashInId, uint32_t ulValue, uint32_t ulTotal, uint32_t ulCashInNumber, uint32_t ulPlace)
+{
+    JournalSlot slot;
+    slot.eKind = JournalSlot::NOTE;
+    slot.record = {0, false, false, nCashInId, ulValue, ulTotal, ulCashInNumber, ulPlace};
+    return slot;
+}
+
+JournalSlot JournalMarkSlot(uint32_t ulCashInNumber, uint32_t ulNotesBefore, uint32_t ulCounts)
+{
+    JournalSlot slot;
+    slot.eKind = JournalSlot::MARK;
+    slot.record = {0, false, true, static_cast<int32_t>(ulCashInNumber), ulNotesBefore, ulCounts, ulCashInNumber, ulNotesBefore};
+    return slot;
+}
+
+JournalSlot JournalCountSlot(uint32_t ulCashInNumber, uint32_t ulValue, uint32_t ulCount)
+{
+    JournalSlot slot;
+    slot.eKind = JournalSlot::COUNT;
+    slot.record = {0, false, false, 0, ulValue, ulCount, ulCashInNumber, 0};
+    return slot;
+}
+
+std::vector<JournalSlot> ReadJournalSlots(const std::string& strText)
+{
+    std::vector<JournalSlot> slots;
+    for (size_t nAt = 0; nAt < strText.size(); nAt += RECORD_SIZE)
+    {
+        JournalSlot slot;
+        char chState = 0;
+        uint32_t fields[FIELD_COUNT];
+        if (strText.size() - nAt < static_cast<size_t>(RECORD_SIZE))
+            slot.eKind = JournalSlot::TORN;
+        else if (ParseSlot(strText.data() + nAt, chState, fields) && fields[0] == slots.size() + 1)
+            slot = SlotOfRecord(chState, fields);
+        slots.push_back(slot);
+    }
+    return slots;
+}
+
+NoteJournal::NoteJournal(std::string strFolder) : m_strFolder(std::move(strFolder)) {}
+
+NoteJournal::~NoteJournal()
+{
+    if (m_nFd >= 0)
+        ::close(m_nFd);
+}
+
+zelkString NoteJournal::NoteIdentity(const JournalRecord& record)
+{
+    zelkString strIdentity;
+    if (record.ulCashInNumber != 0 && !record.bCashInStart)
+        strIdentity.Format("%u-%u", record.ulCashInNumber, record.ulPlace);
+    return strIdentity;
+}
+
+// ---- Opening
+
+std::string NoteJournal::ConvertEarlierLayout(int nFd, uint64_t ullSize)
 {
     std::string strText;
     uint32_t ulCashInNumber = 0;
@@ -210,7 +224,7 @@ std::string ConvertEarlierLayout(int nFd, uint64_t ullSize)
     char slot[EARLIER_RECORD_SIZE];
     for (uint64_t ullAt = 0; ullAt + EARLIER_RECORD_SIZE <= ullSize; ullAt += EARLIER_RECORD_SIZE)
     {
-        if (::pread(nFd, slot, EARLIER_RECORD_SIZE, static_cast<off_t>(ullAt)) != EARLIER_RECORD_SIZE)
+        if (ReadAt(nFd, slot, EARLIER_RECORD_SIZE, static_cast<off_t>(ullAt)) != EARLIER_RECORD_SIZE)
             break;
         uint32_t fields[4];
         const char chState = slot[0];
@@ -221,163 +235,242 @@ std::string ConvertEarlierLayout(int nFd, uint64_t ullSize)
                    static_cast<unsigned long long>(ullAt));
             continue;
         }
-        RawRecord raw{chState, {++ulNumber, fields[1], fields[2], fields[3], 0, 0}};
+        uint32_t raw[FIELD_COUNT] = {++ulNumber, fields[1], fields[2], fields[3], 0, 0};
         if (chState == STATE_CASH_IN_START)
         {
             ulCashInNumber = fields[1];
             ulPlace = fields[2];
-            raw.fields[4] = ulCashInNumber;
-            raw.fields[5] = ulPlace;
+            raw[4] = ulCashInNumber;
+            raw[5] = ulPlace;
         }
         else if (ulCashInNumber != 0)
         {
-            raw.fields[4] = ulCashInNumber;
-            raw.fields[5] = ++ulPlace;
+            raw[4] = ulCashInNumber;
+            raw[5] = ++ulPlace;
         }
-        strText += FormatRecord(raw);
+        strText += FormatFields(chState, raw);
     }
     return strText;
 }
 
 // Whether the file begins with a whole record of the earlier layout.
-bool IsEarlierLayout(int nFd, uint64_t ullSize)
+bool NoteJournal::IsEarlierLayout(int nFd, uint64_t ullSize)
 {
     char slot[EARLIER_RECORD_SIZE];
     uint32_t fields[4];
-    return ullSize >= EARLIER_RECORD_SIZE && ::pread(nFd, slot, EARLIER_RECORD_SIZE, 0) == EARLIER_RECORD_SIZE &&
+    return ullSize >= EARLIER_RECORD_SIZE && ReadAt(nFd, slot, EARLIER_RECORD_SIZE, 0) == EARLIER_RECORD_SIZE &&
            slot[EARLIER_RECORD_SIZE - 1] == '\n' && ParseFields(slot + 1, 4, fields);
 }
 
-// Under the lock: the open file, opened on first use with its numbering read from its size.
-// A torn last record (a stop in mid-write) keeps its bytes; the next record follows it.
-// A reader (bCreate false) finds no journal when there is no file yet: no note was taken.
-bool OpenJournalLocked(bool bCreate = true)
+bool NoteJournal::OpenLocked(bool bCreate)
 {
-    if (g_nNoteJournalFd >= 0)
+    if (m_nFd >= 0)
         return true;
+    const std::string strPath = JournalPath();
     for (int nAttempt = 0; nAttempt < 2; ++nAttempt)
     {
-        const int nFd = ::open(JOURNAL_FILE_NAME, O_RDWR | O_CLOEXEC | (bCreate ? O_CREAT : 0), 0644);
+        const int nFd = ::open(strPath.c_str(), O_RDWR | O_CLOEXEC | (bCreate ? O_CREAT : 0), 0644);
         if (nFd < 0 && !bCreate && errno == ENOENT)
             return false;
         if (nFd < 0)
         {
-            LogAndRecordFailure(NOTE_JOURNAL_SOURCE, __LINE__, "Note Journal %s cannot be Opened : %s", JOURNAL_FILE_NAME,
+            LogAndRecordFailure(NOTE_JOURNAL_SOURCE, __LINE__, "Note Journal %s cannot be Opened : %s", strPath.c_str(),
                                 std::strerror(errno));
             return false;
         }
         struct stat fileStatus;
-        if (::fstat(nFd, &fileStatus) != 0)
-        {
-            LogAndRecordFailure(NOTE_JOURNAL_SOURCE, __LINE__, "Note Journal %s cannot be Read : %s", JOURNAL_FILE_NAME,
-                                std::strerror(errno));
-            ::close(nFd);
-            return false;
-        }
-        const uint64_t ullSize = static_cast<uint64_t>(fileStatus.st_size);
-        if (nAttempt == 0 && IsEarlierLayout(nFd, ullSize))
+        std::string strText;
+        bool bRead = ::fstat(nFd, &fileStatus) == 0;
+        const uint64_t ullSize = bRead ? static_cast<uint64_t>(fileStatus.st_size) : 0;
+        if (bRead && nAttempt == 0 && IsEarlierLayout(nFd, ullSize))
         {
             // Rewritten whole, or not at all: a stop meanwhile leaves the earlier file.
-            const std::string strText = ConvertEarlierLayout(nFd, ullSize);
+            strText = ConvertEarlierLayout(nFd, ullSize);
             ::close(nFd);
-            if (!SafeFileWriter::ReplaceFileContents(JOURNAL_FILE_NAME, strText))
+            if (!SafeFileWriter::ReplaceFileContents(strPath.c_str(), strText))
             {
                 LogAndRecordFailure(NOTE_JOURNAL_SOURCE, __LINE__, "Note Journal %s of the Earlier Layout cannot be Rewritten : %s",
-                                    JOURNAL_FILE_NAME, std::strerror(errno));
+                                    strPath.c_str(), std::strerror(errno));
                 return false;
             }
             AppLog(LogImportant, NOTE_JOURNAL_SOURCE, __LINE__, "Note Journal of the Earlier Layout Rewritten : %zu Records",
                    strText.size() / RECORD_SIZE);
             continue;
         }
-        g_ulNextJournalNumber = static_cast<uint32_t>((ullSize + RECORD_SIZE - 1) / RECORD_SIZE) + 1;
-        g_ulFirstNumberOfRun = g_ulNextJournalNumber;
-        // A last record cut short is a note never sent: its bytes go, so that the next
-        // record takes its slot and no part of it is left among whole records.
-        if (ullSize % RECORD_SIZE != 0)
+        if (bRead)
         {
-            AppLog(LogImportant, NOTE_JOURNAL_SOURCE, __LINE__, "Note Journal Record %u is not Whole, Cut off", g_ulNextJournalNumber - 1);
-            if (::ftruncate(nFd, static_cast<off_t>(ullSize - ullSize % RECORD_SIZE)) == 0 && ::fdatasync(nFd) == 0)
-                --g_ulNextJournalNumber;
-            else
-                g_ulTornNumber = g_ulNextJournalNumber - 1;
+            strText.resize(static_cast<size_t>(ullSize));
+            bRead = ReadAt(nFd, &strText[0], strText.size(), 0) == static_cast<ssize_t>(strText.size());
         }
-        g_ulFirstNumberOfRun = g_ulNextJournalNumber;
-        g_nNoteJournalFd = nFd;
+        if (!bRead)
+        {
+            LogAndRecordFailure(NOTE_JOURNAL_SOURCE, __LINE__, "Note Journal %s cannot be Read : %s", strPath.c_str(),
+                                std::strerror(errno));
+            ::close(nFd);
+            return false;
+        }
+        m_slots = ReadJournalSlots(strText);
+        // A last record cut short is a note never sent: its bytes go, so that the next
+        // record takes its slot and no part of it is left among whole records. Where they
+        // cannot go, the slot stays a note never sent, also once records follow it.
+        if (!m_slots.empty() && m_slots.back().eKind == JournalSlot::TORN)
+        {
+            AppLog(LogImportant, NOTE_JOURNAL_SOURCE, __LINE__, "Note Journal Record %zu is not Whole, Cut off", m_slots.size());
+            if (::ftruncate(nFd, static_cast<off_t>(ullSize - ullSize % RECORD_SIZE)) == 0 && ::fdatasync(nFd) == 0)
+                m_slots.pop_back();
+        }
+        for (size_t n = 0; n < m_slots.size(); ++n)
+        {
+            if (m_slots[n].eKind == JournalSlot::DAMAGED)
+                AppLog(LogError, NOTE_JOURNAL_SOURCE, __LINE__, "Note Journal Record %zu is Damaged, Skipped", n + 1);
+        }
+        m_ulFirstNumberOfRun = static_cast<uint32_t>(m_slots.size()) + 1;
+        m_nFd = nFd;
         break;
     }
-    if (g_nNoteJournalFd < 0)
+    if (m_nFd < 0)
         return false;
     // The identities go on from the last cash-in on file.
     const Scan scan = ScanLocked();
-    g_ulCashInNumber = scan.last.ulCashInNumber;
-    g_ulLastPlace = 0;
-    g_unjournaledPlaces.clear();
-    g_sentUnjournaled.clear();
+    m_ulCashInNumber = scan.last.ulCashInNumber;
+    m_usedOrdinals.clear();
+    m_sentUnjournaled.clear();
+    m_ulOrdinalFloor = 0;
     for (const JournalRecord& record : scan.records)
     {
         if (record.bCashInStart)
-            g_ulLastPlace = record.ulPlace;
+            m_ulOrdinalFloor = record.ulPlace;
     }
     for (const JournalRecord& record : scan.last.notes)
     {
-        if (record.ulPlace >= UNJOURNALED_PLACE_FACTOR)
-            ++g_unjournaledPlaces[record.ulValue];
-        else if (record.ulPlace > g_ulLastPlace)
-            g_ulLastPlace = record.ulPlace;
+        const uint32_t ulOrdinal = OrdinalOf(record);
+        if (ulOrdinal != 0)
+            m_usedOrdinals[record.ulValue].insert(ulOrdinal);
+        else
+            m_ulOrdinalFloor = std::max(m_ulOrdinalFloor, record.ulPlace); // a place of an earlier version
     }
     return true;
 }
 
-bool WriteAtLocked(const char* pData, size_t nSize, off_t nOffset)
+NoteJournal::Scan NoteJournal::ScanLocked() const
 {
-    while (nSize > 0)
+    Scan scan;
+    // The counts written with the last mark, and how many it says there are: a start
+    // written only in part counts nothing, so that no value reads as counted from 0.
+    std::map<uint32_t, uint32_t> counts;
+    uint32_t ulCountsOfMark = 0;
+    bool bCountsOpen = false;
+    for (const JournalSlot& slot : m_slots)
     {
-        const ssize_t nWritten = ::pwrite(g_nNoteJournalFd, pData, nSize, nOffset);
-        if (nWritten < 0 && errno == EINTR)
+        const JournalRecord& record = slot.record;
+        const bool bCountOfMark = slot.eKind == JournalSlot::COUNT && record.ulCashInNumber == scan.last.ulCashInNumber &&
+                                  scan.last.ulCashInNumber != 0;
+        if (bCountsOpen && bCountOfMark)
+        {
+            counts[record.ulValue] = record.ulTotal;
+            if (counts.size() == ulCountsOfMark)
+            {
+                scan.last.bCounted = true;
+                scan.last.countAtStart = counts;
+                bCountsOpen = false;
+            }
             continue;
-        if (nWritten <= 0)
-            return false;
-        pData += nWritten;
-        nSize -= static_cast<size_t>(nWritten);
-        nOffset += nWritten;
+        }
+        // The counts follow their mark in one write: anything else ends them.
+        bCountsOpen = false;
+        if (slot.eKind == JournalSlot::DAMAGED)
+            ++scan.last.ulDamaged;
+        // A count of no other mark counts nothing (nor does one of no cash-in: a damaged
+        // record set aside once it was reconciled).
+        if (slot.eKind == JournalSlot::DAMAGED || slot.eKind == JournalSlot::TORN || slot.eKind == JournalSlot::COUNT)
+            continue;
+        if (slot.eKind == JournalSlot::MARK)
+        {
+            scan.last.ulCashInNumber = record.ulCashInNumber;
+            scan.last.notes.clear();
+            scan.last.bCounted = false;
+            scan.last.countAtStart.clear();
+            scan.last.ulDamaged = 0;
+            counts.clear();
+            ulCountsOfMark = record.ulTotal;
+            bCountsOpen = ulCountsOfMark != 0;
+        }
+        else
+            scan.last.notes.push_back(record);
+        scan.records.push_back(record);
     }
-    return ::fdatasync(g_nNoteJournalFd) == 0;
+    return scan;
 }
 
-off_t RecordOffset(uint32_t ulJournalNumber)
+// ---- Writing
+
+int NoteJournal::WriteAtLocked(const char* pData, size_t nSize, off_t nOffset)
 {
-    return static_cast<off_t>(ulJournalNumber - 1) * RECORD_SIZE;
+    if (!WriteAllAt(m_nFd, pData, nSize, nOffset) || ::fdatasync(m_nFd) != 0)
+        return errno;
+    return 0;
 }
 
-// Under the lock, with the journal open: appends the records in one write and syncs them;
-// the number of the first, or 0. Each record's number is set here.
-uint32_t AppendRecordsLocked(std::vector<RawRecord> raws)
+uint32_t NoteJournal::AppendRecordsLocked(std::vector<JournalSlot> slots, int& nError)
 {
-    const uint32_t ulFirst = g_ulNextJournalNumber;
+    const uint32_t ulFirst = static_cast<uint32_t>(m_slots.size()) + 1;
     std::string strText;
-    for (size_t n = 0; n < raws.size(); ++n)
+    for (size_t n = 0; n < slots.size(); ++n)
     {
-        raws[n].fields[0] = ulFirst + static_cast<uint32_t>(n);
-        strText += FormatRecord(raws[n]);
+        slots[n].record.ulNumber = ulFirst + static_cast<uint32_t>(n);
+        strText += FormatJournalSlot(slots[n]);
     }
-    if (!WriteAtLocked(strText.data(), strText.size(), RecordOffset(ulFirst)))
+    nError = WriteAtLocked(strText.data(), strText.size(), RecordOffset(ulFirst));
+    if (nError != 0)
         return 0;
-    g_ulNextJournalNumber += static_cast<uint32_t>(raws.size());
+    m_slots.insert(m_slots.end(), slots.begin(), slots.end());
     return ulFirst;
 }
 
-// The place of the next note of that value the journal does not take.
-uint32_t NextUnjournaledPlaceLocked(uint32_t ulValue)
+uint32_t NoteJournal::OrdinalOf(const JournalRecord& record)
 {
-    return ulValue * UNJOURNALED_PLACE_FACTOR + ++g_unjournaledPlaces[ulValue];
+    const uint64_t ullFirst = static_cast<uint64_t>(record.ulValue) * PLACE_FACTOR;
+    return record.ulValue != 0 && record.ulPlace > ullFirst && record.ulPlace < ullFirst + PLACE_FACTOR
+               ? static_cast<uint32_t>(record.ulPlace - ullFirst)
+               : 0;
 }
 
-// Under the lock, with the journal open: every whole record is a mark, a count or a
-// reported note.
-bool AllReportedLocked(bool& bNotes)
+uint32_t NoteJournal::TakeOrdinalLocked(uint32_t ulValue, bool bFirstFree)
+{
+    std::set<uint32_t>& used = m_usedOrdinals[ulValue];
+    uint32_t ulOrdinal = m_ulOrdinalFloor + 1;
+    if (bFirstFree)
+    {
+        while (used.count(ulOrdinal) != 0)
+            ++ulOrdinal;
+    }
+    else if (!used.empty())
+        ulOrdinal = std::max(ulOrdinal, *used.rbegin() + 1);
+    used.insert(ulOrdinal);
+    return ulValue * PLACE_FACTOR + ulOrdinal;
+}
+
+uint32_t NoteJournal::HighestOrdinalLocked() const
+{
+    uint32_t ulHighest = m_ulOrdinalFloor;
+    for (const auto& used : m_usedOrdinals)
+    {
+        if (!used.second.empty())
+            ulHighest = std::max(ulHighest, *used.second.rbegin());
+    }
+    return ulHighest;
+}
+
+bool NoteJournal::AllReportedLocked(bool& bNotes) const
 {
     bNotes = false;
+    // A damaged record may be a note the lane never booked: it goes only once it is
+    // reconciled.
+    for (const JournalSlot& slot : m_slots)
+    {
+        if (slot.eKind == JournalSlot::DAMAGED)
+            return false;
+    }
     for (const JournalRecord& record : ScanLocked().records)
     {
         if (record.bCashInStart)
@@ -389,266 +482,317 @@ bool AllReportedLocked(bool& bNotes)
     return true;
 }
 
-// Under the lock, with the journal open and every note reported: the file is emptied (false,
-// logged and recorded, when it cannot be) and, with bKeepMark, holds the mark of the last
-// cash-in counting its notes so far, so that its number and its notes' places go on after
-// a restart.
-bool EmptyLocked(bool bKeepMark)
+bool NoteJournal::EmptyLocked(bool bKeepMark)
 {
-    if (::ftruncate(g_nNoteJournalFd, 0) != 0 || ::fdatasync(g_nNoteJournalFd) != 0)
+    if (::ftruncate(m_nFd, 0) != 0 || ::fdatasync(m_nFd) != 0)
     {
-        LogAndRecordFailure(NOTE_JOURNAL_SOURCE, __LINE__, "Note Journal %s cannot be Emptied : %s", JOURNAL_FILE_NAME,
+        LogAndRecordFailure(NOTE_JOURNAL_SOURCE, __LINE__, "Note Journal %s cannot be Emptied : %s", JournalPath().c_str(),
                             std::strerror(errno));
+        // What the file now holds is unknown: it is read again at the next call.
+        ::close(m_nFd);
+        m_nFd = -1;
         return false;
     }
-    g_ulNextJournalNumber = 1;
-    g_ulFirstNumberOfRun = 1;
-    g_ulTornNumber = 0;
-    if (bKeepMark && g_ulCashInNumber != 0 &&
-        AppendRecordsLocked({{STATE_CASH_IN_START, {0, g_ulCashInNumber, g_ulLastPlace, 0, g_ulCashInNumber, g_ulLastPlace}}}) == 0)
+    m_slots.clear();
+    m_ulFirstNumberOfRun = 1;
+    int nError = 0;
+    if (bKeepMark && m_ulCashInNumber != 0 &&
+        AppendRecordsLocked({JournalMarkSlot(m_ulCashInNumber, HighestOrdinalLocked(), 0)}, nError) == 0)
     {
-        LogAndRecordFailure(NOTE_JOURNAL_SOURCE, __LINE__, "Note Journal Cash-In %u Mark cannot be Kept : %s", g_ulCashInNumber,
-                            std::strerror(errno));
-        g_ulCashInNumber = 0;
-        g_ulLastPlace = 0;
+        LogAndRecordFailure(NOTE_JOURNAL_SOURCE, __LINE__, "Note Journal Cash-In %u Mark cannot be Kept : %s", m_ulCashInNumber,
+                            std::strerror(nError));
+        m_ulCashInNumber = 0;
         return false;
     }
-    g_ulFirstNumberOfRun = g_ulNextJournalNumber;
+    m_ulFirstNumberOfRun = static_cast<uint32_t>(m_slots.size()) + 1;
     AppLog(LogNormal, NOTE_JOURNAL_SOURCE, __LINE__, "Note Journal Emptied : every Note Reported");
     return true;
 }
 
-// The last cash-in number given on this installation, kept apart from the journal; 0 when
-// none is on file.
-uint32_t CashInNumberOnFile()
+bool NoteJournal::CashInNumberOnFile(uint32_t& ulNumber, bool& bUnreadable, std::string& strText) const
 {
-    FILE* pFile = std::fopen(CASH_IN_NUMBER_FILE_NAME, "r");
+    ulNumber = 0;
+    bUnreadable = false;
+    strText.clear();
+    FILE* pFile = std::fopen(CashInNumberPath().c_str(), "r");
     if (pFile == nullptr)
-        return 0;
-    unsigned long ulNumber = 0;
-    if (std::fscanf(pFile, "%lu", &ulNumber) != 1 || ulNumber > 0xFFFFFFFFul)
-        ulNumber = 0;
+    {
+        // Any other reason than its absence leaves the number unknown.
+        bUnreadable = errno != ENOENT;
+        strText = std::strerror(errno);
+        return false;
+    }
+    char text[24] = {};
+    const size_t nRead = std::fread(text, 1, sizeof(text) - 1, pFile);
     std::fclose(pFile);
-    return static_cast<uint32_t>(ulNumber);
+    // Shown in a log line: what does not print is shown as '?'.
+    for (size_t n = 0; n < nRead; ++n)
+        strText += text[n] >= ' ' && text[n] <= '~' ? text[n] : '?';
+    // Its writer writes the number and a line end, nothing else.
+    char* pEnd = nullptr;
+    errno = 0;
+    const unsigned long long ullNumber = std::strtoull(text, &pEnd, 10);
+    if (nRead == 0 || pEnd == text || std::strcmp(pEnd, "\n") != 0 || errno != 0 || text[0] < '0' || text[0] > '9' ||
+        ullNumber > 0xFFFFFFFFull)
+    {
+        bUnreadable = true;
+        return false;
+    }
+    ulNumber = static_cast<uint32_t>(ullNumber);
+    return true;
 }
 
-} // namespace
-
-zelkString NoteIdentity(const JournalRecord& record)
+uint32_t NoteJournal::NextCashInNumber(uint32_t ulLast, bool bDoubt)
 {
-    zelkString strIdentity;
-    if (record.ulCashInNumber != 0 && !record.bCashInStart)
-        strIdentity.Format("%u-%u", record.ulCashInNumber, record.ulPlace);
-    return strIdentity;
+    const uint64_t ullNow = static_cast<uint64_t>(std::time(nullptr));
+    uint64_t ullNext = ulLast >= ullNow ? static_cast<uint64_t>(ulLast) + 1 : ullNow;
+    if (bDoubt)
+    {
+        std::random_device device;
+        ullNext += 1 + device() % RANDOM_STEP_LIMIT;
+    }
+    return ullNext > 0xFFFFFFFFull ? 0 : static_cast<uint32_t>(ullNext);
 }
 
-std::vector<JournalRecord> ReadRecords()
+// ---- The calls
+
+std::vector<JournalRecord> NoteJournal::ReadRecords()
 {
-    std::lock_guard<std::mutex> lock(g_noteJournalLock);
-    if (!OpenJournalLocked(false))
+    std::lock_guard<std::mutex> lock(m_lock);
+    if (!OpenLocked(false))
         return {};
     return ScanLocked().records;
 }
 
-uint32_t DamagedRecords()
+uint32_t NoteJournal::DamagedRecords()
 {
-    std::lock_guard<std::mutex> lock(g_noteJournalLock);
-    if (!OpenJournalLocked(false))
+    std::lock_guard<std::mutex> lock(m_lock);
+    if (!OpenLocked(false))
         return 0;
-    return ScanLocked().last.ulDamaged;
+    return static_cast<uint32_t>(
+        std::count_if(m_slots.begin(), m_slots.end(), [](const JournalSlot& slot) { return slot.eKind == JournalSlot::DAMAGED; }));
 }
 
-std::vector<JournalRecord> UnreportedFromEarlierRuns()
+std::vector<JournalRecord> NoteJournal::UnreportedFromEarlierRuns()
 {
-    std::lock_guard<std::mutex> lock(g_noteJournalLock);
-    if (!OpenJournalLocked(false))
+    std::lock_guard<std::mutex> lock(m_lock);
+    if (!OpenLocked(false))
         return {};
     std::vector<JournalRecord> unreported;
     for (const JournalRecord& record : ScanLocked().records)
     {
-        if (!record.bReported && !record.bCashInStart && record.ulNumber < g_ulFirstNumberOfRun)
+        if (!record.bReported && !record.bCashInStart && record.ulNumber < m_ulFirstNumberOfRun)
             unreported.push_back(record);
     }
     return unreported;
 }
 
-bool EmptyWhenAllReported()
+bool NoteJournal::EmptyWhenAllReported()
 {
-    std::lock_guard<std::mutex> lock(g_noteJournalLock);
+    std::lock_guard<std::mutex> lock(m_lock);
     bool bNotes = false;
     // A journal of a mark alone has nothing to empty.
-    if (!OpenJournalLocked(false) || !AllReportedLocked(bNotes) || (!bNotes && g_ulNextJournalNumber <= 2))
+    if (!OpenLocked(false) || !AllReportedLocked(bNotes) || (!bNotes && m_slots.size() <= 1))
         return false;
     return EmptyLocked(true);
 }
 
-bool RecordCashInStarted()
+bool NoteJournal::RecordCashInStarted(const std::map<uint32_t, uint32_t>& countAtStart)
 {
-    return RecordCashInStarted({});
-}
-
-bool RecordCashInStarted(const std::map<uint32_t, uint32_t>& countAtStart)
-{
-    std::lock_guard<std::mutex> lock(g_noteJournalLock);
-    uint32_t ulLast = g_ulCashInNumber;
-    const bool bOpen = OpenJournalLocked();
-    ulLast = std::max(ulLast, g_ulCashInNumber);
+    std::lock_guard<std::mutex> lock(m_lock);
+    uint32_t ulLast = m_ulCashInNumber;
+    const bool bOpen = OpenLocked();
+    ulLast = std::max(ulLast, m_ulCashInNumber);
     // Notes of this cash-in have no identity until its mark is on file.
-    g_ulCashInNumber = 0;
+    m_ulCashInNumber = 0;
     if (!bOpen)
         return false;
     // The new mark's number outgrows the last: a journal of reported notes keeps no mark.
     bool bNotes = false;
+    uint32_t ulLastMark = 0;
     for (const JournalRecord& record : ScanLocked().records)
+    {
         ulLast = std::max(ulLast, record.ulCashInNumber);
-    if (AllReportedLocked(bNotes) && g_ulNextJournalNumber > 1 && !EmptyLocked(false))
-        return false;
+        if (record.bCashInStart)
+            ulLastMark = std::max(ulLastMark, record.ulCashInNumber);
+    }
     // Numbers only grow, also from a journal lost or of an earlier version: the last one
     // given is on file apart from the journal, and is written before the journal uses it.
-    ulLast = std::max(ulLast, CashInNumberOnFile());
-    const uint32_t ulNow = static_cast<uint32_t>(std::time(nullptr));
-    const uint32_t ulCashInNumber = ulLast >= ulNow ? ulLast + 1 : ulNow;
-    char number[16];
-    std::snprintf(number, sizeof(number), "%u\n", ulCashInNumber);
-    if (!SafeFileWriter::ReplaceFileContents(CASH_IN_NUMBER_FILE_NAME, number))
+    // Where the two cannot vouch for each other (either is missing, the number file is
+    // older than the journal or does not read), Config may have been lost or restored: the
+    // numbers go on from a random step further, never from what is on file alone.
+    uint32_t ulOnFile = 0;
+    bool bUnreadable = false;
+    std::string strNumberText;
+    const bool bNumberOnFile = CashInNumberOnFile(ulOnFile, bUnreadable, strNumberText);
+    const bool bDoubt = !bNumberOnFile || ulLastMark == 0 || ulOnFile < ulLastMark;
+    if (bUnreadable)
     {
-        LogAndRecordFailure(NOTE_JOURNAL_SOURCE, __LINE__, "Note Journal Cash-In Number %u cannot be Written to %s : %s", ulCashInNumber,
-                            CASH_IN_NUMBER_FILE_NAME, std::strerror(errno));
+        LogAndRecordFailure(NOTE_JOURNAL_SOURCE, __LINE__,
+                            "Note Journal Cash-In Number File %s is Unreadable ( '%s' ) : the Cash-In Numbers go on from a Random Step",
+                            CashInNumberPath().c_str(), strNumberText.c_str());
+        NotesToReconcile notice;
+        notice.strReason = "the Cash-In Number File is Unreadable, the Cash-In Numbers go on from a Random Step";
+        // Told once while no lane has heard it, however often the starts find it so.
+        const std::vector<NotesToReconcile> filed = ReadReconcilesLocked();
+        if (std::none_of(filed.begin(), filed.end(),
+                         [&](const NotesToReconcile& earlier) { return earlier.strReason == notice.strReason; }))
+            FileReconcileLocked(notice);
+    }
+    else if (bDoubt)
+        AppLog(LogImportant, NOTE_JOURNAL_SOURCE, __LINE__,
+               "Note Journal Cash-In Number File and Journal Marks do not Vouch for Each Other ( %u, %u ) : the Cash-In Numbers go on "
+               "from a Random Step",
+               ulOnFile, ulLastMark);
+    ulLast = std::max(ulLast, ulOnFile);
+    if (AllReportedLocked(bNotes) && !m_slots.empty() && !EmptyLocked(false))
+        return false;
+    const uint32_t ulCashInNumber = NextCashInNumber(ulLast, bDoubt);
+    if (ulCashInNumber == 0)
+    {
+        LogAndRecordFailure(NOTE_JOURNAL_SOURCE, __LINE__, "Note Journal Cash-In Numbers are Used up after %u", ulLast);
         return false;
     }
-    std::vector<RawRecord> raws{{STATE_CASH_IN_START, {0, ulCashInNumber, 0, 0, ulCashInNumber, 0}}};
+    char number[16];
+    std::snprintf(number, sizeof(number), "%u\n", ulCashInNumber);
+    if (!SafeFileWriter::ReplaceFileContents(CashInNumberPath().c_str(), number))
+    {
+        LogAndRecordFailure(NOTE_JOURNAL_SOURCE, __LINE__, "Note Journal Cash-In Number %u cannot be Written to %s : %s", ulCashInNumber,
+                            CashInNumberPath().c_str(), std::strerror(errno));
+        return false;
+    }
+    std::vector<JournalSlot> raws{JournalMarkSlot(ulCashInNumber, 0, static_cast<uint32_t>(countAtStart.size()))};
     for (const auto& count : countAtStart)
-        raws.push_back({STATE_COUNT, {0, 0, count.first, count.second, ulCashInNumber, 0}});
-    const uint32_t ulNumber = AppendRecordsLocked(raws);
+        raws.push_back(JournalCountSlot(ulCashInNumber, count.first, count.second));
+    int nError = 0;
+    const uint32_t ulNumber = AppendRecordsLocked(raws, nError);
     if (ulNumber == 0)
     {
         // Notes without a mark of their own have no identity: the acceptor is not enabled.
-        LogAndRecordFailure(NOTE_JOURNAL_SOURCE, __LINE__, "Note Journal Cash-In Start cannot be Written : %s", std::strerror(errno));
+        LogAndRecordFailure(NOTE_JOURNAL_SOURCE, __LINE__, "Note Journal Cash-In Start cannot be Written : %s", std::strerror(nError));
         return false;
     }
-    g_ulCashInNumber = ulCashInNumber;
-    g_ulLastPlace = 0;
-    g_unjournaledPlaces.clear();
-    g_sentUnjournaled.clear();
+    m_ulCashInNumber = ulCashInNumber;
+    m_usedOrdinals.clear();
+    m_sentUnjournaled.clear();
+    m_ulOrdinalFloor = 0;
     AppLog(LogNormal, NOTE_JOURNAL_SOURCE, __LINE__, "Note Journal Record %u Written : Cash-In %u Started", ulNumber, ulCashInNumber);
     return true;
 }
 
-bool CashInMarkOnFile()
+bool NoteJournal::CashInMarkOnFile()
 {
-    std::lock_guard<std::mutex> lock(g_noteJournalLock);
-    return OpenJournalLocked(false) && g_ulCashInNumber != 0;
+    std::lock_guard<std::mutex> lock(m_lock);
+    return OpenLocked(false) && m_ulCashInNumber != 0;
 }
 
-std::vector<JournalRecord> NotesOfLastCashIn()
+std::vector<JournalRecord> NoteJournal::NotesOfLastCashIn()
 {
     return ReadLastCashIn().notes;
 }
 
-LastCashIn ReadLastCashIn()
+LastCashIn NoteJournal::ReadLastCashIn()
 {
-    std::lock_guard<std::mutex> lock(g_noteJournalLock);
-    if (!OpenJournalLocked(false))
+    std::lock_guard<std::mutex> lock(m_lock);
+    if (!OpenLocked(false))
         return LastCashIn();
     LastCashIn last = ScanLocked().last;
-    last.sentUnjournaled = g_sentUnjournaled;
+    last.sentUnjournaled = m_sentUnjournaled;
     return last;
 }
 
-JournalRecord RecordNoteTaken(int32_t nCashInId, uint32_t ulValue, uint32_t ulTotal)
+JournalRecord NoteJournal::RecordNoteTaken(int32_t nCashInId, uint32_t ulValue, uint32_t ulTotal)
 {
     JournalRecord record{0, false, false, nCashInId, ulValue, ulTotal, 0, 0};
-    std::lock_guard<std::mutex> lock(g_noteJournalLock);
-    if (OpenJournalLocked())
+    std::lock_guard<std::mutex> lock(m_lock);
+    const bool bOpen = OpenLocked();
+    // A note taken goes after every note of its value given so far: one the recovery finds
+    // missing may still fill a place before it.
+    const uint32_t ulPlace = m_ulCashInNumber != 0 ? TakeOrdinalLocked(ulValue, false) : 0;
+    if (bOpen)
     {
-        const uint32_t ulPlace = g_ulCashInNumber != 0 ? g_ulLastPlace + 1 : 0;
-        record.ulNumber =
-            AppendRecordsLocked({{STATE_TAKEN, {0, static_cast<uint32_t>(nCashInId), ulValue, ulTotal, g_ulCashInNumber, ulPlace}}});
+        int nError = 0;
+        record.ulNumber = AppendRecordsLocked({JournalNoteSlot(nCashInId, ulValue, ulTotal, m_ulCashInNumber, ulPlace)}, nError);
         if (record.ulNumber != 0)
         {
-            record.ulCashInNumber = g_ulCashInNumber;
+            record.ulCashInNumber = m_ulCashInNumber;
             record.ulPlace = ulPlace;
-            g_ulLastPlace = ulPlace;
             AppLog(LogNormal, NOTE_JOURNAL_SOURCE, __LINE__, "Note Journal Record %u Written : %u / %u, Note %s", record.ulNumber,
                    ulValue, ulTotal, NoteIdentity(record).c_str());
             return record;
         }
-        LogAndRecordFailure(NOTE_JOURNAL_SOURCE, __LINE__, "Note Journal Record %u ( %u / %u ) cannot be Written : %s",
-                            g_ulNextJournalNumber, ulValue, ulTotal, std::strerror(errno));
+        LogAndRecordFailure(NOTE_JOURNAL_SOURCE, __LINE__, "Note Journal Record %zu ( %u / %u ) cannot be Written : %s",
+                            m_slots.size() + 1, ulValue, ulTotal, std::strerror(nError));
     }
     // Not on file: the recovery finds the note missing from the journal and gives it this
-    // place, so that a note sent again is one the lane has credited already.
-    if (g_ulCashInNumber != 0)
+    // place, the first of its value not on file, so that a note sent again is one the lane
+    // has credited already.
+    if (m_ulCashInNumber != 0)
     {
-        record.ulCashInNumber = g_ulCashInNumber;
-        record.ulPlace = NextUnjournaledPlaceLocked(ulValue);
-        ++g_sentUnjournaled[ulValue];
+        record.ulCashInNumber = m_ulCashInNumber;
+        record.ulPlace = ulPlace;
+        ++m_sentUnjournaled[ulValue];
     }
     return record;
 }
 
-std::vector<JournalRecord> RecordNotesRecovered(int32_t nCashInId, const std::vector<uint32_t>& values, uint32_t ulTotalBefore)
+std::vector<JournalRecord> NoteJournal::RecordNotesRecovered(int32_t nCashInId, const std::vector<uint32_t>& values,
+                                                             uint32_t ulTotalBefore)
 {
     std::vector<JournalRecord> records;
-    std::lock_guard<std::mutex> lock(g_noteJournalLock);
-    const bool bOpen = OpenJournalLocked();
-    std::vector<RawRecord> raws;
+    std::lock_guard<std::mutex> lock(m_lock);
+    const bool bOpen = OpenLocked();
+    std::vector<JournalSlot> raws;
     uint32_t ulTotal = ulTotalBefore;
     for (uint32_t ulValue : values)
     {
         ulTotal += ulValue;
-        const uint32_t ulPlace = g_ulCashInNumber != 0 ? NextUnjournaledPlaceLocked(ulValue) : 0;
-        records.push_back({0, false, false, nCashInId, ulValue, ulTotal, g_ulCashInNumber, ulPlace});
-        raws.push_back({STATE_TAKEN, {0, static_cast<uint32_t>(nCashInId), ulValue, ulTotal, g_ulCashInNumber, ulPlace}});
+        // The first place of its value the cash-in's notes on file leave free: the place a
+        // note lost from the journal's end had, or the next.
+        const uint32_t ulPlace = m_ulCashInNumber != 0 ? TakeOrdinalLocked(ulValue, true) : 0;
+        records.push_back({0, false, false, nCashInId, ulValue, ulTotal, m_ulCashInNumber, ulPlace});
+        raws.push_back(JournalNoteSlot(nCashInId, ulValue, ulTotal, m_ulCashInNumber, ulPlace));
     }
     if (records.empty())
         return records;
-    const uint32_t ulFirst = bOpen ? AppendRecordsLocked(raws) : 0;
+    int nError = 0;
+    const uint32_t ulFirst = bOpen ? AppendRecordsLocked(raws, nError) : 0;
     for (size_t n = 0; n < records.size(); ++n)
     {
         if (ulFirst != 0)
             records[n].ulNumber = ulFirst + static_cast<uint32_t>(n);
         else if (records[n].ulCashInNumber != 0)
-            ++g_sentUnjournaled[records[n].ulValue];
+            ++m_sentUnjournaled[records[n].ulValue];
     }
     if (ulFirst == 0)
         LogAndRecordFailure(NOTE_JOURNAL_SOURCE, __LINE__, "Note Journal Records of %zu Recovered Notes cannot be Written : %s",
-                            records.size(), bOpen ? std::strerror(errno) : "not open");
+                            records.size(), bOpen ? std::strerror(nError) : "not open");
     else
         AppLog(LogImportant, NOTE_JOURNAL_SOURCE, __LINE__, "Note Journal Records %u to %u Written : %zu Recovered Notes", ulFirst,
                ulFirst + static_cast<uint32_t>(records.size()) - 1, records.size());
     return records;
 }
 
-bool MarkNoteReported(uint32_t ulJournalNumber)
+bool NoteJournal::MarkNoteReported(uint32_t ulJournalNumber)
 {
     if (ulJournalNumber == 0)
         return true;
-    std::lock_guard<std::mutex> lock(g_noteJournalLock);
-    if (g_nNoteJournalFd < 0 || ulJournalNumber >= g_ulNextJournalNumber ||
-        !WriteAtLocked(&STATE_REPORTED, 1, RecordOffset(ulJournalNumber)))
+    std::lock_guard<std::mutex> lock(m_lock);
+    const char* szWhy = nullptr;
+    int nError = 0;
+    if (m_nFd < 0)
+        szWhy = "not open";
+    else if (ulJournalNumber > m_slots.size() || m_slots[ulJournalNumber - 1].eKind != JournalSlot::NOTE)
+        szWhy = "not a Note of the Journal";
+    else if ((nError = WriteAtLocked(&STATE_REPORTED, 1, RecordOffset(ulJournalNumber))) != 0)
+        szWhy = std::strerror(nError);
+    if (szWhy != nullptr)
     {
-        LogAndRecordFailure(NOTE_JOURNAL_SOURCE, __LINE__, "Note Journal Record %u cannot be Marked as Reported : %s",
-                            ulJournalNumber, g_nNoteJournalFd < 0 ? "not open" : std::strerror(errno));
+        LogAndRecordFailure(NOTE_JOURNAL_SOURCE, __LINE__, "Note Journal Record %u cannot be Marked as Reported : %s", ulJournalNumber,
+                            szWhy);
         return false;
     }
+    m_slots[ulJournalNumber - 1].record.bReported = true;
     AppLog(LogNormal, NOTE_JOURNAL_SOURCE, __LINE__, "Note Journal Record %u Marked as Reported", ulJournalNumber);
     return true;
 }
-
-void CloseJournal()
-{
-    std::lock_guard<std::mutex> lock(g_noteJournalLock);
-    if (g_nNoteJournalFd >= 0)
-        ::close(g_nNoteJournalFd);
-    g_nNoteJournalFd = -1;
-    g_ulNextJournalNumber = 0;
-    g_ulTornNumber = 0;
-    g_ulFirstNumberOfRun = 0;
-    g_ulCashInNumber = 0;
-    g_ulLastPlace = 0;
-    g_unjournaledPlaces.clear();
-    g_sentUnjournaled.clear();
-}
-
-} // namespace NoteJournal

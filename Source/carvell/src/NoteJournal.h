@@ -1,7 +1,8 @@
-// The server's journal of collected notes, "../Config/carvellNoteJournal.dat": one record per
-// note the recycler took, written and synced before the note is reported to the lane, and
-// marked once the note's "BillCollected" frame went out whole. A record still unmarked
-// after a stop names a note the lane may never have booked.
+// The server's journal of collected notes, "carvellNoteJournal.dat" in its folder
+// ("../Config" for the server): one record per note the recycler took, written and synced
+// before the note is reported to the lane, and marked once the note's "BillCollected" frame
+// went out whole. A record still unmarked after a stop names a note the lane may never
+// have booked.
 //
 // Records are fixed-size text lines, so that record n lies at (n - 1) * RECORD_SIZE:
 //   "<state> <number> <cash-in id> <value> <total> <cash-in number> <place> <check>\n"
@@ -10,38 +11,38 @@
 // changes the state byte alone). The states: 'T' a note taken, 'R' a note reported, 'S' the
 // mark of a cash-in the recycler started, 'C' a count of the recycler taken at that start.
 // Each record names its own identity: a note's cash-in number and place; a mark its cash-in
-// number (also in the cash-in id field) and the notes of that cash-in before it (also in the
-// value field: 0, or what an emptying left out); a count the mark's number, in its value
-// field a note value and in its total field the recycler's cash-in count of that value.
+// number (also in the cash-in id field), the notes of that cash-in before it (also in the
+// value field: 0, or what an emptying left out) and in its total field the count records
+// written with it; a count the mark's number, in its value field a note value and in its
+// total field the recycler's cash-in count of that value. The counts are taken only when
+// every one the mark names is on file right behind it (a mark of an earlier version names
+// none): a start cut short in its write is a mark without counts.
 // The notes after the last mark are the open cash-in's.
 // A note's identity is "<cash-in number>-<place>"; it stays the same across a restart, so
-// that a lane credits a note sent again only once. A note the journal does not hold (taken
-// while the server was down, or while the journal could not be written) has the place
-// <value> * 1000 + n, the n-th such note of that value in its cash-in, which the live server
-// and the recovery count alike. Cash-in numbers only grow, also without the journal: the
-// last one given is kept apart, in "../Config/carvellCashInNumber.dat".
+// that a lane credits a note sent again only once. Its place is <value> * 1000 + n, the n-th
+// note of that value in its cash-in, whether the journal took it or not (taken while the
+// server was down, or while the journal could not be written): the recovery gives a note
+// it finds missing the first place of its value that the notes on file leave free, which is
+// the place the live server gave it, also when its record was lost from the journal's end,
+// whatever the order of the notes of other values. A note taken live goes after every note
+// of its value given so far. Cash-in numbers only grow, also without the journal: the last
+// one given is kept apart, in "carvellCashInNumber.dat" beside it.
 // A journal of the earlier layout (46-byte records without the last three fields) is read,
 // and rewritten in this layout, when it is opened. Notes after a mark of an earlier version
 // (number 0), or before any mark, have no identity.
-// Journal numbers go on from the records already in the file. Any thread; the journal's
-// own lock serialises the writes.
+// Journal numbers go on from the records already in the file.
 #pragma once
 
 #include <cstdint>
 #include <map>
+#include <mutex>
+#include <set>
+#include <string>
 #include <vector>
 
+#include <sys/types.h>
+
 #include "ZelkString.h"
-
-namespace NoteJournal
-{
-
-extern const char JOURNAL_FILE_NAME[];          // "../Config/carvellNoteJournal.dat"
-extern const char CASH_IN_NUMBER_FILE_NAME[];   // "../Config/carvellCashInNumber.dat"
-const int RECORD_SIZE = 77;
-const int EARLIER_RECORD_SIZE = 46;
-// Places from here on are of notes the journal did not take: <value> * 1000 + n.
-const uint32_t UNJOURNALED_PLACE_FACTOR = 1000;
 
 // One whole record of the journal.
 struct JournalRecord
@@ -51,11 +52,37 @@ struct JournalRecord
     bool bCashInStart; // the mark of a cash-in's start, not a note
     int32_t nCashInId; // the recycler's; for a mark, the server's cash-in number
     uint32_t ulValue;  // for a mark, the notes of its cash-in before it
-    uint32_t ulTotal;
+    uint32_t ulTotal;  // for a mark, the count records written with it
     // A note's cash-in number (0: none) and place in that cash-in.
     uint32_t ulCashInNumber;
     uint32_t ulPlace;
 };
+
+// What one slot of a journal file holds, as the journal's one reader finds it.
+struct JournalSlot
+{
+    enum Kind
+    {
+        NOTE,
+        MARK,
+        COUNT,   // record.ulValue the note value, record.ulTotal the recycler's count
+        DAMAGED, // does not read as a record, fails its check or holds another number
+        TORN     // the last piece of the file, shorter than a record
+    };
+    Kind eKind = DAMAGED;
+    JournalRecord record{};
+};
+
+// The slots of a journal's text in the current layout, in order, one for each record's
+// bytes. Any thread; the text is the caller's.
+std::vector<JournalSlot> ReadJournalSlots(const std::string& strText);
+// The text of a note, mark or count slot as the journal writes it, and the slots of a
+// note, of a mark (its cash-in number, the notes before it, the counts written with it) and
+// of a count; their journal numbers are the writer's to set.
+std::string FormatJournalSlot(const JournalSlot& slot);
+JournalSlot JournalNoteSlot(int32_t nCashInId, uint32_t ulValue, uint32_t ulTotal, uint32_t ulCashInNumber, uint32_t ulPlace);
+JournalSlot JournalMarkSlot(uint32_t ulCashInNumber, uint32_t ulNotesBefore, uint32_t ulCounts);
+JournalSlot JournalCountSlot(uint32_t ulCashInNumber, uint32_t ulValue, uint32_t ulCount);
 
 // What the journal tells of the cash-in the recycler opened last.
 struct LastCashIn
@@ -64,55 +91,196 @@ struct LastCashIn
     std::vector<JournalRecord> notes;         // after the mark, oldest first
     bool bCounted = false;                    // the recycler's counts at its start are on file
     std::map<uint32_t, uint32_t> countAtStart; // note value -> the recycler's cash-in count
-    uint32_t ulDamaged = 0;                   // records anywhere in the journal that do not read
+    uint32_t ulDamaged = 0;                   // records after its mark that do not read
     // Notes of this run sent under the place of a note the journal did not take, and not on
     // file (the journal could not be written): note value -> count.
     std::map<uint32_t, uint32_t> sentUnjournaled;
 };
 
-// "<cash-in number>-<place>", or empty for a record that has no identity.
-zelkString NoteIdentity(const JournalRecord& record);
+// Notes of one cash-in that the journal cannot account for, for the cash office, kept in
+// "carvellNotesToReconcile.dat" beside the journal until a lane has heard them. The cash
+// office has to reconcile the notes and amount the recycler took less those booked.
+struct NotesToReconcile
+{
+    std::string strId;           // "R<seconds>-<n>", given when it is filed
+    uint32_t ulCashInNumber = 0; // 0: none, or the journal holds no mark of it
+    uint32_t ulNotes = 0;        // the notes the recycler took in the cash-in
+    uint32_t ulAmount = 0;       // their amount in cents
+    bool bAmountKnown = true;    // false: damaged records of notes of unknown value are among them
+    // The cash-in's notes whole on file: the lane has booked them, or books them now when
+    // they are sent again, under these identities ("<identity>:<value>", blank-separated).
+    uint32_t ulBookedNotes = 0;
+    uint32_t ulBookedAmount = 0;
+    std::string strBookedIds;
+    std::string strReason;
+};
 
-// Appends and syncs the record of a collected note. The record as written, its journal
-// number 0 when the journal cannot be written (logged at error level and recorded as a
-// failure); it then still has the identity the recovery will give it when the cash-in's
-// mark is on file.
-JournalRecord RecordNoteTaken(int32_t nCashInId, uint32_t ulValue, uint32_t ulTotal);
-// Notes the recycler counts and the journal lacks, found by a recovery: appended in one
-// synced write, each at the place of a note the journal did not take. The records with
-// their identities (numbers 0 when they cannot be written).
-std::vector<JournalRecord> RecordNotesRecovered(int32_t nCashInId, const std::vector<uint32_t>& values, uint32_t ulTotalBefore);
-// A cash-in the recycler started: a journal whose notes are all reported is emptied, and
-// the cash-in's mark with its new number is appended, synced. False, logged and recorded,
-// when the journal cannot be changed; the cash-in's notes then have no identity.
-bool RecordCashInStarted();
-// The same, with the recycler's cash-in counts per note value at the start, written with
-// the mark in one synced step.
-bool RecordCashInStarted(const std::map<uint32_t, uint32_t>& countAtStart);
-// Whether the journal holds the mark of the cash-in the recycler started last.
-bool CashInMarkOnFile();
-// Marks the record as reported and syncs it; 0 is ignored. False, logged and recorded,
-// when the mark cannot be written.
-bool MarkNoteReported(uint32_t ulJournalNumber);
-// The journal's whole notes and marks, oldest first: a record cut short by a stop in
-// mid-write, or one that does not read as a record or fails its check, is left out. None
-// when there is no journal file.
-std::vector<JournalRecord> ReadRecords();
-// Records that fail their check or do not read, a last one cut short excepted.
-uint32_t DamagedRecords();
-// The notes of the cash-in the recycler opened last: those after the last mark, every
-// note when there is none. Oldest first.
-std::vector<JournalRecord> NotesOfLastCashIn();
-LastCashIn ReadLastCashIn();
-// The notes an earlier run of the program wrote and never marked as reported: notes the
-// lane may never have booked.
-std::vector<JournalRecord> UnreportedFromEarlierRuns();
-// Empties the journal when every whole note in it is marked as reported, down to the mark
-// of its last cash-in (which then counts the notes left out); true when it did. A
-// cash-in's end calls it: no note can be taken until the next cash-in starts.
-bool EmptyWhenAllReported();
-// Closes the file; the next record opens it again and reads the numbering from it (tests,
-// which give each run its own folder).
-void CloseJournal();
+// The journal of one folder. Any thread; one lock serialises every call. The object owns
+// its file, opened at the first call that needs it and closed with the object.
+class NoteJournal
+{
+public:
+    static const char JOURNAL_FILE_NAME[];        // "carvellNoteJournal.dat"
+    static const char CASH_IN_NUMBER_FILE_NAME[]; // "carvellCashInNumber.dat"
+    static const char RECONCILE_FILE_NAME[];      // "carvellNotesToReconcile.dat"
+    static const int RECORD_SIZE = 77;
+    static const int EARLIER_RECORD_SIZE = 46;
+    // A note's place in its cash-in: <value> * 1000 + n, the n-th note of that value.
+    static const uint32_t PLACE_FACTOR = 1000;
 
-} // namespace NoteJournal
+    // The journal in strFolder (a local path, without the trailing '/').
+    explicit NoteJournal(std::string strFolder);
+    ~NoteJournal();
+
+    std::string JournalPath() const { return m_strFolder + "/" + JOURNAL_FILE_NAME; }
+    std::string CashInNumberPath() const { return m_strFolder + "/" + CASH_IN_NUMBER_FILE_NAME; }
+    std::string ReconcilePath() const { return m_strFolder + "/" + RECONCILE_FILE_NAME; }
+    // Where record n begins in the file.
+    static off_t RecordOffset(uint32_t ulJournalNumber) { return static_cast<off_t>(ulJournalNumber - 1) * RECORD_SIZE; }
+
+    // "<cash-in number>-<place>", or empty for a record that has no identity.
+    static zelkString NoteIdentity(const JournalRecord& record);
+
+    // Appends and syncs the record of a collected note. The record as written, its journal
+    // number 0 when the journal cannot be written (logged at error level and recorded as a
+    // failure); it then still has the identity the recovery will give it when the cash-in's
+    // mark is on file.
+    JournalRecord RecordNoteTaken(int32_t nCashInId, uint32_t ulValue, uint32_t ulTotal);
+    // Notes the recycler counts and the journal lacks, found by a recovery: appended in one
+    // synced write, each at the place of a note the journal did not take. The records with
+    // their identities (numbers 0 when they cannot be written).
+    std::vector<JournalRecord> RecordNotesRecovered(int32_t nCashInId, const std::vector<uint32_t>& values, uint32_t ulTotalBefore);
+    // A cash-in the recycler started: a journal whose notes are all reported is emptied, and
+    // the cash-in's mark with its new number and the recycler's cash-in counts per note value
+    // at the start are appended in one synced write. False, logged and recorded, when the
+    // journal cannot be changed; the cash-in's notes then have no identity.
+    bool RecordCashInStarted(const std::map<uint32_t, uint32_t>& countAtStart = {});
+    // Whether the journal holds the mark of the cash-in the recycler started last.
+    bool CashInMarkOnFile();
+    // Marks the record as reported and syncs it; 0 is ignored. False, logged and recorded,
+    // when the mark cannot be written.
+    bool MarkNoteReported(uint32_t ulJournalNumber);
+    // The journal's whole notes and marks, oldest first: a record cut short by a stop in
+    // mid-write, or one that does not read as a record or fails its check, is left out. None
+    // when there is no journal file.
+    std::vector<JournalRecord> ReadRecords();
+    // Records that fail their check or do not read, a last one cut short excepted.
+    uint32_t DamagedRecords();
+    // The notes of the cash-in the recycler opened last: those after the last mark, every
+    // note when there is none. Oldest first.
+    std::vector<JournalRecord> NotesOfLastCashIn();
+    LastCashIn ReadLastCashIn();
+    // The notes an earlier run of the program wrote and never marked as reported: notes the
+    // lane may never have booked.
+    std::vector<JournalRecord> UnreportedFromEarlierRuns();
+    // Empties the journal when every whole note in it is marked as reported and no damaged
+    // record waits to be reconciled, down to the mark of its last cash-in (which then holds
+    // the highest n of its places); true when it did. A cash-in's end calls it: no note can
+    // be taken until the next cash-in starts.
+    bool EmptyWhenAllReported();
+
+    // ---- Notes to reconcile
+    // The open cash-in the recycler ended with ulNotes of ulAmount that the journal cannot
+    // account for (szReason): filed for reconciling with the notes whole on file after the
+    // last mark as booked; its damaged records are set aside.
+    void ReconcileLastCashIn(const char* szReason, uint32_t ulNotes, uint32_t ulAmount);
+    // Damaged records of cash-ins that are over: every cash-in before the last mark, and with
+    // pCountsNow (the recycler's cash-in counts at a new cash-in's start) the last one too.
+    // Each such cash-in is filed for reconciling with what the recycler's counts at its start
+    // and at the next say it took (where they cannot tell: the notes whole on file and the
+    // damaged records, of an amount unknown); the damaged records are set aside.
+    void ReconcileDamagedCashIns(const std::map<uint32_t, uint32_t>* pCountsNow);
+    // The reconciles filed since the last call, oldest first, to be told to the lane now; one
+    // that could not be kept on file (logged and recorded) has no identity and is told once.
+    std::vector<NotesToReconcile> TakeNewReconciles();
+    // Every reconcile on file that no lane has heard, oldest first.
+    std::vector<NotesToReconcile> ReconcilesNotHeard();
+    // A lane has heard that reconcile: it is kept no longer. False, logged and recorded, when
+    // the file cannot be rewritten.
+    bool ReconcileHeard(const std::string& strId);
+
+private:
+    NoteJournal(const NoteJournal&) = delete;
+    NoteJournal& operator=(const NoteJournal&) = delete;
+
+    // What the slots in memory say.
+    struct Scan
+    {
+        std::vector<JournalRecord> records; // notes and marks
+        LastCashIn last;
+    };
+
+    // All under m_lock.
+    // The open file, opened on first use with its slots read; a reader (bCreate false)
+    // finds no journal when there is no file yet: no note was taken.
+    bool OpenLocked(bool bCreate = true);
+    Scan ScanLocked() const;
+    // 0 when every byte is written and synced, else the reason.
+    int WriteAtLocked(const char* pData, size_t nSize, off_t nOffset);
+    // Appends the records in one write and syncs them; the number of the first, or 0 with
+    // the reason in nError. Each record's number is set here.
+    uint32_t AppendRecordsLocked(std::vector<JournalSlot> slots, int& nError);
+    // The n of a note's place (<value> * 1000 + n), 0 for a place of an earlier version.
+    static uint32_t OrdinalOf(const JournalRecord& record);
+    // The place of a note of that value in the last cash-in, taken: the first free one
+    // (bFirstFree) or the one after every one given.
+    uint32_t TakeOrdinalLocked(uint32_t ulValue, bool bFirstFree);
+    // The highest n given in the last cash-in, of any value.
+    uint32_t HighestOrdinalLocked() const;
+    // Every whole record is a mark, a count or a reported note; bNotes when there are notes.
+    bool AllReportedLocked(bool& bNotes) const;
+    // Empties the file (false, logged and recorded, when it cannot be) and, with bKeepMark,
+    // keeps the mark of the last cash-in counting its notes so far, so that its number and
+    // its notes' places go on after a restart.
+    bool EmptyLocked(bool bKeepMark);
+    // The last cash-in number given on this installation, kept apart from the journal:
+    // false when there is no number file, or (bUnreadable) it holds no number.
+    bool CashInNumberOnFile(uint32_t& ulNumber, bool& bUnreadable, std::string& strText) const;
+    // The next cash-in's number, above ulLast and at least the time; where what is on file
+    // may not know every number given on the installation (bDoubt), a random step of up to
+    // about 48 days further on, so that numbers a lost or restored Config forgot are not
+    // given again. 0 when the numbers are used up.
+    static uint32_t NextCashInNumber(uint32_t ulLast, bool bDoubt);
+    // A cash-in of the journal from its mark (or the start of the file) to the next mark.
+    struct Segment
+    {
+        size_t nFirst = 0;       // its first slot: the mark, a damaged mark, or slot 0
+        size_t nEnd = 0;         // the slot after its last
+        size_t nCountsEnd = 0;   // the slot after its mark's counts
+        uint32_t ulCashInNumber = 0;
+        bool bMarkWhole = false;
+        bool bCountsComplete = false;
+        std::map<uint32_t, uint32_t> countAtStart;
+    };
+    std::vector<Segment> SegmentsLocked() const;
+    // Files the reconcile (its identity set here) and keeps it for TakeNewReconciles.
+    void FileReconcileLocked(NotesToReconcile reconcile);
+    // The segment's whole notes as booked in the reconcile, its damaged records overwritten
+    // with counts of no cash-in (which every reader passes over) once it is filed.
+    void NameBookedNotesLocked(const Segment& segment, NotesToReconcile& reconcile) const;
+    void SetDamagedAsideLocked(const Segment& segment);
+    std::vector<NotesToReconcile> ReadReconcilesLocked() const;
+    bool WriteReconcilesLocked(const std::vector<NotesToReconcile>& reconciles);
+    // A journal of the earlier layout, read as that version did: the text of its whole
+    // records in this layout, numbered anew.
+    static std::string ConvertEarlierLayout(int nFd, uint64_t ullSize);
+    static bool IsEarlierLayout(int nFd, uint64_t ullSize);
+
+    std::string m_strFolder;
+    mutable std::mutex m_lock;
+    int m_nFd = -1;
+    // The slots of the file as written, one per journal number from 1.
+    std::vector<JournalSlot> m_slots;
+    // The first journal number of this run's records; those before it are an earlier run's.
+    uint32_t m_ulFirstNumberOfRun = 0;
+    // The cash-in number of the last mark (0: none, or one of an earlier version); per note
+    // value the n of the places its notes have (on file, or sent while the journal could not
+    // be written); the n every place is above (the notes an emptying left out); and per note
+    // value the notes of this run sent while the journal could not be written.
+    uint32_t m_ulCashInNumber = 0;
+    std::map<uint32_t, std::set<uint32_t>> m_usedOrdinals;
+    uint32_t m_ulOrdinalFloor = 0;
+    std::map<uint32_t, uint32_t> m_sentUnjournaled;
+    // Reconciles filed and not yet taken to be told.
+    std::vector<NotesToReconcile> m_newReconciles;
+};

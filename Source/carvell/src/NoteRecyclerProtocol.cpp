@@ -138,16 +138,27 @@ zelkString NoteCollectedBody(unsigned long ulNoteValue, unsigned long ulTotalCol
     return strText;
 }
 
-zelkString NoteCollectedMessage(const NoteJournal::JournalRecord& record)
+zelkString NoteCollectedMessage(const JournalRecord& record)
 {
     return EventMessage(EVENT_BILL_COLLECTED, NoteCollectedBody(record.ulValue, record.ulTotal, NoteJournal::NoteIdentity(record)));
 }
 
-zelkString NotesToReconcileBody(unsigned long ulNotes, unsigned long ulAmount, const char* szReason)
+zelkString NotesToReconcileBody(const NotesToReconcile& reconcile)
 {
     zelkString strBody;
-    strBody.Format("<BNRReconcile><Notes>%lu</Notes><Amount>%lu</Amount><Reason>%s</Reason></BNRReconcile>", ulNotes, ulAmount,
-                   szReason);
+    strBody.Format("<BNRReconcile><Notes>%u</Notes>", reconcile.ulNotes);
+    zelkString strPart;
+    if (reconcile.bAmountKnown)
+    {
+        strPart.Format("<Amount>%u</Amount>", reconcile.ulAmount);
+        strBody += strPart;
+    }
+    strPart.Format("<Reason>%s</Reason><BookedNotes>%u</BookedNotes><BookedAmount>%u</BookedAmount><BookedNoteIds>%s</BookedNoteIds>",
+                   reconcile.strReason.c_str(), reconcile.ulBookedNotes, reconcile.ulBookedAmount, reconcile.strBookedIds.c_str());
+    strBody += strPart;
+    if (!reconcile.strId.empty())
+        strBody += "<ReconcileId>" + zelkString(reconcile.strId) + "</ReconcileId>";
+    strBody += "</BNRReconcile>";
     return strBody;
 }
 
@@ -260,6 +271,11 @@ zelkString ElementText(const zelkString& strText, const char* szOpen, const char
 zelkString NoteIdOf(const zelkString& strText)
 {
     return ElementText(strText, "<NoteId>", "</NoteId>");
+}
+
+zelkString ReconcileIdOf(const zelkString& strText)
+{
+    return ElementText(strText, "<ReconcileId>", "</ReconcileId>");
 }
 
 LaneNoteWord LaneNoteWordOf(const zelkString& strText, zelkString& strNoteId)

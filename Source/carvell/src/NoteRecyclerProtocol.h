@@ -78,10 +78,12 @@ zelkString ResetCompleteBody();
 // the totals; an empty identity leaves the element out.
 zelkString NoteCollectedBody(unsigned long ulNoteValue, unsigned long ulTotalCollected, const zelkString& strNoteId);
 // The "BillCollected" message of a note's journal record, its identity with it.
-zelkString NoteCollectedMessage(const NoteJournal::JournalRecord& record);
-// Notes the recycler took that the journal cannot account for: their count, their amount in
-// cents and why, for the cash office.
-zelkString NotesToReconcileBody(unsigned long ulNotes, unsigned long ulAmount, const char* szReason);
+zelkString NoteCollectedMessage(const JournalRecord& record);
+// Notes the recycler took that the journal cannot account for, for the cash office: their
+// count, their amount in cents (left out when it is unknown), why, the notes of them the
+// lane credits by their identities, and the reconcile's identity, which the lane names
+// with "NoteBooked" once it has it.
+zelkString NotesToReconcileBody(const NotesToReconcile& reconcile);
 zelkString DispenseCompleteBody(int nRequested, const zelkString& strCashTracking, const zelkString& strWarningsAndErrors);
 // The dispense's amount, the error name, and the warnings-and-errors element (or, in the
 // dispatch's refusal, the description element).
@@ -114,6 +116,8 @@ enum class OutgoingKind
 OutgoingKind KindOfOutgoingMessage(const zelkString& strText, zelkString& strEventType);
 // The text of the message's "NoteId" element, "" when it has none.
 zelkString NoteIdOf(const zelkString& strText);
+// The text of the message's "ReconcileId" element, "" when it has none.
+zelkString ReconcileIdOf(const zelkString& strText);
 
 // The lane's word on the notes it was sent. A lane that acknowledges sends "AcknowledgeNotes"
 // as its first command on each connection, and "NoteBooked" with the note's identity,

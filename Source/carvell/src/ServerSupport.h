@@ -28,12 +28,12 @@ void PrintProgressLine(const char* szWho, unsigned int nLine, const char* szForm
     __attribute__((format(printf, 3, 4)));
 
 // The value of the first key strKey in the first section strSection of an INI file, or
-// strDefault when the file, the section or the key is missing. Read as SupportFunc's reader
-// does, with two differences that let the server read files edited elsewhere: a line
-// beginning with ';' is a comment too ('!' and '#' are), and carriage returns are removed
-// before a line is trimmed. Lines are read up to 1023 characters; the rest of a longer line
-// is passed over, never read as a line of its own. Prints "GetConfigDataValue() cannot
-// load file: <path> " for a file it cannot open. Any thread.
+// strDefault when the file, the section or the key is missing. SupportFunc's reader, with
+// the rules that let the server read files edited elsewhere: a line beginning with ';' is a
+// comment too ('!' and '#' are), carriage returns are removed before a line is trimmed, and
+// the rest of a line longer than 1023 characters is passed over, never read as a line of
+// its own. Prints "GetConfigDataValue() cannot load file: <path> " for a file it cannot
+// open. Any thread.
 zelkString GetServerConfigDataValue(zelkString strFilePath, zelkString strSection, zelkString strKey,
                                     zelkString strDefault);
 

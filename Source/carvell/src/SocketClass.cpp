@@ -55,7 +55,8 @@ bool IsDigit(char ch)
 
 } // namespace
 
-SocketClass::SocketClass(zelkString strSocketType, SocketResultCallback pCallback)
+SocketClass::SocketClass(zelkString strSocketType, SocketResultCallback pCallback, NoteJournal* pNoteJournal)
+    : m_pNoteJournal(pNoteJournal)
 {
     m_bSocketThreadMainExited = false;
     m_bSocketThreadReadExited = false;
@@ -288,6 +289,10 @@ bool SocketClass::SendPacketToSocket(zelkString& strText, uint32_t ulNoteJournal
     if (pPacket->eKind == NoteRecyclerProtocol::OutgoingKind::Money &&
         pPacket->strEventType == NoteRecyclerProtocol::EVENT_BILL_COLLECTED)
         pPacket->strNoteId = NoteRecyclerProtocol::NoteIdOf(strText);
+    // A reconcile is kept by its identity as a note is.
+    if (pPacket->eKind == NoteRecyclerProtocol::OutgoingKind::Money &&
+        pPacket->strEventType == NoteRecyclerProtocol::EVENT_NOTES_TO_RECONCILE)
+        pPacket->strNoteId = NoteRecyclerProtocol::ReconcileIdOf(strText);
     pPacket->pText.reset(new zelkString(std::move(strText)));
     strText = CLEARED_TEXT;
 
@@ -391,7 +396,7 @@ bool SocketClass::TakeLaneNoteWord(const zelkString& strText, int nConnection)
     using NoteRecyclerProtocol::LaneNoteWord;
     zelkString strNoteId;
     const LaneNoteWord eWord = NoteRecyclerProtocol::LaneNoteWordOf(strText, strNoteId);
-    uint32_t ulToMark = 0;
+    std::vector<std::unique_ptr<SocketPacket>> heard;
     bool bAwaited = false;
     LockMutex(&m_Server_SocketWriteQueue_lock, "m_Server_SocketWriteQueue_lock");
     if (eWord != LaneNoteWord::None)
@@ -400,13 +405,22 @@ bool SocketClass::TakeLaneNoteWord(const zelkString& strText, int nConnection)
         if (m_nPlainConnection == nConnection)
             m_nPlainConnection = 0;
     }
-    else if (nConnection > 0 && nConnection != m_nAcknowledgingConnection)
+    else if (nConnection > 0 && nConnection != m_nAcknowledgingConnection && nConnection != m_nPlainConnection)
     {
         // Its first command is none of the words: the lane does not acknowledge, and what
-        // it was sent, marked as it went out, is kept no longer.
+        // went out to it whole before it said anything it has now (what is still on its
+        // way is the write thread's to settle).
         m_nPlainConnection = nConnection;
         for (auto it = m_qSentNotes.begin(); it != m_qSentNotes.end();)
-            it = it->nConnection == nConnection ? m_qSentNotes.erase(it) : it + 1;
+        {
+            if (it->nConnection != nConnection || !it->bFrameOut)
+            {
+                ++it;
+                continue;
+            }
+            heard.push_back(std::move(it->pPacket));
+            it = m_qSentNotes.erase(it);
+        }
     }
     if (eWord == LaneNoteWord::NoteBooked)
     {
@@ -414,20 +428,36 @@ bool SocketClass::TakeLaneNoteWord(const zelkString& strText, int nConnection)
         {
             if (it->pPacket->strNoteId != strNoteId)
                 continue;
-            ulToMark = it->bMarked ? 0 : it->pPacket->ulNoteJournalNumber;
+            heard.push_back(std::move(it->pPacket));
             m_qSentNotes.erase(it);
             bAwaited = true;
         }
     }
     UnlockMutex(&m_Server_SocketWriteQueue_lock, "m_Server_SocketWriteQueue_lock");
-    NoteJournal::MarkNoteReported(ulToMark);
+    for (const std::unique_ptr<SocketPacket>& pHeard : heard)
+        LaneHasIt(*pHeard);
     if (eWord == LaneNoteWord::AcknowledgesNotes)
         AppLog(LogNormal, SOCKET_CLASS_SOURCE_NAME, __LINE__, "%s:The Lane of Connection %d Acknowledges its Notes",
                m_SocketType.c_str(), nConnection);
     else if (eWord == LaneNoteWord::NoteBooked)
+    {
         AppLog(bAwaited ? LogNormal : LogImportant, SOCKET_CLASS_SOURCE_NAME, __LINE__, "%s:Note '%s' Booked by the Lane%s",
                m_SocketType.c_str(), strNoteId.c_str(), bAwaited ? "" : ", it was not Awaited");
+        // A reconcile sent by an earlier run is on file all the same.
+        if (!bAwaited && strNoteId.compare(0, 1, "R") == 0 && m_pNoteJournal != nullptr)
+            m_pNoteJournal->ReconcileHeard(strNoteId.c_str());
+    }
     return eWord != LaneNoteWord::None;
+}
+
+void SocketClass::LaneHasIt(const SocketPacket& packet)
+{
+    if (m_pNoteJournal == nullptr)
+        return;
+    if (packet.strEventType == NoteRecyclerProtocol::EVENT_NOTES_TO_RECONCILE)
+        m_pNoteJournal->ReconcileHeard(packet.strNoteId.c_str());
+    else
+        m_pNoteJournal->MarkNoteReported(packet.ulNoteJournalNumber);
 }
 
 void SocketClass::KeepSentNote(const SocketPacket& packet, int nConnection)
@@ -464,26 +494,30 @@ bool SocketClass::ForgetSentNote(const zelkString& strNoteId)
 
 void SocketClass::NoteFrameSent(const SocketPacket& packet, int nConnection)
 {
-    // A lane that acknowledges has its notes marked by its word; any other as they go out.
-    bool bMark = true;
+    // Without an identity a note is never kept: it counts as reported once its frame went
+    // out. With one, a lane that does not acknowledge has it now; any other lane, one that
+    // acknowledges or one that has not said yet what it is, has it only with its word.
+    bool bHasIt = true;
     LockMutex(&m_Server_SocketWriteQueue_lock, "m_Server_SocketWriteQueue_lock");
     if (!packet.strNoteId.empty())
     {
-        bMark = false;
+        bHasIt = false;
         for (auto it = m_qSentNotes.begin(); it != m_qSentNotes.end(); ++it)
         {
-            if (it->pPacket->strNoteId != packet.strNoteId || nConnection == m_nAcknowledgingConnection)
+            if (it->pPacket->strNoteId != packet.strNoteId)
                 continue;
-            bMark = !it->bMarked;
-            it->bMarked = true;
+            it->bFrameOut = true;
             if (nConnection == m_nPlainConnection)
+            {
                 m_qSentNotes.erase(it);
+                bHasIt = true;
+            }
             break;
         }
     }
     UnlockMutex(&m_Server_SocketWriteQueue_lock, "m_Server_SocketWriteQueue_lock");
-    if (bMark)
-        NoteJournal::MarkNoteReported(packet.ulNoteJournalNumber);
+    if (bHasIt)
+        LaneHasIt(packet);
 }
 
 void SocketClass::SendUnacknowledgedNotesAgain(int nConnection)
@@ -500,12 +534,9 @@ void SocketClass::SendUnacknowledgedNotesAgain(int nConnection)
     }
     m_qSentNotes.swap(kept);
     std::vector<zelkString> ids;
-    // Oldest first, ahead of everything that waits. A record marked already may have been
-    // emptied out of the journal since: its number is no longer this note's.
+    // Oldest first, ahead of everything that waits; their records are still unmarked.
     for (auto it = again.rbegin(); it != again.rend(); ++it)
     {
-        if (it->bMarked)
-            it->pPacket->ulNoteJournalNumber = 0;
         ids.push_back(it->pPacket->strNoteId);
         m_qWriteQueue.push_front(std::move(it->pPacket));
     }

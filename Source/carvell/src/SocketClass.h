@@ -13,14 +13,16 @@
 // that does not read: a newer status reply stands for an older one of its event type, and
 // past that the oldest waiting reply is dropped.
 //
-// A note with an identity that went out to a lane is kept until that lane says it booked
-// it. A lane that says "AcknowledgeNotes" as its first command on a connection acknowledges
-// each note with "NoteBooked": the note's journal record is marked by that word, and the
-// connection's end sends the notes it did not acknowledge again, to the next lane. A lane
-// whose first command is another one does not acknowledge: its notes count as reported
-// once their frames went out, as they always did. Until a lane said anything its notes are
-// marked as they go out, and kept: a lane that goes before it said anything has them sent
-// again to the next lane too, under the same identities.
+// A note with an identity (and a reconcile, by its identity) that went out to a lane is
+// kept until that lane says it booked it. A lane that says "AcknowledgeNotes" as its first
+// command on a connection acknowledges each note with "NoteBooked": the note's journal
+// record is marked by that word (a reconcile is heard), and the connection's end sends the
+// notes it did not acknowledge again, to the next lane. A lane whose first command is
+// another one does not acknowledge: its notes count as reported once their frames went out,
+// as they always did. Until a lane said anything its notes stay unmarked on file and are
+// kept: they are marked when its first command shows it does not acknowledge, and a lane
+// that goes (or a server that dies) before has them sent again to the next lane, under the
+// same identities.
 //
 // Shut-down: every wait of the three threads (bind and listen retries, the accept, the
 // blocked read, the writer's wait) looks at bShutdownApplicationRequested at least every
@@ -39,6 +41,7 @@
 #include <memory>
 
 #include "ControlMessagePacket.h"
+#include "NoteJournal.h"
 #include "NoteRecyclerProtocol.h"
 #include "ZelkString.h"
 
@@ -86,8 +89,10 @@ public:
     static const int MAX_WAITING_REPLIES = 64;
 
     // strSocketType "Server" (this program) or "Client"; anything else ends the process
-    // with exit status -1. The callback may be null. Waits a second before returning.
-    SocketClass(zelkString strSocketType, SocketResultCallback pCallback);
+    // with exit status -1. The callback may be null. The note journal whose records the
+    // queued notes name stays the caller's and must outlive the object; without one no
+    // record is marked. Waits a second before returning.
+    SocketClass(zelkString strSocketType, SocketResultCallback pCallback, NoteJournal* pNoteJournal = nullptr);
     // Closes both sockets. Only once the three threads have ended.
     ~SocketClass();
 
@@ -239,8 +244,11 @@ private:
     // acknowledged it meanwhile.
     void KeepSentNote(const SocketPacket& packet, int nConnection);
     bool ForgetSentNote(const zelkString& strNoteId);
-    // After the note's frame went out whole: marked as reported when its lane does not
-    // acknowledge.
+    // The lane has the note or reconcile: its journal record is marked as reported, or the
+    // reconcile is heard.
+    void LaneHasIt(const SocketPacket& packet);
+    // After the note's frame went out whole: marked as reported when its lane is known not
+    // to acknowledge.
     void NoteFrameSent(const SocketPacket& packet, int nConnection);
     // Connection thread, at the end of connection nConnection: the notes its lane did not
     // acknowledge go back to the head of the queue for the next lane.
@@ -253,6 +261,7 @@ private:
                                                    const char* szLockName);
 
     zelkString m_SocketType;
+    NoteJournal* const m_pNoteJournal;
     pthread_t m_hThreads[3] = {};
     SocketResultCallback m_pResultCallback = nullptr;
 
@@ -286,12 +295,13 @@ private:
     std::atomic<int> m_nWriteQueueCount{0};
     std::atomic<int> m_nOutgoingPacketCounter{0};
 
-    // Notes that went out, oldest first, under the write-queue lock: the copy to send again,
-    // the connection it went out on, and whether its journal record is marked.
+    // Notes and reconciles that go out to a lane that has not said it has them, oldest
+    // first, under the write-queue lock: the copy to send again, the connection it goes out
+    // on and whether its frame went out whole. Their journal records are unmarked.
     struct SentNote
     {
         int nConnection = 0;
-        bool bMarked = false;
+        bool bFrameOut = false;
         std::unique_ptr<SocketPacket> pPacket;
     };
     std::deque<SentNote> m_qSentNotes;

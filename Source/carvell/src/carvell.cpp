@@ -16,6 +16,7 @@
 #include "SafeFileWriter.h"
 #include "ServerSupport.h"
 #include "SupportFunc.h"
+#include "WriteAll.h"
 
 std::atomic<bool> bShutdownApplicationRequested(false);
 std::atomic<bool> gCloseDownControlThread(false);
@@ -134,23 +135,6 @@ zelkString DefaultPropertiesFileContents()
     return zelkString(stContents.str());
 }
 
-// Writes the whole text, going on after interruptions; safe in a signal handler.
-void WriteForHandler(int fd, const char* pText, size_t nLength)
-{
-    while (nLength > 0)
-    {
-        const ssize_t nWritten = write(fd, pText, nLength);
-        if (nWritten < 0)
-        {
-            if (errno == EINTR)
-                continue;
-            return;
-        }
-        pText += nWritten;
-        nLength -= static_cast<size_t>(nWritten);
-    }
-}
-
 // "Exception <n>: " and a line end, without stdio; returns the length.
 size_t FormatExceptionLine(int nSignal, char* pBuffer)
 {
@@ -194,10 +178,10 @@ void segflthandler(int nSignal, siginfo_t* /*pInfo*/, void* /*pContext*/)
     char szLine[32];
     const size_t nLength = FormatExceptionLine(nSignal, szLine);
     // A stop by signal is no error: its lines go to standard output only.
-    WriteForHandler(STDOUT_FILENO, szLine, nLength);
+    WriteAll(STDOUT_FILENO, szLine, nLength);
     static const char SHUTDOWN_LINE[] =
         "Shutdown Requested from Signal Handler. Set bShutdownApplicationRequested = true\n";
-    WriteForHandler(STDOUT_FILENO, SHUTDOWN_LINE, sizeof(SHUTDOWN_LINE) - 1);
+    WriteAll(STDOUT_FILENO, SHUTDOWN_LINE, sizeof(SHUTDOWN_LINE) - 1);
     bShutdownApplicationRequested = true;
     errno = nSavedErrno;
 }

@@ -14,6 +14,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "WriteAll.h"
+
 namespace
 {
 
@@ -62,23 +64,6 @@ void SyncFolder(const zelkString& strFolder)
 }
 
 } // namespace
-
-bool SafeFileWriter::WriteAll(int fd, const char* pData, size_t nLength)
-{
-    while (nLength > 0)
-    {
-        const ssize_t nWritten = ::write(fd, pData, nLength);
-        if (nWritten < 0)
-        {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        pData += nWritten;
-        nLength -= static_cast<size_t>(nWritten);
-    }
-    return true;
-}
 
 int SafeFileWriter::CreateTemporaryFile(const zelkString& strLocalPath, zelkString& strTempPath)
 {

@@ -11,9 +11,6 @@
 class SafeFileWriter
 {
 public:
-    // Writes every byte, retrying after interruptions; false at the first write error.
-    static bool WriteAll(int fd, const char* pData, size_t nLength);
-
     // Replaces the file at strLocalPath (a local path) with strContents. On any failure the
     // temporary file is removed, the old file stays as it was and false is returned.
     // Any thread may call; two writers of one file never share a temporary file.

@@ -134,10 +134,24 @@ public:
     // GetPlatformPath. Sections and keys match exactly and case-sensitively. No lock is
     // taken; any thread may call.
 
+    // How a value reader takes the lines of a file. The framework's readers: '!' and '#'
+    // in the first column start a comment, a CR stays in its line, and a line longer than
+    // the limit ends the reading behind its first characters. A program that reads files
+    // edited on other systems (the recycler server) sets all three.
+    struct IniReaderRules
+    {
+        bool bSemicolonComments = false;    // ';' in the first column starts a comment too
+        bool bStripCarriageReturns = false; // every CR goes before the line is trimmed
+        bool bPassOverLongLineRest = false; // the rest of a longer line is passed over, never
+                                            // read as a line; reading goes on behind it
+    };
+
     // The value of the first sKeyName in the first section sSecName; sDefault when the
-    // file, the section or the key is missing.
+    // file, the section or the key is missing. Read by the framework's rules, or by rules.
     static zelkString GetConfigDataValue(zelkString strFilePath, zelkString sSecName, zelkString sKeyName,
                                          zelkString sDefault);
+    static zelkString GetConfigDataValue(zelkString strFilePath, zelkString sSecName, zelkString sKeyName,
+                                         zelkString sDefault, const IniReaderRules& rules);
     // Appends every entry of the first section sSecName to pReturn as a dcString entry
     // that is also put in the data list. pReturn is never null; the caller owns it.
     static void GetConfigDataList(zelkString strFilePath, zelkString sSecName, ParameterList* pReturn);

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "SafeFileWriter.h"
+#include "WriteAll.h"
 
 #include <cctype>
 #include <cerrno>
@@ -133,7 +133,7 @@ bool CopyContents(int fdIn, int fdOut)
                 continue;
             return false;
         }
-        if (!SafeFileWriter::WriteAll(fdOut, buffer, static_cast<size_t>(nRead)))
+        if (!WriteAll(fdOut, buffer, static_cast<size_t>(nRead)))
             return false;
     }
 }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -21,9 +22,9 @@ namespace
 const size_t VALUE_READER_LINE_LIMIT = 1023;
 const size_t LIST_READER_LINE_LIMIT = 254;
 
-bool IsCommentLine(const zelkString& strLine)
+bool IsCommentLine(const zelkString& strLine, bool bSemicolonComments = false)
 {
-    return !strLine.empty() && (strLine[0] == '!' || strLine[0] == '#');
+    return !strLine.empty() && (strLine[0] == '!' || strLine[0] == '#' || (bSemicolonComments && strLine[0] == ';'));
 }
 
 // Cuts "key=value" at its first '='; false for a line without '=' or starting with it.
@@ -46,9 +47,10 @@ zelkString MakeHeader(const zelkString& sSecName)
 
 // Hands every entry of the first section strHeader to onEntry(key, value) until onEntry
 // returns true or the section ends. A line longer than nLimit is handled as its first
-// nLimit characters, and reading stops behind it.
+// nLimit characters; reading stops behind it unless the rules pass its rest over.
 template <typename EntryHandler>
-void ReadSection(std::istream& stInput, size_t nLimit, const zelkString& strHeader, EntryHandler onEntry)
+void ReadSection(std::istream& stInput, size_t nLimit, const zelkString& strHeader,
+                 const SupportFunc::IniReaderRules& rules, EntryHandler onEntry)
 {
     std::vector<char> buffer(nLimit + 1);
     bool bInSection = false;
@@ -56,10 +58,17 @@ void ReadSection(std::istream& stInput, size_t nLimit, const zelkString& strHead
     while (stInput.good())
     {
         stInput.getline(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+        if (rules.bPassOverLongLineRest && stInput.fail() && !stInput.eof())
+        {
+            stInput.clear();
+            stInput.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+        }
         zelkString strLine(buffer.data());
         // The readers see a comment only in the first column, before trimming.
-        if (IsCommentLine(strLine))
+        if (IsCommentLine(strLine, rules.bSemicolonComments))
             continue;
+        if (rules.bStripCarriageReturns)
+            strLine.ReplaceStr("\r", "");
         strLine.Trim(false);
         if (!bInSection)
         {
@@ -184,6 +193,12 @@ void WriteCommentLines(std::ostream& stOutput, std::vector<zelkString>& vList)
 zelkString SupportFunc::GetConfigDataValue(zelkString strFilePath, zelkString sSecName, zelkString sKeyName,
                                            zelkString sDefault)
 {
+    return GetConfigDataValue(strFilePath, sSecName, sKeyName, sDefault, IniReaderRules());
+}
+
+zelkString SupportFunc::GetConfigDataValue(zelkString strFilePath, zelkString sSecName, zelkString sKeyName,
+                                           zelkString sDefault, const IniReaderRules& rules)
+{
     zelkString strResult = sDefault;
     try
     {
@@ -195,7 +210,7 @@ zelkString SupportFunc::GetConfigDataValue(zelkString strFilePath, zelkString sS
             std::printf("GetConfigDataValue() cannot load file: %s \n", strLocalPath.c_str());
             return sDefault;
         }
-        ReadSection(stInput, VALUE_READER_LINE_LIMIT, strHeader,
+        ReadSection(stInput, VALUE_READER_LINE_LIMIT, strHeader, rules,
                     [&](const zelkString& strKey, const zelkString& strValue) {
                         if (strKey != sKeyName)
                             return false;
@@ -222,7 +237,7 @@ void SupportFunc::GetConfigDataList(zelkString strFilePath, zelkString sSecName,
             std::printf("GetConfigDataList() cannot load file: %s \n", strLocalPath.c_str());
             return;
         }
-        ReadSection(stInput, LIST_READER_LINE_LIMIT, strHeader,
+        ReadSection(stInput, LIST_READER_LINE_LIMIT, strHeader, IniReaderRules(),
                     [&](const zelkString& strKey, const zelkString& strValue) {
                         pReturn->Add(&strValue, ParameterList::dcString, strKey.c_str(), true);
                         return false;

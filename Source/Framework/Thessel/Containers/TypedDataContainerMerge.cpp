@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "FullFunctionXMLDataWrapper.h"
-#include "SafeFileWriter.h"
+#include "WriteAll.h"
 #include "SupportFunc.h"
 #include "ThesselFactory.h"
 #include "ValueLookupBase.h"
@@ -63,7 +63,7 @@ void AppendLogLine(const char* szLogPath, const zelkString& sLine)
     const int fd = ::open(sPath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
     if (fd < 0)
         return;
-    SafeFileWriter::WriteAll(fd, sLine.data(), sLine.size());
+    WriteAll(fd, sLine.data(), sLine.size());
     ::close(fd);
 }
 

@@ -16,6 +16,7 @@
 #include "SupportFunc.h"
 #include "SyncTools.h"
 #include "TorvikFactory.h"
+#include "WriteAll.h"
 
 namespace
 {
@@ -57,20 +58,6 @@ size_t FormatNumber(int nValue, char* szOut)
     for (size_t i = 0; i < n; ++i)
         szOut[i] = digits[n - 1 - i];
     return n;
-}
-
-void WriteAll(int nFile, const char* pData, size_t nSize)
-{
-    while (nSize > 0)
-    {
-        const ssize_t nWritten = ::write(nFile, pData, nSize);
-        if (nWritten < 0 && errno == EINTR)
-            continue;
-        if (nWritten <= 0)
-            return;
-        pData += nWritten;
-        nSize -= static_cast<size_t>(nWritten);
-    }
 }
 
 // The error number the child sent before it ended, or 0 when exec closed the pipe.

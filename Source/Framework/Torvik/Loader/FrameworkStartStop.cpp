@@ -25,6 +25,7 @@
 #include "ObjectManagerThread.h"
 #include "ParameterList.h"
 #include "SupportFunc.h"
+#include "WriteAll.h"
 #include "SyncTools.h"
 #include "SystemRootThread.h"
 #include "ThreadBase.h"
@@ -60,16 +61,7 @@ void AppendRecord(const std::string& strPath, const std::string& strRecord)
     const int nFile = ::open(strPath.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
     if (nFile < 0)
         return;
-    size_t nDone = 0;
-    while (nDone < strRecord.size())
-    {
-        const ssize_t nWritten = ::write(nFile, strRecord.data() + nDone, strRecord.size() - nDone);
-        if (nWritten < 0 && errno == EINTR)
-            continue;
-        if (nWritten <= 0)
-            break;
-        nDone += static_cast<size_t>(nWritten);
-    }
+    WriteAll(nFile, strRecord.data(), strRecord.size());
     ::close(nFile);
 }
 

@@ -243,7 +243,9 @@ protected:
     // ("NoteId") was credited already; a note without one is tendered each time.
     void ProcessCollectedNote(XMLDataWrapper* pDoc);
     // The notes of a "NotesToReconcile": the server's journal cannot tell which of them the
-    // lane has, so none is credited; the cash office reconciles them.
+    // lane has, so none is credited; the cash office reconciles them, less those the server
+    // names as credited by their identities. Once the application has heard it the server
+    // is told so ("NoteBooked" with its identity) and keeps it no longer.
     void ProcessNotesToReconcile(XMLDataWrapper* pDoc);
     // Money of the server's that is not credited: logged, and heard by the application as a
     // cash device error of the recycler with that key and parameters.

@@ -432,12 +432,29 @@ void BNRNoteHandler::ProcessCollectedNote(XMLDataWrapper* pDoc)
 void BNRNoteHandler::ProcessNotesToReconcile(XMLDataWrapper* pDoc)
 {
     const zelkString sNotes = SupportFunc::GetStrValue(static_cast<LONG>(ReadNumber(QueryText(pDoc, "//BNRReconcile/Notes"))));
-    const zelkString sAmount = SupportFunc::GetStrValue(static_cast<LONG>(ReadNumber(QueryText(pDoc, "//BNRReconcile/Amount"))));
-    const zelkString sReason = QueryText(pDoc, "//BNRReconcile/Reason");
+    // The server leaves the amount out when damaged records of unknown value are among them.
+    const zelkString sAmountText = QueryText(pDoc, "//BNRReconcile/Amount");
+    const zelkString sAmount =
+        sAmountText.empty() ? zelkString("an unknown amount") : SupportFunc::GetStrValue(static_cast<LONG>(ReadNumber(sAmountText)));
+    zelkString sReason = QueryText(pDoc, "//BNRReconcile/Reason");
+    // The notes of it the lane credits by their identities, so the office counts them once.
+    const long nBooked = ReadNumber(QueryText(pDoc, "//BNRReconcile/BookedNotes"));
+    if (nBooked > 0)
+    {
+        zelkString sBooked;
+        sBooked.Format("; of them credited by their identities: %ld Notes of %ld ( %s )", nBooked,
+                       ReadNumber(QueryText(pDoc, "//BNRReconcile/BookedAmount")),
+                       QueryText(pDoc, "//BNRReconcile/BookedNoteIds").c_str());
+        sReason += sBooked;
+    }
     zelkString sText;
     sText.Format("Notes to Reconcile at the Cash Office : %s Notes of %s, %s: not tendered", sNotes.c_str(), sAmount.c_str(),
                  sReason.c_str());
     ReportMoneyNotCredited(sText, "BNR_NOTES_TO_RECONCILE", sNotes.c_str(), sAmount.c_str(), sReason.c_str());
+    // The application has it: the server keeps it no longer.
+    const zelkString sReconcileId = QueryText(pDoc, "//BNRReconcile/ReconcileId");
+    if (!sReconcileId.empty())
+        SendNoteBooked(sReconcileId);
 }
 
 void BNRNoteHandler::ReportMoneyNotCredited(const zelkString& sText, const char* szErrorKey, const char* szParm1,

@@ -69,6 +69,7 @@ BnrSimulator::~BnrSimulator()
     {
         std::lock_guard<std::mutex> lock(m_lock);
         m_bStopping = true;
+        m_changed.notify_all();
     }
     Wake();
     if (m_thread.joinable())
@@ -103,6 +104,19 @@ bool BnrSimulator::Start()
     }
     m_thread = std::thread(&BnrSimulator::Serve, this);
     return true;
+}
+
+void BnrSimulator::HoldCalls(BnrSim::CallCode eCall, bool bHold)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_heldCalls[eCall] = bHold;
+    m_changed.notify_all();
+}
+
+bool BnrSimulator::WaitForHeldCall(std::chrono::milliseconds timeout) const
+{
+    std::unique_lock<std::mutex> lock(m_lock);
+    return m_changed.wait_for(lock, timeout, [&] { return m_bCallHeld; });
 }
 
 void BnrSimulator::Wake()
@@ -210,7 +224,14 @@ void BnrSimulator::HandleRequest(const BnrSim::Message& request)
     reply.nCode = request.nCode;
     int clientFd = -1;
     {
-        std::lock_guard<std::mutex> lock(m_lock);
+        std::unique_lock<std::mutex> lock(m_lock);
+        if (m_heldCalls[request.nCode])
+        {
+            m_bCallHeld = true;
+            m_changed.notify_all();
+            m_changed.wait(lock, [&] { return !m_heldCalls[request.nCode] || m_bStopping; });
+            m_bCallHeld = false;
+        }
         BnrSim::Message body;
         const int32_t nResult = Execute(request, body);
         reply.AddU32(static_cast<uint32_t>(nResult));
@@ -360,12 +381,12 @@ int32_t BnrSimulator::StartCashIn(BnrSim::PayloadReader& reader)
 
 int32_t BnrSimulator::CancelCashIn()
 {
+    // With nothing to stop no completion will come: it says so.
+    if (!m_bAcceptorEnabled)
+        return 0;
     const int32_t nId = m_nNextId++;
-    if (m_bAcceptorEnabled)
-    {
-        m_bAcceptorEnabled = false;
-        QueueCompletion(m_nCashInId, XFS_O_CDR_CASH_IN, XFS_E_CANCELLED, 0, {});
-    }
+    m_bAcceptorEnabled = false;
+    QueueCompletion(m_nCashInId, XFS_O_CDR_CASH_IN, XFS_E_CANCELLED, 0, {});
     return nId;
 }
 

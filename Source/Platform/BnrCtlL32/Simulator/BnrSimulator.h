@@ -59,6 +59,11 @@ public:
     void ScriptCompletion(int32_t nOperationId, int32_t nResult, int32_t nExtendedResult = 0);
     // Completions (and the events that follow them) are sent this long after the reply.
     void SetCompletionDelay(std::chrono::milliseconds delay);
+    // While held, a call of that function is not answered (nor anything else served) until
+    // the hold ends: its caller waits in the call. WaitForHeldCall waits until a call is
+    // held; false after the time-out.
+    void HoldCalls(BnrSim::CallCode eCall, bool bHold);
+    bool WaitForHeldCall(std::chrono::milliseconds timeout = std::chrono::milliseconds(10000)) const;
     // While withheld, completions are kept back; releasing sends them in order.
     void WithholdCompletions(bool bWithhold);
     void ReleaseCompletions();
@@ -218,6 +223,8 @@ private:
     std::deque<std::pair<int32_t, uint32_t>> m_partialDispenses; // result, amount paid
     std::chrono::milliseconds m_completionDelay{0};
     bool m_bWithhold = false;
+    std::map<uint32_t, bool> m_heldCalls;
+    bool m_bCallHeld = false;
     std::deque<BnrSim::Message> m_withheld;
     std::deque<ScheduledEvent> m_scheduled;
 };

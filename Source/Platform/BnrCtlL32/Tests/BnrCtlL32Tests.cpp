@@ -371,10 +371,10 @@ public:
             const int client = ::accept(m_fd, nullptr, nullptr);
             BnrSim::Message request;
             BnrSim::ReadMessage(client, request);
-            BnrSim::WriteAll(client, answerToOpen.data(), answerToOpen.size());
+            SendAll(client, answerToOpen.data(), answerToOpen.size());
             if (BnrSim::ReadMessage(client, request) && !answer.empty())
             {
-                BnrSim::WriteAll(client, answer.data(), answer.size());
+                SendAll(client, answer.data(), answer.size());
                 BnrSim::ReadMessage(client, request); // until the library closes
             }
             ::close(client);

@@ -544,6 +544,31 @@ TEST_F(NoteRecyclerCreditTest, NotesToReconcileAreAnErrorTheApplicationHearsAndN
     EXPECT_EQ((std::vector<std::vector<std::string>>{{"BNR_NOTES_TO_RECONCILE", "4", "4000", "the Note Journal is Damaged"}}),
               Errors());
     EXPECT_FALSE(NoteBookedSent());
+
+}
+
+// A reconcile that names the notes of it the lane credits by their identities, of an amount
+// the server cannot tell, with its identity: the application hears them all, and the server
+// hears the lane has it.
+TEST_F(NoteRecyclerCreditTest, NotesToReconcileNameTheNotesCreditedByIdentityAndAreSaidHeard)
+{
+    std::unique_ptr<XMLEventPacket> pPacket(NoteRecyclerTesting::EventPacketOf(
+        "<KWVMessage name=\"EVT_DEVICE_STATUS\"><Device>carvell</Device><ConnectionId>7787</ConnectionId><ID>BNR</ID>"
+        "<BNREvent><EventType>NotesToReconcile</EventType></BNREvent><BNRReconcile><Notes>3</Notes>"
+        "<Reason>the Note Journal is Damaged</Reason><BookedNotes>2</BookedNotes><BookedAmount>1500</BookedAmount>"
+        "<BookedNoteIds>1800000000-500001:500 1800000000-1000001:1000</BookedNoteIds><ReconcileId>R1800000100-1</ReconcileId>"
+        "</BNRReconcile></KWVMessage>"));
+    m_pHandler->ProcessEventPacket(pPacket.get());
+    EXPECT_TRUE(Posted("CashCollected").empty());
+    EXPECT_EQ((std::vector<std::vector<std::string>>{
+                  {"BNR_NOTES_TO_RECONCILE", "3", "an unknown amount",
+                   "the Note Journal is Damaged; of them credited by their identities: 2 Notes of 1500 ( 1800000000-500001:500 "
+                   "1800000000-1000001:1000 )"}}),
+              Errors());
+    bool bHeard = false;
+    for (const std::string& strSent : m_pRecyclerThread->m_vChild)
+        bHeard = bHeard || strSent.find("<Command>NoteBooked</Command><NoteId>R1800000100-1</NoteId>") != std::string::npos;
+    EXPECT_TRUE(bHeard);
 }
 
 TEST_F(NoteRecyclerTest, DispenseResultsBookTheDetailOrSetTheDispenserError)

@@ -1,0 +1,131 @@
+// The whole way of a note: the recycler simulator in this process, `carvell` and lanehost
+// with its note recycler handler as child processes, a relay between them. Notes go in while
+// the server and the lane are each killed (SIGKILL) at random moments and started again; the
+// lane's bookings (the tenders' amounts and their count, in the save of each booking) are
+// held to the simulator's ledger after every round: no note lost, none credited twice, and
+// every reconcile the server made heard by the lane.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <iostream>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "BnrSimulator.h"
+#include "BusyLoops.h"
+#include "NoteRecycler/LanehostRecyclerLane.h"
+#include "NoteRecyclerServer/RecyclerServerRig.h"
+#include "ThreadTestSupport.h"
+
+namespace
+{
+
+using namespace NoteRecyclerTesting;
+using namespace std::chrono_literals;
+
+// Within a round each value at most once: each is above the sum of those below it, so the
+// amount booked in a round tells which notes were booked and how often.
+const uint32_t NOTE_VALUES[] = {100, 200, 500, 1000, 2000, 5000, 10000};
+
+struct Ledger
+{
+    long long llAmount = 0;
+    long long llNotes = 0;
+};
+
+Ledger TakenByTheRecycler(const BnrSimulator& simulator)
+{
+    Ledger ledger;
+    for (const auto& entry : simulator.Ledger())
+    {
+        if (entry.strKind != "taken")
+            continue;
+        ledger.llAmount += entry.ulValue;
+        ++ledger.llNotes;
+    }
+    return ledger;
+}
+
+} // namespace
+
+TEST(LanehostServerKill, EveryNoteTheRecyclerTookIsBookedOnceAcrossRandomKillsOfTheServerAndTheLane)
+{
+    const unsigned int uSeed = static_cast<unsigned int>(std::chrono::steady_clock::now().time_since_epoch().count());
+    std::mt19937 random(uSeed);
+    SCOPED_TRACE("seed " + std::to_string(uSeed));
+    SimulatedRecyclerServer rig;
+    ASSERT_NE(0, rig.nPort);
+    RecyclerServerChild& server = rig.server;
+    BnrSimulator& simulator = rig.simulator;
+    ASSERT_TRUE(simulator.Start());
+    ASSERT_TRUE(server.Start()) << server.Log();
+    LinkRelay relay(rig.nPort);
+    LanehostRecyclerLane lane("recycler-server-lane", relay.Port(), true);
+    ASSERT_NO_FATAL_FAILURE(lane.Start());
+    BusyLoops load(4);
+
+    const int ROUNDS = 40;
+    int nServerKills = 0;
+    int nLaneKills = 0;
+    for (int nRound = 0; nRound < ROUNDS; ++nRound)
+    {
+        SCOPED_TRACE("round " + std::to_string(nRound));
+        ASSERT_TRUE(ThreadTestSupport::WaitUntil([&] { return simulator.AcceptorEnabled(); }, 60s))
+            << "the lane did not enable the acceptor\n"
+            << lane.Output();
+        std::vector<uint32_t> values(std::begin(NOTE_VALUES), std::end(NOTE_VALUES));
+        std::shuffle(values.begin(), values.end(), random);
+        values.resize(2 + random() % 4);
+        // Each side killed once a round, after a random number of the notes.
+        const size_t nKillServerAt = random() % (values.size() + 1);
+        const size_t nKillLaneAt = random() % (values.size() + 1);
+        bool bServerDown = false;
+        for (size_t n = 0; n <= values.size(); ++n)
+        {
+            if (n == nKillServerAt)
+            {
+                std::this_thread::sleep_for(std::chrono::microseconds(random() % 4000));
+                server.Kill();
+                ++nServerKills;
+                bServerDown = true;
+            }
+            if (n == nKillLaneAt)
+            {
+                std::this_thread::sleep_for(std::chrono::microseconds(random() % 4000));
+                lane.Kill();
+                ++nLaneKills;
+                ASSERT_NO_FATAL_FAILURE(lane.Start());
+            }
+            // A note goes in while the acceptor takes notes: also while the server is dead,
+            // not once a restarted server's recovery closed the cash-in.
+            if (n < values.size())
+            {
+                simulator.InsertNote(values[n]);
+                std::this_thread::sleep_for(std::chrono::microseconds(random() % 4000));
+            }
+        }
+        if (bServerDown)
+        {
+            ASSERT_TRUE(server.Start()) << server.Log();
+        }
+
+        // Settled: what the lane booked is what the recycler took, the amount and the count.
+        const Ledger taken = TakenByTheRecycler(simulator);
+        const bool bSettled = ThreadTestSupport::WaitUntil(
+            [&] { return lane.Booked("Tendered") == taken.llAmount && lane.Booked("Tenders") == taken.llNotes; }, 90s);
+        ASSERT_TRUE(bSettled) << "booked " << lane.Booked("Tendered") << " in " << lane.Booked("Tenders") << " tenders, the recycler took "
+                              << taken.llAmount << " in " << taken.llNotes << " notes\n"
+                              << server.Log();
+    }
+    // None waits in the server to be reconciled: every one it made the lane heard.
+    EXPECT_EQ("", ReadWholeFile(server.Path("Config/carvellNotesToReconcile.dat")));
+    const Ledger taken = TakenByTheRecycler(simulator);
+    std::cout << taken.llNotes << " notes of " << taken.llAmount << " taken and booked once, " << nServerKills << " server kills, "
+              << nLaneKills << " lane kills, " << lane.Runs() << " lane runs" << std::endl;
+    EXPECT_GE(nServerKills, 40);
+    EXPECT_GE(nLaneKills, 40);
+}

@@ -1,0 +1,296 @@
+// The real note-recycler server for the lane's tests: `carvell` as a child process in an
+// installation tree of its own on a fixed port of 127.0.0.1, and a relay between the lane
+// and the server that drops the link on demand and tells when the server greeted the lane.
+#pragma once
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <ftw.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "BnrSimulator.h"
+#include "ThreadTestSupport.h"
+
+extern char** environ;
+
+namespace NoteRecyclerTesting
+{
+
+inline std::string ReadWholeFile(const std::string& strPath)
+{
+    std::ifstream stream(strPath, std::ios::binary);
+    std::ostringstream text;
+    text << stream.rdbuf();
+    return text.str();
+}
+
+inline void WriteWholeFile(const std::string& strPath, const std::string& strText)
+{
+    std::ofstream stream(strPath, std::ios::binary | std::ios::trunc);
+    stream << strText;
+}
+
+// A port of 127.0.0.1 free when asked.
+inline int FreeLoopbackPort()
+{
+    const int nSocket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t nLength = sizeof(address);
+    int nPort = 0;
+    if (::bind(nSocket, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
+        ::getsockname(nSocket, reinterpret_cast<sockaddr*>(&address), &nLength) == 0)
+        nPort = ntohs(address.sin_port);
+    ::close(nSocket);
+    return nPort;
+}
+
+inline int RemoveServerTreeEntry(const char* szPath, const struct stat*, int, struct FTW*)
+{
+    return ::remove(szPath);
+}
+
+// `carvell` in a tree of its own ("Bin", "Config", "Capture", "Version"), listening on a
+// fixed port of 127.0.0.1, on the simulator's socket; started again on the same tree.
+class RecyclerServerChild
+{
+public:
+    explicit RecyclerServerChild(int nPort)
+    {
+        char szTemplate[] = "/tmp/carvell-lane-XXXXXX";
+        if (::mkdtemp(szTemplate) == nullptr)
+            throw std::runtime_error("cannot make the server's tree");
+        m_strRoot = szTemplate;
+        for (const char* szFolder : {"Bin", "Config", "Capture", "Version"})
+            ::mkdir((m_strRoot + "/" + szFolder).c_str(), 0777);
+        WriteWholeFile(m_strRoot + "/Config/SystemConfig.ini", "[SystemConfig]\nLocalCurrency=USD\n");
+        WriteWholeFile(m_strRoot + "/Config/carvellConfig.ini",
+                       "[Logging]\nDefault=LogNormal\n[USD]\nCurrencyCode=USD\nNote01:Denomination=500\n"
+                       "Note02:Denomination=1000\nNote03:Denomination=2000\n[Network]\nListenAddress=127.0.0.1\nPort=" +
+                           std::to_string(nPort) + "\n");
+    }
+
+    ~RecyclerServerChild()
+    {
+        if (m_pid > 0)
+        {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+        // The server's logs of a failed test stay for a look.
+        if (::testing::Test::HasFailure())
+        {
+            std::printf("The server's tree of the failed test is kept with its logs: %s\n", m_strRoot.c_str());
+            return;
+        }
+        ::nftw(m_strRoot.c_str(), RemoveServerTreeEntry, 16, FTW_DEPTH | FTW_PHYS);
+    }
+
+    std::string Path(const std::string& strRelative) const { return m_strRoot + "/" + strRelative; }
+    std::string Log() const { return ReadWholeFile(Path("Capture/BnrInterface.0")); }
+
+    // Starts the server and waits until its control thread is ready.
+    bool Start()
+    {
+        ::remove(Path("Capture/BnrInterface.0").c_str());
+        const std::string strBin = Path("Bin");
+        const std::string strOutput = Path("stdout.txt");
+        std::vector<char*> environment;
+        for (char** pp = environ; *pp != nullptr; ++pp)
+        {
+            if (std::string(*pp).rfind("CARVELL_TEST_TIME_SCALE=", 0) != 0)
+                environment.push_back(*pp);
+        }
+        static char szScale[] = "CARVELL_TEST_TIME_SCALE=20";
+        environment.push_back(szScale);
+        environment.push_back(nullptr);
+        char* const arguments[] = {const_cast<char*>(CARVELL_PROGRAM), nullptr};
+        m_pid = ::fork();
+        if (m_pid == 0)
+        {
+            const int fdOut = ::open(strOutput.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+            if (fdOut < 0 || ::dup2(fdOut, STDOUT_FILENO) < 0 || ::dup2(fdOut, STDERR_FILENO) < 0 || ::chdir(strBin.c_str()) != 0)
+                ::_exit(127);
+            ::execve(CARVELL_PROGRAM, arguments, environment.data());
+            ::_exit(127);
+        }
+        return ThreadTestSupport::WaitUntil(
+            [this] { return Log().find("to CSS_IDLE_READY_FOR_COMMAND") != std::string::npos; }, std::chrono::milliseconds(30000));
+    }
+
+    void Kill()
+    {
+        ::kill(m_pid, SIGKILL);
+        ::waitpid(m_pid, nullptr, 0);
+        m_pid = -1;
+    }
+
+    // The shut-down signal; the server closes in order.
+    void Stop()
+    {
+        ::kill(m_pid, SIGTERM);
+        if (!ThreadTestSupport::WaitUntil([this] { return ::waitpid(m_pid, nullptr, WNOHANG) == m_pid; }, std::chrono::milliseconds(20000)))
+            ADD_FAILURE() << "the server did not stop";
+        else
+            m_pid = -1;
+    }
+
+private:
+    std::string m_strRoot;
+    pid_t m_pid = -1;
+};
+
+
+// The server child on a free port with the recycler simulator of its tree, which it reaches
+// by BNRSIM_SOCKET; neither is started.
+struct SimulatedRecyclerServer
+{
+    SimulatedRecyclerServer() : nPort(FreeLoopbackPort()), server(nPort), simulator(server.Path("bnr.sock"))
+    {
+        ::setenv("BNRSIM_SOCKET", server.Path("bnr.sock").c_str(), 1);
+    }
+
+    int nPort;
+    RecyclerServerChild server;
+    BnrSimulator simulator;
+};
+
+// A TCP relay on 127.0.0.1 between the lane and the server, one connection at a time, that
+// can drop the link as a network would: both sides are closed; the next lane connection is
+// relayed again. A drop returns once both sides are closed: bytes the server sends after it
+// find the link closed, none wait unread in the relay to be thrown away with it.
+class LinkRelay
+{
+public:
+    explicit LinkRelay(int nServerPort) : m_nServerPort(nServerPort)
+    {
+        m_nListen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t nLength = sizeof(address);
+        if (::bind(m_nListen, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 || ::listen(m_nListen, 4) != 0 ||
+            ::getsockname(m_nListen, reinterpret_cast<sockaddr*>(&address), &nLength) != 0)
+            throw std::runtime_error("the relay cannot listen");
+        m_nPort = ntohs(address.sin_port);
+        m_thread = std::thread([this] { Run(); });
+    }
+
+    ~LinkRelay()
+    {
+        m_bStop = true;
+        m_thread.join();
+        ::close(m_nListen);
+    }
+
+    int Port() const { return m_nPort; }
+    int Links() const { return m_nLinks; }
+    int Closed() const { return m_nClosed; }
+    // The lane's link of the moment is open and the server's greeting went through it to
+    // the lane.
+    bool LaneGreeted() const
+    {
+        return ThreadTestSupport::WaitUntil(
+            [&] {
+                const int nLink = m_nLinks;
+                return nLink > 0 && m_nGreetedLink == nLink && m_nClosed < nLink;
+            },
+            std::chrono::milliseconds(20000));
+    }
+    bool DropLink()
+    {
+        const int nClosed = m_nClosed;
+        m_bDrop = true;
+        return ThreadTestSupport::WaitUntil([&] { return m_nClosed > nClosed; });
+    }
+
+private:
+    void Run()
+    {
+        while (!m_bStop)
+        {
+            pollfd listening{m_nListen, POLLIN, 0};
+            if (::poll(&listening, 1, 20) <= 0)
+                continue;
+            const int nLane = ::accept4(m_nListen, nullptr, nullptr, SOCK_CLOEXEC);
+            const int nServer = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            sockaddr_in address{};
+            address.sin_family = AF_INET;
+            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            address.sin_port = htons(static_cast<uint16_t>(m_nServerPort));
+            if (nLane < 0 || ::connect(nServer, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0)
+            {
+                ::close(nLane);
+                ::close(nServer);
+                continue;
+            }
+            ++m_nLinks;
+            Relay(nLane, nServer);
+            ::close(nLane);
+            ::close(nServer);
+            ++m_nClosed;
+        }
+    }
+
+    void Relay(int nLane, int nServer)
+    {
+        static const std::string GREETING = "<Status>Initialized</Status>";
+        m_bDrop = false;
+        // The end of what the server sent on this link, for a greeting cut over two reads.
+        std::string strFromServer;
+        char buffer[4096];
+        while (!m_bStop && !m_bDrop)
+        {
+            pollfd ends[2] = {{nLane, POLLIN, 0}, {nServer, POLLIN, 0}};
+            if (::poll(ends, 2, 20) <= 0)
+                continue;
+            for (int n = 0; n < 2; ++n)
+            {
+                if ((ends[n].revents & (POLLIN | POLLHUP | POLLERR)) == 0)
+                    continue;
+                const ssize_t nRead = ::read(ends[n].fd, buffer, sizeof(buffer));
+                if (nRead <= 0 || ::send(ends[1 - n].fd, buffer, static_cast<size_t>(nRead), MSG_NOSIGNAL) != nRead)
+                    return;
+                if (n == 1)
+                {
+                    strFromServer.append(buffer, static_cast<size_t>(nRead));
+                    if (strFromServer.find(GREETING) != std::string::npos)
+                        m_nGreetedLink = m_nLinks.load();
+                    strFromServer.erase(0, strFromServer.size() > GREETING.size() ? strFromServer.size() - GREETING.size() : 0);
+                }
+            }
+        }
+    }
+
+    const int m_nServerPort;
+    int m_nListen = -1;
+    int m_nPort = 0;
+    std::atomic<int> m_nLinks{0};
+    std::atomic<int> m_nClosed{0};
+    std::atomic<int> m_nGreetedLink{0};
+    std::atomic<bool> m_bStop{false};
+    std::atomic<bool> m_bDrop{false};
+    std::thread m_thread;
+};
+
+} // namespace NoteRecyclerTesting

@@ -1,0 +1,464 @@
+// The lane of the kill tests: the server program killed (SIGKILL) and started again on one
+// installation tree and one recycler simulator, with a socket client as the lane that
+// connects again after each start, and what a lane that credits each note identity once
+// credits, held against the simulator's ledger.
+#pragma once
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "BnrSimulator.h"
+#include "CarvellTestSupport.h"
+#include "NoteJournal.h"
+
+namespace CarvellTesting
+{
+
+using namespace std::chrono_literals;
+
+inline constexpr char KILL_LANE_PROPERTIES[] = "[Logging]\nDefault=LogNormal\n[USD]\nCurrencyCode=USD\nNote01:Denomination=500\n"
+                                    "Note02:Denomination=1000\nNote03:Denomination=2000\n[Network]\nListenAddress=127.0.0.1\nPort=0\n";
+
+inline long KillTagNumber(const std::string& strText, const std::string& strTag)
+{
+    const size_t nAt = strText.find("<" + strTag + ">");
+    return nAt == std::string::npos ? -1 : std::stol(strText.substr(nAt + strTag.size() + 2));
+}
+
+struct CollectedNote
+{
+    unsigned long ulValue;
+    unsigned long ulTotal;
+    bool bReplayed; // sent after a restart from the journal, before the status reply
+    std::string strNoteId;
+};
+
+inline std::string KillTagText(const std::string& strText, const std::string& strTag)
+{
+    const size_t nAt = strText.find("<" + strTag + ">");
+    const size_t nEnd = strText.find("</" + strTag + ">");
+    return nAt == std::string::npos || nEnd == std::string::npos ? "" : strText.substr(nAt + strTag.size() + 2, nEnd - nAt - strTag.size() - 2);
+}
+
+// The journal's records of notes (taken or reported), as their indexes among its records.
+inline std::vector<size_t> NoteRecordIndexes(const std::string& strJournal)
+{
+    return NoteSlotIndexes(ReadJournalSlots(strJournal));
+}
+
+// The journal's last record of a note: its state, or 0 when there is none.
+inline char LastNoteState(const std::string& strJournal)
+{
+    return CarvellTesting::LastNoteState(ReadJournalSlots(strJournal));
+}
+
+inline bool JournalHasUnreportedNote(const std::string& strJournal)
+{
+    return HasUnreportedNote(ReadJournalSlots(strJournal));
+}
+
+class KilledLane
+{
+public:
+    KilledLane() : m_simulator(m_tree.Path("bnr.sock"))
+    {
+        m_tree.SetLaneCurrency("USD");
+        WriteFile(m_tree.Path("Config/carvellConfig.ini"), KILL_LANE_PROPERTIES);
+        if (!m_simulator.Start())
+            ADD_FAILURE() << "the simulator cannot listen";
+        ::setenv("BNRSIM_SOCKET", m_tree.Path("bnr.sock").c_str(), 1);
+    }
+
+    ~KilledLane()
+    {
+        if (m_nClient != -1)
+        {
+            Command("ShutdownInterface");
+            EXPECT_EQ(0, m_pServer->WaitForExit());
+            ::close(m_nClient);
+        }
+    }
+
+    BnrSimulator& Simulator() { return m_simulator; }
+    std::string Log() const { return ReadFile(m_tree.Path("Capture/BnrInterface.0")); }
+    std::string JournalPath() const { return m_tree.Path("Config/carvellNoteJournal.dat"); }
+    std::string Journal() const { return ReadFile(JournalPath()); }
+    // Every frame the lane read on its current connection.
+    std::vector<std::string> FramesOfConnection() const
+    {
+        return std::vector<std::string>(m_frames.begin() + static_cast<long>(m_nFirstFrame), m_frames.end());
+    }
+    // The first frames the lane read on its current connection.
+    std::vector<std::string> FirstFramesOfConnection(size_t nCount) const
+    {
+        return std::vector<std::string>(m_frames.begin() + static_cast<long>(m_nFirstFrame),
+                                        m_frames.begin() + static_cast<long>(std::min(m_frames.size(), m_nFirstFrame + nCount)));
+    }
+    std::string Properties() const { return ReadFile(m_tree.Path("Config/carvellConfig.ini")); }
+    const std::vector<std::vector<CollectedNote>>& Connections() const { return m_connections; }
+    // Every "NotesToReconcile" the lane read, oldest first, and how many of them came on its
+    // current connection.
+    const std::vector<std::string>& Reconciles() const { return m_reconciles; }
+    size_t ReconcilesOfConnection() const { return m_reconciles.size() - m_nFirstReconcile; }
+    const std::string& StatusReply() const { return m_strStatusReply; }
+    const InstallationTree& Tree() const { return m_tree; }
+
+    // Starts the server, waits until it is ready on a new port, connects as the lane and
+    // reads the greeting, the notes sent again and the status reply.
+    void Start()
+    {
+        StartServer();
+        ConnectLane();
+    }
+
+    void StartServer()
+    {
+        const uint16_t nOldPort = m_nPort;
+        m_pServer.reset(new ServerProcess(m_tree));
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                const std::string strLog = Log();
+                const uint16_t nPort = ListeningPort(strLog);
+                return nPort != 0 && nPort != nOldPort && strLog.find("to CSS_IDLE_READY_FOR_COMMAND") != std::string::npos;
+            },
+            30000ms))
+            << "the server did not become ready";
+        m_nPort = ListeningPort(Log());
+    }
+
+    // Starts the server without waiting for anything: a kill may come at any step of its start.
+    void Launch() { m_pServer.reset(new ServerProcess(m_tree)); }
+
+    // A lane that connects and closes at once, before the server has greeted it.
+    void ConnectAndCloseAtOnce()
+    {
+        const int nGone = ConnectTo("127.0.0.1", m_nPort);
+        ASSERT_NE(-1, nGone);
+        ::close(nGone);
+    }
+
+    // With bFirstTry the lane does not retry: the server serves it on its first connect.
+    void ConnectLane(bool bFirstTry = false)
+    {
+        Connect(bFirstTry);
+        ReadGreetingAndStatus();
+    }
+
+    // Connects as the lane and reads nothing yet.
+    void Connect(bool bFirstTry = false)
+    {
+        if (bFirstTry)
+            ASSERT_NE(-1, m_nClient = ConnectTo("127.0.0.1", m_nPort)) << "the server refused the lane";
+        else
+            ASSERT_TRUE(WaitFor([&] { return (m_nClient = ConnectTo("127.0.0.1", m_nPort)) != -1; }));
+        m_connections.emplace_back();
+        m_nFirstFrame = m_frames.size();
+        m_nFirstReconcile = m_reconciles.size();
+    }
+
+    // The greeting, the notes sent again and the status reply of the connection.
+    void ReadGreetingAndStatus()
+    {
+        m_bReplaying = true;
+        Await("<Status>Initialized</Status>");
+        // The status data with the totals comes before the answer to the server's query.
+        m_strStatusReply.clear();
+        for (;;)
+        {
+            const std::string strText = Next();
+            ASSERT_FALSE(strText.empty()) << "no status reply";
+            if (strText.find("<ReportedTotals>") != std::string::npos)
+                m_strStatusReply = strText;
+            if (strText.find("<EventType>QueryHardwareStatusResponse</EventType>") != std::string::npos)
+                break;
+        }
+        m_bReplaying = false;
+    }
+
+    // After Launch: waits until the server listens on a port other than the last one's.
+    void AwaitListening()
+    {
+        const uint16_t nOldPort = m_nPort;
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                const uint16_t nPort = ListeningPort(Log());
+                return nPort != 0 && nPort != nOldPort;
+            },
+            30000ms))
+            << "the server does not listen";
+        m_nPort = ListeningPort(Log());
+    }
+
+    // The journal's nNote-th note (from 0) as a kill before its frame went out leaves it:
+    // not reported. The server is not running.
+    void SetNoteUnreported(size_t nNote)
+    {
+        std::string strJournal = Journal();
+        const std::vector<size_t> notes = NoteRecordIndexes(strJournal);
+        ASSERT_LT(nNote, notes.size()) << strJournal;
+        strJournal[static_cast<size_t>(NoteJournal::RecordOffset(static_cast<uint32_t>(notes[nNote]) + 1))] = 'T';
+        WriteFile(JournalPath(), strJournal);
+    }
+
+    // SIGKILL, without waiting for the end.
+    void KillNow() { m_pServer->Signal(SIGKILL); }
+
+    void Kill()
+    {
+        m_pServer->Signal(SIGKILL);
+        m_pServer->WaitForExit();
+        int nSignal = 0;
+        EXPECT_TRUE(m_pServer->EndedBySignal(nSignal));
+        EXPECT_EQ(SIGKILL, nSignal);
+        // A server killed during its start may have bound a port of its own: the next start
+        // is told by a port other than that one.
+        const uint16_t nLogged = ListeningPort(Log());
+        if (nLogged != 0)
+            m_nPort = nLogged;
+        // What the server sent before it died is the lane's: read it to the connection's end.
+        while (m_nClient != -1 && !Next(1000ms).empty())
+        {
+        }
+        CloseLane();
+    }
+
+    // The lane closes its connection in order, as a lane that stops.
+    void CloseLane()
+    {
+        if (m_nClient != -1)
+            ::close(m_nClient);
+        m_nClient = -1;
+    }
+
+    void Command(const std::string& strCommand) { Send(LaneCommandText(strCommand)); }
+    void Send(const std::string& strText)
+    {
+        const std::string strFrame = Frame(strText);
+        ASSERT_EQ(static_cast<ssize_t>(strFrame.size()), ::send(m_nClient, strFrame.data(), strFrame.size(), MSG_NOSIGNAL));
+    }
+
+    std::string Next(std::chrono::milliseconds timeout = 10000ms)
+    {
+        const std::string strText = ReadFrameText(m_nClient, timeout);
+        if (strText.find("<EventType>BillCollected</EventType>") != std::string::npos)
+        {
+            m_connections.back().push_back({static_cast<unsigned long>(KillTagNumber(strText, "Collected")),
+                                            static_cast<unsigned long>(KillTagNumber(strText, "TotalCollected")), m_bReplaying,
+                                            KillTagText(strText, "NoteId")});
+        }
+        if (strText.find("<EventType>NotesToReconcile</EventType>") != std::string::npos)
+            m_reconciles.push_back(strText);
+        if (!strText.empty())
+            m_frames.push_back(strText);
+        return strText;
+    }
+
+    std::string Await(const std::string& strFind, std::chrono::milliseconds timeout = 10000ms)
+    {
+        const std::string strText = AwaitFrame([this](std::chrono::milliseconds left) { return Next(left); }, strFind, timeout);
+        if (strText.empty())
+            ADD_FAILURE() << "no frame with " << strFind;
+        return strText;
+    }
+
+    size_t NotesHeard() const
+    {
+        size_t nCount = 0;
+        for (const auto& connection : m_connections)
+            nCount += connection.size();
+        return nCount;
+    }
+
+    size_t Calls(const std::string& strCall) const
+    {
+        size_t nCount = 0;
+        for (const std::string& strMade : m_simulator.JournalCalls())
+            nCount += strMade == strCall ? 1 : 0;
+        return nCount;
+    }
+
+    void OpenCashIn()
+    {
+        Command("StartCashInputTransaction");
+        Await("<Status>BillCollectionStarted</Status>");
+        Command("EnableAcceptor");
+        Await("<HardwareGeneralStatus>CMT_INF_ACCEPTOR_ENABLED</HardwareGeneralStatus>");
+        ASSERT_TRUE(WaitFor([&] { return m_simulator.AcceptorEnabled(); }));
+    }
+
+    // One note into the acceptor; with bHeard its frame is awaited.
+    void InsertNote(uint32_t ulValue, bool bHeard)
+    {
+        const size_t nBefore = NotesHeard();
+        ASSERT_TRUE(m_simulator.InsertNote(ulValue));
+        if (bHeard)
+        {
+            while (NotesHeard() == nBefore)
+                ASSERT_FALSE(Next().empty()) << "no frame for the note of " << ulValue;
+        }
+    }
+
+private:
+    InstallationTree m_tree;
+    BnrSimulator m_simulator;
+    std::unique_ptr<ServerProcess> m_pServer;
+    int m_nClient = -1;
+    uint16_t m_nPort = 0;
+    bool m_bReplaying = false;
+    std::string m_strStatusReply;
+    std::vector<std::vector<CollectedNote>> m_connections;
+    std::vector<std::string> m_frames;
+    size_t m_nFirstFrame = 0;
+    std::vector<std::string> m_reconciles;
+    size_t m_nFirstReconcile = 0;
+};
+
+// A "NotesToReconcile" as the lane reads it; -1 for a number it does not hold.
+struct HeardReconcile
+{
+    long lNotes;
+    long lAmount;
+    long lBookedNotes;
+    long lBookedAmount;
+    std::string strBookedIds;
+    std::string strReason;
+    std::string strId;
+};
+
+inline HeardReconcile ReadReconcile(const std::string& strText)
+{
+    return {KillTagNumber(strText, "Notes"),       KillTagNumber(strText, "Amount"),      KillTagNumber(strText, "BookedNotes"),
+            KillTagNumber(strText, "BookedAmount"), KillTagText(strText, "BookedNoteIds"), KillTagText(strText, "Reason"),
+            KillTagText(strText, "ReconcileId")};
+}
+
+// The values of the notes a lane credits, in ascending order: each identity once, a note
+// without one each time it comes. nRepeated counts the notes heard again under an identity
+// already credited; an identity heard with another value is a failure.
+inline std::vector<unsigned long> CreditedValues(const std::vector<std::vector<CollectedNote>>& connections, size_t& nRepeated)
+{
+    std::vector<unsigned long> credited;
+    std::map<std::string, const CollectedNote*> byIdentity;
+    nRepeated = 0;
+    for (const auto& connection : connections)
+    {
+        for (const CollectedNote& note : connection)
+        {
+            if (!note.strNoteId.empty())
+            {
+                const auto found = byIdentity.emplace(note.strNoteId, &note);
+                if (!found.second)
+                {
+                    ++nRepeated;
+                    // The lane holds the value to the identity; the running total of a note
+                    // the recovery found missing is the recovery's own.
+                    EXPECT_EQ(found.first->second->ulValue, note.ulValue) << "note " << note.strNoteId;
+                    continue;
+                }
+            }
+            credited.push_back(note.ulValue);
+        }
+    }
+    std::sort(credited.begin(), credited.end());
+    return credited;
+}
+
+// Every note the lane heard of carries an identity (the journal could be written).
+inline size_t NotesWithoutIdentity(const std::vector<std::vector<CollectedNote>>& connections)
+{
+    size_t nCount = 0;
+    for (const auto& connection : connections)
+        for (const CollectedNote& note : connection)
+            nCount += note.strNoteId.empty() ? 1 : 0;
+    return nCount;
+}
+
+// After a restart: reads on until the notes credited are the notes the simulator took (the
+// notes the journal missed come with the end of the recovered cash-in, which may complete
+// after the server has become ready), then checks they are, each once.
+inline void ExpectEveryNoteCreditedOnce(KilledLane& lane, size_t& nRepeated)
+{
+    while (TakenValues(lane.Simulator()) != CreditedValues(lane.Connections(), nRepeated) && !lane.Next(3000ms).empty())
+    {
+    }
+    EXPECT_EQ(TakenValues(lane.Simulator()), CreditedValues(lane.Connections(), nRepeated)) << lane.Journal();
+    EXPECT_EQ(0u, NotesWithoutIdentity(lane.Connections())) << lane.Journal();
+}
+
+// A lane that acknowledges: it says so first on each connection, books each identity once
+// and then says "NoteBooked" (also for a note sent again that it booked already).
+class AcknowledgingLane
+{
+public:
+    explicit AcknowledgingLane(KilledLane& lane) : m_lane(lane) {}
+
+    void Declare() { m_lane.Command("AcknowledgeNotes"); }
+
+    // Books every note heard since the last call.
+    void BookHeard()
+    {
+        size_t nSeen = 0;
+        for (const auto& connection : m_lane.Connections())
+        {
+            for (const CollectedNote& note : connection)
+            {
+                if (nSeen++ < m_nBookedUpTo)
+                    continue;
+                ASSERT_FALSE(note.strNoteId.empty());
+                const auto found = m_booked.emplace(note.strNoteId, note.ulValue);
+                EXPECT_EQ(found.first->second, note.ulValue) << "note " << note.strNoteId;
+                m_lane.Send("<BNRCommand><Command>NoteBooked</Command><NoteId>" + note.strNoteId +
+                            "</NoteId><MsgSource>Lane</MsgSource></BNRCommand>");
+            }
+        }
+        m_nBookedUpTo = nSeen;
+    }
+
+    // Says it heard every "NotesToReconcile" it read, as the lane's handler does once the
+    // application has it.
+    void HearReconciles()
+    {
+        for (size_t n = m_nReconcilesHeard; n < m_lane.Reconciles().size(); ++n)
+            m_lane.Send("<BNRCommand><Command>NoteBooked</Command><NoteId>" + ReadReconcile(m_lane.Reconciles()[n]).strId +
+                        "</NoteId><MsgSource>Lane</MsgSource></BNRCommand>");
+        m_nReconcilesHeard = m_lane.Reconciles().size();
+    }
+
+    // A note heard is not booked: its lane dies first.
+    void ForgetHeard() { m_nBookedUpTo = m_lane.NotesHeard(); }
+    void ForgetAllBut(size_t nKept) { m_nBookedUpTo = nKept; }
+
+    std::vector<unsigned long> BookedValues() const
+    {
+        std::vector<unsigned long> values;
+        for (const auto& entry : m_booked)
+            values.push_back(entry.second);
+        std::sort(values.begin(), values.end());
+        return values;
+    }
+
+    // Reads and books until what it booked is what the simulator took.
+    void BookUntilTaken()
+    {
+        BookHeard();
+        while (BookedValues() != TakenValues(m_lane.Simulator()) && !m_lane.Next(3000ms).empty())
+            BookHeard();
+    }
+
+private:
+    KilledLane& m_lane;
+    std::map<std::string, unsigned long> m_booked;
+    size_t m_nBookedUpTo = 0;
+    size_t m_nReconcilesHeard = 0;
+};
+} // namespace CarvellTesting
