@@ -23,6 +23,7 @@
 #include "FactoryBase.h"
 #include "ThesselFactory.h"
 #include "TorvikFactory.h"
+#include "WriteAll.h"
 #include "XMLDataWrapper.h"
 #include "XMLStreamSplitter.h"
 
@@ -322,17 +323,7 @@ bool LaneApplication::SendDocument(const std::string& strDocument)
     std::lock_guard<std::mutex> lock(m_sendLock);
     if (m_nSocket < 0)
         return false;
-    size_t nSent = 0;
-    while (nSent < strDocument.size())
-    {
-        const ssize_t n = ::send(m_nSocket, strDocument.data() + nSent, strDocument.size() - nSent, MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        nSent += static_cast<size_t>(n);
-    }
-    return true;
+    return SendAll(m_nSocket, strDocument.data(), strDocument.size());
 }
 
 bool LaneApplication::SendControl(const char* szId, const char* szClass, const char* szCommand,
