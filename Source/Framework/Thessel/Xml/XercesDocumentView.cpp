@@ -644,8 +644,10 @@ XalanNode* zelkXercesDocumentView::MapNode(const zelkXercesDocumentView* pView, 
 
 const XalanDOMString& zelkXercesDocumentView::getNodeName() const
 {
-    static const XalanDOMString s_name(u"#document", xalanc::XalanMemMgrs::getDefaultXercesMemMgr());
-    return s_name;
+    // Kept for the process, as the names of the walk are.
+    static const XalanDOMString* const s_pName =
+        new XalanDOMString(u"#document", xalanc::XalanMemMgrs::getDefaultXercesMemMgr());
+    return *s_pName;
 }
 
 namespace
