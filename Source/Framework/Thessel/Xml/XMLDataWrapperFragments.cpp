@@ -88,7 +88,7 @@ DOMNode* ActiveDOMNode(xalanc::XalanNode* pActive, BOOL bActive, const zelkDOMDo
 {
     if (!bActive || pActive == nullptr || document.pDocumentWrapper == nullptr)
         return nullptr;
-    return const_cast<DOMNode*>(document.pDocumentWrapper->mapNode(pActive));
+    return const_cast<DOMNode*>(document.pDocumentWrapper->DOMNodeOf(pActive));
 }
 
 // True when pNode is pDocument or one of its nodes.

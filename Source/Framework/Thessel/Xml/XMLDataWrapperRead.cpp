@@ -495,7 +495,7 @@ DOMNode* XMLDataWrapper::RetrieveNode(const char* szXPathQuery, BOOL bRoot, bool
             // A read-only document has no DOM to map to.
             if (m_ActiveDocument.pDocumentWrapper == nullptr)
                 return nullptr;
-            return const_cast<DOMNode*>(m_ActiveDocument.pDocumentWrapper->mapNode(pFound));
+            return const_cast<DOMNode*>(m_ActiveDocument.pDocumentWrapper->DOMNodeOf(pFound));
         }
         if (bCreate)
             return CreateNewNode(szXPathQuery, bRoot);
@@ -584,7 +584,7 @@ BOOL XMLDataWrapper::SetActiveNodeFromDOM(DOMNode* spNode)
         // A read-only document has no DOM, so there is nothing to map from.
         if (spNode != nullptr && m_ActiveDocument.pDocumentWrapper != nullptr)
         {
-            XalanNode* pXalanNode = zelkXercesDocumentView::MapNode(m_ActiveDocument.pDocumentWrapper, spNode);
+            XalanNode* pXalanNode = zelkXercesDocumentView::ViewNodeOf(m_ActiveDocument.pDocumentWrapper, spNode);
             if (pXalanNode != nullptr)
                 InitializeSingleNode(pXalanNode, "Selected DOMNode");
         }
@@ -664,7 +664,7 @@ zelkString XMLDataWrapper::GetStringValue(XalanNode* spNode)
         else if (m_ActiveDocument.pDocumentWrapper != nullptr)
         {
             // The view shows text and CDATA as one; the CDATA rules need the DOM's pieces.
-            return GetStringValue(const_cast<DOMNode*>(m_ActiveDocument.pDocumentWrapper->mapNode(spNode)));
+            return GetStringValue(const_cast<DOMNode*>(m_ActiveDocument.pDocumentWrapper->DOMNodeOf(spNode)));
         }
         else
         {
@@ -748,7 +748,7 @@ zelkString XMLDataWrapper::GetCDATAValue(XalanNode* spNode)
     try
     {
         if (m_ActiveDocument.pDocumentWrapper != nullptr)
-            return CDATAOf(m_ActiveDocument.pDocumentWrapper->mapNode(spNode), m_bTrimWhiteSpace);
+            return CDATAOf(m_ActiveDocument.pDocumentWrapper->DOMNodeOf(spNode), m_bTrimWhiteSpace);
         XalanDOMString strJoined;
         for (XalanNode* pChild = spNode->getFirstChild(); pChild != nullptr; pChild = pChild->getNextSibling())
         {
@@ -772,7 +772,7 @@ bool XMLDataWrapper::IsSingleNodeCDATA(XalanNode* spNode)
         return false;
     if (m_ActiveDocument.pDocumentWrapper != nullptr)
     {
-        const DOMNode* pElement = m_ActiveDocument.pDocumentWrapper->mapNode(spNode);
+        const DOMNode* pElement = m_ActiveDocument.pDocumentWrapper->DOMNodeOf(spNode);
         const DOMNode* pFirstPiece = pElement != nullptr ? pElement->getFirstChild() : nullptr;
         return pFirstPiece != nullptr && pFirstPiece->getNodeType() == DOMNode::CDATA_SECTION_NODE;
     }

@@ -103,7 +103,7 @@ public:
             m_Walker.traverseSubtree(pNode);
             return;
         }
-        DOMNode* pFirst = const_cast<DOMNode*>(pView->mapNode(pNode));
+        DOMNode* pFirst = const_cast<DOMNode*>(pView->DOMNodeOf(pNode));
         if (pFirst == nullptr)
             return;
         // A text node of the view is the run of pieces its DOM node starts.
@@ -127,7 +127,7 @@ public:
                 m_Walker.traverseSubtree(pChild);
             return true;
         }
-        const DOMNode* pDOM = pView->mapNode(pNode);
+        const DOMNode* pDOM = pView->DOMNodeOf(pNode);
         if (pDOM == nullptr || pDOM->getNodeType() != DOMNode::ELEMENT_NODE || pDOM->getFirstChild() == nullptr)
             return false;
         for (const DOMNode* pChild = pDOM->getFirstChild(); pChild != nullptr; pChild = pChild->getNextSibling())
@@ -155,7 +155,7 @@ private:
             {
             case DOMNode::ELEMENT_NODE:
             {
-                const xalanc::XalanNode* pElement = zelkXercesDocumentView::MapNode(&view, pNode);
+                const xalanc::XalanNode* pElement = zelkXercesDocumentView::ViewNodeOf(&view, pNode);
                 if (pElement == nullptr || pElement->getAttributes() == nullptr)
                     throw std::logic_error("an element missing from the view");
                 xalanc::NamedNodeMapAttributeList attributes(*pElement->getAttributes(),
@@ -381,7 +381,7 @@ void XMLDataWrapper::RebuildDocumentWrapper()
     m_bViewOutOfDate = false;
     if (m_ActiveDocument.pDocumentWrapper == nullptr)
         return;
-    m_ActiveDocument.pDocumentWrapper->rebuildWrapper();
+    m_ActiveDocument.pDocumentWrapper->RebuildOnNextUse();
     // The resolver holds the namespace nodes of the old view; without a new one, queries
     // with a prefix stop resolving after the first change.
     if (m_ActiveDocument.pPrefixResolver != nullptr)
@@ -422,11 +422,11 @@ void XMLDataWrapper::RebuildKeepingActiveNode()
     // Rebuilding drops the Xalan nodes, so the active node is found again through its DOM node.
     const xercesc::DOMNode* pActive = nullptr;
     if (m_bSingleNodeActive && m_ptrSingleNode != nullptr)
-        pActive = pView->mapNode(m_ptrSingleNode);
+        pActive = pView->DOMNodeOf(m_ptrSingleNode);
     const zelkString strActiveQuery = m_ActiveSelectQuery;
     RebuildDocumentWrapper();
     if (pActive != nullptr)
-        InitializeSingleNode(zelkXercesDocumentView::MapNode(pView, pActive), strActiveQuery.c_str());
+        InitializeSingleNode(zelkXercesDocumentView::ViewNodeOf(pView, pActive), strActiveQuery.c_str());
 }
 
 // ---- Copies ----

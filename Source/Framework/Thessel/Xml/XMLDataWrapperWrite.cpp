@@ -302,7 +302,7 @@ void XMLDataWrapper::ReplaceTextRun(DOMNode* pPiece, const zelkString& strData)
     DOMNode* pFirst = zelkXercesDocumentView::RunStart(pPiece);
     DOMNode* pLast = zelkXercesDocumentView::RunEnd(pPiece);
     // A run of empty CDATA sections is no node in the view; once it holds text it is one.
-    bool bRebuild = zelkXercesDocumentView::MapNode(m_ActiveDocument.pDocumentWrapper, pFirst) == nullptr;
+    bool bRebuild = zelkXercesDocumentView::ViewNodeOf(m_ActiveDocument.pDocumentWrapper, pFirst) == nullptr;
     SetTextData(strData, static_cast<DOMText*>(pFirst));
     while (pLast != pFirst)
     {
