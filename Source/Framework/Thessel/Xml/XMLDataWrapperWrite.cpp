@@ -274,8 +274,13 @@ bool XMLDataWrapper::UpdateRawNode(DOMNode* domNode, const char* szData)
         {
             if (pChild->getNodeType() == DOMNode::TEXT_NODE)
             {
-                // Only the data changes: the Xalan view and the active node stay valid.
+                // Only the data changes, and the Xalan view and the active node stay valid,
+                // unless the run gains its first text or loses its last: an empty run is no
+                // text node.
+                const bool bShown = zelkXercesDocumentView::RunHasText(pChild);
                 SetTextData(strData, static_cast<DOMText*>(pChild));
+                if (zelkXercesDocumentView::RunHasText(pChild) != bShown)
+                    RebuildKeepingActiveNode();
                 return true;
             }
         }
@@ -301,8 +306,10 @@ void XMLDataWrapper::ReplaceTextRun(DOMNode* pPiece, const zelkString& strData)
 {
     DOMNode* pFirst = zelkXercesDocumentView::RunStart(pPiece);
     DOMNode* pLast = zelkXercesDocumentView::RunEnd(pPiece);
-    // A run of empty CDATA sections is no node in the view; once it holds text it is one.
-    bool bRebuild = zelkXercesDocumentView::ViewNodeOf(m_ActiveDocument.pDocumentWrapper, pFirst) == nullptr;
+    // A run that holds no text is no node in the view: once it holds text it is one, and
+    // emptied it is one no more.
+    bool bRebuild = strData.empty() ||
+                    zelkXercesDocumentView::ViewNodeOf(m_ActiveDocument.pDocumentWrapper, pFirst) == nullptr;
     SetTextData(strData, static_cast<DOMText*>(pFirst));
     while (pLast != pFirst)
     {

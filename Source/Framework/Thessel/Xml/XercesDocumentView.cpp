@@ -495,18 +495,17 @@ private:
         return pNode;
     }
 
-    // Any text piece shows the run, even an empty one, whose data a write may fill without
-    // a rebuild; empty CDATA sections alone are no text to XPath. The last piece of the run.
+    // A run shows as one text node when it holds any text: a run of empty pieces (empty
+    // CDATA sections, a text a write emptied) is no text to XPath, as it is none in the
+    // document's dump. The last piece of the run.
     const DOMNode* AddTextRun(const DOMNode* pFirst)
     {
         const DOMNode* pLast = pFirst;
         bool bShown = false;
-        for (const DOMNode* pPiece = pFirst; pPiece != nullptr && zelkXercesDocumentView::IsTextPiece(pPiece);
-             pPiece = pPiece->getNextSibling())
+        for (const DOMNode* pPiece = pFirst; zelkXercesDocumentView::IsTextPiece(pPiece); pPiece = pPiece->getNextSibling())
         {
             pLast = pPiece;
-            bShown = bShown || pPiece->getNodeType() == DOMNode::TEXT_NODE ||
-                     static_cast<const xercesc::DOMCharacterData*>(pPiece)->getLength() > 0;
+            bShown = bShown || static_cast<const xercesc::DOMCharacterData*>(pPiece)->getLength() > 0;
         }
         if (!bShown)
             return pLast;
@@ -627,6 +626,17 @@ bool zelkXercesDocumentView::IsTextPiece(const DOMNode* pNode)
         return false;
     const DOMNode::NodeType type = pNode->getNodeType();
     return type == DOMNode::TEXT_NODE || type == DOMNode::CDATA_SECTION_NODE;
+}
+
+bool zelkXercesDocumentView::RunHasText(const DOMNode* pPiece)
+{
+    const DOMNode* pFirst = RunStart(const_cast<DOMNode*>(pPiece));
+    for (const DOMNode* pEach = pFirst; IsTextPiece(pEach); pEach = pEach->getNextSibling())
+    {
+        if (static_cast<const xercesc::DOMCharacterData*>(pEach)->getLength() > 0)
+            return true;
+    }
+    return false;
 }
 
 DOMNode* zelkXercesDocumentView::RunStart(DOMNode* pPiece)

@@ -3,11 +3,11 @@
 //
 // The view shows the document as XPath's data model has it, as the read-only source tree
 // does: each run of adjacent text and CDATA sections is one text node, whose value is the
-// whole run, and a run of nothing but empty CDATA sections is no node. The DOM keeps its
-// pieces as they are, so a dump writes them back unchanged. Names are taken when the view is
-// built; values (texts, attributes, comments, instructions) are read from the DOM when asked,
-// so a change of data alone leaves the view valid, while a change of structure needs
-// RebuildOnNextUse().
+// whole run, and a run that holds no text (empty CDATA sections, a text a write emptied) is
+// no node. The DOM keeps its pieces as they are, so a dump writes them back unchanged. Names
+// are taken when the view is built; values (texts, attributes, comments, instructions) are
+// read from the DOM when asked, so a change of data alone leaves the view valid, while a
+// change of structure, or of whether a run holds any text, needs RebuildOnNextUse().
 //
 // The walk is made when the view is first used, not when it is made: a document that is
 // only copied, dumped or read through its DOM and then freed never pays for a view.
@@ -58,6 +58,8 @@ public:
     static bool IsTextPiece(const xercesc::DOMNode* pNode);
     static xercesc::DOMNode* RunStart(xercesc::DOMNode* pPiece);
     static xercesc::DOMNode* RunEnd(xercesc::DOMNode* pPiece);
+    // Whether the run of the text piece pPiece holds any text, and so shows as a text node.
+    static bool RunHasText(const xercesc::DOMNode* pPiece);
 
     // XalanNode
     const xalanc::XalanDOMString& getNodeName() const override;

@@ -51,7 +51,7 @@ TEST_F(FullFunctionXMLDataWrapperTest, CreatesMissingParentAndAttributedElementO
     ASSERT_TRUE(p->CreateDataContentNode("//Cfg/List/Item[@Name='a']")) << p->GetLastError();
     const std::string strFirst = Xml(*p);
     EXPECT_EQ("<Cfg><List><Item Name=\"a\"/></List></Cfg>", strFirst);
-    EXPECT_EQ("1", Eval(*p, "count(//Item/text())")) << "the new element holds an empty text node";
+    EXPECT_EQ("0", Eval(*p, "count(//Item/text())")) << "the new element's empty text is no text node, as in its dump";
 
     EXPECT_TRUE(p->CreateDataContentNode("//Cfg/List/Item[@Name='a']"));
     EXPECT_EQ(strFirst, Xml(*p)) << "a second call creates nothing";
