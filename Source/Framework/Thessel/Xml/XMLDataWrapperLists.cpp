@@ -5,6 +5,7 @@
 // The lists hold nodes of the Xalan view, which every structural change rebuilds; the lists
 // are evaluated again once the new view exists (ReloadNodeListsAfterRebuild).
 #include "XMLDataWrapper.h"
+#include "DOMTreeCopy.h"
 #include "PlainPathQuery.h"
 #include "XPathQueryCache.h"
 #include "XercesDocumentView.h"
@@ -682,7 +683,7 @@ DOMNode* XMLDataWrapper::GetRawDOM(BOOL bRoot, bool bClone)
         else if (m_bSingleNodeActive && m_ptrSingleNode != nullptr && m_ActiveDocument.pDocumentWrapper != nullptr)
             pNode = const_cast<DOMNode*>(m_ActiveDocument.pDocumentWrapper->DOMNodeOf(m_ptrSingleNode));
         if (pNode != nullptr && bClone)
-            pNode = pNode->cloneNode(true);
+            pNode = zelkCopyTree(pNode->getOwnerDocument(), pNode);
         return pNode;
     }
     catch (...)

@@ -31,6 +31,7 @@
 #include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/XMLException.hpp>
 
+#include "DOMTreeCopy.h"
 #include "DocumentManager.h"
 #include "ParserFreeDocumentInterface.h"
 #include "SafeFileWriter.h"
@@ -506,7 +507,7 @@ bool XMLDataWrapper::RefreshDocument()
         }
 
         szProgress = "Importing old Document into new one";
-        xercesc::DOMNode* pCopy = pNewDocument->importNode(pOldRoot, true);
+        xercesc::DOMNode* pCopy = zelkCopyTree(pNewDocument, pOldRoot);
         if (pCopy == nullptr)
         {
             GiveBackSupport(pNewSupport);
