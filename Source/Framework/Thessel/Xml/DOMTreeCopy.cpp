@@ -3,10 +3,25 @@
 #include <utility>
 #include <vector>
 
+#include <xercesc/dom/DOMElement.hpp>
+
+#include "AttributeOrder.h"
+
 using xercesc::DOMNode;
 
 namespace
 {
+
+// pSource's copy without its children, in pDocument: an element's attributes keep their
+// places.
+DOMNode* CopyAlone(xercesc::DOMDocument* pDocument, const DOMNode* pSource)
+{
+    DOMNode* pCopy = pDocument->importNode(pSource, false);
+    if (pSource->getNodeType() == DOMNode::ELEMENT_NODE)
+        zelkAttributeOrder::CopyPlaces(static_cast<const xercesc::DOMElement*>(pSource),
+                                       static_cast<xercesc::DOMElement*>(pCopy));
+    return pCopy;
+}
 
 // The nodes whose children the copy makes node by node; any other node is copied by the
 // library whole, which for an attribute or an entity reference is not a walk of children
@@ -29,7 +44,7 @@ DOMNode* zelkCopyTree(xercesc::DOMDocument* pDocument, const DOMNode* pSource)
     // still on its own, as the library's copy does: a node added under a parent makes the
     // library look through the parent's ancestors, which would cost the depth each time.
     std::vector<std::pair<const DOMNode*, DOMNode*>> open;
-    DOMNode* const pTop = pDocument->importNode(pSource, false);
+    DOMNode* const pTop = CopyAlone(pDocument, pSource);
     open.emplace_back(pSource, pTop);
     const DOMNode* pNext = pSource->getFirstChild();
     for (;;)
@@ -38,7 +53,7 @@ DOMNode* zelkCopyTree(xercesc::DOMDocument* pDocument, const DOMNode* pSource)
         {
             if (CopiedByChildren(pNext))
             {
-                open.emplace_back(pNext, pDocument->importNode(pNext, false));
+                open.emplace_back(pNext, CopyAlone(pDocument, pNext));
                 pNext = pNext->getFirstChild();
                 continue;
             }

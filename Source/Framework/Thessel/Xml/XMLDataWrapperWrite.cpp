@@ -389,7 +389,7 @@ DOMNode* XMLDataWrapper::CreateNewNode(const char* szXPathQuery, BOOL bRoot)
                 if (pAttr != nullptr && pAttributes != nullptr)
                 {
                     pAttributes->setNamedItem(pAttr);
-                    AfterAttributeAdded();
+                    AfterAttributeAdded(pAttr);
                 }
                 pCreated = pAttr;
             }
@@ -506,7 +506,7 @@ bool XMLDataWrapper::SetAttribValue(DOMNode* pNode, const char* szName, const ch
         }
         SetAttributeValue(strValue, pNew);
         pAttributes->setNamedItem(pNew);
-        AfterAttributeAdded();
+        AfterAttributeAdded(pNew);
         return true;
     }
     catch (...)

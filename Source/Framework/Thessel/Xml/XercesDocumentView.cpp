@@ -22,6 +22,8 @@
 #include <xercesc/dom/DOMProcessingInstruction.hpp>
 #include <xercesc/util/XMLString.hpp>
 
+#include "AttributeOrder.h"
+
 using xalanc::XalanAttr;
 using xalanc::XalanDocument;
 using xalanc::XalanDOMString;
@@ -398,7 +400,7 @@ struct Nodes
     Links top;
     XalanElement* pDocumentElement = nullptr;
     std::unordered_map<const DOMNode*, XalanNode*> map;
-    // Each element's attributes, one stretch an element, in the order of the DOM.
+    // Each element's attributes, one stretch an element, in document order.
     std::vector<Attribute*> attributeList;
     LazyDeque<Element> elements;
     LazyDeque<Attribute> attributes;
@@ -453,22 +455,28 @@ private:
         return element;
     }
 
+    // In document order, which is not the DOM's when the element has more than one.
     void AddAttributes(Element& element, const DOMNode* pNode)
     {
         element.m_attributes.m_nFirst = m_nodes.attributeList.size();
         const xercesc::DOMNamedNodeMap* pAttributes = pNode->getAttributes();
-        if (pAttributes == nullptr)
-            return;
-        const XMLSize_t nCount = pAttributes->getLength();
-        for (XMLSize_t i = 0; i < nCount; ++i)
+        const XMLSize_t nCount = pAttributes != nullptr ? pAttributes->getLength() : 0;
+        if (nCount == 1)
+            AddAttribute(element, pAttributes->item(0));
+        else if (nCount > 1)
         {
-            const DOMNode* pAttribute = pAttributes->item(i);
-            Attribute& attribute =
-                m_nodes.attributes.emplace_back(m_view, pAttribute, m_nIndex++, NamesOf(pAttribute), &element);
-            m_nodes.attributeList.push_back(&attribute);
-            m_nodes.map.emplace(pAttribute, &attribute);
+            zelkAttributeOrder::InDocumentOrder(pAttributes, m_ordered);
+            for (const DOMNode* pAttribute : m_ordered)
+                AddAttribute(element, pAttribute);
         }
         element.m_attributes.m_nCount = static_cast<XalanSize_t>(nCount);
+    }
+
+    void AddAttribute(Element& element, const DOMNode* pAttribute)
+    {
+        Attribute& attribute = m_nodes.attributes.emplace_back(m_view, pAttribute, m_nIndex++, NamesOf(pAttribute), &element);
+        m_nodes.attributeList.push_back(&attribute);
+        m_nodes.map.emplace(pAttribute, &attribute);
     }
 
     // The view node of a node that is no element; the last DOM node it stands for.
@@ -577,6 +585,8 @@ private:
     xercesc::MemoryManager& m_memory;
     Element* m_pParent = nullptr; // null at the top
     IndexType m_nIndex = 2;
+    // An element's attributes in document order, kept from element to element.
+    std::vector<const DOMNode*> m_ordered;
 };
 
 } // namespace zelkView

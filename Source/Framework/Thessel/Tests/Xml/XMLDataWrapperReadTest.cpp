@@ -710,3 +710,59 @@ TEST_F(XMLDataWrapperReadTest, TextTestsFollowTheXPathDataModelInBothWrappers)
         }
     }
 }
+
+// Both wrappers give an element's attributes in document order, the order the text holds
+// them in (as libxml2 does), not the writable DOM's order by name; copies of a writable
+// document keep it, and an attribute a write adds comes after those there.
+TEST_F(XMLDataWrapperReadTest, AttributesAreInDocumentOrderInBothWrappersAndTheirCopies)
+{
+    const char* const kNames = "concat(name(/d/@*[1]), ',', name(/d/@*[2]), ',', name(/d/@*[3]))";
+    const struct
+    {
+        const char* szXml;
+        const char* szNames;
+    } documents[] = {
+        {"<d bt=\"2\" at=\"1\"/>", "bt,at,"},
+        {"<d at=\"1\" bt=\"2\"/>", "at,bt,"},
+        {"<d c=\"3\" a=\"1\" b=\"2\"/>", "c,a,b"},
+        {"<d c=\"3\" a=\"1\" b=\"2\"><e/></d>", "c,a,b"},
+        {"<d xmlns:p=\"urn:p\" p:z=\"1\" y=\"2\" p:x=\"3\"/>", "p:z,y,p:x"},
+    };
+    for (const auto& document : documents)
+    {
+        for (bool bReadOnly : {false, true})
+        {
+            SCOPED_TRACE(std::string(document.szXml) + (bReadOnly ? " (read-only)" : " (writable)"));
+            Wrapper p(Factory().GetNewXMLDataWrapper(document.szXml, bReadOnly));
+            ASSERT_TRUE(p->Loaded()) << p->GetLastError();
+            EXPECT_EQ(document.szNames, Str(p->GetSingleValue(kNames, TRUE)));
+            const std::string strFirst = Str(p->GetSingleValue("name(/d/@*[1])", TRUE));
+            EXPECT_EQ(strFirst, Str(p->GetSingleValue("name((//@*)[1])", TRUE)));
+            ASSERT_TRUE(p->LoadNodeList("//@*", TRUE));
+            ASSERT_LT(0, p->GetNodeListlength());
+            EXPECT_EQ(Str(p->GetSingleValue("string(/d/@*[1])", TRUE)), Str(p->GetListItemValue(0)));
+            if (bReadOnly)
+                continue;
+            Wrapper pClone(p->Clone());
+            ASSERT_NE(nullptr, pClone);
+            EXPECT_EQ(document.szNames, Str(pClone->GetSingleValue(kNames, TRUE))) << "the clone";
+            Wrapper pCopy(p->GetDataXML("/d", TRUE, false));
+            ASSERT_NE(nullptr, pCopy);
+            EXPECT_EQ(document.szNames, Str(pCopy->GetSingleValue(kNames, TRUE))) << "a copy of the element";
+        }
+    }
+    // A dump writes them as dumps always have, by name from the last, whatever the order shown.
+    Wrapper pDumped(Factory().GetNewXMLDataWrapper("<d c=\"3\" a=\"1\" b=\"2\"/>", false));
+    EXPECT_EQ("c,a,b", Str(pDumped->GetSingleValue(kNames, TRUE)));
+    EXPECT_EQ("<d c=\"3\" b=\"2\" a=\"1\"/>", Str(pDumped->GetContainedXML(TRUE, false)));
+
+    for (const char* szXml : {"<d bt=\"1\"/>", "<d c=\"3\" a=\"1\"/>"})
+    {
+        SCOPED_TRACE(szXml);
+        Wrapper p(Factory().GetNewXMLDataWrapper(szXml, false));
+        ASSERT_TRUE(p->SetAttribValue("/d", "aa", "0", TRUE)) << p->GetLastError();
+        EXPECT_EQ("aa", Str(p->GetSingleValue("name(/d/@*[last()])", TRUE)));
+        ASSERT_TRUE(p->SetAttribValue(p->GetRawDOM(TRUE, false), "ab", "0"));
+        EXPECT_EQ("aa,ab", Str(p->GetSingleValue("concat(name(/d/@*[last() - 1]), ',', name(/d/@*[last()]))", TRUE)));
+    }
+}
