@@ -749,7 +749,7 @@ void XMLDataWrapper::TerminateXMLEngine()
 {
     try
     {
-        // The shared compiled queries belong to an evaluator, which must go first.
+        // The shared compiled queries must go before the engine they were compiled by.
         XPathQueryCache::Clear();
         XPathEvaluator::terminate();
         XalanTransformer::terminate();

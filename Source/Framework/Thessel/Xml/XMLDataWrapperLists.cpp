@@ -91,23 +91,13 @@ NodeRefList* SelectNodeList(const ListEvaluator& evaluator, DocMInterface* pSupp
         static_cast<NodeRefList&>(*pList) = plainNodes;
         return pList.release();
     }
-    const XPathQueryCache::CompiledQuery pCompiled = XPathQueryCache::Find(sQuery);
-    if (pCompiled != nullptr && document.pPrefixResolver != nullptr)
-    {
-        evaluator().selectNodeList(*pList, *pDOMSupport, pContext, *pCompiled, *document.pPrefixResolver);
-        return pList.release();
-    }
-    if (pCompiled != nullptr)
-    {
-        evaluator().selectNodeList(*pList, *pDOMSupport, pContext, *pCompiled);
-        return pList.release();
-    }
-    XalanDOMString strXPath;
-    XPathQueryCache::RunText(sQuery, strXPath);
+    XPathQueryCache::CompiledQuery pCompiled = XPathQueryCache::Find(sQuery);
+    if (pCompiled == nullptr)
+        pCompiled = XPathQueryCache::CompileOnce(sQuery, document.pPrefixResolver);
     if (document.pPrefixResolver != nullptr)
-        evaluator().selectNodeList(*pList, *pDOMSupport, pContext, strXPath.c_str(), *document.pPrefixResolver);
+        evaluator().selectNodeList(*pList, *pDOMSupport, pContext, *pCompiled, *document.pPrefixResolver);
     else
-        evaluator().selectNodeList(*pList, *pDOMSupport, pContext, strXPath.c_str());
+        evaluator().selectNodeList(*pList, *pDOMSupport, pContext, *pCompiled);
     return pList.release();
 }
 

@@ -140,9 +140,9 @@ struct XPathScope
 };
 
 // Runs one evaluation of the query from pContext: run(domSupport, query[, resolver]) with
-// the process's compiled query when there is one, else with its text; the document's
-// prefix resolver goes along when it has one. Result() without a context or a DOM support.
-// Library exceptions pass to the caller.
+// the process's compiled query, or one compiled for the document when it names a prefix;
+// the document's prefix resolver goes along when it has one. Result() without a context or
+// a DOM support. Library exceptions pass to the caller.
 template <typename Result, typename Run>
 Result RunQuery(const XPathScope& scope, XalanNode* pContext, const zelkString& sQuery, Run run)
 {
@@ -150,12 +150,10 @@ Result RunQuery(const XPathScope& scope, XalanNode* pContext, const zelkString& 
     if (pContext == nullptr || pDOMSupport == nullptr)
         return Result();
     const xalanc::PrefixResolver* pResolver = scope.document.pPrefixResolver;
-    if (const XPathQueryCache::CompiledQuery pCompiled = XPathQueryCache::Find(sQuery))
-        return pResolver != nullptr ? run(*pDOMSupport, *pCompiled, *pResolver) : run(*pDOMSupport, *pCompiled);
-    XalanDOMString strXPath;
-    XPathQueryCache::RunText(sQuery, strXPath);
-    const XalanDOMChar* szXPath = strXPath.c_str();
-    return pResolver != nullptr ? run(*pDOMSupport, szXPath, *pResolver) : run(*pDOMSupport, szXPath);
+    XPathQueryCache::CompiledQuery pCompiled = XPathQueryCache::Find(sQuery);
+    if (pCompiled == nullptr)
+        pCompiled = XPathQueryCache::CompileOnce(sQuery, pResolver);
+    return pResolver != nullptr ? run(*pDOMSupport, *pCompiled, *pResolver) : run(*pDOMSupport, *pCompiled);
 }
 
 // True when the query is a plain path that a walk decides (PlainPathQuery); pFound is then

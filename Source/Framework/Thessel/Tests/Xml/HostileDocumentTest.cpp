@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,7 +15,9 @@
 
 #include "EventPacket.h"
 #include "SimpleEventPacket.h"
+#include "ThreadProcessorTime.h"
 #include "XMLWrapperTestFixture.h"
+#include "XPathQueryCache.h"
 
 namespace
 {
@@ -315,6 +318,55 @@ TEST_F(HostileDocumentTest, QueriesNestedTooDeeplyOrTooLongAreRefusedNamingTheBo
             EXPECT_NE(std::string::npos, std::string(p->GetLastError()).find(c.szRefusal)) << strWhat;
         }
         EXPECT_EQ("1", std::string(p->GetSingleValue("/R/A", TRUE))) << "the wrapper still answers";
+    }
+}
+
+// Xalan writes the message of a query it refuses (the expression, then every token from the
+// fault on) into a string that grows by exactly each piece: 60,000 minus signs took 30 s to
+// refuse. Each refusal here meets a compiler with no room left by an earlier one (the
+// process's queries dropped, a new wrapper for a query with a prefix); eight times the length
+// takes about eight times as long, not 64, by the thread's processor time.
+TEST_F(HostileDocumentTest, AMalformedQueryIsRefusedInTimeLinearInItsLength)
+{
+    auto repeat = [](const std::string& strPiece, std::size_t nTimes) {
+        std::string strResult;
+        for (std::size_t i = 0; i < nTimes; ++i)
+            strResult += strPiece;
+        return strResult;
+    };
+    const struct
+    {
+        const char* szWhat;
+        std::function<std::string(std::size_t)> query; // about that many characters
+    } shapes[] = {
+        {"minus signs", [](std::size_t n) { return std::string(n, '-'); }},
+        {"a chain of numbers", [&](std::size_t n) { return "1" + repeat(" 1", n / 2); }},
+        {"a prefix and a chain of numbers", [&](std::size_t n) { return "p:A" + repeat(" 1", n / 2); }},
+    };
+    for (const auto& shape : shapes)
+    {
+        for (bool bReadOnly : {false, true})
+        {
+            const std::string strWhat = std::string(shape.szWhat) + (bReadOnly ? " (read-only)" : " (writable)");
+            auto fastestRefusal = [&](std::size_t nLength) {
+                const std::string strQuery = shape.query(nLength);
+                double fastest = std::numeric_limits<double>::max();
+                for (int nRun = 0; nRun < 3; ++nRun)
+                {
+                    XPathQueryCache::Clear();
+                    Wrapper p(Factory().GetNewXMLDataWrapper("<p:R xmlns:p=\"urn:p\"><p:A>1</p:A></p:R>", bReadOnly));
+                    const double start = ThreadProcessorSeconds();
+                    p->GetSingleValue(strQuery.c_str(), TRUE);
+                    fastest = std::min(fastest, ThreadProcessorSeconds() - start);
+                    EXPECT_EQ(0u, std::string(p->GetLastError()).find("Error loading ")) << strWhat;
+                }
+                return fastest;
+            };
+            const double dShort = fastestRefusal(4000);
+            const double dLong = fastestRefusal(32000);
+            EXPECT_LT(dLong, 24 * dShort + 0.02) << strWhat << ": 4,000 characters " << dShort << " s, 32,000 " << dLong << " s";
+            std::printf("%s: refused at 4,000 characters in %.4f s, at 32,000 in %.4f s\n", strWhat.c_str(), dShort, dLong);
+        }
     }
 }
 

@@ -2,6 +2,8 @@
 // and "RefLookup=" references, the active single node and the readers' error texts.
 #include "XMLWrapperTestFixture.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <map>
 #include <string>
@@ -525,6 +527,24 @@ TEST_F(XMLDataWrapperReadTest, CompiledQueriesAreSharedByWrappersAndThreads)
     // The query handed out first outlives the start-over and still runs.
     Wrapper p = FromText("<Root><Shared>kept</Shared></Root>");
     EXPECT_EQ("kept", Str(p->GetDataStr("/Root/Shared", TRUE)));
+}
+
+// A compiled query's token texts are kept where it was compiled, and the cache starts over
+// when it is full: queries that each carry values of their own (an item's code) kept those
+// texts for the process, about 500 bytes a query and without end. Ten times the cache's worth
+// of such queries come and go, and the memory the process holds for them stays the same.
+TEST_F(XMLDataWrapperReadTest, QueriesThatComeAndGoHoldNoMemoryOnceTheCacheStartsOver)
+{
+    auto compile = [](std::size_t nFirst, std::size_t nCount) {
+        for (std::size_t i = nFirst; i < nFirst + nCount; ++i)
+            ASSERT_NE(nullptr, XPathQueryCache::Find("//Item[@Code='" + std::to_string(i) + "']/Price"));
+    };
+    const std::size_t nKept = XPathQueryCache::MAX_QUERIES;
+    compile(0, 2 * nKept);
+    const std::size_t nBefore = ::mallinfo2().uordblks;
+    compile(2 * nKept, 10 * nKept);
+    const std::size_t nAfter = ::mallinfo2().uordblks;
+    EXPECT_LT(nAfter, nBefore + 1024 * 1024) << "held " << nBefore << " bytes, then " << nAfter;
 }
 
 // Compiled queries are kept and used again, more of them than the wrapper keeps at once;
