@@ -219,6 +219,43 @@ TEST_F(HostileDocumentTest, ALargePacketLoadsWithoutSearchingItsWholeDocumentPer
     }
 }
 
+// A field read by a search of the whole document grows with the document and no faster, in
+// both wrappers: the first read of a kept text, which builds the document and its view, and a
+// read once they are built. By the thread's processor time: eight times the bytes take eight
+// times as long, up to about twice that where the smaller document fits the processor's
+// caches and the larger does not; a search that grew with the square would take 64 times.
+TEST_F(HostileDocumentTest, AFieldReadOverAWholeDocumentGrowsLinearlyWithIt)
+{
+    for (bool bReadOnly : {false, true})
+    {
+        const char* szWhat = bReadOnly ? "read-only" : "writable";
+        auto fastestReads = [&](std::size_t nBytes) {
+            const std::string strXML = LargePacket(nBytes);
+            double dFirst = std::numeric_limits<double>::max();
+            double dAgain = dFirst;
+            for (int nRun = 0; nRun < 2; ++nRun)
+            {
+                Wrapper p(Factory().GetNewXMLDataWrapper(strXML.c_str(), bReadOnly));
+                for (double* pFastest : {&dFirst, &dAgain})
+                {
+                    const double start = ThreadProcessorSeconds();
+                    EXPECT_EQ("JOURNAL", std::string(p->GetDataStr("//EventPacket/PacketID", TRUE))) << szWhat;
+                    *pFastest = std::min(*pFastest, ThreadProcessorSeconds() - start);
+                }
+            }
+            return std::make_pair(dFirst, dAgain);
+        };
+        const auto [dSmallFirst, dSmallAgain] = fastestReads(256 * 1024);
+        const auto [dLargeFirst, dLargeAgain] = fastestReads(2048 * 1024);
+        EXPECT_LT(dLargeFirst, 32 * dSmallFirst + 0.02) << szWhat << ": the first read of 256 KiB " << dSmallFirst
+                                                       << " s, of 2 MiB " << dLargeFirst << " s";
+        EXPECT_LT(dLargeAgain, 32 * dSmallAgain + 0.02) << szWhat << ": a later read of 256 KiB " << dSmallAgain
+                                                       << " s, of 2 MiB " << dLargeAgain << " s";
+        std::printf("%s: the first read of 256 KiB %.4f s, of 2 MiB %.4f s; a later read %.4f s and %.4f s\n", szWhat,
+                    dSmallFirst, dLargeFirst, dSmallAgain, dLargeAgain);
+    }
+}
+
 // The reader takes every field from the outermost packet: a packet carried in the payload
 // lends it nothing, even where its elements come first in document order; a packet that is
 // not the root of its document is still found.
