@@ -23,9 +23,13 @@ std::uintptr_t PlaceOf(const DOMNode* pAttribute)
     return reinterpret_cast<std::uintptr_t>(pAttribute->getUserData(kPlaceKey));
 }
 
+// The document is marked too, so that a document none of whose attributes has a place costs
+// its readers no look at each attribute.
 void SetPlace(DOMNode* pAttribute, std::uintptr_t nPlace)
 {
     pAttribute->setUserData(kPlaceKey, reinterpret_cast<void*>(nPlace), nullptr);
+    if (xercesc::DOMDocument* pDocument = pAttribute->getOwnerDocument())
+        pDocument->setUserData(kPlaceKey, reinterpret_cast<void*>(1), nullptr);
 }
 
 // Attributes without a place come after those with one.
@@ -40,15 +44,14 @@ std::uintptr_t Rank(const DOMNode* pAttribute)
 void zelkAttributeOrder::NoteParsed(DOMElement* pElement, const xercesc::RefVectorOf<xercesc::XMLAttr>& attributes,
                                     XMLSize_t nCount)
 {
-    const DOMNamedNodeMap* pMap = pElement != nullptr ? pElement->getAttributes() : nullptr;
-    if (pMap == nullptr || nCount < 2)
+    if (nCount < 2 || pElement == nullptr)
         return;
-    // Most texts hold them as the DOM keeps them, by name: then there is nothing to note.
-    XMLSize_t nSame = 0;
-    while (nSame < nCount && nSame < pMap->getLength() &&
-           xercesc::XMLString::equals(attributes.elementAt(nSame)->getQName(), pMap->item(nSame)->getNodeName()))
-        ++nSame;
-    if (nSame == nCount)
+    // The DOM keeps them sorted by name: a text that holds them so needs nothing noted.
+    XMLSize_t nSorted = 1;
+    while (nSorted < nCount && xercesc::XMLString::compareString(attributes.elementAt(nSorted - 1)->getQName(),
+                                                                attributes.elementAt(nSorted)->getQName()) < 0)
+        ++nSorted;
+    if (nSorted == nCount)
         return;
     for (XMLSize_t i = 0; i < nCount; ++i)
     {
@@ -74,6 +77,11 @@ void zelkAttributeOrder::NoteAdded(DOMAttr* pAdded)
             SetPlace(const_cast<DOMNode*>(pAttribute), ++nPlace);
     }
     SetPlace(pAdded, ++nPlace);
+}
+
+bool zelkAttributeOrder::AnyPlaced(const xercesc::DOMDocument* pDocument)
+{
+    return pDocument != nullptr && pDocument->getUserData(kPlaceKey) != nullptr;
 }
 
 void zelkAttributeOrder::CopyPlaces(const DOMElement* pSource, DOMElement* pCopy)

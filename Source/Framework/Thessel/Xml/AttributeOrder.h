@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <xercesc/dom/DOMAttr.hpp>
+#include <xercesc/dom/DOMDocument.hpp>
 #include <xercesc/dom/DOMElement.hpp>
 #include <xercesc/dom/DOMNamedNodeMap.hpp>
 #include <xercesc/framework/XMLAttr.hpp>
@@ -23,6 +24,9 @@ public:
                            XMLSize_t nCount);
     // After a write put pAdded on its element: it comes after every other attribute there.
     static void NoteAdded(xercesc::DOMAttr* pAdded);
+    // Whether an attribute of pDocument (may be null) was given a place: without one, every
+    // element's attributes are in document order as the DOM keeps them.
+    static bool AnyPlaced(const xercesc::DOMDocument* pDocument);
     // After zelkCopyTree copied pSource into pCopy: the copy's attributes keep their places.
     static void CopyPlaces(const xercesc::DOMElement* pSource, xercesc::DOMElement* pCopy);
     // The attributes of attributes (an element's, any may be null) into ordered, in

@@ -13,11 +13,11 @@ namespace
 {
 
 // pSource's copy without its children, in pDocument: an element's attributes keep their
-// places.
-DOMNode* CopyAlone(xercesc::DOMDocument* pDocument, const DOMNode* pSource)
+// places, when its document gave any.
+DOMNode* CopyAlone(xercesc::DOMDocument* pDocument, const DOMNode* pSource, bool bPlaced)
 {
     DOMNode* pCopy = pDocument->importNode(pSource, false);
-    if (pSource->getNodeType() == DOMNode::ELEMENT_NODE)
+    if (bPlaced && pSource->getNodeType() == DOMNode::ELEMENT_NODE)
         zelkAttributeOrder::CopyPlaces(static_cast<const xercesc::DOMElement*>(pSource),
                                        static_cast<xercesc::DOMElement*>(pCopy));
     return pCopy;
@@ -44,7 +44,8 @@ DOMNode* zelkCopyTree(xercesc::DOMDocument* pDocument, const DOMNode* pSource)
     // still on its own, as the library's copy does: a node added under a parent makes the
     // library look through the parent's ancestors, which would cost the depth each time.
     std::vector<std::pair<const DOMNode*, DOMNode*>> open;
-    DOMNode* const pTop = CopyAlone(pDocument, pSource);
+    const bool bPlaced = zelkAttributeOrder::AnyPlaced(pSource->getOwnerDocument());
+    DOMNode* const pTop = CopyAlone(pDocument, pSource, bPlaced);
     open.emplace_back(pSource, pTop);
     const DOMNode* pNext = pSource->getFirstChild();
     for (;;)
@@ -53,7 +54,7 @@ DOMNode* zelkCopyTree(xercesc::DOMDocument* pDocument, const DOMNode* pSource)
         {
             if (CopiedByChildren(pNext))
             {
-                open.emplace_back(pNext, CopyAlone(pDocument, pNext));
+                open.emplace_back(pNext, CopyAlone(pDocument, pNext, bPlaced));
                 pNext = pNext->getFirstChild();
                 continue;
             }

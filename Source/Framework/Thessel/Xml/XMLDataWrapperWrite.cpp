@@ -275,11 +275,13 @@ bool XMLDataWrapper::UpdateRawNode(DOMNode* domNode, const char* szData)
             if (pChild->getNodeType() == DOMNode::TEXT_NODE)
             {
                 // Only the data changes, and the Xalan view and the active node stay valid,
-                // unless the run gains its first text or loses its last: an empty run is no
-                // text node.
-                const bool bShown = zelkXercesDocumentView::RunHasText(pChild);
-                SetTextData(strData, static_cast<DOMText*>(pChild));
-                if (zelkXercesDocumentView::RunHasText(pChild) != bShown)
+                // unless the run gains its first text or loses its last (an empty run is no
+                // text node), which only a piece that fills or empties can make it do.
+                DOMText* pText = static_cast<DOMText*>(pChild);
+                const bool bMayShowOrHide = pText->getLength() == 0 || strData.empty();
+                const bool bShown = bMayShowOrHide && zelkXercesDocumentView::RunHasText(pText);
+                SetTextData(strData, pText);
+                if (bMayShowOrHide && zelkXercesDocumentView::RunHasText(pText) != bShown)
                     RebuildKeepingActiveNode();
                 return true;
             }

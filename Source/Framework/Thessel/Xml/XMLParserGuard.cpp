@@ -139,9 +139,10 @@ void zelkGuardedDOMParser::startElement(const XMLElementDecl& elemDecl, const un
 {
     m_Guard.EnterElement(getScanner()->getLocator(), attrCount);
     XercesDOMParser::startElement(elemDecl, urlId, elemPrefix, attrList, attrCount, isEmpty, isRoot);
-    // The element just made, empty or not, is the current node.
-    zelkAttributeOrder::NoteParsed(static_cast<XERCES_CPP_NAMESPACE::DOMElement*>(getCurrentNode()), attrList,
-                                   attrCount);
+    // The element just made, empty or not, is the current node; one attribute has its place.
+    if (attrCount > 1)
+        zelkAttributeOrder::NoteParsed(static_cast<XERCES_CPP_NAMESPACE::DOMElement*>(getCurrentNode()), attrList,
+                                       attrCount);
     // An empty element gets no end call.
     if (isEmpty)
         m_Guard.LeaveElement();

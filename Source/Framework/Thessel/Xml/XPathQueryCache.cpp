@@ -155,6 +155,59 @@ xalanc::XalanDOMString QueryText(const zelkString& sQuery)
     return strText;
 }
 
+// The contexts of queries compiled for one use, kept for the next such query: making a
+// context is most of what compiling a short query costs. A context comes back afresh, keeping
+// the texts of no query that has ended; the idle ones end with the engine (Clear).
+class OnceContexts
+{
+public:
+    static std::unique_ptr<QueryContext> Take()
+    {
+        {
+            std::lock_guard<std::mutex> guard(Idle().lock);
+            if (!Idle().contexts.empty())
+            {
+                std::unique_ptr<QueryContext> pContext = std::move(Idle().contexts.back());
+                Idle().contexts.pop_back();
+                return pContext;
+            }
+        }
+        return std::unique_ptr<QueryContext>(new QueryContext(Memory()));
+    }
+
+    static void GiveBack(std::unique_ptr<QueryContext> pContext)
+    {
+        pContext->reset();
+        std::lock_guard<std::mutex> guard(Idle().lock);
+        if (Idle().contexts.size() < kMaxIdle)
+            Idle().contexts.push_back(std::move(pContext));
+    }
+
+    static void DeleteIdle()
+    {
+        std::vector<std::unique_ptr<QueryContext>> ended;
+        std::lock_guard<std::mutex> guard(Idle().lock);
+        ended.swap(Idle().contexts);
+    }
+
+private:
+    // As many as threads evaluate such queries at once, in any likely lane.
+    static constexpr std::size_t kMaxIdle = 8;
+
+    struct Contexts
+    {
+        std::mutex lock;
+        std::vector<std::unique_ptr<QueryContext>> contexts;
+    };
+
+    // Never destroyed, as the store below, so queries released late find it.
+    static Contexts& Idle()
+    {
+        static Contexts* const s_pIdle = new Contexts();
+        return *s_pIdle;
+    }
+};
+
 // The context of the kept queries, with its own lock; it lives while any query compiled in it
 // does, also after the cache has started over with a new one.
 struct Compiler
@@ -229,17 +282,30 @@ XPathQueryCache::CompiledQuery XPathQueryCache::CompileOnce(const zelkString& sQ
                                                             const xalanc::PrefixResolver* pResolver)
 {
     const xalanc::XalanDOMString strText = QueryText(sQuery);
-    const std::shared_ptr<QueryContext> pContext = std::make_shared<QueryContext>(Memory());
+    std::unique_ptr<QueryContext> pContext = OnceContexts::Take();
     xalanc::XPath* pCompiled = nullptr;
-    if (pResolver != nullptr)
-        pCompiled = pContext->Compile(strText, *pResolver);
-    else
-        pCompiled = pContext->Compile(strText, xalanc::ElementPrefixResolverProxy(nullptr, Memory()));
-    return CompiledQuery(pCompiled, [pContext](const xalanc::XPath* p) { delete p; });
+    try
+    {
+        if (pResolver != nullptr)
+            pCompiled = pContext->Compile(strText, *pResolver);
+        else
+            pCompiled = pContext->Compile(strText, xalanc::ElementPrefixResolverProxy(nullptr, Memory()));
+    }
+    catch (...)
+    {
+        OnceContexts::GiveBack(std::move(pContext));
+        throw;
+    }
+    QueryContext* const pUsed = pContext.release();
+    return CompiledQuery(pCompiled, [pUsed](const xalanc::XPath* p) {
+        delete p;
+        OnceContexts::GiveBack(std::unique_ptr<QueryContext>(pUsed));
+    });
 }
 
 void XPathQueryCache::Clear()
 {
+    OnceContexts::DeleteIdle();
     Store& store = TheStore();
     QueryMap dropped;
     std::shared_ptr<Compiler> pCompiler;

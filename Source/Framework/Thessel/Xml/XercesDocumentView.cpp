@@ -424,6 +424,7 @@ public:
 
     void Run(const xercesc::DOMDocument* pDocument)
     {
+        m_bPlaced = zelkAttributeOrder::AnyPlaced(pDocument);
         const DOMNode* pNode = pDocument != nullptr ? pDocument->getFirstChild() : nullptr;
         while (pNode != nullptr)
         {
@@ -455,19 +456,22 @@ private:
         return element;
     }
 
-    // In document order, which is not the DOM's when the element has more than one.
+    // In document order, which is the DOM's unless the document gave attributes places.
     void AddAttributes(Element& element, const DOMNode* pNode)
     {
         element.m_attributes.m_nFirst = m_nodes.attributeList.size();
         const xercesc::DOMNamedNodeMap* pAttributes = pNode->getAttributes();
         const XMLSize_t nCount = pAttributes != nullptr ? pAttributes->getLength() : 0;
-        if (nCount == 1)
-            AddAttribute(element, pAttributes->item(0));
-        else if (nCount > 1)
+        if (m_bPlaced && nCount > 1)
         {
             zelkAttributeOrder::InDocumentOrder(pAttributes, m_ordered);
             for (const DOMNode* pAttribute : m_ordered)
                 AddAttribute(element, pAttribute);
+        }
+        else
+        {
+            for (XMLSize_t i = 0; i < nCount; ++i)
+                AddAttribute(element, pAttributes->item(i));
         }
         element.m_attributes.m_nCount = static_cast<XalanSize_t>(nCount);
     }
@@ -585,7 +589,9 @@ private:
     xercesc::MemoryManager& m_memory;
     Element* m_pParent = nullptr; // null at the top
     IndexType m_nIndex = 2;
-    // An element's attributes in document order, kept from element to element.
+    // Whether any attribute of the document has a place, and an element's attributes in
+    // document order, kept from element to element.
+    bool m_bPlaced = false;
     std::vector<const DOMNode*> m_ordered;
 };
 

@@ -51,7 +51,7 @@ public:
     const xercesc::DOMNode* DOMNodeOf(xalanc::XalanNode* pNode) const;
     // DOM to view: the view node of pNode in pView; every piece of a run gives the run's
     // text node. Null for a null view or node, a node added to the DOM after the view was
-    // last built, and an empty CDATA section that shows as no node.
+    // last built, and a piece of a run that holds no text, which shows as no node.
     static xalanc::XalanNode* ViewNodeOf(const zelkXercesDocumentView* pView, const xercesc::DOMNode* pNode);
 
     // A text or CDATA section and the pieces beside it: the first and the last of its run.
