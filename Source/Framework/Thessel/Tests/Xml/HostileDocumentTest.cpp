@@ -305,6 +305,15 @@ TEST_F(HostileDocumentTest, APacketReadsOnlyItsOwnFieldsWhereverThePacketLies)
     }
 }
 
+// strPiece nTimes over.
+std::string Repeated(const std::string& strPiece, std::size_t nTimes)
+{
+    std::string strResult;
+    for (std::size_t i = 0; i < nTimes; ++i)
+        strResult += strPiece;
+    return strResult;
+}
+
 } // namespace
 
 // The expression parser recurses once per nesting level: a query nested tens of thousands
@@ -312,25 +321,19 @@ TEST_F(HostileDocumentTest, APacketReadsOnlyItsOwnFieldsWhereverThePacketLies)
 // by every reader of both wrappers, naming the bound; queries within them still run.
 TEST_F(HostileDocumentTest, QueriesNestedTooDeeplyOrTooLongAreRefusedNamingTheBound)
 {
-    auto repeat = [](const std::string& strPiece, std::size_t nTimes) {
-        std::string strResult;
-        for (std::size_t i = 0; i < nTimes; ++i)
-            strResult += strPiece;
-        return strResult;
-    };
     const struct
     {
         const char* szWhat;
         std::string strQuery;
         const char* szRefusal; // null: the query runs
     } cases[] = {
-        {"30,000 parentheses", repeat("(", 30000) + "1" + repeat(")", 30000), "nested deeper than 256 levels"},
-        {"20,000 predicates", "/R" + repeat("[1", 20000) + repeat("]", 20000), "nested deeper than 256 levels"},
-        {"12,000 function calls", repeat("not(", 12000) + "1" + repeat(")", 12000), "nested deeper than 256 levels"},
-        {"unclosed parentheses", repeat("(", 300), "nested deeper than 256 levels"},
-        {"a long query", "1" + repeat("+1", 40000), "longer than 65536 characters"},
-        {"256 parentheses", repeat("(", 256) + "1" + repeat(")", 256), nullptr},
-        {"parentheses in a literal", "string-length('" + repeat("(", 1000) + "')", nullptr},
+        {"30,000 parentheses", Repeated("(", 30000) + "1" + Repeated(")", 30000), "nested deeper than 256 levels"},
+        {"20,000 predicates", "/R" + Repeated("[1", 20000) + Repeated("]", 20000), "nested deeper than 256 levels"},
+        {"12,000 function calls", Repeated("not(", 12000) + "1" + Repeated(")", 12000), "nested deeper than 256 levels"},
+        {"unclosed parentheses", Repeated("(", 300), "nested deeper than 256 levels"},
+        {"a long query", "1" + Repeated("+1", 40000), "longer than 65536 characters"},
+        {"256 parentheses", Repeated("(", 256) + "1" + Repeated(")", 256), nullptr},
+        {"parentheses in a literal", "string-length('" + Repeated("(", 1000) + "')", nullptr},
     };
     for (bool bReadOnly : {false, true})
     {
@@ -365,20 +368,14 @@ TEST_F(HostileDocumentTest, QueriesNestedTooDeeplyOrTooLongAreRefusedNamingTheBo
 // takes about eight times as long, not 64, by the thread's processor time.
 TEST_F(HostileDocumentTest, AMalformedQueryIsRefusedInTimeLinearInItsLength)
 {
-    auto repeat = [](const std::string& strPiece, std::size_t nTimes) {
-        std::string strResult;
-        for (std::size_t i = 0; i < nTimes; ++i)
-            strResult += strPiece;
-        return strResult;
-    };
     const struct
     {
         const char* szWhat;
         std::function<std::string(std::size_t)> query; // about that many characters
     } shapes[] = {
         {"minus signs", [](std::size_t n) { return std::string(n, '-'); }},
-        {"a chain of numbers", [&](std::size_t n) { return "1" + repeat(" 1", n / 2); }},
-        {"a prefix and a chain of numbers", [&](std::size_t n) { return "p:A" + repeat(" 1", n / 2); }},
+        {"a chain of numbers", [](std::size_t n) { return "1" + Repeated(" 1", n / 2); }},
+        {"a prefix and a chain of numbers", [](std::size_t n) { return "p:A" + Repeated(" 1", n / 2); }},
     };
     for (const auto& shape : shapes)
     {
