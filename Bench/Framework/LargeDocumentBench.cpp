@@ -136,11 +136,19 @@ void BM_LoadEventPacket(benchmark::State& state)
     }
 }
 
+// The wrapper keeps the text and builds its document and view at the first read, which is
+// made before the timed region: timed, it was the whole of the one iteration of the 8 MB row
+// and a fiftieth of the 1 MB row's, and the row seemed to grow with the square of the size.
 void BM_WholeDocumentFieldRead(benchmark::State& state)
 {
     const std::string& strXML = Document(static_cast<std::size_t>(state.range(0)));
     std::unique_ptr<XMLDataWrapper> pWrapper(
         ThesselFactory::GetThesselFactory()->GetNewXMLDataWrapper(strXML.c_str(), false));
+    if (pWrapper->GetDataStr("//EventPacket/PacketID", TRUE) != "ITEM_LIST")
+    {
+        state.SkipWithError("the packet's field did not read");
+        return;
+    }
     for (auto _ : state)
         benchmark::DoNotOptimize(pWrapper->GetDataStr("//EventPacket/PacketID", TRUE));
 }

@@ -14,6 +14,7 @@
 #include <xercesc/dom/DOMDocument.hpp>
 #include <xercesc/dom/DOMNode.hpp>
 
+#include "DOMTreeCopy.h"
 #include "SupportFunc.h"
 #include "ThesselFactory.h"
 
@@ -388,7 +389,7 @@ XMLDataWrapper* DataStorageContainer::Clone(const char* sNewRoot)
         {
             for (DOMNode* pChild = pRoot->getFirstChild(); pChild != nullptr; pChild = pChild->getNextSibling())
             {
-                DOMNode* pImported = pNewDocument->importNode(pChild, true);
+                DOMNode* pImported = zelkCopyTree(pNewDocument, pChild);
                 if (pImported != nullptr)
                     pNewRoot->appendChild(pImported);
             }

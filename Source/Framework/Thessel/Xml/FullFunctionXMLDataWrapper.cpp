@@ -19,6 +19,7 @@
 #include <xercesc/dom/DOMText.hpp>
 #include <xercesc/util/XMLString.hpp>
 
+#include "DOMTreeCopy.h"
 #include "ExceptionDefs.h"
 #include "ThesselFactory.h"
 
@@ -695,7 +696,7 @@ bool FullFunctionXMLDataWrapper::MergeLevelInto(MergeChildIndex& index, MergeLev
         }
     }
     for (DOMNode* pChild = pMerge->getFirstChild(); pChild != nullptr; pChild = pChild->getNextSibling())
-        pTarget->appendChild(pDocument->importNode(pChild, true));
+        pTarget->appendChild(zelkCopyTree(pDocument, pChild));
     bChanged = true;
     return true;
 }
@@ -705,7 +706,7 @@ bool FullFunctionXMLDataWrapper::AppendMergeCopy(MergeChildIndex& index, MergeLe
     DOMElement* pParent = EnsureMergeLevel(index, level.pUp, bChanged);
     if (pParent == nullptr)
         return false;
-    DOMElement* pCopy = static_cast<DOMElement*>(m_ActiveDocument.pDOMDocument->importNode(level.pMerge, true));
+    DOMElement* pCopy = static_cast<DOMElement*>(zelkCopyTree(m_ActiveDocument.pDOMDocument, level.pMerge));
     pParent->appendChild(pCopy);
     index.Appended(pParent, pCopy);
     level.vAt.push_back(pCopy);
@@ -848,7 +849,7 @@ bool FullFunctionXMLDataWrapper::BulkInsert(LPCTSTR szXPath, std::vector<XMLData
             if (pData == nullptr || !pData->Loaded())
                 continue;
             DOMNode* pRoot = pData->GetRawDOM(TRUE, false);
-            DOMNode* pImported = pRoot != nullptr ? pDocument->importNode(pRoot, true) : nullptr;
+            DOMNode* pImported = zelkCopyTree(pDocument, pRoot);
             if (pImported == nullptr)
                 continue;
             pParent->appendChild(pImported);
@@ -972,7 +973,7 @@ bool FullFunctionXMLDataWrapper::InsertKeyedList(LPCTSTR szXPath, BOOL /*bRoot: 
                 return nullptr;
             DOMElement* pElement = CreateNewElement(entry.first, pDocument);
             DOMNode* pRoot = pData->GetRawDOM(TRUE, false);
-            DOMNode* pImported = pRoot != nullptr ? pDocument->importNode(pRoot, true) : nullptr;
+            DOMNode* pImported = zelkCopyTree(pDocument, pRoot);
             if (pElement == nullptr || pImported == nullptr)
                 return nullptr;
             pElement->appendChild(pImported);

@@ -16,6 +16,7 @@
 #include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/XMLException.hpp>
 
+#include "DOMTreeCopy.h"
 #include "DocMInterface.h"
 #include "DocMParserInterface.h"
 #include "DocMTransformInterface.h"
@@ -515,7 +516,7 @@ BOOL XMLDataWrapper::LoadFromDOM(DOMNode* newClone)
     if (newClone == nullptr)
         return FALSE;
     return LoadRootElement(newClone->getNodeName(),
-                           [newClone](DOMDocument* pDocument) { return pDocument->importNode(newClone, true); });
+                           [newClone](DOMDocument* pDocument) { return zelkCopyTree(pDocument, newClone); });
 }
 
 bool XMLDataWrapper::LoadNewElement(const zelkString& sName)
@@ -748,7 +749,7 @@ void XMLDataWrapper::TerminateXMLEngine()
 {
     try
     {
-        // The shared compiled queries belong to an evaluator, which must go first.
+        // The shared compiled queries must go before the engine they were compiled by.
         XPathQueryCache::Clear();
         XPathEvaluator::terminate();
         XalanTransformer::terminate();

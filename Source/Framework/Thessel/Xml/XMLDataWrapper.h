@@ -490,9 +490,10 @@ protected:
     // a view that a change left out of date (RebuildDocumentWrapper), so reads see every
     // change and single-node selections keep document order. Under m_syncLock.
     void EnsureCurrentView();
-    // After an attribute was added to an element: when there is a Xalan view, rebuilds it,
-    // which cannot otherwise see the attribute, and keeps the same node active. Under m_syncLock.
-    void AfterAttributeAdded();
+    // After pAdded was added to an element: it comes last in the element's document order,
+    // and when there is a Xalan view, it is rebuilt, which cannot otherwise see the
+    // attribute, keeping the same node active. Under m_syncLock.
+    void AfterAttributeAdded(xercesc::DOMAttr* pAdded);
     // Rebuilds the Xalan view now and keeps the same node active, through its DOM node.
     // Under m_syncLock.
     void RebuildKeepingActiveNode();

@@ -1,6 +1,6 @@
 // Reaches up to Packets/ only for ThesselFactory, which makes every object of the library.
 // Fragments in and out of a wrapper, and the node primitives beneath them. Fragments taken
-// out are new wrappers that the caller owns; fragments put in are deep-copied (importNode)
+// out are new wrappers that the caller owns; fragments put in are deep-copied (zelkCopyTree)
 // and stay the caller's. Every structural change rebuilds the Xalan view, which invalidates
 // the Xalan nodes taken before it, so the active single node is cleared each time.
 #include "XMLDataWrapper.h"
@@ -16,6 +16,7 @@
 #include <xercesc/dom/DOMNode.hpp>
 #include <xercesc/dom/DOMText.hpp>
 
+#include "DOMTreeCopy.h"
 #include "ThesselFactory.h"
 
 using xercesc::DOMAttr;
@@ -88,7 +89,7 @@ DOMNode* ActiveDOMNode(xalanc::XalanNode* pActive, BOOL bActive, const zelkDOMDo
 {
     if (!bActive || pActive == nullptr || document.pDocumentWrapper == nullptr)
         return nullptr;
-    return const_cast<DOMNode*>(document.pDocumentWrapper->mapNode(pActive));
+    return const_cast<DOMNode*>(document.pDocumentWrapper->DOMNodeOf(pActive));
 }
 
 // True when pNode is pDocument or one of its nodes.
@@ -121,7 +122,7 @@ bool XMLDataWrapper::AppendXMLToRawNode(DOMNode* domNode, DOMNode* newNode, bool
         // children are left alone.
         if (!bAppend && BelongsTo(domNode, pDocument))
             vRemoved = DetachChildren(domNode);
-        domNode->appendChild(pDocument->importNode(newNode, true));
+        domNode->appendChild(zelkCopyTree(pDocument, newNode));
         AfterStructureChange();
         ReleaseNodes(vRemoved);
         return true;
@@ -218,7 +219,7 @@ bool XMLDataWrapper::ReplaceRawNodeWithXML(DOMNode* domNode, DOMNode* newNode)
             return false;
         }
         DOMDocument* pDocument = m_ActiveDocument.pDOMDocument;
-        DOMNode* pCopy = pDocument != nullptr ? pDocument->importNode(newNode, true) : nullptr;
+        DOMNode* pCopy = zelkCopyTree(pDocument, newNode);
         if (pCopy == nullptr)
         {
             m_sLastError = "Cannot import Node!!!";
@@ -261,7 +262,7 @@ bool XMLDataWrapper::InsertXMLBeforeRawNode(DOMNode* domNode, DOMNode* refNode, 
         return false;
     try
     {
-        domNode->insertBefore(pDocument->importNode(newNode, true), refNode);
+        domNode->insertBefore(zelkCopyTree(pDocument, newNode), refNode);
         AfterStructureChange();
         return true;
     }

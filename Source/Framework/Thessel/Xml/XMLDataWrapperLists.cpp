@@ -5,6 +5,7 @@
 // The lists hold nodes of the Xalan view, which every structural change rebuilds; the lists
 // are evaluated again once the new view exists (ReloadNodeListsAfterRebuild).
 #include "XMLDataWrapper.h"
+#include "DOMTreeCopy.h"
 #include "PlainPathQuery.h"
 #include "XPathQueryCache.h"
 #include "XercesDocumentView.h"
@@ -78,7 +79,7 @@ NodeRefList* SelectNodeList(const ListEvaluator& evaluator, DocMInterface* pSupp
 {
     const DOMNode* pContextDOM = nullptr;
     if (!bFromRoot && document.pDocumentWrapper != nullptr)
-        pContextDOM = document.pDocumentWrapper->mapNode(pContext);
+        pContextDOM = document.pDocumentWrapper->DOMNodeOf(pContext);
     std::unique_ptr<QueryNodeList> pList(new QueryNodeList(sQuery, bFromRoot, pContextDOM, document.pDOMDocument));
 
     DOMSupport* pDOMSupport = pSupport != nullptr ? pSupport->GetDOMSupport() : nullptr;
@@ -90,23 +91,13 @@ NodeRefList* SelectNodeList(const ListEvaluator& evaluator, DocMInterface* pSupp
         static_cast<NodeRefList&>(*pList) = plainNodes;
         return pList.release();
     }
-    const XPathQueryCache::CompiledQuery pCompiled = XPathQueryCache::Find(sQuery);
-    if (pCompiled != nullptr && document.pPrefixResolver != nullptr)
-    {
-        evaluator().selectNodeList(*pList, *pDOMSupport, pContext, *pCompiled, *document.pPrefixResolver);
-        return pList.release();
-    }
-    if (pCompiled != nullptr)
-    {
-        evaluator().selectNodeList(*pList, *pDOMSupport, pContext, *pCompiled);
-        return pList.release();
-    }
-    XalanDOMString strXPath;
-    XPathQueryCache::RunText(sQuery, strXPath);
+    XPathQueryCache::CompiledQuery pCompiled = XPathQueryCache::Find(sQuery);
+    if (pCompiled == nullptr)
+        pCompiled = XPathQueryCache::CompileOnce(sQuery, document.pPrefixResolver);
     if (document.pPrefixResolver != nullptr)
-        evaluator().selectNodeList(*pList, *pDOMSupport, pContext, strXPath.c_str(), *document.pPrefixResolver);
+        evaluator().selectNodeList(*pList, *pDOMSupport, pContext, *pCompiled, *document.pPrefixResolver);
     else
-        evaluator().selectNodeList(*pList, *pDOMSupport, pContext, strXPath.c_str());
+        evaluator().selectNodeList(*pList, *pDOMSupport, pContext, *pCompiled);
     return pList.release();
 }
 
@@ -140,7 +131,7 @@ NodeRefList* ReloadNodeList(const ListEvaluator& evaluator, DocMInterface* pSupp
         if (pSource->m_bFromRoot)
             pContext = document.pDocumentWrapper->getDocumentElement();
         else if (pSource->m_pDocument == document.pDOMDocument && IsInDocument(pSource->m_pContextDOM, document.pDOMDocument))
-            pContext = zelkXercesDocumentView::MapNode(document.pDocumentWrapper, pSource->m_pContextDOM);
+            pContext = zelkXercesDocumentView::ViewNodeOf(document.pDocumentWrapper, pSource->m_pContextDOM);
         if (pContext == nullptr)
             return nullptr;
         return SelectNodeList(evaluator, pSupport, document, pContext, pSource->m_sQuery, pSource->m_bFromRoot);
@@ -391,7 +382,7 @@ DOMNode* XMLDataWrapper::GetListItemNodeOf(NodeRefList* pList, int nListIndex)
         // Without a view over a DOM (a read-only document) there is no node to give.
         if (m_ActiveDocument.pDocumentWrapper == nullptr)
             return nullptr;
-        return const_cast<DOMNode*>(m_ActiveDocument.pDocumentWrapper->mapNode(pItem));
+        return const_cast<DOMNode*>(m_ActiveDocument.pDocumentWrapper->DOMNodeOf(pItem));
     }
     catch (const DOMXPathException& e)
     {
@@ -623,7 +614,7 @@ BOOL XMLDataWrapper::ActivateNextTreeWalkerNode()
         XalanNode* pXalanNode = nullptr;
         // An empty CDATA section is no node in the view: the walk goes on past it.
         while (pNext != nullptr && m_ActiveDocument.pDocumentWrapper != nullptr &&
-               (pXalanNode = zelkXercesDocumentView::MapNode(m_ActiveDocument.pDocumentWrapper, pNext)) == nullptr &&
+               (pXalanNode = zelkXercesDocumentView::ViewNodeOf(m_ActiveDocument.pDocumentWrapper, pNext)) == nullptr &&
                zelkXercesDocumentView::IsTextPiece(pNext))
             pNext = m_TreeWalker->nextNode();
         if (pXalanNode == nullptr)
@@ -680,9 +671,9 @@ DOMNode* XMLDataWrapper::GetRawDOM(BOOL bRoot, bool bClone)
                 pNode = m_ActiveDocument.pDOMDocument->getDocumentElement();
         }
         else if (m_bSingleNodeActive && m_ptrSingleNode != nullptr && m_ActiveDocument.pDocumentWrapper != nullptr)
-            pNode = const_cast<DOMNode*>(m_ActiveDocument.pDocumentWrapper->mapNode(m_ptrSingleNode));
+            pNode = const_cast<DOMNode*>(m_ActiveDocument.pDocumentWrapper->DOMNodeOf(m_ptrSingleNode));
         if (pNode != nullptr && bClone)
-            pNode = pNode->cloneNode(true);
+            pNode = zelkCopyTree(pNode->getOwnerDocument(), pNode);
         return pNode;
     }
     catch (...)
@@ -782,7 +773,7 @@ bool XMLDataWrapper::SelectDOMNodes(const zelkString& sQuery, BOOL bRoot, std::v
             SelectNodeList(evaluator, m_DocumentSupport, m_ActiveDocument, pContext, sQuery, bRoot != 0));
         for (NodeRefList::size_type i = 0; i < pList->getLength(); ++i)
         {
-            const DOMNode* pNode = m_ActiveDocument.pDocumentWrapper->mapNode(pList->item(i));
+            const DOMNode* pNode = m_ActiveDocument.pDocumentWrapper->DOMNodeOf(pList->item(i));
             if (pNode != nullptr)
                 vNodes.push_back(const_cast<DOMNode*>(pNode));
         }

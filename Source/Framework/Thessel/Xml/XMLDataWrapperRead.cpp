@@ -140,9 +140,9 @@ struct XPathScope
 };
 
 // Runs one evaluation of the query from pContext: run(domSupport, query[, resolver]) with
-// the process's compiled query when there is one, else with its text; the document's
-// prefix resolver goes along when it has one. Result() without a context or a DOM support.
-// Library exceptions pass to the caller.
+// the process's compiled query, or one compiled for the document when it names a prefix;
+// the document's prefix resolver goes along when it has one. Result() without a context or
+// a DOM support. Library exceptions pass to the caller.
 template <typename Result, typename Run>
 Result RunQuery(const XPathScope& scope, XalanNode* pContext, const zelkString& sQuery, Run run)
 {
@@ -150,12 +150,10 @@ Result RunQuery(const XPathScope& scope, XalanNode* pContext, const zelkString& 
     if (pContext == nullptr || pDOMSupport == nullptr)
         return Result();
     const xalanc::PrefixResolver* pResolver = scope.document.pPrefixResolver;
-    if (const XPathQueryCache::CompiledQuery pCompiled = XPathQueryCache::Find(sQuery))
-        return pResolver != nullptr ? run(*pDOMSupport, *pCompiled, *pResolver) : run(*pDOMSupport, *pCompiled);
-    XalanDOMString strXPath;
-    XPathQueryCache::RunText(sQuery, strXPath);
-    const XalanDOMChar* szXPath = strXPath.c_str();
-    return pResolver != nullptr ? run(*pDOMSupport, szXPath, *pResolver) : run(*pDOMSupport, szXPath);
+    XPathQueryCache::CompiledQuery pCompiled = XPathQueryCache::Find(sQuery);
+    if (pCompiled == nullptr)
+        pCompiled = XPathQueryCache::CompileOnce(sQuery, pResolver);
+    return pResolver != nullptr ? run(*pDOMSupport, *pCompiled, *pResolver) : run(*pDOMSupport, *pCompiled);
 }
 
 // True when the query is a plain path that a walk decides (PlainPathQuery); pFound is then
@@ -495,7 +493,7 @@ DOMNode* XMLDataWrapper::RetrieveNode(const char* szXPathQuery, BOOL bRoot, bool
             // A read-only document has no DOM to map to.
             if (m_ActiveDocument.pDocumentWrapper == nullptr)
                 return nullptr;
-            return const_cast<DOMNode*>(m_ActiveDocument.pDocumentWrapper->mapNode(pFound));
+            return const_cast<DOMNode*>(m_ActiveDocument.pDocumentWrapper->DOMNodeOf(pFound));
         }
         if (bCreate)
             return CreateNewNode(szXPathQuery, bRoot);
@@ -584,7 +582,7 @@ BOOL XMLDataWrapper::SetActiveNodeFromDOM(DOMNode* spNode)
         // A read-only document has no DOM, so there is nothing to map from.
         if (spNode != nullptr && m_ActiveDocument.pDocumentWrapper != nullptr)
         {
-            XalanNode* pXalanNode = zelkXercesDocumentView::MapNode(m_ActiveDocument.pDocumentWrapper, spNode);
+            XalanNode* pXalanNode = zelkXercesDocumentView::ViewNodeOf(m_ActiveDocument.pDocumentWrapper, spNode);
             if (pXalanNode != nullptr)
                 InitializeSingleNode(pXalanNode, "Selected DOMNode");
         }
@@ -664,7 +662,7 @@ zelkString XMLDataWrapper::GetStringValue(XalanNode* spNode)
         else if (m_ActiveDocument.pDocumentWrapper != nullptr)
         {
             // The view shows text and CDATA as one; the CDATA rules need the DOM's pieces.
-            return GetStringValue(const_cast<DOMNode*>(m_ActiveDocument.pDocumentWrapper->mapNode(spNode)));
+            return GetStringValue(const_cast<DOMNode*>(m_ActiveDocument.pDocumentWrapper->DOMNodeOf(spNode)));
         }
         else
         {
@@ -748,7 +746,7 @@ zelkString XMLDataWrapper::GetCDATAValue(XalanNode* spNode)
     try
     {
         if (m_ActiveDocument.pDocumentWrapper != nullptr)
-            return CDATAOf(m_ActiveDocument.pDocumentWrapper->mapNode(spNode), m_bTrimWhiteSpace);
+            return CDATAOf(m_ActiveDocument.pDocumentWrapper->DOMNodeOf(spNode), m_bTrimWhiteSpace);
         XalanDOMString strJoined;
         for (XalanNode* pChild = spNode->getFirstChild(); pChild != nullptr; pChild = pChild->getNextSibling())
         {
@@ -772,7 +770,7 @@ bool XMLDataWrapper::IsSingleNodeCDATA(XalanNode* spNode)
         return false;
     if (m_ActiveDocument.pDocumentWrapper != nullptr)
     {
-        const DOMNode* pElement = m_ActiveDocument.pDocumentWrapper->mapNode(spNode);
+        const DOMNode* pElement = m_ActiveDocument.pDocumentWrapper->DOMNodeOf(spNode);
         const DOMNode* pFirstPiece = pElement != nullptr ? pElement->getFirstChild() : nullptr;
         return pFirstPiece != nullptr && pFirstPiece->getNodeType() == DOMNode::CDATA_SECTION_NODE;
     }

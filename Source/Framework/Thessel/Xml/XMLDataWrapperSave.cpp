@@ -16,7 +16,6 @@
 #include <xalanc/PlatformSupport/XalanOutputStreamPrintWriter.hpp>
 #include <xalanc/PlatformSupport/XalanStdOutputStream.hpp>
 #include <xalanc/PlatformSupport/XalanTranscodingServices.hpp>
-#include <xalanc/PlatformSupport/NamedNodeMapAttributeList.hpp>
 #include <xalanc/XMLSupport/FormatterToXMLUnicode.hpp>
 #include <xalanc/XMLSupport/FormatterTreeWalker.hpp>
 #include <xalanc/XMLSupport/XalanDummyIndentWriter.hpp>
@@ -26,12 +25,17 @@
 #include <xercesc/dom/DOMDocument.hpp>
 #include <xercesc/dom/DOMElement.hpp>
 #include <xercesc/dom/DOMException.hpp>
+#include <xercesc/dom/DOMNamedNodeMap.hpp>
 #include <xercesc/dom/DOMNode.hpp>
+#include <xercesc/sax/AttributeList.hpp>
 #include <xercesc/sax2/DefaultHandler.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/XMLException.hpp>
 
+#include "AttributeOrder.h"
+#include "DOMTreeCopy.h"
 #include "DocumentManager.h"
+#include "EngineText.h"
 #include "ParserFreeDocumentInterface.h"
 #include "SafeFileWriter.h"
 #include "ThesselFactory.h"
@@ -60,6 +64,41 @@ public:
         flushBuffer();
         flushWriter();
     }
+};
+
+// An element's attributes as the formatter takes them, read from the DOM, and from its last
+// to its first: the order dumps have always written, whatever order the view shows.
+class DOMAttributeList final : public xercesc::AttributeList
+{
+public:
+    explicit DOMAttributeList(const xercesc::DOMNamedNodeMap* pAttributes)
+        : m_pAttributes(pAttributes), m_nCount(pAttributes != nullptr ? pAttributes->getLength() : 0)
+    {
+    }
+
+    XMLSize_t getLength() const override { return m_nCount; }
+    const XMLCh* getName(const XMLSize_t index) const override { return At(index)->getNodeName(); }
+    const XMLCh* getType(const XMLSize_t) const override { return kType; }
+    const XMLCh* getValue(const XMLSize_t index) const override { return At(index)->getNodeValue(); }
+    const XMLCh* getType(const XMLCh* const) const override { return kType; }
+    const XMLCh* getValue(const XMLCh* const name) const override
+    {
+        const DOMNode* pAttribute = m_pAttributes != nullptr ? m_pAttributes->getNamedItem(name) : nullptr;
+        return pAttribute != nullptr ? pAttribute->getNodeValue() : nullptr;
+    }
+    const XMLCh* getValue(const char* const name) const override
+    {
+        const zelkEngineText text{zelkString(name)};
+        return getValue(text.Get());
+    }
+
+private:
+    static constexpr XMLCh kType[] = u"CDATA";
+
+    const DOMNode* At(XMLSize_t index) const { return m_pAttributes->item(m_nCount - 1 - index); }
+
+    const xercesc::DOMNamedNodeMap* const m_pAttributes;
+    const XMLSize_t m_nCount;
 };
 
 // One serialisation: the chain of stream, writer, formatter and tree walker, made for one
@@ -103,7 +142,7 @@ public:
             m_Walker.traverseSubtree(pNode);
             return;
         }
-        DOMNode* pFirst = const_cast<DOMNode*>(pView->mapNode(pNode));
+        DOMNode* pFirst = const_cast<DOMNode*>(pView->DOMNodeOf(pNode));
         if (pFirst == nullptr)
             return;
         // A text node of the view is the run of pieces its DOM node starts.
@@ -127,7 +166,7 @@ public:
                 m_Walker.traverseSubtree(pChild);
             return true;
         }
-        const DOMNode* pDOM = pView->mapNode(pNode);
+        const DOMNode* pDOM = pView->DOMNodeOf(pNode);
         if (pDOM == nullptr || pDOM->getNodeType() != DOMNode::ELEMENT_NODE || pDOM->getFirstChild() == nullptr)
             return false;
         for (const DOMNode* pChild = pDOM->getFirstChild(); pChild != nullptr; pChild = pChild->getNextSibling())
@@ -155,11 +194,10 @@ private:
             {
             case DOMNode::ELEMENT_NODE:
             {
-                const xalanc::XalanNode* pElement = zelkXercesDocumentView::MapNode(&view, pNode);
-                if (pElement == nullptr || pElement->getAttributes() == nullptr)
+                const xalanc::XalanNode* pElement = zelkXercesDocumentView::ViewNodeOf(&view, pNode);
+                if (pElement == nullptr)
                     throw std::logic_error("an element missing from the view");
-                xalanc::NamedNodeMapAttributeList attributes(*pElement->getAttributes(),
-                                                             *xercesc::XMLPlatformUtils::fgMemoryManager);
+                DOMAttributeList attributes(pNode->getAttributes());
                 m_Formatter.startElement(pElement->getNodeName().c_str(), attributes);
                 bDescend = pNode->getFirstChild() != nullptr;
                 break;
@@ -381,7 +419,7 @@ void XMLDataWrapper::RebuildDocumentWrapper()
     m_bViewOutOfDate = false;
     if (m_ActiveDocument.pDocumentWrapper == nullptr)
         return;
-    m_ActiveDocument.pDocumentWrapper->rebuildWrapper();
+    m_ActiveDocument.pDocumentWrapper->RebuildOnNextUse();
     // The resolver holds the namespace nodes of the old view; without a new one, queries
     // with a prefix stop resolving after the first change.
     if (m_ActiveDocument.pPrefixResolver != nullptr)
@@ -407,8 +445,9 @@ void XMLDataWrapper::EnsureCurrentView()
         RebuildDocumentWrapper();
 }
 
-void XMLDataWrapper::AfterAttributeAdded()
+void XMLDataWrapper::AfterAttributeAdded(xercesc::DOMAttr* pAdded)
 {
+    zelkAttributeOrder::NoteAdded(pAdded);
     // The view keeps each element's attributes as they were when it was built; a new one is
     // missing from it, and reading or serialising the element then fails.
     RebuildKeepingActiveNode();
@@ -422,11 +461,11 @@ void XMLDataWrapper::RebuildKeepingActiveNode()
     // Rebuilding drops the Xalan nodes, so the active node is found again through its DOM node.
     const xercesc::DOMNode* pActive = nullptr;
     if (m_bSingleNodeActive && m_ptrSingleNode != nullptr)
-        pActive = pView->mapNode(m_ptrSingleNode);
+        pActive = pView->DOMNodeOf(m_ptrSingleNode);
     const zelkString strActiveQuery = m_ActiveSelectQuery;
     RebuildDocumentWrapper();
     if (pActive != nullptr)
-        InitializeSingleNode(zelkXercesDocumentView::MapNode(pView, pActive), strActiveQuery.c_str());
+        InitializeSingleNode(zelkXercesDocumentView::ViewNodeOf(pView, pActive), strActiveQuery.c_str());
 }
 
 // ---- Copies ----
@@ -506,7 +545,7 @@ bool XMLDataWrapper::RefreshDocument()
         }
 
         szProgress = "Importing old Document into new one";
-        xercesc::DOMNode* pCopy = pNewDocument->importNode(pOldRoot, true);
+        xercesc::DOMNode* pCopy = zelkCopyTree(pNewDocument, pOldRoot);
         if (pCopy == nullptr)
         {
             GiveBackSupport(pNewSupport);

@@ -34,16 +34,19 @@ const XMLCh kTextSystemId[] = u"XML_DATA";
 // Readers kept for reuse; more than this many idle ones are deleted.
 const size_t kMaxIdleReaders = 16;
 
-std::mutex& ReaderPoolLock()
+// The readers kept for reuse. Made on first use and never destroyed: the engine may be ended
+// from a static destructor that runs after the statics made later have ended, and the readers
+// must still be freed then, before the engine they belong to (TerminateXMLEngine).
+struct ReaderPool
 {
-    static std::mutex s_lock;
-    return s_lock;
-}
+    std::mutex lock;
+    std::vector<SAX2XMLReaderImpl*> idle;
+};
 
-std::vector<SAX2XMLReaderImpl*>& IdleReaders()
+ReaderPool& Readers()
 {
-    static std::vector<SAX2XMLReaderImpl*> s_readers;
-    return s_readers;
+    static ReaderPool* const s_pPool = new ReaderPool();
+    return *s_pPool;
 }
 
 // A reader set up as the parsed support's DOM parser is: the same scanner with the same
@@ -51,8 +54,9 @@ std::vector<SAX2XMLReaderImpl*>& IdleReaders()
 std::unique_ptr<SAX2XMLReaderImpl> TakeReader()
 {
     {
-        std::lock_guard<std::mutex> guard(ReaderPoolLock());
-        std::vector<SAX2XMLReaderImpl*>& readers = IdleReaders();
+        ReaderPool& pool = Readers();
+        std::lock_guard<std::mutex> guard(pool.lock);
+        std::vector<SAX2XMLReaderImpl*>& readers = pool.idle;
         if (!readers.empty())
         {
             std::unique_ptr<SAX2XMLReaderImpl> pReader(readers.back());
@@ -79,8 +83,9 @@ void GiveBackReader(std::unique_ptr<SAX2XMLReaderImpl> pReader)
     pReader->setContentHandler(nullptr);
     pReader->setLexicalHandler(nullptr);
     pReader->setErrorHandler(nullptr);
-    std::lock_guard<std::mutex> guard(ReaderPoolLock());
-    std::vector<SAX2XMLReaderImpl*>& readers = IdleReaders();
+    ReaderPool& pool = Readers();
+    std::lock_guard<std::mutex> guard(pool.lock);
+    std::vector<SAX2XMLReaderImpl*>& readers = pool.idle;
     if (readers.size() < kMaxIdleReaders)
         readers.push_back(pReader.release());
 }
@@ -267,8 +272,9 @@ XMLDataWrapper* XMLDataWrapper::ClonePendingText()
 
 void XMLDataWrapper::DeleteTextReaders()
 {
-    std::lock_guard<std::mutex> guard(ReaderPoolLock());
-    for (SAX2XMLReaderImpl* pReader : IdleReaders())
+    ReaderPool& pool = Readers();
+    std::lock_guard<std::mutex> guard(pool.lock);
+    for (SAX2XMLReaderImpl* pReader : pool.idle)
         delete pReader;
-    IdleReaders().clear();
+    pool.idle.clear();
 }

@@ -274,8 +274,15 @@ bool XMLDataWrapper::UpdateRawNode(DOMNode* domNode, const char* szData)
         {
             if (pChild->getNodeType() == DOMNode::TEXT_NODE)
             {
-                // Only the data changes: the Xalan view and the active node stay valid.
-                SetTextData(strData, static_cast<DOMText*>(pChild));
+                // Only the data changes, and the Xalan view and the active node stay valid,
+                // unless the run gains its first text or loses its last (an empty run is no
+                // text node), which only a piece that fills or empties can make it do.
+                DOMText* pText = static_cast<DOMText*>(pChild);
+                const bool bMayShowOrHide = pText->getLength() == 0 || strData.empty();
+                const bool bShown = bMayShowOrHide && zelkXercesDocumentView::RunHasText(pText);
+                SetTextData(strData, pText);
+                if (bMayShowOrHide && zelkXercesDocumentView::RunHasText(pText) != bShown)
+                    RebuildKeepingActiveNode();
                 return true;
             }
         }
@@ -301,8 +308,10 @@ void XMLDataWrapper::ReplaceTextRun(DOMNode* pPiece, const zelkString& strData)
 {
     DOMNode* pFirst = zelkXercesDocumentView::RunStart(pPiece);
     DOMNode* pLast = zelkXercesDocumentView::RunEnd(pPiece);
-    // A run of empty CDATA sections is no node in the view; once it holds text it is one.
-    bool bRebuild = zelkXercesDocumentView::MapNode(m_ActiveDocument.pDocumentWrapper, pFirst) == nullptr;
+    // A run that holds no text is no node in the view: once it holds text it is one, and
+    // emptied it is one no more.
+    bool bRebuild = strData.empty() ||
+                    zelkXercesDocumentView::ViewNodeOf(m_ActiveDocument.pDocumentWrapper, pFirst) == nullptr;
     SetTextData(strData, static_cast<DOMText*>(pFirst));
     while (pLast != pFirst)
     {
@@ -382,7 +391,7 @@ DOMNode* XMLDataWrapper::CreateNewNode(const char* szXPathQuery, BOOL bRoot)
                 if (pAttr != nullptr && pAttributes != nullptr)
                 {
                     pAttributes->setNamedItem(pAttr);
-                    AfterAttributeAdded();
+                    AfterAttributeAdded(pAttr);
                 }
                 pCreated = pAttr;
             }
@@ -499,7 +508,7 @@ bool XMLDataWrapper::SetAttribValue(DOMNode* pNode, const char* szName, const ch
         }
         SetAttributeValue(strValue, pNew);
         pAttributes->setNamedItem(pNew);
-        AfterAttributeAdded();
+        AfterAttributeAdded(pNew);
         return true;
     }
     catch (...)

@@ -17,6 +17,8 @@
 #include <xercesc/sax2/DefaultHandler.hpp>
 #include <xercesc/util/XMLString.hpp>
 
+#include "AttributeOrder.h"
+
 XERCES_CPP_NAMESPACE_USE
 using namespace XALAN_CPP_NAMESPACE;
 
@@ -137,6 +139,10 @@ void zelkGuardedDOMParser::startElement(const XMLElementDecl& elemDecl, const un
 {
     m_Guard.EnterElement(getScanner()->getLocator(), attrCount);
     XercesDOMParser::startElement(elemDecl, urlId, elemPrefix, attrList, attrCount, isEmpty, isRoot);
+    // The element just made, empty or not, is the current node; one attribute has its place.
+    if (attrCount > 1)
+        zelkAttributeOrder::NoteParsed(static_cast<XERCES_CPP_NAMESPACE::DOMElement*>(getCurrentNode()), attrList,
+                                       attrCount);
     // An empty element gets no end call.
     if (isEmpty)
         m_Guard.LeaveElement();

@@ -8,13 +8,16 @@
 // text and CDATA sections side by side is one text node), so text() needs no help.
 //
 // A compiled query is immutable and may run on several threads at once. The cache keeps at
-// most MAX_QUERIES and starts over when full; a query handed out stays alive until its last
-// user lets it go. Lookups share a reader lock; compiling takes the writer lock.
+// most MAX_QUERIES and starts over when full, with what the dropped queries were compiled in;
+// a query handed out stays alive until its last user lets it go. Lookups share a reader
+// lock; compiling takes the writer lock. Queries are compiled with room for the message of a
+// refusal, so a malformed query is refused in time linear in its length.
 #pragma once
 
 #include <cstddef>
 #include <memory>
 
+#include <xalanc/PlatformSupport/PrefixResolver.hpp>
 #include <xalanc/XPath/XPath.hpp>
 #include <xalanc/XalanDOM/XalanDOMString.hpp>
 
@@ -35,8 +38,10 @@ public:
     // for a query that does not compile pass to the caller. Any thread, while the XML
     // engine is initialised.
     static CompiledQuery Find(const zelkString& sQuery);
-    // The Xalan text of sQuery as every wrapper runs it, for the queries not kept here.
-    static void RunText(const zelkString& sQuery, xalanc::XalanDOMString& strXPath);
+    // sQuery compiled for one document's prefixes (pResolver, which need only last the
+    // call; null for a document without one), not kept: a query that names a prefix. As Find
+    // otherwise.
+    static CompiledQuery CompileOnce(const zelkString& sQuery, const xalanc::PrefixResolver* pResolver);
     // The query as an error text quotes it: a long one by its first MAX_QUERY_SHOWN characters
     // and "...", so the text stays readable and within what a formatted text can hold.
     static constexpr std::size_t MAX_QUERY_SHOWN = 256;

@@ -22,6 +22,8 @@
 #include <xercesc/dom/DOMProcessingInstruction.hpp>
 #include <xercesc/util/XMLString.hpp>
 
+#include "AttributeOrder.h"
+
 using xalanc::XalanAttr;
 using xalanc::XalanDocument;
 using xalanc::XalanDOMString;
@@ -398,7 +400,7 @@ struct Nodes
     Links top;
     XalanElement* pDocumentElement = nullptr;
     std::unordered_map<const DOMNode*, XalanNode*> map;
-    // Each element's attributes, one stretch an element, in the order of the DOM.
+    // Each element's attributes, one stretch an element, in document order.
     std::vector<Attribute*> attributeList;
     LazyDeque<Element> elements;
     LazyDeque<Attribute> attributes;
@@ -409,10 +411,191 @@ struct Nodes
     LazyDeque<XalanDOMString> pooled;
 };
 
-} // namespace zelkView
+// One walk of a DOM document into the nodes of its view, in document order and without
+// recursion: in-memory documents have no depth bound. The view's indexes are that order, an
+// element's attributes right after it.
+class Walker
+{
+public:
+    Walker(zelkXercesDocumentView& view, Nodes& nodes, xercesc::MemoryManager& memory)
+        : m_view(view), m_nodes(nodes), m_memory(memory)
+    {
+    }
 
-using zelkView::Element;
-using zelkView::Links;
+    void Run(const xercesc::DOMDocument* pDocument)
+    {
+        m_bPlaced = zelkAttributeOrder::AnyPlaced(pDocument);
+        const DOMNode* pNode = pDocument != nullptr ? pDocument->getFirstChild() : nullptr;
+        while (pNode != nullptr)
+        {
+            if (pNode->getNodeType() == DOMNode::ELEMENT_NODE)
+            {
+                Element& element = AddElement(pNode);
+                if (pNode->getFirstChild() != nullptr)
+                {
+                    m_pParent = &element;
+                    pNode = pNode->getFirstChild();
+                    continue;
+                }
+            }
+            else
+                pNode = AddLeaf(pNode);
+            pNode = NextAfter(pDocument, pNode);
+        }
+    }
+
+private:
+    Element& AddElement(const DOMNode* pNode)
+    {
+        Element& element =
+            m_nodes.elements.emplace_back(m_view, pNode, m_nIndex++, NamesOf(pNode), m_nodes.attributeList, m_pParent);
+        Adopt(element, pNode);
+        if (m_pParent == nullptr && m_nodes.pDocumentElement == nullptr)
+            m_nodes.pDocumentElement = &element;
+        AddAttributes(element, pNode);
+        return element;
+    }
+
+    // In document order, which is the DOM's unless the document gave attributes places.
+    void AddAttributes(Element& element, const DOMNode* pNode)
+    {
+        element.m_attributes.m_nFirst = m_nodes.attributeList.size();
+        const xercesc::DOMNamedNodeMap* pAttributes = pNode->getAttributes();
+        const XMLSize_t nCount = pAttributes != nullptr ? pAttributes->getLength() : 0;
+        if (m_bPlaced && nCount > 1)
+        {
+            zelkAttributeOrder::InDocumentOrder(pAttributes, m_ordered);
+            for (const DOMNode* pAttribute : m_ordered)
+                AddAttribute(element, pAttribute);
+        }
+        else
+        {
+            for (XMLSize_t i = 0; i < nCount; ++i)
+                AddAttribute(element, pAttributes->item(i));
+        }
+        element.m_attributes.m_nCount = static_cast<XalanSize_t>(nCount);
+    }
+
+    void AddAttribute(Element& element, const DOMNode* pAttribute)
+    {
+        Attribute& attribute = m_nodes.attributes.emplace_back(m_view, pAttribute, m_nIndex++, NamesOf(pAttribute), &element);
+        m_nodes.attributeList.push_back(&attribute);
+        m_nodes.map.emplace(pAttribute, &attribute);
+    }
+
+    // The view node of a node that is no element; the last DOM node it stands for.
+    const DOMNode* AddLeaf(const DOMNode* pNode)
+    {
+        switch (pNode->getNodeType())
+        {
+        case DOMNode::TEXT_NODE:
+        case DOMNode::CDATA_SECTION_NODE:
+            return AddTextRun(pNode);
+        case DOMNode::COMMENT_NODE:
+            Adopt(m_nodes.comments.emplace_back(m_view, pNode, m_nIndex++, CommentName()), pNode);
+            break;
+        case DOMNode::PROCESSING_INSTRUCTION_NODE:
+            Adopt(m_nodes.instructions.emplace_back(m_view, pNode, m_nIndex++,
+                                                    m_nodes.Pooled(m_memory, pNode->getNodeName())),
+                  pNode);
+            break;
+        default:
+            // A document type or an entity reference is no node to XPath; the parsers
+            // refuse both, so only a DOM built by hand holds one.
+            break;
+        }
+        return pNode;
+    }
+
+    // A run shows as one text node when it holds any text: a run of empty pieces (empty
+    // CDATA sections, a text a write emptied) is no text to XPath, as it is none in the
+    // document's dump. The last piece of the run.
+    const DOMNode* AddTextRun(const DOMNode* pFirst)
+    {
+        const DOMNode* pLast = pFirst;
+        bool bShown = false;
+        for (const DOMNode* pPiece = pFirst; zelkXercesDocumentView::IsTextPiece(pPiece); pPiece = pPiece->getNextSibling())
+        {
+            pLast = pPiece;
+            bShown = bShown || static_cast<const xercesc::DOMCharacterData*>(pPiece)->getLength() > 0;
+        }
+        if (!bShown)
+            return pLast;
+        TextRun& text = m_nodes.texts.emplace_back(m_view, pFirst, pLast, m_nIndex++, TextName());
+        Append(text);
+        for (const DOMNode* pPiece = pFirst;; pPiece = pPiece->getNextSibling())
+        {
+            m_nodes.map.emplace(pPiece, &text);
+            if (pPiece == pLast)
+                break;
+        }
+        return pLast;
+    }
+
+    // The next node in document order once pNode and what is below it are walked; null at
+    // the end. Climbing out of an element makes its parent the parent again.
+    const DOMNode* NextAfter(const xercesc::DOMDocument* pDocument, const DOMNode* pNode)
+    {
+        while (pNode->getNextSibling() == nullptr)
+        {
+            pNode = pNode->getParentNode();
+            if (pNode == nullptr || pNode == pDocument)
+                return nullptr;
+            m_pParent = m_pParent->m_pParentElement;
+        }
+        return pNode->getNextSibling();
+    }
+
+    // Puts node, made for pDOM, after the last child of the current parent and in the map.
+    template <class Node>
+    void Adopt(Node& node, const DOMNode* pDOM)
+    {
+        Append(node);
+        m_nodes.map.emplace(pDOM, &node);
+    }
+
+    template <class Node>
+    void Append(Node& node)
+    {
+        if (m_pParent != nullptr)
+            m_pParent->AppendChild(m_pParent, &node, node);
+        else
+            m_nodes.top.AppendChild(&m_view, &node, node);
+    }
+
+    Names NamesOf(const DOMNode* pNode)
+    {
+        return Names{&m_nodes.Pooled(m_memory, pNode->getNodeName()), &m_nodes.Pooled(m_memory, pNode->getNamespaceURI()),
+                     &m_nodes.Pooled(m_memory, pNode->getPrefix()), &m_nodes.Pooled(m_memory, pNode->getLocalName())};
+    }
+
+    // Made at the first walk, with the engine running, and kept for the process: their
+    // memory must not go back to an engine already ended.
+    static const XalanDOMString& TextName()
+    {
+        static const XalanDOMString* const s_pName =
+            new XalanDOMString(u"#text", xalanc::XalanMemMgrs::getDefaultXercesMemMgr());
+        return *s_pName;
+    }
+    static const XalanDOMString& CommentName()
+    {
+        static const XalanDOMString* const s_pName =
+            new XalanDOMString(u"#comment", xalanc::XalanMemMgrs::getDefaultXercesMemMgr());
+        return *s_pName;
+    }
+
+    zelkXercesDocumentView& m_view;
+    Nodes& m_nodes;
+    xercesc::MemoryManager& m_memory;
+    Element* m_pParent = nullptr; // null at the top
+    IndexType m_nIndex = 2;
+    // Whether any attribute of the document has a place, and an element's attributes in
+    // document order, kept from element to element.
+    bool m_bPlaced = false;
+    std::vector<const DOMNode*> m_ordered;
+};
+
+} // namespace zelkView
 
 zelkXercesDocumentView::zelkXercesDocumentView(xercesc::MemoryManager& theManager,
                                                const xercesc::DOMDocument* pDocument)
@@ -422,22 +605,14 @@ zelkXercesDocumentView::zelkXercesDocumentView(xercesc::MemoryManager& theManage
 
 zelkXercesDocumentView::~zelkXercesDocumentView() = default;
 
-void zelkXercesDocumentView::destroyWrapper()
-{
-    std::lock_guard<std::mutex> lock(m_buildLock);
-    if (m_pNodes != nullptr)
-        m_pNodes->Clear();
-    m_state.store(m_pNodes != nullptr ? kReady : kDropped, std::memory_order_release);
-}
-
 bool zelkXercesDocumentView::IsBuilt() const
 {
-    return m_state.load(std::memory_order_acquire) == kReady && m_pNodes != nullptr;
+    return m_bCurrent.load(std::memory_order_acquire) && m_pNodes != nullptr;
 }
 
 zelkView::Nodes& zelkXercesDocumentView::Current() const
 {
-    if (m_state.load(std::memory_order_acquire) != kReady)
+    if (!m_bCurrent.load(std::memory_order_acquire))
         Build();
     return *m_pNodes;
 }
@@ -445,16 +620,20 @@ zelkView::Nodes& zelkXercesDocumentView::Current() const
 void zelkXercesDocumentView::Build() const
 {
     std::lock_guard<std::mutex> lock(m_buildLock);
-    const int nState = m_state.load(std::memory_order_relaxed);
-    if (nState == kReady)
+    if (m_bCurrent.load(std::memory_order_relaxed))
         return;
     if (m_pNodes == nullptr)
         m_pNodes.reset(new zelkView::Nodes(m_memory, *this));
-    if (nState == kUnbuilt)
-        Walk(*m_pNodes);
     else
         m_pNodes->Clear();
-    m_state.store(kReady, std::memory_order_release);
+    zelkView::Walker(*const_cast<zelkXercesDocumentView*>(this), *m_pNodes, m_memory).Run(m_pDocument);
+    m_bCurrent.store(true, std::memory_order_release);
+}
+
+void zelkXercesDocumentView::RebuildOnNextUse()
+{
+    std::lock_guard<std::mutex> lock(m_buildLock);
+    m_bCurrent.store(false, std::memory_order_release);
 }
 
 bool zelkXercesDocumentView::IsTextPiece(const DOMNode* pNode)
@@ -463,6 +642,17 @@ bool zelkXercesDocumentView::IsTextPiece(const DOMNode* pNode)
         return false;
     const DOMNode::NodeType type = pNode->getNodeType();
     return type == DOMNode::TEXT_NODE || type == DOMNode::CDATA_SECTION_NODE;
+}
+
+bool zelkXercesDocumentView::RunHasText(const DOMNode* pPiece)
+{
+    const DOMNode* pFirst = RunStart(const_cast<DOMNode*>(pPiece));
+    for (const DOMNode* pEach = pFirst; IsTextPiece(pEach); pEach = pEach->getNextSibling())
+    {
+        if (static_cast<const xercesc::DOMCharacterData*>(pEach)->getLength() > 0)
+            return true;
+    }
+    return false;
 }
 
 DOMNode* zelkXercesDocumentView::RunStart(DOMNode* pPiece)
@@ -479,136 +669,7 @@ DOMNode* zelkXercesDocumentView::RunEnd(DOMNode* pPiece)
     return pPiece;
 }
 
-void zelkXercesDocumentView::rebuildWrapper()
-{
-    std::lock_guard<std::mutex> lock(m_buildLock);
-    m_state.store(kUnbuilt, std::memory_order_release);
-}
-
-// One walk of the DOM in document order, without recursion: in-memory documents have no
-// depth bound. The view's indexes are that order, an element's attributes after it.
-void zelkXercesDocumentView::Walk(zelkView::Nodes& nodes) const
-{
-    nodes.Clear();
-    zelkXercesDocumentView* const pThis = const_cast<zelkXercesDocumentView*>(this);
-    // Kept for the process: their memory must not go back to an engine already ended.
-    static const XalanDOMString* const s_pTextName =
-        new XalanDOMString(u"#text", xalanc::XalanMemMgrs::getDefaultXercesMemMgr());
-    static const XalanDOMString* const s_pCommentName =
-        new XalanDOMString(u"#comment", xalanc::XalanMemMgrs::getDefaultXercesMemMgr());
-    const XalanDOMString& textName = *s_pTextName;
-    const XalanDOMString& commentName = *s_pCommentName;
-    IndexType nIndex = 2;
-    auto namesOf = [&](const DOMNode* pNode) {
-        return zelkView::Names{&nodes.Pooled(m_memory, pNode->getNodeName()),
-                               &nodes.Pooled(m_memory, pNode->getNamespaceURI()),
-                               &nodes.Pooled(m_memory, pNode->getPrefix()),
-                               &nodes.Pooled(m_memory, pNode->getLocalName())};
-    };
-    Element* pParent = nullptr;
-    auto append = [&](XalanNode* pChild, Links& childLinks) {
-        if (pParent != nullptr)
-            pParent->AppendChild(pParent, pChild, childLinks);
-        else
-            nodes.top.AppendChild(pThis, pChild, childLinks);
-    };
-    const DOMNode* pNode = m_pDocument != nullptr ? m_pDocument->getFirstChild() : nullptr;
-    while (pNode != nullptr)
-    {
-        switch (pNode->getNodeType())
-        {
-        case DOMNode::ELEMENT_NODE:
-        {
-            Element& element =
-                nodes.elements.emplace_back(*pThis, pNode, nIndex++, namesOf(pNode), nodes.attributeList, pParent);
-            append(&element, element);
-            nodes.map.emplace(pNode, &element);
-            if (pParent == nullptr && nodes.pDocumentElement == nullptr)
-                nodes.pDocumentElement = &element;
-            element.m_attributes.m_nFirst = nodes.attributeList.size();
-            if (const xercesc::DOMNamedNodeMap* pAttributes = pNode->getAttributes())
-            {
-                const XMLSize_t nCount = pAttributes->getLength();
-                for (XMLSize_t i = 0; i < nCount; ++i)
-                {
-                    const DOMNode* pAttribute = pAttributes->item(i);
-                    zelkView::Attribute& attribute =
-                        nodes.attributes.emplace_back(*pThis, pAttribute, nIndex++, namesOf(pAttribute), &element);
-                    nodes.attributeList.push_back(&attribute);
-                    nodes.map.emplace(pAttribute, &attribute);
-                }
-                element.m_attributes.m_nCount = static_cast<XalanSize_t>(nCount);
-            }
-            if (pNode->getFirstChild() != nullptr)
-            {
-                pParent = &element;
-                pNode = pNode->getFirstChild();
-                continue;
-            }
-            break;
-        }
-        case DOMNode::TEXT_NODE:
-        case DOMNode::CDATA_SECTION_NODE:
-        {
-            // Any text piece shows the run, even an empty one, whose data a write may fill
-            // without a rebuild; empty CDATA sections alone are no text to XPath.
-            const DOMNode* pLast = pNode;
-            bool bShown = false;
-            for (const DOMNode* pPiece = pNode; pPiece != nullptr && IsTextPiece(pPiece);
-                 pPiece = pPiece->getNextSibling())
-            {
-                pLast = pPiece;
-                bShown = bShown || pPiece->getNodeType() == DOMNode::TEXT_NODE ||
-                         static_cast<const xercesc::DOMCharacterData*>(pPiece)->getLength() > 0;
-            }
-            if (bShown)
-            {
-                zelkView::TextRun& text = nodes.texts.emplace_back(*pThis, pNode, pLast, nIndex++, textName);
-                append(&text, text);
-                for (const DOMNode* pPiece = pNode;; pPiece = pPiece->getNextSibling())
-                {
-                    nodes.map.emplace(pPiece, &text);
-                    if (pPiece == pLast)
-                        break;
-                }
-            }
-            pNode = pLast;
-            break;
-        }
-        case DOMNode::COMMENT_NODE:
-        {
-            zelkView::Comment& comment = nodes.comments.emplace_back(*pThis, pNode, nIndex++, commentName);
-            append(&comment, comment);
-            nodes.map.emplace(pNode, &comment);
-            break;
-        }
-        case DOMNode::PROCESSING_INSTRUCTION_NODE:
-        {
-            zelkView::Instruction& instruction =
-                nodes.instructions.emplace_back(*pThis, pNode, nIndex++, nodes.Pooled(m_memory, pNode->getNodeName()));
-            append(&instruction, instruction);
-            nodes.map.emplace(pNode, &instruction);
-            break;
-        }
-        default:
-            // A document type or an entity reference is no node to XPath; the parsers
-            // refuse both, so only a DOM built by hand holds one.
-            break;
-        }
-        while (pNode != nullptr && pNode->getNextSibling() == nullptr)
-        {
-            pNode = pNode->getParentNode();
-            if (pNode == nullptr || pNode == m_pDocument)
-                pNode = nullptr;
-            else
-                pParent = pParent->m_pParentElement;
-        }
-        if (pNode != nullptr)
-            pNode = pNode->getNextSibling();
-    }
-}
-
-const DOMNode* zelkXercesDocumentView::mapNode(XalanNode* pNode) const
+const DOMNode* zelkXercesDocumentView::DOMNodeOf(XalanNode* pNode) const
 {
     if (pNode == this)
         return m_pDocument;
@@ -631,7 +692,7 @@ const DOMNode* zelkXercesDocumentView::mapNode(XalanNode* pNode) const
     }
 }
 
-XalanNode* zelkXercesDocumentView::MapNode(const zelkXercesDocumentView* pView, const DOMNode* pNode)
+XalanNode* zelkXercesDocumentView::ViewNodeOf(const zelkXercesDocumentView* pView, const DOMNode* pNode)
 {
     if (pView == nullptr || pNode == nullptr)
         return nullptr;
@@ -644,8 +705,10 @@ XalanNode* zelkXercesDocumentView::MapNode(const zelkXercesDocumentView* pView, 
 
 const XalanDOMString& zelkXercesDocumentView::getNodeName() const
 {
-    static const XalanDOMString s_name(u"#document", xalanc::XalanMemMgrs::getDefaultXercesMemMgr());
-    return s_name;
+    // Kept for the process, as the names of the walk are.
+    static const XalanDOMString* const s_pName =
+        new XalanDOMString(u"#document", xalanc::XalanMemMgrs::getDefaultXercesMemMgr());
+    return *s_pName;
 }
 
 namespace
@@ -744,6 +807,6 @@ XalanElement* zelkXercesDocumentView::getElementById(const XalanDOMString& eleme
 {
     if (m_pDocument == nullptr)
         return nullptr;
-    XalanNode* pNode = MapNode(this, m_pDocument->getElementById(elementId.c_str()));
+    XalanNode* pNode = ViewNodeOf(this, m_pDocument->getElementById(elementId.c_str()));
     return pNode != nullptr && pNode->getNodeType() == ELEMENT_NODE ? static_cast<XalanElement*>(pNode) : nullptr;
 }

@@ -3,11 +3,11 @@
 //
 // The view shows the document as XPath's data model has it, as the read-only source tree
 // does: each run of adjacent text and CDATA sections is one text node, whose value is the
-// whole run, and a run of nothing but empty CDATA sections is no node. The DOM keeps its
-// pieces as they are, so a dump writes them back unchanged. Names are taken when the view is
-// built; values (texts, attributes, comments, instructions) are read from the DOM when asked,
-// so a change of data alone leaves the view valid, while a change of structure needs
-// rebuildWrapper().
+// whole run, and a run that holds no text (empty CDATA sections, a text a write emptied) is
+// no node. The DOM keeps its pieces as they are, so a dump writes them back unchanged. Names
+// are taken when the view is built; values (texts, attributes, comments, instructions) are
+// read from the DOM when asked, so a change of data alone leaves the view valid, while a
+// change of structure, or of whether a run holds any text, needs RebuildOnNextUse().
 //
 // The walk is made when the view is first used, not when it is made: a document that is
 // only copied, dumped or read through its DOM and then freed never pays for a view.
@@ -39,27 +39,27 @@ public:
     zelkXercesDocumentView& operator=(const zelkXercesDocumentView&) = delete;
 
     // After a change of structure in the DOM: every view node is made again, on the next use.
-    void rebuildWrapper();
-    // Drops every view node; the view shows an empty document until rebuilt.
-    void destroyWrapper();
+    void RebuildOnNextUse();
     // Whether the walk has been made since the view was made or last rebuilt.
     bool IsBuilt() const;
 
     const xercesc::DOMDocument* getXercesDocument() const { return m_pDocument; }
     xercesc::MemoryManager& Memory() const { return m_memory; }
 
-    // The DOM node behind a view node: for a text node the first piece of its run. Null for
-    // null or a node of another document.
-    const xercesc::DOMNode* mapNode(xalanc::XalanNode* pNode) const;
-    // The view node of pNode: every piece of a run gives the run's text node. Null for null,
-    // a node added to the DOM after the view was last built, and an empty CDATA section that
-    // shows as no node.
-    static xalanc::XalanNode* MapNode(const zelkXercesDocumentView* pView, const xercesc::DOMNode* pNode);
+    // View to DOM: the DOM node behind a view node, for a text node the first piece of its
+    // run. Null for null or a node of another document.
+    const xercesc::DOMNode* DOMNodeOf(xalanc::XalanNode* pNode) const;
+    // DOM to view: the view node of pNode in pView; every piece of a run gives the run's
+    // text node. Null for a null view or node, a node added to the DOM after the view was
+    // last built, and a piece of a run that holds no text, which shows as no node.
+    static xalanc::XalanNode* ViewNodeOf(const zelkXercesDocumentView* pView, const xercesc::DOMNode* pNode);
 
     // A text or CDATA section and the pieces beside it: the first and the last of its run.
     static bool IsTextPiece(const xercesc::DOMNode* pNode);
     static xercesc::DOMNode* RunStart(xercesc::DOMNode* pPiece);
     static xercesc::DOMNode* RunEnd(xercesc::DOMNode* pPiece);
+    // Whether the run of the text piece pPiece holds any text, and so shows as a text node.
+    static bool RunHasText(const xercesc::DOMNode* pPiece);
 
     // XalanNode
     const xalanc::XalanDOMString& getNodeName() const override;
@@ -83,22 +83,15 @@ public:
     xalanc::XalanElement* getElementById(const xalanc::XalanDOMString& elementId) const override;
 
 private:
-    enum State
-    {
-        kUnbuilt, // the next use walks the DOM
-        kReady,   // the nodes show the document (or nothing, once destroyed)
-        kDropped  // destroyed before any walk: no nodes yet, and none to make
-    };
-
-    // The nodes, walked or made empty first when the state asks.
+    // The nodes, walked first when the DOM changed since.
     zelkView::Nodes& Current() const;
     void Build() const;
-    void Walk(zelkView::Nodes& nodes) const;
 
     xercesc::MemoryManager& m_memory;
     const xercesc::DOMDocument* const m_pDocument;
     // The view's nodes, its map from DOM nodes and its pool of names; made on first use.
     mutable std::unique_ptr<zelkView::Nodes> m_pNodes;
-    mutable std::atomic<int> m_state{kUnbuilt};
+    // Whether m_pNodes shows the DOM; set under m_buildLock, read without it.
+    mutable std::atomic<bool> m_bCurrent{false};
     mutable std::mutex m_buildLock;
 };

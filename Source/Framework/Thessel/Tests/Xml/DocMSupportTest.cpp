@@ -145,8 +145,7 @@ TEST_F(DocMSupportTest, ParsedSupportParsesAFileIntoAModifiableDOM)
 
 // The view walks the DOM on its first use, not at the parse: a document nobody queries
 // never pays for one. The first use builds it once whichever threads ask at the same time,
-// a rebuild shows the DOM as it is at the next use, and a view destroyed before any use
-// shows an empty document.
+// and a rebuild shows the DOM as it is at the next use.
 TEST_F(DocMSupportTest, AWritableViewIsBuiltOnItsFirstUseOnly)
 {
     SupportPtr<DocMParsed> pSupport = MakeSupport<DocMParsed>();
@@ -164,26 +163,22 @@ TEST_F(DocMSupportTest, AWritableViewIsBuiltOnItsFirstUseOnly)
     std::vector<XalanNode*> found(8, nullptr);
     std::vector<std::thread> threads;
     for (size_t i = 0; i < found.size(); ++i)
-        threads.emplace_back([&, i] { found[i] = zelkXercesDocumentView::MapNode(pView, pB); });
+        threads.emplace_back([&, i] { found[i] = zelkXercesDocumentView::ViewNodeOf(pView, pB); });
     for (std::thread& thread : threads)
         thread.join();
     ASSERT_NE(nullptr, found[0]);
     for (XalanNode* pNode : found)
         EXPECT_EQ(found[0], pNode);
-    EXPECT_EQ(pB, pView->mapNode(found[0]));
+    EXPECT_EQ(pB, pView->DOMNodeOf(found[0]));
 
     DOMElement* pC = record.pDOMDocument->createElement(u"C");
     record.pDOMDocument->getDocumentElement()->appendChild(pC);
-    EXPECT_EQ(nullptr, zelkXercesDocumentView::MapNode(pView, pC));
-    pView->rebuildWrapper();
+    EXPECT_EQ(nullptr, zelkXercesDocumentView::ViewNodeOf(pView, pC));
+    pView->RebuildOnNextUse();
     EXPECT_FALSE(pView->IsBuilt());
-    EXPECT_NE(nullptr, zelkXercesDocumentView::MapNode(pView, pC));
+    EXPECT_NE(nullptr, zelkXercesDocumentView::ViewNodeOf(pView, pC));
     EXPECT_EQ(u"C", Evaluate(*pSupport, record, u"name(/Root/*[3])"));
 
-    zelkXercesDocumentView unused(XalanMemMgrs::getDefaultXercesMemMgr(), record.pDOMDocument);
-    unused.destroyWrapper();
-    EXPECT_EQ(nullptr, unused.getDocumentElement());
-    EXPECT_EQ(nullptr, unused.getFirstChild());
     pSupport->ClearDOMDocument(record);
     ExpectEmpty(record);
 }

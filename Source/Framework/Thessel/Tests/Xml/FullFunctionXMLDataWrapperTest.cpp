@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
-#include <ctime>
 #include <filesystem>
 #include <limits>
 #include <memory>
@@ -15,6 +14,7 @@
 
 #include <xercesc/dom/DOMNode.hpp>
 
+#include "ThreadProcessorTime.h"
 #include "XMLWrapperTestFixture.h"
 
 using xercesc::DOMNode;
@@ -51,7 +51,7 @@ TEST_F(FullFunctionXMLDataWrapperTest, CreatesMissingParentAndAttributedElementO
     ASSERT_TRUE(p->CreateDataContentNode("//Cfg/List/Item[@Name='a']")) << p->GetLastError();
     const std::string strFirst = Xml(*p);
     EXPECT_EQ("<Cfg><List><Item Name=\"a\"/></List></Cfg>", strFirst);
-    EXPECT_EQ("1", Eval(*p, "count(//Item/text())")) << "the new element holds an empty text node";
+    EXPECT_EQ("0", Eval(*p, "count(//Item/text())")) << "the new element's empty text is no text node, as in its dump";
 
     EXPECT_TRUE(p->CreateDataContentNode("//Cfg/List/Item[@Name='a']"));
     EXPECT_EQ(strFirst, Xml(*p)) << "a second call creates nothing";
@@ -442,14 +442,8 @@ std::string OptionDocument(int nOptions, bool bOverlay)
 // view after each change: eight times the options take about eight times as long, not 64.
 TEST_F(FullFunctionXMLDataWrapperTest, MergingAnOptionFileGrowsLinearlyWithItsOptions)
 {
-    // The merge runs on this thread: its processor time, which a loaded machine's waits for
-    // a core do not stretch as they stretch the wall clock.
-    auto threadSeconds = [] {
-        timespec now{};
-        ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-        return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-    };
-    auto fastestMerge = [this, &threadSeconds](int nOptions) {
+    // The merge runs on this thread and is timed by its processor time.
+    auto fastestMerge = [this](int nOptions) {
         const std::filesystem::path file = TempFolder() / ("overlay" + std::to_string(nOptions) + ".xml");
         WriteFile(file, OptionDocument(nOptions, true));
         const std::string strBase = OptionDocument(nOptions, false);
@@ -457,9 +451,9 @@ TEST_F(FullFunctionXMLDataWrapperTest, MergingAnOptionFileGrowsLinearlyWithItsOp
         for (int nRun = 0; nRun < 3; ++nRun)
         {
             FullWrapper p = FullFromText(strBase.c_str());
-            const double start = threadSeconds();
+            const double start = ThreadProcessorSeconds();
             EXPECT_TRUE(p->MergeFromFile(file.c_str())) << p->GetLastError();
-            fastest = std::min(fastest, threadSeconds() - start);
+            fastest = std::min(fastest, ThreadProcessorSeconds() - start);
             EXPECT_EQ(std::to_string(nOptions + nOptions / 2), Eval(*p, "count(/BehavioralConfigValues/Config)"));
             EXPECT_EQ("changed", Eval(*p, "/BehavioralConfigValues/Config[@Name='Option0']/Value"));
             EXPECT_EQ("base", Eval(*p, "/BehavioralConfigValues/Config[@Name='Option1']/Value"));

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,7 +15,9 @@
 
 #include "EventPacket.h"
 #include "SimpleEventPacket.h"
+#include "ThreadProcessorTime.h"
 #include "XMLWrapperTestFixture.h"
+#include "XPathQueryCache.h"
 
 namespace
 {
@@ -216,6 +219,43 @@ TEST_F(HostileDocumentTest, ALargePacketLoadsWithoutSearchingItsWholeDocumentPer
     }
 }
 
+// A field read by a search of the whole document grows with the document and no faster, in
+// both wrappers: the first read of a kept text, which builds the document and its view, and a
+// read once they are built. By the thread's processor time: eight times the bytes take eight
+// times as long, up to about twice that where the smaller document fits the processor's
+// caches and the larger does not; a search that grew with the square would take 64 times.
+TEST_F(HostileDocumentTest, AFieldReadOverAWholeDocumentGrowsLinearlyWithIt)
+{
+    for (bool bReadOnly : {false, true})
+    {
+        const char* szWhat = bReadOnly ? "read-only" : "writable";
+        auto fastestReads = [&](std::size_t nBytes) {
+            const std::string strXML = LargePacket(nBytes);
+            double dFirst = std::numeric_limits<double>::max();
+            double dAgain = dFirst;
+            for (int nRun = 0; nRun < 2; ++nRun)
+            {
+                Wrapper p(Factory().GetNewXMLDataWrapper(strXML.c_str(), bReadOnly));
+                for (double* pFastest : {&dFirst, &dAgain})
+                {
+                    const double start = ThreadProcessorSeconds();
+                    EXPECT_EQ("JOURNAL", std::string(p->GetDataStr("//EventPacket/PacketID", TRUE))) << szWhat;
+                    *pFastest = std::min(*pFastest, ThreadProcessorSeconds() - start);
+                }
+            }
+            return std::make_pair(dFirst, dAgain);
+        };
+        const auto [dSmallFirst, dSmallAgain] = fastestReads(256 * 1024);
+        const auto [dLargeFirst, dLargeAgain] = fastestReads(2048 * 1024);
+        EXPECT_LT(dLargeFirst, 32 * dSmallFirst + 0.02) << szWhat << ": the first read of 256 KiB " << dSmallFirst
+                                                       << " s, of 2 MiB " << dLargeFirst << " s";
+        EXPECT_LT(dLargeAgain, 32 * dSmallAgain + 0.02) << szWhat << ": a later read of 256 KiB " << dSmallAgain
+                                                       << " s, of 2 MiB " << dLargeAgain << " s";
+        std::printf("%s: the first read of 256 KiB %.4f s, of 2 MiB %.4f s; a later read %.4f s and %.4f s\n", szWhat,
+                    dSmallFirst, dLargeFirst, dSmallAgain, dLargeAgain);
+    }
+}
+
 // The reader takes every field from the outermost packet: a packet carried in the payload
 // lends it nothing, even where its elements come first in document order; a packet that is
 // not the root of its document is still found.
@@ -265,6 +305,15 @@ TEST_F(HostileDocumentTest, APacketReadsOnlyItsOwnFieldsWhereverThePacketLies)
     }
 }
 
+// strPiece nTimes over.
+std::string Repeated(const std::string& strPiece, std::size_t nTimes)
+{
+    std::string strResult;
+    for (std::size_t i = 0; i < nTimes; ++i)
+        strResult += strPiece;
+    return strResult;
+}
+
 } // namespace
 
 // The expression parser recurses once per nesting level: a query nested tens of thousands
@@ -272,25 +321,19 @@ TEST_F(HostileDocumentTest, APacketReadsOnlyItsOwnFieldsWhereverThePacketLies)
 // by every reader of both wrappers, naming the bound; queries within them still run.
 TEST_F(HostileDocumentTest, QueriesNestedTooDeeplyOrTooLongAreRefusedNamingTheBound)
 {
-    auto repeat = [](const std::string& strPiece, std::size_t nTimes) {
-        std::string strResult;
-        for (std::size_t i = 0; i < nTimes; ++i)
-            strResult += strPiece;
-        return strResult;
-    };
     const struct
     {
         const char* szWhat;
         std::string strQuery;
         const char* szRefusal; // null: the query runs
     } cases[] = {
-        {"30,000 parentheses", repeat("(", 30000) + "1" + repeat(")", 30000), "nested deeper than 256 levels"},
-        {"20,000 predicates", "/R" + repeat("[1", 20000) + repeat("]", 20000), "nested deeper than 256 levels"},
-        {"12,000 function calls", repeat("not(", 12000) + "1" + repeat(")", 12000), "nested deeper than 256 levels"},
-        {"unclosed parentheses", repeat("(", 300), "nested deeper than 256 levels"},
-        {"a long query", "1" + repeat("+1", 40000), "longer than 65536 characters"},
-        {"256 parentheses", repeat("(", 256) + "1" + repeat(")", 256), nullptr},
-        {"parentheses in a literal", "string-length('" + repeat("(", 1000) + "')", nullptr},
+        {"30,000 parentheses", Repeated("(", 30000) + "1" + Repeated(")", 30000), "nested deeper than 256 levels"},
+        {"20,000 predicates", "/R" + Repeated("[1", 20000) + Repeated("]", 20000), "nested deeper than 256 levels"},
+        {"12,000 function calls", Repeated("not(", 12000) + "1" + Repeated(")", 12000), "nested deeper than 256 levels"},
+        {"unclosed parentheses", Repeated("(", 300), "nested deeper than 256 levels"},
+        {"a long query", "1" + Repeated("+1", 40000), "longer than 65536 characters"},
+        {"256 parentheses", Repeated("(", 256) + "1" + Repeated(")", 256), nullptr},
+        {"parentheses in a literal", "string-length('" + Repeated("(", 1000) + "')", nullptr},
     };
     for (bool bReadOnly : {false, true})
     {
@@ -315,6 +358,49 @@ TEST_F(HostileDocumentTest, QueriesNestedTooDeeplyOrTooLongAreRefusedNamingTheBo
             EXPECT_NE(std::string::npos, std::string(p->GetLastError()).find(c.szRefusal)) << strWhat;
         }
         EXPECT_EQ("1", std::string(p->GetSingleValue("/R/A", TRUE))) << "the wrapper still answers";
+    }
+}
+
+// Xalan writes the message of a query it refuses (the expression, then every token from the
+// fault on) into a string that grows by exactly each piece: 60,000 minus signs took 30 s to
+// refuse. Each refusal here meets a compiler with no room left by an earlier one (the
+// process's queries dropped, a new wrapper for a query with a prefix); eight times the length
+// takes about eight times as long, not 64, by the thread's processor time.
+TEST_F(HostileDocumentTest, AMalformedQueryIsRefusedInTimeLinearInItsLength)
+{
+    const struct
+    {
+        const char* szWhat;
+        std::function<std::string(std::size_t)> query; // about that many characters
+    } shapes[] = {
+        {"minus signs", [](std::size_t n) { return std::string(n, '-'); }},
+        {"a chain of numbers", [](std::size_t n) { return "1" + Repeated(" 1", n / 2); }},
+        {"a prefix and a chain of numbers", [](std::size_t n) { return "p:A" + Repeated(" 1", n / 2); }},
+    };
+    for (const auto& shape : shapes)
+    {
+        for (bool bReadOnly : {false, true})
+        {
+            const std::string strWhat = std::string(shape.szWhat) + (bReadOnly ? " (read-only)" : " (writable)");
+            auto fastestRefusal = [&](std::size_t nLength) {
+                const std::string strQuery = shape.query(nLength);
+                double fastest = std::numeric_limits<double>::max();
+                for (int nRun = 0; nRun < 3; ++nRun)
+                {
+                    XPathQueryCache::Clear();
+                    Wrapper p(Factory().GetNewXMLDataWrapper("<p:R xmlns:p=\"urn:p\"><p:A>1</p:A></p:R>", bReadOnly));
+                    const double start = ThreadProcessorSeconds();
+                    p->GetSingleValue(strQuery.c_str(), TRUE);
+                    fastest = std::min(fastest, ThreadProcessorSeconds() - start);
+                    EXPECT_EQ(0u, std::string(p->GetLastError()).find("Error loading ")) << strWhat;
+                }
+                return fastest;
+            };
+            const double dShort = fastestRefusal(4000);
+            const double dLong = fastestRefusal(32000);
+            EXPECT_LT(dLong, 24 * dShort + 0.02) << strWhat << ": 4,000 characters " << dShort << " s, 32,000 " << dLong << " s";
+            std::printf("%s: refused at 4,000 characters in %.4f s, at 32,000 in %.4f s\n", strWhat.c_str(), dShort, dLong);
+        }
     }
 }
 

@@ -2,6 +2,8 @@
 // and "RefLookup=" references, the active single node and the readers' error texts.
 #include "XMLWrapperTestFixture.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <map>
 #include <string>
@@ -527,6 +529,24 @@ TEST_F(XMLDataWrapperReadTest, CompiledQueriesAreSharedByWrappersAndThreads)
     EXPECT_EQ("kept", Str(p->GetDataStr("/Root/Shared", TRUE)));
 }
 
+// A compiled query's token texts are kept where it was compiled, and the cache starts over
+// when it is full: queries that each carry values of their own (an item's code) kept those
+// texts for the process, about 500 bytes a query and without end. Ten times the cache's worth
+// of such queries come and go, and the memory the process holds for them stays the same.
+TEST_F(XMLDataWrapperReadTest, QueriesThatComeAndGoHoldNoMemoryOnceTheCacheStartsOver)
+{
+    auto compile = [](std::size_t nFirst, std::size_t nCount) {
+        for (std::size_t i = nFirst; i < nFirst + nCount; ++i)
+            ASSERT_NE(nullptr, XPathQueryCache::Find("//Item[@Code='" + std::to_string(i) + "']/Price"));
+    };
+    const std::size_t nKept = XPathQueryCache::MAX_QUERIES;
+    compile(0, 2 * nKept);
+    const std::size_t nBefore = ::mallinfo2().uordblks;
+    compile(2 * nKept, 10 * nKept);
+    const std::size_t nAfter = ::mallinfo2().uordblks;
+    EXPECT_LT(nAfter, nBefore + 1024 * 1024) << "held " << nBefore << " bytes, then " << nAfter;
+}
+
 // Compiled queries are kept and used again, more of them than the wrapper keeps at once;
 // a query with a namespace prefix is compiled against the document's own prefixes each
 // time, also after a change has rebuilt the view.
@@ -708,5 +728,61 @@ TEST_F(XMLDataWrapperReadTest, TextTestsFollowTheXPathDataModelInBothWrappers)
             EXPECT_NE(std::string::npos, strError.find("//r/text()text()")) << strError;
             EXPECT_EQ(std::string::npos, strError.find("node()[")) << strError;
         }
+    }
+}
+
+// Both wrappers give an element's attributes in document order, the order the text holds
+// them in (as libxml2 does), not the writable DOM's order by name; copies of a writable
+// document keep it, and an attribute a write adds comes after those there.
+TEST_F(XMLDataWrapperReadTest, AttributesAreInDocumentOrderInBothWrappersAndTheirCopies)
+{
+    const char* const kNames = "concat(name(/d/@*[1]), ',', name(/d/@*[2]), ',', name(/d/@*[3]))";
+    const struct
+    {
+        const char* szXml;
+        const char* szNames;
+    } documents[] = {
+        {"<d bt=\"2\" at=\"1\"/>", "bt,at,"},
+        {"<d at=\"1\" bt=\"2\"/>", "at,bt,"},
+        {"<d c=\"3\" a=\"1\" b=\"2\"/>", "c,a,b"},
+        {"<d c=\"3\" a=\"1\" b=\"2\"><e/></d>", "c,a,b"},
+        {"<d xmlns:p=\"urn:p\" p:z=\"1\" y=\"2\" p:x=\"3\"/>", "p:z,y,p:x"},
+    };
+    for (const auto& document : documents)
+    {
+        for (bool bReadOnly : {false, true})
+        {
+            SCOPED_TRACE(std::string(document.szXml) + (bReadOnly ? " (read-only)" : " (writable)"));
+            Wrapper p(Factory().GetNewXMLDataWrapper(document.szXml, bReadOnly));
+            ASSERT_TRUE(p->Loaded()) << p->GetLastError();
+            EXPECT_EQ(document.szNames, Str(p->GetSingleValue(kNames, TRUE)));
+            const std::string strFirst = Str(p->GetSingleValue("name(/d/@*[1])", TRUE));
+            EXPECT_EQ(strFirst, Str(p->GetSingleValue("name((//@*)[1])", TRUE)));
+            ASSERT_TRUE(p->LoadNodeList("//@*", TRUE));
+            ASSERT_LT(0, p->GetNodeListlength());
+            EXPECT_EQ(Str(p->GetSingleValue("string(/d/@*[1])", TRUE)), Str(p->GetListItemValue(0)));
+            if (bReadOnly)
+                continue;
+            Wrapper pClone(p->Clone());
+            ASSERT_NE(nullptr, pClone);
+            EXPECT_EQ(document.szNames, Str(pClone->GetSingleValue(kNames, TRUE))) << "the clone";
+            Wrapper pCopy(p->GetDataXML("/d", TRUE, false));
+            ASSERT_NE(nullptr, pCopy);
+            EXPECT_EQ(document.szNames, Str(pCopy->GetSingleValue(kNames, TRUE))) << "a copy of the element";
+        }
+    }
+    // A dump writes them as dumps always have, by name from the last, whatever the order shown.
+    Wrapper pDumped(Factory().GetNewXMLDataWrapper("<d c=\"3\" a=\"1\" b=\"2\"/>", false));
+    EXPECT_EQ("c,a,b", Str(pDumped->GetSingleValue(kNames, TRUE)));
+    EXPECT_EQ("<d c=\"3\" b=\"2\" a=\"1\"/>", Str(pDumped->GetContainedXML(TRUE, false)));
+
+    for (const char* szXml : {"<d bt=\"1\"/>", "<d c=\"3\" a=\"1\"/>"})
+    {
+        SCOPED_TRACE(szXml);
+        Wrapper p(Factory().GetNewXMLDataWrapper(szXml, false));
+        ASSERT_TRUE(p->SetAttribValue("/d", "aa", "0", TRUE)) << p->GetLastError();
+        EXPECT_EQ("aa", Str(p->GetSingleValue("name(/d/@*[last()])", TRUE)));
+        ASSERT_TRUE(p->SetAttribValue(p->GetRawDOM(TRUE, false), "ab", "0"));
+        EXPECT_EQ("aa,ab", Str(p->GetSingleValue("concat(name(/d/@*[last() - 1]), ',', name(/d/@*[last()]))", TRUE)));
     }
 }

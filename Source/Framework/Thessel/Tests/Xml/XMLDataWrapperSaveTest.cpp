@@ -9,6 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <xercesc/dom/DOMDocument.hpp>
+#include <xercesc/dom/DOMElement.hpp>
+#include <xercesc/dom/DOMNode.hpp>
+
 #include "XMLWrapperTestFixture.h"
 
 namespace
@@ -198,6 +202,41 @@ TEST_F(XMLDataWrapperSaveTest, CloneIsADeepCopyThatGoesItsOwnWay)
     Wrapper pSecond(pCopy->Clone("ignored"));
     ASSERT_TRUE(pSecond);
     EXPECT_EQ(pCopy->GetContainedXML(TRUE, false), pSecond->GetContainedXML(TRUE, false));
+}
+
+// The parsers refuse nesting past 1000 levels, but writes may nest further: a document
+// 100,000 levels deep is copied whole by every copy (the library's deep copy recursed once a
+// level and ended the process), and the copies write out as the document does.
+TEST_F(XMLDataWrapperSaveTest, ADocumentWrittenFarDeeperThanTheParsersAllowIsCopiedWhole)
+{
+    Wrapper p(Factory().GetNewXMLDataWrapper("<r/>", false));
+    ASSERT_TRUE(p->Loaded()) << p->GetLastError();
+    xercesc::DOMDocument* pDocument = p->GetContainedDocument();
+    ASSERT_NE(nullptr, pDocument);
+    // Made from the bottom up, each level put under a parent not yet in the document, so
+    // that no step walks the levels above it.
+    xercesc::DOMNode* pTop = pDocument->createTextNode(u"t");
+    for (int i = 0; i < 100000; ++i)
+    {
+        xercesc::DOMElement* pLevel = pDocument->createElement(u"a");
+        pLevel->appendChild(pTop);
+        pTop = pLevel;
+    }
+    pDocument->getDocumentElement()->appendChild(pTop);
+    p->RebuildDocumentWrapper();
+    const std::string strText = p->GetContainedXML(TRUE, false);
+
+    Wrapper pClone(p->Clone());
+    ASSERT_NE(nullptr, pClone);
+    EXPECT_EQ(strText, std::string(pClone->GetContainedXML(TRUE, false)));
+    Wrapper pInner(p->GetDataXML("/r/a", TRUE, false));
+    ASSERT_NE(nullptr, pInner);
+    EXPECT_EQ(strText.substr(3, strText.size() - 7), std::string(pInner->GetContainedXML(TRUE, false)));
+    ASSERT_TRUE(p->SelectNode("/r/a", TRUE));
+    xercesc::DOMNode* pCopy = p->GetRawDOM(FALSE, true);
+    ASSERT_NE(nullptr, pCopy);
+    EXPECT_EQ(nullptr, pCopy->getParentNode());
+    pCopy->release();
 }
 
 TEST_F(XMLDataWrapperSaveTest, CloneOfNothingIsNull)

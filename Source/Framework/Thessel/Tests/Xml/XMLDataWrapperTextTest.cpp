@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <thread>
@@ -268,4 +269,22 @@ TEST_F(XMLDataWrapperTextTest, WithoutADocumentManagerAKeptTextLoadsNoMoreThanAP
         EXPECT_EQ(std::string(pParsed->GetLastError()), std::string(pKept->GetLastError()));
         EXPECT_EQ(nullptr, pKept->Clone());
     }
+}
+
+// A program may end the XML engine from a static destructor, after the statics that came
+// to life later have ended (a benchmark did so, and crashed at every exit): the readers
+// kept for reuse are still freed, before the engine they belong to. In a child process, so
+// that the pool of readers comes to life after the engine's end is registered.
+TEST_F(XMLDataWrapperTextTest, AReaderKeptToTheEndIsFreedWhenTheEngineEndsAfterTheStatics)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            std::atexit([] { StopXMLEngine(); });
+            // The text is read by a reader, which goes back to the pool for the next text.
+            xercesc::DefaultHandler handler;
+            const bool bRead = KeptText("<A><B/></A>")->ReadPendingText(handler) == XMLDataWrapper::TextRead::Read;
+            std::exit(bRead ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }

@@ -440,6 +440,46 @@ TEST_F(XMLDataWrapperWriteTest, ATextNodeOfTextAndCDATAIsReadWrittenAndRemovedWh
     EXPECT_EQ("<r><e>Z</e></r>", Str(q->GetContainedXML(1, false)));
 }
 
+// A text emptied by a write is no text node any more, as in a wrapper of the document's
+// own dump, which writes nothing for it; written again, it is one again. After each write
+// the live wrapper answers as fresh wrappers of its dump do, writable and read-only.
+TEST_F(XMLDataWrapperWriteTest, AnEmptiedTextIsNoTextNodeAsInItsDump)
+{
+    const char* const queries[] = {"count(//text())",       "count(//a/text())", "count(//a/node())",
+                                   "count(/r/*[text()])",   "count(//c/text())", "name(//text()[1]/..)",
+                                   "count(//b/following::text())", "count(//d/text())", "string(/r)"};
+    const struct
+    {
+        const char* szWhat;
+        std::function<bool(XMLDataWrapper&)> write;
+    } writes[] = {
+        {"a text through text()", [](XMLDataWrapper& w) { return w.SetDataStr("//a/text()", "", 1); }},
+        {"a text through its element", [](XMLDataWrapper& w) { return w.SetDataStr("//a", "", 1); }},
+        {"a CDATA section", [](XMLDataWrapper& w) { return w.SetDataStr("//b/text()", "", 1); }},
+        {"a run of text and CDATA", [](XMLDataWrapper& w) { return w.SetDataStr("//c/text()", "", 1); }},
+        {"the active text node",
+         [](XMLDataWrapper& w) { return w.SelectNode("//d/text()", 1) && w.UpdateActiveNode(""); }},
+        {"a text written again", [](XMLDataWrapper& w) { return w.SetDataStr("//a", "z", 1); }},
+        {"a CDATA section written again", [](XMLDataWrapper& w) { return w.SetDataStr("//b", "w", 1); }},
+    };
+    Wrapper p(Factory().GetNewXMLDataWrapper("<r><a>x</a><b><![CDATA[y]]></b><c>p<![CDATA[q]]></c><d>t</d></r>", false));
+    ASSERT_TRUE(p->Loaded()) << p->GetLastError();
+    for (const auto& write : writes)
+    {
+        ASSERT_TRUE(write.write(*p)) << write.szWhat << ": " << p->GetLastError();
+        const std::string strDump = Str(p->GetContainedXML(1, false));
+        for (bool bReadOnly : {false, true})
+        {
+            Wrapper pFresh(Factory().GetNewXMLDataWrapper(strDump.c_str(), bReadOnly));
+            ASSERT_TRUE(pFresh->Loaded()) << strDump;
+            for (const char* szQuery : queries)
+                EXPECT_EQ(Str(pFresh->GetSingleValue(szQuery, 1)), Str(p->GetSingleValue(szQuery, 1)))
+                    << write.szWhat << ", " << szQuery << " on " << strDump << (bReadOnly ? " (read-only)" : "");
+        }
+    }
+    EXPECT_EQ("<r><a>z</a><b>w</b><c/><d/></r>", Str(p->GetContainedXML(1, false)));
+}
+
 TEST_F(XMLDataWrapperWriteTest, SetAttribValueChangesOrAddsAttributes)
 {
     Wrapper p = FromDataFile(kWriteDoc);

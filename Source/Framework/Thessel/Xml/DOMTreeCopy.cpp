@@ -1,0 +1,72 @@
+#include "DOMTreeCopy.h"
+
+#include <utility>
+#include <vector>
+
+#include <xercesc/dom/DOMElement.hpp>
+
+#include "AttributeOrder.h"
+
+using xercesc::DOMNode;
+
+namespace
+{
+
+// pSource's copy without its children, in pDocument: an element's attributes keep their
+// places, when its document gave any.
+DOMNode* CopyAlone(xercesc::DOMDocument* pDocument, const DOMNode* pSource, bool bPlaced)
+{
+    DOMNode* pCopy = pDocument->importNode(pSource, false);
+    if (bPlaced && pSource->getNodeType() == DOMNode::ELEMENT_NODE)
+        zelkAttributeOrder::CopyPlaces(static_cast<const xercesc::DOMElement*>(pSource),
+                                       static_cast<xercesc::DOMElement*>(pCopy));
+    return pCopy;
+}
+
+// The nodes whose children the copy makes node by node; any other node is copied by the
+// library whole, which for an attribute or an entity reference is not a walk of children
+// and never nests.
+bool CopiedByChildren(const DOMNode* pNode)
+{
+    const DOMNode::NodeType type = pNode->getNodeType();
+    return type == DOMNode::ELEMENT_NODE || type == DOMNode::DOCUMENT_FRAGMENT_NODE;
+}
+
+} // namespace
+
+DOMNode* zelkCopyTree(xercesc::DOMDocument* pDocument, const DOMNode* pSource)
+{
+    if (pDocument == nullptr || pSource == nullptr)
+        return nullptr;
+    if (!CopiedByChildren(pSource))
+        return pDocument->importNode(pSource, true);
+    // Each copy is put under its parent's copy once it is whole, while the parent's copy is
+    // still on its own, as the library's copy does: a node added under a parent makes the
+    // library look through the parent's ancestors, which would cost the depth each time.
+    std::vector<std::pair<const DOMNode*, DOMNode*>> open;
+    const bool bPlaced = zelkAttributeOrder::AnyPlaced(pSource->getOwnerDocument());
+    DOMNode* const pTop = CopyAlone(pDocument, pSource, bPlaced);
+    open.emplace_back(pSource, pTop);
+    const DOMNode* pNext = pSource->getFirstChild();
+    for (;;)
+    {
+        if (pNext != nullptr)
+        {
+            if (CopiedByChildren(pNext))
+            {
+                open.emplace_back(pNext, CopyAlone(pDocument, pNext, bPlaced));
+                pNext = pNext->getFirstChild();
+                continue;
+            }
+            open.back().second->appendChild(pDocument->importNode(pNext, true));
+            pNext = pNext->getNextSibling();
+            continue;
+        }
+        const auto [pDone, pDoneCopy] = open.back();
+        open.pop_back();
+        if (open.empty())
+            return pTop;
+        open.back().second->appendChild(pDoneCopy);
+        pNext = pDone->getNextSibling();
+    }
+}

@@ -1,0 +1,13 @@
+// Deep copies of DOM nodes without recursion. The library's own deep copy (importNode and
+// cloneNode with deep set) recurses once a level, and writes may nest a document far deeper
+// than the parsers allow, which ended the process; this copy keeps its own stack.
+#pragma once
+
+#include <xercesc/dom/DOMDocument.hpp>
+#include <xercesc/dom/DOMNode.hpp>
+
+// A copy of pSource and everything below it, made in pDocument (pSource's own document or
+// another) as importNode(pSource, true) makes it. The copy has no parent; it belongs to
+// pDocument and to whoever the caller hands it to. The library's DOM exceptions pass to the
+// caller. Any thread that may use both documents.
+xercesc::DOMNode* zelkCopyTree(xercesc::DOMDocument* pDocument, const xercesc::DOMNode* pSource);
