@@ -59,17 +59,9 @@ void CommThread::ProcessQueueEvent()
         const zelkString strId = pPacket->GetPacketID();
         if (strId == EventPacket::COMM_SEND_DATA_PACKET_ID)
         {
-            if (IsForAClosedConnection(pPacket))
-            {
-                delete pPacket;
-                return;
-            }
             EventPacket* pSend = pPacket;
             pPacket = nullptr;
-            ProcessEventTransformersOnOutgoingMessages(pSend);
-            if (m_bufferedWritesQueue.getSize() > 0)
-                ProcessNextBufferedWrite();
-            DeleteRetiredByTheLinks();
+            SendDataPacket(pSend);
             return;
         }
         if (strId == EventPacket::SHUTDOWN_PACKET_ID)
@@ -112,6 +104,33 @@ void CommThread::ProcessQueueEvent()
         Trace(CaptureLevelType::CAPTURE_LEVEL_ERROR, "%s", "ProcessQueueEvent(): Unhandled Exception!!!");
     }
     delete pPacket;
+}
+
+void CommThread::SendDataPacket(EventPacket* pPacket)
+{
+    try
+    {
+        if (IsForAClosedConnection(pPacket))
+        {
+            delete pPacket;
+            return;
+        }
+    }
+    catch (const abi::__forced_unwind&)
+    {
+        delete pPacket;
+        throw;
+    }
+    catch (...)
+    {
+        Trace(CaptureLevelType::CAPTURE_LEVEL_ERROR, "%s", "SendDataPacket(): Unhandled Exception!!!");
+        delete pPacket;
+        return;
+    }
+    ProcessEventTransformersOnOutgoingMessages(pPacket);
+    if (m_bufferedWritesQueue.getSize() > 0)
+        ProcessNextBufferedWrite();
+    DeleteRetiredByTheLinks();
 }
 
 void CommThread::ShutdownOnQueuePacket()
@@ -343,8 +362,10 @@ void CommThread::ProcessNextBufferedWrite()
         }
         catch (const CommException& e)
         {
-            Trace(CaptureLevelType::CAPTURE_LEVEL_WARNING, "StartNextWrite() failed.  Error = %s",
-                  e.m_strDescription.c_str());
+            // A poster's write that the socket could not take whole is the thread's to go on with.
+            const bool bLeftToTheThread = m_bServingPoster && m_comm->IsWritePending();
+            Trace(bLeftToTheThread ? CaptureLevelType::CAPTURE_LEVEL_DEBUG : CaptureLevelType::CAPTURE_LEVEL_WARNING,
+                  "StartNextWrite() failed.  Error = %s", e.m_strDescription.c_str());
             m_bufferedWritesQueue.enqueue(pPacket, true, false);
             return;
         }

@@ -6,8 +6,11 @@
 #include <dirent.h>
 #include <netinet/tcp.h>
 
+#include <condition_variable>
 #include <cstdlib>
 #include <fstream>
+#include <mutex>
+#include <thread>
 
 #include "../../Loader/CapturedOutput.h"
 
@@ -156,6 +159,42 @@ TEST_F(CommThreadTest, APeerThatStopsReadingDoesNotHoldTheCommThread)
     const std::string strOut = testing::internal::GetCapturedStdout();
     EXPECT_TRUE(bDisconnected);
     EXPECT_LE(1, CountOf(strOut, "StartNextWrite() failed.  Error = send(): 11 - ")) << "the peer never stalled";
+}
+
+// A posting thread that writes for an idle link never waits on the peer: with the peer
+// not reading, frames beyond what the socket takes are posted at once, although a write
+// may wait the whole connection wait (a minute here); the link writes the rest of each
+// itself, and once the peer reads, every frame arrives whole and in order.
+TEST_F(CommThreadTest, APeerThatStopsReadingHoldsNoPosterAndEveryFrameArrivesOnceItReads)
+{
+    CommThread::SetConnectionWaits(20, 60000);
+    PeerListener peer(true, 4096);
+    PeerConnection connection = StartLinkAndAccept(peer);
+    CommThread* pLink = dynamic_cast<CommThread*>(Comm("Link"));
+    ASSERT_NE(nullptr, pLink);
+    ASSERT_TRUE(WaitUntil([&] { return pLink->IsIdleInPoll(); }));
+    const size_t nBody = 90000;
+    const size_t nFrames = LargestSendBuffer() / nBody + 4;
+    auto Text = [&](size_t i) { return std::string(nBody, static_cast<char>('A' + i % 26)); };
+    std::mutex lock;
+    std::condition_variable posted;
+    bool bPosted = false;
+    std::thread poster([&] {
+        for (size_t i = 0; i < nFrames; ++i)
+            PostTo("Link", SendText(Text(i)));
+        std::lock_guard<std::mutex> guard(lock);
+        bPosted = true;
+        posted.notify_all();
+    });
+    bool bInTime = false;
+    {
+        std::unique_lock<std::mutex> guard(lock);
+        bInTime = posted.wait_for(guard, std::chrono::seconds(20), [&] { return bPosted; });
+    }
+    EXPECT_TRUE(bInTime) << "the posts of " << nFrames << " frames of " << nBody << " bytes did not return within 20 s";
+    for (size_t i = 0; i < nFrames; ++i)
+        ASSERT_EQ(Text(i), connection.ReceiveFrame()) << i;
+    poster.join();
 }
 
 TEST_F(CommThreadTest, AConnectThatIsNeverAnsweredGivesUpAfterTheConnectionWait)
