@@ -163,6 +163,9 @@ bool CommThread::SendOnPostersThread(EventPacket* pPacket)
     }
     m_comm->SetWritesWait(true);
     m_bServingPoster = false;
+    // One frame a poster per idle wait: the next post wakes the thread, which writes the
+    // rest of a burst beside the poster instead of leaving it all to the poster's thread.
+    m_bIdleInPoll.store(false);
     // The rest of a frame is the thread's to write; a closed connection its to follow up.
     const bool bLeftPending = m_comm->IsWritePending();
     if (bLeftPending)

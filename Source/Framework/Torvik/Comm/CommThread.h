@@ -16,10 +16,11 @@
 // its queue, is written by the posting thread itself, as the thread would write it (the
 // outgoing links, the binary transformer, the handler's write), under the lock the thread
 // holds whenever it works: one thread hop less per frame, and the thread is not woken.
-// The poster only tries the lock, never waits for it, and its write never blocks: what
-// the connection cannot take at once is left to the thread, which it then wakes. A packet
-// that finds the thread busy, or anything queued before it, is queued as usual, so frames
-// keep the order of their posts.
+// One frame a poster per idle wait: the next post wakes the thread, which writes the rest
+// of a burst beside the poster. The poster only tries the lock, never waits for it, and
+// its write never blocks: what the connection cannot take at once is left to the thread,
+// which it then wakes. A packet that finds the thread busy, or anything queued before it,
+// is queued as usual, so frames keep the order of their posts.
 //
 // Ownership: the thread owns its handler, its transformers, its events and every packet
 // posted to it; every packet it posts belongs to the parent. Handler threads reach it only
@@ -109,9 +110,6 @@ public:
     // The shutdown packet also wakes the connection waits; a send-data packet may be
     // written at once (above). Any thread.
     void PostMessage(EventPacket* evtMessage, bool bPriority) override;
-    // Whether the thread waits idle in its connected poll, so that a send-data packet
-    // posted now is written by its poster. Any thread.
-    bool IsIdleInPoll() const { return m_bIdleInPoll.load(); }
 
     // ---- How the link stands towards listening, for whoever reports the start-up ----
 
@@ -248,8 +246,8 @@ private:
     std::atomic<bool> m_bPolling;
     // Held by the thread while it runs its connection cycles, let go only inside the poll
     // of its connected wait; a poster that gets it with m_bIdleInPoll set writes in the
-    // thread's place. The thread clears the flag as soon as its poll returns, so that
-    // posters leave the lock to it.
+    // thread's place and clears the flag. The thread clears it as soon as its poll
+    // returns, so that posters leave the lock to it.
     std::mutex m_serveLock;
     std::atomic<bool> m_bIdleInPoll;
     // A poster writes now (under m_serveLock): a write that cannot go at once is no failure.
