@@ -671,9 +671,17 @@ DWORD CommThread::WaitForHandlesOrDescriptor(int nTimeoutMs)
         // urgent data exceptional. The handler signals the read event, which the next test
         // finds.
         const short nSeen = pollers[0].revents;
-        if (nSeen != 0)
-            m_comm->DescriptorReady((nSeen & (POLLIN | POLLRDBAND | POLLHUP | POLLERR | POLLNVAL)) != 0,
-                                    (nSeen & POLLPRI) != 0);
+        if (nSeen == 0)
+            continue;
+        m_comm->DescriptorReady((nSeen & (POLLIN | POLLRDBAND | POLLHUP | POLLERR | POLLNVAL)) != 0,
+                                (nSeen & POLLPRI) != 0);
+        // The read event comes first of the handles: served at once, as the next test
+        // would find it.
+        if (TryWaitEvent(h_array[kReadEvent]))
+        {
+            m_bPolling.store(false);
+            return kReadEvent;
+        }
     }
 }
 

@@ -310,9 +310,11 @@ void CommThread::ProcessNextBufferedWrite()
             delete pPacket;
             return;
         }
-        Trace(CaptureLevelType::CAPTURE_LEVEL_DEBUG, "Sending %s packet '%s' from '%s'",
-              pPacket->GetFrameworkClassType().c_str(), pPacket->GetPacketID().c_str(),
-              pPacket->GetSourceName().c_str());
+        // Its texts only for a debug line that is written.
+        if (m_bEnableAdditionalDebug)
+            Trace(CaptureLevelType::CAPTURE_LEVEL_DEBUG, "Sending %s packet '%s' from '%s'",
+                  pPacket->GetFrameworkClassType().c_str(), pPacket->GetPacketID().c_str(),
+                  pPacket->GetSourceName().c_str());
         if (chWrite.size() > static_cast<size_t>(BUFFER_TARGET_SIZE))
         {
             ShrinkToTarget(chWrite);
