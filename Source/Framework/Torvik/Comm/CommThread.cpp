@@ -11,6 +11,7 @@
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "CaptureSupport.h"
@@ -142,7 +143,7 @@ bool CommThread::SendOnPostersThread(EventPacket* pPacket)
     m_comm->SetWritesWait(false);
     try
     {
-        SendDataPacket(pPacket);
+        SendDataPacket(std::unique_ptr<EventPacket>(pPacket));
         // The write's completion, served as the thread serves it, so that the next may
         // start; each write of the queue signals the next.
         while (TryWaitEvent(h_array[kWriteEvent]))

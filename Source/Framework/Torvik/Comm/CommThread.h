@@ -49,6 +49,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -180,8 +181,8 @@ private:
     void DispatchHandle(DWORD nIndex);
     // The queue's step for a send-data packet: one meant for a closed connection is
     // dropped, the others go through the outgoing links into the write queue, which is
-    // written. Takes ownership of pPacket.
-    void SendDataPacket(EventPacket* pPacket);
+    // written.
+    void SendDataPacket(std::unique_ptr<EventPacket> pPacket);
     // The poster's write of a send-data packet while the thread waits idle; false, with
     // the packet still the caller's, when the thread is busy or has packets queued.
     bool SendOnPostersThread(EventPacket* pPacket);

@@ -4,7 +4,9 @@
 #include <cxxabi.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CommBinaryTransformerBase.h"
@@ -59,9 +61,9 @@ void CommThread::ProcessQueueEvent()
         const zelkString strId = pPacket->GetPacketID();
         if (strId == EventPacket::COMM_SEND_DATA_PACKET_ID)
         {
-            EventPacket* pSend = pPacket;
+            std::unique_ptr<EventPacket> pSend(pPacket);
             pPacket = nullptr;
-            SendDataPacket(pSend);
+            SendDataPacket(std::move(pSend));
             return;
         }
         if (strId == EventPacket::SHUTDOWN_PACKET_ID)
@@ -106,28 +108,11 @@ void CommThread::ProcessQueueEvent()
     delete pPacket;
 }
 
-void CommThread::SendDataPacket(EventPacket* pPacket)
+void CommThread::SendDataPacket(std::unique_ptr<EventPacket> pPacket)
 {
-    try
-    {
-        if (IsForAClosedConnection(pPacket))
-        {
-            delete pPacket;
-            return;
-        }
-    }
-    catch (const abi::__forced_unwind&)
-    {
-        delete pPacket;
-        throw;
-    }
-    catch (...)
-    {
-        Trace(CaptureLevelType::CAPTURE_LEVEL_ERROR, "%s", "SendDataPacket(): Unhandled Exception!!!");
-        delete pPacket;
+    if (IsForAClosedConnection(pPacket.get()))
         return;
-    }
-    ProcessEventTransformersOnOutgoingMessages(pPacket);
+    ProcessEventTransformersOnOutgoingMessages(pPacket.release());
     if (m_bufferedWritesQueue.getSize() > 0)
         ProcessNextBufferedWrite();
     DeleteRetiredByTheLinks();
