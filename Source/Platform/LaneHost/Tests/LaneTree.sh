@@ -9,11 +9,11 @@ pid=
 # says what it waited for, where CTest would stop the test without a word. Each wait is
 # bounded in time, not in rounds, so that a loaded machine's slow rounds do not stretch it.
 test_limit_us=$(( ${EPOCHREALTIME//[.,]/} + (${LANEHOST_TEST_TIMEOUT_S:-90} - 8) * 1000000 ))
-# Sets the variable named $1 to the moment $2 tenths of a second from now, or to the
-# test's limit when that comes first.
+# Sets the variable named $1 to the moment $2 tenths of a second from now (times
+# LANEHOST_WAIT_FACTOR, 2 in a sanitizer build), or to the test's limit when that comes first.
 deadline_in() {
   local -n moment=$1
-  moment=$(( ${EPOCHREALTIME//[.,]/} + $2 * 100000 ))
+  moment=$(( ${EPOCHREALTIME//[.,]/} + $2 * ${LANEHOST_WAIT_FACTOR:-1} * 100000 ))
   [ "$moment" -le "$test_limit_us" ] || moment=$test_limit_us
 }
 # True while the moment $1 is still ahead.
