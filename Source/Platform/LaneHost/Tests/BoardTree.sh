@@ -26,8 +26,10 @@ start_board() {
 start_lane_on_board() {
   local short=1
   [ "${link_waits:-short}" != lane ] || short=0
+  # Emptied before the start, as start_lanehost does.
+  : > "$tree/out.txt"
   ( cd "$tree/Bin" && LD_PRELOAD="$simulator" USB_BOARD_SIM_SOCKET=$board_socket USB_BOARD_SIM_SHORT_WAITS=$short \
-      exec "$lanehost" "$@" "$tree/Config" ) > "$tree/out.txt" 2>&1 &
+      exec "$lanehost" "$@" "$tree/Config" ) >> "$tree/out.txt" 2>&1 &
   pid=$!
 }
 

@@ -113,7 +113,10 @@ now_ms() {
 # Standard output and error of lanehost go to out.txt; the framework's own output to
 # Capture/Console.log.
 start_lanehost() {
-  ( cd "$tree/Bin" && exec "$lanehost" "$@" "$tree/Config" ) > "$tree/out.txt" 2>&1 &
+  # Emptied here, not by the started process's own redirection, which may come after the
+  # first wait has looked: a line of the run before would be taken for this run's.
+  : > "$tree/out.txt"
+  ( cd "$tree/Bin" && exec "$lanehost" "$@" "$tree/Config" ) >> "$tree/out.txt" 2>&1 &
   pid=$!
 }
 
