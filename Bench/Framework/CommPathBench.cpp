@@ -530,7 +530,9 @@ public:
             if (lock.owns_lock() && m_bIdle.load() && m_queue.Empty())
             {
                 m_bIdle.store(false);
-                SendFrame(strBody, m_posterFrame);
+                // A send that fails leaves its echo missing, which the round trip reports.
+                if (!SendFrame(strBody, m_posterFrame))
+                    m_bStop.store(true);
                 return;
             }
         }
