@@ -11,7 +11,9 @@
 //   trip (every thread's, as getrusage counts them).
 // Frames of 100 bytes and of 16 KiB. The round trips are also set against the same threads
 // and hops built of bare parts (BareHops: a mutex-and-condition queue for the parent, a
-// poll of socket and eventfd for each link), the floor of the comm rows' shape.
+// poll of socket and eventfd for each link), and against the same with a post that finds
+// its link idle sent on the posting thread, as the comm threads send it
+// (BarePosterWrites: two thread hops of the five fewer), the floor of the comm rows' shape.
 //
 // A request of 100 data bytes through a serial comm thread at 115200 baud (STX, length,
 // data, ETX, XOR) to a simulated device on a pseudo-terminal that echoes it, and its reply
@@ -442,11 +444,11 @@ void BM_RoundTrip_RawSocket(benchmark::State& state)
     });
 }
 
-// The same shape with bare parts, the floor of the comm rows: a parent thread on a
-// mutex-and-condition queue, and two link threads (client and server) that each poll their
-// socket and an eventfd that a post to them writes, send each posted frame with one send
-// (TCP_NODELAY) and hand each received frame to the parent, which echoes the server's and
-// counts the client's. Frames are moved, never copied, between the threads.
+// The same shape with bare parts: a parent thread on a mutex-and-condition queue, and two
+// link threads (client and server) that each poll their socket and an eventfd that a post
+// to them writes, send each posted frame with one send (TCP_NODELAY) and hand each received
+// frame to the parent, which echoes the server's and counts the client's. Frames are moved,
+// never copied, between the threads.
 template <class Item>
 class BareQueue
 {
@@ -469,6 +471,11 @@ public:
         item = std::move(m_items.front());
         m_items.pop_front();
         return true;
+    }
+    bool Empty()
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_items.empty();
     }
     // Takes every item waiting, without waiting.
     void TakeAll(std::deque<Item>& items)
@@ -496,8 +503,12 @@ class BareLink
 {
 public:
     // fd: a connected socket, which the link closes. Each received body goes to onFrame.
-    BareLink(int fd, std::function<void(std::string)> onFrame)
-        : m_fd(fd), m_wakeFd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)), m_onFrame(std::move(onFrame))
+    // With bPosterWrites a post that finds the link idle in its poll, with nothing queued,
+    // is sent on the posting thread under the lock the link holds while it works, once an
+    // idle wait, as the comm thread does.
+    BareLink(int fd, std::function<void(std::string)> onFrame, bool bPosterWrites)
+        : m_fd(fd), m_wakeFd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)), m_onFrame(std::move(onFrame)),
+          m_bPosterWrites(bPosterWrites)
     {
         SetNoDelay(m_fd);
         m_thread = std::thread([this] { Run(); });
@@ -510,9 +521,21 @@ public:
         ::close(m_fd);
         ::close(m_wakeFd);
     }
-    // Queues a body to send, with its five-digit header.
+    // Sends a body with its five-digit header, or queues it for the link.
     void Post(std::string strBody)
     {
+        if (m_bPosterWrites)
+        {
+            std::unique_lock<std::mutex> lock(m_serveLock, std::try_to_lock);
+            if (lock.owns_lock() && m_bIdle.load() && m_queue.Empty())
+            {
+                m_bIdle.store(false);
+                // A send that fails leaves its echo missing, which the round trip reports.
+                if (!SendFrame(strBody, m_posterFrame))
+                    m_bStop.store(true);
+                return;
+            }
+        }
         m_queue.Post(std::move(strBody));
         Wake();
     }
@@ -523,8 +546,17 @@ private:
         const uint64_t nOne = 1;
         (void)!::write(m_wakeFd, &nOne, sizeof(nOne));
     }
+    bool SendFrame(const std::string& strBody, std::string& strFrame)
+    {
+        char szHeader[8];
+        std::snprintf(szHeader, sizeof(szHeader), "%05zu", strBody.size());
+        strFrame.assign(szHeader, 5);
+        strFrame += strBody;
+        return RawEcho::SendAll(m_fd, strFrame);
+    }
     void Run()
     {
+        std::unique_lock<std::mutex> serving(m_serveLock);
         std::string strIn;
         std::vector<char> vBuffer(16384);
         std::deque<std::string> items;
@@ -532,7 +564,12 @@ private:
         while (!m_bStop.load())
         {
             pollfd pollers[2] = {{m_fd, POLLIN, 0}, {m_wakeFd, POLLIN, 0}};
-            if (::poll(pollers, 2, 1000) < 0)
+            m_bIdle.store(true);
+            serving.unlock();
+            const int nReady = ::poll(pollers, 2, 1000);
+            m_bIdle.store(false);
+            serving.lock();
+            if (nReady < 0)
                 continue;
             if ((pollers[1].revents & POLLIN) != 0)
             {
@@ -540,14 +577,8 @@ private:
                 (void)!::read(m_wakeFd, &nCount, sizeof(nCount));
                 m_queue.TakeAll(items);
                 for (std::string& strBody : items)
-                {
-                    char szHeader[8];
-                    std::snprintf(szHeader, sizeof(szHeader), "%05zu", strBody.size());
-                    strFrame.assign(szHeader, 5);
-                    strFrame += strBody;
-                    if (!RawEcho::SendAll(m_fd, strFrame))
+                    if (!SendFrame(strBody, strFrame))
                         return;
-                }
                 items.clear();
             }
             if ((pollers[0].revents & (POLLIN | POLLHUP | POLLERR)) == 0)
@@ -570,7 +601,12 @@ private:
     int m_fd;
     int m_wakeFd;
     std::function<void(std::string)> m_onFrame;
+    const bool m_bPosterWrites;
     BareQueue<std::string> m_queue;
+    std::mutex m_serveLock;
+    std::atomic<bool> m_bIdle{false};
+    // A poster's frame buffer, under m_serveLock.
+    std::string m_posterFrame;
     std::atomic<bool> m_bStop{false};
     std::thread m_thread;
 };
@@ -578,7 +614,7 @@ private:
 class BarePath
 {
 public:
-    BarePath()
+    explicit BarePath(bool bPosterWrites)
     {
         sockaddr_in address;
         const int listener = BindLoopback(address);
@@ -598,9 +634,9 @@ public:
             }
         });
         m_pServer = std::make_unique<BareLink>(
-            server, [this](std::string strBody) { m_parentQueue.Post({true, std::move(strBody)}); });
+            server, [this](std::string strBody) { m_parentQueue.Post({true, std::move(strBody)}); }, bPosterWrites);
         m_pClient = std::make_unique<BareLink>(
-            client, [this](std::string strBody) { m_parentQueue.Post({false, std::move(strBody)}); });
+            client, [this](std::string strBody) { m_parentQueue.Post({false, std::move(strBody)}); }, bPosterWrites);
     }
     ~BarePath()
     {
@@ -621,15 +657,25 @@ private:
     std::unique_ptr<BareLink> m_pClient;
 };
 
-void BM_RoundTrip_BareHops(benchmark::State& state)
+void RoundTrip_Bare(benchmark::State& state, bool bPosterWrites)
 {
-    BarePath path;
+    BarePath path(bPosterWrites);
     const std::string strXml = FrameXml(static_cast<int>(state.range(0)));
     TimeRoundTrips(state, [&] {
         path.m_echoes.Expect(1);
         path.Send(strXml);
         return path.m_echoes.Wait();
     });
+}
+
+void BM_RoundTrip_BareHops(benchmark::State& state)
+{
+    RoundTrip_Bare(state, false);
+}
+
+void BM_RoundTrip_BarePosterWrites(benchmark::State& state)
+{
+    RoundTrip_Bare(state, true);
 }
 
 // The tree: a test root with the timer thread and a serial comm thread on the slave of a
@@ -813,6 +859,7 @@ BENCHMARK(BM_RoundTrip_CommThreads)->Arg(100)->Arg(16384)->Unit(benchmark::kMicr
 BENCHMARK(BM_RoundTrip_CommDocuments)->Arg(100)->Arg(16384)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_RoundTrip_RawSocket)->Arg(100)->Arg(16384)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_RoundTrip_BareHops)->Arg(100)->Arg(16384)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_RoundTrip_BarePosterWrites)->Arg(100)->Arg(16384)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_RoundTrip_SerialCommThread)->Arg(100)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_RoundTrip_RawPty)->Arg(100)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_FormCheck_WrittenForm)->Arg(100)->Arg(16384)->Unit(benchmark::kMicrosecond);
@@ -865,17 +912,22 @@ int main(int argc, char** argv)
     {
         const std::string strRaw = std::string("BM_RoundTrip_RawSocket/") + szBytes + "/real_time";
         const std::string strBare = std::string("BM_RoundTrip_BareHops/") + szBytes + "/real_time";
+        const std::string strBarePosters = std::string("BM_RoundTrip_BarePosterWrites/") + szBytes + "/real_time";
         for (const char* szRows : {"CommThreads", "CommDocuments"})
         {
             const std::string strRows = std::string("BM_RoundTrip_") + szRows + "/" + szBytes + "/real_time";
             for (const char* szCounter : {"median_us", "switches_per_rt"})
                 vRatios.push_back({strRows, strRaw, szCounter});
             vRatios.push_back({strRows, strBare, "median_us"});
+            vRatios.push_back({strRows, strBarePosters, "median_us"});
             vRatios.push_back({std::string("BM_Throughput_") + szRows + "/" + szBytes + "/real_time",
                                std::string("BM_Throughput_RawSocket/") + szBytes + "/real_time", ""});
         }
         for (const char* szCounter : {"median_us", "switches_per_rt"})
+        {
             vRatios.push_back({strBare, strRaw, szCounter});
+            vRatios.push_back({strBarePosters, strRaw, szCounter});
+        }
     }
     for (const char* szBytes : {"100", "16384"})
         vRatios.push_back({std::string("BM_FormCheck_PooledReader/") + szBytes,

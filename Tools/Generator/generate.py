@@ -311,7 +311,7 @@ def show_difference(path, committed, fresh, limit=40):
         print(f"... {len(diff) - limit} more lines of difference", file=sys.stderr)
 
 
-def main():
+def main(argv=None):
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("descriptions", nargs="+", help="description files, or folders of them")
     parser.add_argument("--check", action="store_true",
@@ -319,7 +319,7 @@ def main():
     parser.add_argument("--output", help="folder for the generated files (default: Generated/ beside Descriptions/)")
     parser.add_argument("--root", default=REPOSITORY,
                         help="the repository whose descriptions make the base data template (default: this one)")
-    arguments = parser.parse_args()
+    arguments = parser.parse_args(argv)
     try:
         jobs, complete_dirs = collect_jobs(arguments.descriptions, arguments.output)
         outputs = render_all(jobs, arguments.root)

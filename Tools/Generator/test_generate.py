@@ -1,14 +1,21 @@
 """Tests of the generator: the check that CI runs, the family options and the strict
 reading of descriptions. Each test works in a repository of its own in a temporary
 folder; run with: python3 -m unittest discover -s Tools/Generator -p "test_*.py"
+
+The generator runs in this process, as its command line would run it (its arguments,
+output and exit code); one test runs the command itself.
 """
 
+import contextlib
+import io
 import os
 import subprocess
 import sys
 import tempfile
 import textwrap
 import unittest
+
+import generate
 
 GENERATOR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "generate.py")
 
@@ -78,8 +85,26 @@ class Repository:
         with open(self.path(relative), encoding="utf-8") as source:
             return source.read()
 
+    def arguments(self, *arguments):
+        return ["--root", self.root, *arguments, self.descriptions]
+
     def run(self, *arguments):
-        return subprocess.run([sys.executable, "-B", GENERATOR, "--root", self.root, *arguments, self.descriptions],
+        """The generator's exit code and what it wrote, as its command line gives them."""
+        stdout, stderr = io.StringIO(), io.StringIO()
+        with contextlib.redirect_stdout(stdout), contextlib.redirect_stderr(stderr):
+            try:
+                code = generate.main(self.arguments(*arguments))
+            except SystemExit as stop:
+                # As the interpreter ends on it: a text is printed and gives 1.
+                code = stop.code
+                if isinstance(code, str):
+                    print(code, file=sys.stderr)
+                    code = 1
+        return subprocess.CompletedProcess(["generate.py", *self.arguments(*arguments)], code or 0,
+                                           stdout.getvalue(), stderr.getvalue())
+
+    def run_command(self, *arguments):
+        return subprocess.run([sys.executable, "-B", GENERATOR, *self.arguments(*arguments)],
                               capture_output=True, text=True)
 
 
@@ -98,6 +123,16 @@ class GeneratorTest(ScratchTest):
         result = repository.run()
         self.assertEqual(0, result.returncode, result.stderr)
         return repository.read("Source/Lib/Generated/Sample.cpp")
+
+    def test_the_command_exits_with_the_checks_outcome(self):
+        repository = self.repository()
+        self.generated(repository)
+        self.assertEqual(0, repository.run_command("--check").returncode)
+        repository.write("Source/Lib/Generated/Sample.h", "// edited\n")
+        result = repository.run_command("--check")
+        self.assertEqual(1, result.returncode)
+        self.assertIn("Sample.h is stale", result.stderr)
+        self.assertEqual(2, repository.run_command("--output").returncode, "a bad command line")
 
     def test_check_fails_on_every_kind_of_stale_output(self):
         repository = self.repository()

@@ -3,7 +3,6 @@
 // later start rebuilds the table and fills its lists on first use, and what happens when
 // the database cannot be used.
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -13,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include <time.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -449,16 +449,23 @@ TEST_F(StateActionCacheTest, AFreshLoadClearsTheListsOfRowsStoredWithoutADefinit
 
 // A fresh load, its upload included, takes time in proportion to the table's states: eight
 // times the states take well under sixteen times as long (the best of three loads a side,
-// taken in turn).
+// taken in turn). The load runs on this thread: it is timed by the thread's processor time,
+// which a loaded machine's waits for a core do not stretch as they stretch the wall clock
+// (a burst beside the larger loads only gave 18 times).
 TEST_F(StateActionCacheTest, AFreshLoadTakesTimeInProportionToTheTablesStates)
 {
     m_configs["Small"] = GrowingTable("Small", 200);
     m_configs["Large"] = GrowingTable("Large", 1600);
     ServeConfigs(m_configs);
-    const auto seconds = [this](const char* szTable) {
-        const auto start = std::chrono::steady_clock::now();
+    const auto threadSeconds = [] {
+        timespec now{};
+        ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+    };
+    const auto seconds = [this, &threadSeconds](const char* szTable) {
+        const double dStart = threadSeconds();
         std::unique_ptr<StateProcessingEngine> pEngine = Load(szTable, true);
-        const double dSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double dSeconds = threadSeconds() - dStart;
         EXPECT_EQ(szTable[0] == 'S' ? 200 : 1600, pEngine->GetStateTable()->GetStateTable()->GetStateLength());
         return dSeconds;
     };

@@ -94,3 +94,7 @@ int CommHandlerBase::GetWatchedDescriptor()
 void CommHandlerBase::DescriptorReady(bool, bool)
 {
 }
+
+void CommHandlerBase::SetWritesWait(bool)
+{
+}

@@ -3,9 +3,12 @@
 // thread that an operation has completed by signalling the event handles the thread gave
 // it; the thread never touches the socket or port itself.
 //
-// Threads: every operation is called from the owning comm thread. A handler may run
-// threads of its own; those only signal the four event handles and use the comm thread's
-// services for handlers (write queue, buffered bytes, timers), which take their own locks.
+// Threads: every operation is called from the owning comm thread, or, for a handler whose
+// descriptor the comm thread watches, from a thread that posted a send-data packet while
+// the comm thread waited idle, under the comm thread's lock (never two at once). A handler
+// may run threads of its own; those only signal the four event handles and use the comm
+// thread's services for handlers (write queue, buffered bytes, timers), which take their
+// own locks.
 //
 // Ownership: the comm thread creates the four events, gives them to the handler once
 // before Start and closes them; the handler only signals and resets them. The handler
@@ -117,6 +120,11 @@ public:
     virtual bool WatchDescriptorInCommThread();
     virtual int GetWatchedDescriptor();
     virtual void DescriptorReady(bool bReadable, bool bException);
+    // bWait false while a posting thread writes for the comm thread: a write must then not
+    // block. What the connection cannot take at once stays pending (IsWritePending), and
+    // ProcessCommEvent answers 3 for it, so that the comm thread resumes it. Only a
+    // handler that took the offer above is asked; the base ignores it.
+    virtual void SetWritesWait(bool bWait);
 
 protected:
     int m_BufferSize;

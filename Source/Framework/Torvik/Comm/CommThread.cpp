@@ -11,6 +11,7 @@
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "CaptureSupport.h"
@@ -47,6 +48,22 @@ const int kAcceptEvent = 2;
 const int kQueueEvent = 3;
 const int kCommEvent = 4;
 
+// The comm thread this thread serves now: its own (a comm thread, which holds its lock),
+// or the one a poster writes for. A post to it from here is queued, never written at once.
+thread_local const CommThread* t_pServing = nullptr;
+
+class ServingScope
+{
+public:
+    explicit ServingScope(const CommThread* pThread) : m_pBefore(t_pServing) { t_pServing = pThread; }
+    ~ServingScope() { t_pServing = m_pBefore; }
+    ServingScope(const ServingScope&) = delete;
+    ServingScope& operator=(const ServingScope&) = delete;
+
+private:
+    const CommThread* m_pBefore;
+};
+
 // The "_ALL" key first; the thread's own key only when that yields false or 0.
 zelkString ReadSwitch(const char* szKey, const zelkString& strName, const char* szDefault, bool bBoolean)
 {
@@ -71,7 +88,8 @@ CommThread::CommThread()
       m_binary_transformer(nullptr), h_array{}, m_nHandleCount(0), m_bufferedBytes(0), m_bShutdownRequested(false),
       m_bOkToLogConnectionErrors(false), m_bKeepProcessingWritesDuringShutdown(false), m_bPortDisabled(false),
       m_nConnectionNumber(0), m_nClosingConnection(0), m_hStopWake(CreateEvent(nullptr, TRUE, FALSE, nullptr)), m_bWatchDescriptor(false),
-      m_wakeFd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)), m_bPolling(false)
+      m_wakeFd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)), m_bPolling(false), m_bIdleInPoll(false),
+      m_bServingPoster(false)
 {
     GenerateClassName("CommThread");
 }
@@ -89,20 +107,73 @@ CommThread::~CommThread()
 
 void CommThread::PostMessage(EventPacket* evtMessage, bool bPriority)
 {
-    const bool bShutdown = evtMessage != nullptr && evtMessage->GetPacketID() == EventPacket::SHUTDOWN_PACKET_ID;
+    const zelkString strId = evtMessage != nullptr ? evtMessage->GetPacketID() : zelkString();
+    if (strId == EventPacket::COMM_SEND_DATA_PACKET_ID && SendOnPostersThread(evtMessage))
+        return;
     ThreadBase::PostMessage(evtMessage, bPriority);
     // After the packet is queued: a poll that began before it wakes, one that begins after
     // finds it in the queue.
     if (m_bPolling.load())
-    {
-        const std::uint64_t nOne = 1;
-        ssize_t n;
-        do
-            n = ::write(m_wakeFd, &nOne, sizeof(nOne));
-        while (n < 0 && errno == EINTR);
-    }
-    if (bShutdown && m_hStopWake != nullptr)
+        WakePoll();
+    if (strId == EventPacket::SHUTDOWN_PACKET_ID && m_hStopWake != nullptr)
         SetEvent(m_hStopWake);
+}
+
+void CommThread::WakePoll()
+{
+    const std::uint64_t nOne = 1;
+    ssize_t n;
+    do
+        n = ::write(m_wakeFd, &nOne, sizeof(nOne));
+    while (n < 0 && errno == EINTR);
+}
+
+bool CommThread::SendOnPostersThread(EventPacket* pPacket)
+{
+    if (t_pServing == this)
+        return false;
+    std::unique_lock<std::mutex> lock(m_serveLock, std::try_to_lock);
+    // Whatever is queued goes first; a thread about to stop or between connections takes
+    // its packets from the queue.
+    if (!lock.owns_lock() || !m_bIdleInPoll.load() || m_bShutdownRequested || m_bPortDisabled ||
+        m_Eventque.getSize() > 0)
+        return false;
+    const ServingScope serving(this);
+    m_bServingPoster = true;
+    m_comm->SetWritesWait(false);
+    try
+    {
+        SendDataPacket(std::unique_ptr<EventPacket>(pPacket));
+        // The write's completion, served as the thread serves it, so that the next may
+        // start; each write of the queue signals the next.
+        while (TryWaitEvent(h_array[kWriteEvent]))
+        {
+            ResetEvent(h_array[kWriteEvent]);
+            ProcessWriteEvent();
+        }
+    }
+    catch (const abi::__forced_unwind&)
+    {
+        m_comm->SetWritesWait(true);
+        m_bServingPoster = false;
+        throw;
+    }
+    catch (...)
+    {
+        Trace(CaptureLevelType::CAPTURE_LEVEL_ERROR, "%s", "SendOnPostersThread(): Unhandled Exception!!!");
+    }
+    m_comm->SetWritesWait(true);
+    m_bServingPoster = false;
+    // One frame a poster per idle wait: the next post wakes the thread, which writes the
+    // rest of a burst beside the poster instead of leaving it all to the poster's thread.
+    m_bIdleInPoll.store(false);
+    // The rest of a frame is the thread's to write; a closed connection its to follow up.
+    const bool bLeftPending = m_comm->IsWritePending();
+    if (bLeftPending)
+        SetEvent(h_array[kCommEvent]);
+    if (bLeftPending || !m_comm->IsConnected())
+        WakePoll();
+    return true;
 }
 
 void CommThread::WaitUnlessStopping(int nTimeoutMs)
@@ -401,6 +472,9 @@ void CommThread::ThreadQueueImpl()
         m_bShutdownRequested = true;
         return;
     }
+    // Let go only while the connected wait polls (WaitForHandlesOrDescriptor).
+    const std::lock_guard<std::mutex> serving(m_serveLock);
+    const ServingScope ownThread(this);
     if (m_comm != nullptr)
         m_comm->Start();
 
@@ -561,7 +635,29 @@ DWORD CommThread::WaitForHandlesOrDescriptor(int nTimeoutMs)
             nPollMs = static_cast<int>(left);
         }
         pollfd pollers[2] = {{fd, POLLIN | POLLPRI, 0}, {m_wakeFd, POLLIN, 0}};
-        if (::poll(pollers, 2, nPollMs) < 0)
+        int nReady;
+        {
+            // Posters may write in the thread's place while it sleeps here.
+            m_bIdleInPoll.store(true);
+            m_serveLock.unlock();
+            struct Relock
+            {
+                CommThread& thread;
+                ~Relock()
+                {
+                    thread.m_bIdleInPoll.store(false);
+                    thread.m_serveLock.lock();
+                }
+            } relock{*this};
+            nReady = ::poll(pollers, 2, nPollMs);
+        }
+        // A poster's write that failed closed the connection: the loop follows it up.
+        if (!m_comm->IsConnected())
+        {
+            m_bPolling.store(false);
+            return Win32EventHandles::WAIT_NOTHING_SIGNALLED;
+        }
+        if (nReady < 0)
             continue;
         // One read takes the whole count of an eventfd: a second would only find it empty.
         if ((pollers[1].revents & POLLIN) != 0)
@@ -576,9 +672,17 @@ DWORD CommThread::WaitForHandlesOrDescriptor(int nTimeoutMs)
         // urgent data exceptional. The handler signals the read event, which the next test
         // finds.
         const short nSeen = pollers[0].revents;
-        if (nSeen != 0)
-            m_comm->DescriptorReady((nSeen & (POLLIN | POLLRDBAND | POLLHUP | POLLERR | POLLNVAL)) != 0,
-                                    (nSeen & POLLPRI) != 0);
+        if (nSeen == 0)
+            continue;
+        m_comm->DescriptorReady((nSeen & (POLLIN | POLLRDBAND | POLLHUP | POLLERR | POLLNVAL)) != 0,
+                                (nSeen & POLLPRI) != 0);
+        // The read event comes first of the handles: served at once, as the next test
+        // would find it.
+        if (TryWaitEvent(h_array[kReadEvent]))
+        {
+            m_bPolling.store(false);
+            return kReadEvent;
+        }
     }
 }
 

@@ -12,6 +12,16 @@
 // socket) gets no monitor thread: while connected the thread's wait also polls the
 // descriptor, and a post wakes that poll through the thread's wake-up descriptor.
 //
+// A send-data packet posted while such a thread waits idle in that poll, with nothing in
+// its queue, is written by the posting thread itself, as the thread would write it (the
+// outgoing links, the binary transformer, the handler's write), under the lock the thread
+// holds whenever it works: one thread hop less per frame, and the thread is not woken.
+// One frame a poster per idle wait: the next post wakes the thread, which writes the rest
+// of a burst beside the poster. The poster only tries the lock, never waits for it, and
+// its write never blocks: what the connection cannot take at once is left to the thread,
+// which it then wakes. A packet that finds the thread busy, or anything queued before it,
+// is queued as usual, so frames keep the order of their posts.
+//
 // Ownership: the thread owns its handler, its transformers, its events and every packet
 // posted to it; every packet it posts belongs to the parent. Handler threads reach it only
 // through the services marked below, which take their own locks.
@@ -39,6 +49,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -97,7 +108,8 @@ public:
     // A "QUOR_COMM_ERROR" packet with the text to the parent.
     void SendErrorMessage(zelkString sError);
 
-    // The shutdown packet also wakes the connection waits. Any thread.
+    // The shutdown packet also wakes the connection waits; a send-data packet may be
+    // written at once (above). Any thread.
     void PostMessage(EventPacket* evtMessage, bool bPriority) override;
 
     // ---- How the link stands towards listening, for whoever reports the start-up ----
@@ -167,6 +179,15 @@ private:
     // While a refused frame's connection waits to close: the milliseconds left, else -1.
     int ClosingWaitLeft();
     void DispatchHandle(DWORD nIndex);
+    // The queue's step for a send-data packet: one meant for a closed connection is
+    // dropped, the others go through the outgoing links into the write queue, which is
+    // written.
+    void SendDataPacket(std::unique_ptr<EventPacket> pPacket);
+    // The poster's write of a send-data packet while the thread waits idle; false, with
+    // the packet still the caller's, when the thread is busy or has packets queued.
+    bool SendOnPostersThread(EventPacket* pPacket);
+    // Ends the thread's poll (a write to the wake-up descriptor).
+    void WakePoll();
     void ShutdownOnQueuePacket();
     bool CutFrames(int nBytes);
     void RestartReading();
@@ -224,6 +245,14 @@ private:
     // poll; an eventfd, owned, lives as long as the object, -1 when none could be made.
     int m_wakeFd;
     std::atomic<bool> m_bPolling;
+    // Held by the thread while it runs its connection cycles, let go only inside the poll
+    // of its connected wait; a poster that gets it with m_bIdleInPoll set writes in the
+    // thread's place and clears the flag. The thread clears it as soon as its poll
+    // returns, so that posters leave the lock to it.
+    std::mutex m_serveLock;
+    std::atomic<bool> m_bIdleInPoll;
+    // A poster writes now (under m_serveLock): a write that cannot go at once is no failure.
+    bool m_bServingPoster;
     // Guards m_listen: the thread writes it, anyone reads it.
     std::mutex m_listenLock;
     ListenReport m_listen;

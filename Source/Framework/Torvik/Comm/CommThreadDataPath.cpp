@@ -4,7 +4,9 @@
 #include <cxxabi.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CommBinaryTransformerBase.h"
@@ -59,17 +61,9 @@ void CommThread::ProcessQueueEvent()
         const zelkString strId = pPacket->GetPacketID();
         if (strId == EventPacket::COMM_SEND_DATA_PACKET_ID)
         {
-            if (IsForAClosedConnection(pPacket))
-            {
-                delete pPacket;
-                return;
-            }
-            EventPacket* pSend = pPacket;
+            std::unique_ptr<EventPacket> pSend(pPacket);
             pPacket = nullptr;
-            ProcessEventTransformersOnOutgoingMessages(pSend);
-            if (m_bufferedWritesQueue.getSize() > 0)
-                ProcessNextBufferedWrite();
-            DeleteRetiredByTheLinks();
+            SendDataPacket(std::move(pSend));
             return;
         }
         if (strId == EventPacket::SHUTDOWN_PACKET_ID)
@@ -112,6 +106,16 @@ void CommThread::ProcessQueueEvent()
         Trace(CaptureLevelType::CAPTURE_LEVEL_ERROR, "%s", "ProcessQueueEvent(): Unhandled Exception!!!");
     }
     delete pPacket;
+}
+
+void CommThread::SendDataPacket(std::unique_ptr<EventPacket> pPacket)
+{
+    if (IsForAClosedConnection(pPacket.get()))
+        return;
+    ProcessEventTransformersOnOutgoingMessages(pPacket.release());
+    if (m_bufferedWritesQueue.getSize() > 0)
+        ProcessNextBufferedWrite();
+    DeleteRetiredByTheLinks();
 }
 
 void CommThread::ShutdownOnQueuePacket()
@@ -291,9 +295,11 @@ void CommThread::ProcessNextBufferedWrite()
             delete pPacket;
             return;
         }
-        Trace(CaptureLevelType::CAPTURE_LEVEL_DEBUG, "Sending %s packet '%s' from '%s'",
-              pPacket->GetFrameworkClassType().c_str(), pPacket->GetPacketID().c_str(),
-              pPacket->GetSourceName().c_str());
+        // Its texts only for a debug line that is written.
+        if (m_bEnableAdditionalDebug)
+            Trace(CaptureLevelType::CAPTURE_LEVEL_DEBUG, "Sending %s packet '%s' from '%s'",
+                  pPacket->GetFrameworkClassType().c_str(), pPacket->GetPacketID().c_str(),
+                  pPacket->GetSourceName().c_str());
         if (chWrite.size() > static_cast<size_t>(BUFFER_TARGET_SIZE))
         {
             ShrinkToTarget(chWrite);
@@ -343,8 +349,10 @@ void CommThread::ProcessNextBufferedWrite()
         }
         catch (const CommException& e)
         {
-            Trace(CaptureLevelType::CAPTURE_LEVEL_WARNING, "StartNextWrite() failed.  Error = %s",
-                  e.m_strDescription.c_str());
+            // A poster's write that the socket could not take whole is the thread's to go on with.
+            const bool bLeftToTheThread = m_bServingPoster && m_comm->IsWritePending();
+            Trace(bLeftToTheThread ? CaptureLevelType::CAPTURE_LEVEL_DEBUG : CaptureLevelType::CAPTURE_LEVEL_WARNING,
+                  "StartNextWrite() failed.  Error = %s", e.m_strDescription.c_str());
             m_bufferedWritesQueue.enqueue(pPacket, true, false);
             return;
         }

@@ -12,7 +12,9 @@ start_board() {
   cat > "$1"
   "$laneboard" "$board_socket" "$1" > "$tree/board.txt" 2>&1 &
   board_pid=$!
-  for _ in $(seq 1 100); do
+  local give_up
+  deadline_in give_up 50
+  while still_before "$give_up"; do
     [ -S "$board_socket" ] && return 0
     sleep 0.05
   done
@@ -24,8 +26,10 @@ start_board() {
 start_lane_on_board() {
   local short=1
   [ "${link_waits:-short}" != lane ] || short=0
+  # Emptied before the start, as start_lanehost does.
+  : > "$tree/out.txt"
   ( cd "$tree/Bin" && LD_PRELOAD="$simulator" USB_BOARD_SIM_SOCKET=$board_socket USB_BOARD_SIM_SHORT_WAITS=$short \
-      exec "$lanehost" "$@" "$tree/Config" ) > "$tree/out.txt" 2>&1 &
+      exec "$lanehost" "$@" "$tree/Config" ) >> "$tree/out.txt" 2>&1 &
   pid=$!
 }
 
@@ -34,10 +38,13 @@ start_lane_on_board() {
 wait_until() {
   local failure=$1
   shift
-  for _ in $(seq 1 300); do
+  local give_up
+  deadline_in give_up 300
+  while still_before "$give_up"; do
     "$@" && return 0
     sleep 0.1
   done
+  "$@" && return 0
   show_output; echo "--- board"; cat "$tree/board.txt"; echo "$failure"; exit 1
 }
 
@@ -53,7 +60,9 @@ wait_board_line() {
 
 # Waits up to 10 s until something listens on 127.0.0.1 at port $1.
 wait_listening_on() {
-  for _ in $(seq 1 100); do
+  local give_up
+  deadline_in give_up 100
+  while still_before "$give_up"; do
     python3 -c "import socket; socket.create_connection(('127.0.0.1', $1), timeout=1).close()" 2>/dev/null && return 0
     sleep 0.1
   done

@@ -35,7 +35,8 @@ all_xml "$tree"/Capture/Trace_*.xml "$tree"/Capture/Errors_*.xml
 rm -f "$tree"/Capture/Trace_*.xml "$tree"/Capture/Errors_*.xml
 start_lanehost
 wait_running
-for _ in $(seq 1 300); do
+deadline_in give_up 300
+while still_before "$give_up"; do
   [ -z "$(find "$tree/Capture" -maxdepth 1 -name 'Trace_*.xml' -size +0 -print -quit)" ] || break
   sleep 0.1
 done

@@ -16,7 +16,8 @@ time.sleep(600)
 PY
 holder_pid=$!
 trap 'kill -KILL "$holder_pid" 2>/dev/null || true; if [ -n "$pid" ]; then kill -KILL "$pid" 2>/dev/null || true; fi; rm -rf "$tree"' EXIT
-for _ in $(seq 1 100); do
+deadline_in give_up 100
+while still_before "$give_up"; do
   grep -q listening "$tree/holder.txt" && break
   sleep 0.1
 done

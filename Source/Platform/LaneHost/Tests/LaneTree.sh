@@ -3,6 +3,23 @@
 # Needs: $lanehost (the program) and $src (the source folder).
 tree=$(mktemp -d)
 pid=
+
+# The test's own limit in microseconds of the clock, 8 s before its CTest time-out
+# (LANEHOST_TEST_TIMEOUT_S, 90 s when not given): every wait ends by then at the latest and
+# says what it waited for, where CTest would stop the test without a word. Each wait is
+# bounded in time, not in rounds, so that a loaded machine's slow rounds do not stretch it.
+test_limit_us=$(( ${EPOCHREALTIME//[.,]/} + (${LANEHOST_TEST_TIMEOUT_S:-90} - 8) * 1000000 ))
+# Sets the variable named $1 to the moment $2 tenths of a second from now (times
+# LANEHOST_WAIT_FACTOR, 2 in a sanitizer build), or to the test's limit when that comes first.
+deadline_in() {
+  local -n moment=$1
+  moment=$(( ${EPOCHREALTIME//[.,]/} + $2 * ${LANEHOST_WAIT_FACTOR:-1} * 100000 ))
+  [ "$moment" -le "$test_limit_us" ] || moment=$test_limit_us
+}
+# True while the moment $1 is still ahead.
+still_before() {
+  [ "${EPOCHREALTIME//[.,]/}" -lt "$1" ]
+}
 trap 'if [ -n "$pid" ]; then kill -KILL "$pid" 2>/dev/null || true; fi; rm -rf "$tree"' EXIT
 mkdir -p "$tree/Bin" "$tree/Capture"
 # The extract script beside the program, as run.sh puts it there: without it the capture
@@ -96,7 +113,10 @@ now_ms() {
 # Standard output and error of lanehost go to out.txt; the framework's own output to
 # Capture/Console.log.
 start_lanehost() {
-  ( cd "$tree/Bin" && exec "$lanehost" "$@" "$tree/Config" ) > "$tree/out.txt" 2>&1 &
+  # Emptied here, not by the started process's own redirection, which may come after the
+  # first wait has looked: a line of the run before would be taken for this run's.
+  : > "$tree/out.txt"
+  ( cd "$tree/Bin" && exec "$lanehost" "$@" "$tree/Config" ) >> "$tree/out.txt" 2>&1 &
   pid=$!
 }
 
@@ -108,11 +128,14 @@ show_output() {
 
 # Waits up to 30 s for lanehost to print the text; fails if it ends first.
 wait_for_line() {
-  for _ in $(seq 1 300); do
+  local give_up
+  deadline_in give_up 300
+  while still_before "$give_up"; do
     grep -qF "$1" "$tree/out.txt" && return 0
     kill -0 "$pid" 2>/dev/null || { show_output; echo "lanehost ended before it said: $1"; exit 1; }
     sleep 0.1
   done
+  grep -qF "$1" "$tree/out.txt" && return 0
   show_output; echo "lanehost did not say: $1"; exit 1
 }
 
@@ -144,15 +167,16 @@ export PYTHONPATH=$(dirname "${BASH_SOURCE[0]}")${PYTHONPATH:+:$PYTHONPATH}
 # Waits up to $1 tenths of a second for lanehost to end; sets $code, $elapsed (whole
 # seconds) and $elapsed_ms.
 wait_ended() {
-  local started
+  local started give_up
   started=$(date +%s%N)
+  deadline_in give_up "$1"
   # Looked at every 20 ms, so that $elapsed_ms is close to the stop's own time.
-  for _ in $(seq 1 $(( $1 * 5 ))); do
+  while still_before "$give_up"; do
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.02
   done
   if kill -0 "$pid" 2>/dev/null; then
-    show_output; echo "lanehost still running"; exit 1
+    show_output; echo "lanehost still running after $(( ($(date +%s%N) - started) / 1000000 )) ms"; exit 1
   fi
   set +e
   wait "$pid"

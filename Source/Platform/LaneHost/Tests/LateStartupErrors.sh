@@ -31,7 +31,9 @@ for _ in range(7):
     talk(link, b"<Hello/>")
 PY
 wait_ended_or_told() {
-  for _ in $(seq 1 300); do
+  local give_up
+  deadline_in give_up 300
+  while still_before "$give_up"; do
     # All seven told, each heading with its lines: errors that come together are told under one
     # heading, so the headings' counts are added up rather than one form of heading awaited.
     [ "$(sed -n 's/^lanehost: the running lane logged \([0-9]*\) more error.*/\1/p' "$tree/out.txt" |
@@ -40,7 +42,7 @@ wait_ended_or_told() {
       return 0
     sleep 0.1
   done
-  show_output; echo "the late errors were not told"; exit 1
+  show_output; echo "the late errors were not told: 7 errors after the block, each heading with its lines"; exit 1
 }
 wait_ended_or_told
 show_output

@@ -38,7 +38,8 @@ PY
 )
 python3 -c "$holder" "$holder_log" "$port" "$manager_port" &
 holder_pid=$!
-for _ in $(seq 1 100); do
+deadline_in give_up 100
+while still_before "$give_up"; do
   grep -q listening "$holder_log" 2>/dev/null && break
   sleep 0.1
 done

@@ -18,7 +18,8 @@ kill -INT "$pid"
 last=$(now_ms)
 # The stop writes its first shut-down log line when the delay has run out.
 log="$tree/Capture/AppShutdown.log"
-for _ in $(seq 1 200); do
+deadline_in give_up 200
+while still_before "$give_up"; do
   grep -qF "Shutdown Framework started" "$log" 2>/dev/null && break
   sleep 0.1
 done

@@ -24,7 +24,9 @@ PY
 
 # Connects once the host link listens (it starts a moment after "running").
 wait_listening() {
-  for _ in $(seq 1 100); do
+  local give_up
+  deadline_in give_up 100
+  while still_before "$give_up"; do
     python3 -c "import socket; socket.create_connection(('127.0.0.1', $port), timeout=1).close()" 2>/dev/null && return 0
     sleep 0.1
   done

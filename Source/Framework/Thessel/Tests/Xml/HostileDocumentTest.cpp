@@ -460,8 +460,8 @@ TEST_F(HostileDocumentTest, MoreThanAThousandAttributesOnOneElementAreRefused)
 // did, so the bound is 6 times, under the 9 times of the square growth.
 TEST_F(HostileDocumentTest, OneLongTextLoadsAsFastAsTheSameBytesInManyElements)
 {
-    const std::size_t nBytes = 40000000;
-    auto spread = [nBytes](const char* szOpen, const char* szClose) {
+    constexpr std::size_t nBytes = 40000000;
+    auto spread = [](const char* szOpen, const char* szClose) {
         std::string strXML = "<R>";
         for (int i = 0; i < 1000; ++i)
             strXML += std::string("<T>") + szOpen + std::string(nBytes / 1000, 'x') + szClose + "</T>";

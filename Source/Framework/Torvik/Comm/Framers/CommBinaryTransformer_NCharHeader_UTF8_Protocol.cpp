@@ -168,11 +168,18 @@ int CommBinaryTransformer_NCharHeader_UTF8_Protocol::TransformFromEventToBinary(
     if (!LengthHeaderFraming::TakeOutgoingText(*this, kClass, pPacket, strBody))
         return BINARY_TRANSFORMER_ERROR;
     const int nHeader = m_nCharHeader < m_maxCharHeader ? m_nCharHeader : m_maxCharHeader;
-    char szHeader[m_maxCharHeader + 32] = {0};
+    char szHeader[m_maxCharHeader + 1] = {0};
     if (nHeader > 0)
     {
-        const int nDigits = std::snprintf(szHeader, sizeof(szHeader), "%0*zu", nHeader, strBody.size());
-        if (nDigits < 0 || nDigits > nHeader)
+        // The length in nHeader decimal digits, zero-filled, written here: a formatted print
+        // cost more than the rest of a small frame's framing.
+        size_t nLeft = strBody.size();
+        for (int i = nHeader - 1; i >= 0; --i)
+        {
+            szHeader[i] = static_cast<char>('0' + nLeft % 10);
+            nLeft /= 10;
+        }
+        if (nLeft != 0)
         {
             SetLastError(-1, "%s", "CommBinaryTransformer_NCharHeader_UTF8_Protocol: Invalid event packet - binary size "
                                    "exceeds the capacity of the N-char header format.");

@@ -55,7 +55,7 @@ LinuxCommSocket::LinuxCommSocket(CommParametersType* pParams)
       m_bCommThreadWatches(false), m_hReadEvent(nullptr), m_hostnm(0),
       m_port(0), m_bIsServer(false), m_bIsInitialized(false), m_bServerIsListening(false), m_listener(-1),
       m_hAcceptEvent(nullptr), m_hWriteEvent(nullptr), m_bReadCompleted(false), m_bWritePending(false),
-      m_bWriteCompleted(false), m_dwBytesRead(0), m_dwBytesWritten(0), m_pReadBuffer(BUFFER_SIZE, 0),
+      m_bWritesWait(true), m_bWriteCompleted(false), m_dwBytesRead(0), m_dwBytesWritten(0), m_pReadBuffer(BUFFER_SIZE, 0),
       m_dwWritePacketSize(0), m_maxBytesForNextRead(BUFFER_SIZE), m_szLastError{}
 {
     {
@@ -154,9 +154,11 @@ void LinuxCommSocket::StartWaitCommEvent()
 {
 }
 
+// The socket signals no line events: the comm event only comes from a posting thread that
+// left part of a frame, which the comm thread now writes.
 LONG LinuxCommSocket::ProcessCommEvent()
 {
-    return 0;
+    return m_bWritePending ? 3 : 0;
 }
 
 bool LinuxCommSocket::IsConnected()
@@ -231,6 +233,11 @@ int LinuxCommSocket::GetWatchedDescriptor()
 void LinuxCommSocket::DescriptorReady(bool bReadable, bool bException)
 {
     m_monitor.Ready(bReadable, bException);
+}
+
+void LinuxCommSocket::SetWritesWait(bool bWait)
+{
+    m_bWritesWait = bWait;
 }
 
 void LinuxCommSocket::ResetReadPending()
@@ -625,10 +632,10 @@ void LinuxCommSocket::StartNextWrite(const void* pBuffer, int nBytes)
         m_dwBytesWritten = 0;
     m_bWritePending = false;
     m_bWriteCompleted = false;
+    const int nSendFlags = m_bWritesWait ? MSG_NOSIGNAL : MSG_NOSIGNAL | MSG_DONTWAIT;
     while (m_dwBytesWritten < m_dwWritePacketSize)
     {
-        const ssize_t n = ::send(m_socket, pFrame + m_dwBytesWritten, m_dwWritePacketSize - m_dwBytesWritten,
-                                 MSG_NOSIGNAL);
+        const ssize_t n = ::send(m_socket, pFrame + m_dwBytesWritten, m_dwWritePacketSize - m_dwBytesWritten, nSendFlags);
         if (n >= 0)
         {
             m_dwBytesWritten += static_cast<std::uint32_t>(n);

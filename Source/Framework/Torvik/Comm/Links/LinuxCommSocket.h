@@ -2,7 +2,9 @@
 // to the configured host and port, or as a server that listens on the address its host
 // name resolves to and serves one connection at a time.
 //
-// Threads: the comm thread makes every interface call and does all reading and writing.
+// Threads: the comm thread makes every interface call and does all reading and writing;
+// a thread that posts a send-data packet while the comm thread waits idle writes it under
+// the comm thread's lock, as the comm thread would.
 // An accept thread waits for one client while the server listens; a monitor thread
 // watches the connected socket and signals the read event once per chunk of data. Both
 // only signal the comm thread's events; the flags they share are atomic. The comm thread
@@ -12,7 +14,9 @@
 // so data reach the comm thread without a hop through the monitor.
 //
 // Blocking: connect and send give up after the comm threads' connection wait, so a peer
-// that does not answer or stops reading cannot hold the comm thread.
+// that does not answer or stops reading cannot hold the comm thread. A posting thread's
+// write does not wait at all: the rest of a frame the socket cannot take at once is left
+// pending for the comm thread (ProcessCommEvent answers 3).
 #pragma once
 
 #include <atomic>
@@ -91,6 +95,7 @@ public:
     bool WatchDescriptorInCommThread() override;
     int GetWatchedDescriptor() override;
     void DescriptorReady(bool bReadable, bool bException) override;
+    void SetWritesWait(bool bWait) override;
 
     // Clears the read-pending flag and wakes the monitor to watch the socket again.
     virtual void ResetReadPending();
@@ -136,6 +141,8 @@ private:
     HANDLE m_hWriteEvent;
     bool m_bReadCompleted;
     bool m_bWritePending;
+    // False while a posting thread writes: a send must not block.
+    bool m_bWritesWait;
     bool m_bWriteCompleted;
     std::uint32_t m_dwBytesRead;
     std::uint32_t m_dwBytesWritten;

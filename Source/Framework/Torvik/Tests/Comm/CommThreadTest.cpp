@@ -8,7 +8,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <mutex>
+#include <thread>
 
 #include "../Loader/CapturedOutput.h"
 #include "CaptureSupport.h"
@@ -440,6 +443,40 @@ TEST_F(CommThreadTest, AFortyThousandByteOutgoingFrameGoesOutWholeAndTheNextStar
     EXPECT_EQ("small", strSecond);
     EXPECT_EQ(1, CountOf(strOut, "Growing write buffer for outgoing packet.  New size = 40000")) << strOut;
     EXPECT_EQ(1, CountOf(strOut, "Shrinking write buffer to target value: 16384"));
+}
+
+// A post may be written at once by the posting thread while the link waits idle, or be
+// queued while it is busy: frames from several threads at once reach the peer whole, none
+// lost, each thread's in the order it posted them.
+TEST_F(CommThreadTest, FramesPostedFromSeveralThreadsAtOnceReachThePeerWholeAndInEachPostersOrder)
+{
+    PeerListener peer;
+    PeerConnection connection = StartLinkAndAccept(peer);
+    const int nPosters = 4;
+    const int nFrames = 300;
+    auto Text = [](int nPoster, int nFrame) {
+        const std::string strHead = std::to_string(nPoster) + " " + std::to_string(nFrame) + " ";
+        return strHead + std::string(static_cast<size_t>((nFrame * 37 + nPoster * 11) % 3000), static_cast<char>('a' + nPoster));
+    };
+    std::vector<std::thread> vPosters;
+    for (int nPoster = 0; nPoster < nPosters; ++nPoster)
+        vPosters.emplace_back([&, nPoster] {
+            for (int i = 0; i < nFrames; ++i)
+                PostTo("Link", SendText(Text(nPoster, i)));
+        });
+    std::vector<int> vNext(nPosters, 0);
+    for (int nSeen = 0; nSeen < nPosters * nFrames; ++nSeen)
+    {
+        const std::string strFrame = connection.ReceiveFrame();
+        int nPoster = -1, nFrame = -1;
+        ASSERT_EQ(2, std::sscanf(strFrame.c_str(), "%d %d", &nPoster, &nFrame)) << nSeen << ": '" << strFrame << "'";
+        ASSERT_TRUE(nPoster >= 0 && nPoster < nPosters) << strFrame;
+        ASSERT_EQ(vNext[nPoster], nFrame) << "poster " << nPoster;
+        ASSERT_EQ(Text(nPoster, nFrame), strFrame);
+        ++vNext[nPoster];
+    }
+    for (std::thread& poster : vPosters)
+        poster.join();
 }
 
 TEST_F(CommThreadTest, ShutDownWritesTheQueuedSocketWritesFirst)

@@ -1,15 +1,21 @@
 // The TCP socket handler under a comm thread: the server's listening address, one client
 // at a time with the port as "ConnectionId", and a peer that does not answer or stops
-// reading, which must not hold the comm thread.
+// reading, which must not hold the comm thread, nor a thread that writes for it.
 #include "CommTestFixture.h"
 
 #include <dirent.h>
 #include <netinet/tcp.h>
 
+#include <condition_variable>
 #include <cstdlib>
 #include <fstream>
+#include <mutex>
+#include <thread>
 
 #include "../../Loader/CapturedOutput.h"
+#include "../SerialTestSupport.h"
+#include "CommParametersType.h"
+#include "LinuxCommSocket.h"
 
 namespace CommTesting
 {
@@ -156,6 +162,80 @@ TEST_F(CommThreadTest, APeerThatStopsReadingDoesNotHoldTheCommThread)
     const std::string strOut = testing::internal::GetCapturedStdout();
     EXPECT_TRUE(bDisconnected);
     EXPECT_LE(1, CountOf(strOut, "StartNextWrite() failed.  Error = send(): 11 - ")) << "the peer never stalled";
+}
+
+// A write for a posting thread may not wait: against a peer that does not read, it takes
+// what the socket takes at once and leaves the rest pending (although a send may wait the
+// whole connection wait, a minute here), the comm event then asks for the write to go
+// on, and the next write resumes from the first unsent byte: the peer gets every byte
+// once, in order.
+TEST_F(CommThreadTest, AWriteThatMayNotWaitLeavesTheRestPendingAndTheNextGoesOnFromThere)
+{
+    CommThread::SetConnectionWaits(20, 60000);
+    PeerListener peer(true, 4096);
+    std::unique_ptr<CommParametersType> pParams = SerialTesting::LoadParameters(ClientParameters(peer.Port()));
+    ASSERT_NE(nullptr, pParams);
+    LinuxCommSocket socket(pParams.get());
+    const HANDLE hWrite = ThreadBase::CreateEvent(nullptr, TRUE, FALSE, nullptr);
+    const HANDLE hRead = ThreadBase::CreateEvent(nullptr, TRUE, FALSE, nullptr);
+    socket.SetWriteEventHandle(hWrite);
+    socket.SetReadEventHandle(hRead);
+    ASSERT_TRUE(socket.WatchDescriptorInCommThread());
+    socket.Start();
+    zelkString strFailure;
+    ASSERT_TRUE(socket.ClientConnectToServer(strFailure)) << strFailure.c_str();
+    PeerConnection connection = peer.Accept();
+    ASSERT_TRUE(connection.Valid());
+
+    // More than the largest send buffer and the peer's window together.
+    std::string strData(2 * LargestSendBuffer(), '\0');
+    for (size_t i = 0; i < strData.size(); ++i)
+        strData[i] = static_cast<char>('a' + (i * 7) % 26);
+    socket.SetWritesWait(false);
+    std::mutex lock;
+    std::condition_variable ended;
+    bool bEnded = false;
+    bool bThrew = false;
+    std::thread writer([&] {
+        try
+        {
+            socket.StartNextWrite(strData.data(), static_cast<int>(strData.size()));
+        }
+        catch (const CommException&)
+        {
+            bThrew = true;
+        }
+        std::lock_guard<std::mutex> guard(lock);
+        bEnded = true;
+        ended.notify_all();
+    });
+    bool bInTime = false;
+    {
+        std::unique_lock<std::mutex> guard(lock);
+        bInTime = ended.wait_for(guard, std::chrono::seconds(20), [&] { return bEnded; });
+    }
+    // A write that waits ends when the peer goes.
+    if (!bInTime)
+        connection.Close();
+    writer.join();
+    ASSERT_TRUE(bInTime) << "a write that may not wait waited 20 s for the peer";
+    EXPECT_TRUE(bThrew);
+    EXPECT_TRUE(socket.IsWritePending());
+    EXPECT_FALSE(ThreadBase::TryWaitEvent(hWrite));
+    EXPECT_EQ(3, socket.ProcessCommEvent());
+
+    std::string strReceived;
+    std::thread reader([&] { strReceived = connection.Receive(strData.size()); });
+    socket.SetWritesWait(true);
+    EXPECT_NO_THROW(socket.StartNextWrite(strData.data(), static_cast<int>(strData.size())));
+    reader.join();
+    EXPECT_TRUE(strReceived == strData) << strReceived.size() << " of " << strData.size() << " bytes back";
+    EXPECT_FALSE(socket.IsWritePending());
+    EXPECT_TRUE(ThreadBase::TryWaitEvent(hWrite));
+    EXPECT_EQ(0, socket.ProcessCommEvent());
+    socket.CloseConnection();
+    ThreadBase::CloseHandle(hWrite);
+    ThreadBase::CloseHandle(hRead);
 }
 
 TEST_F(CommThreadTest, AConnectThatIsNeverAnsweredGivesUpAfterTheConnectionWait)
