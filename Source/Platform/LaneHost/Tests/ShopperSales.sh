@@ -156,7 +156,7 @@ SCENARIO
     # Cassette A ($1) down to one note, a $1.00 item paid with a dime and $10: $9.10 of change
     # asks for four of them.
     go_on
-    wait_app "cmd=ITEM_VALID_MSG ValidationStatus=VALIDATED MeasuredWeight=110"
+    wait_app "cmd=ITEM_VALID_MSG ValidationStatus=VALIDATED MeasuredWeight=110" 2
     go_on
     wait_app "pay: \$0.10 taken; paid \$0.10 of \$1.00, \$0.90 to pay"
     go_on
