@@ -476,11 +476,10 @@ void StartStandIn(StandIn& standIn, const Links& links)
             standIn.nManagerPort, kDeviceManagerPortOption);
         standIn.nManagerPort = 0;
     }
-    else if (!ListeningOn(links, standIn.nManagerPort).empty())
-        standIn.StartWhenListening(links);
-    else
+    else if (ListeningOn(links, standIn.nManagerPort).empty())
         Say("application: waits until this lane listens on port %d (option %s)\n", standIn.nManagerPort,
             kDeviceManagerPortOption);
+    standIn.StartWhenListening(links);
 }
 
 // Takes the stop signals for good: each asks the object manager to shut down (or, when it
@@ -646,7 +645,7 @@ int main(int argc, char** argv)
         return 2;
     }
 
-    // Start.
+    // Start: the console log, the signals, the framework.
     const auto started = std::chrono::steady_clock::now();
     const bool bConsoleLog = SendFrameworkOutputToConsoleLog();
     const std::string strMore =
@@ -658,7 +657,7 @@ int main(int argc, char** argv)
     const long long nStartMs =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
 
-    // Report.
+    // Report: the block, then what changes while the lane runs.
     const LoadTreeStatus status = framework.Status();
     const StartReport told = SayStartBlock(status, nStartMs, bConsoleLog);
     std::atomic<bool> bAllListened(told.notListening.empty());
@@ -669,7 +668,7 @@ int main(int argc, char** argv)
     std::thread linkWatch(WatchLinks, std::cref(status), std::cref(told), std::ref(standIn), std::ref(bAllListened));
     std::thread boardWatch(WatchBoards, std::cref(status));
 
-    // Stop.
+    // Stop: once the object manager lets it, or the signal thread could not ask it.
     framework.WaitForShutdown();
     {
         std::lock_guard<std::mutex> lock(g_stopLock);
