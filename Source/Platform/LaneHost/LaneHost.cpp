@@ -41,6 +41,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <iostream>
 #include <streambuf>
 #include <map>
@@ -51,15 +52,10 @@
 #include <vector>
 
 #include "CaptureSupport.h"
-#include "CommThread.h"
-#include "EventPacket.h"
 #include "FrameworkLoader.h"
+#include "HostedFramework.h"
 #include "LaneApplication.h"
-#include "LinuxUsbThread.h"
-#include "ObjectManagerThread.h"
-#include "SimpleEventPacket.h"
-#include "ThesselFactory.h"
-#include "ThreadBase.h"
+#include "LoadTreeStatus.h"
 #include "Torvik.h"
 #include "ValueLookupBase.h"
 
@@ -67,11 +63,10 @@ namespace
 {
 
 // Held while a signal is turned into a request and while the host begins to stop, so that
-// no request looks into the roots that StopFramework is taking down.
+// no request looks into the roots that the stop is taking down.
 std::mutex g_stopLock;
 bool g_bStopping = false;
 
-const char kObjectManager[] = "ObjectManager";
 const char kCaptureFolder[] = "../Capture";
 const char kConsoleLog[] = "../Capture/Console.log";
 const char kPreviousConsoleLog[] = "../Capture/Console.previous.log";
@@ -137,16 +132,6 @@ std::string FullPath(const char* szPath)
     return ::realpath(szPath, szFull) != nullptr ? std::string(szFull) : std::string(szPath);
 }
 
-// The unique names of a thread and of everything below it, parents first.
-void ListThreads(ThreadBase* pThread, std::string& strNames)
-{
-    if (pThread == nullptr)
-        return;
-    strNames += (strNames.empty() ? "" : ", ") + std::string(pThread->GetUniqueName().c_str());
-    for (ThreadBase* pChild : pThread->GetListOfChildThreads(""))
-        ListThreads(pChild, strNames);
-}
-
 std::string OptionText(const char* szName)
 {
     ValueLookupBase* pOptions = Torvik::GetSystemConfigOptions();
@@ -155,85 +140,6 @@ std::string OptionText(const char* szName)
     if (pOptions == nullptr || !pOptions->GetStringValue(szName, strValue, strSource))
         return "";
     return strValue.c_str();
-}
-
-using ListenState = CommThread::ListenState;
-
-// A comm thread of the load tree.
-struct Link
-{
-    CommThread* pThread;
-    std::string strName;
-};
-
-// The comm threads of pThread and of everything below it, parents first.
-void FindLinks(ThreadBase* pThread, std::vector<Link>& links)
-{
-    if (pThread == nullptr)
-        return;
-    if (CommThread* pLink = dynamic_cast<CommThread*>(pThread))
-        links.push_back({pLink, pThread->GetUniqueName().c_str()});
-    for (ThreadBase* pChild : pThread->GetListOfChildThreads(""))
-        FindLinks(pChild, links);
-}
-
-// Each server link makes its first attempt right after the start; a link still before it
-// after the wait is told as such.
-void WaitForFirstListenAttempts(const std::vector<Link>& links)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kFirstListenWaitMs);
-    for (const Link& link : links)
-        while (link.pThread->GetListenReport().eState == ListenState::STARTING &&
-               std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-}
-
-std::string LinkAddress(const CommThread::ListenReport& report)
-{
-    return report.bHasAddress ? report.strHost + " port " + std::to_string(report.nPort) : std::string();
-}
-
-// Empty for a link that listens or is a client; otherwise why it serves nobody.
-std::string WhyNotListening(const Link& link, const CommThread::ListenReport& report)
-{
-    const std::string strOn = report.bHasAddress ? " on " + LinkAddress(report) : std::string();
-    switch (report.eState)
-    {
-    case ListenState::NOT_INITIALIZED:
-        return link.strName + " did not start (see its errors)";
-    case ListenState::STARTING:
-        return link.strName + " has not tried to listen" + strOn + " yet";
-    case ListenState::CANNOT_LISTEN:
-        return link.strName + " cannot listen" + strOn + ": " + report.strFailure;
-    case ListenState::CLIENT:
-    case ListenState::LISTENING:
-        break;
-    }
-    return std::string();
-}
-
-// The address of the lane's link that listens on nPort; empty when none does.
-std::string ListeningOn(const std::vector<Link>& links, int nPort)
-{
-    for (const Link& link : links)
-    {
-        const CommThread::ListenReport report = link.pThread->GetListenReport();
-        if (report.eState == ListenState::LISTENING && report.bHasAddress && report.nPort == nPort)
-            return LinkAddress(report);
-    }
-    return std::string();
-}
-
-// Whether a server link of the lane is set to listen on nPort (whether it does or not).
-bool ServesPort(const std::vector<Link>& links, int nPort)
-{
-    for (const Link& link : links)
-    {
-        const CommThread::ListenReport report = link.pThread->GetListenReport();
-        if (report.eState != ListenState::CLIENT && report.bHasAddress && report.nPort == nPort)
-            return true;
-    }
-    return false;
 }
 
 // A port option's value, 0 when it is none.
@@ -245,16 +151,71 @@ int PortOption(const char* szName)
     return !strValue.empty() && *pEnd == '\0' && nPort > 0 && nPort <= 65535 ? static_cast<int>(nPort) : 0;
 }
 
-// The USB links of pThread and of everything below it: the lane's boards.
-void FindBoards(ThreadBase* pThread, std::vector<LinuxUsbThread*>& boards)
+// ---- The links ----
+
+using Links = std::vector<LoadTreeStatus::Link>;
+
+// Each server link makes its first attempt right after the start; a link still before it
+// after the wait is told as such.
+Links WaitForFirstListenAttempts(const LoadTreeStatus& status)
 {
-    if (pThread == nullptr)
-        return;
-    if (LinuxUsbThread* pBoard = dynamic_cast<LinuxUsbThread*>(pThread))
-        boards.push_back(pBoard);
-    for (ThreadBase* pChild : pThread->GetListOfChildThreads(""))
-        FindBoards(pChild, boards);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kFirstListenWaitMs);
+    for (;;)
+    {
+        Links links = status.Links();
+        const bool bStarting = std::any_of(links.begin(), links.end(), [](const LoadTreeStatus::Link& link) {
+            return link.listen.eState == LinkListenState::STARTING;
+        });
+        if (!bStarting || std::chrono::steady_clock::now() >= deadline)
+            return links;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
 }
+
+std::string LinkAddress(const LinkListenReport& report)
+{
+    return report.bHasAddress ? report.strHost + " port " + std::to_string(report.nPort) : std::string();
+}
+
+// Empty for a link that listens or is a client; otherwise why it serves nobody.
+std::string WhyNotListening(const LoadTreeStatus::Link& link)
+{
+    const LinkListenReport& report = link.listen;
+    const std::string strOn = report.bHasAddress ? " on " + LinkAddress(report) : std::string();
+    switch (report.eState)
+    {
+    case LinkListenState::NOT_INITIALIZED:
+        return link.strName + " did not start (see its errors)";
+    case LinkListenState::STARTING:
+        return link.strName + " has not tried to listen" + strOn + " yet";
+    case LinkListenState::CANNOT_LISTEN:
+        return link.strName + " cannot listen" + strOn + ": " + report.strFailure;
+    case LinkListenState::CLIENT:
+    case LinkListenState::LISTENING:
+        break;
+    }
+    return std::string();
+}
+
+// The address of the lane's link that listens on nPort; empty when none does.
+std::string ListeningOn(const Links& links, int nPort)
+{
+    for (const LoadTreeStatus::Link& link : links)
+        if (link.listen.eState == LinkListenState::LISTENING && link.listen.bHasAddress && link.listen.nPort == nPort)
+            return LinkAddress(link.listen);
+    return std::string();
+}
+
+// Whether a server link of the lane is set to listen on nPort (whether it does or not).
+bool ServesPort(const Links& links, int nPort)
+{
+    for (const LoadTreeStatus::Link& link : links)
+        if (link.listen.eState != LinkListenState::CLIENT && link.listen.bHasAddress && link.listen.nPort == nPort)
+            return true;
+    return false;
+}
+
+// ---- Errors ----
 
 // Set once a signal has asked the framework to end.
 std::atomic<bool> g_bSignalled(false);
@@ -370,62 +331,36 @@ private:
     std::string m_strLine;
 };
 
-// False when the request could not be posted.
-bool RequestShutdown(FrameworkLoader* pLoader)
-{
-    ThreadBase* pManager = pLoader->FindThreadInLoadTree(kObjectManager);
-    ThesselFactory* pFactory = ThesselFactory::GetThesselFactory();
-    EventPacket* pRequest =
-        pFactory != nullptr
-            ? pFactory->GetNewSimpleEventPacket(EventPacket::REQUEST_SHUTDOWN_PACKET_ID, "lanehost", "TERMINATE")
-            : nullptr;
-    if (pManager == nullptr || pRequest == nullptr)
-    {
-        delete pRequest;
-        std::fprintf(stderr, "lanehost: no object manager to ask for a shut-down; stopping the framework directly\n");
-        return false;
-    }
-    pManager->PostMessage(pRequest, false);
-    return true;
-}
+// ---- Start ----
 
-} // namespace
-
-int main(int argc, char** argv)
+struct Arguments
 {
     bool bUseDBOptions = false;
     const char* szConfig = nullptr;
     const char* szItemFile = nullptr;
+};
+
+// False when the command line is not the usage.
+bool ReadArguments(int argc, char** argv, Arguments& args)
+{
     for (int i = 1; i < argc; ++i)
     {
         if (std::strcmp(argv[i], "--db-options") == 0)
-            bUseDBOptions = true;
+            args.bUseDBOptions = true;
         else if (std::strcmp(argv[i], "--application") == 0 && i + 1 < argc)
-            szItemFile = argv[++i];
-        else if (szConfig == nullptr)
-            szConfig = argv[i];
+            args.szItemFile = argv[++i];
+        else if (args.szConfig == nullptr)
+            args.szConfig = argv[i];
         else
-            szConfig = "";
+            args.szConfig = "";
     }
-    if (szConfig == nullptr || *szConfig == '\0')
-    {
-        std::fprintf(stderr, "usage: lanehost [--db-options] [--application <item file>] <configuration folder>\n");
-        return 2;
-    }
+    return args.szConfig != nullptr && *args.szConfig != '\0';
+}
 
-    auto sayApplication = [](const std::string& strLine) { Say("application: %s\n", strLine.c_str()); };
-    std::map<std::string, LaneHostApplication::ItemRecord> items;
-    if (szItemFile != nullptr && !LaneHostApplication::LoadItemFile(szItemFile, items, sayApplication))
-    {
-        std::fprintf(stderr, "lanehost: cannot read the item file %s\n", szItemFile);
-        return 2;
-    }
-
-    const auto started = std::chrono::steady_clock::now();
-    const bool bConsoleLog = SendFrameworkOutputToConsoleLog();
-    const std::string strMore =
-        bConsoleLog ? std::string(" (the framework's output is in ") + FullPath(kConsoleLog) + ")" : std::string();
-
+// The signals the signal thread takes, blocked in this thread before any other exists, so
+// that every thread inherits the mask.
+sigset_t BlockStopSignals()
+{
     // A shell starts a background job with SIGINT ignored, and an ignored signal is lost
     // before sigwait sees it: the signals taken below get their default disposition back
     // (they stay blocked, so that never runs).
@@ -439,59 +374,34 @@ int main(int argc, char** argv)
     sigaddset(&stopSignals, SIGHUP);
     sigaddset(&stopSignals, SIGUSR1);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    return stopSignals;
+}
 
-    FrameworkLoader* pLoader = new FrameworkLoader(szConfig, false, nullptr, bUseDBOptions);
-    FrameworkLoader::SetFrameworkLoader(pLoader);
+// ---- Report ----
 
-    // Options that cannot be checked against their definitions would run the lane on
-    // guesses.
-    if (!pLoader->OptionsLoaded())
-    {
-        std::fprintf(stderr, "lanehost: the lane's options cannot be loaded, so it does not start: %s%s\n",
-                     pLoader->GetOptionsError().c_str(), strMore.c_str());
-        FrameworkLoader::SetFrameworkLoader(nullptr);
-        delete pLoader;
-        return 1;
-    }
-    if (!pLoader->StartFramework(std::vector<zelkString>(), nullptr, false, 0))
-    {
-        const zelkString strWhy = pLoader->GetStartError();
-        std::fprintf(stderr, "lanehost: the framework did not start%s%s%s\n", strWhy.empty() ? "" : ": ",
-                     strWhy.c_str(), strMore.c_str());
-        pLoader->StopFramework(&std::cout);
-        FrameworkLoader::SetFrameworkLoader(nullptr);
-        delete pLoader;
-        return 1;
-    }
-    // Without the object manager nothing could ask the framework to end in order.
-    if (pLoader->FindThreadInLoadTree(kObjectManager) == nullptr)
-    {
-        std::fprintf(stderr,
-                     "lanehost: the framework has no root thread \"%s\" (the object manager that shuts it "
-                     "down); check the root list \"FrameworkLoader\" of \"LoadConfig\"%s\n",
-                     kObjectManager, strMore.c_str());
-        pLoader->StopFramework(&std::cout);
-        FrameworkLoader::SetFrameworkLoader(nullptr);
-        delete pLoader;
-        return 1;
-    }
-    const long long nStartMs =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
-    ThreadBase* pManager = pLoader->FindThreadInLoadTree(kObjectManager);
-    std::string strThreads;
-    ListThreads(pManager, strThreads);
-    std::vector<Link> links;
-    FindLinks(pManager, links);
-    WaitForFirstListenAttempts(links);
+// What the block told, on which the stop's verdict depends.
+struct StartReport
+{
+    // Why each link that did not listen serves nobody.
     std::vector<std::string> notListening;
+    // Errors while every link listened: a device or thread of the lane is dead.
+    bool bDeadAtStart = false;
+    std::uint64_t nErrorsTold = 0;
+};
+
+// The block: whether the lane runs, the start-up's errors, the threads, where the capture
+// goes, the host link, the links that do not listen and how to stop.
+StartReport SayStartBlock(const LoadTreeStatus& status, long long nStartMs, bool bConsoleLog)
+{
+    StartReport told;
+    const Links links = WaitForFirstListenAttempts(status);
     bool bCannotListen = false;
-    for (const Link& link : links)
+    for (const LoadTreeStatus::Link& link : links)
     {
-        const CommThread::ListenReport report = link.pThread->GetListenReport();
-        const std::string strWhy = WhyNotListening(link, report);
+        const std::string strWhy = WhyNotListening(link);
         if (!strWhy.empty())
-            notListening.push_back(strWhy);
-        bCannotListen = bCannotListen || report.eState == ListenState::CANNOT_LISTEN;
+            told.notListening.push_back(strWhy);
+        bCannotListen = bCannotListen || link.listen.eState == LinkListenState::CANNOT_LISTEN;
     }
     // The port shown is one the lane holds, not only the one its option names.
     const int nHostLinkPort = PortOption(kHostLinkPortOption);
@@ -499,170 +409,267 @@ int main(int argc, char** argv)
     // Errors while every link listens left a device or thread of the lane dead: such a lane
     // never runs as it should. (A link that cannot listen logs errors too; once it listens
     // after all, the lane runs.)
-    const bool bDeadAtStart = notListening.empty() && CaptureSupport::GetErrorCount() > 0;
-    if (notListening.empty() && !bDeadAtStart)
+    told.bDeadAtStart = told.notListening.empty() && CaptureSupport::GetErrorCount() > 0;
+    if (told.notListening.empty() && !told.bDeadAtStart)
         Say("lanehost: framework running (started in %lld ms)\n", nStartMs);
-    else if (bDeadAtStart)
+    else if (told.bDeadAtStart)
         Say("lanehost: the framework started in %lld ms, but the lane does not run as it should: its start-up "
             "logged errors\n",
             nStartMs);
     else
         Say("lanehost: the framework started in %lld ms, but the lane does not run as it should: %s\n", nStartMs,
-            notListening.size() == 1 ? "a link does not listen" : "links do not listen");
-    const std::uint64_t nErrorsTold = SayStartupErrors(bConsoleLog);
-    std::atomic<bool> bAllListened(notListening.empty());
+            told.notListening.size() == 1 ? "a link does not listen" : "links do not listen");
+    told.nErrorsTold = SayStartupErrors(bConsoleLog);
+    std::string strThreads;
+    for (const std::string& strName : status.ThreadNames())
+        strThreads += (strThreads.empty() ? "" : ", ") + strName;
     Say("  threads:   %s\n", strThreads.c_str());
     Say("  capture:   %s\n", FullPath(kCaptureFolder).c_str());
     if (bConsoleLog)
         Say("  console:   %s\n", FullPath(kConsoleLog).c_str());
     if (!strHostLink.empty())
         Say("  host link: %s (option %s)\n", strHostLink.c_str(), kHostLinkPortOption);
-    for (size_t i = 0; i < notListening.size(); ++i)
-        Say("%s%s\n", i == 0 ? "  links:     " : "             ", notListening[i].c_str());
+    for (size_t i = 0; i < told.notListening.size(); ++i)
+        Say("%s%s\n", i == 0 ? "  links:     " : "             ", told.notListening[i].c_str());
     if (bCannotListen)
         Say("             each link tries again every %d s; the options %s, %s and %s (%s) move the lane's ports\n",
-            CommThread::GetConnectionWait() / 1000, kHostLinkPortOption, kBridgePortOption, kDeviceManagerPortOption,
+            LoadTreeStatus::LinkRetryMs() / 1000, kHostLinkPortOption, kBridgePortOption, kDeviceManagerPortOption,
             kLaneOptionsFile);
     Say("  stop:      Ctrl-C, or kill -TERM %d\n", static_cast<int>(::getpid()));
+    return told;
+}
 
-    // The stand-in talks to this lane only: it connects once a link of this lane holds the
-    // device manager's port.
-    std::unique_ptr<LaneHostApplication::LaneApplication> pApplication;
+// The application stand-in of --application. It talks to this lane only: it connects once a
+// link of this lane holds the device manager's port.
+struct StandIn
+{
+    std::map<std::string, LaneHostApplication::ItemRecord> items;
+    std::function<void(const std::string&)> say;
+    // The device manager's port; 0 when the stand-in is not to start.
     int nManagerPort = 0;
-    auto startApplication = [&]() {
-        pApplication.reset(new LaneHostApplication::LaneApplication(nManagerPort, items, sayApplication));
+    std::unique_ptr<LaneHostApplication::LaneApplication> pApplication;
+
+    // Once the device manager's link listens. The host's thread before the signal thread
+    // runs, the link watch under g_stopLock after.
+    void StartWhenListening(const Links& links)
+    {
+        if (pApplication || nManagerPort == 0 || ListeningOn(links, nManagerPort).empty())
+            return;
+        pApplication.reset(new LaneHostApplication::LaneApplication(nManagerPort, items, say));
         pApplication->Start();
         g_pStandIn = pApplication.get();
-    };
-    if (szItemFile != nullptr)
-    {
-        nManagerPort = PortOption(kDeviceManagerPortOption);
-        if (nManagerPort == 0)
-            Say("application: error: no device manager port (option %s is \"%s\")\n", kDeviceManagerPortOption,
-                OptionText(kDeviceManagerPortOption).c_str());
-        else if (!ServesPort(links, nManagerPort))
-        {
-            Say("application: error: no link of this lane serves the device manager's port %d (option %s); the "
-                "stand-in does not start\n",
-                nManagerPort, kDeviceManagerPortOption);
-            nManagerPort = 0;
-        }
-        else if (!ListeningOn(links, nManagerPort).empty())
-            startApplication();
-        else
-            Say("application: waits until this lane listens on port %d (option %s)\n", nManagerPort,
-                kDeviceManagerPortOption);
     }
+};
 
-    // The roots are started: the signal thread may look them up.
-    std::thread([pLoader, stopSignals] {
-        bool bAsked = false;
-        for (;;)
+// The stand-in starts now when the device manager's link listens; otherwise the terminal is
+// told that it waits, or why it cannot start.
+void StartStandIn(StandIn& standIn, const Links& links)
+{
+    standIn.nManagerPort = PortOption(kDeviceManagerPortOption);
+    if (standIn.nManagerPort == 0)
+        Say("application: error: no device manager port (option %s is \"%s\")\n", kDeviceManagerPortOption,
+            OptionText(kDeviceManagerPortOption).c_str());
+    else if (!ServesPort(links, standIn.nManagerPort))
+    {
+        Say("application: error: no link of this lane serves the device manager's port %d (option %s); the "
+            "stand-in does not start\n",
+            standIn.nManagerPort, kDeviceManagerPortOption);
+        standIn.nManagerPort = 0;
+    }
+    else if (ListeningOn(links, standIn.nManagerPort).empty())
+        Say("application: waits until this lane listens on port %d (option %s)\n", standIn.nManagerPort,
+            kDeviceManagerPortOption);
+    standIn.StartWhenListening(links);
+}
+
+// Takes the stop signals for good: each asks the object manager to shut down (or, when it
+// cannot be asked, stops the framework directly); SIGUSR1 ends the stand-in's transaction.
+// Started once the roots are, so that it may look them up; never touches them once the
+// host stops.
+void TakeSignals(HostedFramework& framework, sigset_t stopSignals, unsigned long nShutdownDelayMs)
+{
+    bool bAsked = false;
+    for (;;)
+    {
+        int nSignal = 0;
+        if (sigwait(&stopSignals, &nSignal) != 0)
+            continue;
+        std::lock_guard<std::mutex> lock(g_stopLock);
+        if (g_bStopping)
+            continue;
+        if (nSignal == SIGUSR1)
         {
-            int nSignal = 0;
-            if (sigwait(&stopSignals, &nSignal) != 0)
-                continue;
+            if (g_pStandIn != nullptr)
+                g_pStandIn->EndTransaction();
+            else
+                Say("lanehost: signal %d: no application stand-in runs; ignored\n", nSignal);
+            continue;
+        }
+        // Every signal is passed on (the manager keeps its first delay); the wait is
+        // told once.
+        if (bAsked)
+            Say("lanehost: signal %d: already shutting down\n", nSignal);
+        else
+            Say("lanehost: signal %d: shutting down; the object manager waits %u s for the lane to finish, "
+                "then every thread stops\n",
+                nSignal, static_cast<unsigned>(nShutdownDelayMs / 1000));
+        bAsked = true;
+        g_bSignalled = true;
+        if (!framework.RequestShutdown())
+            framework.ReleaseShutdownWait();
+    }
+}
+
+// Links that did not listen at the block: each one that listens after all is told, and
+// the stand-in starts once the device manager's does. Ends at the stop, or once nothing
+// more can change.
+void WatchLinks(const LoadTreeStatus& status, const StartReport& told, StandIn& standIn,
+                std::atomic<bool>& bAllListened)
+{
+    bool bAllTold = told.notListening.empty();
+    std::vector<bool> listening;
+    for (const LoadTreeStatus::Link& link : status.Links())
+        listening.push_back(link.listen.eState == LinkListenState::LISTENING);
+    for (;;)
+    {
+        const Links links = status.Links();
+        bool bAll = true;
+        bool bHope = false;
+        for (size_t i = 0; i < links.size(); ++i)
+        {
+            const LinkListenReport& report = links[i].listen;
+            if (!listening[i] && report.eState == LinkListenState::LISTENING)
+            {
+                listening[i] = true;
+                Say("lanehost: %s listens on %s now\n", links[i].strName.c_str(), LinkAddress(report).c_str());
+            }
+            bAll = bAll && (listening[i] || report.eState == LinkListenState::CLIENT);
+            bHope = bHope || report.eState == LinkListenState::STARTING ||
+                    report.eState == LinkListenState::CANNOT_LISTEN;
+        }
+        {
             std::lock_guard<std::mutex> lock(g_stopLock);
             if (g_bStopping)
-                continue;
-            if (nSignal == SIGUSR1)
-            {
-                if (g_pStandIn != nullptr)
-                    g_pStandIn->EndTransaction();
-                else
-                    Say("lanehost: signal %d: no application stand-in runs; ignored\n", nSignal);
-                continue;
-            }
-            // Every signal is passed on (the manager keeps its first delay); the wait is
-            // told once.
-            if (bAsked)
-                Say("lanehost: signal %d: already shutting down\n", nSignal);
-            else
-                Say("lanehost: signal %d: shutting down; the object manager waits %u s for the lane to finish, "
-                    "then every thread stops\n",
-                    nSignal, static_cast<unsigned>(ObjectManagerThread::DEFAULT_SHUTDOWN_DELAY_MS / 1000));
-            bAsked = true;
-            g_bSignalled = true;
-            if (!RequestShutdown(pLoader))
-                pLoader->ReleaseFrameworkShutdownWait();
-        }
-    }).detach();
-
-    std::thread lateErrors(SayLateStartupErrors, nErrorsTold, bConsoleLog);
-
-    // Links that did not listen at the block: each one that listens after all is told, and
-    // the stand-in starts once the device manager's does.
-    std::thread linkWatch([&]() {
-        bool bAllTold = notListening.empty();
-        std::vector<bool> listening;
-        for (const Link& link : links)
-            listening.push_back(link.pThread->GetListenReport().eState == ListenState::LISTENING);
-        for (;;)
-        {
-            bool bAll = true;
-            bool bHope = false;
-            for (size_t i = 0; i < links.size(); ++i)
-            {
-                const CommThread::ListenReport report = links[i].pThread->GetListenReport();
-                if (!listening[i] && report.eState == ListenState::LISTENING)
-                {
-                    listening[i] = true;
-                    Say("lanehost: %s listens on %s now\n", links[i].strName.c_str(), LinkAddress(report).c_str());
-                }
-                bAll = bAll && (listening[i] || report.eState == ListenState::CLIENT);
-                bHope = bHope || report.eState == ListenState::STARTING || report.eState == ListenState::CANNOT_LISTEN;
-            }
-            {
-                std::lock_guard<std::mutex> lock(g_stopLock);
-                if (g_bStopping)
-                    return;
-                if (!pApplication && nManagerPort > 0 && !ListeningOn(links, nManagerPort).empty())
-                    startApplication();
-            }
-            if (bAll && !bAllTold)
-            {
-                bAllListened = true;
-                if (bDeadAtStart)
-                    Say("lanehost: every link listens now\n");
-                else
-                    Say("lanehost: every link listens now: framework running\n");
-                bAllTold = true;
-            }
-            // Nothing more can change: every link listens, or those that do not will not.
-            if (!bHope && (pApplication || nManagerPort == 0))
                 return;
-            std::this_thread::sleep_for(std::chrono::milliseconds(kLinkWatchMs));
+            standIn.StartWhenListening(links);
         }
-    });
-
-    // A board that goes after its first connection, and comes back, is told on the terminal.
-    std::vector<LinuxUsbThread*> boards;
-    FindBoards(pManager, boards);
-    std::thread boardWatch([&boards]() {
-        std::vector<int> seen(boards.size(), -1);
-        for (;;)
+        if (bAll && !bAllTold)
         {
-            {
-                std::lock_guard<std::mutex> lock(g_stopLock);
-                if (g_bStopping)
-                    return;
-            }
-            for (size_t i = 0; i < boards.size(); ++i)
-            {
-                const int nNow = boards[i]->BoardConnected() ? 1 : 0;
-                if (seen[i] == 1 && nNow == 0)
-                    Say("lanehost: the board of %s is gone; the lane looks for it again\n",
-                        boards[i]->GetUniqueName().c_str());
-                else if (seen[i] == 0 && nNow == 1)
-                    Say("lanehost: the board of %s is back\n", boards[i]->GetUniqueName().c_str());
-                if (nNow == 1 || seen[i] != -1)
-                    seen[i] = nNow;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(kLinkWatchMs));
+            bAllListened = true;
+            if (told.bDeadAtStart)
+                Say("lanehost: every link listens now\n");
+            else
+                Say("lanehost: every link listens now: framework running\n");
+            bAllTold = true;
         }
-    });
+        // Nothing more can change: every link listens, or those that do not will not.
+        if (!bHope && (standIn.pApplication || standIn.nManagerPort == 0))
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(kLinkWatchMs));
+    }
+}
 
-    pLoader->WaitForFrameworkShutdown();
+// A board that goes after its first connection, and comes back, is told on the terminal.
+void WatchBoards(const LoadTreeStatus& status)
+{
+    std::vector<int> seen(status.Boards().size(), -1);
+    for (;;)
+    {
+        {
+            std::lock_guard<std::mutex> lock(g_stopLock);
+            if (g_bStopping)
+                return;
+        }
+        const std::vector<LoadTreeStatus::Board> boards = status.Boards();
+        for (size_t i = 0; i < boards.size(); ++i)
+        {
+            const int nNow = boards[i].bConnected ? 1 : 0;
+            if (seen[i] == 1 && nNow == 0)
+                Say("lanehost: the board of %s is gone; the lane looks for it again\n", boards[i].strName.c_str());
+            else if (seen[i] == 0 && nNow == 1)
+                Say("lanehost: the board of %s is back\n", boards[i].strName.c_str());
+            if (nNow == 1 || seen[i] != -1)
+                seen[i] = nNow;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(kLinkWatchMs));
+    }
+}
+
+// ---- Stop ----
+
+// The last line, and the exit code: a lane that gave up on its errors, or never ran as it
+// should, has failed whatever the framework says.
+int SayStopped(const StartReport& told, bool bEndedByItself, bool bAllListened)
+{
+    const int nExitCode = FrameworkLoader::GetExitCode();
+    if (bEndedByItself && nExitCode == 0 && CaptureSupport::GetErrorCount() > 0)
+    {
+        Say("lanehost: stopped (exit code 1): the lane ended by itself after %llu error%s\n",
+            static_cast<unsigned long long>(CaptureSupport::GetErrorCount()),
+            CaptureSupport::GetErrorCount() == 1 ? "" : "s");
+        return 1;
+    }
+    if (nExitCode == 0 && (!bAllListened || told.bDeadAtStart))
+    {
+        std::string strWhy;
+        for (const std::string& strLink : told.notListening)
+            strWhy += (strWhy.empty() ? "" : "; ") + strLink;
+        if (told.bDeadAtStart)
+            Say("lanehost: stopped (exit code 1): the lane never ran as it should: its start-up logged %llu error%s "
+                "(above)\n",
+                static_cast<unsigned long long>(told.nErrorsTold), told.nErrorsTold == 1 ? "" : "s");
+        else
+            Say("lanehost: stopped (exit code 1): the lane never ran as it should: not every link listened (%s)\n",
+                strWhy.c_str());
+        return 1;
+    }
+    Say("lanehost: stopped (exit code %d)\n", nExitCode);
+    return nExitCode;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Arguments args;
+    if (!ReadArguments(argc, argv, args))
+    {
+        std::fprintf(stderr, "usage: lanehost [--db-options] [--application <item file>] <configuration folder>\n");
+        return 2;
+    }
+    StandIn standIn;
+    standIn.say = [](const std::string& strLine) { Say("application: %s\n", strLine.c_str()); };
+    if (args.szItemFile != nullptr && !LaneHostApplication::LoadItemFile(args.szItemFile, standIn.items, standIn.say))
+    {
+        std::fprintf(stderr, "lanehost: cannot read the item file %s\n", args.szItemFile);
+        return 2;
+    }
+
+    // Start: the console log, the signals, the framework.
+    const auto started = std::chrono::steady_clock::now();
+    const bool bConsoleLog = SendFrameworkOutputToConsoleLog();
+    const std::string strMore =
+        bConsoleLog ? std::string(" (the framework's output is in ") + FullPath(kConsoleLog) + ")" : std::string();
+    const sigset_t stopSignals = BlockStopSignals();
+    HostedFramework framework(args.szConfig, args.bUseDBOptions);
+    if (!framework.Start(strMore))
+        return 1;
+    const long long nStartMs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
+
+    // Report: the block, then what changes while the lane runs.
+    const LoadTreeStatus status = framework.Status();
+    const StartReport told = SayStartBlock(status, nStartMs, bConsoleLog);
+    std::atomic<bool> bAllListened(told.notListening.empty());
+    if (args.szItemFile != nullptr)
+        StartStandIn(standIn, status.Links());
+    std::thread(TakeSignals, std::ref(framework), stopSignals, status.ShutdownDelayMs()).detach();
+    std::thread lateErrors(SayLateStartupErrors, told.nErrorsTold, bConsoleLog);
+    std::thread linkWatch(WatchLinks, std::cref(status), std::cref(told), std::ref(standIn), std::ref(bAllListened));
+    std::thread boardWatch(WatchBoards, std::cref(status));
+
+    // Stop: once the object manager lets it, or the signal thread could not ask it.
+    framework.WaitForShutdown();
     {
         std::lock_guard<std::mutex> lock(g_stopLock);
         g_bStopping = true;
@@ -670,8 +677,8 @@ int main(int argc, char** argv)
     lateErrors.join();
     linkWatch.join();
     boardWatch.join();
-    if (pApplication)
-        pApplication->Stop();
+    if (standIn.pApplication)
+        standIn.pApplication->Stop();
     // Nobody asked: a thread of the lane gave up.
     const bool bEndedByItself = !g_bSignalled;
     if (bEndedByItself)
@@ -680,33 +687,6 @@ int main(int argc, char** argv)
     Say("lanehost: stopping the threads\n");
     StopProgressBuffer progress(std::cout);
     std::ostream progressOut(&progress);
-    pLoader->StopFramework(&progressOut);
-    FrameworkLoader::SetFrameworkLoader(nullptr);
-    delete pLoader;
-    int nExitCode = FrameworkLoader::GetExitCode();
-    if (bEndedByItself && nExitCode == 0 && CaptureSupport::GetErrorCount() > 0)
-    {
-        // A lane that gave up on its errors has failed, whatever the framework says.
-        Say("lanehost: stopped (exit code 1): the lane ended by itself after %llu error%s\n",
-            static_cast<unsigned long long>(CaptureSupport::GetErrorCount()),
-            CaptureSupport::GetErrorCount() == 1 ? "" : "s");
-        return 1;
-    }
-    // A lane that never ran as it should has failed, however it was stopped.
-    if (nExitCode == 0 && (!bAllListened || bDeadAtStart))
-    {
-        std::string strWhy;
-        for (const std::string& strLink : notListening)
-            strWhy += (strWhy.empty() ? "" : "; ") + strLink;
-        if (bDeadAtStart)
-            Say("lanehost: stopped (exit code 1): the lane never ran as it should: its start-up logged %llu error%s "
-                "(above)\n",
-                static_cast<unsigned long long>(nErrorsTold), nErrorsTold == 1 ? "" : "s");
-        else
-            Say("lanehost: stopped (exit code 1): the lane never ran as it should: not every link listened (%s)\n",
-                strWhy.c_str());
-        return 1;
-    }
-    Say("lanehost: stopped (exit code %d)\n", nExitCode);
-    return nExitCode;
+    framework.Stop(&progressOut);
+    return SayStopped(told, bEndedByItself, bAllListened);
 }

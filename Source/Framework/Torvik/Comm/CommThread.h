@@ -54,6 +54,7 @@
 #include <string>
 #include <vector>
 
+#include "LinkListenReport.h"
 #include "SyncContainers.h"
 #include "ThreadBase.h"
 #include "WinTypes.h"
@@ -114,30 +115,8 @@ public:
 
     // ---- How the link stands towards listening, for whoever reports the start-up ----
 
-    enum class ListenState
-    {
-        // Not initialised yet, or its initialisation failed: no handler.
-        NOT_INITIALIZED,
-        // A client: it listens nowhere.
-        CLIENT,
-        // A server that has not yet tried to listen.
-        STARTING,
-        // A server that holds its address.
-        LISTENING,
-        // A server whose last attempt failed; it tries again each connection cycle.
-        CANNOT_LISTEN,
-    };
-    struct ListenReport
-    {
-        ListenState eState = ListenState::NOT_INITIALIZED;
-        // The handler's address, when it has one (a socket's host name and port).
-        bool bHasAddress = false;
-        std::string strHost;
-        int nPort = 0;
-        // Why the last attempt failed, and how many failed in a row (CANNOT_LISTEN).
-        std::string strFailure;
-        int nFailures = 0;
-    };
+    using ListenState = LinkListenState;
+    using ListenReport = LinkListenReport;
     // Any thread.
     ListenReport GetListenReport();
 

@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "LoadTreeStatus.h"
 #include "SyncTools.h"
 #include "ZelkString.h"
 
@@ -89,6 +90,10 @@ public:
     virtual void AddCustomRootThread(ThreadBase* pThreadAlreadyStarted);
     // The thread of that unique name in any root's tree, or null.
     virtual ThreadBase* FindThreadInLoadTree(zelkString sUniqueName);
+    // What the started tree below the thread of that unique name holds, for the host to
+    // report (see LoadTreeStatus); an empty status when no thread has that name. After
+    // StartFramework; the status is read until StopFramework begins.
+    LoadTreeStatus GetLoadTreeStatus(zelkString sUniqueName);
 
     // ---- Helper console processes ----
 

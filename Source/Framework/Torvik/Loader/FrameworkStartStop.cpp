@@ -346,3 +346,8 @@ ThreadBase* FrameworkLoader::FindThreadInLoadTree(zelkString sUniqueName)
     }
     return nullptr;
 }
+
+LoadTreeStatus FrameworkLoader::GetLoadTreeStatus(zelkString sUniqueName)
+{
+    return LoadTreeStatus(FindThreadInLoadTree(sUniqueName));
+}

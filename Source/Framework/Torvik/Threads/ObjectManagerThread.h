@@ -34,6 +34,9 @@ public:
 
     // Whether the loop sends the pulse packet; set by the loader before the thread starts.
     virtual void SetEnableDebugPulseTimer(bool bSet);
+    // How long after the first request to shut down the shut-down event is signalled (ms).
+    // Any thread.
+    DWORD GetShutdownDelay() const { return m_nShutdownDelayMs; }
 
 protected:
     // Loads the storage containers early, so that they exist before the tree is complete.

@@ -15,7 +15,6 @@ namespace CommTesting
 namespace
 {
 
-using SerialTesting::Frame;
 using SerialTesting::PtyPair;
 using SerialTesting::SerialParameters;
 using SerialTesting::SimulatedDevice;
@@ -79,7 +78,10 @@ TEST_F(SerialCommThreadTest, APollingRequestIsAnsweredAndSentAgainEachIntervalAs
     PtyPair pty;
     ASSERT_TRUE(pty.Valid());
     EnableSerialDebug(pty);
-    SimulatedDevice device(pty, [](const std::string&, int, const PtyPair& port) { port.Write(Frame("ans")); });
+    SimulatedDevice device(pty,
+                           [](const std::string&, int, const PtyPair& port) {
+                               port.Write(SerialTesting::Frame("ans"));
+                           });
     testing::internal::CaptureStdout();
     StartComm({"Link"}, SerialEntry("Link", SerialParameters(pty.SlavePath(), "<BaudRate>115200</BaudRate>")));
     const bool bConnected = WaitFor(kDeviceConnected, 1);
@@ -195,7 +197,10 @@ TEST_F(SerialCommThreadTest, AHungUpLineIsReportedClosedAndADeviceBehindTheSameN
     ASSERT_TRUE(second.Valid());
     std::filesystem::create_symlink(second.SlavePath(), link);
     ASSERT_TRUE(WaitFor(kDeviceConnected, 2));
-    SimulatedDevice device(second, [](const std::string&, int, const PtyPair& port) { port.Write(Frame("back")); });
+    SimulatedDevice device(second,
+                           [](const std::string&, int, const PtyPair& port) {
+                               port.Write(SerialTesting::Frame("back"));
+                           });
     PostTo("Link", Request("again"));
     EXPECT_TRUE(device.WaitForRequests(1));
     EXPECT_TRUE(WaitFor(kSerialData, 1));
@@ -211,7 +216,7 @@ TEST_F(SerialCommThreadTest, RequestsWaitingBehindATimeOutResendAreWrittenAfterI
     // The first request goes unanswered; every later one is answered.
     SimulatedDevice device(pty, [](const std::string& strData, int nRequest, const PtyPair& port) {
         if (nRequest > 1)
-            port.Write(Frame("re:" + strData));
+            port.Write(SerialTesting::Frame("re:" + strData));
     });
     StartComm({"Link"}, SerialEntry("Link", SerialParameters(pty.SlavePath(), "<BaudRate>115200</BaudRate>")));
     ASSERT_TRUE(WaitFor(kDeviceConnected, 1));
@@ -238,7 +243,7 @@ TEST_F(SerialCommThreadTest, AReplyInPiecesReachesTheParentAsOnePacketWhenAnEndB
     SimulatedDevice device(
         pty,
         [](const std::string&, int, const PtyPair& port) {
-            const std::string strReply = Frame("weight 0012.345 kg", false);
+            const std::string strReply = SerialTesting::Frame("weight 0012.345 kg", false);
             const size_t nThird = strReply.size() / 3;
             port.Write(strReply.substr(0, nThird));
             port.WaitUntilTaken();

@@ -164,6 +164,11 @@ TEST_F(FrameworkStartStopTest, RootsStartInOrderAndAShutdownRequestEndsThemLastF
     }
     EXPECT_NE(nullptr, pLoader->FindThreadInLoadTree("Leaf"));
     EXPECT_EQ(nullptr, pLoader->FindThreadInLoadTree("Skipped"));
+    // What a host reports: a root's tree, the object manager's delay with it.
+    EXPECT_EQ((std::vector<std::string>{"Late", "Leaf"}), pLoader->GetLoadTreeStatus("Late").ThreadNames());
+    EXPECT_EQ(0u, pLoader->GetLoadTreeStatus("Late").ShutdownDelayMs());
+    EXPECT_EQ(100u, pLoader->GetLoadTreeStatus("ObjectManager").ShutdownDelayMs());
+    EXPECT_TRUE(pLoader->GetLoadTreeStatus("Skipped").ThreadNames().empty());
 
     // A second start is refused and leaves the running roots alone.
     testing::internal::CaptureStdout();

@@ -16,6 +16,7 @@
 
 #include "DevicePacket.h"
 #include "LinuxUsbThread.h"
+#include "LoadTreeStatus.h"
 #include "../../Threads/ThreadTreeTestFixture.h"
 #include "UsbBoardSim.h"
 #include "UsbDeviceIds.h"
@@ -424,6 +425,24 @@ TEST_F(LinuxUsbThreadTest, AnUnpluggedBoardIsReleasedAndTakenBackWhenPluggedIn)
     ASSERT_TRUE(WaitForReceived(EventPacket::COMM_DATA_RECEIVED_PACKET_ID));
     const Received echo = ReceivedWithId(EventPacket::COMM_DATA_RECEIVED_PACKET_ID).front();
     EXPECT_EQ((Bytes{0, 160, 4, 'b', 'a', 'c', 'k'}), Bytes(echo.record.begin(), echo.record.begin() + 7));
+}
+
+// A host reads from the tree's status whether the board is there, as it goes and comes back.
+TEST_F(LinuxUsbThreadTest, TheTreesStatusTellsWhetherItsBoardIsConnectedNow)
+{
+    UsbBoardSim::Attach(Ids::kBoardVendorId, Ids::kBoardProductId);
+    StartConnected("Board");
+    ASSERT_FALSE(HasFatalFailure());
+    const LoadTreeStatus status(m_pRoot);
+    ASSERT_EQ(1u, status.Boards().size());
+    EXPECT_EQ("UsbLink", status.Boards()[0].strName);
+    const auto connected = [&] { return status.Boards()[0].bConnected; };
+    EXPECT_TRUE(WaitUntil(connected));
+    UsbBoardSim::Detach(Ids::kBoardProductId);
+    EXPECT_TRUE(WaitUntil([&] { return !connected(); }));
+    UsbBoardSim::Attach(Ids::kBoardVendorId, Ids::kBoardProductId);
+    EXPECT_TRUE(WaitUntil(connected));
+    EXPECT_TRUE(status.Links().empty());
 }
 
 // Mended: a reconnection whose first read could not be submitted said "finished
