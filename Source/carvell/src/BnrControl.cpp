@@ -485,18 +485,24 @@ int BnrControl::ProcessControlInputMessage(ControlMessagePacket* pPacket)
     return 0;
 }
 
-void BnrControl::HoldUntilReady(ControlMessagePacket* pPacket)
+bool BnrControl::RejectedForAFullBuffer(ControlMessagePacket* pPacket)
 {
     const int nPending = GetPendingCount();
-    if (nPending >= m_nPendingBufferLimit)
-    {
-        LogAndRecordFailure(BNR_CONTROL_SOURCE_NAME, __LINE__, "Rejecting Packet, Pending Commands Buffer Full (%d) : %s", nPending,
-                            ReturnControlMessageTypeString(pPacket->eMessageType));
-        RejectCommand(pPacket);
+    if (nPending < m_nPendingBufferLimit)
+        return false;
+    // A lane that keeps sending while an operation runs gets refusals, not a growing buffer.
+    LogAndRecordFailure(BNR_CONTROL_SOURCE_NAME, __LINE__, "Rejecting Packet, Pending Commands Buffer Full (%d) : %s", nPending,
+                        ReturnControlMessageTypeString(pPacket->eMessageType));
+    RejectCommand(pPacket);
+    return true;
+}
+
+void BnrControl::HoldUntilReady(ControlMessagePacket* pPacket)
+{
+    if (RejectedForAFullBuffer(pPacket))
         return;
-    }
     AppLog(LogImportant, BNR_CONTROL_SOURCE_NAME, __LINE__, "[PM]:Holding Packet %s until the Interface is Ready, Queued = %d",
-           ReturnControlMessageTypeString(pPacket->eMessageType), nPending);
+           ReturnControlMessageTypeString(pPacket->eMessageType), GetPendingCount());
     AddPacketToPendingDataQueue(pPacket, false);
     SetRequestBufferingStatus(0, 1, "Waiting on Interface Ready", BNR_CONTROL_SOURCE_NAME, __LINE__);
 }
@@ -571,15 +577,10 @@ bool BnrControl::AdmitWhileBuffering(ControlMessagePacket* pPacket)
                     NoteRecyclerProtocol::AlreadyPendingDescription(eType));
         return false;
     }
-    const int nPending = GetPendingCount();
-    if (nPending >= m_nPendingBufferLimit)
-    {
-        // A lane that keeps sending while an operation runs gets refusals, not a growing buffer.
-        LogAndRecordFailure(BNR_CONTROL_SOURCE_NAME, __LINE__, "Rejecting Packet, Pending Commands Buffer Full (%d) : %s", nPending, szType);
-        RejectCommand(pPacket);
+    if (RejectedForAFullBuffer(pPacket))
         return false;
-    }
-    AppLog(LogImportant, BNR_CONTROL_SOURCE_NAME, __LINE__, "[PM]:Adding Packet %s to Pending Message Que, Queued = %d", szType, nPending);
+    AppLog(LogImportant, BNR_CONTROL_SOURCE_NAME, __LINE__, "[PM]:Adding Packet %s to Pending Message Que, Queued = %d", szType,
+           GetPendingCount());
     AddPacketToPendingDataQueue(pPacket, false);
     return false;
 }

@@ -245,6 +245,8 @@ private:
     void ProcessResetComplete(ControlMessagePacket* pPacket);
     void ProcessResetOnLockOrDoor(ControlMessagePacket* pPacket);
     void ProcessMaxBillsAccepted(ControlMessagePacket* pPacket);
+    // Rejects the lane command when the pending buffer holds its bound (logged and recorded).
+    bool RejectedForAFullBuffer(ControlMessagePacket* pPacket);
     // A cash-in command that came while the interface starts: kept in the pending buffer, in
     // the order of coming, until the start ends (rejected when the buffer is full).
     void HoldUntilReady(ControlMessagePacket* pPacket);
