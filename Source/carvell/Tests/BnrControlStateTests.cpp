@@ -138,6 +138,18 @@ protected:
         return types;
     }
 
+    // The interface's start result goes to the lane and the enable waiting on it is forwarded.
+    void ExpectTheBufferedEnableOnceStarted()
+    {
+        const std::string strStarted = ExpectedMessage("Status", "<BNRDeviceStatus><Status>BillCollectionStarted</Status></BNRDeviceStatus>");
+        Post(CMT_COLLECT_STARTED, strStarted);
+        EXPECT_EQ(std::vector<std::string>{strStarted}, LaneMessages());
+        EXPECT_EQ((std::vector<std::pair<ControlMessageType, std::string>>{{CMT_ENABLE_ACCEPTOR_CLIENT, LaneCommandText("EnableAcceptor")}}),
+                  Forwarded());
+        EXPECT_EQ(CSS_INPUT_TRANSACTION_ENABLE_PENDING, State());
+        EXPECT_EQ(0, Pending());
+    }
+
     static ControlClassStatus State() { return BnrControl::m_eControlStatus; }
     static bool Held() { return BnrControl::m_bBufferIncommingCommands; }
     int Pending() const { return m_pControl->GetPendingCount(); }
@@ -221,13 +233,7 @@ TEST_F(ControlStates, BeforeTheInterfaceIsReadyStatusRequestsAreAnsweredCashInCo
               Forwarded());
     EXPECT_EQ(CSS_INPUT_TRANSACTION_START_PENDING, State());
     EXPECT_EQ(1, Pending());
-    const std::string strStarted = ExpectedMessage("Status", "<BNRDeviceStatus><Status>BillCollectionStarted</Status></BNRDeviceStatus>");
-    Post(CMT_COLLECT_STARTED, strStarted);
-    EXPECT_EQ(std::vector<std::string>{strStarted}, LaneMessages());
-    EXPECT_EQ((std::vector<std::pair<ControlMessageType, std::string>>{{CMT_ENABLE_ACCEPTOR_CLIENT, LaneCommandText("EnableAcceptor")}}),
-              Forwarded());
-    EXPECT_EQ(CSS_INPUT_TRANSACTION_ENABLE_PENDING, State());
-    EXPECT_EQ(0, Pending());
+    ExpectTheBufferedEnableOnceStarted();
 
     // An unknown command is logged and recorded and changes nothing.
     Lane("ResetCashTransactionTotals");
@@ -415,13 +421,7 @@ TEST_F(ControlStates, AnEnableWhileIdleOpensTheTransactionAndTheBufferedEnableFo
     EXPECT_EQ(CSS_INPUT_TRANSACTION_START_PENDING, State());
     EXPECT_EQ(1, Pending());
 
-    const std::string strStarted = ExpectedMessage("Status", "<BNRDeviceStatus><Status>BillCollectionStarted</Status></BNRDeviceStatus>");
-    Post(CMT_COLLECT_STARTED, strStarted);
-    EXPECT_EQ(std::vector<std::string>{strStarted}, LaneMessages());
-    EXPECT_EQ((std::vector<std::pair<ControlMessageType, std::string>>{{CMT_ENABLE_ACCEPTOR_CLIENT, LaneCommandText("EnableAcceptor")}}),
-              Forwarded());
-    EXPECT_EQ(CSS_INPUT_TRANSACTION_ENABLE_PENDING, State());
-    EXPECT_EQ(0, Pending());
+    ExpectTheBufferedEnableOnceStarted();
     EXPECT_TRUE(Held());
 
     Post(CMT_INF_ACCEPTOR_ENABLED, "<HardwareGeneralStatus>CMT_INF_ACCEPTOR_ENABLED</HardwareGeneralStatus>");
