@@ -138,6 +138,18 @@ protected:
         return types;
     }
 
+    // The interface's start result goes to the lane and the enable waiting on it is forwarded.
+    void ExpectTheBufferedEnableOnceStarted()
+    {
+        const std::string strStarted = ExpectedMessage("Status", "<BNRDeviceStatus><Status>BillCollectionStarted</Status></BNRDeviceStatus>");
+        Post(CMT_COLLECT_STARTED, strStarted);
+        EXPECT_EQ(std::vector<std::string>{strStarted}, LaneMessages());
+        EXPECT_EQ((std::vector<std::pair<ControlMessageType, std::string>>{{CMT_ENABLE_ACCEPTOR_CLIENT, LaneCommandText("EnableAcceptor")}}),
+                  Forwarded());
+        EXPECT_EQ(CSS_INPUT_TRANSACTION_ENABLE_PENDING, State());
+        EXPECT_EQ(0, Pending());
+    }
+
     static ControlClassStatus State() { return BnrControl::m_eControlStatus; }
     static bool Held() { return BnrControl::m_bBufferIncommingCommands; }
     int Pending() const { return m_pControl->GetPendingCount(); }
@@ -150,7 +162,7 @@ protected:
 
 } // namespace
 
-TEST_F(ControlStates, BeforeTheInterfaceIsReadyStatusRequestsAreAnsweredAndClientCommandsDropped)
+TEST_F(ControlStates, BeforeTheInterfaceIsReadyStatusRequestsAreAnsweredCashInCommandsHeldAndTheOthersRefused)
 {
     ASSERT_EQ(CSS_READY_TO_INITIALIZE, State());
     // The fixture's connection was forwarded to the interface and told the lane nothing.
@@ -168,23 +180,26 @@ TEST_F(ControlStates, BeforeTheInterfaceIsReadyStatusRequestsAreAnsweredAndClien
                                                    LaneCommandText("QueryHardwareStatus") + "</BNRDeviceStatus>")},
               LaneMessages());
 
-    // Client commands are rejected, naming the state; an unknown command and collection
-    // results are dropped without answer.
-    for (const std::string& strCommand : {LaneCommandText("EnableAcceptor"), DispenseCommand(500), LaneCommandText("ParkRecyclers"),
+    // The cash-in commands wait for the start to end, in order; the other client commands
+    // are rejected, naming the state; an unknown command and collection results are dropped
+    // without answer.
+    for (const std::string& strCommand : {LaneCommandText("StartCashInputTransaction"), DispenseCommand(500),
+                                          LaneCommandText("EnableAcceptor"), LaneCommandText("ParkRecyclers"),
                                           LaneCommandText("ResetDispenser")})
         Post(CMT_XML_UNKNOWN, strCommand);
     Post(CMT_COLLECT_STARTED, ExpectedMessage("Status", "<Collected/>"));
     const std::vector<std::string> rejections = LaneMessages();
-    EXPECT_EQ((std::vector<std::string>{"CommandRejected!CMT_ENABLE_ACCEPTOR_CLIENT", "CommandRejected!CMT_DISPENSE",
-                                        "CommandRejected!CMT_PARK_RECYCLERS"}),
-              EventTypes(rejections));
-    ASSERT_EQ(3u, rejections.size());
+    EXPECT_EQ((std::vector<std::string>{"CommandRejected!CMT_DISPENSE", "CommandRejected!CMT_PARK_RECYCLERS"}), EventTypes(rejections));
+    ASSERT_EQ(2u, rejections.size());
     EXPECT_EQ(ExpectedMessage("CommandRejected!CMT_DISPENSE",
                               "<Desc>Command CMT_DISPENSE not valid in state CSS_READY_TO_INITIALIZE</Desc>"),
-              rejections[1]);
+              rejections[0]);
     EXPECT_TRUE(Forwarded().empty());
-    EXPECT_EQ(0, Pending());
+    EXPECT_EQ(2, Pending());
     EXPECT_EQ(CSS_READY_TO_INITIALIZE, State());
+    // A status request is still answered at once while they wait.
+    Lane("RequestStatus");
+    EXPECT_EQ(std::vector<std::string>{"Status"}, EventTypes(LaneMessages()));
     EXPECT_TRUE(m_rig.HasFailureRecord("Unable to Parse the Input Command Data: '" + LaneCommandText("ResetDispenser") + "'"));
 
     // Once ready, the lane that connected while it started gets "Initialized" and the
@@ -211,15 +226,49 @@ TEST_F(ControlStates, BeforeTheInterfaceIsReadyStatusRequestsAreAnsweredAndClien
     EXPECT_EQ("QueryHardwareStatusResponse", EventType(answers[1]));
     EXPECT_NE(std::string::npos,
               answers[1].find("<DispenserStatus>Disabled</DispenserStatus><ReportedWarningsAndErrors>"));
-    EXPECT_FALSE(Held());
 
-    // While idle an unknown command is logged and recorded and changes nothing.
+    // Then the held commands run as if they came now: the start, and once it is answered the enable.
+    EXPECT_EQ((std::vector<std::pair<ControlMessageType, std::string>>{
+                  {CMT_START_CASH_TRANSACTION_CLIENT, LaneCommandText("StartCashInputTransaction")}}),
+              Forwarded());
+    EXPECT_EQ(CSS_INPUT_TRANSACTION_START_PENDING, State());
+    EXPECT_EQ(1, Pending());
+    ExpectTheBufferedEnableOnceStarted();
+
+    // An unknown command is logged and recorded and changes nothing.
     Lane("ResetCashTransactionTotals");
     EXPECT_TRUE(LaneMessages().empty());
     EXPECT_TRUE(Forwarded().empty());
-    EXPECT_EQ(CSS_IDLE_READY_FOR_COMMAND, State());
+    EXPECT_EQ(CSS_INPUT_TRANSACTION_ENABLE_PENDING, State());
     EXPECT_TRUE(m_rig.HasFailureRecord("Unable to Parse the Input Command Data: '" + LaneCommandText("ResetCashTransactionTotals") +
                                        "'"));
+}
+
+// A lane that went while the server started has no one to answer: its held commands go, and
+// the acceptor stays as the lane that is there asks.
+TEST_F(ControlStates, TheHeldCommandsOfALaneThatWentBeforeTheServerWasReadyAreDropped)
+{
+    const auto FromConnection = [](int nConnection, ControlMessageType eType, const std::string& strText) {
+        ControlMessagePacketPtr pPacket = InterfacePacket(eType, strText);
+        pPacket->nLaneConnection = nConnection;
+        return pPacket;
+    };
+    const int nGone = m_pControl->m_nGreetedConnection;
+    ASSERT_GT(nGone, 0);
+    BnrControl::AddMessagePacketAndSetEvent(FromConnection(nGone, CMT_XML_UNKNOWN, LaneCommandText("EnableAcceptor")).get());
+    m_pControl->ProcessAvailableMessages();
+    EXPECT_EQ(1, Pending());
+    BnrControl::AddMessagePacketAndSetEvent(FromConnection(nGone + 1, CMT_CLIENT_CONNECTED, CLIENT_CONNECTED_TEXT).get());
+    m_pControl->ProcessAvailableMessages();
+    Forwarded();
+
+    Post(CMT_HARDWARE_INTERFACE_READY, ExpectedMessage("HardwareInterfaceReady", ""));
+    EXPECT_EQ(0, Pending());
+    EXPECT_EQ((Types{CMT_QUERY_HARDWARE_STATUS}), ForwardedTypes());
+    Post(CMT_QUERY_HARDWARE_STATUS_RESPONSE, "");
+    EXPECT_TRUE(Forwarded().empty());
+    EXPECT_EQ(CSS_IDLE_READY_FOR_COMMAND, State());
+    EXPECT_FALSE(Held());
 }
 
 TEST_F(ControlStates, StatusRequestsWhileAnOperationRunsAreHeldOnceOrRejected)
@@ -372,13 +421,7 @@ TEST_F(ControlStates, AnEnableWhileIdleOpensTheTransactionAndTheBufferedEnableFo
     EXPECT_EQ(CSS_INPUT_TRANSACTION_START_PENDING, State());
     EXPECT_EQ(1, Pending());
 
-    const std::string strStarted = ExpectedMessage("Status", "<BNRDeviceStatus><Status>BillCollectionStarted</Status></BNRDeviceStatus>");
-    Post(CMT_COLLECT_STARTED, strStarted);
-    EXPECT_EQ(std::vector<std::string>{strStarted}, LaneMessages());
-    EXPECT_EQ((std::vector<std::pair<ControlMessageType, std::string>>{{CMT_ENABLE_ACCEPTOR_CLIENT, LaneCommandText("EnableAcceptor")}}),
-              Forwarded());
-    EXPECT_EQ(CSS_INPUT_TRANSACTION_ENABLE_PENDING, State());
-    EXPECT_EQ(0, Pending());
+    ExpectTheBufferedEnableOnceStarted();
     EXPECT_TRUE(Held());
 
     Post(CMT_INF_ACCEPTOR_ENABLED, "<HardwareGeneralStatus>CMT_INF_ACCEPTOR_ENABLED</HardwareGeneralStatus>");

@@ -415,10 +415,16 @@ int BnrControl::ProcessControlInputMessage(ControlMessagePacket* pPacket)
             SendHardwareStatusResponse(pPacket);
             return 0;
         }
+        if (IsTypeBetween(eType, CMT_START_CASH_TRANSACTION_LOCAL, CMT_DISABLE_ACCEPTOR_CLIENT))
+        {
+            // A lane that connected early wants its cash-in as much as one that came later:
+            // its cash-in commands wait for the start to end, then run in order and are answered.
+            HoldUntilReady(pPacket);
+            return 0;
+        }
         if (IsTypeIn(eType, {CMT_XML_UNKNOWN, CMT_RESET_DEVICE_BY_CLIENT, CMT_PARK_RECYCLERS, CMT_FLOAT_RECYCLERS_TO_CASHBOX,
                              CMT_EMPTY_RECYCLERS_TO_CASHBOX, CMT_EMPTY_RECYCLERS_CLEAR_TOTALS, CMT_EMPTY_CASHBOX_CLEAR_TOTAL,
-                             CMT_DISPENSE}) ||
-            IsTypeBetween(eType, CMT_START_CASH_TRANSACTION_LOCAL, CMT_DISABLE_ACCEPTOR_CLIENT))
+                             CMT_DISPENSE}))
         {
             AppLog(LogNormal, BNR_CONTROL_SOURCE_NAME, __LINE__, "&&&&&& Throw Away Message waiting on Interface Ready &&&& :%s, State:%s",
                    szType, szState);
@@ -479,6 +485,49 @@ int BnrControl::ProcessControlInputMessage(ControlMessagePacket* pPacket)
     return 0;
 }
 
+bool BnrControl::RejectedForAFullBuffer(ControlMessagePacket* pPacket)
+{
+    const int nPending = GetPendingCount();
+    if (nPending < m_nPendingBufferLimit)
+        return false;
+    // A lane that keeps sending while an operation runs gets refusals, not a growing buffer.
+    LogAndRecordFailure(BNR_CONTROL_SOURCE_NAME, __LINE__, "Rejecting Packet, Pending Commands Buffer Full (%d) : %s", nPending,
+                        ReturnControlMessageTypeString(pPacket->eMessageType));
+    RejectCommand(pPacket);
+    return true;
+}
+
+void BnrControl::HoldUntilReady(ControlMessagePacket* pPacket)
+{
+    if (RejectedForAFullBuffer(pPacket))
+        return;
+    AppLog(LogImportant, BNR_CONTROL_SOURCE_NAME, __LINE__, "[PM]:Holding Packet %s until the Interface is Ready, Queued = %d",
+           ReturnControlMessageTypeString(pPacket->eMessageType), GetPendingCount());
+    AddPacketToPendingDataQueue(pPacket, false);
+    SetRequestBufferingStatus(0, 1, "Waiting on Interface Ready", BNR_CONTROL_SOURCE_NAME, __LINE__);
+}
+
+void BnrControl::DropHeldCommandsOfLanesGone()
+{
+    // Only the lane that connected last is greeted; one that went before has no one to answer,
+    // and its enable would open the acceptor behind the back of the lane that is there.
+    LockInputQueue();
+    std::deque<ControlMessagePacketPtr> kept;
+    for (ControlMessagePacketPtr& pPending : m_qControlPendingQue)
+    {
+        if (pPending->nLaneConnection > 0 && pPending->nLaneConnection != m_nGreetedConnection)
+        {
+            AppLog(LogImportant, BNR_CONTROL_SOURCE_NAME, __LINE__, "[PM]:Dropping Held Packet %s of Connection %d, a later Lane Connected",
+                   ReturnControlMessageTypeString(pPending->eMessageType), pPending->nLaneConnection);
+            --m_iControlPendingQueRecords;
+            continue;
+        }
+        kept.push_back(std::move(pPending));
+    }
+    m_qControlPendingQue.swap(kept);
+    UnlockInputQueue();
+}
+
 bool BnrControl::AdmitWhileBuffering(ControlMessagePacket* pPacket)
 {
     const ControlMessageType eType = pPacket->eMessageType;
@@ -528,15 +577,10 @@ bool BnrControl::AdmitWhileBuffering(ControlMessagePacket* pPacket)
                     NoteRecyclerProtocol::AlreadyPendingDescription(eType));
         return false;
     }
-    const int nPending = GetPendingCount();
-    if (nPending >= m_nPendingBufferLimit)
-    {
-        // A lane that keeps sending while an operation runs gets refusals, not a growing buffer.
-        LogAndRecordFailure(BNR_CONTROL_SOURCE_NAME, __LINE__, "Rejecting Packet, Pending Commands Buffer Full (%d) : %s", nPending, szType);
-        RejectCommand(pPacket);
+    if (RejectedForAFullBuffer(pPacket))
         return false;
-    }
-    AppLog(LogImportant, BNR_CONTROL_SOURCE_NAME, __LINE__, "[PM]:Adding Packet %s to Pending Message Que, Queued = %d", szType, nPending);
+    AppLog(LogImportant, BNR_CONTROL_SOURCE_NAME, __LINE__, "[PM]:Adding Packet %s to Pending Message Que, Queued = %d", szType,
+           GetPendingCount());
     AddPacketToPendingDataQueue(pPacket, false);
     return false;
 }
@@ -677,6 +721,10 @@ int BnrControl::ProcessInputMessage(ControlMessagePacket* pPacket)
         if (m_eControlStatus == CSS_READY_TO_INITIALIZE)
         {
             SetControlStatus(CSS_IDLE_READY_FOR_COMMAND, BNR_CONTROL_SOURCE_NAME, __LINE__);
+            // The commands held during the start run after the early lane's greeting (which
+            // holds them until its status), or at once when there is no lane to greet.
+            DropHeldCommandsOfLanesGone();
+            SetRequestBufferingStatus(1, 0, "Interface Ready", BNR_CONTROL_SOURCE_NAME, __LINE__);
             GreetLaneThatCameEarly();
         }
         else

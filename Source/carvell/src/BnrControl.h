@@ -245,6 +245,13 @@ private:
     void ProcessResetComplete(ControlMessagePacket* pPacket);
     void ProcessResetOnLockOrDoor(ControlMessagePacket* pPacket);
     void ProcessMaxBillsAccepted(ControlMessagePacket* pPacket);
+    // Rejects the lane command when the pending buffer holds its bound (logged and recorded).
+    bool RejectedForAFullBuffer(ControlMessagePacket* pPacket);
+    // A cash-in command that came while the interface starts: kept in the pending buffer, in
+    // the order of coming, until the start ends (rejected when the buffer is full).
+    void HoldUntilReady(ControlMessagePacket* pPacket);
+    // Drops the held commands of every connection but the one greeted last.
+    void DropHeldCommandsOfLanesGone();
     // First stage, step 6: false when the message was held, rejected or buffered.
     bool AdmitWhileBuffering(ControlMessagePacket* pPacket);
     // Second stage, step 2: false when the state filter answered the message.

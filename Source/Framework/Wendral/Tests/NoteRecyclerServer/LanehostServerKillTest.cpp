@@ -50,12 +50,61 @@ Ledger TakenByTheRecycler(const BnrSimulator& simulator)
     return ledger;
 }
 
+// The seed of the random run: LANEHOST_SERVER_KILL_SEED replays a run, the clock gives a new one.
+unsigned int KillRunSeed()
+{
+    const char* szSeed = std::getenv("LANEHOST_SERVER_KILL_SEED");
+    if (szSeed != nullptr && *szSeed != '\0')
+        return static_cast<unsigned int>(std::strtoul(szSeed, nullptr, 10));
+    return static_cast<unsigned int>(std::chrono::steady_clock::now().time_since_epoch().count());
+}
+
 } // namespace
+
+// The lane connects while the server still starts (held in its recovery's cash-in check)
+// and asks for its cash-in at once: the server holds the lane's start and enable until it is
+// ready, then runs them. The acceptor ends enabled, and a note inserted then is booked once.
+TEST(LanehostServerStart, ALaneThatAsksForItsCashInWhileTheServerStartsHasTheAcceptorEnabledOnceTheServerIsReady)
+{
+    SimulatedRecyclerServer rig;
+    ASSERT_NE(0, rig.nPort);
+    RecyclerServerChild& server = rig.server;
+    BnrSimulator& simulator = rig.simulator;
+    ASSERT_TRUE(simulator.Start());
+    simulator.HoldCalls(BnrSim::CALL_CASH_IN_START, true);
+    server.Launch();
+    ASSERT_TRUE(simulator.WaitForHeldCall(30s)) << server.Log();
+    ASSERT_TRUE(server.AwaitLog("Waiting for a client to connect")) << server.Log();
+    LinkRelay relay(rig.nPort);
+    LanehostRecyclerLane lane("recycler-server-early-lane", relay.Port(), true);
+    ASSERT_NO_FATAL_FAILURE(lane.Start());
+    ASSERT_TRUE(server.AwaitLog("Holding Packet CMT_ENABLE_ACCEPTOR_CLIENT until the Interface is Ready", 60s))
+        << lane.Output() << server.Log();
+    EXPECT_NE(std::string::npos, server.Log().find("Holding Packet CMT_START_CASH_TRANSACTION_CLIENT until the Interface is Ready"));
+    EXPECT_FALSE(simulator.AcceptorEnabled());
+
+    simulator.HoldCalls(BnrSim::CALL_CASH_IN_START, false);
+    ASSERT_TRUE(server.AwaitReady()) << server.Log();
+    EXPECT_EQ(std::string::npos, server.Log().find("not valid in state CSS_READY_TO_INITIALIZE")) << server.Log();
+    ASSERT_TRUE(ThreadTestSupport::WaitUntil([&] { return simulator.AcceptorEnabled(); }, 60s))
+        << "the lane did not enable the acceptor\n"
+        << lane.Output() << server.Log();
+    ASSERT_TRUE(simulator.InsertNote(1000));
+    const Ledger taken = TakenByTheRecycler(simulator);
+    EXPECT_EQ(1, taken.llNotes);
+    EXPECT_TRUE(ThreadTestSupport::WaitUntil(
+        [&] { return lane.Booked("Tendered") == taken.llAmount && lane.Booked("Tenders") == taken.llNotes; }, 60s))
+        << "booked " << lane.Booked("Tendered") << " in " << lane.Booked("Tenders") << " tenders, the recycler took "
+        << taken.llAmount << " in " << taken.llNotes << " notes\n"
+        << server.Log();
+}
 
 TEST(LanehostServerKill, EveryNoteTheRecyclerTookIsBookedOnceAcrossRandomKillsOfTheServerAndTheLane)
 {
-    const unsigned int uSeed = static_cast<unsigned int>(std::chrono::steady_clock::now().time_since_epoch().count());
+    const unsigned int uSeed = KillRunSeed();
     std::mt19937 random(uSeed);
+    // Printed before the run: a run that hangs or dies is replayed from it too.
+    std::cout << "seed " << uSeed << " (LANEHOST_SERVER_KILL_SEED=" << uSeed << " replays the run)" << std::endl;
     SCOPED_TRACE("seed " + std::to_string(uSeed));
     SimulatedRecyclerServer rig;
     ASSERT_NE(0, rig.nPort);

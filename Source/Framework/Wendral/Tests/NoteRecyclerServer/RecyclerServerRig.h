@@ -112,6 +112,13 @@ public:
     // Starts the server and waits until its control thread is ready.
     bool Start()
     {
+        Launch();
+        return AwaitReady();
+    }
+
+    // Starts the server without waiting for it.
+    void Launch()
+    {
         ::remove(Path("Capture/BnrInterface.0").c_str());
         const std::string strBin = Path("Bin");
         const std::string strOutput = Path("stdout.txt");
@@ -134,9 +141,16 @@ public:
             ::execve(CARVELL_PROGRAM, arguments, environment.data());
             ::_exit(127);
         }
-        return ThreadTestSupport::WaitUntil(
-            [this] { return Log().find("to CSS_IDLE_READY_FOR_COMMAND") != std::string::npos; }, std::chrono::milliseconds(30000));
     }
+
+    // The server's log holds that text; false after the time-out.
+    bool AwaitLog(const std::string& strText, std::chrono::milliseconds timeout = std::chrono::milliseconds(30000)) const
+    {
+        return ThreadTestSupport::WaitUntil([&] { return Log().find(strText) != std::string::npos; }, timeout);
+    }
+
+    // The control thread of the server launched last is ready for commands.
+    bool AwaitReady() const { return AwaitLog("to CSS_IDLE_READY_FOR_COMMAND"); }
 
     void Kill()
     {
