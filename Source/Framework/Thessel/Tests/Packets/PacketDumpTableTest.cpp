@@ -407,6 +407,23 @@ TEST_F(PacketDumpTableTest, SubclassTextsXMLCannotCarryComeBackAsTheSameBytes)
              return Factory().GetNewBinaryDataEventPacket("Id", "S", aData, 2, zelkString(s));
          },
          [](EventPacket& p) { return std::string(dynamic_cast<BinaryDataEventPacket&>(p).GetDataIdentifier()); }},
+        {"DeviceClass",
+         [](const std::string& s) { return Factory().GetDeviceControlPacket(s.c_str(), "Id", "S"); },
+         [](EventPacket& p) { return std::string(dynamic_cast<DeviceControlPacket&>(p).GetDeviceClass()); }},
+        {"DeviceName",
+         [](const std::string& s) {
+             DeviceControlPacket* p = Factory().GetDeviceControlPacket("Id", "S");
+             p->SetDeviceName(s.c_str());
+             return p;
+         },
+         [](EventPacket& p) { return std::string(dynamic_cast<DeviceControlPacket&>(p).GetDeviceName()); }},
+        {"DeviceCommand",
+         [](const std::string& s) {
+             DeviceControlPacket* p = Factory().GetDeviceControlPacket("Id", "S");
+             p->SetCommand(s.c_str());
+             return p;
+         },
+         [](EventPacket& p) { return std::string(dynamic_cast<DeviceControlPacket&>(p).GetCommand()); }},
         {"PacketType",
          [](const std::string& s) {
              SystemsManagementPacket* p = Factory().GetNewSystemsManagementPacket("Id", "S");
