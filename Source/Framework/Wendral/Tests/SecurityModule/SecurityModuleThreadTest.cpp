@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <condition_variable>
 #include <cstring>
-#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -52,66 +51,6 @@ Bytes Board(uint8_t uPort, uint8_t uCommand, const Bytes& data = Bytes())
     bytes.insert(bytes.end(), data.begin(), data.end());
     return bytes;
 }
-
-// A capture line as it is written, on the writer's thread, before it is recorded; the
-// hook may hold that thread.
-class LineHook
-{
-public:
-    static void Set(std::function<void(const std::string&)> fnHook)
-    {
-        std::lock_guard<std::mutex> guard(Lock());
-        Hook() = std::move(fnHook);
-    }
-    static void Call(const std::string& strText)
-    {
-        std::function<void(const std::string&)> fnHook;
-        {
-            std::lock_guard<std::mutex> guard(Lock());
-            fnHook = Hook();
-        }
-        if (fnHook)
-            fnHook(strText);
-    }
-
-private:
-    static std::mutex& Lock()
-    {
-        static std::mutex s_lock;
-        return s_lock;
-    }
-    static std::function<void(const std::string&)>& Hook()
-    {
-        static std::function<void(const std::string&)> s_hook;
-        return s_hook;
-    }
-};
-
-class HookedCaptureSupport : public CaptureSupport
-{
-public:
-    explicit HookedCaptureSupport(bool bThreadSafe) : CaptureSupport(bThreadSafe) {}
-    void CaptureExt(CaptureLevelType::ContainedValues eLevel, int, LPCTSTR, unsigned int, LPCTSTR szFormat,
-                    ...) override
-    {
-        zelkString strText;
-        va_list args;
-        va_start(args, szFormat);
-        strText.FormatWithArgumentList(szFormat, args);
-        va_end(args);
-        LineHook::Call(strText);
-        CaptureRecord::Get().Add(eLevel, strText);
-    }
-};
-
-class HookedRecordingFactory : public TorvikFactory
-{
-public:
-    CaptureSupport* CreateNewCaptureSupport(bool bMakeThreadSafe) override
-    {
-        return new HookedCaptureSupport(bMakeThreadSafe);
-    }
-};
 
 // Holds the thread that reaches it until the test lets it go.
 class Gate
@@ -156,7 +95,7 @@ protected:
     void SetUp() override
     {
         ThreadTreeTest::SetUp();
-        HookedRecordingFactory* pFactory = new HookedRecordingFactory();
+        RecordingFactory* pFactory = new RecordingFactory();
         pFactory->m_FactoryName = "TorvikFactory";
         FactoryBase::AddFactoryToManagedPool(pFactory);
         CaptureRecord::Get().Clear();
@@ -171,7 +110,7 @@ protected:
 
     void TearDown() override
     {
-        LineHook::Set(nullptr);
+        CaptureRecord::Get().SetOnLine(nullptr);
         StopTree();
         // The option store is a framework object of this test's making.
         Torvik::ReleaseSystemConfigOptions();
@@ -322,21 +261,6 @@ protected:
         const std::vector<Bytes> vAll = Written();
         return nFirst < vAll.size() ? std::vector<Bytes>(vAll.begin() + static_cast<long>(nFirst), vAll.end())
                                     : std::vector<Bytes>();
-    }
-
-    // A board packet as a device's proxy or the link posts it to the thread.
-    static DevicePacket* BoardPacket(const char* szId, const char* szSource, uint8_t uPort, uint8_t uCommand,
-                                     const Bytes& data)
-    {
-        DevicePacket* pPacket = ThesselFactory::GetThesselFactory()->GetNewDevicePacket(szId, szSource);
-        DevicePacket::DataMsgStr msg;
-        std::memset(&msg, 0, sizeof(msg));
-        msg.DeviceAddress = uPort;
-        msg.DeviceCommand = uCommand;
-        msg.DataLength = static_cast<uint8_t>(data.size());
-        std::copy(data.begin(), data.end(), msg.DeviceData);
-        pPacket->SetData(reinterpret_cast<const BYTE*>(&msg), DevicePacket::DATA_MSG_SIZE);
-        return pPacket;
     }
 
     static void FromBoard(uint8_t uPort, uint8_t uCommand, const Bytes& data)
@@ -708,7 +632,7 @@ TEST_F(SecurityModuleTreeTest, BoardPacketsPostedWhileAPacketIsHandledWaitTheirT
     Command("DevA", "SEND 6 6 4C30");
     ASSERT_TRUE(WaitForWritten(13));
     Gate gate;
-    LineHook::Set([&gate](const std::string& strText) {
+    CaptureRecord::Get().SetOnLine([&gate](const std::string& strText) {
         if (strText.find("ignoring packet ID = HOLD") != std::string::npos)
             gate.Hold();
     });
@@ -716,10 +640,10 @@ TEST_F(SecurityModuleTreeTest, BoardPacketsPostedWhileAPacketIsHandledWaitTheirT
     ASSERT_TRUE(gate.WaitHeld());
     const char* const szIn = EventPacket::COMM_DATA_RECEIVED_PACKET_ID;
     const char* const szOut = EventPacket::DEVICE_DATA_PACKET_ID;
-    m_pSecMod->PostMessage(BoardPacket(szOut, "ProxyA", 6, 6, BoardText("L1")), false);
-    m_pSecMod->PostMessage(BoardPacket(szIn, "UsbLink", 6, 6, BoardText("in1")), false);
-    m_pSecMod->PostMessage(BoardPacket(szOut, "ProxyA", 6, 6, BoardText("L2")), false);
-    m_pSecMod->PostMessage(BoardPacket(szIn, "UsbLink", 6, 6, BoardText("in2")), false);
+    m_pSecMod->PostMessage(ThreadTestSupport::NewBoardPacket(szOut, "ProxyA", 6, 6, BoardText("L1")), false);
+    m_pSecMod->PostMessage(ThreadTestSupport::NewBoardPacket(szIn, "UsbLink", 6, 6, BoardText("in1")), false);
+    m_pSecMod->PostMessage(ThreadTestSupport::NewBoardPacket(szOut, "ProxyA", 6, 6, BoardText("L2")), false);
+    m_pSecMod->PostMessage(ThreadTestSupport::NewBoardPacket(szIn, "UsbLink", 6, 6, BoardText("in2")), false);
     // Each post returned without handling its packet: none was checked, sent or delivered.
     EXPECT_FALSE(Logged("'L1'"));
     EXPECT_EQ(13u, Written().size());
@@ -734,12 +658,12 @@ TEST_F(SecurityModuleTreeTest, BoardPacketsPostedWhileAPacketIsHandledWaitTheirT
     // post returns.
     const std::thread::id poster = std::this_thread::get_id();
     std::thread::id traced;
-    LineHook::Set([&traced](const std::string& strText) {
+    CaptureRecord::Get().SetOnLine([&traced](const std::string& strText) {
         if (strText.find("'L3'") != std::string::npos)
             traced = std::this_thread::get_id();
     });
     ASSERT_TRUE(WaitUntil([&] { return !m_pSecMod->Busy(); }));
-    m_pSecMod->PostMessage(BoardPacket(szOut, "ProxyA", 6, 6, BoardText("L3")), false);
+    m_pSecMod->PostMessage(ThreadTestSupport::NewBoardPacket(szOut, "ProxyA", 6, 6, BoardText("L3")), false);
     EXPECT_EQ(poster, traced);
     ASSERT_TRUE(WaitForWritten(16));
     EXPECT_EQ((std::vector<Bytes>{Board(6, 6, BoardText("L3"))}), WrittenFrom(15));
