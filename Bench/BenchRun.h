@@ -58,6 +58,8 @@ struct Ratio
     std::string strSide;
     std::string strBase;
     std::string strCounter;
+    // The base's counter when it is not strCounter.
+    std::string strBaseCounter = std::string();
 };
 
 // The console's report, with each run's figures kept for the ratios and each error kept.
@@ -100,8 +102,10 @@ public:
             double fSide = 0;
             double fBase = 0;
             const bool bSide = Median(ratio.strSide, ratio.strCounter, fSide);
-            const bool bBase = Median(ratio.strBase, ratio.strCounter, fBase);
+            const std::string& strBaseCounter = ratio.strBaseCounter.empty() ? ratio.strCounter : ratio.strBaseCounter;
+            const bool bBase = Median(ratio.strBase, strBaseCounter, fBase);
             const char* szWhat = ratio.strCounter.empty() ? "us" : ratio.strCounter.c_str();
+            const char* szBaseWhat = strBaseCounter.empty() ? "us" : strBaseCounter.c_str();
             const double fScale = ratio.strCounter.empty() ? 1e6 : 1;
             if (!bSide || !bBase)
             {
@@ -114,7 +118,7 @@ public:
                 continue;
             }
             std::printf("  %s %.3f %s / %s %.3f %s = %.2f\n", ratio.strSide.c_str(), fSide * fScale, szWhat,
-                        ratio.strBase.c_str(), fBase * fScale, szWhat, fBase != 0 ? fSide / fBase : 0.0);
+                        ratio.strBase.c_str(), fBase * fScale, szBaseWhat, fBase != 0 ? fSide / fBase : 0.0);
         }
         std::fflush(stdout);
         for (const std::string& strError : m_vErrors)

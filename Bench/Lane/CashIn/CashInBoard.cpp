@@ -1,15 +1,25 @@
 // A note through the board's cash port: from the moment the simulated board stacks it
 // until its "CashCollected" reaches the requesting thread (the stacked report through the
-// USB link and the security-module thread, the cash machine's intake, the note
-// acceptor's "UpdateStatus", the tender counted in the persisted cash data in the
-// reply's grouped save, then forwarded), and until the same tender, forwarded to the
-// device manager, reaches a scripted host over its host link (host_ counters); against a
-// bare board round trip through the same link (a coin-acceptor status command out on the
-// cash port, its reply read back). One at a time; the median and the 99th percentile are
-// reported as counters (microseconds). One tree serves the whole run: the timer thread,
-// the security-module thread with its link on the board, the cash device thread with the
-// machine and the board's coin and note acceptors, the device manager's thread with its
-// host link, on a temporary lane tree (Bin the working folder).
+// USB link and the security-module check, the cash machine's intake, the note acceptor's
+// "UpdateStatus", the tender counted in the persisted cash data in the reply's grouped
+// save, then forwarded), and until the same tender, forwarded to the device manager,
+// reaches a scripted host over its host link (host_ counters); against a bare board round
+// trip through the same link (a coin-acceptor status command out on the cash port, its
+// reply read back). One at a time; the median and the 99th percentile are reported as
+// counters (microseconds). The reply's save is durable (the file and its folder synced),
+// so the disk's own latency is a floor of both: after each note (not timed) the same
+// durable replace of a file of the persisted record's size in the same folder is timed
+// (save_ counters), and the run prints the tender at the host against it. One tree serves
+// the whole run: the timer thread, the security-module thread with its link on the board,
+// the cash device thread with the machine and the board's coin and note acceptors, the
+// device manager's thread with its host link, on a temporary lane tree (Bin the working
+// folder).
+//
+// Under load, as measured: the program pinned to four cores beside four busy loops, one
+// pinned to each of the same cores, e.g.
+//   for c in 10 11 12 13; do taskset -c $c sh -c 'while :; do :; done' & done
+//   taskset -c 10-13 CashInBench --benchmark_filter=Board_ --benchmark_repetitions=5
+// and quiet, the same without the loops.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -22,6 +32,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <string>
@@ -45,6 +56,7 @@
 #include "TableValueLookup.h"
 #include "TestCashDevice.h"
 #include "TextConfigLoader.h"
+#include "SafeFileWriter.h"
 #include "ThesselFactory.h"
 #include "ThreadBase.h"
 #include "Torvik.h"
@@ -306,6 +318,9 @@ void NoteStackedToTenderAtTheRequestingThread(benchmark::State& state)
     }
     std::vector<double> vMicros;
     std::vector<double> vHostMicros;
+    std::vector<double> vSaveMicros;
+    std::ifstream record("../Config/PersistedCashData.xml", std::ios::binary);
+    const std::string strRecord((std::istreambuf_iterator<char>(record)), std::istreambuf_iterator<char>());
     for (auto _ : state)
     {
         const int nBefore = tree.Tenders();
@@ -337,9 +352,18 @@ void NoteStackedToTenderAtTheRequestingThread(benchmark::State& state)
         const auto settle = CashInClock::now() + 10s;
         while (UsbBoardSim::CashUnacked() != 0 && CashInClock::now() < settle)
             UsbBoardSim::WaitForCashAcks(UsbBoardSim::CashAcks().size() + 1, 50ms);
+        // The disk's floor at this moment (not timed).
+        const auto saveStart = CashInClock::now();
+        if (!SafeFileWriter::ReplaceFileContents("../Config/SaveFloor.xml", strRecord))
+        {
+            state.SkipWithError("the floor's durable save failed");
+            return;
+        }
+        vSaveMicros.push_back(std::chrono::duration<double, std::micro>(CashInClock::now() - saveStart).count());
     }
     BenchLatency::ReportMedianAndP99(state, vMicros);
     BenchLatency::ReportMedianAndP99(state, vHostMicros, "host_");
+    BenchLatency::ReportMedianAndP99(state, vSaveMicros, "save_");
 }
 BENCHMARK(NoteStackedToTenderAtTheRequestingThread)->Name("Board_NoteStackedToTenderAtTheRequestingThread")->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(200);
 

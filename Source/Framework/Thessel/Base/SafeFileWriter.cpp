@@ -7,9 +7,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <climits>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
+#include <semaphore.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -53,6 +58,99 @@ zelkString ResolveLink(const zelkString& strPath)
         return zelkString(szTarget);
     return FolderOf(strPath) + "/" + szTarget;
 }
+
+// The files a replace took the place of, let go of beside the writers: the last close of a
+// replaced file frees its blocks (and, on a file system mounted to discard them, tells the
+// disk of each), which can take as long as the save itself, and nothing a save promises
+// waits for it. At most kMaxHeld wait; past that a writer lets go of its own at once.
+class ReplacedFileCloser
+{
+public:
+    static void Release(int fd)
+    {
+        ReplacedFileCloser& closer = Get();
+        {
+            std::lock_guard<std::mutex> guard(closer.m_lock);
+            if (closer.m_fds.size() < kMaxHeld && closer.RunningLocked())
+            {
+                closer.m_fds.push_back(fd);
+                ::sem_post(&closer.m_wake);
+                return;
+            }
+        }
+        ::close(fd);
+    }
+
+private:
+    static const size_t kMaxHeld = 64;
+
+    static ReplacedFileCloser& Get()
+    {
+        static ReplacedFileCloser* s_pCloser = new ReplacedFileCloser(); // lives to the process end, as its thread
+        return *s_pCloser;
+    }
+
+    ReplacedFileCloser()
+    {
+        ::sem_init(&m_wake, 0, 0);
+        ::pthread_atfork([] { Get().m_lock.lock(); }, [] { Get().m_lock.unlock(); }, [] { Get().AfterFork(); });
+    }
+
+    // Under m_lock: starts the thread when none runs; false when none can.
+    bool RunningLocked()
+    {
+        if (m_bRunning)
+            return true;
+        // No signal of the program is ever handled on the closer.
+        sigset_t all;
+        sigset_t before;
+        ::sigfillset(&all);
+        ::pthread_sigmask(SIG_SETMASK, &all, &before);
+        try
+        {
+            std::thread([this] { Run(); }).detach();
+            m_bRunning = true;
+        }
+        catch (...)
+        {
+        }
+        ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+        return m_bRunning;
+    }
+
+    void Run()
+    {
+        for (;;)
+        {
+            if (::sem_wait(&m_wake) != 0)
+                continue;
+            std::vector<int> vFds;
+            {
+                std::lock_guard<std::mutex> guard(m_lock);
+                vFds.swap(m_fds);
+            }
+            for (int fd : vFds)
+                ::close(fd);
+        }
+    }
+
+    // The child of a fork has no closer thread: it lets go of its copies now and starts a
+    // closer of its own when it needs one. m_lock was taken before the fork.
+    void AfterFork()
+    {
+        for (int fd : m_fds)
+            ::close(fd);
+        m_fds.clear();
+        m_bRunning = false;
+        ::sem_init(&m_wake, 0, 0);
+        m_lock.unlock();
+    }
+
+    std::mutex m_lock;
+    sem_t m_wake;
+    std::vector<int> m_fds;
+    bool m_bRunning = false;
+};
 
 void SyncFolder(const zelkString& strFolder)
 {
@@ -133,11 +231,20 @@ bool SafeFileWriter::ReplaceFileContents(const zelkString& strLocalPath, const s
     bWritten = bWritten && ::fsync(fd) == 0;
     if (::close(fd) != 0)
         bWritten = false;
+    // Held open across the rename, the replaced file is freed by its last close, after the
+    // save (ReplacedFileCloser), not inside the rename.
+    const int fdReplaced = bWritten && bExists && S_ISREG(info.st_mode)
+                               ? ::open(strTarget.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK)
+                               : -1;
     if (bWritten && std::rename(strTempPath.c_str(), strTarget.c_str()) == 0)
     {
         SyncFolder(FolderOf(strTarget));
+        if (fdReplaced >= 0)
+            ReplacedFileCloser::Release(fdReplaced);
         return true;
     }
+    if (fdReplaced >= 0)
+        ::close(fdReplaced);
     ::unlink(strTempPath.c_str());
     return false;
 }

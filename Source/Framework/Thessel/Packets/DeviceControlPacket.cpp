@@ -38,6 +38,7 @@ const char* const kDeviceClassQuery = "ContainedData/DeviceClass";
 const char* const kDeviceNameQuery = "ContainedData/DeviceName";
 const char* const kDeviceCommandQuery = "ContainedData/DeviceCommand";
 const char* const kDeviceDataQuery = "ContainedData/DeviceData/*";
+const char* const kDeviceDataElement = "ContainedData/DeviceData";
 
 // The first row for the packet id and the device class (or "All"); null when none.
 const ParamEntryType* FindRow(const zelkString& strPacketId, const char* szDeviceClass)
@@ -150,9 +151,20 @@ bool DeviceControlPacket::LoadEventPacket(XMLDataWrapper* pData)
     try
     {
         const PacketFieldScope fields(pData);
-        SetDeviceClass(pData->GetDataStr(kDeviceClassQuery, TRUE));
-        SetDeviceName(pData->GetDataStr(kDeviceNameQuery, TRUE));
-        SetCommand(pData->GetDataStr(kDeviceCommandQuery, TRUE));
+        zelkString strClass;
+        zelkString strName;
+        zelkString strCommand;
+        zelkString strError;
+        if (!ReadTextField(pData, kDeviceClassQuery, strClass, strError) ||
+            !ReadTextField(pData, kDeviceNameQuery, strName, strError) ||
+            !ReadTextField(pData, kDeviceCommandQuery, strCommand, strError))
+        {
+            SetLastError(-1, "Cannot load the packet: %s", strError.c_str());
+            return false;
+        }
+        SetDeviceClass(strClass);
+        SetDeviceName(strName);
+        SetCommand(strCommand);
         std::unique_ptr<XMLDataWrapper> pDeviceData(pData->GetDataXML(kDeviceDataQuery, TRUE, false));
         if (pDeviceData && pDeviceData->Loaded())
             SetData(pDeviceData.get(), true);
@@ -166,20 +178,25 @@ bool DeviceControlPacket::LoadEventPacket(XMLDataWrapper* pData)
 
 XMLDataWrapper* DeviceControlPacket::DumpEventPacket()
 {
-    XMLDataWrapper* pData = EventPacket::DumpEventPacket();
-    if (pData == nullptr || pData->Loaded() != TRUE)
-        return pData;
     try
     {
-        pData->SetDataStr("ContainedData/DeviceClass", GetDeviceClass(), TRUE);
-        pData->SetDataStr("ContainedData/DeviceName", GetDeviceName(), TRUE);
-        pData->SetDataStr("ContainedData/DeviceCommand", GetCommand(), TRUE);
-        pData->SetDataXML("ContainedData/DeviceData", GetContainedDataPtr(), true, TRUE);
-        return pData;
+        // Written as text, as the document would write it; a data document with nodes
+        // beside its root goes in as a node.
+        std::string strText = DumpTextStart();
+        strText += "<ContainedData>";
+        AppendTextField(strText, "DeviceClass", GetDeviceClass());
+        AppendTextField(strText, "DeviceName", GetDeviceName());
+        AppendTextField(strText, "DeviceCommand", GetCommand());
+        const bool bAsNode = m_Data != nullptr && m_Data->Loaded() &&
+                             AppendDocumentField(strText, "DeviceData", m_Data) == CarriedDocument::NeedsDocument;
+        strText += "</ContainedData>";
+        std::unique_ptr<XMLDataWrapper> pData(FinishDumpText(std::move(strText)));
+        if (bAsNode && pData != nullptr && pData->Loaded() == TRUE)
+            pData->SetDataXML(kDeviceDataElement, m_Data, true, TRUE);
+        return pData.release();
     }
     catch (...)
     {
-        delete pData;
         ThrowDumpError();
     }
 }

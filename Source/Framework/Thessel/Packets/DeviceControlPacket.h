@@ -60,11 +60,13 @@ public:
     XMLDataWrapper* GetContainedDataPtr() override;
     // The base entries, then "DeviceClass", "DeviceName" and "DeviceCommand".
     void GetPropertiesList(ParameterList& lstProperties) override;
-    // pData stays the caller's. Reads the device class, name and command and, when the
-    // form has DeviceData, a copy of its first element as the data document. Throws
-    // BaseException on failure inside.
+    // pData stays the caller's. Reads the device class, name and command (a text the dump
+    // wrote in hexadecimal comes back as its bytes) and, when the form has DeviceData, a
+    // copy of its first element as the data document. Throws BaseException on failure
+    // inside.
     bool LoadEventPacket(XMLDataWrapper* pData) override;
-    // A new document owned by the caller. Throws BaseException on failure inside.
+    // A new document owned by the caller, its texts written as the base fields are. Throws
+    // BaseException on failure inside.
     XMLDataWrapper* DumpEventPacket() override;
     // "DeviceClass", "DeviceName" and "DeviceCommand" set those fields instead of a
     // property; any other name goes to the base.

@@ -1,8 +1,11 @@
 #include "SecurityModuleThread.h"
 
 #include <cstdarg>
+#include <cxxabi.h>
+
 #include <cstring>
 #include <memory>
+#include <mutex>
 
 #include "CaptureSupport.h"
 #include "DevicePacket.h"
@@ -152,13 +155,25 @@ void SecurityModuleThread::HandleEvent(EventPacket*) {}
 
 void SecurityModuleThread::ThreadQueueImpl()
 {
+    {
+        std::lock_guard<std::mutex> handling(m_handling);
+        m_bServing = true;
+    }
     for (;;)
     {
         // While proxies remain at shut-down the thread counts them again every short poll,
         // even when the timer thread, told to end at the same time, no longer answers timer
         // 101: the device threads behind them end within milliseconds of the shut-down.
-        if (m_bAwaitingProxies &&
-            WaitForSingleObject(m_Eventque.GetWaitLockPtr(), kProxyCountPollMs) != Win32EventHandles::WAIT_SIGNALLED)
+        bool bQueued = true;
+        if (m_bAwaitingProxies)
+            bQueued = WaitForSingleObject(m_Eventque.GetWaitLockPtr(), kProxyCountPollMs) ==
+                      Win32EventHandles::WAIT_SIGNALLED;
+        else
+            m_Eventque.WaitForQueueNotEmpty();
+        // Packets leave the queue only in the hands of whoever handles packets, so that a
+        // board packet posted meanwhile finds them ahead of it.
+        std::unique_lock<std::mutex> handling(m_handling);
+        if (!bQueued)
         {
             if (ProxiesRemain())
                 continue;
@@ -167,7 +182,7 @@ void SecurityModuleThread::ThreadQueueImpl()
                 break;
             continue;
         }
-        EventPacket* pEvent = m_Eventque.dequeue(true);
+        EventPacket* pEvent = m_Eventque.dequeue(false);
         if (pEvent == nullptr)
             continue;
         try
@@ -175,11 +190,61 @@ void SecurityModuleThread::ThreadQueueImpl()
             if (!HandleQueuedPacket(pEvent))
                 break;
         }
+        catch (const abi::__forced_unwind&)
+        {
+            m_bServing = false;
+            throw;
+        }
         catch (...)
         {
             SECMOD_THREAD_LOG(1, "Unhandled exception in SecurityModuleThread::ThreadQueueImpl()");
         }
     }
+    // Still held: no board packet is handled once the loop has ended.
+    m_bServing = false;
+}
+
+void SecurityModuleThread::PostMessage(EventPacket* pEvent, bool bPriority)
+{
+    // A board packet in either direction is handled at once by the thread that posts it
+    // when nothing is being handled and nothing waits in the queue: the checks, the port
+    // table and the routing stay one packet at a time and in the order posted, and the
+    // packet reaches the board or its owner without a wake-up of this thread. A poster
+    // never waits for another's handling: it queues instead.
+    if (pEvent != nullptr && IsBoardTraffic(*pEvent))
+    {
+        std::unique_lock<std::mutex> handling(m_handling, std::try_to_lock);
+        if (handling.owns_lock() && m_bServing && !m_bAwaitingProxies && m_Eventque.getSize() == 0)
+        {
+            try
+            {
+                HandleQueuedPacket(pEvent);
+            }
+            catch (const abi::__forced_unwind&)
+            {
+                throw;
+            }
+            catch (...)
+            {
+                SECMOD_THREAD_LOG(1, "Unhandled exception in SecurityModuleThread::PostMessage()");
+            }
+            return;
+        }
+    }
+    ThreadBase::PostMessage(pEvent, bPriority);
+}
+
+bool SecurityModuleThread::Busy()
+{
+    std::unique_lock<std::mutex> handling(m_handling, std::try_to_lock);
+    return !handling.owns_lock() || m_Eventque.getSize() != 0;
+}
+
+bool SecurityModuleThread::IsBoardTraffic(EventPacket& packet)
+{
+    const zelkString strId = packet.GetPacketID();
+    return (strId == EventPacket::DEVICE_DATA_PACKET_ID || strId == EventPacket::COMM_DATA_RECEIVED_PACKET_ID) &&
+           dynamic_cast<DevicePacket*>(&packet) != nullptr;
 }
 
 bool SecurityModuleThread::ProxiesRemain()

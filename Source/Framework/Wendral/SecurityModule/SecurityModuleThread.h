@@ -6,12 +6,16 @@
 // the owners; on a disconnection it tells them too. Every board packet is checked in both
 // directions; with the trace options on it is traced in readable form.
 //
-// Threads: one; the port table is touched by this thread only. The held packets sit in a
-// lock-guarded queue, bounded (the oldest go first when it is full).
+// Threads: the thread's own, and any thread that posts a board packet: such a packet is
+// handled at once on the poster's thread when the queue is empty and no packet is being
+// handled (m_handling), else it is queued. Packets are handled one at a time, in the order
+// posted, and the port table is touched only by whoever handles packets. The held packets
+// sit in a lock-guarded queue, bounded (the oldest go first when it is full).
 #pragma once
 
 #include <atomic>
 #include <cstddef>
+#include <mutex>
 
 #include "DevicePacket.h"
 #include "SyncContainers.h"
@@ -54,6 +58,10 @@ public:
 
     void Initialize() override;
     void ThreadQueueImpl() override;
+    // Board packets (device packets "QUOR_EVENT_DEVICE_DATA" from the devices and
+    // "QUOR_COMM_DATA_RECEIVED" from the link) are handled on the caller's thread when
+    // nothing is ahead of them; everything else is queued. Any thread.
+    void PostMessage(EventPacket* pEvent, bool bPriority) override;
     // The loop handles every packet itself.
     void HandleEvent(EventPacket* pEvent) override;
 
@@ -84,6 +92,8 @@ public:
     // The bound of the held-packet queue (at least 1); set before the link connects.
     void SetPendingPacketLimit(size_t nLimit) { m_nPendingLimit = nLimit > 0 ? nLimit : 1; }
     size_t PendingPacketCount() { return m_pendingPackets.getSize(); }
+    // Whether a packet is being handled or waits in the queue now; for tests and diagnostics.
+    bool Busy();
 
     // The port's record (a copy); for tests and diagnostics.
     PortConfigurationStruct GetPortConfig(int nPort) const { return PortConfig[nPort]; }
@@ -92,8 +102,9 @@ public:
     int GetAlternatePortNumber() const { return m_nAlternatePortNumber; }
 
 protected:
-    // One packet of the queue; false when the loop ends.
+    // One packet of the queue; false when the loop ends. Under m_handling.
     bool HandleQueuedPacket(EventPacket* pEvent);
+    static bool IsBoardTraffic(EventPacket& packet);
     // Whether proxies registered on the root still stand for this thread.
     bool ProxiesRemain();
     void HandleDevicePacket(DevicePacket* pPacket);
@@ -126,4 +137,8 @@ protected:
     bool m_bAwaitingProxies;
     // Timer 101 is set and has not fired yet.
     bool m_bShutdownTimerArmed;
+    // Held by whoever handles a packet: this thread, or a poster of a board packet.
+    std::mutex m_handling;
+    // The loop runs: posted board packets may be handled at once. Under m_handling.
+    bool m_bServing = false;
 };

@@ -7,17 +7,23 @@
 #include "SafeFileWriter.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include <dirent.h>
 #include <pthread.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -425,6 +431,93 @@ TEST_F(SupportFuncFiles, ReplacingAnotherUsersFileKeepsItsOwnerGroupAndMode)
     EXPECT_EQ(4321u, info.st_uid);
     EXPECT_EQ(8765u, info.st_gid);
     EXPECT_EQ(0640u, info.st_mode & 07777);
+}
+
+namespace
+{
+
+// The descriptors of this process open on a replaced (deleted) copy of strPath.
+int DescriptorsOnReplacedCopies(const fs::path& strPath)
+{
+    const std::string strDeleted = strPath.string() + " (deleted)";
+    int nCount = 0;
+    DIR* pFds = ::opendir("/proc/self/fd");
+    if (pFds == nullptr)
+        return -1;
+    while (const dirent* pEntry = ::readdir(pFds))
+    {
+        char szLink[PATH_MAX];
+        const std::string strFd = std::string("/proc/self/fd/") + pEntry->d_name;
+        const ssize_t nLength = ::readlink(strFd.c_str(), szLink, sizeof(szLink) - 1);
+        nCount += nLength > 0 && std::string(szLink, static_cast<size_t>(nLength)) == strDeleted;
+    }
+    ::closedir(pFds);
+    return nCount;
+}
+
+} // namespace
+
+// The file a replace took the place of is let go of after the save, not inside it: a run
+// of saves holds a bounded number of replaced copies, and once the saves stop none.
+TEST_F(SupportFuncFiles, ReplacingLetsGoOfEveryReplacedCopy)
+{
+    const fs::path file = fs::canonical(m_root / "Config") / "Totals.xml";
+    WriteFile(file, "0");
+    int nMostHeld = 0;
+    for (int i = 1; i <= 300; ++i)
+    {
+        ASSERT_TRUE(SafeFileWriter::ReplaceFileContents(file.string().c_str(), std::to_string(i)));
+        nMostHeld = std::max(nMostHeld, DescriptorsOnReplacedCopies(file));
+    }
+    EXPECT_EQ("300", ReadAll(file));
+    EXPECT_LE(nMostHeld, 64);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (DescriptorsOnReplacedCopies(file) != 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(0, DescriptorsOnReplacedCopies(file));
+}
+
+// A child forked while another thread saves (and replaced copies are let go of) saves in
+// its turn and ends: nothing the fork copied mid-step holds it.
+TEST_F(SupportFuncFiles, AChildForkedWhileFilesAreReplacedReplacesFilesToo)
+{
+    const fs::path file = m_root / "Config" / "Busy.xml";
+    const fs::path childFile = m_root / "Config" / "Child.xml";
+    WriteFile(file, "0");
+    WriteFile(childFile, "0");
+    std::atomic<bool> bStop{false};
+    std::thread writer([&] {
+        for (int i = 0; !bStop; ++i)
+            SafeFileWriter::ReplaceFileContents(file.string().c_str(), std::to_string(i));
+    });
+    bool bAllEnded = true;
+    for (int nChild = 0; nChild < 20 && bAllEnded; ++nChild)
+    {
+        const pid_t pid = ::fork();
+        if (pid == 0)
+        {
+            const bool bSaved = SafeFileWriter::ReplaceFileContents(childFile.string().c_str(), "child") &&
+                                SafeFileWriter::ReplaceFileContents(childFile.string().c_str(), "again");
+            ::_exit(bSaved ? 0 : 1);
+        }
+        ASSERT_GT(pid, 0);
+        int nStatus = 0;
+        pid_t nDone = 0;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while ((nDone = ::waitpid(pid, &nStatus, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (nDone != pid)
+        {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &nStatus, 0);
+            bAllEnded = false;
+        }
+        EXPECT_EQ(pid, nDone) << "child " << nChild << " did not end";
+        EXPECT_TRUE(WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 0) << "child " << nChild;
+    }
+    bStop = true;
+    writer.join();
+    EXPECT_EQ("again", ReadAll(childFile));
 }
 
 TEST_F(SupportFuncFiles, ReplacingAReadOnlyFileIsRefusedAsADirectWriteWouldBe)

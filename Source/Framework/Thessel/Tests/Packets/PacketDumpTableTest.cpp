@@ -17,6 +17,7 @@
 
 #include "BinaryDataEventPacket.h"
 #include "CapturePacket.h"
+#include "DeviceControlPacket.h"
 #include "SerialDataPacket.h"
 #include "SimpleEventPacket.h"
 #include "SystemsManagementPacket.h"
@@ -273,11 +274,40 @@ protected:
         return pPacket;
     }
 
+    // The device texts, and the data document as each way of making one gives it: parsed,
+    // written with comments and instructions around the root, read-only (adopted), or none.
+    static EventPacket* NewDeviceControl(Draw& draw)
+    {
+        DeviceControlPacket* pPacket = Factory().GetDeviceControlPacket();
+        FillBase(draw, *pPacket);
+        pPacket->SetDeviceClass(draw.Text().c_str());
+        pPacket->SetDeviceName(draw.Text().c_str());
+        pPacket->SetCommand(draw.Text().c_str());
+        const unsigned nKind = draw.Below(10);
+        if (nKind == 9)
+            return pPacket;
+        std::string strXML = draw.Document();
+        if (nKind == 8)
+            strXML = "<?xml version=\"1.0\"?><!-- before --><?pi x?>" + strXML + "<!-- after -->";
+        if (nKind == 7)
+        {
+            XMLDataWrapper* pReadOnly = Factory().GetNewXMLDataWrapper(strXML.c_str(), true);
+            EXPECT_TRUE(pReadOnly != nullptr && pReadOnly->Loaded()) << strXML;
+            pPacket->SetData(pReadOnly, true);
+            return pPacket;
+        }
+        Document pData(Factory().GetNewXMLDataWrapper(strXML.c_str(), false));
+        EXPECT_TRUE(pData && pData->Loaded()) << strXML;
+        pPacket->SetData(pData.get(), true);
+        return pPacket;
+    }
+
     // The texts of the table, in order: kPacketsPerClass packets of each class.
     static std::vector<std::string> TableTexts()
     {
         const std::function<EventPacket*(Draw&)> makers[] = {NewSimple, NewCapture,           NewSerial,
-                                                             NewBinary, NewSystemsManagement, NewXML};
+                                                             NewBinary, NewSystemsManagement, NewXML,
+                                                             NewDeviceControl};
         std::vector<std::string> vTexts;
         unsigned nSeed = 152;
         for (const auto& make : makers)
@@ -377,6 +407,23 @@ TEST_F(PacketDumpTableTest, SubclassTextsXMLCannotCarryComeBackAsTheSameBytes)
              return Factory().GetNewBinaryDataEventPacket("Id", "S", aData, 2, zelkString(s));
          },
          [](EventPacket& p) { return std::string(dynamic_cast<BinaryDataEventPacket&>(p).GetDataIdentifier()); }},
+        {"DeviceClass",
+         [](const std::string& s) { return Factory().GetDeviceControlPacket(s.c_str(), "Id", "S"); },
+         [](EventPacket& p) { return std::string(dynamic_cast<DeviceControlPacket&>(p).GetDeviceClass()); }},
+        {"DeviceName",
+         [](const std::string& s) {
+             DeviceControlPacket* p = Factory().GetDeviceControlPacket("Id", "S");
+             p->SetDeviceName(s.c_str());
+             return p;
+         },
+         [](EventPacket& p) { return std::string(dynamic_cast<DeviceControlPacket&>(p).GetDeviceName()); }},
+        {"DeviceCommand",
+         [](const std::string& s) {
+             DeviceControlPacket* p = Factory().GetDeviceControlPacket("Id", "S");
+             p->SetCommand(s.c_str());
+             return p;
+         },
+         [](EventPacket& p) { return std::string(dynamic_cast<DeviceControlPacket&>(p).GetCommand()); }},
         {"PacketType",
          [](const std::string& s) {
              SystemsManagementPacket* p = Factory().GetNewSystemsManagementPacket("Id", "S");

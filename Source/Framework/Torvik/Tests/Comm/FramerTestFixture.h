@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdarg>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -36,8 +37,22 @@ public:
     }
     void Add(CaptureLevelType::ContainedValues eLevel, const std::string& strText)
     {
+        std::function<void(const std::string&)> fnOnLine;
+        {
+            std::lock_guard<std::mutex> guard(m_mutex);
+            fnOnLine = m_fnOnLine;
+        }
+        if (fnOnLine)
+            fnOnLine(strText);
         std::lock_guard<std::mutex> guard(m_mutex);
         m_lines.push_back({eLevel, strText});
+    }
+    // Called with each line on the writer's thread before it is recorded (it may hold that
+    // thread); nullptr for none.
+    void SetOnLine(std::function<void(const std::string&)> fnOnLine)
+    {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        m_fnOnLine = std::move(fnOnLine);
     }
     std::vector<CapturedLine> Lines()
     {
@@ -61,6 +76,7 @@ public:
 private:
     std::mutex m_mutex;
     std::vector<CapturedLine> m_lines;
+    std::function<void(const std::string&)> m_fnOnLine;
 };
 
 class RecordingCaptureSupport : public CaptureSupport

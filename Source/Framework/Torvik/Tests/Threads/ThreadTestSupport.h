@@ -3,12 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "DevicePacket.h"
 #include "EventPacket.h"
 #include "FactoryBase.h"
 #include "ThesselFactory.h"
@@ -23,6 +26,20 @@ typedef std::chrono::steady_clock Clock;
 const std::chrono::milliseconds kSoon(10000);
 // How long something must stay blocked to count as blocked.
 const std::chrono::milliseconds kStillBlocked(100);
+
+// A board packet (port, command, data bytes) with that id and source, owned by the caller.
+inline DevicePacket* NewBoardPacket(const char* szId, const char* szSource, uint8_t uPort, uint8_t uCommand,
+                                    const std::vector<uint8_t>& data)
+{
+    DevicePacket* pPacket = ThesselFactory::GetThesselFactory()->GetNewDevicePacket(szId, szSource);
+    DevicePacket::DataMsgStr msg = {};
+    msg.DeviceAddress = uPort;
+    msg.DeviceCommand = uCommand;
+    msg.DataLength = static_cast<uint8_t>(data.size());
+    std::copy(data.begin(), data.end(), msg.DeviceData);
+    pPacket->SetData(reinterpret_cast<const BYTE*>(&msg), DevicePacket::DATA_MSG_SIZE);
+    return pPacket;
+}
 
 // Polls pred until it holds or the time is up; true when it holds.
 inline bool WaitUntil(const std::function<bool()>& pred, std::chrono::milliseconds limit = kSoon)

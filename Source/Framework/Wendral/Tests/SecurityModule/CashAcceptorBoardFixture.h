@@ -186,9 +186,19 @@ protected:
             },
             10s));
         const size_t nAcks = UsbBoardSim::CashAcks().size();
+        const size_t nHeard = AcceptorAnswers().size();
         Post("ENABLE");
         ASSERT_TRUE(UsbBoardSim::WaitForCashAcks(nAcks + 2, 10s));
         ASSERT_TRUE(UsbBoardSim::CoinAcceptorEnabled() && UsbBoardSim::NoteEnableMask() == 0x85);
+        // The root hears the acceptors enabled after the save the acknowledgements went out
+        // with: the board may have them first.
+        ASSERT_TRUE(ThreadTestSupport::WaitUntil(
+            [&] {
+                const std::vector<AcceptorsHeard> vHeard = AcceptorAnswers();
+                return std::any_of(vHeard.begin() + static_cast<std::ptrdiff_t>(nHeard), vHeard.end(),
+                                   [](const AcceptorsHeard& heard) { return heard.strCommand == "CashAcceptorsEnabled"; });
+            },
+            10s));
     }
 
     void RecordReport(const std::string& strId, EventPacket& packet)

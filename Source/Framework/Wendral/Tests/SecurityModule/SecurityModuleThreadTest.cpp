@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "BoardTestDevice.h"
@@ -50,6 +52,36 @@ Bytes Board(uint8_t uPort, uint8_t uCommand, const Bytes& data = Bytes())
     return bytes;
 }
 
+// Holds the thread that reaches it until the test lets it go.
+class Gate
+{
+public:
+    void Hold()
+    {
+        std::unique_lock<std::mutex> guard(m_lock);
+        m_bHeld = true;
+        m_changed.notify_all();
+        m_changed.wait_for(guard, 20s, [this] { return m_bOpen; });
+    }
+    bool WaitHeld()
+    {
+        std::unique_lock<std::mutex> guard(m_lock);
+        return m_changed.wait_for(guard, 10s, [this] { return m_bHeld; });
+    }
+    void Open()
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_bOpen = true;
+        m_changed.notify_all();
+    }
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    bool m_bHeld = false;
+    bool m_bOpen = false;
+};
+
 std::string TreeChild(const char* szName, const char* szLibrary, const char* szCreator, const std::string& strInit)
 {
     return std::string("<ChildThread UniqueName=\"") + szName + "\"><LibraryPath>..\\Bin\\" + szLibrary +
@@ -78,6 +110,7 @@ protected:
 
     void TearDown() override
     {
+        CaptureRecord::Get().SetOnLine(nullptr);
         StopTree();
         // The option store is a framework object of this test's making.
         Torvik::ReleaseSystemConfigOptions();
@@ -586,6 +619,103 @@ TEST_F(SecurityModuleTreeTest, AShutdownWaitsForBothProxies)
     ASSERT_TRUE(WaitForWritten(20));
     const std::vector<Bytes> vAll = Written();
     EXPECT_EQ(LinkCloses(), std::vector<Bytes>(vAll.begin() + 14, vAll.begin() + 20));
+}
+
+// A board packet posted while the thread handles another waits behind it and behind what
+// was queued before it, in both directions, and goes in the order posted; once nothing is
+// ahead of it, a board packet is handled at once by the thread that posts it.
+TEST_F(SecurityModuleTreeTest, BoardPacketsPostedWhileAPacketIsHandledWaitTheirTurnInOrder)
+{
+    Option("SecurityModuleCommandTrace_Enable", "true");
+    StartLane(true);
+    ASSERT_FALSE(HasFatalFailure());
+    Command("DevA", "SEND 6 6 4C30");
+    ASSERT_TRUE(WaitForWritten(13));
+    Gate gate;
+    CaptureRecord::Get().SetOnLine([&gate](const std::string& strText) {
+        if (strText.find("ignoring packet ID = HOLD") != std::string::npos)
+            gate.Hold();
+    });
+    m_pSecMod->PostMessage(NewPacket("HOLD"), false);
+    ASSERT_TRUE(gate.WaitHeld());
+    const char* const szIn = EventPacket::COMM_DATA_RECEIVED_PACKET_ID;
+    const char* const szOut = EventPacket::DEVICE_DATA_PACKET_ID;
+    m_pSecMod->PostMessage(ThreadTestSupport::NewBoardPacket(szOut, "ProxyA", 6, 6, BoardText("L1")), false);
+    m_pSecMod->PostMessage(ThreadTestSupport::NewBoardPacket(szIn, "UsbLink", 6, 6, BoardText("in1")), false);
+    m_pSecMod->PostMessage(ThreadTestSupport::NewBoardPacket(szOut, "ProxyA", 6, 6, BoardText("L2")), false);
+    m_pSecMod->PostMessage(ThreadTestSupport::NewBoardPacket(szIn, "UsbLink", 6, 6, BoardText("in2")), false);
+    // Each post returned without handling its packet: none was checked, sent or delivered.
+    EXPECT_FALSE(Logged("'L1'"));
+    EXPECT_EQ(13u, Written().size());
+    EXPECT_TRUE(DataOf("DevA").empty());
+    gate.Open();
+    ASSERT_TRUE(WaitForWritten(15));
+    ASSERT_TRUE(WaitForNotice("DevA", kData, 2));
+    EXPECT_EQ((std::vector<Bytes>{Board(6, 6, BoardText("L1")), Board(6, 6, BoardText("L2"))}), WrittenFrom(13));
+    EXPECT_EQ((std::vector<Bytes>{Board(6, 6, BoardText("in1")), Board(6, 6, BoardText("in2"))}), DataOf("DevA"));
+
+    // Nothing ahead: the packet is checked (and traced) on the posting thread, before the
+    // post returns.
+    const std::thread::id poster = std::this_thread::get_id();
+    std::thread::id traced;
+    CaptureRecord::Get().SetOnLine([&traced](const std::string& strText) {
+        if (strText.find("'L3'") != std::string::npos)
+            traced = std::this_thread::get_id();
+    });
+    ASSERT_TRUE(WaitUntil([&] { return !m_pSecMod->Busy(); }));
+    m_pSecMod->PostMessage(ThreadTestSupport::NewBoardPacket(szOut, "ProxyA", 6, 6, BoardText("L3")), false);
+    EXPECT_EQ(poster, traced);
+    ASSERT_TRUE(WaitForWritten(16));
+    EXPECT_EQ((std::vector<Bytes>{Board(6, 6, BoardText("L3"))}), WrittenFrom(15));
+}
+
+// Two devices send and the board answers both at the same time: every packet arrives,
+// each source's in the order it sent them.
+TEST_F(SecurityModuleTreeTest, BoardPacketsFromManyThreadsAtOnceKeepEachSourcesOrder)
+{
+    StartLane(true);
+    ASSERT_FALSE(HasFatalFailure());
+    Command("DevA", "SEND 6 6 4130");
+    Command("DevB", "SEND 4 6 4230");
+    ASSERT_TRUE(WaitForWritten(14));
+    const int nEach = 150;
+    std::thread board([] {
+        for (int i = 0; i < nEach; ++i)
+        {
+            FromBoard(6, 6, {'a', static_cast<uint8_t>(i)});
+            FromBoard(4, 6, {'b', static_cast<uint8_t>(i)});
+        }
+    });
+    char szHex[8];
+    for (int i = 0; i < nEach; ++i)
+    {
+        std::snprintf(szHex, sizeof(szHex), "41%02X", i);
+        Command("DevA", std::string("SEND 6 6 ") + szHex);
+        std::snprintf(szHex, sizeof(szHex), "42%02X", i);
+        Command("DevB", std::string("SEND 4 6 ") + szHex);
+    }
+    board.join();
+    ASSERT_TRUE(WaitForWritten(14 + 2 * nEach));
+    ASSERT_TRUE(WaitForNotice("DevA", kData, nEach));
+    ASSERT_TRUE(WaitForNotice("DevB", kData, nEach));
+    std::vector<Bytes> vFromA, vFromB, vToA, vToB;
+    for (const Bytes& packet : WrittenFrom(14))
+        (packet[0] == 6 ? vFromA : vFromB).push_back(packet);
+    for (int i = 0; i < nEach; ++i)
+    {
+        vToA.push_back(Board(6, 6, {'A', static_cast<uint8_t>(i)}));
+        vToB.push_back(Board(4, 6, {'B', static_cast<uint8_t>(i)}));
+    }
+    EXPECT_EQ(vToA, vFromA);
+    EXPECT_EQ(vToB, vFromB);
+    std::vector<Bytes> vBoardA, vBoardB;
+    for (int i = 0; i < nEach; ++i)
+    {
+        vBoardA.push_back(Board(6, 6, {'a', static_cast<uint8_t>(i)}));
+        vBoardB.push_back(Board(4, 6, {'b', static_cast<uint8_t>(i)}));
+    }
+    EXPECT_EQ(vBoardA, DataOf("DevA"));
+    EXPECT_EQ(vBoardB, DataOf("DevB"));
 }
 
 // The lane shut down while the link still searches for the board: the whole tree ends in

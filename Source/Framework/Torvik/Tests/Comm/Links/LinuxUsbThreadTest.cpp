@@ -126,15 +126,7 @@ protected:
 
     static DevicePacket* NewSendData(uint8_t uPort, uint8_t uCommand, const Bytes& data)
     {
-        DevicePacket* pPacket = ThesselFactory::GetThesselFactory()->GetNewDevicePacket(
-            EventPacket::COMM_SEND_DATA_PACKET_ID, "Top");
-        DevicePacket::DataMsgStr msg = {};
-        msg.DeviceAddress = uPort;
-        msg.DeviceCommand = uCommand;
-        msg.DataLength = static_cast<uint8_t>(data.size());
-        std::copy(data.begin(), data.end(), msg.DeviceData);
-        pPacket->SetData(reinterpret_cast<const BYTE*>(&msg), DevicePacket::DATA_MSG_SIZE);
-        return pPacket;
+        return ThreadTestSupport::NewBoardPacket(EventPacket::COMM_SEND_DATA_PACKET_ID, "Top", uPort, uCommand, data);
     }
 
     void SendData(uint8_t uPort, uint8_t uCommand, const Bytes& data)
