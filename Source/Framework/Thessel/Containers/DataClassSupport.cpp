@@ -161,30 +161,35 @@ zelkString DataClassSupport::ElementPredicate(xalanc::XalanNode* pElement, std::
                                               zelkString (*Quote)(const zelkString&))
 {
     const xalanc::XalanNamedNodeMap* pAttributes = pElement->getAttributes();
-    zelkString sPredicate;
-    for (const char* szName : names)
-    {
+    return ElementPredicateOf(names, Quote, [pAttributes](const char* szName, zelkString& sValue) {
         xalanc::XalanNode* pAttribute = XMLDataWrapper::FindAttribute(pAttributes, szName);
-        if (!sPredicate.empty())
-            sPredicate += " and ";
-        if (pAttribute != nullptr)
-        {
-            // The raw value: the document's own text, not the trimmed one a read returns.
-            const zelkString sValue = XMLDataWrapper::zelkStringFromXalanDOMChar(pAttribute->getNodeValue().c_str());
-            sPredicate += '@';
-            sPredicate += szName;
-            sPredicate += '=';
-            sPredicate += Quote(sValue);
-            sPredicate += ' ';
-        }
-        else
-        {
-            sPredicate += "not(@";
-            sPredicate += szName;
-            sPredicate += ") ";
-        }
+        if (pAttribute == nullptr)
+            return false;
+        // The raw value: the document's own text, not the trimmed one a read returns.
+        sValue = XMLDataWrapper::zelkStringFromXalanDOMChar(pAttribute->getNodeValue().c_str());
+        return true;
+    });
+}
+
+void DataClassSupport::AppendPredicateStep(zelkString& sPredicate, const char* szName, const zelkString* pValue,
+                                           zelkString (*Quote)(const zelkString&))
+{
+    if (!sPredicate.empty())
+        sPredicate += " and ";
+    if (pValue != nullptr)
+    {
+        sPredicate += '@';
+        sPredicate += szName;
+        sPredicate += '=';
+        sPredicate += Quote(*pValue);
+        sPredicate += ' ';
     }
-    return sPredicate;
+    else
+    {
+        sPredicate += "not(@";
+        sPredicate += szName;
+        sPredicate += ") ";
+    }
 }
 
 zelkString DataClassSupport::UpdateQuery(const char* szName, const zelkString& sPredicate)

@@ -84,6 +84,21 @@ public:
     // "not(@A) " for one it lacks, joined by " and ". Quote makes an XPath literal.
     static zelkString ElementPredicate(xalanc::XalanNode* pElement, std::initializer_list<const char*> names,
                                        zelkString (*Quote)(const zelkString&));
+    // The same predicate of an element whose attributes fnValue(szName, sValue) gives, as
+    // the element holds them: false for one it lacks.
+    template <class Value>
+    static zelkString ElementPredicateOf(std::initializer_list<const char*> names,
+                                         zelkString (*Quote)(const zelkString&), Value fnValue)
+    {
+        zelkString sPredicate;
+        zelkString sValue;
+        for (const char* szName : names)
+        {
+            const bool bHeld = fnValue(szName, sValue);
+            AppendPredicateStep(sPredicate, szName, bHeld ? &sValue : nullptr, Quote);
+        }
+        return sPredicate;
+    }
 
     // The step that selects an entry's element for write-back: szName, with the entry's
     // predicate in brackets when it has one.
@@ -165,6 +180,11 @@ public:
 
     // Deletes every keyed text the map or the list holds, each once, and empties both.
     static void DeleteTexts(TypedDataContainer::SimpleMap& map, TypedDataContainer::SimpleVector& list);
+
+private:
+    // One attribute's step of a predicate: its value (null when the element lacks it).
+    static void AppendPredicateStep(zelkString& sPredicate, const char* szName, const zelkString* pValue,
+                                    zelkString (*Quote)(const zelkString&));
 };
 
 // Writes an object's element as text straight from its members, without a DOM: the text
