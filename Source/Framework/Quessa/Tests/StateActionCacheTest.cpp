@@ -28,6 +28,8 @@
 #include "StateProcessingEngine.h"
 #include "StateTableType.h"
 #include "StateTriggersListType.h"
+#include "StructuralConfigLoader.h"
+#include "TextConfigLoader.h"
 #include "XMLDataWrapper.h"
 
 namespace
@@ -94,6 +96,25 @@ std::string GrowingTable(const std::string& strName, int nStates)
     }
     return strXML + "</StateTable></StateProcessingRoot>";
 }
+
+// The configurations as texts, counting the documents it loads as packets, by name.
+class CountingTextLoader : public TextConfigLoader
+{
+public:
+    CountingTextLoader(const std::map<std::string, std::string>& configs, std::map<std::string, int>& packets)
+        : TextConfigLoader(configs), m_packets(packets)
+    {
+    }
+    bool GetNextConfigPacket(const zelkString& sConfigName, int nSource, int nLocation, XMLDataWrapper* pOutput,
+                             zelkString* pSourceFile) override
+    {
+        ++m_packets[sConfigName];
+        return TextConfigLoader::GetNextConfigPacket(sConfigName, nSource, nLocation, pOutput, pSourceFile);
+    }
+
+private:
+    std::map<std::string, int>& m_packets;
+};
 
 } // namespace
 
@@ -482,6 +503,27 @@ TEST_F(StateActionCacheTest, AFreshLoadTakesTimeInProportionToTheTablesStates)
 
 // A table of more rows than one statement writes stores each item, at its place, as the
 // text the item writer gives it, and a cached start rebuilds every list with the same items.
+// The table is read in one pass, not as a document; one that does not read so is loaded
+// through its document, whose load says why it fails.
+TEST_F(StateActionCacheTest, AFreshLoadReadsItsTableInOnePassAndARefusedTableThroughItsDocument)
+{
+    std::map<std::string, int> packets;
+    m_configs["Broken"] = std::string(kTable).substr(0, sizeof(kTable) / 2);
+    StructuralConfigLoader::SetConfigLoader(new CountingTextLoader(m_configs, packets));
+    std::unique_ptr<StateProcessingEngine> pEngine = Load("CacheTable", true);
+    EXPECT_EQ(0, packets["CacheTable"]);
+    EXPECT_EQ(6u, StoredRows().size());
+    ASSERT_NE(nullptr, List(pEngine.get(), "Idle", "START"));
+    EXPECT_EQ(1, List(pEngine.get(), "Idle", "START")->GetActionItemLength());
+
+    std::unique_ptr<StateProcessingEngine> pBroken = Load("Broken", true, false);
+    EXPECT_EQ(1, packets["Broken"]);
+    EXPECT_FALSE(pBroken->GetStateTable()->Valid());
+    const std::string strError(pBroken->GetStateTable()->GetLastError().c_str());
+    EXPECT_EQ(0u, strError.find("Error Loading Config XML: XML Rules Fatal Error")) << strError;
+    EXPECT_EQ(nullptr, pBroken->GetStateTable()->GetStateTable());
+}
+
 TEST_F(StateActionCacheTest, EveryItemOfALargeTableIsStoredAsItsOwnTextAtItsPlace)
 {
     std::string strXML = "<StateProcessingRoot><StateTable Name='Wide' ActionMap='CacheActions' InitialState='S1' "

@@ -91,6 +91,8 @@ public:
                                          zelkString (*Quote)(const zelkString&), Value fnValue)
     {
         zelkString sPredicate;
+        // Room for each step without a value ("not(@Name) and "), so that it grows once at most.
+        sPredicate.reserve(names.size() * 24);
         zelkString sValue;
         for (const char* szName : names)
         {
