@@ -90,9 +90,9 @@ DataEventReader::~DataEventReader() = default;
 bool DataEventReader::Read(TypedDataContainer& root, const ConfigDocumentSource& source, ValueLookupBase* pLookup)
 {
     const MembersReader fnRoot = DataEventRegistration::Find(typeid(root));
-    // A root that holds a document would drop it, and its members with it, as its load
-    // begins: nothing to put back if the read were abandoned.
-    if (fnRoot == nullptr || root.m_ContainedData != nullptr || root.m_bChildContainer)
+    // A root that holds a document, or members still to read, would drop or read them as its
+    // load begins: nothing to put back if the read were abandoned.
+    if (fnRoot == nullptr || root.m_ContainedData != nullptr || root.Pending() || root.m_bChildContainer)
         return false;
     DataEventReader reader(root, fnRoot, pLookup, source.pLookup);
     xercesc::DefaultHandler& handler = reader;

@@ -406,9 +406,10 @@ bool TypedDataContainer::SetContainedDataPtr(XMLDataWrapper* pData, xalanc::Xala
 
 void TypedDataContainer::BeginEventRead(ValueLookupBase* pLookup, bool bReadOnly, bool bChildContainer)
 {
-    SetContainerName(GetContainerName().c_str());
     if (bChildContainer)
     {
+        SettlePending();
+        SetContainerName(GetContainerName().c_str());
         m_Valid = false;
         if (!m_bChildContainer)
             ReleaseOwnedWrapper(*this, m_ContainedData);
@@ -417,7 +418,10 @@ void TypedDataContainer::BeginEventRead(ValueLookupBase* pLookup, bool bReadOnly
         m_bChildContainer = true;
     }
     else
+    {
+        SetContainerName(GetContainerName().c_str());
         BeginLoad(*this, m_Valid, m_pLookupRef, m_ContainedData, m_bChildContainer, pLookup);
+    }
     m_bReadOnly = bReadOnly;
 }
 
