@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "ClassRegistration.h"
 #include "ParameterList.h"
 #include "TypedDataContainer.h"
 #include "ZelkString.h"
@@ -238,22 +239,8 @@ private:
     unsigned long m_nGeneration = 0;
 };
 
-// Registers the members' writer of the class of type for as long as it lives: a generated
-// class makes one at namespace scope, so the entry goes when its library is unloaded.
-class DataTextRegistration
-{
-public:
-    DataTextRegistration(const std::type_info& type, DataTextWriter::MembersWriter writer);
-    ~DataTextRegistration();
-    DataTextRegistration(const DataTextRegistration&) = delete;
-    DataTextRegistration& operator=(const DataTextRegistration&) = delete;
-
-    // The writer registered for exactly that type, or null.
-    static DataTextWriter::MembersWriter Find(const std::type_info& type);
-
-private:
-    const std::type_info& m_type;
-};
+// The members' writer each generated class registers for its exact type.
+typedef ClassRegistration<DataTextWriter::MembersWriter> DataTextRegistration;
 
 // Writes the text of the document that BuildAndReturnDataContent makes of an object's
 // members, as GetBinaryXML(TRUE, false) writes it for a reader (UTF-8, no declaration),

@@ -1,9 +1,5 @@
 #include "DataEventReader.h"
 
-#include <mutex>
-#include <typeindex>
-#include <unordered_map>
-
 #include <xercesc/sax2/Attributes.hpp>
 
 #include "DataClassSupport.h"
@@ -12,19 +8,6 @@
 
 namespace
 {
-
-// The members' readers by class.
-struct EventReaderRegistry
-{
-    std::mutex lock;
-    std::unordered_map<std::type_index, DataEventReader::MembersReader> readers;
-};
-
-EventReaderRegistry& EventReaders()
-{
-    static EventReaderRegistry registry;
-    return registry;
-}
 
 // Whether the engine's text is the ASCII name szName.
 bool SameName(const XMLCh* szText, const char* szName)
@@ -387,29 +370,4 @@ void DataEventReader::endDocument()
     m_pKeptAttributes = nullptr;
     m_root.EndEventRead();
     m_bRootRead = true;
-}
-
-// ---- DataEventRegistration ----
-
-DataEventRegistration::DataEventRegistration(const std::type_info& type, DataEventReader::MembersReader reader)
-    : m_type(type)
-{
-    EventReaderRegistry& registry = EventReaders();
-    std::lock_guard<std::mutex> guard(registry.lock);
-    registry.readers[std::type_index(m_type)] = reader;
-}
-
-DataEventRegistration::~DataEventRegistration()
-{
-    EventReaderRegistry& registry = EventReaders();
-    std::lock_guard<std::mutex> guard(registry.lock);
-    registry.readers.erase(std::type_index(m_type));
-}
-
-DataEventReader::MembersReader DataEventRegistration::Find(const std::type_info& type)
-{
-    EventReaderRegistry& registry = EventReaders();
-    std::lock_guard<std::mutex> guard(registry.lock);
-    const auto found = registry.readers.find(std::type_index(type));
-    return found != registry.readers.end() ? found->second : nullptr;
 }

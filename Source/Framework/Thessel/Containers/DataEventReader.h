@@ -17,6 +17,7 @@
 
 #include <xercesc/sax2/DefaultHandler.hpp>
 
+#include "ClassRegistration.h"
 #include "ConfigLoaderBase.h"
 #include "TypedDataContainer.h"
 #include "ZelkString.h"
@@ -175,22 +176,8 @@ private:
     Frame* m_pEnded = nullptr;
 };
 
-// Registers the members' reader of the class of type for as long as it lives: a generated
-// class makes one at namespace scope, so the entry goes when its library is unloaded.
-class DataEventRegistration
-{
-public:
-    DataEventRegistration(const std::type_info& type, DataEventReader::MembersReader reader);
-    ~DataEventRegistration();
-    DataEventRegistration(const DataEventRegistration&) = delete;
-    DataEventRegistration& operator=(const DataEventRegistration&) = delete;
-
-    // The reader registered for exactly that type, or null.
-    static DataEventReader::MembersReader Find(const std::type_info& type);
-
-private:
-    const std::type_info& m_type;
-};
+// The members' reader each generated class registers for its exact type.
+typedef ClassRegistration<DataEventReader::MembersReader> DataEventRegistration;
 
 template <class T>
 void DataEventReader::ReadChildObject(T*& rMember, const char* szName, const zelkString& sFeatureID)
