@@ -65,7 +65,6 @@ DataEventReader::DataEventReader(TypedDataContainer& root, MembersReader fnRoot,
                                  ValueLookupBase* pSourceLookup)
     : m_root(root), m_fnRoot(fnRoot), m_pLookup(pLookup), m_pSourceLookup(pSourceLookup)
 {
-    m_frames.resize(16);
 }
 
 DataEventReader::~DataEventReader() = default;
@@ -189,7 +188,7 @@ const zelkString& DataEventReader::ChildKey() const
 DataEventReader::Frame& DataEventReader::Push(Kind eKind)
 {
     if (m_nDepth == m_frames.size())
-        m_frames.resize(m_frames.size() * 2);
+        m_frames.resize(m_frames.size() < 16 ? 16 : m_frames.size() * 2);
     Frame& frame = m_frames[m_nDepth++];
     frame.eKind = eKind;
     frame.pObject = nullptr;
