@@ -1,7 +1,8 @@
 """The data class kind: classes that read one element type of a document into typed
-members, write them back, dump them, merge feature documents into them, copy and reset
-themselves (the pattern of every generated document class), and the family options that
-say how one family of documents departs from the others.
+members (from its node, or from its events in one pass), write them back, dump them, merge
+feature documents into them, copy and reset themselves (the pattern of every generated
+document class), and the family options that say how one family of documents departs from
+the others.
 
 A family block gives the options of the data classes that follow it in the file, up to
 the next family block:
