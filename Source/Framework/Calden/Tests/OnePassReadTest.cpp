@@ -359,11 +359,22 @@ protected:
         m_store.SetStringValue("Currency", "EUR");
     }
 
+    // What the feature issue log gained since the last call.
+    std::string NewIssues()
+    {
+        const std::string strLog = ReadFile(m_root / "Capture" / "FeatureLoadIssueList.log");
+        const std::string strNew = strLog.substr(std::min(m_nIssueLog, strLog.size()));
+        m_nIssueLog = strLog.size();
+        return strNew;
+    }
+
     // The object of maker's class as its document's read-only load leaves it, and as its
-    // one-pass read does, both described; a document that does not read leaves the one-pass
-    // object as made (the caller's load then takes the document's path).
+    // one-pass read does, both described with the issues they logged; a document that does
+    // not read leaves the one-pass object as made (the caller's load then takes the
+    // document's path).
     std::pair<std::string, std::string> BothWays(const Maker& make, const SourceLoader::Document& document)
     {
+        NewIssues();
         Owned pDocumentRead(make());
         std::unique_ptr<XMLDataWrapper> pPacket(Factory().GetNewXMLDataWrapper());
         const BOOL bLoaded = document.bFile ? pPacket->Load(document.strFileOrText.c_str())
@@ -371,6 +382,7 @@ protected:
         pPacket->SetLookupReference(&m_store);
         if (bLoaded)
             pDocumentRead->LoadFromDataPacket(nullptr, pPacket.release(), true);
+        const std::string strDocumentIssues = NewIssues();
         Owned pEventsRead(make());
         ConfigDocumentSource source;
         source.bFile = document.bFile;
@@ -378,7 +390,8 @@ protected:
         source.pLookup = &m_store;
         EXPECT_EQ(bLoaded != FALSE && pDocumentRead->Valid(), DataEventReader::Read(*pEventsRead, source, nullptr))
             << document.strFileOrText;
-        return {Described(*pDocumentRead), Described(*pEventsRead)};
+        const std::string strEventsIssues = NewIssues();
+        return {Described(*pDocumentRead) + strDocumentIssues, Described(*pEventsRead) + strEventsIssues};
     }
 
     // A root of class T loaded by the name from the documents, both ways: by InitializeConfig
@@ -388,6 +401,7 @@ protected:
                                                        int* pOnePassPackets = nullptr)
     {
         std::string strDescribed[2];
+        NewIssues();
         for (bool bOnePass : {false, true})
         {
             SourceLoader* pLoader = new SourceLoader({{"Doc", vDocuments}}, bOnePass, &m_store);
@@ -397,7 +411,7 @@ protected:
                 root.InitializeConfigInOnePass("Doc", nullptr);
             else
                 root.InitializeConfig("Doc", nullptr);
-            strDescribed[bOnePass] = Described(root);
+            strDescribed[bOnePass] = Described(root) + NewIssues();
             if (bOnePass && pOnePassPackets != nullptr)
                 *pOnePassPackets = pLoader->Packets();
         }
@@ -413,6 +427,7 @@ protected:
     }
 
     TableValueLookup m_store;
+    size_t m_nIssueLog = 0;
 };
 
 TEST_F(OnePassReadTest, EveryDocumentOfTheRepositoryReadsInOnePassAsItsDocumentReadsIt)
@@ -586,6 +601,8 @@ TEST_F(OnePassReadTest, RefusedDocumentsFailAsTheirDocumentsFailWithTheSameError
     const std::string strTable = "<StateProcessingRoot><StateTable Name='T'><State Name='S'/></StateTable>";
     const std::string cases[] = {
         strTable,                                                     // not closed
+        // A key read twice, then a second root: the read had told the duplicate.
+        "<StateProcessingRoot><StateTable><State Name='S'/><State Name='S'/></StateTable></StateProcessingRoot><junk/>",
         strTable + "</StateProcessingRoot><junk/>",                   // a second root
         "<!DOCTYPE StateProcessingRoot><StateProcessingRoot/>",       // a document type
         "<StateProcessingRoot><StateTable Name='a' Name='b'/></StateProcessingRoot>",

@@ -51,6 +51,22 @@ zelkString Trimmed(zelkString sValue)
 
 } // namespace
 
+// Holds the issues the calling thread tells in vIssues while it lives.
+class DataEventReader::IssuesHeld
+{
+public:
+    explicit IssuesHeld(std::vector<TypedDataContainer::HeldIssue>& vIssues) : m_pOuter(TypedDataContainer::t_pHeldIssues)
+    {
+        TypedDataContainer::t_pHeldIssues = &vIssues;
+    }
+    ~IssuesHeld() { TypedDataContainer::t_pHeldIssues = m_pOuter; }
+    IssuesHeld(const IssuesHeld&) = delete;
+    IssuesHeld& operator=(const IssuesHeld&) = delete;
+
+private:
+    std::vector<TypedDataContainer::HeldIssue>* m_pOuter;
+};
+
 // What Read puts back when a read that began is abandoned.
 struct DataEventReader::RootState
 {
@@ -77,14 +93,24 @@ bool DataEventReader::Read(TypedDataContainer& root, const ConfigDocumentSource&
     if (fnRoot == nullptr || root.m_ContainedData != nullptr || root.Pending() || root.m_bChildContainer)
         return false;
     DataEventReader reader(root, fnRoot, pLookup, source.pLookup);
-    xercesc::DefaultHandler& handler = reader;
-    const XMLDataWrapper::TextRead result = source.bFile
-                                                ? XMLDataWrapper::ReadFileEvents(source.sFile.c_str(), handler)
-                                                : XMLDataWrapper::ReadTextEvents(source.strText, handler);
-    if (result == XMLDataWrapper::TextRead::Read && reader.m_bRootRead)
-        return true;
-    reader.Abandon();
-    return false;
+    std::vector<TypedDataContainer::HeldIssue> vIssues;
+    bool bRead = false;
+    {
+        const IssuesHeld held(vIssues);
+        xercesc::DefaultHandler& handler = reader;
+        const XMLDataWrapper::TextRead result = source.bFile
+                                                    ? XMLDataWrapper::ReadFileEvents(source.sFile.c_str(), handler)
+                                                    : XMLDataWrapper::ReadTextEvents(source.strText, handler);
+        bRead = result == XMLDataWrapper::TextRead::Read && reader.m_bRootRead;
+    }
+    if (!bRead)
+    {
+        reader.Abandon();
+        return false;
+    }
+    for (const TypedDataContainer::HeldIssue& issue : vIssues)
+        TypedDataContainer::LogFeatureOverrideIssue(issue.sFeatureID, issue.sElementName, issue.sMessage, issue.nLine);
+    return true;
 }
 
 void DataEventReader::Abandon()

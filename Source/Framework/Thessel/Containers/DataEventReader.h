@@ -4,7 +4,8 @@
 // of the document's packet leaves it (the same members, defaults, keys, element predicates
 // and duplicate errors, and no document kept). The reader only reads a document that
 // loads: one that does not (malformed, refused by the parsers' guards, of a class without
-// a reader) is left to the document path, which says why.
+// a reader) is left to the document path, which says why. The issues a read tells (a key
+// read twice) go to the feature issue log once it has read, and not at all if it has not.
 //
 // One reader serves one read, on the thread that calls Read.
 #pragma once
@@ -156,6 +157,7 @@ private:
     MembersReader m_fnRoot;
     ValueLookupBase* m_pLookup;
     ValueLookupBase* m_pSourceLookup;
+    class IssuesHeld;
     // What the root held before the read began, put back if it is abandoned.
     struct RootState;
     std::unique_ptr<RootState> m_pRootBefore;

@@ -243,6 +243,17 @@ private:
     // leaves it once it drops its own.
     void BeginEventRead(ValueLookupBase* pLookup, bool bReadOnly, bool bChildContainer);
     void EndEventRead();
+    // An issue told on a thread while DataEventReader reads there, held until the read is
+    // over: told then if it read, dropped if it was abandoned, as the document's load that
+    // then runs tells its own.
+    struct HeldIssue
+    {
+        zelkString sFeatureID;
+        zelkString sElementName;
+        zelkString sMessage;
+        std::uint32_t nLine;
+    };
+    static thread_local std::vector<HeldIssue>* t_pHeldIssues;
 
     TypedDataContainer(const TypedDataContainer&) = delete;
     TypedDataContainer& operator=(const TypedDataContainer&) = delete;
