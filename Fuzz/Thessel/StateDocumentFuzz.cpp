@@ -2,13 +2,19 @@
 // "StateProcessingRoot", the action map "StateActionDef" and the trigger filter
 // "StateTriggerFilterDef") and as the audio lookup document "AudioLookupConfig", and
 // writes it back out both ways: these documents are files edited by hand and delivered
-// by features.
+// by features. The text read in one pass (DataEventReader) must give the objects its
+// document gives, or be left to the document as one that does not read; a difference
+// aborts.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "AudioLookupConfigType.h"
+#include "ConfigLoaderBase.h"
+#include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "FuzzInput.h"
 #include "StateActionDefType.h"
@@ -43,7 +49,18 @@ void ReadAndWrite(ThesselFactory* pFactory, const std::string& strText)
     if (!pBase || !pBase->Loaded())
         return;
     Root merged(false);
-    if (merged.LoadFromDataPacket(nullptr, pBase.release(), true))
+    const bool bLoaded = merged.LoadFromDataPacket(nullptr, pBase.release(), true);
+    std::string strLoaded;
+    DataTextWriter().Write(merged, true, strLoaded);
+    ConfigDocumentSource source;
+    source.strText = strText;
+    Root onePass(false);
+    const bool bRead = DataEventReader::Read(onePass, source, nullptr);
+    std::string strRead;
+    DataTextWriter().Write(onePass, true, strRead);
+    if (bRead != bLoaded || (bRead && (strRead != strLoaded || onePass.GetLastError() != merged.GetLastError())))
+        std::abort();
+    if (bLoaded)
         merged.MergeFromDataPacket(nullptr, "Fuzz", pDocument.get(), false);
 }
 

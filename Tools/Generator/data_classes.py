@@ -1,7 +1,8 @@
 """The data class kind: classes that read one element type of a document into typed
-members, write them back, dump them, merge feature documents into them, copy and reset
-themselves (the pattern of every generated document class), and the family options that
-say how one family of documents departs from the others.
+members (from its node, or from its events in one pass), write them back, dump them, merge
+feature documents into them, copy and reset themselves (the pattern of every generated
+document class), and the family options that say how one family of documents departs from
+the others.
 
 A family block gives the options of the data classes that follow it in the file, up to
 the next family block:
@@ -335,7 +336,7 @@ class DataClass:
         self.header_includes = ["<vector>", '"ParameterList.h"', '"SyncContainers.h"', f'"{base}.h"',
                                 '"ZelkString.h"'] + [f'"{include}"' for include in family.includes]
         self.source_includes = ["<memory>", "<xalanc/XalanDOM/XalanNode.hpp>", '"DataClassSupport.h"',
-                                '"FullFunctionXMLDataWrapper.h"', '"SupportFunc.h"', '"SyncTools.h"',
+                                '"DataEventReader.h"', '"FullFunctionXMLDataWrapper.h"', '"SupportFunc.h"', '"SyncTools.h"',
                                 '"XMLDataWrapper.h"']
         # The pair of files the class goes to (None: the description's own) and the classes
         # its members refer to, whose declarations it needs.
@@ -539,7 +540,7 @@ class DataClassKind:
         """Declares the classes of the header, then those they refer to from elsewhere."""
         names = [cls.name for cls in classes]
         names += [used for cls in classes for used in cls.uses if used not in names]
-        names.append("DataTextWriter")
+        names += ["DataEventReader", "DataTextWriter"]
         return "\n".join(f"class {name};" for name in dict.fromkeys(names)) + "\n"
 
     def declaration(self, cls):
@@ -715,6 +716,9 @@ def declaration_lines(cls):
         "    // Writes the members' elements as DumpMergeContentsII makes them, the base's first;",
         "    // DataTextWriter calls it for an object of exactly this class.",
         "    static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);",
+        "    // Reads the members from the events of the element, as PopulateDataMembers reads them",
+        "    // from its node, the base's first; DataEventReader calls it at each step.",
+        "    static void ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader);",
     ]
     for member in cls.members:
         lines += [""] + [f"    {line}" for line in accessor_declarations(member, cls.family)]
@@ -735,6 +739,8 @@ def declaration_lines(cls):
     for member in cls.members:
         lines += [f"    {line}" for line in field_declarations(member)]
     private = []
+    for member in cls.of_kind("list"):
+        private += entry_declarations(member)
     if cls.remembers_predicate:
         private += ["void RememberElementPredicate(xalanc::XalanNode* pElement);"]
     if cls.owns_entries:
@@ -832,6 +838,17 @@ def filler_declarations(member):
             f"virtual void Clear{x}();"]
 
 
+def entry_declarations(member):
+    x, t = member.xml_name, member.type_name
+    lines = [f"// A new entry of {x}, named for it and of the object's feature, as a read makes one.",
+             f"{t}* New{x}Entry();"]
+    if member.is_keyed:
+        lines += [f"// Files pEntry, read for {x}, under sName; deletes it and tells the duplicate when the",
+                  "// key is held.",
+                  f"bool Keep{x}Entry({t}* pEntry, const zelkString& sName);"]
+    return lines
+
+
 def field_declarations(member):
     if member.kind == "text-list":
         return [f"std::vector<zelkString> {member.field};"]
@@ -852,7 +869,8 @@ def definition_lines(cls):
     lines = [f"// {cls.name}", ""]
     for part in (constructor, destructor, element_predicate, release_references, base_type, properties,
                  merge_data_members, attribute_list, pl_attribute_list, clone, dump_merge_contents,
-                 dump_merge_contents_ii, write_members_text, update_contained_data, populate_data_members, reset_data_members,
+                 dump_merge_contents_ii, write_members_text, update_contained_data, populate_data_members,
+                 read_member_events, registrations, reset_data_members,
                  accessors, auto_fill, fillers, remember_predicate, release_entry_references):
         block = part(cls)
         if block:
@@ -1295,8 +1313,7 @@ def dump_merge_contents_ii(cls):
 
 
 def write_members_text(cls):
-    """The members of DumpMergeContentsII as text, in its order, with the same texts, and the
-    registration that lets DataTextWriter find the function by the object's class."""
+    """The members of DumpMergeContentsII as text, in its order, with the same texts."""
     c = cls.name
     lines = [f"bool {c}::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)", "{"]
     if cls.base_class is not None:
@@ -1354,13 +1371,20 @@ def write_members_text(cls):
     lines += [
         "    return true;",
         "}",
-        "",
+    ]
+    return lines
+
+
+def registrations(cls):
+    """What lets DataTextWriter and DataEventReader find the class's functions by its type."""
+    c = cls.name
+    return [
         "namespace",
         "{",
         f"const DataTextRegistration k{c}Text(typeid({c}), &{c}::WriteMembersText);",
+        f"const DataEventRegistration k{c}Events(typeid({c}), &{c}::ReadMemberEvents);",
         "} // namespace",
     ]
-    return lines
 
 
 def update_contained_data(cls):
@@ -1642,6 +1666,48 @@ def merge_data_members(cls):
     return lines
 
 
+# What a read makes of a member's text, for PopulateDataMembers from the element's node and
+# ReadMemberEvents from its events alike.
+
+def member_value(member, text):
+    """The value of a single-valued member (or attribute) read from the expression text."""
+    if member.kind == "boolean":
+        return f"SupportFunc::GetBoolValue({text})"
+    if member.kind == "integer":
+        return f"{member.number.reader}({text})"
+    if member.kind == "double":
+        return f"DataClassNumbers::DoubleValue({text})"
+    if member.kind == "enumeration":
+        return f"{text}.c_str()"
+    return text
+
+
+def value_statement(member, owner, value, cdata, key):
+    """The statement that reads a member held as text from its element: value and cdata are
+    the expressions of the element's text and CDATA sections, key that of a keyed text's key
+    attribute; owner prefixes the object's own members."""
+    x, f = member.xml_name, owner + member.field
+    if member.kind == "xml-text":
+        return f"{f} = {cdata};"
+    if member.kind in SCALAR_KINDS:
+        return f"{f} = {member_value(member, value)};"
+    if member.kind == "keyed-text":
+        if member.by_position:
+            key = f"SupportFunc::GetStrValue({owner}Get{x}Length() + 1)"
+        return f"{owner}Add{x}({value}, {key});"
+    return f"{owner}Add{x}({value});"
+
+
+def entry_key(member, text):
+    """The key of a keyed list's entry from the expression of its key attribute's text."""
+    return f"DataClassSupport::IntegerKey({text})" if member.key_as_number else text
+
+
+def is_value(member):
+    """A member that a read takes from its element's text."""
+    return member.kind not in ("list", "object")
+
+
 def populate_data_members(cls):
     c = cls.name
     lines = [
@@ -1671,28 +1737,12 @@ def populate_data_members(cls):
         for member in elements:
             x, f, t = member.xml_name, member.field, member.type_name
             lines.append(f"            if (sName == \"{x}\")")
-            if member.kind == "text":
-                lines.append(f"                {f} = m_ContainedData->GetStringValue(pChild);")
-            elif member.kind == "xml-text":
-                lines.append(f"                {f} = m_ContainedData->GetCDATAValue(pChild);")
-            elif member.kind == "boolean":
-                lines.append(f"                {f} = SupportFunc::GetBoolValue(m_ContainedData->GetStringValue(pChild));")
-            elif member.kind == "integer":
-                lines.append(f"                {f} = {member.number.reader}(m_ContainedData->GetStringValue(pChild));")
-            elif member.kind == "double":
-                lines.append(f"                {f} = DataClassNumbers::DoubleValue(m_ContainedData->GetStringValue(pChild));")
-            elif member.kind == "keyed-text":
-                key = (f"SupportFunc::GetStrValue(Get{x}Length() + 1)" if member.by_position
-                       else f"m_ContainedData->GetAttribValue(pChild, \"{member.key}\")")
-                lines.append(f"                Add{x}(m_ContainedData->GetStringValue(pChild), {key});")
-            elif member.kind == "enumeration":
-                lines.append(f"                {f} = m_ContainedData->GetStringValue(pChild).c_str();")
-            elif member.kind in ("text-list", "enumeration-list"):
-                lines.append(f"                Add{x}(m_ContainedData->GetStringValue(pChild));")
-            elif member.is_keyed:
+            if is_value(member):
                 key = f"m_ContainedData->GetAttribValue(pChild, \"{member.key}\")"
-                if member.key_as_number:
-                    key = f"DataClassSupport::IntegerKey({key})"
+                lines.append("                " + value_statement(member, "", "m_ContainedData->GetStringValue(pChild)",
+                                                                  "m_ContainedData->GetCDATAValue(pChild)", key))
+            elif member.is_keyed:
+                key = entry_key(member, f"m_ContainedData->GetAttribValue(pChild, \"{member.key}\")")
                 lines.append(f"                Add{x}(m_ContainedData, pChild, {key});")
             elif member.kind == "list":
                 lines.append(f"                Add{x}(m_ContainedData, pChild);")
@@ -1709,11 +1759,7 @@ def populate_data_members(cls):
                 ]
         lines.append("        }")
     for member in cls.attributes:
-        value = f"m_ContainedData->GetAttribValue(pNode, \"{member.xml_name}\")"
-        if member.kind == "boolean":
-            value = f"SupportFunc::GetBoolValue({value})"
-        elif member.kind == "integer":
-            value = f"{member.number.reader}({value})"
+        value = member_value(member, f"m_ContainedData->GetAttribValue(pNode, \"{member.xml_name}\")")
         lines.append(f"        {member.field} = {value};")
     if cls.remembers_predicate:
         lines.append("        RememberElementPredicate(pNode);")
@@ -1734,6 +1780,81 @@ def populate_data_members(cls):
         "}",
     ]
     return lines
+
+
+def read_member_events(cls):
+    """PopulateDataMembers step by step, for DataEventReader: the read defaults as the element
+    begins, the attributes and the predicate once they are there, each child as it begins
+    (asking for its value, or reading it into its object or a new entry) and as it ends
+    (taking its value or filing the entry)."""
+    c = cls.name
+    lines = [f"void {c}::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)", "{"]
+    if cls.base_class is not None:
+        lines.append(f"    {cls.base}::ReadMemberEvents(object, reader);")
+    begin = [f"self.{m.field} = {value_initialiser(m, m.read_default)};" for m in cls.members
+             if m.read_default is not None]
+    attributes = [f"self.{m.field} = {member_value(m, attribute_text(m))};" for m in cls.attributes]
+    if cls.remembers_predicate:
+        names = ", ".join(cpp_literal(m.xml_name) for m in cls.chain_attributes)
+        attributes += wrap_call("self.m_sElementPredicate = ",
+                                f"reader.ElementPredicate({{{names}}}, &QuoteXPathValue);", width=112)
+    child, child_end = [], []
+    values = [m for m in cls.elements if is_value(m) and not (m.kind == "keyed-text" and not m.by_position)]
+    if values:
+        child += or_condition([f"reader.ChildIs(\"{m.xml_name}\")" for m in values]) + ["    reader.ReadChildValue();"]
+    for member in cls.elements:
+        x, f, t = member.xml_name, "self." + member.field, member.type_name
+        test = f"if (reader.ChildIs(\"{x}\"))"
+        if member.kind == "keyed-text" and not member.by_position:
+            child += [test, f"    reader.ReadChildValue(reader.ChildAttribute(\"{member.key}\"));"]
+        elif member.kind == "object":
+            child += [test, f"    reader.ReadChildObject({f}, \"{x}\", self.GetFeatureID());"]
+        elif member.is_keyed:
+            key = entry_key(member, f"reader.ChildAttribute(\"{member.key}\")")
+            child += [test, f"    reader.ReadChildEntry(self.New{x}Entry(), {key});"]
+            child_end += [test, f"    self.Keep{x}Entry(reader.TakeChildEntry<{t}>(), reader.ChildKey());"]
+        elif member.kind == "list":
+            child += [test, f"    reader.ReadChildEntry(self.New{x}Entry());"]
+            child_end += [test, f"    {f}.push_back(reader.TakeChildEntry<{t}>());"]
+        if is_value(member):
+            statement = value_statement(member, "self.", "reader.ChildValue()", "reader.ChildCData()", "reader.ChildKey()")
+            child_end += [test, "    " + statement]
+    steps = [("Begin", begin), ("Attributes", attributes), ("Child", else_chain(child)),
+             ("ChildEnd", else_chain(child_end))]
+    if not any(body for _, body in steps):
+        if cls.base_class is None:
+            lines += ["    (void)object;", "    (void)reader;"]
+        return lines + ["}"]
+    lines += [f"    {c}& self = static_cast<{c}&>(object);", "    switch (reader.GetStep())", "    {"]
+    for step, body in steps:
+        if body:
+            lines.append(f"    case DataEventReader::{step}:")
+            lines += [f"        {line}" for line in body] + ["        break;"]
+    if not all(body for _, body in steps):
+        lines += ["    default:", "        break;"]
+    return lines + ["    }", "}"]
+
+
+def attribute_text(member):
+    return f"reader.Attribute(\"{member.xml_name}\")"
+
+
+def or_condition(tests, width=112):
+    """if (a || b || ...), its tests wrapped under the first when long."""
+    lines = []
+    current = "if (" + tests[0]
+    for test in tests[1:]:
+        if len(current) + len(" || ") + len(test) + 1 > width:
+            lines.append(current + " ||")
+            current = "    " + test
+        else:
+            current += " || " + test
+    return lines + [current + ")"]
+
+
+def else_chain(lines):
+    """The if statements of one step as one if ... else if chain."""
+    return [("else " + line) if line.startswith("if (") and index > 0 else line for index, line in enumerate(lines)]
 
 
 def reset_data_members(cls):
@@ -1980,9 +2101,7 @@ def member_fillers(cls, member):
     lines = [
         signature,
         "{",
-        f"    {t}* pEntry = new {t}(m_bBuildFromScratch);",
-        f"    pEntry->SetContainerName(\"{x}\");",
-        "    pEntry->SetFeatureID(GetFeatureID());",
+        f"    {t}* pEntry = New{x}Entry();",
         "    const bool bRead = pData != nullptr ? pEntry->SetContainedDataPtr(pData, spNode, m_bReadOnly, true)",
         "                                        : m_bBuildFromScratch;",
         "    if (!bRead)",
@@ -1992,8 +2111,24 @@ def member_fillers(cls, member):
         "    }",
     ]
     if member.is_keyed:
+        lines += [f"    return Keep{x}Entry(pEntry, sName);", "}", ""]
+    else:
+        lines += [f"    {f}.push_back(pEntry);", "    return true;", "}", ""]
+    lines += [
+        f"{t}* {c}::New{x}Entry()",
+        "{",
+        f"    {t}* pEntry = new {t}(m_bBuildFromScratch);",
+        f"    pEntry->SetContainerName(\"{x}\");",
+        "    pEntry->SetFeatureID(GetFeatureID());",
+        "    return pEntry;",
+        "}",
+        "",
+    ]
+    if member.is_keyed:
         message = cls.family.duplicate_message(member)
         lines += [
+            f"bool {c}::Keep{x}Entry({t}* pEntry, const zelkString& sName)",
+            "{",
             "    TypedDataContainer* pHeld = nullptr;",
             f"    if ({member.map_field}.getValue(sName, pHeld))",
             "    {",
@@ -2011,8 +2146,11 @@ def member_fillers(cls, member):
             "        return false;",
             "    }",
             f"    {member.map_field}.setValue(sName, pEntry);",
+            f"    {f}.push_back(pEntry);",
+            "    return true;",
+            "}",
+            "",
         ]
-    lines += [f"    {f}.push_back(pEntry);", "    return true;", "}", ""]
     clear = [f"void {c}::Clear{x}()", "{"]
     if member.is_keyed:
         clear += [f"    DataClassSupport::DeleteEntries({member.map_field}, {f});"]

@@ -237,8 +237,13 @@ class GeneratorTest(ScratchTest):
 
         guard = "const ShelfTypeChange change(m_nChangeMark);"
         for signature in ("bool ShelfType::MergeDataMembers(", "void ShelfType::AddNewItem(", "bool ShelfType::RemoveItem(",
-                          "bool ShelfType::AddItem(", "void ShelfType::ClearItem()"):
+                          "bool ShelfType::KeepItemEntry(", "void ShelfType::ClearItem()"):
             self.assertIn(guard, body(signature), signature)
+        # A read entry is filed by the one function that changes the map, from a document's
+        # node and from its events alike.
+        self.assertIn("return KeepItemEntry(pEntry, sName);", body("bool ShelfType::AddItem("))
+        self.assertIn("self.KeepItemEntry(reader.TakeChildEntry<ItemType>(), reader.ChildKey());",
+                      body("void ShelfType::ReadMemberEvents("))
         for signature in ("ItemType* ShelfType::GetItem(const zelkString& sName)", "void ShelfType::ClearBox()",
                           "ShelfType::~ShelfType()", "bool ItemType::PopulateDataMembers("):
             self.assertNotIn("ChangeMark", body(signature), signature)
@@ -247,6 +252,37 @@ class GeneratorTest(ScratchTest):
                                                           "    element-name Label\n    change-mark\n")).run()
         self.assertNotEqual(0, refused.returncode)
         self.assertIn("LabelType has a change-mark but no keyed list", refused.stderr)
+
+    def test_every_class_reads_its_members_from_events_as_from_its_node(self):
+        source = self.generated(self.repository())
+
+        def body(signature):
+            start = source.index(signature)
+            return source[start:source.index("\n}\n", start)]
+
+        item = body("void ItemType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)")
+        # Read defaults first, then the attributes and the predicate, then the children's values.
+        for step in ("    case DataEventReader::Begin:\n        self.m_Fragile = false;",
+                     '        self.m_Sealed = SupportFunc::GetBoolValue(reader.Attribute("Sealed"));',
+                     '        self.m_sElementPredicate = reader.ElementPredicate({"Code", "Origin", "Sealed"}, &QuoteXPathValue);',
+                     '        if (reader.ChildIs("Colour") || reader.ChildIs("Count") || reader.ChildIs("Fragile"))\n'
+                     "            reader.ReadChildValue();",
+                     "            self.m_Colour = reader.ChildValue().c_str();"):
+            with self.subTest(step=step):
+                self.assertIn(step, item)
+        shelf = body("void ShelfType::ReadMemberEvents(")
+        for step in ('            reader.ReadChildEntry(self.NewItemEntry(), reader.ChildAttribute("Code"));',
+                     "            reader.ReadChildEntry(self.NewBoxEntry());",
+                     '            reader.ReadChildObject(self.m_Label, "Label", self.GetFeatureID());',
+                     "            self.m_BoxList.push_back(reader.TakeChildEntry<BoxType>());"):
+            with self.subTest(step=step):
+                self.assertIn(step, shelf)
+        # An entry is made for both reads by one function.
+        self.assertIn("ItemType* pEntry = NewItemEntry();", body("bool ShelfType::AddItem("))
+        self.assertIn("            self.m_Markup = reader.ChildCData();", body("void LabelType::ReadMemberEvents("))
+        for name in ("ShelfType", "ItemType", "BoxType", "LabelType"):
+            self.assertIn(f"const DataEventRegistration k{name}Events(typeid({name}), &{name}::ReadMemberEvents);",
+                          source)
 
     def test_an_xml_text_member_is_a_cdata_section_in_every_step(self):
         repository = self.repository()
@@ -463,6 +499,7 @@ class EntryKindsTest(ScratchTest):
                      "    zelkString sList = BaseLineType::GetAttributeList();",
                      "    ParameterList* pList = BaseLineType::GetPLAttributeList();",
                      "    BaseLineType::ReleaseDocumentReference(pData);",
+                     "DataEventReader& reader)\n{\n    BaseLineType::ReadMemberEvents(object, reader);",
                      # The remembered predicate holds the base's attributes too.
                      '{"Owner", "Number"}'):
             with self.subTest(step=step):

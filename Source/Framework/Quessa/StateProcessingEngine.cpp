@@ -244,7 +244,9 @@ bool StateProcessingEngine::LoadStateTableDocument()
 {
     ENGINE_TRACE(CAPTURE_LEVEL_NORMAL, "Loading state table: %s / %s", m_sStateTableName.c_str(),
                  m_sDBCacheIdentifier.c_str());
-    m_StateTable.InitializeConfig(m_sStateTableName.c_str(), nullptr);
+    // Read in one pass from its file, without a document: a large table's document and its
+    // view were most of a fresh load's time.
+    m_StateTable.InitializeConfigInOnePass(m_sStateTableName.c_str(), nullptr);
     if (!m_StateTable.Valid() || Table() == nullptr)
     {
         // The loader's error names the file and the parser's line and column.
@@ -261,7 +263,7 @@ void StateProcessingEngine::LoadActionMap(const zelkString& strActionMap)
 {
     if (strActionMap.empty())
         return;
-    m_ActionTable.InitializeConfig(strActionMap.c_str(), nullptr);
+    m_ActionTable.InitializeConfigInOnePass(strActionMap.c_str(), nullptr);
     if (m_ActionTable.Valid() && m_pClient != nullptr)
         m_pClient->LoadWorkerClasses(&m_ActionTable);
     else

@@ -6,6 +6,7 @@
 #include <xalanc/XalanDOM/XalanNode.hpp>
 
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
@@ -163,11 +164,6 @@ bool AbstractMethodDefType::WriteMembersText(TypedDataContainer& object, DataTex
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kAbstractMethodDefTypeText(typeid(AbstractMethodDefType), &AbstractMethodDefType::WriteMembersText);
-} // namespace
-
 bool AbstractMethodDefType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -220,6 +216,32 @@ bool AbstractMethodDefType::PopulateDataMembers(xalanc::XalanNode* pNode)
         return false;
     }
 }
+
+void AbstractMethodDefType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    AbstractMethodDefType& self = static_cast<AbstractMethodDefType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Child:
+        if (reader.ChildIs("ClassName") || reader.ChildIs("Method"))
+            reader.ReadChildValue();
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("ClassName"))
+            self.m_ClassName = reader.ChildValue();
+        else if (reader.ChildIs("Method"))
+            self.m_Method = reader.ChildValue();
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kAbstractMethodDefTypeText(typeid(AbstractMethodDefType), &AbstractMethodDefType::WriteMembersText);
+const DataEventRegistration kAbstractMethodDefTypeEvents(typeid(AbstractMethodDefType), &AbstractMethodDefType::ReadMemberEvents);
+} // namespace
 
 void AbstractMethodDefType::ResetDataMembers()
 {

@@ -7,6 +7,7 @@
 
 #include "ActionRespType.h"
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
@@ -191,11 +192,6 @@ bool ActionItemType::WriteMembersText(TypedDataContainer& object, DataTextWriter
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kActionItemTypeText(typeid(ActionItemType), &ActionItemType::WriteMembersText);
-} // namespace
-
 bool ActionItemType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -262,6 +258,31 @@ bool ActionItemType::PopulateDataMembers(xalanc::XalanNode* pNode)
         return false;
     }
 }
+
+void ActionItemType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    StateActionBasicType::ReadMemberEvents(object, reader);
+    ActionItemType& self = static_cast<ActionItemType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Attributes:
+        self.m_Index = reader.Attribute("Index");
+        self.m_sElementPredicate = reader.ElementPredicate({"Index"}, &QuoteXPathValue);
+        break;
+    case DataEventReader::Child:
+        if (reader.ChildIs("ActionResp"))
+            reader.ReadChildObject(self.m_ActionResp, "ActionResp", self.GetFeatureID());
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kActionItemTypeText(typeid(ActionItemType), &ActionItemType::WriteMembersText);
+const DataEventRegistration kActionItemTypeEvents(typeid(ActionItemType), &ActionItemType::ReadMemberEvents);
+} // namespace
 
 void ActionItemType::ResetDataMembers()
 {

@@ -6,6 +6,7 @@
 #include <xalanc/XalanDOM/XalanNode.hpp>
 
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "StateActionRespType.h"
 #include "SupportFunc.h"
@@ -228,11 +229,6 @@ bool ActionRespType::WriteMembersText(TypedDataContainer& object, DataTextWriter
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kActionRespTypeText(typeid(ActionRespType), &ActionRespType::WriteMembersText);
-} // namespace
-
 bool ActionRespType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -303,6 +299,34 @@ bool ActionRespType::PopulateDataMembers(xalanc::XalanNode* pNode)
         return false;
     }
 }
+
+void ActionRespType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    ActionRespType& self = static_cast<ActionRespType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Child:
+        if (reader.ChildIs("Doc"))
+            reader.ReadChildValue();
+        else if (reader.ChildIs("PostActionResp"))
+            reader.ReadChildEntry(self.NewPostActionRespEntry(), DataClassSupport::IntegerKey(reader.ChildAttribute("Result")));
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("Doc"))
+            self.AddDoc(reader.ChildValue(), SupportFunc::GetStrValue(self.GetDocLength() + 1));
+        else if (reader.ChildIs("PostActionResp"))
+            self.KeepPostActionRespEntry(reader.TakeChildEntry<StateActionRespType>(), reader.ChildKey());
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kActionRespTypeText(typeid(ActionRespType), &ActionRespType::WriteMembersText);
+const DataEventRegistration kActionRespTypeEvents(typeid(ActionRespType), &ActionRespType::ReadMemberEvents);
+} // namespace
 
 void ActionRespType::ResetDataMembers()
 {
@@ -394,9 +418,7 @@ void ActionRespType::ClearDoc()
 
 bool ActionRespType::AddPostActionResp(XMLDataWrapper* pData, xalanc::XalanNode* spNode, const zelkString& sName)
 {
-    StateActionRespType* pEntry = new StateActionRespType(m_bBuildFromScratch);
-    pEntry->SetContainerName("PostActionResp");
-    pEntry->SetFeatureID(GetFeatureID());
+    StateActionRespType* pEntry = NewPostActionRespEntry();
     const bool bRead = pData != nullptr ? pEntry->SetContainedDataPtr(pData, spNode, m_bReadOnly, true)
                                         : m_bBuildFromScratch;
     if (!bRead)
@@ -404,6 +426,19 @@ bool ActionRespType::AddPostActionResp(XMLDataWrapper* pData, xalanc::XalanNode*
         delete pEntry;
         return false;
     }
+    return KeepPostActionRespEntry(pEntry, sName);
+}
+
+StateActionRespType* ActionRespType::NewPostActionRespEntry()
+{
+    StateActionRespType* pEntry = new StateActionRespType(m_bBuildFromScratch);
+    pEntry->SetContainerName("PostActionResp");
+    pEntry->SetFeatureID(GetFeatureID());
+    return pEntry;
+}
+
+bool ActionRespType::KeepPostActionRespEntry(StateActionRespType* pEntry, const zelkString& sName)
+{
     TypedDataContainer* pHeld = nullptr;
     if (m_MapPostActionRespList.getValue(sName, pHeld))
     {

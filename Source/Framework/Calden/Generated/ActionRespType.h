@@ -11,6 +11,7 @@
 
 class ActionRespType;
 class StateActionRespType;
+class DataEventReader;
 class DataTextWriter;
 
 // The responses to an action's result, keyed by the result's number.
@@ -47,6 +48,9 @@ public:
     // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
     // DataTextWriter calls it for an object of exactly this class.
     static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
+    // Reads the members from the events of the element, as PopulateDataMembers reads them
+    // from its node, the base's first; DataEventReader calls it at each step.
+    static void ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader);
 
     // Texts keyed by their position as read ("1", "2", ...); "" for a position or key that has none.
     virtual int GetDocLength();
@@ -84,5 +88,10 @@ protected:
     ContainerVector m_PostActionRespList;
 
 private:
+    // A new entry of PostActionResp, named for it and of the object's feature, as a read makes one.
+    StateActionRespType* NewPostActionRespEntry();
+    // Files pEntry, read for PostActionResp, under sName; deletes it and tells the duplicate when the
+    // key is held.
+    bool KeepPostActionRespEntry(StateActionRespType* pEntry, const zelkString& sName);
     void ReleaseEntryReferences(XMLDataWrapper* pData);
 };

@@ -6,6 +6,7 @@
 #include <xalanc/XalanDOM/XalanNode.hpp>
 
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "ItemIdentifierType.h"
 #include "SupportFunc.h"
@@ -184,11 +185,6 @@ bool AddItemRequestType::WriteMembersText(TypedDataContainer& object, DataTextWr
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kAddItemRequestTypeText(typeid(AddItemRequestType), &AddItemRequestType::WriteMembersText);
-} // namespace
-
 bool AddItemRequestType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -248,6 +244,26 @@ bool AddItemRequestType::PopulateDataMembers(xalanc::XalanNode* pNode)
         return false;
     }
 }
+
+void AddItemRequestType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    AddItemRequestType& self = static_cast<AddItemRequestType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Child:
+        if (reader.ChildIs("ItemIdentifier"))
+            reader.ReadChildObject(self.m_ItemIdentifier, "ItemIdentifier", self.GetFeatureID());
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kAddItemRequestTypeText(typeid(AddItemRequestType), &AddItemRequestType::WriteMembersText);
+const DataEventRegistration kAddItemRequestTypeEvents(typeid(AddItemRequestType), &AddItemRequestType::ReadMemberEvents);
+} // namespace
 
 void AddItemRequestType::ResetDataMembers()
 {

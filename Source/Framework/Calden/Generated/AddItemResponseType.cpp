@@ -7,6 +7,7 @@
 
 #include "CouponInfoType.h"
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "ItemInfoType.h"
 #include "PointsInfoType.h"
@@ -276,11 +277,6 @@ bool AddItemResponseType::WriteMembersText(TypedDataContainer& object, DataTextW
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kAddItemResponseTypeText(typeid(AddItemResponseType), &AddItemResponseType::WriteMembersText);
-} // namespace
-
 bool AddItemResponseType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -387,6 +383,42 @@ bool AddItemResponseType::PopulateDataMembers(xalanc::XalanNode* pNode)
         return false;
     }
 }
+
+void AddItemResponseType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    AddItemResponseType& self = static_cast<AddItemResponseType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Child:
+        if (reader.ChildIs("RequestID"))
+            reader.ReadChildValue();
+        else if (reader.ChildIs("LineItem"))
+            reader.ReadChildEntry(self.NewLineItemEntry());
+        else if (reader.ChildIs("CouponItem"))
+            reader.ReadChildEntry(self.NewCouponItemEntry());
+        else if (reader.ChildIs("PointsItem"))
+            reader.ReadChildEntry(self.NewPointsItemEntry());
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("RequestID"))
+            self.m_RequestID = reader.ChildValue();
+        else if (reader.ChildIs("LineItem"))
+            self.m_LineItemList.push_back(reader.TakeChildEntry<ItemInfoType>());
+        else if (reader.ChildIs("CouponItem"))
+            self.m_CouponItemList.push_back(reader.TakeChildEntry<CouponInfoType>());
+        else if (reader.ChildIs("PointsItem"))
+            self.m_PointsItemList.push_back(reader.TakeChildEntry<PointsInfoType>());
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kAddItemResponseTypeText(typeid(AddItemResponseType), &AddItemResponseType::WriteMembersText);
+const DataEventRegistration kAddItemResponseTypeEvents(typeid(AddItemResponseType), &AddItemResponseType::ReadMemberEvents);
+} // namespace
 
 void AddItemResponseType::ResetDataMembers()
 {
@@ -512,9 +544,7 @@ bool AddItemResponseType::AutoFillTypeInfo()
 
 bool AddItemResponseType::AddLineItem(XMLDataWrapper* pData, xalanc::XalanNode* spNode)
 {
-    ItemInfoType* pEntry = new ItemInfoType(m_bBuildFromScratch);
-    pEntry->SetContainerName("LineItem");
-    pEntry->SetFeatureID(GetFeatureID());
+    ItemInfoType* pEntry = NewLineItemEntry();
     const bool bRead = pData != nullptr ? pEntry->SetContainedDataPtr(pData, spNode, m_bReadOnly, true)
                                         : m_bBuildFromScratch;
     if (!bRead)
@@ -526,6 +556,14 @@ bool AddItemResponseType::AddLineItem(XMLDataWrapper* pData, xalanc::XalanNode* 
     return true;
 }
 
+ItemInfoType* AddItemResponseType::NewLineItemEntry()
+{
+    ItemInfoType* pEntry = new ItemInfoType(m_bBuildFromScratch);
+    pEntry->SetContainerName("LineItem");
+    pEntry->SetFeatureID(GetFeatureID());
+    return pEntry;
+}
+
 void AddItemResponseType::ClearLineItem()
 {
     DataClassSupport::DeleteEntries(m_LineItemList);
@@ -533,9 +571,7 @@ void AddItemResponseType::ClearLineItem()
 
 bool AddItemResponseType::AddCouponItem(XMLDataWrapper* pData, xalanc::XalanNode* spNode)
 {
-    CouponInfoType* pEntry = new CouponInfoType(m_bBuildFromScratch);
-    pEntry->SetContainerName("CouponItem");
-    pEntry->SetFeatureID(GetFeatureID());
+    CouponInfoType* pEntry = NewCouponItemEntry();
     const bool bRead = pData != nullptr ? pEntry->SetContainedDataPtr(pData, spNode, m_bReadOnly, true)
                                         : m_bBuildFromScratch;
     if (!bRead)
@@ -547,6 +583,14 @@ bool AddItemResponseType::AddCouponItem(XMLDataWrapper* pData, xalanc::XalanNode
     return true;
 }
 
+CouponInfoType* AddItemResponseType::NewCouponItemEntry()
+{
+    CouponInfoType* pEntry = new CouponInfoType(m_bBuildFromScratch);
+    pEntry->SetContainerName("CouponItem");
+    pEntry->SetFeatureID(GetFeatureID());
+    return pEntry;
+}
+
 void AddItemResponseType::ClearCouponItem()
 {
     DataClassSupport::DeleteEntries(m_CouponItemList);
@@ -554,9 +598,7 @@ void AddItemResponseType::ClearCouponItem()
 
 bool AddItemResponseType::AddPointsItem(XMLDataWrapper* pData, xalanc::XalanNode* spNode)
 {
-    PointsInfoType* pEntry = new PointsInfoType(m_bBuildFromScratch);
-    pEntry->SetContainerName("PointsItem");
-    pEntry->SetFeatureID(GetFeatureID());
+    PointsInfoType* pEntry = NewPointsItemEntry();
     const bool bRead = pData != nullptr ? pEntry->SetContainedDataPtr(pData, spNode, m_bReadOnly, true)
                                         : m_bBuildFromScratch;
     if (!bRead)
@@ -566,6 +608,14 @@ bool AddItemResponseType::AddPointsItem(XMLDataWrapper* pData, xalanc::XalanNode
     }
     m_PointsItemList.push_back(pEntry);
     return true;
+}
+
+PointsInfoType* AddItemResponseType::NewPointsItemEntry()
+{
+    PointsInfoType* pEntry = new PointsInfoType(m_bBuildFromScratch);
+    pEntry->SetContainerName("PointsItem");
+    pEntry->SetFeatureID(GetFeatureID());
+    return pEntry;
 }
 
 void AddItemResponseType::ClearPointsItem()

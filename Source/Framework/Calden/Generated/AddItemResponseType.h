@@ -14,6 +14,7 @@ class AddItemResponseType;
 class ItemInfoType;
 class CouponInfoType;
 class PointsInfoType;
+class DataEventReader;
 class DataTextWriter;
 
 // The host's answer to an add-item request: its line, coupon and points items in
@@ -51,6 +52,9 @@ public:
     // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
     // DataTextWriter calls it for an object of exactly this class.
     static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
+    // Reads the members from the events of the element, as PopulateDataMembers reads them
+    // from its node, the base's first; DataEventReader calls it at each step.
+    static void ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader);
 
     virtual zelkString GetRequestID();
     virtual void SetRequestID(const char* szNew);
@@ -101,5 +105,11 @@ protected:
     ContainerVector m_PointsItemList;
 
 private:
+    // A new entry of LineItem, named for it and of the object's feature, as a read makes one.
+    ItemInfoType* NewLineItemEntry();
+    // A new entry of CouponItem, named for it and of the object's feature, as a read makes one.
+    CouponInfoType* NewCouponItemEntry();
+    // A new entry of PointsItem, named for it and of the object's feature, as a read makes one.
+    PointsInfoType* NewPointsItemEntry();
     void ReleaseEntryReferences(XMLDataWrapper* pData);
 };

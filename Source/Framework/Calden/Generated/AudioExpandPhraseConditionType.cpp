@@ -6,6 +6,7 @@
 #include <xalanc/XalanDOM/XalanNode.hpp>
 
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
@@ -176,11 +177,6 @@ bool AudioExpandPhraseConditionType::WriteMembersText(TypedDataContainer& object
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kAudioExpandPhraseConditionTypeText(typeid(AudioExpandPhraseConditionType), &AudioExpandPhraseConditionType::WriteMembersText);
-} // namespace
-
 bool AudioExpandPhraseConditionType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -244,6 +240,38 @@ bool AudioExpandPhraseConditionType::PopulateDataMembers(xalanc::XalanNode* pNod
         return false;
     }
 }
+
+void AudioExpandPhraseConditionType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    AudioExpandPhraseConditionType& self = static_cast<AudioExpandPhraseConditionType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Attributes:
+        self.m_description = reader.Attribute("description");
+        self.m_parmRef = reader.Attribute("parmRef");
+        self.m_type = reader.Attribute("type");
+        self.m_compareTo = reader.Attribute("compareTo");
+        self.m_sElementPredicate =
+            reader.ElementPredicate({"description", "parmRef", "type", "compareTo"}, &QuoteXPathValue);
+        break;
+    case DataEventReader::Child:
+        if (reader.ChildIs("Unused"))
+            reader.ReadChildValue();
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("Unused"))
+            self.m_Unused = reader.ChildValue();
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kAudioExpandPhraseConditionTypeText(typeid(AudioExpandPhraseConditionType), &AudioExpandPhraseConditionType::WriteMembersText);
+const DataEventRegistration kAudioExpandPhraseConditionTypeEvents(typeid(AudioExpandPhraseConditionType), &AudioExpandPhraseConditionType::ReadMemberEvents);
+} // namespace
 
 void AudioExpandPhraseConditionType::ResetDataMembers()
 {

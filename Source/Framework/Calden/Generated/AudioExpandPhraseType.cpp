@@ -7,6 +7,7 @@
 
 #include "AudioExpandPhraseConditionType.h"
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
@@ -213,11 +214,6 @@ bool AudioExpandPhraseType::WriteMembersText(TypedDataContainer& object, DataTex
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kAudioExpandPhraseTypeText(typeid(AudioExpandPhraseType), &AudioExpandPhraseType::WriteMembersText);
-} // namespace
-
 bool AudioExpandPhraseType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -294,6 +290,34 @@ bool AudioExpandPhraseType::PopulateDataMembers(xalanc::XalanNode* pNode)
     }
 }
 
+void AudioExpandPhraseType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    AudioExpandPhraseType& self = static_cast<AudioExpandPhraseType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Child:
+        if (reader.ChildIs("Key"))
+            reader.ReadChildValue();
+        else if (reader.ChildIs("Condition"))
+            reader.ReadChildEntry(self.NewConditionEntry(), reader.ChildAttribute("description"));
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("Condition"))
+            self.KeepConditionEntry(reader.TakeChildEntry<AudioExpandPhraseConditionType>(), reader.ChildKey());
+        else if (reader.ChildIs("Key"))
+            self.AddKey(reader.ChildValue());
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kAudioExpandPhraseTypeText(typeid(AudioExpandPhraseType), &AudioExpandPhraseType::WriteMembersText);
+const DataEventRegistration kAudioExpandPhraseTypeEvents(typeid(AudioExpandPhraseType), &AudioExpandPhraseType::ReadMemberEvents);
+} // namespace
+
 void AudioExpandPhraseType::ResetDataMembers()
 {
     ClearCondition();
@@ -369,9 +393,7 @@ bool AudioExpandPhraseType::AutoFillTypeInfo()
 
 bool AudioExpandPhraseType::AddCondition(XMLDataWrapper* pData, xalanc::XalanNode* spNode, const zelkString& sName)
 {
-    AudioExpandPhraseConditionType* pEntry = new AudioExpandPhraseConditionType(m_bBuildFromScratch);
-    pEntry->SetContainerName("Condition");
-    pEntry->SetFeatureID(GetFeatureID());
+    AudioExpandPhraseConditionType* pEntry = NewConditionEntry();
     const bool bRead = pData != nullptr ? pEntry->SetContainedDataPtr(pData, spNode, m_bReadOnly, true)
                                         : m_bBuildFromScratch;
     if (!bRead)
@@ -379,6 +401,19 @@ bool AudioExpandPhraseType::AddCondition(XMLDataWrapper* pData, xalanc::XalanNod
         delete pEntry;
         return false;
     }
+    return KeepConditionEntry(pEntry, sName);
+}
+
+AudioExpandPhraseConditionType* AudioExpandPhraseType::NewConditionEntry()
+{
+    AudioExpandPhraseConditionType* pEntry = new AudioExpandPhraseConditionType(m_bBuildFromScratch);
+    pEntry->SetContainerName("Condition");
+    pEntry->SetFeatureID(GetFeatureID());
+    return pEntry;
+}
+
+bool AudioExpandPhraseType::KeepConditionEntry(AudioExpandPhraseConditionType* pEntry, const zelkString& sName)
+{
     TypedDataContainer* pHeld = nullptr;
     if (m_MapConditionList.getValue(sName, pHeld))
     {

@@ -12,6 +12,7 @@
 
 class AudioExpandPhraseType;
 class AudioExpandPhraseConditionType;
+class DataEventReader;
 class DataTextWriter;
 
 // One candidate expansion of an audio key: when every condition holds over the
@@ -49,6 +50,9 @@ public:
     // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
     // DataTextWriter calls it for an object of exactly this class.
     static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
+    // Reads the members from the events of the element, as PopulateDataMembers reads them
+    // from its node, the base's first; DataEventReader calls it at each step.
+    static void ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader);
 
     // Entries keyed by @description; the object owns them and every pointer it returns.
     virtual int GetConditionLength();
@@ -83,5 +87,10 @@ protected:
     std::vector<zelkString> m_KeyList;
 
 private:
+    // A new entry of Condition, named for it and of the object's feature, as a read makes one.
+    AudioExpandPhraseConditionType* NewConditionEntry();
+    // Files pEntry, read for Condition, under sName; deletes it and tells the duplicate when the
+    // key is held.
+    bool KeepConditionEntry(AudioExpandPhraseConditionType* pEntry, const zelkString& sName);
     void ReleaseEntryReferences(XMLDataWrapper* pData);
 };

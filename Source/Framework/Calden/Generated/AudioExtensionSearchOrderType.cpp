@@ -6,6 +6,7 @@
 #include <xalanc/XalanDOM/XalanNode.hpp>
 
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
@@ -172,11 +173,6 @@ bool AudioExtensionSearchOrderType::WriteMembersText(TypedDataContainer& object,
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kAudioExtensionSearchOrderTypeText(typeid(AudioExtensionSearchOrderType), &AudioExtensionSearchOrderType::WriteMembersText);
-} // namespace
-
 bool AudioExtensionSearchOrderType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -237,6 +233,30 @@ bool AudioExtensionSearchOrderType::PopulateDataMembers(xalanc::XalanNode* pNode
         return false;
     }
 }
+
+void AudioExtensionSearchOrderType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    AudioExtensionSearchOrderType& self = static_cast<AudioExtensionSearchOrderType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Child:
+        if (reader.ChildIs("Extension"))
+            reader.ReadChildValue();
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("Extension"))
+            self.AddExtension(reader.ChildValue());
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kAudioExtensionSearchOrderTypeText(typeid(AudioExtensionSearchOrderType), &AudioExtensionSearchOrderType::WriteMembersText);
+const DataEventRegistration kAudioExtensionSearchOrderTypeEvents(typeid(AudioExtensionSearchOrderType), &AudioExtensionSearchOrderType::ReadMemberEvents);
+} // namespace
 
 void AudioExtensionSearchOrderType::ResetDataMembers()
 {

@@ -6,6 +6,7 @@
 #include <xalanc/XalanDOM/XalanNode.hpp>
 
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
@@ -178,11 +179,6 @@ bool AudioFunctionType::WriteMembersText(TypedDataContainer& object, DataTextWri
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kAudioFunctionTypeText(typeid(AudioFunctionType), &AudioFunctionType::WriteMembersText);
-} // namespace
-
 bool AudioFunctionType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -247,6 +243,32 @@ bool AudioFunctionType::PopulateDataMembers(xalanc::XalanNode* pNode)
         return false;
     }
 }
+
+void AudioFunctionType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    AudioFunctionType& self = static_cast<AudioFunctionType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Child:
+        if (reader.ChildIs("Name") || reader.ChildIs("ParmRef"))
+            reader.ReadChildValue();
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("Name"))
+            self.m_Name = reader.ChildValue();
+        else if (reader.ChildIs("ParmRef"))
+            self.AddParmRef(reader.ChildValue());
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kAudioFunctionTypeText(typeid(AudioFunctionType), &AudioFunctionType::WriteMembersText);
+const DataEventRegistration kAudioFunctionTypeEvents(typeid(AudioFunctionType), &AudioFunctionType::ReadMemberEvents);
+} // namespace
 
 void AudioFunctionType::ResetDataMembers()
 {

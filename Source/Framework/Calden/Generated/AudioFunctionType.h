@@ -11,6 +11,7 @@
 #include "ZelkString.h"
 
 class AudioFunctionType;
+class DataEventReader;
 class DataTextWriter;
 
 // A function of the language's function handler and the positions of the event
@@ -48,6 +49,9 @@ public:
     // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
     // DataTextWriter calls it for an object of exactly this class.
     static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
+    // Reads the members from the events of the element, as PopulateDataMembers reads them
+    // from its node, the base's first; DataEventReader calls it at each step.
+    static void ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader);
 
     virtual zelkString GetName();
     virtual void SetName(const char* szNew);

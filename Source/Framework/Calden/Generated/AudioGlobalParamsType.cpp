@@ -8,6 +8,7 @@
 #include "AudioExtensionSearchOrderType.h"
 #include "AudioPathSearchOrderType.h"
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
@@ -216,11 +217,6 @@ bool AudioGlobalParamsType::WriteMembersText(TypedDataContainer& object, DataTex
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kAudioGlobalParamsTypeText(typeid(AudioGlobalParamsType), &AudioGlobalParamsType::WriteMembersText);
-} // namespace
-
 bool AudioGlobalParamsType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -290,6 +286,28 @@ bool AudioGlobalParamsType::PopulateDataMembers(xalanc::XalanNode* pNode)
         return false;
     }
 }
+
+void AudioGlobalParamsType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    AudioGlobalParamsType& self = static_cast<AudioGlobalParamsType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Child:
+        if (reader.ChildIs("PathSearchOrder"))
+            reader.ReadChildObject(self.m_PathSearchOrder, "PathSearchOrder", self.GetFeatureID());
+        else if (reader.ChildIs("ExtensionSearchOrder"))
+            reader.ReadChildObject(self.m_ExtensionSearchOrder, "ExtensionSearchOrder", self.GetFeatureID());
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kAudioGlobalParamsTypeText(typeid(AudioGlobalParamsType), &AudioGlobalParamsType::WriteMembersText);
+const DataEventRegistration kAudioGlobalParamsTypeEvents(typeid(AudioGlobalParamsType), &AudioGlobalParamsType::ReadMemberEvents);
+} // namespace
 
 void AudioGlobalParamsType::ResetDataMembers()
 {

@@ -7,6 +7,7 @@
 
 #include "AudioLookupType.h"
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
@@ -195,11 +196,6 @@ bool AudioKeyMapType::WriteMembersText(TypedDataContainer& object, DataTextWrite
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kAudioKeyMapTypeText(typeid(AudioKeyMapType), &AudioKeyMapType::WriteMembersText);
-} // namespace
-
 bool AudioKeyMapType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -265,6 +261,34 @@ bool AudioKeyMapType::PopulateDataMembers(xalanc::XalanNode* pNode)
         return false;
     }
 }
+
+void AudioKeyMapType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    AudioKeyMapType& self = static_cast<AudioKeyMapType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Attributes:
+        self.m_language = reader.Attribute("language");
+        self.m_sElementPredicate = reader.ElementPredicate({"language"}, &QuoteXPathValue);
+        break;
+    case DataEventReader::Child:
+        if (reader.ChildIs("AudioLookup"))
+            reader.ReadChildEntry(self.NewAudioLookupEntry(), reader.ChildAttribute("key"));
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("AudioLookup"))
+            self.KeepAudioLookupEntry(reader.TakeChildEntry<AudioLookupType>(), reader.ChildKey());
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kAudioKeyMapTypeText(typeid(AudioKeyMapType), &AudioKeyMapType::WriteMembersText);
+const DataEventRegistration kAudioKeyMapTypeEvents(typeid(AudioKeyMapType), &AudioKeyMapType::ReadMemberEvents);
+} // namespace
 
 void AudioKeyMapType::ResetDataMembers()
 {
@@ -332,9 +356,7 @@ bool AudioKeyMapType::AutoFillTypeInfo()
 
 bool AudioKeyMapType::AddAudioLookup(XMLDataWrapper* pData, xalanc::XalanNode* spNode, const zelkString& sName)
 {
-    AudioLookupType* pEntry = new AudioLookupType(m_bBuildFromScratch);
-    pEntry->SetContainerName("AudioLookup");
-    pEntry->SetFeatureID(GetFeatureID());
+    AudioLookupType* pEntry = NewAudioLookupEntry();
     const bool bRead = pData != nullptr ? pEntry->SetContainedDataPtr(pData, spNode, m_bReadOnly, true)
                                         : m_bBuildFromScratch;
     if (!bRead)
@@ -342,6 +364,19 @@ bool AudioKeyMapType::AddAudioLookup(XMLDataWrapper* pData, xalanc::XalanNode* s
         delete pEntry;
         return false;
     }
+    return KeepAudioLookupEntry(pEntry, sName);
+}
+
+AudioLookupType* AudioKeyMapType::NewAudioLookupEntry()
+{
+    AudioLookupType* pEntry = new AudioLookupType(m_bBuildFromScratch);
+    pEntry->SetContainerName("AudioLookup");
+    pEntry->SetFeatureID(GetFeatureID());
+    return pEntry;
+}
+
+bool AudioKeyMapType::KeepAudioLookupEntry(AudioLookupType* pEntry, const zelkString& sName)
+{
     TypedDataContainer* pHeld = nullptr;
     if (m_MapAudioLookupList.getValue(sName, pHeld))
     {

@@ -9,6 +9,7 @@
 #include "AudioKeyMapType.h"
 #include "CurrencyAudioMapType.h"
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "FunctionHandlerMapType.h"
 #include "SupportFunc.h"
@@ -292,11 +293,6 @@ bool AudioLookupConfigType::WriteMembersText(TypedDataContainer& object, DataTex
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kAudioLookupConfigTypeText(typeid(AudioLookupConfigType), &AudioLookupConfigType::WriteMembersText);
-} // namespace
-
 bool AudioLookupConfigType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -390,6 +386,38 @@ bool AudioLookupConfigType::PopulateDataMembers(xalanc::XalanNode* pNode)
         return false;
     }
 }
+
+void AudioLookupConfigType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    AudioLookupConfigType& self = static_cast<AudioLookupConfigType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Child:
+        if (reader.ChildIs("GlobalParams"))
+            reader.ReadChildObject(self.m_GlobalParams, "GlobalParams", self.GetFeatureID());
+        else if (reader.ChildIs("FunctionHandlerMap"))
+            reader.ReadChildObject(self.m_FunctionHandlerMap, "FunctionHandlerMap", self.GetFeatureID());
+        else if (reader.ChildIs("CurrencyAudioMap"))
+            reader.ReadChildEntry(self.NewCurrencyAudioMapEntry(), reader.ChildAttribute("language"));
+        else if (reader.ChildIs("AudioKeyMap"))
+            reader.ReadChildEntry(self.NewAudioKeyMapEntry(), reader.ChildAttribute("language"));
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("CurrencyAudioMap"))
+            self.KeepCurrencyAudioMapEntry(reader.TakeChildEntry<CurrencyAudioMapType>(), reader.ChildKey());
+        else if (reader.ChildIs("AudioKeyMap"))
+            self.KeepAudioKeyMapEntry(reader.TakeChildEntry<AudioKeyMapType>(), reader.ChildKey());
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kAudioLookupConfigTypeText(typeid(AudioLookupConfigType), &AudioLookupConfigType::WriteMembersText);
+const DataEventRegistration kAudioLookupConfigTypeEvents(typeid(AudioLookupConfigType), &AudioLookupConfigType::ReadMemberEvents);
+} // namespace
 
 void AudioLookupConfigType::ResetDataMembers()
 {
@@ -518,9 +546,7 @@ bool AudioLookupConfigType::AutoFillTypeInfo()
 
 bool AudioLookupConfigType::AddCurrencyAudioMap(XMLDataWrapper* pData, xalanc::XalanNode* spNode, const zelkString& sName)
 {
-    CurrencyAudioMapType* pEntry = new CurrencyAudioMapType(m_bBuildFromScratch);
-    pEntry->SetContainerName("CurrencyAudioMap");
-    pEntry->SetFeatureID(GetFeatureID());
+    CurrencyAudioMapType* pEntry = NewCurrencyAudioMapEntry();
     const bool bRead = pData != nullptr ? pEntry->SetContainedDataPtr(pData, spNode, m_bReadOnly, true)
                                         : m_bBuildFromScratch;
     if (!bRead)
@@ -528,6 +554,19 @@ bool AudioLookupConfigType::AddCurrencyAudioMap(XMLDataWrapper* pData, xalanc::X
         delete pEntry;
         return false;
     }
+    return KeepCurrencyAudioMapEntry(pEntry, sName);
+}
+
+CurrencyAudioMapType* AudioLookupConfigType::NewCurrencyAudioMapEntry()
+{
+    CurrencyAudioMapType* pEntry = new CurrencyAudioMapType(m_bBuildFromScratch);
+    pEntry->SetContainerName("CurrencyAudioMap");
+    pEntry->SetFeatureID(GetFeatureID());
+    return pEntry;
+}
+
+bool AudioLookupConfigType::KeepCurrencyAudioMapEntry(CurrencyAudioMapType* pEntry, const zelkString& sName)
+{
     TypedDataContainer* pHeld = nullptr;
     if (m_MapCurrencyAudioMapList.getValue(sName, pHeld))
     {
@@ -548,9 +587,7 @@ void AudioLookupConfigType::ClearCurrencyAudioMap()
 
 bool AudioLookupConfigType::AddAudioKeyMap(XMLDataWrapper* pData, xalanc::XalanNode* spNode, const zelkString& sName)
 {
-    AudioKeyMapType* pEntry = new AudioKeyMapType(m_bBuildFromScratch);
-    pEntry->SetContainerName("AudioKeyMap");
-    pEntry->SetFeatureID(GetFeatureID());
+    AudioKeyMapType* pEntry = NewAudioKeyMapEntry();
     const bool bRead = pData != nullptr ? pEntry->SetContainedDataPtr(pData, spNode, m_bReadOnly, true)
                                         : m_bBuildFromScratch;
     if (!bRead)
@@ -558,6 +595,19 @@ bool AudioLookupConfigType::AddAudioKeyMap(XMLDataWrapper* pData, xalanc::XalanN
         delete pEntry;
         return false;
     }
+    return KeepAudioKeyMapEntry(pEntry, sName);
+}
+
+AudioKeyMapType* AudioLookupConfigType::NewAudioKeyMapEntry()
+{
+    AudioKeyMapType* pEntry = new AudioKeyMapType(m_bBuildFromScratch);
+    pEntry->SetContainerName("AudioKeyMap");
+    pEntry->SetFeatureID(GetFeatureID());
+    return pEntry;
+}
+
+bool AudioLookupConfigType::KeepAudioKeyMapEntry(AudioKeyMapType* pEntry, const zelkString& sName)
+{
     TypedDataContainer* pHeld = nullptr;
     if (m_MapAudioKeyMapList.getValue(sName, pHeld))
     {

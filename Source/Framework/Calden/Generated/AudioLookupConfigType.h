@@ -15,6 +15,7 @@ class AudioGlobalParamsType;
 class FunctionHandlerMapType;
 class CurrencyAudioMapType;
 class AudioKeyMapType;
+class DataEventReader;
 class DataTextWriter;
 
 // The audio lookup configuration document "AudioLookupConfig": the global search
@@ -53,6 +54,9 @@ public:
     // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
     // DataTextWriter calls it for an object of exactly this class.
     static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
+    // Reads the members from the events of the element, as PopulateDataMembers reads them
+    // from its node, the base's first; DataEventReader calls it at each step.
+    static void ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader);
 
     // The object keeps owning what GetGlobalParams returns; SetGlobalParams takes szNew (null allowed) and
     // deletes the one it held (unless it is szNew).
@@ -107,5 +111,15 @@ protected:
     ContainerVector m_AudioKeyMapList;
 
 private:
+    // A new entry of CurrencyAudioMap, named for it and of the object's feature, as a read makes one.
+    CurrencyAudioMapType* NewCurrencyAudioMapEntry();
+    // Files pEntry, read for CurrencyAudioMap, under sName; deletes it and tells the duplicate when the
+    // key is held.
+    bool KeepCurrencyAudioMapEntry(CurrencyAudioMapType* pEntry, const zelkString& sName);
+    // A new entry of AudioKeyMap, named for it and of the object's feature, as a read makes one.
+    AudioKeyMapType* NewAudioKeyMapEntry();
+    // Files pEntry, read for AudioKeyMap, under sName; deletes it and tells the duplicate when the
+    // key is held.
+    bool KeepAudioKeyMapEntry(AudioKeyMapType* pEntry, const zelkString& sName);
     void ReleaseEntryReferences(XMLDataWrapper* pData);
 };

@@ -9,6 +9,7 @@
 #include "AudioFunctionType.h"
 #include "AudioPathSearchOrderType.h"
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
@@ -297,11 +298,6 @@ bool AudioLookupType::WriteMembersText(TypedDataContainer& object, DataTextWrite
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kAudioLookupTypeText(typeid(AudioLookupType), &AudioLookupType::WriteMembersText);
-} // namespace
-
 bool AudioLookupType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -419,6 +415,52 @@ bool AudioLookupType::PopulateDataMembers(xalanc::XalanNode* pNode)
         return false;
     }
 }
+
+void AudioLookupType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    AudioLookupType& self = static_cast<AudioLookupType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Begin:
+        self.m_Priority = AudioPriorityEnum::low;
+        break;
+    case DataEventReader::Attributes:
+        self.m_key = reader.Attribute("key");
+        self.m_sElementPredicate = reader.ElementPredicate({"key"}, &QuoteXPathValue);
+        break;
+    case DataEventReader::Child:
+        if (reader.ChildIs("FileName") || reader.ChildIs("Priority") || reader.ChildIs("AllowAbort") ||
+            reader.ChildIs("AllowQueueing"))
+            reader.ReadChildValue();
+        else if (reader.ChildIs("PathSearchOrder"))
+            reader.ReadChildObject(self.m_PathSearchOrder, "PathSearchOrder", self.GetFeatureID());
+        else if (reader.ChildIs("Function"))
+            reader.ReadChildEntry(self.NewFunctionEntry());
+        else if (reader.ChildIs("ExpandPhrase"))
+            reader.ReadChildEntry(self.NewExpandPhraseEntry());
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("FileName"))
+            self.m_FileName = reader.ChildValue();
+        else if (reader.ChildIs("Function"))
+            self.m_FunctionList.push_back(reader.TakeChildEntry<AudioFunctionType>());
+        else if (reader.ChildIs("ExpandPhrase"))
+            self.m_ExpandPhraseList.push_back(reader.TakeChildEntry<AudioExpandPhraseType>());
+        else if (reader.ChildIs("Priority"))
+            self.m_Priority = reader.ChildValue().c_str();
+        else if (reader.ChildIs("AllowAbort"))
+            self.m_AllowAbort = SupportFunc::GetBoolValue(reader.ChildValue());
+        else if (reader.ChildIs("AllowQueueing"))
+            self.m_AllowQueueing = SupportFunc::GetBoolValue(reader.ChildValue());
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kAudioLookupTypeText(typeid(AudioLookupType), &AudioLookupType::WriteMembersText);
+const DataEventRegistration kAudioLookupTypeEvents(typeid(AudioLookupType), &AudioLookupType::ReadMemberEvents);
+} // namespace
 
 void AudioLookupType::ResetDataMembers()
 {
@@ -568,9 +610,7 @@ bool AudioLookupType::AutoFillTypeInfo()
 
 bool AudioLookupType::AddFunction(XMLDataWrapper* pData, xalanc::XalanNode* spNode)
 {
-    AudioFunctionType* pEntry = new AudioFunctionType(m_bBuildFromScratch);
-    pEntry->SetContainerName("Function");
-    pEntry->SetFeatureID(GetFeatureID());
+    AudioFunctionType* pEntry = NewFunctionEntry();
     const bool bRead = pData != nullptr ? pEntry->SetContainedDataPtr(pData, spNode, m_bReadOnly, true)
                                         : m_bBuildFromScratch;
     if (!bRead)
@@ -582,6 +622,14 @@ bool AudioLookupType::AddFunction(XMLDataWrapper* pData, xalanc::XalanNode* spNo
     return true;
 }
 
+AudioFunctionType* AudioLookupType::NewFunctionEntry()
+{
+    AudioFunctionType* pEntry = new AudioFunctionType(m_bBuildFromScratch);
+    pEntry->SetContainerName("Function");
+    pEntry->SetFeatureID(GetFeatureID());
+    return pEntry;
+}
+
 void AudioLookupType::ClearFunction()
 {
     DataClassSupport::DeleteEntries(m_FunctionList);
@@ -589,9 +637,7 @@ void AudioLookupType::ClearFunction()
 
 bool AudioLookupType::AddExpandPhrase(XMLDataWrapper* pData, xalanc::XalanNode* spNode)
 {
-    AudioExpandPhraseType* pEntry = new AudioExpandPhraseType(m_bBuildFromScratch);
-    pEntry->SetContainerName("ExpandPhrase");
-    pEntry->SetFeatureID(GetFeatureID());
+    AudioExpandPhraseType* pEntry = NewExpandPhraseEntry();
     const bool bRead = pData != nullptr ? pEntry->SetContainedDataPtr(pData, spNode, m_bReadOnly, true)
                                         : m_bBuildFromScratch;
     if (!bRead)
@@ -601,6 +647,14 @@ bool AudioLookupType::AddExpandPhrase(XMLDataWrapper* pData, xalanc::XalanNode* 
     }
     m_ExpandPhraseList.push_back(pEntry);
     return true;
+}
+
+AudioExpandPhraseType* AudioLookupType::NewExpandPhraseEntry()
+{
+    AudioExpandPhraseType* pEntry = new AudioExpandPhraseType(m_bBuildFromScratch);
+    pEntry->SetContainerName("ExpandPhrase");
+    pEntry->SetFeatureID(GetFeatureID());
+    return pEntry;
 }
 
 void AudioLookupType::ClearExpandPhrase()

@@ -14,6 +14,7 @@ class AudioLookupType;
 class AudioPathSearchOrderType;
 class AudioFunctionType;
 class AudioExpandPhraseType;
+class DataEventReader;
 class DataTextWriter;
 
 // What is played for one audio key: its phrase expansions when it has any, else its
@@ -52,6 +53,9 @@ public:
     // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
     // DataTextWriter calls it for an object of exactly this class.
     static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
+    // Reads the members from the events of the element, as PopulateDataMembers reads them
+    // from its node, the base's first; DataEventReader calls it at each step.
+    static void ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader);
 
     // The object keeps owning what GetPathSearchOrder returns; SetPathSearchOrder takes szNew (null allowed) and
     // deletes the one it held (unless it is szNew).
@@ -112,6 +116,10 @@ protected:
     zelkString m_key;
 
 private:
+    // A new entry of Function, named for it and of the object's feature, as a read makes one.
+    AudioFunctionType* NewFunctionEntry();
+    // A new entry of ExpandPhrase, named for it and of the object's feature, as a read makes one.
+    AudioExpandPhraseType* NewExpandPhraseEntry();
     void RememberElementPredicate(xalanc::XalanNode* pElement);
     void ReleaseEntryReferences(XMLDataWrapper* pData);
 

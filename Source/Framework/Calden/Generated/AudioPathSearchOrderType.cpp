@@ -6,6 +6,7 @@
 #include <xalanc/XalanDOM/XalanNode.hpp>
 
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
@@ -187,11 +188,6 @@ bool AudioPathSearchOrderType::WriteMembersText(TypedDataContainer& object, Data
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kAudioPathSearchOrderTypeText(typeid(AudioPathSearchOrderType), &AudioPathSearchOrderType::WriteMembersText);
-} // namespace
-
 bool AudioPathSearchOrderType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -247,6 +243,30 @@ bool AudioPathSearchOrderType::PopulateDataMembers(xalanc::XalanNode* pNode)
         return false;
     }
 }
+
+void AudioPathSearchOrderType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    AudioPathSearchOrderType& self = static_cast<AudioPathSearchOrderType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Child:
+        if (reader.ChildIs("Path"))
+            reader.ReadChildValue(reader.ChildAttribute("Index"));
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("Path"))
+            self.AddPath(reader.ChildValue(), reader.ChildKey());
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kAudioPathSearchOrderTypeText(typeid(AudioPathSearchOrderType), &AudioPathSearchOrderType::WriteMembersText);
+const DataEventRegistration kAudioPathSearchOrderTypeEvents(typeid(AudioPathSearchOrderType), &AudioPathSearchOrderType::ReadMemberEvents);
+} // namespace
 
 void AudioPathSearchOrderType::ResetDataMembers()
 {

@@ -6,6 +6,7 @@
 #include <xalanc/XalanDOM/XalanNode.hpp>
 
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
@@ -162,11 +163,6 @@ bool AvailabilityType::WriteMembersText(TypedDataContainer& object, DataTextWrit
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kAvailabilityTypeText(typeid(AvailabilityType), &AvailabilityType::WriteMembersText);
-} // namespace
-
 bool AvailabilityType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -219,6 +215,32 @@ bool AvailabilityType::PopulateDataMembers(xalanc::XalanNode* pNode)
         return false;
     }
 }
+
+void AvailabilityType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    AvailabilityType& self = static_cast<AvailabilityType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Child:
+        if (reader.ChildIs("AvailabilityState") || reader.ChildIs("AdditionalInformation"))
+            reader.ReadChildValue();
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("AvailabilityState"))
+            self.m_AvailabilityState = reader.ChildValue().c_str();
+        else if (reader.ChildIs("AdditionalInformation"))
+            self.m_AdditionalInformation = reader.ChildValue();
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kAvailabilityTypeText(typeid(AvailabilityType), &AvailabilityType::WriteMembersText);
+const DataEventRegistration kAvailabilityTypeEvents(typeid(AvailabilityType), &AvailabilityType::ReadMemberEvents);
+} // namespace
 
 void AvailabilityType::ResetDataMembers()
 {

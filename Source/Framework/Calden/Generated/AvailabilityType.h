@@ -11,6 +11,7 @@
 #include "ZelkString.h"
 
 class AvailabilityType;
+class DataEventReader;
 class DataTextWriter;
 
 // The availability of a component: its state by name and a free text.
@@ -47,6 +48,9 @@ public:
     // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
     // DataTextWriter calls it for an object of exactly this class.
     static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
+    // Reads the members from the events of the element, as PopulateDataMembers reads them
+    // from its node, the base's first; DataEventReader calls it at each step.
+    static void ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader);
 
     virtual AvailabilityStateEnum GetAvailabilityState();
     virtual void SetAvailabilityState(const AvailabilityStateEnum& szNew);

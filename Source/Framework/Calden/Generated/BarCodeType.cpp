@@ -6,6 +6,7 @@
 #include <xalanc/XalanDOM/XalanNode.hpp>
 
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
@@ -169,11 +170,6 @@ bool BarCodeType::WriteMembersText(TypedDataContainer& object, DataTextWriter& w
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kBarCodeTypeText(typeid(BarCodeType), &BarCodeType::WriteMembersText);
-} // namespace
-
 bool BarCodeType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -231,6 +227,34 @@ bool BarCodeType::PopulateDataMembers(xalanc::XalanNode* pNode)
         return false;
     }
 }
+
+void BarCodeType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    BarCodeType& self = static_cast<BarCodeType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Child:
+        if (reader.ChildIs("ScanData") || reader.ChildIs("ScanDataLabel") || reader.ChildIs("ScanDataType"))
+            reader.ReadChildValue();
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("ScanData"))
+            self.m_ScanData = reader.ChildValue();
+        else if (reader.ChildIs("ScanDataLabel"))
+            self.m_ScanDataLabel = reader.ChildValue();
+        else if (reader.ChildIs("ScanDataType"))
+            self.m_ScanDataType = reader.ChildValue().c_str();
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kBarCodeTypeText(typeid(BarCodeType), &BarCodeType::WriteMembersText);
+const DataEventRegistration kBarCodeTypeEvents(typeid(BarCodeType), &BarCodeType::ReadMemberEvents);
+} // namespace
 
 void BarCodeType::ResetDataMembers()
 {

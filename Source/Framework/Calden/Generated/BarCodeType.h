@@ -11,6 +11,7 @@
 #include "ZelkString.h"
 
 class BarCodeType;
+class DataEventReader;
 class DataTextWriter;
 
 // A bar code as scanned: the raw scan data, its label and its symbology.
@@ -47,6 +48,9 @@ public:
     // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
     // DataTextWriter calls it for an object of exactly this class.
     static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
+    // Reads the members from the events of the element, as PopulateDataMembers reads them
+    // from its node, the base's first; DataEventReader calls it at each step.
+    static void ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader);
 
     virtual zelkString GetScanData();
     virtual void SetScanData(const char* szNew);

@@ -6,6 +6,7 @@
 #include <xalanc/XalanDOM/XalanNode.hpp>
 
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
@@ -177,11 +178,6 @@ bool BasicClassFactoryType::WriteMembersText(TypedDataContainer& object, DataTex
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kBasicClassFactoryTypeText(typeid(BasicClassFactoryType), &BasicClassFactoryType::WriteMembersText);
-} // namespace
-
 bool BasicClassFactoryType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -242,6 +238,37 @@ bool BasicClassFactoryType::PopulateDataMembers(xalanc::XalanNode* pNode)
         return false;
     }
 }
+
+void BasicClassFactoryType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    BasicClassFactoryType& self = static_cast<BasicClassFactoryType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Child:
+        if (reader.ChildIs("ClassName") || reader.ChildIs("ClassFactoryName") || reader.ChildIs("FactoryLoaderName") ||
+            reader.ChildIs("InitializationString"))
+            reader.ReadChildValue();
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("ClassName"))
+            self.m_ClassName = reader.ChildValue();
+        else if (reader.ChildIs("ClassFactoryName"))
+            self.m_ClassFactoryName = reader.ChildValue();
+        else if (reader.ChildIs("FactoryLoaderName"))
+            self.m_FactoryLoaderName = reader.ChildValue();
+        else if (reader.ChildIs("InitializationString"))
+            self.m_InitializationString = reader.ChildValue();
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kBasicClassFactoryTypeText(typeid(BasicClassFactoryType), &BasicClassFactoryType::WriteMembersText);
+const DataEventRegistration kBasicClassFactoryTypeEvents(typeid(BasicClassFactoryType), &BasicClassFactoryType::ReadMemberEvents);
+} // namespace
 
 void BasicClassFactoryType::ResetDataMembers()
 {

@@ -7,6 +7,7 @@
 
 #include "CaptureConfigSubRuleType.h"
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
@@ -192,11 +193,6 @@ bool CaptureConfigRuleType::WriteMembersText(TypedDataContainer& object, DataTex
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kCaptureConfigRuleTypeText(typeid(CaptureConfigRuleType), &CaptureConfigRuleType::WriteMembersText);
-} // namespace
-
 bool CaptureConfigRuleType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -263,6 +259,30 @@ bool CaptureConfigRuleType::PopulateDataMembers(xalanc::XalanNode* pNode)
     }
 }
 
+void CaptureConfigRuleType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    CaptureConfigRuleType& self = static_cast<CaptureConfigRuleType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Child:
+        if (reader.ChildIs("SubRule"))
+            reader.ReadChildEntry(self.NewSubRuleEntry());
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("SubRule"))
+            self.m_SubRuleList.push_back(reader.TakeChildEntry<CaptureConfigSubRuleType>());
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kCaptureConfigRuleTypeText(typeid(CaptureConfigRuleType), &CaptureConfigRuleType::WriteMembersText);
+const DataEventRegistration kCaptureConfigRuleTypeEvents(typeid(CaptureConfigRuleType), &CaptureConfigRuleType::ReadMemberEvents);
+} // namespace
+
 void CaptureConfigRuleType::ResetDataMembers()
 {
     ClearSubRule();
@@ -308,9 +328,7 @@ bool CaptureConfigRuleType::AutoFillTypeInfo()
 
 bool CaptureConfigRuleType::AddSubRule(XMLDataWrapper* pData, xalanc::XalanNode* spNode)
 {
-    CaptureConfigSubRuleType* pEntry = new CaptureConfigSubRuleType(m_bBuildFromScratch);
-    pEntry->SetContainerName("SubRule");
-    pEntry->SetFeatureID(GetFeatureID());
+    CaptureConfigSubRuleType* pEntry = NewSubRuleEntry();
     const bool bRead = pData != nullptr ? pEntry->SetContainedDataPtr(pData, spNode, m_bReadOnly, true)
                                         : m_bBuildFromScratch;
     if (!bRead)
@@ -320,6 +338,14 @@ bool CaptureConfigRuleType::AddSubRule(XMLDataWrapper* pData, xalanc::XalanNode*
     }
     m_SubRuleList.push_back(pEntry);
     return true;
+}
+
+CaptureConfigSubRuleType* CaptureConfigRuleType::NewSubRuleEntry()
+{
+    CaptureConfigSubRuleType* pEntry = new CaptureConfigSubRuleType(m_bBuildFromScratch);
+    pEntry->SetContainerName("SubRule");
+    pEntry->SetFeatureID(GetFeatureID());
+    return pEntry;
 }
 
 void CaptureConfigRuleType::ClearSubRule()

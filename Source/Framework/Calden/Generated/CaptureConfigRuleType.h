@@ -12,6 +12,7 @@
 
 class CaptureConfigRuleType;
 class CaptureConfigSubRuleType;
+class DataEventReader;
 class DataTextWriter;
 
 // One capture rule: its sub-rules in order.
@@ -48,6 +49,9 @@ public:
     // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
     // DataTextWriter calls it for an object of exactly this class.
     static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
+    // Reads the members from the events of the element, as PopulateDataMembers reads them
+    // from its node, the base's first; DataEventReader calls it at each step.
+    static void ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader);
 
     // Entries in document order; the object owns them and every pointer it returns.
     // GetSubRule at the length appends an entry made from the base data template.
@@ -70,5 +74,7 @@ protected:
     ContainerVector m_SubRuleList;
 
 private:
+    // A new entry of SubRule, named for it and of the object's feature, as a read makes one.
+    CaptureConfigSubRuleType* NewSubRuleEntry();
     void ReleaseEntryReferences(XMLDataWrapper* pData);
 };

@@ -6,6 +6,7 @@
 #include <xalanc/XalanDOM/XalanNode.hpp>
 
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
@@ -223,11 +224,6 @@ bool CaptureConfigSubRuleType::WriteMembersText(TypedDataContainer& object, Data
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kCaptureConfigSubRuleTypeText(typeid(CaptureConfigSubRuleType), &CaptureConfigSubRuleType::WriteMembersText);
-} // namespace
-
 bool CaptureConfigSubRuleType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -316,6 +312,46 @@ bool CaptureConfigSubRuleType::PopulateDataMembers(xalanc::XalanNode* pNode)
         return false;
     }
 }
+
+void CaptureConfigSubRuleType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    CaptureConfigSubRuleType& self = static_cast<CaptureConfigSubRuleType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Child:
+        if (reader.ChildIs("IsKindOf") || reader.ChildIs("IsExactKindOf") || reader.ChildIs("SubSystem") ||
+            reader.ChildIs("UniqueName") || reader.ChildIs("CaptureLevel") || reader.ChildIs("AddTrace") ||
+            reader.ChildIs("ShowErrorMessageBox") || reader.ChildIs("Output"))
+            reader.ReadChildValue();
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("IsKindOf"))
+            self.m_IsKindOf = reader.ChildValue();
+        else if (reader.ChildIs("IsExactKindOf"))
+            self.m_IsExactKindOf = reader.ChildValue();
+        else if (reader.ChildIs("SubSystem"))
+            self.m_SubSystem = reader.ChildValue();
+        else if (reader.ChildIs("UniqueName"))
+            self.m_UniqueName = reader.ChildValue();
+        else if (reader.ChildIs("CaptureLevel"))
+            self.AddCaptureLevel(reader.ChildValue());
+        else if (reader.ChildIs("AddTrace"))
+            self.m_AddTrace = SupportFunc::GetBoolValue(reader.ChildValue());
+        else if (reader.ChildIs("ShowErrorMessageBox"))
+            self.m_ShowErrorMessageBox = SupportFunc::GetBoolValue(reader.ChildValue());
+        else if (reader.ChildIs("Output"))
+            self.m_Output = reader.ChildValue();
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kCaptureConfigSubRuleTypeText(typeid(CaptureConfigSubRuleType), &CaptureConfigSubRuleType::WriteMembersText);
+const DataEventRegistration kCaptureConfigSubRuleTypeEvents(typeid(CaptureConfigSubRuleType), &CaptureConfigSubRuleType::ReadMemberEvents);
+} // namespace
 
 void CaptureConfigSubRuleType::ResetDataMembers()
 {

@@ -12,6 +12,7 @@
 #include "ZelkString.h"
 
 class CaptureConfigSubRuleType;
+class DataEventReader;
 class DataTextWriter;
 
 // One sub-rule: the filters a record's source must pass, the capture levels it takes,
@@ -49,6 +50,9 @@ public:
     // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
     // DataTextWriter calls it for an object of exactly this class.
     static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
+    // Reads the members from the events of the element, as PopulateDataMembers reads them
+    // from its node, the base's first; DataEventReader calls it at each step.
+    static void ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader);
 
     virtual zelkString GetIsKindOf();
     virtual void SetIsKindOf(const char* szNew);

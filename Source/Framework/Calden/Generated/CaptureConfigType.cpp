@@ -7,6 +7,7 @@
 
 #include "CaptureHandlerType.h"
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FilesListType.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "RulesListType.h"
@@ -309,11 +310,6 @@ bool CaptureConfigType::WriteMembersText(TypedDataContainer& object, DataTextWri
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kCaptureConfigTypeText(typeid(CaptureConfigType), &CaptureConfigType::WriteMembersText);
-} // namespace
-
 bool CaptureConfigType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -422,6 +418,50 @@ bool CaptureConfigType::PopulateDataMembers(xalanc::XalanNode* pNode)
         return false;
     }
 }
+
+void CaptureConfigType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    CaptureConfigType& self = static_cast<CaptureConfigType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Child:
+        if (reader.ChildIs("WriteBufferSize") || reader.ChildIs("FlushTimerDelay") || reader.ChildIs("MaxTransactions") ||
+            reader.ChildIs("DuplicateExtractTimeout") || reader.ChildIs("ExtractOnErrorOptional") ||
+            reader.ChildIs("AlternateCaptureFileName") || reader.ChildIs("BackupsKept"))
+            reader.ReadChildValue();
+        else if (reader.ChildIs("CaptureHandler"))
+            reader.ReadChildObject(self.m_CaptureHandler, "CaptureHandler", self.GetFeatureID());
+        else if (reader.ChildIs("Files"))
+            reader.ReadChildObject(self.m_Files, "Files", self.GetFeatureID());
+        else if (reader.ChildIs("Rules"))
+            reader.ReadChildObject(self.m_Rules, "Rules", self.GetFeatureID());
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("WriteBufferSize"))
+            self.m_WriteBufferSize = SupportFunc::GetIntValue(reader.ChildValue());
+        else if (reader.ChildIs("FlushTimerDelay"))
+            self.m_FlushTimerDelay = SupportFunc::GetIntValue(reader.ChildValue());
+        else if (reader.ChildIs("MaxTransactions"))
+            self.m_MaxTransactions = SupportFunc::GetIntValue(reader.ChildValue());
+        else if (reader.ChildIs("DuplicateExtractTimeout"))
+            self.m_DuplicateExtractTimeout = SupportFunc::GetIntValue(reader.ChildValue());
+        else if (reader.ChildIs("ExtractOnErrorOptional"))
+            self.m_ExtractOnErrorOptional = SupportFunc::GetBoolValue(reader.ChildValue());
+        else if (reader.ChildIs("AlternateCaptureFileName"))
+            self.m_AlternateCaptureFileName = reader.ChildValue();
+        else if (reader.ChildIs("BackupsKept"))
+            self.m_BackupsKept = SupportFunc::GetIntValue(reader.ChildValue());
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kCaptureConfigTypeText(typeid(CaptureConfigType), &CaptureConfigType::WriteMembersText);
+const DataEventRegistration kCaptureConfigTypeEvents(typeid(CaptureConfigType), &CaptureConfigType::ReadMemberEvents);
+} // namespace
 
 void CaptureConfigType::ResetDataMembers()
 {

@@ -14,6 +14,7 @@ class CaptureConfigType;
 class CaptureHandlerType;
 class FilesListType;
 class RulesListType;
+class DataEventReader;
 class DataTextWriter;
 
 // The capture configuration document "CaptureConfig"; a child object is null while the
@@ -51,6 +52,9 @@ public:
     // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
     // DataTextWriter calls it for an object of exactly this class.
     static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
+    // Reads the members from the events of the element, as PopulateDataMembers reads them
+    // from its node, the base's first; DataEventReader calls it at each step.
+    static void ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader);
 
     virtual int GetWriteBufferSize();
     virtual void SetWriteBufferSize(int nNew);

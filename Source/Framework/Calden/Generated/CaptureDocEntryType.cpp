@@ -6,6 +6,7 @@
 #include <xalanc/XalanDOM/XalanNode.hpp>
 
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
@@ -204,11 +205,6 @@ bool CaptureDocEntryType::WriteMembersText(TypedDataContainer& object, DataTextW
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kCaptureDocEntryTypeText(typeid(CaptureDocEntryType), &CaptureDocEntryType::WriteMembersText);
-} // namespace
-
 bool CaptureDocEntryType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -285,6 +281,46 @@ bool CaptureDocEntryType::PopulateDataMembers(xalanc::XalanNode* pNode)
         return false;
     }
 }
+
+void CaptureDocEntryType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    CaptureDocEntryType& self = static_cast<CaptureDocEntryType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Child:
+        if (reader.ChildIs("Msg") || reader.ChildIs("Time") || reader.ChildIs("File") || reader.ChildIs("SubSystem") ||
+            reader.ChildIs("UniqueName") || reader.ChildIs("Class") || reader.ChildIs("Line") ||
+            reader.ChildIs("Level"))
+            reader.ReadChildValue();
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("Msg"))
+            self.m_Msg = reader.ChildValue();
+        else if (reader.ChildIs("Time"))
+            self.m_Time = reader.ChildValue();
+        else if (reader.ChildIs("File"))
+            self.m_File = reader.ChildValue();
+        else if (reader.ChildIs("SubSystem"))
+            self.m_SubSystem = reader.ChildValue();
+        else if (reader.ChildIs("UniqueName"))
+            self.m_UniqueName = reader.ChildValue();
+        else if (reader.ChildIs("Class"))
+            self.m_Class = reader.ChildValue();
+        else if (reader.ChildIs("Line"))
+            self.m_Line = reader.ChildValue();
+        else if (reader.ChildIs("Level"))
+            self.m_Level = reader.ChildValue().c_str();
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kCaptureDocEntryTypeText(typeid(CaptureDocEntryType), &CaptureDocEntryType::WriteMembersText);
+const DataEventRegistration kCaptureDocEntryTypeEvents(typeid(CaptureDocEntryType), &CaptureDocEntryType::ReadMemberEvents);
+} // namespace
 
 void CaptureDocEntryType::ResetDataMembers()
 {

@@ -7,6 +7,7 @@
 
 #include "CaptureDocEntryType.h"
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
@@ -192,11 +193,6 @@ bool CaptureDocType::WriteMembersText(TypedDataContainer& object, DataTextWriter
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kCaptureDocTypeText(typeid(CaptureDocType), &CaptureDocType::WriteMembersText);
-} // namespace
-
 bool CaptureDocType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -263,6 +259,30 @@ bool CaptureDocType::PopulateDataMembers(xalanc::XalanNode* pNode)
     }
 }
 
+void CaptureDocType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    CaptureDocType& self = static_cast<CaptureDocType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Child:
+        if (reader.ChildIs("Capture"))
+            reader.ReadChildEntry(self.NewCaptureEntry());
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("Capture"))
+            self.m_CaptureList.push_back(reader.TakeChildEntry<CaptureDocEntryType>());
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kCaptureDocTypeText(typeid(CaptureDocType), &CaptureDocType::WriteMembersText);
+const DataEventRegistration kCaptureDocTypeEvents(typeid(CaptureDocType), &CaptureDocType::ReadMemberEvents);
+} // namespace
+
 void CaptureDocType::ResetDataMembers()
 {
     ClearCapture();
@@ -308,9 +328,7 @@ bool CaptureDocType::AutoFillTypeInfo()
 
 bool CaptureDocType::AddCapture(XMLDataWrapper* pData, xalanc::XalanNode* spNode)
 {
-    CaptureDocEntryType* pEntry = new CaptureDocEntryType(m_bBuildFromScratch);
-    pEntry->SetContainerName("Capture");
-    pEntry->SetFeatureID(GetFeatureID());
+    CaptureDocEntryType* pEntry = NewCaptureEntry();
     const bool bRead = pData != nullptr ? pEntry->SetContainedDataPtr(pData, spNode, m_bReadOnly, true)
                                         : m_bBuildFromScratch;
     if (!bRead)
@@ -320,6 +338,14 @@ bool CaptureDocType::AddCapture(XMLDataWrapper* pData, xalanc::XalanNode* spNode
     }
     m_CaptureList.push_back(pEntry);
     return true;
+}
+
+CaptureDocEntryType* CaptureDocType::NewCaptureEntry()
+{
+    CaptureDocEntryType* pEntry = new CaptureDocEntryType(m_bBuildFromScratch);
+    pEntry->SetContainerName("Capture");
+    pEntry->SetFeatureID(GetFeatureID());
+    return pEntry;
 }
 
 void CaptureDocType::ClearCapture()

@@ -12,6 +12,7 @@
 
 class CaptureDocType;
 class CaptureDocEntryType;
+class DataEventReader;
 class DataTextWriter;
 
 // A capture file "CaptureDoc": its records in order; a feature appends.
@@ -48,6 +49,9 @@ public:
     // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
     // DataTextWriter calls it for an object of exactly this class.
     static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
+    // Reads the members from the events of the element, as PopulateDataMembers reads them
+    // from its node, the base's first; DataEventReader calls it at each step.
+    static void ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader);
 
     // Entries in document order; the object owns them and every pointer it returns.
     // GetCapture at the length appends an entry made from the base data template.
@@ -70,5 +74,7 @@ protected:
     ContainerVector m_CaptureList;
 
 private:
+    // A new entry of Capture, named for it and of the object's feature, as a read makes one.
+    CaptureDocEntryType* NewCaptureEntry();
     void ReleaseEntryReferences(XMLDataWrapper* pData);
 };

@@ -6,6 +6,7 @@
 #include <xalanc/XalanDOM/XalanNode.hpp>
 
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
@@ -206,11 +207,6 @@ bool CaptureFileConfigType::WriteMembersText(TypedDataContainer& object, DataTex
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kCaptureFileConfigTypeText(typeid(CaptureFileConfigType), &CaptureFileConfigType::WriteMembersText);
-} // namespace
-
 bool CaptureFileConfigType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -283,6 +279,44 @@ bool CaptureFileConfigType::PopulateDataMembers(xalanc::XalanNode* pNode)
         return false;
     }
 }
+
+void CaptureFileConfigType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    CaptureFileConfigType& self = static_cast<CaptureFileConfigType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Child:
+        if (reader.ChildIs("Name") || reader.ChildIs("Output") || reader.ChildIs("MaxLines") ||
+            reader.ChildIs("MaxFilesPerTransaction") || reader.ChildIs("TransactionsOnDisk") ||
+            reader.ChildIs("XmlOutputFormat") || reader.ChildIs("RootElement"))
+            reader.ReadChildValue();
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("Name"))
+            self.m_Name = reader.ChildValue();
+        else if (reader.ChildIs("Output"))
+            self.m_Output = reader.ChildValue();
+        else if (reader.ChildIs("MaxLines"))
+            self.m_MaxLines = SupportFunc::GetIntValue(reader.ChildValue());
+        else if (reader.ChildIs("MaxFilesPerTransaction"))
+            self.m_MaxFilesPerTransaction = SupportFunc::GetIntValue(reader.ChildValue());
+        else if (reader.ChildIs("TransactionsOnDisk"))
+            self.m_TransactionsOnDisk = SupportFunc::GetIntValue(reader.ChildValue());
+        else if (reader.ChildIs("XmlOutputFormat"))
+            self.m_XmlOutputFormat = SupportFunc::GetBoolValue(reader.ChildValue());
+        else if (reader.ChildIs("RootElement"))
+            self.m_RootElement = reader.ChildValue();
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kCaptureFileConfigTypeText(typeid(CaptureFileConfigType), &CaptureFileConfigType::WriteMembersText);
+const DataEventRegistration kCaptureFileConfigTypeEvents(typeid(CaptureFileConfigType), &CaptureFileConfigType::ReadMemberEvents);
+} // namespace
 
 void CaptureFileConfigType::ResetDataMembers()
 {

@@ -6,6 +6,7 @@
 #include <xalanc/XalanDOM/XalanNode.hpp>
 
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
@@ -170,11 +171,6 @@ bool CaptureHandlerType::WriteMembersText(TypedDataContainer& object, DataTextWr
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kCaptureHandlerTypeText(typeid(CaptureHandlerType), &CaptureHandlerType::WriteMembersText);
-} // namespace
-
 bool CaptureHandlerType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -231,6 +227,34 @@ bool CaptureHandlerType::PopulateDataMembers(xalanc::XalanNode* pNode)
         return false;
     }
 }
+
+void CaptureHandlerType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    CaptureHandlerType& self = static_cast<CaptureHandlerType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Child:
+        if (reader.ChildIs("ClassFactoryMethod") || reader.ChildIs("ReleaseDLL") || reader.ChildIs("DebugDLL"))
+            reader.ReadChildValue();
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("ClassFactoryMethod"))
+            self.m_ClassFactoryMethod = reader.ChildValue();
+        else if (reader.ChildIs("ReleaseDLL"))
+            self.m_ReleaseDLL = reader.ChildValue();
+        else if (reader.ChildIs("DebugDLL"))
+            self.m_DebugDLL = reader.ChildValue();
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kCaptureHandlerTypeText(typeid(CaptureHandlerType), &CaptureHandlerType::WriteMembersText);
+const DataEventRegistration kCaptureHandlerTypeEvents(typeid(CaptureHandlerType), &CaptureHandlerType::ReadMemberEvents);
+} // namespace
 
 void CaptureHandlerType::ResetDataMembers()
 {

@@ -6,6 +6,7 @@
 #include <xalanc/XalanDOM/XalanNode.hpp>
 
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
@@ -163,11 +164,6 @@ bool ChoiceConstraintType::WriteMembersText(TypedDataContainer& object, DataText
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kChoiceConstraintTypeText(typeid(ChoiceConstraintType), &ChoiceConstraintType::WriteMembersText);
-} // namespace
-
 bool ChoiceConstraintType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -220,6 +216,32 @@ bool ChoiceConstraintType::PopulateDataMembers(xalanc::XalanNode* pNode)
         return false;
     }
 }
+
+void ChoiceConstraintType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    ChoiceConstraintType& self = static_cast<ChoiceConstraintType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Child:
+        if (reader.ChildIs("Value") || reader.ChildIs("Display"))
+            reader.ReadChildValue();
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("Value"))
+            self.m_Value = reader.ChildValue();
+        else if (reader.ChildIs("Display"))
+            self.m_Display = reader.ChildValue();
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kChoiceConstraintTypeText(typeid(ChoiceConstraintType), &ChoiceConstraintType::WriteMembersText);
+const DataEventRegistration kChoiceConstraintTypeEvents(typeid(ChoiceConstraintType), &ChoiceConstraintType::ReadMemberEvents);
+} // namespace
 
 void ChoiceConstraintType::ResetDataMembers()
 {

@@ -7,6 +7,7 @@
 
 #include "CommEntryType.h"
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
@@ -191,11 +192,6 @@ bool CommConfigType::WriteMembersText(TypedDataContainer& object, DataTextWriter
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kCommConfigTypeText(typeid(CommConfigType), &CommConfigType::WriteMembersText);
-} // namespace
-
 bool CommConfigType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -256,6 +252,30 @@ bool CommConfigType::PopulateDataMembers(xalanc::XalanNode* pNode)
     }
 }
 
+void CommConfigType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    CommConfigType& self = static_cast<CommConfigType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Child:
+        if (reader.ChildIs("CommEntry"))
+            reader.ReadChildEntry(self.NewCommEntryEntry(), reader.ChildAttribute("name"));
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("CommEntry"))
+            self.KeepCommEntryEntry(reader.TakeChildEntry<CommEntryType>(), reader.ChildKey());
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kCommConfigTypeText(typeid(CommConfigType), &CommConfigType::WriteMembersText);
+const DataEventRegistration kCommConfigTypeEvents(typeid(CommConfigType), &CommConfigType::ReadMemberEvents);
+} // namespace
+
 void CommConfigType::ResetDataMembers()
 {
     ClearCommEntry();
@@ -311,9 +331,7 @@ bool CommConfigType::AutoFillTypeInfo()
 
 bool CommConfigType::AddCommEntry(XMLDataWrapper* pData, xalanc::XalanNode* spNode, const zelkString& sName)
 {
-    CommEntryType* pEntry = new CommEntryType(m_bBuildFromScratch);
-    pEntry->SetContainerName("CommEntry");
-    pEntry->SetFeatureID(GetFeatureID());
+    CommEntryType* pEntry = NewCommEntryEntry();
     const bool bRead = pData != nullptr ? pEntry->SetContainedDataPtr(pData, spNode, m_bReadOnly, true)
                                         : m_bBuildFromScratch;
     if (!bRead)
@@ -321,6 +339,19 @@ bool CommConfigType::AddCommEntry(XMLDataWrapper* pData, xalanc::XalanNode* spNo
         delete pEntry;
         return false;
     }
+    return KeepCommEntryEntry(pEntry, sName);
+}
+
+CommEntryType* CommConfigType::NewCommEntryEntry()
+{
+    CommEntryType* pEntry = new CommEntryType(m_bBuildFromScratch);
+    pEntry->SetContainerName("CommEntry");
+    pEntry->SetFeatureID(GetFeatureID());
+    return pEntry;
+}
+
+bool CommConfigType::KeepCommEntryEntry(CommEntryType* pEntry, const zelkString& sName)
+{
     TypedDataContainer* pHeld = nullptr;
     if (m_MapCommEntryList.getValue(sName, pHeld))
     {

@@ -12,6 +12,7 @@
 
 class CommConfigType;
 class CommEntryType;
+class DataEventReader;
 class DataTextWriter;
 
 // The communication configuration document "CommConfig": its comm entries in order,
@@ -49,6 +50,9 @@ public:
     // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
     // DataTextWriter calls it for an object of exactly this class.
     static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
+    // Reads the members from the events of the element, as PopulateDataMembers reads them
+    // from its node, the base's first; DataEventReader calls it at each step.
+    static void ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader);
 
     // Entries keyed by @name; the object owns them and every pointer it returns.
     virtual int GetCommEntryLength();
@@ -75,5 +79,10 @@ protected:
     ContainerVector m_CommEntryList;
 
 private:
+    // A new entry of CommEntry, named for it and of the object's feature, as a read makes one.
+    CommEntryType* NewCommEntryEntry();
+    // Files pEntry, read for CommEntry, under sName; deletes it and tells the duplicate when the
+    // key is held.
+    bool KeepCommEntryEntry(CommEntryType* pEntry, const zelkString& sName);
     void ReleaseEntryReferences(XMLDataWrapper* pData);
 };

@@ -9,6 +9,7 @@
 #include "CommParametersType.h"
 #include "CommTransformerType.h"
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
@@ -266,11 +267,6 @@ bool CommEntryType::WriteMembersText(TypedDataContainer& object, DataTextWriter&
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kCommEntryTypeText(typeid(CommEntryType), &CommEntryType::WriteMembersText);
-} // namespace
-
 bool CommEntryType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -365,6 +361,42 @@ bool CommEntryType::PopulateDataMembers(xalanc::XalanNode* pNode)
         return false;
     }
 }
+
+void CommEntryType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    CommEntryType& self = static_cast<CommEntryType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Attributes:
+        self.m_name = reader.Attribute("name");
+        self.m_sElementPredicate = reader.ElementPredicate({"name"}, &QuoteXPathValue);
+        break;
+    case DataEventReader::Child:
+        if (reader.ChildIs("CommHandlerFactoryName") || reader.ChildIs("CommHandlerFactoryMethod"))
+            reader.ReadChildValue();
+        else if (reader.ChildIs("BinaryTransformer"))
+            reader.ReadChildObject(self.m_BinaryTransformer, "BinaryTransformer", self.GetFeatureID());
+        else if (reader.ChildIs("EventTransformerList"))
+            reader.ReadChildObject(self.m_EventTransformerList, "EventTransformerList", self.GetFeatureID());
+        else if (reader.ChildIs("Parameters"))
+            reader.ReadChildObject(self.m_Parameters, "Parameters", self.GetFeatureID());
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("CommHandlerFactoryName"))
+            self.m_CommHandlerFactoryName = reader.ChildValue();
+        else if (reader.ChildIs("CommHandlerFactoryMethod"))
+            self.m_CommHandlerFactoryMethod = reader.ChildValue();
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kCommEntryTypeText(typeid(CommEntryType), &CommEntryType::WriteMembersText);
+const DataEventRegistration kCommEntryTypeEvents(typeid(CommEntryType), &CommEntryType::ReadMemberEvents);
+} // namespace
 
 void CommEntryType::ResetDataMembers()
 {

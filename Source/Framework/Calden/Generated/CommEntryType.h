@@ -14,6 +14,7 @@ class CommEntryType;
 class CommTransformerType;
 class CommEventTransformerListType;
 class CommParametersType;
+class DataEventReader;
 class DataTextWriter;
 
 // One comm link ("CommEntry"): the comm handler's creator and its parameters, the
@@ -52,6 +53,9 @@ public:
     // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
     // DataTextWriter calls it for an object of exactly this class.
     static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
+    // Reads the members from the events of the element, as PopulateDataMembers reads them
+    // from its node, the base's first; DataEventReader calls it at each step.
+    static void ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader);
 
     // The object keeps owning what GetBinaryTransformer returns; SetBinaryTransformer takes szNew (null allowed) and
     // deletes the one it held (unless it is szNew).

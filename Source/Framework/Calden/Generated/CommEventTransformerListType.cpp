@@ -7,6 +7,7 @@
 
 #include "CommTransformerType.h"
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
@@ -192,11 +193,6 @@ bool CommEventTransformerListType::WriteMembersText(TypedDataContainer& object, 
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kCommEventTransformerListTypeText(typeid(CommEventTransformerListType), &CommEventTransformerListType::WriteMembersText);
-} // namespace
-
 bool CommEventTransformerListType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -263,6 +259,30 @@ bool CommEventTransformerListType::PopulateDataMembers(xalanc::XalanNode* pNode)
     }
 }
 
+void CommEventTransformerListType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    CommEventTransformerListType& self = static_cast<CommEventTransformerListType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Child:
+        if (reader.ChildIs("EventTransformer"))
+            reader.ReadChildEntry(self.NewEventTransformerEntry());
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("EventTransformer"))
+            self.m_EventTransformerList.push_back(reader.TakeChildEntry<CommTransformerType>());
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kCommEventTransformerListTypeText(typeid(CommEventTransformerListType), &CommEventTransformerListType::WriteMembersText);
+const DataEventRegistration kCommEventTransformerListTypeEvents(typeid(CommEventTransformerListType), &CommEventTransformerListType::ReadMemberEvents);
+} // namespace
+
 void CommEventTransformerListType::ResetDataMembers()
 {
     ClearEventTransformer();
@@ -308,9 +328,7 @@ bool CommEventTransformerListType::AutoFillTypeInfo()
 
 bool CommEventTransformerListType::AddEventTransformer(XMLDataWrapper* pData, xalanc::XalanNode* spNode)
 {
-    CommTransformerType* pEntry = new CommTransformerType(m_bBuildFromScratch);
-    pEntry->SetContainerName("EventTransformer");
-    pEntry->SetFeatureID(GetFeatureID());
+    CommTransformerType* pEntry = NewEventTransformerEntry();
     const bool bRead = pData != nullptr ? pEntry->SetContainedDataPtr(pData, spNode, m_bReadOnly, true)
                                         : m_bBuildFromScratch;
     if (!bRead)
@@ -320,6 +338,14 @@ bool CommEventTransformerListType::AddEventTransformer(XMLDataWrapper* pData, xa
     }
     m_EventTransformerList.push_back(pEntry);
     return true;
+}
+
+CommTransformerType* CommEventTransformerListType::NewEventTransformerEntry()
+{
+    CommTransformerType* pEntry = new CommTransformerType(m_bBuildFromScratch);
+    pEntry->SetContainerName("EventTransformer");
+    pEntry->SetFeatureID(GetFeatureID());
+    return pEntry;
 }
 
 void CommEventTransformerListType::ClearEventTransformer()

@@ -6,6 +6,7 @@
 #include <xalanc/XalanDOM/XalanNode.hpp>
 
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "SerialParametersType.h"
 #include "SupportFunc.h"
@@ -251,11 +252,6 @@ bool CommParametersType::WriteMembersText(TypedDataContainer& object, DataTextWr
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kCommParametersTypeText(typeid(CommParametersType), &CommParametersType::WriteMembersText);
-} // namespace
-
 bool CommParametersType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -350,6 +346,51 @@ bool CommParametersType::PopulateDataMembers(xalanc::XalanNode* pNode)
         return false;
     }
 }
+
+void CommParametersType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    CommParametersType& self = static_cast<CommParametersType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Child:
+        if (reader.ChildIs("CommHandlerFactoryName") || reader.ChildIs("CommHandlerFactoryMethod") ||
+            reader.ChildIs("Mode") || reader.ChildIs("FileName") || reader.ChildIs("HostName") ||
+            reader.ChildIs("Port") || reader.ChildIs("NumConnections") || reader.ChildIs("DeviceDescList") ||
+            reader.ChildIs("MaxBufferSize"))
+            reader.ReadChildValue();
+        else if (reader.ChildIs("SerialParameters"))
+            reader.ReadChildObject(self.m_SerialParameters, "SerialParameters", self.GetFeatureID());
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("CommHandlerFactoryName"))
+            self.m_CommHandlerFactoryName = reader.ChildValue();
+        else if (reader.ChildIs("CommHandlerFactoryMethod"))
+            self.m_CommHandlerFactoryMethod = reader.ChildValue();
+        else if (reader.ChildIs("Mode"))
+            self.m_Mode = reader.ChildValue().c_str();
+        else if (reader.ChildIs("FileName"))
+            self.m_FileName = reader.ChildValue();
+        else if (reader.ChildIs("HostName"))
+            self.m_HostName = reader.ChildValue();
+        else if (reader.ChildIs("Port"))
+            self.m_Port = SupportFunc::GetIntValue(reader.ChildValue());
+        else if (reader.ChildIs("NumConnections"))
+            self.m_NumConnections = SupportFunc::GetIntValue(reader.ChildValue());
+        else if (reader.ChildIs("DeviceDescList"))
+            self.m_DeviceDescList = reader.ChildValue();
+        else if (reader.ChildIs("MaxBufferSize"))
+            self.m_MaxBufferSize = SupportFunc::GetIntValue(reader.ChildValue());
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kCommParametersTypeText(typeid(CommParametersType), &CommParametersType::WriteMembersText);
+const DataEventRegistration kCommParametersTypeEvents(typeid(CommParametersType), &CommParametersType::ReadMemberEvents);
+} // namespace
 
 void CommParametersType::ResetDataMembers()
 {

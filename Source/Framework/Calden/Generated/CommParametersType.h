@@ -12,6 +12,7 @@
 
 class CommParametersType;
 class SerialParametersType;
+class DataEventReader;
 class DataTextWriter;
 
 // The link parameters handed to the comm handler's creator: socket role, peer and port
@@ -50,6 +51,9 @@ public:
     // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
     // DataTextWriter calls it for an object of exactly this class.
     static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
+    // Reads the members from the events of the element, as PopulateDataMembers reads them
+    // from its node, the base's first; DataEventReader calls it at each step.
+    static void ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader);
 
     virtual zelkString GetCommHandlerFactoryName();
     virtual void SetCommHandlerFactoryName(const char* szNew);

@@ -6,6 +6,7 @@
 #include <xalanc/XalanDOM/XalanNode.hpp>
 
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
@@ -170,11 +171,6 @@ bool CommTransformerType::WriteMembersText(TypedDataContainer& object, DataTextW
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kCommTransformerTypeText(typeid(CommTransformerType), &CommTransformerType::WriteMembersText);
-} // namespace
-
 bool CommTransformerType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -231,6 +227,34 @@ bool CommTransformerType::PopulateDataMembers(xalanc::XalanNode* pNode)
         return false;
     }
 }
+
+void CommTransformerType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    CommTransformerType& self = static_cast<CommTransformerType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Child:
+        if (reader.ChildIs("FactoryName") || reader.ChildIs("TransformerName") || reader.ChildIs("InitializeString"))
+            reader.ReadChildValue();
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("FactoryName"))
+            self.m_FactoryName = reader.ChildValue();
+        else if (reader.ChildIs("TransformerName"))
+            self.m_TransformerName = reader.ChildValue();
+        else if (reader.ChildIs("InitializeString"))
+            self.m_InitializeString = reader.ChildValue();
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kCommTransformerTypeText(typeid(CommTransformerType), &CommTransformerType::WriteMembersText);
+const DataEventRegistration kCommTransformerTypeEvents(typeid(CommTransformerType), &CommTransformerType::ReadMemberEvents);
+} // namespace
 
 void CommTransformerType::ResetDataMembers()
 {

@@ -9,6 +9,7 @@
 #include "ConfigurationDefinitionType.h"
 #include "ConfigurationViewsType.h"
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
@@ -247,11 +248,6 @@ bool ConfigDefRootType::WriteMembersText(TypedDataContainer& object, DataTextWri
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kConfigDefRootTypeText(typeid(ConfigDefRootType), &ConfigDefRootType::WriteMembersText);
-} // namespace
-
 bool ConfigDefRootType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -332,6 +328,30 @@ bool ConfigDefRootType::PopulateDataMembers(xalanc::XalanNode* pNode)
         return false;
     }
 }
+
+void ConfigDefRootType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    ConfigDefRootType& self = static_cast<ConfigDefRootType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Child:
+        if (reader.ChildIs("ConfigurationDefinition"))
+            reader.ReadChildObject(self.m_ConfigurationDefinition, "ConfigurationDefinition", self.GetFeatureID());
+        else if (reader.ChildIs("ConfigurationViews"))
+            reader.ReadChildObject(self.m_ConfigurationViews, "ConfigurationViews", self.GetFeatureID());
+        else if (reader.ChildIs("ConfigLevelViewMap"))
+            reader.ReadChildObject(self.m_ConfigLevelViewMap, "ConfigLevelViewMap", self.GetFeatureID());
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kConfigDefRootTypeText(typeid(ConfigDefRootType), &ConfigDefRootType::WriteMembersText);
+const DataEventRegistration kConfigDefRootTypeEvents(typeid(ConfigDefRootType), &ConfigDefRootType::ReadMemberEvents);
+} // namespace
 
 void ConfigDefRootType::ResetDataMembers()
 {

@@ -7,6 +7,7 @@
 
 #include "ConfigLevelViewType.h"
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
@@ -191,11 +192,6 @@ bool ConfigLevelViewMapType::WriteMembersText(TypedDataContainer& object, DataTe
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kConfigLevelViewMapTypeText(typeid(ConfigLevelViewMapType), &ConfigLevelViewMapType::WriteMembersText);
-} // namespace
-
 bool ConfigLevelViewMapType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -256,6 +252,30 @@ bool ConfigLevelViewMapType::PopulateDataMembers(xalanc::XalanNode* pNode)
     }
 }
 
+void ConfigLevelViewMapType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    ConfigLevelViewMapType& self = static_cast<ConfigLevelViewMapType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Child:
+        if (reader.ChildIs("ConfigLevelView"))
+            reader.ReadChildEntry(self.NewConfigLevelViewEntry(), reader.ChildAttribute("Level"));
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("ConfigLevelView"))
+            self.KeepConfigLevelViewEntry(reader.TakeChildEntry<ConfigLevelViewType>(), reader.ChildKey());
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kConfigLevelViewMapTypeText(typeid(ConfigLevelViewMapType), &ConfigLevelViewMapType::WriteMembersText);
+const DataEventRegistration kConfigLevelViewMapTypeEvents(typeid(ConfigLevelViewMapType), &ConfigLevelViewMapType::ReadMemberEvents);
+} // namespace
+
 void ConfigLevelViewMapType::ResetDataMembers()
 {
     ClearConfigLevelView();
@@ -311,9 +331,7 @@ bool ConfigLevelViewMapType::AutoFillTypeInfo()
 
 bool ConfigLevelViewMapType::AddConfigLevelView(XMLDataWrapper* pData, xalanc::XalanNode* spNode, const zelkString& sName)
 {
-    ConfigLevelViewType* pEntry = new ConfigLevelViewType(m_bBuildFromScratch);
-    pEntry->SetContainerName("ConfigLevelView");
-    pEntry->SetFeatureID(GetFeatureID());
+    ConfigLevelViewType* pEntry = NewConfigLevelViewEntry();
     const bool bRead = pData != nullptr ? pEntry->SetContainedDataPtr(pData, spNode, m_bReadOnly, true)
                                         : m_bBuildFromScratch;
     if (!bRead)
@@ -321,6 +339,19 @@ bool ConfigLevelViewMapType::AddConfigLevelView(XMLDataWrapper* pData, xalanc::X
         delete pEntry;
         return false;
     }
+    return KeepConfigLevelViewEntry(pEntry, sName);
+}
+
+ConfigLevelViewType* ConfigLevelViewMapType::NewConfigLevelViewEntry()
+{
+    ConfigLevelViewType* pEntry = new ConfigLevelViewType(m_bBuildFromScratch);
+    pEntry->SetContainerName("ConfigLevelView");
+    pEntry->SetFeatureID(GetFeatureID());
+    return pEntry;
+}
+
+bool ConfigLevelViewMapType::KeepConfigLevelViewEntry(ConfigLevelViewType* pEntry, const zelkString& sName)
+{
     TypedDataContainer* pHeld = nullptr;
     if (m_MapConfigLevelViewList.getValue(sName, pHeld))
     {

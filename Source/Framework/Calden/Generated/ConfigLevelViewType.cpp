@@ -6,6 +6,7 @@
 #include <xalanc/XalanDOM/XalanNode.hpp>
 
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
@@ -198,11 +199,6 @@ bool ConfigLevelViewType::WriteMembersText(TypedDataContainer& object, DataTextW
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kConfigLevelViewTypeText(typeid(ConfigLevelViewType), &ConfigLevelViewType::WriteMembersText);
-} // namespace
-
 bool ConfigLevelViewType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -271,6 +267,36 @@ bool ConfigLevelViewType::PopulateDataMembers(xalanc::XalanNode* pNode)
         return false;
     }
 }
+
+void ConfigLevelViewType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    ConfigLevelViewType& self = static_cast<ConfigLevelViewType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Attributes:
+        self.m_Level = reader.Attribute("Level");
+        self.m_sElementPredicate = reader.ElementPredicate({"Level"}, &QuoteXPathValue);
+        break;
+    case DataEventReader::Child:
+        if (reader.ChildIs("ForceSaveRules"))
+            reader.ReadChildValue();
+        else if (reader.ChildIs("ViewList"))
+            reader.ReadChildObject(self.m_ViewList, "ViewList", self.GetFeatureID());
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("ForceSaveRules"))
+            self.m_ForceSaveRules = SupportFunc::GetBoolValue(reader.ChildValue());
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kConfigLevelViewTypeText(typeid(ConfigLevelViewType), &ConfigLevelViewType::WriteMembersText);
+const DataEventRegistration kConfigLevelViewTypeEvents(typeid(ConfigLevelViewType), &ConfigLevelViewType::ReadMemberEvents);
+} // namespace
 
 void ConfigLevelViewType::ResetDataMembers()
 {

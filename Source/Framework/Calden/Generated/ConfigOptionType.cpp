@@ -6,6 +6,7 @@
 #include <xalanc/XalanDOM/XalanNode.hpp>
 
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
@@ -161,11 +162,6 @@ bool ConfigOptionType::WriteMembersText(TypedDataContainer& object, DataTextWrit
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kConfigOptionTypeText(typeid(ConfigOptionType), &ConfigOptionType::WriteMembersText);
-} // namespace
-
 bool ConfigOptionType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -220,6 +216,34 @@ bool ConfigOptionType::PopulateDataMembers(xalanc::XalanNode* pNode)
         return false;
     }
 }
+
+void ConfigOptionType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    ConfigOptionType& self = static_cast<ConfigOptionType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Attributes:
+        self.m_Name = reader.Attribute("Name");
+        self.m_sElementPredicate = reader.ElementPredicate({"Name"}, &QuoteXPathValue);
+        break;
+    case DataEventReader::Child:
+        if (reader.ChildIs("ReferenceLookup"))
+            reader.ReadChildValue();
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("ReferenceLookup"))
+            self.m_ReferenceLookup = reader.ChildValue();
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kConfigOptionTypeText(typeid(ConfigOptionType), &ConfigOptionType::WriteMembersText);
+const DataEventRegistration kConfigOptionTypeEvents(typeid(ConfigOptionType), &ConfigOptionType::ReadMemberEvents);
+} // namespace
 
 void ConfigOptionType::ResetDataMembers()
 {

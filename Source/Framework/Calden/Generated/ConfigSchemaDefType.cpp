@@ -6,6 +6,7 @@
 #include <xalanc/XalanDOM/XalanNode.hpp>
 
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
@@ -170,11 +171,6 @@ bool ConfigSchemaDefType::WriteMembersText(TypedDataContainer& object, DataTextW
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kConfigSchemaDefTypeText(typeid(ConfigSchemaDefType), &ConfigSchemaDefType::WriteMembersText);
-} // namespace
-
 bool ConfigSchemaDefType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -231,6 +227,34 @@ bool ConfigSchemaDefType::PopulateDataMembers(xalanc::XalanNode* pNode)
         return false;
     }
 }
+
+void ConfigSchemaDefType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    ConfigSchemaDefType& self = static_cast<ConfigSchemaDefType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Child:
+        if (reader.ChildIs("SchemaFile") || reader.ChildIs("RootElementType") || reader.ChildIs("RootElementName"))
+            reader.ReadChildValue();
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("SchemaFile"))
+            self.m_SchemaFile = reader.ChildValue();
+        else if (reader.ChildIs("RootElementType"))
+            self.m_RootElementType = reader.ChildValue();
+        else if (reader.ChildIs("RootElementName"))
+            self.m_RootElementName = reader.ChildValue();
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kConfigSchemaDefTypeText(typeid(ConfigSchemaDefType), &ConfigSchemaDefType::WriteMembersText);
+const DataEventRegistration kConfigSchemaDefTypeEvents(typeid(ConfigSchemaDefType), &ConfigSchemaDefType::ReadMemberEvents);
+} // namespace
 
 void ConfigSchemaDefType::ResetDataMembers()
 {

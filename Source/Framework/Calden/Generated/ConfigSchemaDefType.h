@@ -10,6 +10,7 @@
 #include "ZelkString.h"
 
 class ConfigSchemaDefType;
+class DataEventReader;
 class DataTextWriter;
 
 // The schema that an option's XML value follows: its file and its root element.
@@ -46,6 +47,9 @@ public:
     // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
     // DataTextWriter calls it for an object of exactly this class.
     static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
+    // Reads the members from the events of the element, as PopulateDataMembers reads them
+    // from its node, the base's first; DataEventReader calls it at each step.
+    static void ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader);
 
     virtual zelkString GetSchemaFile();
     virtual void SetSchemaFile(const char* szNew);

@@ -6,6 +6,7 @@
 #include <xalanc/XalanDOM/XalanNode.hpp>
 
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
@@ -190,11 +191,6 @@ bool LoadConfigType::WriteMembersText(TypedDataContainer& object, DataTextWriter
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kLoadConfigTypeText(typeid(LoadConfigType), &LoadConfigType::WriteMembersText);
-} // namespace
-
 bool LoadConfigType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -255,6 +251,30 @@ bool LoadConfigType::PopulateDataMembers(xalanc::XalanNode* pNode)
     }
 }
 
+void LoadConfigType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    LoadConfigType& self = static_cast<LoadConfigType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Child:
+        if (reader.ChildIs("ThreadChildList"))
+            reader.ReadChildEntry(self.NewThreadChildListEntry(), reader.ChildAttribute("UniqueName"));
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("ThreadChildList"))
+            self.KeepThreadChildListEntry(reader.TakeChildEntry<ThreadChildListType>(), reader.ChildKey());
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kLoadConfigTypeText(typeid(LoadConfigType), &LoadConfigType::WriteMembersText);
+const DataEventRegistration kLoadConfigTypeEvents(typeid(LoadConfigType), &LoadConfigType::ReadMemberEvents);
+} // namespace
+
 void LoadConfigType::ResetDataMembers()
 {
     ClearThreadChildList();
@@ -308,9 +328,7 @@ bool LoadConfigType::AutoFillTypeInfo()
 
 bool LoadConfigType::AddThreadChildList(XMLDataWrapper* pData, xalanc::XalanNode* spNode, const zelkString& sName)
 {
-    ThreadChildListType* pEntry = new ThreadChildListType(m_bBuildFromScratch);
-    pEntry->SetContainerName("ThreadChildList");
-    pEntry->SetFeatureID(GetFeatureID());
+    ThreadChildListType* pEntry = NewThreadChildListEntry();
     const bool bRead = pData != nullptr ? pEntry->SetContainedDataPtr(pData, spNode, m_bReadOnly, true)
                                         : m_bBuildFromScratch;
     if (!bRead)
@@ -318,6 +336,19 @@ bool LoadConfigType::AddThreadChildList(XMLDataWrapper* pData, xalanc::XalanNode
         delete pEntry;
         return false;
     }
+    return KeepThreadChildListEntry(pEntry, sName);
+}
+
+ThreadChildListType* LoadConfigType::NewThreadChildListEntry()
+{
+    ThreadChildListType* pEntry = new ThreadChildListType(m_bBuildFromScratch);
+    pEntry->SetContainerName("ThreadChildList");
+    pEntry->SetFeatureID(GetFeatureID());
+    return pEntry;
+}
+
+bool LoadConfigType::KeepThreadChildListEntry(ThreadChildListType* pEntry, const zelkString& sName)
+{
     TypedDataContainer* pHeld = nullptr;
     if (m_MapThreadChildListList.getValue(sName, pHeld))
     {
@@ -566,11 +597,6 @@ bool ThreadChildListType::WriteMembersText(TypedDataContainer& object, DataTextW
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kThreadChildListTypeText(typeid(ThreadChildListType), &ThreadChildListType::WriteMembersText);
-} // namespace
-
 bool ThreadChildListType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -654,6 +680,38 @@ bool ThreadChildListType::PopulateDataMembers(xalanc::XalanNode* pNode)
         return false;
     }
 }
+
+void ThreadChildListType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    ThreadChildListType& self = static_cast<ThreadChildListType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Attributes:
+        self.m_UniqueName = reader.Attribute("UniqueName");
+        self.m_sElementPredicate = reader.ElementPredicate({"UniqueName"}, &QuoteXPathValue);
+        break;
+    case DataEventReader::Child:
+        if (reader.ChildIs("ChildThread"))
+            reader.ReadChildEntry(self.NewChildThreadEntry(), reader.ChildAttribute("UniqueName"));
+        else if (reader.ChildIs("DataStorageContainer"))
+            reader.ReadChildEntry(self.NewDataStorageContainerEntry());
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("ChildThread"))
+            self.KeepChildThreadEntry(reader.TakeChildEntry<ChildThreadType>(), reader.ChildKey());
+        else if (reader.ChildIs("DataStorageContainer"))
+            self.m_DataStorageContainerList.push_back(reader.TakeChildEntry<DataStorageContainerType>());
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kThreadChildListTypeText(typeid(ThreadChildListType), &ThreadChildListType::WriteMembersText);
+const DataEventRegistration kThreadChildListTypeEvents(typeid(ThreadChildListType), &ThreadChildListType::ReadMemberEvents);
+} // namespace
 
 void ThreadChildListType::ResetDataMembers()
 {
@@ -753,9 +811,7 @@ bool ThreadChildListType::AutoFillTypeInfo()
 
 bool ThreadChildListType::AddChildThread(XMLDataWrapper* pData, xalanc::XalanNode* spNode, const zelkString& sName)
 {
-    ChildThreadType* pEntry = new ChildThreadType(m_bBuildFromScratch);
-    pEntry->SetContainerName("ChildThread");
-    pEntry->SetFeatureID(GetFeatureID());
+    ChildThreadType* pEntry = NewChildThreadEntry();
     const bool bRead = pData != nullptr ? pEntry->SetContainedDataPtr(pData, spNode, m_bReadOnly, true)
                                         : m_bBuildFromScratch;
     if (!bRead)
@@ -763,6 +819,19 @@ bool ThreadChildListType::AddChildThread(XMLDataWrapper* pData, xalanc::XalanNod
         delete pEntry;
         return false;
     }
+    return KeepChildThreadEntry(pEntry, sName);
+}
+
+ChildThreadType* ThreadChildListType::NewChildThreadEntry()
+{
+    ChildThreadType* pEntry = new ChildThreadType(m_bBuildFromScratch);
+    pEntry->SetContainerName("ChildThread");
+    pEntry->SetFeatureID(GetFeatureID());
+    return pEntry;
+}
+
+bool ThreadChildListType::KeepChildThreadEntry(ChildThreadType* pEntry, const zelkString& sName)
+{
     TypedDataContainer* pHeld = nullptr;
     if (m_MapChildThreadList.getValue(sName, pHeld))
     {
@@ -783,9 +852,7 @@ void ThreadChildListType::ClearChildThread()
 
 bool ThreadChildListType::AddDataStorageContainer(XMLDataWrapper* pData, xalanc::XalanNode* spNode)
 {
-    DataStorageContainerType* pEntry = new DataStorageContainerType(m_bBuildFromScratch);
-    pEntry->SetContainerName("DataStorageContainer");
-    pEntry->SetFeatureID(GetFeatureID());
+    DataStorageContainerType* pEntry = NewDataStorageContainerEntry();
     const bool bRead = pData != nullptr ? pEntry->SetContainedDataPtr(pData, spNode, m_bReadOnly, true)
                                         : m_bBuildFromScratch;
     if (!bRead)
@@ -795,6 +862,14 @@ bool ThreadChildListType::AddDataStorageContainer(XMLDataWrapper* pData, xalanc:
     }
     m_DataStorageContainerList.push_back(pEntry);
     return true;
+}
+
+DataStorageContainerType* ThreadChildListType::NewDataStorageContainerEntry()
+{
+    DataStorageContainerType* pEntry = new DataStorageContainerType(m_bBuildFromScratch);
+    pEntry->SetContainerName("DataStorageContainer");
+    pEntry->SetFeatureID(GetFeatureID());
+    return pEntry;
 }
 
 void ThreadChildListType::ClearDataStorageContainer()
@@ -1017,11 +1092,6 @@ bool ChildThreadType::WriteMembersText(TypedDataContainer& object, DataTextWrite
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kChildThreadTypeText(typeid(ChildThreadType), &ChildThreadType::WriteMembersText);
-} // namespace
-
 bool ChildThreadType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -1102,6 +1172,49 @@ bool ChildThreadType::PopulateDataMembers(xalanc::XalanNode* pNode)
         return false;
     }
 }
+
+void ChildThreadType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    ChildThreadType& self = static_cast<ChildThreadType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Attributes:
+        self.m_UniqueName = reader.Attribute("UniqueName");
+        self.m_ConfigValue = reader.Attribute("ConfigValue");
+        self.m_ConfigLogic = reader.Attribute("ConfigLogic");
+        self.m_sElementPredicate =
+            reader.ElementPredicate({"UniqueName", "ConfigValue", "ConfigLogic"}, &QuoteXPathValue);
+        break;
+    case DataEventReader::Child:
+        if (reader.ChildIs("LibraryPath") || reader.ChildIs("LibraryPathDebug") ||
+            reader.ChildIs("ComponentClassFactory") || reader.ChildIs("InitializeString") ||
+            reader.ChildIs("SubSystemName") || reader.ChildIs("ThreadPriority"))
+            reader.ReadChildValue();
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("LibraryPath"))
+            self.m_LibraryPath = reader.ChildValue();
+        else if (reader.ChildIs("LibraryPathDebug"))
+            self.m_LibraryPathDebug = reader.ChildValue();
+        else if (reader.ChildIs("ComponentClassFactory"))
+            self.m_ComponentClassFactory = reader.ChildValue();
+        else if (reader.ChildIs("InitializeString"))
+            self.m_InitializeString = reader.ChildValue();
+        else if (reader.ChildIs("SubSystemName"))
+            self.m_SubSystemName = reader.ChildValue();
+        else if (reader.ChildIs("ThreadPriority"))
+            self.m_ThreadPriority = reader.ChildValue().c_str();
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kChildThreadTypeText(typeid(ChildThreadType), &ChildThreadType::WriteMembersText);
+const DataEventRegistration kChildThreadTypeEvents(typeid(ChildThreadType), &ChildThreadType::ReadMemberEvents);
+} // namespace
 
 void ChildThreadType::ResetDataMembers()
 {
@@ -1433,11 +1546,6 @@ bool DataStorageContainerType::WriteMembersText(TypedDataContainer& object, Data
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kDataStorageContainerTypeText(typeid(DataStorageContainerType), &DataStorageContainerType::WriteMembersText);
-} // namespace
-
 bool DataStorageContainerType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -1527,6 +1635,49 @@ bool DataStorageContainerType::PopulateDataMembers(xalanc::XalanNode* pNode)
         return false;
     }
 }
+
+void DataStorageContainerType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    DataStorageContainerType& self = static_cast<DataStorageContainerType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Begin:
+        self.m_PersistenceModel = PersistenceModelEnum::Selective;
+        break;
+    case DataEventReader::Child:
+        if (reader.ChildIs("StorageName") || reader.ChildIs("ListContainer") || reader.ChildIs("DBListContainer") ||
+            reader.ChildIs("InitializeListContainer") || reader.ChildIs("ReadOnly") || reader.ChildIs("LoadPath") ||
+            reader.ChildIs("PersistenceModel") || reader.ChildIs("AltLoadPath"))
+            reader.ReadChildValue();
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("StorageName"))
+            self.m_StorageName = reader.ChildValue();
+        else if (reader.ChildIs("ListContainer"))
+            self.m_ListContainer = SupportFunc::GetBoolValue(reader.ChildValue());
+        else if (reader.ChildIs("DBListContainer"))
+            self.m_DBListContainer = SupportFunc::GetBoolValue(reader.ChildValue());
+        else if (reader.ChildIs("InitializeListContainer"))
+            self.m_InitializeListContainer = reader.ChildValue();
+        else if (reader.ChildIs("ReadOnly"))
+            self.m_ReadOnly = SupportFunc::GetBoolValue(reader.ChildValue());
+        else if (reader.ChildIs("LoadPath"))
+            self.AddLoadPath(reader.ChildValue());
+        else if (reader.ChildIs("PersistenceModel"))
+            self.m_PersistenceModel = reader.ChildValue().c_str();
+        else if (reader.ChildIs("AltLoadPath"))
+            self.m_AltLoadPath = reader.ChildValue();
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kDataStorageContainerTypeText(typeid(DataStorageContainerType), &DataStorageContainerType::WriteMembersText);
+const DataEventRegistration kDataStorageContainerTypeEvents(typeid(DataStorageContainerType), &DataStorageContainerType::ReadMemberEvents);
+} // namespace
 
 void DataStorageContainerType::ResetDataMembers()
 {
@@ -1823,11 +1974,6 @@ bool TarviaConfigType::WriteMembersText(TypedDataContainer& object, DataTextWrit
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kTarviaConfigTypeText(typeid(TarviaConfigType), &TarviaConfigType::WriteMembersText);
-} // namespace
-
 bool TarviaConfigType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -1888,6 +2034,30 @@ bool TarviaConfigType::PopulateDataMembers(xalanc::XalanNode* pNode)
     }
 }
 
+void TarviaConfigType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    TarviaConfigType& self = static_cast<TarviaConfigType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Child:
+        if (reader.ChildIs("Config"))
+            reader.ReadChildEntry(self.NewConfigEntry(), reader.ChildAttribute("Name"));
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("Config"))
+            self.KeepConfigEntry(reader.TakeChildEntry<ConfigDefType>(), reader.ChildKey());
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kTarviaConfigTypeText(typeid(TarviaConfigType), &TarviaConfigType::WriteMembersText);
+const DataEventRegistration kTarviaConfigTypeEvents(typeid(TarviaConfigType), &TarviaConfigType::ReadMemberEvents);
+} // namespace
+
 void TarviaConfigType::ResetDataMembers()
 {
     ClearConfig();
@@ -1941,9 +2111,7 @@ bool TarviaConfigType::AutoFillTypeInfo()
 
 bool TarviaConfigType::AddConfig(XMLDataWrapper* pData, xalanc::XalanNode* spNode, const zelkString& sName)
 {
-    ConfigDefType* pEntry = new ConfigDefType(m_bBuildFromScratch);
-    pEntry->SetContainerName("Config");
-    pEntry->SetFeatureID(GetFeatureID());
+    ConfigDefType* pEntry = NewConfigEntry();
     const bool bRead = pData != nullptr ? pEntry->SetContainedDataPtr(pData, spNode, m_bReadOnly, true)
                                         : m_bBuildFromScratch;
     if (!bRead)
@@ -1951,6 +2119,19 @@ bool TarviaConfigType::AddConfig(XMLDataWrapper* pData, xalanc::XalanNode* spNod
         delete pEntry;
         return false;
     }
+    return KeepConfigEntry(pEntry, sName);
+}
+
+ConfigDefType* TarviaConfigType::NewConfigEntry()
+{
+    ConfigDefType* pEntry = new ConfigDefType(m_bBuildFromScratch);
+    pEntry->SetContainerName("Config");
+    pEntry->SetFeatureID(GetFeatureID());
+    return pEntry;
+}
+
+bool TarviaConfigType::KeepConfigEntry(ConfigDefType* pEntry, const zelkString& sName)
+{
     TypedDataContainer* pHeld = nullptr;
     if (m_MapConfigList.getValue(sName, pHeld))
     {
@@ -2199,11 +2380,6 @@ bool ConfigDefType::WriteMembersText(TypedDataContainer& object, DataTextWriter&
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kConfigDefTypeText(typeid(ConfigDefType), &ConfigDefType::WriteMembersText);
-} // namespace
-
 bool ConfigDefType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -2291,6 +2467,40 @@ bool ConfigDefType::PopulateDataMembers(xalanc::XalanNode* pNode)
     }
 }
 
+void ConfigDefType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    ConfigDefType& self = static_cast<ConfigDefType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Attributes:
+        self.m_Name = reader.Attribute("Name");
+        self.m_sElementPredicate = reader.ElementPredicate({"Name"}, &QuoteXPathValue);
+        break;
+    case DataEventReader::Child:
+        if (reader.ChildIs("ConfigType"))
+            reader.ReadChildValue();
+        else if (reader.ChildIs("Description"))
+            reader.ReadChildObject(self.m_Description, "Description", self.GetFeatureID());
+        else if (reader.ChildIs("LoadSource"))
+            reader.ReadChildEntry(self.NewLoadSourceEntry());
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("ConfigType"))
+            self.m_ConfigType = reader.ChildValue();
+        else if (reader.ChildIs("LoadSource"))
+            self.m_LoadSourceList.push_back(reader.TakeChildEntry<LoadSourceType>());
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kConfigDefTypeText(typeid(ConfigDefType), &ConfigDefType::WriteMembersText);
+const DataEventRegistration kConfigDefTypeEvents(typeid(ConfigDefType), &ConfigDefType::ReadMemberEvents);
+} // namespace
+
 void ConfigDefType::ResetDataMembers()
 {
     m_ConfigType = "";
@@ -2372,9 +2582,7 @@ bool ConfigDefType::AutoFillTypeInfo()
 
 bool ConfigDefType::AddLoadSource(XMLDataWrapper* pData, xalanc::XalanNode* spNode)
 {
-    LoadSourceType* pEntry = new LoadSourceType(m_bBuildFromScratch);
-    pEntry->SetContainerName("LoadSource");
-    pEntry->SetFeatureID(GetFeatureID());
+    LoadSourceType* pEntry = NewLoadSourceEntry();
     const bool bRead = pData != nullptr ? pEntry->SetContainedDataPtr(pData, spNode, m_bReadOnly, true)
                                         : m_bBuildFromScratch;
     if (!bRead)
@@ -2384,6 +2592,14 @@ bool ConfigDefType::AddLoadSource(XMLDataWrapper* pData, xalanc::XalanNode* spNo
     }
     m_LoadSourceList.push_back(pEntry);
     return true;
+}
+
+LoadSourceType* ConfigDefType::NewLoadSourceEntry()
+{
+    LoadSourceType* pEntry = new LoadSourceType(m_bBuildFromScratch);
+    pEntry->SetContainerName("LoadSource");
+    pEntry->SetFeatureID(GetFeatureID());
+    return pEntry;
 }
 
 void ConfigDefType::ClearLoadSource()
@@ -2570,11 +2786,6 @@ bool ConfigDefDescriptionType::WriteMembersText(TypedDataContainer& object, Data
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kConfigDefDescriptionTypeText(typeid(ConfigDefDescriptionType), &ConfigDefDescriptionType::WriteMembersText);
-} // namespace
-
 bool ConfigDefDescriptionType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -2635,6 +2846,30 @@ bool ConfigDefDescriptionType::PopulateDataMembers(xalanc::XalanNode* pNode)
         return false;
     }
 }
+
+void ConfigDefDescriptionType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    ConfigDefDescriptionType& self = static_cast<ConfigDefDescriptionType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Child:
+        if (reader.ChildIs("Doc"))
+            reader.ReadChildValue();
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("Doc"))
+            self.AddDoc(reader.ChildValue());
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kConfigDefDescriptionTypeText(typeid(ConfigDefDescriptionType), &ConfigDefDescriptionType::WriteMembersText);
+const DataEventRegistration kConfigDefDescriptionTypeEvents(typeid(ConfigDefDescriptionType), &ConfigDefDescriptionType::ReadMemberEvents);
+} // namespace
 
 void ConfigDefDescriptionType::ResetDataMembers()
 {
@@ -2853,11 +3088,6 @@ bool LoadSourceType::WriteMembersText(TypedDataContainer& object, DataTextWriter
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kLoadSourceTypeText(typeid(LoadSourceType), &LoadSourceType::WriteMembersText);
-} // namespace
-
 bool LoadSourceType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -2920,6 +3150,32 @@ bool LoadSourceType::PopulateDataMembers(xalanc::XalanNode* pNode)
         return false;
     }
 }
+
+void LoadSourceType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    LoadSourceType& self = static_cast<LoadSourceType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Child:
+        if (reader.ChildIs("SourceType"))
+            reader.ReadChildValue();
+        else if (reader.ChildIs("SourceLocations"))
+            reader.ReadChildObject(self.m_SourceLocations, "SourceLocations", self.GetFeatureID());
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("SourceType"))
+            self.m_SourceType = reader.ChildValue();
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kLoadSourceTypeText(typeid(LoadSourceType), &LoadSourceType::WriteMembersText);
+const DataEventRegistration kLoadSourceTypeEvents(typeid(LoadSourceType), &LoadSourceType::ReadMemberEvents);
+} // namespace
 
 void LoadSourceType::ResetDataMembers()
 {
@@ -3122,11 +3378,6 @@ bool SourceLocationType::WriteMembersText(TypedDataContainer& object, DataTextWr
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kSourceLocationTypeText(typeid(SourceLocationType), &SourceLocationType::WriteMembersText);
-} // namespace
-
 bool SourceLocationType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -3187,6 +3438,30 @@ bool SourceLocationType::PopulateDataMembers(xalanc::XalanNode* pNode)
         return false;
     }
 }
+
+void SourceLocationType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    SourceLocationType& self = static_cast<SourceLocationType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Child:
+        if (reader.ChildIs("SrcPath"))
+            reader.ReadChildValue();
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("SrcPath"))
+            self.AddSrcPath(reader.ChildValue());
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kSourceLocationTypeText(typeid(SourceLocationType), &SourceLocationType::WriteMembersText);
+const DataEventRegistration kSourceLocationTypeEvents(typeid(SourceLocationType), &SourceLocationType::ReadMemberEvents);
+} // namespace
 
 void SourceLocationType::ResetDataMembers()
 {
@@ -3406,11 +3681,6 @@ bool FactoryConfigType::WriteMembersText(TypedDataContainer& object, DataTextWri
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kFactoryConfigTypeText(typeid(FactoryConfigType), &FactoryConfigType::WriteMembersText);
-} // namespace
-
 bool FactoryConfigType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -3471,6 +3741,30 @@ bool FactoryConfigType::PopulateDataMembers(xalanc::XalanNode* pNode)
     }
 }
 
+void FactoryConfigType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    FactoryConfigType& self = static_cast<FactoryConfigType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Child:
+        if (reader.ChildIs("Factory"))
+            reader.ReadChildEntry(self.NewFactoryEntry(), reader.ChildAttribute("name"));
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("Factory"))
+            self.KeepFactoryEntry(reader.TakeChildEntry<FactoryType>(), reader.ChildKey());
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kFactoryConfigTypeText(typeid(FactoryConfigType), &FactoryConfigType::WriteMembersText);
+const DataEventRegistration kFactoryConfigTypeEvents(typeid(FactoryConfigType), &FactoryConfigType::ReadMemberEvents);
+} // namespace
+
 void FactoryConfigType::ResetDataMembers()
 {
     ClearFactory();
@@ -3524,9 +3818,7 @@ bool FactoryConfigType::AutoFillTypeInfo()
 
 bool FactoryConfigType::AddFactory(XMLDataWrapper* pData, xalanc::XalanNode* spNode, const zelkString& sName)
 {
-    FactoryType* pEntry = new FactoryType(m_bBuildFromScratch);
-    pEntry->SetContainerName("Factory");
-    pEntry->SetFeatureID(GetFeatureID());
+    FactoryType* pEntry = NewFactoryEntry();
     const bool bRead = pData != nullptr ? pEntry->SetContainedDataPtr(pData, spNode, m_bReadOnly, true)
                                         : m_bBuildFromScratch;
     if (!bRead)
@@ -3534,6 +3826,19 @@ bool FactoryConfigType::AddFactory(XMLDataWrapper* pData, xalanc::XalanNode* spN
         delete pEntry;
         return false;
     }
+    return KeepFactoryEntry(pEntry, sName);
+}
+
+FactoryType* FactoryConfigType::NewFactoryEntry()
+{
+    FactoryType* pEntry = new FactoryType(m_bBuildFromScratch);
+    pEntry->SetContainerName("Factory");
+    pEntry->SetFeatureID(GetFeatureID());
+    return pEntry;
+}
+
+bool FactoryConfigType::KeepFactoryEntry(FactoryType* pEntry, const zelkString& sName)
+{
     TypedDataContainer* pHeld = nullptr;
     if (m_MapFactoryList.getValue(sName, pHeld))
     {
@@ -3725,11 +4030,6 @@ bool FactoryType::WriteMembersText(TypedDataContainer& object, DataTextWriter& w
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kFactoryTypeText(typeid(FactoryType), &FactoryType::WriteMembersText);
-} // namespace
-
 bool FactoryType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -3792,6 +4092,39 @@ bool FactoryType::PopulateDataMembers(xalanc::XalanNode* pNode)
         return false;
     }
 }
+
+void FactoryType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    FactoryType& self = static_cast<FactoryType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Attributes:
+        self.m_name = reader.Attribute("name");
+        self.m_sElementPredicate = reader.ElementPredicate({"name"}, &QuoteXPathValue);
+        break;
+    case DataEventReader::Child:
+        if (reader.ChildIs("LibraryPath") || reader.ChildIs("LibraryPathDebug") ||
+            reader.ChildIs("ComponentClassFactory"))
+            reader.ReadChildValue();
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("LibraryPath"))
+            self.m_LibraryPath = reader.ChildValue();
+        else if (reader.ChildIs("LibraryPathDebug"))
+            self.m_LibraryPathDebug = reader.ChildValue();
+        else if (reader.ChildIs("ComponentClassFactory"))
+            self.m_ComponentClassFactory = reader.ChildValue();
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kFactoryTypeText(typeid(FactoryType), &FactoryType::WriteMembersText);
+const DataEventRegistration kFactoryTypeEvents(typeid(FactoryType), &FactoryType::ReadMemberEvents);
+} // namespace
 
 void FactoryType::ResetDataMembers()
 {
@@ -4032,11 +4365,6 @@ bool DeviceConfigType::WriteMembersText(TypedDataContainer& object, DataTextWrit
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kDeviceConfigTypeText(typeid(DeviceConfigType), &DeviceConfigType::WriteMembersText);
-} // namespace
-
 bool DeviceConfigType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -4097,6 +4425,30 @@ bool DeviceConfigType::PopulateDataMembers(xalanc::XalanNode* pNode)
     }
 }
 
+void DeviceConfigType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    DeviceConfigType& self = static_cast<DeviceConfigType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Child:
+        if (reader.ChildIs("DeviceEntry"))
+            reader.ReadChildEntry(self.NewDeviceEntryEntry(), reader.ChildAttribute("name"));
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("DeviceEntry"))
+            self.KeepDeviceEntryEntry(reader.TakeChildEntry<DeviceEntryType>(), reader.ChildKey());
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kDeviceConfigTypeText(typeid(DeviceConfigType), &DeviceConfigType::WriteMembersText);
+const DataEventRegistration kDeviceConfigTypeEvents(typeid(DeviceConfigType), &DeviceConfigType::ReadMemberEvents);
+} // namespace
+
 void DeviceConfigType::ResetDataMembers()
 {
     ClearDeviceEntry();
@@ -4150,9 +4502,7 @@ bool DeviceConfigType::AutoFillTypeInfo()
 
 bool DeviceConfigType::AddDeviceEntry(XMLDataWrapper* pData, xalanc::XalanNode* spNode, const zelkString& sName)
 {
-    DeviceEntryType* pEntry = new DeviceEntryType(m_bBuildFromScratch);
-    pEntry->SetContainerName("DeviceEntry");
-    pEntry->SetFeatureID(GetFeatureID());
+    DeviceEntryType* pEntry = NewDeviceEntryEntry();
     const bool bRead = pData != nullptr ? pEntry->SetContainedDataPtr(pData, spNode, m_bReadOnly, true)
                                         : m_bBuildFromScratch;
     if (!bRead)
@@ -4160,6 +4510,19 @@ bool DeviceConfigType::AddDeviceEntry(XMLDataWrapper* pData, xalanc::XalanNode* 
         delete pEntry;
         return false;
     }
+    return KeepDeviceEntryEntry(pEntry, sName);
+}
+
+DeviceEntryType* DeviceConfigType::NewDeviceEntryEntry()
+{
+    DeviceEntryType* pEntry = new DeviceEntryType(m_bBuildFromScratch);
+    pEntry->SetContainerName("DeviceEntry");
+    pEntry->SetFeatureID(GetFeatureID());
+    return pEntry;
+}
+
+bool DeviceConfigType::KeepDeviceEntryEntry(DeviceEntryType* pEntry, const zelkString& sName)
+{
     TypedDataContainer* pHeld = nullptr;
     if (m_MapDeviceEntryList.getValue(sName, pHeld))
     {
@@ -4351,11 +4714,6 @@ bool DeviceEntryType::WriteMembersText(TypedDataContainer& object, DataTextWrite
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kDeviceEntryTypeText(typeid(DeviceEntryType), &DeviceEntryType::WriteMembersText);
-} // namespace
-
 bool DeviceEntryType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -4418,6 +4776,38 @@ bool DeviceEntryType::PopulateDataMembers(xalanc::XalanNode* pNode)
         return false;
     }
 }
+
+void DeviceEntryType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    DeviceEntryType& self = static_cast<DeviceEntryType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Attributes:
+        self.m_name = reader.Attribute("name");
+        self.m_sElementPredicate = reader.ElementPredicate({"name"}, &QuoteXPathValue);
+        break;
+    case DataEventReader::Child:
+        if (reader.ChildIs("FactoryName") || reader.ChildIs("FactoryMethod") || reader.ChildIs("InitializeString"))
+            reader.ReadChildValue();
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("FactoryName"))
+            self.m_FactoryName = reader.ChildValue();
+        else if (reader.ChildIs("FactoryMethod"))
+            self.m_FactoryMethod = reader.ChildValue();
+        else if (reader.ChildIs("InitializeString"))
+            self.m_InitializeString = reader.ChildValue();
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kDeviceEntryTypeText(typeid(DeviceEntryType), &DeviceEntryType::WriteMembersText);
+const DataEventRegistration kDeviceEntryTypeEvents(typeid(DeviceEntryType), &DeviceEntryType::ReadMemberEvents);
+} // namespace
 
 void DeviceEntryType::ResetDataMembers()
 {

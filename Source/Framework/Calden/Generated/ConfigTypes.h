@@ -35,6 +35,7 @@ class FactoryConfigType;
 class FactoryType;
 class DeviceConfigType;
 class DeviceEntryType;
+class DataEventReader;
 class DataTextWriter;
 
 // The thread load tree "LoadConfig": one entry per parent thread, keyed by the parent's
@@ -72,6 +73,9 @@ public:
     // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
     // DataTextWriter calls it for an object of exactly this class.
     static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
+    // Reads the members from the events of the element, as PopulateDataMembers reads them
+    // from its node, the base's first; DataEventReader calls it at each step.
+    static void ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader);
 
     // Entries keyed by @UniqueName; the object owns them and every pointer it returns.
     virtual int GetThreadChildListLength();
@@ -97,6 +101,11 @@ protected:
     ContainerVector m_ThreadChildListList;
 
 private:
+    // A new entry of ThreadChildList, named for it and of the object's feature, as a read makes one.
+    ThreadChildListType* NewThreadChildListEntry();
+    // Files pEntry, read for ThreadChildList, under sName; deletes it and tells the duplicate when the
+    // key is held.
+    bool KeepThreadChildListEntry(ThreadChildListType* pEntry, const zelkString& sName);
     void ReleaseEntryReferences(XMLDataWrapper* pData);
 };
 
@@ -134,6 +143,9 @@ public:
     // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
     // DataTextWriter calls it for an object of exactly this class.
     static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
+    // Reads the members from the events of the element, as PopulateDataMembers reads them
+    // from its node, the base's first; DataEventReader calls it at each step.
+    static void ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader);
 
     // Entries keyed by @UniqueName; the object owns them and every pointer it returns.
     virtual int GetChildThreadLength();
@@ -175,6 +187,13 @@ protected:
     zelkString m_UniqueName;
 
 private:
+    // A new entry of ChildThread, named for it and of the object's feature, as a read makes one.
+    ChildThreadType* NewChildThreadEntry();
+    // Files pEntry, read for ChildThread, under sName; deletes it and tells the duplicate when the
+    // key is held.
+    bool KeepChildThreadEntry(ChildThreadType* pEntry, const zelkString& sName);
+    // A new entry of DataStorageContainer, named for it and of the object's feature, as a read makes one.
+    DataStorageContainerType* NewDataStorageContainerEntry();
     void RememberElementPredicate(xalanc::XalanNode* pElement);
     void ReleaseEntryReferences(XMLDataWrapper* pData);
 
@@ -216,6 +235,9 @@ public:
     // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
     // DataTextWriter calls it for an object of exactly this class.
     static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
+    // Reads the members from the events of the element, as PopulateDataMembers reads them
+    // from its node, the base's first; DataEventReader calls it at each step.
+    static void ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader);
 
     virtual zelkString GetLibraryPath();
     virtual void SetLibraryPath(const char* szNew);
@@ -300,6 +322,9 @@ public:
     // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
     // DataTextWriter calls it for an object of exactly this class.
     static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
+    // Reads the members from the events of the element, as PopulateDataMembers reads them
+    // from its node, the base's first; DataEventReader calls it at each step.
+    static void ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader);
 
     virtual zelkString GetStorageName();
     virtual void SetStorageName(const char* szNew);
@@ -381,6 +406,9 @@ public:
     // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
     // DataTextWriter calls it for an object of exactly this class.
     static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
+    // Reads the members from the events of the element, as PopulateDataMembers reads them
+    // from its node, the base's first; DataEventReader calls it at each step.
+    static void ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader);
 
     // Entries keyed by @Name; the object owns them and every pointer it returns.
     virtual int GetConfigLength();
@@ -406,6 +434,11 @@ protected:
     ContainerVector m_ConfigList;
 
 private:
+    // A new entry of Config, named for it and of the object's feature, as a read makes one.
+    ConfigDefType* NewConfigEntry();
+    // Files pEntry, read for Config, under sName; deletes it and tells the duplicate when the
+    // key is held.
+    bool KeepConfigEntry(ConfigDefType* pEntry, const zelkString& sName);
     void ReleaseEntryReferences(XMLDataWrapper* pData);
 };
 
@@ -444,6 +477,9 @@ public:
     // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
     // DataTextWriter calls it for an object of exactly this class.
     static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
+    // Reads the members from the events of the element, as PopulateDataMembers reads them
+    // from its node, the base's first; DataEventReader calls it at each step.
+    static void ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader);
 
     virtual zelkString GetConfigType();
     virtual void SetConfigType(const char* szNew);
@@ -480,6 +516,8 @@ protected:
     zelkString m_Name;
 
 private:
+    // A new entry of LoadSource, named for it and of the object's feature, as a read makes one.
+    LoadSourceType* NewLoadSourceEntry();
     void RememberElementPredicate(xalanc::XalanNode* pElement);
     void ReleaseEntryReferences(XMLDataWrapper* pData);
 
@@ -520,6 +558,9 @@ public:
     // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
     // DataTextWriter calls it for an object of exactly this class.
     static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
+    // Reads the members from the events of the element, as PopulateDataMembers reads them
+    // from its node, the base's first; DataEventReader calls it at each step.
+    static void ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader);
 
     // GetDoc at the length appends an empty text.
     virtual int GetDocLength();
@@ -572,6 +613,9 @@ public:
     // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
     // DataTextWriter calls it for an object of exactly this class.
     static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
+    // Reads the members from the events of the element, as PopulateDataMembers reads them
+    // from its node, the base's first; DataEventReader calls it at each step.
+    static void ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader);
 
     virtual zelkString GetSourceType();
     virtual void SetSourceType(const char* szNew);
@@ -627,6 +671,9 @@ public:
     // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
     // DataTextWriter calls it for an object of exactly this class.
     static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
+    // Reads the members from the events of the element, as PopulateDataMembers reads them
+    // from its node, the base's first; DataEventReader calls it at each step.
+    static void ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader);
 
     // GetSrcPath at the length appends an empty text.
     virtual int GetSrcPathLength();
@@ -680,6 +727,9 @@ public:
     // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
     // DataTextWriter calls it for an object of exactly this class.
     static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
+    // Reads the members from the events of the element, as PopulateDataMembers reads them
+    // from its node, the base's first; DataEventReader calls it at each step.
+    static void ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader);
 
     // Entries keyed by @name; the object owns them and every pointer it returns.
     virtual int GetFactoryLength();
@@ -705,6 +755,11 @@ protected:
     ContainerVector m_FactoryList;
 
 private:
+    // A new entry of Factory, named for it and of the object's feature, as a read makes one.
+    FactoryType* NewFactoryEntry();
+    // Files pEntry, read for Factory, under sName; deletes it and tells the duplicate when the
+    // key is held.
+    bool KeepFactoryEntry(FactoryType* pEntry, const zelkString& sName);
     void ReleaseEntryReferences(XMLDataWrapper* pData);
 };
 
@@ -742,6 +797,9 @@ public:
     // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
     // DataTextWriter calls it for an object of exactly this class.
     static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
+    // Reads the members from the events of the element, as PopulateDataMembers reads them
+    // from its node, the base's first; DataEventReader calls it at each step.
+    static void ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader);
 
     virtual zelkString GetLibraryPath();
     virtual void SetLibraryPath(const char* szNew);
@@ -806,6 +864,9 @@ public:
     // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
     // DataTextWriter calls it for an object of exactly this class.
     static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
+    // Reads the members from the events of the element, as PopulateDataMembers reads them
+    // from its node, the base's first; DataEventReader calls it at each step.
+    static void ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader);
 
     // Entries keyed by @name; the object owns them and every pointer it returns.
     virtual int GetDeviceEntryLength();
@@ -831,6 +892,11 @@ protected:
     ContainerVector m_DeviceEntryList;
 
 private:
+    // A new entry of DeviceEntry, named for it and of the object's feature, as a read makes one.
+    DeviceEntryType* NewDeviceEntryEntry();
+    // Files pEntry, read for DeviceEntry, under sName; deletes it and tells the duplicate when the
+    // key is held.
+    bool KeepDeviceEntryEntry(DeviceEntryType* pEntry, const zelkString& sName);
     void ReleaseEntryReferences(XMLDataWrapper* pData);
 };
 
@@ -869,6 +935,9 @@ public:
     // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
     // DataTextWriter calls it for an object of exactly this class.
     static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
+    // Reads the members from the events of the element, as PopulateDataMembers reads them
+    // from its node, the base's first; DataEventReader calls it at each step.
+    static void ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader);
 
     virtual zelkString GetFactoryName();
     virtual void SetFactoryName(const char* szNew);

@@ -7,6 +7,7 @@
 
 #include "ConfigOptionType.h"
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
@@ -200,11 +201,6 @@ bool ConfigViewType::WriteMembersText(TypedDataContainer& object, DataTextWriter
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kConfigViewTypeText(typeid(ConfigViewType), &ConfigViewType::WriteMembersText);
-} // namespace
-
 bool ConfigViewType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -273,6 +269,35 @@ bool ConfigViewType::PopulateDataMembers(xalanc::XalanNode* pNode)
         return false;
     }
 }
+
+void ConfigViewType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    ConfigViewType& self = static_cast<ConfigViewType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Attributes:
+        self.m_Name = reader.Attribute("Name");
+        self.m_IsPublic = SupportFunc::GetBoolValue(reader.Attribute("IsPublic"));
+        self.m_sElementPredicate = reader.ElementPredicate({"Name", "IsPublic"}, &QuoteXPathValue);
+        break;
+    case DataEventReader::Child:
+        if (reader.ChildIs("ConfigOption"))
+            reader.ReadChildEntry(self.NewConfigOptionEntry(), reader.ChildAttribute("Name"));
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("ConfigOption"))
+            self.KeepConfigOptionEntry(reader.TakeChildEntry<ConfigOptionType>(), reader.ChildKey());
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kConfigViewTypeText(typeid(ConfigViewType), &ConfigViewType::WriteMembersText);
+const DataEventRegistration kConfigViewTypeEvents(typeid(ConfigViewType), &ConfigViewType::ReadMemberEvents);
+} // namespace
 
 void ConfigViewType::ResetDataMembers()
 {
@@ -351,9 +376,7 @@ bool ConfigViewType::AutoFillTypeInfo()
 
 bool ConfigViewType::AddConfigOption(XMLDataWrapper* pData, xalanc::XalanNode* spNode, const zelkString& sName)
 {
-    ConfigOptionType* pEntry = new ConfigOptionType(m_bBuildFromScratch);
-    pEntry->SetContainerName("ConfigOption");
-    pEntry->SetFeatureID(GetFeatureID());
+    ConfigOptionType* pEntry = NewConfigOptionEntry();
     const bool bRead = pData != nullptr ? pEntry->SetContainedDataPtr(pData, spNode, m_bReadOnly, true)
                                         : m_bBuildFromScratch;
     if (!bRead)
@@ -361,6 +384,19 @@ bool ConfigViewType::AddConfigOption(XMLDataWrapper* pData, xalanc::XalanNode* s
         delete pEntry;
         return false;
     }
+    return KeepConfigOptionEntry(pEntry, sName);
+}
+
+ConfigOptionType* ConfigViewType::NewConfigOptionEntry()
+{
+    ConfigOptionType* pEntry = new ConfigOptionType(m_bBuildFromScratch);
+    pEntry->SetContainerName("ConfigOption");
+    pEntry->SetFeatureID(GetFeatureID());
+    return pEntry;
+}
+
+bool ConfigViewType::KeepConfigOptionEntry(ConfigOptionType* pEntry, const zelkString& sName)
+{
     TypedDataContainer* pHeld = nullptr;
     if (m_MapConfigOptionList.getValue(sName, pHeld))
     {

@@ -11,6 +11,7 @@
 
 class ConfigViewType;
 class ConfigOptionType;
+class DataEventReader;
 class DataTextWriter;
 
 // One configuration view: the option names its users know, each referring to the
@@ -48,6 +49,9 @@ public:
     // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
     // DataTextWriter calls it for an object of exactly this class.
     static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
+    // Reads the members from the events of the element, as PopulateDataMembers reads them
+    // from its node, the base's first; DataEventReader calls it at each step.
+    static void ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader);
 
     // Entries keyed by @Name; the object owns them and every pointer it returns.
     virtual int GetConfigOptionLength();
@@ -82,6 +86,11 @@ protected:
     bool m_IsPublic;
 
 private:
+    // A new entry of ConfigOption, named for it and of the object's feature, as a read makes one.
+    ConfigOptionType* NewConfigOptionEntry();
+    // Files pEntry, read for ConfigOption, under sName; deletes it and tells the duplicate when the
+    // key is held.
+    bool KeepConfigOptionEntry(ConfigOptionType* pEntry, const zelkString& sName);
     void RememberElementPredicate(xalanc::XalanNode* pElement);
     void ReleaseEntryReferences(XMLDataWrapper* pData);
 

@@ -6,6 +6,7 @@
 #include <xalanc/XalanDOM/XalanNode.hpp>
 
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "OptionsConfigDefType.h"
 #include "SupportFunc.h"
@@ -191,11 +192,6 @@ bool ConfigurationDefinitionType::WriteMembersText(TypedDataContainer& object, D
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kConfigurationDefinitionTypeText(typeid(ConfigurationDefinitionType), &ConfigurationDefinitionType::WriteMembersText);
-} // namespace
-
 bool ConfigurationDefinitionType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -256,6 +252,30 @@ bool ConfigurationDefinitionType::PopulateDataMembers(xalanc::XalanNode* pNode)
     }
 }
 
+void ConfigurationDefinitionType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    ConfigurationDefinitionType& self = static_cast<ConfigurationDefinitionType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Child:
+        if (reader.ChildIs("ConfigDef"))
+            reader.ReadChildEntry(self.NewConfigDefEntry(), reader.ChildAttribute("Name"));
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("ConfigDef"))
+            self.KeepConfigDefEntry(reader.TakeChildEntry<OptionsConfigDefType>(), reader.ChildKey());
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kConfigurationDefinitionTypeText(typeid(ConfigurationDefinitionType), &ConfigurationDefinitionType::WriteMembersText);
+const DataEventRegistration kConfigurationDefinitionTypeEvents(typeid(ConfigurationDefinitionType), &ConfigurationDefinitionType::ReadMemberEvents);
+} // namespace
+
 void ConfigurationDefinitionType::ResetDataMembers()
 {
     ClearConfigDef();
@@ -311,9 +331,7 @@ bool ConfigurationDefinitionType::AutoFillTypeInfo()
 
 bool ConfigurationDefinitionType::AddConfigDef(XMLDataWrapper* pData, xalanc::XalanNode* spNode, const zelkString& sName)
 {
-    OptionsConfigDefType* pEntry = new OptionsConfigDefType(m_bBuildFromScratch);
-    pEntry->SetContainerName("ConfigDef");
-    pEntry->SetFeatureID(GetFeatureID());
+    OptionsConfigDefType* pEntry = NewConfigDefEntry();
     const bool bRead = pData != nullptr ? pEntry->SetContainedDataPtr(pData, spNode, m_bReadOnly, true)
                                         : m_bBuildFromScratch;
     if (!bRead)
@@ -321,6 +339,19 @@ bool ConfigurationDefinitionType::AddConfigDef(XMLDataWrapper* pData, xalanc::Xa
         delete pEntry;
         return false;
     }
+    return KeepConfigDefEntry(pEntry, sName);
+}
+
+OptionsConfigDefType* ConfigurationDefinitionType::NewConfigDefEntry()
+{
+    OptionsConfigDefType* pEntry = new OptionsConfigDefType(m_bBuildFromScratch);
+    pEntry->SetContainerName("ConfigDef");
+    pEntry->SetFeatureID(GetFeatureID());
+    return pEntry;
+}
+
+bool ConfigurationDefinitionType::KeepConfigDefEntry(OptionsConfigDefType* pEntry, const zelkString& sName)
+{
     TypedDataContainer* pHeld = nullptr;
     if (m_MapConfigDefList.getValue(sName, pHeld))
     {

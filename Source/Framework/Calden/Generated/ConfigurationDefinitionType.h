@@ -11,6 +11,7 @@
 
 class ConfigurationDefinitionType;
 class OptionsConfigDefType;
+class DataEventReader;
 class DataTextWriter;
 
 // The option definitions of the document, keyed by the option's Name. The option
@@ -49,6 +50,9 @@ public:
     // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
     // DataTextWriter calls it for an object of exactly this class.
     static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
+    // Reads the members from the events of the element, as PopulateDataMembers reads them
+    // from its node, the base's first; DataEventReader calls it at each step.
+    static void ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader);
 
     // Entries keyed by @Name; the object owns them and every pointer it returns.
     virtual int GetConfigDefLength();
@@ -75,5 +79,10 @@ protected:
     ContainerVector m_ConfigDefList;
 
 private:
+    // A new entry of ConfigDef, named for it and of the object's feature, as a read makes one.
+    OptionsConfigDefType* NewConfigDefEntry();
+    // Files pEntry, read for ConfigDef, under sName; deletes it and tells the duplicate when the
+    // key is held.
+    bool KeepConfigDefEntry(OptionsConfigDefType* pEntry, const zelkString& sName);
     void ReleaseEntryReferences(XMLDataWrapper* pData);
 };

@@ -7,6 +7,7 @@
 
 #include "ConfigViewType.h"
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
@@ -191,11 +192,6 @@ bool ConfigurationViewsType::WriteMembersText(TypedDataContainer& object, DataTe
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kConfigurationViewsTypeText(typeid(ConfigurationViewsType), &ConfigurationViewsType::WriteMembersText);
-} // namespace
-
 bool ConfigurationViewsType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -256,6 +252,30 @@ bool ConfigurationViewsType::PopulateDataMembers(xalanc::XalanNode* pNode)
     }
 }
 
+void ConfigurationViewsType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    ConfigurationViewsType& self = static_cast<ConfigurationViewsType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Child:
+        if (reader.ChildIs("ConfigView"))
+            reader.ReadChildEntry(self.NewConfigViewEntry(), reader.ChildAttribute("Name"));
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("ConfigView"))
+            self.KeepConfigViewEntry(reader.TakeChildEntry<ConfigViewType>(), reader.ChildKey());
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kConfigurationViewsTypeText(typeid(ConfigurationViewsType), &ConfigurationViewsType::WriteMembersText);
+const DataEventRegistration kConfigurationViewsTypeEvents(typeid(ConfigurationViewsType), &ConfigurationViewsType::ReadMemberEvents);
+} // namespace
+
 void ConfigurationViewsType::ResetDataMembers()
 {
     ClearConfigView();
@@ -311,9 +331,7 @@ bool ConfigurationViewsType::AutoFillTypeInfo()
 
 bool ConfigurationViewsType::AddConfigView(XMLDataWrapper* pData, xalanc::XalanNode* spNode, const zelkString& sName)
 {
-    ConfigViewType* pEntry = new ConfigViewType(m_bBuildFromScratch);
-    pEntry->SetContainerName("ConfigView");
-    pEntry->SetFeatureID(GetFeatureID());
+    ConfigViewType* pEntry = NewConfigViewEntry();
     const bool bRead = pData != nullptr ? pEntry->SetContainedDataPtr(pData, spNode, m_bReadOnly, true)
                                         : m_bBuildFromScratch;
     if (!bRead)
@@ -321,6 +339,19 @@ bool ConfigurationViewsType::AddConfigView(XMLDataWrapper* pData, xalanc::XalanN
         delete pEntry;
         return false;
     }
+    return KeepConfigViewEntry(pEntry, sName);
+}
+
+ConfigViewType* ConfigurationViewsType::NewConfigViewEntry()
+{
+    ConfigViewType* pEntry = new ConfigViewType(m_bBuildFromScratch);
+    pEntry->SetContainerName("ConfigView");
+    pEntry->SetFeatureID(GetFeatureID());
+    return pEntry;
+}
+
+bool ConfigurationViewsType::KeepConfigViewEntry(ConfigViewType* pEntry, const zelkString& sName)
+{
     TypedDataContainer* pHeld = nullptr;
     if (m_MapConfigViewList.getValue(sName, pHeld))
     {

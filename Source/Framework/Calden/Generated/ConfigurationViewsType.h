@@ -11,6 +11,7 @@
 
 class ConfigurationViewsType;
 class ConfigViewType;
+class DataEventReader;
 class DataTextWriter;
 
 // The configuration views, keyed by the view's Name. An option view is usable only
@@ -48,6 +49,9 @@ public:
     // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
     // DataTextWriter calls it for an object of exactly this class.
     static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
+    // Reads the members from the events of the element, as PopulateDataMembers reads them
+    // from its node, the base's first; DataEventReader calls it at each step.
+    static void ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader);
 
     // Entries keyed by @Name; the object owns them and every pointer it returns.
     virtual int GetConfigViewLength();
@@ -74,5 +78,10 @@ protected:
     ContainerVector m_ConfigViewList;
 
 private:
+    // A new entry of ConfigView, named for it and of the object's feature, as a read makes one.
+    ConfigViewType* NewConfigViewEntry();
+    // Files pEntry, read for ConfigView, under sName; deletes it and tells the duplicate when the
+    // key is held.
+    bool KeepConfigViewEntry(ConfigViewType* pEntry, const zelkString& sName);
     void ReleaseEntryReferences(XMLDataWrapper* pData);
 };

@@ -8,6 +8,7 @@
 #include "ChoiceConstraintType.h"
 #include "ConfigSchemaDefType.h"
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "ReferenceListConstraintType.h"
 #include "SupportFunc.h"
@@ -333,11 +334,6 @@ bool ConstraintType::WriteMembersText(TypedDataContainer& object, DataTextWriter
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kConstraintTypeText(typeid(ConstraintType), &ConstraintType::WriteMembersText);
-} // namespace
-
 bool ConstraintType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -469,6 +465,55 @@ bool ConstraintType::PopulateDataMembers(xalanc::XalanNode* pNode)
         return false;
     }
 }
+
+void ConstraintType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    ConstraintType& self = static_cast<ConstraintType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Attributes:
+        self.m_Type = reader.Attribute("Type");
+        self.m_sElementPredicate = reader.ElementPredicate({"Type"}, &QuoteXPathValue);
+        break;
+    case DataEventReader::Child:
+        if (reader.ChildIs("MinValue") || reader.ChildIs("MaxValue") || reader.ChildIs("MinLength") ||
+            reader.ChildIs("MaxLength") || reader.ChildIs("SystemValue"))
+            reader.ReadChildValue();
+        else if (reader.ChildIs("Choice"))
+            reader.ReadChildEntry(self.NewChoiceEntry());
+        else if (reader.ChildIs("ReferenceListConstraint"))
+            reader.ReadChildEntry(self.NewReferenceListConstraintEntry());
+        else if (reader.ChildIs("SchemaDef"))
+            reader.ReadChildObject(self.m_SchemaDef, "SchemaDef", self.GetFeatureID());
+        else if (reader.ChildIs("XMLDataListDef"))
+            reader.ReadChildObject(self.m_XMLDataListDef, "XMLDataListDef", self.GetFeatureID());
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("MinValue"))
+            self.m_MinValue = reader.ChildValue();
+        else if (reader.ChildIs("MaxValue"))
+            self.m_MaxValue = reader.ChildValue();
+        else if (reader.ChildIs("MinLength"))
+            self.m_MinLength = reader.ChildValue();
+        else if (reader.ChildIs("MaxLength"))
+            self.m_MaxLength = reader.ChildValue();
+        else if (reader.ChildIs("SystemValue"))
+            self.m_SystemValue = reader.ChildValue();
+        else if (reader.ChildIs("Choice"))
+            self.m_ChoiceList.push_back(reader.TakeChildEntry<ChoiceConstraintType>());
+        else if (reader.ChildIs("ReferenceListConstraint"))
+            self.m_ReferenceListConstraintList.push_back(reader.TakeChildEntry<ReferenceListConstraintType>());
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kConstraintTypeText(typeid(ConstraintType), &ConstraintType::WriteMembersText);
+const DataEventRegistration kConstraintTypeEvents(typeid(ConstraintType), &ConstraintType::ReadMemberEvents);
+} // namespace
 
 void ConstraintType::ResetDataMembers()
 {
@@ -643,9 +688,7 @@ bool ConstraintType::AutoFillTypeInfo()
 
 bool ConstraintType::AddChoice(XMLDataWrapper* pData, xalanc::XalanNode* spNode)
 {
-    ChoiceConstraintType* pEntry = new ChoiceConstraintType(m_bBuildFromScratch);
-    pEntry->SetContainerName("Choice");
-    pEntry->SetFeatureID(GetFeatureID());
+    ChoiceConstraintType* pEntry = NewChoiceEntry();
     const bool bRead = pData != nullptr ? pEntry->SetContainedDataPtr(pData, spNode, m_bReadOnly, true)
                                         : m_bBuildFromScratch;
     if (!bRead)
@@ -657,6 +700,14 @@ bool ConstraintType::AddChoice(XMLDataWrapper* pData, xalanc::XalanNode* spNode)
     return true;
 }
 
+ChoiceConstraintType* ConstraintType::NewChoiceEntry()
+{
+    ChoiceConstraintType* pEntry = new ChoiceConstraintType(m_bBuildFromScratch);
+    pEntry->SetContainerName("Choice");
+    pEntry->SetFeatureID(GetFeatureID());
+    return pEntry;
+}
+
 void ConstraintType::ClearChoice()
 {
     DataClassSupport::DeleteEntries(m_ChoiceList);
@@ -664,9 +715,7 @@ void ConstraintType::ClearChoice()
 
 bool ConstraintType::AddReferenceListConstraint(XMLDataWrapper* pData, xalanc::XalanNode* spNode)
 {
-    ReferenceListConstraintType* pEntry = new ReferenceListConstraintType(m_bBuildFromScratch);
-    pEntry->SetContainerName("ReferenceListConstraint");
-    pEntry->SetFeatureID(GetFeatureID());
+    ReferenceListConstraintType* pEntry = NewReferenceListConstraintEntry();
     const bool bRead = pData != nullptr ? pEntry->SetContainedDataPtr(pData, spNode, m_bReadOnly, true)
                                         : m_bBuildFromScratch;
     if (!bRead)
@@ -676,6 +725,14 @@ bool ConstraintType::AddReferenceListConstraint(XMLDataWrapper* pData, xalanc::X
     }
     m_ReferenceListConstraintList.push_back(pEntry);
     return true;
+}
+
+ReferenceListConstraintType* ConstraintType::NewReferenceListConstraintEntry()
+{
+    ReferenceListConstraintType* pEntry = new ReferenceListConstraintType(m_bBuildFromScratch);
+    pEntry->SetContainerName("ReferenceListConstraint");
+    pEntry->SetFeatureID(GetFeatureID());
+    return pEntry;
 }
 
 void ConstraintType::ClearReferenceListConstraint()

@@ -14,6 +14,7 @@ class ChoiceConstraintType;
 class ReferenceListConstraintType;
 class ConfigSchemaDefType;
 class XMLDataListDefType;
+class DataEventReader;
 class DataTextWriter;
 
 // One constraint on an option's values, keyed by its Type ("Numeric", "Length",
@@ -52,6 +53,9 @@ public:
     // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
     // DataTextWriter calls it for an object of exactly this class.
     static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
+    // Reads the members from the events of the element, as PopulateDataMembers reads them
+    // from its node, the base's first; DataEventReader calls it at each step.
+    static void ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader);
 
     virtual zelkString GetMinValue();
     virtual void SetMinValue(const char* szNew);
@@ -122,6 +126,10 @@ protected:
     zelkString m_Type;
 
 private:
+    // A new entry of Choice, named for it and of the object's feature, as a read makes one.
+    ChoiceConstraintType* NewChoiceEntry();
+    // A new entry of ReferenceListConstraint, named for it and of the object's feature, as a read makes one.
+    ReferenceListConstraintType* NewReferenceListConstraintEntry();
     void RememberElementPredicate(xalanc::XalanNode* pElement);
     void ReleaseEntryReferences(XMLDataWrapper* pData);
 

@@ -7,6 +7,7 @@
 
 #include "DataClassNumbers.h"
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "ItemIdentifierType.h"
 #include "SupportFunc.h"
@@ -303,11 +304,6 @@ bool CouponInfoType::WriteMembersText(TypedDataContainer& object, DataTextWriter
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kCouponInfoTypeText(typeid(CouponInfoType), &CouponInfoType::WriteMembersText);
-} // namespace
-
 bool CouponInfoType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -429,6 +425,67 @@ bool CouponInfoType::PopulateDataMembers(xalanc::XalanNode* pNode)
         return false;
     }
 }
+
+void CouponInfoType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    LineItemInfoType::ReadMemberEvents(object, reader);
+    CouponInfoType& self = static_cast<CouponInfoType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Child:
+        if (reader.ChildIs("TransactionLineItemInstanceNumber") || reader.ChildIs("CouponType") ||
+            reader.ChildIs("RegularUnitPrice") || reader.ChildIs("Quantity") || reader.ChildIs("Value") ||
+            reader.ChildIs("Weight") || reader.ChildIs("DealPrice") || reader.ChildIs("DealQuantity") ||
+            reader.ChildIs("LinkedItemID") || reader.ChildIs("RestrictedAge") ||
+            reader.ChildIs("ReducesFoodstampBalanceDueFlag") || reader.ChildIs("ReducesTaxDueFlag") ||
+            reader.ChildIs("ItemRepeatAllowedFlag") || reader.ChildIs("PricingMethod") ||
+            reader.ChildIs("ManufacturerNumber"))
+            reader.ReadChildValue();
+        else if (reader.ChildIs("ItemID"))
+            reader.ReadChildObject(self.m_ItemID, "ItemID", self.GetFeatureID());
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("TransactionLineItemInstanceNumber"))
+            self.m_TransactionLineItemInstanceNumber = reader.ChildValue();
+        else if (reader.ChildIs("CouponType"))
+            self.m_CouponType = reader.ChildValue().c_str();
+        else if (reader.ChildIs("RegularUnitPrice"))
+            self.m_RegularUnitPrice = DataClassNumbers::DoubleValue(reader.ChildValue());
+        else if (reader.ChildIs("Quantity"))
+            self.m_Quantity = SupportFunc::GetIntValue(reader.ChildValue());
+        else if (reader.ChildIs("Value"))
+            self.m_Value = reader.ChildValue();
+        else if (reader.ChildIs("Weight"))
+            self.m_Weight = DataClassNumbers::DoubleValue(reader.ChildValue());
+        else if (reader.ChildIs("DealPrice"))
+            self.m_DealPrice = DataClassNumbers::DoubleValue(reader.ChildValue());
+        else if (reader.ChildIs("DealQuantity"))
+            self.m_DealQuantity = SupportFunc::GetIntValue(reader.ChildValue());
+        else if (reader.ChildIs("LinkedItemID"))
+            self.m_LinkedItemID = reader.ChildValue();
+        else if (reader.ChildIs("RestrictedAge"))
+            self.m_RestrictedAge = reader.ChildValue();
+        else if (reader.ChildIs("ReducesFoodstampBalanceDueFlag"))
+            self.m_ReducesFoodstampBalanceDueFlag = SupportFunc::GetBoolValue(reader.ChildValue());
+        else if (reader.ChildIs("ReducesTaxDueFlag"))
+            self.m_ReducesTaxDueFlag = SupportFunc::GetBoolValue(reader.ChildValue());
+        else if (reader.ChildIs("ItemRepeatAllowedFlag"))
+            self.m_ItemRepeatAllowedFlag = SupportFunc::GetBoolValue(reader.ChildValue());
+        else if (reader.ChildIs("PricingMethod"))
+            self.m_PricingMethod = reader.ChildValue();
+        else if (reader.ChildIs("ManufacturerNumber"))
+            self.m_ManufacturerNumber = reader.ChildValue();
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kCouponInfoTypeText(typeid(CouponInfoType), &CouponInfoType::WriteMembersText);
+const DataEventRegistration kCouponInfoTypeEvents(typeid(CouponInfoType), &CouponInfoType::ReadMemberEvents);
+} // namespace
 
 void CouponInfoType::ResetDataMembers()
 {

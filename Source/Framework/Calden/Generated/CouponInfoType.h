@@ -12,6 +12,7 @@
 
 class CouponInfoType;
 class ItemIdentifierType;
+class DataEventReader;
 class DataTextWriter;
 
 // One coupon line: the coupon's identifier and issuer, the linked item, its prices,
@@ -47,6 +48,9 @@ public:
     // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
     // DataTextWriter calls it for an object of exactly this class.
     static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
+    // Reads the members from the events of the element, as PopulateDataMembers reads them
+    // from its node, the base's first; DataEventReader calls it at each step.
+    static void ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader);
 
     // The object keeps owning what GetItemID returns; SetItemID takes szNew (null allowed) and
     // deletes the one it held (unless it is szNew).

@@ -6,6 +6,7 @@
 #include <xalanc/XalanDOM/XalanNode.hpp>
 
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
@@ -195,11 +196,6 @@ bool CurrencyAudioKeysType::WriteMembersText(TypedDataContainer& object, DataTex
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kCurrencyAudioKeysTypeText(typeid(CurrencyAudioKeysType), &CurrencyAudioKeysType::WriteMembersText);
-} // namespace
-
 bool CurrencyAudioKeysType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -265,6 +261,34 @@ bool CurrencyAudioKeysType::PopulateDataMembers(xalanc::XalanNode* pNode)
         return false;
     }
 }
+
+void CurrencyAudioKeysType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    CurrencyAudioKeysType& self = static_cast<CurrencyAudioKeysType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Attributes:
+        self.m_currencyCode = reader.Attribute("currencyCode");
+        self.m_sElementPredicate = reader.ElementPredicate({"currencyCode"}, &QuoteXPathValue);
+        break;
+    case DataEventReader::Child:
+        if (reader.ChildIs("VoiceCurrency"))
+            reader.ReadChildEntry(self.NewVoiceCurrencyEntry(), reader.ChildAttribute("index"));
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("VoiceCurrency"))
+            self.KeepVoiceCurrencyEntry(reader.TakeChildEntry<VoiceCurrencyType>(), reader.ChildKey());
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kCurrencyAudioKeysTypeText(typeid(CurrencyAudioKeysType), &CurrencyAudioKeysType::WriteMembersText);
+const DataEventRegistration kCurrencyAudioKeysTypeEvents(typeid(CurrencyAudioKeysType), &CurrencyAudioKeysType::ReadMemberEvents);
+} // namespace
 
 void CurrencyAudioKeysType::ResetDataMembers()
 {
@@ -332,9 +356,7 @@ bool CurrencyAudioKeysType::AutoFillTypeInfo()
 
 bool CurrencyAudioKeysType::AddVoiceCurrency(XMLDataWrapper* pData, xalanc::XalanNode* spNode, const zelkString& sName)
 {
-    VoiceCurrencyType* pEntry = new VoiceCurrencyType(m_bBuildFromScratch);
-    pEntry->SetContainerName("VoiceCurrency");
-    pEntry->SetFeatureID(GetFeatureID());
+    VoiceCurrencyType* pEntry = NewVoiceCurrencyEntry();
     const bool bRead = pData != nullptr ? pEntry->SetContainedDataPtr(pData, spNode, m_bReadOnly, true)
                                         : m_bBuildFromScratch;
     if (!bRead)
@@ -342,6 +364,19 @@ bool CurrencyAudioKeysType::AddVoiceCurrency(XMLDataWrapper* pData, xalanc::Xala
         delete pEntry;
         return false;
     }
+    return KeepVoiceCurrencyEntry(pEntry, sName);
+}
+
+VoiceCurrencyType* CurrencyAudioKeysType::NewVoiceCurrencyEntry()
+{
+    VoiceCurrencyType* pEntry = new VoiceCurrencyType(m_bBuildFromScratch);
+    pEntry->SetContainerName("VoiceCurrency");
+    pEntry->SetFeatureID(GetFeatureID());
+    return pEntry;
+}
+
+bool CurrencyAudioKeysType::KeepVoiceCurrencyEntry(VoiceCurrencyType* pEntry, const zelkString& sName)
+{
     TypedDataContainer* pHeld = nullptr;
     if (m_MapVoiceCurrencyList.getValue(sName, pHeld))
     {

@@ -12,6 +12,7 @@
 
 class CurrencyAudioKeysType;
 class VoiceCurrencyType;
+class DataEventReader;
 class DataTextWriter;
 
 // The keys that voice the units of one currency, each entry found by its index.
@@ -48,6 +49,9 @@ public:
     // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
     // DataTextWriter calls it for an object of exactly this class.
     static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
+    // Reads the members from the events of the element, as PopulateDataMembers reads them
+    // from its node, the base's first; DataEventReader calls it at each step.
+    static void ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader);
 
     // Entries keyed by @index; the object owns them and every pointer it returns.
     virtual int GetVoiceCurrencyLength();
@@ -78,6 +82,11 @@ protected:
     zelkString m_currencyCode;
 
 private:
+    // A new entry of VoiceCurrency, named for it and of the object's feature, as a read makes one.
+    VoiceCurrencyType* NewVoiceCurrencyEntry();
+    // Files pEntry, read for VoiceCurrency, under sName; deletes it and tells the duplicate when the
+    // key is held.
+    bool KeepVoiceCurrencyEntry(VoiceCurrencyType* pEntry, const zelkString& sName);
     void RememberElementPredicate(xalanc::XalanNode* pElement);
     void ReleaseEntryReferences(XMLDataWrapper* pData);
 

@@ -7,6 +7,7 @@
 
 #include "CurrencyAudioKeysType.h"
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
@@ -195,11 +196,6 @@ bool CurrencyAudioMapType::WriteMembersText(TypedDataContainer& object, DataText
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kCurrencyAudioMapTypeText(typeid(CurrencyAudioMapType), &CurrencyAudioMapType::WriteMembersText);
-} // namespace
-
 bool CurrencyAudioMapType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -265,6 +261,34 @@ bool CurrencyAudioMapType::PopulateDataMembers(xalanc::XalanNode* pNode)
         return false;
     }
 }
+
+void CurrencyAudioMapType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    CurrencyAudioMapType& self = static_cast<CurrencyAudioMapType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Attributes:
+        self.m_language = reader.Attribute("language");
+        self.m_sElementPredicate = reader.ElementPredicate({"language"}, &QuoteXPathValue);
+        break;
+    case DataEventReader::Child:
+        if (reader.ChildIs("CurrencyAudioKeys"))
+            reader.ReadChildEntry(self.NewCurrencyAudioKeysEntry(), reader.ChildAttribute("currencyCode"));
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("CurrencyAudioKeys"))
+            self.KeepCurrencyAudioKeysEntry(reader.TakeChildEntry<CurrencyAudioKeysType>(), reader.ChildKey());
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kCurrencyAudioMapTypeText(typeid(CurrencyAudioMapType), &CurrencyAudioMapType::WriteMembersText);
+const DataEventRegistration kCurrencyAudioMapTypeEvents(typeid(CurrencyAudioMapType), &CurrencyAudioMapType::ReadMemberEvents);
+} // namespace
 
 void CurrencyAudioMapType::ResetDataMembers()
 {
@@ -332,9 +356,7 @@ bool CurrencyAudioMapType::AutoFillTypeInfo()
 
 bool CurrencyAudioMapType::AddCurrencyAudioKeys(XMLDataWrapper* pData, xalanc::XalanNode* spNode, const zelkString& sName)
 {
-    CurrencyAudioKeysType* pEntry = new CurrencyAudioKeysType(m_bBuildFromScratch);
-    pEntry->SetContainerName("CurrencyAudioKeys");
-    pEntry->SetFeatureID(GetFeatureID());
+    CurrencyAudioKeysType* pEntry = NewCurrencyAudioKeysEntry();
     const bool bRead = pData != nullptr ? pEntry->SetContainedDataPtr(pData, spNode, m_bReadOnly, true)
                                         : m_bBuildFromScratch;
     if (!bRead)
@@ -342,6 +364,19 @@ bool CurrencyAudioMapType::AddCurrencyAudioKeys(XMLDataWrapper* pData, xalanc::X
         delete pEntry;
         return false;
     }
+    return KeepCurrencyAudioKeysEntry(pEntry, sName);
+}
+
+CurrencyAudioKeysType* CurrencyAudioMapType::NewCurrencyAudioKeysEntry()
+{
+    CurrencyAudioKeysType* pEntry = new CurrencyAudioKeysType(m_bBuildFromScratch);
+    pEntry->SetContainerName("CurrencyAudioKeys");
+    pEntry->SetFeatureID(GetFeatureID());
+    return pEntry;
+}
+
+bool CurrencyAudioMapType::KeepCurrencyAudioKeysEntry(CurrencyAudioKeysType* pEntry, const zelkString& sName)
+{
     TypedDataContainer* pHeld = nullptr;
     if (m_MapCurrencyAudioKeysList.getValue(sName, pHeld))
     {

@@ -12,6 +12,7 @@
 
 class CurrencyAudioMapType;
 class CurrencyAudioKeysType;
+class DataEventReader;
 class DataTextWriter;
 
 // The currency audio key sets of one language, each found by its currency code.
@@ -48,6 +49,9 @@ public:
     // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
     // DataTextWriter calls it for an object of exactly this class.
     static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
+    // Reads the members from the events of the element, as PopulateDataMembers reads them
+    // from its node, the base's first; DataEventReader calls it at each step.
+    static void ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader);
 
     // Entries keyed by @currencyCode; the object owns them and every pointer it returns.
     virtual int GetCurrencyAudioKeysLength();
@@ -78,6 +82,11 @@ protected:
     zelkString m_language;
 
 private:
+    // A new entry of CurrencyAudioKeys, named for it and of the object's feature, as a read makes one.
+    CurrencyAudioKeysType* NewCurrencyAudioKeysEntry();
+    // Files pEntry, read for CurrencyAudioKeys, under sName; deletes it and tells the duplicate when the
+    // key is held.
+    bool KeepCurrencyAudioKeysEntry(CurrencyAudioKeysType* pEntry, const zelkString& sName);
     void RememberElementPredicate(xalanc::XalanNode* pElement);
     void ReleaseEntryReferences(XMLDataWrapper* pData);
 

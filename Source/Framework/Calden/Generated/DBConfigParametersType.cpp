@@ -6,6 +6,7 @@
 #include <xalanc/XalanDOM/XalanNode.hpp>
 
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
@@ -182,11 +183,6 @@ bool DBConfigParametersType::WriteMembersText(TypedDataContainer& object, DataTe
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kDBConfigParametersTypeText(typeid(DBConfigParametersType), &DBConfigParametersType::WriteMembersText);
-} // namespace
-
 bool DBConfigParametersType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -253,6 +249,41 @@ bool DBConfigParametersType::PopulateDataMembers(xalanc::XalanNode* pNode)
         return false;
     }
 }
+
+void DBConfigParametersType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    DBConfigParametersType& self = static_cast<DBConfigParametersType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Attributes:
+        self.m_Name = reader.Attribute("Name");
+        self.m_sElementPredicate = reader.ElementPredicate({"Name"}, &QuoteXPathValue);
+        break;
+    case DataEventReader::Child:
+        if (reader.ChildIs("Type") || reader.ChildIs("Direction") || reader.ChildIs("DataSize") ||
+            reader.ChildIs("Index"))
+            reader.ReadChildValue();
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("Type"))
+            self.m_Type = reader.ChildValue();
+        else if (reader.ChildIs("Direction"))
+            self.m_Direction = reader.ChildValue();
+        else if (reader.ChildIs("DataSize"))
+            self.m_DataSize = SupportFunc::GetIntValue(reader.ChildValue());
+        else if (reader.ChildIs("Index"))
+            self.m_Index = SupportFunc::GetIntValue(reader.ChildValue());
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kDBConfigParametersTypeText(typeid(DBConfigParametersType), &DBConfigParametersType::WriteMembersText);
+const DataEventRegistration kDBConfigParametersTypeEvents(typeid(DBConfigParametersType), &DBConfigParametersType::ReadMemberEvents);
+} // namespace
 
 void DBConfigParametersType::ResetDataMembers()
 {

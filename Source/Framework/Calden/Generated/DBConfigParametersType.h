@@ -10,6 +10,7 @@
 #include "ZelkString.h"
 
 class DBConfigParametersType;
+class DataEventReader;
 class DataTextWriter;
 
 // One statement parameter or result column of a query: its SQL type, its direction,
@@ -47,6 +48,9 @@ public:
     // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
     // DataTextWriter calls it for an object of exactly this class.
     static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
+    // Reads the members from the events of the element, as PopulateDataMembers reads them
+    // from its node, the base's first; DataEventReader calls it at each step.
+    static void ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader);
 
     virtual zelkString GetType();
     virtual void SetType(const char* szNew);

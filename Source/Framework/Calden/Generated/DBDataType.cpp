@@ -7,6 +7,7 @@
 
 #include "DBConfigParametersType.h"
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
@@ -228,11 +229,6 @@ bool DBDataType::WriteMembersText(TypedDataContainer& object, DataTextWriter& wr
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kDBDataTypeText(typeid(DBDataType), &DBDataType::WriteMembersText);
-} // namespace
-
 bool DBDataType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -314,6 +310,45 @@ bool DBDataType::PopulateDataMembers(xalanc::XalanNode* pNode)
         return false;
     }
 }
+
+void DBDataType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    DBDataType& self = static_cast<DBDataType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Attributes:
+        self.m_Name = reader.Attribute("Name");
+        self.m_sElementPredicate = reader.ElementPredicate({"Name"}, &QuoteXPathValue);
+        break;
+    case DataEventReader::Child:
+        if (reader.ChildIs("SQLQuery") || reader.ChildIs("QueryType") || reader.ChildIs("OutputDataSize") ||
+            reader.ChildIs("UseFullFunctionXMLDataWrapper"))
+            reader.ReadChildValue();
+        else if (reader.ChildIs("Parameters"))
+            reader.ReadChildEntry(self.NewParametersEntry(), reader.ChildAttribute("Name"));
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("SQLQuery"))
+            self.m_SQLQuery = reader.ChildValue();
+        else if (reader.ChildIs("QueryType"))
+            self.m_QueryType = reader.ChildValue();
+        else if (reader.ChildIs("OutputDataSize"))
+            self.m_OutputDataSize = SupportFunc::GetIntValue(reader.ChildValue());
+        else if (reader.ChildIs("UseFullFunctionXMLDataWrapper"))
+            self.m_UseFullFunctionXMLDataWrapper = SupportFunc::GetBoolValue(reader.ChildValue());
+        else if (reader.ChildIs("Parameters"))
+            self.KeepParametersEntry(reader.TakeChildEntry<DBConfigParametersType>(), reader.ChildKey());
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kDBDataTypeText(typeid(DBDataType), &DBDataType::WriteMembersText);
+const DataEventRegistration kDBDataTypeEvents(typeid(DBDataType), &DBDataType::ReadMemberEvents);
+} // namespace
 
 void DBDataType::ResetDataMembers()
 {
@@ -425,9 +460,7 @@ bool DBDataType::AutoFillTypeInfo()
 
 bool DBDataType::AddParameters(XMLDataWrapper* pData, xalanc::XalanNode* spNode, const zelkString& sName)
 {
-    DBConfigParametersType* pEntry = new DBConfigParametersType(m_bBuildFromScratch);
-    pEntry->SetContainerName("Parameters");
-    pEntry->SetFeatureID(GetFeatureID());
+    DBConfigParametersType* pEntry = NewParametersEntry();
     const bool bRead = pData != nullptr ? pEntry->SetContainedDataPtr(pData, spNode, m_bReadOnly, true)
                                         : m_bBuildFromScratch;
     if (!bRead)
@@ -435,6 +468,19 @@ bool DBDataType::AddParameters(XMLDataWrapper* pData, xalanc::XalanNode* spNode,
         delete pEntry;
         return false;
     }
+    return KeepParametersEntry(pEntry, sName);
+}
+
+DBConfigParametersType* DBDataType::NewParametersEntry()
+{
+    DBConfigParametersType* pEntry = new DBConfigParametersType(m_bBuildFromScratch);
+    pEntry->SetContainerName("Parameters");
+    pEntry->SetFeatureID(GetFeatureID());
+    return pEntry;
+}
+
+bool DBDataType::KeepParametersEntry(DBConfigParametersType* pEntry, const zelkString& sName)
+{
     TypedDataContainer* pHeld = nullptr;
     if (m_MapParametersList.getValue(sName, pHeld))
     {

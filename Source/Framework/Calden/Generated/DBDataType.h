@@ -11,6 +11,7 @@
 
 class DBDataType;
 class DBConfigParametersType;
+class DataEventReader;
 class DataTextWriter;
 
 // One named query: the statement, its kind, the size of an XML result, the wrapper
@@ -48,6 +49,9 @@ public:
     // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
     // DataTextWriter calls it for an object of exactly this class.
     static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
+    // Reads the members from the events of the element, as PopulateDataMembers reads them
+    // from its node, the base's first; DataEventReader calls it at each step.
+    static void ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader);
 
     virtual zelkString GetSQLQuery();
     virtual void SetSQLQuery(const char* szNew);
@@ -94,6 +98,11 @@ protected:
     zelkString m_Name;
 
 private:
+    // A new entry of Parameters, named for it and of the object's feature, as a read makes one.
+    DBConfigParametersType* NewParametersEntry();
+    // Files pEntry, read for Parameters, under sName; deletes it and tells the duplicate when the
+    // key is held.
+    bool KeepParametersEntry(DBConfigParametersType* pEntry, const zelkString& sName);
     void RememberElementPredicate(xalanc::XalanNode* pElement);
     void ReleaseEntryReferences(XMLDataWrapper* pData);
 

@@ -7,6 +7,7 @@
 
 #include "DBInterfaceType.h"
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
@@ -191,11 +192,6 @@ bool DBInterfaceListType::WriteMembersText(TypedDataContainer& object, DataTextW
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kDBInterfaceListTypeText(typeid(DBInterfaceListType), &DBInterfaceListType::WriteMembersText);
-} // namespace
-
 bool DBInterfaceListType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -256,6 +252,30 @@ bool DBInterfaceListType::PopulateDataMembers(xalanc::XalanNode* pNode)
     }
 }
 
+void DBInterfaceListType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    DBInterfaceListType& self = static_cast<DBInterfaceListType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Child:
+        if (reader.ChildIs("DBInterface"))
+            reader.ReadChildEntry(self.NewDBInterfaceEntry(), reader.ChildAttribute("Name"));
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("DBInterface"))
+            self.KeepDBInterfaceEntry(reader.TakeChildEntry<DBInterfaceType>(), reader.ChildKey());
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kDBInterfaceListTypeText(typeid(DBInterfaceListType), &DBInterfaceListType::WriteMembersText);
+const DataEventRegistration kDBInterfaceListTypeEvents(typeid(DBInterfaceListType), &DBInterfaceListType::ReadMemberEvents);
+} // namespace
+
 void DBInterfaceListType::ResetDataMembers()
 {
     ClearDBInterface();
@@ -311,9 +331,7 @@ bool DBInterfaceListType::AutoFillTypeInfo()
 
 bool DBInterfaceListType::AddDBInterface(XMLDataWrapper* pData, xalanc::XalanNode* spNode, const zelkString& sName)
 {
-    DBInterfaceType* pEntry = new DBInterfaceType(m_bBuildFromScratch);
-    pEntry->SetContainerName("DBInterface");
-    pEntry->SetFeatureID(GetFeatureID());
+    DBInterfaceType* pEntry = NewDBInterfaceEntry();
     const bool bRead = pData != nullptr ? pEntry->SetContainedDataPtr(pData, spNode, m_bReadOnly, true)
                                         : m_bBuildFromScratch;
     if (!bRead)
@@ -321,6 +339,19 @@ bool DBInterfaceListType::AddDBInterface(XMLDataWrapper* pData, xalanc::XalanNod
         delete pEntry;
         return false;
     }
+    return KeepDBInterfaceEntry(pEntry, sName);
+}
+
+DBInterfaceType* DBInterfaceListType::NewDBInterfaceEntry()
+{
+    DBInterfaceType* pEntry = new DBInterfaceType(m_bBuildFromScratch);
+    pEntry->SetContainerName("DBInterface");
+    pEntry->SetFeatureID(GetFeatureID());
+    return pEntry;
+}
+
+bool DBInterfaceListType::KeepDBInterfaceEntry(DBInterfaceType* pEntry, const zelkString& sName)
+{
     TypedDataContainer* pHeld = nullptr;
     if (m_MapDBInterfaceList.getValue(sName, pHeld))
     {

@@ -6,6 +6,7 @@
 #include <xalanc/XalanDOM/XalanNode.hpp>
 
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
@@ -168,11 +169,6 @@ bool DBInterfaceType::WriteMembersText(TypedDataContainer& object, DataTextWrite
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kDBInterfaceTypeText(typeid(DBInterfaceType), &DBInterfaceType::WriteMembersText);
-} // namespace
-
 bool DBInterfaceType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -231,6 +227,36 @@ bool DBInterfaceType::PopulateDataMembers(xalanc::XalanNode* pNode)
         return false;
     }
 }
+
+void DBInterfaceType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    DBInterfaceType& self = static_cast<DBInterfaceType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Attributes:
+        self.m_Name = reader.Attribute("Name");
+        self.m_sElementPredicate = reader.ElementPredicate({"Name"}, &QuoteXPathValue);
+        break;
+    case DataEventReader::Child:
+        if (reader.ChildIs("DBConfig") || reader.ChildIs("DataResultProcessor"))
+            reader.ReadChildValue();
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("DBConfig"))
+            self.m_DBConfig = reader.ChildValue();
+        else if (reader.ChildIs("DataResultProcessor"))
+            self.m_DataResultProcessor = reader.ChildValue();
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kDBInterfaceTypeText(typeid(DBInterfaceType), &DBInterfaceType::WriteMembersText);
+const DataEventRegistration kDBInterfaceTypeEvents(typeid(DBInterfaceType), &DBInterfaceType::ReadMemberEvents);
+} // namespace
 
 void DBInterfaceType::ResetDataMembers()
 {

@@ -7,6 +7,7 @@
 
 #include "DBInterfaceListType.h"
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "DataProcessorClassFactoryListType.h"
 #include "DataProcessorMethodListType.h"
 #include "FullFunctionXMLDataWrapper.h"
@@ -247,11 +248,6 @@ bool DBManagerThreadConfigType::WriteMembersText(TypedDataContainer& object, Dat
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kDBManagerThreadConfigTypeText(typeid(DBManagerThreadConfigType), &DBManagerThreadConfigType::WriteMembersText);
-} // namespace
-
 bool DBManagerThreadConfigType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -332,6 +328,30 @@ bool DBManagerThreadConfigType::PopulateDataMembers(xalanc::XalanNode* pNode)
         return false;
     }
 }
+
+void DBManagerThreadConfigType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    DBManagerThreadConfigType& self = static_cast<DBManagerThreadConfigType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Child:
+        if (reader.ChildIs("DataProcessorClassFactoryList"))
+            reader.ReadChildObject(self.m_DataProcessorClassFactoryList, "DataProcessorClassFactoryList", self.GetFeatureID());
+        else if (reader.ChildIs("DataProcessorMethodList"))
+            reader.ReadChildObject(self.m_DataProcessorMethodList, "DataProcessorMethodList", self.GetFeatureID());
+        else if (reader.ChildIs("DBInterfaceList"))
+            reader.ReadChildObject(self.m_DBInterfaceList, "DBInterfaceList", self.GetFeatureID());
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kDBManagerThreadConfigTypeText(typeid(DBManagerThreadConfigType), &DBManagerThreadConfigType::WriteMembersText);
+const DataEventRegistration kDBManagerThreadConfigTypeEvents(typeid(DBManagerThreadConfigType), &DBManagerThreadConfigType::ReadMemberEvents);
+} // namespace
 
 void DBManagerThreadConfigType::ResetDataMembers()
 {

@@ -13,6 +13,7 @@ class DBManagerThreadConfigType;
 class DataProcessorClassFactoryListType;
 class DataProcessorMethodListType;
 class DBInterfaceListType;
+class DataEventReader;
 class DataTextWriter;
 
 // The database interface thread's configuration: the processors it creates, the
@@ -51,6 +52,9 @@ public:
     // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
     // DataTextWriter calls it for an object of exactly this class.
     static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
+    // Reads the members from the events of the element, as PopulateDataMembers reads them
+    // from its node, the base's first; DataEventReader calls it at each step.
+    static void ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader);
 
     // The object keeps owning what GetDataProcessorClassFactoryList returns; SetDataProcessorClassFactoryList takes szNew (null allowed) and
     // deletes the one it held (unless it is szNew).

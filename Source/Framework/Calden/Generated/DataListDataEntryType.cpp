@@ -6,6 +6,7 @@
 #include <xalanc/XalanDOM/XalanNode.hpp>
 
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
@@ -171,11 +172,6 @@ bool DataListDataEntryType::WriteMembersText(TypedDataContainer& object, DataTex
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kDataListDataEntryTypeText(typeid(DataListDataEntryType), &DataListDataEntryType::WriteMembersText);
-} // namespace
-
 bool DataListDataEntryType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -235,6 +231,37 @@ bool DataListDataEntryType::PopulateDataMembers(xalanc::XalanNode* pNode)
         return false;
     }
 }
+
+void DataListDataEntryType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    ExtendableDataEntryType::ReadMemberEvents(object, reader);
+    DataListDataEntryType& self = static_cast<DataListDataEntryType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Attributes:
+        self.m_Name = reader.Attribute("Name");
+        self.m_DataType = reader.Attribute("DataType");
+        self.m_sElementPredicate =
+            reader.ElementPredicate({"SourceType", "Source", "PreProcess", "RootData", "ReadOnly", "ExtraData", "Name", "DataType"}, &QuoteXPathValue);
+        break;
+    case DataEventReader::Child:
+        if (reader.ChildIs("Unused"))
+            reader.ReadChildValue();
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("Unused"))
+            self.m_Unused = reader.ChildValue();
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kDataListDataEntryTypeText(typeid(DataListDataEntryType), &DataListDataEntryType::WriteMembersText);
+const DataEventRegistration kDataListDataEntryTypeEvents(typeid(DataListDataEntryType), &DataListDataEntryType::ReadMemberEvents);
+} // namespace
 
 void DataListDataEntryType::ResetDataMembers()
 {

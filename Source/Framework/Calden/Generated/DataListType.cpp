@@ -6,6 +6,7 @@
 #include <xalanc/XalanDOM/XalanNode.hpp>
 
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "DataListDataEntryType.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
@@ -191,11 +192,6 @@ bool DataListType::WriteMembersText(TypedDataContainer& object, DataTextWriter& 
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kDataListTypeText(typeid(DataListType), &DataListType::WriteMembersText);
-} // namespace
-
 bool DataListType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -256,6 +252,30 @@ bool DataListType::PopulateDataMembers(xalanc::XalanNode* pNode)
     }
 }
 
+void DataListType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    DataListType& self = static_cast<DataListType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Child:
+        if (reader.ChildIs("DataListItem"))
+            reader.ReadChildEntry(self.NewDataListItemEntry(), reader.ChildAttribute("Name"));
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("DataListItem"))
+            self.KeepDataListItemEntry(reader.TakeChildEntry<DataListDataEntryType>(), reader.ChildKey());
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kDataListTypeText(typeid(DataListType), &DataListType::WriteMembersText);
+const DataEventRegistration kDataListTypeEvents(typeid(DataListType), &DataListType::ReadMemberEvents);
+} // namespace
+
 void DataListType::ResetDataMembers()
 {
     ClearDataListItem();
@@ -311,9 +331,7 @@ bool DataListType::AutoFillTypeInfo()
 
 bool DataListType::AddDataListItem(XMLDataWrapper* pData, xalanc::XalanNode* spNode, const zelkString& sName)
 {
-    DataListDataEntryType* pEntry = new DataListDataEntryType(m_bBuildFromScratch);
-    pEntry->SetContainerName("DataListItem");
-    pEntry->SetFeatureID(GetFeatureID());
+    DataListDataEntryType* pEntry = NewDataListItemEntry();
     const bool bRead = pData != nullptr ? pEntry->SetContainedDataPtr(pData, spNode, m_bReadOnly, true)
                                         : m_bBuildFromScratch;
     if (!bRead)
@@ -321,6 +339,19 @@ bool DataListType::AddDataListItem(XMLDataWrapper* pData, xalanc::XalanNode* spN
         delete pEntry;
         return false;
     }
+    return KeepDataListItemEntry(pEntry, sName);
+}
+
+DataListDataEntryType* DataListType::NewDataListItemEntry()
+{
+    DataListDataEntryType* pEntry = new DataListDataEntryType(m_bBuildFromScratch);
+    pEntry->SetContainerName("DataListItem");
+    pEntry->SetFeatureID(GetFeatureID());
+    return pEntry;
+}
+
+bool DataListType::KeepDataListItemEntry(DataListDataEntryType* pEntry, const zelkString& sName)
+{
     TypedDataContainer* pHeld = nullptr;
     if (m_MapDataListItemList.getValue(sName, pHeld))
     {

@@ -11,6 +11,7 @@
 
 class DataListType;
 class DataListDataEntryType;
+class DataEventReader;
 class DataTextWriter;
 
 // The items of a datum's data list, keyed by Name.
@@ -47,6 +48,9 @@ public:
     // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
     // DataTextWriter calls it for an object of exactly this class.
     static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
+    // Reads the members from the events of the element, as PopulateDataMembers reads them
+    // from its node, the base's first; DataEventReader calls it at each step.
+    static void ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader);
 
     // Entries keyed by @Name; the object owns them and every pointer it returns.
     virtual int GetDataListItemLength();
@@ -73,5 +77,10 @@ protected:
     ContainerVector m_DataListItemList;
 
 private:
+    // A new entry of DataListItem, named for it and of the object's feature, as a read makes one.
+    DataListDataEntryType* NewDataListItemEntry();
+    // Files pEntry, read for DataListItem, under sName; deletes it and tells the duplicate when the
+    // key is held.
+    bool KeepDataListItemEntry(DataListDataEntryType* pEntry, const zelkString& sName);
     void ReleaseEntryReferences(XMLDataWrapper* pData);
 };

@@ -7,6 +7,7 @@
 
 #include "BasicClassFactoryType.h"
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
@@ -192,11 +193,6 @@ bool DataProcessorClassFactoryListType::WriteMembersText(TypedDataContainer& obj
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kDataProcessorClassFactoryListTypeText(typeid(DataProcessorClassFactoryListType), &DataProcessorClassFactoryListType::WriteMembersText);
-} // namespace
-
 bool DataProcessorClassFactoryListType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -263,6 +259,30 @@ bool DataProcessorClassFactoryListType::PopulateDataMembers(xalanc::XalanNode* p
     }
 }
 
+void DataProcessorClassFactoryListType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    DataProcessorClassFactoryListType& self = static_cast<DataProcessorClassFactoryListType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Child:
+        if (reader.ChildIs("DataProcessorClassFactory"))
+            reader.ReadChildEntry(self.NewDataProcessorClassFactoryEntry());
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("DataProcessorClassFactory"))
+            self.m_DataProcessorClassFactoryList.push_back(reader.TakeChildEntry<BasicClassFactoryType>());
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kDataProcessorClassFactoryListTypeText(typeid(DataProcessorClassFactoryListType), &DataProcessorClassFactoryListType::WriteMembersText);
+const DataEventRegistration kDataProcessorClassFactoryListTypeEvents(typeid(DataProcessorClassFactoryListType), &DataProcessorClassFactoryListType::ReadMemberEvents);
+} // namespace
+
 void DataProcessorClassFactoryListType::ResetDataMembers()
 {
     ClearDataProcessorClassFactory();
@@ -308,9 +328,7 @@ bool DataProcessorClassFactoryListType::AutoFillTypeInfo()
 
 bool DataProcessorClassFactoryListType::AddDataProcessorClassFactory(XMLDataWrapper* pData, xalanc::XalanNode* spNode)
 {
-    BasicClassFactoryType* pEntry = new BasicClassFactoryType(m_bBuildFromScratch);
-    pEntry->SetContainerName("DataProcessorClassFactory");
-    pEntry->SetFeatureID(GetFeatureID());
+    BasicClassFactoryType* pEntry = NewDataProcessorClassFactoryEntry();
     const bool bRead = pData != nullptr ? pEntry->SetContainedDataPtr(pData, spNode, m_bReadOnly, true)
                                         : m_bBuildFromScratch;
     if (!bRead)
@@ -320,6 +338,14 @@ bool DataProcessorClassFactoryListType::AddDataProcessorClassFactory(XMLDataWrap
     }
     m_DataProcessorClassFactoryList.push_back(pEntry);
     return true;
+}
+
+BasicClassFactoryType* DataProcessorClassFactoryListType::NewDataProcessorClassFactoryEntry()
+{
+    BasicClassFactoryType* pEntry = new BasicClassFactoryType(m_bBuildFromScratch);
+    pEntry->SetContainerName("DataProcessorClassFactory");
+    pEntry->SetFeatureID(GetFeatureID());
+    return pEntry;
 }
 
 void DataProcessorClassFactoryListType::ClearDataProcessorClassFactory()

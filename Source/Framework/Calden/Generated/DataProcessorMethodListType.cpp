@@ -6,6 +6,7 @@
 #include <xalanc/XalanDOM/XalanNode.hpp>
 
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "DataProcessorMethodType.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
@@ -191,11 +192,6 @@ bool DataProcessorMethodListType::WriteMembersText(TypedDataContainer& object, D
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kDataProcessorMethodListTypeText(typeid(DataProcessorMethodListType), &DataProcessorMethodListType::WriteMembersText);
-} // namespace
-
 bool DataProcessorMethodListType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -256,6 +252,30 @@ bool DataProcessorMethodListType::PopulateDataMembers(xalanc::XalanNode* pNode)
     }
 }
 
+void DataProcessorMethodListType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    DataProcessorMethodListType& self = static_cast<DataProcessorMethodListType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Child:
+        if (reader.ChildIs("DataProcessorMethod"))
+            reader.ReadChildEntry(self.NewDataProcessorMethodEntry(), reader.ChildAttribute("Name"));
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("DataProcessorMethod"))
+            self.KeepDataProcessorMethodEntry(reader.TakeChildEntry<DataProcessorMethodType>(), reader.ChildKey());
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kDataProcessorMethodListTypeText(typeid(DataProcessorMethodListType), &DataProcessorMethodListType::WriteMembersText);
+const DataEventRegistration kDataProcessorMethodListTypeEvents(typeid(DataProcessorMethodListType), &DataProcessorMethodListType::ReadMemberEvents);
+} // namespace
+
 void DataProcessorMethodListType::ResetDataMembers()
 {
     ClearDataProcessorMethod();
@@ -311,9 +331,7 @@ bool DataProcessorMethodListType::AutoFillTypeInfo()
 
 bool DataProcessorMethodListType::AddDataProcessorMethod(XMLDataWrapper* pData, xalanc::XalanNode* spNode, const zelkString& sName)
 {
-    DataProcessorMethodType* pEntry = new DataProcessorMethodType(m_bBuildFromScratch);
-    pEntry->SetContainerName("DataProcessorMethod");
-    pEntry->SetFeatureID(GetFeatureID());
+    DataProcessorMethodType* pEntry = NewDataProcessorMethodEntry();
     const bool bRead = pData != nullptr ? pEntry->SetContainedDataPtr(pData, spNode, m_bReadOnly, true)
                                         : m_bBuildFromScratch;
     if (!bRead)
@@ -321,6 +339,19 @@ bool DataProcessorMethodListType::AddDataProcessorMethod(XMLDataWrapper* pData, 
         delete pEntry;
         return false;
     }
+    return KeepDataProcessorMethodEntry(pEntry, sName);
+}
+
+DataProcessorMethodType* DataProcessorMethodListType::NewDataProcessorMethodEntry()
+{
+    DataProcessorMethodType* pEntry = new DataProcessorMethodType(m_bBuildFromScratch);
+    pEntry->SetContainerName("DataProcessorMethod");
+    pEntry->SetFeatureID(GetFeatureID());
+    return pEntry;
+}
+
+bool DataProcessorMethodListType::KeepDataProcessorMethodEntry(DataProcessorMethodType* pEntry, const zelkString& sName)
+{
     TypedDataContainer* pHeld = nullptr;
     if (m_MapDataProcessorMethodList.getValue(sName, pHeld))
     {

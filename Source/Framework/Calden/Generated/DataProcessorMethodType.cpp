@@ -6,6 +6,7 @@
 #include <xalanc/XalanDOM/XalanNode.hpp>
 
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
@@ -164,11 +165,6 @@ bool DataProcessorMethodType::WriteMembersText(TypedDataContainer& object, DataT
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kDataProcessorMethodTypeText(typeid(DataProcessorMethodType), &DataProcessorMethodType::WriteMembersText);
-} // namespace
-
 bool DataProcessorMethodType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -225,6 +221,35 @@ bool DataProcessorMethodType::PopulateDataMembers(xalanc::XalanNode* pNode)
         return false;
     }
 }
+
+void DataProcessorMethodType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    AbstractMethodDefType::ReadMemberEvents(object, reader);
+    DataProcessorMethodType& self = static_cast<DataProcessorMethodType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Attributes:
+        self.m_Name = reader.Attribute("Name");
+        self.m_sElementPredicate = reader.ElementPredicate({"Name"}, &QuoteXPathValue);
+        break;
+    case DataEventReader::Child:
+        if (reader.ChildIs("Unused"))
+            reader.ReadChildValue();
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("Unused"))
+            self.m_Unused = reader.ChildValue();
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kDataProcessorMethodTypeText(typeid(DataProcessorMethodType), &DataProcessorMethodType::WriteMembersText);
+const DataEventRegistration kDataProcessorMethodTypeEvents(typeid(DataProcessorMethodType), &DataProcessorMethodType::ReadMemberEvents);
+} // namespace
 
 void DataProcessorMethodType::ResetDataMembers()
 {

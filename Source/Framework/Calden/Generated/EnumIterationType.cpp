@@ -6,6 +6,7 @@
 #include <xalanc/XalanDOM/XalanNode.hpp>
 
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
@@ -168,11 +169,6 @@ bool EnumIterationType::WriteMembersText(TypedDataContainer& object, DataTextWri
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kEnumIterationTypeText(typeid(EnumIterationType), &EnumIterationType::WriteMembersText);
-} // namespace
-
 bool EnumIterationType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -231,6 +227,36 @@ bool EnumIterationType::PopulateDataMembers(xalanc::XalanNode* pNode)
         return false;
     }
 }
+
+void EnumIterationType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    EnumIterationType& self = static_cast<EnumIterationType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Attributes:
+        self.m_Id = reader.Attribute("Id");
+        self.m_sElementPredicate = reader.ElementPredicate({"Id"}, &QuoteXPathValue);
+        break;
+    case DataEventReader::Child:
+        if (reader.ChildIs("Value") || reader.ChildIs("RefId"))
+            reader.ReadChildValue();
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("Value"))
+            self.m_Value = SupportFunc::GetIntValue(reader.ChildValue());
+        else if (reader.ChildIs("RefId"))
+            self.m_RefId = reader.ChildValue();
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kEnumIterationTypeText(typeid(EnumIterationType), &EnumIterationType::WriteMembersText);
+const DataEventRegistration kEnumIterationTypeEvents(typeid(EnumIterationType), &EnumIterationType::ReadMemberEvents);
+} // namespace
 
 void EnumIterationType::ResetDataMembers()
 {

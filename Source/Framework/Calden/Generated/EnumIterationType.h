@@ -10,6 +10,7 @@
 #include "ZelkString.h"
 
 class EnumIterationType;
+class DataEventReader;
 class DataTextWriter;
 
 // One value of an enumeration: the number in the frame, named by its Id, and the text
@@ -47,6 +48,9 @@ public:
     // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
     // DataTextWriter calls it for an object of exactly this class.
     static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
+    // Reads the members from the events of the element, as PopulateDataMembers reads them
+    // from its node, the base's first; DataEventReader calls it at each step.
+    static void ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader);
 
     virtual int GetValue();
     virtual void SetValue(int nNew);

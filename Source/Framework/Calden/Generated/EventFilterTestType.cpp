@@ -6,6 +6,7 @@
 #include <xalanc/XalanDOM/XalanNode.hpp>
 
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FilterPropertyTestType.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
@@ -238,11 +239,6 @@ bool EventFilterTestType::WriteMembersText(TypedDataContainer& object, DataTextW
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kEventFilterTestTypeText(typeid(EventFilterTestType), &EventFilterTestType::WriteMembersText);
-} // namespace
-
 bool EventFilterTestType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -323,6 +319,39 @@ bool EventFilterTestType::PopulateDataMembers(xalanc::XalanNode* pNode)
         return false;
     }
 }
+
+void EventFilterTestType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    EventFilterTestType& self = static_cast<EventFilterTestType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Attributes:
+        self.m_Index = reader.Attribute("Index");
+        self.m_Doc = reader.Attribute("Doc");
+        self.m_sElementPredicate = reader.ElementPredicate({"Index", "Doc"}, &QuoteXPathValue);
+        break;
+    case DataEventReader::Child:
+        if (reader.ChildIs("FilterPropertyTest"))
+            reader.ReadChildEntry(self.NewFilterPropertyTestEntry(), reader.ChildAttribute("Name"));
+        else if (reader.ChildIs("TestFilter"))
+            reader.ReadChildEntry(self.NewTestFilterEntry(), reader.ChildAttribute("Index"));
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("FilterPropertyTest"))
+            self.KeepFilterPropertyTestEntry(reader.TakeChildEntry<FilterPropertyTestType>(), reader.ChildKey());
+        else if (reader.ChildIs("TestFilter"))
+            self.KeepTestFilterEntry(reader.TakeChildEntry<TestFilterType>(), reader.ChildKey());
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kEventFilterTestTypeText(typeid(EventFilterTestType), &EventFilterTestType::WriteMembersText);
+const DataEventRegistration kEventFilterTestTypeEvents(typeid(EventFilterTestType), &EventFilterTestType::ReadMemberEvents);
+} // namespace
 
 void EventFilterTestType::ResetDataMembers()
 {
@@ -445,9 +474,7 @@ bool EventFilterTestType::AutoFillTypeInfo()
 
 bool EventFilterTestType::AddFilterPropertyTest(XMLDataWrapper* pData, xalanc::XalanNode* spNode, const zelkString& sName)
 {
-    FilterPropertyTestType* pEntry = new FilterPropertyTestType(m_bBuildFromScratch);
-    pEntry->SetContainerName("FilterPropertyTest");
-    pEntry->SetFeatureID(GetFeatureID());
+    FilterPropertyTestType* pEntry = NewFilterPropertyTestEntry();
     const bool bRead = pData != nullptr ? pEntry->SetContainedDataPtr(pData, spNode, m_bReadOnly, true)
                                         : m_bBuildFromScratch;
     if (!bRead)
@@ -455,6 +482,19 @@ bool EventFilterTestType::AddFilterPropertyTest(XMLDataWrapper* pData, xalanc::X
         delete pEntry;
         return false;
     }
+    return KeepFilterPropertyTestEntry(pEntry, sName);
+}
+
+FilterPropertyTestType* EventFilterTestType::NewFilterPropertyTestEntry()
+{
+    FilterPropertyTestType* pEntry = new FilterPropertyTestType(m_bBuildFromScratch);
+    pEntry->SetContainerName("FilterPropertyTest");
+    pEntry->SetFeatureID(GetFeatureID());
+    return pEntry;
+}
+
+bool EventFilterTestType::KeepFilterPropertyTestEntry(FilterPropertyTestType* pEntry, const zelkString& sName)
+{
     TypedDataContainer* pHeld = nullptr;
     if (m_MapFilterPropertyTestList.getValue(sName, pHeld))
     {
@@ -475,9 +515,7 @@ void EventFilterTestType::ClearFilterPropertyTest()
 
 bool EventFilterTestType::AddTestFilter(XMLDataWrapper* pData, xalanc::XalanNode* spNode, const zelkString& sName)
 {
-    TestFilterType* pEntry = new TestFilterType(m_bBuildFromScratch);
-    pEntry->SetContainerName("TestFilter");
-    pEntry->SetFeatureID(GetFeatureID());
+    TestFilterType* pEntry = NewTestFilterEntry();
     const bool bRead = pData != nullptr ? pEntry->SetContainedDataPtr(pData, spNode, m_bReadOnly, true)
                                         : m_bBuildFromScratch;
     if (!bRead)
@@ -485,6 +523,19 @@ bool EventFilterTestType::AddTestFilter(XMLDataWrapper* pData, xalanc::XalanNode
         delete pEntry;
         return false;
     }
+    return KeepTestFilterEntry(pEntry, sName);
+}
+
+TestFilterType* EventFilterTestType::NewTestFilterEntry()
+{
+    TestFilterType* pEntry = new TestFilterType(m_bBuildFromScratch);
+    pEntry->SetContainerName("TestFilter");
+    pEntry->SetFeatureID(GetFeatureID());
+    return pEntry;
+}
+
+bool EventFilterTestType::KeepTestFilterEntry(TestFilterType* pEntry, const zelkString& sName)
+{
     TypedDataContainer* pHeld = nullptr;
     if (m_MapTestFilterList.getValue(sName, pHeld))
     {

@@ -12,6 +12,7 @@
 class EventFilterTestType;
 class FilterPropertyTestType;
 class TestFilterType;
+class DataEventReader;
 class DataTextWriter;
 
 // One test of a packet: the property tests must all pass before the test filters are
@@ -49,6 +50,9 @@ public:
     // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
     // DataTextWriter calls it for an object of exactly this class.
     static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
+    // Reads the members from the events of the element, as PopulateDataMembers reads them
+    // from its node, the base's first; DataEventReader calls it at each step.
+    static void ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader);
 
     // Entries keyed by @Name; the object owns them and every pointer it returns.
     virtual int GetFilterPropertyTestLength();
@@ -99,6 +103,16 @@ protected:
     zelkString m_Doc;
 
 private:
+    // A new entry of FilterPropertyTest, named for it and of the object's feature, as a read makes one.
+    FilterPropertyTestType* NewFilterPropertyTestEntry();
+    // Files pEntry, read for FilterPropertyTest, under sName; deletes it and tells the duplicate when the
+    // key is held.
+    bool KeepFilterPropertyTestEntry(FilterPropertyTestType* pEntry, const zelkString& sName);
+    // A new entry of TestFilter, named for it and of the object's feature, as a read makes one.
+    TestFilterType* NewTestFilterEntry();
+    // Files pEntry, read for TestFilter, under sName; deletes it and tells the duplicate when the
+    // key is held.
+    bool KeepTestFilterEntry(TestFilterType* pEntry, const zelkString& sName);
     void RememberElementPredicate(xalanc::XalanNode* pElement);
     void ReleaseEntryReferences(XMLDataWrapper* pData);
 

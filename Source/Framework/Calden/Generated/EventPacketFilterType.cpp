@@ -6,6 +6,7 @@
 #include <xalanc/XalanDOM/XalanNode.hpp>
 
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "EventFilterTestType.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
@@ -200,11 +201,6 @@ bool EventPacketFilterType::WriteMembersText(TypedDataContainer& object, DataTex
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kEventPacketFilterTypeText(typeid(EventPacketFilterType), &EventPacketFilterType::WriteMembersText);
-} // namespace
-
 bool EventPacketFilterType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -273,6 +269,35 @@ bool EventPacketFilterType::PopulateDataMembers(xalanc::XalanNode* pNode)
         return false;
     }
 }
+
+void EventPacketFilterType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    EventPacketFilterType& self = static_cast<EventPacketFilterType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Attributes:
+        self.m_PacketID = reader.Attribute("PacketID");
+        self.m_Doc = reader.Attribute("Doc");
+        self.m_sElementPredicate = reader.ElementPredicate({"PacketID", "Doc"}, &QuoteXPathValue);
+        break;
+    case DataEventReader::Child:
+        if (reader.ChildIs("EventFilterTest"))
+            reader.ReadChildEntry(self.NewEventFilterTestEntry(), reader.ChildAttribute("Index"));
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("EventFilterTest"))
+            self.KeepEventFilterTestEntry(reader.TakeChildEntry<EventFilterTestType>(), reader.ChildKey());
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kEventPacketFilterTypeText(typeid(EventPacketFilterType), &EventPacketFilterType::WriteMembersText);
+const DataEventRegistration kEventPacketFilterTypeEvents(typeid(EventPacketFilterType), &EventPacketFilterType::ReadMemberEvents);
+} // namespace
 
 void EventPacketFilterType::ResetDataMembers()
 {
@@ -351,9 +376,7 @@ bool EventPacketFilterType::AutoFillTypeInfo()
 
 bool EventPacketFilterType::AddEventFilterTest(XMLDataWrapper* pData, xalanc::XalanNode* spNode, const zelkString& sName)
 {
-    EventFilterTestType* pEntry = new EventFilterTestType(m_bBuildFromScratch);
-    pEntry->SetContainerName("EventFilterTest");
-    pEntry->SetFeatureID(GetFeatureID());
+    EventFilterTestType* pEntry = NewEventFilterTestEntry();
     const bool bRead = pData != nullptr ? pEntry->SetContainedDataPtr(pData, spNode, m_bReadOnly, true)
                                         : m_bBuildFromScratch;
     if (!bRead)
@@ -361,6 +384,19 @@ bool EventPacketFilterType::AddEventFilterTest(XMLDataWrapper* pData, xalanc::Xa
         delete pEntry;
         return false;
     }
+    return KeepEventFilterTestEntry(pEntry, sName);
+}
+
+EventFilterTestType* EventPacketFilterType::NewEventFilterTestEntry()
+{
+    EventFilterTestType* pEntry = new EventFilterTestType(m_bBuildFromScratch);
+    pEntry->SetContainerName("EventFilterTest");
+    pEntry->SetFeatureID(GetFeatureID());
+    return pEntry;
+}
+
+bool EventPacketFilterType::KeepEventFilterTestEntry(EventFilterTestType* pEntry, const zelkString& sName)
+{
     TypedDataContainer* pHeld = nullptr;
     if (m_MapEventFilterTestList.getValue(sName, pHeld))
     {

@@ -11,6 +11,7 @@
 
 class EventPacketFilterType;
 class EventFilterTestType;
+class DataEventReader;
 class DataTextWriter;
 
 // The tests of one packet id, tried in document order (not by Index) until one matches.
@@ -47,6 +48,9 @@ public:
     // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
     // DataTextWriter calls it for an object of exactly this class.
     static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
+    // Reads the members from the events of the element, as PopulateDataMembers reads them
+    // from its node, the base's first; DataEventReader calls it at each step.
+    static void ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader);
 
     // Entries keyed by @Index; the object owns them and every pointer it returns.
     virtual int GetEventFilterTestLength();
@@ -81,6 +85,11 @@ protected:
     zelkString m_Doc;
 
 private:
+    // A new entry of EventFilterTest, named for it and of the object's feature, as a read makes one.
+    EventFilterTestType* NewEventFilterTestEntry();
+    // Files pEntry, read for EventFilterTest, under sName; deletes it and tells the duplicate when the
+    // key is held.
+    bool KeepEventFilterTestEntry(EventFilterTestType* pEntry, const zelkString& sName);
     void RememberElementPredicate(xalanc::XalanNode* pElement);
     void ReleaseEntryReferences(XMLDataWrapper* pData);
 

@@ -6,6 +6,7 @@
 #include <xalanc/XalanDOM/XalanNode.hpp>
 
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
@@ -180,11 +181,6 @@ bool ExtendableDataEntryType::WriteMembersText(TypedDataContainer& object, DataT
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kExtendableDataEntryTypeText(typeid(ExtendableDataEntryType), &ExtendableDataEntryType::WriteMembersText);
-} // namespace
-
 bool ExtendableDataEntryType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -245,6 +241,27 @@ bool ExtendableDataEntryType::PopulateDataMembers(xalanc::XalanNode* pNode)
         return false;
     }
 }
+
+void ExtendableDataEntryType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    SimpleDataEntryType::ReadMemberEvents(object, reader);
+    ExtendableDataEntryType& self = static_cast<ExtendableDataEntryType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Child:
+        if (reader.ChildIs("VarInput"))
+            reader.ReadChildObject(self.m_VarInput, "VarInput", self.GetFeatureID());
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kExtendableDataEntryTypeText(typeid(ExtendableDataEntryType), &ExtendableDataEntryType::WriteMembersText);
+const DataEventRegistration kExtendableDataEntryTypeEvents(typeid(ExtendableDataEntryType), &ExtendableDataEntryType::ReadMemberEvents);
+} // namespace
 
 void ExtendableDataEntryType::ResetDataMembers()
 {

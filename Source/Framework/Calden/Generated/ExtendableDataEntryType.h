@@ -11,6 +11,7 @@
 
 class ExtendableDataEntryType;
 class VarInputType;
+class DataEventReader;
 class DataTextWriter;
 
 // A data entry whose value may take variable inputs.
@@ -44,6 +45,9 @@ public:
     // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
     // DataTextWriter calls it for an object of exactly this class.
     static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
+    // Reads the members from the events of the element, as PopulateDataMembers reads them
+    // from its node, the base's first; DataEventReader calls it at each step.
+    static void ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader);
 
     // The object keeps owning what GetVarInput returns; SetVarInput takes szNew (null allowed) and
     // deletes the one it held (unless it is szNew).

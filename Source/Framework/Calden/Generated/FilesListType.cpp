@@ -7,6 +7,7 @@
 
 #include "CaptureFileConfigType.h"
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
@@ -192,11 +193,6 @@ bool FilesListType::WriteMembersText(TypedDataContainer& object, DataTextWriter&
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kFilesListTypeText(typeid(FilesListType), &FilesListType::WriteMembersText);
-} // namespace
-
 bool FilesListType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -263,6 +259,30 @@ bool FilesListType::PopulateDataMembers(xalanc::XalanNode* pNode)
     }
 }
 
+void FilesListType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    FilesListType& self = static_cast<FilesListType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Child:
+        if (reader.ChildIs("File"))
+            reader.ReadChildEntry(self.NewFileEntry());
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("File"))
+            self.m_FileList.push_back(reader.TakeChildEntry<CaptureFileConfigType>());
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kFilesListTypeText(typeid(FilesListType), &FilesListType::WriteMembersText);
+const DataEventRegistration kFilesListTypeEvents(typeid(FilesListType), &FilesListType::ReadMemberEvents);
+} // namespace
+
 void FilesListType::ResetDataMembers()
 {
     ClearFile();
@@ -308,9 +328,7 @@ bool FilesListType::AutoFillTypeInfo()
 
 bool FilesListType::AddFile(XMLDataWrapper* pData, xalanc::XalanNode* spNode)
 {
-    CaptureFileConfigType* pEntry = new CaptureFileConfigType(m_bBuildFromScratch);
-    pEntry->SetContainerName("File");
-    pEntry->SetFeatureID(GetFeatureID());
+    CaptureFileConfigType* pEntry = NewFileEntry();
     const bool bRead = pData != nullptr ? pEntry->SetContainedDataPtr(pData, spNode, m_bReadOnly, true)
                                         : m_bBuildFromScratch;
     if (!bRead)
@@ -320,6 +338,14 @@ bool FilesListType::AddFile(XMLDataWrapper* pData, xalanc::XalanNode* spNode)
     }
     m_FileList.push_back(pEntry);
     return true;
+}
+
+CaptureFileConfigType* FilesListType::NewFileEntry()
+{
+    CaptureFileConfigType* pEntry = new CaptureFileConfigType(m_bBuildFromScratch);
+    pEntry->SetContainerName("File");
+    pEntry->SetFeatureID(GetFeatureID());
+    return pEntry;
 }
 
 void FilesListType::ClearFile()

@@ -6,6 +6,7 @@
 #include <xalanc/XalanDOM/XalanNode.hpp>
 
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
@@ -221,11 +222,6 @@ bool FilterPropertyTestType::WriteMembersText(TypedDataContainer& object, DataTe
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kFilterPropertyTestTypeText(typeid(FilterPropertyTestType), &FilterPropertyTestType::WriteMembersText);
-} // namespace
-
 bool FilterPropertyTestType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -309,6 +305,42 @@ bool FilterPropertyTestType::PopulateDataMembers(xalanc::XalanNode* pNode)
         return false;
     }
 }
+
+void FilterPropertyTestType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    FilterPropertyTestType& self = static_cast<FilterPropertyTestType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Attributes:
+        self.m_Name = reader.Attribute("Name");
+        self.m_MatchType = reader.Attribute("MatchType");
+        self.m_SourceType = reader.Attribute("SourceType");
+        self.m_Source = reader.Attribute("Source");
+        self.m_PreProcess = reader.Attribute("PreProcess");
+        self.m_RootData = SupportFunc::GetBoolValue(reader.Attribute("RootData"));
+        self.m_sElementPredicate =
+            reader.ElementPredicate({"Name", "MatchType", "SourceType", "Source", "PreProcess", "RootData"}, &QuoteXPathValue);
+        break;
+    case DataEventReader::Child:
+        if (reader.ChildIs("Value"))
+            reader.ReadChildValue();
+        else if (reader.ChildIs("VarInput"))
+            reader.ReadChildObject(self.m_VarInput, "VarInput", self.GetFeatureID());
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("Value"))
+            self.m_Value = reader.ChildValue();
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kFilterPropertyTestTypeText(typeid(FilterPropertyTestType), &FilterPropertyTestType::WriteMembersText);
+const DataEventRegistration kFilterPropertyTestTypeEvents(typeid(FilterPropertyTestType), &FilterPropertyTestType::ReadMemberEvents);
+} // namespace
 
 void FilterPropertyTestType::ResetDataMembers()
 {

@@ -6,6 +6,7 @@
 #include <xalanc/XalanDOM/XalanNode.hpp>
 
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "FunctionHandlerType.h"
 #include "SupportFunc.h"
@@ -191,11 +192,6 @@ bool FunctionHandlerMapType::WriteMembersText(TypedDataContainer& object, DataTe
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kFunctionHandlerMapTypeText(typeid(FunctionHandlerMapType), &FunctionHandlerMapType::WriteMembersText);
-} // namespace
-
 bool FunctionHandlerMapType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -256,6 +252,30 @@ bool FunctionHandlerMapType::PopulateDataMembers(xalanc::XalanNode* pNode)
     }
 }
 
+void FunctionHandlerMapType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    FunctionHandlerMapType& self = static_cast<FunctionHandlerMapType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Child:
+        if (reader.ChildIs("FunctionHandler"))
+            reader.ReadChildEntry(self.NewFunctionHandlerEntry(), reader.ChildAttribute("language"));
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("FunctionHandler"))
+            self.KeepFunctionHandlerEntry(reader.TakeChildEntry<FunctionHandlerType>(), reader.ChildKey());
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kFunctionHandlerMapTypeText(typeid(FunctionHandlerMapType), &FunctionHandlerMapType::WriteMembersText);
+const DataEventRegistration kFunctionHandlerMapTypeEvents(typeid(FunctionHandlerMapType), &FunctionHandlerMapType::ReadMemberEvents);
+} // namespace
+
 void FunctionHandlerMapType::ResetDataMembers()
 {
     ClearFunctionHandler();
@@ -311,9 +331,7 @@ bool FunctionHandlerMapType::AutoFillTypeInfo()
 
 bool FunctionHandlerMapType::AddFunctionHandler(XMLDataWrapper* pData, xalanc::XalanNode* spNode, const zelkString& sName)
 {
-    FunctionHandlerType* pEntry = new FunctionHandlerType(m_bBuildFromScratch);
-    pEntry->SetContainerName("FunctionHandler");
-    pEntry->SetFeatureID(GetFeatureID());
+    FunctionHandlerType* pEntry = NewFunctionHandlerEntry();
     const bool bRead = pData != nullptr ? pEntry->SetContainedDataPtr(pData, spNode, m_bReadOnly, true)
                                         : m_bBuildFromScratch;
     if (!bRead)
@@ -321,6 +339,19 @@ bool FunctionHandlerMapType::AddFunctionHandler(XMLDataWrapper* pData, xalanc::X
         delete pEntry;
         return false;
     }
+    return KeepFunctionHandlerEntry(pEntry, sName);
+}
+
+FunctionHandlerType* FunctionHandlerMapType::NewFunctionHandlerEntry()
+{
+    FunctionHandlerType* pEntry = new FunctionHandlerType(m_bBuildFromScratch);
+    pEntry->SetContainerName("FunctionHandler");
+    pEntry->SetFeatureID(GetFeatureID());
+    return pEntry;
+}
+
+bool FunctionHandlerMapType::KeepFunctionHandlerEntry(FunctionHandlerType* pEntry, const zelkString& sName)
+{
     TypedDataContainer* pHeld = nullptr;
     if (m_MapFunctionHandlerList.getValue(sName, pHeld))
     {

@@ -12,6 +12,7 @@
 
 class FunctionHandlerMapType;
 class FunctionHandlerType;
+class DataEventReader;
 class DataTextWriter;
 
 // How the audio function handler of each language is made, found by its language.
@@ -48,6 +49,9 @@ public:
     // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
     // DataTextWriter calls it for an object of exactly this class.
     static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
+    // Reads the members from the events of the element, as PopulateDataMembers reads them
+    // from its node, the base's first; DataEventReader calls it at each step.
+    static void ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader);
 
     // Entries keyed by @language; the object owns them and every pointer it returns.
     virtual int GetFunctionHandlerLength();
@@ -74,5 +78,10 @@ protected:
     ContainerVector m_FunctionHandlerList;
 
 private:
+    // A new entry of FunctionHandler, named for it and of the object's feature, as a read makes one.
+    FunctionHandlerType* NewFunctionHandlerEntry();
+    // Files pEntry, read for FunctionHandler, under sName; deletes it and tells the duplicate when the
+    // key is held.
+    bool KeepFunctionHandlerEntry(FunctionHandlerType* pEntry, const zelkString& sName);
     void ReleaseEntryReferences(XMLDataWrapper* pData);
 };

@@ -6,6 +6,7 @@
 #include <xalanc/XalanDOM/XalanNode.hpp>
 
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
@@ -175,11 +176,6 @@ bool FunctionHandlerType::WriteMembersText(TypedDataContainer& object, DataTextW
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kFunctionHandlerTypeText(typeid(FunctionHandlerType), &FunctionHandlerType::WriteMembersText);
-} // namespace
-
 bool FunctionHandlerType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -242,6 +238,38 @@ bool FunctionHandlerType::PopulateDataMembers(xalanc::XalanNode* pNode)
         return false;
     }
 }
+
+void FunctionHandlerType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    FunctionHandlerType& self = static_cast<FunctionHandlerType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Attributes:
+        self.m_language = reader.Attribute("language");
+        self.m_sElementPredicate = reader.ElementPredicate({"language"}, &QuoteXPathValue);
+        break;
+    case DataEventReader::Child:
+        if (reader.ChildIs("FactoryName") || reader.ChildIs("FactoryMethod") || reader.ChildIs("InitializeString"))
+            reader.ReadChildValue();
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("FactoryName"))
+            self.m_FactoryName = reader.ChildValue();
+        else if (reader.ChildIs("FactoryMethod"))
+            self.m_FactoryMethod = reader.ChildValue();
+        else if (reader.ChildIs("InitializeString"))
+            self.m_InitializeString = reader.ChildValue();
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kFunctionHandlerTypeText(typeid(FunctionHandlerType), &FunctionHandlerType::WriteMembersText);
+const DataEventRegistration kFunctionHandlerTypeEvents(typeid(FunctionHandlerType), &FunctionHandlerType::ReadMemberEvents);
+} // namespace
 
 void FunctionHandlerType::ResetDataMembers()
 {

@@ -6,6 +6,7 @@
 #include <xalanc/XalanDOM/XalanNode.hpp>
 
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "GUIConfigSettingsType.h"
 #include "SupportFunc.h"
@@ -191,11 +192,6 @@ bool GUIConfigListType::WriteMembersText(TypedDataContainer& object, DataTextWri
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kGUIConfigListTypeText(typeid(GUIConfigListType), &GUIConfigListType::WriteMembersText);
-} // namespace
-
 bool GUIConfigListType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -256,6 +252,30 @@ bool GUIConfigListType::PopulateDataMembers(xalanc::XalanNode* pNode)
     }
 }
 
+void GUIConfigListType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    GUIConfigListType& self = static_cast<GUIConfigListType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Child:
+        if (reader.ChildIs("GUIConfigSettings"))
+            reader.ReadChildEntry(self.NewGUIConfigSettingsEntry(), reader.ChildAttribute("id"));
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("GUIConfigSettings"))
+            self.KeepGUIConfigSettingsEntry(reader.TakeChildEntry<GUIConfigSettingsType>(), reader.ChildKey());
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kGUIConfigListTypeText(typeid(GUIConfigListType), &GUIConfigListType::WriteMembersText);
+const DataEventRegistration kGUIConfigListTypeEvents(typeid(GUIConfigListType), &GUIConfigListType::ReadMemberEvents);
+} // namespace
+
 void GUIConfigListType::ResetDataMembers()
 {
     ClearGUIConfigSettings();
@@ -311,9 +331,7 @@ bool GUIConfigListType::AutoFillTypeInfo()
 
 bool GUIConfigListType::AddGUIConfigSettings(XMLDataWrapper* pData, xalanc::XalanNode* spNode, const zelkString& sName)
 {
-    GUIConfigSettingsType* pEntry = new GUIConfigSettingsType(m_bBuildFromScratch);
-    pEntry->SetContainerName("GUIConfigSettings");
-    pEntry->SetFeatureID(GetFeatureID());
+    GUIConfigSettingsType* pEntry = NewGUIConfigSettingsEntry();
     const bool bRead = pData != nullptr ? pEntry->SetContainedDataPtr(pData, spNode, m_bReadOnly, true)
                                         : m_bBuildFromScratch;
     if (!bRead)
@@ -321,6 +339,19 @@ bool GUIConfigListType::AddGUIConfigSettings(XMLDataWrapper* pData, xalanc::Xala
         delete pEntry;
         return false;
     }
+    return KeepGUIConfigSettingsEntry(pEntry, sName);
+}
+
+GUIConfigSettingsType* GUIConfigListType::NewGUIConfigSettingsEntry()
+{
+    GUIConfigSettingsType* pEntry = new GUIConfigSettingsType(m_bBuildFromScratch);
+    pEntry->SetContainerName("GUIConfigSettings");
+    pEntry->SetFeatureID(GetFeatureID());
+    return pEntry;
+}
+
+bool GUIConfigListType::KeepGUIConfigSettingsEntry(GUIConfigSettingsType* pEntry, const zelkString& sName)
+{
     TypedDataContainer* pHeld = nullptr;
     if (m_MapGUIConfigSettingsList.getValue(sName, pHeld))
     {

@@ -6,6 +6,7 @@
 #include <xalanc/XalanDOM/XalanNode.hpp>
 
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "GUIConfigType.h"
 #include "SupportFunc.h"
@@ -196,11 +197,6 @@ bool GUIConfigSettingsType::WriteMembersText(TypedDataContainer& object, DataTex
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kGUIConfigSettingsTypeText(typeid(GUIConfigSettingsType), &GUIConfigSettingsType::WriteMembersText);
-} // namespace
-
 bool GUIConfigSettingsType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -273,6 +269,34 @@ bool GUIConfigSettingsType::PopulateDataMembers(xalanc::XalanNode* pNode)
     }
 }
 
+void GUIConfigSettingsType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    GUIConfigSettingsType& self = static_cast<GUIConfigSettingsType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Attributes:
+        self.m_id = reader.Attribute("id");
+        self.m_sElementPredicate = reader.ElementPredicate({"id"}, &QuoteXPathValue);
+        break;
+    case DataEventReader::Child:
+        if (reader.ChildIs("GUIConfig"))
+            reader.ReadChildEntry(self.NewGUIConfigEntry());
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("GUIConfig"))
+            self.m_GUIConfigList.push_back(reader.TakeChildEntry<GUIConfigType>());
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kGUIConfigSettingsTypeText(typeid(GUIConfigSettingsType), &GUIConfigSettingsType::WriteMembersText);
+const DataEventRegistration kGUIConfigSettingsTypeEvents(typeid(GUIConfigSettingsType), &GUIConfigSettingsType::ReadMemberEvents);
+} // namespace
+
 void GUIConfigSettingsType::ResetDataMembers()
 {
     ClearGUIConfig();
@@ -329,9 +353,7 @@ bool GUIConfigSettingsType::AutoFillTypeInfo()
 
 bool GUIConfigSettingsType::AddGUIConfig(XMLDataWrapper* pData, xalanc::XalanNode* spNode)
 {
-    GUIConfigType* pEntry = new GUIConfigType(m_bBuildFromScratch);
-    pEntry->SetContainerName("GUIConfig");
-    pEntry->SetFeatureID(GetFeatureID());
+    GUIConfigType* pEntry = NewGUIConfigEntry();
     const bool bRead = pData != nullptr ? pEntry->SetContainedDataPtr(pData, spNode, m_bReadOnly, true)
                                         : m_bBuildFromScratch;
     if (!bRead)
@@ -341,6 +363,14 @@ bool GUIConfigSettingsType::AddGUIConfig(XMLDataWrapper* pData, xalanc::XalanNod
     }
     m_GUIConfigList.push_back(pEntry);
     return true;
+}
+
+GUIConfigType* GUIConfigSettingsType::NewGUIConfigEntry()
+{
+    GUIConfigType* pEntry = new GUIConfigType(m_bBuildFromScratch);
+    pEntry->SetContainerName("GUIConfig");
+    pEntry->SetFeatureID(GetFeatureID());
+    return pEntry;
 }
 
 void GUIConfigSettingsType::ClearGUIConfig()

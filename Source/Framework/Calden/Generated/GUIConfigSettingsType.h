@@ -11,6 +11,7 @@
 
 class GUIConfigSettingsType;
 class GUIConfigType;
+class DataEventReader;
 class DataTextWriter;
 
 // One group of GUI configuration entries, known by position only: write-back pairs
@@ -48,6 +49,9 @@ public:
     // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
     // DataTextWriter calls it for an object of exactly this class.
     static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
+    // Reads the members from the events of the element, as PopulateDataMembers reads them
+    // from its node, the base's first; DataEventReader calls it at each step.
+    static void ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader);
 
     // Entries in document order; the object owns them and every pointer it returns.
     // GetGUIConfig at the length appends an entry made from the base data template.
@@ -74,6 +78,8 @@ protected:
     zelkString m_id;
 
 private:
+    // A new entry of GUIConfig, named for it and of the object's feature, as a read makes one.
+    GUIConfigType* NewGUIConfigEntry();
     void RememberElementPredicate(xalanc::XalanNode* pElement);
     void ReleaseEntryReferences(XMLDataWrapper* pData);
 

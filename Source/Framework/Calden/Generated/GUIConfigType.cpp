@@ -6,6 +6,7 @@
 #include <xalanc/XalanDOM/XalanNode.hpp>
 
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
@@ -170,11 +171,6 @@ bool GUIConfigType::WriteMembersText(TypedDataContainer& object, DataTextWriter&
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kGUIConfigTypeText(typeid(GUIConfigType), &GUIConfigType::WriteMembersText);
-} // namespace
-
 bool GUIConfigType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -231,6 +227,34 @@ bool GUIConfigType::PopulateDataMembers(xalanc::XalanNode* pNode)
         return false;
     }
 }
+
+void GUIConfigType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    GUIConfigType& self = static_cast<GUIConfigType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Child:
+        if (reader.ChildIs("Key") || reader.ChildIs("Value") || reader.ChildIs("RefLookup"))
+            reader.ReadChildValue();
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("Key"))
+            self.m_Key = reader.ChildValue();
+        else if (reader.ChildIs("Value"))
+            self.m_Value = reader.ChildValue();
+        else if (reader.ChildIs("RefLookup"))
+            self.m_RefLookup = reader.ChildValue();
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kGUIConfigTypeText(typeid(GUIConfigType), &GUIConfigType::WriteMembersText);
+const DataEventRegistration kGUIConfigTypeEvents(typeid(GUIConfigType), &GUIConfigType::ReadMemberEvents);
+} // namespace
 
 void GUIConfigType::ResetDataMembers()
 {

@@ -6,6 +6,7 @@
 #include <xalanc/XalanDOM/XalanNode.hpp>
 
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "GUIConfigListType.h"
 #include "LaneConfigRefListType.h"
@@ -216,11 +217,6 @@ bool GUIConfigurationsType::WriteMembersText(TypedDataContainer& object, DataTex
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kGUIConfigurationsTypeText(typeid(GUIConfigurationsType), &GUIConfigurationsType::WriteMembersText);
-} // namespace
-
 bool GUIConfigurationsType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -290,6 +286,28 @@ bool GUIConfigurationsType::PopulateDataMembers(xalanc::XalanNode* pNode)
         return false;
     }
 }
+
+void GUIConfigurationsType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    GUIConfigurationsType& self = static_cast<GUIConfigurationsType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Child:
+        if (reader.ChildIs("LaneConfigRefList"))
+            reader.ReadChildObject(self.m_LaneConfigRefList, "LaneConfigRefList", self.GetFeatureID());
+        else if (reader.ChildIs("GUIConfigList"))
+            reader.ReadChildObject(self.m_GUIConfigList, "GUIConfigList", self.GetFeatureID());
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kGUIConfigurationsTypeText(typeid(GUIConfigurationsType), &GUIConfigurationsType::WriteMembersText);
+const DataEventRegistration kGUIConfigurationsTypeEvents(typeid(GUIConfigurationsType), &GUIConfigurationsType::ReadMemberEvents);
+} // namespace
 
 void GUIConfigurationsType::ResetDataMembers()
 {

@@ -12,6 +12,7 @@
 class GUIConfigurationsType;
 class LaneConfigRefListType;
 class GUIConfigListType;
+class DataEventReader;
 class DataTextWriter;
 
 // The GUI configurations document "GUIConfigurations": the lane configuration
@@ -50,6 +51,9 @@ public:
     // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
     // DataTextWriter calls it for an object of exactly this class.
     static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
+    // Reads the members from the events of the element, as PopulateDataMembers reads them
+    // from its node, the base's first; DataEventReader calls it at each step.
+    static void ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader);
 
     // The object keeps owning what GetLaneConfigRefList returns; SetLaneConfigRefList takes szNew (null allowed) and
     // deletes the one it held (unless it is szNew).

@@ -6,6 +6,7 @@
 #include <xalanc/XalanDOM/XalanNode.hpp>
 
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
@@ -161,11 +162,6 @@ bool ISPropertyType::WriteMembersText(TypedDataContainer& object, DataTextWriter
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kISPropertyTypeText(typeid(ISPropertyType), &ISPropertyType::WriteMembersText);
-} // namespace
-
 bool ISPropertyType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -220,6 +216,34 @@ bool ISPropertyType::PopulateDataMembers(xalanc::XalanNode* pNode)
         return false;
     }
 }
+
+void ISPropertyType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    ISPropertyType& self = static_cast<ISPropertyType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Attributes:
+        self.m_Name = reader.Attribute("Name");
+        self.m_sElementPredicate = reader.ElementPredicate({"Name"}, &QuoteXPathValue);
+        break;
+    case DataEventReader::Child:
+        if (reader.ChildIs("Value"))
+            reader.ReadChildValue();
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("Value"))
+            self.m_Value = reader.ChildValue();
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kISPropertyTypeText(typeid(ISPropertyType), &ISPropertyType::WriteMembersText);
+const DataEventRegistration kISPropertyTypeEvents(typeid(ISPropertyType), &ISPropertyType::ReadMemberEvents);
+} // namespace
 
 void ISPropertyType::ResetDataMembers()
 {

@@ -6,6 +6,7 @@
 #include <xalanc/XalanDOM/XalanNode.hpp>
 
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "InValidOptionRefType.h"
 #include "SupportFunc.h"
@@ -191,11 +192,6 @@ bool InValidOptionRefListType::WriteMembersText(TypedDataContainer& object, Data
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kInValidOptionRefListTypeText(typeid(InValidOptionRefListType), &InValidOptionRefListType::WriteMembersText);
-} // namespace
-
 bool InValidOptionRefListType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -256,6 +252,30 @@ bool InValidOptionRefListType::PopulateDataMembers(xalanc::XalanNode* pNode)
     }
 }
 
+void InValidOptionRefListType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    InValidOptionRefListType& self = static_cast<InValidOptionRefListType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Child:
+        if (reader.ChildIs("InValidOptionRef"))
+            reader.ReadChildEntry(self.NewInValidOptionRefEntry(), reader.ChildAttribute("Value"));
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("InValidOptionRef"))
+            self.KeepInValidOptionRefEntry(reader.TakeChildEntry<InValidOptionRefType>(), reader.ChildKey());
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kInValidOptionRefListTypeText(typeid(InValidOptionRefListType), &InValidOptionRefListType::WriteMembersText);
+const DataEventRegistration kInValidOptionRefListTypeEvents(typeid(InValidOptionRefListType), &InValidOptionRefListType::ReadMemberEvents);
+} // namespace
+
 void InValidOptionRefListType::ResetDataMembers()
 {
     ClearInValidOptionRef();
@@ -311,9 +331,7 @@ bool InValidOptionRefListType::AutoFillTypeInfo()
 
 bool InValidOptionRefListType::AddInValidOptionRef(XMLDataWrapper* pData, xalanc::XalanNode* spNode, const zelkString& sName)
 {
-    InValidOptionRefType* pEntry = new InValidOptionRefType(m_bBuildFromScratch);
-    pEntry->SetContainerName("InValidOptionRef");
-    pEntry->SetFeatureID(GetFeatureID());
+    InValidOptionRefType* pEntry = NewInValidOptionRefEntry();
     const bool bRead = pData != nullptr ? pEntry->SetContainedDataPtr(pData, spNode, m_bReadOnly, true)
                                         : m_bBuildFromScratch;
     if (!bRead)
@@ -321,6 +339,19 @@ bool InValidOptionRefListType::AddInValidOptionRef(XMLDataWrapper* pData, xalanc
         delete pEntry;
         return false;
     }
+    return KeepInValidOptionRefEntry(pEntry, sName);
+}
+
+InValidOptionRefType* InValidOptionRefListType::NewInValidOptionRefEntry()
+{
+    InValidOptionRefType* pEntry = new InValidOptionRefType(m_bBuildFromScratch);
+    pEntry->SetContainerName("InValidOptionRef");
+    pEntry->SetFeatureID(GetFeatureID());
+    return pEntry;
+}
+
+bool InValidOptionRefListType::KeepInValidOptionRefEntry(InValidOptionRefType* pEntry, const zelkString& sName)
+{
     TypedDataContainer* pHeld = nullptr;
     if (m_MapInValidOptionRefList.getValue(sName, pHeld))
     {

@@ -6,6 +6,7 @@
 #include <xalanc/XalanDOM/XalanNode.hpp>
 
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
@@ -210,11 +211,6 @@ bool InValidOptionRefType::WriteMembersText(TypedDataContainer& object, DataText
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kInValidOptionRefTypeText(typeid(InValidOptionRefType), &InValidOptionRefType::WriteMembersText);
-} // namespace
-
 bool InValidOptionRefType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -295,6 +291,40 @@ bool InValidOptionRefType::PopulateDataMembers(xalanc::XalanNode* pNode)
     }
 }
 
+void InValidOptionRefType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    InValidOptionRefType& self = static_cast<InValidOptionRefType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Attributes:
+        self.m_Value = reader.Attribute("Value");
+        self.m_sElementPredicate = reader.ElementPredicate({"Value"}, &QuoteXPathValue);
+        break;
+    case DataEventReader::Child:
+        if (reader.ChildIs("FailedAction") || reader.ChildIs("NewDefault"))
+            reader.ReadChildValue();
+        else if (reader.ChildIs("TestInValidOption"))
+            reader.ReadChildEntry(self.NewTestInValidOptionEntry());
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("FailedAction"))
+            self.m_FailedAction = reader.ChildValue();
+        else if (reader.ChildIs("NewDefault"))
+            self.m_NewDefault = reader.ChildValue();
+        else if (reader.ChildIs("TestInValidOption"))
+            self.m_TestInValidOptionList.push_back(reader.TakeChildEntry<TestInValidOptionType>());
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kInValidOptionRefTypeText(typeid(InValidOptionRefType), &InValidOptionRefType::WriteMembersText);
+const DataEventRegistration kInValidOptionRefTypeEvents(typeid(InValidOptionRefType), &InValidOptionRefType::ReadMemberEvents);
+} // namespace
+
 void InValidOptionRefType::ResetDataMembers()
 {
     m_FailedAction = "";
@@ -373,9 +403,7 @@ bool InValidOptionRefType::AutoFillTypeInfo()
 
 bool InValidOptionRefType::AddTestInValidOption(XMLDataWrapper* pData, xalanc::XalanNode* spNode)
 {
-    TestInValidOptionType* pEntry = new TestInValidOptionType(m_bBuildFromScratch);
-    pEntry->SetContainerName("TestInValidOption");
-    pEntry->SetFeatureID(GetFeatureID());
+    TestInValidOptionType* pEntry = NewTestInValidOptionEntry();
     const bool bRead = pData != nullptr ? pEntry->SetContainedDataPtr(pData, spNode, m_bReadOnly, true)
                                         : m_bBuildFromScratch;
     if (!bRead)
@@ -385,6 +413,14 @@ bool InValidOptionRefType::AddTestInValidOption(XMLDataWrapper* pData, xalanc::X
     }
     m_TestInValidOptionList.push_back(pEntry);
     return true;
+}
+
+TestInValidOptionType* InValidOptionRefType::NewTestInValidOptionEntry()
+{
+    TestInValidOptionType* pEntry = new TestInValidOptionType(m_bBuildFromScratch);
+    pEntry->SetContainerName("TestInValidOption");
+    pEntry->SetFeatureID(GetFeatureID());
+    return pEntry;
 }
 
 void InValidOptionRefType::ClearTestInValidOption()

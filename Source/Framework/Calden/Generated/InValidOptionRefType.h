@@ -11,6 +11,7 @@
 
 class InValidOptionRefType;
 class TestInValidOptionType;
+class DataEventReader;
 class DataTextWriter;
 
 // A value of the option that is invalid while one of the tests holds, and what is done
@@ -48,6 +49,9 @@ public:
     // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
     // DataTextWriter calls it for an object of exactly this class.
     static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
+    // Reads the members from the events of the element, as PopulateDataMembers reads them
+    // from its node, the base's first; DataEventReader calls it at each step.
+    static void ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader);
 
     virtual zelkString GetFailedAction();
     virtual void SetFailedAction(const char* szNew);
@@ -82,6 +86,8 @@ protected:
     zelkString m_Value;
 
 private:
+    // A new entry of TestInValidOption, named for it and of the object's feature, as a read makes one.
+    TestInValidOptionType* NewTestInValidOptionEntry();
     void RememberElementPredicate(xalanc::XalanNode* pElement);
     void ReleaseEntryReferences(XMLDataWrapper* pData);
 

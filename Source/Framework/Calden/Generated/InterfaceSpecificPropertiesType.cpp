@@ -6,6 +6,7 @@
 #include <xalanc/XalanDOM/XalanNode.hpp>
 
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "ISPropertyType.h"
 #include "SupportFunc.h"
@@ -191,11 +192,6 @@ bool InterfaceSpecificPropertiesType::WriteMembersText(TypedDataContainer& objec
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kInterfaceSpecificPropertiesTypeText(typeid(InterfaceSpecificPropertiesType), &InterfaceSpecificPropertiesType::WriteMembersText);
-} // namespace
-
 bool InterfaceSpecificPropertiesType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -256,6 +252,30 @@ bool InterfaceSpecificPropertiesType::PopulateDataMembers(xalanc::XalanNode* pNo
     }
 }
 
+void InterfaceSpecificPropertiesType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    InterfaceSpecificPropertiesType& self = static_cast<InterfaceSpecificPropertiesType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Child:
+        if (reader.ChildIs("ISProperty"))
+            reader.ReadChildEntry(self.NewISPropertyEntry(), reader.ChildAttribute("Name"));
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("ISProperty"))
+            self.KeepISPropertyEntry(reader.TakeChildEntry<ISPropertyType>(), reader.ChildKey());
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kInterfaceSpecificPropertiesTypeText(typeid(InterfaceSpecificPropertiesType), &InterfaceSpecificPropertiesType::WriteMembersText);
+const DataEventRegistration kInterfaceSpecificPropertiesTypeEvents(typeid(InterfaceSpecificPropertiesType), &InterfaceSpecificPropertiesType::ReadMemberEvents);
+} // namespace
+
 void InterfaceSpecificPropertiesType::ResetDataMembers()
 {
     ClearISProperty();
@@ -311,9 +331,7 @@ bool InterfaceSpecificPropertiesType::AutoFillTypeInfo()
 
 bool InterfaceSpecificPropertiesType::AddISProperty(XMLDataWrapper* pData, xalanc::XalanNode* spNode, const zelkString& sName)
 {
-    ISPropertyType* pEntry = new ISPropertyType(m_bBuildFromScratch);
-    pEntry->SetContainerName("ISProperty");
-    pEntry->SetFeatureID(GetFeatureID());
+    ISPropertyType* pEntry = NewISPropertyEntry();
     const bool bRead = pData != nullptr ? pEntry->SetContainedDataPtr(pData, spNode, m_bReadOnly, true)
                                         : m_bBuildFromScratch;
     if (!bRead)
@@ -321,6 +339,19 @@ bool InterfaceSpecificPropertiesType::AddISProperty(XMLDataWrapper* pData, xalan
         delete pEntry;
         return false;
     }
+    return KeepISPropertyEntry(pEntry, sName);
+}
+
+ISPropertyType* InterfaceSpecificPropertiesType::NewISPropertyEntry()
+{
+    ISPropertyType* pEntry = new ISPropertyType(m_bBuildFromScratch);
+    pEntry->SetContainerName("ISProperty");
+    pEntry->SetFeatureID(GetFeatureID());
+    return pEntry;
+}
+
+bool InterfaceSpecificPropertiesType::KeepISPropertyEntry(ISPropertyType* pEntry, const zelkString& sName)
+{
     TypedDataContainer* pHeld = nullptr;
     if (m_MapISPropertyList.getValue(sName, pHeld))
     {

@@ -6,6 +6,7 @@
 #include <xalanc/XalanDOM/XalanNode.hpp>
 
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
@@ -291,11 +292,6 @@ bool ItemHandlerLogDataType::WriteMembersText(TypedDataContainer& object, DataTe
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kItemHandlerLogDataTypeText(typeid(ItemHandlerLogDataType), &ItemHandlerLogDataType::WriteMembersText);
-} // namespace
-
 bool ItemHandlerLogDataType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -409,6 +405,68 @@ bool ItemHandlerLogDataType::PopulateDataMembers(xalanc::XalanNode* pNode)
         return false;
     }
 }
+
+void ItemHandlerLogDataType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    ItemHandlerLogDataType& self = static_cast<ItemHandlerLogDataType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Child:
+        if (reader.ChildIs("RequestID") || reader.ChildIs("MeasuredHeight") || reader.ChildIs("MeasuredWeight") ||
+            reader.ChildIs("BreadTail") || reader.ChildIs("ValidationStatus") || reader.ChildIs("PassAround") ||
+            reader.ChildIs("FlagWithCheckCart") || reader.ChildIs("SkippedItemSecurityCheck") ||
+            reader.ChildIs("LongItem") || reader.ChildIs("Type2PriceUsed") || reader.ChildIs("ByCountQuantityUsed") ||
+            reader.ChildIs("Type2ItemCount") || reader.ChildIs("Type2SluUsed") ||
+            reader.ChildIs("Type2ExpectedWeightMin") || reader.ChildIs("Type2ExpectedWeightMax") ||
+            reader.ChildIs("BaseWeight") || reader.ChildIs("Correction"))
+            reader.ReadChildValue();
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("RequestID"))
+            self.m_RequestID = reader.ChildValue();
+        else if (reader.ChildIs("MeasuredHeight"))
+            self.m_MeasuredHeight = SupportFunc::GetIntValue(reader.ChildValue());
+        else if (reader.ChildIs("MeasuredWeight"))
+            self.m_MeasuredWeight = SupportFunc::GetIntValue(reader.ChildValue());
+        else if (reader.ChildIs("BreadTail"))
+            self.m_BreadTail = reader.ChildValue().c_str();
+        else if (reader.ChildIs("ValidationStatus"))
+            self.m_ValidationStatus = reader.ChildValue().c_str();
+        else if (reader.ChildIs("PassAround"))
+            self.m_PassAround = SupportFunc::GetBoolValue(reader.ChildValue());
+        else if (reader.ChildIs("FlagWithCheckCart"))
+            self.m_FlagWithCheckCart = SupportFunc::GetBoolValue(reader.ChildValue());
+        else if (reader.ChildIs("SkippedItemSecurityCheck"))
+            self.m_SkippedItemSecurityCheck = SupportFunc::GetBoolValue(reader.ChildValue());
+        else if (reader.ChildIs("LongItem"))
+            self.m_LongItem = SupportFunc::GetBoolValue(reader.ChildValue());
+        else if (reader.ChildIs("Type2PriceUsed"))
+            self.m_Type2PriceUsed = SupportFunc::GetIntValue(reader.ChildValue());
+        else if (reader.ChildIs("ByCountQuantityUsed"))
+            self.m_ByCountQuantityUsed = SupportFunc::GetIntValue(reader.ChildValue());
+        else if (reader.ChildIs("Type2ItemCount"))
+            self.m_Type2ItemCount = SupportFunc::GetIntValue(reader.ChildValue());
+        else if (reader.ChildIs("Type2SluUsed"))
+            self.m_Type2SluUsed = SupportFunc::GetIntValue(reader.ChildValue());
+        else if (reader.ChildIs("Type2ExpectedWeightMin"))
+            self.m_Type2ExpectedWeightMin = SupportFunc::GetIntValue(reader.ChildValue());
+        else if (reader.ChildIs("Type2ExpectedWeightMax"))
+            self.m_Type2ExpectedWeightMax = SupportFunc::GetIntValue(reader.ChildValue());
+        else if (reader.ChildIs("BaseWeight"))
+            self.m_BaseWeight = SupportFunc::GetIntValue(reader.ChildValue());
+        else if (reader.ChildIs("Correction"))
+            self.m_Correction = reader.ChildValue().c_str();
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kItemHandlerLogDataTypeText(typeid(ItemHandlerLogDataType), &ItemHandlerLogDataType::WriteMembersText);
+const DataEventRegistration kItemHandlerLogDataTypeEvents(typeid(ItemHandlerLogDataType), &ItemHandlerLogDataType::ReadMemberEvents);
+} // namespace
 
 void ItemHandlerLogDataType::ResetDataMembers()
 {

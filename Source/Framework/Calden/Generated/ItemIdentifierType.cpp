@@ -8,6 +8,7 @@
 #include "BarCodeType.h"
 #include "DataClassNumbers.h"
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
@@ -302,11 +303,6 @@ bool ItemIdentifierType::WriteMembersText(TypedDataContainer& object, DataTextWr
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kItemIdentifierTypeText(typeid(ItemIdentifierType), &ItemIdentifierType::WriteMembersText);
-} // namespace
-
 bool ItemIdentifierType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -426,6 +422,66 @@ bool ItemIdentifierType::PopulateDataMembers(xalanc::XalanNode* pNode)
         return false;
     }
 }
+
+void ItemIdentifierType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    ItemIdentifierType& self = static_cast<ItemIdentifierType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Child:
+        if (reader.ChildIs("KeyedItemID") || reader.ChildIs("ItemIDIncludesCheckDigit") ||
+            reader.ChildIs("DepartmentNumber") || reader.ChildIs("KeyedPrice") || reader.ChildIs("Quantity") ||
+            reader.ChildIs("Weight") || reader.ChildIs("Tare") || reader.ChildIs("DealPrice") ||
+            reader.ChildIs("DealQuantity") || reader.ChildIs("NonmerchandiseFlag") ||
+            reader.ChildIs("OriginalSalesperson") || reader.ChildIs("VoidReasonCode") ||
+            reader.ChildIs("PriceOverrideReasonCode") || reader.ChildIs("RefundReasonCode") ||
+            reader.ChildIs("VoidFlag"))
+            reader.ReadChildValue();
+        else if (reader.ChildIs("BarCode"))
+            reader.ReadChildObject(self.m_BarCode, "BarCode", self.GetFeatureID());
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("KeyedItemID"))
+            self.m_KeyedItemID = reader.ChildValue();
+        else if (reader.ChildIs("ItemIDIncludesCheckDigit"))
+            self.m_ItemIDIncludesCheckDigit = SupportFunc::GetBoolValue(reader.ChildValue());
+        else if (reader.ChildIs("DepartmentNumber"))
+            self.m_DepartmentNumber = reader.ChildValue();
+        else if (reader.ChildIs("KeyedPrice"))
+            self.m_KeyedPrice = DataClassNumbers::DoubleValue(reader.ChildValue());
+        else if (reader.ChildIs("Quantity"))
+            self.m_Quantity = DataClassNumbers::DoubleValue(reader.ChildValue());
+        else if (reader.ChildIs("Weight"))
+            self.m_Weight = DataClassNumbers::DoubleValue(reader.ChildValue());
+        else if (reader.ChildIs("Tare"))
+            self.m_Tare = DataClassNumbers::DoubleValue(reader.ChildValue());
+        else if (reader.ChildIs("DealPrice"))
+            self.m_DealPrice = DataClassNumbers::DoubleValue(reader.ChildValue());
+        else if (reader.ChildIs("DealQuantity"))
+            self.m_DealQuantity = DataClassNumbers::DoubleValue(reader.ChildValue());
+        else if (reader.ChildIs("NonmerchandiseFlag"))
+            self.m_NonmerchandiseFlag = SupportFunc::GetBoolValue(reader.ChildValue());
+        else if (reader.ChildIs("OriginalSalesperson"))
+            self.m_OriginalSalesperson = reader.ChildValue();
+        else if (reader.ChildIs("VoidReasonCode"))
+            self.m_VoidReasonCode = reader.ChildValue();
+        else if (reader.ChildIs("PriceOverrideReasonCode"))
+            self.m_PriceOverrideReasonCode = reader.ChildValue();
+        else if (reader.ChildIs("RefundReasonCode"))
+            self.m_RefundReasonCode = reader.ChildValue();
+        else if (reader.ChildIs("VoidFlag"))
+            self.m_VoidFlag = SupportFunc::GetBoolValue(reader.ChildValue());
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kItemIdentifierTypeText(typeid(ItemIdentifierType), &ItemIdentifierType::WriteMembersText);
+const DataEventRegistration kItemIdentifierTypeEvents(typeid(ItemIdentifierType), &ItemIdentifierType::ReadMemberEvents);
+} // namespace
 
 void ItemIdentifierType::ResetDataMembers()
 {

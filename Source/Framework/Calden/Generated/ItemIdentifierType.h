@@ -12,6 +12,7 @@
 
 class ItemIdentifierType;
 class BarCodeType;
+class DataEventReader;
 class DataTextWriter;
 
 // How one item was identified at the lane: keyed or scanned, with its department,
@@ -50,6 +51,9 @@ public:
     // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
     // DataTextWriter calls it for an object of exactly this class.
     static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
+    // Reads the members from the events of the element, as PopulateDataMembers reads them
+    // from its node, the base's first; DataEventReader calls it at each step.
+    static void ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader);
 
     virtual zelkString GetKeyedItemID();
     virtual void SetKeyedItemID(const char* szNew);

@@ -6,6 +6,7 @@
 #include <xalanc/XalanDOM/XalanNode.hpp>
 
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
@@ -172,11 +173,6 @@ bool ItemIdentifyEntryType::WriteMembersText(TypedDataContainer& object, DataTex
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kItemIdentifyEntryTypeText(typeid(ItemIdentifyEntryType), &ItemIdentifyEntryType::WriteMembersText);
-} // namespace
-
 bool ItemIdentifyEntryType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -236,6 +232,39 @@ bool ItemIdentifyEntryType::PopulateDataMembers(xalanc::XalanNode* pNode)
         return false;
     }
 }
+
+void ItemIdentifyEntryType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    ItemIdentifyEntryType& self = static_cast<ItemIdentifyEntryType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Begin:
+        self.m_ItemProcessingType = ItemProcessingEnum::NormalItem;
+        self.m_SpecialHandlingInstruction = SpecialHandlingEnum::Default;
+        break;
+    case DataEventReader::Child:
+        if (reader.ChildIs("ItemProcessingType") || reader.ChildIs("SpecialHandlingInstruction") ||
+            reader.ChildIs("Description"))
+            reader.ReadChildValue();
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("ItemProcessingType"))
+            self.m_ItemProcessingType = reader.ChildValue().c_str();
+        else if (reader.ChildIs("SpecialHandlingInstruction"))
+            self.m_SpecialHandlingInstruction = reader.ChildValue().c_str();
+        else if (reader.ChildIs("Description"))
+            self.m_Description = reader.ChildValue();
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kItemIdentifyEntryTypeText(typeid(ItemIdentifyEntryType), &ItemIdentifyEntryType::WriteMembersText);
+const DataEventRegistration kItemIdentifyEntryTypeEvents(typeid(ItemIdentifyEntryType), &ItemIdentifyEntryType::ReadMemberEvents);
+} // namespace
 
 void ItemIdentifyEntryType::ResetDataMembers()
 {

@@ -7,6 +7,7 @@
 
 #include "DataClassNumbers.h"
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "ItemIdentifierType.h"
 #include "SupportFunc.h"
@@ -305,11 +306,6 @@ bool ItemInfoType::WriteMembersText(TypedDataContainer& object, DataTextWriter& 
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kItemInfoTypeText(typeid(ItemInfoType), &ItemInfoType::WriteMembersText);
-} // namespace
-
 bool ItemInfoType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -427,6 +423,64 @@ bool ItemInfoType::PopulateDataMembers(xalanc::XalanNode* pNode)
         return false;
     }
 }
+
+void ItemInfoType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    LineItemInfoType::ReadMemberEvents(object, reader);
+    ItemInfoType& self = static_cast<ItemInfoType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Child:
+        if (reader.ChildIs("RegularUnitPrice") || reader.ChildIs("Quantity") || reader.ChildIs("ExtendedPrice") ||
+            reader.ChildIs("Weight") || reader.ChildIs("DealPrice") || reader.ChildIs("DealQuantity") ||
+            reader.ChildIs("LinkedItemID") || reader.ChildIs("MixAndMatchPricingGroup") ||
+            reader.ChildIs("TimeRestrictedFlag") || reader.ChildIs("RestrictedAge") ||
+            reader.ChildIs("FoodStampEligibleFlag") || reader.ChildIs("WICEligibleFlag") ||
+            reader.ChildIs("ItemRepeatAllowedFlag") || reader.ChildIs("TaxableFlag"))
+            reader.ReadChildValue();
+        else if (reader.ChildIs("ItemIdentifier"))
+            reader.ReadChildObject(self.m_ItemIdentifier, "ItemIdentifier", self.GetFeatureID());
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("RegularUnitPrice"))
+            self.m_RegularUnitPrice = DataClassNumbers::DoubleValue(reader.ChildValue());
+        else if (reader.ChildIs("Quantity"))
+            self.m_Quantity = SupportFunc::GetIntValue(reader.ChildValue());
+        else if (reader.ChildIs("ExtendedPrice"))
+            self.m_ExtendedPrice = DataClassNumbers::DoubleValue(reader.ChildValue());
+        else if (reader.ChildIs("Weight"))
+            self.m_Weight = DataClassNumbers::DoubleValue(reader.ChildValue());
+        else if (reader.ChildIs("DealPrice"))
+            self.m_DealPrice = DataClassNumbers::DoubleValue(reader.ChildValue());
+        else if (reader.ChildIs("DealQuantity"))
+            self.m_DealQuantity = SupportFunc::GetIntValue(reader.ChildValue());
+        else if (reader.ChildIs("LinkedItemID"))
+            self.m_LinkedItemID = reader.ChildValue();
+        else if (reader.ChildIs("MixAndMatchPricingGroup"))
+            self.m_MixAndMatchPricingGroup = reader.ChildValue();
+        else if (reader.ChildIs("TimeRestrictedFlag"))
+            self.m_TimeRestrictedFlag = SupportFunc::GetBoolValue(reader.ChildValue());
+        else if (reader.ChildIs("RestrictedAge"))
+            self.m_RestrictedAge = SupportFunc::GetIntValue(reader.ChildValue());
+        else if (reader.ChildIs("FoodStampEligibleFlag"))
+            self.m_FoodStampEligibleFlag = SupportFunc::GetBoolValue(reader.ChildValue());
+        else if (reader.ChildIs("WICEligibleFlag"))
+            self.m_WICEligibleFlag = SupportFunc::GetBoolValue(reader.ChildValue());
+        else if (reader.ChildIs("ItemRepeatAllowedFlag"))
+            self.m_ItemRepeatAllowedFlag = SupportFunc::GetBoolValue(reader.ChildValue());
+        else if (reader.ChildIs("TaxableFlag"))
+            self.m_TaxableFlag = SupportFunc::GetBoolValue(reader.ChildValue());
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kItemInfoTypeText(typeid(ItemInfoType), &ItemInfoType::WriteMembersText);
+const DataEventRegistration kItemInfoTypeEvents(typeid(ItemInfoType), &ItemInfoType::ReadMemberEvents);
+} // namespace
 
 void ItemInfoType::ResetDataMembers()
 {

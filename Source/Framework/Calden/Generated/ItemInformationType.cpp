@@ -7,6 +7,7 @@
 
 #include "DataClassNumbers.h"
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
@@ -446,11 +447,6 @@ bool ItemInformationType::WriteMembersText(TypedDataContainer& object, DataTextW
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kItemInformationTypeText(typeid(ItemInformationType), &ItemInformationType::WriteMembersText);
-} // namespace
-
 bool ItemInformationType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -644,6 +640,115 @@ bool ItemInformationType::PopulateDataMembers(xalanc::XalanNode* pNode)
         return false;
     }
 }
+
+void ItemInformationType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    ItemInformationType& self = static_cast<ItemInformationType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Child:
+        if (reader.ChildIs("LaneType") || reader.ChildIs("LaneTransId") || reader.ChildIs("TimeStamp") ||
+            reader.ChildIs("ItemId") || reader.ChildIs("ExtendedBarCode") || reader.ChildIs("ItemDesc") ||
+            reader.ChildIs("ItemPrice") || reader.ChildIs("ItemType") || reader.ChildIs("MiniPassAround") ||
+            reader.ChildIs("ItemQuantity") || reader.ChildIs("MeasuredWeight") || reader.ChildIs("ScannerScaleWeight") ||
+            reader.ChildIs("MeasuredHeight") || reader.ChildIs("BreadTail") || reader.ChildIs("ValidationStatus") ||
+            reader.ChildIs("SecurityAlert") || reader.ChildIs("OldInformationInSecRecord") ||
+            reader.ChildIs("PassAround") || reader.ChildIs("FlagWithCheckCart") ||
+            reader.ChildIs("SkippedItemSecurityCheck") || reader.ChildIs("LongItem") || reader.ChildIs("NewItem") ||
+            reader.ChildIs("OverrideMode") || reader.ChildIs("AssistantVoid") || reader.ChildIs("UsedNofInformation") ||
+            reader.ChildIs("NewNofInformation") || reader.ChildIs("AssistantId") || reader.ChildIs("NofDepartment") ||
+            reader.ChildIs("NofPrice") || reader.ChildIs("NofMod1") || reader.ChildIs("NofMod2") ||
+            reader.ChildIs("NofMod3") || reader.ChildIs("NofMod4") || reader.ChildIs("PricePerUnitUsed") ||
+            reader.ChildIs("ByCountQuantityUsed") || reader.ChildIs("Type2SluUsed") ||
+            reader.ChildIs("PriceOverrideReason"))
+            reader.ReadChildValue();
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("LaneType"))
+            self.m_LaneType = reader.ChildValue().c_str();
+        else if (reader.ChildIs("LaneTransId"))
+            self.m_LaneTransId = reader.ChildValue();
+        else if (reader.ChildIs("TimeStamp"))
+            self.m_TimeStamp = reader.ChildValue();
+        else if (reader.ChildIs("ItemId"))
+            self.m_ItemId = reader.ChildValue();
+        else if (reader.ChildIs("ExtendedBarCode"))
+            self.m_ExtendedBarCode = reader.ChildValue();
+        else if (reader.ChildIs("ItemDesc"))
+            self.m_ItemDesc = reader.ChildValue();
+        else if (reader.ChildIs("ItemPrice"))
+            self.m_ItemPrice = DataClassNumbers::DoubleValue(reader.ChildValue());
+        else if (reader.ChildIs("ItemType"))
+            self.m_ItemType = reader.ChildValue().c_str();
+        else if (reader.ChildIs("MiniPassAround"))
+            self.m_MiniPassAround = SupportFunc::GetBoolValue(reader.ChildValue());
+        else if (reader.ChildIs("ItemQuantity"))
+            self.m_ItemQuantity = SupportFunc::GetIntValue(reader.ChildValue());
+        else if (reader.ChildIs("MeasuredWeight"))
+            self.m_MeasuredWeight = SupportFunc::GetIntValue(reader.ChildValue());
+        else if (reader.ChildIs("ScannerScaleWeight"))
+            self.m_ScannerScaleWeight = SupportFunc::GetIntValue(reader.ChildValue());
+        else if (reader.ChildIs("MeasuredHeight"))
+            self.m_MeasuredHeight = SupportFunc::GetIntValue(reader.ChildValue());
+        else if (reader.ChildIs("BreadTail"))
+            self.m_BreadTail = reader.ChildValue().c_str();
+        else if (reader.ChildIs("ValidationStatus"))
+            self.m_ValidationStatus = reader.ChildValue().c_str();
+        else if (reader.ChildIs("SecurityAlert"))
+            self.m_SecurityAlert = SupportFunc::GetIntValue(reader.ChildValue());
+        else if (reader.ChildIs("OldInformationInSecRecord"))
+            self.m_OldInformationInSecRecord = SupportFunc::GetBoolValue(reader.ChildValue());
+        else if (reader.ChildIs("PassAround"))
+            self.m_PassAround = SupportFunc::GetBoolValue(reader.ChildValue());
+        else if (reader.ChildIs("FlagWithCheckCart"))
+            self.m_FlagWithCheckCart = SupportFunc::GetBoolValue(reader.ChildValue());
+        else if (reader.ChildIs("SkippedItemSecurityCheck"))
+            self.m_SkippedItemSecurityCheck = SupportFunc::GetBoolValue(reader.ChildValue());
+        else if (reader.ChildIs("LongItem"))
+            self.m_LongItem = SupportFunc::GetBoolValue(reader.ChildValue());
+        else if (reader.ChildIs("NewItem"))
+            self.m_NewItem = SupportFunc::GetBoolValue(reader.ChildValue());
+        else if (reader.ChildIs("OverrideMode"))
+            self.m_OverrideMode = reader.ChildValue().c_str();
+        else if (reader.ChildIs("AssistantVoid"))
+            self.m_AssistantVoid = SupportFunc::GetBoolValue(reader.ChildValue());
+        else if (reader.ChildIs("UsedNofInformation"))
+            self.m_UsedNofInformation = SupportFunc::GetBoolValue(reader.ChildValue());
+        else if (reader.ChildIs("NewNofInformation"))
+            self.m_NewNofInformation = SupportFunc::GetBoolValue(reader.ChildValue());
+        else if (reader.ChildIs("AssistantId"))
+            self.m_AssistantId = reader.ChildValue();
+        else if (reader.ChildIs("NofDepartment"))
+            self.m_NofDepartment = reader.ChildValue();
+        else if (reader.ChildIs("NofPrice"))
+            self.m_NofPrice = DataClassNumbers::DoubleValue(reader.ChildValue());
+        else if (reader.ChildIs("NofMod1"))
+            self.m_NofMod1 = SupportFunc::GetIntValue(reader.ChildValue());
+        else if (reader.ChildIs("NofMod2"))
+            self.m_NofMod2 = SupportFunc::GetIntValue(reader.ChildValue());
+        else if (reader.ChildIs("NofMod3"))
+            self.m_NofMod3 = SupportFunc::GetIntValue(reader.ChildValue());
+        else if (reader.ChildIs("NofMod4"))
+            self.m_NofMod4 = SupportFunc::GetIntValue(reader.ChildValue());
+        else if (reader.ChildIs("PricePerUnitUsed"))
+            self.m_PricePerUnitUsed = DataClassNumbers::DoubleValue(reader.ChildValue());
+        else if (reader.ChildIs("ByCountQuantityUsed"))
+            self.m_ByCountQuantityUsed = SupportFunc::GetIntValue(reader.ChildValue());
+        else if (reader.ChildIs("Type2SluUsed"))
+            self.m_Type2SluUsed = SupportFunc::GetIntValue(reader.ChildValue());
+        else if (reader.ChildIs("PriceOverrideReason"))
+            self.m_PriceOverrideReason = SupportFunc::GetIntValue(reader.ChildValue());
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kItemInformationTypeText(typeid(ItemInformationType), &ItemInformationType::WriteMembersText);
+const DataEventRegistration kItemInformationTypeEvents(typeid(ItemInformationType), &ItemInformationType::ReadMemberEvents);
+} // namespace
 
 void ItemInformationType::ResetDataMembers()
 {

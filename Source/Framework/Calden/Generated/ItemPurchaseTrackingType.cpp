@@ -9,6 +9,7 @@
 #include "AddItemResponseType.h"
 #include "BarCodeType.h"
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
@@ -253,11 +254,6 @@ bool ItemPurchaseTrackingType::WriteMembersText(TypedDataContainer& object, Data
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kItemPurchaseTrackingTypeText(typeid(ItemPurchaseTrackingType), &ItemPurchaseTrackingType::WriteMembersText);
-} // namespace
-
 bool ItemPurchaseTrackingType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -343,6 +339,36 @@ bool ItemPurchaseTrackingType::PopulateDataMembers(xalanc::XalanNode* pNode)
         return false;
     }
 }
+
+void ItemPurchaseTrackingType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    ItemPurchaseTrackingType& self = static_cast<ItemPurchaseTrackingType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Child:
+        if (reader.ChildIs("RequestID"))
+            reader.ReadChildValue();
+        else if (reader.ChildIs("ItemIdentifier"))
+            reader.ReadChildObject(self.m_ItemIdentifier, "ItemIdentifier", self.GetFeatureID());
+        else if (reader.ChildIs("AddItemRequest"))
+            reader.ReadChildObject(self.m_AddItemRequest, "AddItemRequest", self.GetFeatureID());
+        else if (reader.ChildIs("AddItemResponse"))
+            reader.ReadChildObject(self.m_AddItemResponse, "AddItemResponse", self.GetFeatureID());
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("RequestID"))
+            self.m_RequestID = reader.ChildValue();
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kItemPurchaseTrackingTypeText(typeid(ItemPurchaseTrackingType), &ItemPurchaseTrackingType::WriteMembersText);
+const DataEventRegistration kItemPurchaseTrackingTypeEvents(typeid(ItemPurchaseTrackingType), &ItemPurchaseTrackingType::ReadMemberEvents);
+} // namespace
 
 void ItemPurchaseTrackingType::ResetDataMembers()
 {

@@ -14,6 +14,7 @@ class ItemPurchaseTrackingType;
 class BarCodeType;
 class AddItemRequestType;
 class AddItemResponseType;
+class DataEventReader;
 class DataTextWriter;
 
 // One item purchase: the bar code it was identified by (element ItemIdentifier), the
@@ -51,6 +52,9 @@ public:
     // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
     // DataTextWriter calls it for an object of exactly this class.
     static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
+    // Reads the members from the events of the element, as PopulateDataMembers reads them
+    // from its node, the base's first; DataEventReader calls it at each step.
+    static void ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader);
 
     // The object keeps owning what GetItemIdentifier returns; SetItemIdentifier takes szNew (null allowed) and
     // deletes the one it held (unless it is szNew).

@@ -6,6 +6,7 @@
 #include <xalanc/XalanDOM/XalanNode.hpp>
 
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "JMXCallBackType.h"
 #include "SupportFunc.h"
@@ -192,11 +193,6 @@ bool JMXCallBackDefinitionType::WriteMembersText(TypedDataContainer& object, Dat
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kJMXCallBackDefinitionTypeText(typeid(JMXCallBackDefinitionType), &JMXCallBackDefinitionType::WriteMembersText);
-} // namespace
-
 bool JMXCallBackDefinitionType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -263,6 +259,30 @@ bool JMXCallBackDefinitionType::PopulateDataMembers(xalanc::XalanNode* pNode)
     }
 }
 
+void JMXCallBackDefinitionType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    JMXCallBackDefinitionType& self = static_cast<JMXCallBackDefinitionType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Child:
+        if (reader.ChildIs("JMXCallBack"))
+            reader.ReadChildEntry(self.NewJMXCallBackEntry());
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("JMXCallBack"))
+            self.m_JMXCallBackList.push_back(reader.TakeChildEntry<JMXCallBackType>());
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kJMXCallBackDefinitionTypeText(typeid(JMXCallBackDefinitionType), &JMXCallBackDefinitionType::WriteMembersText);
+const DataEventRegistration kJMXCallBackDefinitionTypeEvents(typeid(JMXCallBackDefinitionType), &JMXCallBackDefinitionType::ReadMemberEvents);
+} // namespace
+
 void JMXCallBackDefinitionType::ResetDataMembers()
 {
     ClearJMXCallBack();
@@ -308,9 +328,7 @@ bool JMXCallBackDefinitionType::AutoFillTypeInfo()
 
 bool JMXCallBackDefinitionType::AddJMXCallBack(XMLDataWrapper* pData, xalanc::XalanNode* spNode)
 {
-    JMXCallBackType* pEntry = new JMXCallBackType(m_bBuildFromScratch);
-    pEntry->SetContainerName("JMXCallBack");
-    pEntry->SetFeatureID(GetFeatureID());
+    JMXCallBackType* pEntry = NewJMXCallBackEntry();
     const bool bRead = pData != nullptr ? pEntry->SetContainedDataPtr(pData, spNode, m_bReadOnly, true)
                                         : m_bBuildFromScratch;
     if (!bRead)
@@ -320,6 +338,14 @@ bool JMXCallBackDefinitionType::AddJMXCallBack(XMLDataWrapper* pData, xalanc::Xa
     }
     m_JMXCallBackList.push_back(pEntry);
     return true;
+}
+
+JMXCallBackType* JMXCallBackDefinitionType::NewJMXCallBackEntry()
+{
+    JMXCallBackType* pEntry = new JMXCallBackType(m_bBuildFromScratch);
+    pEntry->SetContainerName("JMXCallBack");
+    pEntry->SetFeatureID(GetFeatureID());
+    return pEntry;
 }
 
 void JMXCallBackDefinitionType::ClearJMXCallBack()

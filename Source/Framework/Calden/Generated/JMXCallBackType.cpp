@@ -6,6 +6,7 @@
 #include <xalanc/XalanDOM/XalanNode.hpp>
 
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
@@ -163,11 +164,6 @@ bool JMXCallBackType::WriteMembersText(TypedDataContainer& object, DataTextWrite
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kJMXCallBackTypeText(typeid(JMXCallBackType), &JMXCallBackType::WriteMembersText);
-} // namespace
-
 bool JMXCallBackType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -220,6 +216,32 @@ bool JMXCallBackType::PopulateDataMembers(xalanc::XalanNode* pNode)
         return false;
     }
 }
+
+void JMXCallBackType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    JMXCallBackType& self = static_cast<JMXCallBackType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Child:
+        if (reader.ChildIs("OpCode") || reader.ChildIs("CallBackType"))
+            reader.ReadChildValue();
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("OpCode"))
+            self.m_OpCode = SupportFunc::GetIntValue(reader.ChildValue());
+        else if (reader.ChildIs("CallBackType"))
+            self.m_CallBackType = reader.ChildValue();
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kJMXCallBackTypeText(typeid(JMXCallBackType), &JMXCallBackType::WriteMembersText);
+const DataEventRegistration kJMXCallBackTypeEvents(typeid(JMXCallBackType), &JMXCallBackType::ReadMemberEvents);
+} // namespace
 
 void JMXCallBackType::ResetDataMembers()
 {

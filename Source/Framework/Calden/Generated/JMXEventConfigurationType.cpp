@@ -6,6 +6,7 @@
 #include <xalanc/XalanDOM/XalanNode.hpp>
 
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "JMXCallBackDefinitionType.h"
 #include "SupportFunc.h"
@@ -184,11 +185,6 @@ bool JMXEventConfigurationType::WriteMembersText(TypedDataContainer& object, Dat
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kJMXEventConfigurationTypeText(typeid(JMXEventConfigurationType), &JMXEventConfigurationType::WriteMembersText);
-} // namespace
-
 bool JMXEventConfigurationType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -247,6 +243,26 @@ bool JMXEventConfigurationType::PopulateDataMembers(xalanc::XalanNode* pNode)
         return false;
     }
 }
+
+void JMXEventConfigurationType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    JMXEventConfigurationType& self = static_cast<JMXEventConfigurationType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Child:
+        if (reader.ChildIs("JMXCallBackDefinition"))
+            reader.ReadChildObject(self.m_JMXCallBackDefinition, "JMXCallBackDefinition", self.GetFeatureID());
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kJMXEventConfigurationTypeText(typeid(JMXEventConfigurationType), &JMXEventConfigurationType::WriteMembersText);
+const DataEventRegistration kJMXEventConfigurationTypeEvents(typeid(JMXEventConfigurationType), &JMXEventConfigurationType::ReadMemberEvents);
+} // namespace
 
 void JMXEventConfigurationType::ResetDataMembers()
 {

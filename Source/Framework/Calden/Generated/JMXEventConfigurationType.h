@@ -12,6 +12,7 @@
 
 class JMXEventConfigurationType;
 class JMXCallBackDefinitionType;
+class DataEventReader;
 class DataTextWriter;
 
 // The management callback document "JMXEventConfiguration".
@@ -48,6 +49,9 @@ public:
     // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
     // DataTextWriter calls it for an object of exactly this class.
     static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
+    // Reads the members from the events of the element, as PopulateDataMembers reads them
+    // from its node, the base's first; DataEventReader calls it at each step.
+    static void ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader);
 
     // The object keeps owning what GetJMXCallBackDefinition returns; SetJMXCallBackDefinition takes szNew (null allowed) and
     // deletes the one it held (unless it is szNew).

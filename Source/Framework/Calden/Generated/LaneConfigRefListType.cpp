@@ -6,6 +6,7 @@
 #include <xalanc/XalanDOM/XalanNode.hpp>
 
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
@@ -172,11 +173,6 @@ bool LaneConfigRefListType::WriteMembersText(TypedDataContainer& object, DataTex
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kLaneConfigRefListTypeText(typeid(LaneConfigRefListType), &LaneConfigRefListType::WriteMembersText);
-} // namespace
-
 bool LaneConfigRefListType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -237,6 +233,30 @@ bool LaneConfigRefListType::PopulateDataMembers(xalanc::XalanNode* pNode)
         return false;
     }
 }
+
+void LaneConfigRefListType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    LaneConfigRefListType& self = static_cast<LaneConfigRefListType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Child:
+        if (reader.ChildIs("LaneConfigRef"))
+            reader.ReadChildValue();
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("LaneConfigRef"))
+            self.AddLaneConfigRef(reader.ChildValue());
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kLaneConfigRefListTypeText(typeid(LaneConfigRefListType), &LaneConfigRefListType::WriteMembersText);
+const DataEventRegistration kLaneConfigRefListTypeEvents(typeid(LaneConfigRefListType), &LaneConfigRefListType::ReadMemberEvents);
+} // namespace
 
 void LaneConfigRefListType::ResetDataMembers()
 {

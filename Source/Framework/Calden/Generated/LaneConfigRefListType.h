@@ -10,6 +10,7 @@
 #include "ZelkString.h"
 
 class LaneConfigRefListType;
+class DataEventReader;
 class DataTextWriter;
 
 // The lane configuration references, plain texts in document order; a merge appends.
@@ -46,6 +47,9 @@ public:
     // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
     // DataTextWriter calls it for an object of exactly this class.
     static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
+    // Reads the members from the events of the element, as PopulateDataMembers reads them
+    // from its node, the base's first; DataEventReader calls it at each step.
+    static void ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader);
 
     // GetLaneConfigRef at the length appends an empty text.
     virtual int GetLaneConfigRefLength();

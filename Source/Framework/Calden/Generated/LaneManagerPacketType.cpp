@@ -6,6 +6,7 @@
 #include <xalanc/XalanDOM/XalanNode.hpp>
 
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
@@ -162,11 +163,6 @@ bool LaneManagerPacketType::WriteMembersText(TypedDataContainer& object, DataTex
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kLaneManagerPacketTypeText(typeid(LaneManagerPacketType), &LaneManagerPacketType::WriteMembersText);
-} // namespace
-
 bool LaneManagerPacketType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -219,6 +215,32 @@ bool LaneManagerPacketType::PopulateDataMembers(xalanc::XalanNode* pNode)
         return false;
     }
 }
+
+void LaneManagerPacketType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    LaneManagerPacketType& self = static_cast<LaneManagerPacketType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Child:
+        if (reader.ChildIs("Action") || reader.ChildIs("ExtraData"))
+            reader.ReadChildValue();
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("Action"))
+            self.m_Action = reader.ChildValue().c_str();
+        else if (reader.ChildIs("ExtraData"))
+            self.m_ExtraData = reader.ChildValue();
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kLaneManagerPacketTypeText(typeid(LaneManagerPacketType), &LaneManagerPacketType::WriteMembersText);
+const DataEventRegistration kLaneManagerPacketTypeEvents(typeid(LaneManagerPacketType), &LaneManagerPacketType::ReadMemberEvents);
+} // namespace
 
 void LaneManagerPacketType::ResetDataMembers()
 {

@@ -6,6 +6,7 @@
 #include <xalanc/XalanDOM/XalanNode.hpp>
 
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "LanguageListType.h"
 #include "SupportFunc.h"
@@ -184,11 +185,6 @@ bool LanguageConfigType::WriteMembersText(TypedDataContainer& object, DataTextWr
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kLanguageConfigTypeText(typeid(LanguageConfigType), &LanguageConfigType::WriteMembersText);
-} // namespace
-
 bool LanguageConfigType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -247,6 +243,26 @@ bool LanguageConfigType::PopulateDataMembers(xalanc::XalanNode* pNode)
         return false;
     }
 }
+
+void LanguageConfigType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    LanguageConfigType& self = static_cast<LanguageConfigType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Child:
+        if (reader.ChildIs("LanguageList"))
+            reader.ReadChildObject(self.m_LanguageList, "LanguageList", self.GetFeatureID());
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kLanguageConfigTypeText(typeid(LanguageConfigType), &LanguageConfigType::WriteMembersText);
+const DataEventRegistration kLanguageConfigTypeEvents(typeid(LanguageConfigType), &LanguageConfigType::ReadMemberEvents);
+} // namespace
 
 void LanguageConfigType::ResetDataMembers()
 {

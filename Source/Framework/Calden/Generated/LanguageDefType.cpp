@@ -6,6 +6,7 @@
 #include <xalanc/XalanDOM/XalanNode.hpp>
 
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
@@ -175,11 +176,6 @@ bool LanguageDefType::WriteMembersText(TypedDataContainer& object, DataTextWrite
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kLanguageDefTypeText(typeid(LanguageDefType), &LanguageDefType::WriteMembersText);
-} // namespace
-
 bool LanguageDefType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -242,6 +238,38 @@ bool LanguageDefType::PopulateDataMembers(xalanc::XalanNode* pNode)
         return false;
     }
 }
+
+void LanguageDefType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    LanguageDefType& self = static_cast<LanguageDefType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Attributes:
+        self.m_index = reader.Attribute("index");
+        self.m_sElementPredicate = reader.ElementPredicate({"index"}, &QuoteXPathValue);
+        break;
+    case DataEventReader::Child:
+        if (reader.ChildIs("Name") || reader.ChildIs("LanguageCode") || reader.ChildIs("Default"))
+            reader.ReadChildValue();
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("Name"))
+            self.m_Name = reader.ChildValue();
+        else if (reader.ChildIs("LanguageCode"))
+            self.m_LanguageCode = reader.ChildValue();
+        else if (reader.ChildIs("Default"))
+            self.m_Default = SupportFunc::GetBoolValue(reader.ChildValue());
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kLanguageDefTypeText(typeid(LanguageDefType), &LanguageDefType::WriteMembersText);
+const DataEventRegistration kLanguageDefTypeEvents(typeid(LanguageDefType), &LanguageDefType::ReadMemberEvents);
+} // namespace
 
 void LanguageDefType::ResetDataMembers()
 {

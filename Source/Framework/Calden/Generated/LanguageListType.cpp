@@ -6,6 +6,7 @@
 #include <xalanc/XalanDOM/XalanNode.hpp>
 
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "LanguageDefType.h"
 #include "SupportFunc.h"
@@ -191,11 +192,6 @@ bool LanguageListType::WriteMembersText(TypedDataContainer& object, DataTextWrit
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kLanguageListTypeText(typeid(LanguageListType), &LanguageListType::WriteMembersText);
-} // namespace
-
 bool LanguageListType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -256,6 +252,30 @@ bool LanguageListType::PopulateDataMembers(xalanc::XalanNode* pNode)
     }
 }
 
+void LanguageListType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    LanguageListType& self = static_cast<LanguageListType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Child:
+        if (reader.ChildIs("Language"))
+            reader.ReadChildEntry(self.NewLanguageEntry(), reader.ChildAttribute("index"));
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("Language"))
+            self.KeepLanguageEntry(reader.TakeChildEntry<LanguageDefType>(), reader.ChildKey());
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kLanguageListTypeText(typeid(LanguageListType), &LanguageListType::WriteMembersText);
+const DataEventRegistration kLanguageListTypeEvents(typeid(LanguageListType), &LanguageListType::ReadMemberEvents);
+} // namespace
+
 void LanguageListType::ResetDataMembers()
 {
     ClearLanguage();
@@ -311,9 +331,7 @@ bool LanguageListType::AutoFillTypeInfo()
 
 bool LanguageListType::AddLanguage(XMLDataWrapper* pData, xalanc::XalanNode* spNode, const zelkString& sName)
 {
-    LanguageDefType* pEntry = new LanguageDefType(m_bBuildFromScratch);
-    pEntry->SetContainerName("Language");
-    pEntry->SetFeatureID(GetFeatureID());
+    LanguageDefType* pEntry = NewLanguageEntry();
     const bool bRead = pData != nullptr ? pEntry->SetContainedDataPtr(pData, spNode, m_bReadOnly, true)
                                         : m_bBuildFromScratch;
     if (!bRead)
@@ -321,6 +339,19 @@ bool LanguageListType::AddLanguage(XMLDataWrapper* pData, xalanc::XalanNode* spN
         delete pEntry;
         return false;
     }
+    return KeepLanguageEntry(pEntry, sName);
+}
+
+LanguageDefType* LanguageListType::NewLanguageEntry()
+{
+    LanguageDefType* pEntry = new LanguageDefType(m_bBuildFromScratch);
+    pEntry->SetContainerName("Language");
+    pEntry->SetFeatureID(GetFeatureID());
+    return pEntry;
+}
+
+bool LanguageListType::KeepLanguageEntry(LanguageDefType* pEntry, const zelkString& sName)
+{
     TypedDataContainer* pHeld = nullptr;
     if (m_MapLanguageList.getValue(sName, pHeld))
     {

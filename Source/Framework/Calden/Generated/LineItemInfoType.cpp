@@ -6,6 +6,7 @@
 #include <xalanc/XalanDOM/XalanNode.hpp>
 
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
@@ -187,11 +188,6 @@ bool LineItemInfoType::WriteMembersText(TypedDataContainer& object, DataTextWrit
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kLineItemInfoTypeText(typeid(LineItemInfoType), &LineItemInfoType::WriteMembersText);
-} // namespace
-
 bool LineItemInfoType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -257,6 +253,39 @@ bool LineItemInfoType::PopulateDataMembers(xalanc::XalanNode* pNode)
         return false;
     }
 }
+
+void LineItemInfoType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    LineItemInfoType& self = static_cast<LineItemInfoType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Child:
+        if (reader.ChildIs("Description") || reader.ChildIs("ReturnFlag") || reader.ChildIs("DepositFlag") ||
+            reader.ChildIs("VoidFlag") || reader.ChildIs("RequestID"))
+            reader.ReadChildValue();
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("Description"))
+            self.m_Description = reader.ChildValue();
+        else if (reader.ChildIs("ReturnFlag"))
+            self.m_ReturnFlag = SupportFunc::GetBoolValue(reader.ChildValue());
+        else if (reader.ChildIs("DepositFlag"))
+            self.m_DepositFlag = SupportFunc::GetBoolValue(reader.ChildValue());
+        else if (reader.ChildIs("VoidFlag"))
+            self.m_VoidFlag = SupportFunc::GetBoolValue(reader.ChildValue());
+        else if (reader.ChildIs("RequestID"))
+            self.m_RequestID = reader.ChildValue();
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kLineItemInfoTypeText(typeid(LineItemInfoType), &LineItemInfoType::WriteMembersText);
+const DataEventRegistration kLineItemInfoTypeEvents(typeid(LineItemInfoType), &LineItemInfoType::ReadMemberEvents);
+} // namespace
 
 void LineItemInfoType::ResetDataMembers()
 {

@@ -6,6 +6,7 @@
 #include <xalanc/XalanDOM/XalanNode.hpp>
 
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "LinkedOptionType.h"
 #include "SupportFunc.h"
@@ -191,11 +192,6 @@ bool LinkedOptionListType::WriteMembersText(TypedDataContainer& object, DataText
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kLinkedOptionListTypeText(typeid(LinkedOptionListType), &LinkedOptionListType::WriteMembersText);
-} // namespace
-
 bool LinkedOptionListType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -256,6 +252,30 @@ bool LinkedOptionListType::PopulateDataMembers(xalanc::XalanNode* pNode)
     }
 }
 
+void LinkedOptionListType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    LinkedOptionListType& self = static_cast<LinkedOptionListType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Child:
+        if (reader.ChildIs("LinkedOption"))
+            reader.ReadChildEntry(self.NewLinkedOptionEntry(), reader.ChildAttribute("Index"));
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("LinkedOption"))
+            self.KeepLinkedOptionEntry(reader.TakeChildEntry<LinkedOptionType>(), reader.ChildKey());
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kLinkedOptionListTypeText(typeid(LinkedOptionListType), &LinkedOptionListType::WriteMembersText);
+const DataEventRegistration kLinkedOptionListTypeEvents(typeid(LinkedOptionListType), &LinkedOptionListType::ReadMemberEvents);
+} // namespace
+
 void LinkedOptionListType::ResetDataMembers()
 {
     ClearLinkedOption();
@@ -311,9 +331,7 @@ bool LinkedOptionListType::AutoFillTypeInfo()
 
 bool LinkedOptionListType::AddLinkedOption(XMLDataWrapper* pData, xalanc::XalanNode* spNode, const zelkString& sName)
 {
-    LinkedOptionType* pEntry = new LinkedOptionType(m_bBuildFromScratch);
-    pEntry->SetContainerName("LinkedOption");
-    pEntry->SetFeatureID(GetFeatureID());
+    LinkedOptionType* pEntry = NewLinkedOptionEntry();
     const bool bRead = pData != nullptr ? pEntry->SetContainedDataPtr(pData, spNode, m_bReadOnly, true)
                                         : m_bBuildFromScratch;
     if (!bRead)
@@ -321,6 +339,19 @@ bool LinkedOptionListType::AddLinkedOption(XMLDataWrapper* pData, xalanc::XalanN
         delete pEntry;
         return false;
     }
+    return KeepLinkedOptionEntry(pEntry, sName);
+}
+
+LinkedOptionType* LinkedOptionListType::NewLinkedOptionEntry()
+{
+    LinkedOptionType* pEntry = new LinkedOptionType(m_bBuildFromScratch);
+    pEntry->SetContainerName("LinkedOption");
+    pEntry->SetFeatureID(GetFeatureID());
+    return pEntry;
+}
+
+bool LinkedOptionListType::KeepLinkedOptionEntry(LinkedOptionType* pEntry, const zelkString& sName)
+{
     TypedDataContainer* pHeld = nullptr;
     if (m_MapLinkedOptionList.getValue(sName, pHeld))
     {

@@ -11,6 +11,7 @@
 
 class LinkedOptionListType;
 class LinkedOptionType;
+class DataEventReader;
 class DataTextWriter;
 
 // The options whose values follow from an option's value, keyed by Index.
@@ -47,6 +48,9 @@ public:
     // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
     // DataTextWriter calls it for an object of exactly this class.
     static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
+    // Reads the members from the events of the element, as PopulateDataMembers reads them
+    // from its node, the base's first; DataEventReader calls it at each step.
+    static void ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader);
 
     // Entries keyed by @Index; the object owns them and every pointer it returns.
     virtual int GetLinkedOptionLength();
@@ -73,5 +77,10 @@ protected:
     ContainerVector m_LinkedOptionList;
 
 private:
+    // A new entry of LinkedOption, named for it and of the object's feature, as a read makes one.
+    LinkedOptionType* NewLinkedOptionEntry();
+    // Files pEntry, read for LinkedOption, under sName; deletes it and tells the duplicate when the
+    // key is held.
+    bool KeepLinkedOptionEntry(LinkedOptionType* pEntry, const zelkString& sName);
     void ReleaseEntryReferences(XMLDataWrapper* pData);
 };

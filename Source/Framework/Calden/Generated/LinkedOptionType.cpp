@@ -6,6 +6,7 @@
 #include <xalanc/XalanDOM/XalanNode.hpp>
 
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
@@ -182,11 +183,6 @@ bool LinkedOptionType::WriteMembersText(TypedDataContainer& object, DataTextWrit
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kLinkedOptionTypeText(typeid(LinkedOptionType), &LinkedOptionType::WriteMembersText);
-} // namespace
-
 bool LinkedOptionType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -253,6 +249,41 @@ bool LinkedOptionType::PopulateDataMembers(xalanc::XalanNode* pNode)
         return false;
     }
 }
+
+void LinkedOptionType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    LinkedOptionType& self = static_cast<LinkedOptionType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Attributes:
+        self.m_Index = reader.Attribute("Index");
+        self.m_sElementPredicate = reader.ElementPredicate({"Index"}, &QuoteXPathValue);
+        break;
+    case DataEventReader::Child:
+        if (reader.ChildIs("OptionName") || reader.ChildIs("CrossReferenceList") || reader.ChildIs("SourceValueQuery") ||
+            reader.ChildIs("TargetValueQuery"))
+            reader.ReadChildValue();
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("OptionName"))
+            self.m_OptionName = reader.ChildValue();
+        else if (reader.ChildIs("CrossReferenceList"))
+            self.m_CrossReferenceList = reader.ChildValue();
+        else if (reader.ChildIs("SourceValueQuery"))
+            self.m_SourceValueQuery = reader.ChildValue();
+        else if (reader.ChildIs("TargetValueQuery"))
+            self.m_TargetValueQuery = reader.ChildValue();
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kLinkedOptionTypeText(typeid(LinkedOptionType), &LinkedOptionType::WriteMembersText);
+const DataEventRegistration kLinkedOptionTypeEvents(typeid(LinkedOptionType), &LinkedOptionType::ReadMemberEvents);
+} // namespace
 
 void LinkedOptionType::ResetDataMembers()
 {

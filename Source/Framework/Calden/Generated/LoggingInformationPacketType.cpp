@@ -6,6 +6,7 @@
 #include <xalanc/XalanDOM/XalanNode.hpp>
 
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "ItemInformationType.h"
 #include "SupportFunc.h"
@@ -266,11 +267,6 @@ bool LoggingInformationPacketType::WriteMembersText(TypedDataContainer& object, 
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kLoggingInformationPacketTypeText(typeid(LoggingInformationPacketType), &LoggingInformationPacketType::WriteMembersText);
-} // namespace
-
 bool LoggingInformationPacketType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -364,6 +360,40 @@ bool LoggingInformationPacketType::PopulateDataMembers(xalanc::XalanNode* pNode)
         return false;
     }
 }
+
+void LoggingInformationPacketType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    LoggingInformationPacketType& self = static_cast<LoggingInformationPacketType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Child:
+        if (reader.ChildIs("PacketType") || reader.ChildIs("Lane") || reader.ChildIs("TimeStamp"))
+            reader.ReadChildValue();
+        else if (reader.ChildIs("SystemEvent"))
+            reader.ReadChildObject(self.m_SystemEvent, "SystemEvent", self.GetFeatureID());
+        else if (reader.ChildIs("ItemInformation"))
+            reader.ReadChildObject(self.m_ItemInformation, "ItemInformation", self.GetFeatureID());
+        else if (reader.ChildIs("TransactionInformation"))
+            reader.ReadChildObject(self.m_TransactionInformation, "TransactionInformation", self.GetFeatureID());
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("PacketType"))
+            self.m_PacketType = reader.ChildValue().c_str();
+        else if (reader.ChildIs("Lane"))
+            self.m_Lane = SupportFunc::GetIntValue(reader.ChildValue());
+        else if (reader.ChildIs("TimeStamp"))
+            self.m_TimeStamp = reader.ChildValue();
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kLoggingInformationPacketTypeText(typeid(LoggingInformationPacketType), &LoggingInformationPacketType::WriteMembersText);
+const DataEventRegistration kLoggingInformationPacketTypeEvents(typeid(LoggingInformationPacketType), &LoggingInformationPacketType::ReadMemberEvents);
+} // namespace
 
 void LoggingInformationPacketType::ResetDataMembers()
 {

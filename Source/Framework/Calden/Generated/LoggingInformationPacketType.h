@@ -14,6 +14,7 @@ class LoggingInformationPacketType;
 class SystemEventType;
 class ItemInformationType;
 class TransactionInformationType;
+class DataEventReader;
 class DataTextWriter;
 
 // One logged report: its packet type, lane and time stamp and, as the report needs,
@@ -51,6 +52,9 @@ public:
     // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
     // DataTextWriter calls it for an object of exactly this class.
     static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
+    // Reads the members from the events of the element, as PopulateDataMembers reads them
+    // from its node, the base's first; DataEventReader calls it at each step.
+    static void ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader);
 
     virtual LogInformationTypeDefintion GetPacketType();
     virtual void SetPacketType(const LogInformationTypeDefintion& szNew);

@@ -6,6 +6,7 @@
 #include <xalanc/XalanDOM/XalanNode.hpp>
 
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
@@ -171,11 +172,6 @@ bool LoggingRuleType::WriteMembersText(TypedDataContainer& object, DataTextWrite
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kLoggingRuleTypeText(typeid(LoggingRuleType), &LoggingRuleType::WriteMembersText);
-} // namespace
-
 bool LoggingRuleType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -232,6 +228,34 @@ bool LoggingRuleType::PopulateDataMembers(xalanc::XalanNode* pNode)
         return false;
     }
 }
+
+void LoggingRuleType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    LoggingRuleType& self = static_cast<LoggingRuleType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Child:
+        if (reader.ChildIs("PacketType") || reader.ChildIs("SystemLogId") || reader.ChildIs("ExcludeOutput"))
+            reader.ReadChildValue();
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("PacketType"))
+            self.m_PacketType = reader.ChildValue().c_str();
+        else if (reader.ChildIs("SystemLogId"))
+            self.m_SystemLogId = reader.ChildValue().c_str();
+        else if (reader.ChildIs("ExcludeOutput"))
+            self.m_ExcludeOutput = SupportFunc::GetBoolValue(reader.ChildValue());
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kLoggingRuleTypeText(typeid(LoggingRuleType), &LoggingRuleType::WriteMembersText);
+const DataEventRegistration kLoggingRuleTypeEvents(typeid(LoggingRuleType), &LoggingRuleType::ReadMemberEvents);
+} // namespace
 
 void LoggingRuleType::ResetDataMembers()
 {

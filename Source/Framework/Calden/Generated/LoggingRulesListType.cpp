@@ -6,6 +6,7 @@
 #include <xalanc/XalanDOM/XalanNode.hpp>
 
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "LoggingRuleType.h"
 #include "SupportFunc.h"
@@ -192,11 +193,6 @@ bool LoggingRulesListType::WriteMembersText(TypedDataContainer& object, DataText
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kLoggingRulesListTypeText(typeid(LoggingRulesListType), &LoggingRulesListType::WriteMembersText);
-} // namespace
-
 bool LoggingRulesListType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -263,6 +259,30 @@ bool LoggingRulesListType::PopulateDataMembers(xalanc::XalanNode* pNode)
     }
 }
 
+void LoggingRulesListType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    LoggingRulesListType& self = static_cast<LoggingRulesListType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Child:
+        if (reader.ChildIs("LoggingRule"))
+            reader.ReadChildEntry(self.NewLoggingRuleEntry());
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("LoggingRule"))
+            self.m_LoggingRuleList.push_back(reader.TakeChildEntry<LoggingRuleType>());
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kLoggingRulesListTypeText(typeid(LoggingRulesListType), &LoggingRulesListType::WriteMembersText);
+const DataEventRegistration kLoggingRulesListTypeEvents(typeid(LoggingRulesListType), &LoggingRulesListType::ReadMemberEvents);
+} // namespace
+
 void LoggingRulesListType::ResetDataMembers()
 {
     ClearLoggingRule();
@@ -308,9 +328,7 @@ bool LoggingRulesListType::AutoFillTypeInfo()
 
 bool LoggingRulesListType::AddLoggingRule(XMLDataWrapper* pData, xalanc::XalanNode* spNode)
 {
-    LoggingRuleType* pEntry = new LoggingRuleType(m_bBuildFromScratch);
-    pEntry->SetContainerName("LoggingRule");
-    pEntry->SetFeatureID(GetFeatureID());
+    LoggingRuleType* pEntry = NewLoggingRuleEntry();
     const bool bRead = pData != nullptr ? pEntry->SetContainedDataPtr(pData, spNode, m_bReadOnly, true)
                                         : m_bBuildFromScratch;
     if (!bRead)
@@ -320,6 +338,14 @@ bool LoggingRulesListType::AddLoggingRule(XMLDataWrapper* pData, xalanc::XalanNo
     }
     m_LoggingRuleList.push_back(pEntry);
     return true;
+}
+
+LoggingRuleType* LoggingRulesListType::NewLoggingRuleEntry()
+{
+    LoggingRuleType* pEntry = new LoggingRuleType(m_bBuildFromScratch);
+    pEntry->SetContainerName("LoggingRule");
+    pEntry->SetFeatureID(GetFeatureID());
+    return pEntry;
 }
 
 void LoggingRulesListType::ClearLoggingRule()

@@ -7,6 +7,7 @@
 
 #include "ConstraintType.h"
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "LinkedOptionListType.h"
 #include "SupportFunc.h"
@@ -428,11 +429,6 @@ bool OptionsConfigDefType::WriteMembersText(TypedDataContainer& object, DataText
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kOptionsConfigDefTypeText(typeid(OptionsConfigDefType), &OptionsConfigDefType::WriteMembersText);
-} // namespace
-
 bool OptionsConfigDefType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -608,6 +604,92 @@ bool OptionsConfigDefType::PopulateDataMembers(xalanc::XalanNode* pNode)
         return false;
     }
 }
+
+void OptionsConfigDefType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    OptionsConfigDefType& self = static_cast<OptionsConfigDefType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Attributes:
+        self.m_Name = reader.Attribute("Name");
+        self.m_sElementPredicate = reader.ElementPredicate({"Name"}, &QuoteXPathValue);
+        break;
+    case DataEventReader::Child:
+        if (reader.ChildIs("Type") || reader.ChildIs("LongDescription") || reader.ChildIs("ShortDescription") ||
+            reader.ChildIs("DefaultValue") || reader.ChildIs("XMLDefaultValue") || reader.ChildIs("AllowReload") ||
+            reader.ChildIs("AllowRelease") || reader.ChildIs("AllowSessionManagement") ||
+            reader.ChildIs("MustBeSetInConfiguration") || reader.ChildIs("PreserveOnWarmStart") ||
+            reader.ChildIs("CustomValidationCommand") || reader.ChildIs("OnValidationFailed") ||
+            reader.ChildIs("ValidationErrorEvent") || reader.ChildIs("ValidationErrorCondition") ||
+            reader.ChildIs("ValidationErrorValue") || reader.ChildIs("ValidationErrorData") ||
+            reader.ChildIs("ReferenceLookup") || reader.ChildIs("RebootRequired") || reader.ChildIs("LocalUpdate") ||
+            reader.ChildIs("Hidden") || reader.ChildIs("Category") || reader.ChildIs("TargetLevel"))
+            reader.ReadChildValue();
+        else if (reader.ChildIs("ValidationDef"))
+            reader.ReadChildObject(self.m_ValidationDef, "ValidationDef", self.GetFeatureID());
+        else if (reader.ChildIs("LinkedOptionList"))
+            reader.ReadChildObject(self.m_LinkedOptionList, "LinkedOptionList", self.GetFeatureID());
+        else if (reader.ChildIs("Constraint"))
+            reader.ReadChildEntry(self.NewConstraintEntry(), reader.ChildAttribute("Type"));
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("Type"))
+            self.m_Type = reader.ChildValue();
+        else if (reader.ChildIs("LongDescription"))
+            self.m_LongDescription = reader.ChildValue();
+        else if (reader.ChildIs("ShortDescription"))
+            self.m_ShortDescription = reader.ChildValue();
+        else if (reader.ChildIs("DefaultValue"))
+            self.m_DefaultValue = reader.ChildValue();
+        else if (reader.ChildIs("XMLDefaultValue"))
+            self.m_XMLDefaultValue = reader.ChildCData();
+        else if (reader.ChildIs("AllowReload"))
+            self.m_AllowReload = SupportFunc::GetBoolValue(reader.ChildValue());
+        else if (reader.ChildIs("AllowRelease"))
+            self.m_AllowRelease = SupportFunc::GetBoolValue(reader.ChildValue());
+        else if (reader.ChildIs("AllowSessionManagement"))
+            self.m_AllowSessionManagement = SupportFunc::GetBoolValue(reader.ChildValue());
+        else if (reader.ChildIs("MustBeSetInConfiguration"))
+            self.m_MustBeSetInConfiguration = SupportFunc::GetBoolValue(reader.ChildValue());
+        else if (reader.ChildIs("PreserveOnWarmStart"))
+            self.m_PreserveOnWarmStart = SupportFunc::GetBoolValue(reader.ChildValue());
+        else if (reader.ChildIs("CustomValidationCommand"))
+            self.m_CustomValidationCommand = reader.ChildValue();
+        else if (reader.ChildIs("OnValidationFailed"))
+            self.m_OnValidationFailed = reader.ChildValue();
+        else if (reader.ChildIs("ValidationErrorEvent"))
+            self.m_ValidationErrorEvent = reader.ChildValue();
+        else if (reader.ChildIs("ValidationErrorCondition"))
+            self.m_ValidationErrorCondition = reader.ChildValue();
+        else if (reader.ChildIs("ValidationErrorValue"))
+            self.m_ValidationErrorValue = reader.ChildValue();
+        else if (reader.ChildIs("ValidationErrorData"))
+            self.m_ValidationErrorData = reader.ChildValue();
+        else if (reader.ChildIs("ReferenceLookup"))
+            self.m_ReferenceLookup = reader.ChildValue();
+        else if (reader.ChildIs("RebootRequired"))
+            self.m_RebootRequired = SupportFunc::GetBoolValue(reader.ChildValue());
+        else if (reader.ChildIs("LocalUpdate"))
+            self.m_LocalUpdate = SupportFunc::GetBoolValue(reader.ChildValue());
+        else if (reader.ChildIs("Hidden"))
+            self.m_Hidden = SupportFunc::GetBoolValue(reader.ChildValue());
+        else if (reader.ChildIs("Category"))
+            self.m_Category = reader.ChildValue();
+        else if (reader.ChildIs("TargetLevel"))
+            self.m_TargetLevel = reader.ChildValue();
+        else if (reader.ChildIs("Constraint"))
+            self.KeepConstraintEntry(reader.TakeChildEntry<ConstraintType>(), reader.ChildKey());
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kOptionsConfigDefTypeText(typeid(OptionsConfigDefType), &OptionsConfigDefType::WriteMembersText);
+const DataEventRegistration kOptionsConfigDefTypeEvents(typeid(OptionsConfigDefType), &OptionsConfigDefType::ReadMemberEvents);
+} // namespace
 
 void OptionsConfigDefType::ResetDataMembers()
 {
@@ -945,9 +1027,7 @@ bool OptionsConfigDefType::AutoFillTypeInfo()
 
 bool OptionsConfigDefType::AddConstraint(XMLDataWrapper* pData, xalanc::XalanNode* spNode, const zelkString& sName)
 {
-    ConstraintType* pEntry = new ConstraintType(m_bBuildFromScratch);
-    pEntry->SetContainerName("Constraint");
-    pEntry->SetFeatureID(GetFeatureID());
+    ConstraintType* pEntry = NewConstraintEntry();
     const bool bRead = pData != nullptr ? pEntry->SetContainedDataPtr(pData, spNode, m_bReadOnly, true)
                                         : m_bBuildFromScratch;
     if (!bRead)
@@ -955,6 +1035,19 @@ bool OptionsConfigDefType::AddConstraint(XMLDataWrapper* pData, xalanc::XalanNod
         delete pEntry;
         return false;
     }
+    return KeepConstraintEntry(pEntry, sName);
+}
+
+ConstraintType* OptionsConfigDefType::NewConstraintEntry()
+{
+    ConstraintType* pEntry = new ConstraintType(m_bBuildFromScratch);
+    pEntry->SetContainerName("Constraint");
+    pEntry->SetFeatureID(GetFeatureID());
+    return pEntry;
+}
+
+bool OptionsConfigDefType::KeepConstraintEntry(ConstraintType* pEntry, const zelkString& sName)
+{
     TypedDataContainer* pHeld = nullptr;
     if (m_MapConstraintList.getValue(sName, pHeld))
     {

@@ -13,6 +13,7 @@ class OptionsConfigDefType;
 class ValidationDefType;
 class LinkedOptionListType;
 class ConstraintType;
+class DataEventReader;
 class DataTextWriter;
 
 // The definition of one configuration option, "ConfigDef", keyed by its Name: value
@@ -52,6 +53,9 @@ public:
     // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
     // DataTextWriter calls it for an object of exactly this class.
     static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
+    // Reads the members from the events of the element, as PopulateDataMembers reads them
+    // from its node, the base's first; DataEventReader calls it at each step.
+    static void ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader);
 
     virtual zelkString GetType();
     virtual void SetType(const char* szNew);
@@ -183,6 +187,11 @@ protected:
     zelkString m_Name;
 
 private:
+    // A new entry of Constraint, named for it and of the object's feature, as a read makes one.
+    ConstraintType* NewConstraintEntry();
+    // Files pEntry, read for Constraint, under sName; deletes it and tells the duplicate when the
+    // key is held.
+    bool KeepConstraintEntry(ConstraintType* pEntry, const zelkString& sName);
     void RememberElementPredicate(xalanc::XalanNode* pElement);
     void ReleaseEntryReferences(XMLDataWrapper* pData);
 

@@ -6,6 +6,7 @@
 #include <xalanc/XalanDOM/XalanNode.hpp>
 
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "LoggingRulesListType.h"
 #include "SupportFunc.h"
@@ -190,11 +191,6 @@ bool OstelLoggingConfigType::WriteMembersText(TypedDataContainer& object, DataTe
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kOstelLoggingConfigTypeText(typeid(OstelLoggingConfigType), &OstelLoggingConfigType::WriteMembersText);
-} // namespace
-
 bool OstelLoggingConfigType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -257,6 +253,32 @@ bool OstelLoggingConfigType::PopulateDataMembers(xalanc::XalanNode* pNode)
         return false;
     }
 }
+
+void OstelLoggingConfigType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    OstelLoggingConfigType& self = static_cast<OstelLoggingConfigType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Child:
+        if (reader.ChildIs("DBName"))
+            reader.ReadChildValue();
+        else if (reader.ChildIs("LoggingRules"))
+            reader.ReadChildObject(self.m_LoggingRules, "LoggingRules", self.GetFeatureID());
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("DBName"))
+            self.m_DBName = reader.ChildValue();
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kOstelLoggingConfigTypeText(typeid(OstelLoggingConfigType), &OstelLoggingConfigType::WriteMembersText);
+const DataEventRegistration kOstelLoggingConfigTypeEvents(typeid(OstelLoggingConfigType), &OstelLoggingConfigType::ReadMemberEvents);
+} // namespace
 
 void OstelLoggingConfigType::ResetDataMembers()
 {

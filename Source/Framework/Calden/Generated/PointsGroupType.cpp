@@ -6,6 +6,7 @@
 #include <xalanc/XalanDOM/XalanNode.hpp>
 
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
@@ -170,11 +171,6 @@ bool PointsGroupType::WriteMembersText(TypedDataContainer& object, DataTextWrite
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kPointsGroupTypeText(typeid(PointsGroupType), &PointsGroupType::WriteMembersText);
-} // namespace
-
 bool PointsGroupType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -232,6 +228,34 @@ bool PointsGroupType::PopulateDataMembers(xalanc::XalanNode* pNode)
         return false;
     }
 }
+
+void PointsGroupType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    PointsGroupType& self = static_cast<PointsGroupType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Child:
+        if (reader.ChildIs("GroupType") || reader.ChildIs("Description") || reader.ChildIs("PointsTotal"))
+            reader.ReadChildValue();
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("GroupType"))
+            self.m_GroupType = reader.ChildValue();
+        else if (reader.ChildIs("Description"))
+            self.m_Description = reader.ChildValue();
+        else if (reader.ChildIs("PointsTotal"))
+            self.m_PointsTotal = reader.ChildValue();
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kPointsGroupTypeText(typeid(PointsGroupType), &PointsGroupType::WriteMembersText);
+const DataEventRegistration kPointsGroupTypeEvents(typeid(PointsGroupType), &PointsGroupType::ReadMemberEvents);
+} // namespace
 
 void PointsGroupType::ResetDataMembers()
 {

@@ -6,6 +6,7 @@
 #include <xalanc/XalanDOM/XalanNode.hpp>
 
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "PointsGroupType.h"
 #include "SupportFunc.h"
@@ -210,11 +211,6 @@ bool PointsInfoType::WriteMembersText(TypedDataContainer& object, DataTextWriter
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kPointsInfoTypeText(typeid(PointsInfoType), &PointsInfoType::WriteMembersText);
-} // namespace
-
 bool PointsInfoType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -296,6 +292,39 @@ bool PointsInfoType::PopulateDataMembers(xalanc::XalanNode* pNode)
     }
 }
 
+void PointsInfoType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    LineItemInfoType::ReadMemberEvents(object, reader);
+    PointsInfoType& self = static_cast<PointsInfoType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Child:
+        if (reader.ChildIs("Type") || reader.ChildIs("IsRedeemed") || reader.ChildIs("Points"))
+            reader.ReadChildValue();
+        else if (reader.ChildIs("PointsTotals"))
+            reader.ReadChildEntry(self.NewPointsTotalsEntry());
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("PointsTotals"))
+            self.m_PointsTotalsList.push_back(reader.TakeChildEntry<PointsGroupType>());
+        else if (reader.ChildIs("Type"))
+            self.m_Type = reader.ChildValue();
+        else if (reader.ChildIs("IsRedeemed"))
+            self.m_IsRedeemed = SupportFunc::GetBoolValue(reader.ChildValue());
+        else if (reader.ChildIs("Points"))
+            self.m_Points = reader.ChildValue();
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kPointsInfoTypeText(typeid(PointsInfoType), &PointsInfoType::WriteMembersText);
+const DataEventRegistration kPointsInfoTypeEvents(typeid(PointsInfoType), &PointsInfoType::ReadMemberEvents);
+} // namespace
+
 void PointsInfoType::ResetDataMembers()
 {
     LineItemInfoType::ResetDataMembers();
@@ -375,9 +404,7 @@ bool PointsInfoType::AutoFillTypeInfo()
 
 bool PointsInfoType::AddPointsTotals(XMLDataWrapper* pData, xalanc::XalanNode* spNode)
 {
-    PointsGroupType* pEntry = new PointsGroupType(m_bBuildFromScratch);
-    pEntry->SetContainerName("PointsTotals");
-    pEntry->SetFeatureID(GetFeatureID());
+    PointsGroupType* pEntry = NewPointsTotalsEntry();
     const bool bRead = pData != nullptr ? pEntry->SetContainedDataPtr(pData, spNode, m_bReadOnly, true)
                                         : m_bBuildFromScratch;
     if (!bRead)
@@ -387,6 +414,14 @@ bool PointsInfoType::AddPointsTotals(XMLDataWrapper* pData, xalanc::XalanNode* s
     }
     m_PointsTotalsList.push_back(pEntry);
     return true;
+}
+
+PointsGroupType* PointsInfoType::NewPointsTotalsEntry()
+{
+    PointsGroupType* pEntry = new PointsGroupType(m_bBuildFromScratch);
+    pEntry->SetContainerName("PointsTotals");
+    pEntry->SetFeatureID(GetFeatureID());
+    return pEntry;
 }
 
 void PointsInfoType::ClearPointsTotals()

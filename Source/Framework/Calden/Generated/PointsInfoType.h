@@ -12,6 +12,7 @@
 
 class PointsInfoType;
 class PointsGroupType;
+class DataEventReader;
 class DataTextWriter;
 
 // A loyalty points line: its groups (PointsTotals), type, redemption and points.
@@ -45,6 +46,9 @@ public:
     // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
     // DataTextWriter calls it for an object of exactly this class.
     static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
+    // Reads the members from the events of the element, as PopulateDataMembers reads them
+    // from its node, the base's first; DataEventReader calls it at each step.
+    static void ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader);
 
     // Entries in document order; the object owns them and every pointer it returns.
     // GetPointsTotals at the length appends an entry made from the base data template.
@@ -79,5 +83,7 @@ protected:
     zelkString m_Points;
 
 private:
+    // A new entry of PointsTotals, named for it and of the object's feature, as a read makes one.
+    PointsGroupType* NewPointsTotalsEntry();
     void ReleaseEntryReferences(XMLDataWrapper* pData);
 };

@@ -6,6 +6,7 @@
 #include <xalanc/XalanDOM/XalanNode.hpp>
 
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
@@ -164,11 +165,6 @@ bool PreProcessDataEntryType::WriteMembersText(TypedDataContainer& object, DataT
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kPreProcessDataEntryTypeText(typeid(PreProcessDataEntryType), &PreProcessDataEntryType::WriteMembersText);
-} // namespace
-
 bool PreProcessDataEntryType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -225,6 +221,36 @@ bool PreProcessDataEntryType::PopulateDataMembers(xalanc::XalanNode* pNode)
         return false;
     }
 }
+
+void PreProcessDataEntryType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    SimpleDataEntryType::ReadMemberEvents(object, reader);
+    PreProcessDataEntryType& self = static_cast<PreProcessDataEntryType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Attributes:
+        self.m_Name = reader.Attribute("Name");
+        self.m_sElementPredicate =
+            reader.ElementPredicate({"SourceType", "Source", "PreProcess", "RootData", "ReadOnly", "ExtraData", "Name"}, &QuoteXPathValue);
+        break;
+    case DataEventReader::Child:
+        if (reader.ChildIs("Unused"))
+            reader.ReadChildValue();
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("Unused"))
+            self.m_Unused = reader.ChildValue();
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kPreProcessDataEntryTypeText(typeid(PreProcessDataEntryType), &PreProcessDataEntryType::WriteMembersText);
+const DataEventRegistration kPreProcessDataEntryTypeEvents(typeid(PreProcessDataEntryType), &PreProcessDataEntryType::ReadMemberEvents);
+} // namespace
 
 void PreProcessDataEntryType::ResetDataMembers()
 {

@@ -6,6 +6,7 @@
 #include <xalanc/XalanDOM/XalanNode.hpp>
 
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "PreProcessDataEntryType.h"
 #include "SupportFunc.h"
@@ -191,11 +192,6 @@ bool PreProcessDataType::WriteMembersText(TypedDataContainer& object, DataTextWr
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kPreProcessDataTypeText(typeid(PreProcessDataType), &PreProcessDataType::WriteMembersText);
-} // namespace
-
 bool PreProcessDataType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -256,6 +252,30 @@ bool PreProcessDataType::PopulateDataMembers(xalanc::XalanNode* pNode)
     }
 }
 
+void PreProcessDataType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    PreProcessDataType& self = static_cast<PreProcessDataType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Child:
+        if (reader.ChildIs("ProcessData"))
+            reader.ReadChildEntry(self.NewProcessDataEntry(), reader.ChildAttribute("Name"));
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("ProcessData"))
+            self.KeepProcessDataEntry(reader.TakeChildEntry<PreProcessDataEntryType>(), reader.ChildKey());
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kPreProcessDataTypeText(typeid(PreProcessDataType), &PreProcessDataType::WriteMembersText);
+const DataEventRegistration kPreProcessDataTypeEvents(typeid(PreProcessDataType), &PreProcessDataType::ReadMemberEvents);
+} // namespace
+
 void PreProcessDataType::ResetDataMembers()
 {
     ClearProcessData();
@@ -311,9 +331,7 @@ bool PreProcessDataType::AutoFillTypeInfo()
 
 bool PreProcessDataType::AddProcessData(XMLDataWrapper* pData, xalanc::XalanNode* spNode, const zelkString& sName)
 {
-    PreProcessDataEntryType* pEntry = new PreProcessDataEntryType(m_bBuildFromScratch);
-    pEntry->SetContainerName("ProcessData");
-    pEntry->SetFeatureID(GetFeatureID());
+    PreProcessDataEntryType* pEntry = NewProcessDataEntry();
     const bool bRead = pData != nullptr ? pEntry->SetContainedDataPtr(pData, spNode, m_bReadOnly, true)
                                         : m_bBuildFromScratch;
     if (!bRead)
@@ -321,6 +339,19 @@ bool PreProcessDataType::AddProcessData(XMLDataWrapper* pData, xalanc::XalanNode
         delete pEntry;
         return false;
     }
+    return KeepProcessDataEntry(pEntry, sName);
+}
+
+PreProcessDataEntryType* PreProcessDataType::NewProcessDataEntry()
+{
+    PreProcessDataEntryType* pEntry = new PreProcessDataEntryType(m_bBuildFromScratch);
+    pEntry->SetContainerName("ProcessData");
+    pEntry->SetFeatureID(GetFeatureID());
+    return pEntry;
+}
+
+bool PreProcessDataType::KeepProcessDataEntry(PreProcessDataEntryType* pEntry, const zelkString& sName)
+{
     TypedDataContainer* pHeld = nullptr;
     if (m_MapProcessDataList.getValue(sName, pHeld))
     {

@@ -6,6 +6,7 @@
 #include <xalanc/XalanDOM/XalanNode.hpp>
 
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "StructDefaultType.h"
 #include "SupportFunc.h"
@@ -191,11 +192,6 @@ bool PresetDefaultListType::WriteMembersText(TypedDataContainer& object, DataTex
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kPresetDefaultListTypeText(typeid(PresetDefaultListType), &PresetDefaultListType::WriteMembersText);
-} // namespace
-
 bool PresetDefaultListType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -256,6 +252,30 @@ bool PresetDefaultListType::PopulateDataMembers(xalanc::XalanNode* pNode)
     }
 }
 
+void PresetDefaultListType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    PresetDefaultListType& self = static_cast<PresetDefaultListType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Child:
+        if (reader.ChildIs("DefaultValue"))
+            reader.ReadChildEntry(self.NewDefaultValueEntry(), reader.ChildAttribute("index"));
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("DefaultValue"))
+            self.KeepDefaultValueEntry(reader.TakeChildEntry<StructDefaultType>(), reader.ChildKey());
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kPresetDefaultListTypeText(typeid(PresetDefaultListType), &PresetDefaultListType::WriteMembersText);
+const DataEventRegistration kPresetDefaultListTypeEvents(typeid(PresetDefaultListType), &PresetDefaultListType::ReadMemberEvents);
+} // namespace
+
 void PresetDefaultListType::ResetDataMembers()
 {
     ClearDefaultValue();
@@ -311,9 +331,7 @@ bool PresetDefaultListType::AutoFillTypeInfo()
 
 bool PresetDefaultListType::AddDefaultValue(XMLDataWrapper* pData, xalanc::XalanNode* spNode, const zelkString& sName)
 {
-    StructDefaultType* pEntry = new StructDefaultType(m_bBuildFromScratch);
-    pEntry->SetContainerName("DefaultValue");
-    pEntry->SetFeatureID(GetFeatureID());
+    StructDefaultType* pEntry = NewDefaultValueEntry();
     const bool bRead = pData != nullptr ? pEntry->SetContainedDataPtr(pData, spNode, m_bReadOnly, true)
                                         : m_bBuildFromScratch;
     if (!bRead)
@@ -321,6 +339,19 @@ bool PresetDefaultListType::AddDefaultValue(XMLDataWrapper* pData, xalanc::Xalan
         delete pEntry;
         return false;
     }
+    return KeepDefaultValueEntry(pEntry, sName);
+}
+
+StructDefaultType* PresetDefaultListType::NewDefaultValueEntry()
+{
+    StructDefaultType* pEntry = new StructDefaultType(m_bBuildFromScratch);
+    pEntry->SetContainerName("DefaultValue");
+    pEntry->SetFeatureID(GetFeatureID());
+    return pEntry;
+}
+
+bool PresetDefaultListType::KeepDefaultValueEntry(StructDefaultType* pEntry, const zelkString& sName)
+{
     TypedDataContainer* pHeld = nullptr;
     if (m_MapDefaultValueList.getValue(sName, pHeld))
     {

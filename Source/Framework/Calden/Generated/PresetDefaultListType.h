@@ -11,6 +11,7 @@
 
 class PresetDefaultListType;
 class StructDefaultType;
+class DataEventReader;
 class DataTextWriter;
 
 // The preset defaults of a binding, in the order the converter looks a field up.
@@ -47,6 +48,9 @@ public:
     // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
     // DataTextWriter calls it for an object of exactly this class.
     static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
+    // Reads the members from the events of the element, as PopulateDataMembers reads them
+    // from its node, the base's first; DataEventReader calls it at each step.
+    static void ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader);
 
     // Entries keyed by @index; the object owns them and every pointer it returns.
     virtual int GetDefaultValueLength();
@@ -73,5 +77,10 @@ protected:
     ContainerVector m_DefaultValueList;
 
 private:
+    // A new entry of DefaultValue, named for it and of the object's feature, as a read makes one.
+    StructDefaultType* NewDefaultValueEntry();
+    // Files pEntry, read for DefaultValue, under sName; deletes it and tells the duplicate when the
+    // key is held.
+    bool KeepDefaultValueEntry(StructDefaultType* pEntry, const zelkString& sName);
     void ReleaseEntryReferences(XMLDataWrapper* pData);
 };

@@ -6,6 +6,7 @@
 #include <xalanc/XalanDOM/XalanNode.hpp>
 
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "ReferenceListType.h"
 #include "SupportFunc.h"
@@ -197,11 +198,6 @@ bool ReferenceListConstraintType::WriteMembersText(TypedDataContainer& object, D
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kReferenceListConstraintTypeText(typeid(ReferenceListConstraintType), &ReferenceListConstraintType::WriteMembersText);
-} // namespace
-
 bool ReferenceListConstraintType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -268,6 +264,34 @@ bool ReferenceListConstraintType::PopulateDataMembers(xalanc::XalanNode* pNode)
         return false;
     }
 }
+
+void ReferenceListConstraintType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    ReferenceListConstraintType& self = static_cast<ReferenceListConstraintType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Child:
+        if (reader.ChildIs("Value") || reader.ChildIs("Display"))
+            reader.ReadChildValue();
+        else if (reader.ChildIs("ReferenceList"))
+            reader.ReadChildObject(self.m_ReferenceList, "ReferenceList", self.GetFeatureID());
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("Value"))
+            self.m_Value = reader.ChildValue();
+        else if (reader.ChildIs("Display"))
+            self.m_Display = reader.ChildValue();
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kReferenceListConstraintTypeText(typeid(ReferenceListConstraintType), &ReferenceListConstraintType::WriteMembersText);
+const DataEventRegistration kReferenceListConstraintTypeEvents(typeid(ReferenceListConstraintType), &ReferenceListConstraintType::ReadMemberEvents);
+} // namespace
 
 void ReferenceListConstraintType::ResetDataMembers()
 {

@@ -6,6 +6,7 @@
 #include <xalanc/XalanDOM/XalanNode.hpp>
 
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "ReferenceType.h"
 #include "SupportFunc.h"
@@ -192,11 +193,6 @@ bool ReferenceListType::WriteMembersText(TypedDataContainer& object, DataTextWri
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kReferenceListTypeText(typeid(ReferenceListType), &ReferenceListType::WriteMembersText);
-} // namespace
-
 bool ReferenceListType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -263,6 +259,30 @@ bool ReferenceListType::PopulateDataMembers(xalanc::XalanNode* pNode)
     }
 }
 
+void ReferenceListType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    ReferenceListType& self = static_cast<ReferenceListType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Child:
+        if (reader.ChildIs("Reference"))
+            reader.ReadChildEntry(self.NewReferenceEntry());
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("Reference"))
+            self.m_ReferenceList.push_back(reader.TakeChildEntry<ReferenceType>());
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kReferenceListTypeText(typeid(ReferenceListType), &ReferenceListType::WriteMembersText);
+const DataEventRegistration kReferenceListTypeEvents(typeid(ReferenceListType), &ReferenceListType::ReadMemberEvents);
+} // namespace
+
 void ReferenceListType::ResetDataMembers()
 {
     ClearReference();
@@ -308,9 +328,7 @@ bool ReferenceListType::AutoFillTypeInfo()
 
 bool ReferenceListType::AddReference(XMLDataWrapper* pData, xalanc::XalanNode* spNode)
 {
-    ReferenceType* pEntry = new ReferenceType(m_bBuildFromScratch);
-    pEntry->SetContainerName("Reference");
-    pEntry->SetFeatureID(GetFeatureID());
+    ReferenceType* pEntry = NewReferenceEntry();
     const bool bRead = pData != nullptr ? pEntry->SetContainedDataPtr(pData, spNode, m_bReadOnly, true)
                                         : m_bBuildFromScratch;
     if (!bRead)
@@ -320,6 +338,14 @@ bool ReferenceListType::AddReference(XMLDataWrapper* pData, xalanc::XalanNode* s
     }
     m_ReferenceList.push_back(pEntry);
     return true;
+}
+
+ReferenceType* ReferenceListType::NewReferenceEntry()
+{
+    ReferenceType* pEntry = new ReferenceType(m_bBuildFromScratch);
+    pEntry->SetContainerName("Reference");
+    pEntry->SetFeatureID(GetFeatureID());
+    return pEntry;
 }
 
 void ReferenceListType::ClearReference()

@@ -11,6 +11,7 @@
 
 class ReferenceListType;
 class ReferenceType;
+class DataEventReader;
 class DataTextWriter;
 
 // The references of a reference-list constraint, in document order.
@@ -47,6 +48,9 @@ public:
     // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
     // DataTextWriter calls it for an object of exactly this class.
     static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
+    // Reads the members from the events of the element, as PopulateDataMembers reads them
+    // from its node, the base's first; DataEventReader calls it at each step.
+    static void ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader);
 
     // Entries in document order; the object owns them and every pointer it returns.
     // GetReference at the length appends an entry made from the base data template.
@@ -69,5 +73,7 @@ protected:
     ContainerVector m_ReferenceList;
 
 private:
+    // A new entry of Reference, named for it and of the object's feature, as a read makes one.
+    ReferenceType* NewReferenceEntry();
     void ReleaseEntryReferences(XMLDataWrapper* pData);
 };

@@ -6,6 +6,7 @@
 #include <xalanc/XalanDOM/XalanNode.hpp>
 
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
@@ -172,11 +173,6 @@ bool ReferenceType::WriteMembersText(TypedDataContainer& object, DataTextWriter&
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kReferenceTypeText(typeid(ReferenceType), &ReferenceType::WriteMembersText);
-} // namespace
-
 bool ReferenceType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -233,6 +229,34 @@ bool ReferenceType::PopulateDataMembers(xalanc::XalanNode* pNode)
         return false;
     }
 }
+
+void ReferenceType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    ReferenceType& self = static_cast<ReferenceType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Child:
+        if (reader.ChildIs("OptionName") || reader.ChildIs("Value") || reader.ChildIs("ForceOverride"))
+            reader.ReadChildValue();
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("OptionName"))
+            self.m_OptionName = reader.ChildValue();
+        else if (reader.ChildIs("Value"))
+            self.m_Value = reader.ChildValue();
+        else if (reader.ChildIs("ForceOverride"))
+            self.m_ForceOverride = SupportFunc::GetBoolValue(reader.ChildValue());
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kReferenceTypeText(typeid(ReferenceType), &ReferenceType::WriteMembersText);
+const DataEventRegistration kReferenceTypeEvents(typeid(ReferenceType), &ReferenceType::ReadMemberEvents);
+} // namespace
 
 void ReferenceType::ResetDataMembers()
 {

@@ -10,6 +10,7 @@
 #include "ZelkString.h"
 
 class ReferenceType;
+class DataEventReader;
 class DataTextWriter;
 
 // An option and the value it takes, and whether that value overrides one already set.
@@ -46,6 +47,9 @@ public:
     // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
     // DataTextWriter calls it for an object of exactly this class.
     static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
+    // Reads the members from the events of the element, as PopulateDataMembers reads them
+    // from its node, the base's first; DataEventReader calls it at each step.
+    static void ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader);
 
     virtual zelkString GetOptionName();
     virtual void SetOptionName(const char* szNew);

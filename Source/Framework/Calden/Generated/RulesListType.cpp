@@ -7,6 +7,7 @@
 
 #include "CaptureConfigRuleType.h"
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
@@ -192,11 +193,6 @@ bool RulesListType::WriteMembersText(TypedDataContainer& object, DataTextWriter&
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kRulesListTypeText(typeid(RulesListType), &RulesListType::WriteMembersText);
-} // namespace
-
 bool RulesListType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -263,6 +259,30 @@ bool RulesListType::PopulateDataMembers(xalanc::XalanNode* pNode)
     }
 }
 
+void RulesListType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    RulesListType& self = static_cast<RulesListType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Child:
+        if (reader.ChildIs("Rule"))
+            reader.ReadChildEntry(self.NewRuleEntry());
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("Rule"))
+            self.m_RuleList.push_back(reader.TakeChildEntry<CaptureConfigRuleType>());
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kRulesListTypeText(typeid(RulesListType), &RulesListType::WriteMembersText);
+const DataEventRegistration kRulesListTypeEvents(typeid(RulesListType), &RulesListType::ReadMemberEvents);
+} // namespace
+
 void RulesListType::ResetDataMembers()
 {
     ClearRule();
@@ -308,9 +328,7 @@ bool RulesListType::AutoFillTypeInfo()
 
 bool RulesListType::AddRule(XMLDataWrapper* pData, xalanc::XalanNode* spNode)
 {
-    CaptureConfigRuleType* pEntry = new CaptureConfigRuleType(m_bBuildFromScratch);
-    pEntry->SetContainerName("Rule");
-    pEntry->SetFeatureID(GetFeatureID());
+    CaptureConfigRuleType* pEntry = NewRuleEntry();
     const bool bRead = pData != nullptr ? pEntry->SetContainedDataPtr(pData, spNode, m_bReadOnly, true)
                                         : m_bBuildFromScratch;
     if (!bRead)
@@ -320,6 +338,14 @@ bool RulesListType::AddRule(XMLDataWrapper* pData, xalanc::XalanNode* spNode)
     }
     m_RuleList.push_back(pEntry);
     return true;
+}
+
+CaptureConfigRuleType* RulesListType::NewRuleEntry()
+{
+    CaptureConfigRuleType* pEntry = new CaptureConfigRuleType(m_bBuildFromScratch);
+    pEntry->SetContainerName("Rule");
+    pEntry->SetFeatureID(GetFeatureID());
+    return pEntry;
 }
 
 void RulesListType::ClearRule()

@@ -12,6 +12,7 @@
 
 class RulesListType;
 class CaptureConfigRuleType;
+class DataEventReader;
 class DataTextWriter;
 
 // The capture rules, in order and without key; a feature appends.
@@ -48,6 +49,9 @@ public:
     // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
     // DataTextWriter calls it for an object of exactly this class.
     static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
+    // Reads the members from the events of the element, as PopulateDataMembers reads them
+    // from its node, the base's first; DataEventReader calls it at each step.
+    static void ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader);
 
     // Entries in document order; the object owns them and every pointer it returns.
     // GetRule at the length appends an entry made from the base data template.
@@ -70,5 +74,7 @@ protected:
     ContainerVector m_RuleList;
 
 private:
+    // A new entry of Rule, named for it and of the object's feature, as a read makes one.
+    CaptureConfigRuleType* NewRuleEntry();
     void ReleaseEntryReferences(XMLDataWrapper* pData);
 };

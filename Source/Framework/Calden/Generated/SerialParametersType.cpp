@@ -6,6 +6,7 @@
 #include <xalanc/XalanDOM/XalanNode.hpp>
 
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
@@ -211,11 +212,6 @@ bool SerialParametersType::WriteMembersText(TypedDataContainer& object, DataText
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kSerialParametersTypeText(typeid(SerialParametersType), &SerialParametersType::WriteMembersText);
-} // namespace
-
 bool SerialParametersType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -299,6 +295,54 @@ bool SerialParametersType::PopulateDataMembers(xalanc::XalanNode* pNode)
         return false;
     }
 }
+
+void SerialParametersType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    SerialParametersType& self = static_cast<SerialParametersType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Begin:
+        self.m_Parity = ParityType::EVEN;
+        self.m_StopBits = StopBitsType::ONE;
+        self.m_Control = FlowControlType::NONE;
+        break;
+    case DataEventReader::Child:
+        if (reader.ChildIs("PortLoaderFactoryName") || reader.ChildIs("PortLoaderFactoryMethod") ||
+            reader.ChildIs("BaudRate") || reader.ChildIs("DataBits") || reader.ChildIs("Parity") ||
+            reader.ChildIs("StopBits") || reader.ChildIs("Control") || reader.ChildIs("Stxchar") ||
+            reader.ChildIs("Etxchar"))
+            reader.ReadChildValue();
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("PortLoaderFactoryName"))
+            self.m_PortLoaderFactoryName = reader.ChildValue();
+        else if (reader.ChildIs("PortLoaderFactoryMethod"))
+            self.m_PortLoaderFactoryMethod = reader.ChildValue();
+        else if (reader.ChildIs("BaudRate"))
+            self.m_BaudRate = SupportFunc::GetIntValue(reader.ChildValue());
+        else if (reader.ChildIs("DataBits"))
+            self.m_DataBits = SupportFunc::GetIntValue(reader.ChildValue());
+        else if (reader.ChildIs("Parity"))
+            self.m_Parity = reader.ChildValue().c_str();
+        else if (reader.ChildIs("StopBits"))
+            self.m_StopBits = reader.ChildValue().c_str();
+        else if (reader.ChildIs("Control"))
+            self.m_Control = reader.ChildValue().c_str();
+        else if (reader.ChildIs("Stxchar"))
+            self.m_Stxchar = reader.ChildValue();
+        else if (reader.ChildIs("Etxchar"))
+            self.m_Etxchar = reader.ChildValue();
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kSerialParametersTypeText(typeid(SerialParametersType), &SerialParametersType::WriteMembersText);
+const DataEventRegistration kSerialParametersTypeEvents(typeid(SerialParametersType), &SerialParametersType::ReadMemberEvents);
+} // namespace
 
 void SerialParametersType::ResetDataMembers()
 {

@@ -6,6 +6,7 @@
 #include <xalanc/XalanDOM/XalanNode.hpp>
 
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
@@ -223,11 +224,6 @@ bool SimpleDataEntryType::WriteMembersText(TypedDataContainer& object, DataTextW
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kSimpleDataEntryTypeText(typeid(SimpleDataEntryType), &SimpleDataEntryType::WriteMembersText);
-} // namespace
-
 bool SimpleDataEntryType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -308,6 +304,42 @@ bool SimpleDataEntryType::PopulateDataMembers(xalanc::XalanNode* pNode)
         return false;
     }
 }
+
+void SimpleDataEntryType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    SimpleDataEntryType& self = static_cast<SimpleDataEntryType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Attributes:
+        self.m_SourceType = reader.Attribute("SourceType");
+        self.m_Source = reader.Attribute("Source");
+        self.m_PreProcess = reader.Attribute("PreProcess");
+        self.m_RootData = SupportFunc::GetBoolValue(reader.Attribute("RootData"));
+        self.m_ReadOnly = SupportFunc::GetBoolValue(reader.Attribute("ReadOnly"));
+        self.m_ExtraData = reader.Attribute("ExtraData");
+        self.m_sElementPredicate =
+            reader.ElementPredicate({"SourceType", "Source", "PreProcess", "RootData", "ReadOnly", "ExtraData"}, &QuoteXPathValue);
+        break;
+    case DataEventReader::Child:
+        if (reader.ChildIs("Doc") || reader.ChildIs("Value"))
+            reader.ReadChildValue();
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("Doc"))
+            self.AddDoc(reader.ChildValue(), SupportFunc::GetStrValue(self.GetDocLength() + 1));
+        else if (reader.ChildIs("Value"))
+            self.m_Value = reader.ChildValue();
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kSimpleDataEntryTypeText(typeid(SimpleDataEntryType), &SimpleDataEntryType::WriteMembersText);
+const DataEventRegistration kSimpleDataEntryTypeEvents(typeid(SimpleDataEntryType), &SimpleDataEntryType::ReadMemberEvents);
+} // namespace
 
 void SimpleDataEntryType::ResetDataMembers()
 {

@@ -6,6 +6,7 @@
 #include <xalanc/XalanDOM/XalanNode.hpp>
 
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "StateActionDataType.h"
 #include "SupportFunc.h"
@@ -227,11 +228,6 @@ bool StateActionBasicType::WriteMembersText(TypedDataContainer& object, DataText
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kStateActionBasicTypeText(typeid(StateActionBasicType), &StateActionBasicType::WriteMembersText);
-} // namespace
-
 bool StateActionBasicType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -305,6 +301,34 @@ bool StateActionBasicType::PopulateDataMembers(xalanc::XalanNode* pNode)
         return false;
     }
 }
+
+void StateActionBasicType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    StateActionBasicType& self = static_cast<StateActionBasicType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Child:
+        if (reader.ChildIs("Doc") || reader.ChildIs("ActionRef"))
+            reader.ReadChildValue();
+        else if (reader.ChildIs("ActionData"))
+            reader.ReadChildObject(self.m_ActionData, "ActionData", self.GetFeatureID());
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("Doc"))
+            self.AddDoc(reader.ChildValue(), SupportFunc::GetStrValue(self.GetDocLength() + 1));
+        else if (reader.ChildIs("ActionRef"))
+            self.m_ActionRef = reader.ChildValue();
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kStateActionBasicTypeText(typeid(StateActionBasicType), &StateActionBasicType::WriteMembersText);
+const DataEventRegistration kStateActionBasicTypeEvents(typeid(StateActionBasicType), &StateActionBasicType::ReadMemberEvents);
+} // namespace
 
 void StateActionBasicType::ResetDataMembers()
 {

@@ -6,6 +6,7 @@
 #include <xalanc/XalanDOM/XalanNode.hpp>
 
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "DataListType.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
@@ -191,11 +192,6 @@ bool StateActionDataEntryType::WriteMembersText(TypedDataContainer& object, Data
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kStateActionDataEntryTypeText(typeid(StateActionDataEntryType), &StateActionDataEntryType::WriteMembersText);
-} // namespace
-
 bool StateActionDataEntryType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -262,6 +258,32 @@ bool StateActionDataEntryType::PopulateDataMembers(xalanc::XalanNode* pNode)
         return false;
     }
 }
+
+void StateActionDataEntryType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    ExtendableDataEntryType::ReadMemberEvents(object, reader);
+    StateActionDataEntryType& self = static_cast<StateActionDataEntryType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Attributes:
+        self.m_Name = reader.Attribute("Name");
+        self.m_sElementPredicate =
+            reader.ElementPredicate({"SourceType", "Source", "PreProcess", "RootData", "ReadOnly", "ExtraData", "Name"}, &QuoteXPathValue);
+        break;
+    case DataEventReader::Child:
+        if (reader.ChildIs("DataList"))
+            reader.ReadChildObject(self.m_DataList, "DataList", self.GetFeatureID());
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kStateActionDataEntryTypeText(typeid(StateActionDataEntryType), &StateActionDataEntryType::WriteMembersText);
+const DataEventRegistration kStateActionDataEntryTypeEvents(typeid(StateActionDataEntryType), &StateActionDataEntryType::ReadMemberEvents);
+} // namespace
 
 void StateActionDataEntryType::ResetDataMembers()
 {

@@ -6,6 +6,7 @@
 #include <xalanc/XalanDOM/XalanNode.hpp>
 
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "StateActionDataEntryType.h"
 #include "SupportFunc.h"
@@ -222,11 +223,6 @@ bool StateActionDataType::WriteMembersText(TypedDataContainer& object, DataTextW
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kStateActionDataTypeText(typeid(StateActionDataType), &StateActionDataType::WriteMembersText);
-} // namespace
-
 bool StateActionDataType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -287,6 +283,30 @@ bool StateActionDataType::PopulateDataMembers(xalanc::XalanNode* pNode)
     }
 }
 
+void StateActionDataType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    StateActionDataType& self = static_cast<StateActionDataType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Child:
+        if (reader.ChildIs("Data"))
+            reader.ReadChildEntry(self.NewDataEntry(), reader.ChildAttribute("Name"));
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("Data"))
+            self.KeepDataEntry(reader.TakeChildEntry<StateActionDataEntryType>(), reader.ChildKey());
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kStateActionDataTypeText(typeid(StateActionDataType), &StateActionDataType::WriteMembersText);
+const DataEventRegistration kStateActionDataTypeEvents(typeid(StateActionDataType), &StateActionDataType::ReadMemberEvents);
+} // namespace
+
 void StateActionDataType::ResetDataMembers()
 {
     ClearData();
@@ -344,10 +364,7 @@ bool StateActionDataType::AutoFillTypeInfo()
 
 bool StateActionDataType::AddData(XMLDataWrapper* pData, xalanc::XalanNode* spNode, const zelkString& sName)
 {
-    const StateActionDataTypeChange change(m_nChangeMark);
-    StateActionDataEntryType* pEntry = new StateActionDataEntryType(m_bBuildFromScratch);
-    pEntry->SetContainerName("Data");
-    pEntry->SetFeatureID(GetFeatureID());
+    StateActionDataEntryType* pEntry = NewDataEntry();
     const bool bRead = pData != nullptr ? pEntry->SetContainedDataPtr(pData, spNode, m_bReadOnly, true)
                                         : m_bBuildFromScratch;
     if (!bRead)
@@ -355,6 +372,20 @@ bool StateActionDataType::AddData(XMLDataWrapper* pData, xalanc::XalanNode* spNo
         delete pEntry;
         return false;
     }
+    return KeepDataEntry(pEntry, sName);
+}
+
+StateActionDataEntryType* StateActionDataType::NewDataEntry()
+{
+    StateActionDataEntryType* pEntry = new StateActionDataEntryType(m_bBuildFromScratch);
+    pEntry->SetContainerName("Data");
+    pEntry->SetFeatureID(GetFeatureID());
+    return pEntry;
+}
+
+bool StateActionDataType::KeepDataEntry(StateActionDataEntryType* pEntry, const zelkString& sName)
+{
+    const StateActionDataTypeChange change(m_nChangeMark);
     TypedDataContainer* pHeld = nullptr;
     if (m_MapDataList.getValue(sName, pHeld))
     {

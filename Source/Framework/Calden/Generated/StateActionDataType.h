@@ -12,6 +12,7 @@
 
 class StateActionDataType;
 class StateActionDataEntryType;
+class DataEventReader;
 class DataTextWriter;
 
 // The data handed to an action (its "ActionData" element), keyed by Name. The engine
@@ -54,6 +55,9 @@ public:
     // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
     // DataTextWriter calls it for an object of exactly this class.
     static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
+    // Reads the members from the events of the element, as PopulateDataMembers reads them
+    // from its node, the base's first; DataEventReader calls it at each step.
+    static void ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader);
 
     // Entries keyed by @Name; the object owns them and every pointer it returns.
     virtual int GetDataLength();
@@ -80,6 +84,11 @@ protected:
     ContainerVector m_DataList;
 
 private:
+    // A new entry of Data, named for it and of the object's feature, as a read makes one.
+    StateActionDataEntryType* NewDataEntry();
+    // Files pEntry, read for Data, under sName; deletes it and tells the duplicate when the
+    // key is held.
+    bool KeepDataEntry(StateActionDataEntryType* pEntry, const zelkString& sName);
     void ReleaseEntryReferences(XMLDataWrapper* pData);
     std::atomic<unsigned long> m_nChangeMark;
 };

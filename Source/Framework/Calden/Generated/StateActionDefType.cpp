@@ -6,6 +6,7 @@
 #include <xalanc/XalanDOM/XalanNode.hpp>
 
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "StateActionMapType.h"
 #include "StateClassFactoryType.h"
@@ -216,11 +217,6 @@ bool StateActionDefType::WriteMembersText(TypedDataContainer& object, DataTextWr
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kStateActionDefTypeText(typeid(StateActionDefType), &StateActionDefType::WriteMembersText);
-} // namespace
-
 bool StateActionDefType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -290,6 +286,28 @@ bool StateActionDefType::PopulateDataMembers(xalanc::XalanNode* pNode)
         return false;
     }
 }
+
+void StateActionDefType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    StateActionDefType& self = static_cast<StateActionDefType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Child:
+        if (reader.ChildIs("ActionMap"))
+            reader.ReadChildObject(self.m_ActionMap, "ActionMap", self.GetFeatureID());
+        else if (reader.ChildIs("ClassFactory"))
+            reader.ReadChildObject(self.m_ClassFactory, "ClassFactory", self.GetFeatureID());
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kStateActionDefTypeText(typeid(StateActionDefType), &StateActionDefType::WriteMembersText);
+const DataEventRegistration kStateActionDefTypeEvents(typeid(StateActionDefType), &StateActionDefType::ReadMemberEvents);
+} // namespace
 
 void StateActionDefType::ResetDataMembers()
 {

@@ -6,6 +6,7 @@
 #include <xalanc/XalanDOM/XalanNode.hpp>
 
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "StateActionParametersListType.h"
 #include "SupportFunc.h"
@@ -221,11 +222,6 @@ bool StateActionHandlerType::WriteMembersText(TypedDataContainer& object, DataTe
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kStateActionHandlerTypeText(typeid(StateActionHandlerType), &StateActionHandlerType::WriteMembersText);
-} // namespace
-
 bool StateActionHandlerType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -311,6 +307,38 @@ bool StateActionHandlerType::PopulateDataMembers(xalanc::XalanNode* pNode)
         return false;
     }
 }
+
+void StateActionHandlerType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    AbstractMethodDefType::ReadMemberEvents(object, reader);
+    StateActionHandlerType& self = static_cast<StateActionHandlerType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Attributes:
+        self.m_ActionID = reader.Attribute("ActionID");
+        self.m_PreProcessor = SupportFunc::GetBoolValue(reader.Attribute("PreProcessor"));
+        self.m_sElementPredicate = reader.ElementPredicate({"ActionID", "PreProcessor"}, &QuoteXPathValue);
+        break;
+    case DataEventReader::Child:
+        if (reader.ChildIs("Doc"))
+            reader.ReadChildValue();
+        else if (reader.ChildIs("Parameters"))
+            reader.ReadChildObject(self.m_Parameters, "Parameters", self.GetFeatureID());
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("Doc"))
+            self.AddDoc(reader.ChildValue());
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kStateActionHandlerTypeText(typeid(StateActionHandlerType), &StateActionHandlerType::WriteMembersText);
+const DataEventRegistration kStateActionHandlerTypeEvents(typeid(StateActionHandlerType), &StateActionHandlerType::ReadMemberEvents);
+} // namespace
 
 void StateActionHandlerType::ResetDataMembers()
 {

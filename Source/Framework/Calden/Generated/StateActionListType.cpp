@@ -7,6 +7,7 @@
 
 #include "ActionItemType.h"
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
@@ -247,11 +248,6 @@ bool StateActionListType::WriteMembersText(TypedDataContainer& object, DataTextW
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kStateActionListTypeText(typeid(StateActionListType), &StateActionListType::WriteMembersText);
-} // namespace
-
 bool StateActionListType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -335,6 +331,41 @@ bool StateActionListType::PopulateDataMembers(xalanc::XalanNode* pNode)
         return false;
     }
 }
+
+void StateActionListType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    StateActionListType& self = static_cast<StateActionListType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Attributes:
+        self.m_Trigger = reader.Attribute("Trigger");
+        self.m_Transient = SupportFunc::GetBoolValue(reader.Attribute("Transient"));
+        self.m_sElementPredicate = reader.ElementPredicate({"Trigger", "Transient"}, &QuoteXPathValue);
+        break;
+    case DataEventReader::Child:
+        if (reader.ChildIs("Doc") || reader.ChildIs("ActionListCached"))
+            reader.ReadChildValue();
+        else if (reader.ChildIs("ActionItem"))
+            reader.ReadChildEntry(self.NewActionItemEntry(), reader.ChildAttribute("Index"));
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("Doc"))
+            self.AddDoc(reader.ChildValue(), SupportFunc::GetStrValue(self.GetDocLength() + 1));
+        else if (reader.ChildIs("ActionItem"))
+            self.KeepActionItemEntry(reader.TakeChildEntry<ActionItemType>(), reader.ChildKey());
+        else if (reader.ChildIs("ActionListCached"))
+            self.m_ActionListCached = SupportFunc::GetBoolValue(reader.ChildValue());
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kStateActionListTypeText(typeid(StateActionListType), &StateActionListType::WriteMembersText);
+const DataEventRegistration kStateActionListTypeEvents(typeid(StateActionListType), &StateActionListType::ReadMemberEvents);
+} // namespace
 
 void StateActionListType::ResetDataMembers()
 {
@@ -458,9 +489,7 @@ void StateActionListType::ClearDoc()
 
 bool StateActionListType::AddActionItem(XMLDataWrapper* pData, xalanc::XalanNode* spNode, const zelkString& sName)
 {
-    ActionItemType* pEntry = new ActionItemType(m_bBuildFromScratch);
-    pEntry->SetContainerName("ActionItem");
-    pEntry->SetFeatureID(GetFeatureID());
+    ActionItemType* pEntry = NewActionItemEntry();
     const bool bRead = pData != nullptr ? pEntry->SetContainedDataPtr(pData, spNode, m_bReadOnly, true)
                                         : m_bBuildFromScratch;
     if (!bRead)
@@ -468,6 +497,19 @@ bool StateActionListType::AddActionItem(XMLDataWrapper* pData, xalanc::XalanNode
         delete pEntry;
         return false;
     }
+    return KeepActionItemEntry(pEntry, sName);
+}
+
+ActionItemType* StateActionListType::NewActionItemEntry()
+{
+    ActionItemType* pEntry = new ActionItemType(m_bBuildFromScratch);
+    pEntry->SetContainerName("ActionItem");
+    pEntry->SetFeatureID(GetFeatureID());
+    return pEntry;
+}
+
+bool StateActionListType::KeepActionItemEntry(ActionItemType* pEntry, const zelkString& sName)
+{
     TypedDataContainer* pHeld = nullptr;
     if (m_MapActionItemList.getValue(sName, pHeld))
     {

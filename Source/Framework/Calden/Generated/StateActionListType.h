@@ -11,6 +11,7 @@
 
 class StateActionListType;
 class ActionItemType;
+class DataEventReader;
 class DataTextWriter;
 
 // The actions a state runs for one trigger, read from a "StateAction" element: its
@@ -48,6 +49,9 @@ public:
     // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
     // DataTextWriter calls it for an object of exactly this class.
     static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
+    // Reads the members from the events of the element, as PopulateDataMembers reads them
+    // from its node, the base's first; DataEventReader calls it at each step.
+    static void ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader);
 
     // Texts keyed by their position as read ("1", "2", ...); "" for a position or key that has none.
     virtual int GetDocLength();
@@ -96,6 +100,11 @@ protected:
     bool m_Transient;
 
 private:
+    // A new entry of ActionItem, named for it and of the object's feature, as a read makes one.
+    ActionItemType* NewActionItemEntry();
+    // Files pEntry, read for ActionItem, under sName; deletes it and tells the duplicate when the
+    // key is held.
+    bool KeepActionItemEntry(ActionItemType* pEntry, const zelkString& sName);
     void RememberElementPredicate(xalanc::XalanNode* pElement);
     void ReleaseEntryReferences(XMLDataWrapper* pData);
 

@@ -6,6 +6,7 @@
 #include <xalanc/XalanDOM/XalanNode.hpp>
 
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "StateActionHandlerType.h"
 #include "SupportFunc.h"
@@ -222,11 +223,6 @@ bool StateActionMapType::WriteMembersText(TypedDataContainer& object, DataTextWr
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kStateActionMapTypeText(typeid(StateActionMapType), &StateActionMapType::WriteMembersText);
-} // namespace
-
 bool StateActionMapType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -287,6 +283,30 @@ bool StateActionMapType::PopulateDataMembers(xalanc::XalanNode* pNode)
     }
 }
 
+void StateActionMapType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    StateActionMapType& self = static_cast<StateActionMapType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Child:
+        if (reader.ChildIs("ActionHandler"))
+            reader.ReadChildEntry(self.NewActionHandlerEntry(), reader.ChildAttribute("ActionID"));
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("ActionHandler"))
+            self.KeepActionHandlerEntry(reader.TakeChildEntry<StateActionHandlerType>(), reader.ChildKey());
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kStateActionMapTypeText(typeid(StateActionMapType), &StateActionMapType::WriteMembersText);
+const DataEventRegistration kStateActionMapTypeEvents(typeid(StateActionMapType), &StateActionMapType::ReadMemberEvents);
+} // namespace
+
 void StateActionMapType::ResetDataMembers()
 {
     ClearActionHandler();
@@ -344,10 +364,7 @@ bool StateActionMapType::AutoFillTypeInfo()
 
 bool StateActionMapType::AddActionHandler(XMLDataWrapper* pData, xalanc::XalanNode* spNode, const zelkString& sName)
 {
-    const StateActionMapTypeChange change(m_nChangeMark);
-    StateActionHandlerType* pEntry = new StateActionHandlerType(m_bBuildFromScratch);
-    pEntry->SetContainerName("ActionHandler");
-    pEntry->SetFeatureID(GetFeatureID());
+    StateActionHandlerType* pEntry = NewActionHandlerEntry();
     const bool bRead = pData != nullptr ? pEntry->SetContainedDataPtr(pData, spNode, m_bReadOnly, true)
                                         : m_bBuildFromScratch;
     if (!bRead)
@@ -355,6 +372,20 @@ bool StateActionMapType::AddActionHandler(XMLDataWrapper* pData, xalanc::XalanNo
         delete pEntry;
         return false;
     }
+    return KeepActionHandlerEntry(pEntry, sName);
+}
+
+StateActionHandlerType* StateActionMapType::NewActionHandlerEntry()
+{
+    StateActionHandlerType* pEntry = new StateActionHandlerType(m_bBuildFromScratch);
+    pEntry->SetContainerName("ActionHandler");
+    pEntry->SetFeatureID(GetFeatureID());
+    return pEntry;
+}
+
+bool StateActionMapType::KeepActionHandlerEntry(StateActionHandlerType* pEntry, const zelkString& sName)
+{
+    const StateActionMapTypeChange change(m_nChangeMark);
     TypedDataContainer* pHeld = nullptr;
     if (m_MapActionHandlerList.getValue(sName, pHeld))
     {

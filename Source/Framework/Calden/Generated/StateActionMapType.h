@@ -12,6 +12,7 @@
 
 class StateActionMapType;
 class StateActionHandlerType;
+class DataEventReader;
 class DataTextWriter;
 
 // The action handlers, read from an "ActionMap" element, keyed by ActionID. The engine
@@ -54,6 +55,9 @@ public:
     // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
     // DataTextWriter calls it for an object of exactly this class.
     static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
+    // Reads the members from the events of the element, as PopulateDataMembers reads them
+    // from its node, the base's first; DataEventReader calls it at each step.
+    static void ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader);
 
     // Entries keyed by @ActionID; the object owns them and every pointer it returns.
     virtual int GetActionHandlerLength();
@@ -80,6 +84,11 @@ protected:
     ContainerVector m_ActionHandlerList;
 
 private:
+    // A new entry of ActionHandler, named for it and of the object's feature, as a read makes one.
+    StateActionHandlerType* NewActionHandlerEntry();
+    // Files pEntry, read for ActionHandler, under sName; deletes it and tells the duplicate when the
+    // key is held.
+    bool KeepActionHandlerEntry(StateActionHandlerType* pEntry, const zelkString& sName);
     void ReleaseEntryReferences(XMLDataWrapper* pData);
     std::atomic<unsigned long> m_nChangeMark;
 };

@@ -6,6 +6,7 @@
 #include <xalanc/XalanDOM/XalanNode.hpp>
 
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
@@ -190,11 +191,6 @@ bool StateActionParameterType::WriteMembersText(TypedDataContainer& object, Data
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kStateActionParameterTypeText(typeid(StateActionParameterType), &StateActionParameterType::WriteMembersText);
-} // namespace
-
 bool StateActionParameterType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -269,6 +265,38 @@ bool StateActionParameterType::PopulateDataMembers(xalanc::XalanNode* pNode)
         return false;
     }
 }
+
+void StateActionParameterType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    StateActionParameterType& self = static_cast<StateActionParameterType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Attributes:
+        self.m_Name = reader.Attribute("Name");
+        self.m_sElementPredicate = reader.ElementPredicate({"Name"}, &QuoteXPathValue);
+        break;
+    case DataEventReader::Child:
+        if (reader.ChildIs("Doc") || reader.ChildIs("DataType") || reader.ChildIs("DefaultValue"))
+            reader.ReadChildValue();
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("Doc"))
+            self.AddDoc(reader.ChildValue());
+        else if (reader.ChildIs("DataType"))
+            self.m_DataType = reader.ChildValue();
+        else if (reader.ChildIs("DefaultValue"))
+            self.m_DefaultValue = reader.ChildValue();
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kStateActionParameterTypeText(typeid(StateActionParameterType), &StateActionParameterType::WriteMembersText);
+const DataEventRegistration kStateActionParameterTypeEvents(typeid(StateActionParameterType), &StateActionParameterType::ReadMemberEvents);
+} // namespace
 
 void StateActionParameterType::ResetDataMembers()
 {

@@ -6,6 +6,7 @@
 #include <xalanc/XalanDOM/XalanNode.hpp>
 
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "StateActionParameterType.h"
 #include "SupportFunc.h"
@@ -222,11 +223,6 @@ bool StateActionParametersListType::WriteMembersText(TypedDataContainer& object,
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kStateActionParametersListTypeText(typeid(StateActionParametersListType), &StateActionParametersListType::WriteMembersText);
-} // namespace
-
 bool StateActionParametersListType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -287,6 +283,30 @@ bool StateActionParametersListType::PopulateDataMembers(xalanc::XalanNode* pNode
     }
 }
 
+void StateActionParametersListType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    StateActionParametersListType& self = static_cast<StateActionParametersListType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Child:
+        if (reader.ChildIs("Parameter"))
+            reader.ReadChildEntry(self.NewParameterEntry(), reader.ChildAttribute("Name"));
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("Parameter"))
+            self.KeepParameterEntry(reader.TakeChildEntry<StateActionParameterType>(), reader.ChildKey());
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kStateActionParametersListTypeText(typeid(StateActionParametersListType), &StateActionParametersListType::WriteMembersText);
+const DataEventRegistration kStateActionParametersListTypeEvents(typeid(StateActionParametersListType), &StateActionParametersListType::ReadMemberEvents);
+} // namespace
+
 void StateActionParametersListType::ResetDataMembers()
 {
     ClearParameter();
@@ -344,10 +364,7 @@ bool StateActionParametersListType::AutoFillTypeInfo()
 
 bool StateActionParametersListType::AddParameter(XMLDataWrapper* pData, xalanc::XalanNode* spNode, const zelkString& sName)
 {
-    const StateActionParametersListTypeChange change(m_nChangeMark);
-    StateActionParameterType* pEntry = new StateActionParameterType(m_bBuildFromScratch);
-    pEntry->SetContainerName("Parameter");
-    pEntry->SetFeatureID(GetFeatureID());
+    StateActionParameterType* pEntry = NewParameterEntry();
     const bool bRead = pData != nullptr ? pEntry->SetContainedDataPtr(pData, spNode, m_bReadOnly, true)
                                         : m_bBuildFromScratch;
     if (!bRead)
@@ -355,6 +372,20 @@ bool StateActionParametersListType::AddParameter(XMLDataWrapper* pData, xalanc::
         delete pEntry;
         return false;
     }
+    return KeepParameterEntry(pEntry, sName);
+}
+
+StateActionParameterType* StateActionParametersListType::NewParameterEntry()
+{
+    StateActionParameterType* pEntry = new StateActionParameterType(m_bBuildFromScratch);
+    pEntry->SetContainerName("Parameter");
+    pEntry->SetFeatureID(GetFeatureID());
+    return pEntry;
+}
+
+bool StateActionParametersListType::KeepParameterEntry(StateActionParameterType* pEntry, const zelkString& sName)
+{
+    const StateActionParametersListTypeChange change(m_nChangeMark);
     TypedDataContainer* pHeld = nullptr;
     if (m_MapParameterList.getValue(sName, pHeld))
     {

@@ -12,6 +12,7 @@
 
 class StateActionParametersListType;
 class StateActionParameterType;
+class DataEventReader;
 class DataTextWriter;
 
 // The parameters a handler declares ("Parameters"), in order and keyed by Name. The
@@ -54,6 +55,9 @@ public:
     // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
     // DataTextWriter calls it for an object of exactly this class.
     static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
+    // Reads the members from the events of the element, as PopulateDataMembers reads them
+    // from its node, the base's first; DataEventReader calls it at each step.
+    static void ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader);
 
     // Entries keyed by @Name; the object owns them and every pointer it returns.
     virtual int GetParameterLength();
@@ -80,6 +84,11 @@ protected:
     ContainerVector m_ParameterList;
 
 private:
+    // A new entry of Parameter, named for it and of the object's feature, as a read makes one.
+    StateActionParameterType* NewParameterEntry();
+    // Files pEntry, read for Parameter, under sName; deletes it and tells the duplicate when the
+    // key is held.
+    bool KeepParameterEntry(StateActionParameterType* pEntry, const zelkString& sName);
     void ReleaseEntryReferences(XMLDataWrapper* pData);
     std::atomic<unsigned long> m_nChangeMark;
 };

@@ -6,6 +6,7 @@
 #include <xalanc/XalanDOM/XalanNode.hpp>
 
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
@@ -164,11 +165,6 @@ bool StateActionRespType::WriteMembersText(TypedDataContainer& object, DataTextW
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kStateActionRespTypeText(typeid(StateActionRespType), &StateActionRespType::WriteMembersText);
-} // namespace
-
 bool StateActionRespType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -225,6 +221,35 @@ bool StateActionRespType::PopulateDataMembers(xalanc::XalanNode* pNode)
         return false;
     }
 }
+
+void StateActionRespType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    StateActionBasicType::ReadMemberEvents(object, reader);
+    StateActionRespType& self = static_cast<StateActionRespType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Attributes:
+        self.m_Result = SupportFunc::GetIntValue(reader.Attribute("Result"));
+        self.m_sElementPredicate = reader.ElementPredicate({"Result"}, &QuoteXPathValue);
+        break;
+    case DataEventReader::Child:
+        if (reader.ChildIs("Unused"))
+            reader.ReadChildValue();
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("Unused"))
+            self.m_Unused = reader.ChildValue();
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kStateActionRespTypeText(typeid(StateActionRespType), &StateActionRespType::WriteMembersText);
+const DataEventRegistration kStateActionRespTypeEvents(typeid(StateActionRespType), &StateActionRespType::ReadMemberEvents);
+} // namespace
 
 void StateActionRespType::ResetDataMembers()
 {

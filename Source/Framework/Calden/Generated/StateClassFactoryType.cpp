@@ -7,6 +7,7 @@
 
 #include "BasicClassFactoryType.h"
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
@@ -192,11 +193,6 @@ bool StateClassFactoryType::WriteMembersText(TypedDataContainer& object, DataTex
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kStateClassFactoryTypeText(typeid(StateClassFactoryType), &StateClassFactoryType::WriteMembersText);
-} // namespace
-
 bool StateClassFactoryType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -263,6 +259,30 @@ bool StateClassFactoryType::PopulateDataMembers(xalanc::XalanNode* pNode)
     }
 }
 
+void StateClassFactoryType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    StateClassFactoryType& self = static_cast<StateClassFactoryType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Child:
+        if (reader.ChildIs("Class"))
+            reader.ReadChildEntry(self.NewClassEntry());
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("Class"))
+            self.m_ClassList.push_back(reader.TakeChildEntry<BasicClassFactoryType>());
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kStateClassFactoryTypeText(typeid(StateClassFactoryType), &StateClassFactoryType::WriteMembersText);
+const DataEventRegistration kStateClassFactoryTypeEvents(typeid(StateClassFactoryType), &StateClassFactoryType::ReadMemberEvents);
+} // namespace
+
 void StateClassFactoryType::ResetDataMembers()
 {
     ClearClass();
@@ -308,9 +328,7 @@ bool StateClassFactoryType::AutoFillTypeInfo()
 
 bool StateClassFactoryType::AddClass(XMLDataWrapper* pData, xalanc::XalanNode* spNode)
 {
-    BasicClassFactoryType* pEntry = new BasicClassFactoryType(m_bBuildFromScratch);
-    pEntry->SetContainerName("Class");
-    pEntry->SetFeatureID(GetFeatureID());
+    BasicClassFactoryType* pEntry = NewClassEntry();
     const bool bRead = pData != nullptr ? pEntry->SetContainedDataPtr(pData, spNode, m_bReadOnly, true)
                                         : m_bBuildFromScratch;
     if (!bRead)
@@ -320,6 +338,14 @@ bool StateClassFactoryType::AddClass(XMLDataWrapper* pData, xalanc::XalanNode* s
     }
     m_ClassList.push_back(pEntry);
     return true;
+}
+
+BasicClassFactoryType* StateClassFactoryType::NewClassEntry()
+{
+    BasicClassFactoryType* pEntry = new BasicClassFactoryType(m_bBuildFromScratch);
+    pEntry->SetContainerName("Class");
+    pEntry->SetFeatureID(GetFeatureID());
+    return pEntry;
 }
 
 void StateClassFactoryType::ClearClass()

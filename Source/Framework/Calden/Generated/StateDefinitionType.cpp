@@ -7,6 +7,7 @@
 
 #include "ActionItemType.h"
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "StateTriggersListType.h"
 #include "SupportFunc.h"
@@ -302,11 +303,6 @@ bool StateDefinitionType::WriteMembersText(TypedDataContainer& object, DataTextW
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kStateDefinitionTypeText(typeid(StateDefinitionType), &StateDefinitionType::WriteMembersText);
-} // namespace
-
 bool StateDefinitionType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -413,6 +409,44 @@ bool StateDefinitionType::PopulateDataMembers(xalanc::XalanNode* pNode)
         return false;
     }
 }
+
+void StateDefinitionType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    StateDefinitionType& self = static_cast<StateDefinitionType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Attributes:
+        self.m_Name = reader.Attribute("Name");
+        self.m_Transient = SupportFunc::GetBoolValue(reader.Attribute("Transient"));
+        self.m_CacheActions = SupportFunc::GetBoolValue(reader.Attribute("CacheActions"));
+        self.m_BaseState = reader.Attribute("BaseState");
+        self.m_sElementPredicate =
+            reader.ElementPredicate({"Name", "Transient", "CacheActions", "BaseState"}, &QuoteXPathValue);
+        break;
+    case DataEventReader::Child:
+        if (reader.ChildIs("Doc"))
+            reader.ReadChildValue();
+        else if (reader.ChildIs("PreStateTrigger"))
+            reader.ReadChildObject(self.m_PreStateTrigger, "PreStateTrigger", self.GetFeatureID());
+        else if (reader.ChildIs("StateTriggers"))
+            reader.ReadChildObject(self.m_StateTriggers, "StateTriggers", self.GetFeatureID());
+        else if (reader.ChildIs("PostStateTrigger"))
+            reader.ReadChildObject(self.m_PostStateTrigger, "PostStateTrigger", self.GetFeatureID());
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("Doc"))
+            self.AddDoc(reader.ChildValue(), SupportFunc::GetStrValue(self.GetDocLength() + 1));
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kStateDefinitionTypeText(typeid(StateDefinitionType), &StateDefinitionType::WriteMembersText);
+const DataEventRegistration kStateDefinitionTypeEvents(typeid(StateDefinitionType), &StateDefinitionType::ReadMemberEvents);
+} // namespace
 
 void StateDefinitionType::ResetDataMembers()
 {

@@ -6,6 +6,7 @@
 #include <xalanc/XalanDOM/XalanNode.hpp>
 
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "StateTableType.h"
 #include "SupportFunc.h"
@@ -225,11 +226,6 @@ bool StateProcessingRootType::WriteMembersText(TypedDataContainer& object, DataT
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kStateProcessingRootTypeText(typeid(StateProcessingRootType), &StateProcessingRootType::WriteMembersText);
-} // namespace
-
 bool StateProcessingRootType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -305,6 +301,36 @@ bool StateProcessingRootType::PopulateDataMembers(xalanc::XalanNode* pNode)
         return false;
     }
 }
+
+void StateProcessingRootType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    StateProcessingRootType& self = static_cast<StateProcessingRootType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Attributes:
+        self.m_Version = reader.Attribute("Version");
+        self.m_sElementPredicate = reader.ElementPredicate({"Version"}, &QuoteXPathValue);
+        break;
+    case DataEventReader::Child:
+        if (reader.ChildIs("RevisionHistory"))
+            reader.ReadChildValue(reader.ChildAttribute("fileName"));
+        else if (reader.ChildIs("StateTable"))
+            reader.ReadChildObject(self.m_StateTable, "StateTable", self.GetFeatureID());
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("RevisionHistory"))
+            self.AddRevisionHistory(reader.ChildValue(), reader.ChildKey());
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kStateProcessingRootTypeText(typeid(StateProcessingRootType), &StateProcessingRootType::WriteMembersText);
+const DataEventRegistration kStateProcessingRootTypeEvents(typeid(StateProcessingRootType), &StateProcessingRootType::ReadMemberEvents);
+} // namespace
 
 void StateProcessingRootType::ResetDataMembers()
 {

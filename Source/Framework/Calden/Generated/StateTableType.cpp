@@ -6,6 +6,7 @@
 #include <xalanc/XalanDOM/XalanNode.hpp>
 
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "StateDefinitionType.h"
 #include "SupportFunc.h"
@@ -241,11 +242,6 @@ bool StateTableType::WriteMembersText(TypedDataContainer& object, DataTextWriter
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kStateTableTypeText(typeid(StateTableType), &StateTableType::WriteMembersText);
-} // namespace
-
 bool StateTableType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -320,6 +316,38 @@ bool StateTableType::PopulateDataMembers(xalanc::XalanNode* pNode)
         return false;
     }
 }
+
+void StateTableType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    StateTableType& self = static_cast<StateTableType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Attributes:
+        self.m_Name = reader.Attribute("Name");
+        self.m_ActionMap = reader.Attribute("ActionMap");
+        self.m_InitialState = reader.Attribute("InitialState");
+        self.m_TriggerFilterName = reader.Attribute("TriggerFilterName");
+        self.m_sElementPredicate =
+            reader.ElementPredicate({"Name", "ActionMap", "InitialState", "TriggerFilterName"}, &QuoteXPathValue);
+        break;
+    case DataEventReader::Child:
+        if (reader.ChildIs("State"))
+            reader.ReadChildEntry(self.NewStateEntry(), reader.ChildAttribute("Name"));
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("State"))
+            self.KeepStateEntry(reader.TakeChildEntry<StateDefinitionType>(), reader.ChildKey());
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kStateTableTypeText(typeid(StateTableType), &StateTableType::WriteMembersText);
+const DataEventRegistration kStateTableTypeEvents(typeid(StateTableType), &StateTableType::ReadMemberEvents);
+} // namespace
 
 void StateTableType::ResetDataMembers()
 {
@@ -422,10 +450,7 @@ bool StateTableType::AutoFillTypeInfo()
 
 bool StateTableType::AddState(XMLDataWrapper* pData, xalanc::XalanNode* spNode, const zelkString& sName)
 {
-    const StateTableTypeChange change(m_nChangeMark);
-    StateDefinitionType* pEntry = new StateDefinitionType(m_bBuildFromScratch);
-    pEntry->SetContainerName("State");
-    pEntry->SetFeatureID(GetFeatureID());
+    StateDefinitionType* pEntry = NewStateEntry();
     const bool bRead = pData != nullptr ? pEntry->SetContainedDataPtr(pData, spNode, m_bReadOnly, true)
                                         : m_bBuildFromScratch;
     if (!bRead)
@@ -433,6 +458,20 @@ bool StateTableType::AddState(XMLDataWrapper* pData, xalanc::XalanNode* spNode, 
         delete pEntry;
         return false;
     }
+    return KeepStateEntry(pEntry, sName);
+}
+
+StateDefinitionType* StateTableType::NewStateEntry()
+{
+    StateDefinitionType* pEntry = new StateDefinitionType(m_bBuildFromScratch);
+    pEntry->SetContainerName("State");
+    pEntry->SetFeatureID(GetFeatureID());
+    return pEntry;
+}
+
+bool StateTableType::KeepStateEntry(StateDefinitionType* pEntry, const zelkString& sName)
+{
+    const StateTableTypeChange change(m_nChangeMark);
     TypedDataContainer* pHeld = nullptr;
     if (m_MapStateList.getValue(sName, pHeld))
     {

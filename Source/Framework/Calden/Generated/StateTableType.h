@@ -12,6 +12,7 @@
 
 class StateTableType;
 class StateDefinitionType;
+class DataEventReader;
 class DataTextWriter;
 
 // One state table: its states keyed by Name, the action map its actions call into,
@@ -55,6 +56,9 @@ public:
     // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
     // DataTextWriter calls it for an object of exactly this class.
     static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
+    // Reads the members from the events of the element, as PopulateDataMembers reads them
+    // from its node, the base's first; DataEventReader calls it at each step.
+    static void ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader);
 
     // Entries keyed by @Name; the object owns them and every pointer it returns.
     virtual int GetStateLength();
@@ -97,6 +101,11 @@ protected:
     zelkString m_TriggerFilterName;
 
 private:
+    // A new entry of State, named for it and of the object's feature, as a read makes one.
+    StateDefinitionType* NewStateEntry();
+    // Files pEntry, read for State, under sName; deletes it and tells the duplicate when the
+    // key is held.
+    bool KeepStateEntry(StateDefinitionType* pEntry, const zelkString& sName);
     void RememberElementPredicate(xalanc::XalanNode* pElement);
     void ReleaseEntryReferences(XMLDataWrapper* pData);
 

@@ -6,6 +6,7 @@
 #include <xalanc/XalanDOM/XalanNode.hpp>
 
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
@@ -184,11 +185,6 @@ bool StateTriggerFilterDefType::WriteMembersText(TypedDataContainer& object, Dat
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kStateTriggerFilterDefTypeText(typeid(StateTriggerFilterDefType), &StateTriggerFilterDefType::WriteMembersText);
-} // namespace
-
 bool StateTriggerFilterDefType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -247,6 +243,26 @@ bool StateTriggerFilterDefType::PopulateDataMembers(xalanc::XalanNode* pNode)
         return false;
     }
 }
+
+void StateTriggerFilterDefType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    StateTriggerFilterDefType& self = static_cast<StateTriggerFilterDefType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Child:
+        if (reader.ChildIs("TriggerFilters"))
+            reader.ReadChildObject(self.m_TriggerFilters, "TriggerFilters", self.GetFeatureID());
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kStateTriggerFilterDefTypeText(typeid(StateTriggerFilterDefType), &StateTriggerFilterDefType::WriteMembersText);
+const DataEventRegistration kStateTriggerFilterDefTypeEvents(typeid(StateTriggerFilterDefType), &StateTriggerFilterDefType::ReadMemberEvents);
+} // namespace
 
 void StateTriggerFilterDefType::ResetDataMembers()
 {

@@ -11,6 +11,7 @@
 
 class StateTriggerFilterDefType;
 class TriggerFiltersType;
+class DataEventReader;
 class DataTextWriter;
 
 // The trigger filter document "StateTriggerFilterDef"; its filters are null while the
@@ -48,6 +49,9 @@ public:
     // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
     // DataTextWriter calls it for an object of exactly this class.
     static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
+    // Reads the members from the events of the element, as PopulateDataMembers reads them
+    // from its node, the base's first; DataEventReader calls it at each step.
+    static void ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader);
 
     // The object keeps owning what GetTriggerFilters returns; SetTriggerFilters takes szNew (null allowed) and
     // deletes the one it held (unless it is szNew).

@@ -6,6 +6,7 @@
 #include <xalanc/XalanDOM/XalanNode.hpp>
 
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "StateActionListType.h"
 #include "SupportFunc.h"
@@ -222,11 +223,6 @@ bool StateTriggersListType::WriteMembersText(TypedDataContainer& object, DataTex
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kStateTriggersListTypeText(typeid(StateTriggersListType), &StateTriggersListType::WriteMembersText);
-} // namespace
-
 bool StateTriggersListType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -287,6 +283,30 @@ bool StateTriggersListType::PopulateDataMembers(xalanc::XalanNode* pNode)
     }
 }
 
+void StateTriggersListType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    StateTriggersListType& self = static_cast<StateTriggersListType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Child:
+        if (reader.ChildIs("StateAction"))
+            reader.ReadChildEntry(self.NewStateActionEntry(), reader.ChildAttribute("Trigger"));
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("StateAction"))
+            self.KeepStateActionEntry(reader.TakeChildEntry<StateActionListType>(), reader.ChildKey());
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kStateTriggersListTypeText(typeid(StateTriggersListType), &StateTriggersListType::WriteMembersText);
+const DataEventRegistration kStateTriggersListTypeEvents(typeid(StateTriggersListType), &StateTriggersListType::ReadMemberEvents);
+} // namespace
+
 void StateTriggersListType::ResetDataMembers()
 {
     ClearStateAction();
@@ -344,10 +364,7 @@ bool StateTriggersListType::AutoFillTypeInfo()
 
 bool StateTriggersListType::AddStateAction(XMLDataWrapper* pData, xalanc::XalanNode* spNode, const zelkString& sName)
 {
-    const StateTriggersListTypeChange change(m_nChangeMark);
-    StateActionListType* pEntry = new StateActionListType(m_bBuildFromScratch);
-    pEntry->SetContainerName("StateAction");
-    pEntry->SetFeatureID(GetFeatureID());
+    StateActionListType* pEntry = NewStateActionEntry();
     const bool bRead = pData != nullptr ? pEntry->SetContainedDataPtr(pData, spNode, m_bReadOnly, true)
                                         : m_bBuildFromScratch;
     if (!bRead)
@@ -355,6 +372,20 @@ bool StateTriggersListType::AddStateAction(XMLDataWrapper* pData, xalanc::XalanN
         delete pEntry;
         return false;
     }
+    return KeepStateActionEntry(pEntry, sName);
+}
+
+StateActionListType* StateTriggersListType::NewStateActionEntry()
+{
+    StateActionListType* pEntry = new StateActionListType(m_bBuildFromScratch);
+    pEntry->SetContainerName("StateAction");
+    pEntry->SetFeatureID(GetFeatureID());
+    return pEntry;
+}
+
+bool StateTriggersListType::KeepStateActionEntry(StateActionListType* pEntry, const zelkString& sName)
+{
+    const StateTriggersListTypeChange change(m_nChangeMark);
     TypedDataContainer* pHeld = nullptr;
     if (m_MapStateActionList.getValue(sName, pHeld))
     {

@@ -6,6 +6,7 @@
 #include <xalanc/XalanDOM/XalanNode.hpp>
 
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "StructConditionType.h"
 #include "SupportFunc.h"
@@ -210,11 +211,6 @@ bool StructConditionListType::WriteMembersText(TypedDataContainer& object, DataT
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kStructConditionListTypeText(typeid(StructConditionListType), &StructConditionListType::WriteMembersText);
-} // namespace
-
 bool StructConditionListType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -295,6 +291,40 @@ bool StructConditionListType::PopulateDataMembers(xalanc::XalanNode* pNode)
     }
 }
 
+void StructConditionListType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    StructConditionListType& self = static_cast<StructConditionListType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Attributes:
+        self.m_index = reader.Attribute("index");
+        self.m_sElementPredicate = reader.ElementPredicate({"index"}, &QuoteXPathValue);
+        break;
+    case DataEventReader::Child:
+        if (reader.ChildIs("ReturnValue") || reader.ChildIs("ReturnQuery"))
+            reader.ReadChildValue();
+        else if (reader.ChildIs("Condition"))
+            reader.ReadChildEntry(self.NewConditionEntry());
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("ReturnValue"))
+            self.m_ReturnValue = reader.ChildValue();
+        else if (reader.ChildIs("ReturnQuery"))
+            self.m_ReturnQuery = reader.ChildValue();
+        else if (reader.ChildIs("Condition"))
+            self.m_ConditionList.push_back(reader.TakeChildEntry<StructConditionType>());
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kStructConditionListTypeText(typeid(StructConditionListType), &StructConditionListType::WriteMembersText);
+const DataEventRegistration kStructConditionListTypeEvents(typeid(StructConditionListType), &StructConditionListType::ReadMemberEvents);
+} // namespace
+
 void StructConditionListType::ResetDataMembers()
 {
     m_ReturnValue = "";
@@ -373,9 +403,7 @@ bool StructConditionListType::AutoFillTypeInfo()
 
 bool StructConditionListType::AddCondition(XMLDataWrapper* pData, xalanc::XalanNode* spNode)
 {
-    StructConditionType* pEntry = new StructConditionType(m_bBuildFromScratch);
-    pEntry->SetContainerName("Condition");
-    pEntry->SetFeatureID(GetFeatureID());
+    StructConditionType* pEntry = NewConditionEntry();
     const bool bRead = pData != nullptr ? pEntry->SetContainedDataPtr(pData, spNode, m_bReadOnly, true)
                                         : m_bBuildFromScratch;
     if (!bRead)
@@ -385,6 +413,14 @@ bool StructConditionListType::AddCondition(XMLDataWrapper* pData, xalanc::XalanN
     }
     m_ConditionList.push_back(pEntry);
     return true;
+}
+
+StructConditionType* StructConditionListType::NewConditionEntry()
+{
+    StructConditionType* pEntry = new StructConditionType(m_bBuildFromScratch);
+    pEntry->SetContainerName("Condition");
+    pEntry->SetFeatureID(GetFeatureID());
+    return pEntry;
 }
 
 void StructConditionListType::ClearCondition()

@@ -11,6 +11,7 @@
 
 class StructConditionListType;
 class StructConditionType;
+class DataEventReader;
 class DataTextWriter;
 
 // One candidate value of a field and the conditions that must all hold for it: the
@@ -49,6 +50,9 @@ public:
     // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
     // DataTextWriter calls it for an object of exactly this class.
     static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
+    // Reads the members from the events of the element, as PopulateDataMembers reads them
+    // from its node, the base's first; DataEventReader calls it at each step.
+    static void ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader);
 
     virtual zelkString GetReturnValue();
     virtual void SetReturnValue(const char* szNew);
@@ -83,6 +87,8 @@ protected:
     zelkString m_index;
 
 private:
+    // A new entry of Condition, named for it and of the object's feature, as a read makes one.
+    StructConditionType* NewConditionEntry();
     void RememberElementPredicate(xalanc::XalanNode* pElement);
     void ReleaseEntryReferences(XMLDataWrapper* pData);
 

@@ -6,6 +6,7 @@
 #include <xalanc/XalanDOM/XalanNode.hpp>
 
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
@@ -170,11 +171,6 @@ bool StructConditionType::WriteMembersText(TypedDataContainer& object, DataTextW
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kStructConditionTypeText(typeid(StructConditionType), &StructConditionType::WriteMembersText);
-} // namespace
-
 bool StructConditionType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -231,6 +227,34 @@ bool StructConditionType::PopulateDataMembers(xalanc::XalanNode* pNode)
         return false;
     }
 }
+
+void StructConditionType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    StructConditionType& self = static_cast<StructConditionType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Child:
+        if (reader.ChildIs("Query") || reader.ChildIs("Exists") || reader.ChildIs("Value"))
+            reader.ReadChildValue();
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("Query"))
+            self.m_Query = reader.ChildValue();
+        else if (reader.ChildIs("Exists"))
+            self.m_Exists = reader.ChildValue();
+        else if (reader.ChildIs("Value"))
+            self.m_Value = reader.ChildValue();
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kStructConditionTypeText(typeid(StructConditionType), &StructConditionType::WriteMembersText);
+const DataEventRegistration kStructConditionTypeEvents(typeid(StructConditionType), &StructConditionType::ReadMemberEvents);
+} // namespace
 
 void StructConditionType::ResetDataMembers()
 {

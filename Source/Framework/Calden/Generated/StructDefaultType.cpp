@@ -6,6 +6,7 @@
 #include <xalanc/XalanDOM/XalanNode.hpp>
 
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "StructConditionListType.h"
 #include "SupportFunc.h"
@@ -202,11 +203,6 @@ bool StructDefaultType::WriteMembersText(TypedDataContainer& object, DataTextWri
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kStructDefaultTypeText(typeid(StructDefaultType), &StructDefaultType::WriteMembersText);
-} // namespace
-
 bool StructDefaultType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -276,6 +272,38 @@ bool StructDefaultType::PopulateDataMembers(xalanc::XalanNode* pNode)
         return false;
     }
 }
+
+void StructDefaultType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    StructDefaultType& self = static_cast<StructDefaultType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Attributes:
+        self.m_index = reader.Attribute("index");
+        self.m_sElementPredicate = reader.ElementPredicate({"index"}, &QuoteXPathValue);
+        break;
+    case DataEventReader::Child:
+        if (reader.ChildIs("StructureElement"))
+            reader.ReadChildValue();
+        else if (reader.ChildIs("ConditionalValue"))
+            reader.ReadChildEntry(self.NewConditionalValueEntry(), reader.ChildAttribute("index"));
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("StructureElement"))
+            self.m_StructureElement = reader.ChildValue();
+        else if (reader.ChildIs("ConditionalValue"))
+            self.KeepConditionalValueEntry(reader.TakeChildEntry<StructConditionListType>(), reader.ChildKey());
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kStructDefaultTypeText(typeid(StructDefaultType), &StructDefaultType::WriteMembersText);
+const DataEventRegistration kStructDefaultTypeEvents(typeid(StructDefaultType), &StructDefaultType::ReadMemberEvents);
+} // namespace
 
 void StructDefaultType::ResetDataMembers()
 {
@@ -354,9 +382,7 @@ bool StructDefaultType::AutoFillTypeInfo()
 
 bool StructDefaultType::AddConditionalValue(XMLDataWrapper* pData, xalanc::XalanNode* spNode, const zelkString& sName)
 {
-    StructConditionListType* pEntry = new StructConditionListType(m_bBuildFromScratch);
-    pEntry->SetContainerName("ConditionalValue");
-    pEntry->SetFeatureID(GetFeatureID());
+    StructConditionListType* pEntry = NewConditionalValueEntry();
     const bool bRead = pData != nullptr ? pEntry->SetContainedDataPtr(pData, spNode, m_bReadOnly, true)
                                         : m_bBuildFromScratch;
     if (!bRead)
@@ -364,6 +390,19 @@ bool StructDefaultType::AddConditionalValue(XMLDataWrapper* pData, xalanc::Xalan
         delete pEntry;
         return false;
     }
+    return KeepConditionalValueEntry(pEntry, sName);
+}
+
+StructConditionListType* StructDefaultType::NewConditionalValueEntry()
+{
+    StructConditionListType* pEntry = new StructConditionListType(m_bBuildFromScratch);
+    pEntry->SetContainerName("ConditionalValue");
+    pEntry->SetFeatureID(GetFeatureID());
+    return pEntry;
+}
+
+bool StructDefaultType::KeepConditionalValueEntry(StructConditionListType* pEntry, const zelkString& sName)
+{
     TypedDataContainer* pHeld = nullptr;
     if (m_MapConditionalValueList.getValue(sName, pHeld))
     {

@@ -11,6 +11,7 @@
 
 class StructDefaultType;
 class StructConditionListType;
+class DataEventReader;
 class DataTextWriter;
 
 // The preset default of one field: its candidate values, tried in order.
@@ -47,6 +48,9 @@ public:
     // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
     // DataTextWriter calls it for an object of exactly this class.
     static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
+    // Reads the members from the events of the element, as PopulateDataMembers reads them
+    // from its node, the base's first; DataEventReader calls it at each step.
+    static void ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader);
 
     virtual zelkString GetStructureElement();
     virtual void SetStructureElement(const char* szNew);
@@ -81,6 +85,11 @@ protected:
     zelkString m_index;
 
 private:
+    // A new entry of ConditionalValue, named for it and of the object's feature, as a read makes one.
+    StructConditionListType* NewConditionalValueEntry();
+    // Files pEntry, read for ConditionalValue, under sName; deletes it and tells the duplicate when the
+    // key is held.
+    bool KeepConditionalValueEntry(StructConditionListType* pEntry, const zelkString& sName);
     void RememberElementPredicate(xalanc::XalanNode* pElement);
     void ReleaseEntryReferences(XMLDataWrapper* pData);
 

@@ -6,6 +6,7 @@
 #include <xalanc/XalanDOM/XalanNode.hpp>
 
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "StructurePacketDefType.h"
 #include "SupportFunc.h"
@@ -228,11 +229,6 @@ bool StructureDataMapType::WriteMembersText(TypedDataContainer& object, DataText
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kStructureDataMapTypeText(typeid(StructureDataMapType), &StructureDataMapType::WriteMembersText);
-} // namespace
-
 bool StructureDataMapType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -303,6 +299,34 @@ bool StructureDataMapType::PopulateDataMembers(xalanc::XalanNode* pNode)
         return false;
     }
 }
+
+void StructureDataMapType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    StructureDataMapType& self = static_cast<StructureDataMapType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Child:
+        if (reader.ChildIs("Doc"))
+            reader.ReadChildValue();
+        else if (reader.ChildIs("StructurePacketDef"))
+            reader.ReadChildEntry(self.NewStructurePacketDefEntry(), reader.ChildAttribute("Name"));
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("Doc"))
+            self.AddDoc(reader.ChildValue(), SupportFunc::GetStrValue(self.GetDocLength() + 1));
+        else if (reader.ChildIs("StructurePacketDef"))
+            self.KeepStructurePacketDefEntry(reader.TakeChildEntry<StructurePacketDefType>(), reader.ChildKey());
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kStructureDataMapTypeText(typeid(StructureDataMapType), &StructureDataMapType::WriteMembersText);
+const DataEventRegistration kStructureDataMapTypeEvents(typeid(StructureDataMapType), &StructureDataMapType::ReadMemberEvents);
+} // namespace
 
 void StructureDataMapType::ResetDataMembers()
 {
@@ -393,9 +417,7 @@ void StructureDataMapType::ClearDoc()
 
 bool StructureDataMapType::AddStructurePacketDef(XMLDataWrapper* pData, xalanc::XalanNode* spNode, const zelkString& sName)
 {
-    StructurePacketDefType* pEntry = new StructurePacketDefType(m_bBuildFromScratch);
-    pEntry->SetContainerName("StructurePacketDef");
-    pEntry->SetFeatureID(GetFeatureID());
+    StructurePacketDefType* pEntry = NewStructurePacketDefEntry();
     const bool bRead = pData != nullptr ? pEntry->SetContainedDataPtr(pData, spNode, m_bReadOnly, true)
                                         : m_bBuildFromScratch;
     if (!bRead)
@@ -403,6 +425,19 @@ bool StructureDataMapType::AddStructurePacketDef(XMLDataWrapper* pData, xalanc::
         delete pEntry;
         return false;
     }
+    return KeepStructurePacketDefEntry(pEntry, sName);
+}
+
+StructurePacketDefType* StructureDataMapType::NewStructurePacketDefEntry()
+{
+    StructurePacketDefType* pEntry = new StructurePacketDefType(m_bBuildFromScratch);
+    pEntry->SetContainerName("StructurePacketDef");
+    pEntry->SetFeatureID(GetFeatureID());
+    return pEntry;
+}
+
+bool StructureDataMapType::KeepStructurePacketDefEntry(StructurePacketDefType* pEntry, const zelkString& sName)
+{
     TypedDataContainer* pHeld = nullptr;
     if (m_MapStructurePacketDefList.getValue(sName, pHeld))
     {

@@ -6,6 +6,7 @@
 #include <xalanc/XalanDOM/XalanNode.hpp>
 
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "StructureDataMappingType.h"
 #include "SupportFunc.h"
@@ -191,11 +192,6 @@ bool StructureDataMappingListType::WriteMembersText(TypedDataContainer& object, 
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kStructureDataMappingListTypeText(typeid(StructureDataMappingListType), &StructureDataMappingListType::WriteMembersText);
-} // namespace
-
 bool StructureDataMappingListType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -256,6 +252,30 @@ bool StructureDataMappingListType::PopulateDataMembers(xalanc::XalanNode* pNode)
     }
 }
 
+void StructureDataMappingListType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    StructureDataMappingListType& self = static_cast<StructureDataMappingListType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Child:
+        if (reader.ChildIs("DataMap"))
+            reader.ReadChildEntry(self.NewDataMapEntry(), reader.ChildAttribute("Index"));
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("DataMap"))
+            self.KeepDataMapEntry(reader.TakeChildEntry<StructureDataMappingType>(), reader.ChildKey());
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kStructureDataMappingListTypeText(typeid(StructureDataMappingListType), &StructureDataMappingListType::WriteMembersText);
+const DataEventRegistration kStructureDataMappingListTypeEvents(typeid(StructureDataMappingListType), &StructureDataMappingListType::ReadMemberEvents);
+} // namespace
+
 void StructureDataMappingListType::ResetDataMembers()
 {
     ClearDataMap();
@@ -311,9 +331,7 @@ bool StructureDataMappingListType::AutoFillTypeInfo()
 
 bool StructureDataMappingListType::AddDataMap(XMLDataWrapper* pData, xalanc::XalanNode* spNode, const zelkString& sName)
 {
-    StructureDataMappingType* pEntry = new StructureDataMappingType(m_bBuildFromScratch);
-    pEntry->SetContainerName("DataMap");
-    pEntry->SetFeatureID(GetFeatureID());
+    StructureDataMappingType* pEntry = NewDataMapEntry();
     const bool bRead = pData != nullptr ? pEntry->SetContainedDataPtr(pData, spNode, m_bReadOnly, true)
                                         : m_bBuildFromScratch;
     if (!bRead)
@@ -321,6 +339,19 @@ bool StructureDataMappingListType::AddDataMap(XMLDataWrapper* pData, xalanc::Xal
         delete pEntry;
         return false;
     }
+    return KeepDataMapEntry(pEntry, sName);
+}
+
+StructureDataMappingType* StructureDataMappingListType::NewDataMapEntry()
+{
+    StructureDataMappingType* pEntry = new StructureDataMappingType(m_bBuildFromScratch);
+    pEntry->SetContainerName("DataMap");
+    pEntry->SetFeatureID(GetFeatureID());
+    return pEntry;
+}
+
+bool StructureDataMappingListType::KeepDataMapEntry(StructureDataMappingType* pEntry, const zelkString& sName)
+{
     TypedDataContainer* pHeld = nullptr;
     if (m_MapDataMapList.getValue(sName, pHeld))
     {

@@ -11,6 +11,7 @@
 
 class StructureDataMappingListType;
 class StructureDataMappingType;
+class DataEventReader;
 class DataTextWriter;
 
 // The mappings of a binding's fields to XML paths, in the order the converter looks a
@@ -48,6 +49,9 @@ public:
     // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
     // DataTextWriter calls it for an object of exactly this class.
     static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
+    // Reads the members from the events of the element, as PopulateDataMembers reads them
+    // from its node, the base's first; DataEventReader calls it at each step.
+    static void ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader);
 
     // Entries keyed by @Index; the object owns them and every pointer it returns.
     virtual int GetDataMapLength();
@@ -74,5 +78,10 @@ protected:
     ContainerVector m_DataMapList;
 
 private:
+    // A new entry of DataMap, named for it and of the object's feature, as a read makes one.
+    StructureDataMappingType* NewDataMapEntry();
+    // Files pEntry, read for DataMap, under sName; deletes it and tells the duplicate when the
+    // key is held.
+    bool KeepDataMapEntry(StructureDataMappingType* pEntry, const zelkString& sName);
     void ReleaseEntryReferences(XMLDataWrapper* pData);
 };

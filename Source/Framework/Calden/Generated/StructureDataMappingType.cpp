@@ -6,6 +6,7 @@
 #include <xalanc/XalanDOM/XalanNode.hpp>
 
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
@@ -168,11 +169,6 @@ bool StructureDataMappingType::WriteMembersText(TypedDataContainer& object, Data
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kStructureDataMappingTypeText(typeid(StructureDataMappingType), &StructureDataMappingType::WriteMembersText);
-} // namespace
-
 bool StructureDataMappingType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -231,6 +227,36 @@ bool StructureDataMappingType::PopulateDataMembers(xalanc::XalanNode* pNode)
         return false;
     }
 }
+
+void StructureDataMappingType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    StructureDataMappingType& self = static_cast<StructureDataMappingType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Attributes:
+        self.m_Index = reader.Attribute("Index");
+        self.m_sElementPredicate = reader.ElementPredicate({"Index"}, &QuoteXPathValue);
+        break;
+    case DataEventReader::Child:
+        if (reader.ChildIs("StructureElement") || reader.ChildIs("DataElement"))
+            reader.ReadChildValue();
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("StructureElement"))
+            self.m_StructureElement = reader.ChildValue();
+        else if (reader.ChildIs("DataElement"))
+            self.m_DataElement = reader.ChildValue();
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kStructureDataMappingTypeText(typeid(StructureDataMappingType), &StructureDataMappingType::WriteMembersText);
+const DataEventRegistration kStructureDataMappingTypeEvents(typeid(StructureDataMappingType), &StructureDataMappingType::ReadMemberEvents);
+} // namespace
 
 void StructureDataMappingType::ResetDataMembers()
 {

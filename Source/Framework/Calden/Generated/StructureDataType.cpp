@@ -6,6 +6,7 @@
 #include <xalanc/XalanDOM/XalanNode.hpp>
 
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
@@ -237,11 +238,6 @@ bool StructureDataType::WriteMembersText(TypedDataContainer& object, DataTextWri
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kStructureDataTypeText(typeid(StructureDataType), &StructureDataType::WriteMembersText);
-} // namespace
-
 bool StructureDataType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -329,6 +325,47 @@ bool StructureDataType::PopulateDataMembers(xalanc::XalanNode* pNode)
         return false;
     }
 }
+
+void StructureDataType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    StructureDataType& self = static_cast<StructureDataType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Attributes:
+        self.m_Name = reader.Attribute("Name");
+        self.m_Complex = SupportFunc::GetBoolValue(reader.Attribute("Complex"));
+        self.m_Enum = SupportFunc::GetBoolValue(reader.Attribute("Enum"));
+        self.m_sElementPredicate = reader.ElementPredicate({"Name", "Complex", "Enum"}, &QuoteXPathValue);
+        break;
+    case DataEventReader::Child:
+        if (reader.ChildIs("Doc") || reader.ChildIs("Type") || reader.ChildIs("Size") || reader.ChildIs("DataType") ||
+            reader.ChildIs("Default") || reader.ChildIs("CodePage"))
+            reader.ReadChildValue();
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("Doc"))
+            self.AddDoc(reader.ChildValue(), SupportFunc::GetStrValue(self.GetDocLength() + 1));
+        else if (reader.ChildIs("Type"))
+            self.m_Type = reader.ChildValue();
+        else if (reader.ChildIs("Size"))
+            self.m_Size = SupportFunc::GetIntValue(reader.ChildValue());
+        else if (reader.ChildIs("DataType"))
+            self.m_DataType = reader.ChildValue();
+        else if (reader.ChildIs("Default"))
+            self.m_Default = reader.ChildValue();
+        else if (reader.ChildIs("CodePage"))
+            self.m_CodePage = reader.ChildValue();
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kStructureDataTypeText(typeid(StructureDataType), &StructureDataType::WriteMembersText);
+const DataEventRegistration kStructureDataTypeEvents(typeid(StructureDataType), &StructureDataType::ReadMemberEvents);
+} // namespace
 
 void StructureDataType::ResetDataMembers()
 {

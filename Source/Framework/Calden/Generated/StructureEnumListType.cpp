@@ -6,6 +6,7 @@
 #include <xalanc/XalanDOM/XalanNode.hpp>
 
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "StructureEnumType.h"
 #include "SupportFunc.h"
@@ -228,11 +229,6 @@ bool StructureEnumListType::WriteMembersText(TypedDataContainer& object, DataTex
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kStructureEnumListTypeText(typeid(StructureEnumListType), &StructureEnumListType::WriteMembersText);
-} // namespace
-
 bool StructureEnumListType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -303,6 +299,34 @@ bool StructureEnumListType::PopulateDataMembers(xalanc::XalanNode* pNode)
         return false;
     }
 }
+
+void StructureEnumListType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    StructureEnumListType& self = static_cast<StructureEnumListType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Child:
+        if (reader.ChildIs("Doc"))
+            reader.ReadChildValue();
+        else if (reader.ChildIs("StructureEnum"))
+            reader.ReadChildEntry(self.NewStructureEnumEntry(), reader.ChildAttribute("Name"));
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("Doc"))
+            self.AddDoc(reader.ChildValue(), SupportFunc::GetStrValue(self.GetDocLength() + 1));
+        else if (reader.ChildIs("StructureEnum"))
+            self.KeepStructureEnumEntry(reader.TakeChildEntry<StructureEnumType>(), reader.ChildKey());
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kStructureEnumListTypeText(typeid(StructureEnumListType), &StructureEnumListType::WriteMembersText);
+const DataEventRegistration kStructureEnumListTypeEvents(typeid(StructureEnumListType), &StructureEnumListType::ReadMemberEvents);
+} // namespace
 
 void StructureEnumListType::ResetDataMembers()
 {
@@ -393,9 +417,7 @@ void StructureEnumListType::ClearDoc()
 
 bool StructureEnumListType::AddStructureEnum(XMLDataWrapper* pData, xalanc::XalanNode* spNode, const zelkString& sName)
 {
-    StructureEnumType* pEntry = new StructureEnumType(m_bBuildFromScratch);
-    pEntry->SetContainerName("StructureEnum");
-    pEntry->SetFeatureID(GetFeatureID());
+    StructureEnumType* pEntry = NewStructureEnumEntry();
     const bool bRead = pData != nullptr ? pEntry->SetContainedDataPtr(pData, spNode, m_bReadOnly, true)
                                         : m_bBuildFromScratch;
     if (!bRead)
@@ -403,6 +425,19 @@ bool StructureEnumListType::AddStructureEnum(XMLDataWrapper* pData, xalanc::Xala
         delete pEntry;
         return false;
     }
+    return KeepStructureEnumEntry(pEntry, sName);
+}
+
+StructureEnumType* StructureEnumListType::NewStructureEnumEntry()
+{
+    StructureEnumType* pEntry = new StructureEnumType(m_bBuildFromScratch);
+    pEntry->SetContainerName("StructureEnum");
+    pEntry->SetFeatureID(GetFeatureID());
+    return pEntry;
+}
+
+bool StructureEnumListType::KeepStructureEnumEntry(StructureEnumType* pEntry, const zelkString& sName)
+{
     TypedDataContainer* pHeld = nullptr;
     if (m_MapStructureEnumList.getValue(sName, pHeld))
     {

@@ -6,6 +6,7 @@
 #include <xalanc/XalanDOM/XalanNode.hpp>
 
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "EnumIterationType.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
@@ -232,11 +233,6 @@ bool StructureEnumType::WriteMembersText(TypedDataContainer& object, DataTextWri
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kStructureEnumTypeText(typeid(StructureEnumType), &StructureEnumType::WriteMembersText);
-} // namespace
-
 bool StructureEnumType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -313,6 +309,38 @@ bool StructureEnumType::PopulateDataMembers(xalanc::XalanNode* pNode)
         return false;
     }
 }
+
+void StructureEnumType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    StructureEnumType& self = static_cast<StructureEnumType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Attributes:
+        self.m_Name = reader.Attribute("Name");
+        self.m_sElementPredicate = reader.ElementPredicate({"Name"}, &QuoteXPathValue);
+        break;
+    case DataEventReader::Child:
+        if (reader.ChildIs("Doc"))
+            reader.ReadChildValue();
+        else if (reader.ChildIs("EnumIteration"))
+            reader.ReadChildEntry(self.NewEnumIterationEntry(), reader.ChildAttribute("Id"));
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("Doc"))
+            self.AddDoc(reader.ChildValue(), SupportFunc::GetStrValue(self.GetDocLength() + 1));
+        else if (reader.ChildIs("EnumIteration"))
+            self.KeepEnumIterationEntry(reader.TakeChildEntry<EnumIterationType>(), reader.ChildKey());
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kStructureEnumTypeText(typeid(StructureEnumType), &StructureEnumType::WriteMembersText);
+const DataEventRegistration kStructureEnumTypeEvents(typeid(StructureEnumType), &StructureEnumType::ReadMemberEvents);
+} // namespace
 
 void StructureEnumType::ResetDataMembers()
 {
@@ -414,9 +442,7 @@ void StructureEnumType::ClearDoc()
 
 bool StructureEnumType::AddEnumIteration(XMLDataWrapper* pData, xalanc::XalanNode* spNode, const zelkString& sName)
 {
-    EnumIterationType* pEntry = new EnumIterationType(m_bBuildFromScratch);
-    pEntry->SetContainerName("EnumIteration");
-    pEntry->SetFeatureID(GetFeatureID());
+    EnumIterationType* pEntry = NewEnumIterationEntry();
     const bool bRead = pData != nullptr ? pEntry->SetContainedDataPtr(pData, spNode, m_bReadOnly, true)
                                         : m_bBuildFromScratch;
     if (!bRead)
@@ -424,6 +450,19 @@ bool StructureEnumType::AddEnumIteration(XMLDataWrapper* pData, xalanc::XalanNod
         delete pEntry;
         return false;
     }
+    return KeepEnumIterationEntry(pEntry, sName);
+}
+
+EnumIterationType* StructureEnumType::NewEnumIterationEntry()
+{
+    EnumIterationType* pEntry = new EnumIterationType(m_bBuildFromScratch);
+    pEntry->SetContainerName("EnumIteration");
+    pEntry->SetFeatureID(GetFeatureID());
+    return pEntry;
+}
+
+bool StructureEnumType::KeepEnumIterationEntry(EnumIterationType* pEntry, const zelkString& sName)
+{
     TypedDataContainer* pHeld = nullptr;
     if (m_MapEnumIterationList.getValue(sName, pHeld))
     {

@@ -11,6 +11,7 @@
 
 class StructureEnumType;
 class EnumIterationType;
+class DataEventReader;
 class DataTextWriter;
 
 // One enumeration: its values in order, each also found by its Id.
@@ -47,6 +48,9 @@ public:
     // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
     // DataTextWriter calls it for an object of exactly this class.
     static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
+    // Reads the members from the events of the element, as PopulateDataMembers reads them
+    // from its node, the base's first; DataEventReader calls it at each step.
+    static void ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader);
 
     // Texts keyed by their position as read ("1", "2", ...); "" for a position or key that has none.
     virtual int GetDocLength();
@@ -87,6 +91,11 @@ protected:
     zelkString m_Name;
 
 private:
+    // A new entry of EnumIteration, named for it and of the object's feature, as a read makes one.
+    EnumIterationType* NewEnumIterationEntry();
+    // Files pEntry, read for EnumIteration, under sName; deletes it and tells the duplicate when the
+    // key is held.
+    bool KeepEnumIterationEntry(EnumIterationType* pEntry, const zelkString& sName);
     void RememberElementPredicate(xalanc::XalanNode* pElement);
     void ReleaseEntryReferences(XMLDataWrapper* pData);
 

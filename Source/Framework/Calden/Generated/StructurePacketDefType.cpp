@@ -6,6 +6,7 @@
 #include <xalanc/XalanDOM/XalanNode.hpp>
 
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "StructureDataType.h"
 #include "SupportFunc.h"
@@ -232,11 +233,6 @@ bool StructurePacketDefType::WriteMembersText(TypedDataContainer& object, DataTe
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kStructurePacketDefTypeText(typeid(StructurePacketDefType), &StructurePacketDefType::WriteMembersText);
-} // namespace
-
 bool StructurePacketDefType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -313,6 +309,38 @@ bool StructurePacketDefType::PopulateDataMembers(xalanc::XalanNode* pNode)
         return false;
     }
 }
+
+void StructurePacketDefType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    StructurePacketDefType& self = static_cast<StructurePacketDefType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Attributes:
+        self.m_Name = reader.Attribute("Name");
+        self.m_sElementPredicate = reader.ElementPredicate({"Name"}, &QuoteXPathValue);
+        break;
+    case DataEventReader::Child:
+        if (reader.ChildIs("Doc"))
+            reader.ReadChildValue();
+        else if (reader.ChildIs("StructureData"))
+            reader.ReadChildEntry(self.NewStructureDataEntry(), reader.ChildAttribute("Name"));
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("Doc"))
+            self.AddDoc(reader.ChildValue(), SupportFunc::GetStrValue(self.GetDocLength() + 1));
+        else if (reader.ChildIs("StructureData"))
+            self.KeepStructureDataEntry(reader.TakeChildEntry<StructureDataType>(), reader.ChildKey());
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kStructurePacketDefTypeText(typeid(StructurePacketDefType), &StructurePacketDefType::WriteMembersText);
+const DataEventRegistration kStructurePacketDefTypeEvents(typeid(StructurePacketDefType), &StructurePacketDefType::ReadMemberEvents);
+} // namespace
 
 void StructurePacketDefType::ResetDataMembers()
 {
@@ -414,9 +442,7 @@ void StructurePacketDefType::ClearDoc()
 
 bool StructurePacketDefType::AddStructureData(XMLDataWrapper* pData, xalanc::XalanNode* spNode, const zelkString& sName)
 {
-    StructureDataType* pEntry = new StructureDataType(m_bBuildFromScratch);
-    pEntry->SetContainerName("StructureData");
-    pEntry->SetFeatureID(GetFeatureID());
+    StructureDataType* pEntry = NewStructureDataEntry();
     const bool bRead = pData != nullptr ? pEntry->SetContainedDataPtr(pData, spNode, m_bReadOnly, true)
                                         : m_bBuildFromScratch;
     if (!bRead)
@@ -424,6 +450,19 @@ bool StructurePacketDefType::AddStructureData(XMLDataWrapper* pData, xalanc::Xal
         delete pEntry;
         return false;
     }
+    return KeepStructureDataEntry(pEntry, sName);
+}
+
+StructureDataType* StructurePacketDefType::NewStructureDataEntry()
+{
+    StructureDataType* pEntry = new StructureDataType(m_bBuildFromScratch);
+    pEntry->SetContainerName("StructureData");
+    pEntry->SetFeatureID(GetFeatureID());
+    return pEntry;
+}
+
+bool StructurePacketDefType::KeepStructureDataEntry(StructureDataType* pEntry, const zelkString& sName)
+{
     TypedDataContainer* pHeld = nullptr;
     if (m_MapStructureDataList.getValue(sName, pHeld))
     {

@@ -6,6 +6,7 @@
 #include <xalanc/XalanDOM/XalanNode.hpp>
 
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "InterfaceSpecificPropertiesType.h"
 #include "PresetDefaultListType.h"
@@ -309,11 +310,6 @@ bool StructureRefMapType::WriteMembersText(TypedDataContainer& object, DataTextW
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kStructureRefMapTypeText(typeid(StructureRefMapType), &StructureRefMapType::WriteMembersText);
-} // namespace
-
 bool StructureRefMapType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -423,6 +419,47 @@ bool StructureRefMapType::PopulateDataMembers(xalanc::XalanNode* pNode)
         return false;
     }
 }
+
+void StructureRefMapType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    StructureRefMapType& self = static_cast<StructureRefMapType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Attributes:
+        self.m_Index = reader.Attribute("Index");
+        self.m_sElementPredicate = reader.ElementPredicate({"Index"}, &QuoteXPathValue);
+        break;
+    case DataEventReader::Child:
+        if (reader.ChildIs("Doc") || reader.ChildIs("RefType") || reader.ChildIs("RootElement") ||
+            reader.ChildIs("StructurePacket"))
+            reader.ReadChildValue();
+        else if (reader.ChildIs("InterfaceSpecificProperties"))
+            reader.ReadChildObject(self.m_InterfaceSpecificProperties, "InterfaceSpecificProperties", self.GetFeatureID());
+        else if (reader.ChildIs("PresetDefaults"))
+            reader.ReadChildObject(self.m_PresetDefaults, "PresetDefaults", self.GetFeatureID());
+        else if (reader.ChildIs("DataMappingList"))
+            reader.ReadChildObject(self.m_DataMappingList, "DataMappingList", self.GetFeatureID());
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("Doc"))
+            self.AddDoc(reader.ChildValue(), SupportFunc::GetStrValue(self.GetDocLength() + 1));
+        else if (reader.ChildIs("RefType"))
+            self.m_RefType = reader.ChildValue();
+        else if (reader.ChildIs("RootElement"))
+            self.m_RootElement = reader.ChildValue();
+        else if (reader.ChildIs("StructurePacket"))
+            self.m_StructurePacket = reader.ChildValue();
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kStructureRefMapTypeText(typeid(StructureRefMapType), &StructureRefMapType::WriteMembersText);
+const DataEventRegistration kStructureRefMapTypeEvents(typeid(StructureRefMapType), &StructureRefMapType::ReadMemberEvents);
+} // namespace
 
 void StructureRefMapType::ResetDataMembers()
 {

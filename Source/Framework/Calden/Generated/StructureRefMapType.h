@@ -13,6 +13,7 @@ class StructureRefMapType;
 class InterfaceSpecificPropertiesType;
 class PresetDefaultListType;
 class StructureDataMappingListType;
+class DataEventReader;
 class DataTextWriter;
 
 // One binding, read from a "ReferenceMap" element: the XML root element it applies to,
@@ -51,6 +52,9 @@ public:
     // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
     // DataTextWriter calls it for an object of exactly this class.
     static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
+    // Reads the members from the events of the element, as PopulateDataMembers reads them
+    // from its node, the base's first; DataEventReader calls it at each step.
+    static void ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader);
 
     // Texts keyed by their position as read ("1", "2", ...); "" for a position or key that has none.
     virtual int GetDocLength();

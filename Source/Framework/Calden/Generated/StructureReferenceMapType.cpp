@@ -6,6 +6,7 @@
 #include <xalanc/XalanDOM/XalanNode.hpp>
 
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "StructureRefMapType.h"
 #include "SupportFunc.h"
@@ -191,11 +192,6 @@ bool StructureReferenceMapType::WriteMembersText(TypedDataContainer& object, Dat
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kStructureReferenceMapTypeText(typeid(StructureReferenceMapType), &StructureReferenceMapType::WriteMembersText);
-} // namespace
-
 bool StructureReferenceMapType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -256,6 +252,30 @@ bool StructureReferenceMapType::PopulateDataMembers(xalanc::XalanNode* pNode)
     }
 }
 
+void StructureReferenceMapType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    StructureReferenceMapType& self = static_cast<StructureReferenceMapType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Child:
+        if (reader.ChildIs("ReferenceMap"))
+            reader.ReadChildEntry(self.NewReferenceMapEntry(), reader.ChildAttribute("Index"));
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("ReferenceMap"))
+            self.KeepReferenceMapEntry(reader.TakeChildEntry<StructureRefMapType>(), reader.ChildKey());
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kStructureReferenceMapTypeText(typeid(StructureReferenceMapType), &StructureReferenceMapType::WriteMembersText);
+const DataEventRegistration kStructureReferenceMapTypeEvents(typeid(StructureReferenceMapType), &StructureReferenceMapType::ReadMemberEvents);
+} // namespace
+
 void StructureReferenceMapType::ResetDataMembers()
 {
     ClearReferenceMap();
@@ -311,9 +331,7 @@ bool StructureReferenceMapType::AutoFillTypeInfo()
 
 bool StructureReferenceMapType::AddReferenceMap(XMLDataWrapper* pData, xalanc::XalanNode* spNode, const zelkString& sName)
 {
-    StructureRefMapType* pEntry = new StructureRefMapType(m_bBuildFromScratch);
-    pEntry->SetContainerName("ReferenceMap");
-    pEntry->SetFeatureID(GetFeatureID());
+    StructureRefMapType* pEntry = NewReferenceMapEntry();
     const bool bRead = pData != nullptr ? pEntry->SetContainedDataPtr(pData, spNode, m_bReadOnly, true)
                                         : m_bBuildFromScratch;
     if (!bRead)
@@ -321,6 +339,19 @@ bool StructureReferenceMapType::AddReferenceMap(XMLDataWrapper* pData, xalanc::X
         delete pEntry;
         return false;
     }
+    return KeepReferenceMapEntry(pEntry, sName);
+}
+
+StructureRefMapType* StructureReferenceMapType::NewReferenceMapEntry()
+{
+    StructureRefMapType* pEntry = new StructureRefMapType(m_bBuildFromScratch);
+    pEntry->SetContainerName("ReferenceMap");
+    pEntry->SetFeatureID(GetFeatureID());
+    return pEntry;
+}
+
+bool StructureReferenceMapType::KeepReferenceMapEntry(StructureRefMapType* pEntry, const zelkString& sName)
+{
     TypedDataContainer* pHeld = nullptr;
     if (m_MapReferenceMapList.getValue(sName, pHeld))
     {

@@ -6,6 +6,7 @@
 #include <xalanc/XalanDOM/XalanNode.hpp>
 
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "StructureDataMapType.h"
 #include "StructureEnumListType.h"
@@ -261,11 +262,6 @@ bool StructureTransformDefType::WriteMembersText(TypedDataContainer& object, Dat
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kStructureTransformDefTypeText(typeid(StructureTransformDefType), &StructureTransformDefType::WriteMembersText);
-} // namespace
-
 bool StructureTransformDefType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -354,6 +350,38 @@ bool StructureTransformDefType::PopulateDataMembers(xalanc::XalanNode* pNode)
         return false;
     }
 }
+
+void StructureTransformDefType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    StructureTransformDefType& self = static_cast<StructureTransformDefType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Child:
+        if (reader.ChildIs("CharBooleanTrue") || reader.ChildIs("CharBooleanFalse"))
+            reader.ReadChildValue();
+        else if (reader.ChildIs("StructureDataMap"))
+            reader.ReadChildObject(self.m_StructureDataMap, "StructureDataMap", self.GetFeatureID());
+        else if (reader.ChildIs("StructureEnumList"))
+            reader.ReadChildObject(self.m_StructureEnumList, "StructureEnumList", self.GetFeatureID());
+        else if (reader.ChildIs("StructureReferenceMap"))
+            reader.ReadChildObject(self.m_StructureReferenceMap, "StructureReferenceMap", self.GetFeatureID());
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("CharBooleanTrue"))
+            self.m_CharBooleanTrue = reader.ChildValue();
+        else if (reader.ChildIs("CharBooleanFalse"))
+            self.m_CharBooleanFalse = reader.ChildValue();
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kStructureTransformDefTypeText(typeid(StructureTransformDefType), &StructureTransformDefType::WriteMembersText);
+const DataEventRegistration kStructureTransformDefTypeEvents(typeid(StructureTransformDefType), &StructureTransformDefType::ReadMemberEvents);
+} // namespace
 
 void StructureTransformDefType::ResetDataMembers()
 {

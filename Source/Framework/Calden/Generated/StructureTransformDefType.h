@@ -13,6 +13,7 @@ class StructureTransformDefType;
 class StructureDataMapType;
 class StructureEnumListType;
 class StructureReferenceMapType;
+class DataEventReader;
 class DataTextWriter;
 
 // The structure transform document: the bytes written for true and false texts, the
@@ -51,6 +52,9 @@ public:
     // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
     // DataTextWriter calls it for an object of exactly this class.
     static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
+    // Reads the members from the events of the element, as PopulateDataMembers reads them
+    // from its node, the base's first; DataEventReader calls it at each step.
+    static void ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader);
 
     virtual zelkString GetCharBooleanTrue();
     virtual void SetCharBooleanTrue(const char* szNew);

@@ -6,6 +6,7 @@
 #include <xalanc/XalanDOM/XalanNode.hpp>
 
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
@@ -231,11 +232,6 @@ bool SystemEventPacketType::WriteMembersText(TypedDataContainer& object, DataTex
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kSystemEventPacketTypeText(typeid(SystemEventPacketType), &SystemEventPacketType::WriteMembersText);
-} // namespace
-
 bool SystemEventPacketType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -328,6 +324,56 @@ bool SystemEventPacketType::PopulateDataMembers(xalanc::XalanNode* pNode)
         return false;
     }
 }
+
+void SystemEventPacketType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    SystemEventPacketType& self = static_cast<SystemEventPacketType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Child:
+        if (reader.ChildIs("EventId") || reader.ChildIs("LaneType") || reader.ChildIs("QuorTransactionID") ||
+            reader.ChildIs("SaActivity") || reader.ChildIs("SaReferenceID") || reader.ChildIs("SystemHalted") ||
+            reader.ChildIs("DBItemID") || reader.ChildIs("Weight") || reader.ChildIs("AgeEntered") ||
+            reader.ChildIs("EventSpecificData") || reader.ChildIs("AdditionalInformation") ||
+            reader.ChildIs("DebugContextData"))
+            reader.ReadChildValue();
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("EventId"))
+            self.m_EventId = reader.ChildValue().c_str();
+        else if (reader.ChildIs("LaneType"))
+            self.m_LaneType = reader.ChildValue().c_str();
+        else if (reader.ChildIs("QuorTransactionID"))
+            self.m_QuorTransactionID = reader.ChildValue();
+        else if (reader.ChildIs("SaActivity"))
+            self.m_SaActivity = reader.ChildValue();
+        else if (reader.ChildIs("SaReferenceID"))
+            self.m_SaReferenceID = reader.ChildValue();
+        else if (reader.ChildIs("SystemHalted"))
+            self.m_SystemHalted = reader.ChildValue();
+        else if (reader.ChildIs("DBItemID"))
+            self.m_DBItemID = reader.ChildValue();
+        else if (reader.ChildIs("Weight"))
+            self.m_Weight = reader.ChildValue();
+        else if (reader.ChildIs("AgeEntered"))
+            self.m_AgeEntered = reader.ChildValue();
+        else if (reader.ChildIs("EventSpecificData"))
+            self.m_EventSpecificData = reader.ChildValue();
+        else if (reader.ChildIs("AdditionalInformation"))
+            self.m_AdditionalInformation = reader.ChildValue();
+        else if (reader.ChildIs("DebugContextData"))
+            self.m_DebugContextData = reader.ChildValue();
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kSystemEventPacketTypeText(typeid(SystemEventPacketType), &SystemEventPacketType::WriteMembersText);
+const DataEventRegistration kSystemEventPacketTypeEvents(typeid(SystemEventPacketType), &SystemEventPacketType::ReadMemberEvents);
+} // namespace
 
 void SystemEventPacketType::ResetDataMembers()
 {

@@ -6,6 +6,7 @@
 #include <xalanc/XalanDOM/XalanNode.hpp>
 
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
@@ -168,11 +169,6 @@ bool SystemEventType::WriteMembersText(TypedDataContainer& object, DataTextWrite
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kSystemEventTypeText(typeid(SystemEventType), &SystemEventType::WriteMembersText);
-} // namespace
-
 bool SystemEventType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -230,6 +226,34 @@ bool SystemEventType::PopulateDataMembers(xalanc::XalanNode* pNode)
         return false;
     }
 }
+
+void SystemEventType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    SystemEventType& self = static_cast<SystemEventType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Child:
+        if (reader.ChildIs("LogId") || reader.ChildIs("SystemMessage") || reader.ChildIs("OverrideMode"))
+            reader.ReadChildValue();
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("LogId"))
+            self.m_LogId = reader.ChildValue().c_str();
+        else if (reader.ChildIs("SystemMessage"))
+            self.m_SystemMessage = reader.ChildValue();
+        else if (reader.ChildIs("OverrideMode"))
+            self.m_OverrideMode = reader.ChildValue().c_str();
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kSystemEventTypeText(typeid(SystemEventType), &SystemEventType::WriteMembersText);
+const DataEventRegistration kSystemEventTypeEvents(typeid(SystemEventType), &SystemEventType::ReadMemberEvents);
+} // namespace
 
 void SystemEventType::ResetDataMembers()
 {

@@ -7,6 +7,7 @@
 
 #include "AvailabilityType.h"
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
@@ -222,11 +223,6 @@ bool SystemsManagementPacketType::WriteMembersText(TypedDataContainer& object, D
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kSystemsManagementPacketTypeText(typeid(SystemsManagementPacketType), &SystemsManagementPacketType::WriteMembersText);
-} // namespace
-
 bool SystemsManagementPacketType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -300,6 +296,34 @@ bool SystemsManagementPacketType::PopulateDataMembers(xalanc::XalanNode* pNode)
         return false;
     }
 }
+
+void SystemsManagementPacketType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    SystemsManagementPacketType& self = static_cast<SystemsManagementPacketType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Child:
+        if (reader.ChildIs("PacketType"))
+            reader.ReadChildValue();
+        else if (reader.ChildIs("Availability"))
+            reader.ReadChildObject(self.m_Availability, "Availability", self.GetFeatureID());
+        else if (reader.ChildIs("SystemEvent"))
+            reader.ReadChildObject(self.m_SystemEvent, "SystemEvent", self.GetFeatureID());
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("PacketType"))
+            self.m_PacketType = reader.ChildValue().c_str();
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kSystemsManagementPacketTypeText(typeid(SystemsManagementPacketType), &SystemsManagementPacketType::WriteMembersText);
+const DataEventRegistration kSystemsManagementPacketTypeEvents(typeid(SystemsManagementPacketType), &SystemsManagementPacketType::ReadMemberEvents);
+} // namespace
 
 void SystemsManagementPacketType::ResetDataMembers()
 {

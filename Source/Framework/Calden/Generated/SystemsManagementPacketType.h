@@ -13,6 +13,7 @@
 class SystemsManagementPacketType;
 class AvailabilityType;
 class SystemEventPacketType;
+class DataEventReader;
 class DataTextWriter;
 
 // The body of a systems-management packet: its type and, by that type, an availability
@@ -50,6 +51,9 @@ public:
     // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
     // DataTextWriter calls it for an object of exactly this class.
     static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
+    // Reads the members from the events of the element, as PopulateDataMembers reads them
+    // from its node, the base's first; DataEventReader calls it at each step.
+    static void ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader);
 
     virtual SystemsManagementPacketTypeEnum GetPacketType();
     virtual void SetPacketType(const SystemsManagementPacketTypeEnum& szNew);

@@ -7,6 +7,7 @@
 
 #include "DBDataType.h"
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
@@ -191,11 +192,6 @@ bool TarviaDBConfigType::WriteMembersText(TypedDataContainer& object, DataTextWr
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kTarviaDBConfigTypeText(typeid(TarviaDBConfigType), &TarviaDBConfigType::WriteMembersText);
-} // namespace
-
 bool TarviaDBConfigType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -256,6 +252,30 @@ bool TarviaDBConfigType::PopulateDataMembers(xalanc::XalanNode* pNode)
     }
 }
 
+void TarviaDBConfigType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    TarviaDBConfigType& self = static_cast<TarviaDBConfigType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Child:
+        if (reader.ChildIs("DBData"))
+            reader.ReadChildEntry(self.NewDBDataEntry(), reader.ChildAttribute("Name"));
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("DBData"))
+            self.KeepDBDataEntry(reader.TakeChildEntry<DBDataType>(), reader.ChildKey());
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kTarviaDBConfigTypeText(typeid(TarviaDBConfigType), &TarviaDBConfigType::WriteMembersText);
+const DataEventRegistration kTarviaDBConfigTypeEvents(typeid(TarviaDBConfigType), &TarviaDBConfigType::ReadMemberEvents);
+} // namespace
+
 void TarviaDBConfigType::ResetDataMembers()
 {
     ClearDBData();
@@ -311,9 +331,7 @@ bool TarviaDBConfigType::AutoFillTypeInfo()
 
 bool TarviaDBConfigType::AddDBData(XMLDataWrapper* pData, xalanc::XalanNode* spNode, const zelkString& sName)
 {
-    DBDataType* pEntry = new DBDataType(m_bBuildFromScratch);
-    pEntry->SetContainerName("DBData");
-    pEntry->SetFeatureID(GetFeatureID());
+    DBDataType* pEntry = NewDBDataEntry();
     const bool bRead = pData != nullptr ? pEntry->SetContainedDataPtr(pData, spNode, m_bReadOnly, true)
                                         : m_bBuildFromScratch;
     if (!bRead)
@@ -321,6 +339,19 @@ bool TarviaDBConfigType::AddDBData(XMLDataWrapper* pData, xalanc::XalanNode* spN
         delete pEntry;
         return false;
     }
+    return KeepDBDataEntry(pEntry, sName);
+}
+
+DBDataType* TarviaDBConfigType::NewDBDataEntry()
+{
+    DBDataType* pEntry = new DBDataType(m_bBuildFromScratch);
+    pEntry->SetContainerName("DBData");
+    pEntry->SetFeatureID(GetFeatureID());
+    return pEntry;
+}
+
+bool TarviaDBConfigType::KeepDBDataEntry(DBDataType* pEntry, const zelkString& sName)
+{
     TypedDataContainer* pHeld = nullptr;
     if (m_MapDBDataList.getValue(sName, pHeld))
     {

@@ -7,6 +7,7 @@
 
 #include "DataClassNumbers.h"
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
@@ -248,11 +249,6 @@ bool TenderDataEntryType::WriteMembersText(TypedDataContainer& object, DataTextW
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kTenderDataEntryTypeText(typeid(TenderDataEntryType), &TenderDataEntryType::WriteMembersText);
-} // namespace
-
 bool TenderDataEntryType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -344,6 +340,57 @@ bool TenderDataEntryType::PopulateDataMembers(xalanc::XalanNode* pNode)
         return false;
     }
 }
+
+void TenderDataEntryType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    TenderDataEntryType& self = static_cast<TenderDataEntryType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Attributes:
+        self.m_EntryIndex = SupportFunc::GetIntValue(reader.Attribute("EntryIndex"));
+        self.m_sElementPredicate = reader.ElementPredicate({"EntryIndex"}, &QuoteXPathValue);
+        break;
+    case DataEventReader::Child:
+        if (reader.ChildIs("TenderType") || reader.ChildIs("CurrentEntry_TenderAmount_Reported") ||
+            reader.ChildIs("CurrentEntry_Cash_Collected") || reader.ChildIs("CurrentEntry_Cash_Dispense_Attempted") ||
+            reader.ChildIs("CurrentEntry_Cash_Dispense_Actual") ||
+            reader.ChildIs("CurrentEntry_Cash_Dispense_Vouchered") || reader.ChildIs("CurrentEntry_CashBackAmount") ||
+            reader.ChildIs("CurrentEntry_ChangeAmount") || reader.ChildIs("AssistantVoid") ||
+            reader.ChildIs("AssistantId"))
+            reader.ReadChildValue();
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("TenderType"))
+            self.m_TenderType = reader.ChildValue().c_str();
+        else if (reader.ChildIs("CurrentEntry_TenderAmount_Reported"))
+            self.m_CurrentEntry_TenderAmount_Reported = DataClassNumbers::DoubleValue(reader.ChildValue());
+        else if (reader.ChildIs("CurrentEntry_Cash_Collected"))
+            self.m_CurrentEntry_Cash_Collected = DataClassNumbers::DoubleValue(reader.ChildValue());
+        else if (reader.ChildIs("CurrentEntry_Cash_Dispense_Attempted"))
+            self.m_CurrentEntry_Cash_Dispense_Attempted = DataClassNumbers::DoubleValue(reader.ChildValue());
+        else if (reader.ChildIs("CurrentEntry_Cash_Dispense_Actual"))
+            self.m_CurrentEntry_Cash_Dispense_Actual = DataClassNumbers::DoubleValue(reader.ChildValue());
+        else if (reader.ChildIs("CurrentEntry_Cash_Dispense_Vouchered"))
+            self.m_CurrentEntry_Cash_Dispense_Vouchered = DataClassNumbers::DoubleValue(reader.ChildValue());
+        else if (reader.ChildIs("CurrentEntry_CashBackAmount"))
+            self.m_CurrentEntry_CashBackAmount = DataClassNumbers::DoubleValue(reader.ChildValue());
+        else if (reader.ChildIs("CurrentEntry_ChangeAmount"))
+            self.m_CurrentEntry_ChangeAmount = DataClassNumbers::DoubleValue(reader.ChildValue());
+        else if (reader.ChildIs("AssistantVoid"))
+            self.m_AssistantVoid = SupportFunc::GetBoolValue(reader.ChildValue());
+        else if (reader.ChildIs("AssistantId"))
+            self.m_AssistantId = reader.ChildValue();
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kTenderDataEntryTypeText(typeid(TenderDataEntryType), &TenderDataEntryType::WriteMembersText);
+const DataEventRegistration kTenderDataEntryTypeEvents(typeid(TenderDataEntryType), &TenderDataEntryType::ReadMemberEvents);
+} // namespace
 
 void TenderDataEntryType::ResetDataMembers()
 {

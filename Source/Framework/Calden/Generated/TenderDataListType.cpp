@@ -6,6 +6,7 @@
 #include <xalanc/XalanDOM/XalanNode.hpp>
 
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
@@ -191,11 +192,6 @@ bool TenderDataListType::WriteMembersText(TypedDataContainer& object, DataTextWr
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kTenderDataListTypeText(typeid(TenderDataListType), &TenderDataListType::WriteMembersText);
-} // namespace
-
 bool TenderDataListType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -257,6 +253,30 @@ bool TenderDataListType::PopulateDataMembers(xalanc::XalanNode* pNode)
     }
 }
 
+void TenderDataListType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    TenderDataListType& self = static_cast<TenderDataListType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Child:
+        if (reader.ChildIs("TenderDataEntry"))
+            reader.ReadChildEntry(self.NewTenderDataEntryEntry(), reader.ChildAttribute("EntryIndex"));
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("TenderDataEntry"))
+            self.KeepTenderDataEntryEntry(reader.TakeChildEntry<TenderDataEntryType>(), reader.ChildKey());
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kTenderDataListTypeText(typeid(TenderDataListType), &TenderDataListType::WriteMembersText);
+const DataEventRegistration kTenderDataListTypeEvents(typeid(TenderDataListType), &TenderDataListType::ReadMemberEvents);
+} // namespace
+
 void TenderDataListType::ResetDataMembers()
 {
     ClearTenderDataEntry();
@@ -313,9 +333,7 @@ bool TenderDataListType::AutoFillTypeInfo()
 
 bool TenderDataListType::AddTenderDataEntry(XMLDataWrapper* pData, xalanc::XalanNode* spNode, const zelkString& sName)
 {
-    TenderDataEntryType* pEntry = new TenderDataEntryType(m_bBuildFromScratch);
-    pEntry->SetContainerName("TenderDataEntry");
-    pEntry->SetFeatureID(GetFeatureID());
+    TenderDataEntryType* pEntry = NewTenderDataEntryEntry();
     const bool bRead = pData != nullptr ? pEntry->SetContainedDataPtr(pData, spNode, m_bReadOnly, true)
                                         : m_bBuildFromScratch;
     if (!bRead)
@@ -323,6 +341,19 @@ bool TenderDataListType::AddTenderDataEntry(XMLDataWrapper* pData, xalanc::Xalan
         delete pEntry;
         return false;
     }
+    return KeepTenderDataEntryEntry(pEntry, sName);
+}
+
+TenderDataEntryType* TenderDataListType::NewTenderDataEntryEntry()
+{
+    TenderDataEntryType* pEntry = new TenderDataEntryType(m_bBuildFromScratch);
+    pEntry->SetContainerName("TenderDataEntry");
+    pEntry->SetFeatureID(GetFeatureID());
+    return pEntry;
+}
+
+bool TenderDataListType::KeepTenderDataEntryEntry(TenderDataEntryType* pEntry, const zelkString& sName)
+{
     TypedDataContainer* pHeld = nullptr;
     if (m_MapTenderDataEntryList.getValue(sName, pHeld))
     {

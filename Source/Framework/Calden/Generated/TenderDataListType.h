@@ -12,6 +12,7 @@
 
 class TenderDataListType;
 class TenderDataEntryType;
+class DataEventReader;
 class DataTextWriter;
 
 // The tender entries of one logged transaction, keyed by the text of their
@@ -49,6 +50,9 @@ public:
     // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
     // DataTextWriter calls it for an object of exactly this class.
     static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
+    // Reads the members from the events of the element, as PopulateDataMembers reads them
+    // from its node, the base's first; DataEventReader calls it at each step.
+    static void ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader);
 
     // Entries keyed by @EntryIndex; the object owns them and every pointer it returns.
     // The key is the attribute's text as read ("01" and "1" are two keys): Remove compares numbers.
@@ -76,5 +80,10 @@ protected:
     ContainerVector m_TenderDataEntryList;
 
 private:
+    // A new entry of TenderDataEntry, named for it and of the object's feature, as a read makes one.
+    TenderDataEntryType* NewTenderDataEntryEntry();
+    // Files pEntry, read for TenderDataEntry, under sName; deletes it and tells the duplicate when the
+    // key is held.
+    bool KeepTenderDataEntryEntry(TenderDataEntryType* pEntry, const zelkString& sName);
     void ReleaseEntryReferences(XMLDataWrapper* pData);
 };

@@ -6,6 +6,7 @@
 #include <xalanc/XalanDOM/XalanNode.hpp>
 
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FilterPropertyTestType.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
@@ -211,11 +212,6 @@ bool TestFilterType::WriteMembersText(TypedDataContainer& object, DataTextWriter
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kTestFilterTypeText(typeid(TestFilterType), &TestFilterType::WriteMembersText);
-} // namespace
-
 bool TestFilterType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -292,6 +288,40 @@ bool TestFilterType::PopulateDataMembers(xalanc::XalanNode* pNode)
         return false;
     }
 }
+
+void TestFilterType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    TestFilterType& self = static_cast<TestFilterType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Attributes:
+        self.m_Index = reader.Attribute("Index");
+        self.m_sElementPredicate = reader.ElementPredicate({"Index"}, &QuoteXPathValue);
+        break;
+    case DataEventReader::Child:
+        if (reader.ChildIs("TestQuery") || reader.ChildIs("TestExists") || reader.ChildIs("TriggerResponse"))
+            reader.ReadChildValue();
+        else if (reader.ChildIs("TestValue"))
+            reader.ReadChildObject(self.m_TestValue, "TestValue", self.GetFeatureID());
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("TestQuery"))
+            self.m_TestQuery = reader.ChildValue();
+        else if (reader.ChildIs("TestExists"))
+            self.m_TestExists = SupportFunc::GetBoolValue(reader.ChildValue());
+        else if (reader.ChildIs("TriggerResponse"))
+            self.m_TriggerResponse = reader.ChildValue();
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kTestFilterTypeText(typeid(TestFilterType), &TestFilterType::WriteMembersText);
+const DataEventRegistration kTestFilterTypeEvents(typeid(TestFilterType), &TestFilterType::ReadMemberEvents);
+} // namespace
 
 void TestFilterType::ResetDataMembers()
 {

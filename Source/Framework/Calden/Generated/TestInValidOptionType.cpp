@@ -6,6 +6,7 @@
 #include <xalanc/XalanDOM/XalanNode.hpp>
 
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
@@ -163,11 +164,6 @@ bool TestInValidOptionType::WriteMembersText(TypedDataContainer& object, DataTex
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kTestInValidOptionTypeText(typeid(TestInValidOptionType), &TestInValidOptionType::WriteMembersText);
-} // namespace
-
 bool TestInValidOptionType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -220,6 +216,32 @@ bool TestInValidOptionType::PopulateDataMembers(xalanc::XalanNode* pNode)
         return false;
     }
 }
+
+void TestInValidOptionType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    TestInValidOptionType& self = static_cast<TestInValidOptionType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Child:
+        if (reader.ChildIs("OptionName") || reader.ChildIs("Value"))
+            reader.ReadChildValue();
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("OptionName"))
+            self.m_OptionName = reader.ChildValue();
+        else if (reader.ChildIs("Value"))
+            self.m_Value = reader.ChildValue();
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kTestInValidOptionTypeText(typeid(TestInValidOptionType), &TestInValidOptionType::WriteMembersText);
+const DataEventRegistration kTestInValidOptionTypeEvents(typeid(TestInValidOptionType), &TestInValidOptionType::ReadMemberEvents);
+} // namespace
 
 void TestInValidOptionType::ResetDataMembers()
 {

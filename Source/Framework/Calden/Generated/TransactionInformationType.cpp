@@ -6,6 +6,7 @@
 #include <xalanc/XalanDOM/XalanNode.hpp>
 
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
@@ -274,11 +275,6 @@ bool TransactionInformationType::WriteMembersText(TypedDataContainer& object, Da
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kTransactionInformationTypeText(typeid(TransactionInformationType), &TransactionInformationType::WriteMembersText);
-} // namespace
-
 bool TransactionInformationType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -390,6 +386,61 @@ bool TransactionInformationType::PopulateDataMembers(xalanc::XalanNode* pNode)
         return false;
     }
 }
+
+void TransactionInformationType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    TransactionInformationType& self = static_cast<TransactionInformationType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Child:
+        if (reader.ChildIs("LaneTransId") || reader.ChildIs("PosTransId") || reader.ChildIs("OrderSavingsAmount") ||
+            reader.ChildIs("OrderDiscountAmount") || reader.ChildIs("OrderSubTotalAmount") ||
+            reader.ChildIs("OrderTaxAmount") || reader.ChildIs("OrderTotalAmount") ||
+            reader.ChildIs("OrderFoodStampTotal") || reader.ChildIs("OrderCouponTotal") ||
+            reader.ChildIs("OrderAmountPaid") || reader.ChildIs("OrderAmountDue") ||
+            reader.ChildIs("OrderChangeAmount") || reader.ChildIs("NumberOfTenderElements"))
+            reader.ReadChildValue();
+        else if (reader.ChildIs("TenderData"))
+            reader.ReadChildObject(self.m_TenderData, "TenderData", self.GetFeatureID());
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("LaneTransId"))
+            self.m_LaneTransId = reader.ChildValue();
+        else if (reader.ChildIs("PosTransId"))
+            self.m_PosTransId = reader.ChildValue();
+        else if (reader.ChildIs("OrderSavingsAmount"))
+            self.m_OrderSavingsAmount = reader.ChildValue();
+        else if (reader.ChildIs("OrderDiscountAmount"))
+            self.m_OrderDiscountAmount = reader.ChildValue();
+        else if (reader.ChildIs("OrderSubTotalAmount"))
+            self.m_OrderSubTotalAmount = reader.ChildValue();
+        else if (reader.ChildIs("OrderTaxAmount"))
+            self.m_OrderTaxAmount = reader.ChildValue();
+        else if (reader.ChildIs("OrderTotalAmount"))
+            self.m_OrderTotalAmount = reader.ChildValue();
+        else if (reader.ChildIs("OrderFoodStampTotal"))
+            self.m_OrderFoodStampTotal = reader.ChildValue();
+        else if (reader.ChildIs("OrderCouponTotal"))
+            self.m_OrderCouponTotal = reader.ChildValue();
+        else if (reader.ChildIs("OrderAmountPaid"))
+            self.m_OrderAmountPaid = reader.ChildValue();
+        else if (reader.ChildIs("OrderAmountDue"))
+            self.m_OrderAmountDue = reader.ChildValue();
+        else if (reader.ChildIs("OrderChangeAmount"))
+            self.m_OrderChangeAmount = reader.ChildValue();
+        else if (reader.ChildIs("NumberOfTenderElements"))
+            self.m_NumberOfTenderElements = reader.ChildValue();
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kTransactionInformationTypeText(typeid(TransactionInformationType), &TransactionInformationType::WriteMembersText);
+const DataEventRegistration kTransactionInformationTypeEvents(typeid(TransactionInformationType), &TransactionInformationType::ReadMemberEvents);
+} // namespace
 
 void TransactionInformationType::ResetDataMembers()
 {

@@ -12,6 +12,7 @@
 
 class TransactionInformationType;
 class TenderDataListType;
+class DataEventReader;
 class DataTextWriter;
 
 // The logged totals of one transaction, every value held as the text read, and its
@@ -49,6 +50,9 @@ public:
     // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
     // DataTextWriter calls it for an object of exactly this class.
     static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
+    // Reads the members from the events of the element, as PopulateDataMembers reads them
+    // from its node, the base's first; DataEventReader calls it at each step.
+    static void ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader);
 
     virtual zelkString GetLaneTransId();
     virtual void SetLaneTransId(const char* szNew);

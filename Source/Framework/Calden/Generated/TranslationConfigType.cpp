@@ -6,6 +6,7 @@
 #include <xalanc/XalanDOM/XalanNode.hpp>
 
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
@@ -184,11 +185,6 @@ bool TranslationConfigType::WriteMembersText(TypedDataContainer& object, DataTex
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kTranslationConfigTypeText(typeid(TranslationConfigType), &TranslationConfigType::WriteMembersText);
-} // namespace
-
 bool TranslationConfigType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -247,6 +243,26 @@ bool TranslationConfigType::PopulateDataMembers(xalanc::XalanNode* pNode)
         return false;
     }
 }
+
+void TranslationConfigType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    TranslationConfigType& self = static_cast<TranslationConfigType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Child:
+        if (reader.ChildIs("TranslationText"))
+            reader.ReadChildObject(self.m_TranslationText, "TranslationText", self.GetFeatureID());
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kTranslationConfigTypeText(typeid(TranslationConfigType), &TranslationConfigType::WriteMembersText);
+const DataEventRegistration kTranslationConfigTypeEvents(typeid(TranslationConfigType), &TranslationConfigType::ReadMemberEvents);
+} // namespace
 
 void TranslationConfigType::ResetDataMembers()
 {

@@ -6,6 +6,7 @@
 #include <xalanc/XalanDOM/XalanNode.hpp>
 
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
@@ -195,11 +196,6 @@ bool TranslationKeyMapType::WriteMembersText(TypedDataContainer& object, DataTex
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kTranslationKeyMapTypeText(typeid(TranslationKeyMapType), &TranslationKeyMapType::WriteMembersText);
-} // namespace
-
 bool TranslationKeyMapType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -265,6 +261,34 @@ bool TranslationKeyMapType::PopulateDataMembers(xalanc::XalanNode* pNode)
         return false;
     }
 }
+
+void TranslationKeyMapType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    TranslationKeyMapType& self = static_cast<TranslationKeyMapType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Attributes:
+        self.m_language = reader.Attribute("language");
+        self.m_sElementPredicate = reader.ElementPredicate({"language"}, &QuoteXPathValue);
+        break;
+    case DataEventReader::Child:
+        if (reader.ChildIs("Translation"))
+            reader.ReadChildEntry(self.NewTranslationEntry(), reader.ChildAttribute("LookupData"));
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("Translation"))
+            self.KeepTranslationEntry(reader.TakeChildEntry<TranslationType>(), reader.ChildKey());
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kTranslationKeyMapTypeText(typeid(TranslationKeyMapType), &TranslationKeyMapType::WriteMembersText);
+const DataEventRegistration kTranslationKeyMapTypeEvents(typeid(TranslationKeyMapType), &TranslationKeyMapType::ReadMemberEvents);
+} // namespace
 
 void TranslationKeyMapType::ResetDataMembers()
 {
@@ -332,9 +356,7 @@ bool TranslationKeyMapType::AutoFillTypeInfo()
 
 bool TranslationKeyMapType::AddTranslation(XMLDataWrapper* pData, xalanc::XalanNode* spNode, const zelkString& sName)
 {
-    TranslationType* pEntry = new TranslationType(m_bBuildFromScratch);
-    pEntry->SetContainerName("Translation");
-    pEntry->SetFeatureID(GetFeatureID());
+    TranslationType* pEntry = NewTranslationEntry();
     const bool bRead = pData != nullptr ? pEntry->SetContainedDataPtr(pData, spNode, m_bReadOnly, true)
                                         : m_bBuildFromScratch;
     if (!bRead)
@@ -342,6 +364,19 @@ bool TranslationKeyMapType::AddTranslation(XMLDataWrapper* pData, xalanc::XalanN
         delete pEntry;
         return false;
     }
+    return KeepTranslationEntry(pEntry, sName);
+}
+
+TranslationType* TranslationKeyMapType::NewTranslationEntry()
+{
+    TranslationType* pEntry = new TranslationType(m_bBuildFromScratch);
+    pEntry->SetContainerName("Translation");
+    pEntry->SetFeatureID(GetFeatureID());
+    return pEntry;
+}
+
+bool TranslationKeyMapType::KeepTranslationEntry(TranslationType* pEntry, const zelkString& sName)
+{
     TypedDataContainer* pHeld = nullptr;
     if (m_MapTranslationList.getValue(sName, pHeld))
     {

@@ -11,6 +11,7 @@
 
 class TranslationKeyMapType;
 class TranslationType;
+class DataEventReader;
 class DataTextWriter;
 
 // The translations of one language, keyed by their text key.
@@ -47,6 +48,9 @@ public:
     // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
     // DataTextWriter calls it for an object of exactly this class.
     static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
+    // Reads the members from the events of the element, as PopulateDataMembers reads them
+    // from its node, the base's first; DataEventReader calls it at each step.
+    static void ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader);
 
     // Entries keyed by @LookupData; the object owns them and every pointer it returns.
     virtual int GetTranslationLength();
@@ -77,6 +81,11 @@ protected:
     zelkString m_language;
 
 private:
+    // A new entry of Translation, named for it and of the object's feature, as a read makes one.
+    TranslationType* NewTranslationEntry();
+    // Files pEntry, read for Translation, under sName; deletes it and tells the duplicate when the
+    // key is held.
+    bool KeepTranslationEntry(TranslationType* pEntry, const zelkString& sName);
     void RememberElementPredicate(xalanc::XalanNode* pElement);
     void ReleaseEntryReferences(XMLDataWrapper* pData);
 

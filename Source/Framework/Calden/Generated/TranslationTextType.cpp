@@ -6,6 +6,7 @@
 #include <xalanc/XalanDOM/XalanNode.hpp>
 
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
@@ -191,11 +192,6 @@ bool TranslationTextType::WriteMembersText(TypedDataContainer& object, DataTextW
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kTranslationTextTypeText(typeid(TranslationTextType), &TranslationTextType::WriteMembersText);
-} // namespace
-
 bool TranslationTextType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -256,6 +252,30 @@ bool TranslationTextType::PopulateDataMembers(xalanc::XalanNode* pNode)
     }
 }
 
+void TranslationTextType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    TranslationTextType& self = static_cast<TranslationTextType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Child:
+        if (reader.ChildIs("TranslationKeyMap"))
+            reader.ReadChildEntry(self.NewTranslationKeyMapEntry(), reader.ChildAttribute("language"));
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("TranslationKeyMap"))
+            self.KeepTranslationKeyMapEntry(reader.TakeChildEntry<TranslationKeyMapType>(), reader.ChildKey());
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kTranslationTextTypeText(typeid(TranslationTextType), &TranslationTextType::WriteMembersText);
+const DataEventRegistration kTranslationTextTypeEvents(typeid(TranslationTextType), &TranslationTextType::ReadMemberEvents);
+} // namespace
+
 void TranslationTextType::ResetDataMembers()
 {
     ClearTranslationKeyMap();
@@ -311,9 +331,7 @@ bool TranslationTextType::AutoFillTypeInfo()
 
 bool TranslationTextType::AddTranslationKeyMap(XMLDataWrapper* pData, xalanc::XalanNode* spNode, const zelkString& sName)
 {
-    TranslationKeyMapType* pEntry = new TranslationKeyMapType(m_bBuildFromScratch);
-    pEntry->SetContainerName("TranslationKeyMap");
-    pEntry->SetFeatureID(GetFeatureID());
+    TranslationKeyMapType* pEntry = NewTranslationKeyMapEntry();
     const bool bRead = pData != nullptr ? pEntry->SetContainedDataPtr(pData, spNode, m_bReadOnly, true)
                                         : m_bBuildFromScratch;
     if (!bRead)
@@ -321,6 +339,19 @@ bool TranslationTextType::AddTranslationKeyMap(XMLDataWrapper* pData, xalanc::Xa
         delete pEntry;
         return false;
     }
+    return KeepTranslationKeyMapEntry(pEntry, sName);
+}
+
+TranslationKeyMapType* TranslationTextType::NewTranslationKeyMapEntry()
+{
+    TranslationKeyMapType* pEntry = new TranslationKeyMapType(m_bBuildFromScratch);
+    pEntry->SetContainerName("TranslationKeyMap");
+    pEntry->SetFeatureID(GetFeatureID());
+    return pEntry;
+}
+
+bool TranslationTextType::KeepTranslationKeyMapEntry(TranslationKeyMapType* pEntry, const zelkString& sName)
+{
     TypedDataContainer* pHeld = nullptr;
     if (m_MapTranslationKeyMapList.getValue(sName, pHeld))
     {

@@ -11,6 +11,7 @@
 
 class TranslationTextType;
 class TranslationKeyMapType;
+class DataEventReader;
 class DataTextWriter;
 
 // The table of texts: one key map per language, keyed by the language code, compared
@@ -48,6 +49,9 @@ public:
     // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
     // DataTextWriter calls it for an object of exactly this class.
     static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
+    // Reads the members from the events of the element, as PopulateDataMembers reads them
+    // from its node, the base's first; DataEventReader calls it at each step.
+    static void ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader);
 
     // Entries keyed by @language; the object owns them and every pointer it returns.
     virtual int GetTranslationKeyMapLength();
@@ -74,5 +78,10 @@ protected:
     ContainerVector m_TranslationKeyMapList;
 
 private:
+    // A new entry of TranslationKeyMap, named for it and of the object's feature, as a read makes one.
+    TranslationKeyMapType* NewTranslationKeyMapEntry();
+    // Files pEntry, read for TranslationKeyMap, under sName; deletes it and tells the duplicate when the
+    // key is held.
+    bool KeepTranslationKeyMapEntry(TranslationKeyMapType* pEntry, const zelkString& sName);
     void ReleaseEntryReferences(XMLDataWrapper* pData);
 };

@@ -6,6 +6,7 @@
 #include <xalanc/XalanDOM/XalanNode.hpp>
 
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
@@ -183,11 +184,6 @@ bool TranslationType::WriteMembersText(TypedDataContainer& object, DataTextWrite
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kTranslationTypeText(typeid(TranslationType), &TranslationType::WriteMembersText);
-} // namespace
-
 bool TranslationType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -258,6 +254,36 @@ bool TranslationType::PopulateDataMembers(xalanc::XalanNode* pNode)
         return false;
     }
 }
+
+void TranslationType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    TranslationType& self = static_cast<TranslationType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Attributes:
+        self.m_LookupData = reader.Attribute("LookupData");
+        self.m_sElementPredicate = reader.ElementPredicate({"LookupData"}, &QuoteXPathValue);
+        break;
+    case DataEventReader::Child:
+        if (reader.ChildIs("ResultValue") || reader.ChildIs("Doc"))
+            reader.ReadChildValue();
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("ResultValue"))
+            self.m_ResultValue = reader.ChildValue();
+        else if (reader.ChildIs("Doc"))
+            self.AddDoc(reader.ChildValue());
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kTranslationTypeText(typeid(TranslationType), &TranslationType::WriteMembersText);
+const DataEventRegistration kTranslationTypeEvents(typeid(TranslationType), &TranslationType::ReadMemberEvents);
+} // namespace
 
 void TranslationType::ResetDataMembers()
 {

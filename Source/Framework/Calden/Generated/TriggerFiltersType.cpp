@@ -6,6 +6,7 @@
 #include <xalanc/XalanDOM/XalanNode.hpp>
 
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "EventPacketFilterType.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
@@ -222,11 +223,6 @@ bool TriggerFiltersType::WriteMembersText(TypedDataContainer& object, DataTextWr
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kTriggerFiltersTypeText(typeid(TriggerFiltersType), &TriggerFiltersType::WriteMembersText);
-} // namespace
-
 bool TriggerFiltersType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -287,6 +283,30 @@ bool TriggerFiltersType::PopulateDataMembers(xalanc::XalanNode* pNode)
     }
 }
 
+void TriggerFiltersType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    TriggerFiltersType& self = static_cast<TriggerFiltersType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Child:
+        if (reader.ChildIs("EventPacketFilter"))
+            reader.ReadChildEntry(self.NewEventPacketFilterEntry(), reader.ChildAttribute("PacketID"));
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("EventPacketFilter"))
+            self.KeepEventPacketFilterEntry(reader.TakeChildEntry<EventPacketFilterType>(), reader.ChildKey());
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kTriggerFiltersTypeText(typeid(TriggerFiltersType), &TriggerFiltersType::WriteMembersText);
+const DataEventRegistration kTriggerFiltersTypeEvents(typeid(TriggerFiltersType), &TriggerFiltersType::ReadMemberEvents);
+} // namespace
+
 void TriggerFiltersType::ResetDataMembers()
 {
     ClearEventPacketFilter();
@@ -344,10 +364,7 @@ bool TriggerFiltersType::AutoFillTypeInfo()
 
 bool TriggerFiltersType::AddEventPacketFilter(XMLDataWrapper* pData, xalanc::XalanNode* spNode, const zelkString& sName)
 {
-    const TriggerFiltersTypeChange change(m_nChangeMark);
-    EventPacketFilterType* pEntry = new EventPacketFilterType(m_bBuildFromScratch);
-    pEntry->SetContainerName("EventPacketFilter");
-    pEntry->SetFeatureID(GetFeatureID());
+    EventPacketFilterType* pEntry = NewEventPacketFilterEntry();
     const bool bRead = pData != nullptr ? pEntry->SetContainedDataPtr(pData, spNode, m_bReadOnly, true)
                                         : m_bBuildFromScratch;
     if (!bRead)
@@ -355,6 +372,20 @@ bool TriggerFiltersType::AddEventPacketFilter(XMLDataWrapper* pData, xalanc::Xal
         delete pEntry;
         return false;
     }
+    return KeepEventPacketFilterEntry(pEntry, sName);
+}
+
+EventPacketFilterType* TriggerFiltersType::NewEventPacketFilterEntry()
+{
+    EventPacketFilterType* pEntry = new EventPacketFilterType(m_bBuildFromScratch);
+    pEntry->SetContainerName("EventPacketFilter");
+    pEntry->SetFeatureID(GetFeatureID());
+    return pEntry;
+}
+
+bool TriggerFiltersType::KeepEventPacketFilterEntry(EventPacketFilterType* pEntry, const zelkString& sName)
+{
+    const TriggerFiltersTypeChange change(m_nChangeMark);
     TypedDataContainer* pHeld = nullptr;
     if (m_MapEventPacketFilterList.getValue(sName, pHeld))
     {

@@ -12,6 +12,7 @@
 
 class TriggerFiltersType;
 class EventPacketFilterType;
+class DataEventReader;
 class DataTextWriter;
 
 // The filter of each event packet id. The client validates the filters by their own
@@ -55,6 +56,9 @@ public:
     // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
     // DataTextWriter calls it for an object of exactly this class.
     static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
+    // Reads the members from the events of the element, as PopulateDataMembers reads them
+    // from its node, the base's first; DataEventReader calls it at each step.
+    static void ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader);
 
     // Entries keyed by @PacketID; the object owns them and every pointer it returns.
     virtual int GetEventPacketFilterLength();
@@ -81,6 +85,11 @@ protected:
     ContainerVector m_EventPacketFilterList;
 
 private:
+    // A new entry of EventPacketFilter, named for it and of the object's feature, as a read makes one.
+    EventPacketFilterType* NewEventPacketFilterEntry();
+    // Files pEntry, read for EventPacketFilter, under sName; deletes it and tells the duplicate when the
+    // key is held.
+    bool KeepEventPacketFilterEntry(EventPacketFilterType* pEntry, const zelkString& sName);
     void ReleaseEntryReferences(XMLDataWrapper* pData);
     std::atomic<unsigned long> m_nChangeMark;
 };

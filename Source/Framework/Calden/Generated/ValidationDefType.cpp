@@ -6,6 +6,7 @@
 #include <xalanc/XalanDOM/XalanNode.hpp>
 
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "InValidOptionRefListType.h"
 #include "SupportFunc.h"
@@ -184,11 +185,6 @@ bool ValidationDefType::WriteMembersText(TypedDataContainer& object, DataTextWri
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kValidationDefTypeText(typeid(ValidationDefType), &ValidationDefType::WriteMembersText);
-} // namespace
-
 bool ValidationDefType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -247,6 +243,26 @@ bool ValidationDefType::PopulateDataMembers(xalanc::XalanNode* pNode)
         return false;
     }
 }
+
+void ValidationDefType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    ValidationDefType& self = static_cast<ValidationDefType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Child:
+        if (reader.ChildIs("InValidOptionRefList"))
+            reader.ReadChildObject(self.m_InValidOptionRefList, "InValidOptionRefList", self.GetFeatureID());
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kValidationDefTypeText(typeid(ValidationDefType), &ValidationDefType::WriteMembersText);
+const DataEventRegistration kValidationDefTypeEvents(typeid(ValidationDefType), &ValidationDefType::ReadMemberEvents);
+} // namespace
 
 void ValidationDefType::ResetDataMembers()
 {

@@ -11,6 +11,7 @@
 
 class ValidationDefType;
 class InValidOptionRefListType;
+class DataEventReader;
 class DataTextWriter;
 
 // The validation rules of an option.
@@ -47,6 +48,9 @@ public:
     // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
     // DataTextWriter calls it for an object of exactly this class.
     static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
+    // Reads the members from the events of the element, as PopulateDataMembers reads them
+    // from its node, the base's first; DataEventReader calls it at each step.
+    static void ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader);
 
     // The object keeps owning what GetInValidOptionRefList returns; SetInValidOptionRefList takes szNew (null allowed) and
     // deletes the one it held (unless it is szNew).

@@ -6,6 +6,7 @@
 #include <xalanc/XalanDOM/XalanNode.hpp>
 
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "PreProcessDataType.h"
 #include "SupportFunc.h"
@@ -227,11 +228,6 @@ bool VarInputSourceType::WriteMembersText(TypedDataContainer& object, DataTextWr
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kVarInputSourceTypeText(typeid(VarInputSourceType), &VarInputSourceType::WriteMembersText);
-} // namespace
-
 bool VarInputSourceType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -305,6 +301,34 @@ bool VarInputSourceType::PopulateDataMembers(xalanc::XalanNode* pNode)
         return false;
     }
 }
+
+void VarInputSourceType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    VarInputSourceType& self = static_cast<VarInputSourceType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Child:
+        if (reader.ChildIs("Doc") || reader.ChildIs("PreProcessRef"))
+            reader.ReadChildValue();
+        else if (reader.ChildIs("PreProcessData"))
+            reader.ReadChildObject(self.m_PreProcessData, "PreProcessData", self.GetFeatureID());
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("Doc"))
+            self.AddDoc(reader.ChildValue(), SupportFunc::GetStrValue(self.GetDocLength() + 1));
+        else if (reader.ChildIs("PreProcessRef"))
+            self.m_PreProcessRef = reader.ChildValue();
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kVarInputSourceTypeText(typeid(VarInputSourceType), &VarInputSourceType::WriteMembersText);
+const DataEventRegistration kVarInputSourceTypeEvents(typeid(VarInputSourceType), &VarInputSourceType::ReadMemberEvents);
+} // namespace
 
 void VarInputSourceType::ResetDataMembers()
 {

@@ -11,6 +11,7 @@
 
 class VarInputSourceType;
 class PreProcessDataType;
+class DataEventReader;
 class DataTextWriter;
 
 // One input: the pre-processor to call, the data of its parameters and its texts.
@@ -47,6 +48,9 @@ public:
     // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
     // DataTextWriter calls it for an object of exactly this class.
     static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
+    // Reads the members from the events of the element, as PopulateDataMembers reads them
+    // from its node, the base's first; DataEventReader calls it at each step.
+    static void ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader);
 
     // Texts keyed by their position as read ("1", "2", ...); "" for a position or key that has none.
     virtual int GetDocLength();

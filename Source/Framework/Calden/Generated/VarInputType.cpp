@@ -6,6 +6,7 @@
 #include <xalanc/XalanDOM/XalanNode.hpp>
 
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
@@ -192,11 +193,6 @@ bool VarInputType::WriteMembersText(TypedDataContainer& object, DataTextWriter& 
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kVarInputTypeText(typeid(VarInputType), &VarInputType::WriteMembersText);
-} // namespace
-
 bool VarInputType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -263,6 +259,30 @@ bool VarInputType::PopulateDataMembers(xalanc::XalanNode* pNode)
     }
 }
 
+void VarInputType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    VarInputType& self = static_cast<VarInputType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Child:
+        if (reader.ChildIs("InputSource"))
+            reader.ReadChildEntry(self.NewInputSourceEntry());
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("InputSource"))
+            self.m_InputSourceList.push_back(reader.TakeChildEntry<VarInputSourceType>());
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kVarInputTypeText(typeid(VarInputType), &VarInputType::WriteMembersText);
+const DataEventRegistration kVarInputTypeEvents(typeid(VarInputType), &VarInputType::ReadMemberEvents);
+} // namespace
+
 void VarInputType::ResetDataMembers()
 {
     ClearInputSource();
@@ -308,9 +328,7 @@ bool VarInputType::AutoFillTypeInfo()
 
 bool VarInputType::AddInputSource(XMLDataWrapper* pData, xalanc::XalanNode* spNode)
 {
-    VarInputSourceType* pEntry = new VarInputSourceType(m_bBuildFromScratch);
-    pEntry->SetContainerName("InputSource");
-    pEntry->SetFeatureID(GetFeatureID());
+    VarInputSourceType* pEntry = NewInputSourceEntry();
     const bool bRead = pData != nullptr ? pEntry->SetContainedDataPtr(pData, spNode, m_bReadOnly, true)
                                         : m_bBuildFromScratch;
     if (!bRead)
@@ -320,6 +338,14 @@ bool VarInputType::AddInputSource(XMLDataWrapper* pData, xalanc::XalanNode* spNo
     }
     m_InputSourceList.push_back(pEntry);
     return true;
+}
+
+VarInputSourceType* VarInputType::NewInputSourceEntry()
+{
+    VarInputSourceType* pEntry = new VarInputSourceType(m_bBuildFromScratch);
+    pEntry->SetContainerName("InputSource");
+    pEntry->SetFeatureID(GetFeatureID());
+    return pEntry;
 }
 
 void VarInputType::ClearInputSource()

@@ -6,6 +6,7 @@
 #include <xalanc/XalanDOM/XalanNode.hpp>
 
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
@@ -191,11 +192,6 @@ bool ViewListType::WriteMembersText(TypedDataContainer& object, DataTextWriter& 
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kViewListTypeText(typeid(ViewListType), &ViewListType::WriteMembersText);
-} // namespace
-
 bool ViewListType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -256,6 +252,30 @@ bool ViewListType::PopulateDataMembers(xalanc::XalanNode* pNode)
     }
 }
 
+void ViewListType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    ViewListType& self = static_cast<ViewListType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Child:
+        if (reader.ChildIs("View"))
+            reader.ReadChildEntry(self.NewViewEntry(), reader.ChildAttribute("name"));
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("View"))
+            self.KeepViewEntry(reader.TakeChildEntry<ViewMapType>(), reader.ChildKey());
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kViewListTypeText(typeid(ViewListType), &ViewListType::WriteMembersText);
+const DataEventRegistration kViewListTypeEvents(typeid(ViewListType), &ViewListType::ReadMemberEvents);
+} // namespace
+
 void ViewListType::ResetDataMembers()
 {
     ClearView();
@@ -311,9 +331,7 @@ bool ViewListType::AutoFillTypeInfo()
 
 bool ViewListType::AddView(XMLDataWrapper* pData, xalanc::XalanNode* spNode, const zelkString& sName)
 {
-    ViewMapType* pEntry = new ViewMapType(m_bBuildFromScratch);
-    pEntry->SetContainerName("View");
-    pEntry->SetFeatureID(GetFeatureID());
+    ViewMapType* pEntry = NewViewEntry();
     const bool bRead = pData != nullptr ? pEntry->SetContainedDataPtr(pData, spNode, m_bReadOnly, true)
                                         : m_bBuildFromScratch;
     if (!bRead)
@@ -321,6 +339,19 @@ bool ViewListType::AddView(XMLDataWrapper* pData, xalanc::XalanNode* spNode, con
         delete pEntry;
         return false;
     }
+    return KeepViewEntry(pEntry, sName);
+}
+
+ViewMapType* ViewListType::NewViewEntry()
+{
+    ViewMapType* pEntry = new ViewMapType(m_bBuildFromScratch);
+    pEntry->SetContainerName("View");
+    pEntry->SetFeatureID(GetFeatureID());
+    return pEntry;
+}
+
+bool ViewListType::KeepViewEntry(ViewMapType* pEntry, const zelkString& sName)
+{
     TypedDataContainer* pHeld = nullptr;
     if (m_MapViewList.getValue(sName, pHeld))
     {

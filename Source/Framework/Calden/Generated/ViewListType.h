@@ -11,6 +11,7 @@
 
 class ViewListType;
 class ViewMapType;
+class DataEventReader;
 class DataTextWriter;
 
 // The views of one level view, keyed by their name.
@@ -47,6 +48,9 @@ public:
     // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
     // DataTextWriter calls it for an object of exactly this class.
     static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
+    // Reads the members from the events of the element, as PopulateDataMembers reads them
+    // from its node, the base's first; DataEventReader calls it at each step.
+    static void ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader);
 
     // Entries keyed by @name; the object owns them and every pointer it returns.
     virtual int GetViewLength();
@@ -73,5 +77,10 @@ protected:
     ContainerVector m_ViewList;
 
 private:
+    // A new entry of View, named for it and of the object's feature, as a read makes one.
+    ViewMapType* NewViewEntry();
+    // Files pEntry, read for View, under sName; deletes it and tells the duplicate when the
+    // key is held.
+    bool KeepViewEntry(ViewMapType* pEntry, const zelkString& sName);
     void ReleaseEntryReferences(XMLDataWrapper* pData);
 };

@@ -6,6 +6,7 @@
 #include <xalanc/XalanDOM/XalanNode.hpp>
 
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
@@ -168,11 +169,6 @@ bool ViewMapType::WriteMembersText(TypedDataContainer& object, DataTextWriter& w
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kViewMapTypeText(typeid(ViewMapType), &ViewMapType::WriteMembersText);
-} // namespace
-
 bool ViewMapType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -231,6 +227,36 @@ bool ViewMapType::PopulateDataMembers(xalanc::XalanNode* pNode)
         return false;
     }
 }
+
+void ViewMapType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    ViewMapType& self = static_cast<ViewMapType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Attributes:
+        self.m_name = reader.Attribute("name");
+        self.m_sElementPredicate = reader.ElementPredicate({"name"}, &QuoteXPathValue);
+        break;
+    case DataEventReader::Child:
+        if (reader.ChildIs("Lookup") || reader.ChildIs("Visible"))
+            reader.ReadChildValue();
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("Lookup"))
+            self.m_Lookup = reader.ChildValue();
+        else if (reader.ChildIs("Visible"))
+            self.m_Visible = SupportFunc::GetBoolValue(reader.ChildValue());
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kViewMapTypeText(typeid(ViewMapType), &ViewMapType::WriteMembersText);
+const DataEventRegistration kViewMapTypeEvents(typeid(ViewMapType), &ViewMapType::ReadMemberEvents);
+} // namespace
 
 void ViewMapType::ResetDataMembers()
 {

@@ -6,6 +6,7 @@
 #include <xalanc/XalanDOM/XalanNode.hpp>
 
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
@@ -171,11 +172,6 @@ bool VoiceCurrencyType::WriteMembersText(TypedDataContainer& object, DataTextWri
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kVoiceCurrencyTypeText(typeid(VoiceCurrencyType), &VoiceCurrencyType::WriteMembersText);
-} // namespace
-
 bool VoiceCurrencyType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -236,6 +232,36 @@ bool VoiceCurrencyType::PopulateDataMembers(xalanc::XalanNode* pNode)
         return false;
     }
 }
+
+void VoiceCurrencyType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    VoiceCurrencyType& self = static_cast<VoiceCurrencyType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Attributes:
+        self.m_index = reader.Attribute("index");
+        self.m_type = reader.Attribute("type");
+        self.m_plural = SupportFunc::GetIntValue(reader.Attribute("plural"));
+        self.m_sElementPredicate = reader.ElementPredicate({"index", "type", "plural"}, &QuoteXPathValue);
+        break;
+    case DataEventReader::Child:
+        if (reader.ChildIs("Key"))
+            reader.ReadChildValue();
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("Key"))
+            self.m_Key = reader.ChildValue();
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kVoiceCurrencyTypeText(typeid(VoiceCurrencyType), &VoiceCurrencyType::WriteMembersText);
+const DataEventRegistration kVoiceCurrencyTypeEvents(typeid(VoiceCurrencyType), &VoiceCurrencyType::ReadMemberEvents);
+} // namespace
 
 void VoiceCurrencyType::ResetDataMembers()
 {

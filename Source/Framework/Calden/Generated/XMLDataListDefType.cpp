@@ -6,6 +6,7 @@
 #include <xalanc/XalanDOM/XalanNode.hpp>
 
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
@@ -177,11 +178,6 @@ bool XMLDataListDefType::WriteMembersText(TypedDataContainer& object, DataTextWr
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kXMLDataListDefTypeText(typeid(XMLDataListDefType), &XMLDataListDefType::WriteMembersText);
-} // namespace
-
 bool XMLDataListDefType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -242,6 +238,37 @@ bool XMLDataListDefType::PopulateDataMembers(xalanc::XalanNode* pNode)
         return false;
     }
 }
+
+void XMLDataListDefType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    XMLDataListDefType& self = static_cast<XMLDataListDefType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Child:
+        if (reader.ChildIs("OptionName") || reader.ChildIs("ParentQuery") || reader.ChildIs("ValueElement") ||
+            reader.ChildIs("DisplayElement"))
+            reader.ReadChildValue();
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("OptionName"))
+            self.m_OptionName = reader.ChildValue();
+        else if (reader.ChildIs("ParentQuery"))
+            self.m_ParentQuery = reader.ChildValue();
+        else if (reader.ChildIs("ValueElement"))
+            self.m_ValueElement = reader.ChildValue();
+        else if (reader.ChildIs("DisplayElement"))
+            self.m_DisplayElement = reader.ChildValue();
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kXMLDataListDefTypeText(typeid(XMLDataListDefType), &XMLDataListDefType::WriteMembersText);
+const DataEventRegistration kXMLDataListDefTypeEvents(typeid(XMLDataListDefType), &XMLDataListDefType::ReadMemberEvents);
+} // namespace
 
 void XMLDataListDefType::ResetDataMembers()
 {

@@ -28,6 +28,8 @@
 #include "StateProcessingEngine.h"
 #include "StateTableType.h"
 #include "StateTriggersListType.h"
+#include "StructuralConfigLoader.h"
+#include "TextConfigLoader.h"
 #include "XMLDataWrapper.h"
 
 namespace
@@ -95,6 +97,33 @@ std::string GrowingTable(const std::string& strName, int nStates)
     return strXML + "</StateTable></StateProcessingRoot>";
 }
 
+// The configurations as texts, counting the documents it loads as packets, by name; with
+// bPacketsOnly it gives no text for a one-pass read, as a loader of packets only.
+class CountingTextLoader : public TextConfigLoader
+{
+public:
+    CountingTextLoader(const std::map<std::string, std::string>& configs, std::map<std::string, int>& packets,
+                       bool bPacketsOnly = false)
+        : TextConfigLoader(configs), m_packets(packets), m_bPacketsOnly(bPacketsOnly)
+    {
+    }
+    bool GetNextConfigPacket(const zelkString& sConfigName, int nSource, int nLocation, XMLDataWrapper* pOutput,
+                             zelkString* pSourceFile) override
+    {
+        ++m_packets[sConfigName];
+        return TextConfigLoader::GetNextConfigPacket(sConfigName, nSource, nLocation, pOutput, pSourceFile);
+    }
+    bool GetNextConfigSource(const zelkString& sConfigName, int nSource, int nLocation,
+                             ConfigDocumentSource& source) override
+    {
+        return !m_bPacketsOnly && TextConfigLoader::GetNextConfigSource(sConfigName, nSource, nLocation, source);
+    }
+
+private:
+    std::map<std::string, int>& m_packets;
+    bool m_bPacketsOnly;
+};
+
 } // namespace
 
 class StateActionCacheTest : public LaneDatabaseFixture
@@ -112,6 +141,13 @@ protected:
                                  "SELECT StateName || '/' || TriggerName || '/' || ItemIndex || '/' || Transient || "
                                  "'/' || CacheState FROM StateActionCache ORDER BY StateName, TriggerName, ItemIndex",
                                  Parm("Row", "SQLVARCHAR", "RSCOLUMN", 1)) +
+                               Query("StoredKeys", "SELECT",
+                                     "SELECT StateName || '/' || TriggerName || '/' || ItemIndex FROM StateActionCache "
+                                     "ORDER BY StateName, TriggerName, ItemIndex",
+                                     Parm("Key", "SQLVARCHAR", "RSCOLUMN", 1)) +
+                               Query("StoredItems", "OUTPUT",
+                                     "SELECT ActionXML FROM StateActionCache ORDER BY StateName, TriggerName, ItemIndex",
+                                     "", "<OutputDataSize>32000</OutputDataSize>") +
                                "</TarviaDBConfig>");
         m_configs = {{"DBConfig", strQueries},
                      {"CacheTable", kTable},
@@ -154,6 +190,26 @@ protected:
                 vRows.push_back(pRow->tcValue);
         } while (query.GetNextDataRow());
         return vRows;
+    }
+
+    // Each stored item's text by "state/trigger/index".
+    static std::map<std::string, std::string> StoredItemTexts()
+    {
+        std::map<std::string, std::string> stored;
+        DataPacketManager keys("StoredKeys", DBAccessBase::LANE_STORE_DB);
+        DataPacketManager items("StoredItems", DBAccessBase::LANE_STORE_DB);
+        bool bRetry = false;
+        EXPECT_TRUE(keys.ExecuteQuery(bRetry) && items.ExecuteQuery(bRetry)) << keys.GetLastError() << items.GetLastError();
+        bool bMore = true;
+        do
+        {
+            zelkString strItem;
+            bMore = items.GetNextRawDATA(strItem);
+            const ParameterList::ParameterDataType* pKey = keys.GetQueryValues()->ItemDataByName("Key");
+            if (pKey != nullptr && pKey->tcValue != nullptr && pKey->tcValue[0] != '\0')
+                stored[pKey->tcValue] = strItem.c_str();
+        } while (keys.GetNextDataRow() && bMore);
+        return stored;
     }
 
     static StateActionListType* List(StateProcessingEngine* pEngine, const char* szState, const char* szTrigger)
@@ -480,6 +536,67 @@ TEST_F(StateActionCacheTest, AFreshLoadTakesTimeInProportionToTheTablesStates)
     EXPECT_FALSE(Torvik::GetDataLoadFailure());
 }
 
+// A fresh load reads its table in one pass, not as a document; one that does not read so is
+// loaded through its document, whose load says why it fails.
+TEST_F(StateActionCacheTest, AFreshLoadReadsItsTableInOnePassAndARefusedTableThroughItsDocument)
+{
+    std::map<std::string, int> packets;
+    m_configs["Broken"] = std::string(kTable).substr(0, sizeof(kTable) / 2);
+    StructuralConfigLoader::SetConfigLoader(new CountingTextLoader(m_configs, packets));
+    std::unique_ptr<StateProcessingEngine> pEngine = Load("CacheTable", true);
+    EXPECT_EQ(0, packets["CacheTable"]);
+    EXPECT_EQ(6u, StoredRows().size());
+    ASSERT_NE(nullptr, List(pEngine.get(), "Idle", "START"));
+    EXPECT_EQ(1, List(pEngine.get(), "Idle", "START")->GetActionItemLength());
+
+    std::unique_ptr<StateProcessingEngine> pBroken = Load("Broken", true, false);
+    EXPECT_EQ(1, packets["Broken"]);
+    EXPECT_FALSE(pBroken->GetStateTable()->Valid());
+    const std::string strError(pBroken->GetStateTable()->GetLastError().c_str());
+    EXPECT_EQ(0u, strError.find("Error Loading Config XML: XML Rules Fatal Error")) << strError;
+    EXPECT_EQ(nullptr, pBroken->GetStateTable()->GetStateTable());
+}
+
+// A fresh load read in one pass stores the rows, and the texts, that the same table loaded
+// through its document stores: a table of the shapes its items' texts meet (entities,
+// CDATA sections, comments, instructions, white space, unknown elements, responses).
+TEST_F(StateActionCacheTest, AOnePassLoadStoresTheRowsThatItsDocumentsLoadStores)
+{
+    m_configs["Shapes"] =
+        "<StateProcessingRoot><StateTable Name='Shapes' ActionMap='CacheActions' InitialState='Idle' "
+        "TriggerFilterName='CacheFilters'><State Name='Idle' CacheActions='true'>"
+        "<PreStateTrigger Index='1'><ActionRef> Rec <!-- c --></ActionRef><ActionData><Data Name='Tag'><Value>"
+        "<![CDATA[<b>&amp;</b>]]></Value></Data></ActionData></PreStateTrigger><StateTriggers>"
+        "<StateAction Trigger='ITEM' Transient='true'><ActionItem Index='2'><ActionRef>Rec</ActionRef><ActionData>"
+        "<Data Name='a'><Value>&lt;&amp;&#x41;&#233; 'q' \"d\" \t</Value></Data><Data Name='b'><Value>x<![CDATA[]]>y"
+        "</Value></Data><Data Name='c'/></ActionData><Unknown>no</Unknown><?ActionRef from an instruction ?>"
+        "<ActionResp><PostActionResp Result='+3'><ActionRef>plus</ActionRef></PostActionResp></ActionResp>"
+        "</ActionItem><ActionItem Index='1'><ActionRef>Goto</ActionRef><ActionData><Data Name='StateName'>"
+        "<Value>Sale</Value></Data></ActionData></ActionItem></StateAction></StateTriggers>"
+        "<PostStateTrigger Index='1'><ActionRef>Rec</ActionRef></PostStateTrigger></State>"
+        "<State Name='Sale'><StateTriggers><StateAction Trigger='VOID'><ActionItem Index='1'><ActionRef>Rec"
+        "</ActionRef><ActionData><Data Name='Tag'><Value>  spaced  </Value></Data></ActionData></ActionItem>"
+        "</StateAction></StateTriggers></State></StateTable></StateProcessingRoot>";
+    std::vector<std::string> vRows[2];
+    std::map<std::string, std::string> texts[2];
+    for (bool bOnePass : {false, true})
+    {
+        // No row of the other load is left to be read as this one's.
+        RunSQL("DELETE FROM StateActionCache");
+        std::map<std::string, int> packets;
+        StructuralConfigLoader::SetConfigLoader(new CountingTextLoader(m_configs, packets, !bOnePass));
+        std::unique_ptr<StateProcessingEngine> pEngine = Load("Shapes", true);
+        EXPECT_EQ(bOnePass ? 0 : 1, packets["Shapes"]) << bOnePass;
+        EXPECT_FALSE(Torvik::GetDataLoadFailure());
+        vRows[bOnePass] = StoredRows();
+        texts[bOnePass] = StoredItemTexts();
+    }
+    EXPECT_EQ(5u, vRows[0].size());
+    EXPECT_EQ(vRows[0], vRows[1]);
+    EXPECT_EQ(5u, texts[0].size());
+    EXPECT_EQ(texts[0], texts[1]);
+}
+
 // A table of more rows than one statement writes stores each item, at its place, as the
 // text the item writer gives it, and a cached start rebuilds every list with the same items.
 TEST_F(StateActionCacheTest, EveryItemOfALargeTableIsStoredAsItsOwnTextAtItsPlace)
@@ -502,16 +619,6 @@ TEST_F(StateActionCacheTest, EveryItemOfALargeTableIsStoredAsItsOwnTextAtItsPlac
         strXML += "</StateTriggers></State>";
     }
     m_configs["Wide"] = strXML + "</StateTable></StateProcessingRoot>";
-    std::string& strQueries = m_configs["DBConfig"];
-    strQueries.replace(strQueries.rfind("</TarviaDBConfig>"), std::string::npos,
-                       Query("StoredKeys", "SELECT",
-                             "SELECT StateName || '/' || TriggerName || '/' || ItemIndex FROM StateActionCache "
-                             "ORDER BY StateName, TriggerName, ItemIndex",
-                             Parm("Key", "SQLVARCHAR", "RSCOLUMN", 1)) +
-                           Query("StoredItems", "OUTPUT",
-                                 "SELECT ActionXML FROM StateActionCache ORDER BY StateName, TriggerName, ItemIndex", "",
-                                 "<OutputDataSize>32000</OutputDataSize>") +
-                           "</TarviaDBConfig>");
     ServeConfigs(m_configs);
     // Each list's items as the item writer gives them (the text a row of one item has
     // always held), from a load that keeps them all in memory.
@@ -538,19 +645,7 @@ TEST_F(StateActionCacheTest, EveryItemOfALargeTableIsStoredAsItsOwnTextAtItsPlac
     ASSERT_GT(expected.size(), static_cast<size_t>(InputRowBatch::kRowsPerStatement * 2));
     std::unique_ptr<StateProcessingEngine> pFresh = Load("Wide", true);
     EXPECT_FALSE(Torvik::GetDataLoadFailure());
-    std::map<std::string, std::string> stored;
-    DataPacketManager keys("StoredKeys", DBAccessBase::LANE_STORE_DB);
-    DataPacketManager items("StoredItems", DBAccessBase::LANE_STORE_DB);
-    bool bRetry = false;
-    ASSERT_TRUE(keys.ExecuteQuery(bRetry) && items.ExecuteQuery(bRetry)) << keys.GetLastError() << items.GetLastError();
-    bool bMore = true;
-    do
-    {
-        zelkString strItem;
-        bMore = items.GetNextRawDATA(strItem);
-        stored[keys.GetQueryValues()->ItemDataByName("Key")->tcValue] = strItem.c_str();
-    } while (keys.GetNextDataRow() && bMore);
-    EXPECT_EQ(expected, stored);
+    EXPECT_EQ(expected, StoredItemTexts());
 
     std::unique_ptr<StateProcessingEngine> pCached = Load("Wide", false);
     for (const auto& item : expected)

@@ -6,6 +6,7 @@
 #include <xalanc/XalanDOM/XalanNode.hpp>
 
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "DataTestType.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
@@ -210,11 +211,6 @@ bool BarcodeDataEntryType::WriteMembersText(TypedDataContainer& object, DataText
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kBarcodeDataEntryTypeText(typeid(BarcodeDataEntryType), &BarcodeDataEntryType::WriteMembersText);
-} // namespace
-
 bool BarcodeDataEntryType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -289,6 +285,38 @@ bool BarcodeDataEntryType::PopulateDataMembers(xalanc::XalanNode* pNode)
         return false;
     }
 }
+
+void BarcodeDataEntryType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    BarcodeDataEntryType& self = static_cast<BarcodeDataEntryType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Attributes:
+        self.m_id = reader.Attribute("id");
+        self.m_Prefix = reader.Attribute("Prefix");
+        self.m_MinLength = SupportFunc::GetIntValue(reader.Attribute("MinLength"));
+        self.m_MaxLength = SupportFunc::GetIntValue(reader.Attribute("MaxLength"));
+        self.m_sElementPredicate =
+            reader.ElementPredicate({"id", "Prefix", "MinLength", "MaxLength"}, &QuoteXPathValue);
+        break;
+    case DataEventReader::Child:
+        if (reader.ChildIs("DataTest"))
+            reader.ReadChildEntry(self.NewDataTestEntry(), reader.ChildAttribute("id"));
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("DataTest"))
+            self.KeepDataTestEntry(reader.TakeChildEntry<DataTestType>(), reader.ChildKey());
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kBarcodeDataEntryTypeText(typeid(BarcodeDataEntryType), &BarcodeDataEntryType::WriteMembersText);
+const DataEventRegistration kBarcodeDataEntryTypeEvents(typeid(BarcodeDataEntryType), &BarcodeDataEntryType::ReadMemberEvents);
+} // namespace
 
 void BarcodeDataEntryType::ResetDataMembers()
 {
@@ -389,9 +417,7 @@ bool BarcodeDataEntryType::AutoFillTypeInfo()
 
 bool BarcodeDataEntryType::AddDataTest(XMLDataWrapper* pData, xalanc::XalanNode* spNode, const zelkString& sName)
 {
-    DataTestType* pEntry = new DataTestType(m_bBuildFromScratch);
-    pEntry->SetContainerName("DataTest");
-    pEntry->SetFeatureID(GetFeatureID());
+    DataTestType* pEntry = NewDataTestEntry();
     const bool bRead = pData != nullptr ? pEntry->SetContainedDataPtr(pData, spNode, m_bReadOnly, true)
                                         : m_bBuildFromScratch;
     if (!bRead)
@@ -399,6 +425,19 @@ bool BarcodeDataEntryType::AddDataTest(XMLDataWrapper* pData, xalanc::XalanNode*
         delete pEntry;
         return false;
     }
+    return KeepDataTestEntry(pEntry, sName);
+}
+
+DataTestType* BarcodeDataEntryType::NewDataTestEntry()
+{
+    DataTestType* pEntry = new DataTestType(m_bBuildFromScratch);
+    pEntry->SetContainerName("DataTest");
+    pEntry->SetFeatureID(GetFeatureID());
+    return pEntry;
+}
+
+bool BarcodeDataEntryType::KeepDataTestEntry(DataTestType* pEntry, const zelkString& sName)
+{
     TypedDataContainer* pHeld = nullptr;
     if (m_MapDataTestList.getValue(sName, pHeld))
     {

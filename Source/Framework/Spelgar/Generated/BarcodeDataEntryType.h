@@ -11,6 +11,7 @@
 
 class BarcodeDataEntryType;
 class DataTestType;
+class DataEventReader;
 class DataTextWriter;
 
 // An entry applies to scan data whose length lies from MinLength to MaxLength and which
@@ -48,6 +49,9 @@ public:
     // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
     // DataTextWriter calls it for an object of exactly this class.
     static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
+    // Reads the members from the events of the element, as PopulateDataMembers reads them
+    // from its node, the base's first; DataEventReader calls it at each step.
+    static void ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader);
 
     // Entries keyed by @id; the object owns them and every pointer it returns.
     virtual int GetDataTestLength();
@@ -90,6 +94,11 @@ protected:
     int m_MaxLength;
 
 private:
+    // A new entry of DataTest, named for it and of the object's feature, as a read makes one.
+    DataTestType* NewDataTestEntry();
+    // Files pEntry, read for DataTest, under sName; deletes it and tells the duplicate when the
+    // key is held.
+    bool KeepDataTestEntry(DataTestType* pEntry, const zelkString& sName);
     void RememberElementPredicate(xalanc::XalanNode* pElement);
     void ReleaseEntryReferences(XMLDataWrapper* pData);
 

@@ -7,6 +7,7 @@
 
 #include "BarcodeDataEntryType.h"
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
@@ -191,11 +192,6 @@ bool BarcodeDataIdentifierType::WriteMembersText(TypedDataContainer& object, Dat
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kBarcodeDataIdentifierTypeText(typeid(BarcodeDataIdentifierType), &BarcodeDataIdentifierType::WriteMembersText);
-} // namespace
-
 bool BarcodeDataIdentifierType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -256,6 +252,30 @@ bool BarcodeDataIdentifierType::PopulateDataMembers(xalanc::XalanNode* pNode)
     }
 }
 
+void BarcodeDataIdentifierType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    BarcodeDataIdentifierType& self = static_cast<BarcodeDataIdentifierType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Child:
+        if (reader.ChildIs("BarcodeDataEntry"))
+            reader.ReadChildEntry(self.NewBarcodeDataEntryEntry(), reader.ChildAttribute("id"));
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("BarcodeDataEntry"))
+            self.KeepBarcodeDataEntryEntry(reader.TakeChildEntry<BarcodeDataEntryType>(), reader.ChildKey());
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kBarcodeDataIdentifierTypeText(typeid(BarcodeDataIdentifierType), &BarcodeDataIdentifierType::WriteMembersText);
+const DataEventRegistration kBarcodeDataIdentifierTypeEvents(typeid(BarcodeDataIdentifierType), &BarcodeDataIdentifierType::ReadMemberEvents);
+} // namespace
+
 void BarcodeDataIdentifierType::ResetDataMembers()
 {
     ClearBarcodeDataEntry();
@@ -311,9 +331,7 @@ bool BarcodeDataIdentifierType::AutoFillTypeInfo()
 
 bool BarcodeDataIdentifierType::AddBarcodeDataEntry(XMLDataWrapper* pData, xalanc::XalanNode* spNode, const zelkString& sName)
 {
-    BarcodeDataEntryType* pEntry = new BarcodeDataEntryType(m_bBuildFromScratch);
-    pEntry->SetContainerName("BarcodeDataEntry");
-    pEntry->SetFeatureID(GetFeatureID());
+    BarcodeDataEntryType* pEntry = NewBarcodeDataEntryEntry();
     const bool bRead = pData != nullptr ? pEntry->SetContainedDataPtr(pData, spNode, m_bReadOnly, true)
                                         : m_bBuildFromScratch;
     if (!bRead)
@@ -321,6 +339,19 @@ bool BarcodeDataIdentifierType::AddBarcodeDataEntry(XMLDataWrapper* pData, xalan
         delete pEntry;
         return false;
     }
+    return KeepBarcodeDataEntryEntry(pEntry, sName);
+}
+
+BarcodeDataEntryType* BarcodeDataIdentifierType::NewBarcodeDataEntryEntry()
+{
+    BarcodeDataEntryType* pEntry = new BarcodeDataEntryType(m_bBuildFromScratch);
+    pEntry->SetContainerName("BarcodeDataEntry");
+    pEntry->SetFeatureID(GetFeatureID());
+    return pEntry;
+}
+
+bool BarcodeDataIdentifierType::KeepBarcodeDataEntryEntry(BarcodeDataEntryType* pEntry, const zelkString& sName)
+{
     TypedDataContainer* pHeld = nullptr;
     if (m_MapBarcodeDataEntryList.getValue(sName, pHeld))
     {

@@ -7,6 +7,7 @@
 
 #include "BarcodeRangeType.h"
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
@@ -191,11 +192,6 @@ bool BarcodeRangeListType::WriteMembersText(TypedDataContainer& object, DataText
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kBarcodeRangeListTypeText(typeid(BarcodeRangeListType), &BarcodeRangeListType::WriteMembersText);
-} // namespace
-
 bool BarcodeRangeListType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -256,6 +252,30 @@ bool BarcodeRangeListType::PopulateDataMembers(xalanc::XalanNode* pNode)
     }
 }
 
+void BarcodeRangeListType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    BarcodeRangeListType& self = static_cast<BarcodeRangeListType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Child:
+        if (reader.ChildIs("BarcodeRange"))
+            reader.ReadChildEntry(self.NewBarcodeRangeEntry(), reader.ChildAttribute("id"));
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("BarcodeRange"))
+            self.KeepBarcodeRangeEntry(reader.TakeChildEntry<BarcodeRangeType>(), reader.ChildKey());
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kBarcodeRangeListTypeText(typeid(BarcodeRangeListType), &BarcodeRangeListType::WriteMembersText);
+const DataEventRegistration kBarcodeRangeListTypeEvents(typeid(BarcodeRangeListType), &BarcodeRangeListType::ReadMemberEvents);
+} // namespace
+
 void BarcodeRangeListType::ResetDataMembers()
 {
     ClearBarcodeRange();
@@ -311,9 +331,7 @@ bool BarcodeRangeListType::AutoFillTypeInfo()
 
 bool BarcodeRangeListType::AddBarcodeRange(XMLDataWrapper* pData, xalanc::XalanNode* spNode, const zelkString& sName)
 {
-    BarcodeRangeType* pEntry = new BarcodeRangeType(m_bBuildFromScratch);
-    pEntry->SetContainerName("BarcodeRange");
-    pEntry->SetFeatureID(GetFeatureID());
+    BarcodeRangeType* pEntry = NewBarcodeRangeEntry();
     const bool bRead = pData != nullptr ? pEntry->SetContainedDataPtr(pData, spNode, m_bReadOnly, true)
                                         : m_bBuildFromScratch;
     if (!bRead)
@@ -321,6 +339,19 @@ bool BarcodeRangeListType::AddBarcodeRange(XMLDataWrapper* pData, xalanc::XalanN
         delete pEntry;
         return false;
     }
+    return KeepBarcodeRangeEntry(pEntry, sName);
+}
+
+BarcodeRangeType* BarcodeRangeListType::NewBarcodeRangeEntry()
+{
+    BarcodeRangeType* pEntry = new BarcodeRangeType(m_bBuildFromScratch);
+    pEntry->SetContainerName("BarcodeRange");
+    pEntry->SetFeatureID(GetFeatureID());
+    return pEntry;
+}
+
+bool BarcodeRangeListType::KeepBarcodeRangeEntry(BarcodeRangeType* pEntry, const zelkString& sName)
+{
     TypedDataContainer* pHeld = nullptr;
     if (m_MapBarcodeRangeList.getValue(sName, pHeld))
     {

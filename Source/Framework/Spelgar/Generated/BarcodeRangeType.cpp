@@ -6,6 +6,7 @@
 #include <xalanc/XalanDOM/XalanNode.hpp>
 
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
@@ -168,11 +169,6 @@ bool BarcodeRangeType::WriteMembersText(TypedDataContainer& object, DataTextWrit
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kBarcodeRangeTypeText(typeid(BarcodeRangeType), &BarcodeRangeType::WriteMembersText);
-} // namespace
-
 bool BarcodeRangeType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -231,6 +227,36 @@ bool BarcodeRangeType::PopulateDataMembers(xalanc::XalanNode* pNode)
         return false;
     }
 }
+
+void BarcodeRangeType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    BarcodeRangeType& self = static_cast<BarcodeRangeType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Attributes:
+        self.m_id = reader.Attribute("id");
+        self.m_sElementPredicate = reader.ElementPredicate({"id"}, &QuoteXPathValue);
+        break;
+    case DataEventReader::Child:
+        if (reader.ChildIs("Start") || reader.ChildIs("End"))
+            reader.ReadChildValue();
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("Start"))
+            self.m_Start = reader.ChildValue();
+        else if (reader.ChildIs("End"))
+            self.m_End = reader.ChildValue();
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kBarcodeRangeTypeText(typeid(BarcodeRangeType), &BarcodeRangeType::WriteMembersText);
+const DataEventRegistration kBarcodeRangeTypeEvents(typeid(BarcodeRangeType), &BarcodeRangeType::ReadMemberEvents);
+} // namespace
 
 void BarcodeRangeType::ResetDataMembers()
 {

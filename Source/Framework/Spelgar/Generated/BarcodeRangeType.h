@@ -10,6 +10,7 @@
 #include "ZelkString.h"
 
 class BarcodeRangeType;
+class DataEventReader;
 class DataTextWriter;
 
 // One inclusive range of decimal digit strings, kept as the document gives them.
@@ -46,6 +47,9 @@ public:
     // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
     // DataTextWriter calls it for an object of exactly this class.
     static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
+    // Reads the members from the events of the element, as PopulateDataMembers reads them
+    // from its node, the base's first; DataEventReader calls it at each step.
+    static void ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader);
 
     virtual zelkString GetStart();
     virtual void SetStart(const char* szNew);

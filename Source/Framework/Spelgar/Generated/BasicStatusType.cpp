@@ -6,6 +6,7 @@
 #include <xalanc/XalanDOM/XalanNode.hpp>
 
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
@@ -201,11 +202,6 @@ bool BasicStatusType::WriteMembersText(TypedDataContainer& object, DataTextWrite
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kBasicStatusTypeText(typeid(BasicStatusType), &BasicStatusType::WriteMembersText);
-} // namespace
-
 bool BasicStatusType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -282,6 +278,39 @@ bool BasicStatusType::PopulateDataMembers(xalanc::XalanNode* pNode)
         return false;
     }
 }
+
+void BasicStatusType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    BasicStatusType& self = static_cast<BasicStatusType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Child:
+        if (reader.ChildIs("Initialized") || reader.ChildIs("Online") || reader.ChildIs("Enabled") ||
+            reader.ChildIs("DeviceState") || reader.ChildIs("GeneralStatus"))
+            reader.ReadChildValue();
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("Initialized"))
+            self.m_Initialized = SupportFunc::GetBoolValue(reader.ChildValue());
+        else if (reader.ChildIs("Online"))
+            self.m_Online = SupportFunc::GetBoolValue(reader.ChildValue());
+        else if (reader.ChildIs("Enabled"))
+            self.m_Enabled = SupportFunc::GetBoolValue(reader.ChildValue());
+        else if (reader.ChildIs("DeviceState"))
+            self.m_DeviceState = reader.ChildValue();
+        else if (reader.ChildIs("GeneralStatus"))
+            self.AddGeneralStatus(reader.ChildValue());
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kBasicStatusTypeText(typeid(BasicStatusType), &BasicStatusType::WriteMembersText);
+const DataEventRegistration kBasicStatusTypeEvents(typeid(BasicStatusType), &BasicStatusType::ReadMemberEvents);
+} // namespace
 
 void BasicStatusType::ResetDataMembers()
 {

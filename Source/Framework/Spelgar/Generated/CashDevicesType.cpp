@@ -7,6 +7,7 @@
 
 #include "CassetteDefinitionType.h"
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
@@ -216,11 +217,6 @@ bool CashDevicesType::WriteMembersText(TypedDataContainer& object, DataTextWrite
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kCashDevicesTypeText(typeid(CashDevicesType), &CashDevicesType::WriteMembersText);
-} // namespace
-
 bool CashDevicesType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -290,6 +286,28 @@ bool CashDevicesType::PopulateDataMembers(xalanc::XalanNode* pNode)
         return false;
     }
 }
+
+void CashDevicesType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    CashDevicesType& self = static_cast<CashDevicesType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Child:
+        if (reader.ChildIs("TokenDefinition"))
+            reader.ReadChildObject(self.m_TokenDefinition, "TokenDefinition", self.GetFeatureID());
+        else if (reader.ChildIs("CassetteDefinition"))
+            reader.ReadChildObject(self.m_CassetteDefinition, "CassetteDefinition", self.GetFeatureID());
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kCashDevicesTypeText(typeid(CashDevicesType), &CashDevicesType::WriteMembersText);
+const DataEventRegistration kCashDevicesTypeEvents(typeid(CashDevicesType), &CashDevicesType::ReadMemberEvents);
+} // namespace
 
 void CashDevicesType::ResetDataMembers()
 {

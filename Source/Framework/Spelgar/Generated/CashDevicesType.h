@@ -12,6 +12,7 @@
 class CashDevicesType;
 class TokenDefinitionType;
 class CassetteDefinitionType;
+class DataEventReader;
 class DataTextWriter;
 
 // The cash devices configuration document "CashDevices"; a child object is null while
@@ -49,6 +50,9 @@ public:
     // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
     // DataTextWriter calls it for an object of exactly this class.
     static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
+    // Reads the members from the events of the element, as PopulateDataMembers reads them
+    // from its node, the base's first; DataEventReader calls it at each step.
+    static void ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader);
 
     // The object keeps owning what GetTokenDefinition returns; SetTokenDefinition takes szNew (null allowed) and
     // deletes the one it held (unless it is szNew).

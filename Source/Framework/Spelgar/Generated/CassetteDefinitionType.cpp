@@ -7,6 +7,7 @@
 
 #include "CassetteMapType.h"
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
@@ -191,11 +192,6 @@ bool CassetteDefinitionType::WriteMembersText(TypedDataContainer& object, DataTe
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kCassetteDefinitionTypeText(typeid(CassetteDefinitionType), &CassetteDefinitionType::WriteMembersText);
-} // namespace
-
 bool CassetteDefinitionType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -256,6 +252,30 @@ bool CassetteDefinitionType::PopulateDataMembers(xalanc::XalanNode* pNode)
     }
 }
 
+void CassetteDefinitionType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    CassetteDefinitionType& self = static_cast<CassetteDefinitionType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Child:
+        if (reader.ChildIs("CassetteMap"))
+            reader.ReadChildEntry(self.NewCassetteMapEntry(), reader.ChildAttribute("id"));
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("CassetteMap"))
+            self.KeepCassetteMapEntry(reader.TakeChildEntry<CassetteMapType>(), reader.ChildKey());
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kCassetteDefinitionTypeText(typeid(CassetteDefinitionType), &CassetteDefinitionType::WriteMembersText);
+const DataEventRegistration kCassetteDefinitionTypeEvents(typeid(CassetteDefinitionType), &CassetteDefinitionType::ReadMemberEvents);
+} // namespace
+
 void CassetteDefinitionType::ResetDataMembers()
 {
     ClearCassetteMap();
@@ -311,9 +331,7 @@ bool CassetteDefinitionType::AutoFillTypeInfo()
 
 bool CassetteDefinitionType::AddCassetteMap(XMLDataWrapper* pData, xalanc::XalanNode* spNode, const zelkString& sName)
 {
-    CassetteMapType* pEntry = new CassetteMapType(m_bBuildFromScratch);
-    pEntry->SetContainerName("CassetteMap");
-    pEntry->SetFeatureID(GetFeatureID());
+    CassetteMapType* pEntry = NewCassetteMapEntry();
     const bool bRead = pData != nullptr ? pEntry->SetContainedDataPtr(pData, spNode, m_bReadOnly, true)
                                         : m_bBuildFromScratch;
     if (!bRead)
@@ -321,6 +339,19 @@ bool CassetteDefinitionType::AddCassetteMap(XMLDataWrapper* pData, xalanc::Xalan
         delete pEntry;
         return false;
     }
+    return KeepCassetteMapEntry(pEntry, sName);
+}
+
+CassetteMapType* CassetteDefinitionType::NewCassetteMapEntry()
+{
+    CassetteMapType* pEntry = new CassetteMapType(m_bBuildFromScratch);
+    pEntry->SetContainerName("CassetteMap");
+    pEntry->SetFeatureID(GetFeatureID());
+    return pEntry;
+}
+
+bool CassetteDefinitionType::KeepCassetteMapEntry(CassetteMapType* pEntry, const zelkString& sName)
+{
     TypedDataContainer* pHeld = nullptr;
     if (m_MapCassetteMapList.getValue(sName, pHeld))
     {

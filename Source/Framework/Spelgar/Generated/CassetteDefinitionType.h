@@ -11,6 +11,7 @@
 
 class CassetteDefinitionType;
 class CassetteMapType;
+class DataEventReader;
 class DataTextWriter;
 
 // The cassette maps in document order, each also found by its id. A device takes the
@@ -48,6 +49,9 @@ public:
     // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
     // DataTextWriter calls it for an object of exactly this class.
     static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
+    // Reads the members from the events of the element, as PopulateDataMembers reads them
+    // from its node, the base's first; DataEventReader calls it at each step.
+    static void ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader);
 
     // Entries keyed by @id; the object owns them and every pointer it returns.
     virtual int GetCassetteMapLength();
@@ -74,5 +78,10 @@ protected:
     ContainerVector m_CassetteMapList;
 
 private:
+    // A new entry of CassetteMap, named for it and of the object's feature, as a read makes one.
+    CassetteMapType* NewCassetteMapEntry();
+    // Files pEntry, read for CassetteMap, under sName; deletes it and tells the duplicate when the
+    // key is held.
+    bool KeepCassetteMapEntry(CassetteMapType* pEntry, const zelkString& sName);
     void ReleaseEntryReferences(XMLDataWrapper* pData);
 };

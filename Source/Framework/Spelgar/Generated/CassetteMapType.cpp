@@ -7,6 +7,7 @@
 
 #include "CassetteType.h"
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
@@ -231,11 +232,6 @@ bool CassetteMapType::WriteMembersText(TypedDataContainer& object, DataTextWrite
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kCassetteMapTypeText(typeid(CassetteMapType), &CassetteMapType::WriteMembersText);
-} // namespace
-
 bool CassetteMapType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -322,6 +318,42 @@ bool CassetteMapType::PopulateDataMembers(xalanc::XalanNode* pNode)
         return false;
     }
 }
+
+void CassetteMapType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    CassetteMapType& self = static_cast<CassetteMapType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Attributes:
+        self.m_id = reader.Attribute("id");
+        self.m_Currency = reader.Attribute("Currency");
+        self.m_Type = reader.Attribute("Type");
+        self.m_MinDispense = SupportFunc::GetLongValue(reader.Attribute("MinDispense"));
+        self.m_MaxDispense = SupportFunc::GetLongValue(reader.Attribute("MaxDispense"));
+        self.m_Factor = SupportFunc::GetLongValue(reader.Attribute("Factor"));
+        self.m_DirectFactor = SupportFunc::GetLongValue(reader.Attribute("DirectFactor"));
+        self.m_PolymerFlagRequired = SupportFunc::GetBoolValue(reader.Attribute("PolymerFlagRequired"));
+        self.m_sElementPredicate =
+            reader.ElementPredicate({"id", "Currency", "Type", "MinDispense", "MaxDispense", "Factor", "DirectFactor", "PolymerFlagRequired"}, &QuoteXPathValue);
+        break;
+    case DataEventReader::Child:
+        if (reader.ChildIs("Cassette"))
+            reader.ReadChildEntry(self.NewCassetteEntry(), reader.ChildAttribute("id"));
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("Cassette"))
+            self.KeepCassetteEntry(reader.TakeChildEntry<CassetteType>(), reader.ChildKey());
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kCassetteMapTypeText(typeid(CassetteMapType), &CassetteMapType::WriteMembersText);
+const DataEventRegistration kCassetteMapTypeEvents(typeid(CassetteMapType), &CassetteMapType::ReadMemberEvents);
+} // namespace
 
 void CassetteMapType::ResetDataMembers()
 {
@@ -466,9 +498,7 @@ bool CassetteMapType::AutoFillTypeInfo()
 
 bool CassetteMapType::AddCassette(XMLDataWrapper* pData, xalanc::XalanNode* spNode, const zelkString& sName)
 {
-    CassetteType* pEntry = new CassetteType(m_bBuildFromScratch);
-    pEntry->SetContainerName("Cassette");
-    pEntry->SetFeatureID(GetFeatureID());
+    CassetteType* pEntry = NewCassetteEntry();
     const bool bRead = pData != nullptr ? pEntry->SetContainedDataPtr(pData, spNode, m_bReadOnly, true)
                                         : m_bBuildFromScratch;
     if (!bRead)
@@ -476,6 +506,19 @@ bool CassetteMapType::AddCassette(XMLDataWrapper* pData, xalanc::XalanNode* spNo
         delete pEntry;
         return false;
     }
+    return KeepCassetteEntry(pEntry, sName);
+}
+
+CassetteType* CassetteMapType::NewCassetteEntry()
+{
+    CassetteType* pEntry = new CassetteType(m_bBuildFromScratch);
+    pEntry->SetContainerName("Cassette");
+    pEntry->SetFeatureID(GetFeatureID());
+    return pEntry;
+}
+
+bool CassetteMapType::KeepCassetteEntry(CassetteType* pEntry, const zelkString& sName)
+{
     TypedDataContainer* pHeld = nullptr;
     if (m_MapCassetteList.getValue(sName, pHeld))
     {

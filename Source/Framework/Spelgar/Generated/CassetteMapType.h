@@ -11,6 +11,7 @@
 
 class CassetteMapType;
 class CassetteType;
+class DataEventReader;
 class DataTextWriter;
 
 // The cassettes of one device type and currency, with the dispense limits and the
@@ -49,6 +50,9 @@ public:
     // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
     // DataTextWriter calls it for an object of exactly this class.
     static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
+    // Reads the members from the events of the element, as PopulateDataMembers reads them
+    // from its node, the base's first; DataEventReader calls it at each step.
+    static void ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader);
 
     // Entries keyed by @id; the object owns them and every pointer it returns.
     virtual int GetCassetteLength();
@@ -107,6 +111,11 @@ protected:
     bool m_PolymerFlagRequired;
 
 private:
+    // A new entry of Cassette, named for it and of the object's feature, as a read makes one.
+    CassetteType* NewCassetteEntry();
+    // Files pEntry, read for Cassette, under sName; deletes it and tells the duplicate when the
+    // key is held.
+    bool KeepCassetteEntry(CassetteType* pEntry, const zelkString& sName);
     void RememberElementPredicate(xalanc::XalanNode* pElement);
     void ReleaseEntryReferences(XMLDataWrapper* pData);
 

@@ -6,6 +6,7 @@
 #include <xalanc/XalanDOM/XalanNode.hpp>
 
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
@@ -212,11 +213,6 @@ bool CassetteType::WriteMembersText(TypedDataContainer& object, DataTextWriter& 
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kCassetteTypeText(typeid(CassetteType), &CassetteType::WriteMembersText);
-} // namespace
-
 bool CassetteType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -295,6 +291,48 @@ bool CassetteType::PopulateDataMembers(xalanc::XalanNode* pNode)
         return false;
     }
 }
+
+void CassetteType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    CassetteType& self = static_cast<CassetteType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Attributes:
+        self.m_id = reader.Attribute("id");
+        self.m_sElementPredicate = reader.ElementPredicate({"id"}, &QuoteXPathValue);
+        break;
+    case DataEventReader::Child:
+        if (reader.ChildIs("Enabled") || reader.ChildIs("Value") || reader.ChildIs("Display") ||
+            reader.ChildIs("ShortThreshold") || reader.ChildIs("LongThreshold") || reader.ChildIs("BillThickness") ||
+            reader.ChildIs("CoinCassetteOnly"))
+            reader.ReadChildValue();
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("Enabled"))
+            self.m_Enabled = SupportFunc::GetBoolValue(reader.ChildValue());
+        else if (reader.ChildIs("Value"))
+            self.m_Value = SupportFunc::GetLongValue(reader.ChildValue());
+        else if (reader.ChildIs("Display"))
+            self.m_Display = reader.ChildValue();
+        else if (reader.ChildIs("ShortThreshold"))
+            self.m_ShortThreshold = SupportFunc::GetLongValue(reader.ChildValue());
+        else if (reader.ChildIs("LongThreshold"))
+            self.m_LongThreshold = SupportFunc::GetLongValue(reader.ChildValue());
+        else if (reader.ChildIs("BillThickness"))
+            self.m_BillThickness = SupportFunc::GetLongValue(reader.ChildValue());
+        else if (reader.ChildIs("CoinCassetteOnly"))
+            self.m_CoinCassetteOnly = SupportFunc::GetBoolValue(reader.ChildValue());
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kCassetteTypeText(typeid(CassetteType), &CassetteType::WriteMembersText);
+const DataEventRegistration kCassetteTypeEvents(typeid(CassetteType), &CassetteType::ReadMemberEvents);
+} // namespace
 
 void CassetteType::ResetDataMembers()
 {

@@ -10,6 +10,7 @@
 #include "ZelkString.h"
 
 class CassetteType;
+class DataEventReader;
 class DataTextWriter;
 
 // One cassette, coin tube or hopper, keyed by its position letter ("A" to "H"): its
@@ -47,6 +48,9 @@ public:
     // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
     // DataTextWriter calls it for an object of exactly this class.
     static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
+    // Reads the members from the events of the element, as PopulateDataMembers reads them
+    // from its node, the base's first; DataEventReader calls it at each step.
+    static void ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader);
 
     virtual bool GetEnabled();
     virtual void SetEnabled(bool bNew);

@@ -6,6 +6,7 @@
 #include <xalanc/XalanDOM/XalanNode.hpp>
 
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
@@ -168,11 +169,6 @@ bool DataConfigType::WriteMembersText(TypedDataContainer& object, DataTextWriter
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kDataConfigTypeText(typeid(DataConfigType), &DataConfigType::WriteMembersText);
-} // namespace
-
 bool DataConfigType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -231,6 +227,36 @@ bool DataConfigType::PopulateDataMembers(xalanc::XalanNode* pNode)
         return false;
     }
 }
+
+void DataConfigType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    DataConfigType& self = static_cast<DataConfigType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Attributes:
+        self.m_id = reader.Attribute("id");
+        self.m_sElementPredicate = reader.ElementPredicate({"id"}, &QuoteXPathValue);
+        break;
+    case DataEventReader::Child:
+        if (reader.ChildIs("Type") || reader.ChildIs("Value"))
+            reader.ReadChildValue();
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("Type"))
+            self.m_Type = reader.ChildValue();
+        else if (reader.ChildIs("Value"))
+            self.m_Value = reader.ChildValue();
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kDataConfigTypeText(typeid(DataConfigType), &DataConfigType::WriteMembersText);
+const DataEventRegistration kDataConfigTypeEvents(typeid(DataConfigType), &DataConfigType::ReadMemberEvents);
+} // namespace
 
 void DataConfigType::ResetDataMembers()
 {

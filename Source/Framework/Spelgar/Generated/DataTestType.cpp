@@ -7,6 +7,7 @@
 
 #include "BarcodeRangeListType.h"
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "ExtraDataConfigType.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "OutputDefinitionType.h"
@@ -322,11 +323,6 @@ bool DataTestType::WriteMembersText(TypedDataContainer& object, DataTextWriter& 
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kDataTestTypeText(typeid(DataTestType), &DataTestType::WriteMembersText);
-} // namespace
-
 bool DataTestType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -449,6 +445,59 @@ bool DataTestType::PopulateDataMembers(xalanc::XalanNode* pNode)
         return false;
     }
 }
+
+void DataTestType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    DataTestType& self = static_cast<DataTestType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Attributes:
+        self.m_id = reader.Attribute("id");
+        self.m_sElementPredicate = reader.ElementPredicate({"id"}, &QuoteXPathValue);
+        break;
+    case DataEventReader::Child:
+        if (reader.ChildIs("Enabled") || reader.ChildIs("TestStart") || reader.ChildIs("AllowPartialCopy") ||
+            reader.ChildIs("UseDataForValidationOnly") || reader.ChildIs("DataLength") ||
+            reader.ChildIs("CheckSumDigits") || reader.ChildIs("CheckSumValidation") ||
+            reader.ChildIs("BarcodeLabelType") || reader.ChildIs("PreProcessor"))
+            reader.ReadChildValue();
+        else if (reader.ChildIs("OutputDefinition"))
+            reader.ReadChildObject(self.m_OutputDefinition, "OutputDefinition", self.GetFeatureID());
+        else if (reader.ChildIs("BarcodeRangeList"))
+            reader.ReadChildObject(self.m_BarcodeRangeList, "BarcodeRangeList", self.GetFeatureID());
+        else if (reader.ChildIs("ExtraDataConfig"))
+            reader.ReadChildObject(self.m_ExtraDataConfig, "ExtraDataConfig", self.GetFeatureID());
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("Enabled"))
+            self.m_Enabled = SupportFunc::GetBoolValue(reader.ChildValue());
+        else if (reader.ChildIs("TestStart"))
+            self.m_TestStart = SupportFunc::GetIntValue(reader.ChildValue());
+        else if (reader.ChildIs("AllowPartialCopy"))
+            self.m_AllowPartialCopy = SupportFunc::GetBoolValue(reader.ChildValue());
+        else if (reader.ChildIs("UseDataForValidationOnly"))
+            self.m_UseDataForValidationOnly = SupportFunc::GetBoolValue(reader.ChildValue());
+        else if (reader.ChildIs("DataLength"))
+            self.m_DataLength = SupportFunc::GetIntValue(reader.ChildValue());
+        else if (reader.ChildIs("CheckSumDigits"))
+            self.m_CheckSumDigits = SupportFunc::GetIntValue(reader.ChildValue());
+        else if (reader.ChildIs("CheckSumValidation"))
+            self.m_CheckSumValidation = reader.ChildValue();
+        else if (reader.ChildIs("BarcodeLabelType"))
+            self.m_BarcodeLabelType = reader.ChildValue();
+        else if (reader.ChildIs("PreProcessor"))
+            self.m_PreProcessor = reader.ChildValue();
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kDataTestTypeText(typeid(DataTestType), &DataTestType::WriteMembersText);
+const DataEventRegistration kDataTestTypeEvents(typeid(DataTestType), &DataTestType::ReadMemberEvents);
+} // namespace
 
 void DataTestType::ResetDataMembers()
 {

@@ -6,6 +6,7 @@
 #include <xalanc/XalanDOM/XalanNode.hpp>
 
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "StatusDetailType.h"
 #include "SupportFunc.h"
@@ -192,11 +193,6 @@ bool DeviceStatusListType::WriteMembersText(TypedDataContainer& object, DataText
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kDeviceStatusListTypeText(typeid(DeviceStatusListType), &DeviceStatusListType::WriteMembersText);
-} // namespace
-
 bool DeviceStatusListType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -263,6 +259,30 @@ bool DeviceStatusListType::PopulateDataMembers(xalanc::XalanNode* pNode)
     }
 }
 
+void DeviceStatusListType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    DeviceStatusListType& self = static_cast<DeviceStatusListType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Child:
+        if (reader.ChildIs("StatusDetail"))
+            reader.ReadChildEntry(self.NewStatusDetailEntry());
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("StatusDetail"))
+            self.m_StatusDetailList.push_back(reader.TakeChildEntry<StatusDetailType>());
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kDeviceStatusListTypeText(typeid(DeviceStatusListType), &DeviceStatusListType::WriteMembersText);
+const DataEventRegistration kDeviceStatusListTypeEvents(typeid(DeviceStatusListType), &DeviceStatusListType::ReadMemberEvents);
+} // namespace
+
 void DeviceStatusListType::ResetDataMembers()
 {
     ClearStatusDetail();
@@ -308,9 +328,7 @@ bool DeviceStatusListType::AutoFillTypeInfo()
 
 bool DeviceStatusListType::AddStatusDetail(XMLDataWrapper* pData, xalanc::XalanNode* spNode)
 {
-    StatusDetailType* pEntry = new StatusDetailType(m_bBuildFromScratch);
-    pEntry->SetContainerName("StatusDetail");
-    pEntry->SetFeatureID(GetFeatureID());
+    StatusDetailType* pEntry = NewStatusDetailEntry();
     const bool bRead = pData != nullptr ? pEntry->SetContainedDataPtr(pData, spNode, m_bReadOnly, true)
                                         : m_bBuildFromScratch;
     if (!bRead)
@@ -320,6 +338,14 @@ bool DeviceStatusListType::AddStatusDetail(XMLDataWrapper* pData, xalanc::XalanN
     }
     m_StatusDetailList.push_back(pEntry);
     return true;
+}
+
+StatusDetailType* DeviceStatusListType::NewStatusDetailEntry()
+{
+    StatusDetailType* pEntry = new StatusDetailType(m_bBuildFromScratch);
+    pEntry->SetContainerName("StatusDetail");
+    pEntry->SetFeatureID(GetFeatureID());
+    return pEntry;
 }
 
 void DeviceStatusListType::ClearStatusDetail()

@@ -7,6 +7,7 @@
 
 #include "DataClassSupport.h"
 #include "DataConfigType.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
@@ -191,11 +192,6 @@ bool ExtraDataConfigType::WriteMembersText(TypedDataContainer& object, DataTextW
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kExtraDataConfigTypeText(typeid(ExtraDataConfigType), &ExtraDataConfigType::WriteMembersText);
-} // namespace
-
 bool ExtraDataConfigType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -256,6 +252,30 @@ bool ExtraDataConfigType::PopulateDataMembers(xalanc::XalanNode* pNode)
     }
 }
 
+void ExtraDataConfigType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    ExtraDataConfigType& self = static_cast<ExtraDataConfigType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Child:
+        if (reader.ChildIs("DataConfig"))
+            reader.ReadChildEntry(self.NewDataConfigEntry(), reader.ChildAttribute("id"));
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("DataConfig"))
+            self.KeepDataConfigEntry(reader.TakeChildEntry<DataConfigType>(), reader.ChildKey());
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kExtraDataConfigTypeText(typeid(ExtraDataConfigType), &ExtraDataConfigType::WriteMembersText);
+const DataEventRegistration kExtraDataConfigTypeEvents(typeid(ExtraDataConfigType), &ExtraDataConfigType::ReadMemberEvents);
+} // namespace
+
 void ExtraDataConfigType::ResetDataMembers()
 {
     ClearDataConfig();
@@ -311,9 +331,7 @@ bool ExtraDataConfigType::AutoFillTypeInfo()
 
 bool ExtraDataConfigType::AddDataConfig(XMLDataWrapper* pData, xalanc::XalanNode* spNode, const zelkString& sName)
 {
-    DataConfigType* pEntry = new DataConfigType(m_bBuildFromScratch);
-    pEntry->SetContainerName("DataConfig");
-    pEntry->SetFeatureID(GetFeatureID());
+    DataConfigType* pEntry = NewDataConfigEntry();
     const bool bRead = pData != nullptr ? pEntry->SetContainedDataPtr(pData, spNode, m_bReadOnly, true)
                                         : m_bBuildFromScratch;
     if (!bRead)
@@ -321,6 +339,19 @@ bool ExtraDataConfigType::AddDataConfig(XMLDataWrapper* pData, xalanc::XalanNode
         delete pEntry;
         return false;
     }
+    return KeepDataConfigEntry(pEntry, sName);
+}
+
+DataConfigType* ExtraDataConfigType::NewDataConfigEntry()
+{
+    DataConfigType* pEntry = new DataConfigType(m_bBuildFromScratch);
+    pEntry->SetContainerName("DataConfig");
+    pEntry->SetFeatureID(GetFeatureID());
+    return pEntry;
+}
+
+bool ExtraDataConfigType::KeepDataConfigEntry(DataConfigType* pEntry, const zelkString& sName)
+{
     TypedDataContainer* pHeld = nullptr;
     if (m_MapDataConfigList.getValue(sName, pHeld))
     {

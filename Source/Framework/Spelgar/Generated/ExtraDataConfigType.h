@@ -11,6 +11,7 @@
 
 class ExtraDataConfigType;
 class DataConfigType;
+class DataEventReader;
 class DataTextWriter;
 
 // The extra data elements that go out with a matching item, in document order.
@@ -47,6 +48,9 @@ public:
     // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
     // DataTextWriter calls it for an object of exactly this class.
     static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
+    // Reads the members from the events of the element, as PopulateDataMembers reads them
+    // from its node, the base's first; DataEventReader calls it at each step.
+    static void ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader);
 
     // Entries keyed by @id; the object owns them and every pointer it returns.
     virtual int GetDataConfigLength();
@@ -73,5 +77,10 @@ protected:
     ContainerVector m_DataConfigList;
 
 private:
+    // A new entry of DataConfig, named for it and of the object's feature, as a read makes one.
+    DataConfigType* NewDataConfigEntry();
+    // Files pEntry, read for DataConfig, under sName; deletes it and tells the duplicate when the
+    // key is held.
+    bool KeepDataConfigEntry(DataConfigType* pEntry, const zelkString& sName);
     void ReleaseEntryReferences(XMLDataWrapper* pData);
 };

@@ -6,6 +6,7 @@
 #include <xalanc/XalanDOM/XalanNode.hpp>
 
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
@@ -228,11 +229,6 @@ bool HeightRecordType::WriteMembersText(TypedDataContainer& object, DataTextWrit
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kHeightRecordTypeText(typeid(HeightRecordType), &HeightRecordType::WriteMembersText);
-} // namespace
-
 bool HeightRecordType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -317,6 +313,51 @@ bool HeightRecordType::PopulateDataMembers(xalanc::XalanNode* pNode)
         return false;
     }
 }
+
+void HeightRecordType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    HeightRecordType& self = static_cast<HeightRecordType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Child:
+        if (reader.ChildIs("ActiveHeights") || reader.ChildIs("Height1Min") || reader.ChildIs("Height1Max") ||
+            reader.ChildIs("Height2Min") || reader.ChildIs("Height2Max") || reader.ChildIs("Height3Min") ||
+            reader.ChildIs("Height3Max") || reader.ChildIs("FlatItem") || reader.ChildIs("LongItem") ||
+            reader.ChildIs("MultiBreakItem"))
+            reader.ReadChildValue();
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("ActiveHeights"))
+            self.m_ActiveHeights = SupportFunc::GetIntValue(reader.ChildValue());
+        else if (reader.ChildIs("Height1Min"))
+            self.m_Height1Min = SupportFunc::GetIntValue(reader.ChildValue());
+        else if (reader.ChildIs("Height1Max"))
+            self.m_Height1Max = SupportFunc::GetIntValue(reader.ChildValue());
+        else if (reader.ChildIs("Height2Min"))
+            self.m_Height2Min = SupportFunc::GetIntValue(reader.ChildValue());
+        else if (reader.ChildIs("Height2Max"))
+            self.m_Height2Max = SupportFunc::GetIntValue(reader.ChildValue());
+        else if (reader.ChildIs("Height3Min"))
+            self.m_Height3Min = SupportFunc::GetIntValue(reader.ChildValue());
+        else if (reader.ChildIs("Height3Max"))
+            self.m_Height3Max = SupportFunc::GetIntValue(reader.ChildValue());
+        else if (reader.ChildIs("FlatItem"))
+            self.m_FlatItem = SupportFunc::GetIntValue(reader.ChildValue());
+        else if (reader.ChildIs("LongItem"))
+            self.m_LongItem = SupportFunc::GetIntValue(reader.ChildValue());
+        else if (reader.ChildIs("MultiBreakItem"))
+            self.m_MultiBreakItem = reader.ChildValue().c_str();
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kHeightRecordTypeText(typeid(HeightRecordType), &HeightRecordType::WriteMembersText);
+const DataEventRegistration kHeightRecordTypeEvents(typeid(HeightRecordType), &HeightRecordType::ReadMemberEvents);
+} // namespace
 
 void HeightRecordType::ResetDataMembers()
 {

@@ -6,6 +6,7 @@
 #include <xalanc/XalanDOM/XalanNode.hpp>
 
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "HeightRecordType.h"
 #include "SupportFunc.h"
@@ -192,11 +193,6 @@ bool HeightsListType::WriteMembersText(TypedDataContainer& object, DataTextWrite
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kHeightsListTypeText(typeid(HeightsListType), &HeightsListType::WriteMembersText);
-} // namespace
-
 bool HeightsListType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -263,6 +259,30 @@ bool HeightsListType::PopulateDataMembers(xalanc::XalanNode* pNode)
     }
 }
 
+void HeightsListType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    HeightsListType& self = static_cast<HeightsListType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Child:
+        if (reader.ChildIs("HeightRecord"))
+            reader.ReadChildEntry(self.NewHeightRecordEntry());
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("HeightRecord"))
+            self.m_HeightRecordList.push_back(reader.TakeChildEntry<HeightRecordType>());
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kHeightsListTypeText(typeid(HeightsListType), &HeightsListType::WriteMembersText);
+const DataEventRegistration kHeightsListTypeEvents(typeid(HeightsListType), &HeightsListType::ReadMemberEvents);
+} // namespace
+
 void HeightsListType::ResetDataMembers()
 {
     ClearHeightRecord();
@@ -308,9 +328,7 @@ bool HeightsListType::AutoFillTypeInfo()
 
 bool HeightsListType::AddHeightRecord(XMLDataWrapper* pData, xalanc::XalanNode* spNode)
 {
-    HeightRecordType* pEntry = new HeightRecordType(m_bBuildFromScratch);
-    pEntry->SetContainerName("HeightRecord");
-    pEntry->SetFeatureID(GetFeatureID());
+    HeightRecordType* pEntry = NewHeightRecordEntry();
     const bool bRead = pData != nullptr ? pEntry->SetContainedDataPtr(pData, spNode, m_bReadOnly, true)
                                         : m_bBuildFromScratch;
     if (!bRead)
@@ -320,6 +338,14 @@ bool HeightsListType::AddHeightRecord(XMLDataWrapper* pData, xalanc::XalanNode* 
     }
     m_HeightRecordList.push_back(pEntry);
     return true;
+}
+
+HeightRecordType* HeightsListType::NewHeightRecordEntry()
+{
+    HeightRecordType* pEntry = new HeightRecordType(m_bBuildFromScratch);
+    pEntry->SetContainerName("HeightRecord");
+    pEntry->SetFeatureID(GetFeatureID());
+    return pEntry;
 }
 
 void HeightsListType::ClearHeightRecord()

@@ -6,6 +6,7 @@
 #include <xalanc/XalanDOM/XalanNode.hpp>
 
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "OutputSrcType.h"
 #include "SupportFunc.h"
@@ -191,11 +192,6 @@ bool OutputDefinitionType::WriteMembersText(TypedDataContainer& object, DataText
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kOutputDefinitionTypeText(typeid(OutputDefinitionType), &OutputDefinitionType::WriteMembersText);
-} // namespace
-
 bool OutputDefinitionType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -256,6 +252,30 @@ bool OutputDefinitionType::PopulateDataMembers(xalanc::XalanNode* pNode)
     }
 }
 
+void OutputDefinitionType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    OutputDefinitionType& self = static_cast<OutputDefinitionType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Child:
+        if (reader.ChildIs("OutputSrc"))
+            reader.ReadChildEntry(self.NewOutputSrcEntry(), reader.ChildAttribute("id"));
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("OutputSrc"))
+            self.KeepOutputSrcEntry(reader.TakeChildEntry<OutputSrcType>(), reader.ChildKey());
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kOutputDefinitionTypeText(typeid(OutputDefinitionType), &OutputDefinitionType::WriteMembersText);
+const DataEventRegistration kOutputDefinitionTypeEvents(typeid(OutputDefinitionType), &OutputDefinitionType::ReadMemberEvents);
+} // namespace
+
 void OutputDefinitionType::ResetDataMembers()
 {
     ClearOutputSrc();
@@ -311,9 +331,7 @@ bool OutputDefinitionType::AutoFillTypeInfo()
 
 bool OutputDefinitionType::AddOutputSrc(XMLDataWrapper* pData, xalanc::XalanNode* spNode, const zelkString& sName)
 {
-    OutputSrcType* pEntry = new OutputSrcType(m_bBuildFromScratch);
-    pEntry->SetContainerName("OutputSrc");
-    pEntry->SetFeatureID(GetFeatureID());
+    OutputSrcType* pEntry = NewOutputSrcEntry();
     const bool bRead = pData != nullptr ? pEntry->SetContainedDataPtr(pData, spNode, m_bReadOnly, true)
                                         : m_bBuildFromScratch;
     if (!bRead)
@@ -321,6 +339,19 @@ bool OutputDefinitionType::AddOutputSrc(XMLDataWrapper* pData, xalanc::XalanNode
         delete pEntry;
         return false;
     }
+    return KeepOutputSrcEntry(pEntry, sName);
+}
+
+OutputSrcType* OutputDefinitionType::NewOutputSrcEntry()
+{
+    OutputSrcType* pEntry = new OutputSrcType(m_bBuildFromScratch);
+    pEntry->SetContainerName("OutputSrc");
+    pEntry->SetFeatureID(GetFeatureID());
+    return pEntry;
+}
+
+bool OutputDefinitionType::KeepOutputSrcEntry(OutputSrcType* pEntry, const zelkString& sName)
+{
     TypedDataContainer* pHeld = nullptr;
     if (m_MapOutputSrcList.getValue(sName, pHeld))
     {

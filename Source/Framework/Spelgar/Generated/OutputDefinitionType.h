@@ -11,6 +11,7 @@
 
 class OutputDefinitionType;
 class OutputSrcType;
+class DataEventReader;
 class DataTextWriter;
 
 // The cuts joined, in document order, into the item identifier.
@@ -47,6 +48,9 @@ public:
     // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
     // DataTextWriter calls it for an object of exactly this class.
     static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
+    // Reads the members from the events of the element, as PopulateDataMembers reads them
+    // from its node, the base's first; DataEventReader calls it at each step.
+    static void ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader);
 
     // Entries keyed by @id; the object owns them and every pointer it returns.
     virtual int GetOutputSrcLength();
@@ -73,5 +77,10 @@ protected:
     ContainerVector m_OutputSrcList;
 
 private:
+    // A new entry of OutputSrc, named for it and of the object's feature, as a read makes one.
+    OutputSrcType* NewOutputSrcEntry();
+    // Files pEntry, read for OutputSrc, under sName; deletes it and tells the duplicate when the
+    // key is held.
+    bool KeepOutputSrcEntry(OutputSrcType* pEntry, const zelkString& sName);
     void ReleaseEntryReferences(XMLDataWrapper* pData);
 };

@@ -6,6 +6,7 @@
 #include <xalanc/XalanDOM/XalanNode.hpp>
 
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
@@ -169,11 +170,6 @@ bool OutputSrcType::WriteMembersText(TypedDataContainer& object, DataTextWriter&
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kOutputSrcTypeText(typeid(OutputSrcType), &OutputSrcType::WriteMembersText);
-} // namespace
-
 bool OutputSrcType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -232,6 +228,36 @@ bool OutputSrcType::PopulateDataMembers(xalanc::XalanNode* pNode)
         return false;
     }
 }
+
+void OutputSrcType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    OutputSrcType& self = static_cast<OutputSrcType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Attributes:
+        self.m_id = reader.Attribute("id");
+        self.m_sElementPredicate = reader.ElementPredicate({"id"}, &QuoteXPathValue);
+        break;
+    case DataEventReader::Child:
+        if (reader.ChildIs("OffSet") || reader.ChildIs("DataLength"))
+            reader.ReadChildValue();
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("OffSet"))
+            self.m_OffSet = SupportFunc::GetIntValue(reader.ChildValue());
+        else if (reader.ChildIs("DataLength"))
+            self.m_DataLength = SupportFunc::GetIntValue(reader.ChildValue());
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kOutputSrcTypeText(typeid(OutputSrcType), &OutputSrcType::WriteMembersText);
+const DataEventRegistration kOutputSrcTypeEvents(typeid(OutputSrcType), &OutputSrcType::ReadMemberEvents);
+} // namespace
 
 void OutputSrcType::ResetDataMembers()
 {

@@ -6,6 +6,7 @@
 #include <xalanc/XalanDOM/XalanNode.hpp>
 
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
@@ -172,11 +173,6 @@ bool ParmListType::WriteMembersText(TypedDataContainer& object, DataTextWriter& 
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kParmListTypeText(typeid(ParmListType), &ParmListType::WriteMembersText);
-} // namespace
-
 bool ParmListType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -237,6 +233,30 @@ bool ParmListType::PopulateDataMembers(xalanc::XalanNode* pNode)
         return false;
     }
 }
+
+void ParmListType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    ParmListType& self = static_cast<ParmListType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Child:
+        if (reader.ChildIs("Parm"))
+            reader.ReadChildValue();
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("Parm"))
+            self.AddParm(reader.ChildValue());
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kParmListTypeText(typeid(ParmListType), &ParmListType::WriteMembersText);
+const DataEventRegistration kParmListTypeEvents(typeid(ParmListType), &ParmListType::ReadMemberEvents);
+} // namespace
 
 void ParmListType::ResetDataMembers()
 {

@@ -10,6 +10,7 @@
 #include "ZelkString.h"
 
 class ParmListType;
+class DataEventReader;
 class DataTextWriter;
 
 // The parameter texts of one status detail, in order; equal texts may repeat.
@@ -46,6 +47,9 @@ public:
     // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
     // DataTextWriter calls it for an object of exactly this class.
     static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
+    // Reads the members from the events of the element, as PopulateDataMembers reads them
+    // from its node, the base's first; DataEventReader calls it at each step.
+    static void ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader);
 
     // GetParm at the length appends an empty text.
     virtual int GetParmLength();

@@ -6,6 +6,7 @@
 #include <xalanc/XalanDOM/XalanNode.hpp>
 
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "HeightsListType.h"
 #include "SupportFunc.h"
@@ -392,11 +393,6 @@ bool SecurityRecordType::WriteMembersText(TypedDataContainer& object, DataTextWr
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kSecurityRecordTypeText(typeid(SecurityRecordType), &SecurityRecordType::WriteMembersText);
-} // namespace
-
 bool SecurityRecordType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -549,6 +545,76 @@ bool SecurityRecordType::PopulateDataMembers(xalanc::XalanNode* pNode)
         return false;
     }
 }
+
+void SecurityRecordType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    SecurityRecordType& self = static_cast<SecurityRecordType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Child:
+        if (reader.ChildIs("ItemID") || reader.ChildIs("Description") || reader.ChildIs("ItemType") ||
+            reader.ChildIs("PassaroundFull") || reader.ChildIs("PassaroundSBag") || reader.ChildIs("QuantityLimit") ||
+            reader.ChildIs("PromptQty") || reader.ChildIs("ExtraMaxWtTolerance") ||
+            reader.ChildIs("ExtraMinWtTolerance") || reader.ChildIs("NOFActive") ||
+            reader.ChildIs("AssistantVerification") || reader.ChildIs("Lock") || reader.ChildIs("Learning") ||
+            reader.ChildIs("Timestamp") || reader.ChildIs("RequestID") || reader.ChildIs("NewItemDetected") ||
+            reader.ChildIs("DefaultRecord") || reader.ChildIs("CheckSecurityRandomValue"))
+            reader.ReadChildValue();
+        else if (reader.ChildIs("Weights"))
+            reader.ReadChildObject(self.m_Weights, "Weights", self.GetFeatureID());
+        else if (reader.ChildIs("Heights"))
+            reader.ReadChildObject(self.m_Heights, "Heights", self.GetFeatureID());
+        else if (reader.ChildIs("VariableWeight"))
+            reader.ReadChildObject(self.m_VariableWeight, "VariableWeight", self.GetFeatureID());
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("ItemID"))
+            self.m_ItemID = reader.ChildValue();
+        else if (reader.ChildIs("Description"))
+            self.m_Description = reader.ChildValue();
+        else if (reader.ChildIs("ItemType"))
+            self.m_ItemType = reader.ChildValue().c_str();
+        else if (reader.ChildIs("PassaroundFull"))
+            self.m_PassaroundFull = SupportFunc::GetIntValue(reader.ChildValue());
+        else if (reader.ChildIs("PassaroundSBag"))
+            self.m_PassaroundSBag = SupportFunc::GetIntValue(reader.ChildValue());
+        else if (reader.ChildIs("QuantityLimit"))
+            self.m_QuantityLimit = SupportFunc::GetIntValue(reader.ChildValue());
+        else if (reader.ChildIs("PromptQty"))
+            self.m_PromptQty = SupportFunc::GetBoolValue(reader.ChildValue());
+        else if (reader.ChildIs("ExtraMaxWtTolerance"))
+            self.m_ExtraMaxWtTolerance = SupportFunc::GetIntValue(reader.ChildValue());
+        else if (reader.ChildIs("ExtraMinWtTolerance"))
+            self.m_ExtraMinWtTolerance = SupportFunc::GetIntValue(reader.ChildValue());
+        else if (reader.ChildIs("NOFActive"))
+            self.m_NOFActive = SupportFunc::GetBoolValue(reader.ChildValue());
+        else if (reader.ChildIs("AssistantVerification"))
+            self.m_AssistantVerification = SupportFunc::GetBoolValue(reader.ChildValue());
+        else if (reader.ChildIs("Lock"))
+            self.m_Lock = SupportFunc::GetBoolValue(reader.ChildValue());
+        else if (reader.ChildIs("Learning"))
+            self.m_Learning = SupportFunc::GetBoolValue(reader.ChildValue());
+        else if (reader.ChildIs("Timestamp"))
+            self.m_Timestamp = reader.ChildValue();
+        else if (reader.ChildIs("RequestID"))
+            self.m_RequestID = reader.ChildValue();
+        else if (reader.ChildIs("NewItemDetected"))
+            self.m_NewItemDetected = SupportFunc::GetBoolValue(reader.ChildValue());
+        else if (reader.ChildIs("DefaultRecord"))
+            self.m_DefaultRecord = SupportFunc::GetBoolValue(reader.ChildValue());
+        else if (reader.ChildIs("CheckSecurityRandomValue"))
+            self.m_CheckSecurityRandomValue = SupportFunc::GetIntValue(reader.ChildValue());
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kSecurityRecordTypeText(typeid(SecurityRecordType), &SecurityRecordType::WriteMembersText);
+const DataEventRegistration kSecurityRecordTypeEvents(typeid(SecurityRecordType), &SecurityRecordType::ReadMemberEvents);
+} // namespace
 
 void SecurityRecordType::ResetDataMembers()
 {

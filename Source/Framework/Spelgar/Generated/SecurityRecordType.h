@@ -14,6 +14,7 @@ class SecurityRecordType;
 class WeightsListType;
 class HeightsListType;
 class VariableWeightListType;
+class DataEventReader;
 class DataTextWriter;
 
 // One item's security record. An ItemType text that names no value reads as -1; 0 and
@@ -52,6 +53,9 @@ public:
     // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
     // DataTextWriter calls it for an object of exactly this class.
     static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
+    // Reads the members from the events of the element, as PopulateDataMembers reads them
+    // from its node, the base's first; DataEventReader calls it at each step.
+    static void ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader);
 
     virtual zelkString GetItemID();
     virtual void SetItemID(const char* szNew);

@@ -6,6 +6,7 @@
 #include <xalanc/XalanDOM/XalanNode.hpp>
 
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
@@ -168,11 +169,6 @@ bool SecurityValidationDataType::WriteMembersText(TypedDataContainer& object, Da
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kSecurityValidationDataTypeText(typeid(SecurityValidationDataType), &SecurityValidationDataType::WriteMembersText);
-} // namespace
-
 bool SecurityValidationDataType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -225,6 +221,32 @@ bool SecurityValidationDataType::PopulateDataMembers(xalanc::XalanNode* pNode)
         return false;
     }
 }
+
+void SecurityValidationDataType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    SecurityValidationDataType& self = static_cast<SecurityValidationDataType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Child:
+        if (reader.ChildIs("HeightValidated") || reader.ChildIs("WeightValidated"))
+            reader.ReadChildValue();
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("HeightValidated"))
+            self.m_HeightValidated = SupportFunc::GetBoolValue(reader.ChildValue());
+        else if (reader.ChildIs("WeightValidated"))
+            self.m_WeightValidated = SupportFunc::GetBoolValue(reader.ChildValue());
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kSecurityValidationDataTypeText(typeid(SecurityValidationDataType), &SecurityValidationDataType::WriteMembersText);
+const DataEventRegistration kSecurityValidationDataTypeEvents(typeid(SecurityValidationDataType), &SecurityValidationDataType::ReadMemberEvents);
+} // namespace
 
 void SecurityValidationDataType::ResetDataMembers()
 {

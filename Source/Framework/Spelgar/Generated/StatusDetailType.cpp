@@ -6,6 +6,7 @@
 #include <xalanc/XalanDOM/XalanNode.hpp>
 
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "ParmListType.h"
 #include "SupportFunc.h"
@@ -219,11 +220,6 @@ bool StatusDetailType::WriteMembersText(TypedDataContainer& object, DataTextWrit
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kStatusDetailTypeText(typeid(StatusDetailType), &StatusDetailType::WriteMembersText);
-} // namespace
-
 bool StatusDetailType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -306,6 +302,36 @@ bool StatusDetailType::PopulateDataMembers(xalanc::XalanNode* pNode)
         return false;
     }
 }
+
+void StatusDetailType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    StatusDetailType& self = static_cast<StatusDetailType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Child:
+        if (reader.ChildIs("Severity") || reader.ChildIs("Status") || reader.ChildIs("StatusMessage"))
+            reader.ReadChildValue();
+        else if (reader.ChildIs("ParmList"))
+            reader.ReadChildObject(self.m_ParmList, "ParmList", self.GetFeatureID());
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("Severity"))
+            self.m_Severity = reader.ChildValue();
+        else if (reader.ChildIs("Status"))
+            self.m_Status = reader.ChildValue();
+        else if (reader.ChildIs("StatusMessage"))
+            self.AddStatusMessage(reader.ChildValue());
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kStatusDetailTypeText(typeid(StatusDetailType), &StatusDetailType::WriteMembersText);
+const DataEventRegistration kStatusDetailTypeEvents(typeid(StatusDetailType), &StatusDetailType::ReadMemberEvents);
+} // namespace
 
 void StatusDetailType::ResetDataMembers()
 {

@@ -11,6 +11,7 @@
 
 class StatusDetailType;
 class ParmListType;
+class DataEventReader;
 class DataTextWriter;
 
 // One error or warning: its severity ("Severe", "Warning"), its status key, its
@@ -48,6 +49,9 @@ public:
     // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
     // DataTextWriter calls it for an object of exactly this class.
     static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
+    // Reads the members from the events of the element, as PopulateDataMembers reads them
+    // from its node, the base's first; DataEventReader calls it at each step.
+    static void ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader);
 
     virtual zelkString GetSeverity();
     virtual void SetSeverity(const char* szNew);

@@ -6,6 +6,7 @@
 #include <xalanc/XalanDOM/XalanNode.hpp>
 
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
@@ -191,11 +192,6 @@ bool TokenDefinitionType::WriteMembersText(TypedDataContainer& object, DataTextW
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kTokenDefinitionTypeText(typeid(TokenDefinitionType), &TokenDefinitionType::WriteMembersText);
-} // namespace
-
 bool TokenDefinitionType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -256,6 +252,30 @@ bool TokenDefinitionType::PopulateDataMembers(xalanc::XalanNode* pNode)
     }
 }
 
+void TokenDefinitionType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    TokenDefinitionType& self = static_cast<TokenDefinitionType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Child:
+        if (reader.ChildIs("TokenMap"))
+            reader.ReadChildEntry(self.NewTokenMapEntry(), reader.ChildAttribute("id"));
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("TokenMap"))
+            self.KeepTokenMapEntry(reader.TakeChildEntry<TokenMapType>(), reader.ChildKey());
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kTokenDefinitionTypeText(typeid(TokenDefinitionType), &TokenDefinitionType::WriteMembersText);
+const DataEventRegistration kTokenDefinitionTypeEvents(typeid(TokenDefinitionType), &TokenDefinitionType::ReadMemberEvents);
+} // namespace
+
 void TokenDefinitionType::ResetDataMembers()
 {
     ClearTokenMap();
@@ -311,9 +331,7 @@ bool TokenDefinitionType::AutoFillTypeInfo()
 
 bool TokenDefinitionType::AddTokenMap(XMLDataWrapper* pData, xalanc::XalanNode* spNode, const zelkString& sName)
 {
-    TokenMapType* pEntry = new TokenMapType(m_bBuildFromScratch);
-    pEntry->SetContainerName("TokenMap");
-    pEntry->SetFeatureID(GetFeatureID());
+    TokenMapType* pEntry = NewTokenMapEntry();
     const bool bRead = pData != nullptr ? pEntry->SetContainedDataPtr(pData, spNode, m_bReadOnly, true)
                                         : m_bBuildFromScratch;
     if (!bRead)
@@ -321,6 +339,19 @@ bool TokenDefinitionType::AddTokenMap(XMLDataWrapper* pData, xalanc::XalanNode* 
         delete pEntry;
         return false;
     }
+    return KeepTokenMapEntry(pEntry, sName);
+}
+
+TokenMapType* TokenDefinitionType::NewTokenMapEntry()
+{
+    TokenMapType* pEntry = new TokenMapType(m_bBuildFromScratch);
+    pEntry->SetContainerName("TokenMap");
+    pEntry->SetFeatureID(GetFeatureID());
+    return pEntry;
+}
+
+bool TokenDefinitionType::KeepTokenMapEntry(TokenMapType* pEntry, const zelkString& sName)
+{
     TypedDataContainer* pHeld = nullptr;
     if (m_MapTokenMapList.getValue(sName, pHeld))
     {

@@ -11,6 +11,7 @@
 
 class TokenDefinitionType;
 class TokenMapType;
+class DataEventReader;
 class DataTextWriter;
 
 // The token maps of the cash devices in document order, each also found by its id. A
@@ -48,6 +49,9 @@ public:
     // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
     // DataTextWriter calls it for an object of exactly this class.
     static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
+    // Reads the members from the events of the element, as PopulateDataMembers reads them
+    // from its node, the base's first; DataEventReader calls it at each step.
+    static void ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader);
 
     // Entries keyed by @id; the object owns them and every pointer it returns.
     virtual int GetTokenMapLength();
@@ -74,5 +78,10 @@ protected:
     ContainerVector m_TokenMapList;
 
 private:
+    // A new entry of TokenMap, named for it and of the object's feature, as a read makes one.
+    TokenMapType* NewTokenMapEntry();
+    // Files pEntry, read for TokenMap, under sName; deletes it and tells the duplicate when the
+    // key is held.
+    bool KeepTokenMapEntry(TokenMapType* pEntry, const zelkString& sName);
     void ReleaseEntryReferences(XMLDataWrapper* pData);
 };

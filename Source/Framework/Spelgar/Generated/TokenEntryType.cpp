@@ -6,6 +6,7 @@
 #include <xalanc/XalanDOM/XalanNode.hpp>
 
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
@@ -182,11 +183,6 @@ bool TokenEntryType::WriteMembersText(TypedDataContainer& object, DataTextWriter
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kTokenEntryTypeText(typeid(TokenEntryType), &TokenEntryType::WriteMembersText);
-} // namespace
-
 bool TokenEntryType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -253,6 +249,41 @@ bool TokenEntryType::PopulateDataMembers(xalanc::XalanNode* pNode)
         return false;
     }
 }
+
+void TokenEntryType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    TokenEntryType& self = static_cast<TokenEntryType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Attributes:
+        self.m_id = reader.Attribute("id");
+        self.m_sElementPredicate = reader.ElementPredicate({"id"}, &QuoteXPathValue);
+        break;
+    case DataEventReader::Child:
+        if (reader.ChildIs("Enabled") || reader.ChildIs("Value") || reader.ChildIs("Display") ||
+            reader.ChildIs("EnableCommand"))
+            reader.ReadChildValue();
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("Enabled"))
+            self.m_Enabled = SupportFunc::GetBoolValue(reader.ChildValue());
+        else if (reader.ChildIs("Value"))
+            self.m_Value = SupportFunc::GetLongValue(reader.ChildValue());
+        else if (reader.ChildIs("Display"))
+            self.m_Display = reader.ChildValue();
+        else if (reader.ChildIs("EnableCommand"))
+            self.m_EnableCommand = reader.ChildValue();
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kTokenEntryTypeText(typeid(TokenEntryType), &TokenEntryType::WriteMembersText);
+const DataEventRegistration kTokenEntryTypeEvents(typeid(TokenEntryType), &TokenEntryType::ReadMemberEvents);
+} // namespace
 
 void TokenEntryType::ResetDataMembers()
 {

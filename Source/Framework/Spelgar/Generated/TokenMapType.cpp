@@ -6,6 +6,7 @@
 #include <xalanc/XalanDOM/XalanNode.hpp>
 
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
@@ -210,11 +211,6 @@ bool TokenMapType::WriteMembersText(TypedDataContainer& object, DataTextWriter& 
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kTokenMapTypeText(typeid(TokenMapType), &TokenMapType::WriteMembersText);
-} // namespace
-
 bool TokenMapType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -289,6 +285,38 @@ bool TokenMapType::PopulateDataMembers(xalanc::XalanNode* pNode)
         return false;
     }
 }
+
+void TokenMapType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    TokenMapType& self = static_cast<TokenMapType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Attributes:
+        self.m_id = reader.Attribute("id");
+        self.m_Currency = reader.Attribute("Currency");
+        self.m_Type = reader.Attribute("Type");
+        self.m_ExpandedData = SupportFunc::GetBoolValue(reader.Attribute("ExpandedData"));
+        self.m_sElementPredicate =
+            reader.ElementPredicate({"id", "Currency", "Type", "ExpandedData"}, &QuoteXPathValue);
+        break;
+    case DataEventReader::Child:
+        if (reader.ChildIs("Token"))
+            reader.ReadChildEntry(self.NewTokenEntry(), reader.ChildAttribute("id"));
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("Token"))
+            self.KeepTokenEntry(reader.TakeChildEntry<TokenEntryType>(), reader.ChildKey());
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kTokenMapTypeText(typeid(TokenMapType), &TokenMapType::WriteMembersText);
+const DataEventRegistration kTokenMapTypeEvents(typeid(TokenMapType), &TokenMapType::ReadMemberEvents);
+} // namespace
 
 void TokenMapType::ResetDataMembers()
 {
@@ -389,9 +417,7 @@ bool TokenMapType::AutoFillTypeInfo()
 
 bool TokenMapType::AddToken(XMLDataWrapper* pData, xalanc::XalanNode* spNode, const zelkString& sName)
 {
-    TokenEntryType* pEntry = new TokenEntryType(m_bBuildFromScratch);
-    pEntry->SetContainerName("Token");
-    pEntry->SetFeatureID(GetFeatureID());
+    TokenEntryType* pEntry = NewTokenEntry();
     const bool bRead = pData != nullptr ? pEntry->SetContainedDataPtr(pData, spNode, m_bReadOnly, true)
                                         : m_bBuildFromScratch;
     if (!bRead)
@@ -399,6 +425,19 @@ bool TokenMapType::AddToken(XMLDataWrapper* pData, xalanc::XalanNode* spNode, co
         delete pEntry;
         return false;
     }
+    return KeepTokenEntry(pEntry, sName);
+}
+
+TokenEntryType* TokenMapType::NewTokenEntry()
+{
+    TokenEntryType* pEntry = new TokenEntryType(m_bBuildFromScratch);
+    pEntry->SetContainerName("Token");
+    pEntry->SetFeatureID(GetFeatureID());
+    return pEntry;
+}
+
+bool TokenMapType::KeepTokenEntry(TokenEntryType* pEntry, const zelkString& sName)
+{
     TypedDataContainer* pHeld = nullptr;
     if (m_MapTokenList.getValue(sName, pHeld))
     {

@@ -11,6 +11,7 @@
 
 class TokenMapType;
 class TokenEntryType;
+class DataEventReader;
 class DataTextWriter;
 
 // The tokens that the acceptors of one medium ("Coin", "Note") and currency report,
@@ -49,6 +50,9 @@ public:
     // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
     // DataTextWriter calls it for an object of exactly this class.
     static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
+    // Reads the members from the events of the element, as PopulateDataMembers reads them
+    // from its node, the base's first; DataEventReader calls it at each step.
+    static void ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader);
 
     // Entries keyed by @id; the object owns them and every pointer it returns.
     virtual int GetTokenLength();
@@ -91,6 +95,11 @@ protected:
     bool m_ExpandedData;
 
 private:
+    // A new entry of Token, named for it and of the object's feature, as a read makes one.
+    TokenEntryType* NewTokenEntry();
+    // Files pEntry, read for Token, under sName; deletes it and tells the duplicate when the
+    // key is held.
+    bool KeepTokenEntry(TokenEntryType* pEntry, const zelkString& sName);
     void RememberElementPredicate(xalanc::XalanNode* pElement);
     void ReleaseEntryReferences(XMLDataWrapper* pData);
 

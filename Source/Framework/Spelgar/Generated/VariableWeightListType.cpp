@@ -6,6 +6,7 @@
 #include <xalanc/XalanDOM/XalanNode.hpp>
 
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
@@ -192,11 +193,6 @@ bool VariableWeightListType::WriteMembersText(TypedDataContainer& object, DataTe
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kVariableWeightListTypeText(typeid(VariableWeightListType), &VariableWeightListType::WriteMembersText);
-} // namespace
-
 bool VariableWeightListType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -263,6 +259,30 @@ bool VariableWeightListType::PopulateDataMembers(xalanc::XalanNode* pNode)
     }
 }
 
+void VariableWeightListType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    VariableWeightListType& self = static_cast<VariableWeightListType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Child:
+        if (reader.ChildIs("VWRecord"))
+            reader.ReadChildEntry(self.NewVWRecordEntry());
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("VWRecord"))
+            self.m_VWRecordList.push_back(reader.TakeChildEntry<VariableWeightRecordType>());
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kVariableWeightListTypeText(typeid(VariableWeightListType), &VariableWeightListType::WriteMembersText);
+const DataEventRegistration kVariableWeightListTypeEvents(typeid(VariableWeightListType), &VariableWeightListType::ReadMemberEvents);
+} // namespace
+
 void VariableWeightListType::ResetDataMembers()
 {
     ClearVWRecord();
@@ -308,9 +328,7 @@ bool VariableWeightListType::AutoFillTypeInfo()
 
 bool VariableWeightListType::AddVWRecord(XMLDataWrapper* pData, xalanc::XalanNode* spNode)
 {
-    VariableWeightRecordType* pEntry = new VariableWeightRecordType(m_bBuildFromScratch);
-    pEntry->SetContainerName("VWRecord");
-    pEntry->SetFeatureID(GetFeatureID());
+    VariableWeightRecordType* pEntry = NewVWRecordEntry();
     const bool bRead = pData != nullptr ? pEntry->SetContainedDataPtr(pData, spNode, m_bReadOnly, true)
                                         : m_bBuildFromScratch;
     if (!bRead)
@@ -320,6 +338,14 @@ bool VariableWeightListType::AddVWRecord(XMLDataWrapper* pData, xalanc::XalanNod
     }
     m_VWRecordList.push_back(pEntry);
     return true;
+}
+
+VariableWeightRecordType* VariableWeightListType::NewVWRecordEntry()
+{
+    VariableWeightRecordType* pEntry = new VariableWeightRecordType(m_bBuildFromScratch);
+    pEntry->SetContainerName("VWRecord");
+    pEntry->SetFeatureID(GetFeatureID());
+    return pEntry;
 }
 
 void VariableWeightListType::ClearVWRecord()

@@ -12,6 +12,7 @@
 
 class VariableWeightListType;
 class VariableWeightRecordType;
+class DataEventReader;
 class DataTextWriter;
 
 // The variable-weight entries of an item in document order; none for an item without.
@@ -48,6 +49,9 @@ public:
     // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
     // DataTextWriter calls it for an object of exactly this class.
     static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
+    // Reads the members from the events of the element, as PopulateDataMembers reads them
+    // from its node, the base's first; DataEventReader calls it at each step.
+    static void ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader);
 
     // Entries in document order; the object owns them and every pointer it returns.
     // GetVWRecord at the length appends an entry made from the base data template.
@@ -70,5 +74,7 @@ protected:
     ContainerVector m_VWRecordList;
 
 private:
+    // A new entry of VWRecord, named for it and of the object's feature, as a read makes one.
+    VariableWeightRecordType* NewVWRecordEntry();
     void ReleaseEntryReferences(XMLDataWrapper* pData);
 };

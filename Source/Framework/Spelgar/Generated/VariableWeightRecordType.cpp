@@ -6,6 +6,7 @@
 #include <xalanc/XalanDOM/XalanNode.hpp>
 
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
@@ -186,11 +187,6 @@ bool VariableWeightRecordType::WriteMembersText(TypedDataContainer& object, Data
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kVariableWeightRecordTypeText(typeid(VariableWeightRecordType), &VariableWeightRecordType::WriteMembersText);
-} // namespace
-
 bool VariableWeightRecordType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -255,6 +251,39 @@ bool VariableWeightRecordType::PopulateDataMembers(xalanc::XalanNode* pNode)
         return false;
     }
 }
+
+void VariableWeightRecordType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    VariableWeightRecordType& self = static_cast<VariableWeightRecordType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Child:
+        if (reader.ChildIs("SLU") || reader.ChildIs("Price") || reader.ChildIs("ByCount") || reader.ChildIs("Tare") ||
+            reader.ChildIs("ForcedTare"))
+            reader.ReadChildValue();
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("SLU"))
+            self.m_SLU = SupportFunc::GetIntValue(reader.ChildValue());
+        else if (reader.ChildIs("Price"))
+            self.m_Price = SupportFunc::GetIntValue(reader.ChildValue());
+        else if (reader.ChildIs("ByCount"))
+            self.m_ByCount = SupportFunc::GetIntValue(reader.ChildValue());
+        else if (reader.ChildIs("Tare"))
+            self.m_Tare = SupportFunc::GetIntValue(reader.ChildValue());
+        else if (reader.ChildIs("ForcedTare"))
+            self.m_ForcedTare = SupportFunc::GetBoolValue(reader.ChildValue());
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kVariableWeightRecordTypeText(typeid(VariableWeightRecordType), &VariableWeightRecordType::WriteMembersText);
+const DataEventRegistration kVariableWeightRecordTypeEvents(typeid(VariableWeightRecordType), &VariableWeightRecordType::ReadMemberEvents);
+} // namespace
 
 void VariableWeightRecordType::ResetDataMembers()
 {

@@ -6,6 +6,7 @@
 #include <xalanc/XalanDOM/XalanNode.hpp>
 
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
@@ -171,11 +172,6 @@ bool WeightRecordType::WriteMembersText(TypedDataContainer& object, DataTextWrit
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kWeightRecordTypeText(typeid(WeightRecordType), &WeightRecordType::WriteMembersText);
-} // namespace
-
 bool WeightRecordType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -232,6 +228,34 @@ bool WeightRecordType::PopulateDataMembers(xalanc::XalanNode* pNode)
         return false;
     }
 }
+
+void WeightRecordType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    WeightRecordType& self = static_cast<WeightRecordType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Child:
+        if (reader.ChildIs("Active") || reader.ChildIs("WeightMin") || reader.ChildIs("WeightMax"))
+            reader.ReadChildValue();
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("Active"))
+            self.m_Active = SupportFunc::GetBoolValue(reader.ChildValue());
+        else if (reader.ChildIs("WeightMin"))
+            self.m_WeightMin = SupportFunc::GetIntValue(reader.ChildValue());
+        else if (reader.ChildIs("WeightMax"))
+            self.m_WeightMax = SupportFunc::GetIntValue(reader.ChildValue());
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kWeightRecordTypeText(typeid(WeightRecordType), &WeightRecordType::WriteMembersText);
+const DataEventRegistration kWeightRecordTypeEvents(typeid(WeightRecordType), &WeightRecordType::ReadMemberEvents);
+} // namespace
 
 void WeightRecordType::ResetDataMembers()
 {

@@ -6,6 +6,7 @@
 #include <xalanc/XalanDOM/XalanNode.hpp>
 
 #include "DataClassSupport.h"
+#include "DataEventReader.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
@@ -192,11 +193,6 @@ bool WeightsListType::WriteMembersText(TypedDataContainer& object, DataTextWrite
     return true;
 }
 
-namespace
-{
-const DataTextRegistration kWeightsListTypeText(typeid(WeightsListType), &WeightsListType::WriteMembersText);
-} // namespace
-
 bool WeightsListType::UpdateContainedData()
 {
     if (m_bReadOnly)
@@ -263,6 +259,30 @@ bool WeightsListType::PopulateDataMembers(xalanc::XalanNode* pNode)
     }
 }
 
+void WeightsListType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
+{
+    WeightsListType& self = static_cast<WeightsListType&>(object);
+    switch (reader.GetStep())
+    {
+    case DataEventReader::Child:
+        if (reader.ChildIs("WeightRecord"))
+            reader.ReadChildEntry(self.NewWeightRecordEntry());
+        break;
+    case DataEventReader::ChildEnd:
+        if (reader.ChildIs("WeightRecord"))
+            self.m_WeightRecordList.push_back(reader.TakeChildEntry<WeightRecordType>());
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+const DataTextRegistration kWeightsListTypeText(typeid(WeightsListType), &WeightsListType::WriteMembersText);
+const DataEventRegistration kWeightsListTypeEvents(typeid(WeightsListType), &WeightsListType::ReadMemberEvents);
+} // namespace
+
 void WeightsListType::ResetDataMembers()
 {
     ClearWeightRecord();
@@ -308,9 +328,7 @@ bool WeightsListType::AutoFillTypeInfo()
 
 bool WeightsListType::AddWeightRecord(XMLDataWrapper* pData, xalanc::XalanNode* spNode)
 {
-    WeightRecordType* pEntry = new WeightRecordType(m_bBuildFromScratch);
-    pEntry->SetContainerName("WeightRecord");
-    pEntry->SetFeatureID(GetFeatureID());
+    WeightRecordType* pEntry = NewWeightRecordEntry();
     const bool bRead = pData != nullptr ? pEntry->SetContainedDataPtr(pData, spNode, m_bReadOnly, true)
                                         : m_bBuildFromScratch;
     if (!bRead)
@@ -320,6 +338,14 @@ bool WeightsListType::AddWeightRecord(XMLDataWrapper* pData, xalanc::XalanNode* 
     }
     m_WeightRecordList.push_back(pEntry);
     return true;
+}
+
+WeightRecordType* WeightsListType::NewWeightRecordEntry()
+{
+    WeightRecordType* pEntry = new WeightRecordType(m_bBuildFromScratch);
+    pEntry->SetContainerName("WeightRecord");
+    pEntry->SetFeatureID(GetFeatureID());
+    return pEntry;
 }
 
 void WeightsListType::ClearWeightRecord()

@@ -12,6 +12,7 @@
 
 class WeightsListType;
 class WeightRecordType;
+class DataEventReader;
 class DataTextWriter;
 
 // The expected weight ranges of an item in document order; a merge appends the
@@ -49,6 +50,9 @@ public:
     // Writes the members' elements as DumpMergeContentsII makes them, the base's first;
     // DataTextWriter calls it for an object of exactly this class.
     static bool WriteMembersText(TypedDataContainer& object, DataTextWriter& writer);
+    // Reads the members from the events of the element, as PopulateDataMembers reads them
+    // from its node, the base's first; DataEventReader calls it at each step.
+    static void ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader);
 
     // Entries in document order; the object owns them and every pointer it returns.
     // GetWeightRecord at the length appends an entry made from the base data template.
@@ -71,5 +75,7 @@ protected:
     ContainerVector m_WeightRecordList;
 
 private:
+    // A new entry of WeightRecord, named for it and of the object's feature, as a read makes one.
+    WeightRecordType* NewWeightRecordEntry();
     void ReleaseEntryReferences(XMLDataWrapper* pData);
 };

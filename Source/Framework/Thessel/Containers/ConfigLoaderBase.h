@@ -4,10 +4,24 @@
 // threads initialise their configurations at the same time.
 #pragma once
 
+#include <string>
+
 #include "ZelkString.h"
 
 class ValueLookupBase;
 class XMLDataWrapper;
+
+// One document of a configuration as a reader that parses it itself takes it: the file
+// that GetNextConfigPacket would load, or the text it would load, and the option store it
+// would give the packet.
+struct ConfigDocumentSource
+{
+    bool bFile = false;
+    zelkString sFile;
+    std::string strText;
+    // Not owned; null for none.
+    ValueLookupBase* pLookup = nullptr;
+};
 
 class ConfigLoaderBase
 {
@@ -25,4 +39,12 @@ public:
                                      XMLDataWrapper* pOutput, zelkString* pSourceFile) = 0;
     // The option store to use when a caller gives none; the caller does not own it.
     virtual ValueLookupBase* GetLookupRef() = 0;
+    // The document of that location as its file or text, unparsed; false where the loader
+    // gives its documents only as loaded packets (the default) or has no such location,
+    // and then the caller takes the packet.
+    virtual bool GetNextConfigSource(const zelkString& /*sConfigName*/, int /*nSource*/, int /*nLocation*/,
+                                     ConfigDocumentSource& /*source*/)
+    {
+        return false;
+    }
 };

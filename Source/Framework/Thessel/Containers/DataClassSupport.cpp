@@ -3,11 +3,8 @@
 
 #include <algorithm>
 #include <unordered_map>
-#include <typeindex>
 #include <cstring>
-#include <atomic>
 #include <memory>
-#include <mutex>
 #include <set>
 #include <utility>
 #include <vector>
@@ -161,30 +158,35 @@ zelkString DataClassSupport::ElementPredicate(xalanc::XalanNode* pElement, std::
                                               zelkString (*Quote)(const zelkString&))
 {
     const xalanc::XalanNamedNodeMap* pAttributes = pElement->getAttributes();
-    zelkString sPredicate;
-    for (const char* szName : names)
-    {
+    return ElementPredicateOf(names, Quote, [pAttributes](const char* szName, zelkString& sValue) {
         xalanc::XalanNode* pAttribute = XMLDataWrapper::FindAttribute(pAttributes, szName);
-        if (!sPredicate.empty())
-            sPredicate += " and ";
-        if (pAttribute != nullptr)
-        {
-            // The raw value: the document's own text, not the trimmed one a read returns.
-            const zelkString sValue = XMLDataWrapper::zelkStringFromXalanDOMChar(pAttribute->getNodeValue().c_str());
-            sPredicate += '@';
-            sPredicate += szName;
-            sPredicate += '=';
-            sPredicate += Quote(sValue);
-            sPredicate += ' ';
-        }
-        else
-        {
-            sPredicate += "not(@";
-            sPredicate += szName;
-            sPredicate += ") ";
-        }
+        if (pAttribute == nullptr)
+            return false;
+        // The raw value: the document's own text, not the trimmed one a read returns.
+        sValue = XMLDataWrapper::zelkStringFromXalanDOMChar(pAttribute->getNodeValue().c_str());
+        return true;
+    });
+}
+
+void DataClassSupport::AppendPredicateStep(zelkString& sPredicate, const char* szName, const zelkString* pValue,
+                                           zelkString (*Quote)(const zelkString&))
+{
+    if (!sPredicate.empty())
+        sPredicate += " and ";
+    if (pValue != nullptr)
+    {
+        sPredicate += '@';
+        sPredicate += szName;
+        sPredicate += '=';
+        sPredicate += Quote(*pValue);
+        sPredicate += ' ';
     }
-    return sPredicate;
+    else
+    {
+        sPredicate += "not(@";
+        sPredicate += szName;
+        sPredicate += ") ";
+    }
 }
 
 zelkString DataClassSupport::UpdateQuery(const char* szName, const zelkString& sPredicate)
@@ -338,21 +340,6 @@ bool DataClassSupport::AppendElementText(std::string& strOut, const xercesc::DOM
 namespace
 {
 
-// The members' writers by class; a library's entries come and go with it, and each change
-// moves the generation on, so that no writer keeps an answer of an earlier one.
-struct TextWriterRegistry
-{
-    std::mutex lock;
-    std::unordered_map<std::type_index, DataTextWriter::MembersWriter> writers;
-    std::atomic<unsigned long> nGeneration{0};
-};
-
-TextWriterRegistry& TextWriters()
-{
-    static TextWriterRegistry registry;
-    return registry;
-}
-
 bool IsAscii(const char* szText)
 {
     for (const char* p = szText; *p != 0; ++p)
@@ -385,34 +372,9 @@ bool NameBefore(const zelkString& sLeft, const zelkString& sRight)
 
 } // namespace
 
-DataTextRegistration::DataTextRegistration(const std::type_info& type, DataTextWriter::MembersWriter writer)
-    : m_type(type)
-{
-    TextWriterRegistry& registry = TextWriters();
-    std::lock_guard<std::mutex> guard(registry.lock);
-    registry.writers[std::type_index(m_type)] = writer;
-    ++registry.nGeneration;
-}
-
-DataTextRegistration::~DataTextRegistration()
-{
-    TextWriterRegistry& registry = TextWriters();
-    std::lock_guard<std::mutex> guard(registry.lock);
-    registry.writers.erase(std::type_index(m_type));
-    ++registry.nGeneration;
-}
-
-DataTextWriter::MembersWriter DataTextRegistration::Find(const std::type_info& type)
-{
-    TextWriterRegistry& registry = TextWriters();
-    std::lock_guard<std::mutex> guard(registry.lock);
-    const auto found = registry.writers.find(std::type_index(type));
-    return found != registry.writers.end() ? found->second : nullptr;
-}
-
 DataTextWriter::MembersWriter DataTextWriter::Members(const std::type_info& type)
 {
-    const unsigned long nGeneration = TextWriters().nGeneration.load();
+    const unsigned long nGeneration = DataTextRegistration::Generation();
     if (nGeneration != m_nGeneration)
     {
         m_known.clear();

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "ClassRegistration.h"
 #include "ParameterList.h"
 #include "TypedDataContainer.h"
 #include "ZelkString.h"
@@ -84,6 +85,23 @@ public:
     // "not(@A) " for one it lacks, joined by " and ". Quote makes an XPath literal.
     static zelkString ElementPredicate(xalanc::XalanNode* pElement, std::initializer_list<const char*> names,
                                        zelkString (*Quote)(const zelkString&));
+    // The same predicate of an element whose attributes fnValue(szName, sValue) gives, as
+    // the element holds them: false for one it lacks.
+    template <class Value>
+    static zelkString ElementPredicateOf(std::initializer_list<const char*> names,
+                                         zelkString (*Quote)(const zelkString&), Value fnValue)
+    {
+        zelkString sPredicate;
+        // Room for each step without a value ("not(@Name) and "), so that it grows once at most.
+        sPredicate.reserve(names.size() * 24);
+        zelkString sValue;
+        for (const char* szName : names)
+        {
+            const bool bHeld = fnValue(szName, sValue);
+            AppendPredicateStep(sPredicate, szName, bHeld ? &sValue : nullptr, Quote);
+        }
+        return sPredicate;
+    }
 
     // The step that selects an entry's element for write-back: szName, with the entry's
     // predicate in brackets when it has one.
@@ -165,6 +183,11 @@ public:
 
     // Deletes every keyed text the map or the list holds, each once, and empties both.
     static void DeleteTexts(TypedDataContainer::SimpleMap& map, TypedDataContainer::SimpleVector& list);
+
+private:
+    // One attribute's step of a predicate: its value (null when the element lacks it).
+    static void AppendPredicateStep(zelkString& sPredicate, const char* szName, const zelkString* pValue,
+                                    zelkString (*Quote)(const zelkString&));
 };
 
 // Writes an object's element as text straight from its members, without a DOM: the text
@@ -216,22 +239,8 @@ private:
     unsigned long m_nGeneration = 0;
 };
 
-// Registers the members' writer of the class of type for as long as it lives: a generated
-// class makes one at namespace scope, so the entry goes when its library is unloaded.
-class DataTextRegistration
-{
-public:
-    DataTextRegistration(const std::type_info& type, DataTextWriter::MembersWriter writer);
-    ~DataTextRegistration();
-    DataTextRegistration(const DataTextRegistration&) = delete;
-    DataTextRegistration& operator=(const DataTextRegistration&) = delete;
-
-    // The writer registered for exactly that type, or null.
-    static DataTextWriter::MembersWriter Find(const std::type_info& type);
-
-private:
-    const std::type_info& m_type;
-};
+// The members' writer each generated class registers for its exact type.
+typedef ClassRegistration<DataTextWriter::MembersWriter> DataTextRegistration;
 
 // Writes the text of the document that BuildAndReturnDataContent makes of an object's
 // members, as GetBinaryXML(TRUE, false) writes it for a reader (UTF-8, no declaration),

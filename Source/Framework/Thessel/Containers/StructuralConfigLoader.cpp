@@ -1,6 +1,7 @@
 // Reaches up to Packets/ only for ThesselFactory, which makes every object of the library.
 #include "StructuralConfigLoader.h"
 
+#include "DataEventReader.h"
 #include "ThesselFactory.h"
 #include "XMLDataWrapper.h"
 
@@ -11,6 +12,16 @@ StructuralConfigLoader::StructuralConfigLoader(bool bBuildFromScratch) : TypedDa
 StructuralConfigLoader::~StructuralConfigLoader() {}
 
 void StructuralConfigLoader::InitializeConfig(const char* szConfigName, ValueLookupBase* pLookup)
+{
+    LoadConfig(szConfigName, pLookup, false);
+}
+
+void StructuralConfigLoader::InitializeConfigInOnePass(const char* szConfigName, ValueLookupBase* pLookup)
+{
+    LoadConfig(szConfigName, pLookup, true);
+}
+
+void StructuralConfigLoader::LoadConfig(const char* szConfigName, ValueLookupBase* pLookup, bool bOnePass)
 {
     ConfigLoaderBase* pLoader = m_pConfigLoader;
     if (pLoader == nullptr)
@@ -28,6 +39,11 @@ void StructuralConfigLoader::InitializeConfig(const char* szConfigName, ValueLoo
              ++nLocation)
         {
             ThesselFactory* pFactory = ThesselFactory::GetThesselFactory();
+            ConfigDocumentSource source;
+            if (bOnePass && !Valid() && pFactory != nullptr &&
+                pLoader->GetNextConfigSource(sConfigName, nSource, nLocation, source) &&
+                DataEventReader::Read(*this, source, pLookup))
+                continue;
             XMLDataWrapper* pPacket = pFactory != nullptr ? pFactory->GetNewXMLDataWrapper() : nullptr;
             if (pPacket == nullptr)
                 continue;

@@ -15,6 +15,11 @@ public:
     // Success is told by Valid() afterwards, failure by the last error. A null lookup
     // means the configuration loader's own.
     virtual void InitializeConfig(const char* szConfigName, ValueLookupBase* pLookup);
+    // The same load with its first document read in one pass straight from its file or
+    // text, without a document (DataEventReader), where the loader gives it so and the
+    // object's class has a reader; otherwise, and for a document that does not read that
+    // way, as InitializeConfig loads it, which then says why. The object ends the same.
+    void InitializeConfigInOnePass(const char* szConfigName, ValueLookupBase* pLookup);
 
     // Installs the process-wide loader (null allowed), deleting the one before; the class
     // owns it from then on. Set before the framework's threads start.
@@ -25,4 +30,7 @@ public:
 
 protected:
     static ConfigLoaderBase* m_pConfigLoader;
+
+private:
+    void LoadConfig(const char* szConfigName, ValueLookupBase* pLookup, bool bOnePass);
 };

@@ -404,6 +404,32 @@ bool TypedDataContainer::SetContainedDataPtr(XMLDataWrapper* pData, xalanc::Xala
     return m_Valid;
 }
 
+void TypedDataContainer::BeginEventRead(ValueLookupBase* pLookup, bool bReadOnly, bool bChildContainer)
+{
+    if (bChildContainer)
+    {
+        SettlePending();
+        SetContainerName(GetContainerName().c_str());
+        m_Valid = false;
+        if (!m_bChildContainer)
+            ReleaseOwnedWrapper(*this, m_ContainedData);
+        // The parent's document, which the child would share, is not there to keep.
+        m_ContainedData = nullptr;
+        m_bChildContainer = true;
+    }
+    else
+    {
+        SetContainerName(GetContainerName().c_str());
+        BeginLoad(*this, m_Valid, m_pLookupRef, m_ContainedData, m_bChildContainer, pLookup);
+    }
+    m_bReadOnly = bReadOnly;
+}
+
+void TypedDataContainer::EndEventRead()
+{
+    m_Valid = true;
+}
+
 // ---- Write and dump ----
 
 bool TypedDataContainer::SaveContents(const char* szPath)

@@ -235,6 +235,26 @@ private:
     // The document AttachDeferred was given, until it is read; null otherwise.
     std::unique_ptr<XMLDataWrapper> m_pPendingDocument;
 
+    friend class DataEventReader;
+    // The steps of a load that DataEventReader makes from a document's events, where the
+    // document's load takes them: BeginEventRead as a read-only load of a root
+    // (LoadFromDataPacket) or a child's SetContainedDataPtr begins, EndEventRead as either
+    // ends once the members are read. The object keeps no document, as a read-only load
+    // leaves it once it drops its own.
+    void BeginEventRead(ValueLookupBase* pLookup, bool bReadOnly, bool bChildContainer);
+    void EndEventRead();
+    // An issue told on a thread while DataEventReader reads there, held until the read is
+    // over: told then if it read, dropped if it was abandoned, as the document's load that
+    // then runs tells its own.
+    struct HeldIssue
+    {
+        zelkString sFeatureID;
+        zelkString sElementName;
+        zelkString sMessage;
+        std::uint32_t nLine;
+    };
+    static thread_local std::vector<HeldIssue>* t_pHeldIssues;
+
     TypedDataContainer(const TypedDataContainer&) = delete;
     TypedDataContainer& operator=(const TypedDataContainer&) = delete;
 };

@@ -715,11 +715,18 @@ zelkString TypedDataContainer::GetPlacementOrder(XMLDataWrapper* pMergeSource)
 
 // ---- Merge logs ----
 
+thread_local std::vector<TypedDataContainer::HeldIssue>* TypedDataContainer::t_pHeldIssues = nullptr;
+
 void TypedDataContainer::LogFeatureOverrideIssue(zelkString sFeatureID, zelkString sElementName, zelkString sMessage,
                                                  std::uint32_t nLine)
 {
     try
     {
+        if (t_pHeldIssues != nullptr)
+        {
+            t_pHeldIssues->push_back({sFeatureID, sElementName, sMessage, nLine});
+            return;
+        }
         zelkString sLine;
         sLine.Format("[Container=%s] Feature = %s; Msg=%s\n", sElementName.c_str(), sFeatureID.c_str(),
                      sMessage.c_str());

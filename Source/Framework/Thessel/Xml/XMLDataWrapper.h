@@ -355,6 +355,8 @@ public:
     virtual bool IsSingleNodeCDATA(xalanc::XalanNode* spNode);
     virtual bool IsXpathResultCDATA(xalanc::XObject* pObj);
     virtual zelkString GetLookupReferenceValue(zelkString strCDATA);
+    // The same for a text read without a wrapper, through pLookup (null: no lookup).
+    static zelkString LookupReferenceValue(ValueLookupBase* pLookup, const zelkString& strCDATA);
 
     // The heap that holds the object. Takes no lock.
     HANDLE GetHeap() const { return m_heap; }
@@ -383,6 +385,14 @@ public:
     // document stays unbuilt. The handler sees no error events: any error or warning ends
     // the read as Refused, as does a document type declaration or nesting the parser refuses.
     TextRead ReadPendingText(xercesc::DefaultHandler& handler);
+    // The same read of strText, as LoadFromXML would parse it, without a wrapper; Refused
+    // without a running engine too, where a load fails for want of a support.
+    static TextRead ReadTextEvents(const std::string& strText, xercesc::DefaultHandler& handler);
+    // The same read of the file at szPath, as Load would parse it: its bytes as they are,
+    // whatever encoding they declare. Refused, leaving the file to Load, for a path that
+    // Load may take as a URL (one with a colon), a file that cannot be read, and bytes that
+    // do not read as ASCII does (UTF-16, say: the declaration test needs them readable).
+    static TextRead ReadFileEvents(const char* szPath, xercesc::DefaultHandler& handler);
 
     // ---- Node tests (no lock; the node, not null, stays its document's) ----
     static bool NodeHasChildNodes(xercesc::DOMNode* pNode);

@@ -789,6 +789,11 @@ bool XMLDataWrapper::IsXpathResultCDATA(XObject* pObj)
 zelkString XMLDataWrapper::GetLookupReferenceValue(zelkString strCDATA)
 {
     // Runs under the caller's lock.
+    return LookupReferenceValue(m_LookupRef, strCDATA);
+}
+
+zelkString XMLDataWrapper::LookupReferenceValue(ValueLookupBase* pLookup, const zelkString& strCDATA)
+{
     zelkString sValue(strCDATA);
     sValue.Trim(false);
     if (sValue.compare(0, REF_LOOKUP_PREFIX_LEN, REF_LOOKUP_PREFIX) != 0)
@@ -797,7 +802,7 @@ zelkString XMLDataWrapper::GetLookupReferenceValue(zelkString strCDATA)
     sKey.Trim(false);
     zelkString sResult;
     zelkString sSource;
-    if (m_LookupRef == nullptr || !m_LookupRef->GetStringValue(sKey, sResult, sSource))
+    if (pLookup == nullptr || !pLookup->GetStringValue(sKey, sResult, sSource))
         return zelkString();
     return sResult;
 }

@@ -8,7 +8,9 @@
 #include <utility>
 #include <vector>
 
+#include <xercesc/framework/LocalFileInputSource.hpp>
 #include <xercesc/framework/MemBufInputSource.hpp>
+#include <xercesc/util/BinInputStream.hpp>
 #include <xercesc/parsers/SAX2XMLReaderImpl.hpp>
 #include <xercesc/sax/SAXParseException.hpp>
 #include <xercesc/sax2/DefaultHandler.hpp>
@@ -150,14 +152,10 @@ private:
     zelkParseGuard m_Guard;
 };
 
-// Reads strText, the bytes the parsed support would parse for it, into handler.
-XMLDataWrapper::TextRead ReadText(const std::string& strText, DefaultHandler& handler)
+// Reads strBytes, the bytes a parser of the parsed support would read, into handler.
+XMLDataWrapper::TextRead ReadBytes(const std::string& strBytes, DefaultHandler& handler)
 {
     typedef XMLDataWrapper::TextRead TextRead;
-    std::string strBytes;
-    if (!DocMParserInterface::BytesToParse(reinterpret_cast<const BYTE*>(strText.data()),
-                                           static_cast<int>(strText.size()), strBytes))
-        return TextRead::Refused;
     // The reader does not report every document type declaration as the document parser
     // does, and the parser refuses each: any text that may hold one is left to the parser.
     if (strBytes.find("<!DOCTYPE") != std::string::npos)
@@ -188,6 +186,50 @@ XMLDataWrapper::TextRead ReadText(const std::string& strText, DefaultHandler& ha
     return result;
 }
 
+// Reads strText, the bytes the parsed support would parse for it, into handler.
+XMLDataWrapper::TextRead ReadText(const std::string& strText, DefaultHandler& handler)
+{
+    std::string strBytes;
+    if (!DocMParserInterface::BytesToParse(reinterpret_cast<const BYTE*>(strText.data()),
+                                           static_cast<int>(strText.size()), strBytes))
+        return XMLDataWrapper::TextRead::Refused;
+    return ReadBytes(strBytes, handler);
+}
+
+// The bytes of the local file at strPath as the parser's file source reads them; false
+// when it cannot be opened or read.
+bool ReadFileBytes(const zelkString& strPath, std::string& strBytes)
+{
+    try
+    {
+        const zelkStringToWideChar path(strPath);
+        std::unique_ptr<xercesc::BinInputStream> pStream(
+            xercesc::LocalFileInputSource(path.GetReadOnlyBuffer()).makeStream());
+        if (!pStream)
+            return false;
+        XMLByte buffer[16384];
+        for (XMLSize_t nRead; (nRead = pStream->readBytes(buffer, sizeof(buffer))) != 0;)
+            strBytes.append(reinterpret_cast<const char*>(buffer), nRead);
+        return true;
+    }
+    catch (...)
+    {
+        return false;
+    }
+}
+
+// Whether bytes read as ASCII does: markup or white space first (after a UTF-8 byte-order
+// mark) and no NUL, which UTF-16 and UCS-4 text has and an ASCII-based encoding never
+// carries. In every encoding such a document may declare, "<!DOCTYPE" is written in ASCII.
+bool ReadsAsAscii(const std::string& strBytes)
+{
+    const size_t nStart = strBytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+    if (strBytes.size() <= nStart || strBytes.find('\0') != std::string::npos)
+        return false;
+    const char chFirst = strBytes[nStart];
+    return chFirst == '<' || chFirst == ' ' || chFirst == '\t' || chFirst == '\r' || chFirst == '\n';
+}
+
 } // namespace
 
 XMLDataWrapper::XMLDataWrapper(HANDLE heap, std::string strText, TextOrigin origin) : m_heap(heap)
@@ -216,6 +258,27 @@ bool XMLDataWrapper::CopyKeptText(std::string& strText, bool& bWritten)
     strText = m_strPendingText;
     bWritten = m_bPendingTextWritten;
     return true;
+}
+
+XMLDataWrapper::TextRead XMLDataWrapper::ReadTextEvents(const std::string& strText, DefaultHandler& handler)
+{
+    if (m_DocumentManager == nullptr)
+        return TextRead::Refused;
+    return ReadText(strText, handler);
+}
+
+XMLDataWrapper::TextRead XMLDataWrapper::ReadFileEvents(const char* szPath, DefaultHandler& handler)
+{
+    if (m_DocumentManager == nullptr)
+        return TextRead::Refused;
+    // The path as Load hands it to the parser, which takes one with a colon for a URL.
+    const zelkString strPath = SupportFunc::GetPlatformPath(szPath != nullptr ? szPath : "");
+    if (strPath.empty() || strPath.find(':') != zelkString::npos)
+        return TextRead::Refused;
+    std::string strBytes;
+    if (!ReadFileBytes(strPath, strBytes) || !ReadsAsAscii(strBytes))
+        return TextRead::Refused;
+    return ReadBytes(strBytes, handler);
 }
 
 XMLDataWrapper::TextRead XMLDataWrapper::ReadPendingText(DefaultHandler& handler)

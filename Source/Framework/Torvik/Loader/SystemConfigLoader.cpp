@@ -317,6 +317,17 @@ bool SystemConfigLoader::GetNextConfigPacket(const zelkString& strConfigName, in
     return false;
 }
 
+bool SystemConfigLoader::GetNextConfigSource(const zelkString& strConfigName, int LoadSourceIndex,
+                                             int SourceLocationIndex, ConfigDocumentSource& source)
+{
+    AutoLock<SyncMutex> lock(m_SyncLock.get());
+    if (!FindSourcePath(strConfigName, LoadSourceIndex, SourceLocationIndex, source.sFile))
+        return false;
+    source.bFile = true;
+    source.pLookup = Torvik::GetSystemConfigOptions();
+    return true;
+}
+
 ValueLookupBase* SystemConfigLoader::GetLookupRef()
 {
     return Torvik::GetSystemConfigOptions();

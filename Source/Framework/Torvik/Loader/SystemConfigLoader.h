@@ -46,6 +46,9 @@ public:
     // its lookup reference.
     bool GetNextConfigPacket(const zelkString& strConfigName, int LoadSourceIndex, int SourceLocationIndex,
                              XMLDataWrapper* pOutput, zelkString* pSourceFileName) override;
+    // The file of that location, as GetNextConfigPacket would load it, with the same store.
+    bool GetNextConfigSource(const zelkString& strConfigName, int LoadSourceIndex, int SourceLocationIndex,
+                             ConfigDocumentSource& source) override;
     // The process-wide option store, whatever lookup Initialize was given.
     ValueLookupBase* GetLookupRef() override;
 

@@ -344,6 +344,14 @@ TEST_F(FeatureWalkTest, CatalogueLocationsAndDefaults)
     EXPECT_EQ(0, loader.GetConfigLoadSourceLength("plain"));
     std::unique_ptr<XMLDataWrapper> pPacket(ThesselFactory::GetThesselFactory()->GetNewXMLDataWrapper());
     EXPECT_FALSE(loader.GetNextConfigPacket("Plain", 1, 0, pPacket.get(), nullptr));
+    // A one-pass read gets the file the packet would load, unread, and the store it would be given.
+    ConfigDocumentSource source;
+    ASSERT_TRUE(loader.GetNextConfigSource("Plain", 0, 0, source));
+    EXPECT_TRUE(source.bFile);
+    EXPECT_EQ("unused.xml", std::string(source.sFile));
+    EXPECT_EQ(Torvik::GetSystemConfigOptions(), source.pLookup);
+    EXPECT_FALSE(loader.GetNextConfigSource("Plain", 0, 1, source));
+    EXPECT_FALSE(loader.GetNextConfigSource("Nothing", 0, 0, source));
 
     EXPECT_NE(nullptr, loader.GetConfigDefEntry("Plain"));
     EXPECT_EQ(nullptr, loader.GetConfigDefEntry("Nothing"));

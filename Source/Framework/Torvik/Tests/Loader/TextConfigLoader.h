@@ -37,6 +37,14 @@ public:
                nLocation < static_cast<int>(it->second.size()) &&
                pOutput->LoadFromXML(it->second[static_cast<size_t>(nLocation)].c_str());
     }
+    bool GetNextConfigSource(const zelkString& sConfigName, int, int nLocation, ConfigDocumentSource& source) override
+    {
+        auto it = m_configs.find(sConfigName);
+        if (it == m_configs.end() || nLocation < 0 || nLocation >= static_cast<int>(it->second.size()))
+            return false;
+        source.strText = it->second[static_cast<size_t>(nLocation)];
+        return true;
+    }
     ValueLookupBase* GetLookupRef() override { return nullptr; }
 
 private:

@@ -106,6 +106,16 @@ public:
             *pSourceFile = strPath.c_str();
         return pOutput->Load(SupportFunc::GetPlatformPath(strPath.c_str()).c_str()) != FALSE;
     }
+    bool GetNextConfigSource(const zelkString& sConfigName, int nSource, int nLocation,
+                             ConfigDocumentSource& source) override
+    {
+        auto it = m_configs.find(sConfigName);
+        if (it == m_configs.end() || nSource != 0 || nLocation < 0 || nLocation >= static_cast<int>(it->second.size()))
+            return false;
+        source.bFile = true;
+        source.sFile = SupportFunc::GetPlatformPath(it->second[static_cast<size_t>(nLocation)].c_str());
+        return true;
+    }
     ValueLookupBase* GetLookupRef() override { return nullptr; }
 
 private:

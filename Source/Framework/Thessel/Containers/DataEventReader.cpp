@@ -1,0 +1,398 @@
+#include "DataEventReader.h"
+
+#include <xercesc/sax2/Attributes.hpp>
+
+#include "DataClassSupport.h"
+#include "EngineText.h"
+#include "XMLDataWrapper.h"
+
+namespace
+{
+
+// Whether the engine's text is the ASCII name szName.
+bool SameName(const XMLCh* szText, const char* szName)
+{
+    if (szText == nullptr)
+        return false;
+    for (; *szName != 0; ++szText, ++szName)
+    {
+        if (*szText != static_cast<unsigned char>(*szName))
+            return false;
+    }
+    return *szText == 0;
+}
+
+// As zelkString::Trim(true) trims what a read gives.
+bool IsTrimmed(XMLCh ch)
+{
+    return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n';
+}
+
+// The trimmed text of the engine's nLength characters at szText, transcoded as a read
+// transcodes the node's value; trimming before transcoding trims the same ASCII blanks.
+zelkString TrimmedText(const XMLCh* szText, size_t nLength)
+{
+    size_t nFirst = 0;
+    while (nFirst < nLength && IsTrimmed(szText[nFirst]))
+        ++nFirst;
+    while (nLength > nFirst && IsTrimmed(szText[nLength - 1]))
+        --nLength;
+    if (nFirst == 0 && szText[nLength] == 0)
+        return zelkTextFromEngine(szText);
+    const std::u16string strPart(szText + nFirst, szText + nLength);
+    return zelkTextFromEngine(strPart.c_str());
+}
+
+zelkString Trimmed(zelkString sValue)
+{
+    sValue.Trim(true);
+    return sValue;
+}
+
+} // namespace
+
+// Holds the issues the calling thread tells in vIssues while it lives.
+class DataEventReader::IssuesHeld
+{
+public:
+    explicit IssuesHeld(std::vector<TypedDataContainer::HeldIssue>& vIssues) : m_pOuter(TypedDataContainer::t_pHeldIssues)
+    {
+        TypedDataContainer::t_pHeldIssues = &vIssues;
+    }
+    ~IssuesHeld() { TypedDataContainer::t_pHeldIssues = m_pOuter; }
+    IssuesHeld(const IssuesHeld&) = delete;
+    IssuesHeld& operator=(const IssuesHeld&) = delete;
+
+private:
+    std::vector<TypedDataContainer::HeldIssue>* m_pOuter;
+};
+
+// What Read puts back when a read that began is abandoned.
+struct DataEventReader::RootState
+{
+    bool bValid;
+    ValueLookupBase* pLookupRef;
+    bool bReadOnly;
+    zelkString sLastError;
+    std::int32_t nLastError;
+};
+
+DataEventReader::DataEventReader(TypedDataContainer& root, MembersReader fnRoot, ValueLookupBase* pLookup,
+                                 ValueLookupBase* pSourceLookup)
+    : m_root(root), m_fnRoot(fnRoot), m_pLookup(pLookup), m_pSourceLookup(pSourceLookup)
+{
+}
+
+DataEventReader::~DataEventReader() = default;
+
+bool DataEventReader::Read(TypedDataContainer& root, const ConfigDocumentSource& source, ValueLookupBase* pLookup)
+{
+    const MembersReader fnRoot = DataEventRegistration::Find(typeid(root));
+    // A root that holds a document, or members still to read, would drop or read them as its
+    // load begins: nothing to put back if the read were abandoned.
+    if (fnRoot == nullptr || root.m_ContainedData != nullptr || root.Pending() || root.m_bChildContainer)
+        return false;
+    DataEventReader reader(root, fnRoot, pLookup, source.pLookup);
+    std::vector<TypedDataContainer::HeldIssue> vIssues;
+    bool bRead = false;
+    {
+        const IssuesHeld held(vIssues);
+        xercesc::DefaultHandler& handler = reader;
+        const XMLDataWrapper::TextRead result = source.bFile
+                                                    ? XMLDataWrapper::ReadFileEvents(source.sFile.c_str(), handler)
+                                                    : XMLDataWrapper::ReadTextEvents(source.strText, handler);
+        bRead = result == XMLDataWrapper::TextRead::Read && reader.m_bRootRead;
+    }
+    if (!bRead)
+    {
+        reader.Abandon();
+        return false;
+    }
+    for (const TypedDataContainer::HeldIssue& issue : vIssues)
+        TypedDataContainer::LogFeatureOverrideIssue(issue.sFeatureID, issue.sElementName, issue.sMessage, issue.nLine);
+    return true;
+}
+
+void DataEventReader::Abandon()
+{
+    // Made objects go last first: one made below another is in it.
+    for (auto made = m_made.rbegin(); made != m_made.rend(); ++made)
+        made->fnForget(made->pSlot);
+    m_made.clear();
+    m_frames.clear();
+    m_nDepth = 0;
+    if (m_pRootBefore == nullptr)
+        return;
+    m_root.ResetDataMembers();
+    m_root.m_Valid = m_pRootBefore->bValid;
+    m_root.m_pLookupRef = m_pRootBefore->pLookupRef;
+    m_root.m_bReadOnly = m_pRootBefore->bReadOnly;
+    m_root.m_sLastError = m_pRootBefore->sLastError;
+    m_root.m_nLastError = m_pRootBefore->nLastError;
+    m_pRootBefore.reset();
+}
+
+// ---- What the members' readers ask ----
+
+const XMLCh* DataEventReader::FindAttribute(const char* szName) const
+{
+    if (m_pKeptAttributes != nullptr)
+    {
+        for (const KeptAttribute& attribute : *m_pKeptAttributes)
+        {
+            if (SameName(attribute.strName.c_str(), szName))
+                return attribute.strValue.c_str();
+        }
+        return nullptr;
+    }
+    for (XMLSize_t i = 0; m_pAttributes != nullptr && i < m_pAttributes->getLength(); ++i)
+    {
+        if (SameName(m_pAttributes->getQName(i), szName))
+            return m_pAttributes->getValue(i);
+    }
+    return nullptr;
+}
+
+zelkString DataEventReader::Attribute(const char* szName) const
+{
+    const XMLCh* szValue = FindAttribute(szName);
+    if (szValue == nullptr)
+        return zelkString();
+    return TrimmedText(szValue, xercesc::XMLString::stringLen(szValue));
+}
+
+zelkString DataEventReader::ElementPredicate(std::initializer_list<const char*> names,
+                                             zelkString (*Quote)(const zelkString&)) const
+{
+    return DataClassSupport::ElementPredicateOf(names, Quote, [this](const char* szName, zelkString& sValue) {
+        const XMLCh* szValue = FindAttribute(szName);
+        if (szValue == nullptr)
+            return false;
+        // The raw value: the document's own text, not the trimmed one a read returns.
+        sValue = zelkTextFromEngine(szValue);
+        return true;
+    });
+}
+
+bool DataEventReader::ChildIs(const char* szName) const
+{
+    return SameName(m_szChildName, szName);
+}
+
+zelkString DataEventReader::ChildAttribute(const char* szName) const
+{
+    return Attribute(szName);
+}
+
+void DataEventReader::ReadChildValue(const zelkString& sKey)
+{
+    Push(Kind::Value).sKey = sKey;
+}
+
+zelkString DataEventReader::ChildValue() const
+{
+    const Frame& frame = *m_pEnded;
+    // As the document's read: with a CDATA section among its nodes, the element's value is
+    // its sections alone, a reference among them looked up.
+    if (frame.bHasCData)
+        return Trimmed(XMLDataWrapper::LookupReferenceValue(m_pLookup, Trimmed(frame.sCData)));
+    return Trimmed(frame.sText);
+}
+
+zelkString DataEventReader::ChildCData() const
+{
+    return Trimmed(m_pEnded->sCData);
+}
+
+const zelkString& DataEventReader::ChildKey() const
+{
+    return m_pEnded->sKey;
+}
+
+// ---- The open elements ----
+
+DataEventReader::Frame& DataEventReader::Push(Kind eKind)
+{
+    if (m_nDepth == m_frames.size())
+        m_frames.resize(m_frames.size() < 16 ? 16 : m_frames.size() * 2);
+    Frame& frame = m_frames[m_nDepth++];
+    frame.eKind = eKind;
+    frame.pObject = nullptr;
+    frame.fnMembers = nullptr;
+    frame.pEntry.reset();
+    frame.bInEntry = false;
+    frame.sKey.clear();
+    frame.sText.clear();
+    frame.sCData.clear();
+    frame.bHasCData = false;
+    frame.bInCData = false;
+    frame.strPiece.clear();
+    return frame;
+}
+
+void DataEventReader::Descend(TypedDataContainer& object, MembersReader fnMembers, bool bInEntry)
+{
+    Frame& frame = Push(Kind::Object);
+    frame.pObject = &object;
+    frame.fnMembers = fnMembers;
+    frame.bInEntry = bInEntry;
+    object.BeginEventRead(nullptr, true, true);
+    // The child's first steps run inside its parent's Child step, which goes on after them.
+    const Step eParentStep = m_eStep;
+    m_eStep = Begin;
+    fnMembers(object, *this);
+    m_eStep = Attributes;
+    fnMembers(object, *this);
+    m_eStep = eParentStep;
+}
+
+void DataEventReader::AskChild(const XMLCh* szName, const xercesc::Attributes* pAttributes)
+{
+    Frame& parent = Top();
+    const size_t nDepth = m_nDepth;
+    m_eStep = Child;
+    m_szChildName = szName;
+    m_pAttributes = pAttributes;
+    parent.fnMembers(*parent.pObject, *this);
+    m_pAttributes = nullptr;
+    // A child that no member takes is read past, as the document's read passes it.
+    if (m_nDepth == nDepth)
+        Push(Kind::Skipped);
+}
+
+// The piece of text or CDATA being read is a node of its own: it ends at any other node.
+void DataEventReader::EndPiece(Frame& frame)
+{
+    if (frame.strPiece.empty())
+        return;
+    (frame.bInCData ? frame.sCData : frame.sText) += zelkTextFromEngine(frame.strPiece.c_str());
+    frame.strPiece.clear();
+}
+
+void DataEventReader::EndTop(const XMLCh* szName)
+{
+    Frame& frame = Top();
+    --m_nDepth;
+    // The root's read ends with the document (endDocument).
+    if (frame.eKind == Kind::Skipped || m_nDepth == 0)
+        return;
+    if (frame.eKind == Kind::Value)
+        EndPiece(frame);
+    else
+        frame.pObject->EndEventRead();
+    Frame& parent = Top();
+    m_eStep = ChildEnd;
+    m_szChildName = szName;
+    m_pEnded = &frame;
+    parent.fnMembers(*parent.pObject, *this);
+    m_pEnded = nullptr;
+    frame.pEntry.reset();
+}
+
+void DataEventReader::BeginRoot(const xercesc::Attributes& attributes)
+{
+    m_pRootBefore.reset(new RootState{m_root.m_Valid, m_root.m_pLookupRef, m_root.m_bReadOnly, m_root.m_sLastError,
+                                      m_root.m_nLastError});
+    m_root.BeginEventRead(m_pLookup, true, false);
+    // As the document's read: the root's store answers, or the one its packet would have.
+    m_pLookup = m_root.m_pLookupRef != nullptr ? m_root.m_pLookupRef : m_pSourceLookup;
+    // The root's attributes and predicate are set once the document has read (endDocument),
+    // so that an abandoned read leaves no predicate, which no reset clears.
+    for (XMLSize_t i = 0; i < attributes.getLength(); ++i)
+        m_rootAttributes.push_back({attributes.getQName(i), attributes.getValue(i)});
+    Frame& frame = Push(Kind::Object);
+    frame.pObject = &m_root;
+    frame.fnMembers = m_fnRoot;
+    m_eStep = Begin;
+    m_fnRoot(m_root, *this);
+}
+
+// ---- DefaultHandler ----
+
+void DataEventReader::startElement(const XMLCh* const, const XMLCh* const, const XMLCh* const qname,
+                                   const xercesc::Attributes& attrs)
+{
+    if (m_nDepth == 0)
+    {
+        BeginRoot(attrs);
+        return;
+    }
+    Frame& top = Top();
+    if (top.eKind == Kind::Object)
+        AskChild(qname, &attrs);
+    else
+    {
+        if (top.eKind == Kind::Value)
+            EndPiece(top);
+        Push(Kind::Skipped);
+    }
+}
+
+void DataEventReader::endElement(const XMLCh* const, const XMLCh* const, const XMLCh* const qname)
+{
+    EndTop(qname);
+}
+
+void DataEventReader::characters(const XMLCh* const chars, const XMLSize_t length)
+{
+    if (m_nDepth != 0 && Top().eKind == Kind::Value)
+        Top().strPiece.append(chars, length);
+}
+
+void DataEventReader::processingInstruction(const XMLCh* const target, const XMLCh* const data)
+{
+    if (m_nDepth == 0)
+        return;
+    Frame& top = Top();
+    if (top.eKind == Kind::Value)
+    {
+        EndPiece(top);
+        return;
+    }
+    if (top.eKind != Kind::Object)
+        return;
+    // An instruction is a node named by its target, whose value is its data.
+    AskChild(target, nullptr);
+    Frame& child = Top();
+    if (child.eKind == Kind::Value && data != nullptr)
+        child.strPiece = data;
+    EndTop(target);
+}
+
+void DataEventReader::comment(const XMLCh* const, const XMLSize_t)
+{
+    if (m_nDepth != 0 && Top().eKind == Kind::Value)
+        EndPiece(Top());
+}
+
+void DataEventReader::startCDATA()
+{
+    if (m_nDepth == 0 || Top().eKind != Kind::Value)
+        return;
+    Frame& frame = Top();
+    EndPiece(frame);
+    frame.bInCData = true;
+    // An empty section is a node too, and makes the element's value its sections'.
+    frame.bHasCData = true;
+}
+
+void DataEventReader::endCDATA()
+{
+    if (m_nDepth == 0 || Top().eKind != Kind::Value)
+        return;
+    Frame& frame = Top();
+    EndPiece(frame);
+    frame.bInCData = false;
+}
+
+void DataEventReader::endDocument()
+{
+    if (m_pRootBefore == nullptr)
+        return;
+    m_eStep = Attributes;
+    m_pKeptAttributes = &m_rootAttributes;
+    m_fnRoot(m_root, *this);
+    m_pKeptAttributes = nullptr;
+    m_root.EndEventRead();
+    m_bRootRead = true;
+}
