@@ -62,6 +62,7 @@
 #include <xercesc/sax2/DefaultHandler.hpp>
 
 #include "BenchRun.h"
+#include "BenchTempFolder.h"
 #include "CaptureSupport.h"
 #include "ConfigOptions.h"
 #include "ConfigTracker.h"
@@ -304,8 +305,9 @@ void UseLaneDatabase();
 void InstallConfigs()
 {
     static const bool bInstalled = [] {
-        std::string strFolder = (std::filesystem::temp_directory_path() / "StateEngineBench.XXXXXX").string();
-        if (mkdtemp(&strFolder[0]) == nullptr || !LaneDataSource::Define(strFolder))
+        // The data source's files, removed at exit.
+        static const BenchTempFolder folder("StateEngineBench");
+        if (!folder.Made() || !LaneDataSource::Define(folder.Path()))
         {
             std::fprintf(stderr, "No temporary folder or no SQLite ODBC driver for the data source Lane\n");
             std::abort();

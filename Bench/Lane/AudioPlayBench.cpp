@@ -18,6 +18,7 @@
 #include <benchmark/benchmark.h>
 
 #include "BenchRun.h"
+#include "BenchTempFolder.h"
 #include "FrameworkBenchMain.h"
 
 #include <atomic>
@@ -81,8 +82,14 @@ void UseBenchOutput(const std::string& strRawPath)
 
 void SetUpBenchAlsa()
 {
-    char szTemplate[] = "/tmp/audioplaybenchXXXXXX";
-    s_strBenchDir = mkdtemp(szTemplate);
+    // The tones and the output's configuration, removed at exit.
+    static const BenchTempFolder folder("audioplaybench");
+    if (!folder.Made())
+    {
+        std::fprintf(stderr, "No temporary folder for the tones\n");
+        std::exit(1);
+    }
+    s_strBenchDir = folder.Path().string();
     UseBenchOutput("/dev/null");
     WriteWavFile(s_strBenchDir + "/small.wav", 64 * 1024);
     WriteWavFile(s_strBenchDir + "/large.wav", 1024 * 1024);

@@ -217,9 +217,14 @@ TEST_F(StateClientTest, ShutDownDrainsTheQueueThroughStateProcessing)
 {
     StateProcessingClient* pClient = StartClient("LoadConfigClient.xml");
     ASSERT_NE(nullptr, pClient);
+    // The client is held in the pass of "SYNC" while both are posted, so that "GO" waits
+    // behind the shutdown packet when the client takes it (else the client may have ended
+    // before "GO" was posted).
+    RecordingLog::HoldAfter("Record(Tag=sync)", ThreadTestSupport::kSoon);
     Post(pClient, {});
     pClient->PostMessage(NewPacket(EventPacket::SHUTDOWN_PACKET_ID), false);
     pClient->PostMessage(NewPacket("GO"), false);
+    RecordingLog::Release();
     ASSERT_TRUE(pClient->WaitForAllThreadsDestroyed(static_cast<int>(ThreadTestSupport::kSoon.count())));
     EXPECT_EQ((TagList{"entry", "pre-Idle", "go-Idle", "post-Idle", "exit"}), Recent());
 }

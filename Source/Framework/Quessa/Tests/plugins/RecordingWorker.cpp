@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
+#include <optional>
 #include <set>
 
 #include "EventPacket.h"
@@ -20,6 +21,11 @@ std::vector<std::string> g_log;
 // The entry counts that waiters wait for: an entry wakes them only when the log reaches the
 // smallest, so that a waiter for many calls is not woken by each of them.
 std::multiset<size_t> g_awaited;
+// The entry whose recording thread is to be held, how long at most, and whether one is held.
+std::optional<std::string> g_holdAfter;
+std::chrono::milliseconds g_holdLimit{0};
+bool g_bHeld = false;
+std::condition_variable g_holdReleased;
 
 ParameterList::ParameterDataType* Find(ParameterList* pIn, const char* szName)
 {
@@ -80,14 +86,34 @@ std::string Value(ParameterList::ParameterDataType* pItem)
 
 void RecordingLog::Append(const std::string& strEntry)
 {
-    bool bWake = false;
+    std::unique_lock<std::mutex> lock(g_logMutex);
+    g_log.push_back(strEntry);
+    if (!g_awaited.empty() && g_log.size() >= *g_awaited.begin())
+        g_logChanged.notify_all();
+    if (g_holdAfter && *g_holdAfter == strEntry)
+    {
+        g_holdAfter.reset();
+        g_bHeld = true;
+        g_holdReleased.wait_for(lock, g_holdLimit, [] { return !g_bHeld; });
+        g_bHeld = false;
+    }
+}
+
+void RecordingLog::HoldAfter(const std::string& strEntry, std::chrono::milliseconds limit)
+{
+    std::lock_guard<std::mutex> lock(g_logMutex);
+    g_holdAfter = strEntry;
+    g_holdLimit = limit;
+}
+
+void RecordingLog::Release()
+{
     {
         std::lock_guard<std::mutex> lock(g_logMutex);
-        g_log.push_back(strEntry);
-        bWake = !g_awaited.empty() && g_log.size() >= *g_awaited.begin();
+        g_holdAfter.reset();
+        g_bHeld = false;
     }
-    if (bWake)
-        g_logChanged.notify_all();
+    g_holdReleased.notify_all();
 }
 
 std::vector<std::string> RecordingLog::Entries()
@@ -100,6 +126,7 @@ void RecordingLog::Clear()
 {
     std::lock_guard<std::mutex> lock(g_logMutex);
     g_log.clear();
+    g_holdAfter.reset();
 }
 
 bool RecordingLog::WaitForEntries(size_t nCount, std::chrono::milliseconds limit)

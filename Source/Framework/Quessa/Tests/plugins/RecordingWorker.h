@@ -23,6 +23,11 @@ public:
     static void Clear();
     // Waits until the log holds at least nCount entries; false when the time ran out.
     static bool WaitForEntries(size_t nCount, std::chrono::milliseconds limit);
+    // The thread that next records strEntry stays in that call, once the entry is in, until
+    // Release (or until the limit passes): a test knows where that thread stands while it
+    // posts what the thread is to find queued.
+    static void HoldAfter(const std::string& strEntry, std::chrono::milliseconds limit);
+    static void Release();
     // "Method(Name=value,...)": texts as they are, numbers in decimal, booleans as
     // true/false, XML as its root text or "null", packets as their id or "null".
     static std::string Describe(const char* szMethod, ParameterList* pIn);

@@ -407,23 +407,25 @@ TEST_F(HostileDocumentTest, AMalformedQueryIsRefusedInTimeLinearInItsLength)
 namespace
 {
 
-// The fastest of three runs of each of two pieces of work, in seconds. The runs alternate,
-// so that a load the machine takes on or sheds partway through reaches both sides alike.
+// The fastest of three runs of each of two pieces of work, in seconds of the calling thread's
+// processor time: the waits for a core of a loaded machine are not counted, and the runs
+// alternate, so that what the load still changes (the caches, the memory bus) reaches both
+// sides alike.
 std::pair<double, double> FastestOfEach(const std::function<void()>& first, const std::function<void()>& second)
 {
-    auto fastest = [](const std::function<void()>& work, std::chrono::steady_clock::duration& best) {
-        const auto start = std::chrono::steady_clock::now();
+    auto fastest = [](const std::function<void()>& work, double& best) {
+        const double start = ThreadProcessorSeconds();
         work();
-        best = std::min(best, std::chrono::steady_clock::now() - start);
+        best = std::min(best, ThreadProcessorSeconds() - start);
     };
-    auto bestFirst = std::chrono::steady_clock::duration::max();
-    auto bestSecond = bestFirst;
+    double bestFirst = std::numeric_limits<double>::max();
+    double bestSecond = bestFirst;
     for (int i = 0; i < 3; ++i)
     {
         fastest(first, bestFirst);
         fastest(second, bestSecond);
     }
-    return {std::chrono::duration<double>(bestFirst).count(), std::chrono::duration<double>(bestSecond).count()};
+    return {bestFirst, bestSecond};
 }
 
 } // namespace
@@ -453,11 +455,13 @@ TEST_F(HostileDocumentTest, MoreThanAThousandAttributesOnOneElementAreRefused)
 
 // One long text node loads as fast as the same bytes spread over many elements, in both
 // wrappers (the read-only tree grew its text by each piece the parser handed it, the square
-// of its length: 3 s for 40 MB against 0.3 s over 1,000 elements). Compared on the same
-// machine at the same size, taken in turn, so the bound holds under load. The long text is
-// the side that slows more on a busy machine (0.66 s against 0.15 s with eight tests at once
-// on two cores), and the writable view over 1,000 elements takes less than half of what it
-// did, so the bound is 6 times, under the 9 times of the square growth.
+// of its length: 1.8 s for 40 MB against 0.12 s over 1,000 elements). Compared on the same
+// machine at the same size, taken in turn, by the thread's processor time: a loaded
+// machine's waits for a core once stretched the long text's best wall-clock run past the
+// bound. The long text still costs more (its buffers are fresh memory, where 1,000 short
+// texts reuse theirs in the caches): 3 to 4.5 times the processor time, the most with three
+// copies of this test and four busy loops on two cores; the bound is 8 times, under the 14
+// times of the square growth.
 TEST_F(HostileDocumentTest, OneLongTextLoadsAsFastAsTheSameBytesInManyElements)
 {
     constexpr std::size_t nBytes = 40000000;
@@ -488,7 +492,7 @@ TEST_F(HostileDocumentTest, OneLongTextLoadsAsFastAsTheSameBytesInManyElements)
                     << strWhat;
             };
             const auto [dMany, dOne] = FastestOfEach([&]() { load(c.strMany); }, [&]() { load(c.strOne); });
-            EXPECT_LT(dOne, 6 * dMany + 0.05) << strWhat << ": one text " << dOne << " s, many " << dMany << " s";
+            EXPECT_LT(dOne, 8 * dMany + 0.05) << strWhat << ": one text " << dOne << " s, many " << dMany << " s";
             std::printf("%s: one text %.4f s, 1000 elements %.4f s\n", strWhat.c_str(), dOne, dMany);
         }
     }

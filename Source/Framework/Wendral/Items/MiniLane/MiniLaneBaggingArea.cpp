@@ -500,6 +500,16 @@ void MiniLaneItemHandler::ClearingAreaRules()
             SendCBAstatus('0', 0);
             ClearPlatterAndStopAutoZero();
         }
+        else if (!ItemList.ScaleRead)
+        {
+            // Asked before the scale's first reading: the reading answers, as a weight
+            // does while the lane waits for the area to clear; none has been reported for it.
+            MLB_LOG(CAPTURE_LEVEL_WARNING,
+                    "IH:ItemSecurity: CLEARING_BAGGING_AREA - No weight read yet - the first reading is reported");
+            ItemList.CBA_WeightStatus = 0;
+            ItemList.NewAction = AreaAction::WAIT_FOR_PLATTER_CLEAR;
+            RequestLaneWeight(1860);
+        }
         else if (cStatus == '0' && bWithinTolerance)
         {
             ReportClearingStatus('0');

@@ -50,6 +50,7 @@ void MiniLaneItemHandler::UpdateItemWeight(char WeigherStatus, int TotalWeight, 
         ItemList.SecScaleColdStart = (cStatus & 0x04) != 0;
         const char cMasked = static_cast<char>(cStatus & 0x33);
         ItemList.WeightStatus = cMasked;
+        ItemList.ScaleRead = true;
         ItemList.CurrentEvent.Active = false;
         const long lNow = SupportFunc::getTickCount();
         s_lLastRecieived = s_lTickCountOfLastMessage != 0

@@ -234,6 +234,7 @@ void MiniLaneItemHandler::InitItemStructure(SecurityModeEnum SecMode)
     ItemList.BagRemovalStartWeight = 0;
     ItemList.m_bIsExtraItemDetected = false;
     ItemList.ClearingExtraItemOutsideTransaction = false;
+    ItemList.ScaleRead = false;
     // Whole numbers, truncated toward zero.
     ItemList.MaxWeightWarningThreshold =
         static_cast<int>(static_cast<long long>(m_Config.GetOptionInt("PerCentOfWeightThreshold")) *

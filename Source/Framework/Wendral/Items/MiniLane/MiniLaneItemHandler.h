@@ -115,6 +115,9 @@ public:
         // The bagging area is being cleared of weight put in outside a transaction: a scan
         // then takes that weight as its item's and starts the transaction.
         bool ClearingExtraItemOutsideTransaction = false;
+        // The scale has given a weight since the lane's start: until then WeightStatus and
+        // TotalWeight are the start's (unstable, 0 g), not a reading to report.
+        bool ScaleRead = false;
     };
 
     static constexpr int ITEM_BUFFER_SIZE = 10;

@@ -318,6 +318,29 @@ TEST_F(MiniLaneClearingTest, ANegativeAreaBeyondTheRangeIsReportedWithoutTheTime
     EXPECT_EQ(State::CLEARING_BAGGING_AREA, LaneState());
 }
 
+// Mended: asked for its status before the scale's first reading, the lane reported the
+// status it starts with (unstable, 0 g) as "SCALE_NOT_ZERO" of 0 g, and the application told
+// the shopper to take out what lay in an empty area. The reading answers the request.
+TEST_F(MiniLaneClearingTest, AStatusRequestBeforeTheScalesFirstReadingIsAnsweredByThatReading)
+{
+    ClearingLane();
+    ASSERT_FALSE(HasFatalFailure());
+    m_mini->InitItemStructure(SecurityModeEnum::FULL_SECURITY);
+    List().State = State::CLEARING_BAGGING_AREA;
+    List().Action = Action::WAIT_FOR_BAG_CLEAR_REQUEST;
+    List().NewAction = Action::WAIT_FOR_BAG_CLEAR_REQUEST;
+    Forget();
+    Event(MiniLaneMotionEventEnum::SCALE_STATUS_REQUEST);
+    EXPECT_EQ(AreaTexts{}, m_mini->m_sent);
+    EXPECT_EQ(State::CLEARING_BAGGING_AREA, LaneState());
+    EXPECT_EQ(Action::WAIT_FOR_PLATTER_CLEAR, LaneAction());
+    EXPECT_EQ(1, WeightRequests());
+    // The reading reports the area clear, and the clearing ends as it does on any zero.
+    Scale('0', 0);
+    EXPECT_EQ((AreaTexts{"mon SCALE_ZERO 0 0 0", "ctrl READY_NEXT_ITEM_MSG", "mon SCALE_ZERO 0 0 0"}), m_mini->m_sent);
+    EXPECT_EQ(State::NO_ACTIVE_TRANSACTION, LaneState());
+}
+
 TEST_F(MiniLaneClearingTest, AStatusRequestReportsTheAreaAndWaitsUnlessItIsClearOrTheLaneIsInASpeedMode)
 {
     const struct

@@ -94,8 +94,10 @@ protected:
         list.State = State::ACTIVE_TRANS_NO_ITEM;
         list.Action = Action::NO_LANE_ACTION;
         list.NewAction = Action::NO_LANE_ACTION;
+        // As read from the scale.
         list.TotalWeight = nBase;
         list.WeightStatus = '0';
+        list.ScaleRead = true;
         list.NoActiveItemWeight = nBase;
         list.BagRemovalStartWeight = nBase;
         Forget();
