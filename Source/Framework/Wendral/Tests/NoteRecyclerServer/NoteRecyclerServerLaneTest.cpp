@@ -139,6 +139,18 @@ protected:
         return simulator.AcceptorEnabled();
     }
 
+    // The simulator serving, its recyclers holding notes of 5 and 10.
+    static void StartWithNotes(BnrSimulator& simulator)
+    {
+        ASSERT_TRUE(simulator.Start());
+        ASSERT_TRUE(simulator.LoadNotes("RE4", 500, 20));
+        ASSERT_TRUE(simulator.LoadNotes("RE5", 1000, 20));
+    }
+
+    // The handler dispenses the amount in nNotes notes, which the customer takes; the handler
+    // then counts the amount dispensed.
+    void DispenseTaken(BnrSimulator& simulator, int nAmount, size_t nNotes);
+
     StateDeviceThread* m_pCash = nullptr;
     BNRNoteHandler* m_pHandler = nullptr;
     std::mutex m_toldLock;
@@ -154,6 +166,25 @@ std::vector<std::string> LedgerValues(const BnrSimulator& simulator, const std::
     return values;
 }
 
+long PaidBySimulator(const BnrSimulator& simulator)
+{
+    long lPaid = 0;
+    for (const std::string& strValue : LedgerValues(simulator, "paid"))
+        lPaid += std::stol(strValue);
+    return lPaid;
+}
+
+void NoteRecyclerServerLaneTest::DispenseTaken(BnrSimulator& simulator, int nAmount, size_t nNotes)
+{
+    const size_t nPaidBefore = LedgerValues(simulator, "paid").size();
+    // The handler's amounts are the cash thread's: they are changed and read there.
+    ASSERT_TRUE(ThreadTestSupport::RunOnThread(m_pCash, [&] { m_pHandler->ResetDispensedAmount(); }));
+    Request("Dispense", std::to_string(nAmount));
+    ASSERT_TRUE(ThreadTestSupport::WaitUntil([&] { return LedgerValues(simulator, "paid").size() >= nPaidBefore + nNotes; }));
+    simulator.TakeCash();
+    ASSERT_TRUE(ThreadTestSupport::WaitOnThread(m_pCash, [&] { return m_pHandler->DispensedAmount() == nAmount; }));
+}
+
 TEST_F(NoteRecyclerServerLaneTest, TendersAreTheNotesTheRecyclerTookAcrossADroppedLinkAndAServerKillAndADispenseBooksWhatItPaid)
 {
     SimulatedRecyclerServer rig;
@@ -161,9 +192,7 @@ TEST_F(NoteRecyclerServerLaneTest, TendersAreTheNotesTheRecyclerTookAcrossADropp
     ASSERT_NE(0, nPort);
     RecyclerServerChild& server = rig.server;
     BnrSimulator& simulator = rig.simulator;
-    ASSERT_TRUE(simulator.Start());
-    ASSERT_TRUE(simulator.LoadNotes("RE4", 500, 20));
-    ASSERT_TRUE(simulator.LoadNotes("RE5", 1000, 20));
+    ASSERT_NO_FATAL_FAILURE(StartWithNotes(simulator));
     ASSERT_TRUE(server.Start()) << server.Log();
     LinkRelay relay(nPort);
     StartLane(relay.Port());
@@ -210,17 +239,8 @@ TEST_F(NoteRecyclerServerLaneTest, TendersAreTheNotesTheRecyclerTookAcrossADropp
     EXPECT_EQ(LedgerValues(simulator, "taken"), vTenders);
 
     // A dispense books what the simulator paid.
-    const size_t nPaidBefore = LedgerValues(simulator, "paid").size();
-    // The handler's amounts are the cash thread's: they are changed and read there.
-    ASSERT_TRUE(ThreadTestSupport::RunOnThread(m_pCash, [&] { m_pHandler->ResetDispensedAmount(); }));
-    Request("Dispense", "1500");
-    ASSERT_TRUE(ThreadTestSupport::WaitUntil([&] { return LedgerValues(simulator, "paid").size() >= nPaidBefore + 2; }));
-    simulator.TakeCash();
-    ASSERT_TRUE(ThreadTestSupport::WaitOnThread(m_pCash, [&] { return m_pHandler->DispensedAmount() == 1500; }));
-    long lPaid = 0;
-    for (const std::string& strValue : LedgerValues(simulator, "paid"))
-        lPaid += std::stol(strValue);
-    EXPECT_EQ(1500, lPaid);
+    ASSERT_NO_FATAL_FAILURE(DispenseTaken(simulator, 1500, 2));
+    EXPECT_EQ(1500, PaidBySimulator(simulator));
     EXPECT_EQ(vTenders, Told("TENDER"));
 }
 
@@ -236,9 +256,7 @@ TEST_F(NoteRecyclerServerLaneTest, ADispenseTheServerRefusesWhileItStartsFailsPa
     ASSERT_NE(0, rig.nPort);
     RecyclerServerChild& server = rig.server;
     BnrSimulator& simulator = rig.simulator;
-    ASSERT_TRUE(simulator.Start());
-    ASSERT_TRUE(simulator.LoadNotes("RE4", 500, 20));
-    ASSERT_TRUE(simulator.LoadNotes("RE5", 1000, 20));
+    ASSERT_NO_FATAL_FAILURE(StartWithNotes(simulator));
     ASSERT_TRUE(server.Start()) << server.Log();
     LinkRelay relay(rig.nPort);
     StartLane(relay.Port());
@@ -289,14 +307,8 @@ TEST_F(NoteRecyclerServerLaneTest, ADispenseTheServerRefusesWhileItStartsFailsPa
     ASSERT_TRUE(simulator.InsertNote(2000));
     ASSERT_TRUE(ThreadTestSupport::WaitUntil([&] { return !Told("TENDER").empty(); }, std::chrono::milliseconds(20000)));
     EXPECT_EQ(LedgerValues(simulator, "taken"), Told("TENDER"));
-    Request("Dispense", "1500");
-    ASSERT_TRUE(ThreadTestSupport::WaitUntil([&] { return LedgerValues(simulator, "paid").size() >= 2; }));
-    simulator.TakeCash();
-    ASSERT_TRUE(ThreadTestSupport::WaitOnThread(m_pCash, [&] { return m_pHandler->DispensedAmount() == 1500; }));
-    long lPaid = 0;
-    for (const std::string& strValue : LedgerValues(simulator, "paid"))
-        lPaid += std::stol(strValue);
-    EXPECT_EQ(1500, lPaid);
+    ASSERT_NO_FATAL_FAILURE(DispenseTaken(simulator, 1500, 2));
+    EXPECT_EQ(1500, PaidBySimulator(simulator));
     EXPECT_EQ(LedgerValues(simulator, "taken"), Told("TENDER"));
     EXPECT_EQ(1u, told().size());
 }
