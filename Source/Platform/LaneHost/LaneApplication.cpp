@@ -213,10 +213,10 @@ std::string DescribePacket(const std::string& strDocument)
                 if (!strValue.empty())
                     strLine += std::string(" ") + szField + "=" + strValue.c_str();
             }
-        // A tender's amount (in cents) and display; a cash device error's event and key, and
-        // the note it names; a payout's amounts.
-        for (const char* szProperty : {"Amount", "Display", "ERROR_EVENT", "ErrorKey", "NoteAmount", "NoteDisplay",
-                                       "RequestedDispenseAmount", "DispensedActual"})
+        // A tender's amount (in cents) and display; a cash device error's event, key and text,
+        // and the note it names; a payout's amounts.
+        for (const char* szProperty : {"Amount", "Display", "ERROR_EVENT", "ErrorKey", "ErrorMessage", "NoteAmount",
+                                       "NoteDisplay", "RequestedDispenseAmount", "DispensedActual"})
         {
             const zelkString strValue = pControl->GetCustomPropertyValue(szProperty);
             if (!strValue.empty())
@@ -831,6 +831,7 @@ void LaneApplication::ReportCashDeviceError(DeviceControlPacket& control)
     const std::string strEvent = control.GetCustomPropertyValue("ERROR_EVENT").c_str();
     const std::string strDisplay = control.GetCustomPropertyValue("NoteDisplay").c_str();
     const std::string strAmount = control.GetCustomPropertyValue("NoteAmount").c_str();
+    const std::string strMessage = control.GetCustomPropertyValue("ErrorMessage").c_str();
     char* pEnd = nullptr;
     const long nCents = std::strtol(strAmount.c_str(), &pEnd, 10);
     const std::string strNote =
@@ -843,6 +844,8 @@ void LaneApplication::ReportCashDeviceError(DeviceControlPacket& control)
         m_fnSay("cash: " + strDevice + ": the cash module does not answer" +
                 (strDisplay.empty() ? std::string() : "; " + strNote + " was being stacked") +
                 "; no cash is taken until it answers");
+    else if (!strMessage.empty())
+        m_fnSay("cash: " + strDevice + ": " + strMessage + (strKey.empty() ? std::string() : " (" + strKey + ")"));
     else
         m_fnSay("cash: " + strDevice + " reports an error" + (strEvent.empty() ? std::string() : " (" + strEvent + ")"));
 }

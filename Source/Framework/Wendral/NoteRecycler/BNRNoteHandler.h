@@ -247,10 +247,24 @@ protected:
     // names as credited by their identities. Once the application has heard it the server
     // is told so ("NoteBooked" with its identity) and keeps it no longer.
     void ProcessNotesToReconcile(XMLDataWrapper* pDoc);
-    // Money of the server's that is not credited: logged, and heard by the application as a
-    // cash device error of the recycler with that key and parameters.
+    // Money of the server's that is not credited: logged, listed among the device's errors
+    // with that key and parameters, and heard by the application.
     void ReportMoneyNotCredited(const zelkString& sText, const char* szErrorKey, const char* szParm1,
                                 const char* szParm2, const char* szParm3);
+    // Logged, a device event, and a cash device error of the recycler to the application
+    // naming the key ("ErrorKey") and the text ("ErrorMessage").
+    void ReportErrorToApplication(const zelkString& sText, const char* szErrorKey);
+    // A dispense that ended having paid lDispensed: the dispenser in error, the error text
+    // (when there is one) in the dispenser's status.
+    void EndDispenseFailed(long lDispensed, const zelkString& sError);
+    // The server refused a command ("CommandRejected!<type>", its reason in "Desc"): what the
+    // command had started on the lane's side is taken back, a dispense fails having paid
+    // nothing, and the application hears the refusal with its reason ("BNR_COMMAND_REFUSED").
+    // A duplicate of a command still waiting in the server is only logged, as is a refused
+    // request of the handler's own, which its timers send again. The trigger of the event.
+    zelkString ProcessCommandRefusal(XMLDataWrapper* pDoc, const zelkString& sEventType);
+    // The next command is sent even when it equals the last one.
+    static void ForgetLastCommandSent();
     // The identities credited, each with its value ("<identity>:<value>"), the persisted
     // ones read in on first use.
     std::vector<zelkString>& CreditedNoteIds();

@@ -44,6 +44,11 @@ void BNRNoteHandler::ResetSharedStateForTesting()
     bBNR_SimulateLinuxOnline = false;
 }
 
+void BNRNoteHandler::ForgetLastCommandSent()
+{
+    sLastCommandSentToRecycler.clear();
+}
+
 zelkString BNRNoteHandler::LaneCommand(const char* szCommand)
 {
     zelkString sText;

@@ -270,7 +270,7 @@ zelkString BNRNoteHandler::ProcessEventPacket(EventPacket* pEvt)
         // Dispatch on the event type.
         if (sEventType.compare(0, 15, "CommandRejected") == 0)
         {
-            BNR_LOG(2, "**** BNR::ProcessEventPacket() -- Last Command Rejected ****");
+            sReturn = ProcessCommandRefusal(pDoc, sEventType);
         }
         else if (sEventType.compare(0, 14, "CommandIgnored") == 0)
         {
@@ -307,17 +307,8 @@ zelkString BNRNoteHandler::ProcessEventPacket(EventPacket* pEvt)
         }
         else if (sEventType == "BillDispenseFailed")
         {
-            SetDispenseDetailPending(false);
-            m_DispensedValue = ReadNumber(QueryText(pDoc, "//BNRDispensed/Dispensed"));
-            m_bSendUpdatedHardwareTotalsToGui = true;
-            const zelkString sError = QueryText(pDoc, "//BNRDispensed/ErrorString");
-            if (!sError.empty())
-                LogStatusMessage(__FILE__, __LINE__, false, true, "DispenseError:%s", sError.c_str());
-            SetDispenserState(
-                CashMachineDeviceDispenserStateEnum(CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR));
-            if (m_bNonLaneClientUsingCarvell)
-                BNR_SendXMLCommandToCarvell(LaneCommand("RequestUpdatedHardwareTotals"),
-                                            "XML_COMMAND_REQUEST_UPDATED_TOTALS", true);
+            EndDispenseFailed(ReadNumber(QueryText(pDoc, "//BNRDispensed/Dispensed")),
+                              QueryText(pDoc, "//BNRDispensed/ErrorString"));
             sReturn = "EVT_DISPENSE_RESPONSE";
         }
         else if (sEventType == "ResetComplete")
@@ -460,10 +451,123 @@ void BNRNoteHandler::ProcessNotesToReconcile(XMLDataWrapper* pDoc)
 void BNRNoteHandler::ReportMoneyNotCredited(const zelkString& sText, const char* szErrorKey, const char* szParm1,
                                             const char* szParm2, const char* szParm3)
 {
+    AddDeviceErrorDetail(szErrorKey, szParm1, szParm2, szParm3);
+    ReportErrorToApplication(sText, szErrorKey);
+}
+
+void BNRNoteHandler::ReportErrorToApplication(const zelkString& sText, const char* szErrorKey)
+{
     BNR_LOG(1, "BNR::ProcessEventPacket() - %s", sText.c_str());
     LogCashDeviceEvent(DEVICE_EVENT_ERROR, "%s", sText.c_str());
-    AddDeviceErrorDetail(szErrorKey, szParm1, szParm2, szParm3);
-    SendCashDeviceError("");
+    SendCashDeviceErrorNaming("", {{"ErrorKey", szErrorKey}, {"ErrorMessage", sText}});
+}
+
+void BNRNoteHandler::EndDispenseFailed(long lDispensed, const zelkString& sError)
+{
+    SetDispenseDetailPending(false);
+    m_DispensedValue = lDispensed;
+    m_bSendUpdatedHardwareTotalsToGui = true;
+    if (!sError.empty())
+        LogStatusMessage(__FILE__, __LINE__, false, true, "DispenseError:%s", sError.c_str());
+    SetDispenserState(CashMachineDeviceDispenserStateEnum(CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR));
+    if (m_bNonLaneClientUsingCarvell)
+        BNR_SendXMLCommandToCarvell(LaneCommand("RequestUpdatedHardwareTotals"), "XML_COMMAND_REQUEST_UPDATED_TOTALS",
+                                    true);
+}
+
+namespace
+{
+// What a refused command had started on the lane's side, and so what its refusal takes back.
+enum class BnrRefused
+{
+    Dispense,
+    StartCashIn,
+    EndCashIn,
+    Enable,
+    Disable,
+    Maintenance
+};
+
+struct BnrRefusedRow
+{
+    const char* szType; // the server's name of the command, behind the "!" of the event type
+    const char* szWhat;
+    BnrRefused eKind;
+};
+
+const BnrRefusedRow kBnrRefusedCommands[] = {
+    {"CMT_DISPENSE", "the dispense", BnrRefused::Dispense},
+    {"CMT_START_CASH_TRANSACTION_CLIENT", "the start of the cash-in", BnrRefused::StartCashIn},
+    {"CMT_END_CASH_TRANSACTION_CLIENT", "the end of the cash-in", BnrRefused::EndCashIn},
+    {"CMT_ENABLE_ACCEPTOR_CLIENT", "the acceptor's enable", BnrRefused::Enable},
+    {"CMT_DISABLE_ACCEPTOR_CLIENT", "the acceptor's disable", BnrRefused::Disable},
+    {"CMT_RESET_DEVICE_BY_CLIENT", "the reset", BnrRefused::Maintenance},
+    {"CMT_PARK_RECYCLERS", "the park of the recyclers", BnrRefused::Maintenance},
+    {"CMT_FLOAT_RECYCLERS_TO_CASHBOX", "the float of the recyclers to the cash box", BnrRefused::Maintenance},
+    {"CMT_EMPTY_RECYCLERS_TO_CASHBOX", "the empty of the recyclers to the cash box", BnrRefused::Maintenance},
+    {"CMT_EMPTY_RECYCLERS_CLEAR_TOTALS", "the empty of the recyclers with their totals", BnrRefused::Maintenance},
+    {"CMT_EMPTY_CASHBOX_CLEAR_TOTAL", "the cash box's totals reset", BnrRefused::Maintenance},
+};
+} // namespace
+
+zelkString BNRNoteHandler::ProcessCommandRefusal(XMLDataWrapper* pDoc, const zelkString& sEventType)
+{
+    const size_t nBang = sEventType.find('!');
+    const zelkString sWord = sEventType.substr(0, nBang);
+    const zelkString sType = nBang == std::string::npos ? zelkString() : zelkString(sEventType.substr(nBang + 1));
+    const zelkString sReason = QueryText(pDoc, "//Desc");
+    BNR_LOG(2, "**** BNR::ProcessEventPacket() -- Command %s Refused (%s): %s ****", sType.c_str(), sWord.c_str(),
+            sReason.c_str());
+    // The same command waits in the server's buffer and is answered there.
+    if (sWord == "CommandRejected:Duplicate")
+        return zelkString();
+    // Asked again, the refused command goes again.
+    ForgetLastCommandSent();
+    const BnrRefusedRow* pRow = nullptr;
+    for (const BnrRefusedRow& row : kBnrRefusedCommands)
+        if (sType == row.szType)
+            pRow = &row;
+    // A status or totals request of the handler's own: its timers ask again.
+    if (pRow == nullptr)
+        return zelkString();
+
+    zelkString sText;
+    sText.Format("The note recycler server refused %s: %s", pRow->szWhat,
+                 sReason.empty() ? "it gave no reason" : sReason.c_str());
+    zelkString sReturn;
+    switch (pRow->eKind)
+    {
+    case BnrRefused::Dispense:
+        // Nothing was paid: the cash machine hears a failed dispense.
+        EndDispenseFailed(0, sReason);
+        sReturn = "EVT_DISPENSE_RESPONSE";
+        break;
+    case BnrRefused::StartCashIn:
+        m_bCashInputTransactionStarted = false;
+        break;
+    case BnrRefused::EndCashIn:
+        m_bCashInputTransactionStarted = true;
+        break;
+    case BnrRefused::Enable:
+        m_bTrackHardwareState_AcceptorEnabled = false;
+        m_bSuppressTotalRequests_CollectionActive = false;
+        // A manual load that the acceptor never started ends.
+        EndManualLoading();
+        break;
+    case BnrRefused::Disable:
+        // The server's acceptor still takes notes: the next disable goes.
+        m_bTrackHardwareState_AcceptorEnabled = true;
+        m_bSuppressTotalRequests_CollectionActive = true;
+        break;
+    case BnrRefused::Maintenance:
+        ClearBlockTotalUpdates();
+        m_bClearBusyFlagOnTotalsReceived = true;
+        UpdateHardwareStatus(NoteHandlerAction_ForceSend, NoteHandler_UseStatusInformation, NoteHandler_Busy_False,
+                             __LINE__);
+        break;
+    }
+    ReportErrorToApplication(sText, "BNR_COMMAND_REFUSED");
+    return sReturn;
 }
 
 namespace

@@ -287,8 +287,9 @@ TEST_F(LaneApplicationTest, TenderModeGrantedWithTheCashMachineKnownEnablesTheAc
 }
 
 // A cash device's errors are told: a note the lane could not credit with its amount, a cash
-// module that does not answer (with the note it was stacking), any other by its event.
-TEST_F(LaneApplicationTest, ANoteTheLaneCouldNotCreditAndAModuleThatDoesNotAnswerAreTold)
+// module that does not answer (with the note it was stacking), one that names its text by
+// that text and its key (a command the note recycler server refused), any other by its event.
+TEST_F(LaneApplicationTest, ACashDeviceErrorIsToldByWhatItNames)
 {
     const char* const kErrors = "CashDeviceContainsErrors";
     ASSERT_TRUE(m_manager.Send(DeviceControlPacket::DEVICE_ERROR_PACKET_ID, "NoteIn", kErrors, "",
@@ -300,12 +301,18 @@ TEST_F(LaneApplicationTest, ANoteTheLaneCouldNotCreditAndAModuleThatDoesNotAnswe
                                {{"ERROR_EVENT", "CME_CAD_REQUEST_STATUS_FAIL"}, {"ErrorKey", "NOT_ANSWERING"}}));
     ASSERT_TRUE(m_manager.Send(DeviceControlPacket::DEVICE_ERROR_PACKET_ID, "NoteIn", kErrors, "",
                                {{"ERROR_EVENT", "CME_CAD_ACCEPTOR_FAIL_DURING_COLLECT"}}));
+    ASSERT_TRUE(m_manager.Send(DeviceControlPacket::DEVICE_ERROR_PACKET_ID, "Bnr", kErrors, "",
+                               {{"ErrorKey", "BNR_COMMAND_REFUSED"},
+                                {"ErrorMessage", "The note recycler server refused the dispense: Command CMT_DISPENSE not "
+                                                 "valid in state CSS_READY_TO_INITIALIZE"}}));
     EXPECT_TRUE(WaitSaid("cash: NoteIn: the $10 note ($10.00) was taken in and not reported stacked or returned: not "
                          "credited; the attendant counts the cassette"));
     EXPECT_TRUE(WaitSaid("cash: NoteIn: the cash module does not answer; the $1 note ($1.00) was being stacked; no "
                          "cash is taken until it answers"));
     EXPECT_TRUE(WaitSaid("cash: CoinIn: the cash module does not answer; no cash is taken until it answers"));
     EXPECT_TRUE(WaitSaid("cash: NoteIn reports an error (CME_CAD_ACCEPTOR_FAIL_DURING_COLLECT)"));
+    EXPECT_TRUE(WaitSaid("cash: Bnr: The note recycler server refused the dispense: Command CMT_DISPENSE not valid in "
+                         "state CSS_READY_TO_INITIALIZE (BNR_COMMAND_REFUSED)"));
     // Each packet's own line carries the note.
     EXPECT_TRUE(WaitSaid("DEVICE_ERROR_PACKET_ID NoteIn/NoteIn cmd=CashDeviceContainsErrors ErrorKey=BILL_NOT_REPORTED "
                          "NoteAmount=1000 NoteDisplay=$10"));

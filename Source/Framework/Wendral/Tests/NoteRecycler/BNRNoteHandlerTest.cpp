@@ -2,6 +2,8 @@
 // what it sends the server, what it books from the server's events.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -599,6 +601,130 @@ TEST_F(NoteRecyclerTest, DispenseResultsBookTheDetailOrSetTheDispenserError)
     EXPECT_TRUE(m_pRecyclerManager->m_vDispenseComplete.empty());
     EXPECT_NE(std::string::npos, std::string(m_pHandler->GetGeneralDispenserStatus()).find("DispenseError:Jam"));
     EXPECT_FALSE(m_pHandler->PrepareForDispense());
+}
+
+// The server's refusal of a command, as it writes it: the type of the refused message
+// behind the word, the reason in "Desc" behind the event.
+std::string BnrRefusal(const std::string& strType, const std::string& strState,
+                       const std::string& strWord = "CommandRejected")
+{
+    return "<KWVMessage name=\"EVT_DEVICE_STATUS\"><Device>carvell</Device><ConnectionId>7787</ConnectionId><ID>BNR</ID>"
+           "<BNREvent><EventType>" + strWord + "!" + strType + "</EventType></BNREvent><Desc>Command " + strType +
+           " not valid in state " + strState + "</Desc></KWVMessage>";
+}
+
+// A refused command takes back what it started on the lane's side, so that asking again
+// sends it again, and the application hears the refusal with the server's reason.
+TEST_F(NoteRecyclerTest, ARefusedCommandIsTakenBackAndTheApplicationHearsWhy)
+{
+    struct Row
+    {
+        const char* szName;
+        std::function<void(BNRNoteHandler&)> fnBefore; // brings the handler to the command
+        std::function<void(BNRNoteHandler&)> fnCommand;
+        std::vector<std::string> vRefused;              // the server's names of the commands it refuses
+        std::vector<std::string> vSent;                 // what the command sends, and again once refused
+        std::vector<std::string> vTold;
+    };
+    const auto enable = [](BNRNoteHandler& handler) { handler.EnableAcceptor(); };
+    const std::vector<Row> rows = {
+        {"start and enable", [](BNRNoteHandler&) {}, enable,
+         {"CMT_START_CASH_TRANSACTION_CLIENT", "CMT_ENABLE_ACCEPTOR_CLIENT"},
+         {"StartCashInputTransaction", "EnableAcceptor"},
+         {"The note recycler server refused the start of the cash-in: Command CMT_START_CASH_TRANSACTION_CLIENT not "
+          "valid in state CSS_ERROR_STATE_RESET_REQUIRED",
+          "The note recycler server refused the acceptor's enable: Command CMT_ENABLE_ACCEPTOR_CLIENT not valid in state "
+          "CSS_ERROR_STATE_RESET_REQUIRED"}},
+        {"enable of an open cash-in",
+         [](BNRNoteHandler& handler) {
+             handler.EnableAcceptor();
+             handler.DisableAcceptor();
+         },
+         enable, {"CMT_ENABLE_ACCEPTOR_CLIENT"}, {"EnableAcceptor"},
+         {"The note recycler server refused the acceptor's enable: Command CMT_ENABLE_ACCEPTOR_CLIENT not valid in state "
+          "CSS_ERROR_STATE_RESET_REQUIRED"}},
+        {"disable and end", enable, [](BNRNoteHandler& handler) { handler.EndCashInputSequence(); },
+         {"CMT_DISABLE_ACCEPTOR_CLIENT", "CMT_END_CASH_TRANSACTION_CLIENT"},
+         {"DisableAcceptor", "EndCashInputTransaction"},
+         {"The note recycler server refused the acceptor's disable: Command CMT_DISABLE_ACCEPTOR_CLIENT not valid in "
+          "state CSS_ERROR_STATE_RESET_REQUIRED",
+          "The note recycler server refused the end of the cash-in: Command CMT_END_CASH_TRANSACTION_CLIENT not valid "
+          "in state CSS_ERROR_STATE_RESET_REQUIRED"}},
+    };
+    // Each row starts where the one before left the handler.
+    Started();
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.szName);
+        row.fnBefore(*m_pHandler);
+        Clear();
+        row.fnCommand(*m_pHandler);
+        ASSERT_EQ(row.vSent, Commands());
+        for (const std::string& strType : row.vRefused)
+        {
+            std::unique_ptr<XMLEventPacket> pPacket(
+                NoteRecyclerTesting::EventPacketOf(BnrRefusal(strType, "CSS_ERROR_STATE_RESET_REQUIRED")));
+            EXPECT_EQ("", std::string(m_pHandler->ProcessEventPacket(pPacket.get())));
+        }
+        std::vector<std::string> vTold;
+        for (DeviceControlPacket* pError : Posted("CashDeviceContainsErrors"))
+        {
+            EXPECT_EQ("BNR_COMMAND_REFUSED", std::string(pError->GetCustomPropertyValue("ErrorKey")));
+            vTold.push_back(pError->GetCustomPropertyValue("ErrorMessage").c_str());
+        }
+        EXPECT_EQ(row.vTold, vTold);
+        // Refused, nothing of it stands: asked again, it goes again.
+        Clear();
+        row.fnCommand(*m_pHandler);
+        EXPECT_EQ(row.vSent, Commands());
+    }
+}
+
+// A refused dispense is a dispense that failed having paid nothing, and the application hears
+// why; a refused maintenance command leaves the recycler neither busy nor its totals blocked.
+TEST_F(NoteRecyclerTest, ARefusedDispenseFailsPayingNothingAndARefusedMaintenanceEndsItsBusy)
+{
+    Started();
+    m_pRecyclerManager->SetOverride({2000, 1000});
+    ASSERT_EQ(3000, m_pHandler->Dispense(3000));
+    ASSERT_TRUE(m_pHandler->IsDispenseDetailPending());
+    std::unique_ptr<XMLEventPacket> pPacket(
+        NoteRecyclerTesting::EventPacketOf(BnrRefusal("CMT_DISPENSE", "CSS_READY_TO_INITIALIZE")));
+    EXPECT_EQ("EVT_DISPENSE_RESPONSE", std::string(m_pHandler->ProcessEventPacket(pPacket.get())));
+    EXPECT_EQ(CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR, m_pHandler->GetDispenserState().Value());
+    EXPECT_EQ(0, m_pHandler->DispensedAmount());
+    EXPECT_FALSE(m_pHandler->IsDispenseDetailPending());
+    EXPECT_TRUE(m_pRecyclerManager->m_vDispenseComplete.empty());
+    ASSERT_EQ(1u, Posted("CashDeviceContainsErrors").size());
+    EXPECT_EQ("The note recycler server refused the dispense: Command CMT_DISPENSE not valid in state "
+              "CSS_READY_TO_INITIALIZE",
+              std::string(Posted("CashDeviceContainsErrors")[0]->GetCustomPropertyValue("ErrorMessage")));
+    // Asked again, the same dispense goes.
+    Clear();
+    ASSERT_EQ(3000, m_pHandler->Dispense(3000));
+    EXPECT_EQ((std::vector<std::string>{"Dispense:3000"}), Commands());
+
+    Clear();
+    ASSERT_EQ(1, m_pHandler->ProcessCashHardwareCommand("Park_carvell", ""));
+    ASSERT_EQ(Busy::NoteHandler_Busy_True, m_pHandler->GetBusyStatus());
+    pPacket.reset(NoteRecyclerTesting::EventPacketOf(BnrRefusal("CMT_PARK_RECYCLERS", "CSS_PROCESSING_RESET_REQUEST")));
+    m_pHandler->ProcessEventPacket(pPacket.get());
+    EXPECT_EQ(Busy::NoteHandler_Busy_False, m_pHandler->GetBusyStatus());
+    ASSERT_EQ(1u, Posted("CashDeviceContainsErrors").size());
+    EXPECT_EQ("The note recycler server refused the park of the recyclers: Command CMT_PARK_RECYCLERS not valid in state "
+              "CSS_PROCESSING_RESET_REQUEST",
+              std::string(Posted("CashDeviceContainsErrors")[0]->GetCustomPropertyValue("ErrorMessage")));
+
+    // A duplicate of a request still waiting in the server, and a refused request of the
+    // handler's own, tell the application nothing.
+    Clear();
+    for (const std::string& strText : {BnrRefusal("CMT_REQUEST_STATUS", "CSS_INPUT_TRANSACTION_ENABLED", "CommandRejected:Duplicate"),
+                                       BnrRefusal("CMT_REQUEST_UPDATED_TOTALS", "CSS_IDLE_READY_FOR_COMMAND_UPDATING_TOTALS")})
+    {
+        pPacket.reset(NoteRecyclerTesting::EventPacketOf(strText));
+        m_pHandler->ProcessEventPacket(pPacket.get());
+    }
+    EXPECT_TRUE(Posted("CashDeviceContainsErrors").empty());
 }
 
 TEST_F(NoteRecyclerTest, ServerKeysBecomeTheApplicationsKeysAndParameters)

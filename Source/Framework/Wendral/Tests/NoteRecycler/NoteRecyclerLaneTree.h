@@ -4,7 +4,8 @@
 // below the cash thread the comm thread "BnrLink", a TCP client of the server with the
 // five-digit framer and the XML event transformer. The table passes the link's connect
 // notices to the machine, timer expiries to the machine's timer worker, tells "Top"
-// "TENDER" with the amount of every tender and "HW" with every hardware state sent, and
+// "TENDER" with the amount of every tender, "HW" with every hardware state sent and "ERROR"
+// with the text of every device error, and
 // runs a cash device request on "REQ" (its properties "Request" and "Extra").
 #pragma once
 
@@ -67,7 +68,8 @@ inline std::map<std::string, std::string> RecyclerLaneTexts(int nServerPort, con
         "<Data Name=\"ExtraData\" SourceType=\"EVENTPACKETPROPERTY\"><Value>Extra</Value></Data>"
         "</ActionData></ActionItem></StateAction>" +
         TellTop("DEVICE_DATA_RECEIVED_PACKET_ID", "TENDER", "Amount") +
-        TellTop("DEVICE_PROCESS_HARDWARE_MESSAGE_PACKET_ID", "HW", "HardwareState");
+        TellTop("DEVICE_PROCESS_HARDWARE_MESSAGE_PACKET_ID", "HW", "HardwareState") +
+        TellTop("DEVICE_ERROR_PACKET_ID", "ERROR", "ErrorMessage");
     std::map<std::string, std::string> texts = CashBoardTree::CashTexts({}, members, "Top", strHandlers, strTriggers);
     texts["LoadConfig"] =
         "<LoadConfig><ThreadChildList UniqueName=\"Top\">" +

@@ -17,6 +17,7 @@
 
 #include <poll.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -138,6 +139,18 @@ protected:
         return simulator.AcceptorEnabled();
     }
 
+    // The simulator serving, its recyclers holding notes of 5 and 10.
+    static void StartWithNotes(BnrSimulator& simulator)
+    {
+        ASSERT_TRUE(simulator.Start());
+        ASSERT_TRUE(simulator.LoadNotes("RE4", 500, 20));
+        ASSERT_TRUE(simulator.LoadNotes("RE5", 1000, 20));
+    }
+
+    // The handler dispenses the amount in nNotes notes, which the customer takes; the handler
+    // then counts the amount dispensed.
+    void DispenseTaken(BnrSimulator& simulator, int nAmount, size_t nNotes);
+
     StateDeviceThread* m_pCash = nullptr;
     BNRNoteHandler* m_pHandler = nullptr;
     std::mutex m_toldLock;
@@ -153,6 +166,25 @@ std::vector<std::string> LedgerValues(const BnrSimulator& simulator, const std::
     return values;
 }
 
+long PaidBySimulator(const BnrSimulator& simulator)
+{
+    long lPaid = 0;
+    for (const std::string& strValue : LedgerValues(simulator, "paid"))
+        lPaid += std::stol(strValue);
+    return lPaid;
+}
+
+void NoteRecyclerServerLaneTest::DispenseTaken(BnrSimulator& simulator, int nAmount, size_t nNotes)
+{
+    const size_t nPaidBefore = LedgerValues(simulator, "paid").size();
+    // The handler's amounts are the cash thread's: they are changed and read there.
+    ASSERT_TRUE(ThreadTestSupport::RunOnThread(m_pCash, [&] { m_pHandler->ResetDispensedAmount(); }));
+    Request("Dispense", std::to_string(nAmount));
+    ASSERT_TRUE(ThreadTestSupport::WaitUntil([&] { return LedgerValues(simulator, "paid").size() >= nPaidBefore + nNotes; }));
+    simulator.TakeCash();
+    ASSERT_TRUE(ThreadTestSupport::WaitOnThread(m_pCash, [&] { return m_pHandler->DispensedAmount() == nAmount; }));
+}
+
 TEST_F(NoteRecyclerServerLaneTest, TendersAreTheNotesTheRecyclerTookAcrossADroppedLinkAndAServerKillAndADispenseBooksWhatItPaid)
 {
     SimulatedRecyclerServer rig;
@@ -160,9 +192,7 @@ TEST_F(NoteRecyclerServerLaneTest, TendersAreTheNotesTheRecyclerTookAcrossADropp
     ASSERT_NE(0, nPort);
     RecyclerServerChild& server = rig.server;
     BnrSimulator& simulator = rig.simulator;
-    ASSERT_TRUE(simulator.Start());
-    ASSERT_TRUE(simulator.LoadNotes("RE4", 500, 20));
-    ASSERT_TRUE(simulator.LoadNotes("RE5", 1000, 20));
+    ASSERT_NO_FATAL_FAILURE(StartWithNotes(simulator));
     ASSERT_TRUE(server.Start()) << server.Log();
     LinkRelay relay(nPort);
     StartLane(relay.Port());
@@ -209,18 +239,78 @@ TEST_F(NoteRecyclerServerLaneTest, TendersAreTheNotesTheRecyclerTookAcrossADropp
     EXPECT_EQ(LedgerValues(simulator, "taken"), vTenders);
 
     // A dispense books what the simulator paid.
-    const size_t nPaidBefore = LedgerValues(simulator, "paid").size();
-    // The handler's amounts are the cash thread's: they are changed and read there.
+    ASSERT_NO_FATAL_FAILURE(DispenseTaken(simulator, 1500, 2));
+    EXPECT_EQ(1500, PaidBySimulator(simulator));
+    EXPECT_EQ(vTenders, Told("TENDER"));
+}
+
+// The lane knows the recycler's notes when the server restarts; the new server is held in
+// its start (its recovery's cash-in check waits on the recycler) when the lane connects again
+// and asks for a dispense, which the server refuses while it starts. The dispense fails
+// having paid nothing and the application hears why; once the server is ready the lane's
+// acceptor and dispenser work, and the tenders and the payout are what the simulator took
+// and paid.
+TEST_F(NoteRecyclerServerLaneTest, ADispenseTheServerRefusesWhileItStartsFailsPayingNothingAndTheApplicationHearsWhy)
+{
+    SimulatedRecyclerServer rig;
+    ASSERT_NE(0, rig.nPort);
+    RecyclerServerChild& server = rig.server;
+    BnrSimulator& simulator = rig.simulator;
+    ASSERT_NO_FATAL_FAILURE(StartWithNotes(simulator));
+    ASSERT_TRUE(server.Start()) << server.Log();
+    LinkRelay relay(rig.nPort);
+    StartLane(relay.Port());
+    ASSERT_TRUE(relay.LaneGreeted()) << "no greeting on the lane's connection; the server's tree is kept";
+    ASSERT_TRUE(ThreadTestSupport::WaitOnThread(m_pCash, [&] { return m_pHandler->ValueOfBillsToDispense(1500) == 1500; },
+                                                std::chrono::milliseconds(20000)))
+        << "the lane never learnt the recycler's notes";
+
+    server.Kill();
+    ASSERT_TRUE(ThreadTestSupport::WaitUntil([&] { return relay.Closed() == relay.Links(); }));
+    simulator.HoldCalls(BnrSim::CALL_CASH_IN_START, true);
+    server.Launch();
+    ASSERT_TRUE(simulator.WaitForHeldCall(std::chrono::milliseconds(30000))) << server.Log();
+    // The lane is connected again, and the server has read its first word.
+    ASSERT_TRUE(server.AwaitLog("Acknowledges its Notes")) << server.Log();
+    // The device errors that name what went wrong.
+    const auto told = [&] {
+        std::vector<std::string> vTexts = Told("ERROR");
+        vTexts.erase(std::remove(vTexts.begin(), vTexts.end(), std::string()), vTexts.end());
+        return vTexts;
+    };
     ASSERT_TRUE(ThreadTestSupport::RunOnThread(m_pCash, [&] { m_pHandler->ResetDispensedAmount(); }));
     Request("Dispense", "1500");
-    ASSERT_TRUE(ThreadTestSupport::WaitUntil([&] { return LedgerValues(simulator, "paid").size() >= nPaidBefore + 2; }));
-    simulator.TakeCash();
-    ASSERT_TRUE(ThreadTestSupport::WaitOnThread(m_pCash, [&] { return m_pHandler->DispensedAmount() == 1500; }));
-    long lPaid = 0;
-    for (const std::string& strValue : LedgerValues(simulator, "paid"))
-        lPaid += std::stol(strValue);
-    EXPECT_EQ(1500, lPaid);
-    EXPECT_EQ(vTenders, Told("TENDER"));
+    ASSERT_TRUE(ThreadTestSupport::WaitUntil([&] { return !told().empty(); }, std::chrono::milliseconds(30000)))
+        << "the application heard nothing of the refused dispense\n"
+        << server.Log();
+    EXPECT_EQ((std::vector<std::string>{"The note recycler server refused the dispense: Command CMT_DISPENSE not valid in "
+                                        "state CSS_READY_TO_INITIALIZE"}),
+              told());
+    long lDispensed = -1;
+    bool bPending = true;
+    int nState = -1;
+    ASSERT_TRUE(ThreadTestSupport::RunOnThread(m_pCash, [&] {
+        lDispensed = m_pHandler->DispensedAmount();
+        bPending = m_pHandler->IsDispenseDetailPending();
+        nState = m_pHandler->GetDispenserState().Value();
+    }));
+    EXPECT_EQ(0, lDispensed);
+    EXPECT_FALSE(bPending);
+    EXPECT_EQ(CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR, nState);
+    EXPECT_TRUE(LedgerValues(simulator, "paid").empty());
+
+    // Ready, the server takes the lane's notes and pays its dispense.
+    simulator.HoldCalls(BnrSim::CALL_CASH_IN_START, false);
+    ASSERT_TRUE(server.AwaitReady()) << server.Log();
+    ASSERT_TRUE(relay.LaneGreeted()) << "no greeting on the lane's connection; the server's tree is kept";
+    ASSERT_TRUE(AcceptorEnabled(simulator));
+    ASSERT_TRUE(simulator.InsertNote(2000));
+    ASSERT_TRUE(ThreadTestSupport::WaitUntil([&] { return !Told("TENDER").empty(); }, std::chrono::milliseconds(20000)));
+    EXPECT_EQ(LedgerValues(simulator, "taken"), Told("TENDER"));
+    ASSERT_NO_FATAL_FAILURE(DispenseTaken(simulator, 1500, 2));
+    EXPECT_EQ(1500, PaidBySimulator(simulator));
+    EXPECT_EQ(LedgerValues(simulator, "taken"), Told("TENDER"));
+    EXPECT_EQ(1u, told().size());
 }
 
 } // namespace
