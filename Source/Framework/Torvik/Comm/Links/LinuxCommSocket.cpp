@@ -116,7 +116,8 @@ void LinuxCommSocket::Capture(int nLevel, const char* szFormat, va_list& args)
         return;
     zelkString strText;
     strText.FormatWithArgumentList(szFormat, args);
-    m_pCaptureSupport->CaptureExt(static_cast<CaptureLevelType::ContainedValues>(nLevel), 0, __FILE__, __LINE__, "%s", strText.c_str());
+    m_pCaptureSupport->CaptureExt(static_cast<CaptureLevelType::ContainedValues>(nLevel), 0, __FILE__, __LINE__, "%s",
+                                  strText.c_str());
 }
 
 zelkString LinuxCommSocket::LinkName() const

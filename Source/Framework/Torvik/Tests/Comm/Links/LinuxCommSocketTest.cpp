@@ -277,10 +277,7 @@ protected:
     void SetUp() override
     {
         CommThreadTest::SetUp();
-        RecordingFactory* pFactory = new RecordingFactory();
-        pFactory->m_FactoryName = "TorvikFactory";
-        FactoryBase::AddFactoryToManagedPool(pFactory);
-        CaptureRecord::Get().Clear();
+        RecordingFactory::Pool();
     }
 
     void TearDown() override
