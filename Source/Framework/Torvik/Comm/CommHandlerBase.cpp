@@ -71,6 +71,11 @@ void CommHandlerBase::SetCustomProperties(EventPacket* evt)
     evt->AddCustomProperty("ConnectionId", std::to_string(GetConnectionId()).c_str());
 }
 
+bool CommHandlerBase::WasConnectRefused()
+{
+    return false;
+}
+
 bool CommHandlerBase::ServerListenerAsynchronous()
 {
     return false;

@@ -60,6 +60,9 @@ public:
     virtual int GetConnectionId() = 0;
     // One attempt; false with a reason in strConnectionFailure. Throws CommException.
     virtual bool ClientConnectToServer(zelkString& strConnectionFailure) = 0;
+    // After a failed attempt: true when the peer refused it (nothing listens there yet), a
+    // failure the next attempt may not meet. The base: false.
+    virtual bool WasConnectRefused();
     // Leaves the handler listening; the accept event tells of a waiting client. Throws
     // CommException.
     virtual void ServerListenForConnections() = 0;

@@ -738,8 +738,15 @@ void CommThread::GetClientConnection(int timeout)
         }
         else if (m_bOkToLogConnectionErrors)
         {
-            Trace(CaptureLevelType::CAPTURE_LEVEL_WARNING,
-                  "ClientConnectToServer() failed to obtain a connection.  Error = %s", strFailure.c_str());
+            // A server that does not listen yet (it may start after this link) is met
+            // again at the next attempt: not yet a fault of the lane.
+            if (m_comm->WasConnectRefused() && !m_bShutdownRequested && !m_bPortDisabled)
+                Trace(CaptureLevelType::CAPTURE_LEVEL_NORMAL,
+                      "ClientConnectToServer(): the server refused the connection (%s); trying again in %d ms.",
+                      strFailure.c_str(), timeout);
+            else
+                Trace(CaptureLevelType::CAPTURE_LEVEL_WARNING,
+                      "ClientConnectToServer() failed to obtain a connection.  Error = %s", strFailure.c_str());
             m_bOkToLogConnectionErrors = false;
         }
     }

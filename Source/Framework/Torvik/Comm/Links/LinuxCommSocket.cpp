@@ -52,7 +52,7 @@ zelkString DottedAddress(std::uint32_t nAddress)
 LinuxCommSocket::LinuxCommSocket(CommParametersType* pParams)
     : m_nNumberServerConnectionsAllowed(1), m_acceptWakeFds{-1, -1}, m_socket(-1), m_bIsConnected(false),
       m_bReadPending(false), m_bCommError(false), m_monitor(m_bIsConnected, m_bReadPending, &m_bCommError),
-      m_bCommThreadWatches(false), m_hReadEvent(nullptr), m_hostnm(0),
+      m_bCommThreadWatches(false), m_bConnectRefused(false), m_hReadEvent(nullptr), m_hostnm(0),
       m_port(0), m_bIsServer(false), m_bIsInitialized(false), m_bServerIsListening(false), m_listener(-1),
       m_hAcceptEvent(nullptr), m_hWriteEvent(nullptr), m_bReadCompleted(false), m_bWritePending(false),
       m_bWritesWait(true), m_bWriteCompleted(false), m_dwBytesRead(0), m_dwBytesWritten(0), m_pReadBuffer(BUFFER_SIZE, 0),
@@ -96,18 +96,41 @@ LinuxCommSocket::~LinuxCommSocket()
 
 void LinuxCommSocket::Log(const char* szFormat, ...)
 {
+    va_list args;
+    va_start(args, szFormat);
+    Capture(CaptureLevelType::CAPTURE_LEVEL_WARNING, szFormat, args);
+    va_end(args);
+}
+
+void LinuxCommSocket::Note(const char* szFormat, ...)
+{
+    va_list args;
+    va_start(args, szFormat);
+    Capture(CaptureLevelType::CAPTURE_LEVEL_NORMAL, szFormat, args);
+    va_end(args);
+}
+
+void LinuxCommSocket::Capture(int nLevel, const char* szFormat, va_list& args)
+{
     if (m_pCaptureSupport == nullptr)
         return;
     zelkString strText;
-    va_list args;
-    va_start(args, szFormat);
     strText.FormatWithArgumentList(szFormat, args);
-    va_end(args);
-    m_pCaptureSupport->CaptureExt(CaptureLevelType::CAPTURE_LEVEL_WARNING, 0, __FILE__, __LINE__, "%s",
+    m_pCaptureSupport->CaptureExt(static_cast<CaptureLevelType::ContainedValues>(nLevel), 0, __FILE__, __LINE__, "%s",
                                   strText.c_str());
 }
 
+zelkString LinuxCommSocket::LinkName() const
+{
+    return m_strLinkName.empty() ? zelkString("LinuxCommSocket") : m_strLinkName;
+}
+
 // ---- Simple slots ----
+
+void LinuxCommSocket::SetParentThread(CommThread* pParent)
+{
+    m_strLinkName = pParent != nullptr ? pParent->GetUniqueName() : zelkString();
+}
 
 bool LinuxCommSocket::IsClient()
 {
@@ -355,6 +378,7 @@ bool LinuxCommSocket::ClientConnectToServer(zelkString& strConnectionFailure)
         throw CommException("Linux sockets failed to initialize.", 0);
     if (m_bIsConnected.load())
         return true;
+    m_bConnectRefused = false;
     zelkString strError;
     int nError = 0;
     if (!LookupHostInformation(strError, nError))
@@ -379,6 +403,7 @@ bool LinuxCommSocket::ClientConnectToServer(zelkString& strConnectionFailure)
     const int nConnectError = ConnectWithin(fd, address, CommThread::GetConnectionWait());
     if (nConnectError != 0)
     {
+        m_bConnectRefused = nConnectError == ECONNREFUSED;
         ::close(fd);
         CloseConnection();
         strConnectionFailure = LookupLinuxErrorStr("connect()", nConnectError);
@@ -387,6 +412,11 @@ bool LinuxCommSocket::ClientConnectToServer(zelkString& strConnectionFailure)
     Log("[%s] Client Socket  connected at %s.", GetCommID().c_str(), LinuxCommSocketTimeStamp().c_str());
     BeginConnection(fd);
     return true;
+}
+
+bool LinuxCommSocket::WasConnectRefused()
+{
+    return m_bConnectRefused;
 }
 
 // fd becomes the connection: owner, send time-out, the pipe and the monitor thread.
@@ -577,8 +607,7 @@ void LinuxCommSocket::GetLastReadResults(int& nBytesRead)
             CloseConnection();
             m_bWriteCompleted = true;
             m_bCommError.store(false);
-            Log("[%s] GetLastReadResults: socket fd error on read  ", GetCommID().c_str());
-            throw CommException(LookupLinuxErrorStr("socket fd error()", 999), 999);
+            throw CommException("urgent (out-of-band) data received: the connection is closed", 0);
         }
         const ssize_t n = ::recv(m_socket, m_pReadBuffer.data(), static_cast<size_t>(m_maxBytesForNextRead), 0);
         if (n > 0 && !m_bCommError.load())
@@ -591,10 +620,11 @@ void LinuxCommSocket::GetLastReadResults(int& nBytesRead)
             continue;
         if (n == 0)
         {
-            Log("[%s] GetLastReadResults = 0 bytes, connection closed by remote side", GetCommID().c_str());
+            // The peer's orderly close ends the connection normally: no error, and the
+            // thread hears of it as a connection gone (0 bytes, not connected).
             CloseConnection();
-            m_bCommError.store(false);
-            throw CommException(LookupLinuxErrorStr("remote side closed the socket", 888), 888);
+            Note("[%s] %s: the remote side closed the connection.", GetCommID().c_str(), LinkName().c_str());
+            return;
         }
         const int nError = errno;
         Log("[%s] GetLastReadResults: error on read %d ", GetCommID().c_str(), nError);

@@ -20,6 +20,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdarg>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -59,11 +60,14 @@ public:
     explicit LinuxCommSocket(CommParametersType* pParams);
     ~LinuxCommSocket() override;
 
+    // The owning comm thread names the link in the socket's texts.
+    void SetParentThread(CommThread* pParent) override;
     bool IsClient() override;
     bool IsServer() override;
     // The configured port, for client and server alike.
     int GetConnectionId() override;
     bool ClientConnectToServer(zelkString& strConnectionFailure) override;
+    bool WasConnectRefused() override;
     void ServerListenForConnections() override;
     // "port %d".
     zelkString GetCommID() override;
@@ -117,7 +121,12 @@ private:
     // fd becomes the connection (client or accepted): options, owner, send time-out, monitor.
     void BeginConnection(int fd);
     void StopAcceptThread();
+    // A warning; Note writes at the normal level.
     void Log(const char* szFormat, ...) __attribute__((format(printf, 2, 3)));
+    void Note(const char* szFormat, ...) __attribute__((format(printf, 2, 3)));
+    void Capture(int nLevel, const char* szFormat, va_list& args);
+    // The owning thread's name, or the class's without one.
+    zelkString LinkName() const;
 
     int m_nNumberServerConnectionsAllowed;
     int m_acceptWakeFds[2];
@@ -129,6 +138,9 @@ private:
     CommDescriptorMonitor m_monitor;
     // The comm thread watches the socket itself: the monitor runs without a thread.
     bool m_bCommThreadWatches;
+    // The last connect attempt failed because nothing listened there.
+    bool m_bConnectRefused;
+    zelkString m_strLinkName;
     HANDLE m_hReadEvent;
     zelkString m_strHostName;
     std::uint32_t m_hostnm;

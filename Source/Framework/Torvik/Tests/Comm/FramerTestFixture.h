@@ -102,6 +102,15 @@ public:
     {
         return new RecordingCaptureSupport(bMakeThreadSafe);
     }
+
+    // Pools one as "TorvikFactory" (the pool owns it) and starts an empty record.
+    static void Pool()
+    {
+        RecordingFactory* pFactory = new RecordingFactory();
+        pFactory->m_FactoryName = "TorvikFactory";
+        FactoryBase::AddFactoryToManagedPool(pFactory);
+        CaptureRecord::Get().Clear();
+    }
 };
 
 class FramerTestFixture : public ::testing::Test
@@ -111,10 +120,7 @@ protected:
     {
         ZelkQuor::LibraryLoaderPool::Initialize();
         XMLDataWrapper::InitializeXMLEngine();
-        RecordingFactory* pFactory = new RecordingFactory();
-        pFactory->m_FactoryName = "TorvikFactory";
-        FactoryBase::AddFactoryToManagedPool(pFactory);
-        CaptureRecord::Get().Clear();
+        RecordingFactory::Pool();
     }
 
     void TearDown() override

@@ -9,10 +9,12 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <thread>
 
 #include "../../Loader/CapturedOutput.h"
+#include "../FramerTestFixture.h"
 #include "../SerialTestSupport.h"
 #include "CommParametersType.h"
 #include "LinuxCommSocket.h"
@@ -265,6 +267,119 @@ TEST_F(CommThreadTest, AConnectThatIsNeverAnsweredGivesUpAfterTheConnectionWait)
                                  "Connection timed out"))
         << strOut;
     EXPECT_TRUE(SeenOf(kLinuxCommSocketConnected, "Link").empty());
+}
+
+// The comm threads and their sockets made by a core factory that records every capture
+// line with its level.
+class CommCaptureLevelTest : public CommThreadTest
+{
+protected:
+    void SetUp() override
+    {
+        CommThreadTest::SetUp();
+        RecordingFactory::Pool();
+    }
+
+    void TearDown() override
+    {
+        CommThreadTest::TearDown();
+        CaptureRecord::Get().Clear();
+    }
+
+    static int Count(CaptureLevelType::ContainedValues eLevel, const std::string& strPart)
+    {
+        return CaptureRecord::Get().Count(eLevel, strPart);
+    }
+
+    // Lines at the error or warning level that hold strPart.
+    static int Faults(const std::string& strPart)
+    {
+        return Count(CaptureLevelType::CAPTURE_LEVEL_ERROR, strPart) +
+               Count(CaptureLevelType::CAPTURE_LEVEL_WARNING, strPart);
+    }
+
+    static std::string AllLines()
+    {
+        std::string strAll;
+        for (const CapturedLine& line : CaptureRecord::Get().Lines())
+            strAll += std::to_string(static_cast<int>(line.eLevel)) + " " + line.strText + "\n";
+        return strAll;
+    }
+};
+
+// The peer's orderly close ends the connection as it should: the owner hears of it as
+// before, and the link says so by name at the normal level. A connection the peer resets,
+// or that brings urgent data, is a fault of the link and still told with its reason.
+struct LinkFaultCase
+{
+    const char* szWhat;
+    std::function<void(PeerConnection&)> fnFault;
+    std::string strReason;
+};
+
+TEST_F(CommCaptureLevelTest, APeersOrderlyCloseIsNoFaultAndNamesTheLinkWhileAResetOrUrgentDataStillAre)
+{
+    PeerListener peer;
+    PeerConnection connection = StartLinkAndAccept(peer);
+    const std::string strLink = "[port " + std::to_string(peer.Port()) + "] ";
+
+    connection.Close();
+    ASSERT_TRUE(WaitForCount(kLinuxCommSocketDisconnected, "Link", 2));
+    EXPECT_EQ(1, Count(CaptureLevelType::CAPTURE_LEVEL_NORMAL,
+                       strLink + "Link: the remote side closed the connection."))
+        << AllLines();
+    EXPECT_EQ(0, Faults("closed")) << AllLines();
+    EXPECT_EQ(0, Faults("failed")) << AllLines();
+
+    const std::vector<LinkFaultCase> vFaults{
+        {"a reset",
+         [](PeerConnection& peerSide) {
+             // A close with nothing left to linger on resets the connection.
+             const linger reset{1, 0};
+             ::setsockopt(peerSide.Fd(), SOL_SOCKET, SO_LINGER, &reset, sizeof(reset));
+             peerSide.Close();
+         },
+         "recv(): 104 - Connection reset by peer"},
+        {"urgent data",
+         [](PeerConnection& peerSide) { ::send(peerSide.Fd(), "!", 1, MSG_OOB | MSG_NOSIGNAL); },
+         "urgent (out-of-band) data received: the connection is closed"},
+    };
+    for (size_t i = 0; i < vFaults.size(); ++i)
+    {
+        SCOPED_TRACE(vFaults[i].szWhat);
+        connection = peer.Accept();
+        ASSERT_TRUE(connection.Valid());
+        ASSERT_TRUE(WaitForCount(kLinuxCommSocketConnected, "Link", i + 2));
+        vFaults[i].fnFault(connection);
+        ASSERT_TRUE(WaitForCount(kLinuxCommSocketDisconnected, "Link", i + 3));
+        EXPECT_EQ(1, Count(CaptureLevelType::CAPTURE_LEVEL_WARNING,
+                           strLink + "GetLastReadResults(), GetLastReadData(), or StartNextRead() failed.  Error = " +
+                               vFaults[i].strReason))
+            << AllLines();
+    }
+    EXPECT_EQ(1, Count(CaptureLevelType::CAPTURE_LEVEL_NORMAL, "the remote side closed the connection")) << AllLines();
+    // No made-up error number reaches a text.
+    EXPECT_EQ(0, CountOf(AllLines(), "Unknown error")) << AllLines();
+}
+
+// A client whose server does not listen yet tries again by design: the refusal is told at
+// the normal level with the next attempt, once a cycle, and the link connects once the
+// server listens.
+TEST_F(CommCaptureLevelTest, AConnectRefusedBeforeTheServerListensIsToldWithTheRetry)
+{
+    PeerListener peer(false);
+    StartComm({"Link"}, CommEntry("Link", ClientParameters(peer.Port())));
+    const std::string strRefused = "[port " + std::to_string(peer.Port()) +
+                                   "] ClientConnectToServer(): the server refused the connection (connect(): 111 - "
+                                   "Connection refused); trying again in " +
+                                   std::to_string(CommThread::GetConnectionWait()) + " ms.";
+    ASSERT_TRUE(WaitUntil([&] { return Count(CaptureLevelType::CAPTURE_LEVEL_NORMAL, strRefused) > 0; }))
+        << AllLines();
+    peer.Listen();
+    ASSERT_TRUE(peer.Accept().Valid());
+    ASSERT_TRUE(WaitForCount(kLinuxCommSocketConnected, "Link", 1));
+    EXPECT_EQ(1, Count(CaptureLevelType::CAPTURE_LEVEL_NORMAL, strRefused)) << AllLines();
+    EXPECT_EQ(0, Faults("refused")) << AllLines();
 }
 
 } // namespace
