@@ -81,6 +81,16 @@ app_has() {
 wait_app() {
   wait_until "the application did not get: $1 (${2:-1})" app_has "$1" "${2:-1}"
 }
+# Whether the application has had a line with $2 after its first line with $1.
+app_has_after() {
+  app_lines | awk -v first="$1" -v then="$2" 'seen && index($0, then) { found = 1 } index($0, first) { seen = 1 } END { exit !found }'
+}
+# Waits up to 30 s for a line with $2 after the first line with $1: a count of lines that
+# also come before $1 (the lane's "ready for the next item" at its start and at each new
+# transaction) would be met too early.
+wait_app_after() {
+  wait_until "the application did not get: $2 after $1" app_has_after "$1" "$2"
+}
 
 # SIGTERM to lanehost, which must end with exit 0; then the board program is stopped and
 # its ledgers are in board.txt.

@@ -74,6 +74,9 @@ wait_running
 wait_app "cmd=READY_NEXT_ITEM_MSG"
 go_on
 wait_app "cmd=ITEM_VALID_MSG ValidationStatus=VALIDATED MeasuredWeight=110"
+# The pay label goes once the lane takes items again: sent while it still validates the
+# item, tender mode is refused.
+wait_app_after "cmd=ITEM_VALID_MSG ValidationStatus=VALIDATED MeasuredWeight=110" "cmd=READY_NEXT_ITEM_MSG"
 go_on
 
 lost_note() {

@@ -48,6 +48,7 @@ trace_has_lost() {
 wait_app "cmd=READY_NEXT_ITEM_MSG"
 kill -USR1 "$board_pid"
 wait_app "cmd=ITEM_VALID_MSG ValidationStatus=VALIDATED MeasuredWeight=110"
+wait_app_after "cmd=ITEM_VALID_MSG ValidationStatus=VALIDATED MeasuredWeight=110" "cmd=READY_NEXT_ITEM_MSG"
 kill -USR1 "$board_pid"
 wait_app "pay: tender mode; acceptors enabled"
 wait_board_line "scenario line 12: unplug"

@@ -44,7 +44,7 @@ first_shopper() {
   wait_app "$ready"
   go_on
   wait_app "cmd=ITEM_VALID_MSG ValidationStatus=VALIDATED MeasuredWeight=110"
-  wait_app "$ready" 2
+  wait_app_after "cmd=ITEM_VALID_MSG ValidationStatus=VALIDATED MeasuredWeight=110" "$ready"
   kill -USR1 "$pid"
   wait_app "transaction completed sent"
   wait_app "transaction ended unpaid: \$2.49 not charged"
