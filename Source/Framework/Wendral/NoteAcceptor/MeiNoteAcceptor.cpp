@@ -10,6 +10,7 @@
 #include "EventPacket.h"
 #include "StateProcessingClient.h"
 #include "StateProcessingEngine.h"
+#include "StatusDetailType.h"
 #include "SupportFunc.h"
 #include "TokenEntryType.h"
 #include "TokenMapType.h"
@@ -250,6 +251,7 @@ zelkString MeiNoteAcceptor::ProcessDeviceData(unsigned char* pData, long nLength
             return sResult;
         }
         SetAcceptorDeviceOnline(true);
+        ClearOfflineOnAnswer();
         m_bWaitingforResponse = false;
         const int nType = pData[0] & 0xFE;
         switch (nType)
@@ -276,6 +278,32 @@ zelkString MeiNoteAcceptor::ProcessDeviceData(unsigned char* pData, long nLength
         MEI_LOG(1, "Unknown Exception in MeiNoteAcceptor::ProcessDeviceData");
     }
     return sResult;
+}
+
+void MeiNoteAcceptor::ClearOfflineOnAnswer()
+{
+    // An acceptor that answers is online: an "OFFLINE" listed for a lost or unopened port, or
+    // for an unanswered status request, would otherwise stay and make every later status
+    // change a device error. Its own offline bit in the last status keeps it listed.
+    if (deviceData.BillAcceptorStatus & kOffline)
+        return;
+    DeviceStatusListType* pErrors = GetDeviceErrorList();
+    const int nBefore = pErrors->GetStatusDetailLength();
+    bool bListed = false;
+    for (int nIndex = 0; nIndex < nBefore && !bListed; ++nIndex)
+    {
+        StatusDetailType* pDetail = pErrors->GetStatusDetail(nIndex);
+        bListed = pDetail != nullptr && pDetail->GetStatus() == "OFFLINE";
+    }
+    if (!bListed)
+        return;
+    RemoveDeviceErrorStatus("OFFLINE");
+    MEI_LOG(2, "Note Acceptor answers again: online, OFFLINE cleared (%d detail(s) still listed)",
+            pErrors->GetStatusDetailLength());
+    if (m_Parent != nullptr && pErrors->GetStatusDetailLength() == 0)
+        m_Parent->ClearDevicesResponse(CAD_BILL_ACCEPTOR_ERROR);
+    // The lane hears of it with the next status reply, changed or not.
+    m_bReturnExternalStatusRequest = true;
 }
 
 void MeiNoteAcceptor::ProcessStatusReply(const unsigned char* pData, long nLength, zelkString& sResult)

@@ -150,6 +150,7 @@ protected:
     void ProcessFirmwareReply(const unsigned char* pData, long nLength, zelkString& sResult);
     void FinishFirmwareUpgrade();
     void CloseFirmwareFile();
+    void ClearOfflineOnAnswer();
     void ReconnectIfDue(bool bWasOffline, bool bConnected);
     void ReportOfflinePort();
     void ResponseErrorOrOk();

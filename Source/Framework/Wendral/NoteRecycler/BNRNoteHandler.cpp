@@ -169,6 +169,14 @@ void BNRNoteHandler::BNR_HardwareRequestStatus(const zelkString& sCalledBy)
             UpdateHardwareStatus(NoteHandlerAction_SendOnChange, NoteHandler_NO_CHANGE, NoteHandler_Busy_True, nLine);
     };
     markBusy(__LINE__);
+    if (m_CashIOImpl != nullptr && m_CashIOImpl->GetTargetThread().empty())
+    {
+        // Nothing reaches the server before its comm thread reports the link: the totals and
+        // the status are asked on the connection instead of waiting for the watchdog.
+        BNR_LOG(3, "BNR::HardwareRequestStatus() - the server's link is not up yet; asking when it connects");
+        m_bStartUpRequestsDue = true;
+        return;
+    }
     if (!m_bCashTrackingDataReceived)
     {
         BNR_SendXMLCommandToCarvell(LaneCommand("RequestUpdatedHardwareTotals"), "XML_COMMAND_REQUEST_UPDATED_TOTALS",

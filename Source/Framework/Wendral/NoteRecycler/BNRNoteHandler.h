@@ -278,6 +278,8 @@ protected:
     bool m_bTrackHardwareState_AcceptorEnabled = false;
     // The server's connection was up once; a status asked for on a new connection is due.
     bool m_bConnectionSeen = false;
+    // The start-up's status and totals requests came before the server's link.
+    bool m_bStartUpRequestsDue = false;
     bool m_bAcceptorCheckDue = false;
     bool m_bSuppressTotalRequests_CollectionActive = false;
     bool m_bNonLaneClientUsingCarvell = false;

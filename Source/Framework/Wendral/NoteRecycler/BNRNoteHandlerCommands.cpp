@@ -137,6 +137,11 @@ bool BNRNoteHandler::ProcessGenericPacket(EventPacket* pData)
     m_bConnectionSeen = true;
     // First on every connection: the server keeps each note until the lane says it booked it.
     BNR_SendXMLCommandToCarvell(LaneCommand("AcknowledgeNotes"), "XML_COMMAND_ACKNOWLEDGE_NOTES", true);
+    if (m_bStartUpRequestsDue)
+    {
+        m_bStartUpRequestsDue = false;
+        BNR_HardwareRequestStatus("BNR::ProcessGenericPacket() the server's first connection");
+    }
     if (bBack)
     {
         // What the server did while the lane was away (a restart leaves its acceptor

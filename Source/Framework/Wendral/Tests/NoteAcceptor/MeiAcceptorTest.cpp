@@ -466,6 +466,71 @@ TEST_F(MeiAcceptorTest, AStatusRequestOnAnOfflinePortReportsTheAcceptorOffline)
     EXPECT_EQ("Note", std::string(pEvent->GetCustomPropertyValue("DeviceMedia")));
 }
 
+TEST_F(MeiAcceptorTest, AnAcceptorThatAnswersAfterBeingReportedOfflineIsOnlineWithoutTheError)
+{
+    const struct
+    {
+        const char* szHow;
+        bool bStartedBefore;
+    } rows[] = {
+        // The lane asks before the port is open (a lane's start-up).
+        {"asked while the port was offline", false},
+        // The port lost after the start-up grace.
+        {"port lost", true},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.szHow);
+        TearDown();
+        SetUp();
+        TestMei& mei = Acceptor();
+        if (row.bStartedBefore)
+        {
+            Started();
+            m_lNow += 20000;
+            std::unique_ptr<EventPacket> pLost(ThesselFactory::GetThesselFactory()->GetNewEventPacket(
+                EventPacket::COMM_DISCONNECTED_PACKET_ID, "MeiLink"));
+            mei.ProcessGenericPacket(pLost.get());
+        }
+        else
+        {
+            mei.SetHardwarePortOffline(true);
+            mei.RequestStatus();
+        }
+        ASSERT_TRUE(HasError("OFFLINE"));
+        ASSERT_EQ((std::vector<std::string>{"CashDeviceContainsErrors"}), SelfCommands());
+        m_pMei->m_vSelf.clear();
+        m_pMei->m_vPosted.clear();
+
+        std::unique_ptr<SerialDataPacket> pBack(ThesselFactory::GetThesselFactory()->GetNewSerialDataPacket(
+            EventPacket::DEVICE_CONNECTED_PACKET_ID, "MeiLink"));
+        mei.ManagePortStatus(pBack.get());
+        // Its first answer: online, the error gone, and the lane told the status.
+        std::string strTrigger;
+        const std::string strOut =
+            CapturedOutputOf([&] { strTrigger = Reply(Status(0x01, 0x10, 0x00)); });
+        EXPECT_EQ("EVT_DEVICE_STATUS", strTrigger);
+        EXPECT_TRUE(HasLine(strOut, {"Note Acceptor answers again", "OFFLINE cleared"})) << strOut;
+        EXPECT_TRUE(mei.GetAcceptorDeviceOnline());
+        EXPECT_FALSE(HasError("OFFLINE"));
+        EXPECT_EQ(0, mei.GetDeviceErrorList()->GetStatusDetailLength());
+        EXPECT_EQ(0u, m_pManager->GetDevicesResponse() & CAD_BILL_ACCEPTOR_ERROR);
+        Reply(Bytes({0x60, 0x00}));
+        // A note through escrow to the stacker: status changes, none of them a device error.
+        mei.EnableAcceptor();
+        EXPECT_EQ("EVT_DEVICE_STATUS", Reply(Status(0x04, 0x10, 0x00)));
+        UpdateStatus("DEVICE_NORMAL");
+        EXPECT_EQ("EVT_DEVICE_STATUS", Reply(Status(0x10, 0x10, 0x28)));
+        UpdateStatus("DEVICE_NORMAL");
+        EXPECT_EQ((std::vector<std::string>{"CashCollected 5000"}), SelfCommands());
+        // The acceptor's own offline bit is still its error.
+        m_pMei->m_vSelf.clear();
+        Reply(Status(0x01, 0x10, 0x40));
+        EXPECT_TRUE(HasError("OFFLINE"));
+        EXPECT_EQ((std::vector<std::string>{"CashDeviceContainsErrors"}), SelfCommands());
+    }
+}
+
 TEST_F(MeiAcceptorTest, AStuckOrJammedNoteIsWaitedForBeforeTheCashAcceptorsAreDisabled)
 {
     const struct

@@ -76,7 +76,7 @@ TEST_F(NoteRecyclerTest, InitializeAgainstASilentServerShowsDisabledOnceAndAsksF
     EXPECT_TRUE(StatesSent().empty());
 }
 
-TEST_F(NoteRecyclerTest, StartUpRequestsBeforeTheLinkIsUpAreRefusedAndNotCountedAsSent)
+TEST_F(NoteRecyclerTest, StartUpRequestsBeforeTheLinkIsUpAreAskedOnTheConnection)
 {
     // The lane starts the handler before its comm thread reports the connection.
     testing::internal::CaptureStdout();
@@ -84,10 +84,18 @@ TEST_F(NoteRecyclerTest, StartUpRequestsBeforeTheLinkIsUpAreRefusedAndNotCounted
     const std::string strOut = testing::internal::GetCapturedStdout();
     EXPECT_EQ((std::vector<std::string>{"DISABLED"}), StatesSent());
     EXPECT_TRUE(Commands().empty());
-    EXPECT_TRUE(ThreadTreeTesting::HasLine(
-        strOut, {"BNR::SendXMLCommandToCarvell():Error Sending : 'XML_COMMAND_QUERY_HARDWARE_STATUS'"}))
-        << strOut;
+    EXPECT_FALSE(ThreadTreeTesting::HasLine(strOut, {"Error Sending"})) << strOut;
     EXPECT_EQ("", std::string(BNRNoteHandler::GetLastCommandSentToRecycler()));
+
+    // The connection: what the start-up could not send goes now, once.
+    std::unique_ptr<EventPacket> pConnected(ThesselFactory::GetThesselFactory()->GetNewEventPacket(
+        EventPacket::COMM_CONNECTED_PACKET_ID, "BnrLink"));
+    m_pHandler->ProcessGenericPacket(pConnected.get());
+    EXPECT_EQ((std::vector<std::string>{"AcknowledgeNotes", "RequestUpdatedHardwareTotals", "QueryHardwareStatus"}),
+              Commands());
+    Clear();
+    m_pHandler->ProcessGenericPacket(pConnected.get());
+    EXPECT_EQ((std::vector<std::string>{"AcknowledgeNotes"}), Commands());
 }
 
 TEST_F(NoteRecyclerTest, TheStateTextFollowsErrorsWarningsAndBusyAsTheApplicationSeesIt)
