@@ -87,9 +87,15 @@ protected:
     // The thread of that name, whatever its class.
     ThreadBase* Thread(const char* szName) { return m_pRoot->FindDecendentThreadByUniqueName(szName); }
 
-    bool PacketsBackTo(LONG nPackets)
+    // The packets made since the count was taken are gone again. At most that many: a
+    // packet of the tree's start still in a queue when the count was taken may go meanwhile,
+    // and the count then never comes back up to it.
+    testing::AssertionResult PacketsBackTo(LONG nPackets)
     {
-        return WaitUntil([&] { return EventPacket::s_ObjectCount == nPackets; });
+        if (WaitUntil([&] { return EventPacket::s_ObjectCount <= nPackets; }))
+            return testing::AssertionSuccess();
+        return testing::AssertionFailure() << EventPacket::s_ObjectCount << " packets live, " << nPackets
+                                           << " before: the rest were not freed";
     }
 
     Inbox m_inbox;
