@@ -10,6 +10,9 @@
 
 #include <pthread.h>
 #include <unistd.h>
+#ifdef __SANITIZE_ADDRESS__
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #include "AppLogging.h"
 #include "BnrControl.h"
@@ -161,11 +164,15 @@ size_t FormatExceptionLine(int nSignal, char* pBuffer)
 }
 
 // The one exit of the process. Buffered console lines are written out; static objects are
-// not destroyed, because the control thread and its threads may still be running.
+// not destroyed, because the control thread and its threads may still be running. `_exit`
+// skips the leak check of an AddressSanitizer build, so that build runs it here.
 [[noreturn]] void EndProcess(int nExitCode)
 {
     std::fflush(stdout);
     std::fflush(stderr);
+#ifdef __SANITIZE_ADDRESS__
+    __lsan_do_leak_check();
+#endif
     _exit(nExitCode);
 }
 

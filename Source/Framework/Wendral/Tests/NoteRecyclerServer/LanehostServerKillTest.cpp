@@ -177,4 +177,7 @@ TEST(LanehostServerKill, EveryNoteTheRecyclerTookIsBookedOnceAcrossRandomKillsOf
               << nLaneKills << " lane kills, " << lane.Runs() << " lane runs" << std::endl;
     EXPECT_GE(nServerKills, 40);
     EXPECT_GE(nLaneKills, 40);
+    // A clean stop after the last recovery: in the AddressSanitizer build the server's
+    // leak check runs at its exit.
+    server.Stop();
 }

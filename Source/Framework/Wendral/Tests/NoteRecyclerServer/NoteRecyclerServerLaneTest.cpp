@@ -242,6 +242,8 @@ TEST_F(NoteRecyclerServerLaneTest, TendersAreTheNotesTheRecyclerTookAcrossADropp
     ASSERT_NO_FATAL_FAILURE(DispenseTaken(simulator, 1500, 2));
     EXPECT_EQ(1500, PaidBySimulator(simulator));
     EXPECT_EQ(vTenders, Told("TENDER"));
+    // A clean stop: in the AddressSanitizer build the server's leak check runs at its exit.
+    server.Stop();
 }
 
 // The lane knows the recycler's notes when the server restarts; the new server is held in
