@@ -71,25 +71,43 @@ public:
         m_pRoot = CreateNewTestThread();
         if (RecordingThread* pRecording = dynamic_cast<RecordingThread*>(m_pRoot))
             pRecording->SetOnEvent([this](RecordingThread&, EventPacket& packet) {
-                if (std::string(packet.GetPacketID().c_str()) != std::string("BOOKED-") + MeiSerialLane::kTender)
-                    return;
+                const std::string strId(packet.GetPacketID().c_str());
                 std::lock_guard<std::mutex> lock(m_lock);
-                ++m_nTenders;
-                m_lastTender = MeiBenchClock::now();
+                if (strId == MeiSerialLane::kConnected)
+                    m_bConnected = true;
+                else if (strId == std::string("BOOKED-") + MeiSerialLane::kTender)
+                {
+                    ++m_nTenders;
+                    m_lastTender = MeiBenchClock::now();
+                }
+                else
+                    return;
                 m_booked.notify_all();
             });
         m_pRoot->StartThread(nullptr, "", "Bench", "Bench", "LoadConfig");
         m_pRoot->WaitForAllThreadsCreated();
         m_pCash = m_pRoot->FindDecendentThreadByUniqueName("Cash");
-        // The port takes a moment to open: ask for the status until the acceptor hears it.
-        for (int nTry = 0; nTry < 40 && !m_bReady && m_pCash != nullptr; ++nTry)
+        if (m_pCash == nullptr)
         {
-            Post("STATUS");
-            m_bReady = m_acceptor.WaitForRequests(1, 500ms);
+            m_strNotReady = "no cash thread";
+            return;
         }
+        // A status asked before the port's connect reached the acceptor is answered offline.
+        {
+            std::unique_lock<std::mutex> lock(m_lock);
+            if (!m_booked.wait_for(lock, 20s, [&] { return m_bConnected; }))
+            {
+                m_strNotReady = "the acceptor's port did not open";
+                return;
+            }
+        }
+        Post("STATUS");
+        if (!m_acceptor.WaitForRequests(1, 20s))
+            m_strNotReady = "the acceptor did not hear the status request";
     }
 
-    bool Ready() const { return m_bReady; }
+    // Empty when the acceptor is online; else why it is not.
+    const std::string& NotReady() const { return m_strNotReady; }
     MeiAcceptorSim::Acceptor& Acceptor() { return m_acceptor; }
 
     void Post(const char* szTrigger)
@@ -117,9 +135,10 @@ private:
     std::filesystem::path m_root;
     ThreadBase* m_pRoot = nullptr;
     ThreadBase* m_pCash = nullptr;
-    bool m_bReady = false;
+    std::string m_strNotReady;
     std::mutex m_lock;
-    std::condition_variable m_booked;
+    std::condition_variable m_booked; // a tender booked or the port connected
+    bool m_bConnected = false;
     int m_nTenders = 0;
     MeiBenchClock::time_point m_lastTender;
 };
@@ -133,9 +152,9 @@ MeiLaneTree& Tree()
 void MeiNoteStackedToCashCollected(benchmark::State& state)
 {
     MeiLaneTree& tree = Tree();
-    if (!tree.Ready())
+    if (!tree.NotReady().empty())
     {
-        state.SkipWithError("the acceptor's port did not open");
+        state.SkipWithError(tree.NotReady().c_str());
         return;
     }
     std::vector<double> vMicros;

@@ -6,7 +6,8 @@
 // "ENABLE", "DISABLE" and "VERSION" to the acceptor as cash device requests, "FIRMWARE" to its
 // "UpdateFirmware" with the file "SC83_APP.bin" of the working folder, and books each
 // tender ("DEVICE_DATA_RECEIVED_PACKET_ID") in "PersistedCashData" before telling the root
-// "BOOKED-DEVICE_DATA_RECEIVED_PACKET_ID".
+// "BOOKED-DEVICE_DATA_RECEIVED_PACKET_ID"; it tells the root "CONNECTED-NoteIn" once the
+// port's connect has reached the acceptor.
 #pragma once
 
 #include <map>
@@ -19,6 +20,9 @@ namespace MeiSerialLane
 
 const char kFramerSettings[] = "includestx=Y;includeetx=Y;lengthpos=1;checksumtype=XOR";
 const char kTender[] = "DEVICE_DATA_RECEIVED_PACKET_ID";
+// Told to the root after the acceptor has handled the port's connect: a status asked from
+// then on goes out on the port.
+const char kConnected[] = "CONNECTED-NoteIn";
 
 // EUR notes by their token codes: index 1 (0x18) 5.00, index 5 (0x38) 50.00.
 const char kEuroNotes[] =
@@ -40,7 +44,7 @@ inline std::string Request(const std::string& strTrigger, const std::string& str
 }
 
 // The configuration texts by name; strLibraryPrefix goes before each library's name.
-// strRoot: the root thread's unique name, told of each booking.
+// strRoot: the root thread's unique name, told of each booking and connect.
 inline std::map<std::string, std::string> Texts(const std::string& strSlavePath, const std::string& strFactories,
                                                 const std::string& strLibraryPrefix = "..\\Bin\\",
                                                 const std::string& strRoot = "Top")
@@ -74,7 +78,9 @@ inline std::map<std::string, std::string> Texts(const std::string& strSlavePath,
         "<StateAction Trigger=\"FIRMWARE\"><ActionItem Index=\"1\"><ActionRef>Firmware</ActionRef><ActionData>"
         "<Data Name=\"FileName\"><Value>SC83_APP.bin</Value></Data></ActionData></ActionItem></StateAction>";
     std::map<std::string, std::string> texts =
-        CashBoardTree::CashTexts({kTender}, members, strRoot, strHandlers, strTriggers);
+        CashBoardTree::CashTexts({kTender}, members, strRoot, strHandlers, strTriggers,
+                                 {{"QUOR_EVENT_DEVICE_CONNECTED",
+                                   strRoot.empty() ? std::string() : CashBoardTree::Tell(2, strRoot, kConnected)}});
     texts["CashDevices"] = kEuroNotes;
     texts["LoadConfig"] =
         "<LoadConfig><ThreadChildList UniqueName=\"" + strRoot + "\">" +

@@ -33,11 +33,21 @@ inline std::string Entry(const std::string& strName, const std::string& strFacto
            "</InitializeString></DeviceEntry>";
 }
 
-inline std::string PassOn(const std::string& strTrigger)
+// strMoreItems: further action items after the pass (Index 2 on).
+inline std::string PassOn(const std::string& strTrigger, const std::string& strMoreItems = "")
 {
     return "<StateAction Trigger=\"" + strTrigger +
            "\"><ActionItem Index=\"1\"><ActionRef>Process</ActionRef><ActionData><Data Name=\"EventPacket\" "
-           "SourceType=\"STATEEVENTPACKET\"></Data></ActionData></ActionItem></StateAction>";
+           "SourceType=\"STATEEVENTPACKET\"></Data></ActionData></ActionItem>" +
+           strMoreItems + "</StateAction>";
+}
+
+// An action item that tells the thread strThread the packet id strPacketId.
+inline std::string Tell(int nIndex, const std::string& strThread, const std::string& strPacketId)
+{
+    return "<ActionItem Index=\"" + std::to_string(nIndex) +
+           "\"><ActionRef>Tell</ActionRef><ActionData><Data Name=\"ThreadId\"><Value>" + strThread +
+           "</Value></Data><Data Name=\"MsgPacketID\"><Value>" + strPacketId + "</Value></Data></ActionData></ActionItem>";
 }
 
 // strTell: a thread told "BOOKED-<trigger>" after the count; empty for none. strMoreItems:
@@ -49,10 +59,7 @@ inline std::string Booking(const std::string& strTrigger, const std::string& str
            "\"><ActionItem Index=\"1\"><ActionRef>Count</ActionRef><ActionData><Data Name=\"ContainerName\"><Value>"
            "PersistedCashData</Value></Data><Data Name=\"XPathQuery\"><Value>/PersistedCashData/" +
            strTrigger + "</Value></Data></ActionData></ActionItem>" +
-           (strTell.empty() ? std::string()
-                            : "<ActionItem Index=\"2\"><ActionRef>Tell</ActionRef><ActionData><Data Name=\"ThreadId\">"
-                              "<Value>" + strTell + "</Value></Data><Data Name=\"MsgPacketID\"><Value>BOOKED-" +
-                                  strTrigger + "</Value></Data></ActionData></ActionItem>") +
+           (strTell.empty() ? std::string() : Tell(2, strTell, "BOOKED-" + strTrigger)) +
            strMoreItems + "</StateAction>";
 }
 
@@ -96,7 +103,8 @@ struct Members
 };
 
 // strMoreHandlers and strMoreTriggers: further action handlers and triggers of "CMC_IDLE";
-// moreItems: further action items of a booking trigger, by trigger.
+// moreItems: further action items of a booking trigger or of the device connect and
+// disconnect triggers, by trigger.
 inline std::map<std::string, std::string> CashTexts(const std::vector<std::string>& vBookings,
                                                     const Members& members = Members(),
                                                     const std::string& strTell = "",
@@ -134,13 +142,15 @@ inline std::map<std::string, std::string> CashTexts(const std::vector<std::strin
         "<Class><ClassName>CashManager</ClassName><ClassFactoryName>ROOT_DEVICE"
         "</ClassFactoryName><FactoryLoaderName></FactoryLoaderName></Class>"
         + members.strClasses + "</ClassFactory></StateActionDef>";
-    std::string strTriggers =
-        PassOn("QUOR_EVENT_DEVICE_CONNECTED") + PassOn("QUOR_EVENT_DEVICE_DISCONNECTED") + strMoreTriggers;
+    const auto more = [&](const std::string& strTrigger) {
+        auto itMore = moreItems.find(strTrigger);
+        return itMore != moreItems.end() ? itMore->second : std::string();
+    };
+    std::string strTriggers = PassOn("QUOR_EVENT_DEVICE_CONNECTED", more("QUOR_EVENT_DEVICE_CONNECTED")) +
+                              PassOn("QUOR_EVENT_DEVICE_DISCONNECTED", more("QUOR_EVENT_DEVICE_DISCONNECTED")) +
+                              strMoreTriggers;
     for (const std::string& strBooking : vBookings)
-    {
-        auto itMore = moreItems.find(strBooking);
-        strTriggers += Booking(strBooking, strTell, itMore != moreItems.end() ? itMore->second : std::string());
-    }
+        strTriggers += Booking(strBooking, strTell, more(strBooking));
     const std::string strTable = "<StateProcessingRoot><StateTable Name=\"CashTable\" ActionMap=\"CashActions\" "
                                  "InitialState=\"CMC_IDLE\" TriggerFilterName=\"CashFilters\">"
                                  "<State Name=\"CMC_IDLE\"><StateTriggers>" +
