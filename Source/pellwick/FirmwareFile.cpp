@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "PellwickState.h"
 #include "RegularFile.h"
@@ -14,7 +15,8 @@ namespace Pellwick
 namespace
 {
 
-// Reads up to nCount bytes; fewer only at the end of the file or on an error.
+// Reads up to nCount bytes, fewer only at the end of the file; -1 on a read error (errno says
+// which), so that a file that cannot be read is never taken as a shorter one.
 long ReadUpTo(int nFile, uint8_t* pBuffer, long nCount)
 {
     long nRead = 0;
@@ -23,7 +25,9 @@ long ReadUpTo(int nFile, uint8_t* pBuffer, long nCount)
         const ssize_t n = ::read(nFile, pBuffer + nRead, static_cast<size_t>(nCount - nRead));
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0)
+        if (n < 0)
+            return -1;
+        if (n == 0)
             break;
         nRead += n;
     }
@@ -47,8 +51,16 @@ FirmwareRead ReadFirmwareFile(const char* szFile, uint8_t* pBuffer, int nCapacit
     const long nLoaded = ReadUpTo(nFile, pBuffer, nCapacity);
     // One byte past the buffer tells a file too large, without reading the rest of it.
     uint8_t uBeyond = 0;
-    const bool bMore = ReadUpTo(nFile, &uBeyond, 1) > 0;
+    const long nBeyond = nLoaded < 0 ? -1 : ReadUpTo(nFile, &uBeyond, 1);
+    const int nError = errno;
     ::close(nFile);
+    if (nBeyond < 0)
+    {
+        if (pstrWhy != nullptr)
+            *pstrWhy = std::string("unreadable (") + std::strerror(nError) + ")";
+        return FirmwareRead::NotOpened;
+    }
+    const bool bMore = nBeyond > 0;
     if (bMore)
     {
         *pnSize = llSize > nLoaded ? static_cast<long>(llSize) : nLoaded + 1;

@@ -14,7 +14,7 @@ namespace Pellwick
 enum class FirmwareRead
 {
     Loaded,    // the whole file is in the buffer
-    NotOpened, // not a regular file, or it could not be opened for reading: see the reason
+    NotOpened, // not a regular file, or it could not be opened or read: see the reason
     TooLarge   // the file holds more bytes than the buffer; the buffer is not to be used
 };
 

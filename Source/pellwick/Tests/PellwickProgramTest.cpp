@@ -738,6 +738,10 @@ TEST_F(PellwickProgram, AFirmwarePathThatIsNotARegularFileIsRefused)
         {"missing", [](const fs::path&) {}, "unreadable (No such file or directory): not uploaded"},
         {"dangling", [](const fs::path& path) { fs::create_symlink("gone.bin", path); }, "a dangling link: not uploaded"},
         {"loop", [](const fs::path& path) { fs::create_symlink(path, path); }, "a loop of symbolic links: not uploaded"},
+        // A regular file whose read fails (reading memory at address 0): refused, not taken as
+        // a shorter file.
+        {"readfails", [](const fs::path& path) { fs::create_symlink("/proc/self/mem", path); },
+         "unreadable (Input/output error): not uploaded"},
         {"huge",
          [](const fs::path& path) {
              WriteFile(path, "");
