@@ -4,6 +4,7 @@
 #include "XMLDataWrapper.h"
 
 #include <memory>
+#include <sys/stat.h>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -197,9 +198,14 @@ XMLDataWrapper::TextRead ReadText(const std::string& strText, DefaultHandler& ha
 }
 
 // The bytes of the local file at strPath as the parser's file source reads them; false
-// when it cannot be opened or read.
+// when it cannot be opened or read. Only a regular file is read whole here: a device such
+// as /dev/zero never ends and a FIFO may never open, so anything else is left to the
+// document's own load and what it says of it.
 bool ReadFileBytes(const zelkString& strPath, std::string& strBytes)
 {
+    struct stat info;
+    if (::stat(strPath.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return false;
     try
     {
         const zelkStringToWideChar path(strPath);

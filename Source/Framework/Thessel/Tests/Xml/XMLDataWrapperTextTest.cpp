@@ -5,11 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <future>
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <xercesc/dom/DOMDocument.hpp>
 #include <xercesc/sax2/DefaultHandler.hpp>
@@ -287,4 +293,29 @@ TEST_F(XMLDataWrapperTextTest, AReaderKeptToTheEndIsFreedWhenTheEngineEndsAfterT
             std::exit(bRead ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+// Only a regular file is read whole by the one-pass read: a FIFO (whose open waits for a
+// writer) and a device (/dev/zero never ends) are left to the document's load, unopened.
+TEST_F(XMLDataWrapperTextTest, AFileReadInOnePassIsARegularOneAndAnythingElseIsLeftUnopened)
+{
+    char szFolder[] = "/tmp/OnePassFileXXXXXX";
+    ASSERT_NE(nullptr, ::mkdtemp(szFolder));
+    const std::string strFifo = std::string(szFolder) + "/table.xml";
+    ASSERT_EQ(0, ::mkfifo(strFifo.c_str(), 0600));
+    xercesc::DefaultHandler noEvents;
+    auto read = std::async(std::launch::async,
+                           [&] { return XMLDataWrapper::ReadFileEvents(strFifo.c_str(), noEvents); });
+    if (read.wait_for(std::chrono::seconds(10)) != std::future_status::ready)
+    {
+        // Let the blocked open go, so that the test ends.
+        const int fd = ::open(strFifo.c_str(), O_WRONLY);
+        if (fd >= 0)
+            ::close(fd);
+        ADD_FAILURE() << "the one-pass read opened the FIFO and waited for a writer";
+    }
+    EXPECT_EQ(XMLDataWrapper::TextRead::Refused, read.get());
+    EXPECT_EQ(XMLDataWrapper::TextRead::Refused, XMLDataWrapper::ReadFileEvents(szFolder, noEvents));
+    ::unlink(strFifo.c_str());
+    ::rmdir(szFolder);
 }
