@@ -591,10 +591,13 @@ void LaneApplication::HandleBaggingArea(XMLDataWrapper& monitor)
             SayNotSent("the scanner's enable");
         return;
     }
-    if (strMessage == "EXTRA_ITEM_DETECTED" && monitor.GetDataStr("//CurrentState", TRUE) == "NO_ACTIVE_TRANSACTION")
+    if (strMessage == "EXTRA_ITEM_DETECTED" && monitor.GetDataStr("//CurrentState", TRUE) == "NO_ACTIVE_TRANSACTION" &&
+        m_openItems.empty())
     {
         // Outside a transaction the lane clears its bagging area and waits to be asked for
-        // its status; it then reports it until the area is clear.
+        // its status; it then reports it until the area is clear. Behind a label already
+        // read, the lane takes the weight as that item's: asked now, it would clear its
+        // bagging area with the item in it.
         if (!SendControl(DeviceControlPacket::DEVICE_SEND_DATA_PACKET_ID, kItemHandlerClass, "REQUEST_SCALE_STATUS"))
         {
             SayNotSent("the request to clear the bagging area");

@@ -411,4 +411,20 @@ TEST_F(LaneApplicationTest, AnExtraItemOutsideATransactionHasTheApplicationAskFo
                          "item, or take it out"));
 }
 
+// A label read before the lane saw its weight: the lane takes the weight as that item's and
+// starts the transaction with it, so its extra item, told as outside a transaction, is not
+// the application's to clear. Asked for the area's status then, the lane would clear its
+// bagging area with the item in it and refuse the pay button.
+TEST_F(LaneApplicationTest, AnExtraItemBehindALabelAlreadyReadLeavesTheBaggingAreaToTheLane)
+{
+    ASSERT_TRUE(Scanned(kItemLabel));
+    ASSERT_FALSE(m_manager.ReadUntil("DEVICE_SEND_DATA_PACKET_ID ItemHandler POS_ITEM_RECEIVED_MSG").empty());
+    ASSERT_TRUE(m_manager.Send(DeviceControlPacket::DEVICE_DATA_RECEIVED_PACKET_ID, "ItemHandler", "SecurityMonitorData",
+                               "<SecurityMonitor><SecurityMessage>EXTRA_ITEM_DETECTED</SecurityMessage><MeasuredWeight>"
+                               "110</MeasuredWeight><BaseWeight>0</BaseWeight><CurrentState>NO_ACTIVE_TRANSACTION"
+                               "</CurrentState></SecurityMonitor>"));
+    for (const std::string& strSent : SentBeforeAMark())
+        EXPECT_NE("DEVICE_SEND_DATA_PACKET_ID ItemHandler REQUEST_SCALE_STATUS", strSent);
+}
+
 } // namespace
