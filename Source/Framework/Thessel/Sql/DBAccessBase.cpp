@@ -195,8 +195,47 @@ void DBAccessBase::AddError(const char* szText)
     }
 }
 
+bool DBAccessBase::FixedSizeBuffer(SQLSMALLINT cdType, SQLLEN* pReturnedLength)
+{
+    if (pReturnedLength != nullptr)
+        return false;
+    switch (cdType)
+    {
+    case SQL_C_LONG:
+    case SQL_C_SLONG:
+    case SQL_C_ULONG:
+    case SQL_C_SHORT:
+    case SQL_C_SSHORT:
+    case SQL_C_USHORT:
+    case SQL_C_SBIGINT:
+    case SQL_C_UBIGINT:
+    case SQL_C_DOUBLE:
+    case SQL_C_FLOAT:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool DBAccessBase::BoundAsGiven(int nIndex, const BoundBuffer& given) const
+{
+    if (nIndex < 1 || nIndex > MAX_BOUND_SLOTS || given.pData == nullptr)
+        return false;
+    const BoundBuffer& bound = m_boundBuffers[nIndex];
+    return bound.pData == given.pData && bound.cdType == given.cdType && bound.sqlType == given.sqlType &&
+           bound.InputOutput == given.InputOutput && bound.dataLen == given.dataLen;
+}
+
+void DBAccessBase::NoteBinding(int nIndex, const BoundBuffer* pBound)
+{
+    if (nIndex >= 1 && nIndex <= MAX_BOUND_SLOTS)
+        m_boundBuffers[nIndex] = pBound != nullptr ? *pBound : BoundBuffer();
+}
+
 void DBAccessBase::FreeStatement()
 {
+    for (BoundBuffer& bound : m_boundBuffers)
+        bound = BoundBuffer();
     if (m_StmtHandle == nullptr)
         return;
     SQLFreeStmt(m_StmtHandle, SQL_CLOSE);
@@ -550,9 +589,14 @@ int DBAccessBase::BindParameter(bool bCopy, SQLSMALLINT cdType, SQLSMALLINT sqlT
 
         if (!bCopy)
         {
+            const bool bFixed = FixedSizeBuffer(cdType, pReturnedLength);
+            const BoundBuffer given{cdType, sqlType, InputOutput, pData, dataLen};
+            if (bFixed && m_StmtHandle != nullptr && BoundAsGiven(nParameterIndex, given))
+                return 0;
             SQLRETURN rc = SQLBindParameter(m_StmtHandle, static_cast<SQLUSMALLINT>(nParameterIndex), InputOutput,
                                             cdType, sqlType, static_cast<SQLULEN>(dataLen), 0, pData, dataLen,
                                             pReturnedLength);
+            NoteBinding(nParameterIndex, rc == SQL_SUCCESS && bFixed ? &given : nullptr);
             if (rc == SQL_SUCCESS)
                 return 0;
             REPORT_ODBC_ERROR(SQL_HANDLE_STMT, m_StmtHandle, rc);
@@ -567,6 +611,7 @@ int DBAccessBase::BindParameter(bool bCopy, SQLSMALLINT cdType, SQLSMALLINT sqlT
         slot.cdType = cdType;
         slot.sqlType = sqlType;
         slot.pData = NewSlotBuffer(pData, dataLen);
+        NoteBinding(nSlot + 1, nullptr);
         SQLRETURN rc = SQLBindParameter(m_StmtHandle, static_cast<SQLUSMALLINT>(nSlot + 1), InputOutput, cdType,
                                         sqlType, static_cast<SQLULEN>(dataLen), 0, slot.pData, dataLen, nullptr);
         if (rc == SQL_SUCCESS)

@@ -138,6 +138,21 @@ private:
     DBAccessBase& operator=(const DBAccessBase&);
 
     void FreeStatement();
+    // A binding of the caller's own buffer of a fixed-size type without a length
+    // indicator: the driver reads the buffer at each execute, so the same binding made
+    // again for a new value changes nothing and is not passed on.
+    struct BoundBuffer
+    {
+        SQLSMALLINT cdType = 0;
+        SQLSMALLINT sqlType = 0;
+        SQLSMALLINT InputOutput = 0;
+        SQLPOINTER pData = nullptr;
+        SQLINTEGER dataLen = 0;
+    };
+    static bool FixedSizeBuffer(SQLSMALLINT cdType, SQLLEN* pReturnedLength);
+    // Whether the statement's parameter nIndex is bound as given; the record of it.
+    bool BoundAsGiven(int nIndex, const BoundBuffer& given) const;
+    void NoteBinding(int nIndex, const BoundBuffer* pBound);
     // The SQLite driver waits out a lock twice inside one execute; for SQLite the
     // connection is opened again with a token driver wait, and Execute and Commit retry
     // a locked statement until nWaitMs (the data source's "Timeout") has passed once.
@@ -159,4 +174,7 @@ private:
     bool m_bDatabaseHadTables = false;
     // How long a locked statement is retried (milliseconds); 0 leaves it to the driver.
     unsigned m_nLockWaitMs = 0;
+    // The fixed-size buffers bound to the statement's parameters 1 to MAX_BOUND_SLOTS, as
+    // BoundBuffer says; emptied when the statement goes.
+    BoundBuffer m_boundBuffers[MAX_BOUND_SLOTS + 1];
 };

@@ -364,15 +364,13 @@ bool DBInterfaceThread::OfflineResult(DataPacketManager* pManager, XMLDataWrappe
 
 bool DBInterfaceThread::BindRequestValues(DataPacketManager* pManager, ParameterList* pList, zelkString* pLog)
 {
-    ParameterList* pQueryValues = pManager->GetQueryValues();
-    if (pQueryValues == nullptr || pList == nullptr)
+    if (pList == nullptr)
         return true;
-    // Names first: binding refreshes the manager's list.
-    std::vector<zelkString> vNames;
-    for (unsigned int i = 0; i < pQueryValues->size(); ++i)
-        vNames.push_back(pQueryValues->ItemData(i)->ElementName);
-    for (const zelkString& sName : vNames)
+    // Each name is taken as it stands before its value is bound, and the entries are not
+    // copied: the list of values is built once the query ran.
+    for (int nEntry = 0; nEntry < pManager->GetParameterCount(); ++nEntry)
     {
+        const zelkString sName = pManager->GetParameterName(nEntry);
         ParameterList::ParameterDataType* pValue = pList->ItemDataByName(sName.c_str());
         if (pValue == nullptr)
             continue;

@@ -1153,6 +1153,18 @@ ParameterList* DataPacketManager::GetQueryValues()
     return &m_pQueryValues;
 }
 
+int DataPacketManager::GetParameterCount() const
+{
+    return nListLen;
+}
+
+zelkString DataPacketManager::GetParameterName(int nEntry) const
+{
+    if (nEntry < 0 || nEntry >= nListLen || m_parameterList[nEntry] == nullptr)
+        return zelkString();
+    return m_parameterList[nEntry]->ElementName;
+}
+
 // ---- Status ----
 
 SQLHANDLE DataPacketManager::GetEnvHandle()

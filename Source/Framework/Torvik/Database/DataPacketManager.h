@@ -150,6 +150,10 @@ public:
     // Copies of every entry in definition order; the list stays the manager's and is valid
     // until the next call.
     ParameterList* GetQueryValues();
+    // The number of entries, and the name of entry nEntry (0 first) in definition order, as
+    // GetQueryValues lists them, without copying the entries; empty outside 0 to count - 1.
+    int GetParameterCount() const;
+    zelkString GetParameterName(int nEntry) const;
     bool Valid();
     bool GetDataQuery();
     bool GetInputQuery();

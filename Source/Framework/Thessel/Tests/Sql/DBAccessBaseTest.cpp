@@ -252,6 +252,45 @@ TEST_F(DBAccessBaseTest, RoundTripsRowsThroughBoundParametersAndColumns)
     EXPECT_EQ("", std::string(db.GetLastError()));
 }
 
+// A value's own buffer bound again for each new value (as a query manager binds a request's
+// values) reads the value at every execute; a statement prepared again has no bindings, so
+// the same buffer is bound to it anew, and another buffer at the same place replaces it.
+TEST_F(DBAccessBaseTest, ABufferBoundAgainGivesItsNewValueAlsoToAStatementPreparedAgain)
+{
+    DBAccessBase db;
+    Open(db);
+    CreateItems(db);
+    Run(db, "INSERT INTO items (code, qty) VALUES ('a', 1), ('b', 2), ('c', 3)");
+    std::int32_t nMinQty = 0;
+    std::int32_t nCount = -1;
+    SQLLEN nIndicator = 0;
+    // The rows whose qty is at least the value bound; -1 when the query did not run.
+    const auto count = [&](std::int32_t* pValue) {
+        nCount = -1;
+        EXPECT_EQ(0, db.BindParameter(false, SQL_C_SLONG, SQL_INTEGER, SQL_PARAM_INPUT, pValue, sizeof(*pValue), 1,
+                                      nullptr));
+        if (!db.Execute() || !db.RetrieveNext())
+            return -1;
+        db.ReleaseQueryResults();
+        return static_cast<int>(nCount);
+    };
+    for (int nPass = 0; nPass < 2; ++nPass)
+    {
+        SCOPED_TRACE(nPass == 0 ? "first statement" : "statement prepared again");
+        ASSERT_TRUE(db.PrepareStatement("SELECT COUNT(*) FROM items WHERE qty >= ?")) << db.GetLastError();
+        ASSERT_EQ(0, db.BindColumn(false, SQL_C_SLONG, SQL_INTEGER, &nCount, sizeof(nCount), 1, &nIndicator));
+        for (std::int32_t nMin : {1, 3, 2})
+        {
+            nMinQty = nMin;
+            EXPECT_EQ(4 - nMin, count(&nMinQty)) << "at least " << nMin << ": " << db.GetLastError();
+        }
+        std::int32_t nOther = 3;
+        EXPECT_EQ(1, count(&nOther)) << db.GetLastError();
+        nMinQty = 1;
+        EXPECT_EQ(3, count(&nMinQty)) << db.GetLastError();
+    }
+}
+
 TEST_F(DBAccessBaseTest, FailedExecuteGivesTheDiagnosticsAsLinesOfText)
 {
     DBAccessBase db;
