@@ -425,6 +425,8 @@ bool DataPacketManager::KeepInputRow(const std::vector<RowValue>& values, const 
         }
     }
     std::vector<InputRowBatch::Value> vRow;
+    // Each of the query's places and the XML's: a row is kept for every item of a fresh load.
+    vRow.reserve(static_cast<size_t>(std::max(nListLen, 0)) + 1);
     for (int i = 0; i < nListLen; ++i)
     {
         const ParameterList::ParameterDataType* pEntry = m_parameterList[i];
