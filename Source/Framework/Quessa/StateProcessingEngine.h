@@ -87,6 +87,9 @@ public:
     // Reads the state table (and its action map, workers and trigger filters) and enters
     // the initial state. Once, on the owning thread, while TablesLoaded is false.
     virtual bool LoadTables(LPCTSTR szStateTableName, LPCTSTR szDBCacheIdentifier, bool bFreshStart);
+    // A query of the lane database on the cache's connection, so that a question asked
+    // before the load opens no connection of its own; null when the cache has none.
+    std::unique_ptr<DataPacketManager> NewLaneStoreQuery(LPCTSTR szQuery) { return NewCacheQuery(szQuery); }
     // One processing pass; pEvent (may be null) stays the caller's.
     virtual bool ProcessStateAction(EventPacket* pEvent);
     // Runs the named state's action list for the trigger; true when an item was called.
