@@ -443,6 +443,11 @@ private:
     bool m_bKeepUploadRows = false;
     // The insert's values of the rows being kept (AppName, state, trigger and the rest).
     std::vector<DataPacketManager::RowValue> m_UploadValues;
+    // The name each of m_UploadValues was kept under, as its caller gave it: the callers'
+    // names are literals, known again by their address before their text is compared.
+    std::vector<LPCTSTR> m_UploadNames;
+    // The text of the item being uploaded.
+    std::string m_strUploadXML;
     void Trace(CaptureLevelType::ContainedValues eLevel, unsigned int nLine, LPCTSTR szFormat, ...)
         __attribute__((format(printf, 4, 5)));
 };
