@@ -84,10 +84,12 @@ public:
     bool setValue(const K& key, const V& value, V* previousValue = nullptr)
     {
         AutoLock<SyncMutex> lock(&m_guardedMap);
-        typename std::map<K, V>::iterator it = m_map.find(key);
-        if (it == m_map.end())
+        // One search, and the key copied once, into its node: every entry of a list read
+        // from a document is kept here.
+        typename std::map<K, V>::iterator it = m_map.lower_bound(key);
+        if (it == m_map.end() || m_map.key_comp()(key, it->first))
         {
-            m_map.insert(std::make_pair(key, value));
+            m_map.emplace_hint(it, key, value);
             m_nKeys.store(m_map.size());
             return false;
         }

@@ -3,6 +3,7 @@
 #include <sched.h>
 
 #include <cstdarg>
+#include <memory>
 #include <stdexcept>
 #include <typeinfo>
 
@@ -91,7 +92,13 @@ void StateProcessingClient::Initialize()
 
 bool StateProcessingClient::CachedTablesUsable()
 {
-    DataPacketManager query("TestTableReloadRequired", DBAccessBase::LANE_STORE_DB);
+    // On the engine's cache connection where it has one: a connection opened and closed
+    // for one question was a large share of a client's start.
+    std::unique_ptr<DataPacketManager> pQuery =
+        m_StateEngine != nullptr ? m_StateEngine->NewLaneStoreQuery("TestTableReloadRequired") : nullptr;
+    if (pQuery == nullptr)
+        pQuery = std::make_unique<DataPacketManager>("TestTableReloadRequired", DBAccessBase::LANE_STORE_DB);
+    DataPacketManager& query = *pQuery;
     bool bRetry = false;
     bool bDone = query.ExecuteQuery(bRetry);
     if (!bDone && bRetry)

@@ -87,6 +87,9 @@ public:
     // Reads the state table (and its action map, workers and trigger filters) and enters
     // the initial state. Once, on the owning thread, while TablesLoaded is false.
     virtual bool LoadTables(LPCTSTR szStateTableName, LPCTSTR szDBCacheIdentifier, bool bFreshStart);
+    // A query of the lane database on the cache's connection, so that a question asked
+    // before the load opens no connection of its own; null when the cache has none.
+    std::unique_ptr<DataPacketManager> NewLaneStoreQuery(LPCTSTR szQuery) { return NewCacheQuery(szQuery); }
     // One processing pass; pEvent (may be null) stays the caller's.
     virtual bool ProcessStateAction(EventPacket* pEvent);
     // Runs the named state's action list for the trigger; true when an item was called.
@@ -440,6 +443,11 @@ private:
     bool m_bKeepUploadRows = false;
     // The insert's values of the rows being kept (AppName, state, trigger and the rest).
     std::vector<DataPacketManager::RowValue> m_UploadValues;
+    // The name each of m_UploadValues was kept under, as its caller gave it: the callers'
+    // names are literals, known again by their address before their text is compared.
+    std::vector<LPCTSTR> m_UploadNames;
+    // The text of the item being uploaded.
+    std::string m_strUploadXML;
     void Trace(CaptureLevelType::ContainedValues eLevel, unsigned int nLine, LPCTSTR szFormat, ...)
         __attribute__((format(printf, 4, 5)));
 };

@@ -73,9 +73,10 @@ bool StateProcessingEngine::SetCacheParameters(DataPacketManager* pQuery,
     if (m_bKeepUploadRows && pQuery == m_InsertStateActionList)
     {
         const auto keep = [this](LPCTSTR szName) -> DataPacketManager::RowValue& {
-            for (DataPacketManager::RowValue& value : m_UploadValues)
-                if (value.strName == szName)
-                    return value;
+            for (size_t i = 0; i < m_UploadValues.size(); ++i)
+                if (m_UploadNames[i] == szName || m_UploadValues[i].strName == szName)
+                    return m_UploadValues[i];
+            m_UploadNames.push_back(szName);
             m_UploadValues.emplace_back();
             m_UploadValues.back().strName = szName;
             return m_UploadValues.back();
@@ -197,6 +198,7 @@ void StateProcessingEngine::CacheLoadedTable()
     // failed write rolls back the whole upload. Without one each row is written as it comes.
     m_bKeepUploadRows = bTransaction;
     m_UploadValues.clear();
+    m_UploadNames.clear();
     m_bCacheLoadFailed = false;
     // Removing the definition removes every row of the table with it. Rows stored over
     // rows that were not removed would mix two loads, so a failed removal fails the upload.
@@ -206,6 +208,7 @@ void StateProcessingEngine::CacheLoadedTable()
         CacheStateActions();
     m_bKeepUploadRows = false;
     m_UploadValues.clear();
+    m_UploadNames.clear();
     if (bTransaction)
     {
         if (!m_bCacheLoadFailed && !SaveTableDefinition())
@@ -577,7 +580,8 @@ bool StateProcessingEngine::UploadActionItem(ActionItemType* pItem, int nIndex)
     // XPath view, made and dropped for every item, were most of a fresh load's time.
     if (m_pItemWriter == nullptr)
         m_pItemWriter = std::make_unique<DataContentWriter>();
-    std::string strXML;
+    // One text for every item: the writer clears it, and its room is kept.
+    std::string& strXML = m_strUploadXML;
     if (!m_pItemWriter->Write(*pItem, strXML))
     {
         // Left out, the item would be missing from the cached list: the upload fails and is

@@ -454,6 +454,19 @@ bool DataTextWriter::AppendName(const char* szName, NameForm eForm)
 
 bool DataTextWriter::AppendAttribute(const char* szName, NameForm eForm, const zelkString& sValue)
 {
+    // Most attributes an item's entries are written with are empty: one append for the
+    // whole of such an attribute.
+    if (eForm == NameForm::Ascii && sValue.empty())
+    {
+        const size_t nName = std::strlen(szName);
+        const size_t nAt = m_pOut->size();
+        m_pOut->resize(nAt + nName + 4);
+        char* pOut = &(*m_pOut)[nAt];
+        *pOut++ = ' ';
+        std::memcpy(pOut, szName, nName);
+        std::memcpy(pOut + nName, "=\"\"", 3);
+        return true;
+    }
     *m_pOut += ' ';
     if (!AppendName(szName, eForm))
         return false;
@@ -523,29 +536,34 @@ bool DataTextWriter::Child(TypedDataContainer& child)
     if (m_bMergeAttributes)
         child.GetPLMergeAttributes(pAttributes.get());
     // As the dump's element holds them: one attribute of each name, with the value it was
-    // given last, in the order of their names.
-    std::vector<const ParameterList::ParameterDataType*> attributes;
-    attributes.reserve(pAttributes->size());
+    // given last, in the order of their names. Whether a name is ASCII is asked once, not
+    // at each comparison. The list is used up before the members' writer runs, so a
+    // child's element reuses it.
+    std::vector<SortedAttribute>& attributes = m_attributes;
+    attributes.clear();
     for (unsigned int i = 0; i < pAttributes->size(); ++i)
     {
         const ParameterList::ParameterDataType* pRow = pAttributes->ItemData(i);
         if (pRow == nullptr)
             return false;
-        auto place = std::find_if(attributes.begin(), attributes.end(),
-                                  [pRow](const ParameterList::ParameterDataType* pAttribute) {
-                                      return !NameBefore(pAttribute->ElementName, pRow->ElementName);
-                                  });
-        if (place != attributes.end() && (*place)->ElementName == pRow->ElementName)
-            *place = pRow;
+        const SortedAttribute given{pRow, IsAscii(pRow->ElementName.c_str())};
+        auto place = std::find_if(attributes.begin(), attributes.end(), [&given](const SortedAttribute& attribute) {
+            if (attribute.bAscii && given.bAscii)
+                return std::strcmp(attribute.pRow->ElementName.c_str(), given.pRow->ElementName.c_str()) >= 0;
+            return !NameBefore(attribute.pRow->ElementName, given.pRow->ElementName);
+        });
+        if (place != attributes.end() && place->pRow->ElementName == pRow->ElementName)
+            place->pRow = pRow;
         else
-            attributes.insert(place, pRow);
+            attributes.insert(place, given);
     }
     const NameForm eForm = FormOfText(sName);
     *m_pOut += '<';
     if (!AppendName(sName.c_str(), eForm))
         return false;
-    for (const ParameterList::ParameterDataType* pAttribute : attributes)
+    for (const SortedAttribute& attribute : attributes)
     {
+        const ParameterList::ParameterDataType* pAttribute = attribute.pRow;
         if (!AppendAttribute(pAttribute->ElementName.c_str(), FormOfText(pAttribute->ElementName), pAttribute->strValue))
             return false;
     }

@@ -86,17 +86,26 @@ public:
     static zelkString ElementPredicate(xalanc::XalanNode* pElement, std::initializer_list<const char*> names,
                                        zelkString (*Quote)(const zelkString&));
     // The same predicate of an element whose attributes fnValue(szName, sValue) gives, as
-    // the element holds them: false for one it lacks.
+    // the element holds them: false for one it lacks. With pKnown, the predicate of the
+    // first nKnown names is *pKnown and only the steps of the others are made.
     template <class Value>
     static zelkString ElementPredicateOf(std::initializer_list<const char*> names,
-                                         zelkString (*Quote)(const zelkString&), Value fnValue)
+                                         zelkString (*Quote)(const zelkString&), Value fnValue,
+                                         const zelkString* pKnown = nullptr, size_t nKnown = 0)
     {
         zelkString sPredicate;
         // Room for each step without a value ("not(@Name) and "), so that it grows once at most.
         sPredicate.reserve(names.size() * 24);
+        if (pKnown == nullptr)
+            nKnown = 0;
+        else
+            sPredicate = *pKnown;
         zelkString sValue;
+        size_t nName = 0;
         for (const char* szName : names)
         {
+            if (nName++ < nKnown)
+                continue;
             const bool bHeld = fnValue(szName, sValue);
             AppendPredicateStep(sPredicate, szName, bHeld ? &sValue : nullptr, Quote);
         }
@@ -231,8 +240,16 @@ private:
     bool AppendAttribute(const char* szName, NameForm eForm, const zelkString& sValue);
     void Close(const char* szName, NameForm eForm, size_t nOpened);
 
+    // An element's attributes in the order they are written.
+    struct SortedAttribute
+    {
+        const ParameterList::ParameterDataType* pRow;
+        bool bAscii;
+    };
+
     std::string* m_pOut = nullptr;
     bool m_bMergeAttributes = false;
+    std::vector<SortedAttribute> m_attributes;
     std::unordered_map<std::string, NameForm> m_names;
     std::unordered_map<const char*, NameForm> m_literals;
     std::vector<std::pair<const std::type_info*, MembersWriter>> m_known;

@@ -1,5 +1,7 @@
 #include "DataEventReader.h"
 
+#include <cstring>
+
 #include <xercesc/sax2/Attributes.hpp>
 
 #include "DataClassSupport.h"
@@ -164,14 +166,42 @@ zelkString DataEventReader::Attribute(const char* szName) const
 zelkString DataEventReader::ElementPredicate(std::initializer_list<const char*> names,
                                              zelkString (*Quote)(const zelkString&)) const
 {
-    return DataClassSupport::ElementPredicateOf(names, Quote, [this](const char* szName, zelkString& sValue) {
-        const XMLCh* szValue = FindAttribute(szName);
-        if (szValue == nullptr)
-            return false;
-        // The raw value: the document's own text, not the trimmed one a read returns.
-        sValue = zelkTextFromEngine(szValue);
-        return true;
-    });
+    // A class's reader asks after its base's, for the base's names and then some more: the
+    // steps made for the base's are taken again, not made twice.
+    const zelkString* pKnown = nullptr;
+    size_t nKnown = 0;
+    if (m_nPredicateStep == m_nAttributesStep && m_fnPredicateQuote == Quote && m_predicateNames.size() <= names.size())
+    {
+        nKnown = m_predicateNames.size();
+        size_t nName = 0;
+        for (const char* szName : names)
+        {
+            if (nName == nKnown)
+                break;
+            if (std::strcmp(szName, m_predicateNames[nName++]) != 0)
+            {
+                nKnown = 0;
+                break;
+            }
+        }
+        pKnown = nKnown > 0 ? &m_sPredicate : nullptr;
+    }
+    zelkString sPredicate = DataClassSupport::ElementPredicateOf(
+        names, Quote,
+        [this](const char* szName, zelkString& sValue) {
+            const XMLCh* szValue = FindAttribute(szName);
+            if (szValue == nullptr)
+                return false;
+            // The raw value: the document's own text, not the trimmed one a read returns.
+            sValue = zelkTextFromEngine(szValue);
+            return true;
+        },
+        pKnown, nKnown);
+    m_nPredicateStep = m_nAttributesStep;
+    m_fnPredicateQuote = Quote;
+    m_predicateNames.assign(names.begin(), names.end());
+    m_sPredicate = sPredicate;
+    return sPredicate;
 }
 
 bool DataEventReader::ChildIs(const char* szName) const
@@ -242,6 +272,7 @@ void DataEventReader::Descend(TypedDataContainer& object, MembersReader fnMember
     m_eStep = Begin;
     fnMembers(object, *this);
     m_eStep = Attributes;
+    ++m_nAttributesStep;
     fnMembers(object, *this);
     m_eStep = eParentStep;
 }
@@ -253,6 +284,7 @@ void DataEventReader::AskChild(const XMLCh* szName, const xercesc::Attributes* p
     m_eStep = Child;
     m_szChildName = szName;
     m_pAttributes = pAttributes;
+    ++m_nAttributesStep;
     parent.fnMembers(*parent.pObject, *this);
     m_pAttributes = nullptr;
     // A child that no member takes is read past, as the document's read passes it.
@@ -390,6 +422,7 @@ void DataEventReader::endDocument()
     if (m_pRootBefore == nullptr)
         return;
     m_eStep = Attributes;
+    ++m_nAttributesStep;
     m_pKeptAttributes = &m_rootAttributes;
     m_fnRoot(m_root, *this);
     m_pKeptAttributes = nullptr;

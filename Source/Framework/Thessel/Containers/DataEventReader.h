@@ -176,6 +176,14 @@ private:
     const std::vector<KeptAttribute>* m_pKeptAttributes = nullptr;
     const XMLCh* m_szChildName = nullptr;
     Frame* m_pEnded = nullptr;
+    // Which step's attributes are current (counted at each Attributes and Child step), and
+    // the last predicate made (in which, of which names, quoted how), for the reader of a
+    // derived class that asks after its base's.
+    unsigned long m_nAttributesStep = 0;
+    mutable unsigned long m_nPredicateStep = static_cast<unsigned long>(-1);
+    mutable zelkString (*m_fnPredicateQuote)(const zelkString&) = nullptr;
+    mutable std::vector<const char*> m_predicateNames;
+    mutable zelkString m_sPredicate;
 };
 
 // The members' reader each generated class registers for its exact type.

@@ -415,27 +415,47 @@ bool DataPacketManager::KeepInputRow(const std::vector<RowValue>& values, const 
         SetLastError(-1, "KeepInputRow: not a loaded input query: %s", m_DBConfigName.c_str());
         return false;
     }
-    for (const RowValue& given : values)
+    // The values' parameters are found again only when their names or the parameters change.
+    bool bKnown = m_nKeptValuesMark == m_nParameterMark && m_KeptValueNames.size() == values.size() &&
+                  m_KeptValueOfParameter.size() == static_cast<size_t>(std::max(nListLen, 0));
+    for (size_t n = 0; bKnown && n < values.size(); ++n)
+        bKnown = m_KeptValueNames[n] == values[n].strName;
+    if (!bKnown)
     {
-        int nBindIndex = -1;
-        if (FindParameter(given.strName.c_str(), nBindIndex) == nullptr || nBindIndex <= 0)
+        for (const RowValue& given : values)
         {
-            SetLastError(-1, "Parameter Not Found: %s", given.strName.c_str());
-            return false;
+            int nBindIndex = -1;
+            if (FindParameter(given.strName.c_str(), nBindIndex) == nullptr || nBindIndex <= 0)
+            {
+                SetLastError(-1, "Parameter Not Found: %s", given.strName.c_str());
+                return false;
+            }
         }
+        m_KeptValueOfParameter.assign(static_cast<size_t>(std::max(nListLen, 0)), -1);
+        for (int i = 0; i < nListLen; ++i)
+        {
+            // The last value of a name, as it was given.
+            for (size_t n = 0; m_parameterList[i] != nullptr && n < values.size(); ++n)
+            {
+                if (values[n].strName == m_parameterList[i]->ElementName)
+                    m_KeptValueOfParameter[static_cast<size_t>(i)] = static_cast<int>(n);
+            }
+        }
+        m_KeptValueNames.clear();
+        for (const RowValue& given : values)
+            m_KeptValueNames.push_back(given.strName);
+        m_nKeptValuesMark = m_nParameterMark;
     }
     std::vector<InputRowBatch::Value> vRow;
+    // Each of the query's places and the XML's: a row is kept for every item of a fresh load.
+    vRow.reserve(static_cast<size_t>(std::max(nListLen, 0)) + 1);
     for (int i = 0; i < nListLen; ++i)
     {
         const ParameterList::ParameterDataType* pEntry = m_parameterList[i];
         if (pEntry == nullptr || m_ParameterIndexList[i] <= 0)
             continue;
-        const RowValue* pGiven = nullptr;
-        for (const RowValue& given : values)
-        {
-            if (given.strName == pEntry->ElementName)
-                pGiven = &given;
-        }
+        const int nGiven = m_KeptValueOfParameter[static_cast<size_t>(i)];
+        const RowValue* pGiven = nGiven >= 0 ? &values[static_cast<size_t>(nGiven)] : nullptr;
         InputRowBatch::Value value;
         value.nPosition = m_ParameterIndexList[i];
         switch (pEntry->dcType)
@@ -906,6 +926,7 @@ ParameterList::ParameterDataType* DataPacketManager::AppendEntry(ParameterList::
     m_parameterList[nListLen] = pEntry;
     m_ParameterIndexList[nListLen] = nIndex;
     ++nListLen;
+    ++m_nParameterMark;
     return pEntry;
 }
 
@@ -985,6 +1006,7 @@ void DataPacketManager::ClearParameterList()
         m_BooleanValues[i] = 0;
     }
     nListLen = 0;
+    ++m_nParameterMark;
     std::memset(m_pReturnedLengthList, 0, sizeof(m_pReturnedLengthList));
     m_DBAccess->ResetColumnList();
     m_OutputDataNames.clear();

@@ -250,6 +250,14 @@ private:
     zelkString m_ConnectionName;
     bool m_DatabaseDamaged;
     int nListLen;
+    // Moves whenever a parameter is added or the list cleared.
+    unsigned long m_nParameterMark = 0;
+    // The names of the values KeepInputRow was last given, in order, with the parameter
+    // list's mark then and which of them each parameter takes (-1: none): a row is kept for
+    // every item of a fresh load, all of them with the same names.
+    std::vector<zelkString> m_KeptValueNames;
+    unsigned long m_nKeptValuesMark = static_cast<unsigned long>(-1);
+    std::vector<int> m_KeptValueOfParameter;
     ParameterList::ParameterDataType* m_parameterList[MAX_PARAMETERS];
     int m_ParameterIndexList[MAX_PARAMETERS];
     // The 16-bit form of each boolean entry, which the driver reads and writes.

@@ -168,9 +168,10 @@ bool InputRowBatch::Write(SQLHDBC hConnection, std::string& strError)
     // Several rows a statement only where every row binds each place of the group once.
     int nPlaces = 0;
     bool bGrouped = !RowsText(m_strSQL, 1, nPlaces).empty();
+    std::vector<bool> vBound;
     for (size_t nRow = 0; bGrouped && nRow < m_vRows.size(); ++nRow)
     {
-        std::vector<bool> vBound(static_cast<size_t>(nPlaces) + 1, false);
+        vBound.assign(static_cast<size_t>(nPlaces) + 1, false);
         bGrouped = m_vRows[nRow].size() == static_cast<size_t>(nPlaces);
         for (const Value& value : m_vRows[nRow])
         {
