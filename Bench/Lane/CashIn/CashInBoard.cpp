@@ -10,10 +10,13 @@
 // so the disk's own latency is a floor of both: after each note (not timed) the same
 // durable replace of a file of the persisted record's size in the same folder is timed
 // (save_ counters), and the run prints the tender at the host against it. One tree serves
-// the whole run: the timer thread, the security-module thread with its link on the board,
-// the cash device thread with the machine and the board's coin and note acceptors, the
-// device manager's thread with its host link, on a temporary lane tree (Bin the working
-// folder).
+// the whole run: the capture thread (without rules: it writes nothing), the timer thread, the
+// security-module thread with its link on the board, the cash device thread with the
+// machine and the board's coin and note acceptors, the device manager's thread with its
+// host link, on a temporary lane tree (Bin the working folder). The capture thread is there
+// as in a lane: without one, each capture line of a note's handling (about ten) was printed
+// and flushed to the console by the cash thread itself, which doubled the handling's time
+// and, under load, held the note up for milliseconds at a time.
 //
 // Under load, as measured: the program pinned to four cores beside four busy loops, one
 // pinned to each of the same cores, e.g.
@@ -188,7 +191,9 @@ public:
             {{CashBoardTree::kTenderTrigger, strForward}});
         texts["CashDevices"] = kCashInTokens;
         texts["LoadConfig"] =
-            "<LoadConfig><ThreadChildList UniqueName=\"Bench\">" + CashBoardTree::CashThreads("") +
+            "<LoadConfig><ThreadChildList UniqueName=\"Bench\">" +
+            CashBoardTree::Child("Capture", "torvik.dll", "CreateNewCaptureThread", "CaptureConfig") +
+            CashBoardTree::CashThreads("") +
             CashBoardTree::Child("Manager", "wendral.dll", "CreateNewDeviceThread", "Manager") + "</ThreadChildList>" +
             CashBoardTree::CashLists("") + "<ThreadChildList UniqueName=\"Manager\">" +
             CashBoardTree::Child("HostLink", "torvik.dll", "CreateNewCommThread", "CommConfig") +

@@ -1,21 +1,24 @@
 // Each cash-in path sets up a lane of its own in the process (configuration loader, factory
-// map, threads that run to the process end), and two such lanes cannot share one process. So
-// the program runs itself once per path: a path is the text before the first '_' of its
-// benchmarks' names. With a filter or a listing asked for, it runs as a plain benchmark
-// program. Each path's child writes its own part of --benchmark_out, and the parts are put
-// together into the file asked for once every path has run.
+// map, threads that run to the process end), and two such lanes cannot share one process:
+// the configuration documents are cached process-wide by name while a tree runs, so a
+// second lane's "LoadConfig" would be the first one's. So the program runs itself once per
+// path, also when a filter picks rows of several paths: a path is the text before the first
+// '_' of its benchmarks' names, and its run gets a filter that names exactly the rows of it
+// that the command line picked. A listing runs as a plain benchmark program. Each path's
+// child writes its own part of --benchmark_out, and the parts are put together into the
+// file asked for once every path has run.
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
-#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,34 +28,73 @@
 namespace
 {
 
+// Set in a path's run, so that it runs its rows itself.
+const char kPathRun[] = "CASH_IN_BENCH_PATH";
+const char kFilter[] = "--benchmark_filter";
+
 bool CashInRunsAsOnePath(int argc, char** argv)
 {
+    if (std::getenv(kPathRun) != nullptr)
+        return true;
     for (int i = 1; i < argc; ++i)
-        if (std::strncmp(argv[i], "--benchmark_filter", 18) == 0 ||
-            std::strncmp(argv[i], "--benchmark_list_tests", 22) == 0)
+        if (std::strncmp(argv[i], "--benchmark_list_tests", 22) == 0)
             return true;
     return false;
 }
 
-// The paths in the order their benchmarks are registered.
-std::vector<std::string> CashInPaths(const char* szSelf)
+bool IsFilterArg(const char* szArg)
 {
-    std::vector<std::string> vPaths;
-    std::set<std::string> seen;
-    const std::string strCommand = std::string("'") + szSelf + "' --benchmark_list_tests 2>/dev/null";
+    return std::strncmp(szArg, kFilter, std::strlen(kFilter)) == 0;
+}
+
+std::string ShellQuoted(const std::string& strText)
+{
+    std::string strQuoted = "'";
+    for (const char c : strText)
+        strQuoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return strQuoted + "'";
+}
+
+// A benchmark's name as a regular expression that matches only that text.
+std::string RegexLiteral(const std::string& strName)
+{
+    std::string strLiteral;
+    for (const char c : strName)
+    {
+        if (std::strchr(".[]()*+?{}|^$\\", c) != nullptr)
+            strLiteral += '\\';
+        strLiteral += c;
+    }
+    return strLiteral;
+}
+
+// The rows the command line's filters pick (all without one), by path in the order their
+// benchmarks are registered.
+std::vector<std::pair<std::string, std::vector<std::string>>> CashInPaths(const char* szSelf, int argc, char** argv)
+{
+    std::vector<std::pair<std::string, std::vector<std::string>>> vPaths;
+    std::string strCommand = ShellQuoted(szSelf) + " --benchmark_list_tests";
+    for (int i = 1; i < argc; ++i)
+        if (IsFilterArg(argv[i]))
+            strCommand += " " + ShellQuoted(argv[i]);
+    strCommand += " 2>/dev/null";
     FILE* pList = ::popen(strCommand.c_str(), "r");
     if (pList == nullptr)
         return vPaths;
     char szLine[512];
     while (std::fgets(szLine, sizeof szLine, pList) != nullptr)
     {
-        const std::string strName(szLine);
+        std::string strName(szLine);
+        while (!strName.empty() && std::isspace(static_cast<unsigned char>(strName.back())))
+            strName.pop_back();
         const size_t nEnd = strName.find('_');
         if (nEnd == std::string::npos || nEnd == 0)
             continue;
         const std::string strPath = strName.substr(0, nEnd);
-        if (seen.insert(strPath).second)
-            vPaths.push_back(strPath);
+        auto it = std::find_if(vPaths.begin(), vPaths.end(), [&](const auto& path) { return path.first == strPath; });
+        if (it == vPaths.end())
+            it = vPaths.insert(vPaths.end(), {strPath, {}});
+        it->second.push_back(strName);
     }
     ::pclose(pList);
     return vPaths;
@@ -155,12 +197,20 @@ bool CashInJoinParts(const std::string& strOut, const std::string& strFormat, co
     return true;
 }
 
-int CashInRunPath(const char* szSelf, int argc, char** argv, const std::string& strPath, const std::string& strPart)
+int CashInRunPath(const char* szSelf, int argc, char** argv, const std::string& strPath,
+                  const std::vector<std::string>& vRows, const std::string& strPart)
 {
     std::vector<std::string> vArgs;
     for (int i = 0; i < argc; ++i)
+    {
+        if (IsFilterArg(argv[i]))
+            continue;
         vArgs.push_back(std::strncmp(argv[i], kOut, std::strlen(kOut)) == 0 ? kOut + strPart : argv[i]);
-    vArgs.push_back("--benchmark_filter=^" + strPath + "_");
+    }
+    std::string strFilter;
+    for (const std::string& strRow : vRows)
+        strFilter += (strFilter.empty() ? "" : "|") + RegexLiteral(strRow);
+    vArgs.push_back(std::string(kFilter) + "=^(" + strFilter + ")$");
     std::vector<char*> vArgv;
     for (std::string& strArg : vArgs)
         vArgv.push_back(&strArg[0]);
@@ -169,6 +219,7 @@ int CashInRunPath(const char* szSelf, int argc, char** argv, const std::string& 
     const pid_t pid = ::fork();
     if (pid == 0)
     {
+        ::setenv(kPathRun, strPath.c_str(), 1);
         ::execv(szSelf, vArgv.data());
         std::perror("CashInBench: cannot run the path");
         ::_exit(127);
@@ -203,21 +254,22 @@ int main(int argc, char** argv)
         std::perror("CashInBench: cannot find the program");
         return 1;
     }
-    const std::vector<std::string> vPaths = CashInPaths(szSelf);
+    const auto vPaths = CashInPaths(szSelf, argc, argv);
     if (vPaths.empty())
     {
-        std::fprintf(stderr, "CashInBench: no cash-in path found\n");
+        std::fprintf(stderr, "CashInBench: no cash-in row matches\n");
         return 1;
     }
     const std::string strOut = ArgValue(argc, argv, kOut);
     std::vector<std::string> vParts;
     int nResult = 0;
-    for (const std::string& strPath : vPaths)
+    for (const auto& path : vPaths)
     {
+        const std::string& strPath = path.first;
         const std::string strPart = strOut.empty() ? std::string() : strOut + "." + strPath + ".part";
         if (!strPart.empty())
             vParts.push_back(strPart);
-        if (const int nPath = CashInRunPath(szSelf, argc, argv, strPath, strPart))
+        if (const int nPath = CashInRunPath(szSelf, argc, argv, strPath, path.second, strPart))
         {
             std::fprintf(stderr, "CashInBench: the path %s failed (exit %d)\n", strPath.c_str(), nPath);
             nResult = nPath;

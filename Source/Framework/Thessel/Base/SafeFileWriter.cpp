@@ -8,6 +8,8 @@
 #include <cstring>
 #include <climits>
 #include <mutex>
+#include <set>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -152,6 +154,18 @@ private:
     bool m_bRunning = false;
 };
 
+// The targets whose stale temporary files this process has removed. A writer that ends
+// while this process runs leaves at most one temporary file per target, removed by the
+// next process's first save of it; sweeping the folder at every save cost a directory
+// read per save and bought nothing more.
+bool FirstSaveOf(const zelkString& strTarget)
+{
+    static std::mutex* s_pLock = new std::mutex();              // lives to the process end
+    static std::set<std::string>* s_pSwept = new std::set<std::string>(); // as the lock
+    std::lock_guard<std::mutex> guard(*s_pLock);
+    return s_pSwept->insert(strTarget.c_str()).second;
+}
+
 void SyncFolder(const zelkString& strFolder)
 {
     const int fd = ::open(strFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -208,13 +222,20 @@ void SafeFileWriter::RemoveStaleTemporaryFiles(const zelkString& strLocalPath)
 
 bool SafeFileWriter::ReplaceFileContents(const zelkString& strLocalPath, const std::string& strContents)
 {
-    const zelkString strTarget = ResolveLink(strLocalPath);
+    // A file that is no link is its own target, and its lstat is its stat.
     struct stat info;
-    const bool bExists = ::stat(strTarget.c_str(), &info) == 0;
+    zelkString strTarget = strLocalPath;
+    bool bExists = ::lstat(strLocalPath.c_str(), &info) == 0;
+    if (!bExists || S_ISLNK(info.st_mode))
+    {
+        strTarget = ResolveLink(strLocalPath);
+        bExists = ::stat(strTarget.c_str(), &info) == 0;
+    }
     // A direct write would have failed on a file the writer may not write.
     if (bExists && ::access(strTarget.c_str(), W_OK) != 0)
         return false;
-    RemoveStaleTemporaryFiles(strTarget);
+    if (FirstSaveOf(strTarget))
+        RemoveStaleTemporaryFiles(strTarget);
 
     zelkString strTempPath;
     const int fd = CreateTemporaryFile(strTarget, strTempPath);

@@ -19,8 +19,8 @@ public:
     // the replaced file keeps its mode, and its owner and group where the writer may set
     // them. A hard-linked file is replaced, not written through: its other names keep the
     // old contents. The folder is synced after the rename, so the new
-    // name survives a power cut, and temporary files of this file left by writers that no
-    // longer run (killed mid-write) are removed.
+    // name survives a power cut, and at the process's first save of the file its temporary
+    // files left by writers that no longer run (killed mid-write) are removed.
     static bool ReplaceFileContents(const zelkString& strLocalPath, const std::string& strContents);
 
 private:

@@ -175,8 +175,15 @@ bool DataStorageContainer::PersistChange(bool bChanged)
 
 void DataStorageContainer::RecordPersistedFile()
 {
-    // A load may have changed the source file since it was last recorded.
-    const std::string strFile = m_bAutoPersist ? PersistedFileKey(GetSourceFile()) : std::string();
+    // A load may have changed the source file since it was last recorded. The same name is
+    // not resolved again at every save: its stats and link walk cost as much as the
+    // checks of the save itself.
+    const zelkString sSource = m_bAutoPersist ? GetSourceFile() : zelkString();
+    if (m_bFileRecorded && sSource == m_sRecordedSource)
+        return;
+    m_bFileRecorded = true;
+    m_sRecordedSource = sSource;
+    const std::string strFile = m_bAutoPersist ? PersistedFileKey(sSource) : std::string();
     PersistedContainerList& list = PersistedContainers();
     std::lock_guard<std::mutex> guard(list.lock);
     auto it = list.entries.find(this);

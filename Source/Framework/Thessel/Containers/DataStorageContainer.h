@@ -144,6 +144,10 @@ private:
 
     zelkString m_sContainerName;
     bool m_bAutoPersist = false;
+    // The source file as last told to the list (empty without auto-persist), so a save
+    // resolves its name again only when it changed. Under m_syncLock.
+    bool m_bFileRecorded = false;
+    zelkString m_sRecordedSource;
     // Grouped save: depth, the document at the outermost begin, and what happened since.
     int m_nGroupDepth = 0;
     ZelkQuor::SyncMutex* m_pGroupLock = nullptr;  // not owned

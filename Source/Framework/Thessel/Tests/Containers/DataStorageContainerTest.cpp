@@ -477,6 +477,30 @@ TEST_F(DataStorageContainerTest, UpdatePersistedChangesTheLiveContainerThatKeeps
     EXPECT_FALSE(bChanged);
 }
 
+// A save names the file to the list again only when the source file changed: after a load
+// of another file the container is found by that file, not by the one it left.
+TEST_F(DataStorageContainerTest, UpdatePersistedFindsTheContainerByTheFileItLoadedLast)
+{
+    std::filesystem::path file;
+    StorageContainer p = FromNewFile("<Cart><Total>1</Total></Cart>", file);
+    p->SetAutoPersist(true);
+    ASSERT_TRUE(p->SetStrDataContent("//Cart/Total", "2"));
+    const std::filesystem::path other = file.parent_path() / "Other.xml";
+    WriteFile(other, "<Cart><Total>5</Total></Cart>");
+    ASSERT_TRUE(p->Load(other.c_str())) << p->GetLastError();
+    ASSERT_TRUE(p->SetStrDataContent("//Cart/Total", "6"));
+    EXPECT_EQ(Saved(*p), ReadFile(other));
+
+    const auto change = [](DataStorageContainer& c) { return c.SetStrDataContent("//Cart/Seq", "81"); };
+    bool bChanged = false;
+    EXPECT_FALSE(DataStorageContainer::UpdatePersisted(file.c_str(), change, bChanged));
+    ASSERT_TRUE(DataStorageContainer::UpdatePersisted(other.c_str(), change, bChanged));
+    EXPECT_TRUE(bChanged);
+    EXPECT_EQ("<Cart><Total>6</Total><Seq>81</Seq></Cart>", Xml(*p));
+    EXPECT_EQ(Saved(*p), ReadFile(other));
+    EXPECT_EQ(std::string::npos, ReadFile(file).find("Seq")) << "the file left is not written";
+}
+
 TEST_F(DataStorageContainerTest, UpdatePersistedRunsNothingWithoutALiveAutoPersistedContainerOfThatFile)
 {
     std::filesystem::path file;
