@@ -158,11 +158,22 @@ private:
 // while this process runs leaves at most one temporary file per target, removed by the
 // next process's first save of it; sweeping the folder at every save cost a directory
 // read per save and bought nothing more.
+std::mutex& SweptLock()
+{
+    // Held across a fork, as the closer's lock is: a child forked while another thread held
+    // it would wait for it at its first save.
+    static std::mutex* s_pLock = [] {
+        std::mutex* pLock = new std::mutex(); // lives to the process end
+        ::pthread_atfork([] { SweptLock().lock(); }, [] { SweptLock().unlock(); }, [] { SweptLock().unlock(); });
+        return pLock;
+    }();
+    return *s_pLock;
+}
+
 bool FirstSaveOf(const zelkString& strTarget)
 {
-    static std::mutex* s_pLock = new std::mutex();              // lives to the process end
-    static std::set<std::string>* s_pSwept = new std::set<std::string>(); // as the lock
-    std::lock_guard<std::mutex> guard(*s_pLock);
+    static std::set<std::string>* s_pSwept = new std::set<std::string>(); // lives to the process end
+    std::lock_guard<std::mutex> guard(SweptLock());
     return s_pSwept->insert(strTarget.c_str()).second;
 }
 
