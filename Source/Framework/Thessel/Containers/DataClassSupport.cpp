@@ -361,9 +361,10 @@ bool AppendText(std::string& strOut, const zelkString& sText, XMLMarkup::Context
 
 // The order in which the DOM keeps an element's attributes: by the UTF-16 code units of
 // their names.
-bool NameBefore(const zelkString& sLeft, const zelkString& sRight)
+// bLeftAscii and bRightAscii: whether each name is ASCII, asked once by the caller.
+bool NameBefore(const zelkString& sLeft, bool bLeftAscii, const zelkString& sRight, bool bRightAscii)
 {
-    if (IsAscii(sLeft.c_str()) && IsAscii(sRight.c_str()))
+    if (bLeftAscii && bRightAscii)
         return std::strcmp(sLeft.c_str(), sRight.c_str()) < 0;
     const zelkEngineText left(sLeft);
     const zelkEngineText right(sRight);
@@ -458,13 +459,7 @@ bool DataTextWriter::AppendAttribute(const char* szName, NameForm eForm, const z
     // whole of such an attribute.
     if (eForm == NameForm::Ascii && sValue.empty())
     {
-        const size_t nName = std::strlen(szName);
-        const size_t nAt = m_pOut->size();
-        m_pOut->resize(nAt + nName + 4);
-        char* pOut = &(*m_pOut)[nAt];
-        *pOut++ = ' ';
-        std::memcpy(pOut, szName, nName);
-        std::memcpy(pOut + nName, "=\"\"", 3);
+        m_pOut->append(1, ' ').append(szName).append("=\"\"");
         return true;
     }
     *m_pOut += ' ';
@@ -548,9 +543,7 @@ bool DataTextWriter::Child(TypedDataContainer& child)
             return false;
         const SortedAttribute given{pRow, IsAscii(pRow->ElementName.c_str())};
         auto place = std::find_if(attributes.begin(), attributes.end(), [&given](const SortedAttribute& attribute) {
-            if (attribute.bAscii && given.bAscii)
-                return std::strcmp(attribute.pRow->ElementName.c_str(), given.pRow->ElementName.c_str()) >= 0;
-            return !NameBefore(attribute.pRow->ElementName, given.pRow->ElementName);
+            return !NameBefore(attribute.pRow->ElementName, attribute.bAscii, given.pRow->ElementName, given.bAscii);
         });
         if (place != attributes.end() && place->pRow->ElementName == pRow->ElementName)
             place->pRow = pRow;
