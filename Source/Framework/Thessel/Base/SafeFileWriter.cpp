@@ -172,8 +172,13 @@ std::mutex& SweptLock()
 
 bool FirstSaveOf(const zelkString& strTarget)
 {
+    // A process that saves ever new names would hold every one: past this many the record
+    // starts again, and a target is swept once more at its next save.
+    constexpr size_t kMostTargets = 4096;
     static std::set<std::string>* s_pSwept = new std::set<std::string>(); // lives to the process end
     std::lock_guard<std::mutex> guard(SweptLock());
+    if (s_pSwept->size() >= kMostTargets && s_pSwept->count(strTarget.c_str()) == 0)
+        s_pSwept->clear();
     return s_pSwept->insert(strTarget.c_str()).second;
 }
 
