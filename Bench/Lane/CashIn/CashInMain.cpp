@@ -70,14 +70,16 @@ std::string RegexLiteral(const std::string& strName)
 
 // The rows the command line's filters pick (all without one), by path in the order their
 // benchmarks are registered.
-std::vector<std::pair<std::string, std::vector<std::string>>> CashInPaths(const char* szSelf, int argc, char** argv)
+// bListed false: the listing itself failed (its reason is on standard error).
+std::vector<std::pair<std::string, std::vector<std::string>>> CashInPaths(const char* szSelf, int argc, char** argv,
+                                                                          bool& bListed)
 {
+    bListed = false;
     std::vector<std::pair<std::string, std::vector<std::string>>> vPaths;
     std::string strCommand = ShellQuoted(szSelf) + " --benchmark_list_tests";
     for (int i = 1; i < argc; ++i)
         if (IsFilterArg(argv[i]))
             strCommand += " " + ShellQuoted(argv[i]);
-    strCommand += " 2>/dev/null";
     FILE* pList = ::popen(strCommand.c_str(), "r");
     if (pList == nullptr)
         return vPaths;
@@ -96,7 +98,10 @@ std::vector<std::pair<std::string, std::vector<std::string>>> CashInPaths(const 
             it = vPaths.insert(vPaths.end(), {strPath, {}});
         it->second.push_back(strName);
     }
-    ::pclose(pList);
+    const int nStatus = ::pclose(pList);
+    bListed = nStatus != -1 && WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 0;
+    if (!bListed)
+        vPaths.clear();
     return vPaths;
 }
 
@@ -254,7 +259,13 @@ int main(int argc, char** argv)
         std::perror("CashInBench: cannot find the program");
         return 1;
     }
-    const auto vPaths = CashInPaths(szSelf, argc, argv);
+    bool bListed = false;
+    const auto vPaths = CashInPaths(szSelf, argc, argv, bListed);
+    if (!bListed)
+    {
+        std::fprintf(stderr, "CashInBench: the rows could not be listed (is the filter a valid expression?)\n");
+        return 1;
+    }
     if (vPaths.empty())
     {
         std::fprintf(stderr, "CashInBench: no cash-in row matches\n");
