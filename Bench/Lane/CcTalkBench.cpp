@@ -112,16 +112,30 @@ public:
 
     bool Ready() const { return m_bReady; }
 
-    // One status request through the lane until the recycler processed its reply.
+    // One status request through the lane until the recycler processed a reply after the
+    // last one counted: the recycler's own requests (its start-up, a poll while the bare side
+    // runs between repetitions) move the count too, so the next number cannot be named.
     bool Exchange()
     {
-        const std::string strNext = "CoinRecyclerReply(" + std::to_string(m_lReplies + 1) + ")";
         m_pCash->PostMessage(ThesselFactory::GetThesselFactory()->GetNewEventPacket("ASK-STATUS", "Bench"), false);
-        if (!DeviceLog::WaitFor(strNext, 10s))
+        long lNewest = 0;
+        const bool bReplied = DeviceLog::WaitUntil(
+            [this, &lNewest](const std::vector<std::string>& vEntries) {
+                for (const std::string& strEntry : vEntries)
+                {
+                    if (strEntry.compare(0, 18, "CoinRecyclerReply(") == 0)
+                        lNewest = std::max(lNewest, std::atol(strEntry.c_str() + 18));
+                }
+                return lNewest > m_lReplies;
+            },
+            10s);
+        if (!bReplied)
             return false;
-        ++m_lReplies;
+        m_lReplies = lNewest;
         return true;
     }
+
+    long RepliesCounted() const { return m_lReplies; }
 
     // Between measured exchanges: the log is emptied, keeping the count.
     void Trim() { DeviceLog::Clear(); }
@@ -184,7 +198,9 @@ void ExchangeThroughTheLane(benchmark::State& state)
         const auto start = CcTalkBenchClock::now();
         if (!lane.Exchange())
         {
-            state.SkipWithError("no reply processed");
+            const std::string strError = "no reply to a status request within 10 s (the last reply counted: " +
+                                         std::to_string(lane.RepliesCounted()) + ")";
+            state.SkipWithError(strError.c_str());
             break;
         }
         const std::chrono::duration<double> elapsed = CcTalkBenchClock::now() - start;

@@ -65,6 +65,13 @@ bool DeviceLog::WaitFor(const std::string& strEntry, std::chrono::milliseconds l
     });
 }
 
+bool DeviceLog::WaitUntil(const std::function<bool(const std::vector<std::string>&)>& fnDone,
+                          std::chrono::milliseconds limit)
+{
+    std::unique_lock<std::mutex> lock(g_deviceLogMutex);
+    return g_deviceLogChanged.wait_for(lock, limit, [&fnDone] { return fnDone(g_deviceLog); });
+}
+
 void DeviceLog::OpenGate()
 {
     {

@@ -23,6 +23,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,9 @@ public:
     static void Clear();
     // True once the log holds strEntry; false when the time ran out.
     static bool WaitFor(const std::string& strEntry, std::chrono::milliseconds limit);
+    // True once fnDone holds of the log's entries; false when the time ran out.
+    static bool WaitUntil(const std::function<bool(const std::vector<std::string>&)>& fnDone,
+                          std::chrono::milliseconds limit);
     // Lets a device waiting on "BLOCK" go on; the gate then stays open until Clear.
     static void OpenGate();
     static void WaitAtGate();
