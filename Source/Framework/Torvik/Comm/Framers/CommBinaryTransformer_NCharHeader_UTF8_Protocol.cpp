@@ -9,7 +9,6 @@
 #include <string>
 #include <string_view>
 
-#include "CaptureSupport.h"
 #include "LengthHeaderFraming.h"
 #include "SupportFunc.h"
 
@@ -112,7 +111,8 @@ int CommBinaryTransformer_NCharHeader_UTF8_Protocol::ReceiveXMLDocument(BYTE* pD
     if (eSplit != XMLStreamSplitter::Result::Whole)
     {
         SetLastError(-1, "%s%s", kClass,
-                     pNul != nullptr ? ": Invalid packet received - a NUL byte before the document's end."
+                     eSplit == XMLStreamSplitter::Result::Partial
+                         ? ": Invalid packet received - a NUL byte before the document's end."
                                      : ": Invalid packet received - the bytes are no XML document.");
         return BINARY_TRANSFORMER_ERROR;
     }
