@@ -42,6 +42,7 @@
 #include "ThesselFactory.h"
 #include "ThreadBase.h"
 #include "XMLDataWrapper.h"
+#include "XMLDocumentStream.h"
 
 extern "C" ThreadBase* CreateNewTestThread();
 
@@ -105,21 +106,19 @@ public:
     // The next whole document; empty when the link closed or nothing came for 10 s.
     std::string Next()
     {
-        static const std::string kEnd = "</EventPacket>";
         for (;;)
         {
-            const size_t nEnd = m_buffer.find(kEnd);
-            if (nEnd != std::string::npos)
-            {
-                std::string strDocument = m_buffer.substr(0, nEnd + kEnd.size());
-                m_buffer.erase(0, nEnd + kEnd.size());
+            std::string strDocument;
+            const XMLDocumentStream::Result eNext = m_stream.Next(strDocument);
+            if (eNext == XMLDocumentStream::Result::Document)
                 return strDocument;
-            }
+            if (eNext != XMLDocumentStream::Result::Waiting)
+                return std::string();
             char buffer[8192];
             const ssize_t n = ::recv(m_fd, buffer, sizeof(buffer), 0);
             if (n <= 0)
                 return std::string();
-            m_buffer.append(buffer, static_cast<size_t>(n));
+            m_stream.Append(buffer, static_cast<size_t>(n));
         }
     }
 
@@ -140,7 +139,7 @@ private:
     int m_listener = -1;
     int m_fd = -1;
     int m_nPort = 0;
-    std::string m_buffer;
+    XMLDocumentStream m_stream{1 << 24};
 };
 
 std::string HostLinkChild(const char* szName, const char* szLibrary, const char* szCreator, const char* szInit)

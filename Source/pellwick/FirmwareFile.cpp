@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "PellwickState.h"
+#include "ReadAll.h"
 #include "RegularFile.h"
 
 namespace Pellwick
@@ -19,19 +20,7 @@ namespace
 // which), so that a file that cannot be read is never taken as a shorter one.
 long ReadUpTo(int nFile, uint8_t* pBuffer, long nCount)
 {
-    long nRead = 0;
-    while (nRead < nCount)
-    {
-        const ssize_t n = ::read(nFile, pBuffer + nRead, static_cast<size_t>(nCount - nRead));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return -1;
-        if (n == 0)
-            break;
-        nRead += n;
-    }
-    return nRead;
+    return static_cast<long>(ReadAll(nFile, pBuffer, static_cast<size_t>(nCount)));
 }
 
 } // namespace

@@ -67,6 +67,7 @@
 #include "UsbBoardSimAcceptors.h"
 #include "UsbDeviceIds.h"
 #include "XMLDataWrapper.h"
+#include "XMLDocumentStream.h"
 #include "UsbBoardSimWaits.h"
 
 extern "C" ThreadBase* CreateNewTestThread();
@@ -125,20 +126,20 @@ private:
         const int nSocket = ::accept(m_listener, nullptr, nullptr);
         const int nOn = 1;
         ::setsockopt(nSocket, IPPROTO_TCP, TCP_NODELAY, &nOn, sizeof(nOn));
-        static const std::string kEnd = "</EventPacket>";
-        std::string strBuffer;
+        XMLDocumentStream stream(1 << 24);
+        std::string strDocument;
         char buffer[8192];
         for (;;)
         {
             const ssize_t n = ::recv(nSocket, buffer, sizeof(buffer), 0);
             if (n <= 0)
                 return;
-            strBuffer.append(buffer, static_cast<size_t>(n));
-            for (size_t nEnd = strBuffer.find(kEnd); nEnd != std::string::npos; nEnd = strBuffer.find(kEnd))
+            stream.Append(buffer, static_cast<size_t>(n));
+            for (XMLDocumentStream::Result eNext; (eNext = stream.Next(strDocument)) != XMLDocumentStream::Result::Waiting;)
             {
-                const bool bTender = strBuffer.substr(0, nEnd).find("CashCollected") != std::string::npos;
-                strBuffer.erase(0, nEnd + kEnd.size());
-                if (!bTender)
+                if (eNext != XMLDocumentStream::Result::Document)
+                    return;
+                if (strDocument.find("CashCollected") == std::string::npos)
                     continue;
                 std::lock_guard<std::mutex> guard(m_lock);
                 ++m_nTenders;

@@ -1,12 +1,16 @@
 // The simulated ccTalk coin recycler.
 #include "CcTalkRecyclerSim.h"
 
+#include "ReadAll.h"
+#include "WriteAll.h"
+
 #include <poll.h>
 #include <pty.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -254,7 +258,7 @@ void Recycler::Run()
         if (::poll(&poller, 1, 20) <= 0 || (poller.revents & POLLIN) == 0)
             continue;
         char buffer[512];
-        const ssize_t n = ::read(master, buffer, sizeof(buffer));
+        const ssize_t n = ReadSome(master, buffer, sizeof(buffer));
         if (n <= 0)
             continue;
         strPending.append(buffer, static_cast<size_t>(n));
@@ -733,14 +737,11 @@ int Recycler::Purges()
 void Recycler::WriteAll(const std::string& strBytes)
 {
     const int master = m_master.load();
-    size_t nDone = 0;
-    while (master >= 0 && nDone < strBytes.size())
-    {
-        const ssize_t n = ::write(master, strBytes.data() + nDone, strBytes.size() - nDone);
-        if (n <= 0)
-            return;
-        nDone += static_cast<size_t>(n);
-    }
+    // A reply the lane's end no longer takes (its port closed) is lost as on a line; said,
+    // so that a test that waits for it knows why.
+    if (master >= 0 && !::WriteAll(master, strBytes.data(), strBytes.size()))
+        std::fprintf(stderr, "ccTalk recycler simulator: %zu bytes not written: %s\n", strBytes.size(),
+                     std::strerror(errno));
 }
 
 } // namespace CcTalkSim

@@ -25,7 +25,7 @@
 #include "TorvikFactory.h"
 #include "WriteAll.h"
 #include "XMLDataWrapper.h"
-#include "XMLStreamSplitter.h"
+#include "XMLDocumentStream.h"
 
 namespace LaneHostApplication
 {
@@ -40,8 +40,9 @@ constexpr const char* kScannerClass = "Scanner";
 constexpr const char* kCashClass = "CashDeviceManager";
 constexpr int kConnectSeconds = 30;
 
-// What the link holds without a whole document before the application gives up on it.
-constexpr size_t kMostPendingBytes = 1 << 20;
+// The most bytes one document of the link may hold, as the framework's comm threads read
+// them; a longer one is dropped to its end.
+constexpr size_t kMostDocumentBytes = 1 << 20;
 
 // A whole decimal number of grams, at least 0.
 bool ReadGrams(const std::string& strText, int& nGrams)
@@ -374,7 +375,7 @@ void LaneApplication::Run()
 
 void LaneApplication::ReadLink()
 {
-    std::string strBuffer;
+    XMLDocumentStream stream(kMostDocumentBytes);
     while (!m_bStop)
     {
         pollfd pollers[2] = {{m_nSocket, POLLIN, 0}, {m_wake[0], POLLIN, 0}};
@@ -403,27 +404,23 @@ void LaneApplication::ReadLink()
             m_fnSay("the device manager closed the link");
             return;
         }
-        strBuffer.append(buffer, static_cast<size_t>(n));
-        for (;;)
+        stream.Append(buffer, static_cast<size_t>(n));
+        std::string strDocument;
+        for (XMLDocumentStream::Result eNext; (eNext = stream.Next(strDocument)) != XMLDocumentStream::Result::Waiting;)
         {
-            size_t nLength = 0;
-            const XMLStreamSplitter::Result eSplit = XMLStreamSplitter::FirstDocument(strBuffer, nLength);
-            if (eSplit == XMLStreamSplitter::Result::Whole)
-            {
-                const std::string strDocument = strBuffer.substr(0, nLength);
-                strBuffer.erase(0, nLength);
+            if (eNext == XMLDocumentStream::Result::Document)
                 Handle(strDocument);
-                continue;
-            }
-            if (eSplit == XMLStreamSplitter::Result::Malformed || strBuffer.size() > kMostPendingBytes)
+            else if (eNext == XMLDocumentStream::Result::Dropped)
+                m_fnSay("error: the device manager sent a document of more than " + std::to_string(kMostDocumentBytes) +
+                        " bytes; dropped to its end");
+            else
             {
-                // Where the next document would start is unknown: what came is dropped.
-                m_fnSay("error: the device manager sent " + std::to_string(strBuffer.size()) + " bytes that " +
-                        (eSplit == XMLStreamSplitter::Result::Malformed ? "are no XML document" : "end no document") +
-                        "; dropped");
-                strBuffer.clear();
+                // Where the next document would start is unknown.
+                m_fnSay("error: the device manager sent " + std::to_string(stream.DroppedBytes()) +
+                        " bytes that are no XML document; the link ends");
+                ::shutdown(m_nSocket, SHUT_RDWR);
+                return;
             }
-            break;
         }
     }
 }

@@ -6,6 +6,13 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "ReadAll.h"
+#include "WriteAll.h"
+
 namespace MeiAcceptorSim
 {
 
@@ -128,8 +135,7 @@ void Acceptor::Replug()
 void Acceptor::SendEnq()
 {
     const char cEnq = 0x05;
-    if (::write(m_master, &cEnq, 1) != 1)
-        return;
+    WriteFrame(std::string(1, cEnq));
 }
 
 std::vector<int> Acceptor::Stacked()
@@ -216,7 +222,7 @@ void Acceptor::Run()
         if (::poll(&poller, 1, 20) <= 0)
             continue;
         char buffer[512];
-        const ssize_t nRead = ::read(m_master, buffer, sizeof(buffer));
+        const ssize_t nRead = ReadSome(m_master, buffer, sizeof(buffer));
         if (nRead <= 0)
             continue;
         strPending.append(buffer, static_cast<size_t>(nRead));
@@ -251,15 +257,16 @@ void Acceptor::Run()
 
 void Acceptor::WriteReply(const std::string& strReply)
 {
-    const std::string strFrame = Frame(strReply);
-    size_t nDone = 0;
-    while (nDone < strFrame.size())
-    {
-        const ssize_t n = ::write(m_master, strFrame.data() + nDone, strFrame.size() - nDone);
-        if (n <= 0)
-            return;
-        nDone += static_cast<size_t>(n);
-    }
+    WriteFrame(Frame(strReply));
+}
+
+void Acceptor::WriteFrame(const std::string& strBytes)
+{
+    // Bytes the lane's end no longer takes (its port closed) are lost as on a line; said,
+    // so that a test that waits for them knows why.
+    if (!::WriteAll(m_master, strBytes.data(), strBytes.size()))
+        std::fprintf(stderr, "MEI acceptor simulator: %zu bytes not written: %s\n", strBytes.size(),
+                     std::strerror(errno));
 }
 
 void Acceptor::Handle(const std::string& strData)

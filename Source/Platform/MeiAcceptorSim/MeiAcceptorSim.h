@@ -127,6 +127,8 @@ private:
     std::string StatusReply(const std::string& strPayload);
     std::string FirmwareReply() const;
     void WriteReply(const std::string& strReply);
+    // Every byte to the lane's end.
+    void WriteFrame(const std::string& strBytes);
 
     int m_master = -1;
     int m_slave = -1;

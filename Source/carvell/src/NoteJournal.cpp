@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "AppLogging.h"
+#include "ReadAll.h"
 #include "SafeFileWriter.h"
 #include "WriteAll.h"
 #include "carvell.h"
@@ -127,19 +128,7 @@ JournalSlot SlotOfRecord(char chState, const uint32_t* pFields)
 // read, or -1 with errno set.
 ssize_t ReadAt(int nFd, char* pData, size_t nSize, off_t nOffset)
 {
-    size_t nDone = 0;
-    while (nDone < nSize)
-    {
-        const ssize_t nRead = ::pread(nFd, pData + nDone, nSize - nDone, nOffset + static_cast<off_t>(nDone));
-        if (nRead < 0 && errno == EINTR)
-            continue;
-        if (nRead < 0)
-            return -1;
-        if (nRead == 0)
-            break;
-        nDone += static_cast<size_t>(nRead);
-    }
-    return static_cast<ssize_t>(nDone);
+    return ReadAllAt(nFd, pData, nSize, nOffset);
 }
 
 } // namespace

@@ -8,6 +8,8 @@
 #include <xercesc/dom/DOMElement.hpp>
 #include <xercesc/dom/DOMImplementation.hpp>
 
+#include "XMLMarkup.h"
+
 #include <functional>
 
 #include "ActionItemType.h"
@@ -42,7 +44,7 @@ std::string DumpedText(TypedDataContainer& object)
     xercesc::DOMNode* pElement = nullptr;
     std::string strText;
     if (!object.DumpMergeContentsII(pRoot, pScratch.get(), pElement, true) ||
-        !DataClassSupport::AppendElementText(strText, pElement))
+        !XMLMarkup::AppendElementText(strText, pElement))
         return "(not dumped)";
     return strText;
 }

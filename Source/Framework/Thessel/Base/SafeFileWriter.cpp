@@ -176,7 +176,18 @@ bool FirstSaveOf(const zelkString& strTarget)
     // starts again, and a target is swept once more at its next save.
     constexpr size_t kMostTargets = 4096;
     static std::set<std::string>* s_pSwept = new std::set<std::string>(); // lives to the process end
+    static pid_t s_nRecorder = ::getpid();
     std::lock_guard<std::mutex> guard(SweptLock());
+    // A forked child has swept nothing itself: the record it inherits is its parent's, and
+    // stale files its parent could not sweep (of a writer killed since) are its to sweep.
+    // Cleared here rather than in a fork handler, which would free memory in the child
+    // before it knows whether it saves at all.
+    const pid_t nPid = ::getpid();
+    if (s_nRecorder != nPid)
+    {
+        s_pSwept->clear();
+        s_nRecorder = nPid;
+    }
     if (s_pSwept->size() >= kMostTargets && s_pSwept->count(strTarget.c_str()) == 0)
         s_pSwept->clear();
     return s_pSwept->insert(strTarget.c_str()).second;

@@ -282,59 +282,6 @@ std::unique_ptr<XMLDataWrapper> MembersDocument(TypedDataContainer& source, bool
 
 } // namespace
 
-bool DataClassSupport::AppendElementText(std::string& strOut, const xercesc::DOMNode* pElement)
-{
-    if (pElement == nullptr || pElement->getNodeType() != xercesc::DOMNode::ELEMENT_NODE)
-        return false;
-    strOut += '<';
-    if (!XMLMarkup::AppendEscaped(strOut, pElement->getNodeName(), XMLMarkup::Context::Raw))
-        return false;
-    if (const xercesc::DOMNamedNodeMap* pAttributes = pElement->getAttributes())
-    {
-        for (XMLSize_t i = 0; i < pAttributes->getLength(); ++i)
-        {
-            const xercesc::DOMNode* pAttribute = pAttributes->item(i);
-            strOut += ' ';
-            if (!XMLMarkup::AppendEscaped(strOut, pAttribute->getNodeName(), XMLMarkup::Context::Raw))
-                return false;
-            strOut += "=\"";
-            if (!XMLMarkup::AppendEscaped(strOut, pAttribute->getNodeValue(), XMLMarkup::Context::Attribute))
-                return false;
-            strOut += '"';
-        }
-    }
-    const xercesc::DOMNode* pChild = pElement->getFirstChild();
-    if (pChild == nullptr)
-    {
-        strOut += "/>";
-        return true;
-    }
-    strOut += '>';
-    for (; pChild != nullptr; pChild = pChild->getNextSibling())
-    {
-        switch (pChild->getNodeType())
-        {
-        case xercesc::DOMNode::ELEMENT_NODE:
-            if (!AppendElementText(strOut, pChild))
-                return false;
-            break;
-        case xercesc::DOMNode::TEXT_NODE:
-            if (!XMLMarkup::AppendEscaped(strOut, pChild->getNodeValue(), XMLMarkup::Context::Text))
-                return false;
-            break;
-        case xercesc::DOMNode::CDATA_SECTION_NODE:
-            if (!XMLMarkup::AppendCDataSection(strOut, pChild->getNodeValue()))
-                return false;
-            break;
-        default: return false;
-        }
-    }
-    strOut += "</";
-    XMLMarkup::AppendEscaped(strOut, pElement->getNodeName(), XMLMarkup::Context::Raw);
-    strOut += '>';
-    return true;
-}
-
 // ---- DataTextWriter ----
 
 namespace
@@ -664,7 +611,7 @@ bool DataContentWriter::Write(TypedDataContainer& source, std::string& strText)
         const bool bDumped = source.DumpMergeContentsII(pRoot, m_pScratch.get(), pElement, true);
         // What the dump left under the root goes, whatever the dump's result.
         bool bWritten = bDumped && pElement != nullptr && pElement->getParentNode() == pRoot &&
-                        DataClassSupport::AppendElementText(strText, pElement);
+                        XMLMarkup::AppendElementText(strText, pElement);
         // Taken out, not released: releasing a node costs more than its memory is worth
         // until the scratch document goes.
         while (xercesc::DOMNode* pChild = pRoot->getFirstChild())

@@ -153,14 +153,6 @@ public:
         const bool m_bWas;
     };
 
-    // Appends the text of a DOM element and everything under it: elements, attributes,
-    // text and CDATA sections, with "&", "<", ">" (and in attributes '"', tab and line
-    // ends) written so that a parser reads the same values back. False for any other kind
-    // of node, which it does not write, and for a character XML cannot carry (a control
-    // character other than tab and line ends, a lone surrogate, U+FFFE, U+FFFF, a carriage
-    // return in a CDATA section).
-    static bool AppendElementText(std::string& strOut, const xercesc::DOMNode* pElement);
-
     // Deletes every entry that the map or the list holds, each once (the two hold the
     // same entries, except after a merge or an AddNew that left one in only one of them),
     // and empties both. An exception from an entry's destructor is swallowed.

@@ -10,6 +10,9 @@
 #include <emmintrin.h>
 #endif
 
+#include <xercesc/dom/DOMNamedNodeMap.hpp>
+#include <xercesc/dom/DOMNode.hpp>
+
 #include "XMLParserGuard.h"
 #include "XMLTextForm.h"
 
@@ -488,4 +491,77 @@ bool XMLMarkup::IsWrittenForm(std::string_view strText)
         return false;
     }
     return false;
+}
+
+namespace
+{
+
+// "<name attributes", the start of an element's start tag.
+bool AppendStartTagOf(std::string& strOut, const xercesc::DOMNode* pElement)
+{
+    strOut += '<';
+    if (!XMLMarkup::AppendEscaped(strOut, pElement->getNodeName(), XMLMarkup::Context::Raw))
+        return false;
+    if (const xercesc::DOMNamedNodeMap* pAttributes = pElement->getAttributes())
+    {
+        for (XMLSize_t i = 0; i < pAttributes->getLength(); ++i)
+        {
+            const xercesc::DOMNode* pAttribute = pAttributes->item(i);
+            strOut += ' ';
+            if (!XMLMarkup::AppendEscaped(strOut, pAttribute->getNodeName(), XMLMarkup::Context::Raw))
+                return false;
+            strOut += "=\"";
+            if (!XMLMarkup::AppendEscaped(strOut, pAttribute->getNodeValue(), XMLMarkup::Context::Attribute))
+                return false;
+            strOut += '"';
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool XMLMarkup::AppendElementText(std::string& strOut, const xercesc::DOMNode* pElement)
+{
+    if (pElement == nullptr || pElement->getNodeType() != xercesc::DOMNode::ELEMENT_NODE)
+        return false;
+    // Each node is written on the way down; an element's end tag once its last child is.
+    const xercesc::DOMNode* pNode = pElement;
+    for (;;)
+    {
+        switch (pNode->getNodeType())
+        {
+        case xercesc::DOMNode::ELEMENT_NODE:
+            if (!AppendStartTagOf(strOut, pNode))
+                return false;
+            if (const xercesc::DOMNode* pChild = pNode->getFirstChild())
+            {
+                strOut += '>';
+                pNode = pChild;
+                continue;
+            }
+            strOut += "/>";
+            break;
+        case xercesc::DOMNode::TEXT_NODE:
+            if (!AppendEscaped(strOut, pNode->getNodeValue(), Context::Text))
+                return false;
+            break;
+        case xercesc::DOMNode::CDATA_SECTION_NODE:
+            if (!AppendCDataSection(strOut, pNode->getNodeValue()))
+                return false;
+            break;
+        default:
+            return false;
+        }
+        while (pNode != pElement && pNode->getNextSibling() == nullptr)
+        {
+            pNode = pNode->getParentNode();
+            strOut += "</";
+            AppendEscaped(strOut, pNode->getNodeName(), Context::Raw);
+            strOut += '>';
+        }
+        if (pNode == pElement)
+            return true;
+        pNode = pNode->getNextSibling();
+    }
 }

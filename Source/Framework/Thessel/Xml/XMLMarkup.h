@@ -13,6 +13,10 @@
 
 #include "ZelkString.h"
 
+XERCES_CPP_NAMESPACE_BEGIN
+class DOMNode;
+XERCES_CPP_NAMESPACE_END
+
 class XMLMarkup
 {
 public:
@@ -72,6 +76,13 @@ public:
     // hexadecimal on an element marked encoding="hex".
     static void AppendTextElement(std::string& strOut, const char* szName, std::string_view strText,
                                   LineEnds eLineEnds = LineEnds::AsTheyAre);
+
+    // Appends the text of a DOM element (the caller's) and everything under it: elements,
+    // attributes, text and CDATA sections, with the references of each context, so that a
+    // parser reads the same values back. False, with part of it appended, for any other kind
+    // of node, which it does not write, and for a character XML cannot carry (as
+    // AppendEscaped). One loop over the tree, however deep: no call nests per level.
+    static bool AppendElementText(std::string& strOut, const xercesc::DOMNode* pElement);
 
     // Plain names: ASCII letters, digits, '_', '-' and '.', a letter or '_' first, and not
     // starting with "xml" in any case (names so are reserved). Where the plain name at nPos

@@ -3,8 +3,6 @@
 namespace
 {
 
-using Result = XMLStreamSplitter::Result;
-
 constexpr size_t npos = std::string_view::npos;
 
 bool NameStart(unsigned char c)
@@ -13,143 +11,252 @@ bool NameStart(unsigned char c)
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':' || c >= 0x80;
 }
 
-// Markup that starts with "<!" at nAt: a comment, a CDATA section or the document type
-// declaration. nNext is set past its end for Whole.
-Result SkipDeclaration(std::string_view strText, size_t nAt, size_t& nNext)
+bool WhiteSpace(std::string_view strText)
 {
-    struct Opening
-    {
-        std::string_view strStart;
-        std::string_view strEnd;
-    };
-    static constexpr Opening kOpenings[] = {{"<!--", "-->"}, {"<![CDATA[", "]]>"}};
-    const std::string_view strRest = strText.substr(nAt);
-    for (const Opening& opening : kOpenings)
-    {
-        if (strRest.size() < opening.strStart.size())
-        {
-            if (opening.strStart.compare(0, strRest.size(), strRest) == 0)
-                return Result::Partial;
-            continue;
-        }
-        if (strRest.compare(0, opening.strStart.size(), opening.strStart) != 0)
-            continue;
-        const size_t nEnd = strText.find(opening.strEnd, nAt + opening.strStart.size());
-        if (nEnd == npos)
-            return Result::Partial;
-        nNext = nEnd + opening.strEnd.size();
-        return Result::Whole;
-    }
-    static constexpr std::string_view kDoctype = "<!DOCTYPE";
-    if (strRest.size() < kDoctype.size())
-        return kDoctype.compare(0, strRest.size(), strRest) == 0 ? Result::Partial : Result::Malformed;
-    if (strRest.compare(0, kDoctype.size(), kDoctype) != 0)
-        return Result::Malformed;
-    // The declaration ends at the first '>' outside its internal subset, its quoted
-    // literals and the comments in the subset.
-    int nSubset = 0;
-    for (size_t n = nAt + kDoctype.size(); n < strText.size(); ++n)
-    {
-        const char c = strText[n];
-        if (c == '"' || c == '\'')
-        {
-            n = strText.find(c, n + 1);
-            if (n == npos)
-                return Result::Partial;
-        }
-        else if (c == '<' && strText.compare(n, 4, "<!--") == 0)
-        {
-            n = strText.find("-->", n + 4);
-            if (n == npos)
-                return Result::Partial;
-            n += 2;
-        }
-        else if (c == '[')
-            ++nSubset;
-        else if (c == ']')
-            --nSubset;
-        else if (c == '>' && nSubset <= 0)
-        {
-            nNext = n + 1;
-            return Result::Whole;
-        }
-    }
-    return Result::Partial;
+    for (const char c : strText)
+        if (c != ' ' && c != '\t' && c != '\r' && c != '\n')
+            return false;
+    return true;
 }
 
-// The '>' that ends the start tag opened at nAt, outside its quoted attribute values.
-size_t StartTagEnd(std::string_view strText, size_t nAt)
+// Whether strText at nAt starts with strWord: 1 yes, 0 no, -1 not known until more comes.
+int StartsWith(std::string_view strText, size_t nAt, std::string_view strWord)
 {
-    for (size_t n = nAt + 1; n < strText.size(); ++n)
-    {
-        const char c = strText[n];
-        if (c == '"' || c == '\'')
-        {
-            n = strText.find(c, n + 1);
-            if (n == npos)
-                return npos;
-        }
-        else if (c == '>')
-            return n;
-    }
-    return npos;
+    const std::string_view strRest = strText.substr(nAt, strWord.size());
+    if (strWord.compare(0, strRest.size(), strRest) != 0)
+        return 0;
+    return strRest.size() == strWord.size() ? 1 : -1;
 }
 
 } // namespace
 
 XMLStreamSplitter::Result XMLStreamSplitter::FirstDocument(std::string_view strText, size_t& nLength)
 {
-    int nDepth = 0;
-    for (size_t nAt = strText.find('<'); nAt != npos; nAt = strText.find('<', nAt))
+    XMLStreamSplitter splitter;
+    return splitter.Next(strText, nLength);
+}
+
+XMLStreamSplitter::Result XMLStreamSplitter::Next(std::string_view strPending, size_t& nLength)
+{
+    // Fewer bytes than were read: not the stream this splitter was reading.
+    if (strPending.size() < m_nAt)
+        Reset();
+    for (;;)
     {
-        if (nAt + 1 >= strText.size())
+        Step eStep = Step::Fault;
+        switch (m_eScan)
+        {
+        case Scan::Between:
+            eStep = ReadBetween(strPending);
+            break;
+        case Scan::Until:
+            eStep = ReadUntil(strPending);
+            break;
+        case Scan::StartTag:
+            eStep = ReadStartTag(strPending);
+            break;
+        case Scan::Doctype:
+            eStep = ReadDoctype(strPending);
+            break;
+        }
+        switch (eStep)
+        {
+        case Step::GoOn:
+            continue;
+        case Step::Ended:
+            nLength = m_nAt;
+            Reset();
+            return Result::Whole;
+        case Step::Wait:
             return Result::Partial;
-        const unsigned char c = static_cast<unsigned char>(strText[nAt + 1]);
-        if (c == '?')
-        {
-            const size_t nEnd = strText.find("?>", nAt + 2);
-            if (nEnd == npos)
-                return Result::Partial;
-            nAt = nEnd + 2;
+        case Step::Fault:
+            return Result::Malformed;
         }
-        else if (c == '!')
+    }
+}
+
+void XMLStreamSplitter::Forget(size_t nBytes)
+{
+    m_nAt -= nBytes < m_nAt ? nBytes : m_nAt;
+}
+
+void XMLStreamSplitter::Reset()
+{
+    *this = XMLStreamSplitter();
+}
+
+void XMLStreamSplitter::Await(std::string_view strUntil, size_t nFrom, Scan eAfter, bool bEndTag)
+{
+    m_eScan = Scan::Until;
+    m_strUntil = strUntil;
+    m_eAfter = eAfter;
+    m_bEndTag = bEndTag;
+    m_nAt = nFrom;
+}
+
+XMLStreamSplitter::Step XMLStreamSplitter::ReadBetween(std::string_view strText)
+{
+    const size_t nOpen = strText.find('<', m_nAt);
+    const size_t nTextEnd = nOpen == npos ? strText.size() : nOpen;
+    // Outside the root element only white space may stand between markup.
+    if (m_nDepth == 0 && !WhiteSpace(strText.substr(m_nAt, nTextEnd - m_nAt)))
+        return Step::Fault;
+    m_nAt = nTextEnd;
+    if (nOpen == npos)
+        return Step::Wait;
+    return OpenMarkup(strText, nOpen);
+}
+
+XMLStreamSplitter::Step XMLStreamSplitter::OpenMarkup(std::string_view strText, size_t nAt)
+{
+    if (nAt + 1 >= strText.size())
+        return Step::Wait;
+    const unsigned char c = static_cast<unsigned char>(strText[nAt + 1]);
+    if (c == '?')
+        Await("?>", nAt + 2, Scan::Between);
+    else if (c == '!')
+        return OpenDeclaration(strText, nAt);
+    else if (c == '/')
+    {
+        if (m_nDepth == 0)
+            return Step::Fault;
+        Await(">", nAt + 2, Scan::Between, true);
+    }
+    else if (NameStart(c))
+    {
+        m_eScan = Scan::StartTag;
+        m_bSlash = false;
+        m_nAt = nAt + 2;
+    }
+    else
+        return Step::Fault;
+    return Step::GoOn;
+}
+
+// Markup that starts with "<!" at nAt: a comment, a CDATA section or the document type
+// declaration.
+XMLStreamSplitter::Step XMLStreamSplitter::OpenDeclaration(std::string_view strText, size_t nAt)
+{
+    struct Opening
+    {
+        std::string_view strStart;
+        std::string_view strEnd;
+    };
+    static constexpr Opening kOpenings[] = {{"<!--", "-->"}, {"<![CDATA[", "]]>"}, {"<!DOCTYPE", ""}};
+    bool bMayBe = false;
+    for (const Opening& opening : kOpenings)
+    {
+        const int nStarts = StartsWith(strText, nAt, opening.strStart);
+        bMayBe = bMayBe || nStarts < 0;
+        if (nStarts <= 0)
+            continue;
+        if (opening.strEnd.empty())
         {
-            size_t nNext = 0;
-            const Result eSkipped = SkipDeclaration(strText, nAt, nNext);
-            if (eSkipped != Result::Whole)
-                return eSkipped;
-            nAt = nNext;
-        }
-        else if (c == '/')
-        {
-            const size_t nEnd = strText.find('>', nAt + 2);
-            if (nEnd == npos)
-                return Result::Partial;
-            if (--nDepth < 0)
-                return Result::Malformed;
-            if (nDepth == 0)
-            {
-                nLength = nEnd + 1;
-                return Result::Whole;
-            }
-            nAt = nEnd + 1;
-        }
-        else if (NameStart(c))
-        {
-            const size_t nEnd = StartTagEnd(strText, nAt);
-            if (nEnd == npos)
-                return Result::Partial;
-            if (strText[nEnd - 1] != '/')
-                ++nDepth;
-            else if (nDepth == 0)
-            {
-                nLength = nEnd + 1;
-                return Result::Whole;
-            }
-            nAt = nEnd + 1;
+            m_eScan = Scan::Doctype;
+            m_nSubset = 0;
+            m_nAt = nAt + opening.strStart.size();
         }
         else
-            return Result::Malformed;
+            Await(opening.strEnd, nAt + opening.strStart.size(), Scan::Between);
+        return Step::GoOn;
     }
-    return Result::Partial;
+    return bMayBe ? Step::Wait : Step::Fault;
+}
+
+XMLStreamSplitter::Step XMLStreamSplitter::ReadUntil(std::string_view strText)
+{
+    const size_t nEnd = strText.find(m_strUntil, m_nAt);
+    if (nEnd == npos)
+    {
+        // The end may begin in the last bytes held; the rest is never read again.
+        const size_t nKeep = m_strUntil.size() - 1;
+        if (strText.size() > m_nAt + nKeep)
+            m_nAt = strText.size() - nKeep;
+        return Step::Wait;
+    }
+    m_nAt = nEnd + m_strUntil.size();
+    m_eScan = m_eAfter;
+    if (!m_bEndTag)
+        return Step::GoOn;
+    return --m_nDepth == 0 ? Step::Ended : Step::GoOn;
+}
+
+// The '>' that ends the start tag, outside its quoted attribute values.
+XMLStreamSplitter::Step XMLStreamSplitter::ReadStartTag(std::string_view strText)
+{
+    for (size_t n = m_nAt; n < strText.size(); ++n)
+    {
+        const char c = strText[n];
+        if (c == '"' || c == '\'')
+        {
+            m_bSlash = false;
+            Await(c == '"' ? "\"" : "'", n + 1, Scan::StartTag);
+            return Step::GoOn;
+        }
+        if (c == '>')
+        {
+            m_nAt = n + 1;
+            m_eScan = Scan::Between;
+            if (!m_bSlash)
+                ++m_nDepth;
+            else if (m_nDepth == 0)
+                return Step::Ended;
+            return Step::GoOn;
+        }
+        m_bSlash = c == '/';
+    }
+    m_nAt = strText.size();
+    return Step::Wait;
+}
+
+// The declaration ends at the first '>' outside its internal subset; the subset's literals,
+// comments and processing instructions are skipped whole, so a quote or bracket in them
+// ends nothing.
+XMLStreamSplitter::Step XMLStreamSplitter::ReadDoctype(std::string_view strText)
+{
+    for (size_t n = m_nAt; n < strText.size(); ++n)
+    {
+        const char c = strText[n];
+        if (c == '"' || c == '\'')
+        {
+            Await(c == '"' ? "\"" : "'", n + 1, Scan::Doctype);
+            return Step::GoOn;
+        }
+        if (c == '<')
+        {
+            if (n + 1 >= strText.size())
+            {
+                m_nAt = n;
+                return Step::Wait;
+            }
+            if (strText[n + 1] == '?')
+            {
+                Await("?>", n + 2, Scan::Doctype);
+                return Step::GoOn;
+            }
+            const int nComment = StartsWith(strText, n, "<!--");
+            if (nComment < 0)
+            {
+                m_nAt = n;
+                return Step::Wait;
+            }
+            if (nComment > 0)
+            {
+                Await("-->", n + 4, Scan::Doctype);
+                return Step::GoOn;
+            }
+        }
+        else if (c == '[')
+            ++m_nSubset;
+        else if (c == ']')
+            --m_nSubset;
+        else if (c == '>' && m_nSubset <= 0)
+        {
+            m_nAt = n + 1;
+            m_eScan = Scan::Between;
+            return Step::GoOn;
+        }
+    }
+    m_nAt = strText.size();
+    return Step::Wait;
 }

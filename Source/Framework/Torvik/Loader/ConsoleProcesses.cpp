@@ -13,6 +13,7 @@
 
 #include "CaptureSupport.h"
 #include "FrameworkLoader.h"
+#include "ReadAll.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
 #include "TorvikFactory.h"
@@ -64,18 +65,7 @@ size_t FormatNumber(int nValue, char* szOut)
 int ReadExecError(int nFile)
 {
     int nError = 0;
-    size_t nDone = 0;
-    char* pOut = reinterpret_cast<char*>(&nError);
-    while (nDone < sizeof(nError))
-    {
-        const ssize_t nRead = ::read(nFile, pOut + nDone, sizeof(nError) - nDone);
-        if (nRead < 0 && errno == EINTR)
-            continue;
-        if (nRead <= 0)
-            break;
-        nDone += static_cast<size_t>(nRead);
-    }
-    return nDone == sizeof(nError) ? nError : 0;
+    return ReadAll(nFile, &nError, sizeof(nError)) == static_cast<ssize_t>(sizeof(nError)) ? nError : 0;
 }
 
 } // namespace

@@ -463,7 +463,15 @@ bool DecodeCashReplyBody(zelkString& strText, const CashMessageBytes& msg)
         case 'a':
             strText += msg[4] == '4' ? ":4=CAD_BILL_DISPENSER_REQUEST_DISPENSE_STATUS_RESPONSE:"
                                      : ":(a=CAD_BILL_DISPENSER_UNSOLICITED_STATUS:";
-            strText += ":***TODO: Add Parsing of Message ***:";
+            // The dispenser's own thread reads the cassettes' status; the trace shows its bytes.
+            strText += ":Status Bytes:";
+            for (int i = 5; i < nLength; ++i)
+            {
+                char szByte[3];
+                std::snprintf(szByte, sizeof(szByte), "%02X", msg[i]);
+                strText += szByte;
+            }
+            strText += ':';
             return true;
         case '5':
             return AppendBillDispenserDiagnostics(strText, msg);

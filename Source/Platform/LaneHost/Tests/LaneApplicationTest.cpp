@@ -20,6 +20,7 @@
 #include "LaneApplication.h"
 #include "ThesselFactory.h"
 #include "XMLDataWrapper.h"
+#include "XMLDocumentStream.h"
 
 namespace
 {
@@ -99,13 +100,11 @@ public:
     {
         for (;;)
         {
-            const size_t nEnd = m_buffer.find("</EventPacket>");
-            if (nEnd != std::string::npos)
-            {
-                const std::string strDocument = m_buffer.substr(0, nEnd + 14);
-                m_buffer.erase(0, nEnd + 14);
+            std::string strDocument;
+            const XMLDocumentStream::Result eNext = m_stream.Next(strDocument);
+            if (eNext == XMLDocumentStream::Result::Document)
                 return Describe(strDocument);
-            }
+            EXPECT_EQ(XMLDocumentStream::Result::Waiting, eNext) << "the application's documents";
             pollfd poller{m_nConnection, POLLIN, 0};
             if (::poll(&poller, 1, 10000) <= 0)
                 return "";
@@ -113,7 +112,7 @@ public:
             const ssize_t n = ::recv(m_nConnection, buffer, sizeof(buffer), 0);
             if (n <= 0)
                 return "";
-            m_buffer.append(buffer, static_cast<size_t>(n));
+            m_stream.Append(buffer, static_cast<size_t>(n));
         }
     }
     // The documents read until one that starts with strPrefix (included); the last is not
@@ -148,7 +147,7 @@ private:
     int m_nListener = -1;
     int m_nConnection = -1;
     int m_nPort = 0;
-    std::string m_buffer;
+    XMLDocumentStream m_stream{1 << 24};
 };
 
 class LaneApplicationTest : public ::testing::Test
@@ -236,6 +235,39 @@ protected:
                     return true;
             return false;
         });
+    }
+
+    // Waits for a line that holds strPart; the lines said from nFrom on, up to and with it
+    // (empty when none came).
+    std::vector<std::string> WaitSaidHolding(const std::string& strPart, size_t nFrom = 0)
+    {
+        std::unique_lock<std::mutex> lock(m_sayLock);
+        size_t nAt = 0;
+        const bool bSaid = m_said.wait_for(lock, std::chrono::seconds(10), [&] {
+            for (nAt = nFrom; nAt < m_vSaid.size(); ++nAt)
+                if (m_vSaid[nAt].find(strPart) != std::string::npos)
+                    return true;
+            return false;
+        });
+        if (!bSaid)
+            return {};
+        return std::vector<std::string>(m_vSaid.begin() + static_cast<std::ptrdiff_t>(std::min(nFrom, nAt)),
+                                        m_vSaid.begin() + static_cast<std::ptrdiff_t>(nAt + 1));
+    }
+
+    size_t SaidCount()
+    {
+        std::lock_guard<std::mutex> lock(m_sayLock);
+        return m_vSaid.size();
+    }
+
+    // A packet of that class as the manager sends it, without its declaration, to be
+    // carried inside another document.
+    static std::string Carried(const char* szClass)
+    {
+        const std::string strDocument =
+            ScriptedManager::Document(DeviceControlPacket::DEVICE_ERROR_PACKET_ID, szClass, "CarriedCommand");
+        return strDocument.substr(strDocument.find("<EventPacket"));
     }
 
     ScriptedManager m_manager;
@@ -425,6 +457,37 @@ TEST_F(LaneApplicationTest, AnExtraItemBehindALabelAlreadyReadLeavesTheBaggingAr
                                "</CurrentState></SecurityMonitor>"));
     for (const std::string& strSent : SentBeforeAMark())
         EXPECT_NE("DEVICE_SEND_DATA_PACKET_ID ItemHandler REQUEST_SCALE_STATUS", strSent);
+}
+
+// A document past the link's bound is dropped to its end: neither its children nor the
+// packet it carries come out as documents of their own, and the next document is read.
+TEST_F(LaneApplicationTest, ADocumentPastTheBoundIsDroppedToItsEndAndTheNextOneIsRead)
+{
+    std::string strPadding;
+    for (int i = 0; i < 140000; ++i)
+        strPadding += "<a>t</a>";
+    const size_t nFrom = SaidCount();
+    ASSERT_TRUE(m_manager.SendText("<?xml version=\"1.0\"?><EventPacket><Padding>" + strPadding + "</Padding><Contained>" +
+                                   Carried("Carried") + "</Contained><![CDATA[</EventPacket>]]></EventPacket>"));
+    ASSERT_TRUE(m_manager.Send(DeviceControlPacket::DEVICE_ERROR_PACKET_ID, "After", "AfterCommand"));
+    const std::vector<std::string> vSaid = WaitSaidHolding("After/After", nFrom);
+    ASSERT_EQ(2u, vSaid.size()) << (vSaid.empty() ? "" : vSaid.front());
+    EXPECT_EQ("error: the device manager sent a document of more than 1048576 bytes; dropped to its end", vSaid[0]);
+}
+
+// Bytes that are no XML document in the middle of a document: where the next document
+// starts is unknown, so the application ends the link rather than read the rest as
+// documents.
+TEST_F(LaneApplicationTest, BytesThatAreNoXMLDocumentEndTheLink)
+{
+    const size_t nFrom = SaidCount();
+    ASSERT_TRUE(m_manager.SendText("<?xml version=\"1.0\"?><EventPacket><a>< b</a>" + Carried("Carried") +
+                                   "</EventPacket>"));
+    const std::vector<std::string> vSaid = WaitSaidHolding("bytes that are no XML document; the link ends", nFrom);
+    ASSERT_EQ(1u, vSaid.size());
+    EXPECT_EQ(0u, vSaid[0].find("error: the device manager sent ")) << vSaid[0];
+    // The manager sees the link closed.
+    EXPECT_EQ("", m_manager.Next());
 }
 
 } // namespace

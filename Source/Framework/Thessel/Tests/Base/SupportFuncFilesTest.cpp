@@ -477,6 +477,27 @@ TEST_F(SupportFuncFiles, ReplacingLetsGoOfEveryReplacedCopy)
     EXPECT_EQ(0, DescriptorsOnReplacedCopies(file));
 }
 
+// A child forked after its parent saved a file sweeps that file's stale temporary files at
+// its own first save of it: what its parent swept is not what it swept.
+TEST_F(SupportFuncFiles, AForkedChildSweepsAtItsOwnFirstSave)
+{
+    const fs::path target = m_root / "Config" / "Swept.ini";
+    fs::create_directories(target.parent_path());
+    ASSERT_TRUE(SafeFileWriter::ReplaceFileContents(target.string().c_str(), "parent"));
+    // Left since by a writer that was killed mid-write (no process has that id).
+    const fs::path stale = m_root / "Config" / "Swept.ini.tmp.2147483646.7";
+    WriteFile(stale, "half");
+    const pid_t pid = ::fork();
+    if (pid == 0)
+        ::_exit(SafeFileWriter::ReplaceFileContents(target.string().c_str(), "child") ? 0 : 1);
+    ASSERT_GT(pid, 0);
+    int nStatus = 0;
+    ASSERT_EQ(pid, ::waitpid(pid, &nStatus, 0));
+    EXPECT_TRUE(WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 0);
+    EXPECT_EQ("child", ReadAll(target));
+    EXPECT_FALSE(fs::exists(stale));
+}
+
 // A child forked while another thread saves (and replaced copies are let go of) saves in
 // its turn and ends: nothing the fork copied mid-step holds it.
 TEST_F(SupportFuncFiles, AChildForkedWhileFilesAreReplacedReplacesFilesToo)

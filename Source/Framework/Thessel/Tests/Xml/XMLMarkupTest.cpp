@@ -8,6 +8,8 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <xercesc/dom/DOMDocument.hpp>
+#include <xercesc/dom/DOMElement.hpp>
 
 #include "EngineText.h"
 #include "XMLMarkup.h"
@@ -155,6 +157,38 @@ TEST_F(XMLMarkupTest, TheElementWriterWritesLineEndsAsAParserLeavesThemWhenAsked
         XMLMarkup::AppendTextElement(strAsParsed, "v", row.strText, XMLMarkup::LineEnds::AsParsed);
         EXPECT_EQ(row.szAsParsed, strAsParsed);
     }
+}
+
+// A DOM element written as text: what the serialiser writes of its document, at any depth
+// (100,000 levels, as a clone can hold; a writer that nested a call per level ran out of
+// stack), and a refusal for a node it cannot write.
+TEST_F(XMLMarkupTest, TheDOMElementWriterWritesTheTreeAtAnyDepth)
+{
+    const std::string strMixed =
+        "<a x=\"1 &amp; &quot;2&quot;\" y=\"\"><b>t &lt; u</b><c/><![CDATA[<c>]]>text<d><e/><e>f</e></d></a>";
+    Wrapper pMixed(Factory().GetNewXMLDataWrapper());
+    ASSERT_TRUE(pMixed->LoadFromXML(strMixed.c_str()));
+    std::string strText;
+    ASSERT_TRUE(XMLMarkup::AppendElementText(strText, pMixed->GetContainedDocument()->getDocumentElement()));
+    EXPECT_EQ(strMixed, strText);
+    EXPECT_FALSE(XMLMarkup::AppendElementText(strText, pMixed->GetContainedDocument()));
+
+    const int kLevels = 100000;
+    xercesc::DOMDocument* pDocument = pMixed->GetContainedDocument();
+    const zelkStringToWideChar name(zelkString("n"));
+    xercesc::DOMElement* pTop = pDocument->createElement(name.GetReadOnlyBuffer());
+    xercesc::DOMElement* pAt = pTop;
+    for (int i = 1; i < kLevels; ++i)
+        pAt = static_cast<xercesc::DOMElement*>(pAt->appendChild(pDocument->createElement(name.GetReadOnlyBuffer())));
+    strText.clear();
+    ASSERT_TRUE(XMLMarkup::AppendElementText(strText, pTop));
+    std::string strDeep;
+    for (int i = 1; i < kLevels; ++i)
+        strDeep += "<n>";
+    strDeep += "<n/>";
+    for (int i = 1; i < kLevels; ++i)
+        strDeep += "</n>";
+    EXPECT_EQ(strDeep, strText);
 }
 
 TEST_F(XMLMarkupTest, PlainNamesAreASCIINamesThatDoNotStartWithXml)

@@ -46,7 +46,39 @@ const std::vector<std::string> kDocuments = {
     "<EventPacket\n Id=\"4\"\t><Id >4</Id ></EventPacket >",
     "<Open/>",
     "<caf\xc3\xa9>\xc3\xa9</caf\xc3\xa9>",
+    // Processing instructions of the internal subset are skipped whole, quotes and all.
+    "<!DOCTYPE EventPacket [<?pi it's?>]><EventPacket/>",
+    "<!DOCTYPE a [<!ENTITY e 'x'> <?pi \"]>?> <!-- ' --> <?pi?>]><a/>",
 };
+
+// The documents of strStream, read as a reader of a link does: the bytes come in two reads
+// cut at nCut, one splitter reads on across them, each whole document is taken from the
+// front. "malformed" ends the list where the splitter found no document.
+std::vector<std::string> ReadStream(const std::string& strStream, size_t nCut)
+{
+    std::vector<std::string> vDocuments;
+    XMLStreamSplitter splitter;
+    std::string strPending;
+    for (const std::string& strRead : {strStream.substr(0, nCut), strStream.substr(nCut)})
+    {
+        strPending += strRead;
+        for (;;)
+        {
+            size_t nLength = 0;
+            const Result eResult = splitter.Next(strPending, nLength);
+            if (eResult == Result::Malformed)
+            {
+                vDocuments.push_back("malformed");
+                return vDocuments;
+            }
+            if (eResult == Result::Partial)
+                break;
+            vDocuments.push_back(strPending.substr(0, nLength));
+            strPending.erase(0, nLength);
+        }
+    }
+    return vDocuments;
+}
 
 } // namespace
 
@@ -70,10 +102,14 @@ TEST_F(XMLStreamSplitterTest, EachDocumentEndsWhereItsRootElementEndsAndNotBefor
             nLength = 0;
             ASSERT_EQ(Result::Whole, XMLStreamSplitter::FirstDocument(strDocument + kDeclaration + "<Next/>", nLength));
             EXPECT_EQ(strDocument.size(), nLength);
-            // Cut anywhere before its end, it waits for more.
+            // Cut anywhere before its end, it waits for more; a splitter that read the cut
+            // reads on to the same end.
             for (size_t nCut = 0; nCut < strDocument.size(); ++nCut)
+            {
                 ASSERT_EQ(Result::Partial, XMLStreamSplitter::FirstDocument(strDocument.substr(0, nCut), nLength))
                     << "cut at " << nCut;
+                ASSERT_EQ(std::vector<std::string>{strDocument}, ReadStream(strDocument, nCut)) << "cut at " << nCut;
+            }
         }
     }
 }
@@ -81,10 +117,76 @@ TEST_F(XMLStreamSplitterTest, EachDocumentEndsWhereItsRootElementEndsAndNotBefor
 TEST_F(XMLStreamSplitterTest, MarkupNoDocumentStartsWithIsMalformed)
 {
     for (const std::string strText : {"</EventPacket>", "\n</Id><Id/>", "< EventPacket/>", "<1/>",
-                                      "<!ELEMENT a ANY><a/>", "<!x", "<=>"})
+                                      "<!ELEMENT a ANY><a/>", "<!x", "<=>", "text<a/>", "\n \t\r x"})
     {
         SCOPED_TRACE(strText);
         size_t nLength = 0;
         EXPECT_EQ(Result::Malformed, XMLStreamSplitter::FirstDocument(strText, nLength));
+    }
+}
+
+TEST_F(XMLStreamSplitterTest, AStreamCutAtAnyByteGivesEachOfItsDocumentsOnce)
+{
+    const std::vector<std::vector<std::string>> streams = {
+        // A document type whose subset holds a quote in a processing instruction, then
+        // three packets.
+        {std::string(kDeclaration) + "<!DOCTYPE EventPacket [<?pi it's?>]><EventPacket/>",
+         "\n<EventPacket><Id>1</Id></EventPacket>", "<EventPacket><Id>2</Id></EventPacket>",
+         "<EventPacket><Id>3</Id></EventPacket>"},
+        {"<!DOCTYPE a [<!ATTLIST a b CDATA \"'\"> <?x '?>]><a b=\"1\"/>", "<a><![CDATA[</a>]]></a>",
+         " <!-- ' --> <a/>"},
+        kDocuments,
+    };
+    for (const std::vector<std::string>& vDocuments : streams)
+    {
+        std::string strStream;
+        for (const std::string& strDocument : vDocuments)
+            strStream += strDocument;
+        for (size_t nCut = 0; nCut <= strStream.size(); ++nCut)
+            ASSERT_EQ(vDocuments, ReadStream(strStream, nCut)) << strStream << " cut at " << nCut;
+    }
+}
+
+// A reader that gives up a document drops what the splitter has read of it, and the
+// splitter reads on to that document's end with the depth it had: the document's rest is
+// never taken for documents of its own.
+TEST_F(XMLStreamSplitterTest, BytesDroppedAsTheyAreReadLeaveTheDepthAndTheDocumentsEnd)
+{
+    std::string strInner;
+    for (int i = 0; i < 50; ++i)
+        strInner += "<a>t</a>";
+    const std::string strDropped =
+        std::string(kDeclaration) + "<EventPacket>" + strInner + "<EventPacket><Id>inner</Id></EventPacket>" + strInner +
+        "<![CDATA[</EventPacket>]]></EventPacket>";
+    const std::string strNext = "<EventPacket><Id>next</Id></EventPacket>";
+    const std::string strStream = strDropped + strNext;
+    for (size_t nRead : {1u, 7u, 64u})
+    {
+        XMLStreamSplitter splitter;
+        std::string strPending;
+        std::vector<std::string> vDocuments;
+        bool bDropping = true;
+        for (size_t nAt = 0; nAt < strStream.size(); nAt += nRead)
+        {
+            strPending += strStream.substr(nAt, nRead);
+            size_t nLength = 0;
+            Result eResult = Result::Whole;
+            while ((eResult = splitter.Next(strPending, nLength)) == Result::Whole)
+            {
+                if (!bDropping)
+                    vDocuments.push_back(strPending.substr(0, nLength));
+                bDropping = false;
+                strPending.erase(0, nLength);
+            }
+            ASSERT_EQ(Result::Partial, eResult);
+            if (bDropping)
+            {
+                const size_t nSettled = splitter.Settled();
+                strPending.erase(0, nSettled);
+                splitter.Forget(nSettled);
+                ASSERT_LE(strPending.size(), 12u) << "what is held of the dropped document";
+            }
+        }
+        EXPECT_EQ(std::vector<std::string>{strNext}, vDocuments) << "reads of " << nRead;
     }
 }

@@ -9,7 +9,6 @@
 #include <string>
 #include <string_view>
 
-#include "CaptureSupport.h"
 #include "LengthHeaderFraming.h"
 #include "SupportFunc.h"
 
@@ -18,8 +17,10 @@ namespace
 
 const char kClass[] = "CommBinaryTransformer_NCharHeader_UTF8_Protocol";
 
-// With no declaration in sight, more than this many bytes cannot be the start of a document.
-const int kMaxBytesWithoutDeclaration = 37;
+bool IsXMLWhiteSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
 
 } // namespace
 
@@ -41,8 +42,9 @@ bool CommBinaryTransformer_NCharHeader_UTF8_Protocol::Initialize(zelkString, boo
 
 bool CommBinaryTransformer_NCharHeader_UTF8_Protocol::RefusalLosesStep()
 {
-    // A header-less document stream finds the next document by its declaration.
-    return m_nCharHeader > 0;
+    // A header-less stream refused in the middle of a document would go on with that
+    // document's rest, read as documents of their own.
+    return true;
 }
 
 int CommBinaryTransformer_NCharHeader_UTF8_Protocol::TransformFromBinaryToEvent(BYTE* pData, int nBytes,
@@ -83,82 +85,58 @@ int CommBinaryTransformer_NCharHeader_UTF8_Protocol::ReceiveHeaderFrame(BYTE* pD
 int CommBinaryTransformer_NCharHeader_UTF8_Protocol::ReceiveXMLDocument(BYTE* pData, int nBytes,
                                                                          EventPacket*& pPacket)
 {
-    const void* pNul = std::memchr(pData, 0, static_cast<size_t>(nBytes));
-    const size_t nText = pNul ? static_cast<const BYTE*>(pNul) - pData : static_cast<size_t>(nBytes);
-    // A view, not a copy: a read may hold many documents, and each call looks at the first.
-    const std::string_view strText(reinterpret_cast<const char*>(pData), nText);
-    const int nLength = FindDocumentLength(strText, nBytes);
-    if (nLength <= 0)
-        return nLength;
-    return LengthHeaderFraming::DeliverText(*this, kClass, pData, nLength, nLength, pPacket);
-}
-
-// Framing, not reading: a document's bytes end where the peer's stream puts the end (its
-// declaration to the next, the outer end tag found as text); the parser reads them after,
-// with its guards, so nothing here stands for XMLMarkup's rules.
-int CommBinaryTransformer_NCharHeader_UTF8_Protocol::FindDocumentLength(std::string_view strText, int nBytes)
-{
-    const size_t nDeclStart = strText.find("<?");
-    const size_t nDeclEnd = strText.find("?>");
-    if (nDeclStart == std::string::npos || nDeclEnd == std::string::npos)
+    const size_t nHeld = static_cast<size_t>(nBytes);
+    const char* pText = reinterpret_cast<const char*>(pData);
+    // Not the bytes of the last call: a new stream.
+    if (nHeld < m_nNoNul || (m_nNoNul > 0 && Mark(pText, m_nNoNul) != m_strMark))
+        StartAfresh();
+    // Only the bytes that came since the last call are looked at again, so a document costs
+    // what its bytes cost however the reads cut it.
+    const void* pNul = std::memchr(pText + m_nNoNul, 0, nHeld - m_nNoNul);
+    const size_t nText = pNul ? static_cast<size_t>(static_cast<const char*>(pNul) - pText) : nHeld;
+    m_nNoNul = nText;
+    if (m_splitter.Settled() == 0)
+        while (m_nLead < nText && IsXMLWhiteSpace(pText[m_nLead]))
+            ++m_nLead;
+    size_t nLength = 0;
+    const XMLStreamSplitter::Result eSplit =
+        m_splitter.Next(std::string_view(pText + m_nLead, nText - m_nLead), nLength);
+    if (eSplit == XMLStreamSplitter::Result::Partial && pNul == nullptr)
     {
-        DebugTrace(nullptr, "%s: no XML declaration in %d bytes", kClass, nBytes);
-        return nBytes > kMaxBytesWithoutDeclaration ? BINARY_TRANSFORMER_ERROR : BINARY_TRANSFORMER_PARTIAL_PACKET;
+        m_strMark = Mark(pText, m_nNoNul);
+        return BINARY_TRANSFORMER_PARTIAL_PACKET;
     }
-    // Another declaration after the first one tells whether the first document can still end.
-    auto NoOuterElement = [&]() {
-        return strText.find("<?", nDeclEnd + 2) != std::string::npos ? BINARY_TRANSFORMER_ERROR
-                                                                      : BINARY_TRANSFORMER_PARTIAL_PACKET;
-    };
-
-    // The outer element: the first "<" after the declaration that opens no comment or
-    // document type declaration.
-    size_t nOpen = strText.find('<', nDeclEnd);
-    while (nOpen != std::string::npos && strText.compare(nOpen, 2, "<!") == 0)
-        nOpen = strText.find('<', nOpen + 1);
-    if (nOpen == std::string::npos)
-        return NoOuterElement();
-
-    size_t nNameEnd = nOpen + 1;
-    for (; nNameEnd < strText.size(); ++nNameEnd)
+    const size_t nLead = m_nLead;
+    StartAfresh();
+    if (eSplit != XMLStreamSplitter::Result::Whole)
     {
-        const char ch = strText[nNameEnd];
-        if (ch == ' ' || ch == '>')
-            break;
-        if (ch == '/' && nNameEnd + 1 < strText.size() && strText[nNameEnd + 1] == '>')
-        {
-            DebugTrace(nullptr, "%s: the document is one empty element", kClass);
-            return static_cast<int>(nNameEnd + 2);
-        }
-    }
-    if (nNameEnd >= strText.size())
-    {
-        if (GetCaptureSupport() != nullptr)
-            GetCaptureSupport()->CaptureExt(CaptureLevelType::CAPTURE_LEVEL_WARNING, 0, __FILE__, __LINE__, "%s",
-                                            "Cannot deteremine the type of outer element");
-        return NoOuterElement();
-    }
-
-    // Any length of name: the end tag is built as a string.
-    const std::string strEndTag = "</" + std::string(strText.substr(nOpen + 1, nNameEnd - nOpen - 1)) + ">";
-    DebugTrace(nullptr, "%s: outer element end tag %s", kClass, strEndTag.c_str());
-    const size_t nEndTag = strText.find(strEndTag, nOpen);
-    if (nEndTag == std::string::npos)
-    {
-        const size_t nNext = strText.find("<?", nNameEnd);
-        if (nNext == std::string::npos)
-            return BINARY_TRANSFORMER_PARTIAL_PACKET;
-        if (GetCaptureSupport() != nullptr)
-            GetCaptureSupport()->CaptureExt(CaptureLevelType::CAPTURE_LEVEL_WARNING, 0, __FILE__, __LINE__,
-                                            "Found another document before finding the end of the first... %d \n",
-                                            static_cast<int>(static_cast<unsigned char>(strText[nNext])));
+        SetLastError(-1, "%s%s", kClass,
+                     eSplit == XMLStreamSplitter::Result::Partial
+                         ? ": Invalid packet received - a NUL byte before the document's end."
+                                     : ": Invalid packet received - the bytes are no XML document.");
         return BINARY_TRANSFORMER_ERROR;
     }
-    // What lies between the end tag and the next declaration belongs to this document.
-    const size_t nAfter = nEndTag + strEndTag.size();
-    const size_t nNextDecl = strText.find("<?", nAfter - 1);
-    const size_t nLength = nNextDecl != std::string::npos ? nNextDecl : strText.size();
-    return static_cast<int>(nLength);
+    // The white space after the document, as far as it came, is consumed with it.
+    size_t nEnd = nLead + nLength;
+    while (nEnd < nText && IsXMLWhiteSpace(pText[nEnd]))
+        ++nEnd;
+    return LengthHeaderFraming::DeliverText(*this, kClass, pData + nLead, static_cast<int>(nLength),
+                                            static_cast<int>(nEnd), pPacket);
+}
+
+void CommBinaryTransformer_NCharHeader_UTF8_Protocol::StartAfresh()
+{
+    m_splitter.Reset();
+    m_nNoNul = 0;
+    m_nLead = 0;
+    m_strMark.clear();
+}
+
+std::string CommBinaryTransformer_NCharHeader_UTF8_Protocol::Mark(const char* pText, size_t nRead)
+{
+    if (nRead <= 2 * kMarkBytes)
+        return std::string(pText, nRead);
+    return std::string(pText, kMarkBytes) + std::string(pText + nRead - kMarkBytes, kMarkBytes);
 }
 
 int CommBinaryTransformer_NCharHeader_UTF8_Protocol::TransformFromEventToBinary(BYTE* pData, int& nSize,

@@ -1,14 +1,23 @@
 // CommBinaryTransformer_NCharHeader_UTF8_Protocol: text frames behind N ASCII decimal digits
 // that give the body length ("0005hello"). With N = 0 the frames are whole XML documents
-// without a header, each cut where its outer element ends.
+// without a header, each cut where its root element ends, the stream read as XML by
+// XMLStreamSplitter (the one splitter of every XML stream); white space between documents
+// goes with none of them. After a partial frame the framer reads on from where its last
+// call stopped, when the bytes it is given start as those did (the comm thread keeps them
+// and appends the next read); a buffer that does not (the first read of a new connection)
+// is read from its start.
+// Bytes that are no XML document are refused, and so is a NUL before a document ends;
+// where the next document starts is then unknown.
 //
 // The body passes as its bytes, without code-page conversion; a received body ends at its
 // first NUL when it becomes the packet text. Used from its comm thread only.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "CommBinaryTransformerBase.h"
+#include "XMLStreamSplitter.h"
 
 class CommBinaryTransformer_NCharHeader_UTF8_Protocol : public CommBinaryTransformerBase
 {
@@ -34,6 +43,18 @@ protected:
 private:
     int ReceiveHeaderFrame(BYTE* pData, int nBytes, EventPacket*& pPacket);
     int ReceiveXMLDocument(BYTE* pData, int nBytes, EventPacket*& pPacket);
-    // The length of the first whole document of strText, or a result code.
-    int FindDocumentLength(std::string_view strText, int nBytes);
+    // The next call starts at a document's start.
+    void StartAfresh();
+    // The first and the last of the nRead bytes at pText.
+    static std::string Mark(const char* pText, size_t nRead);
+
+    // Header-less documents: the reading of the document at the front of the buffer.
+    XMLStreamSplitter m_splitter;
+    // The bytes at the front known to hold no NUL.
+    size_t m_nNoNul = 0;
+    // The white space ahead of the document, which is no part of it.
+    size_t m_nLead = 0;
+    // The first and the last bytes read, by which the next call knows its bytes for the same.
+    static const size_t kMarkBytes = 32;
+    std::string m_strMark;
 };

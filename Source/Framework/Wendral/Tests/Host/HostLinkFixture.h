@@ -28,7 +28,7 @@
 #include "Loader/TextConfigLoader.h"
 #include "ThesselFactory.h"
 #include "WendralFactory.h"
-#include "XMLStreamSplitter.h"
+#include "XMLDocumentStream.h"
 #include "XMLDataWrapper.h"
 
 namespace HostLinkTesting
@@ -46,7 +46,7 @@ public:
     bool Accept()
     {
         m_connection = m_listener.Accept();
-        m_buffer.clear();
+        m_stream = XMLDocumentStream(kMostDocumentBytes);
         return m_connection.Valid();
     }
     void Drop() { m_connection.Close(); }
@@ -67,13 +67,12 @@ public:
         const auto deadline = ThreadTestSupport::Clock::now() + std::chrono::milliseconds(nTimeoutMs);
         for (;;)
         {
-            const size_t nEnd = DocumentEnd(m_buffer);
-            if (nEnd != std::string::npos)
-            {
-                std::string strDocument = m_buffer.substr(0, nEnd);
-                m_buffer.erase(0, nEnd);
+            std::string strDocument;
+            const XMLDocumentStream::Result eNext = m_stream.Next(strDocument);
+            if (eNext == XMLDocumentStream::Result::Document)
                 return strDocument;
-            }
+            // A stream that no document starts is a failure of the link.
+            EXPECT_EQ(XMLDocumentStream::Result::Waiting, eNext) << "the lane's documents";
             const int nLeft = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
                                                    deadline - ThreadTestSupport::Clock::now())
                                                    .count());
@@ -84,7 +83,7 @@ public:
             const ssize_t n = ::recv(m_connection.Fd(), buffer, sizeof(buffer), 0);
             if (n <= 0)
                 return std::string();
-            m_buffer.append(buffer, static_cast<size_t>(n));
+            m_stream.Append(buffer, static_cast<size_t>(n));
         }
     }
 
@@ -130,19 +129,10 @@ public:
     }
 
 private:
-    // The end of the first whole document of the stream; npos while it is not complete. A
-    // stream that no document starts is a failure of the link.
-    static size_t DocumentEnd(const std::string& strText)
-    {
-        size_t nLength = 0;
-        const XMLStreamSplitter::Result eResult = XMLStreamSplitter::FirstDocument(strText, nLength);
-        EXPECT_NE(XMLStreamSplitter::Result::Malformed, eResult) << strText;
-        return eResult == XMLStreamSplitter::Result::Whole ? nLength : std::string::npos;
-    }
-
     CommTesting::PeerListener m_listener;
     CommTesting::PeerConnection m_connection;
-    std::string m_buffer;
+    static const size_t kMostDocumentBytes = 1 << 24;
+    XMLDocumentStream m_stream{kMostDocumentBytes};
 };
 
 // A device control packet as the host or a lane thread makes it; the caller owns it.

@@ -391,6 +391,11 @@ TEST_F(SecurityModuleTraceTest, CashMessagesAreDecodedWithinTheirLength)
          ":Cassette 4 Not Installed::Error with Dirverter Bin:"
          ":Seq=0x85(133):",
          true, false},
+        // A dispense status, unsolicited or asked for, shows its bytes.
+        {true, Join(Join({0x86}, Chars("d384")), {0x12, 0xAB}),
+         ":Bill Dispenser::CAD_BILL_DISPENSE_BILLS_RESPONSE::Bill Despenser Responded:"
+         ":4=CAD_BILL_DISPENSER_REQUEST_DISPENSE_STATUS_RESPONSE::Status Bytes:12AB::Seq=0x86(134):",
+         true, false},
         {true, Bytes(diag.begin(), diag.end() - 1),
          ":Bill Dispenser::CAD_BILL_DISPENSE_BILLS_RESPONSE::Bill Despenser Responded::CAD_BILL_DISPENSER_REQUEST_DISPENSER_DIAG_STATUS_RESPONSE:"
          ":Invalid Packet, Lenght != 36:",

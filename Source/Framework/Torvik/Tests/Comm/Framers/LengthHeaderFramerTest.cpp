@@ -3,6 +3,7 @@
 // with their refusals; and every framer and link name the core factory knows.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -218,57 +219,91 @@ TEST_F(LengthHeaderFramerTest, RefusedSendsGiveZeroAndTheirText)
     }
 }
 
-TEST_F(LengthHeaderFramerTest, TheXMLDocumentFramerCutsWholeDocuments)
+// Reads the stream the way the comm thread does, in two reads cut at nCut: each whole
+// document is delivered and its bytes dropped, a partial one kept for the next read. The
+// texts delivered, then "refused" if a read was refused.
+std::vector<std::string> ReadAsTheCommThreadDoes(CommBinaryTransformerBase& framer, const std::string& strStream,
+                                                 size_t nCut)
 {
-    const std::string strFirst = "<?xml version=\"1.0\"?><a>text</a>\n";
-    const std::string strSecond = "<?xml version=\"1.0\"?><b/>";
-    const std::string strUnfinished = "<?xml version=\"1.0\"?><a>te";
-    const std::string strEmptyWithAttribute = "<?xml version=\"1.0\"?><a x=\"1\"/>";
-    const std::string strLongName(300, 'n');
-    const std::string strLong = "<?xml version=\"1.0\"?><" + strLongName + ">v</" + strLongName + ">";
-    const std::string strCommented = "<?xml version=\"1.0\"?><!-- note --><!DOCTYPE a><a>t</a>";
-    const ReceiveRow rows[] = {
-        {kXml, strFirst + strSecond, static_cast<int>(strFirst.size()), ""},
-        {kXml, strSecond, static_cast<int>(strSecond.size()), ""},
-        {kXml, strUnfinished, -1, ""},
-        {kXml, strUnfinished + strSecond, 0, ""},
-        {kXml, strEmptyWithAttribute, -1, ""},
-        {kXml, strEmptyWithAttribute + strSecond, 0, ""},
-        {kXml, std::string(40, 'q'), 0, ""},
-        {kXml, std::string(30, 'q'), -1, ""},
-        {kXml, std::string(37, 'q'), -1, ""},
-        {kXml, strCommented, static_cast<int>(strCommented.size()), ""},
-        {kXml, "<?xml version=\"1.0\"?>", -1, ""},
-        {kXml, "<?xml version=\"1.0\"?><abc", -1, ""},
-        // The name runs on into the next declaration, so no later declaration is seen yet.
-        {kXml, "<?xml version=\"1.0\"?><abc" + strSecond, -1, ""},
-        // Any length of outer element name.
-        {kXml, strLong, static_cast<int>(strLong.size()), ""},
-    };
-    for (const ReceiveRow& row : rows)
+    std::vector<std::string> vTexts;
+    std::string strHeld;
+    for (const std::string& strRead : {strStream.substr(0, nCut), strStream.substr(nCut)})
     {
-        std::unique_ptr<CommBinaryTransformerBase> pFramer = Framer(row.szFramer);
-        const Received received = ReceiveBytes(*pFramer, row.strBytes);
-        EXPECT_EQ(row.nResult, received.nResult) << row.strBytes;
-        if (row.nResult > 0)
+        strHeld += strRead;
+        while (!strHeld.empty())
         {
-            EXPECT_EQ(row.strBytes.substr(0, static_cast<size_t>(row.nResult)), TextOf(received)) << row.strBytes;
+            Received received = ReceiveBytes(framer, strHeld);
+            if (received.nResult == CommBinaryTransformerBase::BINARY_TRANSFORMER_PARTIAL_PACKET)
+                break;
+            if (received.nResult <= 0)
+            {
+                vTexts.push_back("refused");
+                return vTexts;
+            }
+            SimpleEventPacket* pSimple = dynamic_cast<SimpleEventPacket*>(received.pPacket.get());
+            vTexts.push_back(pSimple ? std::string(pSimple->GetData()) : std::string("<no packet>"));
+            strHeld.erase(0, static_cast<size_t>(received.nResult));
         }
     }
-    EXPECT_EQ(2, Count(CaptureLevelType::CAPTURE_LEVEL_WARNING, "Found another document before finding the end of "
-                                                                "the first... 60"));
-    EXPECT_EQ(1, Count(CaptureLevelType::CAPTURE_LEVEL_WARNING, "Cannot deteremine the type of outer element"));
+    return vTexts;
 }
 
-TEST_F(LengthHeaderFramerTest, ADocumentFollowedByANulLeavesTheNulForTheNextCall)
+TEST_F(LengthHeaderFramerTest, TheXMLDocumentFramerCutsEachDocumentWhereItsRootEndsHoweverTheReadsCutIt)
 {
+    const std::string strDeclaration = "<?xml version=\"1.0\"?>";
+    const std::vector<std::string> vDocuments = {
+        // An end tag written in a CDATA section, a comment, a processing instruction and an
+        // attribute value ends nothing.
+        strDeclaration + "<EventPacket><Data><![CDATA[a </EventPacket> inside]]></Data></EventPacket>",
+        strDeclaration + "<EventPacket><!-- </EventPacket> --><?note </EventPacket>?><Id>1</Id></EventPacket>",
+        strDeclaration + "<EventPacket Note=\"</EventPacket>\"><Id>2</Id></EventPacket>",
+        // A packet carried in a packet of the same name.
+        strDeclaration + "<EventPacket><Contained><EventPacket><Id>3</Id></EventPacket></Contained></EventPacket>",
+        // One empty element with attributes; a name ended by a line break.
+        strDeclaration + "<a x=\"1\"/>",
+        strDeclaration + "<a\n>t</a\n>",
+        "<NoDeclaration>t</NoDeclaration>",
+        "<!DOCTYPE EventPacket [<?pi it's?>]><EventPacket/>",
+        strDeclaration + "<" + std::string(300, 'n') + ">v</" + std::string(300, 'n') + ">",
+    };
+    std::string strStream;
+    for (const std::string& strDocument : vDocuments)
+        strStream += strDocument + "\r\n";
     std::unique_ptr<CommBinaryTransformerBase> pFramer = Framer(kXml);
+    for (size_t nCut = 0; nCut <= strStream.size(); ++nCut)
+        ASSERT_EQ(vDocuments, ReadAsTheCommThreadDoes(*pFramer, strStream, nCut)) << "cut at " << nCut;
+}
+
+TEST_F(LengthHeaderFramerTest, TheXMLDocumentFramerRefusesBytesThatAreNoDocumentAndLosesTheStep)
+{
     const std::string strDocument = "<?xml version=\"1.0\"?><a>t</a>";
-    const Received received = ReceiveBytes(*pFramer, strDocument + std::string(1, '\0'));
-    ASSERT_EQ(static_cast<int>(strDocument.size()), received.nResult);
-    EXPECT_EQ(strDocument, TextOf(received));
-    EXPECT_EQ(-1, ReceiveBytes(*pFramer, std::string(1, '\0') + std::string(37 - 1, 'q')).nResult);
-    EXPECT_EQ(0, ReceiveBytes(*pFramer, std::string(1, '\0') + std::string(38, 'q')).nResult);
+    const struct
+    {
+        std::string strStream;
+        std::vector<std::string> vTexts;
+        const char* szError;
+    } rows[] = {
+        {std::string(40, 'q'), {"refused"}, ": Invalid packet received - the bytes are no XML document."},
+        {"q" + strDocument, {"refused"}, ": Invalid packet received - the bytes are no XML document."},
+        {"</a>" + strDocument, {"refused"}, ": Invalid packet received - the bytes are no XML document."},
+        {strDocument + "<=>", {strDocument, "refused"}, ": Invalid packet received - the bytes are no XML document."},
+        {"<?xml version=\"1.0\"?><a>t", {}, ""},
+        {std::string("<a>t\0</a>", 9), {"refused"}, ": Invalid packet received - a NUL byte before the document's end."},
+        {strDocument + std::string(1, '\0') + strDocument, {strDocument, "refused"},
+         ": Invalid packet received - a NUL byte before the document's end."},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.strStream);
+        std::unique_ptr<CommBinaryTransformerBase> pFramer = Framer(kXml);
+        EXPECT_EQ(row.vTexts, ReadAsTheCommThreadDoes(*pFramer, row.strStream, row.strStream.size()));
+        if (row.szError[0] != '\0')
+        {
+            EXPECT_EQ(std::string(kNChar) + row.szError, std::string(pFramer->GetLastError()));
+        }
+        // Where the next document starts is unknown: the comm thread ends the connection.
+        EXPECT_TRUE(pFramer->RefusalLosesStep());
+    }
 }
 
 TEST_F(LengthHeaderFramerTest, EveryConfiguredNameMakesItsFramerOrLink)
