@@ -140,6 +140,8 @@ private:
     // A label the lane read while its scanner was disabled ("BARCODE_IGNORED_DUE_TO_DISABLE"):
     // the shopper is told to scan it again.
     void TellLabelIgnored();
+    // Tells the shopper to take out an item put in without a scan once no label came behind it.
+    void TellUnscannedIfDue();
 
     // The lane's transaction: started once the lane reports its bagging area clear after
     // the opening or the last end (or at the first scan before that), ended when told.
@@ -198,6 +200,13 @@ private:
     bool m_bStartWaits = false;
     // The weight last told to be taken out of the bagging area being cleared.
     std::string m_strClearingWeight;
+    // The grams taken out of the bagging area early that the lane waits to be put back
+    // (empty: none); no scan is passed on until they are.
+    std::string m_strBagBack;
+    // The grams put in the bagging area without a scan inside the transaction (empty: none),
+    // and when the shopper is told to take them out unless a label came (zero: not to tell).
+    std::string m_strUnscanned;
+    std::chrono::steady_clock::time_point m_unscannedDue;
     Tender m_eTender = Tender::NONE;
     // Tender mode was granted and the acceptors are not enabled yet.
     bool m_bEnableWaits = false;
