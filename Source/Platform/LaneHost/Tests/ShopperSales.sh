@@ -13,7 +13,16 @@
 #   the change paid out in notes and coins), then, once the bags are out, a second sale whose
 #   pay button pressed again in tender mode says what is left to pay and whose change the dispensers cannot pay
 #   in full (cassette A down to one note), which says what was not paid out;
-# and in each, every total, tender, change and payout adds up against the board's ledgers.
+# - bags-taken: three shoppers, each taking her bags once she has paid: the paid sale ends
+#   the transaction, and each next sale starts from an empty bagging area and $0.00;
+# - first-label-first, first-weight-first: the first item's label and weight a few
+#   milliseconds apart, either first, then the item taken out, scanned again and put back:
+#   sold once, and the lane sells again once it is back;
+# - weight-before-label: the same inside a running transaction, after a first item, the
+#   weight first;
+# - shop-run: twelve sales in a row (Money.py, shop_sales below);
+# and in each, every total, tender, change and payout adds up against its own arithmetic and
+# the board's ledgers.
 set -euo pipefail
 lanehost=$1
 src=$2
@@ -115,6 +124,99 @@ close_together_then_again() {
   fi
   [ "$(app_lines | grep -c "^item 036000291469: scan, security record and sale record sent" || true)" -eq 1 ] ||
     { app_lines; echo "the item was sold more than once"; exit 1; }
+}
+# The shop's run, built as the scenario the board plays ($shop_scenario: each step ends with
+# a wait-go) and what the application says after each step before the shopper goes on
+# ($shop_waits: lines it says in that order, "|" between them; "!end" ends the transaction
+# from the operator's side), with the change it pays out ($shop_payouts) and the acceptors'
+# ledger ($shop_taken).
+dollars() {
+  printf '$%d.%02d' $(($1 / 100)) $(($1 % 100))
+}
+shop_step() {
+  shop_scenario+="$1"$'\n'"wait-go"$'\n'
+  shop_waits+=("$2")
+}
+# An item of the item file scanned, then put in the bag once it is sold (the races of label
+# and weight are cases of their own): label, grams, price in cents.
+shop_item() {
+  shop_bag=$((shop_bag + $2)); shop_total=$((shop_total + $3))
+  shop_step "wait-scanner-on"$'\n'"label 08A$1" \
+    "item $1: scan, security record and sale record sent ($(dollars "$3"); total $(dollars $shop_total))"
+  shop_step "weight $shop_bag stable" "ValidationStatus=VALIDATED MeasuredWeight=$2|$ready"
+}
+shop_unknown() {
+  shop_step "wait-scanner-on"$'\n'"label 08A$1" "item $1: not in the item file; not sold, aborted|$ready"
+}
+# The pay label, then tenders of an acceptor letter and code, and their cents.
+shop_pay() {
+  shop_paid=0
+  shop_step "wait-scanner-on"$'\n'"label 08A999999999993"$'\n'"wait-cash-on" \
+    "pay: total $(dollars $shop_total); tender mode asked|pay: tender mode; acceptors enabled"
+}
+shop_tender() {
+  local kind=note
+  [ "$1" = B ] || kind=coin
+  shop_paid=$((shop_paid + $3))
+  shop_taken+=" $1$2:taken"
+  if [ $shop_paid -lt $shop_total ]; then
+    shop_step "$kind $2" "pay: $(dollars "$3") taken; paid $(dollars $shop_paid) of $(dollars $shop_total), $(dollars $((shop_total - shop_paid))) to pay"
+    return
+  fi
+  local change=$((shop_paid - shop_total))
+  [ $change -eq 0 ] || shop_payouts+=("$(dollars $change)")
+  shop_step "$kind $2" \
+    "pay: total $(dollars $shop_total), paid $(dollars $shop_paid), change $(dollars $change); acceptors disabled, tender mode ended|transaction completed sent|bagging area: take out what lies in it ($shop_bag g)"
+  shop_bags_taken
+}
+shop_bags_taken() {
+  shop_step "weight 0 stable" "bagging area clear|transaction started|$ready"
+  shop_bag=0; shop_total=0; shop_paid=0
+}
+shop_sales() {
+  shop_scenario=$'wait-open\nwait-go\n'; shop_waits=(); shop_payouts=(); shop_taken=""
+  shop_bag=0; shop_total=0; shop_paid=0
+  local a=036000291452 b=012345678905 c=036000291469 unknown=036000291476
+  # 1: one item, $10: $7.51 back in notes and coins.
+  shop_item $a 110 249; shop_pay; shop_tender B 24 1000
+  # 2: an unknown label between two items, paid exactly.
+  shop_item $b 320 100; shop_unknown $unknown; shop_item $c 240 125
+  shop_pay; shop_tender B 8 100; shop_tender B 8 100; shop_tender C 33 25
+  # 3: two of a kind.
+  shop_item $c 240 125; shop_item $c 240 125; shop_pay; shop_tender B 24 1000
+  # 4: a dime, then $10.
+  shop_item $a 110 249; shop_item $b 320 100; shop_pay; shop_tender C 34 10; shop_tender B 24 1000
+  # 5: the first item taken out of the bag and put back before the next; a cent back.
+  shop_item $a 110 249
+  shop_step "weight 0 stable" "bagging area: 110 g taken out before the sale ended: put the item back in the bagging area"
+  shop_step "weight 110 stable" "bagging area: what was taken out is back; the lane takes items again|$ready"
+  shop_item $b 320 100
+  shop_pay; shop_tender B 8 100; shop_tender B 8 100; shop_tender B 8 100; shop_tender C 33 25; shop_tender C 33 25
+  # 6: part-paid, then ended by the operator: the rest not charged, the $1 paid back.
+  shop_item $c 240 125; shop_item $b 320 100; shop_pay; shop_tender B 8 100
+  shop_step "" "!end|transaction ended unpaid: \$1.25 not charged; the \$1.00 paid is paid back|transaction completed sent|bagging area: take out what lies in it ($shop_bag g)"
+  shop_payouts+=("\$1.00")
+  shop_bags_taken
+  # 7: an unknown label first.
+  shop_unknown $unknown; shop_item $a 110 249; shop_pay; shop_tender B 24 1000
+  # 8: something put in without a scan and taken out again, then an item.
+  shop_item $a 110 249
+  shop_step "weight 350 stable" "bagging area: 240 g put in without a scan: take out the item (240 g) and scan it"
+  shop_step "weight 110 stable" "SecurityMessage=EXTRA_ITEM_CORRECTED"
+  shop_item $c 240 125; shop_pay; shop_tender B 24 1000
+  # 9: four quarters.
+  shop_item $b 320 100; shop_pay
+  shop_tender C 33 25; shop_tender C 33 25; shop_tender C 33 25; shop_tender C 33 25
+  # 10: two of a kind, $10.
+  shop_item $a 110 249; shop_item $a 110 249; shop_pay; shop_tender B 24 1000
+  # 11: three dimes on a dollar: a nickel back.
+  shop_item $c 240 125; shop_pay; shop_tender B 8 100; shop_tender C 34 10; shop_tender C 34 10; shop_tender C 34 10
+  # 12: an item whose weight is not its own: sold, and the shopper told to leave the bag.
+  shop_bag=500; shop_total=249
+  shop_step "wait-scanner-on"$'\n'"label 08A$a" "item $a: scan, security record and sale record sent (\$2.49; total \$2.49)"
+  shop_step "weight 500 stable" \
+    "item $a: sold, though the bagging area took 500 g with it, not its own weight: leave the bagging area as it is and scan the next item|$ready"
+  shop_pay; shop_tender B 24 1000
 }
 # A sale's end as the shopper sees it: the payment adds up, the transaction ends and the lane
 # asks for the bags (of $2 grams) to be taken out; once they are, the next transaction starts.
@@ -359,6 +461,32 @@ SCENARIO
     sale="\$1.25, paid \$10.00, change \$8.75"
     [ -z "$before" ] || sale="\$3.74, paid \$10.00, change \$6.26"
     paid_and_bags_taken "$sale" $((base + 240))
+    ;;
+  shop-run)
+    # A shop's run, sale after sale: each shopper pays and takes her bags, and the next
+    # starts from an empty bagging area and $0.00. Unknown labels, an item taken out and put
+    # back, an item put in without a scan, one whose weight is not its own, a part-paid sale
+    # the operator ends, change in notes and coins.
+    shop_sales
+    start_board "$tree/scenario.txt" <<< "$shop_scenario"
+    start_lane_on_board --application "$tree/Items.txt"
+    wait_running
+    wait_next "transaction started"
+    wait_next "$ready"
+    for step in "${shop_waits[@]}"; do
+      go_on
+      IFS='|' read -r -a lines <<< "$step"
+      for line in "${lines[@]}"; do
+        if [ "$line" = "!end" ]; then kill -USR1 "$pid"; else wait_next "$line"; fi
+      done
+    done
+    go_on
+    for payout in "${shop_payouts[@]}"; do
+      app_has "pay: paid out $payout" || wait_app "pay: paid out $payout"
+    done
+    [ "$(app_lines | grep -c "^pay: total .*, paid .*, change " || true)" -ge 11 ] || { app_lines; echo "fewer sales paid"; exit 1; }
+    ! app_lines | grep -q "refused\|rejected\|BARCODE_IGNORED" || { app_lines; echo "the lane refused the shopper"; exit 1; }
+    ledgers=("acceptor ledger:$shop_taken")
     ;;
   *)
     echo "no case $case_name"
