@@ -647,7 +647,7 @@ void LaneApplication::HandleBaggingArea(XMLDataWrapper& monitor)
                 "scan the item, or take it out");
         return;
     }
-    if (strMessage == "EXTRA_ITEM_DETECTED" && m_openItems.empty() && m_eTender == Tender::NONE)
+    if (strMessage == "EXTRA_ITEM_DETECTED" && m_openItems.empty() && m_eTender == Tender::NONE && !m_bStartWaits)
     {
         // Inside a transaction the lane has disabled its scanner and waits for the item to be
         // taken out. A label the scanner read just before is still taken with the weight as
@@ -656,7 +656,7 @@ void LaneApplication::HandleBaggingArea(XMLDataWrapper& monitor)
         m_unscannedDue = std::chrono::steady_clock::now() + kLabelBehindWeight;
         return;
     }
-    if (strMessage == "EXTRA_ITEM_DETECTED" && m_openItems.empty())
+    if (strMessage == "EXTRA_ITEM_DETECTED" && m_openItems.empty() && m_eTender != Tender::NONE)
     {
         m_fnSay("bagging area: " + strWeight + " g put in while paying: take it out");
         return;
