@@ -629,6 +629,8 @@ void LaneApplication::HandleBaggingArea(XMLDataWrapper& monitor)
         // The extra item is gone: the lane takes items again.
         if (!SendControl(DeviceControlPacket::DEVICE_ENABLE_PACKET_ID, kScannerClass))
             SayNotSent("the scanner's enable");
+        else
+            m_fnSay("bagging area: what was put in without a scan is out; the lane takes items again");
         return;
     }
     if (strMessage == "EXTRA_ITEM_DETECTED" && monitor.GetDataStr("//CurrentState", TRUE) == "NO_ACTIVE_TRANSACTION" &&

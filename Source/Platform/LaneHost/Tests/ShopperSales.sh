@@ -117,7 +117,8 @@ close_together_then_again() {
     go_after "$ready"
   else
     go_on
-    go_after "SecurityMessage=EXTRA_ITEM_CORRECTED MeasuredWeight=$2"
+    wait_next "SecurityMessage=EXTRA_ITEM_CORRECTED MeasuredWeight=$2"
+    go_after "bagging area: what was put in without a scan is out; the lane takes items again"
     go_after "item 036000291469: scan, security record and sale record sent"
     wait_next "cmd=ITEM_VALID_MSG ValidationStatus=VALIDATED MeasuredWeight=240"
     go_after "$ready"
@@ -202,7 +203,7 @@ shop_sales() {
   # 8: something put in without a scan and taken out again, then an item.
   shop_item $a 110 249
   shop_step "weight 350 stable" "bagging area: 240 g put in without a scan: take out the item (240 g) and scan it"
-  shop_step "weight 110 stable" "SecurityMessage=EXTRA_ITEM_CORRECTED"
+  shop_step "weight 110 stable" "SecurityMessage=EXTRA_ITEM_CORRECTED|bagging area: what was put in without a scan is out; the lane takes items again"
   shop_item $c 240 125; shop_pay; shop_tender B 24 1000
   # 9: four quarters.
   shop_item $b 320 100; shop_pay
