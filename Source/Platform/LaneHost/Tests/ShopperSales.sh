@@ -174,9 +174,33 @@ shop_bags_taken() {
   shop_step "weight 0 stable" "bagging area clear|transaction started|$ready"
   shop_bag=0; shop_total=0; shop_paid=0
 }
-shop_sales() {
+shop_begin() {
   shop_scenario=$'wait-open\nwait-go\n'; shop_waits=(); shop_payouts=(); shop_taken=""
   shop_bag=0; shop_total=0; shop_paid=0
+}
+# Plays the shop built: the board and the lane started, each step let go once the lines of
+# the step before have come, and every change paid out.
+play_shop() {
+  start_board "$tree/scenario.txt" <<< "$shop_scenario"
+  start_lane_on_board --application "$tree/Items.txt"
+  wait_running
+  wait_next "transaction started"
+  wait_next "$ready"
+  local step line lines payout
+  for step in "${shop_waits[@]}"; do
+    go_on
+    IFS='|' read -r -a lines <<< "$step"
+    for line in "${lines[@]}"; do
+      if [ "$line" = "!end" ]; then kill -USR1 "$pid"; else wait_next "$line"; fi
+    done
+  done
+  go_on
+  for payout in "${shop_payouts[@]}"; do
+    app_has "pay: paid out $payout" || wait_app "pay: paid out $payout"
+  done
+}
+shop_sales() {
+  shop_begin
   local a=036000291452 b=012345678905 c=036000291469 unknown=036000291476
   # 1: one item, $10: $7.51 back in notes and coins.
   shop_item $a 110 249; shop_pay; shop_tender B 24 1000
@@ -344,70 +368,12 @@ SCENARIO
   bags-taken)
     # Three shoppers, each taking her bags once she has paid: each sale starts from an empty
     # bagging area and $0.00.
-    start_board "$tree/scenario.txt" <<'SCENARIO'
-wait-open
-wait-go
-wait-scanner-on
-label 08A036000291452
-weight 110 stable
-wait-go
-wait-scanner-on
-label 08A999999999993
-wait-cash-on
-note 24
-wait-go
-weight 0 stable
-wait-go
-wait-scanner-on
-label 08A012345678905
-weight 320 stable
-wait-go
-wait-scanner-on
-label 08A999999999993
-wait-cash-on
-note 8
-wait-go
-weight 0 stable
-wait-go
-wait-scanner-on
-label 08A036000291452
-weight 110 stable
-wait-go
-wait-scanner-on
-label 08A012345678905
-weight 430 stable
-wait-go
-wait-scanner-on
-label 08A999999999993
-wait-cash-on
-note 8
-wait-go
-note 8
-wait-go
-note 8
-wait-go
-coin 33
-coin 33
-wait-go
-weight 0 stable
-SCENARIO
-    start_lane_on_board --application "$tree/Items.txt"
-    wait_running
-    wait_next "transaction started"
-    go_after "$ready"
-    go_after "cmd=ITEM_VALID_MSG ValidationStatus=VALIDATED MeasuredWeight=110"
-    paid_and_bags_taken "\$2.49, paid \$10.00, change \$7.51" 110
-    go_after "cmd=ITEM_VALID_MSG ValidationStatus=VALIDATED MeasuredWeight=320"
-    paid_and_bags_taken "\$1.00, paid \$1.00, change \$0.00" 320
-    go_after "cmd=ITEM_VALID_MSG ValidationStatus=VALIDATED MeasuredWeight=110"
-    go_after "cmd=ITEM_VALID_MSG ValidationStatus=VALIDATED MeasuredWeight=320"
-    go_after "pay: \$1.00 taken; paid \$1.00 of \$3.49, \$2.49 to pay"
-    go_after "pay: \$1.00 taken; paid \$2.00 of \$3.49, \$1.49 to pay"
-    go_after "pay: \$1.00 taken; paid \$3.00 of \$3.49, \$0.49 to pay"
-    paid_and_bags_taken "\$3.49, paid \$3.50, change \$0.01" 430
-    for payout in 7.51 0.01; do
-      wait_app "pay: paid out \$$payout"
-    done
+    shop_begin
+    shop_item 036000291452 110 249; shop_pay; shop_tender B 24 1000
+    shop_item 012345678905 320 100; shop_pay; shop_tender B 8 100
+    shop_item 036000291452 110 249; shop_item 012345678905 320 100; shop_pay
+    shop_tender B 8 100; shop_tender B 8 100; shop_tender B 8 100; shop_tender C 33 25; shop_tender C 33 25
+    play_shop
     # Every bag taken was asked for: none was an early removal, nothing was put back.
     ! app_lines | grep -q "EARLY_BAG\|refused\|rejected" || { app_lines; echo "the lane took a bag for a fault"; exit 1; }
     ledgers=("acceptor ledger: B24:taken B8:taken B8:taken B8:taken B8:taken C33:taken C33:taken" "coin dispenser ledger: 25 25 1 1"
@@ -469,22 +435,7 @@ SCENARIO
     # back, an item put in without a scan, one whose weight is not its own, a part-paid sale
     # the operator ends, change in notes and coins.
     shop_sales
-    start_board "$tree/scenario.txt" <<< "$shop_scenario"
-    start_lane_on_board --application "$tree/Items.txt"
-    wait_running
-    wait_next "transaction started"
-    wait_next "$ready"
-    for step in "${shop_waits[@]}"; do
-      go_on
-      IFS='|' read -r -a lines <<< "$step"
-      for line in "${lines[@]}"; do
-        if [ "$line" = "!end" ]; then kill -USR1 "$pid"; else wait_next "$line"; fi
-      done
-    done
-    go_on
-    for payout in "${shop_payouts[@]}"; do
-      app_has "pay: paid out $payout" || wait_app "pay: paid out $payout"
-    done
+    play_shop
     [ "$(app_lines | grep -c "^pay: total .*, paid .*, change " || true)" -ge 11 ] || { app_lines; echo "fewer sales paid"; exit 1; }
     ! app_lines | grep -q "refused\|rejected\|BARCODE_IGNORED" || { app_lines; echo "the lane refused the shopper"; exit 1; }
     ledgers=("acceptor ledger:$shop_taken")
