@@ -16,6 +16,13 @@ def cents(text):
     return int(round(float(text.replace("$", "")) * 100))
 
 
+# The stand-in's lines of a payment: a tender that leaves some to pay, the one that ends the
+# payment, and a transaction ended unpaid.
+PARTIAL = re.compile(r"pay: (\$[\d.]+) taken; paid (\$[\d.]+) of (\$[\d.]+), (\$[\d.]+) to pay")
+ENDED = re.compile(r"pay: total (\$[\d.]+), paid (\$[\d.]+), change (\$[\d.]+)")
+DROPPED = re.compile(r"transaction ended unpaid: (\$[\d.]+) not charged(?:; the (\$[\d.]+) paid is paid back)?")
+
+
 def sale_arithmetic(app):
     """Each sale's lines against its own arithmetic: every total is the one before with the
     item's price added (or taken off again), every amount paid the one before with the tender
@@ -35,9 +42,7 @@ def sale_arithmetic(app):
         asked = re.match(r"pay: total (\$[\d.]+); tender mode asked", line)
         left = re.match(r"pay: already in tender mode; (\$[\d.]+) to pay", line)
         collected = re.search(r"cmd=CashCollected Amount=(\d+)", line)
-        partial = re.match(r"pay: (\$[\d.]+) taken; paid (\$[\d.]+) of (\$[\d.]+), (\$[\d.]+) to pay", line)
-        ended = re.match(r"pay: total (\$[\d.]+), paid (\$[\d.]+), change (\$[\d.]+)", line)
-        dropped = re.match(r"transaction ended unpaid: (\$[\d.]+) not charged(?:; the (\$[\d.]+) paid is paid back)?", line)
+        partial, ended, dropped = (pattern.match(line) for pattern in (PARTIAL, ENDED, DROPPED))
         if sold:
             price = cents(sold.group(2))
             prices[sold.group(1)] = price
@@ -86,12 +91,10 @@ def main(app_path, board_path):
     taken = 0
     open_payment = 0
     for line in app:
-        partial = re.match(r"pay: \$[\d.]+ taken; paid (\$[\d.]+) of", line)
-        ended = re.match(r"pay: total (\$[\d.]+), paid (\$[\d.]+), change (\$[\d.]+)", line)
+        partial, ended, dropped = (pattern.match(line) for pattern in (PARTIAL, ENDED, DROPPED))
         late = re.match(r"pay: (\$[\d.]+) taken after the payment ended", line)
-        dropped = re.match(r"transaction ended unpaid: .*; the (\$[\d.]+) paid is paid back", line)
         if partial:
-            open_payment = cents(partial.group(1))
+            open_payment = cents(partial.group(2))
         elif ended:
             total, paid, change = (cents(group) for group in ended.groups())
             if paid - total != change:
@@ -101,7 +104,7 @@ def main(app_path, board_path):
         elif late:
             taken += cents(late.group(1))
         elif dropped:
-            taken += cents(dropped.group(1))
+            taken += cents(dropped.group(2) or "0")
             open_payment = 0
     taken += open_payment
 
