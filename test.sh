@@ -10,7 +10,7 @@ scripts/setup.sh
 # minute, and the log's end if it fails.
 mkdir -p build
 log=build/build.log
-echo "test.sh: building the libraries, programs, tests and benchmarks in build/ (the first build takes up to half an hour); its output goes to $log"
+echo "test.sh: building the libraries, programs, tests and benchmarks in build/ (the first build takes about 35 minutes on four cores busy with other work, longer on fewer); its output goes to $log"
 scripts/build.sh > "$log" 2>&1 &
 build_pid=$!
 ticks=0
@@ -31,4 +31,18 @@ echo "test.sh: built; running the tests"
 cd build
 jobs=$(( $(nproc) * 4 ))
 [ "$jobs" -le 32 ] || jobs=32
-ctest --output-on-failure --parallel "${CTEST_PARALLEL_LEVEL:-$jobs}" --timeout 300 "$@"
+# The last line is the result and where the tests' log is; the exit code is ctest's.
+summary=Testing/Temporary/test.sh-summary.txt
+mkdir -p Testing/Temporary
+set +e
+ctest --output-on-failure --parallel "${CTEST_PARALLEL_LEVEL:-$jobs}" --timeout 300 "$@" | tee "$summary"
+code=${PIPESTATUS[0]}
+set -e
+result=$(grep -E "^[0-9]+% tests passed" "$summary" | tail -n 1 || true)
+rm -f "$summary"
+if [ "$code" -eq 0 ]; then
+  echo "test.sh: passed: ${result:-no test ran}; the tests' log is build/Testing/Temporary/LastTest.log"
+else
+  echo "test.sh: FAILED (exit code $code): ${result:-ctest did not run the tests}; the tests' log is build/Testing/Temporary/LastTest.log" >&2
+fi
+exit "$code"

@@ -7,10 +7,12 @@
 // out by its value, each note by its cassette). SIGUSR1 lets a waiting "wait-go" line go on. A
 // line that stops the scenario is also told on standard error, with the scenario's file.
 //
-// Usage: laneboard <socket path> [scenario file]
+// Usage: laneboard <socket path> [scenario file], or laneboard --help; an unknown option is
+// named and refused (exit 2).
 #include <signal.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <mutex>
 #include <string>
@@ -61,13 +63,35 @@ void SayDispenserLedgers()
     SayLine("note dispenser ledger:" + strNotes);
 }
 
+const char* const kUsage = "usage: laneboard <socket path> [scenario file]\n";
+const char* const kHelp =
+    "Serves the simulated board of the lane on the Unix socket (a lanehost with libUsbBoardSim.so\n"
+    "preloaded and USB_BOARD_SIM_SOCKET naming the socket finds it) and plays the scenario's\n"
+    "shopper, one step a line (docs/sample-lane.md lists the steps); SIGUSR1 lets a wait-go\n"
+    "line go on. SIGINT or SIGTERM stops it, after it prints the scanner's commands and the\n"
+    "acceptors' and dispensers' ledgers.\n";
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    for (int i = 1; i < argc; ++i)
+    {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0)
+        {
+            std::printf("%s%s", kUsage, kHelp);
+            return 0;
+        }
+        // Not taken for the socket's path: a misspelt option would serve a socket of that name.
+        if (argv[i][0] == '-')
+        {
+            std::fprintf(stderr, "laneboard: unknown option \"%s\"\n%s", argv[i], kUsage);
+            return 2;
+        }
+    }
     if (argc < 2 || argc > 3)
     {
-        std::fprintf(stderr, "usage: laneboard <socket path> [scenario file]\n");
+        std::fprintf(stderr, "%s", kUsage);
         return 2;
     }
     sigset_t stopSignals;

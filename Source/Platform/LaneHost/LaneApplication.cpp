@@ -39,6 +39,8 @@ constexpr const char* kMasterClass = "UserMasterPortDevice";
 constexpr const char* kScannerClass = "Scanner";
 constexpr const char* kCashClass = "CashDeviceManager";
 constexpr int kConnectSeconds = 30;
+// How long a label may come behind the weight of its item put in the bagging area.
+constexpr std::chrono::milliseconds kLabelBehindWeight{300};
 
 // The most bytes one document of the link may hold, as the framework's comm threads read
 // them; a longer one is dropped to its end.
@@ -379,8 +381,15 @@ void LaneApplication::ReadLink()
     while (!m_bStop)
     {
         pollfd pollers[2] = {{m_nSocket, POLLIN, 0}, {m_wake[0], POLLIN, 0}};
-        // A payout's report is looked for at least once a second.
-        const int nReady = ::poll(pollers, m_wake[0] >= 0 ? 2 : 1, 1000);
+        // A payout's report is looked for at least once a second, an unscanned item when due.
+        int nWaitMs = 1000;
+        if (m_unscannedDue != std::chrono::steady_clock::time_point())
+            nWaitMs = static_cast<int>(std::clamp<long long>(
+                std::chrono::duration_cast<std::chrono::milliseconds>(m_unscannedDue - std::chrono::steady_clock::now())
+                        .count() +
+                    1,
+                0, 1000));
+        const int nReady = ::poll(pollers, m_wake[0] >= 0 ? 2 : 1, nWaitMs);
         if (nReady < 0 && errno != EINTR)
             break;
         if (nReady > 0 && (pollers[1].revents & POLLIN) != 0)
@@ -393,6 +402,7 @@ void LaneApplication::ReadLink()
         if (m_bEndAsked.exchange(false))
             CarryOutTransactionEnd();
         CheckPayoutWait();
+        TellUnscannedIfDue();
         if (nReady <= 0 || (pollers[0].revents & (POLLIN | POLLHUP | POLLERR)) == 0)
             continue;
         char buffer[8192];
@@ -525,11 +535,36 @@ void LaneApplication::Handle(const std::string& strDocument)
     }
 }
 
+void LaneApplication::TellUnscannedIfDue()
+{
+    if (m_unscannedDue == std::chrono::steady_clock::time_point() || std::chrono::steady_clock::now() < m_unscannedDue)
+        return;
+    m_unscannedDue = {};
+    if (!m_strUnscanned.empty())
+        m_fnSay("bagging area: " + m_strUnscanned + " g put in without a scan: take out the item (" + m_strUnscanned +
+                " g) and scan it");
+}
+
 void LaneApplication::TellLabelIgnored()
 {
-    // The shopper's label is not lost unsaid: nothing was sold, and the shopper scans again.
-    m_fnSay("scan: a label was read while the lane takes no items: nothing sold; the shopper is asked to scan it "
-            "again once the lane is ready");
+    // The shopper's label is not lost unsaid: nothing was sold, and she is told what the
+    // lane waits for before it takes the label again.
+    if (!m_strBagBack.empty())
+        m_fnSay("scan: a label was read while the lane waits for the " + m_strBagBack +
+                " g taken out of the bagging area: nothing sold; put the item back first");
+    else if (!m_strUnscanned.empty())
+    {
+        m_fnSay("scan: a label was read while " + m_strUnscanned +
+                " g put in without a scan lie in the bagging area: nothing sold; take out the item (" +
+                m_strUnscanned + " g), then scan it");
+        m_unscannedDue = {};
+    }
+    else if (m_bStartWaits)
+        m_fnSay("scan: a label was read while the lane waits for its bagging area to be emptied: nothing sold; take "
+                "out what lies in it, then scan it again");
+    else
+        m_fnSay("scan: a label was read while the lane takes no items: nothing sold; the shopper is asked to scan it "
+                "again once the lane is ready");
 }
 
 void LaneApplication::StartLaneTransaction()
@@ -562,6 +597,9 @@ void LaneApplication::CarryOutTransactionEnd()
     m_nTotal = 0;
     m_nPaid = 0;
     m_openItems.clear();
+    m_strBagBack.clear();
+    m_strUnscanned.clear();
+    m_unscannedDue = {};
     // The lane then clears its bagging area: asked for the scale's status, it waits until
     // the bags are out; the next transaction starts then.
     if (!SendControl(DeviceControlPacket::DEVICE_SEND_DATA_PACKET_ID, kItemHandlerClass,
@@ -583,9 +621,13 @@ void LaneApplication::HandleBaggingArea(XMLDataWrapper& monitor)
     const std::string strWeight = monitor.GetDataStr("//MeasuredWeight", TRUE).c_str();
     if (strMessage == "EXTRA_ITEM_CORRECTED")
     {
+        m_strUnscanned.clear();
+        m_unscannedDue = {};
         // The extra item is gone: the lane takes items again.
         if (!SendControl(DeviceControlPacket::DEVICE_ENABLE_PACKET_ID, kScannerClass))
             SayNotSent("the scanner's enable");
+        else
+            m_fnSay("bagging area: what was put in without a scan is out; the lane takes items again");
         return;
     }
     if (strMessage == "EXTRA_ITEM_DETECTED" && monitor.GetDataStr("//CurrentState", TRUE) == "NO_ACTIVE_TRANSACTION" &&
@@ -602,6 +644,37 @@ void LaneApplication::HandleBaggingArea(XMLDataWrapper& monitor)
         }
         m_fnSay("bagging area: " + strWeight + " g put in before the first scan; the lane clears its bagging area: "
                 "scan the item, or take it out");
+        return;
+    }
+    if (strMessage == "EXTRA_ITEM_DETECTED" && m_openItems.empty() && m_eTender == Tender::NONE && !m_bStartWaits)
+    {
+        // Inside a transaction the lane has disabled its scanner and waits for the item to be
+        // taken out. A label the scanner read just before is still taken with the weight as
+        // its item's: the shopper is told only when none comes within a moment.
+        m_strUnscanned = strWeight;
+        m_unscannedDue = std::chrono::steady_clock::now() + kLabelBehindWeight;
+        return;
+    }
+    if (strMessage == "EXTRA_ITEM_DETECTED" && m_openItems.empty() && m_eTender != Tender::NONE)
+    {
+        m_fnSay("bagging area: " + strWeight + " g put in while paying: take it out");
+        return;
+    }
+    if (strMessage == "EARLY_BAG_REMOVAL")
+    {
+        // The lane waits for the weight to come back and would sell a scan meanwhile: the
+        // scanner is off until it is back.
+        m_strBagBack = strWeight.compare(0, 1, "-") == 0 ? strWeight.substr(1) : strWeight;
+        if (!SendControl(DeviceControlPacket::DEVICE_DISABLE_PACKET_ID, kScannerClass))
+            SayNotSent("the scanner's disable");
+        m_fnSay("bagging area: " + m_strBagBack + " g taken out before the sale ended: put the item back in the bagging "
+                "area; the lane takes items once it is back");
+        return;
+    }
+    if (strMessage == "EARLY_BAG_REPLACED")
+    {
+        m_strBagBack.clear();
+        m_fnSay("bagging area: what was taken out is back; the lane takes items again");
         return;
     }
     if (strMessage == "SCALE_NOT_ZERO" && monitor.GetDataStr("//CurrentState", TRUE) == "CLEARING_BAGGING_AREA")
@@ -635,6 +708,10 @@ void LaneApplication::HandleVerdict(XMLDataWrapper& log)
     m_openItems.erase(found);
     if (strStatus.compare(0, 6, "REJECT") == 0)
         Uncharge(item, "rejected by the lane (" + strStatus + ")");
+    else if (strStatus == "VALIDATED_WEIGHT_ERROR")
+        m_fnSay("item " + item.strLabel + ": sold, though the bagging area took " +
+                log.GetDataStr("//MeasuredWeight", TRUE).c_str() +
+                " g with it, not its own weight: leave the bagging area as it is and scan the next item");
 }
 
 void LaneApplication::HandleItemError(const std::string& strKey)
@@ -663,12 +740,22 @@ void LaneApplication::AnswerScan(const std::string& strLabel)
         m_fnSay("error: a label that is no item id: \"" + strLabel + "\"");
         return;
     }
+    if (!m_strBagBack.empty())
+    {
+        // The lane would sell it while it waits for what was taken out of its bagging area.
+        m_fnSay("scan " + strLabel + ": not taken: the lane waits for the " + m_strBagBack +
+                " g taken out of the bagging area: put the item back first");
+        return;
+    }
     const auto found = m_items.find(strLabel);
     if (found != m_items.end() && found->second.bPay)
     {
         Pay();
         return;
     }
+    // A label behind an unscanned weight: the lane takes the weight as its item's.
+    m_strUnscanned.clear();
+    m_unscannedDue = {};
     // The shopper's first scan starts the transaction if the lane has not reported its
     // bagging area clear yet.
     if (m_bStartWaits)
@@ -865,6 +952,9 @@ void LaneApplication::EndPayment()
         m_fnSay("pay: " + strPaid + "; acceptors disabled, tender mode ended");
     if (nChange > 0)
         PayOut(nChange, "change");
+    // The sale is over: the lane lets the shopper take her bags, and the next sale starts
+    // once they are out, as after the operator's end.
+    CarryOutTransactionEnd();
 }
 
 void LaneApplication::PayOut(long nCents, const std::string& strWhat)

@@ -20,7 +20,11 @@
 //
 // Weight put in the bagging area outside a transaction makes the lane clear its area: the
 // application asks it for the area's status, as the lane waits for, and tells the shopper
-// to take it out (or scan it: the lane then takes it as the item's weight).
+// to take it out (or scan it: the lane then takes it as the item's weight). Inside one, the
+// shopper is told what the lane waits for: an item put in without a scan taken out (unless
+// its label comes right behind its weight, which sells it), weight taken out early put back
+// (no scan is passed on meanwhile: the lane would sell it), and an item sold with a weight
+// not its own.
 //
 // Paying: a label the item file names as the pay button is the shopper asking to pay the
 // total (a sale of $0.00 has nothing to pay; a second press in tender mode says what is
@@ -32,7 +36,8 @@
 // a packet for a device it does not know yet, and the shopper's note would find the
 // acceptors off. Each tender ("CashCollected") is added to the amount paid; once that
 // reaches the total, the acceptors are disabled and tender mode ends ("STOP_TENDER_MODE"),
-// with the total, the amount paid and the change told, so the shopper may scan on. The
+// with the total, the amount paid and the change told, and the transaction ends as when told:
+// the shopper takes her bags, and the next sale starts once they are out. The
 // change is paid out through the cash machine's dispensers ("Dispense" with the amount in
 // cents) and what they paid is told from the machine's report; what they could not pay,
 // or a report that does not come in time, is told as an error. A tender that arrives after
@@ -140,6 +145,8 @@ private:
     // A label the lane read while its scanner was disabled ("BARCODE_IGNORED_DUE_TO_DISABLE"):
     // the shopper is told to scan it again.
     void TellLabelIgnored();
+    // Tells the shopper to take out an item put in without a scan once no label came behind it.
+    void TellUnscannedIfDue();
 
     // The lane's transaction: started once the lane reports its bagging area clear after
     // the opening or the last end (or at the first scan before that), ended when told.
@@ -198,6 +205,13 @@ private:
     bool m_bStartWaits = false;
     // The weight last told to be taken out of the bagging area being cleared.
     std::string m_strClearingWeight;
+    // The grams taken out of the bagging area early that the lane waits to be put back
+    // (empty: none); no scan is passed on until they are.
+    std::string m_strBagBack;
+    // The grams put in the bagging area without a scan inside the transaction (empty: none),
+    // and when the shopper is told to take them out unless a label came (zero: not to tell).
+    std::string m_strUnscanned;
+    std::chrono::steady_clock::time_point m_unscannedDue;
     Tender m_eTender = Tender::NONE;
     // Tender mode was granted and the acceptors are not enabled yet.
     bool m_bEnableWaits = false;

@@ -24,7 +24,8 @@
 // the terminal, each beginning with "application: ". SIGUSR1 tells it to end the
 // transaction.
 //
-// Usage: lanehost [--db-options] [--application <item file>] <configuration folder>
+// Usage: lanehost [--db-options] [--application <item file>] <configuration folder>, or
+// lanehost --help; an unknown option is named and refused (exit 2).
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
@@ -340,21 +341,61 @@ struct Arguments
     const char* szItemFile = nullptr;
 };
 
-// False when the command line is not the usage.
-bool ReadArguments(int argc, char** argv, Arguments& args)
+const char* const kUsage = "usage: lanehost [--db-options] [--application <item file>] <configuration folder>\n";
+const char* const kHelp =
+    "Runs the lane framework of the configuration folder (its LoadConfig.xml, option files and\n"
+    "state tables) until Ctrl-C, SIGTERM or SIGHUP, which stop it in order.\n"
+    "  --db-options               the option database's rows first, then the option files\n"
+    "  --application <item file>  the application stand-in on the device manager's link, with the\n"
+    "                             items of the file; SIGUSR1 ends its transaction\n"
+    "  --help                     this text\n";
+
+enum class Usage
+{
+    RUN,
+    HELP,
+    WRONG
+};
+
+// What the command line asks; a wrong one is named on standard error.
+Usage ReadArguments(int argc, char** argv, Arguments& args)
 {
     for (int i = 1; i < argc; ++i)
     {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0)
+            return Usage::HELP;
         if (std::strcmp(argv[i], "--db-options") == 0)
             args.bUseDBOptions = true;
-        else if (std::strcmp(argv[i], "--application") == 0 && i + 1 < argc)
+        else if (std::strcmp(argv[i], "--application") == 0)
+        {
+            if (i + 1 == argc)
+            {
+                std::fprintf(stderr, "lanehost: --application needs an item file\n");
+                return Usage::WRONG;
+            }
             args.szItemFile = argv[++i];
+        }
+        else if (argv[i][0] == '-')
+        {
+            // Not taken for the configuration folder: a misspelt option would load no tree.
+            std::fprintf(stderr, "lanehost: unknown option \"%s\"\n", argv[i]);
+            return Usage::WRONG;
+        }
         else if (args.szConfig == nullptr)
             args.szConfig = argv[i];
         else
-            args.szConfig = "";
+        {
+            std::fprintf(stderr, "lanehost: one configuration folder only (\"%s\" and \"%s\")\n", args.szConfig,
+                         argv[i]);
+            return Usage::WRONG;
+        }
     }
-    return args.szConfig != nullptr && *args.szConfig != '\0';
+    if (args.szConfig == nullptr || *args.szConfig == '\0')
+    {
+        std::fprintf(stderr, "lanehost: no configuration folder\n");
+        return Usage::WRONG;
+    }
+    return Usage::RUN;
 }
 
 // The signals the signal thread takes, blocked in this thread before any other exists, so
@@ -632,9 +673,15 @@ int SayStopped(const StartReport& told, bool bEndedByItself, bool bAllListened)
 int main(int argc, char** argv)
 {
     Arguments args;
-    if (!ReadArguments(argc, argv, args))
+    const Usage eUsage = ReadArguments(argc, argv, args);
+    if (eUsage == Usage::HELP)
     {
-        std::fprintf(stderr, "usage: lanehost [--db-options] [--application <item file>] <configuration folder>\n");
+        std::printf("%s%s", kUsage, kHelp);
+        return 0;
+    }
+    if (eUsage == Usage::WRONG)
+    {
+        std::fprintf(stderr, "%s", kUsage);
         return 2;
     }
     StandIn standIn;

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <memory>
 
 #include "CallBackEventPacket.h"
 #include "CaptureFileConfigType.h"
@@ -21,8 +22,10 @@
 #include "MemoryTracker.h"
 #include "OptionView.h"
 #include "SimpleEventPacket.h"
+#include "StructuralConfigLoader.h"
 #include "SupportFunc.h"
 #include "TimerEventPacket.h"
+#include "ThesselFactory.h"
 #include "TimerSupport.h"
 #include "TorvikFactory.h"
 #include "XMLDataWrapper.h"
@@ -148,6 +151,30 @@ void CaptureThread::ReadLaneNumbers()
     delete pView;
 }
 
+namespace
+{
+
+// "BackupsKept" as the last document of the configuration that holds it writes it.
+zelkString BackupsKeptAsGiven(const zelkString& strConfig)
+{
+    ConfigLoaderBase* pLoader = StructuralConfigLoader::GetConfigLoader();
+    ThesselFactory* pFactory = ThesselFactory::GetThesselFactory();
+    zelkString strGiven;
+    if (pLoader == nullptr || pFactory == nullptr)
+        return strGiven;
+    for (int nSource = 0; nSource < pLoader->GetConfigLoadSourceLength(strConfig); ++nSource)
+        for (int nLocation = 0; nLocation < pLoader->GetConfigSourceLocationLength(strConfig, nSource); ++nLocation)
+        {
+            std::unique_ptr<XMLDataWrapper> pDocument(pFactory->GetNewXMLDataWrapper());
+            if (pDocument && pLoader->GetNextConfigPacket(strConfig, nSource, nLocation, pDocument.get(), nullptr) &&
+                pDocument->Loaded() && pDocument->NodeExists("//BackupsKept", TRUE))
+                strGiven = pDocument->GetDataStr("//BackupsKept", TRUE);
+        }
+    return strGiven;
+}
+
+} // namespace
+
 void CaptureThread::ReadConfiguration()
 {
     WriteBufferSize = m_config.GetWriteBufferSize();
@@ -166,9 +193,13 @@ void CaptureThread::ReadConfiguration()
     // fewer backups than its operator meant without a sign.
     if (m_nBackupsKept < 1)
     {
-        std::fprintf(stderr, "Capture configuration: BackupsKept reads as %d, not a whole number of 1 or more; its "
+        // Named as the documents give it: the number it reads as (0 for "lots") says nothing.
+        zelkString strGiven = BackupsKeptAsGiven(GetInitializeString());
+        if (strGiven.empty())
+            strGiven = SupportFunc::GetStrValue(m_nBackupsKept);
+        std::fprintf(stderr, "Capture configuration: BackupsKept \"%s\" is not a whole number of 1 or more; its "
                              "default 1 is used (one start's backup is kept).\n",
-                     m_nBackupsKept);
+                     strGiven.c_str());
         std::fflush(stderr);
         m_pCaptureSupport->CaptureExt(CaptureLevelType::CAPTURE_LEVEL_WARNING, 0, kCaptureThreadSourceFile, __LINE__,
                                       "BackupsKept %d is below 1; 1 is used.", m_nBackupsKept);

@@ -1,6 +1,6 @@
 // bnrsim: the recycler simulator as a program, for trying the server by hand or from a test
 // that runs the server as its own process. Usage: bnrsim [socket path] (default: the path
-// that BNRSIM_SOCKET names). It reads commands from standard input, one a line:
+// that BNRSIM_SOCKET names), or bnrsim --help. It reads commands from standard input, one a line:
 //   note <value>              a note put into the open acceptor
 //   refuse                    a note the recycler refuses
 //   take                      the customer takes the presented notes
@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -47,14 +48,37 @@ void RunCommand(BnrSimulator& simulator, const std::string& strLine)
     std::fflush(stdout);
 }
 
+const char* const kUsage = "usage: bnrsim [socket path] (without it, the path BNRSIM_SOCKET names)\n";
+const char* const kHelp =
+    "The note-recycler simulator: serves the recycler's control library on the Unix socket and\n"
+    "reads one command a line on standard input:\n"
+    "  note <value>              a note (its value in cents) into the open acceptor\n"
+    "  refuse                    a note the recycler refuses\n"
+    "  take                      the customer takes the presented notes\n"
+    "  status <code> [<device>]  a status event, with a device status as its details\n"
+    "  quit                      ends it (as SIGINT and SIGTERM do)\n";
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc > 1 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0))
+    {
+        std::printf("%s%s", kUsage, kHelp);
+        return 0;
+    }
+    // Not taken for the socket's path: a misspelt option would serve a socket of that name.
+    for (int i = 1; i < argc; ++i)
+        if (argv[i][0] == '-' || i > 1)
+        {
+            std::fprintf(stderr, "bnrsim: unknown %s \"%s\"\n%s", argv[i][0] == '-' ? "option" : "argument", argv[i],
+                         kUsage);
+            return 2;
+        }
     const char* szPath = argc > 1 ? argv[1] : std::getenv("BNRSIM_SOCKET");
     if (szPath == nullptr)
     {
-        std::fprintf(stderr, "usage: bnrsim <socket path> (or set BNRSIM_SOCKET)\n");
+        std::fprintf(stderr, "%s", kUsage);
         return 2;
     }
     // Only the main thread takes the ending signals.

@@ -13,7 +13,7 @@
 #   dbrows      option-database rows with a non-XML value and with a lane number that is no
 #               number: each row named by table and key; the lane runs on the others
 #   definitions a cut option-definition document: the start fails naming file and line
-#   backups     "BackupsKept" of the capture configuration reading "lots" (0): named with the
+#   backups     "BackupsKept" of the capture configuration reading "lots": named as given, with the
 #               default that stands, and the backups of earlier starts (kept by 5) go: one
 #               start's backup is kept, as told
 #   names       option names no definition holds (a misspelt "HostLinkPrt", a made-up
@@ -128,7 +128,7 @@ case $case_name in
     echo "<Capture/>" > "$tree/Capture/Trace_00_00.xml"
     start_lanehost --db-options
     wait_running
-    wait_for_line "Capture configuration: BackupsKept reads as 0, not a whole number of 1 or more; its default 1 is used (one start's backup is kept)."
+    wait_for_line "Capture configuration: BackupsKept \"lots\" is not a whole number of 1 or more; its default 1 is used (one start's backup is kept)."
     backups=$(cd "$tree/Capture" && ls -d BackupConfig* | tr '\n' ' ')
     [ "$backups" = "BackupConfig " ] || { show_output; echo "backups kept: $backups"; exit 1; }
     ;;

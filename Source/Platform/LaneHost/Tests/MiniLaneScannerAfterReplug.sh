@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The scanner across a pulled board on the mini lane. The post-scan window is 3 s in this
 # tree. A label read while the lane takes no items (an extra item in the bag) is told to the
-# shopper, not dropped unsaid. The pay label's window is still open as the board is pulled
+# shopper with what the lane waits for, not dropped unsaid. The pay label's window is still open as the board is pulled
 # and ends while it is away: plugged in again, the lane enables the scanner again as it has
 # it, although the lane, in tender mode, does not get ready for the next item (the
 # application enables the scanner only then).
@@ -47,7 +47,7 @@ wait_app "cmd=READY_NEXT_ITEM_MSG"
 go_on
 wait_app "cmd=ITEM_VALID_MSG ValidationStatus=VALIDATED MeasuredWeight=110"
 go_on
-wait_app "scan: a label was read while the lane takes no items: nothing sold; the shopper is asked to scan it again"
+wait_app "scan: a label was read while 200 g put in without a scan lie in the bagging area: nothing sold; take out the item (200 g), then scan it"
 go_on
 wait_app "cmd=START_TENDER_RESPONSE ValidStartMode=true"
 wait_board_line "scenario played"
@@ -59,7 +59,7 @@ wait "$board_pid" || true
 cat "$tree/board.txt"
 # One label told, once; the lane never got ready for a next item after the pay label (until
 # its shut-down).
-[ "$(app_lines | grep -c "^scan: a label was read while the lane takes no items" || true)" -eq 1 ] ||
+[ "$(app_lines | grep -c "^scan: a label was read while" || true)" -eq 1 ] ||
   { app_lines; echo "the ignored label was not told once"; exit 1; }
 app_lines | sed -n '/ScanDataLabel=999999999993/,/QUOR_PREPARE_FOR_SHUTDOWN/p' | { ! grep -q "cmd=READY_NEXT_ITEM_MSG$"; } ||
   { app_lines; echo "the lane got ready in tender mode: the scanner's enable was the application's"; exit 1; }

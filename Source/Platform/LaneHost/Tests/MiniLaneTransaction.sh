@@ -14,12 +14,13 @@
 #   then validated not in bag;
 # - paying: the pay button's label asks for tender mode, the application enables the
 #   acceptors once it is granted, and a $10 note arrives as "CashCollected" of 1000; the
-#   application then disables them and leaves tender mode (a pay line of the item file it
-#   cannot read is reported at start);
+#   application then disables them, leaves tender mode and ends the transaction: the lane
+#   asks for its bagging area to be cleared (220 g on it) and reports it clear once the bag
+#   is out (a pay line of the item file it cannot read is reported at start);
 # - an item whose item-file line cannot be read: the error at start, and its scan gets no
 #   records, so it is aborted;
-# - the transaction's end (SIGUSR1 to lanehost): the lane asks for its bagging area to be
-#   cleared (220 g on it) and reports it clear once the bag is out;
+# - the transaction's end (SIGUSR1 to lanehost): the lane clears its bagging area, empty
+#   already;
 # and SIGTERM ends the lane with exit 0.
 set -euo pipefail
 lanehost=$1
@@ -73,10 +74,10 @@ label 08A999999999993
 wait-cash-on
 note 24
 wait-go
+weight 0 stable
+wait-go
 wait-scanner-on
 label 08A036000291469
-wait-go
-weight 0 stable
 SCENARIO
 start_lane_on_board --application "$tree/Items.txt"
 wait_running
@@ -179,17 +180,21 @@ wait_app "cmd=START_TENDER_RESPONSE ValidStartMode=true"
 wait_app "cmd=CashCollected Amount=1000 Display=\$10"
 wait_app "pay: total \$3.00, paid \$10.00, change \$7.00; acceptors disabled, tender mode ended"
 wait_board_line "scenario line 31: note 24"
-go_on
-wait_app "item 036000291469: not in the item file; not sold, aborted"
-# The application ends the transaction: the lane asks for its bagging area to be cleared
-# and sees it cleared once the bag is taken out.
+# The paid sale ends the transaction: the lane asks for its bagging area to be cleared and
+# sees it cleared once the bag is taken out; the next transaction starts then.
 zeros=$(app_lines | grep -c "SecurityMessage=SCALE_ZERO" || true)
-kill -USR1 "$pid"
 wait_app "transaction completed sent"
 wait_app "SecurityMessage=SCALE_NOT_ZERO MeasuredWeight=220"
 go_on
 wait_app "SecurityMessage=SCALE_ZERO" $((zeros + 1))
+wait_app "transaction started" 2
+go_on
+wait_app "item 036000291469: not in the item file; not sold, aborted"
 wait_board_line "scenario played"
+# The operator's end (SIGUSR1) of a transaction whose bagging area is empty: cleared at once.
+kill -USR1 "$pid"
+wait_app "transaction completed sent" 2
+wait_app "SecurityMessage=SCALE_ZERO" $((zeros + 2))
 
 kill -TERM "$pid"
 wait_ended 400
@@ -223,9 +228,13 @@ cmd=START_TENDER_RESPONSE ValidStartMode=true CurrentMode=TENDER_MODE
 pay: tender mode; acceptors enabled
 CashAcceptor/NoteIn cmd=CashCollected Amount=1000 Display=$10
 pay: total $3.00, paid $10.00, change $7.00
-cmd=STOP_TENDER_RESPONSE ValidStartMode=true CurrentMode=NORMAL_MODE
 transaction completed sent
+cmd=STOP_TENDER_RESPONSE ValidStartMode=true CurrentMode=NORMAL_MODE
 SecurityMessage=SCALE_NOT_ZERO MeasuredWeight=220
+SecurityMessage=SCALE_ZERO
+transaction started
+not in the item file; not sold, aborted
+transaction completed sent
 SecurityMessage=SCALE_ZERO'
 python3 - "$tree/app.txt" "$expected" <<'PY'
 import sys

@@ -1,7 +1,7 @@
 # The money of a lanehost run with the board program, checked from both ends: what the
 # application stand-in said (totals, tenders, change, payouts) against the board's ledgers
-# (what the acceptors took and the dispensers paid out). Every line must add up; prints what
-# does not and exits 1.
+# (what the acceptors took and the dispensers paid out), and each sale's lines against their
+# own arithmetic. Every line must add up; prints what does not and exits 1.
 #
 # Usage: python3 Money.py <lanehost output> <board program output>
 import re
@@ -16,6 +16,69 @@ def cents(text):
     return int(round(float(text.replace("$", "")) * 100))
 
 
+# The stand-in's lines of a payment: a tender that leaves some to pay, the one that ends the
+# payment, and a transaction ended unpaid.
+PARTIAL = re.compile(r"pay: (\$[\d.]+) taken; paid (\$[\d.]+) of (\$[\d.]+), (\$[\d.]+) to pay")
+ENDED = re.compile(r"pay: total (\$[\d.]+), paid (\$[\d.]+), change (\$[\d.]+)")
+DROPPED = re.compile(r"transaction ended unpaid: (\$[\d.]+) not charged(?:; the (\$[\d.]+) paid is paid back)?")
+
+
+def sale_arithmetic(app):
+    """Each sale's lines against its own arithmetic: every total is the one before with the
+    item's price added (or taken off again), every amount paid the one before with the tender
+    the cash machine reported, what is left to pay the total less the amount paid, and a sale
+    ended unpaid drops the rest and pays back what was paid."""
+    faults = []
+    total = paid = tender = 0
+    prices = {}
+
+    def expect(line, what, got, wanted):
+        if got != wanted:
+            faults.append("%s: %s is %s, not %s" % (line, what, dollars(got), dollars(wanted)))
+
+    for line in app:
+        sold = re.match(r"item (\S+): scan, security record and sale record sent \((\$[\d.]+); total (\$[\d.]+)\)", line)
+        uncharged = re.match(r"item (\S+): .*; not charged \(total (\$[\d.]+)\)", line)
+        asked = re.match(r"pay: total (\$[\d.]+); tender mode asked", line)
+        left = re.match(r"pay: already in tender mode; (\$[\d.]+) to pay", line)
+        collected = re.search(r"cmd=CashCollected Amount=(\d+)", line)
+        partial, ended, dropped = (pattern.match(line) for pattern in (PARTIAL, ENDED, DROPPED))
+        if sold:
+            price = cents(sold.group(2))
+            prices[sold.group(1)] = price
+            expect(line, "the total", cents(sold.group(3)), total + price)
+            total = cents(sold.group(3))
+        elif uncharged:
+            expect(line, "the total", cents(uncharged.group(2)), total - prices.get(uncharged.group(1), 0))
+            total = cents(uncharged.group(2))
+        elif asked:
+            expect(line, "the total", cents(asked.group(1)), total)
+        elif left:
+            expect(line, "what is left", cents(left.group(1)), total - paid)
+        elif collected:
+            tender = int(collected.group(1))
+        elif partial:
+            taken, now, of, rest = (cents(group) for group in partial.groups())
+            expect(line, "the tender", taken, tender)
+            expect(line, "the amount paid", now, paid + taken)
+            expect(line, "the total", of, total)
+            expect(line, "what is left", rest, of - now)
+            paid = now
+        elif ended:
+            expect(line, "the total", cents(ended.group(1)), total)
+            expect(line, "the amount paid", cents(ended.group(2)), paid + tender)
+            total = paid = 0
+        elif dropped:
+            expect(line, "what is not charged", cents(dropped.group(1)), total - paid)
+            expect(line, "what is paid back", cents(dropped.group(2) or "0"), paid)
+            total = paid = 0
+    return faults
+
+
+def dollars(amount):
+    return "$%d.%02d" % (amount // 100, amount % 100) if amount >= 0 else "-" + dollars(-amount)
+
+
 def main(app_path, board_path):
     app = [line[len("application: "):] for line in open(app_path).read().splitlines()
            if line.startswith("application: ")]
@@ -28,12 +91,10 @@ def main(app_path, board_path):
     taken = 0
     open_payment = 0
     for line in app:
-        partial = re.match(r"pay: \$[\d.]+ taken; paid (\$[\d.]+) of", line)
-        ended = re.match(r"pay: total (\$[\d.]+), paid (\$[\d.]+), change (\$[\d.]+)", line)
+        partial, ended, dropped = (pattern.match(line) for pattern in (PARTIAL, ENDED, DROPPED))
         late = re.match(r"pay: (\$[\d.]+) taken after the payment ended", line)
-        dropped = re.match(r"transaction ended unpaid: .*; the (\$[\d.]+) paid is paid back", line)
         if partial:
-            open_payment = cents(partial.group(1))
+            open_payment = cents(partial.group(2))
         elif ended:
             total, paid, change = (cents(group) for group in ended.groups())
             if paid - total != change:
@@ -43,9 +104,11 @@ def main(app_path, board_path):
         elif late:
             taken += cents(late.group(1))
         elif dropped:
-            taken += cents(dropped.group(1))
+            taken += cents(dropped.group(2) or "0")
             open_payment = 0
     taken += open_payment
+
+    faults += sale_arithmetic(app)
 
     # A payout asked is paid out whole, or the error says what was paid of it.
     asked = [cents(a) for a in re.findall(r"^pay: paying out (\$[\d.]+)", "\n".join(app), re.M)]
