@@ -144,6 +144,11 @@ ssize_t ReadAt(int nFd, char* pData, size_t nSize, off_t nOffset)
 
 } // namespace
 
+uint32_t JournalCrc32(const char* pData, size_t nSize)
+{
+    return Crc32(pData, nSize);
+}
+
 std::string FormatJournalSlot(const JournalSlot& slot)
 {
     const JournalRecord& record = slot.record;
@@ -464,6 +469,9 @@ uint32_t NoteJournal::HighestOrdinalLocked() const
 bool NoteJournal::AllReportedLocked(bool& bNotes) const
 {
     bNotes = false;
+    // A reconcile not yet on file has only this run's memory: the journal stays as it is.
+    if (!m_unfiled.empty())
+        return false;
     // A damaged record may be a note the lane never booked: it goes only once it is
     // reconciled.
     for (const JournalSlot& slot : m_slots)
