@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
@@ -395,6 +396,33 @@ inline void ExpectEveryNoteCreditedOnce(KilledLane& lane, size_t& nRepeated)
     EXPECT_EQ(0u, NotesWithoutIdentity(lane.Connections())) << lane.Journal();
 }
 
+// The notes the lane credited and what the cash office is told to reconcile cover the
+// simulator's ledger: none credited twice or credited that the recycler did not take, none
+// neither credited nor to reconcile (the office's part may hold notes the lane credited
+// whose records were damaged). A reconcile of an unknown amount leaves the office to count.
+inline void ExpectCreditedAndReconciledCoverTheLedger(KilledLane& lane, const std::vector<HeardReconcile>& told)
+{
+    size_t nRepeated = 0;
+    std::vector<unsigned long> credited = CreditedValues(lane.Connections(), nRepeated);
+    std::vector<unsigned long> taken = TakenValues(lane.Simulator());
+    EXPECT_TRUE(std::includes(taken.begin(), taken.end(), credited.begin(), credited.end())) << lane.Journal();
+    unsigned long ulCredited = 0;
+    for (unsigned long ulValue : credited)
+        ulCredited += ulValue;
+    unsigned long ulToReconcile = 0;
+    for (const HeardReconcile& reconcile : told)
+    {
+        if (reconcile.lAmount < 0)
+            return;
+        ASSERT_GE(reconcile.lAmount, reconcile.lBookedAmount);
+        ulToReconcile += static_cast<unsigned long>(reconcile.lAmount - reconcile.lBookedAmount);
+    }
+    unsigned long ulTaken = 0;
+    for (unsigned long ulValue : taken)
+        ulTaken += ulValue;
+    EXPECT_LE(ulTaken, ulCredited + ulToReconcile) << lane.Journal();
+}
+
 // A lane that acknowledges: it says so first on each connection, books each identity once
 // and then says "NoteBooked" (also for a note sent again that it booked already).
 class AcknowledgingLane
@@ -461,4 +489,37 @@ private:
     size_t m_nBookedUpTo = 0;
     size_t m_nReconcilesHeard = 0;
 };
+
+// A cash-in whose journal is lost: one note credited, the server killed, a note taken while
+// it is dead, the journal deleted. The next start cannot tell which of the two the lane
+// has: it makes a reconcile of them.
+inline void LoseAJournal(KilledLane& lane, uint32_t ulCredited, uint32_t ulWhileDead, AcknowledgingLane* pBooking = nullptr)
+{
+    lane.OpenCashIn();
+    lane.InsertNote(ulCredited, true);
+    if (pBooking != nullptr)
+        pBooking->BookHeard();
+    ASSERT_TRUE(WaitFor([&] { return LastNoteState(lane.Journal()) == 'R'; })) << lane.Journal();
+    lane.Kill();
+    ASSERT_TRUE(lane.Simulator().InsertNote(ulWhileDead));
+    ASSERT_EQ(0, std::remove(lane.JournalPath().c_str()));
+}
+
+// The lane disables the acceptor and ends its cash-in.
+inline void EndCashIn(KilledLane& lane)
+{
+    lane.Command("DisableAcceptor");
+    lane.Await("<AcceptorStatus>Disabled</AcceptorStatus>");
+    lane.Command("EndCashInputTransaction");
+    lane.Await("<Status>BillCollectionCompleted</Status>");
+}
+
+// Reads until the server has sent nothing for a second.
+inline void ReadOn(KilledLane& lane)
+{
+    while (!lane.Next(1000ms).empty())
+    {
+    }
+}
+
 } // namespace CarvellTesting

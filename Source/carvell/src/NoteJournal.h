@@ -138,8 +138,15 @@ public:
     static const char RECONCILE_FILE_NAME[];      // "carvellNotesToReconcile.dat"
     static const int RECORD_SIZE = 77;
     static const int EARLIER_RECORD_SIZE = 46;
-    // A note's place in its cash-in: <value> * 1000 + n, the n-th note of that value.
+    // A note's place in its cash-in: <value> * 1000 + n, the n-th note of that value; from
+    // the 1000th note of a value on, 2^31 + (n - 1000) * 2^19 + <value>, so that no place
+    // reaches another value's range (a note value is below 2^19).
     static const uint32_t PLACE_FACTOR = 1000;
+    static const uint32_t LATE_PLACE_BASE = 0x80000000u;
+    static const uint32_t LATE_PLACE_VALUES = 1u << 19;
+    static const uint32_t LATE_PLACE_STEPS = 1u << 12;
+    // The place of the n-th note of that value, 0 when there is none (no such n).
+    static uint32_t PlaceOf(uint32_t ulValue, uint32_t ulOrdinal);
 
     // The journal in strFolder (a local path, without the trailing '/').
     explicit NoteJournal(std::string strFolder);
@@ -251,7 +258,7 @@ private:
     // Appends the records in one write and syncs them; the number of the first, or 0 with
     // the reason in nError. Each record's number is set here.
     uint32_t AppendRecordsLocked(std::vector<JournalSlot> slots, int& nError);
-    // The n of a note's place (<value> * 1000 + n), 0 for a place of an earlier version.
+    // The n of a note's place (see PlaceOf), 0 for a place of an earlier version.
     static uint32_t OrdinalOf(const JournalRecord& record);
     // The place of a note of that value in the last cash-in, taken: the first free one
     // (bFirstFree) or the one after every one given.
@@ -325,6 +332,8 @@ private:
     // Reconciles filed and not yet taken to be told, and those that could not be filed.
     std::vector<NotesToReconcile> m_newReconciles;
     std::vector<NotesToReconcile> m_unfiled;
+    // The reconciles told this run as not on file (cash-in number and reason).
+    std::set<std::string> m_toldUnfiled;
     // The reconcile filed before this run's recovery ended its cash-in, until the end is read.
     std::string m_strHeldBeforeEnd;
     // The last reconcile identity number this run gave.

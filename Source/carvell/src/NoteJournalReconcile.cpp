@@ -9,9 +9,9 @@
 #include <cstring>
 #include <ctime>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
-#include <sstream>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "AppLogging.h"
 #include "SafeFileWriter.h"
@@ -65,6 +65,30 @@ const char BEFORE_END_REASON[] =
 // Carried by a reconcile filed before the recovery ended its cash-in until the end is read,
 // or a later start finds that cash-in ended.
 const char FILED_BEFORE_END[] = " ( Filed before the Recovery Ended the Cash-In )";
+
+// The whole file; false with errno set when it cannot be read (ENOENT: there is none).
+bool ReadWholeFile(const std::string& strPath, std::string& strText)
+{
+    strText.clear();
+    const int nFd = ::open(strPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (nFd < 0)
+        return false;
+    char buffer[4096];
+    for (;;)
+    {
+        const ssize_t nRead = ::read(nFd, buffer, sizeof(buffer));
+        if (nRead < 0 && errno == EINTR)
+            continue;
+        if (nRead <= 0)
+        {
+            const int nError = errno;
+            ::close(nFd);
+            errno = nError;
+            return nRead == 0;
+        }
+        strText.append(buffer, static_cast<size_t>(nRead));
+    }
+}
 
 std::vector<std::string> SplitTabs(const std::string& strLine)
 {
@@ -134,14 +158,16 @@ std::vector<NotesToReconcile> NoteJournal::ReadReconcilesLocked(uint32_t* pLastN
 {
     std::vector<NotesToReconcile> reconciles;
     uint32_t ulLastNumber = 0;
-    std::ifstream stInput(ReconcilePath(), std::ios::binary);
-    if (!stInput)
+    if (pLastNumber != nullptr)
+        *pLastNumber = 0;
+    std::string strText;
+    if (!ReadWholeFile(ReconcilePath(), strText))
     {
-        if (pLastNumber != nullptr)
-            *pLastNumber = 0;
+        if (errno != ENOENT)
+            LogAndRecordFailure(RECONCILE_SOURCE, __LINE__, "Notes to Reconcile File %s cannot be Read : %s", ReconcilePath().c_str(),
+                                std::strerror(errno));
         return reconciles;
     }
-    const std::string strText((std::istreambuf_iterator<char>(stInput)), std::istreambuf_iterator<char>());
     std::vector<std::string> lines;
     size_t nAt = 0;
     for (size_t nEnd; nAt < strText.size(); nAt = nEnd + 1)
@@ -278,6 +304,9 @@ bool NoteJournal::FileReconcileLocked(NotesToReconcile reconcile, const std::str
             m_unfiled.back().strId = strInPlaceOf;
         }
         reconcile.strId.clear();
+        // Told once a run while it cannot be filed, however often it is made again.
+        if (!m_toldUnfiled.insert(std::to_string(reconcile.ulCashInNumber) + '\t' + reconcile.strReason).second)
+            return false;
         reconcile.strReason += " ( not Kept on File : it is Told again once it is )";
     }
     m_newReconciles.push_back(reconcile);
@@ -288,21 +317,16 @@ bool NoteJournal::FileUnfiledLocked()
 {
     std::vector<NotesToReconcile> unfiled;
     unfiled.swap(m_unfiled);
-    bool bFiled = true;
-    for (const NotesToReconcile& reconcile : unfiled)
+    for (size_t n = 0; n < unfiled.size(); ++n)
     {
-        // Told once more only when it is on file now: a failure again keeps it as it was.
-        if (bFiled && FileReconcileLocked(reconcile, reconcile.strId, true))
-            continue;
-        if (bFiled)
+        // A failure again keeps it, and those after it, as they were (told once already).
+        if (!FileReconcileLocked(unfiled[n], unfiled[n].strId, false))
         {
-            m_unfiled.clear();
-            m_newReconciles.pop_back();
+            m_unfiled.insert(m_unfiled.end(), unfiled.begin() + static_cast<long>(n), unfiled.end());
+            return false;
         }
-        bFiled = false;
-        m_unfiled.push_back(reconcile);
     }
-    return bFiled;
+    return true;
 }
 
 std::vector<NotesToReconcile> NoteJournal::TakeNewReconciles()
