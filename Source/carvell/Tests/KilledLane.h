@@ -245,6 +245,13 @@ public:
     void Send(const std::string& strText)
     {
         const std::string strFrame = Frame(strText);
+        // A lane whose server may die at any step sends what it can.
+        if (m_bServerMayDie)
+        {
+            if (m_nClient != -1)
+                (void)::send(m_nClient, strFrame.data(), strFrame.size(), MSG_NOSIGNAL);
+            return;
+        }
         ASSERT_EQ(static_cast<ssize_t>(strFrame.size()), ::send(m_nClient, strFrame.data(), strFrame.size(), MSG_NOSIGNAL));
     }
 
@@ -267,9 +274,38 @@ public:
     std::string Await(const std::string& strFind, std::chrono::milliseconds timeout = 10000ms)
     {
         const std::string strText = AwaitFrame([this](std::chrono::milliseconds left) { return Next(left); }, strFind, timeout);
-        if (strText.empty())
+        if (strText.empty() && !m_bServerMayDie)
             ADD_FAILURE() << "no frame with " << strFind;
         return strText;
+    }
+
+    // While set, the server may end at any step (it stops itself where a power loss would):
+    // what the lane cannot send or does not hear is no failure.
+    void SetServerMayDie(bool bMayDie) { m_bServerMayDie = bMayDie; }
+    bool ServerHasEnded() { return m_pServer == nullptr || m_pServer->HasEnded(); }
+
+    // Starts the server and connects as the lane; false when the server ends first.
+    bool StartUnlessItEnds()
+    {
+        const uint16_t nOldPort = m_nPort;
+        m_pServer.reset(new ServerProcess(m_tree));
+        WaitFor(
+            [&] {
+                const std::string strLog = Log();
+                const uint16_t nPort = ListeningPort(strLog);
+                return m_pServer->HasEnded() ||
+                       (nPort != 0 && nPort != nOldPort && strLog.find("to CSS_IDLE_READY_FOR_COMMAND") != std::string::npos);
+            },
+            30000ms);
+        if (m_pServer->HasEnded())
+            return false;
+        m_nPort = ListeningPort(Log());
+        if ((m_nClient = ConnectTo("127.0.0.1", m_nPort)) == -1)
+            return false;
+        m_connections.emplace_back();
+        m_nFirstFrame = m_frames.size();
+        m_nFirstReconcile = m_reconciles.size();
+        return !Await("<EventType>QueryHardwareStatusResponse</EventType>").empty();
     }
 
     size_t NotesHeard() const
@@ -317,6 +353,7 @@ private:
     uint16_t m_nPort = 0;
     bool m_bReplaying = false;
     std::string m_strStatusReply;
+    bool m_bServerMayDie = false;
     std::vector<std::vector<CollectedNote>> m_connections;
     std::vector<std::string> m_frames;
     size_t m_nFirstFrame = 0;
