@@ -101,8 +101,11 @@ std::vector<FileOp> ReadFileOps(const std::string& strLog)
 
 std::string ClassOf(const FileOp& op)
 {
-    return std::string(1, op.chKind) + (op.strName.empty() ? "" : " " + op.strName.substr(0, op.strName.find(".tmp.")) +
-                                                                      (op.strName.find(".tmp.") != std::string::npos ? " (temporary)" : ""));
+    if (op.strName.empty())
+        return std::string(1, op.chKind);
+    const size_t nTemporary = op.strName.find(".tmp.");
+    return std::string(1, op.chKind) + " " + op.strName.substr(0, nTemporary) +
+           (nTemporary != std::string::npos ? " (temporary)" : "");
 }
 
 // What the disk may hold of the money files after the recorded operations, each state a map

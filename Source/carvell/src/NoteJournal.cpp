@@ -450,7 +450,8 @@ uint32_t NoteJournal::OrdinalOf(const JournalRecord& record)
     const uint64_t ullFirst = static_cast<uint64_t>(record.ulValue) * PLACE_FACTOR;
     if (record.ulValue != 0 && record.ulPlace > ullFirst && record.ulPlace < ullFirst + PLACE_FACTOR)
         return static_cast<uint32_t>(record.ulPlace - ullFirst);
-    if (record.ulValue != 0 && record.ulPlace >= LATE_PLACE_BASE && (record.ulPlace - LATE_PLACE_BASE) % LATE_PLACE_VALUES == record.ulValue)
+    if (record.ulValue != 0 && record.ulPlace >= LATE_PLACE_BASE &&
+        (record.ulPlace - LATE_PLACE_BASE) % LATE_PLACE_VALUES == record.ulValue)
         return PLACE_FACTOR + (record.ulPlace - LATE_PLACE_BASE) / LATE_PLACE_VALUES;
     return 0;
 }
@@ -469,8 +470,8 @@ uint32_t NoteJournal::TakeOrdinalLocked(uint32_t ulValue, bool bFirstFree)
     used.insert(ulOrdinal);
     const uint32_t ulPlace = PlaceOf(ulValue, ulOrdinal);
     if (ulPlace == 0)
-        LogAndRecordFailure(NOTE_JOURNAL_SOURCE, __LINE__, "Note Journal has no Place for Note %u of %u in its Cash-In : it has no Identity",
-                            ulOrdinal, ulValue);
+        LogAndRecordFailure(NOTE_JOURNAL_SOURCE, __LINE__,
+                            "Note Journal has no Place for Note %u of %u in its Cash-In : it has no Identity", ulOrdinal, ulValue);
     return ulPlace;
 }
 

@@ -235,8 +235,8 @@ std::vector<NotesToReconcile> NoteJournal::ReadReconcilesLocked(uint32_t* pLastN
     if (bCountKnown && nCounted > lines.size() - 1)
     {
         const size_t nMissing = nCounted - (lines.size() - 1);
-        LogAndRecordFailure(RECONCILE_SOURCE, __LINE__, "Notes to Reconcile File %s lacks %zu of its %zu Lines", ReconcilePath().c_str(),
-                            nMissing, nCounted);
+        LogAndRecordFailure(RECONCILE_SOURCE, __LINE__, "Notes to Reconcile File %s lacks %zu of its %zu Lines",
+                            ReconcilePath().c_str(), nMissing, nCounted);
         reconciles.push_back(UnreadableNotice("R0-" + std::to_string(JournalCrc32(lines[0].data(), lines[0].size())),
                                               std::to_string(nMissing) + MISSING_REASON));
     }
@@ -544,8 +544,8 @@ void NoteJournal::WithdrawReconcile(const std::string& strFiledBefore)
                                     [&](const NotesToReconcile& reconcile) { return reconcile.strId == strFiledBefore; }),
                      reconciles.end());
     if (reconciles.size() != nBefore && WriteReconcilesLocked(reconciles, ulLastNumber))
-        AppLog(LogImportant, RECONCILE_SOURCE, __LINE__, "Notes to Reconcile %s Withdrawn : the Journal holds every Note of the Cash-In",
-               strFiledBefore.c_str());
+        AppLog(LogImportant, RECONCILE_SOURCE, __LINE__,
+               "Notes to Reconcile %s Withdrawn : the Journal holds every Note of the Cash-In", strFiledBefore.c_str());
 }
 
 void NoteJournal::ReconcileLastCashIn(const char* szReason, uint32_t ulNotes, uint32_t ulAmount, const std::string& strFiledBefore)
@@ -650,7 +650,8 @@ void NoteJournal::ReconcileDamagedCashIns(const std::map<uint32_t, uint32_t>* pC
         // The lone kept mark of an emptied journal names no note: set aside, nothing to tell.
         if (bLoneKeptMark && reconcile.ulBookedNotes == 0)
         {
-            AppLog(LogImportant, RECONCILE_SOURCE, __LINE__, "Note Journal Record 1, the Mark Kept by an Emptying, is Damaged : Set Aside");
+            AppLog(LogImportant, RECONCILE_SOURCE, __LINE__,
+                   "Note Journal Record 1, the Mark Kept by an Emptying, is Damaged : Set Aside");
             SetDamagedAsideLocked(segment);
             continue;
         }
