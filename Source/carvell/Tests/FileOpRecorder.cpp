@@ -170,19 +170,8 @@ int open(const char* szPath, int nFlags, ...)
     return Opened(szPath, nFlags, mode, real);
 }
 
-int open64(const char* szPath, int nFlags, ...)
-{
-    mode_t mode = 0;
-    if ((nFlags & O_CREAT) != 0)
-    {
-        va_list args;
-        va_start(args, nFlags);
-        mode = static_cast<mode_t>(va_arg(args, int));
-        va_end(args);
-    }
-    static auto real = Real<int (*)(const char*, int, ...)>("open64");
-    return Opened(szPath, nFlags, mode, real);
-}
+// The same call where files have 64-bit offsets anyway.
+int open64(const char* szPath, int nFlags, ...) __attribute__((alias("open")));
 
 ssize_t write(int nFd, const void* pData, size_t nSize)
 {

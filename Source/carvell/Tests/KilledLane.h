@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -540,6 +541,35 @@ inline void LoseAJournal(KilledLane& lane, uint32_t ulCredited, uint32_t ulWhile
     lane.Kill();
     ASSERT_TRUE(lane.Simulator().InsertNote(ulWhileDead));
     ASSERT_EQ(0, std::remove(lane.JournalPath().c_str()));
+}
+
+// A cash-in open to a lane that acknowledges: a 500 and a 1000 booked and marked, then a
+// 2000 the lane heard and did not book.
+inline void TwoNotesBookedAndOneHeard(KilledLane& lane, AcknowledgingLane& booking)
+{
+    lane.Start();
+    booking.Declare();
+    lane.OpenCashIn();
+    lane.InsertNote(500, true);
+    lane.InsertNote(1000, true);
+    booking.BookHeard();
+    ASSERT_TRUE(WaitFor([&] { return !JournalHasUnreportedNote(lane.Journal()); })) << lane.Journal();
+    lane.InsertNote(2000, true);
+    booking.ForgetHeard();
+}
+
+// The reconciles the lane heard, one for each identity, in the order first heard.
+inline std::vector<HeardReconcile> DistinctReconciles(const KilledLane& lane)
+{
+    std::vector<HeardReconcile> distinct;
+    std::set<std::string> ids;
+    for (const std::string& strText : lane.Reconciles())
+    {
+        const HeardReconcile heard = ReadReconcile(strText);
+        if (ids.insert(heard.strId).second)
+            distinct.push_back(heard);
+    }
+    return distinct;
 }
 
 // The lane disables the acceptor and ends its cash-in.

@@ -357,6 +357,21 @@ bool RunCashIns(KilledLane& lane, AcknowledgingLane& booking, RunRecord& record,
     return !lane.Await("<DispenserStatus>").empty();
 }
 
+// The run recorded into strLog, stopped at its nCrashAt-th operation (0: at none); false
+// when it stopped.
+bool RecordedRun(KilledLane& lane, AcknowledgingLane& booking, RunRecord& record, const std::string& strLog, long nCrashAt)
+{
+    ::setenv("LD_PRELOAD", CARVELL_FILE_OP_RECORDER, 1);
+    ::setenv("CARVELL_RECORD_LOG", strLog.c_str(), 1);
+    ::setenv("CARVELL_RECORD_CRASH_AT", std::to_string(nCrashAt).c_str(), 1);
+    lane.SetServerMayDie(nCrashAt != 0);
+    const bool bWhole = RunCashIns(lane, booking, record, strLog);
+    ::unsetenv("LD_PRELOAD");
+    ::unsetenv("CARVELL_RECORD_CRASH_AT");
+    lane.SetServerMayDie(false);
+    return bWhole;
+}
+
 struct Findings
 {
     size_t nStates = 0;
@@ -371,15 +386,7 @@ bool TryCrashState(long nAt, size_t nState, size_t& nStatesOfPoint, Findings& fi
     AcknowledgingLane booking(lane);
     RunRecord record;
     const std::string strLog = lane.Tree().Path("fileops.log");
-    ::setenv("LD_PRELOAD", CARVELL_FILE_OP_RECORDER, 1);
-    ::setenv("CARVELL_RECORD_LOG", strLog.c_str(), 1);
-    ::setenv("CARVELL_RECORD_CRASH_AT", std::to_string(nAt).c_str(), 1);
-    lane.SetServerMayDie(true);
-    const bool bWhole = RunCashIns(lane, booking, record, strLog);
-    ::unsetenv("LD_PRELOAD");
-    ::unsetenv("CARVELL_RECORD_CRASH_AT");
-    lane.SetServerMayDie(false);
-    if (bWhole)
+    if (RecordedRun(lane, booking, record, strLog, nAt))
         return false;
     lane.Kill();
     const std::vector<FileOp> ops = ReadFileOps(ReadFile(strLog));
@@ -437,14 +444,7 @@ bool TryCrashState(long nAt, size_t nState, size_t& nStatesOfPoint, Findings& fi
     booking.HearReconciles();
     // Nothing paid twice, nothing lost: the lane's bookings and the reconciles cover the
     // ledger, and the bookings are notes the recycler took.
-    std::vector<HeardReconcile> told;
-    std::set<std::string> ids;
-    for (const std::string& strText : lane.Reconciles())
-    {
-        const HeardReconcile heard = ReadReconcile(strText);
-        if (ids.insert(heard.strId).second)
-            told.push_back(heard);
-    }
+    const std::vector<HeardReconcile> told = DistinctReconciles(lane);
     std::vector<unsigned long> taken = TakenValues(lane.Simulator());
     std::vector<unsigned long> credited = booking.BookedValues();
     EXPECT_TRUE(std::includes(taken.begin(), taken.end(), credited.begin(), credited.end())) << "paid twice";
@@ -470,12 +470,7 @@ TEST_P(CrashStates, NoStateAPowerLossMayLeaveLosesOrDoublesMoney)
         AcknowledgingLane booking(lane);
         RunRecord record;
         const std::string strLog = lane.Tree().Path("fileops.log");
-        ::setenv("LD_PRELOAD", CARVELL_FILE_OP_RECORDER, 1);
-        ::setenv("CARVELL_RECORD_LOG", strLog.c_str(), 1);
-        ::unsetenv("CARVELL_RECORD_CRASH_AT");
-        const bool bWhole = RunCashIns(lane, booking, record, strLog);
-        ::unsetenv("LD_PRELOAD");
-        ASSERT_TRUE(bWhole) << "the recorded run did not end";
+        ASSERT_TRUE(RecordedRun(lane, booking, record, strLog, 0)) << "the recorded run did not end";
         for (const FileOp& op : ReadFileOps(ReadFile(strLog)))
             nOperations += op.bTests ? 0 : 1;
     }

@@ -155,15 +155,9 @@ TEST(ServerKill, ADamagedRecordIsToldForReconcilingWithTheCashInOpenOrEnded)
         SCOPED_TRACE(row.szName);
         KilledLane lane;
         AcknowledgingLane booking(lane);
-        lane.Start();
-        booking.Declare();
-        lane.OpenCashIn();
-        lane.InsertNote(500, true);
-        lane.InsertNote(1000, true);
-        booking.BookHeard();
-        ASSERT_TRUE(WaitFor([&] { return !JournalHasUnreportedNote(lane.Journal()); })) << lane.Journal();
-        lane.InsertNote(2000, true);
-        booking.ForgetHeard();
+        TwoNotesBookedAndOneHeard(lane, booking);
+        if (HasFatalFailure())
+            return;
         if (row.bEnded)
             EndCashIn(lane);
         lane.Kill();

@@ -23,20 +23,6 @@ namespace
 
 using namespace CarvellTesting;
 
-// The reconciles the lane heard, one for each identity.
-std::vector<HeardReconcile> DistinctReconciles(const KilledLane& lane)
-{
-    std::vector<HeardReconcile> distinct;
-    std::set<std::string> ids;
-    for (const std::string& strText : lane.Reconciles())
-    {
-        const HeardReconcile heard = ReadReconcile(strText);
-        if (ids.insert(heard.strId).second)
-            distinct.push_back(heard);
-    }
-    return distinct;
-}
-
 std::string ReconcileFilePath(const KilledLane& lane)
 {
     return lane.Tree().Path("Config/") + NoteJournal::RECONCILE_FILE_NAME;
@@ -125,15 +111,8 @@ TEST(ServerKill, AReconcileThatCannotBeFiledLeavesItsEvidenceForTheNextStart)
 {
     KilledLane lane;
     AcknowledgingLane booking(lane);
-    lane.Start();
-    booking.Declare();
-    lane.OpenCashIn();
-    lane.InsertNote(500, true);
-    lane.InsertNote(1000, true);
-    booking.BookHeard();
-    ASSERT_TRUE(WaitFor([&] { return !JournalHasUnreportedNote(lane.Journal()); })) << lane.Journal();
-    lane.InsertNote(2000, true);
-    booking.ForgetHeard();
+    TwoNotesBookedAndOneHeard(lane, booking);
+    ASSERT_FALSE(HasFatalFailure());
     EndCashIn(lane);
     lane.Kill();
     const std::vector<size_t> notes = NoteSlotIndexes(ReadJournalSlots(lane.Journal()));

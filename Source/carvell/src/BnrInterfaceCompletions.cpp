@@ -248,6 +248,18 @@ std::map<uint32_t, uint32_t> JournaledByValue(const LastCashIn& last, uint32_t& 
     return journaled;
 }
 
+// The notes and their amount of counts per note value.
+void NotesAndAmount(const std::map<uint32_t, uint32_t>& counted, uint32_t& ulNotes, uint32_t& ulAmount)
+{
+    ulNotes = 0;
+    ulAmount = 0;
+    for (const auto& item : counted)
+    {
+        ulNotes += item.second;
+        ulAmount += item.first * item.second;
+    }
+}
+
 // What the recycler counted against what the journal holds: the notes missing from the
 // journal (ascending values), or a reason why the two cannot be matched.
 const char* MatchJournal(const LastCashIn& last, const std::map<uint32_t, uint32_t>& counted,
@@ -395,11 +407,7 @@ void BnrInterface::JournalNotesBeforeCashInEnd()
         // What the counts say the cash-in took is on file before the end makes it final.
         uint32_t ulNotes = 0;
         uint32_t ulAmount = 0;
-        for (const auto& item : counted)
-        {
-            ulNotes += item.second;
-            ulAmount += item.first * item.second;
-        }
+        NotesAndAmount(counted, ulNotes, ulAmount);
         SetFiledBeforeEnd(m_noteJournal.ReconcileBeforeCashInEnd(szMismatch, true, ulNotes, ulAmount));
         return;
     }
@@ -450,11 +458,7 @@ void BnrInterface::ReportNotesMissingFromJournal()
         // The journal cannot tell which of the order's notes the lane has: none is sent again.
         uint32_t ulNotes = 0;
         uint32_t ulAmount = 0;
-        for (const auto& item : counted)
-        {
-            ulNotes += item.second;
-            ulAmount += item.first * item.second;
-        }
+        NotesAndAmount(counted, ulNotes, ulAmount);
         m_noteJournal.ReconcileLastCashIn(szMismatch, ulNotes, ulAmount, strFiledBefore);
         ReportNewReconciles();
         return;

@@ -309,6 +309,9 @@ private:
     // file tells.
     std::vector<NotesToReconcile> ReadReconcilesLocked(uint32_t* pLastNumber = nullptr) const;
     bool WriteReconcilesLocked(const std::vector<NotesToReconcile>& reconciles, uint32_t ulLastNumber);
+    // Takes the reconcile off the file; false when it is not there or the file cannot be
+    // written (logged and recorded).
+    bool RemoveReconcileLocked(const std::string& strId);
     // A journal of the earlier layout, read as that version did: the text of its whole
     // records in this layout, numbered anew.
     static std::string ConvertEarlierLayout(int nFd, uint64_t ullSize);

@@ -351,18 +351,25 @@ std::vector<NotesToReconcile> NoteJournal::ReconcilesNotHeard()
     return reconciles;
 }
 
-bool NoteJournal::ReconcileHeard(const std::string& strId)
+bool NoteJournal::RemoveReconcileLocked(const std::string& strId)
 {
-    std::lock_guard<std::mutex> lock(m_lock);
     uint32_t ulLastNumber = 0;
     std::vector<NotesToReconcile> reconciles = ReadReconcilesLocked(&ulLastNumber);
     const size_t nBefore = reconciles.size();
     reconciles.erase(std::remove_if(reconciles.begin(), reconciles.end(),
                                     [&](const NotesToReconcile& reconcile) { return reconcile.strId == strId; }),
                      reconciles.end());
-    if (reconciles.size() == nBefore)
+    return reconciles.size() != nBefore && WriteReconcilesLocked(reconciles, ulLastNumber);
+}
+
+bool NoteJournal::ReconcileHeard(const std::string& strId)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    const std::vector<NotesToReconcile> reconciles = ReadReconcilesLocked();
+    if (std::none_of(reconciles.begin(), reconciles.end(),
+                     [&](const NotesToReconcile& reconcile) { return reconcile.strId == strId; }))
         return true;
-    if (!WriteReconcilesLocked(reconciles, ulLastNumber))
+    if (!RemoveReconcileLocked(strId))
         return false;
     AppLog(LogImportant, RECONCILE_SOURCE, __LINE__, "Notes to Reconcile %s Heard by the Lane", strId.c_str());
     return true;
@@ -537,13 +544,7 @@ void NoteJournal::WithdrawReconcile(const std::string& strFiledBefore)
         return;
     std::lock_guard<std::mutex> lock(m_lock);
     m_strHeldBeforeEnd.clear();
-    uint32_t ulLastNumber = 0;
-    std::vector<NotesToReconcile> reconciles = ReadReconcilesLocked(&ulLastNumber);
-    const size_t nBefore = reconciles.size();
-    reconciles.erase(std::remove_if(reconciles.begin(), reconciles.end(),
-                                    [&](const NotesToReconcile& reconcile) { return reconcile.strId == strFiledBefore; }),
-                     reconciles.end());
-    if (reconciles.size() != nBefore && WriteReconcilesLocked(reconciles, ulLastNumber))
+    if (RemoveReconcileLocked(strFiledBefore))
         AppLog(LogImportant, RECONCILE_SOURCE, __LINE__,
                "Notes to Reconcile %s Withdrawn : the Journal holds every Note of the Cash-In", strFiledBefore.c_str());
 }
