@@ -393,6 +393,13 @@ int ServerProcess::WaitForExit(std::chrono::milliseconds timeout)
     return WIFEXITED(m_nStatus) ? WEXITSTATUS(m_nStatus) : -1;
 }
 
+bool ServerProcess::HasEnded()
+{
+    if (!m_bExited && ::waitpid(m_pid, &m_nStatus, WNOHANG) == m_pid)
+        m_bExited = true;
+    return m_bExited;
+}
+
 bool ServerProcess::EndedBySignal(int& nSignal) const
 {
     if (!m_bExited || !WIFSIGNALED(m_nStatus))

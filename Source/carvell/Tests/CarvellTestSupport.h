@@ -120,6 +120,8 @@ public:
     void Signal(int nSignal) const;
     // The exit code, or -1 when it did not exit normally within the time-out; then it is killed.
     int WaitForExit(std::chrono::milliseconds timeout = std::chrono::milliseconds(20000));
+    // Whether the child has ended, without waiting.
+    bool HasEnded();
     // How the child ended: true when a signal ended it, with that signal.
     bool EndedBySignal(int& nSignal) const;
 

@@ -7,8 +7,10 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -244,6 +246,13 @@ public:
     void Send(const std::string& strText)
     {
         const std::string strFrame = Frame(strText);
+        // A lane whose server may die at any step sends what it can.
+        if (m_bServerMayDie)
+        {
+            if (m_nClient != -1)
+                (void)::send(m_nClient, strFrame.data(), strFrame.size(), MSG_NOSIGNAL);
+            return;
+        }
         ASSERT_EQ(static_cast<ssize_t>(strFrame.size()), ::send(m_nClient, strFrame.data(), strFrame.size(), MSG_NOSIGNAL));
     }
 
@@ -266,9 +275,38 @@ public:
     std::string Await(const std::string& strFind, std::chrono::milliseconds timeout = 10000ms)
     {
         const std::string strText = AwaitFrame([this](std::chrono::milliseconds left) { return Next(left); }, strFind, timeout);
-        if (strText.empty())
+        if (strText.empty() && !m_bServerMayDie)
             ADD_FAILURE() << "no frame with " << strFind;
         return strText;
+    }
+
+    // While set, the server may end at any step (it stops itself where a power loss would):
+    // what the lane cannot send or does not hear is no failure.
+    void SetServerMayDie(bool bMayDie) { m_bServerMayDie = bMayDie; }
+    bool ServerHasEnded() { return m_pServer == nullptr || m_pServer->HasEnded(); }
+
+    // Starts the server and connects as the lane; false when the server ends first.
+    bool StartUnlessItEnds()
+    {
+        const uint16_t nOldPort = m_nPort;
+        m_pServer.reset(new ServerProcess(m_tree));
+        WaitFor(
+            [&] {
+                const std::string strLog = Log();
+                const uint16_t nPort = ListeningPort(strLog);
+                return m_pServer->HasEnded() ||
+                       (nPort != 0 && nPort != nOldPort && strLog.find("to CSS_IDLE_READY_FOR_COMMAND") != std::string::npos);
+            },
+            30000ms);
+        if (m_pServer->HasEnded())
+            return false;
+        m_nPort = ListeningPort(Log());
+        if ((m_nClient = ConnectTo("127.0.0.1", m_nPort)) == -1)
+            return false;
+        m_connections.emplace_back();
+        m_nFirstFrame = m_frames.size();
+        m_nFirstReconcile = m_reconciles.size();
+        return !Await("<EventType>QueryHardwareStatusResponse</EventType>").empty();
     }
 
     size_t NotesHeard() const
@@ -316,6 +354,7 @@ private:
     uint16_t m_nPort = 0;
     bool m_bReplaying = false;
     std::string m_strStatusReply;
+    bool m_bServerMayDie = false;
     std::vector<std::vector<CollectedNote>> m_connections;
     std::vector<std::string> m_frames;
     size_t m_nFirstFrame = 0;
@@ -395,6 +434,33 @@ inline void ExpectEveryNoteCreditedOnce(KilledLane& lane, size_t& nRepeated)
     EXPECT_EQ(0u, NotesWithoutIdentity(lane.Connections())) << lane.Journal();
 }
 
+// The notes the lane credited and what the cash office is told to reconcile cover the
+// simulator's ledger: none credited twice or credited that the recycler did not take, none
+// neither credited nor to reconcile (the office's part may hold notes the lane credited
+// whose records were damaged). A reconcile of an unknown amount leaves the office to count.
+inline void ExpectCreditedAndReconciledCoverTheLedger(KilledLane& lane, const std::vector<HeardReconcile>& told)
+{
+    size_t nRepeated = 0;
+    std::vector<unsigned long> credited = CreditedValues(lane.Connections(), nRepeated);
+    std::vector<unsigned long> taken = TakenValues(lane.Simulator());
+    EXPECT_TRUE(std::includes(taken.begin(), taken.end(), credited.begin(), credited.end())) << lane.Journal();
+    unsigned long ulCredited = 0;
+    for (unsigned long ulValue : credited)
+        ulCredited += ulValue;
+    unsigned long ulToReconcile = 0;
+    for (const HeardReconcile& reconcile : told)
+    {
+        if (reconcile.lAmount < 0)
+            return;
+        ASSERT_GE(reconcile.lAmount, reconcile.lBookedAmount);
+        ulToReconcile += static_cast<unsigned long>(reconcile.lAmount - reconcile.lBookedAmount);
+    }
+    unsigned long ulTaken = 0;
+    for (unsigned long ulValue : taken)
+        ulTaken += ulValue;
+    EXPECT_LE(ulTaken, ulCredited + ulToReconcile) << lane.Journal();
+}
+
 // A lane that acknowledges: it says so first on each connection, books each identity once
 // and then says "NoteBooked" (also for a note sent again that it booked already).
 class AcknowledgingLane
@@ -461,4 +527,66 @@ private:
     size_t m_nBookedUpTo = 0;
     size_t m_nReconcilesHeard = 0;
 };
+
+// A cash-in whose journal is lost: one note credited, the server killed, a note taken while
+// it is dead, the journal deleted. The next start cannot tell which of the two the lane
+// has: it makes a reconcile of them.
+inline void LoseAJournal(KilledLane& lane, uint32_t ulCredited, uint32_t ulWhileDead, AcknowledgingLane* pBooking = nullptr)
+{
+    lane.OpenCashIn();
+    lane.InsertNote(ulCredited, true);
+    if (pBooking != nullptr)
+        pBooking->BookHeard();
+    ASSERT_TRUE(WaitFor([&] { return LastNoteState(lane.Journal()) == 'R'; })) << lane.Journal();
+    lane.Kill();
+    ASSERT_TRUE(lane.Simulator().InsertNote(ulWhileDead));
+    ASSERT_EQ(0, std::remove(lane.JournalPath().c_str()));
+}
+
+// A cash-in open to a lane that acknowledges: a 500 and a 1000 booked and marked, then a
+// 2000 the lane heard and did not book.
+inline void TwoNotesBookedAndOneHeard(KilledLane& lane, AcknowledgingLane& booking)
+{
+    lane.Start();
+    booking.Declare();
+    lane.OpenCashIn();
+    lane.InsertNote(500, true);
+    lane.InsertNote(1000, true);
+    booking.BookHeard();
+    ASSERT_TRUE(WaitFor([&] { return !JournalHasUnreportedNote(lane.Journal()); })) << lane.Journal();
+    lane.InsertNote(2000, true);
+    booking.ForgetHeard();
+}
+
+// The reconciles the lane heard, one for each identity, in the order first heard.
+inline std::vector<HeardReconcile> DistinctReconciles(const KilledLane& lane)
+{
+    std::vector<HeardReconcile> distinct;
+    std::set<std::string> ids;
+    for (const std::string& strText : lane.Reconciles())
+    {
+        const HeardReconcile heard = ReadReconcile(strText);
+        if (ids.insert(heard.strId).second)
+            distinct.push_back(heard);
+    }
+    return distinct;
+}
+
+// The lane disables the acceptor and ends its cash-in.
+inline void EndCashIn(KilledLane& lane)
+{
+    lane.Command("DisableAcceptor");
+    lane.Await("<AcceptorStatus>Disabled</AcceptorStatus>");
+    lane.Command("EndCashInputTransaction");
+    lane.Await("<Status>BillCollectionCompleted</Status>");
+}
+
+// Reads until the server has sent nothing for a second.
+inline void ReadOn(KilledLane& lane)
+{
+    while (!lane.Next(1000ms).empty())
+    {
+    }
+}
+
 } // namespace CarvellTesting

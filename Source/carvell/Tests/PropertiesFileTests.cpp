@@ -71,3 +71,23 @@ TEST(PropertiesFile, UpdateCreatesWhatIsMissingAndReportsAFileItCannotWrite)
     EXPECT_NE(std::string::npos, strConsole.find("Error Updating Properties File ../Config/carvellConfig.ini : [Status] Status"));
     EXPECT_FALSE(CheckAndCreateVersionPropertiesFile());
 }
+
+// A file of the user's that lacks the logging section keeps every section and value it
+// has; the start-up adds only the defaults it lacks, and the file then passes the check.
+TEST(PropertiesFile, AFileLackingTheDefaultsKeepsWhatItHoldsAndGetsOnlyWhatIsMissing)
+{
+    InstallationTree tree;
+    WorkingFolder folder(tree);
+    tree.SetLaneCurrency("USD");
+    WriteFile(tree.Path("Config/carvellConfig.ini"), "[Network]\nPort=49310\n[Logging]\nbnrcontrol=LogFinest\n");
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(CheckWorkingDirecoryAndForPropertiesFile(false));
+    ASSERT_TRUE(CheckAndCreateVersionPropertiesFile());
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ("49310", PropertyValue("Network", "Port"));
+    EXPECT_EQ("LogFinest", PropertyValue("Logging", "bnrcontrol"));
+    EXPECT_EQ("LogNormal", PropertyValue("Logging", "Default"));
+    EXPECT_EQ("LogFine", PropertyValue("Logging", "controlmessagepacket"));
+    EXPECT_EQ("USD", PropertyValue("USD", "CurrencyCode"));
+    EXPECT_TRUE(CheckWorkingDirecoryAndForPropertiesFile(false));
+}

@@ -39,14 +39,6 @@ size_t LastMarkIndex(const std::vector<JournalSlot>& slots)
     return 0;
 }
 
-void EndCashIn(KilledLane& lane)
-{
-    lane.Command("DisableAcceptor");
-    lane.Await("<AcceptorStatus>Disabled</AcceptorStatus>");
-    lane.Command("EndCashInputTransaction");
-    lane.Await("<Status>BillCollectionCompleted</Status>");
-}
-
 } // namespace
 
 // A cash-in's start writes its mark and a count of the recycler per note value in one synced
@@ -123,31 +115,6 @@ TEST(ServerKill, ACreditedNoteWhoseRecordIsCutOffIsSentAgainUnderItsIdentity)
 namespace
 {
 
-// The notes the lane credited and what the cash office is told to reconcile cover the
-// simulator's ledger: none credited twice or credited that the recycler did not take, none
-// neither credited nor to reconcile (the office's part may hold notes the lane credited
-// whose records were damaged).
-void ExpectCreditedAndReconciledCoverTheLedger(KilledLane& lane, const std::vector<HeardReconcile>& told)
-{
-    size_t nRepeated = 0;
-    std::vector<unsigned long> credited = CreditedValues(lane.Connections(), nRepeated);
-    std::vector<unsigned long> taken = TakenValues(lane.Simulator());
-    EXPECT_TRUE(std::includes(taken.begin(), taken.end(), credited.begin(), credited.end())) << lane.Journal();
-    unsigned long ulCredited = 0;
-    for (unsigned long ulValue : credited)
-        ulCredited += ulValue;
-    unsigned long ulToReconcile = 0;
-    for (const HeardReconcile& reconcile : told)
-    {
-        ASSERT_GE(reconcile.lAmount, reconcile.lBookedAmount);
-        ulToReconcile += static_cast<unsigned long>(reconcile.lAmount - reconcile.lBookedAmount);
-    }
-    unsigned long ulTaken = 0;
-    for (unsigned long ulValue : taken)
-        ulTaken += ulValue;
-    EXPECT_LE(ulTaken, ulCredited + ulToReconcile) << lane.Journal();
-}
-
 enum class Damaged
 {
     Mark,
@@ -188,15 +155,9 @@ TEST(ServerKill, ADamagedRecordIsToldForReconcilingWithTheCashInOpenOrEnded)
         SCOPED_TRACE(row.szName);
         KilledLane lane;
         AcknowledgingLane booking(lane);
-        lane.Start();
-        booking.Declare();
-        lane.OpenCashIn();
-        lane.InsertNote(500, true);
-        lane.InsertNote(1000, true);
-        booking.BookHeard();
-        ASSERT_TRUE(WaitFor([&] { return !JournalHasUnreportedNote(lane.Journal()); })) << lane.Journal();
-        lane.InsertNote(2000, true);
-        booking.ForgetHeard();
+        TwoNotesBookedAndOneHeard(lane, booking);
+        if (HasFatalFailure())
+            return;
         if (row.bEnded)
             EndCashIn(lane);
         lane.Kill();
@@ -251,34 +212,12 @@ TEST(ServerKill, ADamagedRecordIsToldForReconcilingWithTheCashInOpenOrEnded)
 namespace
 {
 
-// A cash-in whose journal is lost: one note credited, the server killed, a note taken while
-// it is dead, the journal deleted. The next start cannot tell which of the two the lane
-// has: it makes a reconcile of them.
-void LoseAJournal(KilledLane& lane, uint32_t ulCredited, uint32_t ulWhileDead, AcknowledgingLane* pBooking = nullptr)
-{
-    lane.OpenCashIn();
-    lane.InsertNote(ulCredited, true);
-    if (pBooking != nullptr)
-        pBooking->BookHeard();
-    ASSERT_TRUE(WaitFor([&] { return LastNoteState(lane.Journal()) == 'R'; })) << lane.Journal();
-    lane.Kill();
-    ASSERT_TRUE(lane.Simulator().InsertNote(ulWhileDead));
-    ASSERT_EQ(0, std::remove(lane.JournalPath().c_str()));
-}
-
 std::vector<std::string> ReconcileIdsOfConnection(const KilledLane& lane)
 {
     std::vector<std::string> ids;
     for (size_t n = lane.Reconciles().size() - lane.ReconcilesOfConnection(); n < lane.Reconciles().size(); ++n)
         ids.push_back(ReadReconcile(lane.Reconciles()[n]).strId);
     return ids;
-}
-
-void ReadOn(KilledLane& lane)
-{
-    while (!lane.Next(1000ms).empty())
-    {
-    }
 }
 
 } // namespace

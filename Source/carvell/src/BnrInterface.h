@@ -315,6 +315,13 @@ public:
     // Set when the start-up recovery ends an earlier run's cash-in; the end's completion
     // takes it (it may come after the recovery's wait), a new cash-in's start drops it.
     std::atomic<bool> m_bCheckNextCashInEnd;
+    // The reconcile the start-up recovery filed before it ended an earlier run's cash-in whose
+    // notes the journal cannot account for; the end's completion files it with the order's
+    // notes in its place, or withdraws it. Under its lock (two threads).
+    std::mutex m_filedBeforeEndLock;
+    std::string m_strFiledBeforeEnd;
+    void SetFiledBeforeEnd(const std::string& strId);
+    std::string TakeFiledBeforeEnd();
     // The result of the last park or empty completion.
     std::atomic<int32_t> m_MaintenanceCompletionResult;
     std::atomic<uint32_t> m_TotalCollected;
@@ -395,7 +402,10 @@ private:
     void CloseStuckCashIn(bool& bCritical);
     // Before the start-up recovery ends an earlier run's cash-in: the acceptor stopped, the
     // notes the recycler's counts hold beyond the journal's are journaled in one step and
-    // sent, so that no note lives only in the order the end hands over.
+    // sent, so that no note lives only in the order the end hands over. Where the journal
+    // cannot account for the cash-in's notes, its reconcile is filed before the end (from
+    // the counts, or, without them, as what the journal knows), so that a stop just after
+    // the end leaves it on file.
     void JournalNotesBeforeCashInEnd();
     // The recycler's cash-in counts per note value (the first counter of each logical unit);
     // false when the cash units cannot be read.

@@ -248,6 +248,18 @@ std::map<uint32_t, uint32_t> JournaledByValue(const LastCashIn& last, uint32_t& 
     return journaled;
 }
 
+// The notes and their amount of counts per note value.
+void NotesAndAmount(const std::map<uint32_t, uint32_t>& counted, uint32_t& ulNotes, uint32_t& ulAmount)
+{
+    ulNotes = 0;
+    ulAmount = 0;
+    for (const auto& item : counted)
+    {
+        ulNotes += item.second;
+        ulAmount += item.first * item.second;
+    }
+}
+
 // What the recycler counted against what the journal holds: the notes missing from the
 // journal (ascending values), or a reason why the two cannot be matched.
 const char* MatchJournal(const LastCashIn& last, const std::map<uint32_t, uint32_t>& counted,
@@ -321,13 +333,40 @@ void BnrInterface::ReportNewReconciles()
     }
 }
 
+void BnrInterface::SetFiledBeforeEnd(const std::string& strId)
+{
+    std::lock_guard<std::mutex> lock(m_filedBeforeEndLock);
+    m_strFiledBeforeEnd = strId;
+}
+
+std::string BnrInterface::TakeFiledBeforeEnd()
+{
+    std::lock_guard<std::mutex> lock(m_filedBeforeEndLock);
+    std::string strId;
+    strId.swap(m_strFiledBeforeEnd);
+    return strId;
+}
+
 void BnrInterface::JournalNotesBeforeCashInEnd()
 {
+    SetFiledBeforeEnd("");
     const LastCashIn before = m_noteJournal.ReadLastCashIn();
     // Without the counts at the cash-in's start (a journal of an earlier version, damaged or
-    // missing) the end's order is all there is.
-    if (before.ulCashInNumber == 0 || before.ulDamaged != 0 || !before.bCounted)
+    // missing) the end's order is all there is: the reconcile is filed before the end with
+    // what the journal knows, and the end's completion files what the order says in its
+    // place (or withdraws it when the journal holds every note the order counts).
+    const char* szUncounted = before.ulCashInNumber == 0 ? "the Note Journal holds no Mark of the Cash-In ( Missing or Emptied )"
+                              : before.ulDamaged != 0     ? "the Note Journal is Damaged"
+                              : !before.bCounted          ? "the Note Journal holds no Counts of the Cash-In's Start"
+                                                          : nullptr;
+    const auto fileUncounted = [&](const char* szReason) {
+        SetFiledBeforeEnd(m_noteJournal.ReconcileBeforeCashInEnd(szReason, false, 0, 0));
+    };
+    if (szUncounted != nullptr && (before.ulCashInNumber == 0 || !before.bCounted))
+    {
+        fileUncounted(szUncounted);
         return;
+    }
     // The acceptor stopped first: the cancel's completion comes after the events of every
     // note taken before it, so the journal holds every note this run heard of.
     SetCompletionTimeout(CASH_IN_STOP_TIMEOUT_MS, "bnr_Cancel()", true);
@@ -338,7 +377,10 @@ void BnrInterface::JournalNotesBeforeCashInEnd()
         AppLog(LogImportant, COMPLETIONS_SOURCE, __LINE__, "JournalNotesBeforeCashInEnd(): the Acceptor is Off: no Stop to Wait for");
     std::map<uint32_t, uint32_t> counts;
     if (!QueryCashInCounts(counts))
+    {
+        fileUncounted(szUncounted != nullptr ? szUncounted : "the Recycler's Cash-In Counts cannot be Read");
         return;
+    }
     std::map<uint32_t, uint32_t> counted;
     for (const auto& count : counts)
     {
@@ -348,6 +390,7 @@ void BnrInterface::JournalNotesBeforeCashInEnd()
         {
             AppLog(LogImportant, COMPLETIONS_SOURCE, __LINE__, "Cash-In Count of %u went back ( %u from %u ) : left to the Cash-In End",
                    count.first, count.second, ulAtStart);
+            fileUncounted(szUncounted != nullptr ? szUncounted : "the Recycler's Cash-In Counts went back");
             return;
         }
         if (count.second > ulAtStart)
@@ -358,8 +401,17 @@ void BnrInterface::JournalNotesBeforeCashInEnd()
     int32_t nCashInId = 0;
     const std::map<uint32_t, uint32_t> journaled = JournaledByValue(last, ulTotal, nCashInId);
     std::vector<uint32_t> missing;
-    // A mismatch is the end's to report, with the order's notes.
-    if (MatchJournal(last, counted, journaled, missing) != nullptr || missing.empty())
+    const char* szMismatch = MatchJournal(last, counted, journaled, missing);
+    if (szMismatch != nullptr)
+    {
+        // What the counts say the cash-in took is on file before the end makes it final.
+        uint32_t ulNotes = 0;
+        uint32_t ulAmount = 0;
+        NotesAndAmount(counted, ulNotes, ulAmount);
+        SetFiledBeforeEnd(m_noteJournal.ReconcileBeforeCashInEnd(szMismatch, true, ulNotes, ulAmount));
+        return;
+    }
+    if (missing.empty())
         return;
     for (uint32_t ulValue : missing)
         AppLog(LogImportant, COMPLETIONS_SOURCE, __LINE__, "Note of the Recovered Cash-In not in the Journal : %u", ulValue);
@@ -394,6 +446,7 @@ void BnrInterface::ReportNotesMissingFromJournal()
     --m_CS_DataStructures_locked;
     pthread_mutex_unlock(&m_BnrInterfaceDataStructs_lock);
 
+    const std::string strFiledBefore = TakeFiledBeforeEnd();
     const LastCashIn last = m_noteJournal.ReadLastCashIn();
     uint32_t ulTotal = 0;
     int32_t nCashInId = 0;
@@ -405,12 +458,8 @@ void BnrInterface::ReportNotesMissingFromJournal()
         // The journal cannot tell which of the order's notes the lane has: none is sent again.
         uint32_t ulNotes = 0;
         uint32_t ulAmount = 0;
-        for (const auto& item : counted)
-        {
-            ulNotes += item.second;
-            ulAmount += item.first * item.second;
-        }
-        m_noteJournal.ReconcileLastCashIn(szMismatch, ulNotes, ulAmount);
+        NotesAndAmount(counted, ulNotes, ulAmount);
+        m_noteJournal.ReconcileLastCashIn(szMismatch, ulNotes, ulAmount, strFiledBefore);
         ReportNewReconciles();
         return;
     }
@@ -419,6 +468,8 @@ void BnrInterface::ReportNotesMissingFromJournal()
     // In one synced step: a stop meanwhile leaves every one of them on file, or none.
     for (const JournalRecord& record : m_noteJournal.RecordNotesRecovered(nCashInId, missing, ulTotal))
         ReportNoteCollected(record);
+    // Only once they are on file: a stop before leaves the reconcile told instead.
+    m_noteJournal.WithdrawReconcile(strFiledBefore);
 }
 
 void BnrInterface::ProcessCashDispensed(bool bFailed)

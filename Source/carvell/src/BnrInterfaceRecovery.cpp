@@ -97,6 +97,10 @@ void BnrInterface::CheckForStuckCashIn(uint32_t ulShutterStatus, bool& bCritical
         StartAwaitedOperation(RECOVERY_CASH_IN_START_TIMEOUT_MS, "bnr_CashInStart()", bnr_CashInStart, __LINE__);
     if (nStart >= 0)
     {
+        // No cash-in was open: one an earlier run's recovery ended is over, its reconcile
+        // filed before that end stands as it is.
+        if (m_bStartupRecoveryRunning)
+            m_noteJournal.SettleReconcilesBeforeEnd();
         const int nWait = WaitMessageOrCommandTimeout(RECOVERY_CALLER, __LINE__);
         if (nWait != 0)
             AppLog(LogImportant, RECOVERY_SOURCE, __LINE__, "Did not get a Complete to the bnr_CashInStart() : %d", nWait);

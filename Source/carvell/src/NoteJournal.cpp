@@ -133,6 +133,11 @@ ssize_t ReadAt(int nFd, char* pData, size_t nSize, off_t nOffset)
 
 } // namespace
 
+uint32_t JournalCrc32(const char* pData, size_t nSize)
+{
+    return Crc32(pData, nSize);
+}
+
 std::string FormatJournalSlot(const JournalSlot& slot)
 {
     const JournalRecord& record = slot.record;
@@ -197,7 +202,7 @@ NoteJournal::~NoteJournal()
 zelkString NoteJournal::NoteIdentity(const JournalRecord& record)
 {
     zelkString strIdentity;
-    if (record.ulCashInNumber != 0 && !record.bCashInStart)
+    if (record.ulCashInNumber != 0 && record.ulPlace != 0 && !record.bCashInStart)
         strIdentity.Format("%u-%u", record.ulCashInNumber, record.ulPlace);
     return strIdentity;
 }
@@ -416,12 +421,28 @@ uint32_t NoteJournal::AppendRecordsLocked(std::vector<JournalSlot> slots, int& n
     return ulFirst;
 }
 
+uint32_t NoteJournal::PlaceOf(uint32_t ulValue, uint32_t ulOrdinal)
+{
+    if (ulValue == 0 || ulOrdinal == 0)
+        return 0;
+    if (ulOrdinal < PLACE_FACTOR)
+        return ulValue * PLACE_FACTOR + ulOrdinal;
+    // Past the value's own thousand: above every value's range, the value in the low bits.
+    const uint64_t ullStep = ulOrdinal - PLACE_FACTOR;
+    if (ulValue >= LATE_PLACE_VALUES || ullStep >= LATE_PLACE_STEPS)
+        return 0;
+    return static_cast<uint32_t>(LATE_PLACE_BASE + ullStep * LATE_PLACE_VALUES + ulValue);
+}
+
 uint32_t NoteJournal::OrdinalOf(const JournalRecord& record)
 {
     const uint64_t ullFirst = static_cast<uint64_t>(record.ulValue) * PLACE_FACTOR;
-    return record.ulValue != 0 && record.ulPlace > ullFirst && record.ulPlace < ullFirst + PLACE_FACTOR
-               ? static_cast<uint32_t>(record.ulPlace - ullFirst)
-               : 0;
+    if (record.ulValue != 0 && record.ulPlace > ullFirst && record.ulPlace < ullFirst + PLACE_FACTOR)
+        return static_cast<uint32_t>(record.ulPlace - ullFirst);
+    if (record.ulValue != 0 && record.ulPlace >= LATE_PLACE_BASE &&
+        (record.ulPlace - LATE_PLACE_BASE) % LATE_PLACE_VALUES == record.ulValue)
+        return PLACE_FACTOR + (record.ulPlace - LATE_PLACE_BASE) / LATE_PLACE_VALUES;
+    return 0;
 }
 
 uint32_t NoteJournal::TakeOrdinalLocked(uint32_t ulValue, bool bFirstFree)
@@ -436,7 +457,11 @@ uint32_t NoteJournal::TakeOrdinalLocked(uint32_t ulValue, bool bFirstFree)
     else if (!used.empty())
         ulOrdinal = std::max(ulOrdinal, *used.rbegin() + 1);
     used.insert(ulOrdinal);
-    return ulValue * PLACE_FACTOR + ulOrdinal;
+    const uint32_t ulPlace = PlaceOf(ulValue, ulOrdinal);
+    if (ulPlace == 0)
+        LogAndRecordFailure(NOTE_JOURNAL_SOURCE, __LINE__,
+                            "Note Journal has no Place for Note %u of %u in its Cash-In : it has no Identity", ulOrdinal, ulValue);
+    return ulPlace;
 }
 
 uint32_t NoteJournal::HighestOrdinalLocked() const
@@ -453,6 +478,9 @@ uint32_t NoteJournal::HighestOrdinalLocked() const
 bool NoteJournal::AllReportedLocked(bool& bNotes) const
 {
     bNotes = false;
+    // A reconcile not yet on file has only this run's memory: the journal stays as it is.
+    if (!m_unfiled.empty())
+        return false;
     // A damaged record may be a note the lane never booked: it goes only once it is
     // reconciled.
     for (const JournalSlot& slot : m_slots)

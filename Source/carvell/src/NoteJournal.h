@@ -73,6 +73,8 @@ struct JournalSlot
     JournalRecord record{};
 };
 
+// The CRC-32 that checks the journal's records and the reconcile file's lines.
+uint32_t JournalCrc32(const char* pData, size_t nSize);
 // The slots of a journal's text in the current layout, in order, one for each record's
 // bytes. Any thread; the text is the caller's.
 std::vector<JournalSlot> ReadJournalSlots(const std::string& strText);
@@ -100,9 +102,17 @@ struct LastCashIn
 // Notes of one cash-in that the journal cannot account for, for the cash office, kept in
 // "carvellNotesToReconcile.dat" beside the journal until a lane has heard them. The cash
 // office has to reconcile the notes and amount the recycler took less those booked.
+// The file's first line says how many lines follow and the last identity number given
+// ("#carvellNotesToReconcile\t<lines>\t<n>"); each line ends in its CRC-32. A line that
+// fails its check, and each line the first line counts and the file lacks, is a reconcile
+// of its own that "does not read", told as such and never with the numbers it seems to hold.
+// A file without the first line is one of the earlier version: its lines are read without
+// a check.
 struct NotesToReconcile
 {
-    std::string strId;           // "R<seconds>-<n>", given when it is filed
+    // "R<seconds>-<n>", given when it is filed, n one above the last given on the
+    // installation; "R0-<n>" for a line that does not read or lines that are missing.
+    std::string strId;
     uint32_t ulCashInNumber = 0; // 0: none, or the journal holds no mark of it
     uint32_t ulNotes = 0;        // the notes the recycler took in the cash-in
     uint32_t ulAmount = 0;       // their amount in cents
@@ -113,6 +123,9 @@ struct NotesToReconcile
     uint32_t ulBookedAmount = 0;
     std::string strBookedIds;
     std::string strReason;
+    // A line that does not read, as it stands in the file: written back as it was until a
+    // lane has heard it.
+    std::string strDamagedLine;
 };
 
 // The journal of one folder. Any thread; one lock serialises every call. The object owns
@@ -125,8 +138,15 @@ public:
     static const char RECONCILE_FILE_NAME[];      // "carvellNotesToReconcile.dat"
     static const int RECORD_SIZE = 77;
     static const int EARLIER_RECORD_SIZE = 46;
-    // A note's place in its cash-in: <value> * 1000 + n, the n-th note of that value.
+    // A note's place in its cash-in: <value> * 1000 + n, the n-th note of that value; from
+    // the 1000th note of a value on, 2^31 + (n - 1000) * 2^19 + <value>, so that no place
+    // reaches another value's range (a note value is below 2^19).
     static const uint32_t PLACE_FACTOR = 1000;
+    static const uint32_t LATE_PLACE_BASE = 0x80000000u;
+    static const uint32_t LATE_PLACE_VALUES = 1u << 19;
+    static const uint32_t LATE_PLACE_STEPS = 1u << 12;
+    // The place of the n-th note of that value, 0 when there is none (no such n).
+    static uint32_t PlaceOf(uint32_t ulValue, uint32_t ulOrdinal);
 
     // The journal in strFolder (a local path, without the trailing '/').
     explicit NoteJournal(std::string strFolder);
@@ -180,10 +200,27 @@ public:
     bool EmptyWhenAllReported();
 
     // ---- Notes to reconcile
+    // The open cash-in the recovery is about to end, whose notes the journal cannot account
+    // for: filed before the end, so that a stop after it does not lose it. With bCounted,
+    // ulNotes of ulAmount are what the recycler's counts say it took (szReason, why the
+    // journal cannot account for them); without, what it took is known only from the end
+    // (a stop before the end is read leaves it told as an unknown amount). A reconcile of
+    // that cash-in filed so by an earlier run that did not end it is kept as it is. Its
+    // identity, or empty when it cannot be filed (logged and recorded).
+    std::string ReconcileBeforeCashInEnd(const char* szReason, bool bCounted, uint32_t ulNotes, uint32_t ulAmount);
+    // The cash-in ended with every note the journal holds: the reconcile filed before the
+    // end (strFiledBefore) is withdrawn.
+    void WithdrawReconcile(const std::string& strFiledBefore);
+    // A start found no cash-in open: the reconciles filed before an earlier run's recovery
+    // ended its cash-in stand as they are (no later recovery makes them again).
+    void SettleReconcilesBeforeEnd();
     // The open cash-in the recycler ended with ulNotes of ulAmount that the journal cannot
     // account for (szReason): filed for reconciling with the notes whole on file after the
-    // last mark as booked; its damaged records are set aside.
-    void ReconcileLastCashIn(const char* szReason, uint32_t ulNotes, uint32_t ulAmount);
+    // last mark as booked, in the place of strFiledBefore when that was filed before the
+    // end; its damaged records are set aside once it is on file. Not on file (the file
+    // cannot be written), the damaged records stay, the journal is not emptied, and it is
+    // filed at the next call that can.
+    void ReconcileLastCashIn(const char* szReason, uint32_t ulNotes, uint32_t ulAmount, const std::string& strFiledBefore = "");
     // Damaged records of cash-ins that are over: every cash-in before the last mark, and with
     // pCountsNow (the recycler's cash-in counts at a new cash-in's start) the last one too.
     // Each such cash-in is filed for reconciling with what the recycler's counts at its start
@@ -191,7 +228,8 @@ public:
     // damaged records, of an amount unknown); the damaged records are set aside.
     void ReconcileDamagedCashIns(const std::map<uint32_t, uint32_t>* pCountsNow);
     // The reconciles filed since the last call, oldest first, to be told to the lane now; one
-    // that could not be kept on file (logged and recorded) has no identity and is told once.
+    // that could not be kept on file (logged and recorded) has no identity, says so in its
+    // reason and is told each time it fails again.
     std::vector<NotesToReconcile> TakeNewReconciles();
     // Every reconcile on file that no lane has heard, oldest first.
     std::vector<NotesToReconcile> ReconcilesNotHeard();
@@ -220,7 +258,7 @@ private:
     // Appends the records in one write and syncs them; the number of the first, or 0 with
     // the reason in nError. Each record's number is set here.
     uint32_t AppendRecordsLocked(std::vector<JournalSlot> slots, int& nError);
-    // The n of a note's place (<value> * 1000 + n), 0 for a place of an earlier version.
+    // The n of a note's place (see PlaceOf), 0 for a place of an earlier version.
     static uint32_t OrdinalOf(const JournalRecord& record);
     // The place of a note of that value in the last cash-in, taken: the first free one
     // (bFirstFree) or the one after every one given.
@@ -253,14 +291,27 @@ private:
         std::map<uint32_t, uint32_t> countAtStart;
     };
     std::vector<Segment> SegmentsLocked() const;
-    // Files the reconcile (its identity set here) and keeps it for TakeNewReconciles.
-    void FileReconcileLocked(NotesToReconcile reconcile);
+    // The notes after the last whole mark (every slot when there is none), as the recovery
+    // read the open cash-in.
+    Segment LastSegmentLocked() const;
+    bool DamagedInLocked(const Segment& segment) const;
+    // Files the reconcile (its identity set here, or strInPlaceOf's when that is on file)
+    // and keeps it for TakeNewReconciles; false when the file cannot be written (it is then,
+    // with bKeepUnfiled, kept to be filed at the next call that files one).
+    bool FileReconcileLocked(NotesToReconcile reconcile, const std::string& strInPlaceOf = "", bool bKeepUnfiled = false);
+    // Files the reconciles that could not be written before; false while they cannot be.
+    bool FileUnfiledLocked();
     // The segment's whole notes as booked in the reconcile, its damaged records overwritten
     // with counts of no cash-in (which every reader passes over) once it is filed.
     void NameBookedNotesLocked(const Segment& segment, NotesToReconcile& reconcile) const;
     void SetDamagedAsideLocked(const Segment& segment);
-    std::vector<NotesToReconcile> ReadReconcilesLocked() const;
-    bool WriteReconcilesLocked(const std::vector<NotesToReconcile>& reconciles);
+    // The reconciles on file; ulLastNumber the last identity number given as far as the
+    // file tells.
+    std::vector<NotesToReconcile> ReadReconcilesLocked(uint32_t* pLastNumber = nullptr) const;
+    bool WriteReconcilesLocked(const std::vector<NotesToReconcile>& reconciles, uint32_t ulLastNumber);
+    // Takes the reconcile off the file; false when it is not there or the file cannot be
+    // written (logged and recorded).
+    bool RemoveReconcileLocked(const std::string& strId);
     // A journal of the earlier layout, read as that version did: the text of its whole
     // records in this layout, numbered anew.
     static std::string ConvertEarlierLayout(int nFd, uint64_t ullSize);
@@ -281,6 +332,13 @@ private:
     std::map<uint32_t, std::set<uint32_t>> m_usedOrdinals;
     uint32_t m_ulOrdinalFloor = 0;
     std::map<uint32_t, uint32_t> m_sentUnjournaled;
-    // Reconciles filed and not yet taken to be told.
+    // Reconciles filed and not yet taken to be told, and those that could not be filed.
     std::vector<NotesToReconcile> m_newReconciles;
+    std::vector<NotesToReconcile> m_unfiled;
+    // The reconciles told this run as not on file (cash-in number and reason).
+    std::set<std::string> m_toldUnfiled;
+    // The reconcile filed before this run's recovery ended its cash-in, until the end is read.
+    std::string m_strHeldBeforeEnd;
+    // The last reconcile identity number this run gave.
+    uint32_t m_ulLastReconcileNumber = 0;
 };

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <mutex>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include <pthread.h>
 #include <unistd.h>
@@ -92,6 +94,15 @@ zelkString WaitForLaneCurrency()
         std::printf("Waiting for Currency Code to be set in PLIX Configuration File : %s\n", SYSTEM_CONFIG_FILE_NAME);
         Sleep(DesignWait(CURRENCY_POLL_MS));
     }
+}
+
+std::vector<std::string> SplitDefaultLines(const std::string& strText)
+{
+    std::vector<std::string> lines;
+    size_t nAt = 0;
+    for (size_t nEnd; (nEnd = strText.find('\n', nAt)) != std::string::npos; nAt = nEnd + 1)
+        lines.push_back(strText.substr(nAt, nEnd - nAt));
+    return lines;
 }
 
 zelkString DefaultPropertiesFileContents()
@@ -236,8 +247,29 @@ bool CheckWorkingDirecoryAndForPropertiesFile(bool bSkipCurrencyCheck)
 
 bool CheckAndCreateVersionPropertiesFile()
 {
-    std::printf("Creating New Properties File.. : %s\n", PROPERTIES_FILE_NAME);
     std::lock_guard<std::mutex> lock(gPropertiesFile_lock);
+    if (SupportFunc::FileExists(PROPERTIES_FILE_NAME))
+    {
+        // The user's file stays: what it lacks of the defaults is added, nothing else changes.
+        std::printf("Completing the Properties File.. : %s\n", PROPERTIES_FILE_NAME);
+        bool bWritten = true;
+        zelkString strSection;
+        for (const std::string& strLine : SplitDefaultLines(DefaultPropertiesFileContents()))
+        {
+            if (strLine.size() > 2 && strLine.front() == '[' && strLine.back() == ']')
+                strSection = strLine.substr(1, strLine.size() - 2).c_str();
+            const size_t nEquals = strLine.find('=');
+            if (strLine.empty() || strLine[0] == '#' || nEquals == std::string::npos)
+                continue;
+            const zelkString strKey = strLine.substr(0, nEquals).c_str();
+            if (GetServerConfigDataValue(PROPERTIES_FILE_NAME, strSection, strKey, "").empty())
+                bWritten = WritePropertyLocked(strKey, strLine.substr(nEquals + 1).c_str(), strSection) && bWritten;
+        }
+        if (!bWritten)
+            std::printf("Error Completing Properties File.. : %s\n", PROPERTIES_FILE_NAME);
+        return bWritten;
+    }
+    std::printf("Creating New Properties File.. : %s\n", PROPERTIES_FILE_NAME);
     // Written through a temporary file, so that a crash never leaves half a file.
     if (!SafeFileWriter::ReplaceFileContents(SupportFunc::GetPlatformPath(PROPERTIES_FILE_NAME),
                                              DefaultPropertiesFileContents()))

@@ -1,0 +1,512 @@
+// Every state a power loss may leave of the money files. A run of cash-ins, a kill with the
+// journal lost, the recovery and its reconcile, and a cash-in after it is recorded operation
+// by operation (a recorder preloaded into the server); the run is then made again and stops
+// where the n-th operation would be carried out, and from the operations before it each
+// state the disk may hold is built: every operation of a file before its last sync kept,
+// its later writes as any first part of them, the files' unsynced writes in any mix, the
+// creations, renames and removals after the folder's last sync as any first part of them.
+// The server starts on such a state with a lane that books and the simulator's ledger:
+// nothing lost, nothing paid twice, every note not credited sent or reconciled, and no
+// reconcile the lane booked and the file no longer holds told again.
+//
+// The suite tries a sample of the crash points; CARVELL_CRASH_STATES=all tries every crash
+// point and every state of it.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include "BnrSimulator.h"
+#include "CarvellTestSupport.h"
+#include "KilledLane.h"
+#include "NoteJournal.h"
+
+#ifndef CARVELL_TESTS_SANITIZED
+
+namespace
+{
+
+using namespace CarvellTesting;
+
+const char* const MONEY_FILES[] = {NoteJournal::JOURNAL_FILE_NAME, NoteJournal::CASH_IN_NUMBER_FILE_NAME,
+                                   NoteJournal::RECONCILE_FILE_NAME};
+const int SHARDS = 4;
+const int SAMPLED_POINTS_PER_SHARD = 3;
+const size_t MOST_STATES_PER_POINT = 16;
+
+// One recorded operation: 'O' created, 'W' written (at nAt), 'S' synced, 'T' truncated (to
+// nAt), 'R' renamed (strName to strOther), 'U' removed, 'D' the folder synced. The test's own
+// ('X' in the log) are carried out and lasting at once.
+struct FileOp
+{
+    char chKind = 0;
+    std::string strName;
+    std::string strOther;
+    long long llAt = 0;
+    std::string strData;
+    bool bTests = false;
+};
+
+std::string Unhex(const std::string& strHex)
+{
+    std::string strData;
+    for (size_t n = 0; n + 1 < strHex.size(); n += 2)
+        strData += static_cast<char>(std::stoi(strHex.substr(n, 2), nullptr, 16));
+    return strData;
+}
+
+std::vector<FileOp> ReadFileOps(const std::string& strLog)
+{
+    std::vector<FileOp> ops;
+    for (const std::string& strLine : SplitLines(strLog))
+    {
+        if (strLine.empty())
+            continue;
+        FileOp op;
+        size_t nAt = 0;
+        if (strLine[0] == 'X')
+        {
+            op.bTests = true;
+            nAt = 1;
+        }
+        op.chKind = strLine[nAt];
+        std::vector<std::string> words;
+        for (size_t nStart = nAt + 2; nStart < strLine.size();)
+        {
+            size_t nEnd = strLine.find(' ', nStart);
+            if (nEnd == std::string::npos)
+                nEnd = strLine.size();
+            words.push_back(strLine.substr(nStart, nEnd - nStart));
+            nStart = nEnd + 1;
+        }
+        if (!words.empty())
+            op.strName = words[0];
+        if (op.chKind == 'R' && words.size() > 1)
+            op.strOther = words[1];
+        if ((op.chKind == 'W' || op.chKind == 'T') && words.size() > 1)
+            op.llAt = std::stoll(words[1]);
+        if (op.chKind == 'W' && words.size() > 2)
+            op.strData = Unhex(words[2]);
+        ops.push_back(op);
+    }
+    return ops;
+}
+
+std::string ClassOf(const FileOp& op)
+{
+    if (op.strName.empty())
+        return std::string(1, op.chKind);
+    const size_t nTemporary = op.strName.find(".tmp.");
+    return std::string(1, op.chKind) + " " + op.strName.substr(0, nTemporary) +
+           (nTemporary != std::string::npos ? " (temporary)" : "");
+}
+
+// What the disk may hold of the money files after the recorded operations, each state a map
+// of file name to contents, and what was left out of it.
+struct DiskState
+{
+    std::map<std::string, std::string> files;
+    std::string strLeftOut;
+};
+
+std::vector<DiskState> StatesTheDiskMayHold(const std::vector<FileOp>& ops)
+{
+    struct Inode
+    {
+        std::vector<const FileOp*> changes;
+        size_t nSynced = 0;
+    };
+    struct NameChange
+    {
+        char chKind;
+        std::string strName;
+        std::string strOther;
+        size_t nInode;
+    };
+    std::vector<Inode> inodes;
+    std::vector<NameChange> names;
+    size_t nNamesLasting = 0;
+    std::map<std::string, size_t> now;
+    const auto lastAll = [&](size_t nInode) {
+        inodes[nInode].nSynced = inodes[nInode].changes.size();
+        nNamesLasting = names.size();
+    };
+    for (const FileOp& op : ops)
+    {
+        switch (op.chKind)
+        {
+        case 'O':
+            inodes.emplace_back();
+            now[op.strName] = inodes.size() - 1;
+            names.push_back({'O', op.strName, "", inodes.size() - 1});
+            break;
+        case 'W':
+        case 'T':
+            if (now.count(op.strName) == 0)
+            {
+                // Written before the record began (never, in these runs): as if created then.
+                inodes.emplace_back();
+                now[op.strName] = inodes.size() - 1;
+                names.push_back({'O', op.strName, "", inodes.size() - 1});
+            }
+            inodes[now[op.strName]].changes.push_back(&op);
+            break;
+        case 'S':
+            if (now.count(op.strName) != 0)
+                inodes[now[op.strName]].nSynced = inodes[now[op.strName]].changes.size();
+            break;
+        case 'R':
+            if (now.count(op.strName) != 0)
+            {
+                names.push_back({'R', op.strName, op.strOther, now[op.strName]});
+                now[op.strOther] = now[op.strName];
+                now.erase(op.strName);
+            }
+            break;
+        case 'U':
+            if (now.count(op.strName) != 0)
+            {
+                names.push_back({'U', op.strName, "", now[op.strName]});
+                now.erase(op.strName);
+            }
+            break;
+        case 'D':
+            nNamesLasting = names.size();
+            break;
+        default:
+            break;
+        }
+        if (op.bTests && now.count(op.strName) != 0)
+            lastAll(now[op.strName]);
+        else if (op.bTests)
+            nNamesLasting = names.size();
+    }
+    // The choices: how many of the name changes after the folder's last sync, and of each
+    // file's writes after its last sync, the disk holds.
+    std::vector<size_t> radix{names.size() - nNamesLasting + 1};
+    std::vector<size_t> pending;
+    for (size_t n = 0; n < inodes.size(); ++n)
+    {
+        if (inodes[n].changes.size() > inodes[n].nSynced)
+        {
+            pending.push_back(n);
+            radix.push_back(inodes[n].changes.size() - inodes[n].nSynced + 1);
+        }
+    }
+    size_t nCombinations = 1;
+    for (size_t nChoices : radix)
+        nCombinations *= nChoices;
+    std::vector<DiskState> states;
+    for (size_t nCombination = 0; nCombination < nCombinations; ++nCombination)
+    {
+        std::vector<size_t> choice;
+        for (size_t n = 0, nLeft = nCombination; n < radix.size(); ++n, nLeft /= radix[n - 1])
+            choice.push_back(nLeft % radix[n]);
+        DiskState state;
+        std::map<std::string, size_t> held;
+        for (size_t n = 0; n < nNamesLasting + choice[0]; ++n)
+        {
+            const NameChange& change = names[n];
+            if (change.chKind == 'O')
+                held[change.strName] = change.nInode;
+            else if (change.chKind == 'R')
+            {
+                held[change.strOther] = change.nInode;
+                held.erase(change.strName);
+            }
+            else
+                held.erase(change.strName);
+        }
+        if (choice[0] + 1 < radix[0])
+            state.strLeftOut += std::to_string(radix[0] - 1 - choice[0]) + " name changes; ";
+        for (const char* szMoney : MONEY_FILES)
+        {
+            if (held.count(szMoney) == 0)
+                continue;
+            const size_t nInode = held[szMoney];
+            size_t nKept = inodes[nInode].changes.size();
+            for (size_t n = 0; n < pending.size(); ++n)
+            {
+                if (pending[n] == nInode)
+                {
+                    nKept = inodes[nInode].nSynced + choice[n + 1];
+                    if (nKept < inodes[nInode].changes.size())
+                        state.strLeftOut += std::to_string(inodes[nInode].changes.size() - nKept) + " writes of " + szMoney + "; ";
+                }
+            }
+            std::string strContents;
+            for (size_t n = 0; n < nKept; ++n)
+            {
+                const FileOp& change = *inodes[nInode].changes[n];
+                if (change.chKind == 'T')
+                    strContents.resize(static_cast<size_t>(change.llAt));
+                else
+                {
+                    const size_t nAt = static_cast<size_t>(change.llAt);
+                    if (strContents.size() < nAt + change.strData.size())
+                        strContents.resize(nAt + change.strData.size());
+                    strContents.replace(nAt, change.strData.size(), change.strData);
+                }
+            }
+            state.files[szMoney] = strContents;
+        }
+        states.push_back(state);
+    }
+    // More than can be tried: an even sample, the first (nothing after the syncs) and the
+    // last (everything) among them.
+    if (states.size() > MOST_STATES_PER_POINT)
+    {
+        std::vector<DiskState> sample;
+        for (size_t n = 0; n < MOST_STATES_PER_POINT; ++n)
+            sample.push_back(states[n * (states.size() - 1) / (MOST_STATES_PER_POINT - 1)]);
+        states.swap(sample);
+    }
+    return states;
+}
+
+// What one run told and booked before it stopped.
+struct RunRecord
+{
+    std::set<std::string> bookedReconciles;
+};
+
+bool OpenCashInUnlessItEnds(KilledLane& lane)
+{
+    lane.Command("StartCashInputTransaction");
+    if (lane.Await("<Status>BillCollectionStarted</Status>").empty())
+        return false;
+    lane.Command("EnableAcceptor");
+    if (lane.Await("<HardwareGeneralStatus>CMT_INF_ACCEPTOR_ENABLED</HardwareGeneralStatus>").empty())
+        return false;
+    return WaitFor([&] { return lane.Simulator().AcceptorEnabled() || lane.ServerHasEnded(); }) && !lane.ServerHasEnded();
+}
+
+bool InsertUnlessItEnds(KilledLane& lane, uint32_t ulValue)
+{
+    const size_t nBefore = lane.NotesHeard();
+    if (!lane.Simulator().InsertNote(ulValue))
+        return false;
+    while (lane.NotesHeard() == nBefore)
+    {
+        if (lane.Next().empty())
+            return false;
+    }
+    return true;
+}
+
+bool EndCashInUnlessItEnds(KilledLane& lane)
+{
+    lane.Command("DisableAcceptor");
+    if (lane.Await("<AcceptorStatus>Disabled</AcceptorStatus>").empty())
+        return false;
+    lane.Command("EndCashInputTransaction");
+    return !lane.Await("<Status>BillCollectionCompleted</Status>").empty();
+}
+
+void Book(AcknowledgingLane& booking, KilledLane& lane, RunRecord& record)
+{
+    booking.BookHeard();
+    booking.HearReconciles();
+    for (const std::string& strReconcile : lane.Reconciles())
+        record.bookedReconciles.insert(ReadReconcile(strReconcile).strId);
+}
+
+// The recorded run; false when the server stopped itself in it.
+bool RunCashIns(KilledLane& lane, AcknowledgingLane& booking, RunRecord& record, const std::string& strLog)
+{
+    if (!lane.StartUnlessItEnds())
+        return false;
+    booking.Declare();
+    if (!OpenCashInUnlessItEnds(lane) || !InsertUnlessItEnds(lane, 500) || !InsertUnlessItEnds(lane, 1000))
+        return false;
+    Book(booking, lane, record);
+    if (!EndCashInUnlessItEnds(lane) || !OpenCashInUnlessItEnds(lane) || !InsertUnlessItEnds(lane, 2000))
+        return false;
+    Book(booking, lane, record);
+    if (!InsertUnlessItEnds(lane, 500))
+        return false;
+    booking.ForgetHeard();
+    // Killed with the cash-in open, a note taken while it is dead, the journal lost.
+    lane.Kill();
+    if (!lane.Simulator().InsertNote(1000))
+        return false;
+    ::unlink(lane.JournalPath().c_str());
+    WriteFile(strLog, ReadFile(strLog) + "XU " + NoteJournal::JOURNAL_FILE_NAME + "\nXD\n");
+    if (!lane.StartUnlessItEnds())
+        return false;
+    booking.Declare();
+    while (lane.ReconcilesOfConnection() == 0)
+    {
+        if (lane.Next().empty())
+            return false;
+    }
+    Book(booking, lane, record);
+    if (!OpenCashInUnlessItEnds(lane) || !InsertUnlessItEnds(lane, 500))
+        return false;
+    Book(booking, lane, record);
+    if (!EndCashInUnlessItEnds(lane))
+        return false;
+    lane.Command("RequestStatus");
+    return !lane.Await("<DispenserStatus>").empty();
+}
+
+// The run recorded into strLog, stopped at its nCrashAt-th operation (0: at none); false
+// when it stopped.
+bool RecordedRun(KilledLane& lane, AcknowledgingLane& booking, RunRecord& record, const std::string& strLog, long nCrashAt)
+{
+    ::setenv("LD_PRELOAD", CARVELL_FILE_OP_RECORDER, 1);
+    ::setenv("CARVELL_RECORD_LOG", strLog.c_str(), 1);
+    ::setenv("CARVELL_RECORD_CRASH_AT", std::to_string(nCrashAt).c_str(), 1);
+    lane.SetServerMayDie(nCrashAt != 0);
+    const bool bWhole = RunCashIns(lane, booking, record, strLog);
+    ::unsetenv("LD_PRELOAD");
+    ::unsetenv("CARVELL_RECORD_CRASH_AT");
+    lane.SetServerMayDie(false);
+    return bWhole;
+}
+
+struct Findings
+{
+    size_t nStates = 0;
+    std::map<std::string, std::pair<size_t, size_t>> classes; // states tried, states at fault
+};
+
+// The run stopped at its n-th operation; the server started on the nState-th state the disk
+// may then hold. False when the run has no n-th operation.
+bool TryCrashState(long nAt, size_t nState, size_t& nStatesOfPoint, Findings& findings)
+{
+    KilledLane lane;
+    AcknowledgingLane booking(lane);
+    RunRecord record;
+    const std::string strLog = lane.Tree().Path("fileops.log");
+    if (RecordedRun(lane, booking, record, strLog, nAt))
+        return false;
+    lane.Kill();
+    const std::vector<FileOp> ops = ReadFileOps(ReadFile(strLog));
+    const std::vector<DiskState> states = StatesTheDiskMayHold(ops);
+    nStatesOfPoint = states.size();
+    if (states.empty())
+        return true;
+    const DiskState& state = states[nState % states.size()];
+    // The op it stopped at is the first one not in the log.
+    std::string strClass = "before the first operation";
+    for (const FileOp& op : ops)
+        strClass = op.bTests ? strClass : "after " + ClassOf(op);
+    ++findings.nStates;
+    auto& tally = findings.classes[strClass];
+    ++tally.first;
+    const int nFailuresBefore = ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
+    SCOPED_TRACE("stopped at operation " + std::to_string(nAt) + " (" + strClass + "), the disk's state " +
+                 std::to_string(nState % states.size()) + " of " + std::to_string(states.size()) + ", left out: " +
+                 (state.strLeftOut.empty() ? "nothing" : state.strLeftOut));
+
+    const std::string strConfig = lane.Tree().Path("Config/");
+    for (const char* szMoney : MONEY_FILES)
+        ::unlink((strConfig + szMoney).c_str());
+    for (const auto& file : state.files)
+        WriteFile(strConfig + file.first, file.second);
+    std::set<std::string> stillOnFile;
+    for (const NotesToReconcile& reconcile : NoteJournal(lane.Tree().Path("Config")).ReconcilesNotHeard())
+        stillOnFile.insert(reconcile.strId);
+    std::vector<HeardReconcile> booked;
+    for (const std::string& strText : lane.Reconciles())
+    {
+        const HeardReconcile heard = ReadReconcile(strText);
+        if (record.bookedReconciles.count(heard.strId) != 0 && stillOnFile.count(heard.strId) == 0)
+            booked.push_back(heard);
+    }
+    const size_t nBefore = lane.Reconciles().size();
+
+    lane.Start();
+    booking.Declare();
+    while (!lane.Next(2000ms).empty())
+        booking.BookHeard();
+    booking.BookHeard();
+    // No reconcile the lane booked, and that the file no longer holds, is told again.
+    for (size_t n = nBefore; n < lane.Reconciles().size(); ++n)
+    {
+        const HeardReconcile heard = ReadReconcile(lane.Reconciles()[n]);
+        for (const HeardReconcile& earlier : booked)
+        {
+            EXPECT_FALSE(earlier.strId == heard.strId ||
+                         (earlier.lNotes == heard.lNotes && earlier.lAmount == heard.lAmount &&
+                          earlier.strBookedIds == heard.strBookedIds && earlier.strReason == heard.strReason))
+                << "a reconcile told again after it was booked: " << heard.strId;
+        }
+    }
+    booking.HearReconciles();
+    // Nothing paid twice, nothing lost: the lane's bookings and the reconciles cover the
+    // ledger, and the bookings are notes the recycler took.
+    const std::vector<HeardReconcile> told = DistinctReconciles(lane);
+    std::vector<unsigned long> taken = TakenValues(lane.Simulator());
+    std::vector<unsigned long> credited = booking.BookedValues();
+    EXPECT_TRUE(std::includes(taken.begin(), taken.end(), credited.begin(), credited.end())) << "paid twice";
+    ExpectCreditedAndReconciledCoverTheLedger(lane, told);
+    if (::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count() != nFailuresBefore)
+        ++tally.second;
+    return true;
+}
+
+class CrashStates : public ::testing::TestWithParam<int>
+{
+};
+
+TEST_P(CrashStates, NoStateAPowerLossMayLeaveLosesOrDoublesMoney)
+{
+    const char* szAll = std::getenv("CARVELL_CRASH_STATES");
+    const bool bAll = szAll != nullptr && std::string(szAll) == "all";
+    const int nShard = GetParam();
+    // The number of operations of a whole run, from a run that does not stop.
+    long nOperations = 0;
+    {
+        KilledLane lane;
+        AcknowledgingLane booking(lane);
+        RunRecord record;
+        const std::string strLog = lane.Tree().Path("fileops.log");
+        ASSERT_TRUE(RecordedRun(lane, booking, record, strLog, 0)) << "the recorded run did not end";
+        for (const FileOp& op : ReadFileOps(ReadFile(strLog)))
+            nOperations += op.bTests ? 0 : 1;
+    }
+    ASSERT_LT(20, nOperations);
+    std::vector<long> points;
+    if (bAll)
+    {
+        for (long nAt = 1 + nShard; nAt <= nOperations; nAt += SHARDS)
+            points.push_back(nAt);
+    }
+    else
+    {
+        // Spread over the run, each shard its own.
+        const long nSamples = SHARDS * SAMPLED_POINTS_PER_SHARD;
+        for (int n = 0; n < SAMPLED_POINTS_PER_SHARD; ++n)
+            points.push_back(1 + (nShard + n * SHARDS) * (nOperations - 1) / (nSamples - 1));
+    }
+    Findings findings;
+    for (long nAt : points)
+    {
+        size_t nStates = 1;
+        for (size_t nState = 0; nState < nStates; ++nState)
+        {
+            if (!TryCrashState(nAt, bAll ? nState : static_cast<size_t>(nAt), nStates, findings))
+                break;
+            if (!bAll)
+                break;
+        }
+    }
+    std::printf("Crash states: %ld operations recorded, %zu states tried by this shard\n", nOperations, findings.nStates);
+    for (const auto& found : findings.classes)
+        std::printf("  %-60s %zu states, %zu at fault\n", found.first.c_str(), found.second.first, found.second.second);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shards, CrashStates, ::testing::Range(0, SHARDS));
+
+} // namespace
+
+#endif

@@ -1,0 +1,364 @@
+// The reconcile kept as surely as the notes it names, each case held against the simulator's
+// ledger: a kill just after the recovery ended a cash-in whose journal was lost, a reconcile
+// file that cannot be written, a reconcile file cut or damaged anywhere, reconciles made one
+// after another, and the notes past a value's thousandth in one cash-in.
+#include <chrono>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "BnrSimulator.h"
+#include "CarvellTestSupport.h"
+#include "KilledLane.h"
+#include "NoteJournal.h"
+
+namespace
+{
+
+using namespace CarvellTesting;
+
+std::string ReconcileFilePath(const KilledLane& lane)
+{
+    return lane.Tree().Path("Config/") + NoteJournal::RECONCILE_FILE_NAME;
+}
+
+// Flips bits of the journal's record at that slot until it no longer reads.
+void DamageRecord(KilledLane& lane, size_t nSlot)
+{
+    std::string strJournal = lane.Journal();
+    const size_t nAt = static_cast<size_t>(NoteJournal::RecordOffset(static_cast<uint32_t>(nSlot) + 1));
+    ASSERT_LT(nAt + 10, strJournal.size());
+    strJournal[nAt + 5] ^= 0x01;
+    strJournal[nAt + 20] ^= 0x10;
+    ASSERT_EQ(JournalSlot::DAMAGED, ReadJournalSlots(strJournal).at(nSlot).eKind);
+    WriteFile(lane.JournalPath(), strJournal);
+}
+
+} // namespace
+
+// A cash-in of three notes, each booked, the server killed and the journal lost; the next
+// start's recovery ends the recycler's cash-in, which the journal cannot account for, and is
+// killed 0 to 10 ms after the recycler ended it. The reconcile is on file before the end:
+// the lane after the next start hears it, once, and never again once it said it has it.
+class KillAfterTheRecoveryEndsACashIn : public ::testing::TestWithParam<int>
+{
+};
+
+TEST_P(KillAfterTheRecoveryEndsACashIn, LeavesItsReconcileOnFileForTheNextLane)
+{
+    const std::chrono::microseconds delay(GetParam() * 500);
+    KilledLane lane;
+    AcknowledgingLane booking(lane);
+    BnrSimulator& simulator = lane.Simulator();
+    lane.Start();
+    booking.Declare();
+    lane.OpenCashIn();
+    for (uint32_t ulValue : {1000u, 500u, 2000u})
+        lane.InsertNote(ulValue, true);
+    booking.BookHeard();
+    ASSERT_TRUE(WaitFor([&] { return !JournalHasUnreportedNote(lane.Journal()); })) << lane.Journal();
+    lane.Kill();
+    ASSERT_EQ(0, ::unlink(lane.JournalPath().c_str()));
+
+    lane.Launch();
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (simulator.CashInOpen() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(50us);
+    ASSERT_FALSE(simulator.CashInOpen()) << "the recovery did not end the cash-in";
+    std::this_thread::sleep_for(delay);
+    lane.Kill();
+
+    lane.Start();
+    booking.Declare();
+    ReadOn(lane);
+    const std::vector<HeardReconcile> told = DistinctReconciles(lane);
+    ASSERT_EQ(1u, told.size()) << lane.Log();
+    // Read at the end, or filed before it with what the journal knew.
+    if (told[0].lAmount >= 0)
+    {
+        EXPECT_EQ(3, told[0].lNotes);
+        EXPECT_EQ(3500, told[0].lAmount);
+    }
+    else
+        EXPECT_NE(std::string::npos, told[0].strReason.find("Stopped before it Read")) << told[0].strReason;
+    EXPECT_EQ(0, told[0].lBookedNotes);
+    EXPECT_EQ(std::string::npos, told[0].strReason.find("Filed before")) << told[0].strReason;
+    EXPECT_EQ(TakenValues(simulator), booking.BookedValues());
+    ExpectCreditedAndReconciledCoverTheLedger(lane, told);
+
+    booking.HearReconciles();
+    lane.Command("RequestStatus");
+    lane.Await("<DispenserStatus>");
+    lane.Kill();
+    lane.Start();
+    ReadOn(lane);
+    EXPECT_EQ(0u, lane.ReconcilesOfConnection());
+}
+
+INSTANTIATE_TEST_SUITE_P(HalfMilliseconds, KillAfterTheRecoveryEndsACashIn, ::testing::Range(0, 21));
+
+// A damaged record of an unbooked 2000 and a reconcile file that cannot be written (a
+// folder in its place): the lane hears the reconcile as not kept, without an identity, and
+// the damaged record and the journal stay as they are; after a kill, with the file writable
+// again, the next start reconciles it again and keeps it.
+TEST(ServerKill, AReconcileThatCannotBeFiledLeavesItsEvidenceForTheNextStart)
+{
+    KilledLane lane;
+    AcknowledgingLane booking(lane);
+    TwoNotesBookedAndOneHeard(lane, booking);
+    ASSERT_FALSE(HasFatalFailure());
+    EndCashIn(lane);
+    lane.Kill();
+    const std::vector<size_t> notes = NoteSlotIndexes(ReadJournalSlots(lane.Journal()));
+    ASSERT_EQ(3u, notes.size());
+    DamageRecord(lane, notes[2]);
+    ASSERT_EQ(0, ::mkdir(ReconcileFilePath(lane).c_str(), 0755));
+
+    lane.Start();
+    booking.Declare();
+    ReadOn(lane);
+    ASSERT_EQ(1u, lane.Reconciles().size()) << lane.Log();
+    const std::string& strNotKept = lane.Reconciles()[0];
+    EXPECT_EQ(std::string::npos, strNotKept.find("<ReconcileId>")) << strNotKept;
+    EXPECT_NE(std::string::npos, ReadReconcile(strNotKept).strReason.find("not Kept on File")) << strNotKept;
+    EXPECT_EQ(3, ReadReconcile(strNotKept).lNotes);
+    // Its evidence stays: the damaged record, and the journal not emptied.
+    const std::vector<JournalSlot> slots = ReadJournalSlots(lane.Journal());
+    ASSERT_LT(notes[2], slots.size());
+    EXPECT_EQ(JournalSlot::DAMAGED, slots[notes[2]].eKind) << lane.Journal();
+    lane.Kill();
+
+    ASSERT_EQ(0, ::rmdir(ReconcileFilePath(lane).c_str()));
+    lane.Start();
+    booking.Declare();
+    ReadOn(lane);
+    booking.BookUntilTaken();
+    ASSERT_EQ(2u, lane.Reconciles().size()) << lane.Log();
+    const HeardReconcile kept = ReadReconcile(lane.Reconciles()[1]);
+    EXPECT_FALSE(kept.strId.empty());
+    EXPECT_EQ(3, kept.lNotes);
+    EXPECT_EQ(3500, kept.lAmount);
+    EXPECT_EQ(2, kept.lBookedNotes);
+    EXPECT_EQ(1500, kept.lBookedAmount);
+    ExpectCreditedAndReconciledCoverTheLedger(lane, {kept});
+}
+
+namespace
+{
+
+// Whether the reconciles read are the ones filed, each as it was, and where any is not
+// there whole, something that does not read is told in its stead.
+void ExpectToldWholeOrAsNotReading(const std::vector<NotesToReconcile>& filed, const std::vector<NotesToReconcile>& read,
+                                   const std::string& strCase)
+{
+    size_t nWhole = 0;
+    size_t nNotReading = 0;
+    for (const NotesToReconcile& reconcile : read)
+    {
+        if (reconcile.strId.compare(0, 3, "R0-") == 0)
+        {
+            ++nNotReading;
+            EXPECT_FALSE(reconcile.bAmountKnown) << strCase;
+            EXPECT_EQ(0u, reconcile.ulNotes) << strCase;
+            continue;
+        }
+        bool bFound = false;
+        for (const NotesToReconcile& original : filed)
+        {
+            bFound = bFound || (original.strId == reconcile.strId && original.ulNotes == reconcile.ulNotes &&
+                                original.ulAmount == reconcile.ulAmount && original.bAmountKnown == reconcile.bAmountKnown &&
+                                original.ulBookedNotes == reconcile.ulBookedNotes &&
+                                original.ulBookedAmount == reconcile.ulBookedAmount &&
+                                original.strBookedIds == reconcile.strBookedIds && original.strReason == reconcile.strReason &&
+                                original.ulCashInNumber == reconcile.ulCashInNumber);
+        }
+        EXPECT_TRUE(bFound) << strCase << ": told with other numbers: " << reconcile.strId << " " << reconcile.ulNotes << " "
+                            << reconcile.ulAmount << " " << reconcile.strReason;
+        nWhole += bFound ? 1 : 0;
+    }
+    if (nWhole < filed.size())
+    {
+        EXPECT_LT(0u, nNotReading) << strCase << ": a reconcile dropped without a word";
+    }
+}
+
+} // namespace
+
+// Three reconciles the server made of three lost journals, kept for the cash office: the
+// file cut at every byte, and each bit of it flipped. Each reconcile is read as it was
+// filed, or a reconcile that "does not read" is told in its stead; none is dropped without
+// a word or read with other numbers. Through the server, a merged line and a cut line are
+// told so to the lane, and heard once.
+TEST(ServerKill, AReconcileFileCutOrDamagedAnywhereDropsNoneAndTellsNoneWithOtherNumbers)
+{
+    KilledLane lane;
+    AcknowledgingLane booking(lane);
+    lane.Start();
+    booking.Declare();
+    for (uint32_t ulValue : {500u, 1000u, 2000u})
+    {
+        LoseAJournal(lane, ulValue, 500, &booking);
+        lane.Start();
+        booking.Declare();
+    }
+    ReadOn(lane);
+    booking.BookHeard();
+    lane.Kill();
+    const std::string strFile = ReadFile(ReconcileFilePath(lane));
+    const std::vector<NotesToReconcile> filed = NoteJournal(lane.Tree().Path("Config")).ReconcilesNotHeard();
+    ASSERT_EQ(3u, filed.size()) << strFile;
+    std::vector<HeardReconcile> told;
+    for (const NotesToReconcile& reconcile : filed)
+    {
+        EXPECT_EQ(2u, reconcile.ulNotes);
+        told.push_back({static_cast<long>(reconcile.ulNotes), static_cast<long>(reconcile.ulAmount),
+                        static_cast<long>(reconcile.ulBookedNotes), static_cast<long>(reconcile.ulBookedAmount), "", "", ""});
+    }
+    ExpectCreditedAndReconciledCoverTheLedger(lane, told);
+
+    // Each case in a folder of its own, read as the next start reads it.
+    InstallationTree scratch;
+    WorkingFolder folder(scratch);
+    const std::string strPath = scratch.Path("Config/") + NoteJournal::RECONCILE_FILE_NAME;
+    const auto readAs = [&](const std::string& strText) {
+        WriteFile(strPath, strText);
+        return NoteJournal(scratch.Path("Config")).ReconcilesNotHeard();
+    };
+    ExpectToldWholeOrAsNotReading(filed, readAs(strFile), "as filed");
+    EXPECT_EQ(3u, readAs(strFile).size());
+    for (size_t nCut = 0; nCut < strFile.size() && !HasFailure(); ++nCut)
+        ExpectToldWholeOrAsNotReading(filed, readAs(strFile.substr(0, nCut)), "cut at " + std::to_string(nCut));
+    for (size_t nAt = 0; nAt < strFile.size() && !HasFailure(); ++nAt)
+    {
+        for (int nBit = 0; nBit < 8; ++nBit)
+        {
+            std::string strFlipped = strFile;
+            strFlipped[nAt] = static_cast<char>(strFlipped[nAt] ^ (1 << nBit));
+            ExpectToldWholeOrAsNotReading(filed, readAs(strFlipped),
+                                          "bit " + std::to_string(nBit) + " of byte " + std::to_string(nAt) + " flipped");
+        }
+    }
+
+    // Through the server: the first line's end flipped (two lines merged), then the file
+    // cut inside its last line.
+    const size_t nFirstEnd = strFile.find('\n', strFile.find('\n') + 1);
+    const size_t nLastStart = strFile.rfind('\n', strFile.size() - 2) + 1;
+    for (const std::string& strDamaged :
+         {strFile.substr(0, nFirstEnd) + '\x0b' + strFile.substr(nFirstEnd + 1), strFile.substr(0, nLastStart + 20)})
+    {
+        WriteFile(ReconcileFilePath(lane), strDamaged);
+        const size_t nBefore = lane.Reconciles().size();
+        lane.Start();
+        booking.Declare();
+        ReadOn(lane);
+        std::vector<NotesToReconcile> heard;
+        for (size_t n = nBefore; n < lane.Reconciles().size(); ++n)
+        {
+            const HeardReconcile reconcile = ReadReconcile(lane.Reconciles()[n]);
+            NotesToReconcile asRead;
+            asRead.strId = reconcile.strId;
+            heard.push_back(asRead);
+        }
+        const std::vector<NotesToReconcile> onFile = NoteJournal(lane.Tree().Path("Config")).ReconcilesNotHeard();
+        ExpectToldWholeOrAsNotReading(filed, onFile, "through the server");
+        ASSERT_EQ(onFile.size(), heard.size()) << lane.Log();
+        // Heard, each is off the file: the next lane hears none.
+        booking.HearReconciles();
+        lane.Command("RequestStatus");
+        lane.Await("<DispenserStatus>");
+        lane.Kill();
+        lane.Start();
+        booking.Declare();
+        ReadOn(lane);
+        EXPECT_EQ(0u, lane.ReconcilesOfConnection());
+        lane.Kill();
+    }
+}
+
+// The number file made unreadable before each of four cash-ins in quick succession: each
+// start tells a reconcile, the lane has each before the next is made, and every one of
+// them reaches the lane under an identity of its own; the lane credits every note once.
+TEST(ServerKill, EveryReconcileHasAnIdentityOfItsOwnAndReachesTheLane)
+{
+    KilledLane lane;
+    AcknowledgingLane booking(lane);
+    lane.Start();
+    booking.Declare();
+    const std::string strNumberFile = lane.Tree().Path("Config/") + NoteJournal::CASH_IN_NUMBER_FILE_NAME;
+    for (int nRound = 0; nRound < 4; ++nRound)
+    {
+        SCOPED_TRACE("round " + std::to_string(nRound));
+        WriteFile(strNumberFile, "junk\n");
+        const size_t nBefore = lane.Reconciles().size();
+        lane.OpenCashIn();
+        const auto deadline = std::chrono::steady_clock::now() + 5s;
+        while (lane.Reconciles().size() == nBefore && std::chrono::steady_clock::now() < deadline)
+            lane.Next(100ms);
+        ASSERT_LT(nBefore, lane.Reconciles().size()) << "no reconcile told";
+        booking.HearReconciles();
+        lane.InsertNote(500, true);
+        booking.BookHeard();
+        EndCashIn(lane);
+    }
+    const std::vector<HeardReconcile> told = DistinctReconciles(lane);
+    EXPECT_EQ(4u, told.size());
+    EXPECT_EQ(4u, lane.Reconciles().size());
+    EXPECT_EQ(TakenValues(lane.Simulator()), booking.BookedValues());
+}
+
+// A cash-in of 1003 notes of 1000, each credited, the last record then cut off the journal:
+// the note comes again under the identity it was credited with, so it is credited once.
+TEST(ServerKill, NotesPastAValuesThousandthKeepTheirIdentitiesAcrossARestart)
+{
+    KilledLane lane;
+    lane.Start();
+    lane.OpenCashIn();
+    for (int n = 0; n < 1003; ++n)
+        lane.InsertNote(1000, true);
+    ASSERT_TRUE(WaitFor([&] { return !JournalHasUnreportedNote(lane.Journal()); }, 30000ms));
+    lane.Kill();
+    std::set<std::string> ids;
+    for (const CollectedNote& note : lane.Connections()[0])
+        ids.insert(note.strNoteId);
+    EXPECT_EQ(1003u, ids.size());
+    const std::string strJournal = lane.Journal();
+    WriteFile(lane.JournalPath(), strJournal.substr(0, strJournal.size() - NoteJournal::RECORD_SIZE));
+
+    lane.Start();
+    size_t nRepeated = 0;
+    ExpectEveryNoteCreditedOnce(lane, nRepeated);
+    EXPECT_EQ(1u, nRepeated);
+}
+
+// A cash-in whose notes were all booked, ended, the journal emptied to the mark it keeps;
+// that lone mark damaged: it is the kept mark, not a note of an unknown amount, and nothing
+// is told to reconcile.
+TEST(ServerKill, ALoneDamagedMarkOfAnEmptiedJournalIsNoNote)
+{
+    KilledLane lane;
+    lane.Start();
+    lane.OpenCashIn();
+    lane.InsertNote(500, true);
+    lane.InsertNote(2000, true);
+    EndCashIn(lane);
+    ASSERT_TRUE(WaitFor([&] { return ReadJournalSlots(lane.Journal()).size() == 1; })) << lane.Journal();
+    lane.Kill();
+    DamageRecord(lane, 0);
+
+    lane.Start();
+    ReadOn(lane);
+    EXPECT_TRUE(lane.Reconciles().empty()) << (lane.Reconciles().empty() ? "" : lane.Reconciles()[0]);
+    lane.OpenCashIn();
+    lane.InsertNote(1000, true);
+    EndCashIn(lane);
+    size_t nRepeated = 0;
+    ExpectEveryNoteCreditedOnce(lane, nRepeated);
+    EXPECT_EQ(0u, nRepeated);
+    EXPECT_TRUE(lane.Reconciles().empty());
+}
