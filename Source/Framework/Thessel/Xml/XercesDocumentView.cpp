@@ -424,7 +424,7 @@ public:
 
     void Run(const xercesc::DOMDocument* pDocument)
     {
-        m_bPlaced = zelkAttributeOrder::AnyPlaced(pDocument);
+        m_pPlaces = zelkAttributeOrder::PlacesOf(pDocument);
         const DOMNode* pNode = pDocument != nullptr ? pDocument->getFirstChild() : nullptr;
         while (pNode != nullptr)
         {
@@ -462,9 +462,9 @@ private:
         element.m_attributes.m_nFirst = m_nodes.attributeList.size();
         const xercesc::DOMNamedNodeMap* pAttributes = pNode->getAttributes();
         const XMLSize_t nCount = pAttributes != nullptr ? pAttributes->getLength() : 0;
-        if (m_bPlaced && nCount > 1)
+        if (m_pPlaces != nullptr && nCount > 1)
         {
-            zelkAttributeOrder::InDocumentOrder(pAttributes, m_ordered);
+            zelkAttributeOrder::InDocumentOrder(m_pPlaces, pAttributes, m_ordered);
             for (const DOMNode* pAttribute : m_ordered)
                 AddAttribute(element, pAttribute);
         }
@@ -589,9 +589,9 @@ private:
     xercesc::MemoryManager& m_memory;
     Element* m_pParent = nullptr; // null at the top
     IndexType m_nIndex = 2;
-    // Whether any attribute of the document has a place, and an element's attributes in
-    // document order, kept from element to element.
-    bool m_bPlaced = false;
+    // The places of the document's attributes (null when none has one), and an element's
+    // attributes in document order, kept from element to element.
+    const zelkAttributeOrder::Places* m_pPlaces = nullptr;
     std::vector<const DOMNode*> m_ordered;
 };
 
