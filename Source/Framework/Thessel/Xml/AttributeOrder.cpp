@@ -131,6 +131,19 @@ void zelkAttributeOrder::NoteAdded(DOMAttr* pAdded)
     pPlaces->Set(pAdded, ++nPlace);
 }
 
+void zelkAttributeOrder::NoteReplaced(const DOMNode* pOld, DOMAttr* pNew)
+{
+    if (pOld == nullptr)
+    {
+        NoteAdded(pNew);
+        return;
+    }
+    Places* pPlaces = pNew != nullptr ? WritablePlacesOf(pNew->getOwnerDocument()) : nullptr;
+    // Without a place the old one stood where the DOM keeps the new one, by its name.
+    if (pPlaces != nullptr && pPlaces->Of(pOld) != 0)
+        pPlaces->Set(pNew, pPlaces->Of(pOld));
+}
+
 void zelkAttributeOrder::CopyPlaces(const Places* pPlaces, const DOMElement* pSource, DOMElement* pCopy)
 {
     const DOMNamedNodeMap* pAttributes = pSource->getAttributes();

@@ -36,6 +36,9 @@ public:
                            const xercesc::RefVectorOf<xercesc::XMLAttr>& attributes, XMLSize_t nCount);
     // After a write put pAdded on its element: it comes after every other attribute there.
     static void NoteAdded(xercesc::DOMAttr* pAdded);
+    // After a write put pNew on its element in the place of pOld (null when it replaced none,
+    // and pNew is added): pNew takes pOld's place. pOld is not released yet.
+    static void NoteReplaced(const xercesc::DOMNode* pOld, xercesc::DOMAttr* pNew);
     // After zelkCopyTree copied pSource, whose document's places are pPlaces (not null), into
     // pCopy: the copy's attributes keep their places, when pCopy's document keeps any.
     static void CopyPlaces(const Places* pPlaces, const xercesc::DOMElement* pSource, xercesc::DOMElement* pCopy);

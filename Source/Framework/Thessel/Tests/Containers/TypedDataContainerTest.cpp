@@ -749,7 +749,7 @@ TEST_F(TypedDataContainerTest, DumpMergeContentsAddressesElementsByQuery)
     ASSERT_TRUE(root->DumpMergeContents("", output.get(), -1, false));
     output->RebuildDocumentWrapper();
     EXPECT_EQ("<TestRoot Name=\"r\">"
-              "<Entry FeatureID=\"Base\" Group=\"g1\" Key=\"a\"><Name>Alpha</Name><Enabled>true</Enabled>"
+              "<Entry Key=\"a\" Group=\"g1\" FeatureID=\"Base\"><Name>Alpha</Name><Enabled>true</Enabled>"
               "<Tag>t1</Tag></Entry>"
               "<OptionSet><Option Index=\"1\">10</Option></OptionSet>"
               "</TestRoot>",

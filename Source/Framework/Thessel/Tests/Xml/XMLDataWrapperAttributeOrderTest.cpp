@@ -214,13 +214,20 @@ TEST_F(XMLDataWrapperAttributeOrderTest, ADumpWritesTheDocumentsOrder)
     ASSERT_TRUE(p->SetAttribValue("/c", "aa", "0", TRUE)) << p->GetLastError();
     ASSERT_TRUE(p->SetAttribValue("/c", "b", "4", TRUE)) << p->GetLastError();
     EXPECT_EQ("<c b=\"4\" a=\"1\" aa=\"0\"/>", Str(p->GetContainedXML(TRUE, false)));
-    // An attribute removed and released through the DOM: its place does not pass to one made
-    // later, which the document may make in the same memory.
-    auto* pRoot = static_cast<xercesc::DOMElement*>(p->GetRawDOM(TRUE, false));
+    // Attributes removed and released through the DOM: the document makes later ones in the
+    // same memory, and a released attribute's place must not pass to them. A copied element
+    // whose text held its attributes by name gives them no place.
+    Wrapper pReused(Factory().GetNewXMLDataWrapper("<c b=\"2\" a=\"1\"><d/></c>", false));
+    ASSERT_TRUE(pReused->Loaded()) << pReused->GetLastError();
+    ASSERT_EQ("<c b=\"2\" a=\"1\"><d/></c>", Str(pReused->GetContainedXML(TRUE, false)));
+    auto* pRoot = static_cast<xercesc::DOMElement*>(pReused->GetRawDOM(TRUE, false));
     ASSERT_NE(nullptr, pRoot);
-    pRoot->removeAttributeNode(pRoot->getAttributeNode(u"b"))->release();
-    ASSERT_TRUE(p->SetAttribValue("/c", "ba", "5", TRUE)) << p->GetLastError();
-    EXPECT_EQ("<c a=\"1\" aa=\"0\" ba=\"5\"/>", Str(p->GetContainedXML(TRUE, false)));
+    for (const char16_t* szName : {u"b", u"a"})
+        pRoot->removeAttributeNode(pRoot->getAttributeNode(szName))->release();
+    Wrapper pSorted(Factory().GetNewXMLDataWrapper("<e x=\"1\" y=\"2\"/>", false));
+    ASSERT_TRUE(pReused->AppendXMLToRawNode(pRoot->getFirstChild(), pSorted->GetRawDOM(TRUE, false), true))
+        << pReused->GetLastError();
+    EXPECT_EQ("<c><d><e x=\"1\" y=\"2\"/></d></c>", Str(pReused->GetContainedXML(TRUE, false)));
 }
 
 } // namespace
