@@ -9,6 +9,8 @@ packages=(
   libusb-1.0-0-dev libasound2-dev
   unixodbc unixodbc-dev libsqliteodbc
   locales-all sqlite3 zip
+  # libxml2: what the attribute-order tests compare with; SQLite's C interface: a bench floor
+  libxml2-dev libsqlite3-dev
 )
 
 missing=()

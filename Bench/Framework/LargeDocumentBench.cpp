@@ -4,9 +4,14 @@
 // one kind across sizes show whether that grows linearly. The last two read from an already
 // parsed large packet document: a whole packet (its own fields and custom properties), which
 // must not depend on how much the packet carries, against one field read by a search of the
-// whole document ("//EventPacket/PacketID"), as each field read once was.
+// whole document ("//EventPacket/PacketID"), as each field read once was. The first such
+// read of a new wrapper, its document's build included (parse, view and index), is timed at
+// 1, 4 and 16 MB with its time a megabyte ("ms_per_MB"), beside the bare parse's, so that
+// both its floor and whether it grows faster than the size show in one run.
 //
 // Run to the end with: LargeDocumentBench --benchmark_repetitions=5
+#include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -78,20 +83,31 @@ void SetBytes(benchmark::State& state, const std::string& strXML)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(strXML.size()));
 }
 
+// The time of one iteration a megabyte of its document, as "ms_per_MB".
+void SetTimePerMegabyte(benchmark::State& state, double fSeconds)
+{
+    const double fIterations = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["ms_per_MB"] = fSeconds * 1e3 / fIterations / static_cast<double>(state.range(0));
+}
+
 void BM_BareXercesParse(benchmark::State& state)
 {
     const std::string& strXML = Document(static_cast<std::size_t>(state.range(0)));
     XERCES_CPP_NAMESPACE::XercesDOMParser parser;
     parser.setDoNamespaces(true);
+    double fSeconds = 0;
     for (auto _ : state)
     {
+        const auto start = std::chrono::steady_clock::now();
         XERCES_CPP_NAMESPACE::MemBufInputSource source(reinterpret_cast<const XMLByte*>(strXML.data()),
                                                        strXML.size(), "XML_DATA", false);
         parser.parse(source);
         benchmark::DoNotOptimize(parser.getDocument());
         parser.resetDocumentPool();
+        fSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     SetBytes(state, strXML);
+    SetTimePerMegabyte(state, fSeconds);
 }
 
 void LoadThroughWrapper(benchmark::State& state, bool bReadOnly)
@@ -153,9 +169,35 @@ void BM_WholeDocumentFieldRead(benchmark::State& state)
         benchmark::DoNotOptimize(pWrapper->GetDataStr("//EventPacket/PacketID", TRUE));
 }
 
+// The first whole-document read of a new wrapper: the wrapper keeps the text and builds its
+// document, view and index at this read, so the build is timed with it. The wrapper is made
+// from the text and freed outside the timed region.
+void BM_FirstWholeDocumentRead(benchmark::State& state)
+{
+    const std::string& strXML = Document(static_cast<std::size_t>(state.range(0)));
+    ThesselFactory* pFactory = ThesselFactory::GetThesselFactory();
+    double fSeconds = 0;
+    for (auto _ : state)
+    {
+        std::unique_ptr<XMLDataWrapper> pWrapper(pFactory->GetNewXMLDataWrapper(strXML.c_str(), false));
+        const auto start = std::chrono::steady_clock::now();
+        const zelkString strValue = pWrapper->GetDataStr("//EventPacket/PacketID", TRUE);
+        const double fRead = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(fRead);
+        fSeconds += fRead;
+        if (strValue != "ITEM_LIST")
+        {
+            state.SkipWithError("the packet's field did not read");
+            break;
+        }
+    }
+    SetBytes(state, strXML);
+    SetTimePerMegabyte(state, fSeconds);
+}
+
 } // namespace
 
-BENCHMARK(BM_BareXercesParse)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareXercesParse)->Arg(1)->Arg(4)->Arg(8)->Arg(16)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareXercesParse)->Arg(50)->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WrapperLoad)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WrapperLoad)->Arg(50)->Iterations(2)->Unit(benchmark::kMillisecond);
@@ -163,10 +205,16 @@ BENCHMARK(BM_ReadOnlyWrapperLoad)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_ReadOnlyWrapperLoad)->Arg(50)->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadEventPacket)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WholeDocumentFieldRead)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstWholeDocumentRead)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 int main(int argc, char** argv)
 {
     return BenchRun::Main(argc, argv, BenchRun::Join({BenchRun::Ratios("BM_WrapperLoad", "BM_BareXercesParse", {"/1", "/8", "/50/iterations:2"}),
                                  BenchRun::Ratios("BM_ReadOnlyWrapperLoad", "BM_BareXercesParse", {"/1", "/8", "/50/iterations:2"}),
-                                 BenchRun::Ratios("BM_LoadEventPacket", "BM_WholeDocumentFieldRead", {"/1", "/8"})}));
+                                 BenchRun::Ratios("BM_LoadEventPacket", "BM_WholeDocumentFieldRead", {"/1", "/8"}),
+                                 {{"BM_FirstWholeDocumentRead/1/manual_time", "BM_BareXercesParse/1", ""},
+                                  {"BM_FirstWholeDocumentRead/4/manual_time", "BM_BareXercesParse/4", ""},
+                                  {"BM_FirstWholeDocumentRead/16/manual_time", "BM_BareXercesParse/16", ""},
+                                  {"BM_FirstWholeDocumentRead/16/manual_time", "BM_FirstWholeDocumentRead/1/manual_time", "ms_per_MB"},
+                                  {"BM_BareXercesParse/16", "BM_BareXercesParse/1", "ms_per_MB"}}}));
 }

@@ -28,8 +28,10 @@
 //   CachedRebuild, which rebuilds the same table from the cache; FirstUseFetch fills one
 //   cached list of five items from the database, as the engine does on its first use;
 //   FirstEventFloor is the floor of FirstEventAfterStart's fresh load (its table text parsed,
-//   its item rows written by bare ODBC in one transaction), and FirstEventFloorSax the same
-//   rows made in one SAX pass over the text; it is printed against both.
+//   its item rows written by bare ODBC in one transaction), FirstEventFloorSax the same
+//   rows made in one SAX pass over the text, and FirstEventFloorSqliteC that pass with the
+//   rows written through SQLite's own C interface in one transaction, to the same file; it
+//   is printed against all three.
 //   The data source "Lane" (a SQLite file of a temporary folder, with the lane's queries)
 //   is defined before anything connects, as the driver manager reads it once, and the
 //   cache's schema is created in it before the client starts, so the client runs with a
@@ -58,6 +60,7 @@
 #include <vector>
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 #include <xercesc/sax2/Attributes.hpp>
 #include <xercesc/sax2/DefaultHandler.hpp>
 
@@ -301,13 +304,17 @@ std::string OptionDefinitions()
 
 void UseLaneDatabase();
 
+// The SQLite file of the data source "Lane", once InstallConfigs has run.
+std::filesystem::path g_laneDatabase;
+
 // The framework and the documents of every benchmark, set up once.
 void InstallConfigs()
 {
     static const bool bInstalled = [] {
         // The data source's files, removed at exit.
         static const BenchTempFolder folder("StateEngineBench");
-        if (!folder.Made() || !LaneDataSource::Define(folder.Path()))
+        g_laneDatabase = folder.Path() / "lane.db";
+        if (!folder.Made() || !LaneDataSource::Define(folder.Path(), g_laneDatabase.string()))
         {
             std::fprintf(stderr, "No temporary folder or no SQLite ODBC driver for the data source Lane\n");
             std::abort();
@@ -816,19 +823,94 @@ private:
     bool m_bReady = false;
 };
 
+// FloorRows through SQLite's C interface on the data source's own file: the same two
+// statements, prepared once, in one transaction. The cache's schema is made first, as the
+// engine's start makes it.
+class FloorRowsSqliteC
+{
+public:
+    FloorRowsSqliteC()
+    {
+        UseLaneDatabase();
+        m_bReady = sqlite3_open_v2(g_laneDatabase.c_str(), &m_pDatabase, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+                   sqlite3_busy_timeout(m_pDatabase, 5000) == SQLITE_OK &&
+                   Prepare("INSERT OR REPLACE INTO StateActionCache (AppName, CacheState, StateName, TriggerName, "
+                           "Transient, ItemIndex, ActionXML) VALUES (?, 0, ?, ?, 0, ?, ?)",
+                           m_pInsert) &&
+                   Prepare("DELETE FROM StateActionCache WHERE AppName = ?", m_pDelete) &&
+                   Prepare("BEGIN", m_pBegin) && Prepare("COMMIT", m_pCommit) && Prepare("ROLLBACK", m_pRollback) &&
+                   sqlite3_bind_text(m_pDelete, 1, kApp, -1, SQLITE_STATIC) == SQLITE_OK &&
+                   sqlite3_bind_text(m_pInsert, 1, kApp, -1, SQLITE_STATIC) == SQLITE_OK;
+    }
+    ~FloorRowsSqliteC()
+    {
+        for (sqlite3_stmt* pStatement : {m_pInsert, m_pDelete, m_pBegin, m_pCommit, m_pRollback})
+            sqlite3_finalize(pStatement);
+        sqlite3_close(m_pDatabase);
+    }
+    FloorRowsSqliteC(const FloorRowsSqliteC&) = delete;
+    FloorRowsSqliteC& operator=(const FloorRowsSqliteC&) = delete;
+    bool Ready() const { return m_bReady; }
+    const char* Error() const { return m_pDatabase != nullptr ? sqlite3_errmsg(m_pDatabase) : "no database"; }
+
+    // False when a statement or the commit failed (the transaction is then rolled back).
+    bool Write(const std::vector<FloorRows::Row>& vRows)
+    {
+        bool bWritten = Run(m_pBegin) && Run(m_pDelete);
+        for (size_t i = 0; bWritten && i < vRows.size(); ++i)
+        {
+            const FloorRows::Row& row = vRows[i];
+            bWritten = sqlite3_bind_text(m_pInsert, 2, row.strState.data(), static_cast<int>(row.strState.size()),
+                                         SQLITE_STATIC) == SQLITE_OK &&
+                       sqlite3_bind_text(m_pInsert, 3, row.strTrigger.data(), static_cast<int>(row.strTrigger.size()),
+                                         SQLITE_STATIC) == SQLITE_OK &&
+                       sqlite3_bind_int(m_pInsert, 4, row.nIndex) == SQLITE_OK &&
+                       sqlite3_bind_text(m_pInsert, 5, row.strXML.data(), static_cast<int>(row.strXML.size()),
+                                         SQLITE_STATIC) == SQLITE_OK &&
+                       Run(m_pInsert);
+        }
+        if (bWritten && Run(m_pCommit))
+            return true;
+        Run(m_pRollback);
+        return false;
+    }
+
+private:
+    static constexpr char kApp[] = "FirstEventFloorSqliteC";
+
+    bool Prepare(const char* szSQL, sqlite3_stmt*& pStatement)
+    {
+        return sqlite3_prepare_v2(m_pDatabase, szSQL, -1, &pStatement, nullptr) == SQLITE_OK;
+    }
+    static bool Run(sqlite3_stmt* pStatement)
+    {
+        const int nResult = sqlite3_step(pStatement);
+        sqlite3_reset(pStatement);
+        return nResult == SQLITE_DONE || nResult == SQLITE_ROW;
+    }
+
+    sqlite3* m_pDatabase = nullptr;
+    sqlite3_stmt* m_pInsert = nullptr;
+    sqlite3_stmt* m_pDelete = nullptr;
+    sqlite3_stmt* m_pBegin = nullptr;
+    sqlite3_stmt* m_pCommit = nullptr;
+    sqlite3_stmt* m_pRollback = nullptr;
+    bool m_bReady = false;
+};
+
 // Times a floor of the first event: fnRead(strTable, vScratch) reads the table text of
-// state.range(0) extra states ("parse_ms") and gives the item rows that FloorRows then
-// writes in one transaction ("rows_ms"), made in vScratch or before; null when the text did
-// not read.
-template <class Read>
+// state.range(0) extra states ("parse_ms") and gives the item rows that Rows (FloorRows
+// or FloorRowsSqliteC) then writes in one transaction ("rows_ms"), made in vScratch or
+// before; null when the text did not read.
+template <class Rows = FloorRows, class Read>
 void TimeFloor(benchmark::State& state, Read fnRead)
 {
     InstallConfigs();
     const std::string strTable = Table(true, static_cast<int>(state.range(0)));
-    FloorRows rows;
+    Rows rows;
     if (!rows.Ready())
     {
-        state.SkipWithError("no ODBC connection to the data source Lane");
+        state.SkipWithError("no connection to the data source Lane's database");
         return;
     }
     typedef std::chrono::steady_clock Clock;
@@ -965,18 +1047,28 @@ private:
     int m_nItemDepth = 0;
 };
 
+// The rows of strTable in vRows from one SAX pass; null when the text did not read.
+const std::vector<FloorRows::Row>* SaxRows(const std::string& strTable, std::vector<FloorRows::Row>& vRows)
+{
+    FloorSaxRows handler(vRows);
+    std::unique_ptr<XMLDataWrapper> pDocument(
+        ThesselFactory::GetThesselFactory()->GetNewXMLDataWrapper(strTable.c_str(), false));
+    const bool bRead = pDocument != nullptr && pDocument->ReadPendingText(handler) == XMLDataWrapper::TextRead::Read;
+    return bRead ? &vRows : nullptr;
+}
+
 void FirstEventFloorSax(benchmark::State& state)
 {
-    TimeFloor(state, [](const std::string& strTable, std::vector<FloorRows::Row>& vRows) {
-        FloorSaxRows handler(vRows);
-        std::unique_ptr<XMLDataWrapper> pDocument(
-            ThesselFactory::GetThesselFactory()->GetNewXMLDataWrapper(strTable.c_str(), false));
-        const bool bRead =
-            pDocument != nullptr && pDocument->ReadPendingText(handler) == XMLDataWrapper::TextRead::Read;
-        return bRead ? &vRows : nullptr;
-    });
+    TimeFloor(state, SaxRows);
 }
 BENCHMARK(FirstEventFloorSax)->Arg(0)->Arg(250)->Arg(1000)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// FirstEventFloorSax's pass with its rows written through SQLite's C interface.
+void FirstEventFloorSqliteC(benchmark::State& state)
+{
+    TimeFloor<FloorRowsSqliteC>(state, SaxRows);
+}
+BENCHMARK(FirstEventFloorSqliteC)->Arg(1000)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // The bare side of the three above: a plain thread that takes event ids from a mutex and
 // condition queue, looks each handler up in a map and calls the worker's method as many
@@ -1220,6 +1312,8 @@ std::vector<BenchRun::Ratio> StateEngineBenchRatios()
                                std::string("FirstEventFloorSax/") + szStates + "/manual_time", szCounter});
         }
     }
+    for (const char* szCounter : {"", "cpu_ms"})
+        vRatios.push_back({"FirstEventAfterStart/1000/manual_time", "FirstEventFloorSqliteC/1000/manual_time", szCounter});
     return vRatios;
 }
 

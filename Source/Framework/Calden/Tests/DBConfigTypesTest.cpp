@@ -230,9 +230,11 @@ TEST_F(DBConfigTypesTest, BothDumpsWriteTheMembersInOrderWithTheKeyAsAttribute)
     query.GetParameters(0)->SetName("a");
     query.GetParameters(0)->SetIndex(1);
 
-    EXPECT_EQ("<DBData Name=\"q\" FeatureID=\"Base\"><SQLQuery>select 1</SQLQuery><QueryType/>"
+    // The members' text holds the attributes by name; a dump merged into a document writes
+    // them in the order they were written there.
+    EXPECT_EQ("<DBData FeatureID=\"Base\" Name=\"q\"><SQLQuery>select 1</SQLQuery><QueryType/>"
               "<OutputDataSize>10</OutputDataSize><UseFullFunctionXMLDataWrapper>false</UseFullFunctionXMLDataWrapper>"
-              "<Parameters Name=\"a\" FeatureID=\"Base\"><Type/><Direction/><DataSize>0</DataSize>"
+              "<Parameters FeatureID=\"Base\" Name=\"a\"><Type/><Direction/><DataSize>0</DataSize>"
               "<Index>1</Index></Parameters></DBData>",
               Dump(query));
 

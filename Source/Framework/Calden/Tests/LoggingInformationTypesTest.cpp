@@ -201,7 +201,7 @@ TEST_F(LoggingInformationTypesTest, APacketWithAllThreeChildrenReadsDumpsAndRead
     EXPECT_LT(strDump.find("<ItemInformation"), strDump.find("<TransactionInformation"));
     EXPECT_NE(std::string::npos, strDump.find("<NumberOfTenderElements>7</NumberOfTenderElements><TenderData"))
         << strDump;
-    EXPECT_NE(std::string::npos, strDump.find("<TenderDataEntry FeatureID=\"Base\" EntryIndex=\"3\">"
+    EXPECT_NE(std::string::npos, strDump.find("<TenderDataEntry EntryIndex=\"3\" FeatureID=\"Base\">"
                                               "<TenderType>TENDER_GIFT_CARD</TenderType>"
                                               "<CurrentEntry_TenderAmount_Reported>12.500000<"))
         << strDump;
@@ -277,7 +277,7 @@ TEST_F(LoggingInformationTypesTest, AFreshEntryListsTenValuesAndItsIndexAttribut
               Properties(entry));
     EXPECT_EQ("@EntryIndex='0' ", LoggingInformationTypesStr(entry.GetAttributeList()));
     EXPECT_EQ("EntryIndex=0", Attributes(entry));
-    EXPECT_EQ("<TenderDataEntry FeatureID=\"Base\" EntryIndex=\"0\"><TenderType/>"
+    EXPECT_EQ("<TenderDataEntry EntryIndex=\"0\" FeatureID=\"Base\"><TenderType/>"
               "<CurrentEntry_TenderAmount_Reported>0.000000</CurrentEntry_TenderAmount_Reported>"
               "<CurrentEntry_Cash_Collected>0.000000</CurrentEntry_Cash_Collected>"
               "<CurrentEntry_Cash_Dispense_Attempted>0.000000</CurrentEntry_Cash_Dispense_Attempted>"

@@ -347,7 +347,7 @@ TEST_F(StructureTransformTypesTest, NotesAreKeyedByPositionAndWrittenWithTheirKe
     EXPECT_EQ("Name=Money", Attributes(money));
     // The notes come after the attributes and before the fields.
     const std::string strDump = Dump(money);
-    EXPECT_EQ(0u, strDump.find("<StructurePacketDef Name=\"Money\" FeatureID=\"Base\"><Doc Index=\"1\">first</Doc>"
+    EXPECT_EQ(0u, strDump.find("<StructurePacketDef FeatureID=\"Base\" Name=\"Money\"><Doc Index=\"1\">first</Doc>"
                                "<Doc Index=\"2\">second</Doc><StructureData "))
         << strDump;
     EXPECT_NE(std::string::npos,

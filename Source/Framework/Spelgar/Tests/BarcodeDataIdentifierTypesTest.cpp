@@ -388,7 +388,7 @@ TEST_F(BarcodeDataIdentifierTypesTest, AnEntryAndADataTestReadTheirMembersAsTheD
     // A test without children dumps its nine text elements in order.
     DataTestType fresh(true);
     fresh.Setid("f");
-    EXPECT_EQ("<DataTest id=\"f\" FeatureID=\"Base\"><Enabled>true</Enabled><TestStart>0</TestStart>"
+    EXPECT_EQ("<DataTest FeatureID=\"Base\" id=\"f\"><Enabled>true</Enabled><TestStart>0</TestStart>"
               "<AllowPartialCopy>false</AllowPartialCopy><UseDataForValidationOnly>false</UseDataForValidationOnly>"
               "<DataLength>0</DataLength><CheckSumDigits>0</CheckSumDigits><CheckSumValidation/>"
               "<BarcodeLabelType/><PreProcessor/></DataTest>",

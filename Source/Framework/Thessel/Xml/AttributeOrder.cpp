@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <memory_resource>
+#include <unordered_map>
 
+#include <xercesc/dom/DOMImplementation.hpp>
+#include <xercesc/dom/impl/DOMDocumentImpl.hpp>
 #include <xercesc/util/XMLString.hpp>
 
 using xercesc::DOMAttr;
@@ -11,40 +15,86 @@ using xercesc::DOMElement;
 using xercesc::DOMNamedNodeMap;
 using xercesc::DOMNode;
 
+// An attribute's place, counting from 1; an attribute without an entry has none. The entries
+// live in the pool, which the document frees whole.
+class zelkAttributeOrder::Places
+{
+public:
+    Places() : m_places(&m_pool) {}
+
+    std::uint32_t Of(const DOMNode* pAttribute) const
+    {
+        const auto it = m_places.find(pAttribute);
+        return it != m_places.end() ? it->second : 0;
+    }
+    void Set(const DOMNode* pAttribute, std::uint32_t nPlace) { m_places[pAttribute] = nPlace; }
+    void Forget(const DOMNode* pAttribute)
+    {
+        if (!m_places.empty())
+            m_places.erase(pAttribute);
+    }
+    bool Empty() const { return m_places.empty(); }
+
+private:
+    std::pmr::unsynchronized_pool_resource m_pool;
+    std::pmr::unordered_map<const DOMNode*, std::uint32_t> m_places;
+};
+
 namespace
 {
 
-// The user data an attribute's place is kept under.
-const XMLCh kPlaceKey[] = u"zelkAttributePlace";
-
-// An attribute's place, counting from 1; 0 when it carries none.
-std::uintptr_t PlaceOf(const DOMNode* pAttribute)
+// The library's document with a table of places. The library hands the memory of a node
+// released one by one to the next node of its kind, so a released attribute's place is
+// dropped there: it must not pass to a new attribute.
+class OrderedDocument final : public xercesc::DOMDocumentImpl
 {
-    return reinterpret_cast<std::uintptr_t>(pAttribute->getUserData(kPlaceKey));
-}
+public:
+    explicit OrderedDocument(xercesc::MemoryManager* pManager)
+        : DOMDocumentImpl(xercesc::DOMImplementation::getImplementation(), pManager)
+    {
+    }
 
-// The document is marked too, so that a document none of whose attributes has a place costs
-// its readers no look at each attribute.
-void SetPlace(DOMNode* pAttribute, std::uintptr_t nPlace)
+    using DOMDocumentImpl::release;
+    void release(DOMNode* pNode, xercesc::DOMMemoryManager::NodeObjectType type) override
+    {
+        if (type == ATTR_OBJECT || type == ATTR_NS_OBJECT)
+            m_places.Forget(pNode);
+        DOMDocumentImpl::release(pNode, type);
+    }
+
+    zelkAttributeOrder::Places m_places;
+};
+
+zelkAttributeOrder::Places* WritablePlacesOf(const xercesc::DOMDocument* pDocument)
 {
-    pAttribute->setUserData(kPlaceKey, reinterpret_cast<void*>(nPlace), nullptr);
-    if (xercesc::DOMDocument* pDocument = pAttribute->getOwnerDocument())
-        pDocument->setUserData(kPlaceKey, reinterpret_cast<void*>(1), nullptr);
+    auto* pOrdered = dynamic_cast<const OrderedDocument*>(pDocument);
+    return pOrdered != nullptr ? &const_cast<OrderedDocument*>(pOrdered)->m_places : nullptr;
 }
 
 // Attributes without a place come after those with one.
-std::uintptr_t Rank(const DOMNode* pAttribute)
+std::uint32_t Rank(const zelkAttributeOrder::Places& places, const DOMNode* pAttribute)
 {
-    const std::uintptr_t nPlace = PlaceOf(pAttribute);
-    return nPlace != 0 ? nPlace : std::numeric_limits<std::uintptr_t>::max();
+    const std::uint32_t nPlace = places.Of(pAttribute);
+    return nPlace != 0 ? nPlace : std::numeric_limits<std::uint32_t>::max();
 }
 
 } // namespace
 
-void zelkAttributeOrder::NoteParsed(DOMElement* pElement, const xercesc::RefVectorOf<xercesc::XMLAttr>& attributes,
-                                    XMLSize_t nCount)
+xercesc::DOMDocument* zelkAttributeOrder::NewDocument(xercesc::MemoryManager* pManager)
 {
-    if (nCount < 2 || pElement == nullptr)
+    return new (pManager) OrderedDocument(pManager);
+}
+
+const zelkAttributeOrder::Places* zelkAttributeOrder::PlacesOf(const xercesc::DOMDocument* pDocument)
+{
+    const Places* pPlaces = WritablePlacesOf(pDocument);
+    return pPlaces != nullptr && !pPlaces->Empty() ? pPlaces : nullptr;
+}
+
+void zelkAttributeOrder::NoteParsed(xercesc::DOMDocument* pDocument, DOMElement* pElement,
+                                    const xercesc::RefVectorOf<xercesc::XMLAttr>& attributes, XMLSize_t nCount)
+{
+    if (nCount < 2 || pElement == nullptr || pDocument == nullptr)
         return;
     // The DOM keeps them sorted by name: a text that holds them so needs nothing noted.
     XMLSize_t nSorted = 1;
@@ -53,55 +103,73 @@ void zelkAttributeOrder::NoteParsed(DOMElement* pElement, const xercesc::RefVect
         ++nSorted;
     if (nSorted == nCount)
         return;
+    Places& places = static_cast<OrderedDocument*>(pDocument)->m_places;
     for (XMLSize_t i = 0; i < nCount; ++i)
     {
         if (DOMAttr* pAttribute = pElement->getAttributeNode(attributes.elementAt(i)->getQName()))
-            SetPlace(pAttribute, i + 1);
+            places.Set(pAttribute, static_cast<std::uint32_t>(i + 1));
     }
 }
 
 void zelkAttributeOrder::NoteAdded(DOMAttr* pAdded)
 {
     const DOMElement* pOwner = pAdded != nullptr ? pAdded->getOwnerElement() : nullptr;
-    if (pOwner == nullptr)
+    Places* pPlaces = pOwner != nullptr ? WritablePlacesOf(pOwner->getOwnerDocument()) : nullptr;
+    if (pPlaces == nullptr)
         return;
     std::vector<const DOMNode*> ordered;
-    InDocumentOrder(pOwner->getAttributes(), ordered);
-    // Last in the DOM's order, where no attribute carries a place: that order is the document's.
-    if (ordered.empty() || (ordered.back() == pAdded && PlaceOf(ordered.front()) == 0))
+    InDocumentOrder(pPlaces->Empty() ? nullptr : pPlaces, pOwner->getAttributes(), ordered);
+    // Last in the DOM's order, where no attribute has a place: that order is the document's.
+    if (ordered.empty() || (ordered.back() == pAdded && pPlaces->Of(ordered.front()) == 0))
         return;
-    std::uintptr_t nPlace = 0;
+    std::uint32_t nPlace = 0;
     for (const DOMNode* pAttribute : ordered)
     {
         if (pAttribute != pAdded)
-            SetPlace(const_cast<DOMNode*>(pAttribute), ++nPlace);
+            pPlaces->Set(pAttribute, ++nPlace);
     }
-    SetPlace(pAdded, ++nPlace);
+    pPlaces->Set(pAdded, ++nPlace);
 }
 
-bool zelkAttributeOrder::AnyPlaced(const xercesc::DOMDocument* pDocument)
+void zelkAttributeOrder::NoteReplaced(const DOMNode* pOld, DOMAttr* pNew)
 {
-    return pDocument != nullptr && pDocument->getUserData(kPlaceKey) != nullptr;
+    if (pOld == nullptr)
+    {
+        NoteAdded(pNew);
+        return;
+    }
+    Places* pPlaces = pNew != nullptr ? WritablePlacesOf(pNew->getOwnerDocument()) : nullptr;
+    // Without a place the old one stood where the DOM keeps the new one, by its name.
+    if (pPlaces != nullptr && pPlaces->Of(pOld) != 0)
+        pPlaces->Set(pNew, pPlaces->Of(pOld));
 }
 
-void zelkAttributeOrder::CopyPlaces(const DOMElement* pSource, DOMElement* pCopy)
+void zelkAttributeOrder::CopyPlaces(const Places* pPlaces, const DOMElement* pSource, DOMElement* pCopy)
 {
     const DOMNamedNodeMap* pAttributes = pSource->getAttributes();
     const XMLSize_t nCount = pAttributes != nullptr ? pAttributes->getLength() : 0;
-    if (nCount < 2)
+    if (nCount < 2 || pPlaces == nullptr)
         return;
+    Places* pCopyPlaces = nullptr;
     for (XMLSize_t i = 0; i < nCount; ++i)
     {
         const DOMNode* pAttribute = pAttributes->item(i);
-        const std::uintptr_t nPlace = PlaceOf(pAttribute);
+        const std::uint32_t nPlace = pPlaces->Of(pAttribute);
         if (nPlace == 0)
             continue;
+        if (pCopyPlaces == nullptr)
+        {
+            pCopyPlaces = WritablePlacesOf(pCopy->getOwnerDocument());
+            if (pCopyPlaces == nullptr)
+                return;
+        }
         if (DOMAttr* pCopied = pCopy->getAttributeNode(pAttribute->getNodeName()))
-            SetPlace(pCopied, nPlace);
+            pCopyPlaces->Set(pCopied, nPlace);
     }
 }
 
-void zelkAttributeOrder::InDocumentOrder(const DOMNamedNodeMap* pAttributes, std::vector<const DOMNode*>& ordered)
+void zelkAttributeOrder::InDocumentOrder(const Places* pPlaces, const DOMNamedNodeMap* pAttributes,
+                                         std::vector<const DOMNode*>& ordered)
 {
     ordered.clear();
     const XMLSize_t nCount = pAttributes != nullptr ? pAttributes->getLength() : 0;
@@ -110,9 +178,10 @@ void zelkAttributeOrder::InDocumentOrder(const DOMNamedNodeMap* pAttributes, std
     {
         const DOMNode* pAttribute = pAttributes->item(i);
         ordered.push_back(pAttribute);
-        bPlaced = bPlaced || PlaceOf(pAttribute) != 0;
+        bPlaced = bPlaced || (pPlaces != nullptr && pPlaces->Of(pAttribute) != 0);
     }
     if (bPlaced)
-        std::stable_sort(ordered.begin(), ordered.end(),
-                         [](const DOMNode* pLeft, const DOMNode* pRight) { return Rank(pLeft) < Rank(pRight); });
+        std::stable_sort(ordered.begin(), ordered.end(), [pPlaces](const DOMNode* pLeft, const DOMNode* pRight) {
+            return Rank(*pPlaces, pLeft) < Rank(*pPlaces, pRight);
+        });
 }

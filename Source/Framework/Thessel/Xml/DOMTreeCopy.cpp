@@ -14,11 +14,11 @@ namespace
 
 // pSource's copy without its children, in pDocument: an element's attributes keep their
 // places, when its document gave any.
-DOMNode* CopyAlone(xercesc::DOMDocument* pDocument, const DOMNode* pSource, bool bPlaced)
+DOMNode* CopyAlone(xercesc::DOMDocument* pDocument, const DOMNode* pSource, const zelkAttributeOrder::Places* pPlaces)
 {
     DOMNode* pCopy = pDocument->importNode(pSource, false);
-    if (bPlaced && pSource->getNodeType() == DOMNode::ELEMENT_NODE)
-        zelkAttributeOrder::CopyPlaces(static_cast<const xercesc::DOMElement*>(pSource),
+    if (pPlaces != nullptr && pSource->getNodeType() == DOMNode::ELEMENT_NODE)
+        zelkAttributeOrder::CopyPlaces(pPlaces, static_cast<const xercesc::DOMElement*>(pSource),
                                        static_cast<xercesc::DOMElement*>(pCopy));
     return pCopy;
 }
@@ -44,8 +44,8 @@ DOMNode* zelkCopyTree(xercesc::DOMDocument* pDocument, const DOMNode* pSource)
     // still on its own, as the library's copy does: a node added under a parent makes the
     // library look through the parent's ancestors, which would cost the depth each time.
     std::vector<std::pair<const DOMNode*, DOMNode*>> open;
-    const bool bPlaced = zelkAttributeOrder::AnyPlaced(pSource->getOwnerDocument());
-    DOMNode* const pTop = CopyAlone(pDocument, pSource, bPlaced);
+    const zelkAttributeOrder::Places* pPlaces = zelkAttributeOrder::PlacesOf(pSource->getOwnerDocument());
+    DOMNode* const pTop = CopyAlone(pDocument, pSource, pPlaces);
     open.emplace_back(pSource, pTop);
     const DOMNode* pNext = pSource->getFirstChild();
     for (;;)
@@ -54,7 +54,7 @@ DOMNode* zelkCopyTree(xercesc::DOMDocument* pDocument, const DOMNode* pSource)
         {
             if (CopiedByChildren(pNext))
             {
-                open.emplace_back(pNext, CopyAlone(pDocument, pNext, bPlaced));
+                open.emplace_back(pNext, CopyAlone(pDocument, pNext, pPlaces));
                 pNext = pNext->getFirstChild();
                 continue;
             }

@@ -5,10 +5,10 @@
 
 #include <xalanc/PlatformSupport/XalanMemoryManagerDefault.hpp>
 #include <xercesc/dom/DOMElement.hpp>
-#include <xercesc/dom/DOMImplementation.hpp>
 #include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/sax/SAXParseException.hpp>
 
+#include "AttributeOrder.h"
 #include "EngineText.h"
 #include "MemoryTracker.h"
 #include "SupportFunc.h"
@@ -187,7 +187,7 @@ bool DocMParsed::MakeEmptyElementDocument(const zelkString& strName, zelkDOMDocu
         SetLastError("Cannot make the element's name");
         return false;
     }
-    DOMDocument* pDocument = DOMImplementation::getImplementation()->createDocument(XMLPlatformUtils::fgMemoryManager);
+    DOMDocument* pDocument = zelkAttributeOrder::NewDocument(XMLPlatformUtils::fgMemoryManager);
     try
     {
         // With namespaces on, the parser makes a namespace-aware element in no namespace.

@@ -7,9 +7,9 @@
 #include <xalanc/PlatformSupport/XalanMemoryManagerDefault.hpp>
 #include <xalanc/XSLT/XSLTInputSource.hpp>
 #include <xalanc/XSLT/XSLTResultTarget.hpp>
-#include <xercesc/dom/DOMImplementation.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
 
+#include "AttributeOrder.h"
 #include "MemoryTracker.h"
 #include "SupportFunc.h"
 #include "XMLDataWrapper.h"
@@ -382,7 +382,7 @@ bool DocMTransformInterface::TransforDOM(zelkDOMDocumentType& stReturn)
         MemoryManager* pManager = m_MemoryManager;
         if (pManager == nullptr)
             pManager = XMLPlatformUtils::fgMemoryManager;
-        stReturn.pDOMDocument = DOMImplementation::getImplementation()->createDocument(pManager);
+        stReturn.pDOMDocument = zelkAttributeOrder::NewDocument(pManager);
         stReturn.pXMLFormatter = new FormatterToXercesDOM(stReturn.pDOMDocument, nullptr,
                                                           XalanMemMgrs::getDefaultXercesMemMgr());
         for (const XSLTParamDef& param : m_ParamList)

@@ -9,6 +9,7 @@
 #include <string>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include <xercesc/dom/DOMAttr.hpp>
 #include <xercesc/dom/DOMDocument.hpp>
@@ -19,6 +20,7 @@
 #include <xercesc/dom/DOMText.hpp>
 #include <xercesc/util/XMLString.hpp>
 
+#include "AttributeOrder.h"
 #include "DOMTreeCopy.h"
 #include "ExceptionDefs.h"
 #include "ThesselFactory.h"
@@ -580,6 +582,7 @@ DOMNode* FullFunctionXMLDataWrapper::AppendContentElement(DOMNode* pParent, cons
                 DOMAttr* pAttribute = CreateNewAttribute(attribute.first, pDocument);
                 SetAttributeValue(attribute.second, pAttribute);
                 pAppended->getAttributes()->setNamedItem(pAttribute);
+                zelkAttributeOrder::NoteAdded(pAttribute);
             }
         }
         AfterStructureChange();
@@ -689,10 +692,15 @@ bool FullFunctionXMLDataWrapper::MergeLevelInto(MergeChildIndex& index, MergeLev
     index.Forget(pTarget);
     if (DOMNamedNodeMap* pAttributes = pMerge->getAttributes())
     {
-        for (XMLSize_t i = 0; i < pAttributes->getLength(); ++i)
+        // In the merged element's order.
+        std::vector<const DOMNode*> vOrdered;
+        zelkAttributeOrder::InDocumentOrder(zelkAttributeOrder::PlacesOf(pMerge->getOwnerDocument()), pAttributes,
+                                            vOrdered);
+        for (const DOMNode* pAttribute : vOrdered)
         {
-            DOMAttr* pCopy = static_cast<DOMAttr*>(pDocument->importNode(pAttributes->item(i), true));
+            DOMAttr* pCopy = static_cast<DOMAttr*>(pDocument->importNode(pAttribute, true));
             pTarget->setAttributeNode(pCopy);
+            zelkAttributeOrder::NoteAdded(pCopy);
         }
     }
     for (DOMNode* pChild = pMerge->getFirstChild(); pChild != nullptr; pChild = pChild->getNextSibling())

@@ -1,10 +1,10 @@
 #include "ParserFreeDocumentInterface.h"
 
 #include <xalanc/PlatformSupport/XalanMemoryManagerDefault.hpp>
-#include <xercesc/dom/DOMImplementation.hpp>
 #include <xercesc/dom/DOMNode.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
 
+#include "AttributeOrder.h"
 #include "MemoryTracker.h"
 #include "XMLDataWrapper.h"
 
@@ -45,7 +45,7 @@ DOMDocument* ParserFreeDocumentInterface::NewDocument()
     MemoryManager* pManager = m_MemoryManager;
     if (pManager == nullptr)
         pManager = XMLPlatformUtils::fgMemoryManager;
-    return DOMImplementation::getImplementation()->createDocument(pManager);
+    return zelkAttributeOrder::NewDocument(pManager);
 }
 
 DOMDocument* ParserFreeDocumentInterface::GetDocument()

@@ -16,6 +16,7 @@
 #include <xercesc/dom/DOMNode.hpp>
 #include <xercesc/dom/DOMText.hpp>
 
+#include "AttributeOrder.h"
 #include "DOMTreeCopy.h"
 #include "ThesselFactory.h"
 
@@ -461,10 +462,15 @@ bool XMLDataWrapper::ReplaceDataContents(const char* szName, XMLDataWrapper* xml
         if (pSourceAttributes != nullptr && pTargetAttributes != nullptr && pSourceAttributes->getLength() > 0)
         {
             std::vector<DOMNode*> vReplaced;
-            for (XMLSize_t i = 0; i < pSourceAttributes->getLength(); ++i)
+            // In the source's order: a replaced attribute keeps its place, a new one comes last.
+            std::vector<const DOMNode*> vSourceOrder;
+            zelkAttributeOrder::InDocumentOrder(zelkAttributeOrder::PlacesOf(pSource->getOwnerDocument()),
+                                                pSourceAttributes, vSourceOrder);
+            for (const DOMNode* pSourceAttribute : vSourceOrder)
             {
-                DOMNode* pCopy = m_ActiveDocument.pDOMDocument->importNode(pSourceAttributes->item(i), false);
+                DOMNode* pCopy = m_ActiveDocument.pDOMDocument->importNode(pSourceAttribute, false);
                 DOMNode* pOld = pTargetAttributes->setNamedItem(pCopy);
+                zelkAttributeOrder::NoteReplaced(pOld, static_cast<xercesc::DOMAttr*>(pCopy));
                 if (pOld != nullptr)
                     vReplaced.push_back(pOld);
             }

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include <xalanc/DOMSupport/XalanDocumentPrefixResolver.hpp>
 #include <xalanc/PlatformSupport/XSLException.hpp>
@@ -66,14 +67,22 @@ public:
     }
 };
 
-// An element's attributes as the formatter takes them, read from the DOM, and from its last
-// to its first: the order dumps have always written, whatever order the view shows.
+// An element's attributes as the formatter takes them, read from the DOM, in document order:
+// ordered holds them when their document gave any a place, else they are the DOM's order.
 class DOMAttributeList final : public xercesc::AttributeList
 {
 public:
-    explicit DOMAttributeList(const xercesc::DOMNamedNodeMap* pAttributes)
-        : m_pAttributes(pAttributes), m_nCount(pAttributes != nullptr ? pAttributes->getLength() : 0)
+    DOMAttributeList(const xercesc::DOMNamedNodeMap* pAttributes, const zelkAttributeOrder::Places* pPlaces,
+                     std::vector<const DOMNode*>& ordered)
+        : m_pAttributes(pAttributes),
+          m_nCount(pAttributes != nullptr ? pAttributes->getLength() : 0),
+          m_pOrdered(nullptr)
     {
+        if (pPlaces != nullptr && m_nCount > 1)
+        {
+            zelkAttributeOrder::InDocumentOrder(pPlaces, pAttributes, ordered);
+            m_pOrdered = &ordered;
+        }
     }
 
     XMLSize_t getLength() const override { return m_nCount; }
@@ -95,10 +104,14 @@ public:
 private:
     static constexpr XMLCh kType[] = u"CDATA";
 
-    const DOMNode* At(XMLSize_t index) const { return m_pAttributes->item(m_nCount - 1 - index); }
+    const DOMNode* At(XMLSize_t index) const
+    {
+        return m_pOrdered != nullptr ? (*m_pOrdered)[index] : m_pAttributes->item(index);
+    }
 
     const xercesc::DOMNamedNodeMap* const m_pAttributes;
     const XMLSize_t m_nCount;
+    const std::vector<const DOMNode*>* m_pOrdered;
 };
 
 // One serialisation: the chain of stream, writer, formatter and tree walker, made for one
@@ -186,6 +199,7 @@ private:
     // of them as one text node, and a run of empty CDATA sections as none.
     void WriteDOM(const DOMNode* pTop, const zelkXercesDocumentView& view)
     {
+        const zelkAttributeOrder::Places* const pPlaces = zelkAttributeOrder::PlacesOf(view.getXercesDocument());
         const DOMNode* pNode = pTop;
         while (pNode != nullptr)
         {
@@ -197,7 +211,7 @@ private:
                 const xalanc::XalanNode* pElement = zelkXercesDocumentView::ViewNodeOf(&view, pNode);
                 if (pElement == nullptr)
                     throw std::logic_error("an element missing from the view");
-                DOMAttributeList attributes(pNode->getAttributes());
+                DOMAttributeList attributes(pNode->getAttributes(), pPlaces, m_ordered);
                 m_Formatter.startElement(pElement->getNodeName().c_str(), attributes);
                 bDescend = pNode->getFirstChild() != nullptr;
                 break;
@@ -252,6 +266,8 @@ private:
     }
 
     std::ostringstream m_Text;
+    // An element's attributes in document order, kept from element to element.
+    std::vector<const DOMNode*> m_ordered;
     xalanc::XalanStdOutputStream m_OutputStream;
     xalanc::XalanOutputStreamPrintWriter m_Writer;
     xalanc::XalanDOMString m_Encoding;

@@ -6,9 +6,11 @@
 #include <xalanc/PlatformSupport/URISupport.hpp>
 #include <xalanc/PlatformSupport/XalanMemoryManagerDefault.hpp>
 #include <xalanc/XalanDOM/XalanDOMString.hpp>
+#include <xercesc/dom/impl/DOMDocumentImpl.hpp>
 #include <xercesc/framework/LocalFileInputSource.hpp>
 #include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/framework/URLInputSource.hpp>
+#include <xercesc/internal/ReaderMgr.hpp>
 #include <xercesc/internal/XMLScanner.hpp>
 #include <xercesc/util/BinInputStream.hpp>
 #include <xercesc/util/XMLURL.hpp>
@@ -124,7 +126,13 @@ zelkGuardedDOMParser::zelkGuardedDOMParser()
 void zelkGuardedDOMParser::startDocument()
 {
     m_Guard.Reset();
-    XercesDOMParser::startDocument();
+    // As the library's own start, with a document that keeps its attributes' document order.
+    fDocument = static_cast<DOMDocumentImpl*>(zelkAttributeOrder::NewDocument(fMemoryManager));
+    fCurrentParent = fDocument;
+    fCurrentNode = fDocument;
+    fDocument->setErrorChecking(false);
+    fDocument->setDocumentURI(getScanner()->getLocator()->getSystemId());
+    fDocument->setInputEncoding(getScanner()->getReaderMgr()->getCurrentEncodingStr());
 }
 
 void zelkGuardedDOMParser::doctypeDecl(const DTDElementDecl&, const XMLCh* const, const XMLCh* const, const bool,
@@ -141,8 +149,8 @@ void zelkGuardedDOMParser::startElement(const XMLElementDecl& elemDecl, const un
     XercesDOMParser::startElement(elemDecl, urlId, elemPrefix, attrList, attrCount, isEmpty, isRoot);
     // The element just made, empty or not, is the current node; one attribute has its place.
     if (attrCount > 1)
-        zelkAttributeOrder::NoteParsed(static_cast<XERCES_CPP_NAMESPACE::DOMElement*>(getCurrentNode()), attrList,
-                                       attrCount);
+        zelkAttributeOrder::NoteParsed(fDocument, static_cast<XERCES_CPP_NAMESPACE::DOMElement*>(getCurrentNode()),
+                                       attrList, attrCount);
     // An empty element gets no end call.
     if (isEmpty)
         m_Guard.LeaveElement();

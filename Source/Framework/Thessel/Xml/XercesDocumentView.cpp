@@ -1,8 +1,12 @@
 #include "XercesDocumentView.h"
 
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <cstring>
 #include <deque>
 #include <memory>
+#include <mutex>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -364,6 +368,68 @@ private:
     std::unique_ptr<std::deque<T>> m_pItems;
 };
 
+// DOM node to view node, by open addressing over one array: a build of millions of nodes
+// allocates no entry of its own for each, finds each place with one look in most cases, and
+// the array goes in one step. A rebuild keeps the array.
+class NodeMap
+{
+public:
+    // Keeps the node already there for pKey (not null), as a map's emplace does.
+    void emplace(const DOMNode* pKey, XalanNode* pValue)
+    {
+        if ((m_nCount + 1) * 10 > m_vSlots.size() * 7)
+            Grow();
+        Slot& slot = SlotOf(pKey);
+        if (slot.pKey != nullptr)
+            return;
+        slot.pKey = pKey;
+        slot.pValue = pValue;
+        ++m_nCount;
+    }
+    XalanNode* find(const DOMNode* pKey) const { return m_nCount != 0 ? SlotOf(pKey).pValue : nullptr; }
+    void clear()
+    {
+        std::fill(m_vSlots.begin(), m_vSlots.end(), Slot());
+        m_nCount = 0;
+    }
+
+private:
+    struct Slot
+    {
+        const DOMNode* pKey = nullptr;
+        XalanNode* pValue = nullptr;
+    };
+
+    // The slot that holds pKey, or the empty one where it would go.
+    Slot& SlotOf(const DOMNode* pKey) const
+    {
+        const size_t nMask = m_vSlots.size() - 1;
+        size_t i = static_cast<size_t>((reinterpret_cast<std::uintptr_t>(pKey) * 0x9E3779B97F4A7C15ull) >> m_nShift);
+        while (m_vSlots[i].pKey != nullptr && m_vSlots[i].pKey != pKey)
+            i = (i + 1) & nMask;
+        return const_cast<Slot&>(m_vSlots[i]);
+    }
+    void Grow()
+    {
+        std::vector<Slot> vOld;
+        vOld.swap(m_vSlots);
+        const size_t nSize = vOld.empty() ? 1024 : vOld.size() * 2;
+        m_vSlots.resize(nSize);
+        m_nShift = 64;
+        for (size_t n = nSize; n > 1; n >>= 1)
+            --m_nShift;
+        for (const Slot& slot : vOld)
+        {
+            if (slot.pKey != nullptr)
+                SlotOf(slot.pKey) = slot;
+        }
+    }
+
+    std::vector<Slot> m_vSlots;
+    size_t m_nCount = 0;
+    unsigned m_nShift = 64;
+};
+
 struct Nodes
 {
     Nodes(xercesc::MemoryManager& memory, const XalanNode& view) : empty(memory), children(view) {}
@@ -372,7 +438,9 @@ struct Nodes
     {
         top = Links();
         pDocumentElement = nullptr;
+        made.clear();
         map.clear();
+        bMapped.store(false, std::memory_order_relaxed);
         attributeList.clear();
         elements.clear();
         attributes.clear();
@@ -395,11 +463,34 @@ struct Nodes
         return text;
     }
 
+    // The view node of each DOM node, in the order made; the map from them is made at the
+    // first look-up, as a read by XPath needs none: a build writes them one after the
+    // other, where putting each in its place at once touched a new part of an array larger
+    // than any cache for each node.
+    void Map(const DOMNode* pDOM, XalanNode* pNode) { made.emplace_back(pDOM, pNode); }
+    XalanNode* Find(const DOMNode* pDOM) const
+    {
+        if (!bMapped.load(std::memory_order_acquire))
+        {
+            std::lock_guard<std::mutex> lock(mapLock);
+            if (!bMapped.load(std::memory_order_relaxed))
+            {
+                for (const auto& entry : made)
+                    map.emplace(entry.first, entry.second);
+                bMapped.store(true, std::memory_order_release);
+            }
+        }
+        return map.find(pDOM);
+    }
+
     const XalanDOMString empty;
     const ChildList children;
     Links top;
     XalanElement* pDocumentElement = nullptr;
-    std::unordered_map<const DOMNode*, XalanNode*> map;
+    std::vector<std::pair<const DOMNode*, XalanNode*>> made;
+    mutable NodeMap map;
+    mutable std::atomic<bool> bMapped{false};
+    mutable std::mutex mapLock;
     // Each element's attributes, one stretch an element, in document order.
     std::vector<Attribute*> attributeList;
     LazyDeque<Element> elements;
@@ -424,7 +515,7 @@ public:
 
     void Run(const xercesc::DOMDocument* pDocument)
     {
-        m_bPlaced = zelkAttributeOrder::AnyPlaced(pDocument);
+        m_pPlaces = zelkAttributeOrder::PlacesOf(pDocument);
         const DOMNode* pNode = pDocument != nullptr ? pDocument->getFirstChild() : nullptr;
         while (pNode != nullptr)
         {
@@ -462,9 +553,9 @@ private:
         element.m_attributes.m_nFirst = m_nodes.attributeList.size();
         const xercesc::DOMNamedNodeMap* pAttributes = pNode->getAttributes();
         const XMLSize_t nCount = pAttributes != nullptr ? pAttributes->getLength() : 0;
-        if (m_bPlaced && nCount > 1)
+        if (m_pPlaces != nullptr && nCount > 1)
         {
-            zelkAttributeOrder::InDocumentOrder(pAttributes, m_ordered);
+            zelkAttributeOrder::InDocumentOrder(m_pPlaces, pAttributes, m_ordered);
             for (const DOMNode* pAttribute : m_ordered)
                 AddAttribute(element, pAttribute);
         }
@@ -480,7 +571,7 @@ private:
     {
         Attribute& attribute = m_nodes.attributes.emplace_back(m_view, pAttribute, m_nIndex++, NamesOf(pAttribute), &element);
         m_nodes.attributeList.push_back(&attribute);
-        m_nodes.map.emplace(pAttribute, &attribute);
+        m_nodes.Map(pAttribute, &attribute);
     }
 
     // The view node of a node that is no element; the last DOM node it stands for.
@@ -525,7 +616,7 @@ private:
         Append(text);
         for (const DOMNode* pPiece = pFirst;; pPiece = pPiece->getNextSibling())
         {
-            m_nodes.map.emplace(pPiece, &text);
+            m_nodes.Map(pPiece, &text);
             if (pPiece == pLast)
                 break;
         }
@@ -551,7 +642,7 @@ private:
     void Adopt(Node& node, const DOMNode* pDOM)
     {
         Append(node);
-        m_nodes.map.emplace(pDOM, &node);
+        m_nodes.Map(pDOM, &node);
     }
 
     template <class Node>
@@ -589,9 +680,9 @@ private:
     xercesc::MemoryManager& m_memory;
     Element* m_pParent = nullptr; // null at the top
     IndexType m_nIndex = 2;
-    // Whether any attribute of the document has a place, and an element's attributes in
-    // document order, kept from element to element.
-    bool m_bPlaced = false;
+    // The places of the document's attributes (null when none has one), and an element's
+    // attributes in document order, kept from element to element.
+    const zelkAttributeOrder::Places* m_pPlaces = nullptr;
     std::vector<const DOMNode*> m_ordered;
 };
 
@@ -699,8 +790,7 @@ XalanNode* zelkXercesDocumentView::ViewNodeOf(const zelkXercesDocumentView* pVie
     if (pNode == pView->m_pDocument)
         return const_cast<zelkXercesDocumentView*>(pView);
     const zelkView::Nodes& nodes = pView->Current();
-    const auto found = nodes.map.find(pNode);
-    return found != nodes.map.end() ? found->second : nullptr;
+    return nodes.Find(pNode);
 }
 
 const XalanDOMString& zelkXercesDocumentView::getNodeName() const

@@ -1,5 +1,6 @@
 // The Xalan view of a Xerces DOM document as the writable supports build it: whole, in
-// document order, with its own map from DOM nodes to view nodes, in one walk of the DOM.
+// document order, in one walk of the DOM, with its own map from DOM nodes to view nodes,
+// made at the first look-up that needs it.
 //
 // The view shows the document as XPath's data model has it, as the read-only source tree
 // does: each run of adjacent text and CDATA sections is one text node, whose value is the

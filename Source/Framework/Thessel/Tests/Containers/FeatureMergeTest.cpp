@@ -517,12 +517,12 @@ TEST_F(FeatureMergeTest, DumpMergeResultsWritesMembersWithFeatureMarkers)
     ASSERT_TRUE(pRoot->DumpMergeResults("..\\Capture\\dump.xml"));
 
     EXPECT_EQ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
-              "<TestRoot Name=\"Lane\" Merged=\"Yes\" FeatureID=\"Base\">"
-              "<Entry Key=\"A\" Group=\"g\" FeatureID=\"Base\"><Name>alpha</Name><Enabled>false</Enabled></Entry>"
-              "<Entry Key=\"B\" Group=\"g\" FeatureID=\"Base\"><Name>beta</Name><Enabled>false</Enabled></Entry>"
-              "<Entry Key=\"C\" Group=\"g\" FeatureID=\"Base\"><Name>gamma</Name><Enabled>false</Enabled></Entry>"
-              "<Entry Key=\"D\" Group=\"\" FeatureID=\"F1\"><Name>d</Name><Enabled>false</Enabled></Entry>"
-              "<OptionSet Merged=\"Yes\" FeatureID=\"Base\"><Option Index=\"1\">10</Option>"
+              "<TestRoot FeatureID=\"Base\" Merged=\"Yes\" Name=\"Lane\">"
+              "<Entry FeatureID=\"Base\" Group=\"g\" Key=\"A\"><Name>alpha</Name><Enabled>false</Enabled></Entry>"
+              "<Entry FeatureID=\"Base\" Group=\"g\" Key=\"B\"><Name>beta</Name><Enabled>false</Enabled></Entry>"
+              "<Entry FeatureID=\"Base\" Group=\"g\" Key=\"C\"><Name>gamma</Name><Enabled>false</Enabled></Entry>"
+              "<Entry FeatureID=\"F1\" Group=\"\" Key=\"D\"><Name>d</Name><Enabled>false</Enabled></Entry>"
+              "<OptionSet FeatureID=\"Base\" Merged=\"Yes\"><Option Index=\"1\">10</Option>"
               "<Option Index=\"2\">20</Option><Option Index=\"3\">30</Option><Option Index=\"4\">40</Option>"
               "</OptionSet>"
               "</TestRoot>",

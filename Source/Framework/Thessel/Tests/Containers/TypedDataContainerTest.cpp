@@ -730,10 +730,10 @@ TEST_F(TypedDataContainerTest, BuildAndReturnDataContentDumpsWithFeatureMarkers)
     ASSERT_NE(nullptr, content);
     ASSERT_TRUE(content->Loaded());
     EXPECT_EQ("//TestRoot", Str(content->GetDataAccessQuery()));
-    EXPECT_EQ("<TestRoot Name=\"r\" FeatureID=\"Base\">"
-              "<Entry Key=\"a\" Group=\"g1\" FeatureID=\"Base\"><Name>Alpha</Name><Enabled>true</Enabled>"
+    EXPECT_EQ("<TestRoot FeatureID=\"Base\" Name=\"r\">"
+              "<Entry FeatureID=\"Base\" Group=\"g1\" Key=\"a\"><Name>Alpha</Name><Enabled>true</Enabled>"
               "<Tag>t1</Tag></Entry>"
-              "<Extra Key=\"x1\" Group=\"\" FeatureID=\"Base\"><Name>Ex1</Name><Enabled>false</Enabled></Extra>"
+              "<Extra FeatureID=\"Base\" Group=\"\" Key=\"x1\"><Name>Ex1</Name><Enabled>false</Enabled></Extra>"
               "<OptionSet FeatureID=\"Base\"><Option Index=\"1\">10</Option></OptionSet>"
               "</TestRoot>",
               Str(content->GetContainedXML(TRUE, false)));

@@ -771,10 +771,10 @@ TEST_F(XMLDataWrapperReadTest, AttributesAreInDocumentOrderInBothWrappersAndThei
             EXPECT_EQ(document.szNames, Str(pCopy->GetSingleValue(kNames, TRUE))) << "a copy of the element";
         }
     }
-    // A dump writes them as dumps always have, by name from the last, whatever the order shown.
+    // A dump writes them in the order shown.
     Wrapper pDumped(Factory().GetNewXMLDataWrapper("<d c=\"3\" a=\"1\" b=\"2\"/>", false));
     EXPECT_EQ("c,a,b", Str(pDumped->GetSingleValue(kNames, TRUE)));
-    EXPECT_EQ("<d c=\"3\" b=\"2\" a=\"1\"/>", Str(pDumped->GetContainedXML(TRUE, false)));
+    EXPECT_EQ("<d c=\"3\" a=\"1\" b=\"2\"/>", Str(pDumped->GetContainedXML(TRUE, false)));
 
     for (const char* szXml : {"<d bt=\"1\"/>", "<d c=\"3\" a=\"1\"/>"})
     {
