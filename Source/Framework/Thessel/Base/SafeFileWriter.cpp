@@ -77,6 +77,13 @@ bool g_bForkedChild = false;
 class ReplacedFileCloser
 {
 public:
+    // Makes the closer (not its thread).
+    static bool Make()
+    {
+        Get();
+        return true;
+    }
+
     static void Release(int fd)
     {
         ReplacedFileCloser& closer = Get();
@@ -179,6 +186,10 @@ std::mutex& SweptLock()
     }();
     return *s_pLock;
 }
+
+// Both made at the library's load, before any thread of the process may fork: a child forked
+// while another thread was making one would wait for ever on the half-made one.
+[[maybe_unused]] const bool g_bMadeBeforeAnyFork = ReplacedFileCloser::Make() && (SweptLock(), true);
 
 bool FirstSaveOf(const zelkString& strTarget)
 {
