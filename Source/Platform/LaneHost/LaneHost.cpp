@@ -224,6 +224,27 @@ std::atomic<bool> g_bSignalled(false);
 // How long after the running block errors still count as the start-up's: threads load
 // their tables once they run.
 const int kLateStartupErrorsMs = 5000;
+// Sets another time in milliseconds (a test whose errors come from its own requests, which
+// a loaded machine may hold up past the five seconds).
+const char kLateStartupErrorsVariable[] = "LANEHOST_LATE_ERRORS_MS";
+
+int LateStartupErrorsMs()
+{
+    const char* szValue = std::getenv(kLateStartupErrorsVariable);
+    if (szValue == nullptr || *szValue == '\0')
+        return kLateStartupErrorsMs;
+    char* pEnd = nullptr;
+    errno = 0;
+    const long nMs = std::strtol(szValue, &pEnd, 10);
+    if (errno != 0 || *pEnd != '\0' || nMs < 0 || nMs > INT_MAX)
+    {
+        std::fprintf(stderr, "lanehost: %s is no number of milliseconds (\"%s\"); the errors of the %d ms after the "
+                             "block are told\n",
+                     kLateStartupErrorsVariable, szValue, kLateStartupErrorsMs);
+        return kLateStartupErrorsMs;
+    }
+    return static_cast<int>(nMs);
+}
 
 void SayWhereErrorsAre(const char* szIndent, bool bConsoleLog)
 {
@@ -278,9 +299,9 @@ void SayMoreErrors(std::uint64_t nTold, std::uint64_t nErrors, bool bConsoleLog)
 }
 
 // Errors logged in the first seconds after the running block are told as they come.
-void SayLateStartupErrors(std::uint64_t nTold, bool bConsoleLog)
+void SayLateStartupErrors(std::uint64_t nTold, bool bConsoleLog, int nWindowMs)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLateStartupErrorsMs);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(nWindowMs);
     for (;;)
     {
         {
@@ -711,7 +732,7 @@ int main(int argc, char** argv)
     if (args.szItemFile != nullptr)
         StartStandIn(standIn, status.Links());
     std::thread(TakeSignals, std::ref(framework), stopSignals, status.ShutdownDelayMs()).detach();
-    std::thread lateErrors(SayLateStartupErrors, told.nErrorsTold, bConsoleLog);
+    std::thread lateErrors(SayLateStartupErrors, told.nErrorsTold, bConsoleLog, LateStartupErrorsMs());
     std::thread linkWatch(WatchLinks, std::cref(status), std::cref(told), std::ref(standIn), std::ref(bAllListened));
     std::thread boardWatch(WatchBoards, std::cref(status));
 

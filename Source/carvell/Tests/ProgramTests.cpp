@@ -37,12 +37,31 @@ std::string DefaultPropertiesFile(const std::string& strCurrency)
            "CurrencyCode=" + strCurrency + "\n";
 }
 
-// The properties file as the start-up leaves it: the defaults and ten empty failure records.
+// What the interface thread records once it has started without a recycler (these tests
+// run none): the failure to open it, under the first failure record.
+const char NO_RECYCLER_FAILURE[] = "Error InitializeHardware() - Rtn = -1011";
+
+// The properties file as the start-up leaves it, the defaults and ten empty failure records,
+// once the interface thread started on it: the first record holds its failure, then its status.
 std::string StartedPropertiesFile(const std::string& strCurrency)
 {
-    std::string strFile = DefaultPropertiesFile(strCurrency) + "[Status]\n";
-    for (int n = 0; n < 10; ++n)
+    std::string strFile = DefaultPropertiesFile(strCurrency) + "[Status]\nLastInterfaceError_0=" + NO_RECYCLER_FAILURE + "\n";
+    for (int n = 1; n < 10; ++n)
         strFile += "LastInterfaceError_" + std::to_string(n) + "=\n";
+    return strFile + "Status=Running\nLastHardwareError=N/A\n";
+}
+
+// The properties file once the interface thread has started (it writes its status into the
+// file after the start-up's "started" line); empty when it did not start in time.
+std::string FileOnceTheInterfaceRuns(const InstallationTree& tree)
+{
+    std::string strFile;
+    WaitFor(
+        [&] {
+            strFile = ReadFile(tree.Path("Config/carvellConfig.ini"));
+            return strFile.find("\nStatus=Running\n") != std::string::npos;
+        },
+        std::chrono::milliseconds(30000));
     return strFile;
 }
 
@@ -102,7 +121,7 @@ TEST(CarvellProgram, FirstStartWaitsForTheLaneCurrencyThenWritesTheDefaultFileAn
     EXPECT_NE(std::string::npos, strOutput.find("Could Not locate Configuration File, Will Attempt Create Default"));
     EXPECT_NE(std::string::npos, strOutput.find("Creating New Properties File.. : ../Config/carvellConfig.ini"));
     EXPECT_NE(std::string::npos, strOutput.find("The Software is configured to use Currency : 'GBP'"));
-    EXPECT_EQ(StartedPropertiesFile("GBP"), ReadFile(tree.Path("Config/carvellConfig.ini")));
+    EXPECT_EQ(StartedPropertiesFile("GBP"), FileOnceTheInterfaceRuns(tree));
 
     const std::vector<std::string> logLines = SplitLines(ReadFile(tree.Path("Capture/BnrInterface.0")));
     ASSERT_FALSE(logLines.empty());
@@ -137,7 +156,7 @@ TEST(CarvellProgram, CurrencyCodesOfOtherLengthsCountAsNotConfigured)
 
         tree.SetLaneCurrency("USD");
         ASSERT_TRUE(server.WaitForOutput("The Software is configured to use Currency : 'USD'"));
-        EXPECT_EQ(StartedPropertiesFile("USD"), ReadFile(tree.Path("Config/carvellConfig.ini")));
+        EXPECT_EQ(StartedPropertiesFile("USD"), FileOnceTheInterfaceRuns(tree));
     }
 }
 
@@ -165,7 +184,7 @@ TEST(CarvellProgram, PropertiesFileOfAnotherCurrencyIsReplacedByTheDefaults)
         ServerProcess server(tree);
         ASSERT_TRUE(server.WaitForOutput(STARTED_LINE));
         EXPECT_NE(std::string::npos, server.Output().find(oneCase.szExpectedLine));
-        EXPECT_EQ(StartedPropertiesFile("USD"), ReadFile(tree.Path("Config/carvellConfig.ini")));
+        EXPECT_EQ(StartedPropertiesFile("USD"), FileOnceTheInterfaceRuns(tree));
     }
 }
 
@@ -179,10 +198,11 @@ TEST(CarvellProgram, MatchingPropertiesFileIsKeptAndOnlyItsFailureRecordsAreEmpt
     ServerProcess server(tree);
     ASSERT_TRUE(server.WaitForOutput(STARTED_LINE));
     std::string strExpected = "[Logging]\nDefault=LogFine\n[USD]\nCurrencyCode=USD\nNote01:Denomination=500\n"
-                              "[Status]\nLastHardwareError=N/A\nLastInterfaceError_0=\nLastInterfaceError_9=\n";
+                              "[Status]\nLastHardwareError=N/A\nLastInterfaceError_0=" +
+                              std::string(NO_RECYCLER_FAILURE) + "\nLastInterfaceError_9=\n";
     for (int n = 1; n < 9; ++n)
         strExpected += "LastInterfaceError_" + std::to_string(n) + "=\n";
-    EXPECT_EQ(strExpected, ReadFile(tree.Path("Config/carvellConfig.ini")));
+    EXPECT_EQ(strExpected + "Status=Running\n", FileOnceTheInterfaceRuns(tree));
     EXPECT_EQ(std::string::npos, server.Output().find("Creating New Properties File"));
 }
 

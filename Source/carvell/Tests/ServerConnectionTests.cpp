@@ -180,24 +180,31 @@ TEST(CarvellConnections, RepliesWaitingForALaneThatDoesNotReadAreBoundedAndGoWit
 #ifndef CARVELL_TESTS_SANITIZED
     const long lResidentBefore = lanes.ResidentKb();
 #endif
+    // Batches of status requests, each with a last request whose handling the log shows,
+    // until more replies wait than the connection takes in, whatever the system makes of its
+    // buffers: the bound has held out a reply (a batch does here; the log then turns over
+    // seldom, and every generation is looked at).
     std::string strBatch;
     for (int n = 0; n < 500; ++n)
         strBatch += Frame(LaneCommandText("RequestStatus"));
-    // More replies than the connection takes in, whatever the system makes of its buffers.
-    for (int nBatch = 0; nBatch < 48; ++nBatch)
+    strBatch += Frame(LaneCommandText("CheckInterface"));
+    const char szBatchHandled[] = "CMT_CHECK_INTERFACE_REQUEST : Send";
+    const char szHeldOut[] = "of the same Event Type Stands for it";
+    std::string strLogs;
+    for (int nBatch = 1; nBatch <= 48 && strLogs.find(szHeldOut) == std::string::npos; ++nBatch)
+    {
+        SCOPED_TRACE("batch " + std::to_string(nBatch));
         ASSERT_EQ(static_cast<ssize_t>(strBatch.size()), ::send(nSilent, strBatch.data(), strBatch.size(), MSG_NOSIGNAL));
-    const std::string strLast = Frame(LaneCommandText("CheckInterface"));
-    ASSERT_EQ(static_cast<ssize_t>(strLast.size()), ::send(nSilent, strLast.data(), strLast.size(), MSG_NOSIGNAL));
-    // The log turns over many times meanwhile: every generation is looked at, now and then.
-    ASSERT_TRUE(WaitFor(
-        [&] {
-            std::this_thread::sleep_for(200ms);
-            return lanes.AllLogs().find("CMT_CHECK_INTERFACE_REQUEST : Send") != std::string::npos;
-        },
-        240000ms));
-    const std::string strLogs = lanes.AllLogs();
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                std::this_thread::sleep_for(50ms);
+                strLogs = lanes.AllLogs();
+                return CountOccurrences(strLogs, szBatchHandled) >= static_cast<size_t>(nBatch);
+            },
+            60000ms));
+    }
     EXPECT_LE(MostPacketsWaiting(strLogs), SocketClass::MAX_WAITING_REPLIES + 1);
-    EXPECT_NE(std::string::npos, strLogs.find("of the same Event Type Stands for it"));
+    EXPECT_NE(std::string::npos, strLogs.find(szHeldOut));
 
     ::close(nSilent);
     const int nNext = lanes.Connect();

@@ -362,8 +362,8 @@ TEST_F(DBConfigTypesTest, ADeferredCopyReadsAsCloneMadeItAndTakesADocumentAsClon
         "<DBManagerThreadConfig><DBInterfaceList><DBInterface Name='r'><DBConfig>q</DBConfig></DBInterface>"
         "</DBInterfaceList></DBManagerThreadConfig>");
     const char* const kDocuments[] = {
-        "<DBManagerThreadConfig><DBInterfaceList><DBInterface Name='n'><DBConfig>d</DBConfig></DBInterface>"
-        "</DBInterfaceList></DBManagerThreadConfig>",
+        ("<DBManagerThreadConfig><DBInterfaceList><DBInterface Name='n'><DBConfig>d</DBConfig></DBInterface>"
+         "</DBInterfaceList></DBManagerThreadConfig>"),
         "<DBManagerThreadConfig/>",
         "<Item><Id>2</Id></Item>",
     };

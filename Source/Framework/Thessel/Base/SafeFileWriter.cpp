@@ -61,6 +61,15 @@ zelkString ResolveLink(const zelkString& strPath)
     return FolderOf(strPath) + "/" + szTarget;
 }
 
+// Set in the child of a fork, which never starts a closer thread: the child of a process
+// with threads may make only async-signal-safe calls until it execs. Watched from the
+// library's load, so that a child forked before the first save is known too.
+bool g_bForkedChild = false;
+[[maybe_unused]] const bool g_bForkWatched = [] {
+    ::pthread_atfork(nullptr, nullptr, [] { g_bForkedChild = true; });
+    return true;
+}();
+
 // The files a replace took the place of, let go of beside the writers: the last close of a
 // replaced file frees its blocks (and, on a file system mounted to discard them, tells the
 // disk of each), which can take as long as the save itself, and nothing a save promises
@@ -68,6 +77,13 @@ zelkString ResolveLink(const zelkString& strPath)
 class ReplacedFileCloser
 {
 public:
+    // Makes the closer (not its thread).
+    static bool Make()
+    {
+        Get();
+        return true;
+    }
+
     static void Release(int fd)
     {
         ReplacedFileCloser& closer = Get();
@@ -103,6 +119,8 @@ private:
     {
         if (m_bRunning)
             return true;
+        if (g_bForkedChild)
+            return false;
         // No signal of the program is ever handled on the closer.
         sigset_t all;
         sigset_t before;
@@ -136,15 +154,14 @@ private:
         }
     }
 
-    // The child of a fork has no closer thread: it lets go of its copies now and starts a
-    // closer of its own when it needs one. m_lock was taken before the fork.
+    // The child of a fork has no closer thread: it lets go of its copies now, and of each
+    // later one at its save (g_bForkedChild). m_lock was taken before the fork.
     void AfterFork()
     {
         for (int fd : m_fds)
             ::close(fd);
         m_fds.clear();
         m_bRunning = false;
-        ::sem_init(&m_wake, 0, 0);
         m_lock.unlock();
     }
 
@@ -169,6 +186,10 @@ std::mutex& SweptLock()
     }();
     return *s_pLock;
 }
+
+// Both made at the library's load, before any thread of the process may fork: a child forked
+// while another thread was making one would wait for ever on the half-made one.
+[[maybe_unused]] const bool g_bMadeBeforeAnyFork = ReplacedFileCloser::Make() && (SweptLock(), true);
 
 bool FirstSaveOf(const zelkString& strTarget)
 {

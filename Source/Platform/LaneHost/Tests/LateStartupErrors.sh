@@ -21,6 +21,10 @@ s = s.replace(old, old.replace("CAPTURE_NORMAL", "CAPTURE_ERROR"))
 open(p, "w").write(s)
 PY
 
+# The test makes its errors itself, after the block, and a loaded machine may hold its
+# requests up past the five seconds in which lanehost tells errors as they come: the window
+# lasts the whole test here.
+export LANEHOST_LATE_ERRORS_MS=$(( ${LANEHOST_TEST_TIMEOUT_S:-90} * 1000 ))
 start_lanehost --db-options
 wait_running
 python3 - "$port" <<'PY'

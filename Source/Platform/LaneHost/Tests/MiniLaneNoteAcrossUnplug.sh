@@ -29,6 +29,9 @@ wait-go
 wait-scanner-on
 label 08A999999999993
 wait-cash-on
+# The note goes in once the application was told that the acceptors are enabled: pulled
+# before that answer, the board takes the lane's enabling with it.
+wait-go
 note 24
 unplug
 wait-go
@@ -51,10 +54,11 @@ wait_app "cmd=ITEM_VALID_MSG ValidationStatus=VALIDATED MeasuredWeight=110"
 wait_app_after "cmd=ITEM_VALID_MSG ValidationStatus=VALIDATED MeasuredWeight=110" "cmd=READY_NEXT_ITEM_MSG"
 kill -USR1 "$board_pid"
 wait_app "pay: tender mode; acceptors enabled"
-wait_board_line "scenario line 12: unplug"
+kill -USR1 "$board_pid"
+wait_board_line "scenario line 15: unplug"
 wait_until "the lane did not lose the board" trace_has_lost
 kill -USR1 "$board_pid"
-wait_board_line "scenario line 14: replug 60"
+wait_board_line "scenario line 17: replug 60"
 wait_app "cmd=CashCollected Amount=1000 Display=\$10"
 wait_app "pay: total \$2.49, paid \$10.00, change \$7.51; acceptors disabled, tender mode ended"
 wait_app "pay: paid out \$7.51"

@@ -4,6 +4,7 @@
 // handlers of its action map.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <atomic>
 #include <clocale>
 #include <cstdio>
@@ -310,8 +311,16 @@ TEST_F(UtilityWorkerConversionTest, WeightsAreThousandthsOnceTheLaneIsMetric)
     // The measurement system is process-wide and one-way: the switch happens in a child
     // process of its own, so no other test of this process sees it.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    // No clean-up of the running tree in the child: it ends at once with the count.
-    EXPECT_EXIT(std::_Exit(WrongMetricWeights()), testing::ExitedWithCode(0), "");
+    // No clean-up of the running tree in the child: it ends at once with the count, and takes
+    // away only the folder of the lane tree that its own set-up made.
+    EXPECT_EXIT(
+        {
+            const int nWrong = WrongMetricWeights();
+            std::error_code error;
+            std::filesystem::remove_all(m_root, error);
+            std::_Exit(nWrong);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 TEST_F(UtilityWorkerConversionTest, BooleansReadTheFirstLetterOfTheTrimmedText)

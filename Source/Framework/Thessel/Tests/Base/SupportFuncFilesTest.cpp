@@ -455,6 +455,19 @@ int DescriptorsOnReplacedCopies(const fs::path& strPath)
     return nCount;
 }
 
+// The threads of this process.
+int ThreadCount()
+{
+    int nCount = 0;
+    DIR* pTasks = ::opendir("/proc/self/task");
+    if (pTasks == nullptr)
+        return -1;
+    while (const dirent* pEntry = ::readdir(pTasks))
+        nCount += pEntry->d_name[0] != '.';
+    ::closedir(pTasks);
+    return nCount;
+}
+
 } // namespace
 
 // The file a replace took the place of is let go of after the save, not inside it: a run
@@ -499,7 +512,8 @@ TEST_F(SupportFuncFiles, AForkedChildSweepsAtItsOwnFirstSave)
 }
 
 // A child forked while another thread saves (and replaced copies are let go of) saves in
-// its turn and ends: nothing the fork copied mid-step holds it.
+// its turn and ends: nothing the fork copied mid-step holds it, and it starts no thread of
+// its own (the child of a process with threads may not).
 TEST_F(SupportFuncFiles, AChildForkedWhileFilesAreReplacedReplacesFilesToo)
 {
     const fs::path file = m_root / "Config" / "Busy.xml";
@@ -519,7 +533,7 @@ TEST_F(SupportFuncFiles, AChildForkedWhileFilesAreReplacedReplacesFilesToo)
         {
             const bool bSaved = SafeFileWriter::ReplaceFileContents(childFile.string().c_str(), "child") &&
                                 SafeFileWriter::ReplaceFileContents(childFile.string().c_str(), "again");
-            ::_exit(bSaved ? 0 : 1);
+            ::_exit(!bSaved ? 1 : ThreadCount() != 1 ? 2 : 0);
         }
         ASSERT_GT(pid, 0);
         int nStatus = 0;
@@ -534,7 +548,9 @@ TEST_F(SupportFuncFiles, AChildForkedWhileFilesAreReplacedReplacesFilesToo)
             bAllEnded = false;
         }
         EXPECT_EQ(pid, nDone) << "child " << nChild << " did not end";
-        EXPECT_TRUE(WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 0) << "child " << nChild;
+        // 1: a save failed; 2: the child started a thread.
+        EXPECT_TRUE(WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 0)
+            << "child " << nChild << " ended with " << (WIFEXITED(nStatus) ? WEXITSTATUS(nStatus) : -1);
     }
     bStop = true;
     writer.join();

@@ -407,11 +407,13 @@ TEST_F(HostileDocumentTest, AMalformedQueryIsRefusedInTimeLinearInItsLength)
 namespace
 {
 
-// The fastest of three runs of each of two pieces of work, in seconds of the calling thread's
-// processor time: the waits for a core of a loaded machine are not counted, and the runs
-// alternate, so that what the load still changes (the caches, the memory bus) reaches both
-// sides alike.
-std::pair<double, double> FastestOfEach(const std::function<void()>& first, const std::function<void()>& second)
+// The fastest runs of each of two pieces of work, in seconds of the calling thread's
+// processor time, once they meet the bound or after three runs of each: the waits for a core
+// of a loaded machine are not counted, and the runs alternate, so that what the load still
+// changes (the caches, the memory bus) reaches both sides alike. Work that meets its bound at
+// once is run once.
+std::pair<double, double> FastestOfEach(const std::function<void()>& first, const std::function<void()>& second,
+                                        const std::function<bool(double, double)>& bMet)
 {
     auto fastest = [](const std::function<void()>& work, double& best) {
         const double start = ThreadProcessorSeconds();
@@ -424,6 +426,8 @@ std::pair<double, double> FastestOfEach(const std::function<void()>& first, cons
     {
         fastest(first, bestFirst);
         fastest(second, bestSecond);
+        if (bMet(bestFirst, bestSecond))
+            break;
     }
     return {bestFirst, bestSecond};
 }
@@ -460,8 +464,11 @@ TEST_F(HostileDocumentTest, MoreThanAThousandAttributesOnOneElementAreRefused)
 // machine's waits for a core once stretched the long text's best wall-clock run past the
 // bound. The long text still costs more (its buffers are fresh memory, where 1,000 short
 // texts reuse theirs in the caches): 3 to 4.5 times the processor time, the most with three
-// copies of this test and four busy loops on two cores; the bound is 8 times, under the 14
-// times of the square growth.
+// copies of this test and four busy loops on two cores; the bound is 8 times, under the 10
+// to 14 times of the square growth. The square shows only at this size (at 10 MB the growth
+// piece by piece took 2.2 times the many elements, as the gathered text does), so the runs
+// are cut instead: each pair of loads is taken again only while the bound is not met, and
+// each case's texts are made only for it.
 TEST_F(HostileDocumentTest, OneLongTextLoadsAsFastAsTheSameBytesInManyElements)
 {
     constexpr std::size_t nBytes = 40000000;
@@ -474,14 +481,16 @@ TEST_F(HostileDocumentTest, OneLongTextLoadsAsFastAsTheSameBytesInManyElements)
     const struct
     {
         const char* szWhat;
-        std::string strOne;
-        std::string strMany;
+        const char* szOpen;
+        const char* szClose;
     } cases[] = {
-        {"text", "<R><T>" + std::string(nBytes, 'x') + "</T></R>", spread("", "")},
-        {"CDATA", "<R><T><![CDATA[" + std::string(nBytes, 'x') + "]]></T></R>", spread("<![CDATA[", "]]>")},
+        {"text", "", ""},
+        {"CDATA", "<![CDATA[", "]]>"},
     };
     for (const auto& c : cases)
     {
+        const std::string strOne = std::string("<R><T>") + c.szOpen + std::string(nBytes, 'x') + c.szClose + "</T></R>";
+        const std::string strMany = spread(c.szOpen, c.szClose);
         for (bool bReadOnly : {false, true})
         {
             const std::string strWhat = std::string(c.szWhat) + (bReadOnly ? " (read-only)" : " (writable)");
@@ -491,8 +500,11 @@ TEST_F(HostileDocumentTest, OneLongTextLoadsAsFastAsTheSameBytesInManyElements)
                 EXPECT_EQ(std::to_string(nBytes), std::string(p->GetSingleValue("string-length(/R)", TRUE)))
                     << strWhat;
             };
-            const auto [dMany, dOne] = FastestOfEach([&]() { load(c.strMany); }, [&]() { load(c.strOne); });
-            EXPECT_LT(dOne, 8 * dMany + 0.05) << strWhat << ": one text " << dOne << " s, many " << dMany << " s";
+            auto bWithinBound = [](double dFastestMany, double dFastestOne) {
+                return dFastestOne < 8 * dFastestMany + 0.05;
+            };
+            const auto [dMany, dOne] = FastestOfEach([&]() { load(strMany); }, [&]() { load(strOne); }, bWithinBound);
+            EXPECT_TRUE(bWithinBound(dMany, dOne)) << strWhat << ": one text " << dOne << " s, many " << dMany << " s";
             std::printf("%s: one text %.4f s, 1000 elements %.4f s\n", strWhat.c_str(), dOne, dMany);
         }
     }

@@ -14,6 +14,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -530,6 +531,7 @@ protected:
         MemoryTracker::ResetForTesting();
         std::string strTemplate = ::testing::TempDir() + "h2_trackXXXXXX";
         ASSERT_NE(nullptr, mkdtemp(&strTemplate[0]));
+        m_strFolder = strTemplate;
         m_strReport = strTemplate + "/report.txt";
         XMLDataWrapperLoadTest::SetUp();
     }
@@ -538,6 +540,8 @@ protected:
     {
         XMLDataWrapperLoadTest::TearDown();
         MemoryTracker::ResetForTesting();
+        std::error_code error;
+        std::filesystem::remove_all(m_strFolder, error);
     }
 
     std::string Report()
@@ -549,6 +553,7 @@ protected:
         return text.str();
     }
 
+    std::string m_strFolder;
     std::string m_strReport;
 };
 

@@ -595,6 +595,10 @@ TEST_F(SecurityModuleTreeTest, ThePortLimitServesTheLimitedPortAndRenumbersTheAl
 // ports, only once both device threads (and their proxies) are gone.
 TEST_F(SecurityModuleTreeTest, AShutdownWaitsForBothProxies)
 {
+    // The link's closes at its end go out as fast as the board takes them; the clean-up
+    // pause only bounds a board that takes none, and a loaded machine's event loop may not
+    // have run within the fixture's 20 ms.
+    LinuxUsbThread::s_Waits.cleanupPause = 60000;
     StartLane(true);
     ASSERT_FALSE(HasFatalFailure());
     // A proxy counts from its first packet.
