@@ -100,8 +100,13 @@ TEST(BnrInterfaceRecovery, TheReasonForcedFlagDeviceShutterAndCashInStartDecideW
         {
             const size_t nOpened = rig.Log().size();
             ASSERT_GT(bnr_CashInStart(), 0);
+            // Until the start's callback has ended: one still running would count as the
+            // completion of the recovery's own wait.
             ASSERT_TRUE(WaitFor([&] {
-                return rig.Log().find("Callback:operationCompleteOccured: XFS_O_CDR_CASH_IN_START", nOpened) != std::string::npos;
+                const std::string strLog = rig.Log();
+                const size_t nStarted = strLog.find("Callback:operationCompleteOccured: XFS_O_CDR_CASH_IN_START", nOpened);
+                return nStarted != std::string::npos &&
+                       strLog.find("Callback:operationCompleteOccured . Done...", nStarted) != std::string::npos;
             }));
         }
         else if (testCase.nCashInStart != 0)

@@ -6,6 +6,8 @@
 #include <new>
 #include <stdexcept>
 
+#include <sys/stat.h>
+
 #include "carvell.h"
 
 namespace CarvellTesting
@@ -16,6 +18,12 @@ namespace
 
 std::mutex g_interfaceReportsLock;
 std::vector<std::pair<ControlMessageType, std::string>> g_interfaceReports;
+
+ino_t FileIdentity(const std::string& strPath)
+{
+    struct stat st;
+    return ::stat(strPath.c_str(), &st) == 0 ? st.st_ino : 0;
+}
 
 int RecordInterfaceReport(ControlMessagePacket* pPacket)
 {
@@ -110,7 +118,21 @@ bool InterfaceRig::WaitForLog(const std::string& strText, std::chrono::milliseco
 
 std::string InterfaceRig::Log() const
 {
-    return ReadFile(m_tree.Path("Capture/BnrInterface.0"));
+    // The lines until a rotation are counted per process, not per tree: with several tests
+    // in one process the log rotates in the middle of one. Every generation, oldest first,
+    // keeps an offset taken before the rotation pointing at the same text; a read that a
+    // rotation crossed is read again.
+    const std::string strNewest = m_tree.Path("Capture/BnrInterface.0");
+    for (;;)
+    {
+        const ino_t before = FileIdentity(strNewest);
+        std::string strLog;
+        for (int n = 10; n > 0; --n)
+            strLog += ReadFile(m_tree.Path("Capture/BnrInterface." + std::to_string(n)));
+        strLog += ReadFile(strNewest);
+        if (FileIdentity(strNewest) == before)
+            return strLog;
+    }
 }
 
 std::string InterfaceRig::HardwareErrorHistory() const
