@@ -14,6 +14,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -73,19 +74,24 @@ public:
         return strLogs;
     }
 
-    // A lane's connection on its first try, or -1. With nReceiveBuffer its receive buffer
-    // is made that small first.
-    int Connect(int nReceiveBuffer = 0) const
+    // A lane's connection on its first try, or -1.
+    int Connect() const { return ConnectTo("127.0.0.1", m_nPort); }
+    // The same for a lane that will not read, with a small receive buffer and small segments:
+    // the system sizes the server's send buffer by the lane's segment size, and at loopback's
+    // 64 kB segments it takes about 3 MB, thousands of replies, before a send waits. Here a
+    // few hundred replies fill it, and the rest wait in the server's queue.
+    int ConnectNotReading() const
     {
-        if (nReceiveBuffer == 0)
-            return ConnectTo("127.0.0.1", m_nPort);
         const int nSocket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        ::setsockopt(nSocket, SOL_SOCKET, SO_RCVBUF, &nReceiveBuffer, sizeof(nReceiveBuffer));
+        const int nReceiveBuffer = 4096;
+        const int nSegmentSize = 1000;
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_port = htons(m_nPort);
         ::inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
-        if (::connect(nSocket, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0)
+        if (::setsockopt(nSocket, SOL_SOCKET, SO_RCVBUF, &nReceiveBuffer, sizeof(nReceiveBuffer)) != 0 ||
+            ::setsockopt(nSocket, IPPROTO_TCP, TCP_MAXSEG, &nSegmentSize, sizeof(nSegmentSize)) != 0 ||
+            ::connect(nSocket, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0)
         {
             ::close(nSocket);
             return -1;
@@ -174,32 +180,39 @@ TEST(CarvellConnections, ALaneThatConnectsAsTheLastOneGoesIsServedOnItsFirstTryA
 TEST(CarvellConnections, RepliesWaitingForALaneThatDoesNotReadAreBoundedAndGoWithIt)
 {
     ServedLanes lanes;
-    const int nSilent = lanes.Connect(4096);
+    const int nSilent = lanes.ConnectNotReading();
     ASSERT_NE(-1, nSilent);
     ASSERT_FALSE(ServedLanes::ReadUntilStatusReply(nSilent).empty());
 #ifndef CARVELL_TESTS_SANITIZED
     const long lResidentBefore = lanes.ResidentKb();
 #endif
     // Batches of status requests, each with a last request whose handling the log shows,
-    // until more replies wait than the connection takes in, whatever the system makes of its
-    // buffers: the bound has held out a reply (a batch does here; the log then turns over
-    // seldom, and every generation is looked at).
-    std::string strBatch;
+    // until the bound has held out a reply (the first batch does: its replies are more than
+    // the connection takes in) or more waited than it lets. The log turns over about once a
+    // batch, so a batch's last request names its batch, and its handling is looked for
+    // after that name.
+    std::string strRequests;
     for (int n = 0; n < 500; ++n)
-        strBatch += Frame(LaneCommandText("RequestStatus"));
-    strBatch += Frame(LaneCommandText("CheckInterface"));
+        strRequests += Frame(LaneCommandText("RequestStatus"));
     const char szBatchHandled[] = "CMT_CHECK_INTERFACE_REQUEST : Send";
     const char szHeldOut[] = "of the same Event Type Stands for it";
     std::string strLogs;
-    for (int nBatch = 1; nBatch <= 48 && strLogs.find(szHeldOut) == std::string::npos; ++nBatch)
+    for (int nBatch = 1; nBatch <= 48 && strLogs.find(szHeldOut) == std::string::npos &&
+                         MostPacketsWaiting(strLogs) <= SocketClass::MAX_WAITING_REPLIES + 1;
+         ++nBatch)
     {
         SCOPED_TRACE("batch " + std::to_string(nBatch));
-        ASSERT_EQ(static_cast<ssize_t>(strBatch.size()), ::send(nSilent, strBatch.data(), strBatch.size(), MSG_NOSIGNAL));
+        const std::string strSource = "<MsgSource>Lane, batch " + std::to_string(nBatch) + "</MsgSource>";
+        const std::string strBatch =
+            strRequests + Frame("<BNRCommand><Command>CheckInterface</Command>" + strSource + "</BNRCommand>");
+        ASSERT_EQ(static_cast<ssize_t>(strBatch.size()),
+                  ::send(nSilent, strBatch.data(), strBatch.size(), MSG_NOSIGNAL));
         ASSERT_TRUE(WaitFor(
             [&] {
                 std::this_thread::sleep_for(50ms);
                 strLogs = lanes.AllLogs();
-                return CountOccurrences(strLogs, szBatchHandled) >= static_cast<size_t>(nBatch);
+                const size_t nAt = strLogs.find(strSource);
+                return nAt != std::string::npos && strLogs.find(szBatchHandled, nAt) != std::string::npos;
             },
             60000ms));
     }
