@@ -175,6 +175,8 @@ private:
     void PayOut(long nCents, const std::string& strWhat);
     void StartPayout();
     void HandlePayoutReport(DeviceControlPacket& control);
+    // A dispense in doubt settled: what of it was paid, and what the shopper is owed.
+    void HandlePayoutSettled(DeviceControlPacket& control);
     // A payout whose report did not come within its wait is told as an error.
     void CheckPayoutWait();
 

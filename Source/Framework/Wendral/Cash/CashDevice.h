@@ -204,6 +204,9 @@ public:
     virtual CashMachineDeviceDispenserStateEnum GetDispenserState();
     virtual void SetDispenserState(CashMachineDeviceDispenserStateEnum newState);
     virtual long DispensedAmount();
+    // What of the dispense in progress is neither known paid nor known unpaid (a dispenser
+    // whose module did not answer in time); 0 for a device that always knows.
+    virtual long DispenseInDoubt();
     virtual void ResetDispensedAmount();
     virtual zelkString GetPortID();
     virtual long GetDeviceInitializationTime();

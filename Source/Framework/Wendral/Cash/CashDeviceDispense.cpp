@@ -189,7 +189,13 @@ long CashDeviceManager::DefaultWaitForDispenseResponse(ParameterList* pIn, bool 
         FailDispense(CashMachineStates::CMC_IDLE, CashMachineErrorEvents::CME_CAD_DISPENSER_FAIL_DURING_DISPENSE);
         return 1;
     }
-    if (bIgnore || pCoin->RetryAllowed() || pNote->RetryAllowed())
+    // What a dispenser may have paid is not known: a retry could pay it twice.
+    const long lInDoubt = pNote->DispenseInDoubt() + pCoin->DispenseInDoubt();
+    if (lInDoubt > 0)
+    {
+        DISPENSE_LOG(2, "Fail Dispense: %ld of it is in doubt, no retry", lInDoubt);
+    }
+    else if (bIgnore || pCoin->RetryAllowed() || pNote->RetryAllowed())
     {
         DataStorageContainer* pStore = PersistedCashContainer();
         const int nRetryCount =
@@ -519,6 +525,10 @@ void CashDeviceManager::FailDispense(CashMachineStates eState, CashMachineErrorE
         vProperties.emplace_back("CoinPositionDetail", pCoin->GetCashPositionDetail());
     if (pNote != nullptr && pNote->ManagesCashPosition())
         vProperties.emplace_back("NotePositionDetail", pNote->GetCashPositionDetail());
+    const long lInDoubt = (pCoin != nullptr ? pCoin->DispenseInDoubt() : 0) +
+                          (pNote != nullptr ? pNote->DispenseInDoubt() : 0);
+    if (lInDoubt > 0)
+        vProperties.emplace_back("AmountInDoubt", SupportFunc::GetStrValue(static_cast<LONG>(lInDoubt)));
     vProperties.emplace_back("NewState", eState.StringOf());
     vProperties.emplace_back("ErrorEvent", eErrorEvent.StringOf());
     PostToOwnQueue(m_ControllingSource, DeviceControlPacket::DEVICE_DATA_RECEIVED_PACKET_ID, "CashDispenser",

@@ -6,6 +6,8 @@
 // written in one grouped save of the persisted cash data before anything is reported.
 #include "OrrinMultimediaDispenser.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -60,14 +62,17 @@ char OrrinUpper(unsigned char c)
 
 bool OrrinMultimediaDispenser::PrepareForDispense()
 {
-    if (GetDispenserState() == CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR)
-        return false;
-    SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_IDLE);
-    // A new dispense: the notes of the last one do not count as this one's.
+    // A new dispense: the notes of the last one do not count as this one's, also after a
+    // failed one (its report named them already).
     m_DispensedValue = 0;
     m_lPaidBeforeAttempt = 0;
+    m_bDoubtOfCurrent = false;
     ClearDispenseDetail();
     ClearRejectDetail();
+    // A dispense in doubt keeps the slots its record is judged against until it is settled.
+    if (m_lInDoubt > 0 || GetDispenserState() == CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR)
+        return false;
+    SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_IDLE);
     return true;
 }
 
@@ -105,6 +110,15 @@ long OrrinMultimediaDispenser::Dispense(int Value)
         SetDispenseDetailPending(false);
         ORRIN_DISP_LOG(3, "Dispense Bills amt - %ld", lNotes);
         SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSE_COMPLETE);
+        return -1;
+    }
+    // The record of the dispense in doubt is still to be judged against the slots it
+    // commanded: nothing is sent.
+    if (m_lInDoubt > 0)
+    {
+        ORRIN_DISP_LOG(2, "Note portion of DISPENSE refused: %ld of the last dispense is in doubt", m_lInDoubt);
+        SetDispenseDetailPending(false);
+        SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR);
         return -1;
     }
     ORRIN_DISP_LOG(3, "Send Dispense Bills Msg for amt - %ld", lNotes);
@@ -192,11 +206,28 @@ long OrrinMultimediaDispenser::Dispense(int Value)
     }
     ORRIN_DISP_LOG(3, "Bill Dispenser  DISPENSE msg - %s",
                    SupportFunc::FormatStringForDataCapture(strData.data(), static_cast<int>(strData.size())).c_str());
-    SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSE_CMD_SENT);
-    SendDeviceCommand('3', reinterpret_cast<unsigned char*>(&strData[0]), static_cast<int>(strData.size()) + 2);
-    SetDispenseDetailPending(true);
-    SetDispenserTimer(CashMachineTimers::CMC_BILL_DISPENSER_TIMEOUT, m_ulDispenseTimeoutMs);
+    m_strDispenseCommand = strData;
+    m_lCommandedValue = lNotes;
+    m_lInDoubt = 0;
+    m_dispenseSentAt = std::chrono::steady_clock::now();
+    SendDispenseCommand();
     return Value;
+}
+
+void OrrinMultimediaDispenser::SendDispenseCommand()
+{
+    m_bAwaitingResponse = true;
+    m_bRecordIsResponse = false;
+    m_nCountBeforeDispense = m_nRecordCount;
+    m_strAfterTags.clear();
+    // The record asked first tells how many dispenses the dispenser took before this one.
+    AskDispenseOnRecord(true);
+    SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSE_CMD_SENT);
+    SendDeviceCommand('3', reinterpret_cast<unsigned char*>(&m_strDispenseCommand[0]),
+                      static_cast<int>(m_strDispenseCommand.size()) + 2);
+    SetDispenseDetailPending(true);
+    SetDispenserTimer(CashMachineTimers::CMC_BILL_DISPENSER_TIMEOUT,
+                      std::min(m_bounds.ulReplyMs, m_bounds.ulSilentMs));
 }
 
 // ---- The response ----
@@ -221,41 +252,35 @@ long OrrinMultimediaDispenser::DispenseResponse(ParameterList* pIn, bool bValida
         return 1;
     try
     {
+        // The response of a dispense in doubt settles it.
+        if (m_lInDoubt > 0)
+        {
+            SettleFromResponse();
+            return 0;
+        }
         // No dispense outstanding here: the response answers the one on record, sent by
         // the lane before its restart.
         if (!IsDispenseDetailPending())
             RestoreDispenseOnRecord();
+        if (m_bRecordIsResponse)
+            ORRIN_DISP_LOG(2, "Bill Dispenser: the dispense on record answers the dispense in progress");
+        m_bAwaitingResponse = false;
+        m_bRecordIsResponse = false;
+        if (m_nCountBeforeDispense >= 0)
+            m_nRecordCount = (m_nCountBeforeDispense + 1) % 1000;
         DetermineStateAction(DeviceStateEnum(pIn->ItemDataByName("DeviceState")->strValue.c_str()));
         SetDispenseDetailPending(false);
-        const unsigned char* pBody = deviceData.CAD_BillDispenseResponseStatus;
         // One save for all the response books; nested in the reply's own group when there is one.
         DataStorageContainer* pStore = PersistedContainer();
         if (pStore != nullptr)
             pStore->BeginGroup();
-        int nFirstEntry = 0;
-        if (pBody[0] != kOrrinSeparator)
+        const int nFirstEntry = ResponseEntriesStart();
+        if (nFirstEntry < 0)
         {
-            SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR);
-            if (pBody[3] == kOrrinSeparator)
-            {
-                ORRIN_DISP_LOG(2, "Bill Dispenser Dispense Complete ERROR !!!!   -   %c    %c    %c", pBody[0], pBody[1],
-                               pBody[2]);
-                SetLastDispenserDispenseError(static_cast<char>(pBody[0]), static_cast<char>(pBody[1]),
-                                              static_cast<char>(pBody[2]));
-                nFirstEntry = 3;
-            }
-            else
-            {
-                LogStatusMessage(__FILE__, __LINE__, false, true,
-                                 "Bill Dispenser Dispense Complete ERROR !!!! Error codes  -   %x    %x    %x", pBody[0],
-                                 pBody[1], pBody[2]);
-                SetLastDispenserDispenseError(static_cast<char>(pBody[0]), static_cast<char>(pBody[1]),
-                                              static_cast<char>(pBody[2]));
-                WriteDispenseOnRecord("");
-                if (pStore != nullptr)
-                    pStore->EndGroup();
-                return 0;
-            }
+            WriteDispenseOnRecord("");
+            if (pStore != nullptr)
+                pStore->EndGroup();
+            return 0;
         }
         EvaluateDispenseEntries(nFirstEntry);
         bool bSaved = true;
@@ -289,6 +314,28 @@ long OrrinMultimediaDispenser::DispenseResponse(ParameterList* pIn, bool bValida
         ORRIN_DISP_LOG(1, "Unhandled Exception in OrrinMultimediaDispenser::DispenseResponse");
         return 0;
     }
+}
+
+int OrrinMultimediaDispenser::ResponseEntriesStart()
+{
+    const unsigned char* pBody = deviceData.CAD_BillDispenseResponseStatus;
+    if (pBody[0] == kOrrinSeparator)
+        return 0;
+    SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR);
+    if (pBody[3] == kOrrinSeparator)
+    {
+        ORRIN_DISP_LOG(2, "Bill Dispenser Dispense Complete ERROR !!!!   -   %c    %c    %c", pBody[0], pBody[1],
+                       pBody[2]);
+        SetLastDispenserDispenseError(static_cast<char>(pBody[0]), static_cast<char>(pBody[1]),
+                                      static_cast<char>(pBody[2]));
+        return 3;
+    }
+    LogStatusMessage(__FILE__, __LINE__, false, true,
+                     "Bill Dispenser Dispense Complete ERROR !!!! Error codes  -   %x    %x    %x", pBody[0], pBody[1],
+                     pBody[2]);
+    SetLastDispenserDispenseError(static_cast<char>(pBody[0]), static_cast<char>(pBody[1]),
+                                  static_cast<char>(pBody[2]));
+    return -1;
 }
 
 void OrrinMultimediaDispenser::EvaluateDispenseEntries(int nFirstEntry)
@@ -391,6 +438,214 @@ void OrrinMultimediaDispenser::DetermineStateAction(DeviceStateEnum DevState)
         m_Parent->SetDispenserFail(true);
     }
     SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR);
+}
+
+// ---- The wait for the response ----
+
+namespace
+{
+
+// The error of a dispenser whose dispense is in doubt.
+constexpr const char* kDispenseInDoubt = "DISPENSE_IN_DOUBT";
+// The tags an ask of the record carries, in turn: a reply names the ask it answers.
+constexpr const char* kOrrinRecordTags = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+// Asks after the command still looked for; an older one's reply is left alone.
+const size_t kOrrinAfterAsksKept = 8;
+// Reply "3","8","L": sequence, letter, command, '8', 'L', the tag, three digits.
+const long kOrrinRecordHeader = 9;
+
+long OrrinMillisecondsSince(std::chrono::steady_clock::time_point since)
+{
+    return static_cast<long>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - since).count());
+}
+
+} // namespace
+
+bool OrrinMultimediaDispenser::AskDispenseOnRecord(bool bBefore)
+{
+    // The transport drops what it is given while the port is offline.
+    if (GetHardwarePortOffline())
+        return false;
+    const std::string strTags = kOrrinRecordTags;
+    size_t nAt = strTags.find(m_cNextTag);
+    if (nAt == std::string::npos)
+        nAt = 0;
+    // An ask after the command never takes the tag of the one sent with it.
+    if (!bBefore && strTags[nAt] == m_cBeforeTag)
+        nAt = (nAt + 1) % strTags.size();
+    const char cTag = strTags[nAt];
+    m_cNextTag = strTags[(nAt + 1) % strTags.size()];
+    if (bBefore)
+        m_cBeforeTag = cTag;
+    else
+    {
+        m_strAfterTags += cTag;
+        if (m_strAfterTags.size() > kOrrinAfterAsksKept)
+            m_strAfterTags.erase(0, m_strAfterTags.size() - kOrrinAfterAsksKept);
+    }
+    unsigned char data[] = {'8', 'L', static_cast<unsigned char>(cTag)};
+    SendDeviceCommand('3', data, static_cast<int>(sizeof(data)) + 2);
+    return true;
+}
+
+zelkString OrrinMultimediaDispenser::ProcessDispenseRecord(const unsigned char* chData, long nLength)
+{
+    if (nLength < kOrrinRecordHeader)
+    {
+        ORRIN_DISP_LOG(1, "Bill Dispenser dispense record too short - %ld", nLength);
+        return zelkString();
+    }
+    const char cTag = static_cast<char>(chData[5]);
+    const int nCount = OrrinThreeDigits(chData + 6);
+    m_nRecordCount = nCount;
+    if (m_bAwaitingResponse && cTag == m_cBeforeTag)
+    {
+        m_cBeforeTag = 0;
+        m_nCountBeforeDispense = nCount;
+        ORRIN_DISP_LOG(3, "Bill Dispenser: %d dispenses on record before this one", nCount);
+        return zelkString();
+    }
+    const bool bAsked = cTag != 0 && m_strAfterTags.find(cTag) != std::string::npos;
+    if (!bAsked || (!m_bAwaitingResponse && m_lInDoubt <= 0))
+    {
+        ORRIN_DISP_LOG(3, "Bill Dispenser: %d dispenses on record", nCount);
+        return zelkString();
+    }
+    m_strAfterTags.clear();
+    if (m_nCountBeforeDispense < 0)
+    {
+        ORRIN_DISP_LOG(1, "Bill Dispenser: %d dispenses on record, and the count before the dispense is unknown: "
+                          "whether it was taken cannot be told", nCount);
+        return zelkString();
+    }
+    if (nCount == m_nCountBeforeDispense)
+    {
+        if (m_bAwaitingResponse)
+        {
+            // The command never reached the dispenser: nothing of it was paid.
+            ORRIN_DISP_LOG(2, "Bill Dispenser: the dispense is not on record (%d taken): it is sent again", nCount);
+            SendDispenseCommand();
+            return zelkString();
+        }
+        ORRIN_DISP_LOG(2, "Bill Dispenser: the dispense in doubt is not on record (%d taken): nothing was paid", nCount);
+        SettleDispenseInDoubt(0);
+        return zelkString();
+    }
+    if (nCount != (m_nCountBeforeDispense + 1) % 1000)
+    {
+        ORRIN_DISP_LOG(1, "Bill Dispenser: %d dispenses on record, %d before the dispense: what it paid is unknown",
+                       nCount, m_nCountBeforeDispense);
+        return zelkString();
+    }
+    unsigned char* pBody = deviceData.CAD_BillDispenseResponseStatus;
+    std::memset(pBody, 0, kOrrinDispenseResponseSize);
+    const long nBody = std::min<long>(nLength - kOrrinRecordHeader, kOrrinDispenseResponseSize);
+    if (nBody > 0)
+        std::memcpy(pBody, chData + kOrrinRecordHeader, static_cast<size_t>(nBody));
+    ORRIN_DISP_LOG(2, "Bill Dispenser: the dispense is on record - %s",
+                   SupportFunc::FormatStringForDataCapture(reinterpret_cast<const char*>(pBody),
+                                                           static_cast<int>(std::max<long>(nBody, 0)))
+                       .c_str());
+    if (m_lInDoubt > 0)
+    {
+        SettleFromResponse();
+        return zelkString();
+    }
+    // Judged as its response would have been.
+    m_bRecordIsResponse = true;
+    return "EVT_DISPENSE_RESPONSE";
+}
+
+void OrrinMultimediaDispenser::DispenseWaitExpired()
+{
+    if (m_lInDoubt > 0)
+    {
+        AskDispenseOnRecord(false);
+        SetDispenserTimer(CashMachineTimers::CMC_BILL_DISPENSER_TIMEOUT, m_bounds.ulPollMs);
+        return;
+    }
+    const long lWaitedMs = OrrinMillisecondsSince(m_dispenseSentAt);
+    if (lWaitedMs >= static_cast<long>(m_bounds.ulSilentMs))
+    {
+        PutDispenseInDoubt();
+        return;
+    }
+    if (AskDispenseOnRecord(false))
+        ORRIN_DISP_LOG(2, "Bill Dispenser: no dispense response within %ld ms; asking for the dispense on record",
+                       lWaitedMs);
+    else
+        ORRIN_DISP_LOG(2, "Bill Dispenser: no dispense response within %ld ms; the link is down, the dispense is asked "
+                          "after when it is back", lWaitedMs);
+    SetDispenserTimer(CashMachineTimers::CMC_BILL_DISPENSER_TIMEOUT,
+                      std::min(m_bounds.ulReplyMs, m_bounds.ulSilentMs - static_cast<unsigned long>(lWaitedMs)));
+}
+
+void OrrinMultimediaDispenser::PutDispenseInDoubt()
+{
+    m_bAwaitingResponse = false;
+    m_lInDoubt = std::max(m_lCommandedValue, 1L);
+    m_bDoubtOfCurrent = true;
+    SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR);
+    // No response is coming in time: the machine must not wait for one to decide.
+    SetDispenseDetailPending(false);
+    SetDispenserDeviceOnline(false);
+    ORRIN_DISP_LOG(2, "CMC_WAIT_FOR_DISPENSE_RESPONSES - Timeout Waiting for Bill Dispenser Response!!");
+    const zelkString sName = GetLogicalName();
+    ORRIN_DISP_LOG(1, "%s: no dispense response within %lu ms: what it paid of %ld is unknown until its record is read",
+                   sName.c_str(), m_bounds.ulSilentMs, m_lInDoubt);
+    LogCashDeviceEvent(DEVICE_EVENT_ERROR, "%s - the note dispenser does not answer; %ld in doubt", sName.c_str(),
+                       m_lInDoubt);
+    AddDeviceErrorDetail(kDispenseInDoubt);
+    SendCashDeviceErrorNaming("CME_CAD_REQUEST_STATUS_FAIL",
+                              {{"ErrorKey", kDispenseInDoubt}, {"AmountInDoubt", std::to_string(m_lInDoubt).c_str()}});
+    AskDispenseOnRecord(false);
+    SetDispenserTimer(CashMachineTimers::CMC_BILL_DISPENSER_TIMEOUT, m_bounds.ulPollMs);
+}
+
+void OrrinMultimediaDispenser::SettleDispenseInDoubt(long lPaid)
+{
+    const long lInDoubt = m_lInDoubt;
+    m_lInDoubt = 0;
+    m_bDoubtOfCurrent = false;
+    m_bRecordIsResponse = false;
+    KillDispenserTimer(CashMachineTimers::CMC_BILL_DISPENSER_TIMEOUT);
+    WriteDispenseOnRecord("");
+    RemoveDeviceErrorStatus(kDispenseInDoubt);
+    SetDispenserDeviceOnline(true);
+    SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSE_COMPLETE);
+    ORRIN_DISP_LOG(2, "Bill Dispenser: the dispense in doubt is settled: %ld of %ld paid", lPaid, lInDoubt);
+    if (m_Parent != nullptr)
+        m_Parent->SendDispenseComplete(lInDoubt, lPaid, "", GetDispensedDetail(), GetRejectDetail(), "", "",
+                                       "DispenseChangeSettled");
+}
+
+void OrrinMultimediaDispenser::SettleFromResponse()
+{
+    // The dispense in doubt has been reported: what the dispense now in progress paid stays.
+    const long lKept = m_DispensedValue;
+    deviceData.CD_BillDispensedValue = 0;
+    const int nFirst = ResponseEntriesStart();
+    if (nFirst >= 0)
+        EvaluateDispenseEntries(nFirst);
+    m_DispensedValue = lKept;
+    SettleDispenseInDoubt(static_cast<long>(deviceData.CD_BillDispensedValue));
+}
+
+long OrrinMultimediaDispenser::DispenseInDoubt()
+{
+    return m_bDoubtOfCurrent ? m_lInDoubt : 0;
+}
+
+void OrrinMultimediaDispenser::LinkBack()
+{
+    CashDevice::LinkBack();
+    // The diagnostic asked before the loss went nowhere: the cassettes are learnt again.
+    SetRespondedToDiagRequest(true);
+    SendRequestDispenseStatus();
+    if (m_bAwaitingResponse || m_lInDoubt > 0)
+        ORRIN_DISP_LOG(2, "Bill Dispenser: the link is back during a dispense; asking for the dispense on record");
+    AskDispenseOnRecord(false);
 }
 
 // ---- The dispense on record ----
@@ -548,6 +803,11 @@ void OrrinMultimediaDispenser::ProcessTimerEvent(CashMachineTimers Timer)
     }
     if (Timer == CashMachineTimers::CMC_BILL_DISPENSER_TIMEOUT)
     {
+        if (m_bAwaitingResponse || m_lInDoubt > 0)
+        {
+            DispenseWaitExpired();
+            return;
+        }
         if (GetDispenserState() == CashMachineDeviceDispenserStateEnum::CMC_DISPENSE_COMPLETE)
             return;
         SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR);

@@ -1,0 +1,143 @@
+#!/usr/bin/env bash
+# A payout cut on the mini lane: a $1.00 item paid with a $10 note, whose $9.00 of change
+# (four $1 notes and a $5) is cut, one case each ($5); the application stand-in must hear
+# what became of it and the board's ledgers must agree with what it heard:
+#   pull-<ms>             the board pulled <ms> after the note (0 to 150; the link's own
+#                         waits), plugged in again 0.3 s later: the lane asks the note dispenser after the dispense
+#                         and pays what it had not, so the change is paid out whole, once
+#   silent-<n>-<answer>   the cash module falls silent after <n> notes of the payout and
+#                         answers again after <answer> seconds (or never): within the 15 s
+#                         bound the dispense on record is booked and the rest owed; past it
+#                         the payout is told in doubt with its amount, and settled with what
+#                         was paid once the module answers
+# Then the next shopper's $1.00 item is paid with $10: a settled payout holds no change
+# behind it.
+set -euo pipefail
+lanehost=$1
+src=$2
+laneboard=$3
+simulator=$4
+case_name=$5
+. "$(dirname "$0")/LaneTree.sh"
+. "$(dirname "$0")/BoardTree.sh"
+
+cat > "$tree/Items.txt" <<'ITEMS'
+012345678905 NORMAL 300-340 1.00
+pay 999999999993
+ITEMS
+# The item bagged, the pay label; then the note and what cuts the payout.
+sale='wait-scanner-on
+label 08A012345678905
+weight 320 stable
+wait-go
+wait-scanner-on
+label 08A999999999993
+wait-cash-on'
+answer=
+case "$case_name" in
+  pull-*)
+    # The link's own waits, as ./run.sh has them: the payout's window as a shopper sees it.
+    link_waits=lane
+    ms=${case_name#pull-}
+    cut="note 24
+pause $ms
+unplug
+pause 300
+replug 60" ;;
+  silent-*)
+    rest=${case_name#silent-}
+    notes=${rest%%-*}
+    answer=${rest#*-}
+    cut="cut-note-dispense silent $notes
+note 24
+wait-cash-silent"
+    [ "$answer" = never ] || cut="$cut
+pause $((answer * 1000))
+cash-answer" ;;
+  *) echo "no case $case_name"; exit 2 ;;
+esac
+# The next shopper, once the first payout is told (none while the module stays silent: it
+# takes no note).
+next=
+[ "$answer" = never ] || next="wait-go
+wait-scanner-on
+label 08A012345678905
+weight 640 stable
+wait-go
+wait-scanner-on
+label 08A999999999993
+wait-cash-on
+note 24"
+start_board "$tree/scenario.txt" <<SCENARIO
+wait-open
+wait-go
+$sale
+$cut
+$next
+SCENARIO
+app_lines_match() {
+  app_lines | grep -qE -- "$1"
+}
+ready_after_second_item() {
+  app_lines | awk '/cmd=ITEM_VALID_MSG ValidationStatus=VALIDATED MeasuredWeight=320/ { n++ }
+                   n == 2 && /cmd=READY_NEXT_ITEM_MSG/ { found = 1 } END { exit !found }'
+}
+start_lane_on_board --application "$tree/Items.txt"
+wait_running
+wait_app "cmd=READY_NEXT_ITEM_MSG"
+go_on
+wait_app "cmd=ITEM_VALID_MSG ValidationStatus=VALIDATED MeasuredWeight=320"
+wait_app_after "cmd=ITEM_VALID_MSG ValidationStatus=VALIDATED MeasuredWeight=320" "cmd=READY_NEXT_ITEM_MSG"
+go_on
+wait_app "pay: total \$1.00, paid \$10.00, change \$9.00; acceptors disabled, tender mode ended"
+started=${EPOCHREALTIME//[.,]/}
+# The payout's end is told within the bound (15 s), with what was paid or is in doubt.
+wait_until "the payout was not told" app_lines_match "^(pay: paid out|error: pay: the lane paid out)"
+told_ms=$(( (${EPOCHREALTIME//[.,]/} - started) / 1000 ))
+[ "$told_ms" -le $(( 17000 * ${LANEHOST_WAIT_FACTOR:-1} )) ] ||
+  { app_lines; echo "the payout was told $told_ms ms after the note"; exit 1; }
+case "$case_name" in
+  pull-*)
+    wait_app "pay: paid out \$9.00" ;;
+  silent-0-1|silent-0-5)
+    wait_app "error: pay: the lane paid out \$0.00 of \$9.00; \$9.00 could not be paid out: the shopper is owed it" ;;
+  silent-2-1|silent-2-5)
+    wait_app "error: pay: the lane paid out \$2.00 of \$9.00; \$7.00 could not be paid out: the shopper is owed it" ;;
+  silent-*)
+    wait_app "error: pay: the lane paid out \$0.00 of \$9.00; what it paid of \$9.00 is unknown until the dispenser answers"
+    wait_app "cash: NoteOut: the dispenser does not answer; what it paid of \$9.00 is unknown until it answers"
+    if [ "$answer" != never ]; then
+      if [ "$notes" = 0 ]; then
+        wait_app "error: pay: the payout in doubt is settled: \$0.00 of \$9.00 paid out; \$9.00 could not be paid out"
+      else
+        wait_app "error: pay: the payout in doubt is settled: \$2.00 of \$9.00 paid out; \$7.00 could not be paid out"
+      fi
+    fi ;;
+esac
+# The next shopper's change is paid out whole once the module answers.
+credited=1
+if [ "$answer" != never ]; then
+  go_on
+  wait_app "cmd=ITEM_VALID_MSG ValidationStatus=VALIDATED MeasuredWeight=320" 2
+  wait_until "the lane did not take the next item" ready_after_second_item
+  go_on
+  wait_app "pay: total \$1.00, paid \$10.00, change \$9.00; acceptors disabled, tender mode ended" 2
+  case "$case_name" in
+    pull-*) wait_app "pay: paid out \$9.00" 2 ;;
+    *) wait_app "pay: paid out \$9.00" ;;
+  esac
+  ! app_has "is paid out after the payout in progress" || { app_lines; echo "the next change waited behind the payout"; exit 1; }
+  credited=2
+fi
+wait_board_line "scenario played"
+stop_lane_and_board
+show_output
+cat "$tree/board.txt"
+python3 "$(dirname "$0")/Money.py" "$tree/out.txt" "$tree/board.txt"
+[ "$(app_lines | grep -c "cmd=CashCollected" || true)" -eq "$credited" ] ||
+  { app_lines; echo "not $credited notes credited"; exit 1; }
+case "$case_name" in
+  pull-*)
+    grep -qx "laneboard: note dispenser ledger: A A A A B A A A A B" "$tree/board.txt" ||
+      { echo "the dispensers did not pay each change once"; exit 1; } ;;
+esac
