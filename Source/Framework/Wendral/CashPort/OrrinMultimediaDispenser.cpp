@@ -219,7 +219,7 @@ zelkString OrrinMultimediaDispenser::ProcessDeviceData(unsigned char* chData, lo
             DeviceProcessDispenserDiagStatusResponse(&status);
             // The count of dispenses on record, learnt once the module answers, tells
             // whether a dispense cut by a loss was taken.
-            if (m_nRecordCount < 0)
+            if (!m_dispenseWatch.KnowsCount())
                 AskDispenseOnRecord(false);
             return sResult;
         }
@@ -238,7 +238,7 @@ zelkString OrrinMultimediaDispenser::ProcessDeviceData(unsigned char* chData, lo
                                                               static_cast<int>(nBody))
                           .c_str());
             // A late response of a dispense in doubt settles it: no state waits for it.
-            if (m_lInDoubt > 0)
+            if (m_dispenseWatch.InDoubt() > 0)
             {
                 SettleFromResponse();
                 return zelkString();

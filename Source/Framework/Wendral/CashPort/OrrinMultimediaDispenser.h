@@ -10,11 +10,11 @@
 // Threads: everything runs on the cash device thread.
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 #include <string>
 
 #include "CashDevice.h"
+#include "DispenseWatch.h"
 
 // The cassette seen in one slot and the count commanded from it.
 struct ActiveCassetteStr
@@ -146,18 +146,9 @@ public:
     // cassettes are learnt again.
     void LinkBack() override;
 
-    // The bounds of a dispense's wait for its response: with no response within ulReplyMs
-    // the dispenser's dispense on record is asked, again every ulReplyMs; ulSilentMs after
-    // the command the dispenser goes offline and its note amount is told in doubt, and the
-    // record is asked every ulPollMs until the module answers and it settles the dispense.
-    struct DispenseReplyBounds
-    {
-        unsigned long ulReplyMs = 2000;
-        unsigned long ulSilentMs = 15000;
-        unsigned long ulPollMs = 5000;
-    };
-    // The design's bounds stand until this; tests set them short.
-    void SetDispenseReplyBounds(const DispenseReplyBounds& bounds) { m_bounds = bounds; }
+    // The bounds of a dispense's wait for its response (DispenseWatch); the design's stand
+    // until this, tests set them short.
+    void SetDispenseReplyBounds(const DispenseWatch::Bounds& bounds) { m_dispenseWatch.SetBounds(bounds); }
 
     // ---- Status and errors ----
     void RequestStatus() override;
@@ -223,33 +214,19 @@ private:
     bool HandlerInputsValid(ParameterList* pIn, const char* szHandler);
     // What the earlier attempts of the current dispense paid.
     long m_lPaidBeforeAttempt = 0;
-    DispenseReplyBounds m_bounds;
     unsigned long m_ulInTransitStatusMs = kInTransitStatusMs;
 
-    // ---- The wait for a dispense's response (OrrinMultimediaDispenserRecord.cpp) ----
-    // The dispense command sent and not answered yet, and when it went.
-    bool m_bAwaitingResponse = false;
-    std::chrono::steady_clock::time_point m_dispenseSentAt;
+    // ---- The wait for a dispense's response ----
+    DispenseWatch m_dispenseWatch;
     // The command's data, sent again when the record shows it never reached the dispenser.
     std::string m_strDispenseCommand;
     // The note amount commanded by it.
     long m_lCommandedValue = 0;
-    // The dispenser's count of dispenses taken: the latest its record told (-1 unknown),
-    // and the count before the command in flight (-1 unknown).
-    int m_nRecordCount = -1;
-    int m_nCountBeforeDispense = -1;
-    // The tag of the ask sent with the command, and of the asks sent after it.
-    char m_cBeforeTag = 0;
-    std::string m_strAfterTags;
-    char m_cNextTag = '1';
-    // The dispense timed out: its note amount is in doubt until the record settles it.
-    long m_lInDoubt = 0;
-    // It is the dispense in progress (not yet followed by another).
-    bool m_bDoubtOfCurrent = false;
     // The record's reply taken as the dispense's response.
     bool m_bRecordIsResponse = false;
-    // The dispense command, its ask before and the watch on its response.
-    void SendDispenseCommand();
+    // The dispense command, its ask before and the watch on its response; bResend: again,
+    // as its record showed it never arrived.
+    void SendDispenseCommand(bool bResend);
     // Asks the dispense on record; bBefore: the ask sent with the command. False when the
     // port is offline (nothing sent).
     bool AskDispenseOnRecord(bool bBefore);

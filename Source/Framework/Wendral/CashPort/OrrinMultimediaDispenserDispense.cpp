@@ -7,7 +7,6 @@
 #include "OrrinMultimediaDispenser.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -66,11 +65,11 @@ bool OrrinMultimediaDispenser::PrepareForDispense()
     // failed one (its report named them already).
     m_DispensedValue = 0;
     m_lPaidBeforeAttempt = 0;
-    m_bDoubtOfCurrent = false;
+    m_dispenseWatch.NewDispense();
     ClearDispenseDetail();
     ClearRejectDetail();
     // A dispense in doubt keeps the slots its record is judged against until it is settled.
-    if (m_lInDoubt > 0 || GetDispenserState() == CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR)
+    if (m_dispenseWatch.InDoubt() > 0 || GetDispenserState() == CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR)
         return false;
     SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_IDLE);
     return true;
@@ -114,9 +113,10 @@ long OrrinMultimediaDispenser::Dispense(int Value)
     }
     // The record of the dispense in doubt is still to be judged against the slots it
     // commanded: nothing is sent.
-    if (m_lInDoubt > 0)
+    if (m_dispenseWatch.InDoubt() > 0)
     {
-        ORRIN_DISP_LOG(2, "Note portion of DISPENSE refused: %ld of the last dispense is in doubt", m_lInDoubt);
+        ORRIN_DISP_LOG(2, "Note portion of DISPENSE refused: %ld of the last dispense is in doubt",
+                       m_dispenseWatch.InDoubt());
         SetDispenseDetailPending(false);
         SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR);
         return -1;
@@ -208,26 +208,21 @@ long OrrinMultimediaDispenser::Dispense(int Value)
                    SupportFunc::FormatStringForDataCapture(strData.data(), static_cast<int>(strData.size())).c_str());
     m_strDispenseCommand = strData;
     m_lCommandedValue = lNotes;
-    m_lInDoubt = 0;
-    m_dispenseSentAt = std::chrono::steady_clock::now();
-    SendDispenseCommand();
+    SendDispenseCommand(false);
     return Value;
 }
 
-void OrrinMultimediaDispenser::SendDispenseCommand()
+void OrrinMultimediaDispenser::SendDispenseCommand(bool bResend)
 {
-    m_bAwaitingResponse = true;
+    m_dispenseWatch.Sent(bResend);
     m_bRecordIsResponse = false;
-    m_nCountBeforeDispense = m_nRecordCount;
-    m_strAfterTags.clear();
     // The record asked first tells how many dispenses the dispenser took before this one.
     AskDispenseOnRecord(true);
     SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSE_CMD_SENT);
     SendDeviceCommand('3', reinterpret_cast<unsigned char*>(&m_strDispenseCommand[0]),
                       static_cast<int>(m_strDispenseCommand.size()) + 2);
     SetDispenseDetailPending(true);
-    SetDispenserTimer(CashMachineTimers::CMC_BILL_DISPENSER_TIMEOUT,
-                      std::min(m_bounds.ulReplyMs, m_bounds.ulSilentMs));
+    SetDispenserTimer(CashMachineTimers::CMC_BILL_DISPENSER_TIMEOUT, m_dispenseWatch.FirstWaitMs());
 }
 
 // ---- The response ----
@@ -253,7 +248,7 @@ long OrrinMultimediaDispenser::DispenseResponse(ParameterList* pIn, bool bValida
     try
     {
         // The response of a dispense in doubt settles it.
-        if (m_lInDoubt > 0)
+        if (m_dispenseWatch.InDoubt() > 0)
         {
             SettleFromResponse();
             return 0;
@@ -264,10 +259,8 @@ long OrrinMultimediaDispenser::DispenseResponse(ParameterList* pIn, bool bValida
             RestoreDispenseOnRecord();
         if (m_bRecordIsResponse)
             ORRIN_DISP_LOG(2, "Bill Dispenser: the dispense on record answers the dispense in progress");
-        m_bAwaitingResponse = false;
+        m_dispenseWatch.Answered();
         m_bRecordIsResponse = false;
-        if (m_nCountBeforeDispense >= 0)
-            m_nRecordCount = (m_nCountBeforeDispense + 1) % 1000;
         DetermineStateAction(DeviceStateEnum(pIn->ItemDataByName("DeviceState")->strValue.c_str()));
         SetDispenseDetailPending(false);
         // One save for all the response books; nested in the reply's own group when there is one.
@@ -445,20 +438,8 @@ void OrrinMultimediaDispenser::DetermineStateAction(DeviceStateEnum DevState)
 namespace
 {
 
-// The error of a dispenser whose dispense is in doubt.
-constexpr const char* kDispenseInDoubt = "DISPENSE_IN_DOUBT";
-// The tags an ask of the record carries, in turn: a reply names the ask it answers.
-constexpr const char* kOrrinRecordTags = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-// Asks after the command still looked for; an older one's reply is left alone.
-const size_t kOrrinAfterAsksKept = 8;
 // Reply "3","8","L": sequence, letter, command, '8', 'L', the tag, three digits.
 const long kOrrinRecordHeader = 9;
-
-long OrrinMillisecondsSince(std::chrono::steady_clock::time_point since)
-{
-    return static_cast<long>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - since).count());
-}
 
 } // namespace
 
@@ -467,24 +448,7 @@ bool OrrinMultimediaDispenser::AskDispenseOnRecord(bool bBefore)
     // The transport drops what it is given while the port is offline.
     if (GetHardwarePortOffline())
         return false;
-    const std::string strTags = kOrrinRecordTags;
-    size_t nAt = strTags.find(m_cNextTag);
-    if (nAt == std::string::npos)
-        nAt = 0;
-    // An ask after the command never takes the tag of the one sent with it.
-    if (!bBefore && strTags[nAt] == m_cBeforeTag)
-        nAt = (nAt + 1) % strTags.size();
-    const char cTag = strTags[nAt];
-    m_cNextTag = strTags[(nAt + 1) % strTags.size()];
-    if (bBefore)
-        m_cBeforeTag = cTag;
-    else
-    {
-        m_strAfterTags += cTag;
-        if (m_strAfterTags.size() > kOrrinAfterAsksKept)
-            m_strAfterTags.erase(0, m_strAfterTags.size() - kOrrinAfterAsksKept);
-    }
-    unsigned char data[] = {'8', 'L', static_cast<unsigned char>(cTag)};
+    unsigned char data[] = {'8', 'L', static_cast<unsigned char>(m_dispenseWatch.NextTag(bBefore))};
     SendDeviceCommand('3', data, static_cast<int>(sizeof(data)) + 2);
     return true;
 }
@@ -496,47 +460,31 @@ zelkString OrrinMultimediaDispenser::ProcessDispenseRecord(const unsigned char* 
         ORRIN_DISP_LOG(1, "Bill Dispenser dispense record too short - %ld", nLength);
         return zelkString();
     }
-    const char cTag = static_cast<char>(chData[5]);
     const int nCount = OrrinThreeDigits(chData + 6);
-    m_nRecordCount = nCount;
-    if (m_bAwaitingResponse && cTag == m_cBeforeTag)
+    switch (m_dispenseWatch.Judge(static_cast<char>(chData[5]), nCount))
     {
-        m_cBeforeTag = 0;
-        m_nCountBeforeDispense = nCount;
-        ORRIN_DISP_LOG(3, "Bill Dispenser: %d dispenses on record before this one", nCount);
-        return zelkString();
-    }
-    const bool bAsked = cTag != 0 && m_strAfterTags.find(cTag) != std::string::npos;
-    if (!bAsked || (!m_bAwaitingResponse && m_lInDoubt <= 0))
-    {
+    case DispenseWatch::Verdict::Learnt:
         ORRIN_DISP_LOG(3, "Bill Dispenser: %d dispenses on record", nCount);
         return zelkString();
-    }
-    m_strAfterTags.clear();
-    if (m_nCountBeforeDispense < 0)
-    {
-        ORRIN_DISP_LOG(1, "Bill Dispenser: %d dispenses on record, and the count before the dispense is unknown: "
-                          "whether it was taken cannot be told", nCount);
+    case DispenseWatch::Verdict::CountBefore:
+        ORRIN_DISP_LOG(3, "Bill Dispenser: %d dispenses on record before this one", nCount);
         return zelkString();
-    }
-    if (nCount == m_nCountBeforeDispense)
-    {
-        if (m_bAwaitingResponse)
+    case DispenseWatch::Verdict::Unknown:
+        ORRIN_DISP_LOG(1, "Bill Dispenser: %d dispenses on record: whether the dispense was taken cannot be told", nCount);
+        return zelkString();
+    case DispenseWatch::Verdict::NotTaken:
+        if (m_dispenseWatch.Awaiting())
         {
             // The command never reached the dispenser: nothing of it was paid.
             ORRIN_DISP_LOG(2, "Bill Dispenser: the dispense is not on record (%d taken): it is sent again", nCount);
-            SendDispenseCommand();
+            SendDispenseCommand(true);
             return zelkString();
         }
         ORRIN_DISP_LOG(2, "Bill Dispenser: the dispense in doubt is not on record (%d taken): nothing was paid", nCount);
         SettleDispenseInDoubt(0);
         return zelkString();
-    }
-    if (nCount != (m_nCountBeforeDispense + 1) % 1000)
-    {
-        ORRIN_DISP_LOG(1, "Bill Dispenser: %d dispenses on record, %d before the dispense: what it paid is unknown",
-                       nCount, m_nCountBeforeDispense);
-        return zelkString();
+    case DispenseWatch::Verdict::Taken:
+        break;
     }
     unsigned char* pBody = deviceData.CAD_BillDispenseResponseStatus;
     std::memset(pBody, 0, kOrrinDispenseResponseSize);
@@ -547,7 +495,7 @@ zelkString OrrinMultimediaDispenser::ProcessDispenseRecord(const unsigned char* 
                    SupportFunc::FormatStringForDataCapture(reinterpret_cast<const char*>(pBody),
                                                            static_cast<int>(std::max<long>(nBody, 0)))
                        .c_str());
-    if (m_lInDoubt > 0)
+    if (m_dispenseWatch.InDoubt() > 0)
     {
         SettleFromResponse();
         return zelkString();
@@ -559,59 +507,54 @@ zelkString OrrinMultimediaDispenser::ProcessDispenseRecord(const unsigned char* 
 
 void OrrinMultimediaDispenser::DispenseWaitExpired()
 {
-    if (m_lInDoubt > 0)
+    unsigned long ulNextMs = 0;
+    switch (m_dispenseWatch.Expired(ulNextMs))
     {
+    case DispenseWatch::Step::Poll:
         AskDispenseOnRecord(false);
-        SetDispenserTimer(CashMachineTimers::CMC_BILL_DISPENSER_TIMEOUT, m_bounds.ulPollMs);
-        return;
-    }
-    const long lWaitedMs = OrrinMillisecondsSince(m_dispenseSentAt);
-    if (lWaitedMs >= static_cast<long>(m_bounds.ulSilentMs))
-    {
+        break;
+    case DispenseWatch::Step::PutInDoubt:
         PutDispenseInDoubt();
-        return;
+        break;
+    case DispenseWatch::Step::AskRecord:
+        if (AskDispenseOnRecord(false))
+            ORRIN_DISP_LOG(2, "Bill Dispenser: no dispense response within %ld ms; asking for the dispense on record",
+                           m_dispenseWatch.MsSinceSent());
+        else
+            ORRIN_DISP_LOG(2, "Bill Dispenser: no dispense response within %ld ms; the link is down, the dispense is "
+                              "asked after when it is back", m_dispenseWatch.MsSinceSent());
+        break;
     }
-    if (AskDispenseOnRecord(false))
-        ORRIN_DISP_LOG(2, "Bill Dispenser: no dispense response within %ld ms; asking for the dispense on record",
-                       lWaitedMs);
-    else
-        ORRIN_DISP_LOG(2, "Bill Dispenser: no dispense response within %ld ms; the link is down, the dispense is asked "
-                          "after when it is back", lWaitedMs);
-    SetDispenserTimer(CashMachineTimers::CMC_BILL_DISPENSER_TIMEOUT,
-                      std::min(m_bounds.ulReplyMs, m_bounds.ulSilentMs - static_cast<unsigned long>(lWaitedMs)));
+    SetDispenserTimer(CashMachineTimers::CMC_BILL_DISPENSER_TIMEOUT, ulNextMs);
 }
 
 void OrrinMultimediaDispenser::PutDispenseInDoubt()
 {
-    m_bAwaitingResponse = false;
-    m_lInDoubt = std::max(m_lCommandedValue, 1L);
-    m_bDoubtOfCurrent = true;
+    m_dispenseWatch.PutInDoubt(m_lCommandedValue);
+    const long lInDoubt = m_dispenseWatch.InDoubt();
     SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR);
     // No response is coming in time: the machine must not wait for one to decide.
     SetDispenseDetailPending(false);
     SetDispenserDeviceOnline(false);
     ORRIN_DISP_LOG(2, "CMC_WAIT_FOR_DISPENSE_RESPONSES - Timeout Waiting for Bill Dispenser Response!!");
     const zelkString sName = GetLogicalName();
-    ORRIN_DISP_LOG(1, "%s: no dispense response within %lu ms: what it paid of %ld is unknown until its record is read",
-                   sName.c_str(), m_bounds.ulSilentMs, m_lInDoubt);
+    ORRIN_DISP_LOG(1, "%s: no dispense response in time: what it paid of %ld is unknown until its record is read",
+                   sName.c_str(), lInDoubt);
     LogCashDeviceEvent(DEVICE_EVENT_ERROR, "%s - the note dispenser does not answer; %ld in doubt", sName.c_str(),
-                       m_lInDoubt);
-    AddDeviceErrorDetail(kDispenseInDoubt);
+                       lInDoubt);
+    AddDeviceErrorDetail(DispenseWatch::kInDoubtError);
     SendCashDeviceErrorNaming("CME_CAD_REQUEST_STATUS_FAIL",
-                              {{"ErrorKey", kDispenseInDoubt}, {"AmountInDoubt", std::to_string(m_lInDoubt).c_str()}});
+                              {{"ErrorKey", DispenseWatch::kInDoubtError}, {"AmountInDoubt", std::to_string(lInDoubt).c_str()}});
     AskDispenseOnRecord(false);
-    SetDispenserTimer(CashMachineTimers::CMC_BILL_DISPENSER_TIMEOUT, m_bounds.ulPollMs);
 }
 
 void OrrinMultimediaDispenser::SettleDispenseInDoubt(long lPaid)
 {
-    const long lInDoubt = m_lInDoubt;
-    m_lInDoubt = 0;
-    m_bDoubtOfCurrent = false;
+    const long lInDoubt = m_dispenseWatch.Settle();
     m_bRecordIsResponse = false;
     KillDispenserTimer(CashMachineTimers::CMC_BILL_DISPENSER_TIMEOUT);
     WriteDispenseOnRecord("");
-    RemoveDeviceErrorStatus(kDispenseInDoubt);
+    RemoveDeviceErrorStatus(DispenseWatch::kInDoubtError);
     SetDispenserDeviceOnline(true);
     SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSE_COMPLETE);
     ORRIN_DISP_LOG(2, "Bill Dispenser: the dispense in doubt is settled: %ld of %ld paid", lPaid, lInDoubt);
@@ -634,7 +577,7 @@ void OrrinMultimediaDispenser::SettleFromResponse()
 
 long OrrinMultimediaDispenser::DispenseInDoubt()
 {
-    return m_bDoubtOfCurrent ? m_lInDoubt : 0;
+    return m_dispenseWatch.InDoubtOfCurrent();
 }
 
 void OrrinMultimediaDispenser::LinkBack()
@@ -643,7 +586,7 @@ void OrrinMultimediaDispenser::LinkBack()
     // The diagnostic asked before the loss went nowhere: the cassettes are learnt again.
     SetRespondedToDiagRequest(true);
     SendRequestDispenseStatus();
-    if (m_bAwaitingResponse || m_lInDoubt > 0)
+    if (m_dispenseWatch.Awaiting() || m_dispenseWatch.InDoubt() > 0)
         ORRIN_DISP_LOG(2, "Bill Dispenser: the link is back during a dispense; asking for the dispense on record");
     AskDispenseOnRecord(false);
 }
@@ -803,7 +746,7 @@ void OrrinMultimediaDispenser::ProcessTimerEvent(CashMachineTimers Timer)
     }
     if (Timer == CashMachineTimers::CMC_BILL_DISPENSER_TIMEOUT)
     {
-        if (m_bAwaitingResponse || m_lInDoubt > 0)
+        if (m_dispenseWatch.Awaiting() || m_dispenseWatch.InDoubt() > 0)
         {
             DispenseWaitExpired();
             return;

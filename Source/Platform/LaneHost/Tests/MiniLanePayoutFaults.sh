@@ -10,8 +10,12 @@
 #                         bound the dispense on record is booked and the rest owed; past it
 #                         the payout is told in doubt with its amount, and settled with what
 #                         was paid once the module answers
-# Then the next shopper's $1.00 item is paid with $10: a settled payout holds no change
-# behind it.
+#   silent-coins-<answer> the same at the coins of a $0.75 item's $9.25 (the module silent
+#                         as the coin dispenser takes its command, before any coin): within
+#                         the bound the notes, whose command went into the silence, are sent
+#                         again, the coin dispenser's stop is on record and the quarter is
+#                         paid again: the change is paid out whole
+# Then the next shopper's item is paid with $10: a settled payout holds no change behind it.
 set -euo pipefail
 lanehost=$1
 src=$2
@@ -23,16 +27,21 @@ case_name=$5
 
 cat > "$tree/Items.txt" <<'ITEMS'
 012345678905 NORMAL 300-340 1.00
+036000291452 NORMAL 300-340 0.75
 pay 999999999993
 ITEMS
+label=012345678905 price=1.00 change=9.00
+case "$case_name" in
+  silent-coins-*) label=036000291452 price=0.75 change=9.25 ;;
+esac
 # The item bagged, the pay label; then the note and what cuts the payout.
-sale='wait-scanner-on
-label 08A012345678905
+sale="wait-scanner-on
+label 08A$label
 weight 320 stable
 wait-go
 wait-scanner-on
 label 08A999999999993
-wait-cash-on'
+wait-cash-on"
 answer=
 case "$case_name" in
   pull-*)
@@ -44,6 +53,14 @@ pause $ms
 unplug
 pause 300
 replug 60" ;;
+  silent-coins-*)
+    answer=${case_name#silent-coins-}
+    cut="cut-coin-dispense silent 0
+note 24
+wait-cash-silent"
+    [ "$answer" = never ] || cut="$cut
+pause $((answer * 1000))
+cash-answer" ;;
   silent-*)
     rest=${case_name#silent-}
     notes=${rest%%-*}
@@ -61,7 +78,7 @@ esac
 next=
 [ "$answer" = never ] || next="wait-go
 wait-scanner-on
-label 08A012345678905
+label 08A$label
 weight 640 stable
 wait-go
 wait-scanner-on
@@ -89,7 +106,8 @@ go_on
 wait_app "cmd=ITEM_VALID_MSG ValidationStatus=VALIDATED MeasuredWeight=320"
 wait_app_after "cmd=ITEM_VALID_MSG ValidationStatus=VALIDATED MeasuredWeight=320" "cmd=READY_NEXT_ITEM_MSG"
 go_on
-wait_app "pay: total \$1.00, paid \$10.00, change \$9.00; acceptors disabled, tender mode ended"
+paid="pay: total \$$price, paid \$10.00, change \$$change; acceptors disabled, tender mode ended"
+wait_app "$paid"
 started=${EPOCHREALTIME//[.,]/}
 # The payout's end is told within the bound (15 s), with what was paid or is in doubt.
 wait_until "the payout was not told" app_lines_match "^(pay: paid out|error: pay: the lane paid out)"
@@ -103,6 +121,16 @@ case "$case_name" in
     wait_app "error: pay: the lane paid out \$0.00 of \$9.00; \$9.00 could not be paid out: the shopper is owed it" ;;
   silent-2-1|silent-2-5)
     wait_app "error: pay: the lane paid out \$2.00 of \$9.00; \$7.00 could not be paid out: the shopper is owed it" ;;
+  silent-coins-1|silent-coins-5)
+    wait_app "pay: paid out \$9.25" ;;
+  silent-coins-*)
+    wait_app "error: pay: the lane paid out \$0.00 of \$9.25; what it paid of \$9.25 is unknown until the dispenser answers"
+    wait_app "cash: CoinOut: the dispenser does not answer; what it paid of \$0.25 is unknown until it answers"
+    wait_app "cash: NoteOut: the dispenser does not answer; what it paid of \$9.00 is unknown until it answers"
+    if [ "$answer" != never ]; then
+      wait_app "error: pay: the payout in doubt is settled: \$0.00 of \$0.25 paid out; \$0.25 could not be paid out"
+      wait_app "error: pay: the payout in doubt is settled: \$0.00 of \$9.00 paid out; \$9.00 could not be paid out"
+    fi ;;
   silent-*)
     wait_app "error: pay: the lane paid out \$0.00 of \$9.00; what it paid of \$9.00 is unknown until the dispenser answers"
     wait_app "cash: NoteOut: the dispenser does not answer; what it paid of \$9.00 is unknown until it answers"
@@ -121,10 +149,11 @@ if [ "$answer" != never ]; then
   wait_app "cmd=ITEM_VALID_MSG ValidationStatus=VALIDATED MeasuredWeight=320" 2
   wait_until "the lane did not take the next item" ready_after_second_item
   go_on
-  wait_app "pay: total \$1.00, paid \$10.00, change \$9.00; acceptors disabled, tender mode ended" 2
+  wait_app "$paid" 2
   case "$case_name" in
     pull-*) wait_app "pay: paid out \$9.00" 2 ;;
-    *) wait_app "pay: paid out \$9.00" ;;
+    silent-coins-1|silent-coins-5) wait_app "pay: paid out \$$change" 2 ;;
+    *) wait_app "pay: paid out \$$change" ;;
   esac
   ! app_has "is paid out after the payout in progress" || { app_lines; echo "the next change waited behind the payout"; exit 1; }
   credited=2
@@ -137,7 +166,12 @@ python3 "$(dirname "$0")/Money.py" "$tree/out.txt" "$tree/board.txt"
 [ "$(app_lines | grep -c "cmd=CashCollected" || true)" -eq "$credited" ] ||
   { app_lines; echo "not $credited notes credited"; exit 1; }
 case "$case_name" in
-  pull-*)
+  pull-*|silent-coins-1|silent-coins-5)
     grep -qx "laneboard: note dispenser ledger: A A A A B A A A A B" "$tree/board.txt" ||
-      { echo "the dispensers did not pay each change once"; exit 1; } ;;
+      { echo "the note dispenser did not pay each change once"; exit 1; } ;;
+esac
+case "$case_name" in
+  silent-coins-1|silent-coins-5)
+    grep -qx "laneboard: coin dispenser ledger: 25 25" "$tree/board.txt" ||
+      { echo "the coin dispenser did not pay each change once"; exit 1; } ;;
 esac

@@ -173,7 +173,7 @@ inline std::string DispenseFilters()
 {
     std::string strTests;
     int nIndex = 1;
-    for (const char* szCommand : {"DispenseChangeComplete", "DispenseChangeFailed"})
+    for (const char* szCommand : {"DispenseChangeComplete", "DispenseChangeFailed", "DispenseChangeSettled"})
     {
         strTests += "<EventFilterTest Index=\"" + std::to_string(nIndex++) +
                     "\"><FilterPropertyTest Name=\"DeviceCommand\"><Value>" + szCommand +

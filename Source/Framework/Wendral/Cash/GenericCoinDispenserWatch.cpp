@@ -1,0 +1,169 @@
+// The coin dispenser's wait for the answer to its dispense: its dispense on record asked
+// when the status does not come (a lost link, a silent module), the command sent again when
+// it never arrived, the record's status judged as the dispense's when it did, and past the
+// bound the coins in doubt until the record settles them.
+#include "GenericCoinDispenser.h"
+
+#include <string>
+
+#include "CashDeviceManager.h"
+#include "DeviceThreadBase.h"
+
+#define WATCH_LOG(level, ...) CashLog(level, __LINE__, __VA_ARGS__)
+
+namespace
+{
+
+// The record's data: the tag, three digits of count, the status.
+const size_t kRecordDigitsAt = 5;
+
+int RecordCount(const std::string& sData)
+{
+    int nCount = 0;
+    for (size_t n = 1; n < 4; ++n)
+        nCount = nCount * 10 + (sData[n] >= '0' && sData[n] <= '9' ? sData[n] - '0' : 0);
+    return nCount;
+}
+
+} // namespace
+
+void GenericCoinDispenser::SendDispenseCommand(bool bResend)
+{
+    m_dispenseWatch.Sent(bResend);
+    // The record asked first tells how many dispenses the dispenser took before this one.
+    AskDispenseOnRecord(true);
+    SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSE_CMD_SENT);
+    SendDeviceCommand('2', reinterpret_cast<unsigned char*>(deviceData.CD_CoinDispenseCommand), m_nCommandDigits + 2);
+    if (m_ControllingSource != nullptr)
+        m_ControllingSource->TimerControl(SET_TIMER, kDispenseWatchTimer, m_dispenseWatch.FirstWaitMs(), 0, 1);
+}
+
+bool GenericCoinDispenser::AskDispenseOnRecord(bool bBefore)
+{
+    // The transport drops what it is given while the port is offline.
+    if (GetHardwarePortOffline())
+        return false;
+    unsigned char data[] = {static_cast<unsigned char>(m_dispenseWatch.NextTag(bBefore))};
+    SendDeviceCommand('8', data, static_cast<int>(sizeof(data)) + 2);
+    return true;
+}
+
+zelkString GenericCoinDispenser::ProcessRecordReply(const std::string& sData)
+{
+    if (sData.size() < kRecordDigitsAt)
+    {
+        WATCH_LOG(1, "Coin Dispenser dispense record too short - %zu", sData.size());
+        return zelkString();
+    }
+    const int nCount = RecordCount(sData);
+    const bool bAwaiting = m_dispenseWatch.Awaiting();
+    switch (m_dispenseWatch.Judge(sData[0], nCount))
+    {
+    case DispenseWatch::Verdict::Learnt:
+    case DispenseWatch::Verdict::CountBefore:
+        WATCH_LOG(3, "Coin Dispenser: %d dispenses on record", nCount);
+        return zelkString();
+    case DispenseWatch::Verdict::Unknown:
+        WATCH_LOG(1, "Coin Dispenser: %d dispenses on record: whether the dispense was taken cannot be told", nCount);
+        return zelkString();
+    case DispenseWatch::Verdict::NotTaken:
+        if (bAwaiting)
+        {
+            // The command never reached the dispenser: nothing of it was paid.
+            WATCH_LOG(2, "Coin Dispenser: the dispense is not on record (%d taken): it is sent again", nCount);
+            SendDispenseCommand(true);
+            return zelkString();
+        }
+        WATCH_LOG(2, "Coin Dispenser: the dispense in doubt is not on record (%d taken): nothing was paid", nCount);
+        SettleDispenseInDoubt("");
+        return zelkString();
+    case DispenseWatch::Verdict::Taken:
+        break;
+    }
+    const std::string sDigits = sData.substr(kRecordDigitsAt);
+    if (m_dispenseWatch.InDoubt() > 0)
+    {
+        SettleDispenseInDoubt(sDigits);
+        return zelkString();
+    }
+    // The status it answered (or would have), judged as that answer.
+    WATCH_LOG(2, "Coin Dispenser: the dispense is on record: status %x, coins %s",
+              static_cast<unsigned char>(sData[4]), sDigits.c_str());
+    return ProcessStatusReply(static_cast<unsigned char>(sData[4]),
+                              CashMachineDeviceDispenserStateEnum::CMC_DISPENSE_CMD_SENT);
+}
+
+void GenericCoinDispenser::DispenseWaitExpired()
+{
+    unsigned long ulNextMs = 0;
+    switch (m_dispenseWatch.Expired(ulNextMs))
+    {
+    case DispenseWatch::Step::Poll:
+        AskDispenseOnRecord(false);
+        break;
+    case DispenseWatch::Step::PutInDoubt:
+        PutDispenseInDoubt();
+        break;
+    case DispenseWatch::Step::AskRecord:
+        WATCH_LOG(2, "Coin Dispenser: no dispense status within %ld ms; %s", m_dispenseWatch.MsSinceSent(),
+                  AskDispenseOnRecord(false) ? "asking for the dispense on record"
+                                             : "the link is down, the dispense is asked after when it is back");
+        break;
+    }
+    if (m_ControllingSource != nullptr)
+        m_ControllingSource->TimerControl(SET_TIMER, kDispenseWatchTimer, ulNextMs, 0, 1);
+}
+
+void GenericCoinDispenser::PutDispenseInDoubt()
+{
+    m_dispenseWatch.PutInDoubt(CoinValueAsAmount(static_cast<long>(deviceData.CD_CoinDispensedValue)));
+    const long lInDoubt = m_dispenseWatch.InDoubt();
+    SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR);
+    // No answer is coming in time: the machine must not wait for one to decide.
+    SetDispenseDetailPending(false);
+    m_DetailCollectionComplete = true;
+    SetDispenserDeviceOnline(false);
+    WATCH_LOG(2, "CMC_WAIT_FOR_DISPENSE_RESPONSES - Timeout Waiting for Coin Dispenser Response!!");
+    const zelkString sName = GetLogicalName();
+    LogCashDeviceEvent(DEVICE_EVENT_ERROR, "%s - the coin dispenser does not answer; %ld in doubt", sName.c_str(),
+                       lInDoubt);
+    AddDeviceErrorDetail(DispenseWatch::kInDoubtError);
+    SendCashDeviceErrorNaming("CME_CAD_REQUEST_STATUS_FAIL",
+                              {{"ErrorKey", DispenseWatch::kInDoubtError}, {"AmountInDoubt", std::to_string(lInDoubt).c_str()}});
+    AskDispenseOnRecord(false);
+}
+
+void GenericCoinDispenser::SettleDispenseInDoubt(const std::string& sDigits)
+{
+    const long lInDoubt = m_dispenseWatch.Settle();
+    long lPaid = 0;
+    for (size_t n = 0; n < sDigits.size() && n < static_cast<size_t>(kDetailPositions); ++n)
+    {
+        if (sDigits[n] < '1' || sDigits[n] > '9' || m_aiCoinDispenseDenoms[n] <= 0)
+            continue;
+        const long lCoins = sDigits[n] - '0';
+        lPaid += lCoins * m_aiCoinDispenseDenoms[n];
+        AddDispenseDetail(m_aiCoinDispenseDenoms[n], lCoins, 0, false);
+    }
+    if (m_ControllingSource != nullptr)
+        m_ControllingSource->TimerControl(KILL_TIMER, kDispenseWatchTimer, 0, 0, 0);
+    RemoveDeviceErrorStatus(DispenseWatch::kInDoubtError);
+    SetDispenserDeviceOnline(true);
+    SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSE_COMPLETE);
+    WATCH_LOG(2, "Coin Dispenser: the dispense in doubt is settled: %ld of %ld paid", lPaid, lInDoubt);
+    if (m_Parent != nullptr)
+        m_Parent->SendDispenseComplete(lInDoubt, lPaid, GetDispensedDetail(), "", "", "", "", "DispenseChangeSettled");
+}
+
+long GenericCoinDispenser::DispenseInDoubt()
+{
+    return m_dispenseWatch.InDoubtOfCurrent();
+}
+
+void GenericCoinDispenser::LinkBack()
+{
+    CashDevice::LinkBack();
+    if (m_dispenseWatch.Awaiting() || m_dispenseWatch.InDoubt() > 0)
+        WATCH_LOG(2, "Coin Dispenser: the link is back during a dispense; asking for the dispense on record");
+    AskDispenseOnRecord(false);
+}
