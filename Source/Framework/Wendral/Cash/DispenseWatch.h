@@ -62,8 +62,14 @@ public:
     char NextTag(bool bBefore);
     // A record's reply: its tag and the count of dispenses it tells.
     Verdict Judge(char cTag, int nCount);
-    // Whether a record told the count yet.
-    bool KnowsCount() const { return m_nRecordCount >= 0; }
+    // Whether the record should be asked to learn the count: once, while no record told it.
+    bool TakeLearnAsk()
+    {
+        if (m_nRecordCount >= 0 || m_bLearnAsked)
+            return false;
+        m_bLearnAsked = true;
+        return true;
+    }
 
     // The wait ran out: the step, and in ulNextMs when the next expiry is due.
     Step Expired(unsigned long& ulNextMs);
@@ -87,6 +93,7 @@ private:
     char m_cBeforeTag = 0;
     std::string m_strAfterTags;
     char m_cNextTag = '1';
+    bool m_bLearnAsked = false;
     long m_lInDoubt = 0;
     bool m_bDoubtOfCurrent = false;
 };

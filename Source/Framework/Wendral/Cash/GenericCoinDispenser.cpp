@@ -197,7 +197,7 @@ zelkString GenericCoinDispenser::ProcessStatusReply(unsigned char cStatus,
         if (m_ControllingSource != nullptr)
             m_ControllingSource->TimerControl(KILL_TIMER, kDispenseWatchTimer, 0, 0, 0);
     }
-    else if (!m_dispenseWatch.KnowsCount() && !m_dispenseWatch.Awaiting())
+    else if (!m_dispenseWatch.Awaiting() && !GetHardwarePortOffline() && m_dispenseWatch.TakeLearnAsk())
         AskDispenseOnRecord(false);
     deviceData.CAD_CoinDispenserStatus = cStatus;
     DISP_LOG(2, "Received Coin Dispenser status - %x", cStatus);

@@ -34,7 +34,7 @@ public:
     // The detail request retry and the limit of requests per dispense.
     static const unsigned long kDetailRetryMs = 250;
     // The timer of the watch on a dispense's answer (DispenseWatch).
-    static const int kDispenseWatchTimer = 1052;
+    static constexpr int kDispenseWatchTimer = 1052;
     static const int kMaxDetailRequests = 40;
     static const int kDetailPositions = 8;
 

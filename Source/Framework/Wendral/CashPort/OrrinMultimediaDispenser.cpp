@@ -219,7 +219,7 @@ zelkString OrrinMultimediaDispenser::ProcessDeviceData(unsigned char* chData, lo
             DeviceProcessDispenserDiagStatusResponse(&status);
             // The count of dispenses on record, learnt once the module answers, tells
             // whether a dispense cut by a loss was taken.
-            if (!m_dispenseWatch.KnowsCount())
+            if (!m_dispenseWatch.Awaiting() && !GetHardwarePortOffline() && m_dispenseWatch.TakeLearnAsk())
                 AskDispenseOnRecord(false);
             return sResult;
         }

@@ -118,7 +118,7 @@ inline std::string CommonTriggers(const std::string& strStatusState, bool bDecid
            Action("EVT_DEVICE_STATUS",
                   Item(1, "Update", Packet("EventPacket") + Value("DeviceState", strStatusState)) + strDecide) +
            Action("EVT_DISPENSE_DETAIL_RECEIVED", Item(1, "Detail", "") + strDecide) + Book("DispenseChangeComplete") +
-           Book("DispenseChangeFailed");
+           Book("DispenseChangeFailed") + Book("DispenseChangeSettled");
 }
 
 // The items that start a dispense, from index nFirst: the amount on record (strAmount,
