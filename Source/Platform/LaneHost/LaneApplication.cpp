@@ -840,6 +840,7 @@ void LaneApplication::ReportCashDeviceError(DeviceControlPacket& control)
     const std::string strDisplay = control.GetCustomPropertyValue("NoteDisplay").c_str();
     const std::string strAmount = control.GetCustomPropertyValue("NoteAmount").c_str();
     const std::string strMessage = control.GetCustomPropertyValue("ErrorMessage").c_str();
+    const std::string strKeys = control.GetCustomPropertyValue("ErrorKeys").c_str();
     char* pEnd = nullptr;
     const long nCents = std::strtol(strAmount.c_str(), &pEnd, 10);
     const std::string strNote =
@@ -858,6 +859,17 @@ void LaneApplication::ReportCashDeviceError(DeviceControlPacket& control)
                 "; no cash is taken until it answers");
     else if (!strMessage.empty())
         m_fnSay("cash: " + strDevice + ": " + strMessage + (strKey.empty() ? std::string() : " (" + strKey + ")"));
+    else if (!strKeys.empty())
+    {
+        // A device's errors by their keys, told once while they stay as they are.
+        const std::string strLine = "cash: " + strDevice + " reports " + strKeys +
+                                    (strKeys.find("LOW_COIN_WARNING") != std::string::npos ? ": a coin tube is low or empty"
+                                     : strKeys.find("LOW_NOTE_WARNING") != std::string::npos ? ": a note cassette is low"
+                                                                                             : "");
+        if (m_cashErrorsTold[strDevice] != strLine)
+            m_fnSay(strLine);
+        m_cashErrorsTold[strDevice] = strLine;
+    }
     else
         m_fnSay("cash: " + strDevice + " reports an error" + (strEvent.empty() ? std::string() : " (" + strEvent + ")"));
 }

@@ -106,17 +106,15 @@ long CashDeviceManager::PrepareForDispense(ParameterList* pIn, bool bValidate)
             DISPENSE_LOG(2, "Device Pointer is NULL: PrepareForDispense()");
             return 0;
         }
-        if (!pCoin->PrepareForDispense())
-        {
+        // Both are prepared, whatever either answers: a dispenser not prepared would count
+        // the last dispense's cash as this one's.
+        const bool bCoin = pCoin->PrepareForDispense();
+        const bool bNote = pNote->PrepareForDispense();
+        if (!bCoin)
             DISPENSE_LOG(2, "PrepareForDispense() on ptrCoinDisp returned error");
-            return 0;
-        }
-        if (!pNote->PrepareForDispense())
-        {
+        if (!bNote)
             DISPENSE_LOG(2, "PrepareForDispense() on ptrNoteDisp returned error");
-            return 0;
-        }
-        return 1;
+        return bCoin && bNote ? 1 : 0;
     }
     catch (...)
     {

@@ -2,9 +2,11 @@
 // its own thread about its condition, device events, and version items.
 #include "CashDevice.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "ActionItemType.h"
@@ -338,6 +340,25 @@ void CashDevice::SendCashDeviceErrorNaming(const char* szErrorStr,
     std::vector<std::pair<const char*, zelkString>> vProperties = {{"DeviceClassType", CashDeviceClass()},
                                                                    {"ERROR_EVENT", TextOrEmpty(szErrorStr)}};
     vProperties.insert(vProperties.end(), vNamed.begin(), vNamed.end());
+    // An error that names nothing of its own is named by the device's errors ("ErrorKeys":
+    // the device's state, not an event of its own).
+    const bool bKeyed = std::any_of(vNamed.begin(), vNamed.end(),
+                                    [](const std::pair<const char*, zelkString>& named) {
+                                        return std::string(named.first) == "ErrorKey";
+                                    });
+    if (!bKeyed)
+    {
+        zelkString sKeys;
+        for (int n = 0; n < m_DeviceErrorList.GetStatusDetailLength(); ++n)
+        {
+            StatusDetailType* pDetail = m_DeviceErrorList.GetStatusDetail(n);
+            if (pDetail == nullptr || pDetail->GetStatus().empty())
+                continue;
+            sKeys += (sKeys.empty() ? "" : ",") + pDetail->GetStatus();
+        }
+        if (!sKeys.empty())
+            vProperties.emplace_back("ErrorKeys", sKeys);
+    }
     PostToOwnQueue(m_ControllingSource, DeviceControlPacket::DEVICE_ERROR_PACKET_ID, sName, sName,
                    "CashDeviceContainsErrors", vProperties);
 }

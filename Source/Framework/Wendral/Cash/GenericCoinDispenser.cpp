@@ -511,9 +511,17 @@ void GenericCoinDispenser::DispenseFailed(const char* szLine, bool bWithStatus, 
         DISP_LOG(2, "%s - %x", szLine, cStatus);
     else
         DISP_LOG(2, "%s", szLine);
+    const bool bSent = GetDispenserState() == CashMachineDeviceDispenserStateEnum::CMC_DISPENSE_CMD_SENT;
     UpdateDispenseAmount(0);
     m_DetailCollectionComplete = true;
     SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR);
+    // Without the detail, the coins a stopped dispense paid are read from its record: the
+    // machine waits for them rather than book none.
+    if (bSent && !m_bDispenserDetailCapable && AskDispenseOnRecord(false))
+    {
+        m_bCoinsOfRecordDue = true;
+        SetDispenseDetailPending(true);
+    }
 }
 
 void GenericCoinDispenser::ValidDispense()
@@ -632,6 +640,7 @@ bool GenericCoinDispenser::PrepareForDispense()
     m_DispensedValue = 0;
     m_lPaidBeforeAttempt = 0;
     m_bIgnoreNextDisenseCommand = false;
+    m_bCoinsOfRecordDue = false;
     m_dispenseWatch.NewDispense();
     ClearDispenseDetail();
     if (m_dispenseWatch.InDoubt() > 0 || GetDispenserState() == CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR)
@@ -657,6 +666,13 @@ void GenericCoinDispenser::ProcessTimerEvent(CashMachineTimers Timer)
     if (m_dispenseWatch.Awaiting() || m_dispenseWatch.InDoubt() > 0)
     {
         DISP_LOG(2, "Coin dispense time-out while its answer is watched: left to the watch");
+        return;
+    }
+    // The record of a failed dispense did not come: what it paid is not known.
+    if (m_bCoinsOfRecordDue)
+    {
+        m_bCoinsOfRecordDue = false;
+        PutDispenseInDoubt();
         return;
     }
     if (GetDispenserState() == CashMachineDeviceDispenserStateEnum::CMC_DISPENSE_COMPLETE)

@@ -180,4 +180,8 @@ private:
     void PutDispenseInDoubt();
     // The dispense in doubt settled with the coins of its record (none when not taken).
     void SettleDispenseInDoubt(const std::string& sDigits);
+    // A failed dispense waits for the coins of its record (no detail to tell them).
+    bool m_bCoinsOfRecordDue = false;
+    // The record's coins per position (digits) booked as this dispense's: their value.
+    long BookRecordCoins(const std::string& sDigits);
 };

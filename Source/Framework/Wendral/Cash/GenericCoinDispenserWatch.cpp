@@ -4,7 +4,9 @@
 // bound the coins in doubt until the record settles them.
 #include "GenericCoinDispenser.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "CashDeviceManager.h"
 #include "DeviceThreadBase.h"
@@ -30,6 +32,7 @@ int RecordCount(const std::string& sData)
 void GenericCoinDispenser::SendDispenseCommand(bool bResend)
 {
     m_dispenseWatch.Sent(bResend);
+    m_bCoinsOfRecordDue = false;
     // The record asked first tells how many dispenses the dispenser took before this one.
     AskDispenseOnRecord(true);
     SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSE_CMD_SENT);
@@ -57,6 +60,18 @@ zelkString GenericCoinDispenser::ProcessRecordReply(const std::string& sData)
     }
     const int nCount = RecordCount(sData);
     const bool bAwaiting = m_dispenseWatch.Awaiting();
+    if (m_bCoinsOfRecordDue && !bAwaiting && m_dispenseWatch.InDoubt() <= 0)
+    {
+        // The record after a failed status: its coins are the dispense's.
+        m_bCoinsOfRecordDue = false;
+        m_dispenseWatch.Judge(sData[0], nCount);
+        const long lPaid = BookRecordCoins(sData.substr(kRecordDigitsAt));
+        m_DispensedValue = m_lPaidBeforeAttempt + lPaid;
+        WATCH_LOG(2, "Coin Dispenser: the failed dispense paid %ld, as its record shows", lPaid);
+        SetDispenseDetailPending(false);
+        m_DispenseDetails.clear();
+        return "EVT_DISPENSE_DETAIL_RECEIVED";
+    }
     switch (m_dispenseWatch.Judge(sData[0], nCount))
     {
     case DispenseWatch::Verdict::Learnt:
@@ -133,18 +148,33 @@ void GenericCoinDispenser::PutDispenseInDoubt()
     AskDispenseOnRecord(false);
 }
 
+long GenericCoinDispenser::BookRecordCoins(const std::string& sDigits)
+{
+    // The positions' denominations as the dispenser told them; without its configuration,
+    // the coin map's, largest first, as the cassette model lays them out.
+    std::vector<long> vDenoms(m_aiCoinDispenseDenoms, m_aiCoinDispenseDenoms + kDetailPositions);
+    if (!m_bDispenserDetailCapable)
+    {
+        // That list runs smallest first.
+        vDenoms = GetRevSortedDispenserDenominationValue("Coin");
+        std::reverse(vDenoms.begin(), vDenoms.end());
+    }
+    long lPaid = 0;
+    for (size_t n = 0; n < sDigits.size() && n < vDenoms.size(); ++n)
+    {
+        if (sDigits[n] < '1' || sDigits[n] > '9' || vDenoms[n] <= 0)
+            continue;
+        const long lCoins = sDigits[n] - '0';
+        lPaid += lCoins * vDenoms[n];
+        AddDispenseDetail(vDenoms[n], lCoins, 0, false);
+    }
+    return lPaid;
+}
+
 void GenericCoinDispenser::SettleDispenseInDoubt(const std::string& sDigits)
 {
     const long lInDoubt = m_dispenseWatch.Settle();
-    long lPaid = 0;
-    for (size_t n = 0; n < sDigits.size() && n < static_cast<size_t>(kDetailPositions); ++n)
-    {
-        if (sDigits[n] < '1' || sDigits[n] > '9' || m_aiCoinDispenseDenoms[n] <= 0)
-            continue;
-        const long lCoins = sDigits[n] - '0';
-        lPaid += lCoins * m_aiCoinDispenseDenoms[n];
-        AddDispenseDetail(m_aiCoinDispenseDenoms[n], lCoins, 0, false);
-    }
+    const long lPaid = BookRecordCoins(sDigits);
     if (m_ControllingSource != nullptr)
         m_ControllingSource->TimerControl(KILL_TIMER, kDispenseWatchTimer, 0, 0, 0);
     RemoveDeviceErrorStatus(DispenseWatch::kInDoubtError);

@@ -15,6 +15,10 @@
 #                         the bound the notes, whose command went into the silence, are sent
 #                         again, the coin dispenser's stop is on record and the quarter is
 #                         paid again: the change is paid out whole
+#   low-tube              the penny tube holds 2 coins as a $0.97 item's $9.03 is paid out:
+#                         the lane pays the two, names the low tube and owes the last cent;
+#                         the next $9.03 is counted from nothing (the earlier coins are not
+#                         counted again) and owes its three cents, never a negative amount
 # Then the next shopper's item is paid with $10: a settled payout holds no change behind it.
 set -euo pipefail
 lanehost=$1
@@ -28,11 +32,13 @@ case_name=$5
 cat > "$tree/Items.txt" <<'ITEMS'
 012345678905 NORMAL 300-340 1.00
 036000291452 NORMAL 300-340 0.75
+036000291469 NORMAL 300-340 0.97
 pay 999999999993
 ITEMS
 label=012345678905 price=1.00 change=9.00
 case "$case_name" in
   silent-coins-*) label=036000291452 price=0.75 change=9.25 ;;
+  low-tube) label=036000291469 price=0.97 change=9.03 ;;
 esac
 # The item bagged, the pay label; then the note and what cuts the payout.
 sale="wait-scanner-on
@@ -53,6 +59,9 @@ pause $ms
 unplug
 pause 300
 replug 60" ;;
+  low-tube)
+    cut="coin-tubes 50 50 2
+note 24" ;;
   silent-coins-*)
     answer=${case_name#silent-coins-}
     cut="cut-coin-dispense silent 0
@@ -115,6 +124,9 @@ told_ms=$(( (${EPOCHREALTIME//[.,]/} - started) / 1000 ))
 [ "$told_ms" -le $(( 17000 * ${LANEHOST_WAIT_FACTOR:-1} )) ] ||
   { app_lines; echo "the payout was told $told_ms ms after the note"; exit 1; }
 case "$case_name" in
+  low-tube)
+    wait_app "error: pay: the lane paid out \$9.02 of \$9.03; \$0.01 could not be paid out: the shopper is owed it"
+    wait_app "cash: CoinOut reports OFFLINE,LOW_COIN_WARNING: a coin tube is low or empty" ;;
   pull-*)
     wait_app "pay: paid out \$9.00" ;;
   silent-0-1|silent-0-5)
@@ -151,6 +163,8 @@ if [ "$answer" != never ]; then
   go_on
   wait_app "$paid" 2
   case "$case_name" in
+    low-tube)
+      wait_app "error: pay: the lane paid out \$9.00 of \$9.03; \$0.03 could not be paid out: the shopper is owed it" ;;
     pull-*) wait_app "pay: paid out \$9.00" 2 ;;
     silent-coins-1|silent-coins-5) wait_app "pay: paid out \$$change" 2 ;;
     *) wait_app "pay: paid out \$$change" ;;
@@ -174,4 +188,8 @@ case "$case_name" in
   silent-coins-1|silent-coins-5)
     grep -qx "laneboard: coin dispenser ledger: 25 25" "$tree/board.txt" ||
       { echo "the coin dispenser did not pay each change once"; exit 1; } ;;
+  low-tube)
+    grep -qx "laneboard: coin dispenser ledger: 1 1" "$tree/board.txt" ||
+      { echo "the coin dispenser did not pay the two pennies"; exit 1; }
+    ! app_lines | grep -q "could not be paid out: -\|paid out \$[0-9.]* of \$9.03; -" || { echo "a negative amount owed"; exit 1; } ;;
 esac
