@@ -48,8 +48,9 @@ public:
     };
 
     void SetBounds(const Bounds& bounds) { m_bounds = bounds; }
-    // The first wait after a command.
+    // The first wait after a command, and the bound.
     unsigned long FirstWaitMs() const;
+    unsigned long SilentMs() const { return m_bounds.ulSilentMs; }
 
     // A dispense command went out; bResend: the same dispense again, its bound running on.
     void Sent(bool bResend);

@@ -221,6 +221,7 @@ zelkString OrrinMultimediaDispenser::ProcessDeviceData(unsigned char* chData, lo
             // whether a dispense cut by a loss was taken.
             if (!m_dispenseWatch.Awaiting() && !GetHardwarePortOffline() && m_dispenseWatch.TakeLearnAsk())
                 AskDispenseOnRecord(false);
+            DispenseAfterDiagnostic();
             return sResult;
         }
         case 'B':

@@ -10,6 +10,7 @@
 // Threads: everything runs on the cash device thread.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -224,6 +225,14 @@ private:
     long m_lCommandedValue = 0;
     // The record's reply taken as the dispense's response.
     bool m_bRecordIsResponse = false;
+    // A dispense that waits for the cassettes' diagnostic (none was known), and since when.
+    int m_nDispenseAfterDiag = 0;
+    std::chrono::steady_clock::time_point m_diagAskedAt;
+    bool AnyCassetteActive() const;
+    // The diagnostic came: the dispense waiting for it goes.
+    void DispenseAfterDiagnostic();
+    // It did not come in time (timer 1011): asked again, or past the bound nothing is sent.
+    void DiagnosticWaitExpired();
     // The dispense command, its ask before and the watch on its response; bResend: again,
     // as its record showed it never arrived.
     void SendDispenseCommand(bool bResend);

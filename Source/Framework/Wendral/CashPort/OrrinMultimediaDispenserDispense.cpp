@@ -7,6 +7,7 @@
 #include "OrrinMultimediaDispenser.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -120,6 +121,22 @@ long OrrinMultimediaDispenser::Dispense(int Value)
         SetDispenseDetailPending(false);
         SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR);
         return -1;
+    }
+    // No cassette known (the diagnostic went into a silence): it is asked again, and the
+    // dispense waits for it within the bound.
+    if (m_nDispenseAfterDiag == 0 && !AnyCassetteActive())
+    {
+        ORRIN_DISP_LOG(2, "Bill Dispenser: no cassette known; the diagnostic is asked before the dispense");
+        SetRespondedToDiagRequest(true);
+        if (SendRequestDispenseStatus())
+        {
+            m_nDispenseAfterDiag = Value;
+            m_diagAskedAt = std::chrono::steady_clock::now();
+            SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSE_CMD_SENT);
+            SetDispenseDetailPending(true);
+            SetDispenserTimer(CashMachineTimers::CMC_BILL_DISPENSER_TIMEOUT, m_dispenseWatch.FirstWaitMs());
+            return Value;
+        }
     }
     ORRIN_DISP_LOG(3, "Send Dispense Bills Msg for amt - %ld", lNotes);
     // A refused dispense commands no slot and sends nothing.
@@ -575,6 +592,45 @@ void OrrinMultimediaDispenser::SettleFromResponse()
     SettleDispenseInDoubt(static_cast<long>(deviceData.CD_BillDispensedValue));
 }
 
+bool OrrinMultimediaDispenser::AnyCassetteActive() const
+{
+    for (const ActiveCassetteStr& cassette : deviceData.CD_BillDispenserActiveCassette)
+        if (cassette.CassetteActive)
+            return true;
+    return false;
+}
+
+void OrrinMultimediaDispenser::DispenseAfterDiagnostic()
+{
+    if (m_nDispenseAfterDiag <= 0)
+        return;
+    const int nValue = m_nDispenseAfterDiag;
+    KillDispenserTimer(CashMachineTimers::CMC_BILL_DISPENSER_TIMEOUT);
+    ORRIN_DISP_LOG(2, "Bill Dispenser: the cassettes are known; the dispense of %d goes", nValue);
+    Dispense(nValue);
+    m_nDispenseAfterDiag = 0;
+}
+
+void OrrinMultimediaDispenser::DiagnosticWaitExpired()
+{
+    const long lWaitedMs = static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                 std::chrono::steady_clock::now() - m_diagAskedAt)
+                                                 .count());
+    if (lWaitedMs >= static_cast<long>(m_dispenseWatch.SilentMs()))
+    {
+        // Nothing was sent: nothing of the dispense is paid.
+        ORRIN_DISP_LOG(1, "Bill Dispenser: no diagnostic within %ld ms; the dispense of %d is not sent", lWaitedMs,
+                       m_nDispenseAfterDiag);
+        m_nDispenseAfterDiag = 0;
+        SetDispenseDetailPending(false);
+        SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR);
+        return;
+    }
+    SetRespondedToDiagRequest(true);
+    SendRequestDispenseStatus();
+    SetDispenserTimer(CashMachineTimers::CMC_BILL_DISPENSER_TIMEOUT, m_dispenseWatch.FirstWaitMs());
+}
+
 long OrrinMultimediaDispenser::DispenseInDoubt()
 {
     return m_dispenseWatch.InDoubtOfCurrent();
@@ -746,6 +802,11 @@ void OrrinMultimediaDispenser::ProcessTimerEvent(CashMachineTimers Timer)
     }
     if (Timer == CashMachineTimers::CMC_BILL_DISPENSER_TIMEOUT)
     {
+        if (m_nDispenseAfterDiag > 0)
+        {
+            DiagnosticWaitExpired();
+            return;
+        }
         if (m_dispenseWatch.Awaiting() || m_dispenseWatch.InDoubt() > 0)
         {
             DispenseWaitExpired();

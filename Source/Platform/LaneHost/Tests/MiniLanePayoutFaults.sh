@@ -15,6 +15,9 @@
 #                         the bound the notes, whose command went into the silence, are sent
 #                         again, the coin dispenser's stop is on record and the quarter is
 #                         paid again: the change is paid out whole
+#   silent-start          the cash module silent for the lane's first 3 s (its dispensers'
+#                         diagnostic, asked at the connection, lost): the note dispenser
+#                         learns its cassettes at the dispense and the change is paid whole
 #   low-tube              the penny tube holds 2 coins as a $0.97 item's $9.03 is paid out:
 #                         the lane pays the two, names the low tube and owes the last cent;
 #                         the next $9.03 is counted from nothing (the earlier coins are not
@@ -49,6 +52,8 @@ wait-scanner-on
 label 08A999999999993
 wait-cash-on"
 answer=
+lead=
+opened=
 case "$case_name" in
   pull-*)
     # The link's own waits, as ./run.sh has them: the payout's window as a shopper sees it.
@@ -59,6 +64,11 @@ pause $ms
 unplug
 pause 300
 replug 60" ;;
+  silent-start)
+    lead=cash-silent
+    opened="pause 3000
+cash-answer"
+    cut="note 24" ;;
   low-tube)
     cut="coin-tubes 50 50 2
 note 24" ;;
@@ -95,7 +105,9 @@ label 08A999999999993
 wait-cash-on
 note 24"
 start_board "$tree/scenario.txt" <<SCENARIO
+$lead
 wait-open
+$opened
 wait-go
 $sale
 $cut
@@ -124,6 +136,8 @@ told_ms=$(( (${EPOCHREALTIME//[.,]/} - started) / 1000 ))
 [ "$told_ms" -le $(( 17000 * ${LANEHOST_WAIT_FACTOR:-1} )) ] ||
   { app_lines; echo "the payout was told $told_ms ms after the note"; exit 1; }
 case "$case_name" in
+  silent-start)
+    wait_app "pay: paid out \$9.00" ;;
   low-tube)
     wait_app "error: pay: the lane paid out \$9.02 of \$9.03; \$0.01 could not be paid out: the shopper is owed it"
     wait_app "cash: CoinOut reports OFFLINE,LOW_COIN_WARNING: a coin tube is low or empty" ;;
@@ -165,7 +179,7 @@ if [ "$answer" != never ]; then
   case "$case_name" in
     low-tube)
       wait_app "error: pay: the lane paid out \$9.00 of \$9.03; \$0.03 could not be paid out: the shopper is owed it" ;;
-    pull-*) wait_app "pay: paid out \$9.00" 2 ;;
+    pull-*|silent-start) wait_app "pay: paid out \$9.00" 2 ;;
     silent-coins-1|silent-coins-5) wait_app "pay: paid out \$$change" 2 ;;
     *) wait_app "pay: paid out \$$change" ;;
   esac
@@ -180,7 +194,7 @@ python3 "$(dirname "$0")/Money.py" "$tree/out.txt" "$tree/board.txt"
 [ "$(app_lines | grep -c "cmd=CashCollected" || true)" -eq "$credited" ] ||
   { app_lines; echo "not $credited notes credited"; exit 1; }
 case "$case_name" in
-  pull-*|silent-coins-1|silent-coins-5)
+  pull-*|silent-coins-1|silent-coins-5|silent-start)
     grep -qx "laneboard: note dispenser ledger: A A A A B A A A A B" "$tree/board.txt" ||
       { echo "the note dispenser did not pay each change once"; exit 1; } ;;
 esac
