@@ -207,6 +207,11 @@ public:
     // What of the dispense in progress is neither known paid nor known unpaid (a dispenser
     // whose module did not answer in time); 0 for a device that always knows.
     virtual long DispenseInDoubt();
+    // A dispense whose answer did not come in time: the dispenser in error and offline, the
+    // machine not waiting for it, and the error "DISPENSE_IN_DOUBT" sent with lInDoubt.
+    void ReportDispenseInDoubt(long lInDoubt);
+    // Its record settled it: the error gone, the dispenser online with its dispense done.
+    void ClearDispenseInDoubt();
     virtual void ResetDispensedAmount();
     virtual zelkString GetPortID();
     virtual long GetDeviceInitializationTime();

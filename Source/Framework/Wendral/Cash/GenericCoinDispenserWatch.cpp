@@ -132,19 +132,9 @@ void GenericCoinDispenser::DispenseWaitExpired()
 void GenericCoinDispenser::PutDispenseInDoubt()
 {
     m_dispenseWatch.PutInDoubt(CoinValueAsAmount(static_cast<long>(deviceData.CD_CoinDispensedValue)));
-    const long lInDoubt = m_dispenseWatch.InDoubt();
-    SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR);
-    // No answer is coming in time: the machine must not wait for one to decide.
-    SetDispenseDetailPending(false);
     m_DetailCollectionComplete = true;
-    SetDispenserDeviceOnline(false);
     WATCH_LOG(2, "CMC_WAIT_FOR_DISPENSE_RESPONSES - Timeout Waiting for Coin Dispenser Response!!");
-    const zelkString sName = GetLogicalName();
-    LogCashDeviceEvent(DEVICE_EVENT_ERROR, "%s - the coin dispenser does not answer; %ld in doubt", sName.c_str(),
-                       lInDoubt);
-    AddDeviceErrorDetail(DispenseWatch::kInDoubtError);
-    SendCashDeviceErrorNaming("CME_CAD_REQUEST_STATUS_FAIL",
-                              {{"ErrorKey", DispenseWatch::kInDoubtError}, {"AmountInDoubt", std::to_string(lInDoubt).c_str()}});
+    ReportDispenseInDoubt(m_dispenseWatch.InDoubt());
     AskDispenseOnRecord(false);
 }
 
@@ -177,9 +167,7 @@ void GenericCoinDispenser::SettleDispenseInDoubt(const std::string& sDigits)
     const long lPaid = BookRecordCoins(sDigits);
     if (m_ControllingSource != nullptr)
         m_ControllingSource->TimerControl(KILL_TIMER, kDispenseWatchTimer, 0, 0, 0);
-    RemoveDeviceErrorStatus(DispenseWatch::kInDoubtError);
-    SetDispenserDeviceOnline(true);
-    SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSE_COMPLETE);
+    ClearDispenseInDoubt();
     WATCH_LOG(2, "Coin Dispenser: the dispense in doubt is settled: %ld of %ld paid", lPaid, lInDoubt);
     if (m_Parent != nullptr)
         m_Parent->SendDispenseComplete(lInDoubt, lPaid, GetDispensedDetail(), "", "", "", "", "DispenseChangeSettled");

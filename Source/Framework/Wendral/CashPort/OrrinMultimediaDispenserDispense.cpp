@@ -548,20 +548,8 @@ void OrrinMultimediaDispenser::DispenseWaitExpired()
 void OrrinMultimediaDispenser::PutDispenseInDoubt()
 {
     m_dispenseWatch.PutInDoubt(m_lCommandedValue);
-    const long lInDoubt = m_dispenseWatch.InDoubt();
-    SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR);
-    // No response is coming in time: the machine must not wait for one to decide.
-    SetDispenseDetailPending(false);
-    SetDispenserDeviceOnline(false);
     ORRIN_DISP_LOG(2, "CMC_WAIT_FOR_DISPENSE_RESPONSES - Timeout Waiting for Bill Dispenser Response!!");
-    const zelkString sName = GetLogicalName();
-    ORRIN_DISP_LOG(1, "%s: no dispense response in time: what it paid of %ld is unknown until its record is read",
-                   sName.c_str(), lInDoubt);
-    LogCashDeviceEvent(DEVICE_EVENT_ERROR, "%s - the note dispenser does not answer; %ld in doubt", sName.c_str(),
-                       lInDoubt);
-    AddDeviceErrorDetail(DispenseWatch::kInDoubtError);
-    SendCashDeviceErrorNaming("CME_CAD_REQUEST_STATUS_FAIL",
-                              {{"ErrorKey", DispenseWatch::kInDoubtError}, {"AmountInDoubt", std::to_string(lInDoubt).c_str()}});
+    ReportDispenseInDoubt(m_dispenseWatch.InDoubt());
     AskDispenseOnRecord(false);
 }
 
@@ -571,9 +559,7 @@ void OrrinMultimediaDispenser::SettleDispenseInDoubt(long lPaid)
     m_bRecordIsResponse = false;
     KillDispenserTimer(CashMachineTimers::CMC_BILL_DISPENSER_TIMEOUT);
     WriteDispenseOnRecord("");
-    RemoveDeviceErrorStatus(DispenseWatch::kInDoubtError);
-    SetDispenserDeviceOnline(true);
-    SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSE_COMPLETE);
+    ClearDispenseInDoubt();
     ORRIN_DISP_LOG(2, "Bill Dispenser: the dispense in doubt is settled: %ld of %ld paid", lPaid, lInDoubt);
     if (m_Parent != nullptr)
         m_Parent->SendDispenseComplete(lInDoubt, lPaid, "", GetDispensedDetail(), GetRejectDetail(), "", "",
