@@ -122,9 +122,9 @@ long OrrinMultimediaDispenser::Dispense(int Value)
         SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR);
         return -1;
     }
-    // No cassette known (the diagnostic went into a silence): it is asked again, and the
-    // dispense waits for it within the bound.
-    if (m_nDispenseAfterDiag == 0 && !AnyCassetteActive())
+    // No cassette known and no diagnostic answered (it went into a silence): it is asked
+    // again, and the dispense waits for it within the bound.
+    if (m_nDispenseAfterDiag == 0 && !AnyCassetteActive() && !GetRespondedToDiagRequest())
     {
         ORRIN_DISP_LOG(2, "Bill Dispenser: no cassette known; the diagnostic is asked before the dispense");
         SetRespondedToDiagRequest(true);

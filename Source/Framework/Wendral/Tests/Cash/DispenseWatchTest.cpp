@@ -52,7 +52,9 @@ TEST(DispenseWatchTest, ARecordAskedAfterTheCommandTellsWhetherItWasTaken)
         SCOPED_TRACE(row.szCase);
         SentWatch sent(row.nBefore);
         if (row.bBeforeAnswered)
+        {
             EXPECT_EQ(Verdict::CountBefore, sent.watch.Judge(sent.cBefore, row.nBefore));
+        }
         EXPECT_EQ(row.eVerdict, sent.watch.Judge(sent.watch.NextTag(false), row.nAfter));
     }
 }
