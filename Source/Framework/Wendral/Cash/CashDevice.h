@@ -18,6 +18,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -31,6 +32,8 @@
 #include "SupportFunc.h"
 #include "SyncContainers.h"
 #include "ZelkString.h"
+
+class DispenseWatch;
 
 class CashDeviceManager;
 class CNLS;
@@ -212,6 +215,11 @@ public:
     void ReportDispenseInDoubt(long lInDoubt);
     // Its record settled it: the error gone, the dispenser online with its dispense done.
     void ClearDispenseInDoubt();
+    // An expiry of a dispenser's watch on its answer: the record asked (fnAskRecord, false
+    // when nothing could be sent) or the dispense put in doubt (fnPutInDoubt); the length of
+    // the next wait.
+    unsigned long RunDispenseWatchExpiry(DispenseWatch& watch, const std::function<bool()>& fnAskRecord,
+                                         const std::function<void()>& fnPutInDoubt);
     virtual void ResetDispensedAmount();
     virtual zelkString GetPortID();
     virtual long GetDeviceInitializationTime();

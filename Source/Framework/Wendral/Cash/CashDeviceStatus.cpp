@@ -379,6 +379,27 @@ void CashDevice::ReportDispenseInDoubt(long lInDoubt)
                                                               {"AmountInDoubt", std::to_string(lInDoubt).c_str()}});
 }
 
+unsigned long CashDevice::RunDispenseWatchExpiry(DispenseWatch& watch, const std::function<bool()>& fnAskRecord,
+                                                 const std::function<void()>& fnPutInDoubt)
+{
+    unsigned long ulNextMs = 0;
+    switch (watch.Expired(ulNextMs))
+    {
+    case DispenseWatch::Step::Poll:
+        fnAskRecord();
+        break;
+    case DispenseWatch::Step::PutInDoubt:
+        fnPutInDoubt();
+        break;
+    case DispenseWatch::Step::AskRecord:
+        STATUS_LOG(2, "%s: no dispense answer within %ld ms; %s", GetLogicalName().c_str(), watch.MsSinceSent(),
+                   fnAskRecord() ? "asking for the dispense on record"
+                                 : "the link is down, the dispense is asked after when it is back");
+        break;
+    }
+    return ulNextMs;
+}
+
 void CashDevice::ClearDispenseInDoubt()
 {
     RemoveDeviceErrorStatus(DispenseWatch::kInDoubtError);

@@ -110,21 +110,8 @@ zelkString GenericCoinDispenser::ProcessRecordReply(const std::string& sData)
 
 void GenericCoinDispenser::DispenseWaitExpired()
 {
-    unsigned long ulNextMs = 0;
-    switch (m_dispenseWatch.Expired(ulNextMs))
-    {
-    case DispenseWatch::Step::Poll:
-        AskDispenseOnRecord(false);
-        break;
-    case DispenseWatch::Step::PutInDoubt:
-        PutDispenseInDoubt();
-        break;
-    case DispenseWatch::Step::AskRecord:
-        WATCH_LOG(2, "Coin Dispenser: no dispense status within %ld ms; %s", m_dispenseWatch.MsSinceSent(),
-                  AskDispenseOnRecord(false) ? "asking for the dispense on record"
-                                             : "the link is down, the dispense is asked after when it is back");
-        break;
-    }
+    const unsigned long ulNextMs = RunDispenseWatchExpiry(
+        m_dispenseWatch, [this] { return AskDispenseOnRecord(false); }, [this] { PutDispenseInDoubt(); });
     if (m_ControllingSource != nullptr)
         m_ControllingSource->TimerControl(SET_TIMER, kDispenseWatchTimer, ulNextMs, 0, 1);
 }

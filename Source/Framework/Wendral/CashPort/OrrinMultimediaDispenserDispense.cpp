@@ -524,24 +524,8 @@ zelkString OrrinMultimediaDispenser::ProcessDispenseRecord(const unsigned char* 
 
 void OrrinMultimediaDispenser::DispenseWaitExpired()
 {
-    unsigned long ulNextMs = 0;
-    switch (m_dispenseWatch.Expired(ulNextMs))
-    {
-    case DispenseWatch::Step::Poll:
-        AskDispenseOnRecord(false);
-        break;
-    case DispenseWatch::Step::PutInDoubt:
-        PutDispenseInDoubt();
-        break;
-    case DispenseWatch::Step::AskRecord:
-        if (AskDispenseOnRecord(false))
-            ORRIN_DISP_LOG(2, "Bill Dispenser: no dispense response within %ld ms; asking for the dispense on record",
-                           m_dispenseWatch.MsSinceSent());
-        else
-            ORRIN_DISP_LOG(2, "Bill Dispenser: no dispense response within %ld ms; the link is down, the dispense is "
-                              "asked after when it is back", m_dispenseWatch.MsSinceSent());
-        break;
-    }
+    const unsigned long ulNextMs = RunDispenseWatchExpiry(
+        m_dispenseWatch, [this] { return AskDispenseOnRecord(false); }, [this] { PutDispenseInDoubt(); });
     SetDispenserTimer(CashMachineTimers::CMC_BILL_DISPENSER_TIMEOUT, ulNextMs);
 }
 
