@@ -126,6 +126,53 @@ int ParseCashModuleStep(const std::vector<std::string>& words, ScenarioStep& ste
     return 0;
 }
 
+// A step of the dispensers, as ParseCashModuleStep.
+int ParseDispenserStep(const std::vector<std::string>& words, ScenarioStep& step, std::string& strError)
+{
+    const std::string& strVerb = words[0];
+    const size_t nArgs = words.size() - 1;
+    auto refuse = [&](const std::string& strWhy) {
+        strError = strWhy;
+        return -1;
+    };
+    if (strVerb == "cut-note-dispense" || strVerb == "cut-coin-dispense")
+    {
+        const bool bNotes = strVerb == "cut-note-dispense";
+        step.eKind = bNotes ? ScenarioStep::CUT_NOTE_DISPENSE : ScenarioStep::CUT_COIN_DISPENSE;
+        const char* szCuts = bNotes ? "stop, reject or silent" : "stop, jam or silent";
+        const bool bCut = nArgs == 2 && (words[1] == "stop" || words[1] == "silent" ||
+                                         words[1] == (bNotes ? "reject" : "jam"));
+        if (!bCut || !ReadNumber(words[2], 0, 999, step.nValue))
+            return refuse(strVerb + " takes " + szCuts + " and a number of " + (bNotes ? "notes" : "coins") +
+                          " (0 to 999)");
+        step.strText = words[1];
+        return 1;
+    }
+    if (strVerb == "coin-tubes")
+    {
+        step.eKind = ScenarioStep::COIN_TUBES;
+        if (nArgs < 1 || nArgs > 8)
+            return refuse("coin-tubes takes the coins of 1 to 8 tubes (0 to 999 each)");
+        for (size_t n = 1; n <= nArgs; ++n)
+        {
+            long nCoins = 0;
+            if (!ReadNumber(words[n], 0, 999, nCoins))
+                return refuse("coin-tubes takes the coins of 1 to 8 tubes (0 to 999 each)");
+            step.values.push_back(nCoins);
+        }
+        return 1;
+    }
+    if (strVerb == "note-dispenser" || strVerb == "coin-dispenser")
+    {
+        step.eKind = strVerb == "note-dispenser" ? ScenarioStep::NOTE_DISPENSER : ScenarioStep::COIN_DISPENSER;
+        if (nArgs != 1 || (words[1] != "on" && words[1] != "off"))
+            return refuse(strVerb + " takes on or off");
+        step.strText = words[1];
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 bool ParseScenarioLine(const std::string& strLine, ScenarioStep& step, std::string& strError)
@@ -208,6 +255,9 @@ bool ParseScenarioLine(const std::string& strLine, ScenarioStep& step, std::stri
     const int nCash = ParseCashModuleStep(words, step, strError);
     if (nCash != 0)
         return nCash > 0;
+    const int nDispenser = ParseDispenserStep(words, step, strError);
+    if (nDispenser != 0)
+        return nDispenser > 0;
     return fail("unknown step \"" + strVerb + "\"");
 }
 
@@ -229,6 +279,8 @@ void ScenarioPlayer::PrepareBoard()
     UsbBoardSim::SetCoinDispenserSetup(false, "25-10-1", "Ver 3.52");
     UsbBoardSim::SetNoteDispenser(true);
     UsbBoardSim::SetNoteCassettes({{'A', 50}, {'B', 50}});
+    // As a dispenser pays: a note every 20 ms, the response once they are out.
+    UsbBoardSim::SetNotePickTime(std::chrono::milliseconds(20));
 }
 
 void ScenarioPlayer::FillCassette(const ScenarioStep& step)
@@ -386,6 +438,13 @@ bool ScenarioPlayer::Run(const ScenarioStep& step, std::string& strError)
     case ScenarioStep::CASH_DROP_NEXT:
     case ScenarioStep::CASH_REPEAT:
         return RunCashModuleStep(step, strError);
+    case ScenarioStep::CUT_NOTE_DISPENSE:
+    case ScenarioStep::CUT_COIN_DISPENSE:
+    case ScenarioStep::COIN_TUBES:
+    case ScenarioStep::NOTE_DISPENSER:
+    case ScenarioStep::COIN_DISPENSER:
+        RunDispenserStep(step);
+        return true;
     case ScenarioStep::NOTE:
     case ScenarioStep::COIN: {
         const uint8_t uCode = static_cast<uint8_t>(step.nValue);
@@ -430,6 +489,37 @@ bool ScenarioPlayer::RunCashModuleStep(const ScenarioStep& step, std::string& st
         return true;
     default:
         return true;
+    }
+}
+
+void ScenarioPlayer::RunDispenserStep(const ScenarioStep& step)
+{
+    const int nCount = static_cast<int>(step.nValue);
+    switch (step.eKind)
+    {
+    case ScenarioStep::CUT_NOTE_DISPENSE:
+        UsbBoardSim::CutNextNoteDispense(step.strText == "stop"     ? UsbBoardSim::NoteDispenseCut::Stop
+                                         : step.strText == "reject" ? UsbBoardSim::NoteDispenseCut::Reject
+                                                                    : UsbBoardSim::NoteDispenseCut::Silent,
+                                         nCount);
+        break;
+    case ScenarioStep::CUT_COIN_DISPENSE:
+        UsbBoardSim::CutNextCoinDispense(step.strText == "stop"  ? UsbBoardSim::CoinDispenseCut::Stop
+                                         : step.strText == "jam" ? UsbBoardSim::CoinDispenseCut::Jam
+                                                                 : UsbBoardSim::CoinDispenseCut::Silent,
+                                         nCount);
+        break;
+    case ScenarioStep::COIN_TUBES:
+        UsbBoardSim::SetCoinTubes(std::vector<int>(step.values.begin(), step.values.end()));
+        break;
+    case ScenarioStep::NOTE_DISPENSER:
+        UsbBoardSim::SetNoteDispenser(step.strText == "on");
+        break;
+    case ScenarioStep::COIN_DISPENSER:
+        UsbBoardSim::SetCoinDispenser(step.strText == "on");
+        break;
+    default:
+        break;
     }
 }
 

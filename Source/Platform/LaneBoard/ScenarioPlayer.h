@@ -34,6 +34,19 @@
 //   cash-repeat on [ms] | off    a reply not acknowledged within ms (default 200) is sent
 //                                again, and first to a lane that opens the port again
 //
+// The board's dispensers:
+//   cut-note-dispense stop|reject|silent <notes>
+//                                the next note dispense stops after that many notes (and
+//                                answers its error codes), is rejected (nothing paid), or
+//                                the module falls silent after them (until cash-answer)
+//   cut-coin-dispense stop|jam|silent <coins>
+//                                the next coin dispense stops or jams after that many coins,
+//                                or the module falls silent after them
+//   coin-tubes <coins> ...       the coin dispenser's tubes (25, 10 and 1 cent, in that
+//                                order) hold that many coins (0 to 999) from now on
+//   note-dispenser on|off        the note dispenser is there (answers) or absent
+//   coin-dispenser on|off        the same for the coin dispenser
+//
 // A line the player cannot read stops the scenario with its line number; what ran before
 // it stays done, and the board keeps serving the lane.
 //
@@ -75,12 +88,18 @@ struct ScenarioStep
         WAIT_CASH_SILENT,
         CUT_STACK,
         CASH_DROP_NEXT,
-        CASH_REPEAT
+        CASH_REPEAT,
+        CUT_NOTE_DISPENSE,
+        CUT_COIN_DISPENSE,
+        COIN_TUBES,
+        NOTE_DISPENSER,
+        COIN_DISPENSER
     };
     Kind eKind = NOTHING;
     long nValue = 0;     // seconds, milliseconds, grams, acceptor code or notes
     bool bStable = true; // weight
-    std::string strText; // label, cassette letter; the cut of cut-stack, on or off of cash-repeat
+    std::string strText; // label, cassette letter; the cut of cut-stack or of a dispense, on or off
+    std::vector<long> values; // coin-tubes
 };
 
 // False (and strError says why) for a line that is no step.
@@ -107,6 +126,8 @@ private:
     bool Run(const ScenarioStep& step, std::string& strError);
     // The steps of the cash module.
     static bool RunCashModuleStep(const ScenarioStep& step, std::string& strError);
+    // The steps of the dispensers.
+    static void RunDispenserStep(const ScenarioStep& step);
     // The cassette step: the notes its cassette holds.
     static void FillCassette(const ScenarioStep& step);
 

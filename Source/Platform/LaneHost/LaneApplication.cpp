@@ -219,7 +219,7 @@ std::string DescribePacket(const std::string& strDocument)
         // A tender's amount (in cents) and display; a cash device error's event, key and text,
         // and the note it names; a payout's amounts.
         for (const char* szProperty : {"Amount", "Display", "ERROR_EVENT", "ErrorKey", "ErrorMessage", "NoteAmount",
-                                       "NoteDisplay", "RequestedDispenseAmount", "DispensedActual"})
+                                       "NoteDisplay", "RequestedDispenseAmount", "DispensedActual", "AmountInDoubt"})
         {
             const zelkString strValue = pControl->GetCustomPropertyValue(szProperty);
             if (!strValue.empty())
@@ -517,6 +517,11 @@ void LaneApplication::Handle(const std::string& strDocument)
     if (strCommand == "DispenseChangeComplete" || strCommand == "DispenseChangeFailed")
     {
         HandlePayoutReport(*pControl);
+        return;
+    }
+    if (strCommand == "DispenseChangeSettled")
+    {
+        HandlePayoutSettled(*pControl);
         return;
     }
     HandleTender(*pControl);
@@ -919,6 +924,7 @@ void LaneApplication::ReportCashDeviceError(DeviceControlPacket& control)
     const std::string strDisplay = control.GetCustomPropertyValue("NoteDisplay").c_str();
     const std::string strAmount = control.GetCustomPropertyValue("NoteAmount").c_str();
     const std::string strMessage = control.GetCustomPropertyValue("ErrorMessage").c_str();
+    const std::string strKeys = control.GetCustomPropertyValue("ErrorKeys").c_str();
     char* pEnd = nullptr;
     const long nCents = std::strtol(strAmount.c_str(), &pEnd, 10);
     const std::string strNote =
@@ -927,12 +933,27 @@ void LaneApplication::ReportCashDeviceError(DeviceControlPacket& control)
     if (strKey == "BILL_NOT_REPORTED")
         m_fnSay("cash: " + strDevice + ": " + strNote +
                 " was taken in and not reported stacked or returned: not credited; the attendant counts the cassette");
+    else if (strKey == "DISPENSE_IN_DOUBT")
+        m_fnSay("cash: " + strDevice + ": the dispenser does not answer; what it paid of " +
+                Dollars(std::atol(control.GetCustomPropertyValue("AmountInDoubt").c_str())) +
+                " is unknown until it answers");
     else if (strKey == "NOT_ANSWERING")
         m_fnSay("cash: " + strDevice + ": the cash module does not answer" +
                 (strDisplay.empty() ? std::string() : "; " + strNote + " was being stacked") +
                 "; no cash is taken until it answers");
     else if (!strMessage.empty())
         m_fnSay("cash: " + strDevice + ": " + strMessage + (strKey.empty() ? std::string() : " (" + strKey + ")"));
+    else if (!strKeys.empty())
+    {
+        // A device's errors by their keys, told once while they stay as they are.
+        const std::string strLine = "cash: " + strDevice + " reports " + strKeys +
+                                    (strKeys.find("LOW_COIN_WARNING") != std::string::npos ? ": a coin tube is low or empty"
+                                     : strKeys.find("LOW_NOTE_WARNING") != std::string::npos ? ": a note cassette is low"
+                                                                                             : "");
+        if (m_cashErrorsTold[strDevice] != strLine)
+            m_fnSay(strLine);
+        m_cashErrorsTold[strDevice] = strLine;
+    }
     else
         m_fnSay("cash: " + strDevice + " reports an error" + (strEvent.empty() ? std::string() : " (" + strEvent + ")"));
 }
@@ -1004,15 +1025,31 @@ void LaneApplication::HandlePayoutReport(DeviceControlPacket& control)
     }
     const long nAsked = m_nPayingOut;
     m_nPayingOut = 0;
+    const long nInDoubt = std::atol(control.GetCustomPropertyValue("AmountInDoubt").c_str());
     if (!bReadable)
         m_fnSay("error: pay: the cash machine's report of paying out " + Dollars(nAsked) +
                 " names no amount paid; what it paid is unknown");
+    else if (nInDoubt > 0)
+        m_fnSay("error: pay: the lane paid out " + Dollars(nPaid) + " of " + Dollars(nAsked) + "; what it paid of " +
+                Dollars(nInDoubt) + " is unknown until the dispenser answers");
     else if (control.GetCommand() == "DispenseChangeComplete" && nPaid == nAsked)
         m_fnSay("pay: paid out " + Dollars(nPaid));
     else
         m_fnSay("error: pay: the lane paid out " + Dollars(nPaid) + " of " + Dollars(nAsked) + "; " +
                 Dollars(nAsked - nPaid) + " could not be paid out: the shopper is owed it");
     StartPayout();
+}
+
+void LaneApplication::HandlePayoutSettled(DeviceControlPacket& control)
+{
+    const long nInDoubt = std::atol(control.GetCustomPropertyValue("RequestedDispenseAmount").c_str());
+    const long nPaid = std::atol(control.GetCustomPropertyValue("DispensedActual").c_str());
+    const std::string strSettled = "pay: the payout in doubt is settled: " + Dollars(nPaid) + " of " + Dollars(nInDoubt) + " paid out";
+    if (nPaid >= nInDoubt)
+        m_fnSay(strSettled);
+    else
+        m_fnSay("error: " + strSettled + "; " + Dollars(nInDoubt - nPaid) +
+                " could not be paid out: the shopper is owed it");
 }
 
 void LaneApplication::CheckPayoutWait()

@@ -182,6 +182,8 @@ private:
     void PayOut(long nCents, const std::string& strWhat);
     void StartPayout();
     void HandlePayoutReport(DeviceControlPacket& control);
+    // A dispense in doubt settled: what of it was paid, and what the shopper is owed.
+    void HandlePayoutSettled(DeviceControlPacket& control);
     // A payout whose report did not come within its wait is told as an error.
     void CheckPayoutWait();
 
@@ -225,6 +227,8 @@ private:
     // Payouts: the one the cash machine is paying (0: none), what is owed after it, and
     // when its report is due.
     long m_nPayingOut = 0;
+    // Per cash device, the line its keyed errors were last told with.
+    std::map<std::string, std::string> m_cashErrorsTold;
     long m_nPayoutOwed = 0;
     std::chrono::steady_clock::time_point m_payoutDue;
     std::atomic<long long> m_nPayoutWaitMs{90000};

@@ -96,6 +96,15 @@ struct CashModuleState
     std::vector<std::vector<uint8_t>> commands;
     std::vector<UsbBoardSim::CashDelivery> delivered; // served board: replies handed to a lane
     size_t nForgottenByUnplug = 0;
+    // Replies a peripheral gives once its work is done (a dispense being paid), due then.
+    struct LaterReply
+    {
+        std::chrono::steady_clock::time_point due;
+        char cLetter;
+        char cCode;
+        std::vector<uint8_t> data;
+    };
+    std::deque<LaterReply> later;
 };
 
 struct SimState
@@ -353,9 +362,24 @@ void BoardCommand(SimState& state, const std::vector<uint8_t>& bytes)
     }
 }
 
+// Under the lock: the replies due by now go, unless the module has fallen silent.
+void SendDueCashReplies(SimState& state)
+{
+    CashModuleState& cash = state.cash;
+    const auto now = std::chrono::steady_clock::now();
+    while (!cash.later.empty() && cash.later.front().due <= now)
+    {
+        const CashModuleState::LaterReply reply = cash.later.front();
+        cash.later.pop_front();
+        if (cash.eMode != UsbBoardSim::CashMode::Silent)
+            NewCashReply(state, reply.cLetter, reply.cCode, reply.data);
+    }
+}
+
 // Under the lock: replies waiting for their acknowledgement longer than allowed go again.
 void RepeatCashReplies(SimState& state)
 {
+    SendDueCashReplies(state);
     CashModuleState& cash = state.cash;
     if (!cash.bRepeat)
         return;
@@ -1301,6 +1325,17 @@ void NotifyLocked()
 uint8_t CashReplyLocked(char cLetter, char cCode, const std::vector<uint8_t>& data)
 {
     return NewCashReply(State(), cLetter, cCode, data);
+}
+
+void CashReplyLaterLocked(char cLetter, char cCode, const std::vector<uint8_t>& data, std::chrono::milliseconds after)
+{
+    if (after.count() <= 0)
+    {
+        NewCashReply(State(), cLetter, cCode, data);
+        return;
+    }
+    State().cash.later.push_back({std::chrono::steady_clock::now() + after, cLetter, cCode, data});
+    State().changed.notify_all();
 }
 
 void SetCashModeLocked(UsbBoardSim::CashMode eMode)

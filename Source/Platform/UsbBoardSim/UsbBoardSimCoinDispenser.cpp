@@ -3,6 +3,7 @@
 #include "UsbBoardSimCoinDispenser.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <numeric>
 
@@ -30,6 +31,8 @@ struct CoinDispenserState
     std::vector<int> vPositions{25, 10, 5, 1};
     std::vector<int> vTubes{50, 50, 50, 50};
     std::vector<int> vLastPaid;
+    // The status the last dispense answered (or would have, had the module not fallen silent).
+    uint8_t uLastStatus = 0;
     uint8_t uFault = 0;
     UsbBoardSim::CoinDispenseCut eCut = UsbBoardSim::CoinDispenseCut::None;
     int nCutAfter = 0;
@@ -109,17 +112,27 @@ void Pay(CoinDispenserState& state, int nValue)
     if (eCut != UsbBoardSim::CoinDispenseCut::None && nCoins == nCutAfter && nRest > 0)
         bCut = true;
     UsbBoardSimInternal::NotifyLocked();
+    const uint8_t uFaultNow = bCut && eCut == UsbBoardSim::CoinDispenseCut::Jam ? kDispJamBits
+                              : bCut || nRest > 0                               ? kDispStopBits
+                                                                                : 0;
+    const uint8_t uDone = nRest == 0 ? kDispDoneBit : 0;
+    state.uLastStatus = static_cast<uint8_t>(StatusByte(state) | uFaultNow | uDone);
     if (bCut && eCut == UsbBoardSim::CoinDispenseCut::Silent)
     {
         UsbBoardSimInternal::SetCashModeLocked(UsbBoardSim::CashMode::Silent);
         return;
     }
-    if (bCut)
-        state.uFault |= eCut == UsbBoardSim::CoinDispenseCut::Jam ? kDispJamBits : kDispStopBits;
-    else if (nRest > 0)
-        state.uFault |= kDispStopBits;
-    const uint8_t uStatus = static_cast<uint8_t>(StatusByte(state) | (nRest == 0 ? kDispDoneBit : 0));
-    UsbBoardSimInternal::CashReplyLocked('a', '1', {uStatus});
+    state.uFault |= uFaultNow;
+    UsbBoardSimInternal::CashReplyLocked('a', '1', {static_cast<uint8_t>(StatusByte(state) | uDone)});
+}
+
+// One digit per position: the coins each gave in the last dispense.
+std::vector<uint8_t> LastPaidDigits(const CoinDispenserState& state)
+{
+    std::vector<uint8_t> digits;
+    for (size_t n = 0; n < std::max(state.vPositions.size(), kDispMinDetail); ++n)
+        digits.push_back(static_cast<uint8_t>('0' + (n < state.vLastPaid.size() ? state.vLastPaid[n] : 0)));
+    return digits;
 }
 
 std::vector<uint8_t> Text(const std::string& strText)
@@ -167,10 +180,21 @@ bool CoinDispenserCommandLocked(const std::vector<uint8_t>& command)
             CashReplyLocked('a', '9', Text("?"));
             return true;
         }
-        std::string strDigits;
-        for (size_t n = 0; n < std::max(state.vPositions.size(), kDispMinDetail); ++n)
-            strDigits += static_cast<char>('0' + (n < state.vLastPaid.size() ? state.vLastPaid[n] : 0));
-        CashReplyLocked('a', '9', Text(strDigits));
+        CashReplyLocked('a', '9', LastPaidDigits(state));
+        return true;
+    }
+    case '8':
+    {
+        // The dispense on record: the ask's tag, the dispense commands taken (three
+        // digits), the last one's status and its coins per position.
+        char szCount[8];
+        std::snprintf(szCount, sizeof(szCount), "%03d", static_cast<int>(state.vAsked.size() % 1000));
+        std::vector<uint8_t> data{command.size() > 2 ? command[2] : static_cast<uint8_t>('0')};
+        data.insert(data.end(), szCount, szCount + 3);
+        data.push_back(state.uLastStatus);
+        const std::vector<uint8_t> digits = LastPaidDigits(state);
+        data.insert(data.end(), digits.begin(), digits.end());
+        CashReplyLocked('a', '8', data);
         return true;
     }
     default:

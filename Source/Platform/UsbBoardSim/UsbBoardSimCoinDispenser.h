@@ -15,7 +15,10 @@
 //   coin first, at most nine coins from one position, then reports one status: 0x20 (with
 //   0x80 and 0x10 when low) when all was paid; else the fault's bits;
 // - "A9" detail: one digit per position, the coins each gave in the last dispense; '?'
-//   while busy.
+//   while busy;
+// - "A8" and a tag byte: the dispense on record, the tag, how many dispense commands it
+//   took (three digits, from "000"), the status the last one answered (or would have, had
+//   the module not fallen silent) and its coins per position as in "A9".
 // Positions: the cassette model has one per denomination, largest first; the hopper model
 // one per piece of the configuration, in its order.
 //

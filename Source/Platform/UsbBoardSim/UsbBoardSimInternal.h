@@ -3,6 +3,7 @@
 // (UsbBoardSimPeripherals.cpp). Not for tests: they use UsbBoardSim.h.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -35,6 +36,9 @@ void ResetScannerLocked();
 // ---- The cash module's replies, given by the core (under the lock) ----
 // A reply numbered and sent as the module's mode says; its number.
 uint8_t CashReplyLocked(char cLetter, char cCode, const std::vector<uint8_t>& data);
+// A reply numbered and sent when its time has come (a peripheral's work done), unless the
+// module has fallen silent by then; at once for no time.
+void CashReplyLaterLocked(char cLetter, char cCode, const std::vector<uint8_t>& data, std::chrono::milliseconds after);
 void SetCashModeLocked(UsbBoardSim::CashMode eMode);
 UsbBoardSim::CashMode CashModeLocked();
 

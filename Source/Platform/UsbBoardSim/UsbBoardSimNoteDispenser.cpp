@@ -25,6 +25,10 @@ struct NoteDispenserState
     int nRejectNext = 0;
     std::vector<std::string> asked;
     std::vector<UsbBoardSim::NoteLedgerEntry> ledger;
+    // The body of the last dispense taken as its response has it (or would have had it).
+    std::vector<uint8_t> lastBody;
+    // How long picking one note takes: the response goes once the notes are out.
+    std::chrono::milliseconds pick{0};
 };
 
 NoteDispenserState& NoteDispenser()
@@ -80,6 +84,11 @@ void NotePay(NoteDispenserState& state, const std::vector<uint8_t>& command)
     UsbBoardSimInternal::NotifyLocked();
     if (eCut == UsbBoardSim::NoteDispenseCut::Reject)
     {
+        // On record as a stopped dispense that paid nothing.
+        state.lastBody = {'E', '0', '1'};
+        for (size_t n = 0; n + 4 <= strAsked.size(); n += 4)
+            state.lastBody.insert(state.lastBody.end(),
+                                  {kNoteSep, '0', static_cast<uint8_t>(strAsked[n]), '0', '0', '0', '0', '0', '0'});
         UsbBoardSimInternal::CashReplyLocked('d', '3', {'8', '0', '1', '2'});
         return;
     }
@@ -130,6 +139,10 @@ void NotePay(NoteDispenserState& state, const std::vector<uint8_t>& command)
     }
     if (eCut != UsbBoardSim::NoteDispenseCut::None && nPaid == nCutAfter)
         bCut = true;
+    state.lastBody.clear();
+    if (bCut)
+        state.lastBody.insert(state.lastBody.end(), {'E', '0', '1'});
+    state.lastBody.insert(state.lastBody.end(), entries.begin(), entries.end());
     UsbBoardSimInternal::NotifyLocked();
     if (bCut && eCut == UsbBoardSim::NoteDispenseCut::Silent)
     {
@@ -137,9 +150,24 @@ void NotePay(NoteDispenserState& state, const std::vector<uint8_t>& command)
         return;
     }
     std::vector<uint8_t> data{'8', 'B'};
-    if (bCut)
-        data.insert(data.end(), {'E', '0', '1'});
-    data.insert(data.end(), entries.begin(), entries.end());
+    data.insert(data.end(), state.lastBody.begin(), state.lastBody.end());
+    const long nPicked = static_cast<long>(std::count_if(state.ledger.begin(), state.ledger.end(),
+                                                         [nDispense](const UsbBoardSim::NoteLedgerEntry& entry) {
+                                                             return entry.nDispense == nDispense;
+                                                         }));
+    UsbBoardSimInternal::CashReplyLaterLocked('d', '3', data, state.pick * nPicked);
+}
+
+// The dispense on record: the ask's tag, how many dispense commands were taken (three
+// digits, from 000) and the last one's response body.
+void NoteRecord(const NoteDispenserState& state, const std::vector<uint8_t>& command)
+{
+    const uint8_t uTag = command.size() > 4 ? command[4] : '0';
+    char szCount[8];
+    std::snprintf(szCount, sizeof(szCount), "%03d", static_cast<int>(state.asked.size() % 1000));
+    std::vector<uint8_t> data{'8', 'L', uTag};
+    data.insert(data.end(), szCount, szCount + 3);
+    data.insert(data.end(), state.lastBody.begin(), state.lastBody.end());
     UsbBoardSimInternal::CashReplyLocked('d', '3', data);
 }
 
@@ -175,6 +203,9 @@ bool NoteDispenserCommandLocked(const std::vector<uint8_t>& command)
         return true;
     case 'B':
         NotePay(state, command);
+        return true;
+    case 'L':
+        NoteRecord(state, command);
         return true;
     default:
         return false;
@@ -221,6 +252,12 @@ void CutNextNoteDispense(NoteDispenseCut eCut, int nNotesBefore)
     auto guard = UsbBoardSimInternal::LockDevices();
     NoteDispenser().eCut = eCut;
     NoteDispenser().nCutAfter = nNotesBefore;
+}
+
+void SetNotePickTime(std::chrono::milliseconds pick)
+{
+    auto guard = UsbBoardSimInternal::LockDevices();
+    NoteDispenser().pick = pick;
 }
 
 void RejectNextNotes(int nNotes)

@@ -16,7 +16,11 @@
 // - "D38B", 0x1C, '0', then 0x1C, letter and three digits per cassette: pays the notes
 //   module by module and answers "3","8","B" with one entry per commanded cassette
 //   (0x1C, module digit, letter, three digits dispensed, three digits rejected); a
-//   stopped dispense answers the codes "E01" before its entries.
+//   stopped dispense answers the codes "E01" before its entries;
+// - "D38L" and a tag byte: the dispense on record, "3","8","L", the tag, how many dispense
+//   commands it took (three digits, from "000") and the body the last one's response had
+//   (or would have had, when the module fell silent or it was rejected: then the codes
+//   "E01" and what it paid).
 // Unsolicited status ("3","8","a") goes out when a test asks.
 //
 // On command the next dispense stops part-way (with its codes), is rejected ("3","8","0"
@@ -57,6 +61,9 @@ enum class NoteDispenseCut
 void CutNextNoteDispense(NoteDispenseCut eCut, int nNotesBefore);
 // The next n notes picked are rejected.
 void RejectNextNotes(int nNotes);
+// Picking a note takes that long (none by default): a dispense's response goes once its
+// notes are out, unless the module has fallen silent by then.
+void SetNotePickTime(std::chrono::milliseconds pick);
 // An unsolicited status of the modules now.
 void SendNoteUnsolicitedStatus();
 

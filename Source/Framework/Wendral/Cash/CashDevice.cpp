@@ -559,6 +559,11 @@ long CashDevice::DispensedAmount()
     return m_DispensedValue;
 }
 
+long CashDevice::DispenseInDoubt()
+{
+    return 0;
+}
+
 void CashDevice::ResetDispensedAmount()
 {
     m_bIgnoreNextDisenseCommand = false;

@@ -18,6 +18,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -31,6 +32,8 @@
 #include "SupportFunc.h"
 #include "SyncContainers.h"
 #include "ZelkString.h"
+
+class DispenseWatch;
 
 class CashDeviceManager;
 class CNLS;
@@ -204,6 +207,19 @@ public:
     virtual CashMachineDeviceDispenserStateEnum GetDispenserState();
     virtual void SetDispenserState(CashMachineDeviceDispenserStateEnum newState);
     virtual long DispensedAmount();
+    // What of the dispense in progress is neither known paid nor known unpaid (a dispenser
+    // whose module did not answer in time); 0 for a device that always knows.
+    virtual long DispenseInDoubt();
+    // A dispense whose answer did not come in time: the dispenser in error and offline, the
+    // machine not waiting for it, and the error "DISPENSE_IN_DOUBT" sent with lInDoubt.
+    void ReportDispenseInDoubt(long lInDoubt);
+    // Its record settled it: the error gone, the dispenser online with its dispense done.
+    void ClearDispenseInDoubt();
+    // An expiry of a dispenser's watch on its answer: the record asked (fnAskRecord, false
+    // when nothing could be sent) or the dispense put in doubt (fnPutInDoubt); the length of
+    // the next wait.
+    unsigned long RunDispenseWatchExpiry(DispenseWatch& watch, const std::function<bool()>& fnAskRecord,
+                                         const std::function<void()>& fnPutInDoubt);
     virtual void ResetDispensedAmount();
     virtual zelkString GetPortID();
     virtual long GetDeviceInitializationTime();

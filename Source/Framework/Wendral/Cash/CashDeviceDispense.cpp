@@ -106,17 +106,15 @@ long CashDeviceManager::PrepareForDispense(ParameterList* pIn, bool bValidate)
             DISPENSE_LOG(2, "Device Pointer is NULL: PrepareForDispense()");
             return 0;
         }
-        if (!pCoin->PrepareForDispense())
-        {
+        // Both are prepared, whatever either answers: a dispenser not prepared would count
+        // the last dispense's cash as this one's.
+        const bool bCoin = pCoin->PrepareForDispense();
+        const bool bNote = pNote->PrepareForDispense();
+        if (!bCoin)
             DISPENSE_LOG(2, "PrepareForDispense() on ptrCoinDisp returned error");
-            return 0;
-        }
-        if (!pNote->PrepareForDispense())
-        {
+        if (!bNote)
             DISPENSE_LOG(2, "PrepareForDispense() on ptrNoteDisp returned error");
-            return 0;
-        }
-        return 1;
+        return bCoin && bNote ? 1 : 0;
     }
     catch (...)
     {
@@ -189,7 +187,13 @@ long CashDeviceManager::DefaultWaitForDispenseResponse(ParameterList* pIn, bool 
         FailDispense(CashMachineStates::CMC_IDLE, CashMachineErrorEvents::CME_CAD_DISPENSER_FAIL_DURING_DISPENSE);
         return 1;
     }
-    if (bIgnore || pCoin->RetryAllowed() || pNote->RetryAllowed())
+    // What a dispenser may have paid is not known: a retry could pay it twice.
+    const long lInDoubt = pNote->DispenseInDoubt() + pCoin->DispenseInDoubt();
+    if (lInDoubt > 0)
+    {
+        DISPENSE_LOG(2, "Fail Dispense: %ld of it is in doubt, no retry", lInDoubt);
+    }
+    else if (bIgnore || pCoin->RetryAllowed() || pNote->RetryAllowed())
     {
         DataStorageContainer* pStore = PersistedCashContainer();
         const int nRetryCount =
@@ -519,6 +523,10 @@ void CashDeviceManager::FailDispense(CashMachineStates eState, CashMachineErrorE
         vProperties.emplace_back("CoinPositionDetail", pCoin->GetCashPositionDetail());
     if (pNote != nullptr && pNote->ManagesCashPosition())
         vProperties.emplace_back("NotePositionDetail", pNote->GetCashPositionDetail());
+    const long lInDoubt = (pCoin != nullptr ? pCoin->DispenseInDoubt() : 0) +
+                          (pNote != nullptr ? pNote->DispenseInDoubt() : 0);
+    if (lInDoubt > 0)
+        vProperties.emplace_back("AmountInDoubt", SupportFunc::GetStrValue(static_cast<LONG>(lInDoubt)));
     vProperties.emplace_back("NewState", eState.StringOf());
     vProperties.emplace_back("ErrorEvent", eErrorEvent.StringOf());
     PostToOwnQueue(m_ControllingSource, DeviceControlPacket::DEVICE_DATA_RECEIVED_PACKET_ID, "CashDispenser",

@@ -125,6 +125,7 @@ long GenericCoinDispenser::Initialize()
         InitializeSupportObjects(sTransport.c_str());
         m_Parent->RegisterForTimerEvent(CashMachineTimers::CMC_COIN_DISPENSER_DETAIL_TIMER, this);
         m_Parent->RegisterForTimerEvent(CashMachineTimers::CMC_COIN_DISPENSER_TIMEOUT, this);
+        m_Parent->RegisterForTimerEvent(kDispenseWatchTimer, this);
     }
     else
         InitializeSupportObjects(sTransport.c_str());
@@ -172,6 +173,8 @@ zelkString GenericCoinDispenser::ProcessDeviceData(unsigned char* chData, long n
             return ProcessModelReply(sData);
         case '9':
             return ProcessDetailReply(sData);
+        case '8':
+            return ProcessRecordReply(sData);
         default:
             DISP_LOG(1, "CAD_2_CMC_COIN_DISPENSER invalid message type  -  %d", chData[2]);
             return zelkString();
@@ -187,6 +190,15 @@ zelkString GenericCoinDispenser::ProcessDeviceData(unsigned char* chData, long n
 zelkString GenericCoinDispenser::ProcessStatusReply(unsigned char cStatus,
                                                     CashMachineDeviceDispenserStateEnum eStateOnEntry)
 {
+    // A status while the dispense is awaited is its answer, as the machine judges it.
+    if (m_dispenseWatch.Awaiting() && eStateOnEntry == CashMachineDeviceDispenserStateEnum::CMC_DISPENSE_CMD_SENT)
+    {
+        m_dispenseWatch.Answered();
+        if (m_ControllingSource != nullptr)
+            m_ControllingSource->TimerControl(KILL_TIMER, kDispenseWatchTimer, 0, 0, 0);
+    }
+    else if (!m_dispenseWatch.Awaiting() && !GetHardwarePortOffline() && m_dispenseWatch.TakeLearnAsk())
+        AskDispenseOnRecord(false);
     deviceData.CAD_CoinDispenserStatus = cStatus;
     DISP_LOG(2, "Received Coin Dispenser status - %x", cStatus);
     m_RespondedToStatusRequest = true;
@@ -499,9 +511,17 @@ void GenericCoinDispenser::DispenseFailed(const char* szLine, bool bWithStatus, 
         DISP_LOG(2, "%s - %x", szLine, cStatus);
     else
         DISP_LOG(2, "%s", szLine);
+    const bool bSent = GetDispenserState() == CashMachineDeviceDispenserStateEnum::CMC_DISPENSE_CMD_SENT;
     UpdateDispenseAmount(0);
     m_DetailCollectionComplete = true;
     SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR);
+    // Without the detail, the coins a stopped dispense paid are read from its record: the
+    // machine waits for them rather than book none.
+    if (bSent && !m_bDispenserDetailCapable && AskDispenseOnRecord(false))
+    {
+        m_bCoinsOfRecordDue = true;
+        SetDispenseDetailPending(true);
+    }
 }
 
 void GenericCoinDispenser::ValidDispense()
@@ -558,6 +578,14 @@ long GenericCoinDispenser::Dispense(int Value)
             DISP_LOG(2, "Coin portion of DISPENSE = ZERO - NO NEED to Dispense coins");
             return -1;
         }
+        // Its record is still to be judged: the coins of this dispense are not sent.
+        if (m_dispenseWatch.InDoubt() > 0)
+        {
+            DISP_LOG(2, "Coin portion of DISPENSE refused: %ld of the last dispense is in doubt", m_dispenseWatch.InDoubt());
+            SetDispenseDetailPending(false);
+            SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR);
+            return -1;
+        }
         if (m_bIgnoreNextDisenseCommand)
         {
             m_bIgnoreNextDisenseCommand = false;
@@ -588,9 +616,8 @@ long GenericCoinDispenser::Dispense(int Value)
         std::memset(deviceData.CD_CoinDispenseCommand, 0, sizeof(deviceData.CD_CoinDispenseCommand));
         std::memcpy(deviceData.CD_CoinDispenseCommand, szDigits, nDigits);
         m_DetailCollectionComplete = false;
-        SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSE_CMD_SENT);
-        SendDeviceCommand('2', reinterpret_cast<unsigned char*>(deviceData.CD_CoinDispenseCommand),
-                          static_cast<int>(nDigits + 2));
+        m_nCommandDigits = static_cast<int>(nDigits);
+        SendDispenseCommand(false);
         AddCashAccountingLog(CashAccountinglogEntryEnum::CASH_SEQ_TOKEN_DISPENSE_COMMAND, CurrentEngineState().c_str(),
                              GetFormattedCurrencyString(static_cast<long>(n), false).c_str(),
                              m_csCashDeviceClass.c_str(), nullptr, nullptr);
@@ -608,15 +635,17 @@ long GenericCoinDispenser::Dispense(int Value)
 
 bool GenericCoinDispenser::PrepareForDispense()
 {
-    if (GetDispenserState() == CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR)
-        return false;
-    SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_IDLE);
     // A new dispense: nothing of it is paid yet, and the coins of the last one do not
-    // count as this one's.
+    // count as this one's, also after a failed one (its report named them already).
     m_DispensedValue = 0;
     m_lPaidBeforeAttempt = 0;
     m_bIgnoreNextDisenseCommand = false;
+    m_bCoinsOfRecordDue = false;
+    m_dispenseWatch.NewDispense();
     ClearDispenseDetail();
+    if (m_dispenseWatch.InDoubt() > 0 || GetDispenserState() == CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR)
+        return false;
+    SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_IDLE);
     return true;
 }
 
@@ -625,6 +654,25 @@ void GenericCoinDispenser::ProcessTimerEvent(CashMachineTimers Timer)
     if (Timer == CashMachineTimers::CMC_COIN_DISPENSER_DETAIL_TIMER)
     {
         RequestCoinDispenseDetail();
+        return;
+    }
+    if (static_cast<int>(Timer.Value()) == kDispenseWatchTimer)
+    {
+        DispenseWaitExpired();
+        return;
+    }
+    // The watch on the answer decides while it waits or the dispense is in doubt: what
+    // was paid is not known, and 0 would book it wrong.
+    if (m_dispenseWatch.Awaiting() || m_dispenseWatch.InDoubt() > 0)
+    {
+        DISP_LOG(2, "Coin dispense time-out while its answer is watched: left to the watch");
+        return;
+    }
+    // The record of a failed dispense did not come: what it paid is not known.
+    if (m_bCoinsOfRecordDue)
+    {
+        m_bCoinsOfRecordDue = false;
+        PutDispenseInDoubt();
         return;
     }
     if (GetDispenserState() == CashMachineDeviceDispenserStateEnum::CMC_DISPENSE_COMPLETE)

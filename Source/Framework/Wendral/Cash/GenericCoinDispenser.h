@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "CashDevice.h"
+#include "DispenseWatch.h"
 
 // The last status and the current dispense of the coin dispenser.
 struct CoinDispenserSpecificData
@@ -32,6 +33,8 @@ class GenericCoinDispenser : public CashDevice
 public:
     // The detail request retry and the limit of requests per dispense.
     static const unsigned long kDetailRetryMs = 250;
+    // The timer of the watch on a dispense's answer (DispenseWatch).
+    static constexpr int kDispenseWatchTimer = 1052;
     static const int kMaxDetailRequests = 40;
     static const int kDetailPositions = 8;
 
@@ -98,6 +101,12 @@ public:
     // The positions whose denomination is nDenom, ascending.
     virtual std::vector<int> GetCassetteDetailIndex(long nDenom);
 
+    // The coin amount of the dispense in progress whose outcome is not known; 0 for none.
+    long DispenseInDoubt() override;
+    // The link is back: a dispense unanswered or in doubt is asked after.
+    void LinkBack() override;
+    // The bounds of a dispense's wait for its answer; the design's stand until this.
+    void SetDispenseReplyBounds(const DispenseWatch::Bounds& bounds) { m_dispenseWatch.SetBounds(bounds); }
     // Tests: the detail retry's length (kDetailRetryMs by default).
     void SetDetailRetryLength(unsigned long ulMs) { m_ulDetailRetryMs = ulMs; }
 
@@ -155,4 +164,24 @@ private:
     unsigned long m_ulDetailRetryMs = kDetailRetryMs;
     // What the earlier attempts of the current dispense paid (amount units).
     long m_lPaidBeforeAttempt = 0;
+
+    // ---- The wait for a dispense's answer (GenericCoinDispenserWatch.cpp) ----
+    DispenseWatch m_dispenseWatch;
+    // The digits of the dispense command sent.
+    int m_nCommandDigits = 2;
+    // The dispense command (its record asked before it) and the watch armed; bResend:
+    // again, as its record showed it never arrived.
+    void SendDispenseCommand(bool bResend);
+    // Asks the dispense on record; false when the port is offline (nothing sent).
+    bool AskDispenseOnRecord(bool bBefore);
+    // The record's reply (tag, three digits, status, a digit per position).
+    zelkString ProcessRecordReply(const std::string& sData);
+    void DispenseWaitExpired();
+    void PutDispenseInDoubt();
+    // The dispense in doubt settled with the coins of its record (none when not taken).
+    void SettleDispenseInDoubt(const std::string& sDigits);
+    // A failed dispense waits for the coins of its record (no detail to tell them).
+    bool m_bCoinsOfRecordDue = false;
+    // The record's coins per position (digits) booked as this dispense's: their value.
+    long BookRecordCoins(const std::string& sDigits);
 };

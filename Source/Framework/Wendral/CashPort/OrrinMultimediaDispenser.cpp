@@ -217,6 +217,11 @@ zelkString OrrinMultimediaDispenser::ProcessDeviceData(unsigned char* chData, lo
             LogStatusMessage(__FILE__, __LINE__, false, true, "Bill Dispenser Feed Module Status Msg in Full - %s",
                              sText.c_str());
             DeviceProcessDispenserDiagStatusResponse(&status);
+            // The count of dispenses on record, learnt once the module answers, tells
+            // whether a dispense cut by a loss was taken.
+            if (!m_dispenseWatch.Awaiting() && !GetHardwarePortOffline() && m_dispenseWatch.TakeLearnAsk())
+                AskDispenseOnRecord(false);
+            DispenseAfterDiagnostic();
             return sResult;
         }
         case 'B':
@@ -233,8 +238,16 @@ zelkString OrrinMultimediaDispenser::ProcessDeviceData(unsigned char* chData, lo
                       SupportFunc::FormatStringForDataCapture(reinterpret_cast<const char*>(pBody),
                                                               static_cast<int>(nBody))
                           .c_str());
+            // A late response of a dispense in doubt settles it: no state waits for it.
+            if (m_dispenseWatch.InDoubt() > 0)
+            {
+                SettleFromResponse();
+                return zelkString();
+            }
             return "EVT_DISPENSE_RESPONSE";
         }
+        case 'L':
+            return ProcessDispenseRecord(chData, nLength);
         case 'a':
         {
             BD_Unsolicited_StatusStr& status = deviceData.CAD_BillDipsenseUnsolicitedStatus;

@@ -10,9 +10,12 @@
 // Threads: everything runs on the cash device thread.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <string>
 
 #include "CashDevice.h"
+#include "DispenseWatch.h"
 
 // The cassette seen in one slot and the count commanded from it.
 struct ActiveCassetteStr
@@ -104,8 +107,7 @@ class OrrinMultimediaDispenser : public CashDevice
 {
 public:
     static const int kSlots = 4;
-    // The dispense time-out and the re-request after a busy start-up.
-    static const unsigned long kDispenseTimeoutMs = 180000;
+    // The re-request after a busy start-up.
     static const unsigned long kInTransitStatusMs = 5000;
     static const unsigned long kDeviceRequestTimeoutMs = 5000;
 
@@ -138,6 +140,16 @@ public:
     void DetermineStateAction(DeviceStateEnum DevState) override;
     void ProcessTimerEvent(CashMachineTimers Timer) override;
     void ResetCachedDispenseError() override;
+    // The note amount of the dispense in progress whose outcome is not known (its module
+    // fell silent past the bound); 0 when none.
+    long DispenseInDoubt() override;
+    // The link is back: a dispense still unanswered or in doubt is asked after, and the
+    // cassettes are learnt again.
+    void LinkBack() override;
+
+    // The bounds of a dispense's wait for its response (DispenseWatch); the design's stand
+    // until this, tests set them short.
+    void SetDispenseReplyBounds(const DispenseWatch::Bounds& bounds) { m_dispenseWatch.SetBounds(bounds); }
 
     // ---- Status and errors ----
     void RequestStatus() override;
@@ -170,8 +182,7 @@ public:
     // The first slot holding cassette 'A' + lCassetteIndex; -1 for none.
     virtual int GetActiveCassetteIndex(int lCassetteIndex);
 
-    // Tests: the dispense time-out (1011) and the busy start-up's re-request (1008).
-    void SetDispenseTimeoutLength(unsigned long ulMs) { m_ulDispenseTimeoutMs = ulMs; }
+    // Tests: the busy start-up's re-request (1008).
     void SetInTransitStatusLength(unsigned long ulMs) { m_ulInTransitStatusMs = ulMs; }
 
     // Read access for tests and the board's tools.
@@ -204,9 +215,45 @@ private:
     bool HandlerInputsValid(ParameterList* pIn, const char* szHandler);
     // What the earlier attempts of the current dispense paid.
     long m_lPaidBeforeAttempt = 0;
-    unsigned long m_ulDispenseTimeoutMs = kDispenseTimeoutMs;
     unsigned long m_ulInTransitStatusMs = kInTransitStatusMs;
 
+    // ---- The wait for a dispense's response ----
+    DispenseWatch m_dispenseWatch;
+    // The command's data, sent again when the record shows it never reached the dispenser.
+    std::string m_strDispenseCommand;
+    // The note amount commanded by it.
+    long m_lCommandedValue = 0;
+    // The record's reply taken as the dispense's response.
+    bool m_bRecordIsResponse = false;
+    // A dispense that waits for the cassettes' diagnostic (none was known), and since when.
+    int m_nDispenseAfterDiag = 0;
+    std::chrono::steady_clock::time_point m_diagAskedAt;
+    bool AnyCassetteActive() const;
+    // The diagnostic came: the dispense waiting for it goes.
+    void DispenseAfterDiagnostic();
+    // It did not come in time (timer 1011): asked again, or past the bound nothing is sent.
+    void DiagnosticWaitExpired();
+    // The dispense command, its ask before and the watch on its response; bResend: again,
+    // as its record showed it never arrived.
+    void SendDispenseCommand(bool bResend);
+    // Asks the dispense on record; bBefore: the ask sent with the command. False when the
+    // port is offline (nothing sent).
+    bool AskDispenseOnRecord(bool bBefore);
+    // The record's reply: the event name for the state table, or empty.
+    zelkString ProcessDispenseRecord(const unsigned char* chData, long nLength);
+    // The response's wait ran out (timer 1011).
+    void DispenseWaitExpired();
+    // Past the bound: the dispenser offline and its note amount told in doubt.
+    void PutDispenseInDoubt();
+    // A dispense in doubt is settled: lPaid of it was paid; or by what the stored response
+    // (or record) books.
+    void SettleDispenseInDoubt(long lPaid);
+    void SettleFromResponse();
+
+
+    // Where the stored response's entries start (0, or 3 after its error codes, which are
+    // cached); -1 for a response of codes alone. The dispenser is in error unless 0.
+    int ResponseEntriesStart();
     // The stored response's entries from byte nFirstEntry on, booked against the slots.
     void EvaluateDispenseEntries(int nFirstEntry);
     // The dispense sent and not yet answered, on file with what started it: each commanded

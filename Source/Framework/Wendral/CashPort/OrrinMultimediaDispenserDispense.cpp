@@ -6,6 +6,8 @@
 // written in one grouped save of the persisted cash data before anything is reported.
 #include "OrrinMultimediaDispenser.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -60,14 +62,17 @@ char OrrinUpper(unsigned char c)
 
 bool OrrinMultimediaDispenser::PrepareForDispense()
 {
-    if (GetDispenserState() == CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR)
-        return false;
-    SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_IDLE);
-    // A new dispense: the notes of the last one do not count as this one's.
+    // A new dispense: the notes of the last one do not count as this one's, also after a
+    // failed one (its report named them already).
     m_DispensedValue = 0;
     m_lPaidBeforeAttempt = 0;
+    m_dispenseWatch.NewDispense();
     ClearDispenseDetail();
     ClearRejectDetail();
+    // A dispense in doubt keeps the slots its record is judged against until it is settled.
+    if (m_dispenseWatch.InDoubt() > 0 || GetDispenserState() == CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR)
+        return false;
+    SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_IDLE);
     return true;
 }
 
@@ -106,6 +111,32 @@ long OrrinMultimediaDispenser::Dispense(int Value)
         ORRIN_DISP_LOG(3, "Dispense Bills amt - %ld", lNotes);
         SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSE_COMPLETE);
         return -1;
+    }
+    // The record of the dispense in doubt is still to be judged against the slots it
+    // commanded: nothing is sent.
+    if (m_dispenseWatch.InDoubt() > 0)
+    {
+        ORRIN_DISP_LOG(2, "Note portion of DISPENSE refused: %ld of the last dispense is in doubt",
+                       m_dispenseWatch.InDoubt());
+        SetDispenseDetailPending(false);
+        SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR);
+        return -1;
+    }
+    // No cassette known and no diagnostic answered (it went into a silence): it is asked
+    // again, and the dispense waits for it within the bound.
+    if (m_nDispenseAfterDiag == 0 && !AnyCassetteActive() && !GetRespondedToDiagRequest())
+    {
+        ORRIN_DISP_LOG(2, "Bill Dispenser: no cassette known; the diagnostic is asked before the dispense");
+        SetRespondedToDiagRequest(true);
+        if (SendRequestDispenseStatus())
+        {
+            m_nDispenseAfterDiag = Value;
+            m_diagAskedAt = std::chrono::steady_clock::now();
+            SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSE_CMD_SENT);
+            SetDispenseDetailPending(true);
+            SetDispenserTimer(CashMachineTimers::CMC_BILL_DISPENSER_TIMEOUT, m_dispenseWatch.FirstWaitMs());
+            return Value;
+        }
     }
     ORRIN_DISP_LOG(3, "Send Dispense Bills Msg for amt - %ld", lNotes);
     // A refused dispense commands no slot and sends nothing.
@@ -192,11 +223,23 @@ long OrrinMultimediaDispenser::Dispense(int Value)
     }
     ORRIN_DISP_LOG(3, "Bill Dispenser  DISPENSE msg - %s",
                    SupportFunc::FormatStringForDataCapture(strData.data(), static_cast<int>(strData.size())).c_str());
-    SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSE_CMD_SENT);
-    SendDeviceCommand('3', reinterpret_cast<unsigned char*>(&strData[0]), static_cast<int>(strData.size()) + 2);
-    SetDispenseDetailPending(true);
-    SetDispenserTimer(CashMachineTimers::CMC_BILL_DISPENSER_TIMEOUT, m_ulDispenseTimeoutMs);
+    m_strDispenseCommand = strData;
+    m_lCommandedValue = lNotes;
+    SendDispenseCommand(false);
     return Value;
+}
+
+void OrrinMultimediaDispenser::SendDispenseCommand(bool bResend)
+{
+    m_dispenseWatch.Sent(bResend);
+    m_bRecordIsResponse = false;
+    // The record asked first tells how many dispenses the dispenser took before this one.
+    AskDispenseOnRecord(true);
+    SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSE_CMD_SENT);
+    SendDeviceCommand('3', reinterpret_cast<unsigned char*>(&m_strDispenseCommand[0]),
+                      static_cast<int>(m_strDispenseCommand.size()) + 2);
+    SetDispenseDetailPending(true);
+    SetDispenserTimer(CashMachineTimers::CMC_BILL_DISPENSER_TIMEOUT, m_dispenseWatch.FirstWaitMs());
 }
 
 // ---- The response ----
@@ -221,41 +264,33 @@ long OrrinMultimediaDispenser::DispenseResponse(ParameterList* pIn, bool bValida
         return 1;
     try
     {
+        // The response of a dispense in doubt settles it.
+        if (m_dispenseWatch.InDoubt() > 0)
+        {
+            SettleFromResponse();
+            return 0;
+        }
         // No dispense outstanding here: the response answers the one on record, sent by
         // the lane before its restart.
         if (!IsDispenseDetailPending())
             RestoreDispenseOnRecord();
+        if (m_bRecordIsResponse)
+            ORRIN_DISP_LOG(2, "Bill Dispenser: the dispense on record answers the dispense in progress");
+        m_dispenseWatch.Answered();
+        m_bRecordIsResponse = false;
         DetermineStateAction(DeviceStateEnum(pIn->ItemDataByName("DeviceState")->strValue.c_str()));
         SetDispenseDetailPending(false);
-        const unsigned char* pBody = deviceData.CAD_BillDispenseResponseStatus;
         // One save for all the response books; nested in the reply's own group when there is one.
         DataStorageContainer* pStore = PersistedContainer();
         if (pStore != nullptr)
             pStore->BeginGroup();
-        int nFirstEntry = 0;
-        if (pBody[0] != kOrrinSeparator)
+        const int nFirstEntry = ResponseEntriesStart();
+        if (nFirstEntry < 0)
         {
-            SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR);
-            if (pBody[3] == kOrrinSeparator)
-            {
-                ORRIN_DISP_LOG(2, "Bill Dispenser Dispense Complete ERROR !!!!   -   %c    %c    %c", pBody[0], pBody[1],
-                               pBody[2]);
-                SetLastDispenserDispenseError(static_cast<char>(pBody[0]), static_cast<char>(pBody[1]),
-                                              static_cast<char>(pBody[2]));
-                nFirstEntry = 3;
-            }
-            else
-            {
-                LogStatusMessage(__FILE__, __LINE__, false, true,
-                                 "Bill Dispenser Dispense Complete ERROR !!!! Error codes  -   %x    %x    %x", pBody[0],
-                                 pBody[1], pBody[2]);
-                SetLastDispenserDispenseError(static_cast<char>(pBody[0]), static_cast<char>(pBody[1]),
-                                              static_cast<char>(pBody[2]));
-                WriteDispenseOnRecord("");
-                if (pStore != nullptr)
-                    pStore->EndGroup();
-                return 0;
-            }
+            WriteDispenseOnRecord("");
+            if (pStore != nullptr)
+                pStore->EndGroup();
+            return 0;
         }
         EvaluateDispenseEntries(nFirstEntry);
         bool bSaved = true;
@@ -289,6 +324,28 @@ long OrrinMultimediaDispenser::DispenseResponse(ParameterList* pIn, bool bValida
         ORRIN_DISP_LOG(1, "Unhandled Exception in OrrinMultimediaDispenser::DispenseResponse");
         return 0;
     }
+}
+
+int OrrinMultimediaDispenser::ResponseEntriesStart()
+{
+    const unsigned char* pBody = deviceData.CAD_BillDispenseResponseStatus;
+    if (pBody[0] == kOrrinSeparator)
+        return 0;
+    SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR);
+    if (pBody[3] == kOrrinSeparator)
+    {
+        ORRIN_DISP_LOG(2, "Bill Dispenser Dispense Complete ERROR !!!!   -   %c    %c    %c", pBody[0], pBody[1],
+                       pBody[2]);
+        SetLastDispenserDispenseError(static_cast<char>(pBody[0]), static_cast<char>(pBody[1]),
+                                      static_cast<char>(pBody[2]));
+        return 3;
+    }
+    LogStatusMessage(__FILE__, __LINE__, false, true,
+                     "Bill Dispenser Dispense Complete ERROR !!!! Error codes  -   %x    %x    %x", pBody[0], pBody[1],
+                     pBody[2]);
+    SetLastDispenserDispenseError(static_cast<char>(pBody[0]), static_cast<char>(pBody[1]),
+                                  static_cast<char>(pBody[2]));
+    return -1;
 }
 
 void OrrinMultimediaDispenser::EvaluateDispenseEntries(int nFirstEntry)
@@ -391,6 +448,173 @@ void OrrinMultimediaDispenser::DetermineStateAction(DeviceStateEnum DevState)
         m_Parent->SetDispenserFail(true);
     }
     SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR);
+}
+
+// ---- The wait for the response ----
+
+namespace
+{
+
+// Reply "3","8","L": sequence, letter, command, '8', 'L', the tag, three digits.
+const long kOrrinRecordHeader = 9;
+
+} // namespace
+
+bool OrrinMultimediaDispenser::AskDispenseOnRecord(bool bBefore)
+{
+    // The transport drops what it is given while the port is offline.
+    if (GetHardwarePortOffline())
+        return false;
+    unsigned char data[] = {'8', 'L', static_cast<unsigned char>(m_dispenseWatch.NextTag(bBefore))};
+    SendDeviceCommand('3', data, static_cast<int>(sizeof(data)) + 2);
+    return true;
+}
+
+zelkString OrrinMultimediaDispenser::ProcessDispenseRecord(const unsigned char* chData, long nLength)
+{
+    if (nLength < kOrrinRecordHeader)
+    {
+        ORRIN_DISP_LOG(1, "Bill Dispenser dispense record too short - %ld", nLength);
+        return zelkString();
+    }
+    const int nCount = OrrinThreeDigits(chData + 6);
+    switch (m_dispenseWatch.Judge(static_cast<char>(chData[5]), nCount))
+    {
+    case DispenseWatch::Verdict::Learnt:
+        ORRIN_DISP_LOG(3, "Bill Dispenser: %d dispenses on record", nCount);
+        return zelkString();
+    case DispenseWatch::Verdict::CountBefore:
+        ORRIN_DISP_LOG(3, "Bill Dispenser: %d dispenses on record before this one", nCount);
+        return zelkString();
+    case DispenseWatch::Verdict::Unknown:
+        ORRIN_DISP_LOG(1, "Bill Dispenser: %d dispenses on record: whether the dispense was taken cannot be told", nCount);
+        return zelkString();
+    case DispenseWatch::Verdict::NotTaken:
+        if (m_dispenseWatch.Awaiting())
+        {
+            // The command never reached the dispenser: nothing of it was paid.
+            ORRIN_DISP_LOG(2, "Bill Dispenser: the dispense is not on record (%d taken): it is sent again", nCount);
+            SendDispenseCommand(true);
+            return zelkString();
+        }
+        ORRIN_DISP_LOG(2, "Bill Dispenser: the dispense in doubt is not on record (%d taken): nothing was paid", nCount);
+        SettleDispenseInDoubt(0);
+        return zelkString();
+    case DispenseWatch::Verdict::Taken:
+        break;
+    }
+    unsigned char* pBody = deviceData.CAD_BillDispenseResponseStatus;
+    std::memset(pBody, 0, kOrrinDispenseResponseSize);
+    const long nBody = std::min<long>(nLength - kOrrinRecordHeader, kOrrinDispenseResponseSize);
+    if (nBody > 0)
+        std::memcpy(pBody, chData + kOrrinRecordHeader, static_cast<size_t>(nBody));
+    ORRIN_DISP_LOG(2, "Bill Dispenser: the dispense is on record - %s",
+                   SupportFunc::FormatStringForDataCapture(reinterpret_cast<const char*>(pBody),
+                                                           static_cast<int>(std::max<long>(nBody, 0)))
+                       .c_str());
+    if (m_dispenseWatch.InDoubt() > 0)
+    {
+        SettleFromResponse();
+        return zelkString();
+    }
+    // Judged as its response would have been.
+    m_bRecordIsResponse = true;
+    return "EVT_DISPENSE_RESPONSE";
+}
+
+void OrrinMultimediaDispenser::DispenseWaitExpired()
+{
+    const unsigned long ulNextMs = RunDispenseWatchExpiry(
+        m_dispenseWatch, [this] { return AskDispenseOnRecord(false); }, [this] { PutDispenseInDoubt(); });
+    SetDispenserTimer(CashMachineTimers::CMC_BILL_DISPENSER_TIMEOUT, ulNextMs);
+}
+
+void OrrinMultimediaDispenser::PutDispenseInDoubt()
+{
+    m_dispenseWatch.PutInDoubt(m_lCommandedValue);
+    ORRIN_DISP_LOG(2, "CMC_WAIT_FOR_DISPENSE_RESPONSES - Timeout Waiting for Bill Dispenser Response!!");
+    ReportDispenseInDoubt(m_dispenseWatch.InDoubt());
+    AskDispenseOnRecord(false);
+}
+
+void OrrinMultimediaDispenser::SettleDispenseInDoubt(long lPaid)
+{
+    const long lInDoubt = m_dispenseWatch.Settle();
+    m_bRecordIsResponse = false;
+    KillDispenserTimer(CashMachineTimers::CMC_BILL_DISPENSER_TIMEOUT);
+    WriteDispenseOnRecord("");
+    ClearDispenseInDoubt();
+    ORRIN_DISP_LOG(2, "Bill Dispenser: the dispense in doubt is settled: %ld of %ld paid", lPaid, lInDoubt);
+    if (m_Parent != nullptr)
+        m_Parent->SendDispenseComplete(lInDoubt, lPaid, "", GetDispensedDetail(), GetRejectDetail(), "", "",
+                                       "DispenseChangeSettled");
+}
+
+void OrrinMultimediaDispenser::SettleFromResponse()
+{
+    // The dispense in doubt has been reported: what the dispense now in progress paid stays.
+    const long lKept = m_DispensedValue;
+    deviceData.CD_BillDispensedValue = 0;
+    const int nFirst = ResponseEntriesStart();
+    if (nFirst >= 0)
+        EvaluateDispenseEntries(nFirst);
+    m_DispensedValue = lKept;
+    SettleDispenseInDoubt(static_cast<long>(deviceData.CD_BillDispensedValue));
+}
+
+bool OrrinMultimediaDispenser::AnyCassetteActive() const
+{
+    for (const ActiveCassetteStr& cassette : deviceData.CD_BillDispenserActiveCassette)
+        if (cassette.CassetteActive)
+            return true;
+    return false;
+}
+
+void OrrinMultimediaDispenser::DispenseAfterDiagnostic()
+{
+    if (m_nDispenseAfterDiag <= 0)
+        return;
+    const int nValue = m_nDispenseAfterDiag;
+    KillDispenserTimer(CashMachineTimers::CMC_BILL_DISPENSER_TIMEOUT);
+    ORRIN_DISP_LOG(2, "Bill Dispenser: the cassettes are known; the dispense of %d goes", nValue);
+    Dispense(nValue);
+    m_nDispenseAfterDiag = 0;
+}
+
+void OrrinMultimediaDispenser::DiagnosticWaitExpired()
+{
+    const long lWaitedMs = static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                 std::chrono::steady_clock::now() - m_diagAskedAt)
+                                                 .count());
+    if (lWaitedMs >= static_cast<long>(m_dispenseWatch.SilentMs()))
+    {
+        // Nothing was sent: nothing of the dispense is paid.
+        ORRIN_DISP_LOG(1, "Bill Dispenser: no diagnostic within %ld ms; the dispense of %d is not sent", lWaitedMs,
+                       m_nDispenseAfterDiag);
+        m_nDispenseAfterDiag = 0;
+        SetDispenseDetailPending(false);
+        SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR);
+        return;
+    }
+    SetRespondedToDiagRequest(true);
+    SendRequestDispenseStatus();
+    SetDispenserTimer(CashMachineTimers::CMC_BILL_DISPENSER_TIMEOUT, m_dispenseWatch.FirstWaitMs());
+}
+
+long OrrinMultimediaDispenser::DispenseInDoubt()
+{
+    return m_dispenseWatch.InDoubtOfCurrent();
+}
+
+void OrrinMultimediaDispenser::LinkBack()
+{
+    CashDevice::LinkBack();
+    // The diagnostic asked before the loss went nowhere: the cassettes are learnt again.
+    SetRespondedToDiagRequest(true);
+    SendRequestDispenseStatus();
+    if (m_dispenseWatch.Awaiting() || m_dispenseWatch.InDoubt() > 0)
+        ORRIN_DISP_LOG(2, "Bill Dispenser: the link is back during a dispense; asking for the dispense on record");
+    AskDispenseOnRecord(false);
 }
 
 // ---- The dispense on record ----
@@ -548,6 +772,16 @@ void OrrinMultimediaDispenser::ProcessTimerEvent(CashMachineTimers Timer)
     }
     if (Timer == CashMachineTimers::CMC_BILL_DISPENSER_TIMEOUT)
     {
+        if (m_nDispenseAfterDiag > 0)
+        {
+            DiagnosticWaitExpired();
+            return;
+        }
+        if (m_dispenseWatch.Awaiting() || m_dispenseWatch.InDoubt() > 0)
+        {
+            DispenseWaitExpired();
+            return;
+        }
         if (GetDispenserState() == CashMachineDeviceDispenserStateEnum::CMC_DISPENSE_COMPLETE)
             return;
         SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ScenarioPlayer.h"
+#include "UsbBoardSimCoinDispenser.h"
 #include "UsbBoardSimNoteDispenser.h"
 #include "UsbBoardSim.h"
 #include "UsbDeviceIds.h"
@@ -65,6 +66,12 @@ TEST(ScenarioLineTest, StepsAreReadWithTheirValues)
         {"cash-repeat on", ScenarioStep::CASH_REPEAT, 200, true, "on"},
         {"cash-repeat on 50", ScenarioStep::CASH_REPEAT, 50, true, "on"},
         {"cash-repeat off", ScenarioStep::CASH_REPEAT, 200, true, "off"},
+        {"cut-note-dispense silent 2", ScenarioStep::CUT_NOTE_DISPENSE, 2, true, "silent"},
+        {"cut-note-dispense reject 0", ScenarioStep::CUT_NOTE_DISPENSE, 0, true, "reject"},
+        {"cut-coin-dispense jam 999", ScenarioStep::CUT_COIN_DISPENSE, 999, true, "jam"},
+        {"coin-tubes 50 0 2", ScenarioStep::COIN_TUBES, 0, true, ""},
+        {"note-dispenser off", ScenarioStep::NOTE_DISPENSER, 0, true, "off"},
+        {"coin-dispenser on", ScenarioStep::COIN_DISPENSER, 0, true, "on"},
     };
     for (const GoodLine& line : lines)
     {
@@ -115,6 +122,15 @@ TEST(ScenarioLineTest, LinesThatAreNoStepAreRefusedWithAReason)
         {"cash-repeat off 50", "cash-repeat takes"},
         {"cash-repeat on 0", "cash-repeat takes"},
         {"cash-repeat sometimes", "cash-repeat takes"},
+        {"cut-note-dispense jam 1", "cut-note-dispense takes stop, reject or silent"},
+        {"cut-coin-dispense reject 1", "cut-coin-dispense takes stop, jam or silent"},
+        {"cut-coin-dispense stop", "cut-coin-dispense takes"},
+        {"cut-note-dispense stop 1000", "cut-note-dispense takes"},
+        {"coin-tubes", "coin-tubes takes"},
+        {"coin-tubes 1 2 3 4 5 6 7 8 9", "coin-tubes takes"},
+        {"coin-tubes 1000", "coin-tubes takes"},
+        {"note-dispenser maybe", "note-dispenser takes on or off"},
+        {"coin-dispenser", "coin-dispenser takes on or off"},
     };
     for (const auto& line : lines)
     {
@@ -342,6 +358,17 @@ TEST(ScenarioPlayerTest, AWholeScenarioSaysItPlayed)
     std::istringstream scenario("pause 0\n\n# done\n");
     EXPECT_EQ(0, player.Play(scenario));
     EXPECT_EQ((std::vector<std::string>{"scenario line 1: pause 0", "scenario played"}), said);
+}
+
+// The coin tubes' step fills the simulated board's tubes in their order; a tube left out
+// keeps its coins.
+TEST(ScenarioPlayerTest, TheCoinTubesStepFillsTheBoardsTubes)
+{
+    UsbBoardSim::Reset();
+    LaneBoard::ScenarioPlayer player([](const std::string&) {});
+    std::istringstream scenario("coin-tubes 7 0 3\n");
+    EXPECT_EQ(0, player.Play(scenario));
+    EXPECT_EQ((std::vector<int>{7, 0, 3, 50}), UsbBoardSim::CoinTubes());
 }
 
 } // namespace

@@ -110,16 +110,28 @@ def main(app_path, board_path):
 
     faults += sale_arithmetic(app)
 
-    # A payout asked is paid out whole, or the error says what was paid of it.
+    # A payout asked is paid out whole, or the error says what was paid of it and what of it
+    # is in doubt; a payout in doubt is settled later with what was paid of it.
     asked = [cents(a) for a in re.findall(r"^pay: paying out (\$[\d.]+)", "\n".join(app), re.M)]
     paid_out = []
+    doubt = 0
+    settled = 0
     for line in app:
         whole = re.match(r"pay: paid out (\$[\d.]+)$", line)
-        part = re.match(r"error: pay: the lane paid out (\$[\d.]+) of (\$[\d.]+);", line)
+        part = re.match(r"error: pay: the lane paid out (\$[\d.]+) of (\$[\d.]+);( what it paid of (\$[\d.]+) is unknown)?",
+                        line)
+        settle = re.match(r"(?:error: )?pay: the payout in doubt is settled: (\$[\d.]+) of (\$[\d.]+) paid out", line)
         if whole:
             paid_out.append((cents(whole.group(1)), cents(whole.group(1))))
         elif part:
             paid_out.append((cents(part.group(1)), cents(part.group(2))))
+            if part.group(4):
+                doubt += cents(part.group(4))
+        elif settle:
+            settled += cents(settle.group(1))
+            doubt -= cents(settle.group(2))
+    if doubt < 0:
+        faults.append("more was settled than was in doubt")
     if [of for _, of in paid_out] != asked:
         faults.append("payouts asked %s, reported %s" % (asked, paid_out))
 
@@ -135,8 +147,11 @@ def main(app_path, board_path):
             faults.append("the acceptors took %d, the application counted %d" % (in_box, taken))
         out = sum(int(coin) for coin in coins.group(1).split())
         out += sum(CASSETTES[note] for note in notes.group(1).split() if ":" not in note)
-        if out != sum(paid for paid, _ in paid_out):
-            faults.append("the dispensers paid out %d, the application was told %s" % (out, paid_out))
+        told = sum(paid for paid, _ in paid_out) + settled
+        # What is still in doubt may have been paid, or not.
+        if not told <= out <= told + doubt:
+            faults.append("the dispensers paid out %d, the application was told %s, settled %d, %d in doubt" %
+                          (out, paid_out, settled, doubt))
     for fault in faults:
         print("money: " + fault)
     return 1 if faults else 0

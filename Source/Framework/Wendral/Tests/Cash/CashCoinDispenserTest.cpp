@@ -62,12 +62,17 @@ public:
         // Only the dispenser's commands; the acknowledgements of the manager are left out.
         if (pMsg->DeviceData[0] != 'A')
             return;
-        m_vCommands.push_back(std::string(reinterpret_cast<const char*>(pMsg->DeviceData), pMsg->DataLength));
+        const std::string strCommand(reinterpret_cast<const char*>(pMsg->DeviceData), pMsg->DataLength);
+        // The asks of the dispense on record are the watch's, kept apart.
+        (strCommand.compare(0, 2, "A8") == 0 ? m_vRecordAsks : m_vCommands).push_back(strCommand);
     }
     void SendMessageToSelf(EventPacket* pPacket, bool) override { m_vSelf.emplace_back(pPacket); }
     void TimerControl(TimerOption eOption, unsigned int nType, unsigned long ulLength, unsigned long,
                       long) override
     {
+        // The watch on a dispense's answer has a timer of its own.
+        if (nType == GenericCoinDispenser::kDispenseWatchTimer)
+            return;
         m_vTimers.push_back((eOption == SET_TIMER ? "SET " : "KILL ") + std::to_string(nType) +
                             (eOption == SET_TIMER ? " " + std::to_string(ulLength) : std::string()));
     }
@@ -105,11 +110,13 @@ public:
     void Clear()
     {
         m_vCommands.clear();
+        m_vRecordAsks.clear();
         m_vSelf.clear();
         m_vTimers.clear();
     }
 
     std::vector<std::string> m_vCommands;
+    std::vector<std::string> m_vRecordAsks;
     std::vector<std::unique_ptr<EventPacket>> m_vSelf;
     std::vector<std::string> m_vTimers;
     DataStorageContainer* m_pStore = nullptr;
@@ -504,7 +511,10 @@ TEST_F(CashCoinDispenserTest, EachStatusIsJudgedByTheStateItArrivesIn)
     EXPECT_EQ("2 Dispense Coins - CMC_SEQ_NUMBER_DUPLICATE", m_pCoin->m_vEvents.back());
 }
 
-TEST_F(CashCoinDispenserTest, TheDispenseTimeOutFailsAnOpenDispenseAndIsIgnoredAfterACompleteOne)
+// The machine's time-out is ignored after a complete dispense; on an open one it leaves the
+// dispense to the watch on its answer, which past its bound puts the coins in doubt: a
+// dispense whose outcome is not known is never booked as nothing paid.
+TEST_F(CashCoinDispenserTest, TheDispenseTimeOutIsIgnoredAfterACompleteDispenseAndAnOpenOneGoesInDoubt)
 {
     Dispenser();
     m_pCoin->Dispense(7);
@@ -517,10 +527,22 @@ TEST_F(CashCoinDispenserTest, TheDispenseTimeOutFailsAnOpenDispenseAndIsIgnoredA
     EXPECT_EQ(7, m_pCoin->DispensedAmount());
 
     EXPECT_TRUE(m_pCoin->PrepareForDispense());
+    m_pCoin->SetDispenseReplyBounds({1, 0, 1});
     EXPECT_EQ(9, m_pCoin->Dispense(9));
     m_pCoin->ProcessTimerEvent(CashMachineTimers::CMC_COIN_DISPENSER_TIMEOUT);
+    EXPECT_EQ("CMC_DISPENSE_CMD_SENT", State());
+    EXPECT_EQ(0, m_pCoin->DispenseInDoubt());
+    m_pCoin->ProcessTimerEvent(CashMachineTimers(GenericCoinDispenser::kDispenseWatchTimer));
     EXPECT_EQ("CMC_DISPENSER_ERROR", State());
+    EXPECT_EQ(9, m_pCoin->DispenseInDoubt());
     EXPECT_EQ(0, m_pCoin->DispensedAmount());
+    EXPECT_FALSE(m_pCoin->IsDispenseDetailPending());
+    // The next dispense is not the one in doubt, and sends no coins while it is.
+    EXPECT_FALSE(m_pCoin->PrepareForDispense());
+    EXPECT_EQ(0, m_pCoin->DispenseInDoubt());
+    m_pDispThread->Clear();
+    EXPECT_EQ(-1, m_pCoin->Dispense(5));
+    EXPECT_TRUE(m_pDispThread->m_vCommands.empty());
 }
 
 TEST_F(CashCoinDispenserTest, WithoutDetailTheCoinsPaidAreCountedInTheMachinesAmountUnits)

@@ -495,11 +495,13 @@ TEST_F(CashMoneyTest, PrepareForDispensePreparesTheCoinThenTheNoteDispenserAndTa
     EXPECT_EQ((std::vector<std::string>{"CashCall(CoinOut,PrepareForDispense)", "CashCall(NoteOut,PrepareForDispense)"}),
               DeviceLog::Entries());
 
-    // A coin dispenser that refuses: the note dispenser is not prepared.
+    // A coin dispenser that refuses fails the preparation, and the note dispenser is still
+    // prepared: a dispenser left unprepared would count the last dispense's cash as this one's.
     DeviceLog::Clear();
     m_pCoin->SetPrepareResult(false);
     EXPECT_EQ(0, CallWorker(*m_pManager, "PrepareForDispense", nullptr));
-    EXPECT_EQ((std::vector<std::string>{"CashCall(CoinOut,PrepareForDispense)"}), DeviceLog::Entries());
+    EXPECT_EQ((std::vector<std::string>{"CashCall(CoinOut,PrepareForDispense)", "CashCall(NoteOut,PrepareForDispense)"}),
+              DeviceLog::Entries());
 
     // A preparation that throws is no preparation.
     m_pCoin->SetPrepareResult(true);

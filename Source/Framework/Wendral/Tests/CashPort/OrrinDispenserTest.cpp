@@ -75,7 +75,9 @@ public:
         const DevicePacket::DataMsgStr* pMsg = pDevice->GetContainedData();
         if (pMsg->DeviceData[0] != 'D')
             return;
-        m_vCommands.push_back(std::string(reinterpret_cast<const char*>(pMsg->DeviceData), pMsg->DataLength));
+        const std::string strCommand(reinterpret_cast<const char*>(pMsg->DeviceData), pMsg->DataLength);
+        // The asks of the dispense on record are the watch's, kept apart.
+        (strCommand.compare(0, 4, "D38L") == 0 ? m_vRecordAsks : m_vCommands).push_back(strCommand);
     }
     void SendMessageToSelf(EventPacket* pPacket, bool) override { m_vSelf.emplace_back(pPacket); }
     void TimerControl(TimerOption eOption, unsigned int nType, unsigned long ulLength, unsigned long, long) override
@@ -108,11 +110,13 @@ public:
     void Clear()
     {
         m_vCommands.clear();
+        m_vRecordAsks.clear();
         m_vSelf.clear();
         m_vTimers.clear();
     }
 
     std::vector<std::string> m_vCommands;
+    std::vector<std::string> m_vRecordAsks;
     std::vector<std::unique_ptr<EventPacket>> m_vSelf;
     std::vector<std::string> m_vTimers;
     DataStorageContainer* m_pStore = nullptr;
@@ -360,7 +364,7 @@ TEST_F(OrrinDispenserTest, TheDispenseCommandPaysFromTheHighestSlotDownOrIsNotSe
                   m_pOrrinThread->m_vCommands);
         EXPECT_EQ(row.szState, State());
         EXPECT_EQ(!row.strCommand.empty(), m_pNote->IsDispenseDetailPending());
-        EXPECT_EQ(row.strCommand.empty() ? std::vector<std::string>{} : std::vector<std::string>{"SET 1011 180000"},
+        EXPECT_EQ(row.strCommand.empty() ? std::vector<std::string>{} : std::vector<std::string>{"SET 1011 2000"},
                   m_pOrrinThread->m_vTimers);
         if (row.nValue == 100000)
         {
@@ -553,15 +557,23 @@ TEST_F(OrrinDispenserTest, ARestartedDispenserBooksTheResponseAgainstTheDispense
     EXPECT_EQ("", onRecord());
     EXPECT_NE(std::string::npos, OrrinFileText(m_file).find("<LastNoteDispenseDetail>500:1:0;2000:2:0;"));
 
-    // Nothing on record: after the time-out, after a dispense that sends nothing, or a record
-    // that cannot be read. The response then books nothing.
+    // Past its bound the dispense is in doubt: it stays on record until settled.
+    Dispenser({"A=500", "B=2000"});
+    Present("AB");
+    m_pNote->SetDispenseReplyBounds({1, 0, 1});
+    m_pNote->Dispense(4500);
+    m_pNote->ProcessTimerEvent(CashMachineTimers::CMC_BILL_DISPENSER_TIMEOUT);
+    EXPECT_EQ(4500, m_pNote->DispenseInDoubt());
+    EXPECT_EQ("0:A:500:1;1:B:2000:2;", onRecord());
+
+    // Nothing on record: after a dispense that sends nothing, or a record that cannot be
+    // read. The response then books nothing.
     struct Row
     {
         const char* szCase;
         std::function<void()> leave;
     };
     const Row kRows[] = {
-        {"time-out", [this] { m_pNote->ProcessTimerEvent(CashMachineTimers::CMC_BILL_DISPENSER_TIMEOUT); }},
         {"nothing sent", [this] { EXPECT_EQ(-1, m_pNote->Dispense(300)); }},
         {"unreadable",
          [this] { m_pStore->SetStrDataContent("//PersistedCashData/NoteDispenseOnRecord", "9:A:500:1;"); }},

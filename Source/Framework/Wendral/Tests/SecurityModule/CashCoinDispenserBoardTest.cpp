@@ -255,24 +255,35 @@ TEST_F(CashCoinDispenserBoardTest, AStoppedDispenseIsRetriedForExactlyTheRestAnd
     EXPECT_EQ((std::vector<int>{7, 4}), UsbBoardSim::CoinDispensesAsked());
 }
 
-// The module falls silent in the middle of a dispense: the time-out set by the table (1010)
-// fails it, the detail requests find no answer and end at their limit, and the lane books
-// nothing it cannot show was paid: the dispense fails without a retry.
-TEST_F(CashCoinDispenserBoardTest, ASilentModuleFailsTheDispenseAtItsTimeOutAndNothingIsPaidTwice)
+// The module falls silent in the middle of a dispense: the table's time-out (1010) books
+// nothing; past the watch's bound the dispense fails with its coins in doubt (not as nothing
+// paid), the detail requests find no answer, and no retry pays them twice. Once the module
+// answers, the dispense on record settles it with the coins it paid, booked once.
+TEST_F(CashCoinDispenserBoardTest, ASilentModuleFailsTheDispenseInDoubtAndItsRecordSettlesIt)
 {
     StartDispenserLane("300");
-    ASSERT_TRUE(ThreadTestSupport::RunOnThread(m_pCash, [&] { m_pCoin->SetDetailRetryLength(10); }));
+    ASSERT_TRUE(ThreadTestSupport::RunOnThread(m_pCash, [&] {
+        m_pCoin->SetDetailRetryLength(10);
+        m_pCoin->SetDispenseReplyBounds({100, 600, 100});
+    }));
     UsbBoardSim::CutNextCoinDispense(UsbBoardSim::CoinDispenseCut::Silent, 2);
     Dispense(7);
     ASSERT_TRUE(WaitForReports(1));
-    const std::vector<std::string> vReports = Reports();
+    std::vector<std::string> vReports = Reports();
     ASSERT_EQ(1u, vReports.size());
-    EXPECT_EQ(0u, vReports[0].find("DispenseChangeFailed ")) << vReports[0];
+    EXPECT_EQ(0u, vReports[0].find("DispenseChangeFailed 0 ")) << vReports[0];
     EXPECT_EQ(std::vector<int>{7}, UsbBoardSim::CoinDispensesAsked());
     EXPECT_EQ(2, UsbBoardSim::CoinsPaidValue());
-    long lPaid = -1;
-    ASSERT_TRUE(ThreadTestSupport::RunOnThread(m_pCash, [&] { lPaid = m_pCoin->DispensedAmount(); }));
-    EXPECT_GE(2, lPaid);
+    long lInDoubt = 0;
+    ASSERT_TRUE(ThreadTestSupport::RunOnThread(m_pCash, [&] { lInDoubt = m_pCoin->DispenseInDoubt(); }));
+    EXPECT_EQ(7, lInDoubt);
+
+    UsbBoardSim::SetCashMode(UsbBoardSim::CashMode::Answer);
+    ASSERT_TRUE(WaitForReports(2));
+    vReports = Reports();
+    EXPECT_EQ(0u, vReports[1].find("DispenseChangeSettled 2 ")) << vReports[1];
+    EXPECT_EQ(std::vector<int>{7}, UsbBoardSim::CoinDispensesAsked());
+    EXPECT_EQ(2, UsbBoardSim::CoinsPaidValue());
 }
 
 } // namespace

@@ -93,7 +93,9 @@ protected:
             if (strCommand.compare(0, 14, "DispenseChange") != 0)
                 return;
             std::lock_guard<std::mutex> lock(m_reportLock);
+            const std::string strDoubt(packet.GetCustomPropertyValue("AmountInDoubt"));
             m_vReports.push_back(strCommand + " " + std::string(packet.GetCustomPropertyValue("DispensedActual")) +
+                                 (strDoubt.empty() ? "" : " " + strDoubt) +
                                  " " + std::string(packet.GetCustomPropertyValue("NoteDispenseDetail")) + " " +
                                  std::string(packet.GetCustomPropertyValue("NoteRejectDetail")));
         });
@@ -216,7 +218,7 @@ TEST_F(CashNoteDispenserBoardTest, ADispenseIsPaidOnceAndBookedAsTheLedgerShowsR
 TEST_F(CashNoteDispenserBoardTest, AStoppedDispenseFailsWithWhatWasPaidAndNoNoteIsPaidTwice)
 {
     StartNoteLane();
-    ASSERT_TRUE(ThreadTestSupport::RunOnThread(m_pCash, [&] { m_pNote->SetDispenseTimeoutLength(300); }));
+    ASSERT_TRUE(ThreadTestSupport::RunOnThread(m_pCash, [&] { m_pNote->SetDispenseReplyBounds({300, 300, 300}); }));
     UsbBoardSim::CutNextNoteDispense(UsbBoardSim::NoteDispenseCut::Stop, 1);
     Dispense(1500);
     ASSERT_TRUE(WaitForReports(1));
@@ -235,22 +237,33 @@ TEST_F(CashNoteDispenserBoardTest, AStoppedDispenseFailsWithWhatWasPaidAndNoNote
     EXPECT_FALSE(Persisted("LastDispenseErrorText").empty());
 }
 
-// The module falls silent after one note: nothing reaches the lane, the dispense time-out
-// takes the dispenser offline and the machine fails the dispense; the lane books no note it
-// was not told of and asks for none again.
-TEST_F(CashNoteDispenserBoardTest, ASilentModuleFailsTheDispenseAtItsTimeOut)
+// The module falls silent after one note of three: within its bound nothing is booked as
+// paid that the lane was not told of; past it the dispense is failed with its note amount in
+// doubt (not as $0.00 paid), the dispenser offline; once the module answers again, the
+// dispense on record settles it with the one note paid, booked once, and no note is asked
+// for again.
+TEST_F(CashNoteDispenserBoardTest, ASilentModuleFailsTheDispenseInDoubtAndItsRecordSettlesIt)
 {
     StartNoteLane();
-    ASSERT_TRUE(ThreadTestSupport::RunOnThread(m_pCash, [&] { m_pNote->SetDispenseTimeoutLength(300); }));
+    ASSERT_TRUE(ThreadTestSupport::RunOnThread(m_pCash, [&] { m_pNote->SetDispenseReplyBounds({100, 400, 100}); }));
     UsbBoardSim::CutNextNoteDispense(UsbBoardSim::NoteDispenseCut::Silent, 1);
     Dispense(1500);
     ASSERT_TRUE(WaitForReports(1));
-    const std::vector<std::string> vReports = Reports();
+    std::vector<std::string> vReports = Reports();
     ASSERT_EQ(1u, vReports.size());
-    EXPECT_EQ(0u, vReports[0].find("DispenseChangeFailed 0 ")) << vReports[0];
+    EXPECT_EQ("DispenseChangeFailed 0 1500  ", vReports[0]);
     bool bOnline = true;
     ASSERT_TRUE(ThreadTestSupport::RunOnThread(m_pCash, [&] { bOnline = m_pNote->GetDispenserDeviceOnline(); }));
     EXPECT_FALSE(bOnline);
+    EXPECT_EQ("", Persisted("AmountDispensed"));
+
+    UsbBoardSim::SetCashMode(UsbBoardSim::CashMode::Answer);
+    ASSERT_TRUE(WaitForReports(2));
+    vReports = Reports();
+    EXPECT_EQ("DispenseChangeSettled 500 500:1:0; ", vReports[1]);
+    EXPECT_TRUE(ThreadTestSupport::WaitUntil([&] { return Persisted("AmountDispensed") == "500"; }, 5s))
+        << Persisted("AmountDispensed");
+    EXPECT_TRUE(ThreadTestSupport::WaitOnThread(m_pCash, [&] { return m_pNote->GetDispenserDeviceOnline(); }, 5s));
     EXPECT_EQ(std::vector<std::string>{"A003"}, UsbBoardSim::NoteDispensesAsked());
     EXPECT_EQ(1, UsbBoardSim::NotesPaid());
 }

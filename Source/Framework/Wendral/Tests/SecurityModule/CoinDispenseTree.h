@@ -118,7 +118,7 @@ inline std::string CommonTriggers(const std::string& strStatusState, bool bDecid
            Action("EVT_DEVICE_STATUS",
                   Item(1, "Update", Packet("EventPacket") + Value("DeviceState", strStatusState)) + strDecide) +
            Action("EVT_DISPENSE_DETAIL_RECEIVED", Item(1, "Detail", "") + strDecide) + Book("DispenseChangeComplete") +
-           Book("DispenseChangeFailed");
+           Book("DispenseChangeFailed") + Book("DispenseChangeSettled");
 }
 
 // The items that start a dispense, from index nFirst: the amount on record (strAmount,
@@ -173,7 +173,7 @@ inline std::string DispenseFilters()
 {
     std::string strTests;
     int nIndex = 1;
-    for (const char* szCommand : {"DispenseChangeComplete", "DispenseChangeFailed"})
+    for (const char* szCommand : {"DispenseChangeComplete", "DispenseChangeFailed", "DispenseChangeSettled"})
     {
         strTests += "<EventFilterTest Index=\"" + std::to_string(nIndex++) +
                     "\"><FilterPropertyTest Name=\"DeviceCommand\"><Value>" + szCommand +

@@ -68,7 +68,7 @@ inline std::string NoteTable(const std::string& strCoinTimeoutMs, const std::str
         Judge("EVT_DEVICE_CONFIG_DETAIL", "NoteConfig", "DEVICE_RESPONSE", Goto(2, "CMC_IDLE"));
     const std::string strIdle =
         strPorts + strTimer + Book("DispenseChangeComplete") + Book("DispenseChangeFailed") +
-        Judge("EVT_DEVICE_STATUS", "Update", "DEVICE_NORMAL") +
+        Book("DispenseChangeSettled") + Judge("EVT_DEVICE_STATUS", "Update", "DEVICE_NORMAL") +
         Judge("EVT_DEVICE_CONFIG_DETAIL", "NoteConfig", "DEVICE_NORMAL") +
         Judge("EVT_DEVICE_UNSOLICITED_STATUS", "NoteUnsolicited", "DEVICE_NORMAL") + strMoreInitAndIdle + strOnRecord +
         (bStartOnConnect ? Action("Auto", Request(1, "Note", "RequestDispenseStatus", Value("ExtraData", ""))) : "") +

@@ -1,0 +1,124 @@
+// A board dispenser's wait for its dispense's answer and the reading of its record
+// (DispenseWatch.h).
+#include "DispenseWatch.h"
+
+#include <algorithm>
+
+namespace
+{
+
+// The tags an ask of the record carries, in turn.
+constexpr const char* kRecordTags = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+// Asks after the command still looked for; an older one's reply is left alone.
+const size_t kAfterAsksKept = 8;
+// The record's count runs over three digits.
+const int kRecordCountModulo = 1000;
+
+} // namespace
+
+unsigned long DispenseWatch::FirstWaitMs() const
+{
+    return std::min(m_bounds.ulReplyMs, m_bounds.ulSilentMs);
+}
+
+void DispenseWatch::Sent(bool bResend)
+{
+    m_bAwaiting = true;
+    m_nCountBefore = m_nRecordCount;
+    m_strAfterTags.clear();
+    if (!bResend)
+    {
+        m_sentAt = std::chrono::steady_clock::now();
+        m_lInDoubt = 0;
+        m_bDoubtOfCurrent = false;
+    }
+}
+
+void DispenseWatch::Answered()
+{
+    m_bAwaiting = false;
+    if (m_nCountBefore >= 0)
+        m_nRecordCount = (m_nCountBefore + 1) % kRecordCountModulo;
+}
+
+long DispenseWatch::MsSinceSent() const
+{
+    return static_cast<long>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - m_sentAt).count());
+}
+
+char DispenseWatch::NextTag(bool bBefore)
+{
+    const std::string strTags = kRecordTags;
+    size_t nAt = strTags.find(m_cNextTag);
+    if (nAt == std::string::npos)
+        nAt = 0;
+    // An ask after the command never takes the tag of the one sent with it.
+    if (!bBefore && strTags[nAt] == m_cBeforeTag)
+        nAt = (nAt + 1) % strTags.size();
+    const char cTag = strTags[nAt];
+    m_cNextTag = strTags[(nAt + 1) % strTags.size()];
+    if (bBefore)
+        m_cBeforeTag = cTag;
+    else
+    {
+        m_strAfterTags += cTag;
+        if (m_strAfterTags.size() > kAfterAsksKept)
+            m_strAfterTags.erase(0, m_strAfterTags.size() - kAfterAsksKept);
+    }
+    return cTag;
+}
+
+DispenseWatch::Verdict DispenseWatch::Judge(char cTag, int nCount)
+{
+    m_nRecordCount = nCount;
+    if (m_bAwaiting && cTag != 0 && cTag == m_cBeforeTag)
+    {
+        m_cBeforeTag = 0;
+        m_nCountBefore = nCount;
+        return Verdict::CountBefore;
+    }
+    const bool bAsked = cTag != 0 && m_strAfterTags.find(cTag) != std::string::npos;
+    if (!bAsked || (!m_bAwaiting && m_lInDoubt <= 0))
+        return Verdict::Learnt;
+    m_strAfterTags.clear();
+    if (m_nCountBefore < 0)
+        return Verdict::Unknown;
+    if (nCount == m_nCountBefore)
+        return Verdict::NotTaken;
+    if (nCount == (m_nCountBefore + 1) % kRecordCountModulo)
+        return Verdict::Taken;
+    return Verdict::Unknown;
+}
+
+DispenseWatch::Step DispenseWatch::Expired(unsigned long& ulNextMs)
+{
+    if (m_lInDoubt > 0)
+    {
+        ulNextMs = m_bounds.ulPollMs;
+        return Step::Poll;
+    }
+    const long lWaitedMs = MsSinceSent();
+    if (lWaitedMs >= static_cast<long>(m_bounds.ulSilentMs))
+    {
+        ulNextMs = m_bounds.ulPollMs;
+        return Step::PutInDoubt;
+    }
+    ulNextMs = std::min(m_bounds.ulReplyMs, m_bounds.ulSilentMs - static_cast<unsigned long>(lWaitedMs));
+    return Step::AskRecord;
+}
+
+void DispenseWatch::PutInDoubt(long lAmount)
+{
+    m_bAwaiting = false;
+    m_lInDoubt = std::max(lAmount, 1L);
+    m_bDoubtOfCurrent = true;
+}
+
+long DispenseWatch::Settle()
+{
+    const long lInDoubt = m_lInDoubt;
+    m_lInDoubt = 0;
+    m_bDoubtOfCurrent = false;
+    return lInDoubt;
+}

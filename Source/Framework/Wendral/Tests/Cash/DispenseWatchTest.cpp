@@ -1,0 +1,123 @@
+// The wait of a board dispenser for its dispense's answer: what each record's reply tells,
+// and what each expiry of the wait asks for. A record read wrong pays a dispense twice (a
+// taken command sent again) or never (one that never arrived taken as paid).
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "DispenseWatch.h"
+
+namespace
+{
+
+using Verdict = DispenseWatch::Verdict;
+
+// A watch that knows the dispenser took nCount dispenses, with a command sent after.
+struct SentWatch
+{
+    explicit SentWatch(int nCount)
+    {
+        watch.Judge(watch.NextTag(false), nCount);
+        watch.Sent(false);
+        cBefore = watch.NextTag(true);
+    }
+    DispenseWatch watch;
+    char cBefore;
+};
+
+TEST(DispenseWatchTest, ARecordAskedAfterTheCommandTellsWhetherItWasTaken)
+{
+    struct Row
+    {
+        const char* szCase;
+        bool bBeforeAnswered;
+        int nBefore;
+        int nAfter;
+        Verdict eVerdict;
+    };
+    const std::vector<Row> kRows = {
+        {"the same count: it never arrived", true, 4, 4, Verdict::NotTaken},
+        {"one more: the record is the command's", true, 4, 5, Verdict::Taken},
+        {"the count runs over three digits", true, 999, 0, Verdict::Taken},
+        {"two more: some other dispense came between", true, 4, 6, Verdict::Unknown},
+        // The ask with the command was lost (the link went): the count learnt before it stands.
+        {"the ask with the command lost, the same count", false, 4, 4, Verdict::NotTaken},
+        {"the ask with the command lost, one more", false, 4, 5, Verdict::Taken},
+    };
+    for (const Row& row : kRows)
+    {
+        SCOPED_TRACE(row.szCase);
+        SentWatch sent(row.nBefore);
+        if (row.bBeforeAnswered)
+        {
+            EXPECT_EQ(Verdict::CountBefore, sent.watch.Judge(sent.cBefore, row.nBefore));
+        }
+        EXPECT_EQ(row.eVerdict, sent.watch.Judge(sent.watch.NextTag(false), row.nAfter));
+    }
+}
+
+TEST(DispenseWatchTest, OnlyAnAskSentAfterTheCommandDecides)
+{
+    SentWatch sent(4);
+    // The reply of the ask sent with the command comes late (a slow module): it tells the
+    // count before, even after an ask sent later, and never that the command is not taken.
+    const char cAfter = sent.watch.NextTag(false);
+    EXPECT_NE(sent.cBefore, cAfter);
+    EXPECT_EQ(Verdict::CountBefore, sent.watch.Judge(sent.cBefore, 4));
+    // A reply to no ask of this dispense (an older one's) decides nothing.
+    EXPECT_EQ(Verdict::Learnt, sent.watch.Judge('Z', 4));
+    EXPECT_TRUE(sent.watch.Awaiting());
+    EXPECT_EQ(Verdict::Taken, sent.watch.Judge(cAfter, 5));
+    // Decided: a second reply of the same ask decides nothing again.
+    EXPECT_EQ(Verdict::Learnt, sent.watch.Judge(cAfter, 5));
+
+    // Without any count learnt before the command, nothing can be told.
+    DispenseWatch unknown;
+    unknown.Sent(false);
+    unknown.NextTag(true);
+    EXPECT_EQ(Verdict::Unknown, unknown.Judge(unknown.NextTag(false), 1));
+    // Answered: the count moves on by the command.
+    SentWatch answered(7);
+    answered.watch.Answered();
+    EXPECT_FALSE(answered.watch.Awaiting());
+    answered.watch.Sent(false);
+    EXPECT_EQ(Verdict::NotTaken, answered.watch.Judge(answered.watch.NextTag(false), 8));
+}
+
+TEST(DispenseWatchTest, TheWaitAsksTheRecordUntilTheBoundThenTheDispenseIsInDoubtUntilSettled)
+{
+    DispenseWatch watch;
+    watch.SetBounds({20, 60, 30});
+    EXPECT_EQ(20u, watch.FirstWaitMs());
+    watch.Sent(false);
+    unsigned long ulNext = 0;
+    EXPECT_EQ(DispenseWatch::Step::AskRecord, watch.Expired(ulNext));
+    EXPECT_GT(ulNext, 0u);
+    EXPECT_LE(ulNext, 20u);
+    while (watch.MsSinceSent() < 60)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(DispenseWatch::Step::PutInDoubt, watch.Expired(ulNext));
+    EXPECT_EQ(30u, ulNext);
+    watch.PutInDoubt(900);
+    EXPECT_FALSE(watch.Awaiting());
+    EXPECT_EQ(900, watch.InDoubt());
+    EXPECT_EQ(900, watch.InDoubtOfCurrent());
+    EXPECT_EQ(DispenseWatch::Step::Poll, watch.Expired(ulNext));
+    // The next dispense is not the one in doubt; its settling clears it.
+    watch.NewDispense();
+    EXPECT_EQ(0, watch.InDoubtOfCurrent());
+    EXPECT_EQ(900, watch.InDoubt());
+    EXPECT_EQ(900, watch.Settle());
+    EXPECT_EQ(0, watch.InDoubt());
+    // A resend keeps the bound of the first command.
+    watch.Sent(false);
+    while (watch.MsSinceSent() < 60)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    watch.Sent(true);
+    EXPECT_EQ(DispenseWatch::Step::PutInDoubt, watch.Expired(ulNext));
+}
+
+} // namespace
