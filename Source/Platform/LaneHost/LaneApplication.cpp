@@ -383,12 +383,14 @@ void LaneApplication::ReadLink()
         pollfd pollers[2] = {{m_nSocket, POLLIN, 0}, {m_wake[0], POLLIN, 0}};
         // A payout's report is looked for at least once a second, an unscanned item when due.
         int nWaitMs = 1000;
-        if (m_unscannedDue != std::chrono::steady_clock::time_point())
-            nWaitMs = static_cast<int>(std::clamp<long long>(
-                std::chrono::duration_cast<std::chrono::milliseconds>(m_unscannedDue - std::chrono::steady_clock::now())
-                        .count() +
-                    1,
-                0, 1000));
+        for (const auto due : {m_unscannedDue, m_ignoredDue})
+            if (due != std::chrono::steady_clock::time_point())
+                nWaitMs = std::min(nWaitMs, static_cast<int>(std::clamp<long long>(
+                                                std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                    due - std::chrono::steady_clock::now())
+                                                        .count() +
+                                                    1,
+                                                0, 1000)));
         const int nReady = ::poll(pollers, m_wake[0] >= 0 ? 2 : 1, nWaitMs);
         if (nReady < 0 && errno != EINTR)
             break;
@@ -542,6 +544,8 @@ void LaneApplication::Handle(const std::string& strDocument)
 
 void LaneApplication::TellUnscannedIfDue()
 {
+    if (m_ignoredDue != std::chrono::steady_clock::time_point() && std::chrono::steady_clock::now() >= m_ignoredDue)
+        TellLabelIgnoredForNoKnownReason();
     if (m_unscannedDue == std::chrono::steady_clock::time_point() || std::chrono::steady_clock::now() < m_unscannedDue)
         return;
     m_unscannedDue = {};
@@ -568,8 +572,18 @@ void LaneApplication::TellLabelIgnored()
         m_fnSay("scan: a label was read while the lane waits for its bagging area to be emptied: nothing sold; take "
                 "out what lies in it, then scan it again");
     else
-        m_fnSay("scan: a label was read while the lane takes no items: nothing sold; the shopper is asked to scan it "
-                "again once the lane is ready");
+    {
+        // The lane's reason, an item put in without a scan, may reach us just behind the
+        // label: the shopper is told what to do once it has, or told this within a moment.
+        m_ignoredDue = std::chrono::steady_clock::now() + kLabelBehindWeight;
+    }
+}
+
+void LaneApplication::TellLabelIgnoredForNoKnownReason()
+{
+    m_ignoredDue = {};
+    m_fnSay("scan: a label was read while the lane takes no items: nothing sold; the shopper is asked to scan it "
+            "again once the lane is ready");
 }
 
 void LaneApplication::StartLaneTransaction()
@@ -605,6 +619,8 @@ void LaneApplication::CarryOutTransactionEnd()
     m_strBagBack.clear();
     m_strUnscanned.clear();
     m_unscannedDue = {};
+    if (m_ignoredDue != std::chrono::steady_clock::time_point())
+        TellLabelIgnoredForNoKnownReason();
     // The lane then clears its bagging area: asked for the scale's status, it waits until
     // the bags are out; the next transaction starts then.
     if (!SendControl(DeviceControlPacket::DEVICE_SEND_DATA_PACKET_ID, kItemHandlerClass,
@@ -658,6 +674,12 @@ void LaneApplication::HandleBaggingArea(XMLDataWrapper& monitor)
         // its item's: the shopper is told only when none comes within a moment.
         m_strUnscanned = strWeight;
         m_unscannedDue = std::chrono::steady_clock::now() + kLabelBehindWeight;
+        // A label ignored just before was ignored for this weight.
+        if (m_ignoredDue != std::chrono::steady_clock::time_point())
+        {
+            m_ignoredDue = {};
+            TellLabelIgnored();
+        }
         return;
     }
     if (strMessage == "EXTRA_ITEM_DETECTED" && m_openItems.empty() && m_eTender != Tender::NONE)

@@ -147,6 +147,7 @@ private:
     void TellLabelIgnored();
     // Tells the shopper to take out an item put in without a scan once no label came behind it.
     void TellUnscannedIfDue();
+    void TellLabelIgnoredForNoKnownReason();
 
     // The lane's transaction: started once the lane reports its bagging area clear after
     // the opening or the last end (or at the first scan before that), ended when told.
@@ -214,6 +215,9 @@ private:
     // and when the shopper is told to take them out unless a label came (zero: not to tell).
     std::string m_strUnscanned;
     std::chrono::steady_clock::time_point m_unscannedDue;
+    // A label the lane ignored for no reason known yet: when the shopper is told so, unless
+    // the lane's reason comes first (zero: nothing to tell).
+    std::chrono::steady_clock::time_point m_ignoredDue;
     Tender m_eTender = Tender::NONE;
     // Tender mode was granted and the acceptors are not enabled yet.
     bool m_bEnableWaits = false;

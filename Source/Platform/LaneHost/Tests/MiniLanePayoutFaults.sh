@@ -93,12 +93,15 @@ cash-answer" ;;
   *) echo "no case $case_name"; exit 2 ;;
 esac
 # The next shopper, once the first payout is told (none while the module stays silent: it
-# takes no note).
+# takes no note): the first shopper's bag is taken out, the paid sale having ended its
+# transaction, and the next sale starts from an empty bagging area.
 next=
 [ "$answer" = never ] || next="wait-go
+weight 0 stable
+wait-go
 wait-scanner-on
 label 08A$label
-weight 640 stable
+weight 320 stable
 wait-go
 wait-scanner-on
 label 08A999999999993
@@ -171,6 +174,8 @@ esac
 # The next shopper's change is paid out whole once the module answers.
 credited=1
 if [ "$answer" != never ]; then
+  go_on
+  wait_app "transaction started" 2
   go_on
   wait_app "cmd=ITEM_VALID_MSG ValidationStatus=VALIDATED MeasuredWeight=320" 2
   wait_until "the lane did not take the next item" ready_after_second_item
