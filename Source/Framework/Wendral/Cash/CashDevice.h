@@ -165,6 +165,8 @@ public:
     // within ulReplyMs has the acceptor's status asked, again every ulReplyMs; with no status
     // for ulSilentMs since the first unanswered command the module counts as not answering
     // (the acceptor offline, the application told), and is asked every ulPollMs after that.
+    // An enabled acceptor with nothing awaited is asked ulPollMs after its last answer, and
+    // that status is watched as a command's.
     struct AcceptorReplyBounds
     {
         unsigned long ulReplyMs = 2000;
@@ -526,6 +528,8 @@ private:
         bool bNotAnswering = false;
         // The ask last kept has been answered.
         bool bAskAnswered = false;
+        // Armed for the poll of an enabled acceptor with nothing awaited.
+        bool bIdlePoll = false;
     };
     AcceptorWatch m_watch;
     // A command went out through the transport.
@@ -533,6 +537,9 @@ private:
     void ArmAcceptorWatch(unsigned long ulLength);
     // What was sent is not awaited any more (it went nowhere, or is asked after).
     void ForgetUnansweredCommands();
+    // An enabled acceptor with nothing awaited has its status asked ulPollMs after the last answer.
+    void ArmIdlePoll();
+    void PollIdleAcceptor();
     void AcceptorWatchExpired();
     void ReportAcceptorNotAnswering(long lSilentMs);
     // The status asked next is handled as after a loss, for that cause.

@@ -121,6 +121,26 @@ void CashDevice::ForgetUnansweredCommands()
     if (m_watch.bArmed && m_ControllingSource != nullptr)
         m_ControllingSource->TimerControl(KILL_TIMER, static_cast<unsigned int>(m_watch.nTimer), 0, 0, 0);
     m_watch.bArmed = false;
+    m_watch.bIdlePoll = false;
+}
+
+void CashDevice::ArmIdlePoll()
+{
+    if (m_watch.nTimer == 0 || m_watch.nAwaited > 0 || m_watch.bNotAnswering || !m_watch.bAskAnswered ||
+        m_eAcceptorAsked != AcceptorAsked::Enable || GetHardwarePortOffline())
+        return;
+    ArmAcceptorWatch(m_watch.bounds.ulPollMs);
+    m_watch.bIdlePoll = true;
+}
+
+void CashDevice::PollIdleAcceptor()
+{
+    m_watch.bIdlePoll = false;
+    if (m_watch.nAwaited > 0 || m_watch.bNotAnswering || m_eAcceptorAsked != AcceptorAsked::Enable ||
+        GetHardwarePortOffline())
+        return;
+    WATCH_LOG(4, "%s: enabled and idle, asking for the acceptor's status", GetLogicalName().c_str());
+    RequestStatus();
 }
 
 void CashDevice::AcceptorCommandSent()
@@ -129,6 +149,12 @@ void CashDevice::AcceptorCommandSent()
     // asks after the acceptor instead.
     if (m_watch.nTimer == 0 || GetHardwarePortOffline())
         return;
+    if (m_watch.bIdlePoll)
+    {
+        // The poll waits no command: the command's own bound starts now.
+        m_watch.bIdlePoll = false;
+        m_watch.bArmed = false;
+    }
     ++m_watch.nAwaited;
     if (!m_watch.bUnanswered)
     {
@@ -164,6 +190,7 @@ void CashDevice::AcceptorStatusArrived()
     ForgetUnansweredCommands();
     if (m_eAcceptorAsked != AcceptorAsked::Nothing)
         m_watch.bAskAnswered = true;
+    ArmIdlePoll();
 }
 
 bool CashDevice::TakeAcceptorWatchTimer(const CashMachineTimers& Timer)
@@ -177,6 +204,11 @@ bool CashDevice::TakeAcceptorWatchTimer(const CashMachineTimers& Timer)
 void CashDevice::AcceptorWatchExpired()
 {
     m_watch.bArmed = false;
+    if (m_watch.bIdlePoll)
+    {
+        PollIdleAcceptor();
+        return;
+    }
     if (m_watch.nAwaited == 0 && !m_watch.bNotAnswering)
         return;
     if (GetHardwarePortOffline())

@@ -11,6 +11,10 @@
 #   silent-enable        the module silent as the acceptors' enable goes out: the lane sends
 #                        it again once the module answers, the application is told the
 #                        acceptors are enabled only then, and the note is taken and credited
+#   silent-idle          the module silent once the acceptors are enabled, nothing sent to it:
+#                        the lane finds it out by itself and tells each acceptor's module as
+#                        not answering within 15 s of its unanswered poll; once it answers
+#                        the note is credited
 set -euo pipefail
 lanehost=$1
 src=$2
@@ -65,6 +69,14 @@ wait-go
 cash-answer
 wait-cash-on
 note 24' ;;
+  silent-idle)
+    steps='label 08A999999999993
+wait-go
+cash-silent
+wait-go
+cash-answer
+wait-go
+note 24' ;;
   *) echo "no case $case_name"; exit 2 ;;
 esac
 start_board "$tree/scenario.txt" <<<"$pay_start
@@ -95,6 +107,20 @@ case "$case_name" in
     ! app_has "pay: tender mode; acceptors enabled" || { app_lines; echo "enabled before the module took it"; exit 1; }
     go_on
     wait_app "pay: tender mode; acceptors enabled"
+    wait_app "cmd=CashCollected Amount=1000 Display=\$10" ;;
+  silent-idle)
+    wait_app "pay: tender mode; acceptors enabled"
+    go_on
+    silent_from=$(date +%s%N)
+    for acceptor in NoteIn CoinIn; do
+      wait_app "cash: $acceptor: the cash module does not answer"
+    done
+    told_ms=$(( ($(date +%s%N) - silent_from) / 1000000 ))
+    # The idle poll (5 s) and the 15 s bound since it, and a margin for a loaded machine.
+    [ "$told_ms" -le 23000 ] || { app_lines; echo "the silence was told after $told_ms ms"; exit 1; }
+    go_on
+    wait_app "pay: tender mode; acceptors enabled" 2
+    go_on
     wait_app "cmd=CashCollected Amount=1000 Display=\$10" ;;
 esac
 wait_board_line "scenario played"

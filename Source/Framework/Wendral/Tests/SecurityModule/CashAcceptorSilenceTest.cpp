@@ -63,7 +63,8 @@ protected:
     }
 
     // A silence shorter than the silence bound is never told; one past it is told by each
-    // acceptor that had a command out, with the note it held.
+    // acceptor that had a command out or was enabled (asked after while idle), with the note
+    // it held.
     void ExpectToldAsNotAnswering(const Silence& silence, long lSilentMs, size_t nErrors,
                                   const std::vector<std::string>& vDevices, const std::string& strNote = "")
     {
@@ -153,7 +154,8 @@ TEST_F(CashAcceptorSilenceTest, AnEnableOrDisableTheModuleDidNotTakeGoesAgainOnc
 // The stack command is lost as the module falls silent with the note in escrow: once it
 // answers, the lane, which asked after the note, finds it in escrow, stacks it and credits
 // it once; nothing but the lane's own watch asks. Past the silence bound the note acceptor
-// is told as not answering, naming the note it holds.
+// is told as not answering, naming the note it holds, and so is the enabled, idle coin
+// acceptor.
 TEST_F(CashAcceptorSilenceTest, ANoteWhoseStackTheModuleLostIsStackedAndCreditedOnceWhenItAnswers)
 {
     ASSERT_NO_FATAL_FAILURE(StartScaledLane());
@@ -168,12 +170,12 @@ TEST_F(CashAcceptorSilenceTest, ANoteWhoseStackTheModuleLostIsStackedAndCredited
         ASSERT_TRUE(ThreadTestSupport::WaitUntil(
             [] { return UsbBoardSim::GetCashMode() == UsbBoardSim::CashMode::Silent; }, 10s));
         EXPECT_EQ(0x18, UsbBoardSim::NoteInEscrow());
-        const long lSilentMs = AnswerAfter(silence, from, nErrors, 1);
+        const long lSilentMs = AnswerAfter(silence, from, nErrors, 2);
         ASSERT_TRUE(WaitForTenders(nTenders + 1));
         EXPECT_EQ("$10", Tenders().back());
         ASSERT_TRUE(ThreadTestSupport::WaitUntil(
             [] { return UsbBoardSim::NoteInEscrow() < 0 && UsbBoardSim::CashUnacked() == 0; }, 10s));
-        ExpectToldAsNotAnswering(silence, lSilentMs, nErrors, {"NoteIn"}, "$10");
+        ExpectToldAsNotAnswering(silence, lSilentMs, nErrors, {"CoinIn", "NoteIn"}, "$10");
         EXPECT_TRUE(ErrorsHeard("BILL_NOT_REPORTED", nErrors).empty());
     }
     EXPECT_EQ(Taken(), Accounted());
@@ -210,7 +212,7 @@ TEST_F(CashAcceptorSilenceTest, AStackedReportLostInASilenceIsCreditedOnceFromTh
             const Silence waited = bRepeat && silence.nDesignMs < 0
                                        ? Silence{silence.szName, 2 * static_cast<long>(m_bounds.ulSilentMs) * kTimeScale}
                                        : silence;
-            const long lSilentMs = AnswerAfter(waited, from, nErrors, 1);
+            const long lSilentMs = AnswerAfter(waited, from, nErrors, 2);
             if (bRepeat)
             {
                 ASSERT_TRUE(WaitForTenders(nTenders + 1));
@@ -239,7 +241,7 @@ TEST_F(CashAcceptorSilenceTest, AStackedReportLostInASilenceIsCreditedOnceFromTh
                 EXPECT_EQ("1000", vLost[0].strAmount);
                 EXPECT_EQ(nTenders, Tenders().size());
                 EXPECT_TRUE(ForcedMaintenance(true));
-                ExpectToldAsNotAnswering(silence, lSilentMs, nErrors, {"NoteIn"}, "$10");
+                ExpectToldAsNotAnswering(silence, lSilentMs, nErrors, {"CoinIn", "NoteIn"}, "$10");
             }
             // The acceptor takes the next note, and it is credited.
             const size_t nBefore = Tenders().size();
