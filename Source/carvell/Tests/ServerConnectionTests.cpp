@@ -234,3 +234,43 @@ TEST(CarvellConnections, RepliesWaitingForALaneThatDoesNotReadAreBoundedAndGoWit
 #endif
     ::close(nNext);
 }
+
+// Lanes one after another that flood the server with requests and go at once, reading
+// nothing: once the server has handled what each left, its resident memory is back where it
+// was before the first came, however many came before.
+TEST(CarvellConnections, MemoryALaneThatFloodsAndGoesMadeTheServerTakeGoesBackWithIt)
+{
+    ServedLanes lanes;
+#ifdef CARVELL_TESTS_SANITIZED
+    GTEST_SKIP() << "a sanitizer keeps what is freed";
+#endif
+    const long lResidentBefore = lanes.ResidentKb();
+    const char* szRequests[] = {"RequestStatus", "CheckInterface", "QueryHardwareStatus", "RequestUpdatedHardwareTotals"};
+    std::string strFlood;
+    for (int n = 0; n < 20000; ++n)
+        strFlood += Frame(LaneCommandText(szRequests[n % 4]));
+    for (int nLane = 0; nLane < 5; ++nLane)
+    {
+        SCOPED_TRACE("lane " + std::to_string(nLane));
+        const int nSocket = lanes.Connect();
+        ASSERT_NE(-1, nSocket);
+        // Its last request names the lane, and its handling is looked for after that name.
+        const std::string strSource = "<MsgSource>Lane, flood " + std::to_string(nLane) + "</MsgSource>";
+        const std::string strLast = Frame("<BNRCommand><Command>CheckInterface</Command>" + strSource + "</BNRCommand>");
+        ASSERT_EQ(static_cast<ssize_t>(strFlood.size()), ::send(nSocket, strFlood.data(), strFlood.size(), MSG_NOSIGNAL));
+        ASSERT_EQ(static_cast<ssize_t>(strLast.size()), ::send(nSocket, strLast.data(), strLast.size(), MSG_NOSIGNAL));
+        // It says no more and goes: the server reads what it sent up to the end.
+        ASSERT_EQ(0, ::shutdown(nSocket, SHUT_WR));
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                std::this_thread::sleep_for(50ms);
+                const std::string strLogs = lanes.AllLogs();
+                const size_t nAt = strLogs.find(strSource);
+                return nAt != std::string::npos && strLogs.find("CMT_CHECK_INTERFACE_REQUEST : Send", nAt) != std::string::npos;
+            },
+            60000ms));
+        ::close(nSocket);
+        ASSERT_TRUE(WaitFor([&] { return lanes.ResidentKb() < lResidentBefore + 1024; }, 30000ms))
+            << lResidentBefore << " kB before, " << lanes.ResidentKb() << " kB now";
+    }
+}

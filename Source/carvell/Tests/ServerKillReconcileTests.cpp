@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -310,6 +313,85 @@ TEST(ServerKill, EveryReconcileHasAnIdentityOfItsOwnAndReachesTheLane)
     EXPECT_EQ(4u, told.size());
     EXPECT_EQ(4u, lane.Reconciles().size());
     EXPECT_EQ(TakenValues(lane.Simulator()), booking.BookedValues());
+}
+
+namespace
+{
+
+// A file made immutable, so that no one, root included, replaces it; mutable again when it goes.
+class ImmutableFile
+{
+public:
+    explicit ImmutableFile(const std::string& strPath) : m_nFile(::open(strPath.c_str(), O_RDONLY | O_CLOEXEC))
+    {
+        int nFlags = 0;
+        m_bSet = m_nFile != -1 && ::ioctl(m_nFile, FS_IOC_GETFLAGS, &nFlags) == 0 &&
+                 (nFlags |= FS_IMMUTABLE_FL, ::ioctl(m_nFile, FS_IOC_SETFLAGS, &nFlags) == 0);
+    }
+    ~ImmutableFile() { Release(); }
+    bool IsSet() const { return m_bSet; }
+    void Release()
+    {
+        int nFlags = 0;
+        if (m_bSet && ::ioctl(m_nFile, FS_IOC_GETFLAGS, &nFlags) == 0)
+        {
+            nFlags &= ~FS_IMMUTABLE_FL;
+            ::ioctl(m_nFile, FS_IOC_SETFLAGS, &nFlags);
+        }
+        m_bSet = false;
+        if (m_nFile != -1)
+            ::close(m_nFile);
+        m_nFile = -1;
+    }
+
+private:
+    int m_nFile;
+    bool m_bSet = false;
+};
+
+} // namespace
+
+// A reconcile on file that a lane hears while the file cannot be rewritten stays on file:
+// each lane that connects later in the same run hears it again, until a lane's hearing
+// takes it off the file; the lane after that hears it no more.
+TEST(ServerKill, AReconcileHeardWhileItsFileCannotBeRewrittenGoesToEachLaneThatConnects)
+{
+    KilledLane lane;
+    AcknowledgingLane booking(lane);
+    lane.Start();
+    booking.Declare();
+    WriteFile(lane.Tree().Path("Config/") + NoteJournal::CASH_IN_NUMBER_FILE_NAME, "junk\n");
+    lane.OpenCashIn();
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (lane.Reconciles().empty() && std::chrono::steady_clock::now() < deadline)
+        lane.Next(100ms);
+    ASSERT_EQ(1u, lane.Reconciles().size()) << lane.Log();
+    const std::string strId = ReadReconcile(lane.Reconciles()[0]).strId;
+    ASSERT_FALSE(strId.empty());
+    EndCashIn(lane);
+
+    ImmutableFile kept(ReconcileFilePath(lane));
+    if (!kept.IsSet())
+        GTEST_SKIP() << "the file system keeps no file from root";
+    for (int nLane = 0; nLane < 2; ++nLane)
+    {
+        SCOPED_TRACE("lane " + std::to_string(nLane));
+        booking.HearReconciles();
+        ASSERT_TRUE(WaitFor([&] { return CountOccurrences(lane.Log(), "Notes to Reconcile cannot be Written") > static_cast<size_t>(nLane); }, 10000ms));
+        lane.CloseLane();
+        lane.ConnectLane();
+        booking.Declare();
+        ASSERT_EQ(1u, lane.ReconcilesOfConnection()) << lane.Log();
+        EXPECT_EQ(strId, ReadReconcile(lane.Reconciles().back()).strId);
+        EXPECT_NE(std::string::npos, ReadFile(ReconcileFilePath(lane)).find(strId));
+    }
+
+    kept.Release();
+    booking.HearReconciles();
+    ASSERT_TRUE(WaitFor([&] { return ReadFile(ReconcileFilePath(lane)).find(strId) == std::string::npos; }, 10000ms));
+    lane.CloseLane();
+    lane.ConnectLane();
+    EXPECT_EQ(0u, lane.ReconcilesOfConnection()) << lane.Log();
 }
 
 // A cash-in of 1003 notes of 1000, each credited, the last record then cut off the journal:

@@ -5,6 +5,8 @@
 #include <ctime>
 #include <mutex>
 
+#include <malloc.h>
+
 #include "AppLogging.h"
 #include "BnrInterface.h"
 #include "NoteJournal.h"
@@ -834,6 +836,9 @@ int BnrControl::StartProcessing()
         AppLog(LogNormal, BNR_CONTROL_SOURCE_NAME, __LINE__, "ControlThread : Process Available Message MsgCnt=%d/%d", nInput,
                GetPendingCount());
         ProcessAvailableMessages();
+        // The requests a lane that went left queued are handled: what they took is free.
+        if (GetInputCount() == 0 && m_pSocketClass != nullptr && m_pSocketClass->TakeLaneGone())
+            malloc_trim(0);
         AppLog(LogNormal, BNR_CONTROL_SOURCE_NAME, __LINE__, "BnrControlMain Sleep Loop=%d", nLoop);
     }
     AppLog(LogImportant, BNR_CONTROL_SOURCE_NAME, __LINE__, "******** Closing Down Application ****** ");

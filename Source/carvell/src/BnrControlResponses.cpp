@@ -355,7 +355,10 @@ void BnrControl::SendNotesLeftUnreported()
         SendToLane(NoteRecyclerProtocol::NoteCollectedMessage(record), record.ulNumber);
     }
     // Every reconcile no lane has heard yet, once per run: it stays queued for the lanes
-    // that come until one has heard it.
+    // that come until one has heard it. One heard but still on file (the file could not be
+    // rewritten) goes to this lane again, until a lane's hearing takes it off the file.
+    for (const std::string& strHeard : m_pNoteJournal->TakeHeardButKept())
+        m_queuedReconciles.erase(strHeard);
     for (const NotesToReconcile& reconcile : m_pNoteJournal->ReconcilesNotHeard())
     {
         if (!m_queuedReconciles.insert(reconcile.strId).second)

@@ -523,8 +523,10 @@ void SocketClass::CloseFailedConnection()
     DropRepliesForConnection(nConnection);
     SendUnacknowledgedNotesAgain(nConnection);
     // The threads' heaps keep what a lane's flood of requests made them take, freed or not:
-    // it goes back to the system with the lane.
+    // it goes back to the system with the lane (and again once the control has handled what
+    // the lane left queued).
     malloc_trim(0);
+    m_bLaneGone = true;
 }
 
 void SocketClass::ReportSocketCallFailure(const char* szCall, int nError, const zelkString& strOtherError)

@@ -234,8 +234,11 @@ public:
     // Every reconcile on file that no lane has heard, oldest first.
     std::vector<NotesToReconcile> ReconcilesNotHeard();
     // A lane has heard that reconcile: it is kept no longer. False, logged and recorded, when
-    // the file cannot be rewritten.
+    // the file cannot be rewritten: it stays on file, to be told to the next lane.
     bool ReconcileHeard(const std::string& strId);
+    // The reconciles a lane heard since the last call that are on file all the same (the
+    // file could not be rewritten): each goes to the next lane that connects.
+    std::set<std::string> TakeHeardButKept();
 
 private:
     NoteJournal(const NoteJournal&) = delete;
@@ -337,6 +340,8 @@ private:
     std::vector<NotesToReconcile> m_unfiled;
     // The reconciles told this run as not on file (cash-in number and reason).
     std::set<std::string> m_toldUnfiled;
+    // The reconciles heard that the file still holds, until taken to be told again.
+    std::set<std::string> m_heardButKept;
     // The reconcile filed before this run's recovery ended its cash-in, until the end is read.
     std::string m_strHeldBeforeEnd;
     // The last reconcile identity number this run gave.

@@ -370,9 +370,21 @@ bool NoteJournal::ReconcileHeard(const std::string& strId)
                      [&](const NotesToReconcile& reconcile) { return reconcile.strId == strId; }))
         return true;
     if (!RemoveReconcileLocked(strId))
+    {
+        m_heardButKept.insert(strId);
         return false;
+    }
+    m_heardButKept.erase(strId);
     AppLog(LogImportant, RECONCILE_SOURCE, __LINE__, "Notes to Reconcile %s Heard by the Lane", strId.c_str());
     return true;
+}
+
+std::set<std::string> NoteJournal::TakeHeardButKept()
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    std::set<std::string> heard;
+    heard.swap(m_heardButKept);
+    return heard;
 }
 
 // ---- The journal's cash-ins

@@ -171,6 +171,11 @@ public:
     void SocketThreadMain_Write();
 
     // Each set by its thread as its very last action.
+    // True once after a lane's connection has ended: what its requests still queued at the
+    // control make the heap take is freed only once they are handled, and then goes back
+    // to the system too.
+    bool TakeLaneGone() { return m_bLaneGone.exchange(false); }
+
     static std::atomic<bool> m_bSocketThreadMainExited;
     static std::atomic<bool> m_bSocketThreadReadExited;
     static std::atomic<bool> m_bSocketThreadWriteExited;
@@ -183,6 +188,7 @@ public:
     static pthread_mutex_t m_Server_SocketWriteQueue_lock;
 
 private:
+    std::atomic<bool> m_bLaneGone{false};
     SocketClass(const SocketClass&) = delete;
     SocketClass& operator=(const SocketClass&) = delete;
 
