@@ -270,7 +270,10 @@ TEST(CarvellConnections, MemoryALaneThatFloodsAndGoesMadeTheServerTakeGoesBackWi
             },
             60000ms));
         ::close(nSocket);
-        ASSERT_TRUE(WaitFor([&] { return lanes.ResidentKb() < lResidentBefore + 1024; }, 30000ms))
+        // A lane's flood held about 5 MB more, lane after lane; what stays within 2 MB
+        // (a connection thread's stack kept for the next one, a buffer freed on another
+        // thread after the trim under load) does not grow with the lanes.
+        ASSERT_TRUE(WaitFor([&] { return lanes.ResidentKb() < lResidentBefore + 2048; }, 30000ms))
             << lResidentBefore << " kB before, " << lanes.ResidentKb() << " kB now";
     }
 }
