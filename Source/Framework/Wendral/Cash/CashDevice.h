@@ -530,6 +530,10 @@ private:
         bool bAskAnswered = false;
         // Armed for the poll of an enabled acceptor with nothing awaited.
         bool bIdlePoll = false;
+        // The poll's status request is all that is awaited: its silence counts from the
+        // module's last answer, not from the request.
+        bool bPollAwaited = false;
+        std::chrono::steady_clock::time_point lastAnswer;
     };
     AcceptorWatch m_watch;
     // A command went out through the transport.
@@ -541,6 +545,9 @@ private:
     void ArmIdlePoll();
     void PollIdleAcceptor();
     void AcceptorWatchExpired();
+    // The watch's next expiry while the poll's request is awaited: the reply bound, or the
+    // rest of the silence bound since the last answer when that is shorter.
+    unsigned long PollReplyWait() const;
     void ReportAcceptorNotAnswering(long lSilentMs);
     // The status asked next is handled as after a loss, for that cause.
     void AskStatusAfterLoss(const char* szCause);

@@ -122,6 +122,7 @@ void CashDevice::ForgetUnansweredCommands()
         m_ControllingSource->TimerControl(KILL_TIMER, static_cast<unsigned int>(m_watch.nTimer), 0, 0, 0);
     m_watch.bArmed = false;
     m_watch.bIdlePoll = false;
+    m_watch.bPollAwaited = false;
 }
 
 void CashDevice::ArmIdlePoll()
@@ -141,6 +142,20 @@ void CashDevice::PollIdleAcceptor()
         return;
     WATCH_LOG(4, "%s: enabled and idle, asking for the acceptor's status", GetLogicalName().c_str());
     RequestStatus();
+    if (m_watch.nAwaited != 1)
+        return;
+    // A module silent since its last answer is told within the silence bound of that
+    // answer, not of this request ulPollMs later.
+    m_watch.bPollAwaited = true;
+    ArmAcceptorWatch(PollReplyWait());
+}
+
+unsigned long CashDevice::PollReplyWait() const
+{
+    const long lLeftMs = static_cast<long>(m_watch.bounds.ulSilentMs) - MillisecondsSince(m_watch.lastAnswer);
+    // A request just sent gets a moment to be answered, even from a lane whose timer came late.
+    const long lLeastMs = static_cast<long>(m_watch.bounds.ulReplyMs / 4);
+    return static_cast<unsigned long>(std::min(static_cast<long>(m_watch.bounds.ulReplyMs), std::max(lLeftMs, lLeastMs)));
 }
 
 void CashDevice::AcceptorCommandSent()
@@ -155,6 +170,9 @@ void CashDevice::AcceptorCommandSent()
         m_watch.bIdlePoll = false;
         m_watch.bArmed = false;
     }
+    // A command behind the poll's request is watched as a command: its silence counts from
+    // the first request unanswered, as every command's.
+    m_watch.bPollAwaited = false;
     ++m_watch.nAwaited;
     if (!m_watch.bUnanswered)
     {
@@ -169,6 +187,7 @@ void CashDevice::AcceptorStatusArrived()
 {
     if (m_watch.nTimer == 0)
         return;
+    m_watch.lastAnswer = std::chrono::steady_clock::now();
     if (m_watch.bNotAnswering)
     {
         m_watch.bNotAnswering = false;
@@ -217,7 +236,8 @@ void CashDevice::AcceptorWatchExpired()
         ForgetUnansweredCommands();
         return;
     }
-    const long lSilentMs = MillisecondsSince(m_watch.unansweredSince);
+    const bool bPoll = m_watch.bPollAwaited;
+    const long lSilentMs = MillisecondsSince(bPoll ? m_watch.lastAnswer : m_watch.unansweredSince);
     // A status that comes late answers the next command.
     m_watch.nAwaited = 0;
     if (!m_watch.bNotAnswering && lSilentMs >= static_cast<long>(m_watch.bounds.ulSilentMs))
@@ -229,6 +249,12 @@ void CashDevice::AcceptorWatchExpired()
         WATCH_LOG(2, "%s: no status from the cash module within %lu ms of a command; asking for it", GetLogicalName().c_str(),
                   m_watch.bounds.ulReplyMs);
     AskStatusAfterLoss(kCauseNoAnswer);
+    if (bPoll && !m_watch.bNotAnswering && m_watch.nAwaited == 1)
+    {
+        // Still only the poll asked: the silence goes on counting from the last answer.
+        m_watch.bPollAwaited = true;
+        ArmAcceptorWatch(PollReplyWait());
+    }
 }
 
 void CashDevice::ReportAcceptorNotAnswering(long lSilentMs)

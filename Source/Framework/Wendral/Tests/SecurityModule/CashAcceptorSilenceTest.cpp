@@ -64,16 +64,24 @@ protected:
 
     // A silence shorter than the silence bound is never told; one past it is told by each
     // acceptor that had a command out or was enabled (asked after while idle), with the note
-    // it held.
+    // it held. An enabled, idle acceptor (vIdle) counts its silence from its module's last
+    // answer, which came up to a poll before the silence: a silence within a poll of the
+    // bound may be told by it or not, as timing decides (the caller checks the money either
+    // way); a shorter one never is.
     void ExpectToldAsNotAnswering(const Silence& silence, long lSilentMs, size_t nErrors,
-                                  const std::vector<std::string>& vDevices, const std::string& strNote = "")
+                                  const std::vector<std::string>& vDevices, const std::string& strNote = "",
+                                  const std::vector<std::string>& vIdle = {})
     {
         const std::vector<ErrorHeard> vTold = ErrorsHeard("NOT_ANSWERING", nErrors);
         if (silence.nDesignMs >= 0)
         {
-            if (lSilentMs < static_cast<long>(m_bounds.ulSilentMs))
+            if (lSilentMs >= static_cast<long>(m_bounds.ulSilentMs))
+                return;
+            const bool bIdleMayTell = lSilentMs + static_cast<long>(m_bounds.ulPollMs) >= static_cast<long>(m_bounds.ulSilentMs);
+            for (const ErrorHeard& told : vTold)
             {
-                EXPECT_TRUE(vTold.empty()) << "told after a silence of " << lSilentMs << " ms";
+                const bool bIdle = std::find(vIdle.begin(), vIdle.end(), told.strDevice) != vIdle.end();
+                EXPECT_TRUE(bIdle && bIdleMayTell) << told.strDevice << " told after a silence of " << lSilentMs << " ms";
             }
             return;
         }
@@ -175,7 +183,7 @@ TEST_F(CashAcceptorSilenceTest, ANoteWhoseStackTheModuleLostIsStackedAndCredited
         EXPECT_EQ("$10", Tenders().back());
         ASSERT_TRUE(ThreadTestSupport::WaitUntil(
             [] { return UsbBoardSim::NoteInEscrow() < 0 && UsbBoardSim::CashUnacked() == 0; }, 10s));
-        ExpectToldAsNotAnswering(silence, lSilentMs, nErrors, {"CoinIn", "NoteIn"}, "$10");
+        ExpectToldAsNotAnswering(silence, lSilentMs, nErrors, {"CoinIn", "NoteIn"}, "$10", {"CoinIn"});
         EXPECT_TRUE(ErrorsHeard("BILL_NOT_REPORTED", nErrors).empty());
     }
     EXPECT_EQ(Taken(), Accounted());
@@ -241,7 +249,7 @@ TEST_F(CashAcceptorSilenceTest, AStackedReportLostInASilenceIsCreditedOnceFromTh
                 EXPECT_EQ("1000", vLost[0].strAmount);
                 EXPECT_EQ(nTenders, Tenders().size());
                 EXPECT_TRUE(ForcedMaintenance(true));
-                ExpectToldAsNotAnswering(silence, lSilentMs, nErrors, {"CoinIn", "NoteIn"}, "$10");
+                ExpectToldAsNotAnswering(silence, lSilentMs, nErrors, {"CoinIn", "NoteIn"}, "$10", {"CoinIn"});
             }
             // The acceptor takes the next note, and it is credited.
             const size_t nBefore = Tenders().size();
