@@ -457,6 +457,10 @@ protected:
     // What names the note the acceptor holds, for the device error that tells of a module
     // that stopped answering ("NoteAmount", "NoteDisplay"); nothing in the base.
     virtual std::vector<std::pair<const char*, zelkString>> HeldNoteNaming();
+    // True when the status last handled shows the acceptor enabled (bEnabled) or disabled:
+    // it then confirms an enable (or disable) whose own answer is late or lost. False in the
+    // base (a status that cannot show it).
+    virtual bool StatusShowsAcceptor(bool bEnabled) const;
     // Log lines of the cash devices, at a level 1 to 4.
     void CashLog(int nLevel, unsigned int nLine, const char* szFormat, ...) __attribute__((format(printf, 4, 5)));
 
@@ -510,6 +514,10 @@ private:
         Disable
     };
     AcceptorAsked m_eAcceptorAsked = AcceptorAsked::Nothing;
+    // The ask goes again after a loss that came once the module had answered it: the
+    // module answers late, and the ask stays confirmed while it goes again.
+    bool m_bAskHeldAtLoss = false;
+    bool m_bRefreshingAsk = false;
     bool m_bRecoveryStatusDue = false;
     const char* m_szRecoveryCause = "";
 

@@ -262,4 +262,54 @@ TEST_F(CashAcceptorSilenceTest, AStackedReportLostInASilenceIsCreditedOnceFromTh
     EXPECT_EQ(Taken(), Accounted());
 }
 
+// A module that answers every command a quarter past the reply bound (2.5 s of the design's
+// 2 s): the coin acceptor's late status shows it enabled, which confirms its enable, so it
+// is sent once and not again at each status asked after; the note acceptor's enable is
+// confirmed once its module has answered it, and the polls' late answers send it again
+// without taking the confirmation back. The root hears the acceptors enabled once each
+// time, and the notes put in are credited once.
+TEST_F(CashAcceptorSilenceTest, AModuleAnsweringPastTheReplyBoundHasItsEnableConfirmedOnceAndCreditsItsNotes)
+{
+    ASSERT_NO_FATAL_FAILURE(StartScaledLane());
+    UsbBoardSim::SetCashReplyDelay(std::chrono::milliseconds(m_bounds.ulReplyMs * 5 / 4));
+    const std::vector<uint8_t> coinEnable = {'C', '2'};
+    for (int nRound = 0; nRound < 3; ++nRound)
+    {
+        SCOPED_TRACE("round " + std::to_string(nRound));
+        const size_t nAnswers = AcceptorAnswers().size();
+        const size_t nCommands = UsbBoardSim::CashCommands().size();
+        Post("ENABLE");
+        ASSERT_TRUE(ThreadTestSupport::WaitUntil(
+            [&] {
+                const std::vector<AcceptorsHeard> vHeard = AcceptorAnswers();
+                return vHeard.size() > nAnswers && vHeard.back().strCommand == "CashAcceptorsEnabled";
+            },
+            20s));
+        EXPECT_EQ(0x85, AcceptorAnswers().back().uNoteMask);
+        EXPECT_TRUE(AcceptorAnswers().back().bCoinEnabled);
+        // Idle polls answered late, and a note.
+        std::this_thread::sleep_for(std::chrono::milliseconds(4 * m_bounds.ulPollMs));
+        const size_t nTenders = Tenders().size();
+        EXPECT_TRUE(UsbBoardSim::InsertNote(0x18));
+        ASSERT_TRUE(WaitForTenders(nTenders + 1));
+        std::this_thread::sleep_for(std::chrono::milliseconds(2 * m_bounds.ulPollMs));
+        const std::vector<std::vector<uint8_t>> vCommands = UsbBoardSim::CashCommands();
+        EXPECT_EQ(1, std::count(vCommands.begin() + static_cast<std::ptrdiff_t>(nCommands), vCommands.end(), coinEnable))
+            << "the coin acceptor's enable went again";
+        EXPECT_EQ(nAnswers + 1, AcceptorAnswers().size()) << "told of the acceptors more than once";
+        EXPECT_TRUE(ErrorsHeard("NOT_ANSWERING", 0).empty());
+        const size_t nDisabled = AcceptorAnswers().size();
+        Post("DISABLE");
+        ASSERT_TRUE(ThreadTestSupport::WaitUntil(
+            [&] {
+                const std::vector<AcceptorsHeard> vHeard = AcceptorAnswers();
+                return vHeard.size() > nDisabled && vHeard.back().strCommand == "CashAcceptorsDisabled";
+            },
+            20s));
+    }
+    UsbBoardSim::SetCashReplyDelay(std::chrono::milliseconds(0));
+    EXPECT_EQ(Taken(), Tenders());
+    EXPECT_EQ(UsbBoardSim::NoteInEscrow(), -1);
+}
+
 } // namespace
