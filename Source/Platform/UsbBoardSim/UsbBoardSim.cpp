@@ -1127,25 +1127,33 @@ PortState Port(uint8_t uPort)
     return state.ports[uPort];
 }
 
-void SetCashMode(CashMode eMode)
+// fn on the cash module's state, under the simulator's lock.
+template <class Fn>
+auto OnCashModule(Fn fn)
 {
     SimState& state = State();
     std::lock_guard<std::mutex> guard(state.lock);
-    state.cash.eMode = eMode;
+    return fn(state.cash);
+}
+
+void SetCashMode(CashMode eMode)
+{
+    OnCashModule([&](CashModuleState& cash) { cash.eMode = eMode; });
 }
 
 void SetCashReplyDelay(std::chrono::milliseconds delay)
 {
-    SimState& state = State();
-    std::lock_guard<std::mutex> guard(state.lock);
-    state.cash.replyDelay = delay;
+    OnCashModule([&](CashModuleState& cash) { cash.replyDelay = delay; });
+}
+
+size_t CashRepliesLater()
+{
+    return OnCashModule([](const CashModuleState& cash) { return cash.later.size(); });
 }
 
 CashMode GetCashMode()
 {
-    SimState& state = State();
-    std::lock_guard<std::mutex> guard(state.lock);
-    return state.cash.eMode;
+    return OnCashModule([](const CashModuleState& cash) { return cash.eMode; });
 }
 
 void SetCashRepeat(bool bOn, std::chrono::milliseconds after)

@@ -88,7 +88,9 @@ void CashDevice::AcceptorStatusHandled()
     if (m_bRecoveryStatusDue)
     {
         m_bRecoveryStatusDue = false;
-        if (bShown)
+        // After a lost link the ask goes again whatever the status shows: the board may
+        // have been powered down with it.
+        if (bShown && m_szRecoveryCause == kCauseNoAnswer)
             WATCH_LOG(2, "%s: status handled after a loss (%s) shows the acceptor as asked; the %s is not sent again",
                       GetLogicalName().c_str(), m_szRecoveryCause, szAsk);
         else if (m_eAcceptorAsked != AcceptorAsked::Nothing)

@@ -95,14 +95,7 @@ label 08A999999999993
 wait-cash-on
 note 24"
       [ "$n" -eq "$pays" ] || steps="$steps
-wait-go
-weight 0 stable
-wait-go
-wait-scanner-on
-label 08A036000291452
-weight 110 stable
-wait-go
-wait-scanner-on"
+$(next_shopper_steps 036000291452 110)"
     done ;;
   *) echo "no case $case_name"; exit 2 ;;
 esac

@@ -128,14 +128,7 @@ case "$case_name" in
   silent-*-never|stop-paying) next_sale= ;;
 esac
 next=
-[ -z "$next_sale" ] || next="wait-go
-weight 0 stable
-wait-go
-wait-scanner-on
-label 08A$label
-weight 320 stable
-wait-go
-wait-scanner-on
+[ -z "$next_sale" ] || next="$(next_shopper_steps "$label" 320)
 label 08A999999999993
 wait-cash-on
 note 24"
@@ -276,7 +269,7 @@ esac
 # A payout left in doubt is told at the stop with its amount.
 case "$case_name" in
   *-never)
-    app_has "error: pay: the lane stops with \$9.00 of its payouts in doubt" ||
+    app_has "error: pay: the lane stops with \$$change of its payouts in doubt" ||
       { echo "the stop did not tell the payout in doubt"; exit 1; } ;;
 esac
 case "$case_name" in

@@ -96,6 +96,19 @@ protected:
         EXPECT_EQ(vDevices, vTellers);
     }
 
+    // Posts the ask and waits until the root's last word of the acceptors is szHeard.
+    bool AskAndHear(const char* szAsk, const std::string& strHeard)
+    {
+        const size_t nAnswers = AcceptorAnswers().size();
+        Post(szAsk);
+        return ThreadTestSupport::WaitUntil(
+            [&] {
+                const std::vector<AcceptorsHeard> vHeard = AcceptorAnswers();
+                return vHeard.size() > nAnswers && vHeard.back().strCommand == strHeard;
+            },
+            20s);
+    }
+
     CashDevice::AcceptorReplyBounds m_bounds;
 };
 
@@ -276,15 +289,13 @@ TEST_F(CashAcceptorSilenceTest, AModuleAnsweringPastTheReplyBoundHasItsEnableCon
     for (int nRound = 0; nRound < 3; ++nRound)
     {
         SCOPED_TRACE("round " + std::to_string(nRound));
+        // The last round's late replies are in: a status asked before the enable, showing
+        // the acceptor disabled, would rightly have the enable sent again.
+        ASSERT_TRUE(ThreadTestSupport::WaitUntil(
+            [] { return UsbBoardSim::CashRepliesLater() == 0 && UsbBoardSim::CashUnacked() == 0; }, 10s));
         const size_t nAnswers = AcceptorAnswers().size();
         const size_t nCommands = UsbBoardSim::CashCommands().size();
-        Post("ENABLE");
-        ASSERT_TRUE(ThreadTestSupport::WaitUntil(
-            [&] {
-                const std::vector<AcceptorsHeard> vHeard = AcceptorAnswers();
-                return vHeard.size() > nAnswers && vHeard.back().strCommand == "CashAcceptorsEnabled";
-            },
-            20s));
+        ASSERT_TRUE(AskAndHear("ENABLE", "CashAcceptorsEnabled"));
         EXPECT_EQ(0x85, AcceptorAnswers().back().uNoteMask);
         EXPECT_TRUE(AcceptorAnswers().back().bCoinEnabled);
         // Idle polls answered late, and a note.
@@ -298,14 +309,7 @@ TEST_F(CashAcceptorSilenceTest, AModuleAnsweringPastTheReplyBoundHasItsEnableCon
             << "the coin acceptor's enable went again";
         EXPECT_EQ(nAnswers + 1, AcceptorAnswers().size()) << "told of the acceptors more than once";
         EXPECT_TRUE(ErrorsHeard("NOT_ANSWERING", 0).empty());
-        const size_t nDisabled = AcceptorAnswers().size();
-        Post("DISABLE");
-        ASSERT_TRUE(ThreadTestSupport::WaitUntil(
-            [&] {
-                const std::vector<AcceptorsHeard> vHeard = AcceptorAnswers();
-                return vHeard.size() > nDisabled && vHeard.back().strCommand == "CashAcceptorsDisabled";
-            },
-            20s));
+        ASSERT_TRUE(AskAndHear("DISABLE", "CashAcceptorsDisabled"));
     }
     UsbBoardSim::SetCashReplyDelay(std::chrono::milliseconds(0));
     EXPECT_EQ(Taken(), Tenders());
