@@ -112,6 +112,13 @@ int ParseCashModuleStep(const std::vector<std::string>& words, ScenarioStep& ste
         step.strText = words[1];
         return 1;
     }
+    if (strVerb == "cash-delay")
+    {
+        step.eKind = ScenarioStep::CASH_DELAY;
+        if (nArgs != 1 || !ReadNumber(words[1], 0, 60000, step.nValue))
+            return refuse("cash-delay takes a number of milliseconds (0 to 60000)");
+        return 1;
+    }
     if (strVerb == "cash-repeat")
     {
         step.eKind = ScenarioStep::CASH_REPEAT;
@@ -437,6 +444,7 @@ bool ScenarioPlayer::Run(const ScenarioStep& step, std::string& strError)
     case ScenarioStep::CUT_STACK:
     case ScenarioStep::CASH_DROP_NEXT:
     case ScenarioStep::CASH_REPEAT:
+    case ScenarioStep::CASH_DELAY:
         return RunCashModuleStep(step, strError);
     case ScenarioStep::CUT_NOTE_DISPENSE:
     case ScenarioStep::CUT_COIN_DISPENSE:
@@ -486,6 +494,9 @@ bool ScenarioPlayer::RunCashModuleStep(const ScenarioStep& step, std::string& st
         return true;
     case ScenarioStep::CASH_REPEAT:
         UsbBoardSim::SetCashRepeat(step.strText == "on", std::chrono::milliseconds(step.nValue));
+        return true;
+    case ScenarioStep::CASH_DELAY:
+        UsbBoardSim::SetCashReplyDelay(std::chrono::milliseconds(step.nValue));
         return true;
     default:
         return true;

@@ -89,6 +89,7 @@ struct ScenarioStep
         CUT_STACK,
         CASH_DROP_NEXT,
         CASH_REPEAT,
+        CASH_DELAY,
         CUT_NOTE_DISPENSE,
         CUT_COIN_DISPENSE,
         COIN_TUBES,

@@ -261,7 +261,10 @@ void LaneApplication::Stop()
     if (m_wake[1] >= 0)
         (void)!::write(m_wake[1], "s", 1);
     if (m_thread.joinable())
+    {
         m_thread.join();
+        TellPayoutsAtStop();
+    }
     std::lock_guard<std::mutex> lock(m_sendLock);
     if (m_nSocket >= 0)
         ::close(m_nSocket);
@@ -1052,13 +1055,19 @@ void LaneApplication::HandlePayoutReport(DeviceControlPacket& control)
         m_fnSay("error: pay: the cash machine's report of paying out " + Dollars(nAsked) +
                 " names no amount paid; what it paid is unknown");
     else if (nInDoubt > 0)
+    {
+        m_nPayoutInDoubt += nInDoubt;
         m_fnSay("error: pay: the lane paid out " + Dollars(nPaid) + " of " + Dollars(nAsked) + "; what it paid of " +
                 Dollars(nInDoubt) + " is unknown until the dispenser answers");
+    }
     else if (control.GetCommand() == "DispenseChangeComplete" && nPaid == nAsked)
         m_fnSay("pay: paid out " + Dollars(nPaid));
     else
         m_fnSay("error: pay: the lane paid out " + Dollars(nPaid) + " of " + Dollars(nAsked) + "; " +
-                Dollars(nAsked - nPaid) + " could not be paid out: the shopper is owed it");
+                Dollars(nAsked - nPaid) + " could not be paid out: the shopper is owed it" +
+                // A dispenser in doubt takes no dispense until it answers.
+                (m_nPayoutInDoubt > 0 ? " (" + Dollars(m_nPayoutInDoubt) + " of an earlier payout is still in doubt)"
+                                      : std::string()));
     StartPayout();
 }
 
@@ -1067,11 +1076,27 @@ void LaneApplication::HandlePayoutSettled(DeviceControlPacket& control)
     const long nInDoubt = std::atol(control.GetCustomPropertyValue("RequestedDispenseAmount").c_str());
     const long nPaid = std::atol(control.GetCustomPropertyValue("DispensedActual").c_str());
     const std::string strSettled = "pay: the payout in doubt is settled: " + Dollars(nPaid) + " of " + Dollars(nInDoubt) + " paid out";
+    m_nPayoutInDoubt = std::max(0L, m_nPayoutInDoubt - nInDoubt);
     if (nPaid >= nInDoubt)
         m_fnSay(strSettled);
     else
         m_fnSay("error: " + strSettled + "; " + Dollars(nInDoubt - nPaid) +
                 " could not be paid out: the shopper is owed it");
+}
+
+void LaneApplication::TellPayoutsAtStop()
+{
+    if (m_bStopTold)
+        return;
+    m_bStopTold = true;
+    if (m_nPayingOut > 0)
+        m_fnSay("error: pay: the lane stops while paying out " + Dollars(m_nPayingOut) + "; what it paid of " +
+                Dollars(m_nPayingOut) + " is unknown: the attendant counts the dispensers");
+    if (m_nPayoutInDoubt > 0)
+        m_fnSay("error: pay: the lane stops with " + Dollars(m_nPayoutInDoubt) +
+                " of its payouts in doubt, their dispensers not having answered: the attendant counts the dispensers");
+    if (m_nPayoutOwed > 0)
+        m_fnSay("error: pay: the lane stops before paying out " + Dollars(m_nPayoutOwed) + ": the shopper is owed it");
 }
 
 void LaneApplication::CheckPayoutWait()

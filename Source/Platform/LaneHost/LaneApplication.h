@@ -51,6 +51,9 @@
 // comment. A line it cannot read is printed as an error and left out: a scan of that item
 // is answered as an unknown item's.
 //
+// The stop tells a payout still in progress, in doubt or not yet sent, with its amount: the
+// lane may have paid some of it, and the attendant settles it.
+//
 // Threads: one thread of its own reads the link, answers and keeps the sale; Stop joins it;
 // EndTransaction may come from any thread and is carried out on the link's thread.
 #pragma once
@@ -236,6 +239,12 @@ private:
     long m_nPayoutOwed = 0;
     std::chrono::steady_clock::time_point m_payoutDue;
     std::atomic<long long> m_nPayoutWaitMs{90000};
+    // What of the payouts reported is in doubt until their dispensers answer.
+    long m_nPayoutInDoubt = 0;
+    // The stop has told what of the payouts it leaves.
+    bool m_bStopTold = false;
+    // At the stop: a payout in progress, in doubt or not yet sent, with its amount.
+    void TellPayoutsAtStop();
 };
 
 } // namespace LaneHostApplication

@@ -105,6 +105,8 @@ struct CashModuleState
         std::vector<uint8_t> data;
     };
     std::deque<LaterReply> later;
+    // How much later than their due time the peripherals' replies go.
+    std::chrono::milliseconds replyDelay{0};
 };
 
 struct SimState
@@ -283,8 +285,9 @@ void CashCommand(SimState& state, const std::vector<uint8_t>& command)
         for (const std::vector<uint8_t>& reply : UsbBoardSimInternal::PeripheralCommand(command))
         {
             if (reply.size() >= 2)
-                NewCashReply(state, static_cast<char>(reply[0]), static_cast<char>(reply[1]),
-                             std::vector<uint8_t>(reply.begin() + 2, reply.end()));
+                UsbBoardSimInternal::CashReplyLaterLocked(static_cast<char>(reply[0]), static_cast<char>(reply[1]),
+                                                          std::vector<uint8_t>(reply.begin() + 2, reply.end()),
+                                                          std::chrono::milliseconds(0));
         }
         return;
     }
@@ -1124,18 +1127,33 @@ PortState Port(uint8_t uPort)
     return state.ports[uPort];
 }
 
-void SetCashMode(CashMode eMode)
+// fn on the cash module's state, under the simulator's lock.
+template <class Fn>
+auto OnCashModule(Fn fn)
 {
     SimState& state = State();
     std::lock_guard<std::mutex> guard(state.lock);
-    state.cash.eMode = eMode;
+    return fn(state.cash);
+}
+
+void SetCashMode(CashMode eMode)
+{
+    OnCashModule([&](CashModuleState& cash) { cash.eMode = eMode; });
+}
+
+void SetCashReplyDelay(std::chrono::milliseconds delay)
+{
+    OnCashModule([&](CashModuleState& cash) { cash.replyDelay = delay; });
+}
+
+size_t CashRepliesLater()
+{
+    return OnCashModule([](const CashModuleState& cash) { return cash.later.size(); });
 }
 
 CashMode GetCashMode()
 {
-    SimState& state = State();
-    std::lock_guard<std::mutex> guard(state.lock);
-    return state.cash.eMode;
+    return OnCashModule([](const CashModuleState& cash) { return cash.eMode; });
 }
 
 void SetCashRepeat(bool bOn, std::chrono::milliseconds after)
@@ -1324,17 +1342,31 @@ void NotifyLocked()
 
 uint8_t CashReplyLocked(char cLetter, char cCode, const std::vector<uint8_t>& data)
 {
+    if (State().cash.replyDelay.count() > 0)
+    {
+        // A slow module: the reply's number is the one it carries when it goes.
+        CashReplyLaterLocked(cLetter, cCode, data, std::chrono::milliseconds(0));
+        return State().cash.uNext;
+    }
     return NewCashReply(State(), cLetter, cCode, data);
 }
 
 void CashReplyLaterLocked(char cLetter, char cCode, const std::vector<uint8_t>& data, std::chrono::milliseconds after)
 {
+    CashModuleState& cash = State().cash;
+    after += cash.replyDelay;
     if (after.count() <= 0)
     {
         NewCashReply(State(), cLetter, cCode, data);
         return;
     }
-    State().cash.later.push_back({std::chrono::steady_clock::now() + after, cLetter, cCode, data});
+    const auto due = std::chrono::steady_clock::now() + after;
+    // Due in order: a reply never overtakes one due before it.
+    const auto at = std::upper_bound(cash.later.begin(), cash.later.end(), due,
+                                     [](std::chrono::steady_clock::time_point when, const CashModuleState::LaterReply& reply) {
+                                         return when < reply.due;
+                                     });
+    cash.later.insert(at, {due, cLetter, cCode, data});
     State().changed.notify_all();
 }
 

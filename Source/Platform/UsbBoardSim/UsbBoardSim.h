@@ -138,6 +138,11 @@ enum class CashMode
 };
 void SetCashMode(CashMode eMode);
 CashMode GetCashMode();
+// Every peripheral's reply (acceptors, dispensers) comes that much later than it would
+// (0: at once), in the order they were given: a slow module.
+void SetCashReplyDelay(std::chrono::milliseconds delay);
+// How many replies wait for their time to go (a slow module's, a dispense being paid).
+size_t CashRepliesLater();
 // With bOn, a reply not acknowledged within after is sent again (with its number), and
 // at once when the cash port is opened again (a restarted lane hears it first); the
 // module then sends one reply at a time: a new one waits until those before it are

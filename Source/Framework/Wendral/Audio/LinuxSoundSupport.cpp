@@ -165,11 +165,13 @@ bool LinuxSoundSupport::StageAudioFile(AudioPlayList::AudioPlayListEntry* pEntry
         }
         if (!pFile->IsInitialized())
         {
+            // The file was read and refused (not found, no WAV, a layout the lane does not
+            // play): nothing failed to be allocated.
             zelkString strFileError = pFile->GetLastError();
-            m_LastError.Format("Error Allocating AudioFile: %s", strFileError.c_str());
-            log.Line(CaptureLevelType::CAPTURE_LEVEL_WARNING, __LINE__, "Error Allocating AudioFile: %s ~ %s",
+            m_LastError.Format("Sound file refused, not played: %s", strFileError.c_str());
+            log.Line(CaptureLevelType::CAPTURE_LEVEL_WARNING, __LINE__, "Sound file %s refused, not played: %s",
                      strName.c_str(), strFileError.c_str());
-            printf("Error Allocating AudioFile: %s ~ %s", strName.c_str(), strFileError.c_str());
+            printf("Sound file %s refused, not played: %s\n", strName.c_str(), strFileError.c_str());
             delete pFile;
             return false;
         }

@@ -457,6 +457,10 @@ protected:
     // What names the note the acceptor holds, for the device error that tells of a module
     // that stopped answering ("NoteAmount", "NoteDisplay"); nothing in the base.
     virtual std::vector<std::pair<const char*, zelkString>> HeldNoteNaming();
+    // True when the status last handled shows the acceptor enabled (bEnabled) or disabled:
+    // it then confirms an enable (or disable) whose own answer is late or lost. False in the
+    // base (a status that cannot show it).
+    virtual bool StatusShowsAcceptor(bool bEnabled) const;
     // Log lines of the cash devices, at a level 1 to 4.
     void CashLog(int nLevel, unsigned int nLine, const char* szFormat, ...) __attribute__((format(printf, 4, 5)));
 
@@ -510,6 +514,10 @@ private:
         Disable
     };
     AcceptorAsked m_eAcceptorAsked = AcceptorAsked::Nothing;
+    // The ask goes again after a loss that came once the module had answered it: the
+    // module answers late, and the ask stays confirmed while it goes again.
+    bool m_bAskHeldAtLoss = false;
+    bool m_bRefreshingAsk = false;
     bool m_bRecoveryStatusDue = false;
     const char* m_szRecoveryCause = "";
 
@@ -530,6 +538,10 @@ private:
         bool bAskAnswered = false;
         // Armed for the poll of an enabled acceptor with nothing awaited.
         bool bIdlePoll = false;
+        // The poll's status request is all that is awaited: its silence counts from the
+        // module's last answer, not from the request.
+        bool bPollAwaited = false;
+        std::chrono::steady_clock::time_point lastAnswer;
     };
     AcceptorWatch m_watch;
     // A command went out through the transport.
@@ -541,6 +553,9 @@ private:
     void ArmIdlePoll();
     void PollIdleAcceptor();
     void AcceptorWatchExpired();
+    // The watch's next expiry while the poll's request is awaited: the reply bound, or the
+    // rest of the silence bound since the last answer when that is shorter.
+    unsigned long PollReplyWait() const;
     void ReportAcceptorNotAnswering(long lSilentMs);
     // The status asked next is handled as after a loss, for that cause.
     void AskStatusAfterLoss(const char* szCause);

@@ -29,8 +29,10 @@ void CashDevice::LinkBack()
         return;
     WATCH_LOG(2, "%s: the link is back, asking for the acceptor's status before it is enabled again",
               GetLogicalName().c_str());
-    // What was sent while the link was down went nowhere.
+    // What was sent while the link was down went nowhere, and the module may have lost
+    // what it was asked.
     ForgetUnansweredCommands();
+    m_bAskHeldAtLoss = false;
     AskStatusAfterLoss(kCauseLinkDown);
 }
 
@@ -51,9 +53,17 @@ bool CashDevice::AcceptorAskAnswered() const
 
 void CashDevice::KeepAcceptorAsked(bool bEnable)
 {
-    m_eAcceptorAsked = bEnable ? AcceptorAsked::Enable : AcceptorAsked::Disable;
-    m_watch.bAskAnswered = false;
+    const AcceptorAsked eAsked = bEnable ? AcceptorAsked::Enable : AcceptorAsked::Disable;
+    // The same ask sent again to a module that had answered it is still answered.
+    if (!m_bRefreshingAsk || eAsked != m_eAcceptorAsked)
+        m_watch.bAskAnswered = false;
+    m_eAcceptorAsked = eAsked;
     TellManagerOfAcceptorAsks();
+}
+
+bool CashDevice::StatusShowsAcceptor(bool) const
+{
+    return false;
 }
 
 void CashDevice::AskStatusAfterLoss(const char* szCause)
@@ -65,19 +75,37 @@ void CashDevice::AskStatusAfterLoss(const char* szCause)
 
 void CashDevice::AcceptorStatusHandled()
 {
+    // A module that answers late: its status, whichever request it answers, shows the ask
+    // taken.
+    const bool bShown =
+        m_eAcceptorAsked != AcceptorAsked::Nothing && StatusShowsAcceptor(m_eAcceptorAsked == AcceptorAsked::Enable);
+    const char* szAsk = m_eAcceptorAsked == AcceptorAsked::Enable ? "enable" : "disable";
+    if (bShown && !m_watch.bAskAnswered)
+    {
+        WATCH_LOG(2, "%s: the status shows the acceptor as asked: that confirms the %s", GetLogicalName().c_str(), szAsk);
+        m_watch.bAskAnswered = true;
+    }
     if (m_bRecoveryStatusDue)
     {
         m_bRecoveryStatusDue = false;
-        if (m_eAcceptorAsked != AcceptorAsked::Nothing)
+        // After a lost link the ask goes again whatever the status shows: the board may
+        // have been powered down with it.
+        if (bShown && m_szRecoveryCause == kCauseNoAnswer)
+            WATCH_LOG(2, "%s: status handled after a loss (%s) shows the acceptor as asked; the %s is not sent again",
+                      GetLogicalName().c_str(), m_szRecoveryCause, szAsk);
+        else if (m_eAcceptorAsked != AcceptorAsked::Nothing)
         {
             const bool bEnable = m_eAcceptorAsked == AcceptorAsked::Enable;
             WATCH_LOG(2, "%s: status handled after a loss (%s), sending the %s again", GetLogicalName().c_str(),
                       m_szRecoveryCause, bEnable ? "enable" : "disable");
+            m_bRefreshingAsk = m_bAskHeldAtLoss && m_watch.bAskAnswered;
             if (bEnable)
                 EnableAcceptor();
             else
                 DisableAcceptor();
+            m_bRefreshingAsk = false;
         }
+        m_bAskHeldAtLoss = false;
     }
     TellManagerOfAcceptorAsks();
 }
@@ -122,6 +150,7 @@ void CashDevice::ForgetUnansweredCommands()
         m_ControllingSource->TimerControl(KILL_TIMER, static_cast<unsigned int>(m_watch.nTimer), 0, 0, 0);
     m_watch.bArmed = false;
     m_watch.bIdlePoll = false;
+    m_watch.bPollAwaited = false;
 }
 
 void CashDevice::ArmIdlePoll()
@@ -141,6 +170,20 @@ void CashDevice::PollIdleAcceptor()
         return;
     WATCH_LOG(4, "%s: enabled and idle, asking for the acceptor's status", GetLogicalName().c_str());
     RequestStatus();
+    if (m_watch.nAwaited != 1)
+        return;
+    // A module silent since its last answer is told within the silence bound of that
+    // answer, not of this request ulPollMs later.
+    m_watch.bPollAwaited = true;
+    ArmAcceptorWatch(PollReplyWait());
+}
+
+unsigned long CashDevice::PollReplyWait() const
+{
+    const long lLeftMs = static_cast<long>(m_watch.bounds.ulSilentMs) - MillisecondsSince(m_watch.lastAnswer);
+    // A request just sent gets a moment to be answered, even from a lane whose timer came late.
+    const long lLeastMs = static_cast<long>(m_watch.bounds.ulReplyMs / 4);
+    return static_cast<unsigned long>(std::min(static_cast<long>(m_watch.bounds.ulReplyMs), std::max(lLeftMs, lLeastMs)));
 }
 
 void CashDevice::AcceptorCommandSent()
@@ -155,6 +198,9 @@ void CashDevice::AcceptorCommandSent()
         m_watch.bIdlePoll = false;
         m_watch.bArmed = false;
     }
+    // A command behind the poll's request is watched as a command: its silence counts from
+    // the first request unanswered, as every command's.
+    m_watch.bPollAwaited = false;
     ++m_watch.nAwaited;
     if (!m_watch.bUnanswered)
     {
@@ -169,12 +215,15 @@ void CashDevice::AcceptorStatusArrived()
 {
     if (m_watch.nTimer == 0)
         return;
+    m_watch.lastAnswer = std::chrono::steady_clock::now();
     if (m_watch.bNotAnswering)
     {
         m_watch.bNotAnswering = false;
         WATCH_LOG(2, "%s: the cash module answers again; the acceptor's state is found out as after a lost link",
                   GetLogicalName().c_str());
         RemoveDeviceErrorStatus(kNotAnswering);
+        // Silent that long, the module may have lost what it was asked.
+        m_bAskHeldAtLoss = false;
         m_bRecoveryStatusDue = true;
         m_szRecoveryCause = kCauseNoAnswer;
     }
@@ -217,9 +266,14 @@ void CashDevice::AcceptorWatchExpired()
         ForgetUnansweredCommands();
         return;
     }
-    const long lSilentMs = MillisecondsSince(m_watch.unansweredSince);
+    const bool bPoll = m_watch.bPollAwaited;
+    const long lSilentMs = MillisecondsSince(bPoll ? m_watch.lastAnswer : m_watch.unansweredSince);
     // A status that comes late answers the next command.
     m_watch.nAwaited = 0;
+    // Whether the module had answered the ask before this loss (a late module), unless an
+    // earlier loss not yet recovered from says otherwise.
+    if (!m_bRecoveryStatusDue)
+        m_bAskHeldAtLoss = m_watch.bAskAnswered;
     if (!m_watch.bNotAnswering && lSilentMs >= static_cast<long>(m_watch.bounds.ulSilentMs))
         ReportAcceptorNotAnswering(lSilentMs);
     else if (m_watch.bNotAnswering)
@@ -229,11 +283,18 @@ void CashDevice::AcceptorWatchExpired()
         WATCH_LOG(2, "%s: no status from the cash module within %lu ms of a command; asking for it", GetLogicalName().c_str(),
                   m_watch.bounds.ulReplyMs);
     AskStatusAfterLoss(kCauseNoAnswer);
+    if (bPoll && !m_watch.bNotAnswering && m_watch.nAwaited == 1)
+    {
+        // Still only the poll asked: the silence goes on counting from the last answer.
+        m_watch.bPollAwaited = true;
+        ArmAcceptorWatch(PollReplyWait());
+    }
 }
 
 void CashDevice::ReportAcceptorNotAnswering(long lSilentMs)
 {
     m_watch.bNotAnswering = true;
+    m_bAskHeldAtLoss = false;
     const zelkString sName = GetLogicalName();
     WATCH_LOG(1, "%s: the cash module has not answered for %ld ms: the acceptor is offline until it answers, asked every %lu ms",
               sName.c_str(), lSilentMs, m_watch.bounds.ulPollMs);

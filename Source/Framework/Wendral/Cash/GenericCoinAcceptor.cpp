@@ -189,6 +189,16 @@ long GenericCoinAcceptor::UpdateStatus(ParameterList* pIn, bool bValidate)
     return 0;
 }
 
+bool GenericCoinAcceptor::StatusShowsAcceptor(bool bEnabled) const
+{
+    const uint8_t nStatus = deviceData.CAD_CoinAcceptorStatus;
+    if ((nStatus & kCoinBusy) != 0 || (nStatus & kCoinDeckOpen) == kCoinDeckOpen)
+        return false;
+    if (bEnabled)
+        return (nStatus & kCoinEnabled) != 0;
+    return (nStatus & (kCoinEnabled | kCoinCodeBits)) == 0;
+}
+
 void GenericCoinAcceptor::TenderReportedCoin(uint8_t nStatus)
 {
     const uint8_t nCode = nStatus & kCoinCodeBits;

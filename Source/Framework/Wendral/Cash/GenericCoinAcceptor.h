@@ -54,6 +54,9 @@ public:
     // By-name worker ("EventPacket", "DeviceState"): the state's action, then the coin the
     // kept status names is tendered, rejected or refused. 1 validating, else 0.
     long UpdateStatus(ParameterList* pIn, bool bValidate) override;
+    // The status byte's enabled bit with the deck closed (enabled), or neither it nor a coin
+    // code (disabled); a busy acceptor shows neither.
+    bool StatusShowsAcceptor(bool bEnabled) const override;
     void DetermineStateAction(DeviceStateEnum DeviceState) override;
     // Nothing to do; false.
     bool ProcessErrorStatus(unsigned char cStatus) override;

@@ -48,6 +48,14 @@ wait_until() {
   show_output; echo "--- board"; cat "$tree/board.txt"; echo "$failure"; exit 1
 }
 
+# The scenario steps of the next shopper once the last sale ended: on a go, the bag taken
+# out; on a go (the next transaction started), the item $1 scanned and bagged at $2 g; on a
+# go (the lane took it), the pay label may follow once the scanner is on.
+next_shopper_steps() {
+  printf '%s\n' "wait-go" "weight 0 stable" "wait-go" "wait-scanner-on" "label 08A$1" "weight $2 stable" "wait-go" \
+    "wait-scanner-on"
+}
+
 # Tells the board program's shopper to go on from a wait-go line.
 go_on() {
   kill -USR1 "$board_pid"

@@ -13,8 +13,13 @@
 #                        acceptors are enabled only then, and the note is taken and credited
 #   silent-idle          the module silent once the acceptors are enabled, nothing sent to it:
 #                        the lane finds it out by itself and tells each acceptor's module as
-#                        not answering within 15 s of its unanswered poll; once it answers
+#                        not answering within 15 s of the silence's start; once it answers
 #                        the note is credited
+#   slow-module          the module answers every command 2.5 s late, past the lane's 2 s
+#                        reply bound, over four pays of a $10.00 item, the note put in as
+#                        soon as the acceptor takes notes: each time the lane tells the
+#                        acceptors enabled (their late status shows it) before the note
+#                        ends the payment, and each note is credited once
 set -euo pipefail
 lanehost=$1
 src=$2
@@ -24,8 +29,11 @@ case_name=$5
 . "$(dirname "$0")/LaneTree.sh"
 . "$(dirname "$0")/BoardTree.sh"
 
-cat > "$tree/Items.txt" <<'ITEMS'
-036000291452 NORMAL 100-120 2.49
+price=2.49
+pays=1
+[ "$case_name" != slow-module ] || { price=10.00; pays=4; }
+cat > "$tree/Items.txt" <<ITEMS
+036000291452 NORMAL 100-120 $price
 pay 999999999993
 ITEMS
 pay_start='wait-open
@@ -77,6 +85,18 @@ wait-go
 cash-answer
 wait-go
 note 24' ;;
+  slow-module)
+    # Each pay: the pay label, the note as soon as the acceptor takes notes, then the bag
+    # taken out and the next item sold.
+    steps='cash-delay 2500'
+    for n in $(seq "$pays"); do
+      steps="$steps
+label 08A999999999993
+wait-cash-on
+note 24"
+      [ "$n" -eq "$pays" ] || steps="$steps
+$(next_shopper_steps 036000291452 110)"
+    done ;;
   *) echo "no case $case_name"; exit 2 ;;
 esac
 start_board "$tree/scenario.txt" <<<"$pay_start
@@ -116,12 +136,36 @@ case "$case_name" in
       wait_app "cash: $acceptor: the cash module does not answer"
     done
     told_ms=$(( ($(date +%s%N) - silent_from) / 1000000 ))
-    # The idle poll (5 s) and the 15 s bound since it, and a margin for a loaded machine.
-    [ "$told_ms" -le 23000 ] || { app_lines; echo "the silence was told after $told_ms ms"; exit 1; }
+    # The 15 s bound counts from the module's last answer, which came before the silence
+    # (at most a poll, 5 s, before it): told within 15 s of the silence's start, with 1.5 s
+    # for the timer's expiry and the error's way through the cash thread, the device
+    # manager and the stand-in to this script's look every 0.1 s on a loaded machine; and
+    # not before 10 s of it, less that margin.
+    [ "$told_ms" -le 16500 ] || { app_lines; echo "the silence was told after $told_ms ms"; exit 1; }
+    [ "$told_ms" -ge 8500 ] || { app_lines; echo "the silence was told after only $told_ms ms"; exit 1; }
     go_on
     wait_app "pay: tender mode; acceptors enabled" 2
     go_on
     wait_app "cmd=CashCollected Amount=1000 Display=\$10" ;;
+  slow-module)
+    sold_again() {
+      app_lines | awk -v n="$1" '/cmd=ITEM_VALID_MSG ValidationStatus=VALIDATED MeasuredWeight=110/ { v++ }
+                                 v == n && /cmd=READY_NEXT_ITEM_MSG/ { found = 1 } END { exit !found }'
+    }
+    ended="pay: total \$10.00, paid \$10.00, change \$0.00; acceptors disabled, tender mode ended"
+    for n in $(seq "$pays"); do
+      wait_app "cmd=CashCollected Amount=1000 Display=\$10" "$n"
+      wait_app "$ended" "$n"
+      enabled=$(app_lines | awk -v ended="$ended" 'index($0, ended) { e++ } e < n && /^pay: tender mode; acceptors enabled$/ { s++ }
+                                                   END { print s + 0 }' n="$n")
+      [ "$enabled" -eq "$n" ] || { app_lines; echo "pay $n: the acceptors were said enabled $enabled times before $n payments ended"; exit 1; }
+      [ "$n" -lt "$pays" ] || break
+      go_on
+      wait_app "transaction started" $((n + 1))
+      go_on
+      wait_until "the lane did not take item $((n + 1))" sold_again $((n + 1))
+      go_on
+    done ;;
 esac
 wait_board_line "scenario played"
 
@@ -137,9 +181,10 @@ told=$(app_lines | grep -c "ErrorKey=BILL_NOT_REPORTED" || true)
 case "$case_name" in
   lost-report-*) [ "$credited" -eq 0 ] && [ "$told" -eq 1 ] ||
                    { echo "the note was credited $credited times and told $told times: not told once"; exit 1; } ;;
-  *) [ "$credited" -eq 1 ] && [ "$told" -eq 0 ] ||
-       { echo "the note was credited $credited times and told $told times: not credited once"; exit 1; } ;;
+  *) [ "$credited" -eq "$pays" ] && [ "$told" -eq 0 ] ||
+       { echo "$pays notes were credited $credited times and told $told times: not credited once each"; exit 1; } ;;
 esac
-# The note is in the cassette and nothing else went in: none held in escrow, none returned.
-grep -qx "laneboard: acceptor ledger: B24:taken" "$tree/board.txt" ||
-  { echo "the board's ledger is not the one note taken"; exit 1; }
+# The notes are in the cassette and nothing else went in: none held in escrow, none returned.
+grep -qx "laneboard: acceptor ledger:$(printf ' B24:taken%.0s' $(seq "$pays"))" "$tree/board.txt" ||
+  { echo "the board's ledger is not the $pays notes taken"; exit 1; }
+[ "$case_name" != slow-module ] || python3 "$(dirname "$0")/Money.py" "$tree/out.txt" "$tree/board.txt"

@@ -15,6 +15,18 @@
 #                         the bound the notes, whose command went into the silence, are sent
 #                         again, the coin dispenser's stop is on record and the quarter is
 #                         paid again: the change is paid out whole
+#   second-<late|never>   the module falls silent after 2 notes and answers again without
+#                         its note dispenser: the payout is told in doubt, and the next
+#                         shopper pays while it is: that change is not paid as if the first
+#                         had settled (the note dispenser in doubt takes no dispense) and is
+#                         told owed whole; the dispenser back after it ("late"), the first
+#                         payout is settled with its 2 notes; never back, the stop tells the
+#                         payout in doubt with its amount
+#   stop-paying           the lane stopped while the note dispenser is silent, before the
+#                         payout's bound: the stop tells the payout in progress with its amount
+#   empty-cassette        the $1 cassette empty: each $9.00 pays its $5 note and owes $4.00,
+#                         counted from nothing each time (the next does not count the last
+#                         sale's $5 again)
 #   silent-start          the cash module silent for the lane's first 3 s (its dispensers'
 #                         diagnostic, asked at the connection, lost): the note dispenser
 #                         learns its cassettes at the dispense and the change is paid whole
@@ -72,6 +84,21 @@ cash-answer"
   low-tube)
     cut="coin-tubes 50 50 2
 note 24" ;;
+  empty-cassette)
+    cut="cassette A 0
+note 24" ;;
+  second-*)
+    answer=${case_name#second-}
+    cut="cut-note-dispense silent 2
+note 24
+wait-cash-silent
+note-dispenser off
+cash-answer" ;;
+  stop-paying)
+    answer=never
+    cut="cut-note-dispense silent 0
+note 24
+wait-cash-silent" ;;
   silent-coins-*)
     answer=${case_name#silent-coins-}
     cut="cut-coin-dispense silent 0
@@ -95,18 +122,20 @@ esac
 # The next shopper, once the first payout is told (none while the module stays silent: it
 # takes no note): the first shopper's bag is taken out, the paid sale having ended its
 # transaction, and the next sale starts from an empty bagging area.
+# A second shopper comes unless the module never answers again (the dispenser alone may not).
+next_sale=yes
+case "$case_name" in
+  silent-*-never|stop-paying) next_sale= ;;
+esac
 next=
-[ "$answer" = never ] || next="wait-go
-weight 0 stable
-wait-go
-wait-scanner-on
-label 08A$label
-weight 320 stable
-wait-go
-wait-scanner-on
+[ -z "$next_sale" ] || next="$(next_shopper_steps "$label" 320)
 label 08A999999999993
 wait-cash-on
 note 24"
+# The note dispenser back once the second payout is told.
+[ "$case_name" != second-late ] || next="$next
+wait-go
+note-dispenser on"
 start_board "$tree/scenario.txt" <<SCENARIO
 $lead
 wait-open
@@ -132,6 +161,18 @@ wait_app_after "cmd=ITEM_VALID_MSG ValidationStatus=VALIDATED MeasuredWeight=320
 go_on
 paid="pay: total \$$price, paid \$10.00, change \$$change; acceptors disabled, tender mode ended"
 wait_app "$paid"
+if [ "$case_name" = stop-paying ]; then
+  # Stopped inside the payout's bound: the stop tells what was being paid out.
+  wait_app "pay: paying out \$9.00"
+  stop_lane_and_board
+  show_output
+  cat "$tree/board.txt"
+  app_has "error: pay: the lane stops while paying out \$9.00; what it paid of \$9.00 is unknown: the attendant counts the dispensers" ||
+    { echo "the stop did not tell the payout in progress"; exit 1; }
+  grep -qx "laneboard: note dispenser ledger:" "$tree/board.txt" || { echo "the note dispenser paid in its silence"; exit 1; }
+  python3 "$(dirname "$0")/Money.py" "$tree/out.txt" "$tree/board.txt"
+  exit
+fi
 started=${EPOCHREALTIME//[.,]/}
 # The payout's end is told within the bound (15 s), with what was paid or is in doubt.
 wait_until "the payout was not told" app_lines_match "^(pay: paid out|error: pay: the lane paid out)"
@@ -146,6 +187,8 @@ case "$case_name" in
     wait_app "cash: CoinOut reports OFFLINE,LOW_COIN_WARNING: a coin tube is low or empty" ;;
   pull-*)
     wait_app "pay: paid out \$9.00" ;;
+  empty-cassette)
+    wait_app "error: pay: the lane paid out \$5.00 of \$9.00; \$4.00 could not be paid out: the shopper is owed it" ;;
   silent-0-1|silent-0-5)
     wait_app "error: pay: the lane paid out \$0.00 of \$9.00; \$9.00 could not be paid out: the shopper is owed it" ;;
   silent-2-1|silent-2-5)
@@ -160,6 +203,9 @@ case "$case_name" in
       wait_app "error: pay: the payout in doubt is settled: \$0.00 of \$0.25 paid out; \$0.25 could not be paid out"
       wait_app "error: pay: the payout in doubt is settled: \$0.00 of \$9.00 paid out; \$9.00 could not be paid out"
     fi ;;
+  second-*)
+    wait_app "error: pay: the lane paid out \$0.00 of \$9.00; what it paid of \$9.00 is unknown until the dispenser answers"
+    wait_app "cash: NoteOut: the dispenser does not answer; what it paid of \$9.00 is unknown until it answers" ;;
   silent-*)
     wait_app "error: pay: the lane paid out \$0.00 of \$9.00; what it paid of \$9.00 is unknown until the dispenser answers"
     wait_app "cash: NoteOut: the dispenser does not answer; what it paid of \$9.00 is unknown until it answers"
@@ -173,7 +219,7 @@ case "$case_name" in
 esac
 # The next shopper's change is paid out whole once the module answers.
 credited=1
-if [ "$answer" != never ]; then
+if [ -n "$next_sale" ]; then
   go_on
   wait_app "transaction started" 2
   go_on
@@ -185,6 +231,17 @@ if [ "$answer" != never ]; then
     low-tube)
       wait_app "error: pay: the lane paid out \$9.00 of \$9.03; \$0.03 could not be paid out: the shopper is owed it" ;;
     pull-*|silent-start) wait_app "pay: paid out \$9.00" 2 ;;
+    empty-cassette)
+      wait_app "error: pay: the lane paid out \$5.00 of \$9.00; \$4.00 could not be paid out: the shopper is owed it" 2 ;;
+    second-*)
+      # The first payout still in doubt: the second is not paid from the dispenser in
+      # doubt, and is owed whole.
+      wait_app "error: pay: the lane paid out \$0.00 of \$9.00; \$9.00 could not be paid out: the shopper is owed it (\$9.00 of an earlier payout is still in doubt)"
+      ! app_has "pay: the payout in doubt is settled" || { app_lines; echo "settled without the dispenser"; exit 1; }
+      if [ "$answer" = late ]; then
+        go_on
+        wait_app "error: pay: the payout in doubt is settled: \$2.00 of \$9.00 paid out; \$7.00 could not be paid out: the shopper is owed it"
+      fi ;;
     silent-coins-1|silent-coins-5) wait_app "pay: paid out \$$change" 2 ;;
     *) wait_app "pay: paid out \$$change" ;;
   esac
@@ -202,6 +259,18 @@ case "$case_name" in
   pull-*|silent-coins-1|silent-coins-5|silent-start)
     grep -qx "laneboard: note dispenser ledger: A A A A B A A A A B" "$tree/board.txt" ||
       { echo "the note dispenser did not pay each change once"; exit 1; } ;;
+  empty-cassette)
+    grep -qx "laneboard: note dispenser ledger: B B" "$tree/board.txt" ||
+      { echo "the note dispenser did not pay each change's \$5 note once"; exit 1; } ;;
+  second-*)
+    grep -qx "laneboard: note dispenser ledger: A A" "$tree/board.txt" ||
+      { echo "the note dispenser paid more than the first payout's two notes"; exit 1; } ;;
+esac
+# A payout left in doubt is told at the stop with its amount.
+case "$case_name" in
+  *-never)
+    app_has "error: pay: the lane stops with \$$change of its payouts in doubt" ||
+      { echo "the stop did not tell the payout in doubt"; exit 1; } ;;
 esac
 case "$case_name" in
   silent-coins-1|silent-coins-5)

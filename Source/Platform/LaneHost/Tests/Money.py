@@ -121,7 +121,12 @@ def main(app_path, board_path):
         part = re.match(r"error: pay: the lane paid out (\$[\d.]+) of (\$[\d.]+);( what it paid of (\$[\d.]+) is unknown)?",
                         line)
         settle = re.match(r"(?:error: )?pay: the payout in doubt is settled: (\$[\d.]+) of (\$[\d.]+) paid out", line)
-        if whole:
+        stopped = re.match(r"error: pay: the lane stops while paying out (\$[\d.]+); what it paid", line)
+        if stopped:
+            # The stop's word on a payout with no report: all of it in doubt.
+            paid_out.append((0, cents(stopped.group(1))))
+            doubt += cents(stopped.group(1))
+        elif whole:
             paid_out.append((cents(whole.group(1)), cents(whole.group(1))))
         elif part:
             paid_out.append((cents(part.group(1)), cents(part.group(2))))

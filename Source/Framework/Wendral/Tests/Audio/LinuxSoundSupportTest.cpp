@@ -150,6 +150,48 @@ TEST_F(LinuxSoundSupportTest, StagedFilesPlayInOrderAndAMarkedQueuedFileIsDiscar
     EXPECT_EQ(expected, config.RawBytes());
 }
 
+// A file the lane does not play (more than one channel, no such file) is refused by a text
+// that says it was refused and why, naming the file; nothing of it is played, nothing is
+// left in memory, and the next file plays.
+TEST_F(LinuxSoundSupportTest, ARefusedFileIsToldAsRefusedWithItsReasonAndTheNextPlays)
+{
+    AlsaTesting::AlsaTestConfig config;
+    CompletionCountingPlayer player;
+    WavShape mono = MonoU8(300, 7);
+    {
+        LinuxSoundSupport support(&player);
+        ASSERT_TRUE(support.IsInitialized()) << support.GetLastError();
+        WavShape stereo = MonoU8(200, 4);
+        stereo.channels = 2;
+        auto* pMissing = Entry("gone.wav", MonoU8(10, 1));
+        std::filesystem::remove(std::string(pMissing->strFileName.c_str()));
+        const struct
+        {
+            AudioPlayList::AudioPlayListEntry* pEntry;
+            std::string strWhy;
+        } refused[] = {
+            {Entry("stereo.wav", stereo),
+             m_dir + "/stereo.wav holds 2 channels, and the lane plays mono (1-channel) files only"},
+            {pMissing, m_dir + "/gone.wav.  Not Found."},
+        };
+        for (const auto& file : refused)
+        {
+            SCOPED_TRACE(file.strWhy);
+            EXPECT_FALSE(support.StageAudioFile(file.pEntry));
+            const std::string strError = support.GetLastError().c_str();
+            EXPECT_EQ(0u, strError.find("Sound file refused, not played: ")) << strError;
+            EXPECT_NE(std::string::npos, strError.find(file.strWhy)) << strError;
+            EXPECT_EQ(std::string::npos, strError.find("Allocating")) << strError;
+            EXPECT_EQ(0, LinuxSoundFile::GetSoundFileCount());
+        }
+        ASSERT_TRUE(support.StageAudioFile(Entry("mono.wav", mono))) << support.GetLastError();
+        ASSERT_TRUE(WaitForSupport([&] { return player.m_nGood == 1 && support.IsPlayerIdle(); }));
+        EXPECT_EQ(0, player.m_nBad.load());
+        support.StopFileProcessing();
+    }
+    EXPECT_EQ(mono.data, config.RawBytes());
+}
+
 // The drain waits for the writer to stop a playing file; with none it does not pause (it
 // slept half a second on every stop, which the lane's shut-down waited for).
 TEST_F(LinuxSoundSupportTest, AStopWithNothingPlayingEndsThePlayerWithoutAPause)

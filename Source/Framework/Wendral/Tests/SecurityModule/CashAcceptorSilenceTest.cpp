@@ -64,16 +64,24 @@ protected:
 
     // A silence shorter than the silence bound is never told; one past it is told by each
     // acceptor that had a command out or was enabled (asked after while idle), with the note
-    // it held.
+    // it held. An enabled, idle acceptor (vIdle) counts its silence from its module's last
+    // answer, which came up to a poll before the silence: a silence within a poll of the
+    // bound may be told by it or not, as timing decides (the caller checks the money either
+    // way); a shorter one never is.
     void ExpectToldAsNotAnswering(const Silence& silence, long lSilentMs, size_t nErrors,
-                                  const std::vector<std::string>& vDevices, const std::string& strNote = "")
+                                  const std::vector<std::string>& vDevices, const std::string& strNote = "",
+                                  const std::vector<std::string>& vIdle = {})
     {
         const std::vector<ErrorHeard> vTold = ErrorsHeard("NOT_ANSWERING", nErrors);
         if (silence.nDesignMs >= 0)
         {
-            if (lSilentMs < static_cast<long>(m_bounds.ulSilentMs))
+            if (lSilentMs >= static_cast<long>(m_bounds.ulSilentMs))
+                return;
+            const bool bIdleMayTell = lSilentMs + static_cast<long>(m_bounds.ulPollMs) >= static_cast<long>(m_bounds.ulSilentMs);
+            for (const ErrorHeard& told : vTold)
             {
-                EXPECT_TRUE(vTold.empty()) << "told after a silence of " << lSilentMs << " ms";
+                const bool bIdle = std::find(vIdle.begin(), vIdle.end(), told.strDevice) != vIdle.end();
+                EXPECT_TRUE(bIdle && bIdleMayTell) << told.strDevice << " told after a silence of " << lSilentMs << " ms";
             }
             return;
         }
@@ -86,6 +94,19 @@ protected:
         }
         std::sort(vTellers.begin(), vTellers.end());
         EXPECT_EQ(vDevices, vTellers);
+    }
+
+    // Posts the ask and waits until the root's last word of the acceptors is szHeard.
+    bool AskAndHear(const char* szAsk, const std::string& strHeard)
+    {
+        const size_t nAnswers = AcceptorAnswers().size();
+        Post(szAsk);
+        return ThreadTestSupport::WaitUntil(
+            [&] {
+                const std::vector<AcceptorsHeard> vHeard = AcceptorAnswers();
+                return vHeard.size() > nAnswers && vHeard.back().strCommand == strHeard;
+            },
+            20s);
     }
 
     CashDevice::AcceptorReplyBounds m_bounds;
@@ -175,7 +196,7 @@ TEST_F(CashAcceptorSilenceTest, ANoteWhoseStackTheModuleLostIsStackedAndCredited
         EXPECT_EQ("$10", Tenders().back());
         ASSERT_TRUE(ThreadTestSupport::WaitUntil(
             [] { return UsbBoardSim::NoteInEscrow() < 0 && UsbBoardSim::CashUnacked() == 0; }, 10s));
-        ExpectToldAsNotAnswering(silence, lSilentMs, nErrors, {"CoinIn", "NoteIn"}, "$10");
+        ExpectToldAsNotAnswering(silence, lSilentMs, nErrors, {"CoinIn", "NoteIn"}, "$10", {"CoinIn"});
         EXPECT_TRUE(ErrorsHeard("BILL_NOT_REPORTED", nErrors).empty());
     }
     EXPECT_EQ(Taken(), Accounted());
@@ -241,7 +262,7 @@ TEST_F(CashAcceptorSilenceTest, AStackedReportLostInASilenceIsCreditedOnceFromTh
                 EXPECT_EQ("1000", vLost[0].strAmount);
                 EXPECT_EQ(nTenders, Tenders().size());
                 EXPECT_TRUE(ForcedMaintenance(true));
-                ExpectToldAsNotAnswering(silence, lSilentMs, nErrors, {"CoinIn", "NoteIn"}, "$10");
+                ExpectToldAsNotAnswering(silence, lSilentMs, nErrors, {"CoinIn", "NoteIn"}, "$10", {"CoinIn"});
             }
             // The acceptor takes the next note, and it is credited.
             const size_t nBefore = Tenders().size();
@@ -252,6 +273,47 @@ TEST_F(CashAcceptorSilenceTest, AStackedReportLostInASilenceIsCreditedOnceFromTh
         }
     }
     EXPECT_EQ(Taken(), Accounted());
+}
+
+// A module that answers every command a quarter past the reply bound (2.5 s of the design's
+// 2 s): the coin acceptor's late status shows it enabled, which confirms its enable, so it
+// is sent once and not again at each status asked after; the note acceptor's enable is
+// confirmed once its module has answered it, and the polls' late answers send it again
+// without taking the confirmation back. The root hears the acceptors enabled once each
+// time, and the notes put in are credited once.
+TEST_F(CashAcceptorSilenceTest, AModuleAnsweringPastTheReplyBoundHasItsEnableConfirmedOnceAndCreditsItsNotes)
+{
+    ASSERT_NO_FATAL_FAILURE(StartScaledLane());
+    UsbBoardSim::SetCashReplyDelay(std::chrono::milliseconds(m_bounds.ulReplyMs * 5 / 4));
+    const std::vector<uint8_t> coinEnable = {'C', '2'};
+    for (int nRound = 0; nRound < 3; ++nRound)
+    {
+        SCOPED_TRACE("round " + std::to_string(nRound));
+        // The last round's late replies are in: a status asked before the enable, showing
+        // the acceptor disabled, would rightly have the enable sent again.
+        ASSERT_TRUE(ThreadTestSupport::WaitUntil(
+            [] { return UsbBoardSim::CashRepliesLater() == 0 && UsbBoardSim::CashUnacked() == 0; }, 10s));
+        const size_t nAnswers = AcceptorAnswers().size();
+        const size_t nCommands = UsbBoardSim::CashCommands().size();
+        ASSERT_TRUE(AskAndHear("ENABLE", "CashAcceptorsEnabled"));
+        EXPECT_EQ(0x85, AcceptorAnswers().back().uNoteMask);
+        EXPECT_TRUE(AcceptorAnswers().back().bCoinEnabled);
+        // Idle polls answered late, and a note.
+        std::this_thread::sleep_for(std::chrono::milliseconds(4 * m_bounds.ulPollMs));
+        const size_t nTenders = Tenders().size();
+        EXPECT_TRUE(UsbBoardSim::InsertNote(0x18));
+        ASSERT_TRUE(WaitForTenders(nTenders + 1));
+        std::this_thread::sleep_for(std::chrono::milliseconds(2 * m_bounds.ulPollMs));
+        const std::vector<std::vector<uint8_t>> vCommands = UsbBoardSim::CashCommands();
+        EXPECT_EQ(1, std::count(vCommands.begin() + static_cast<std::ptrdiff_t>(nCommands), vCommands.end(), coinEnable))
+            << "the coin acceptor's enable went again";
+        EXPECT_EQ(nAnswers + 1, AcceptorAnswers().size()) << "told of the acceptors more than once";
+        EXPECT_TRUE(ErrorsHeard("NOT_ANSWERING", 0).empty());
+        ASSERT_TRUE(AskAndHear("DISABLE", "CashAcceptorsDisabled"));
+    }
+    UsbBoardSim::SetCashReplyDelay(std::chrono::milliseconds(0));
+    EXPECT_EQ(Taken(), Tenders());
+    EXPECT_EQ(UsbBoardSim::NoteInEscrow(), -1);
 }
 
 } // namespace
