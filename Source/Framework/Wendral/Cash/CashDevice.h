@@ -530,6 +530,9 @@ private:
         bool bAskAnswered = false;
         // Armed for the poll of an enabled acceptor with nothing awaited.
         bool bIdlePoll = false;
+        // The last answer while the idle poll was armed: the poll, when due, waits on
+        // from it instead of being set again at every answer.
+        std::chrono::steady_clock::time_point lastIdleAnswer;
     };
     AcceptorWatch m_watch;
     // A command went out through the transport.
@@ -539,6 +542,8 @@ private:
     void ForgetUnansweredCommands();
     // An enabled acceptor with nothing awaited has its status asked ulPollMs after the last answer.
     void ArmIdlePoll();
+    // Whether the acceptor is one whose status the idle poll asks.
+    bool IdlePollWanted();
     void PollIdleAcceptor();
     void AcceptorWatchExpired();
     void ReportAcceptorNotAnswering(long lSilentMs);

@@ -124,11 +124,17 @@ void CashDevice::ForgetUnansweredCommands()
     m_watch.bIdlePoll = false;
 }
 
+bool CashDevice::IdlePollWanted()
+{
+    return m_watch.nTimer != 0 && m_watch.nAwaited == 0 && !m_watch.bNotAnswering && m_watch.bAskAnswered &&
+           m_eAcceptorAsked == AcceptorAsked::Enable && !GetHardwarePortOffline();
+}
+
 void CashDevice::ArmIdlePoll()
 {
-    if (m_watch.nTimer == 0 || m_watch.nAwaited > 0 || m_watch.bNotAnswering || !m_watch.bAskAnswered ||
-        m_eAcceptorAsked != AcceptorAsked::Enable || GetHardwarePortOffline())
+    if (!IdlePollWanted())
         return;
+    m_watch.lastIdleAnswer = std::chrono::steady_clock::now();
     ArmAcceptorWatch(m_watch.bounds.ulPollMs);
     m_watch.bIdlePoll = true;
 }
@@ -187,9 +193,17 @@ void CashDevice::AcceptorStatusArrived()
         ArmAcceptorWatch(m_watch.bounds.ulReplyMs);
         return;
     }
-    ForgetUnansweredCommands();
     if (m_eAcceptorAsked != AcceptorAsked::Nothing)
         m_watch.bAskAnswered = true;
+    // An idle poll already armed waits on from this answer when it is due: no kill and
+    // set of the timer at every answer (two posts to the timer thread, and its wake-up,
+    // in the handling of every note).
+    if (m_watch.bIdlePoll && m_watch.bArmed && IdlePollWanted())
+    {
+        m_watch.lastIdleAnswer = std::chrono::steady_clock::now();
+        return;
+    }
+    ForgetUnansweredCommands();
     ArmIdlePoll();
 }
 
@@ -206,6 +220,13 @@ void CashDevice::AcceptorWatchExpired()
     m_watch.bArmed = false;
     if (m_watch.bIdlePoll)
     {
+        // Answered since the poll was set: it waits the rest of its time from that answer.
+        const long lSinceAnswer = MillisecondsSince(m_watch.lastIdleAnswer);
+        if (lSinceAnswer >= 0 && lSinceAnswer < static_cast<long>(m_watch.bounds.ulPollMs) && IdlePollWanted())
+        {
+            ArmAcceptorWatch(m_watch.bounds.ulPollMs - static_cast<unsigned long>(lSinceAnswer));
+            return;
+        }
         PollIdleAcceptor();
         return;
     }
