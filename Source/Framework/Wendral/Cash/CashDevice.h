@@ -530,6 +530,8 @@ private:
         bool bAskAnswered = false;
         // Armed for the poll of an enabled acceptor with nothing awaited.
         bool bIdlePoll = false;
+        // When the timer armed last is due.
+        std::chrono::steady_clock::time_point armedUntil;
         // The last answer while the idle poll was armed: the poll, when due, waits on
         // from it instead of being set again at every answer.
         std::chrono::steady_clock::time_point lastIdleAnswer;

@@ -110,6 +110,7 @@ void CashDevice::SetAcceptorReplyBounds(const AcceptorReplyBounds& bounds)
 void CashDevice::ArmAcceptorWatch(unsigned long ulLength)
 {
     m_watch.bArmed = true;
+    m_watch.armedUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(ulLength);
     if (m_ControllingSource != nullptr)
         m_ControllingSource->TimerControl(SET_TIMER, static_cast<unsigned int>(m_watch.nTimer), ulLength, 0, 1);
 }
@@ -195,12 +196,17 @@ void CashDevice::AcceptorStatusArrived()
     }
     if (m_eAcceptorAsked != AcceptorAsked::Nothing)
         m_watch.bAskAnswered = true;
-    // An idle poll already armed waits on from this answer when it is due: no kill and
-    // set of the timer at every answer (two posts to the timer thread, and its wake-up,
-    // in the handling of every note).
-    if (m_watch.bIdlePoll && m_watch.bArmed && IdlePollWanted())
+    // The timer running (an idle poll's, or the bound of the command just answered) that
+    // is due within the poll's time serves as the idle poll: when due it waits on from
+    // this answer. No kill and set of the timer at every answer: two posts to the timer
+    // thread, and its wake-up, in the handling of every note.
+    const auto now = std::chrono::steady_clock::now();
+    if (m_watch.bArmed && IdlePollWanted() &&
+        m_watch.armedUntil <= now + std::chrono::milliseconds(m_watch.bounds.ulPollMs))
     {
-        m_watch.lastIdleAnswer = std::chrono::steady_clock::now();
+        m_watch.bUnanswered = false;
+        m_watch.bIdlePoll = true;
+        m_watch.lastIdleAnswer = now;
         return;
     }
     ForgetUnansweredCommands();
