@@ -138,6 +138,9 @@ bool CommThread::SendOnPostersThread(EventPacket* pPacket)
     if (!lock.owns_lock() || !m_bIdleInPoll.load() || m_bShutdownRequested || m_bPortDisabled ||
         m_Eventque.getSize() > 0)
         return false;
+    // A burst is the thread's to write: the frame that follows a poster's closely wakes it.
+    if (m_bPosterWrote && std::chrono::steady_clock::now() - m_posterWroteAt < kPosterBurstGap)
+        return false;
     const ServingScope serving(this);
     m_bServingPoster = true;
     m_comm->SetWritesWait(false);
@@ -164,15 +167,21 @@ bool CommThread::SendOnPostersThread(EventPacket* pPacket)
     }
     m_comm->SetWritesWait(true);
     m_bServingPoster = false;
-    // One frame a poster per idle wait: the next post wakes the thread, which writes the
-    // rest of a burst beside the poster instead of leaving it all to the poster's thread.
-    m_bIdleInPoll.store(false);
     // The rest of a frame is the thread's to write; a closed connection its to follow up.
+    // Until the thread has followed it up, no poster writes.
     const bool bLeftPending = m_comm->IsWritePending();
     if (bLeftPending)
         SetEvent(h_array[kCommEvent]);
     if (bLeftPending || !m_comm->IsConnected())
+    {
+        m_bIdleInPoll.store(false);
         WakePoll();
+        return true;
+    }
+    // The thread sleeps on: a frame posted now and then (a tender for the host, say) never
+    // waits for it to wake.
+    m_bPosterWrote = true;
+    m_posterWroteAt = std::chrono::steady_clock::now();
     return true;
 }
 
@@ -638,6 +647,7 @@ DWORD CommThread::WaitForHandlesOrDescriptor(int nTimeoutMs)
         int nReady;
         {
             // Posters may write in the thread's place while it sleeps here.
+            m_bPosterWrote = false;
             m_bIdleInPoll.store(true);
             m_serveLock.unlock();
             struct Relock

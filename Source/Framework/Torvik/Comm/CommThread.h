@@ -226,10 +226,17 @@ private:
     std::atomic<bool> m_bPolling;
     // Held by the thread while it runs its connection cycles, let go only inside the poll
     // of its connected wait; a poster that gets it with m_bIdleInPoll set writes in the
-    // thread's place and clears the flag. The thread clears it as soon as its poll
-    // returns, so that posters leave the lock to it.
+    // thread's place. The thread clears the flag as soon as its poll returns, so that
+    // posters leave the lock to it.
     std::mutex m_serveLock;
     std::atomic<bool> m_bIdleInPoll;
+    // When a poster last wrote in this idle wait (under m_serveLock; m_bPosterWrote is
+    // cleared as the thread goes into its poll). A frame posted within kPosterBurstGap of
+    // it is queued and wakes the thread, which writes the rest of a burst beside the
+    // poster; a frame after a pause is written by its poster as the first one was.
+    bool m_bPosterWrote = false;
+    std::chrono::steady_clock::time_point m_posterWroteAt;
+    static constexpr std::chrono::microseconds kPosterBurstGap{1000};
     // A poster writes now (under m_serveLock): a write that cannot go at once is no failure.
     bool m_bServingPoster;
     // Guards m_listen: the thread writes it, anyone reads it.

@@ -542,6 +542,11 @@ private:
         // module's last answer, not from the request.
         bool bPollAwaited = false;
         std::chrono::steady_clock::time_point lastAnswer;
+        // When the timer armed last is due.
+        std::chrono::steady_clock::time_point armedUntil;
+        // The last answer while the idle poll was armed: the poll, when due, waits on
+        // from it instead of being set again at every answer.
+        std::chrono::steady_clock::time_point lastIdleAnswer;
     };
     AcceptorWatch m_watch;
     // A command went out through the transport.
@@ -551,6 +556,8 @@ private:
     void ForgetUnansweredCommands();
     // An enabled acceptor with nothing awaited has its status asked ulPollMs after the last answer.
     void ArmIdlePoll();
+    // Whether the acceptor is one whose status the idle poll asks.
+    bool IdlePollWanted();
     void PollIdleAcceptor();
     void AcceptorWatchExpired();
     // The watch's next expiry while the poll's request is awaited: the reply bound, or the

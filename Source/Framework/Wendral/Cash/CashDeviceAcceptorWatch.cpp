@@ -138,6 +138,7 @@ void CashDevice::SetAcceptorReplyBounds(const AcceptorReplyBounds& bounds)
 void CashDevice::ArmAcceptorWatch(unsigned long ulLength)
 {
     m_watch.bArmed = true;
+    m_watch.armedUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(ulLength);
     if (m_ControllingSource != nullptr)
         m_ControllingSource->TimerControl(SET_TIMER, static_cast<unsigned int>(m_watch.nTimer), ulLength, 0, 1);
 }
@@ -153,11 +154,17 @@ void CashDevice::ForgetUnansweredCommands()
     m_watch.bPollAwaited = false;
 }
 
+bool CashDevice::IdlePollWanted()
+{
+    return m_watch.nTimer != 0 && m_watch.nAwaited == 0 && !m_watch.bNotAnswering && m_watch.bAskAnswered &&
+           m_eAcceptorAsked == AcceptorAsked::Enable && !GetHardwarePortOffline();
+}
+
 void CashDevice::ArmIdlePoll()
 {
-    if (m_watch.nTimer == 0 || m_watch.nAwaited > 0 || m_watch.bNotAnswering || !m_watch.bAskAnswered ||
-        m_eAcceptorAsked != AcceptorAsked::Enable || GetHardwarePortOffline())
+    if (!IdlePollWanted())
         return;
+    m_watch.lastIdleAnswer = std::chrono::steady_clock::now();
     ArmAcceptorWatch(m_watch.bounds.ulPollMs);
     m_watch.bIdlePoll = true;
 }
@@ -236,9 +243,23 @@ void CashDevice::AcceptorStatusArrived()
         ArmAcceptorWatch(m_watch.bounds.ulReplyMs);
         return;
     }
-    ForgetUnansweredCommands();
     if (m_eAcceptorAsked != AcceptorAsked::Nothing)
         m_watch.bAskAnswered = true;
+    // The timer running (an idle poll's, or the bound of the command just answered) that
+    // is due within the poll's time serves as the idle poll: when due it waits on from
+    // this answer. No kill and set of the timer at every answer: two posts to the timer
+    // thread, and its wake-up, in the handling of every note.
+    const auto now = std::chrono::steady_clock::now();
+    if (m_watch.bArmed && IdlePollWanted() &&
+        m_watch.armedUntil <= now + std::chrono::milliseconds(m_watch.bounds.ulPollMs))
+    {
+        m_watch.bUnanswered = false;
+        m_watch.bPollAwaited = false;
+        m_watch.bIdlePoll = true;
+        m_watch.lastIdleAnswer = now;
+        return;
+    }
+    ForgetUnansweredCommands();
     ArmIdlePoll();
 }
 
@@ -255,6 +276,13 @@ void CashDevice::AcceptorWatchExpired()
     m_watch.bArmed = false;
     if (m_watch.bIdlePoll)
     {
+        // Answered since the poll was set: it waits the rest of its time from that answer.
+        const long lSinceAnswer = MillisecondsSince(m_watch.lastIdleAnswer);
+        if (lSinceAnswer >= 0 && lSinceAnswer < static_cast<long>(m_watch.bounds.ulPollMs) && IdlePollWanted())
+        {
+            ArmAcceptorWatch(m_watch.bounds.ulPollMs - static_cast<unsigned long>(lSinceAnswer));
+            return;
+        }
         PollIdleAcceptor();
         return;
     }

@@ -23,6 +23,7 @@
 #include "StateWorkerBase.h"
 #include "SystemsManagementSupport.h"
 #include "TimerEventPacket.h"
+#include "TimerSupport.h"
 #include "WendralFactory.h"
 #include "XMLEventPacket.h"
 
@@ -371,6 +372,13 @@ bool StateDeviceThread::DispatchToDevice(EventPacket* pEvent, bool& bGenericDone
 void StateDeviceThread::TimerControl(TimerOption timerOpt, unsigned int Type, unsigned long TimerLength,
                                      unsigned long RepeatingInterval, long MaxMessages)
 {
+    // A device's kill of a timer this thread has not set (or has killed since) changes
+    // nothing in the timer thread and is not sent: a cash acceptor kills its request's
+    // timer at every status, running or not, and the post woke the timer thread in the
+    // handling of every note, which could take the handling's core from it.
+    TimerSupport* pTimers = GetTimerSupport();
+    if (timerOpt == KILL_TIMER && pTimers != nullptr && !pTimers->IsTimerActive(static_cast<std::uint32_t>(Type)))
+        return;
     StateTimerControl(timerOpt, Type, static_cast<std::uint32_t>(TimerLength),
                       static_cast<std::uint32_t>(RepeatingInterval), static_cast<std::int32_t>(MaxMessages));
 }

@@ -5,6 +5,7 @@
 #include "CommTestFixture.h"
 
 #include <dlfcn.h>
+#include <poll.h>
 
 #include <atomic>
 #include <chrono>
@@ -477,6 +478,27 @@ TEST_F(CommThreadTest, FramesPostedFromSeveralThreadsAtOnceReachThePeerWholeAndI
     }
     for (std::thread& poster : vPosters)
         poster.join();
+}
+
+// A frame posted after a pause (a tender for the host, one at a time) is written by its
+// poster while the link sleeps, every time, not only the first time after the link's
+// thread woke: on loopback it is in the peer's buffer as the post returns.
+TEST_F(CommThreadTest, FramesPostedAfterAPauseAreWrittenByTheirPosterEveryTime)
+{
+    PeerListener peer;
+    PeerConnection connection = StartLinkAndAccept(peer);
+    ThreadBase* pLink = Comm("Link");
+    pLink->PostMessage(SendText("frame 0"), false);
+    ASSERT_EQ("frame 0", connection.ReceiveFrame());
+    for (int i = 1; i <= 6; ++i)
+    {
+        // The pause is what is tested: longer than the gap within a burst.
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        pLink->PostMessage(SendText("frame " + std::to_string(i)), false);
+        pollfd readable{connection.Fd(), POLLIN, 0};
+        EXPECT_EQ(1, ::poll(&readable, 1, 0)) << "frame " << i << " was left to the link's thread";
+        ASSERT_EQ("frame " + std::to_string(i), connection.ReceiveFrame());
+    }
 }
 
 TEST_F(CommThreadTest, ShutDownWritesTheQueuedSocketWritesFirst)

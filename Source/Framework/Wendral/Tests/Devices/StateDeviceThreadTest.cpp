@@ -17,6 +17,7 @@
 #include "FrameworkLoader.h"
 #include "NullDevice.h"
 #include "StateDeviceThread.h"
+#include "TimerSupport.h"
 #include "StateProcessingEngine.h"
 #include "TimerEventPacket.h"
 #include "XMLRequestPacket.h"
@@ -168,6 +169,31 @@ TEST_F(StateDeviceThreadTest, TheUtilityWorkerHandsTimerAndControlPacketsToTheDe
         "Printer", "CTRL", "Test", false);
     pControl->SetDeviceName("P1");
     EXPECT_EQ((LogLines{"Timer(9)", "Record(sync)"}), Served(pDev, {pTimer, pControl}));
+}
+
+// A device's kill of a timer its thread has not set, or has killed since, is not sent to the
+// timer thread (it would change nothing there, and only wake it); a kill of a timer set is.
+TEST_F(StateDeviceThreadTest, ADevicesKillOfATimerItsThreadHasNotSetIsNotSent)
+{
+    StateDeviceThread* pDev = StartLoaded();
+    ASSERT_NE(nullptr, pDev);
+    ASSERT_NO_FATAL_FAILURE(Watch("A"));
+    ThreadBase* pTimerThread = TimerSupport::GetTimerThread();
+    // A stands in for the timer thread: it records the requests.
+    TimerSupport::SetTimerThread(Find("A"));
+    const std::string strSet = std::string(TimerEventPacket::SET_TIMER_PACKET_ID) + " from Dev";
+    const std::string strKill = std::string(TimerEventPacket::KILL_TIMER_PACKET_ID) + " from Dev";
+    // As the thread's device asks (any thread may).
+    pDev->TimerControl(KILL_TIMER, 5, 0, 0, 0);
+    pDev->TimerControl(SET_TIMER, 6, 60000, 0, 1);
+    pDev->TimerControl(KILL_TIMER, 6, 0, 0, 0);
+    pDev->TimerControl(KILL_TIMER, 6, 0, 0, 0);
+    pDev->TimerControl(SET_TIMER, 7, 60000, 0, 1);
+    const bool bSeen = WaitForSeen("A", 3);
+    TimerSupport::SetTimerThread(pTimerThread);
+    ASSERT_TRUE(bSeen);
+    // The requests are posted in order: the last one shows that none other went.
+    EXPECT_EQ((std::vector<std::string>{strSet, strKill, strSet}), Seen("A"));
 }
 
 TEST_F(StateDeviceThreadTest, TheTableSendsAControlPacketToTheThreadsSources)

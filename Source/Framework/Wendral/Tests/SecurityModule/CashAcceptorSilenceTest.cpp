@@ -317,3 +317,40 @@ TEST_F(CashAcceptorSilenceTest, AModuleAnsweringPastTheReplyBoundHasItsEnableCon
 }
 
 } // namespace
+
+// An enabled, idle acceptor is asked for its status the poll's time after the module's last
+// answer, not after the first: coins that keep coming keep the coin acceptor from being
+// asked, and once they stop it is asked no sooner than the poll's time after the last.
+TEST_F(CashAcceptorSilenceTest, AnIdleAcceptorIsAskedThePollsTimeAfterTheModulesLastAnswer)
+{
+    ASSERT_NO_FATAL_FAILURE(StartAcceptorLane());
+    CashDevice::AcceptorReplyBounds bounds;
+    bounds.ulPollMs = 1000;
+    ASSERT_NO_FATAL_FAILURE(SetReplyBounds(bounds));
+    const std::vector<uint8_t> statusAsk = {'C', '1'};
+    auto AsksSince = [&](size_t nFrom) {
+        const std::vector<std::vector<uint8_t>> vCommands = UsbBoardSim::CashCommands();
+        return std::count(vCommands.begin() + static_cast<std::ptrdiff_t>(nFrom), vCommands.end(), statusAsk);
+    };
+    // The poll set with the design's bounds asks once; its answer starts the shorter poll.
+    const size_t nBefore = UsbBoardSim::CashCommands().size();
+    ASSERT_TRUE(ThreadTestSupport::WaitUntil([&] { return AsksSince(nBefore) >= 1; }, 20s));
+    const size_t nTendersBefore = Tenders().size();
+    ASSERT_TRUE(UsbBoardSim::WaitForCashAcks(UsbBoardSim::CashAcks().size() + 1, 10s));
+
+    // A coin every 100 ms for 2.5 poll times: every one of them answers.
+    const size_t nStream = UsbBoardSim::CashCommands().size();
+    auto lastAnswer = std::chrono::steady_clock::now();
+    for (int nCoin = 1; nCoin <= 25; ++nCoin)
+    {
+        ASSERT_TRUE(UsbBoardSim::InsertCoin(0x21));
+        ASSERT_TRUE(WaitForTenders(nTendersBefore + static_cast<size_t>(nCoin)));
+        lastAnswer = std::chrono::steady_clock::now();
+        std::this_thread::sleep_for(100ms);
+    }
+    EXPECT_EQ(0, AsksSince(nStream)) << "asked while the module kept answering";
+    ASSERT_TRUE(ThreadTestSupport::WaitUntil([&] { return AsksSince(nStream) >= 1; }, 20s));
+    const auto sinceLast =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - lastAnswer).count();
+    EXPECT_GE(sinceLast, 900) << "asked before the poll's time after the last answer";
+}
