@@ -601,9 +601,11 @@ TEST_F(StateActionCacheTest, AOnePassLoadStoresTheRowsThatItsDocumentsLoadStores
 // text the item writer gives it, and a cached start rebuilds every list with the same items.
 TEST_F(StateActionCacheTest, EveryItemOfALargeTableIsStoredAsItsOwnTextAtItsPlace)
 {
+    // Three items a state: more than two statements of rows.
+    const int kStates = InputRowBatch::kMostRowsPerStatement * 2 / 3 + 10;
     std::string strXML = "<StateProcessingRoot><StateTable Name='Wide' ActionMap='CacheActions' InitialState='S1' "
                          "TriggerFilterName='CacheFilters'>";
-    for (int nState = 1; nState <= 30; ++nState)
+    for (int nState = 1; nState <= kStates; ++nState)
     {
         strXML += "<State Name='S" + std::to_string(nState) + "' CacheActions='" + (nState % 2 ? "true" : "false") +
                   "'><StateTriggers>";
@@ -627,7 +629,7 @@ TEST_F(StateActionCacheTest, EveryItemOfALargeTableIsStoredAsItsOwnTextAtItsPlac
         SetOption("DisableStateCachingFunction", "Yes");
         std::unique_ptr<StateProcessingEngine> pMemory = Load("Wide", true);
         SetOption("DisableStateCachingFunction", "");
-        for (int nState = 1; nState <= 30; ++nState)
+        for (int nState = 1; nState <= kStates; ++nState)
             for (int nTrigger = 1; nTrigger <= 2; ++nTrigger)
             {
                 const std::string strState = "S" + std::to_string(nState);
@@ -642,7 +644,7 @@ TEST_F(StateActionCacheTest, EveryItemOfALargeTableIsStoredAsItsOwnTextAtItsPlac
                 }
             }
     }
-    ASSERT_GT(expected.size(), static_cast<size_t>(InputRowBatch::kRowsPerStatement * 2));
+    ASSERT_GT(expected.size(), static_cast<size_t>(InputRowBatch::kMostRowsPerStatement * 2));
     std::unique_ptr<StateProcessingEngine> pFresh = Load("Wide", true);
     EXPECT_FALSE(Torvik::GetDataLoadFailure());
     EXPECT_EQ(expected, StoredItemTexts());

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
+#include <cstring>
 
 namespace
 {
@@ -39,7 +41,80 @@ size_t LastWord(const std::string& strText, const char* szWord)
     return std::string::npos;
 }
 
+// The first column of each row strSQL answers on hConnection, as text; false when it does
+// not run.
+bool AnswerRows(SQLHDBC hConnection, const char* szSQL, std::vector<std::string>& vRows)
+{
+    SQLHSTMT hStatement = SQL_NULL_HSTMT;
+    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, hConnection, &hStatement)))
+        return false;
+    bool bRan = SQL_SUCCEEDED(SQLExecDirect(hStatement, reinterpret_cast<SQLCHAR*>(const_cast<char*>(szSQL)), SQL_NTS));
+    for (SQLRETURN rc = bRan ? SQLFetch(hStatement) : SQL_NO_DATA; SQL_SUCCEEDED(rc); rc = SQLFetch(hStatement))
+    {
+        char szText[256] = {};
+        SQLLEN nLength = 0;
+        if (SQL_SUCCEEDED(SQLGetData(hStatement, 1, SQL_C_CHAR, szText, sizeof(szText), &nLength)) && nLength >= 0)
+            vRows.emplace_back(szText);
+    }
+    SQLFreeHandle(SQL_HANDLE_STMT, hStatement);
+    return bRan;
+}
+
 } // namespace
+
+long InputRowBatch::MarkerLimitOf(const std::string& strVersion, const std::vector<std::string>& vOptions)
+{
+    static const char kOption[] = "MAX_VARIABLE_NUMBER=";
+    for (const std::string& strOption : vOptions)
+    {
+        if (strOption.compare(0, sizeof(kOption) - 1, kOption) == 0)
+        {
+            const long nLimit = std::strtol(strOption.c_str() + sizeof(kOption) - 1, nullptr, 10);
+            return nLimit > 0 ? nLimit : 0;
+        }
+    }
+    // Unset at the build: SQLite's own default, 32766 from 3.32.0 on and 999 before.
+    int nMajor = 0;
+    int nMinor = 0;
+    char* pEnd = nullptr;
+    nMajor = static_cast<int>(std::strtol(strVersion.c_str(), &pEnd, 10));
+    if (pEnd == strVersion.c_str() || *pEnd != '.')
+        return 0;
+    const char* pMinor = pEnd + 1;
+    nMinor = static_cast<int>(std::strtol(pMinor, &pEnd, 10));
+    if (pEnd == pMinor || nMajor < 3)
+        return 0;
+    return nMajor > 3 || nMinor >= 32 ? 32766 : 999;
+}
+
+int InputRowBatch::RowsPerStatement(long nLimit, int nPlaces)
+{
+    if (nPlaces < 1)
+        return 1;
+    if (nLimit <= 0)
+        return kRowsWithoutLimit;
+    return static_cast<int>(std::max<long>(1, std::min<long>(kMostRowsPerStatement, nLimit / nPlaces)));
+}
+
+long InputRowBatch::AskMarkerLimit(SQLHDBC hConnection)
+{
+    std::vector<std::string> vVersion;
+    std::vector<std::string> vOptions;
+    if (hConnection == SQL_NULL_HDBC || !AnswerRows(hConnection, "SELECT sqlite_version()", vVersion) ||
+        vVersion.size() != 1 || !AnswerRows(hConnection, "PRAGMA compile_options", vOptions))
+        return 0;
+    return MarkerLimitOf(vVersion.front(), vOptions);
+}
+
+long InputRowBatch::MarkerLimit(SQLHDBC hConnection)
+{
+    if (hConnection != m_hLimitConnection)
+    {
+        m_nMarkerLimit = AskMarkerLimit(hConnection);
+        m_hLimitConnection = hConnection;
+    }
+    return m_nMarkerLimit;
+}
 
 void InputRowBatch::SetStatementText(const std::string& strSQL)
 {
@@ -187,7 +262,7 @@ bool InputRowBatch::Write(SQLHDBC hConnection, std::string& strError)
         strError = "no statement for the rows: " + DriverText(SQL_HANDLE_DBC, hConnection);
         return false;
     }
-    const int nPerStatement = bGrouped ? kRowsPerStatement : 1;
+    const int nPerStatement = bGrouped ? RowsPerStatement(MarkerLimit(hConnection), nPlaces) : 1;
     size_t nFirst = 0;
     bool bWritten = true;
     while (bWritten && nFirst < m_vRows.size())

@@ -2,10 +2,14 @@
 //
 // The SQLite driver prepares a statement with parameters again at every execution, so a
 // row a run pays a whole prepare per row. An INSERT whose text ends in its one VALUES group
-// of "?" places ("INSERT ... VALUES (?, ?, ?)") is written with that group repeated, up to
-// kRowsPerStatement rows a statement; any other text is run once a row, as it stands. The
-// text stays the query document's: only the group of places is repeated, and every value
-// is bound, never put into the text.
+// of "?" places ("INSERT ... VALUES (?, ?, ?)") is written with that group repeated, as many
+// rows a statement as the database's limit on places allows, at most kMostRowsPerStatement;
+// any other text is run once a row, as it stands. The text stays the query document's: only
+// the group of places is repeated, and every value is bound, never put into the text.
+//
+// The limit is asked of the database once per connection (SQLite's version and compile
+// options); a database that does not answer as SQLite does gets kRowsWithoutLimit rows a
+// statement.
 //
 // Each write has a statement of its own on the query's connection, freed before it returns,
 // so no statement outlives a connection that is closed or opened again. One thread at a
@@ -21,7 +25,12 @@
 class InputRowBatch
 {
 public:
-    static constexpr int kRowsPerStatement = 32;
+    // Past about a hundred rows a statement SQLite's prepare costs the same a row, and a
+    // statement of some thousand rows costs more a row again (3,069 rows of the state
+    // engine's cache: 22-27 ms at 32, 21-22 ms at 64 to 512, 23-27 ms at 1,024, 24-38 ms all
+    // in one).
+    static constexpr int kMostRowsPerStatement = 256;
+    static constexpr int kRowsWithoutLimit = 32;
 
     // One bound value of a row, bound as the manager binds its own parameters: nColumnSize
     // is the bind's column and buffer length, and a value with bIndicator is bound with its
@@ -55,8 +64,19 @@ public:
     // The text of nRows rows of strSQL and the places of one row, or an empty text when
     // strSQL is not an INSERT that ends in its one VALUES group holding all its places.
     static std::string RowsText(const std::string& strSQL, int nRows, int& nPlaces);
+    // SQLite's limit on the places of one statement, from its version ("3.40.1") and its
+    // compile options (one "MAX_VARIABLE_NUMBER=N" among them when set at its build); 0
+    // without a version.
+    static long MarkerLimitOf(const std::string& strVersion, const std::vector<std::string>& vOptions);
+    // The rows of one statement of nPlaces places a row under nLimit places (0: unknown).
+    static int RowsPerStatement(long nLimit, int nPlaces);
+    // The limit on places of the database behind hConnection; 0 when it does not answer as
+    // SQLite does.
+    static long AskMarkerLimit(SQLHDBC hConnection);
 
 private:
+    // AskMarkerLimit, once per connection.
+    long MarkerLimit(SQLHDBC hConnection);
     bool Prepare(int nRows, std::string& strError);
     bool Run(size_t nFirst, int nRows, std::string& strError);
     void FreeStatement();
@@ -66,4 +86,7 @@ private:
     // The statement of the write under way, and the rows it is prepared for.
     SQLHSTMT m_hStatement = SQL_NULL_HSTMT;
     int m_nPrepared = 0;
+    // The connection the limit was asked of, and its answer.
+    SQLHDBC m_hLimitConnection = SQL_NULL_HDBC;
+    long m_nMarkerLimit = 0;
 };

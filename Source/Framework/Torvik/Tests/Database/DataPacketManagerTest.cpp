@@ -787,6 +787,50 @@ TEST_F(DataPacketManagerTest, OnlyAnInsertEndingInItsGroupOfPlacesIsWrittenSever
     }
 }
 
+// A statement holds as many rows as SQLite's limit on places lets it, at most
+// kMostRowsPerStatement: the limit is the one its build set, else its version's default,
+// and a database that gives no version gets the rows of old. The lane's database answers.
+TEST_F(DataPacketManagerTest, AStatementHoldsTheRowsTheDatabasesLimitOnPlacesAllows)
+{
+    const struct
+    {
+        const char* szVersion;
+        std::vector<std::string> vOptions;
+        long nLimit;
+    } limits[] = {
+        {"3.40.1", {"COMPILER=gcc-12.2.0", "MAX_VARIABLE_NUMBER=250000", "THREADSAFE=1"}, 250000},
+        {"3.40.1", {"THREADSAFE=1"}, 32766},
+        {"3.32.0", {}, 32766},
+        {"3.31.1", {}, 999},
+        {"3.7.17", {"MAX_VARIABLE_NUMBER=4000"}, 4000},
+        {"4.0.0", {}, 32766},
+        {"", {}, 0},
+        {"PostgreSQL 15", {}, 0},
+    };
+    for (const auto& c : limits)
+        EXPECT_EQ(c.nLimit, InputRowBatch::MarkerLimitOf(c.szVersion, c.vOptions)) << c.szVersion;
+    const struct
+    {
+        long nLimit;
+        int nPlaces;
+        int nRows;
+    } rows[] = {
+        {250000, 7, InputRowBatch::kMostRowsPerStatement},
+        {999, 7, 142},
+        {999, 4, 249},
+        {999, 999, 1},
+        {999, 2000, 1},
+        {0, 7, InputRowBatch::kRowsWithoutLimit},
+    };
+    for (const auto& c : rows)
+        EXPECT_EQ(c.nRows, InputRowBatch::RowsPerStatement(c.nLimit, c.nPlaces)) << c.nLimit << " / " << c.nPlaces;
+
+    ServeQueries(Queries());
+    DataPacketManager writer("addItem", kLane);
+    ASSERT_TRUE(writer.Valid()) << writer.GetLastError();
+    EXPECT_GE(InputRowBatch::AskMarkerLimit(writer.GetConHandle()), 999);
+}
+
 // Kept rows read back as the same rows written one run each: texts (with quotes, empty,
 // not ASCII), numbers, booleans and documents, in order, past a statement's rows, on a
 // text that is written a row a run, and with the values given to the row instead of set.
@@ -813,11 +857,11 @@ TEST_F(DataPacketManagerTest, KeptRowsReadBackAsTheSameRowsWrittenOneRunEach)
     DataPacketManager keptBySelect("keptBySelect", kLane);
     DataPacketManager keptGiven("keptGiven", kLane);
     ASSERT_TRUE(keptGiven.Valid()) << keptGiven.GetLastError();
-    const int nRows = InputRowBatch::kRowsPerStatement * 2 + 5;
+    const int nRows = InputRowBatch::kMostRowsPerStatement * 2 + 5;
     for (int i = 0; i < nRows; ++i)
     {
         const std::string strCode = i % 3 == 0 ? "" : i % 3 == 1 ? "it's no. " + std::to_string(i) : "grüß " + std::to_string(i);
-        const std::string strDoc = "<D i='" + std::to_string(i) + "'>&amp;" + std::string(static_cast<size_t>(i), 'x') + "</D>";
+        const std::string strDoc = "<D i='" + std::to_string(i) + "'>&amp;" + std::string(static_cast<size_t>(i % 97), 'x') + "</D>";
         for (DataPacketManager* pManager : {&one, &kept, &keptBySelect})
         {
             ASSERT_TRUE(pManager->Valid()) << pManager->GetLastError();
@@ -889,11 +933,11 @@ TEST_F(DataPacketManagerTest, AKeptRowRefusedPartWayLeavesNoRowOnceTheTransactio
     ServeQueries(Queries());
     DataPacketManager writer("addItem", kLane);
     ASSERT_TRUE(writer.Valid()) << writer.GetLastError();
-    const int nRows = InputRowBatch::kRowsPerStatement + 8;
+    const int nRows = InputRowBatch::kMostRowsPerStatement + 8;
     for (int i = 0; i < nRows; ++i)
     {
         // One row of the second statement repeats a stored code.
-        const std::string strCode = i == InputRowBatch::kRowsPerStatement + 3 ? "apple" : "code" + std::to_string(i);
+        const std::string strCode = i == InputRowBatch::kMostRowsPerStatement + 3 ? "apple" : "code" + std::to_string(i);
         ASSERT_TRUE(writer.SetStringParameter("code", strCode.c_str()) && writer.SetIntegerParameter("qty", i) &&
                     writer.KeepInputRow())
             << writer.GetLastError();
