@@ -34,7 +34,8 @@ public:
 
     // One bound value of a row, bound as the manager binds its own parameters: nColumnSize
     // is the bind's column and buffer length, and a value with bIndicator is bound with its
-    // byte count (binary), else as a terminated text or a fixed-size number.
+    // byte count (binary), else as a terminated text or a fixed-size number. The nBytes
+    // bytes at pBytes (a text or binary value) are copied when the row is kept.
     struct Value
     {
         int nPosition = 0;
@@ -42,9 +43,12 @@ public:
         SQLSMALLINT nSqlType = SQL_VARCHAR;
         SQLULEN nColumnSize = 0;
         bool bIndicator = false;
-        std::string strBytes;
+        const char* pBytes = nullptr;
+        size_t nBytes = 0;
         SQLINTEGER nLong = 0;
         SQLSMALLINT nShort = 0;
+        // Kept: where the bytes are in the batch's store, and the length bound.
+        size_t nOffset = 0;
         SQLLEN nIndicator = 0;
     };
 
@@ -54,9 +58,12 @@ public:
 
     // The query's text; rows kept under another text are dropped.
     void SetStatementText(const std::string& strSQL);
-    void Keep(std::vector<Value> vRow) { m_vRows.push_back(std::move(vRow)); }
-    size_t Count() const { return m_vRows.size(); }
-    void Drop() { m_vRows.clear(); }
+    // The row's values, their bytes copied into one store for every kept row: a row costs
+    // no allocation of its own.
+    void Keep(const std::vector<Value>& vRow);
+    size_t Count() const { return m_vRowFirst.size(); }
+    // Drops the kept rows and frees their store.
+    void Drop();
     // Writes the kept rows in order on hConnection and drops them; false with the driver's
     // reason in strError, the rows not yet written then kept (those written before are the
     // caller's transaction's to roll back).
@@ -80,9 +87,17 @@ private:
     bool Prepare(int nRows, std::string& strError);
     bool Run(size_t nFirst, int nRows, std::string& strError);
     void FreeStatement();
+    // The values of kept row nRow: [first, end) of m_vValues.
+    size_t RowEnd(size_t nRow) const { return nRow + 1 < m_vRowFirst.size() ? m_vRowFirst[nRow + 1] : m_vValues.size(); }
+    // Forgets the first nRows kept rows.
+    void Forget(size_t nRows);
 
     std::string m_strSQL;
-    std::vector<std::vector<Value>> m_vRows;
+    // The kept rows: each row's first value in m_vValues, and the bytes of every value in
+    // m_strBytes, each followed by a terminating zero.
+    std::vector<size_t> m_vRowFirst;
+    std::vector<Value> m_vValues;
+    std::string m_strBytes;
     // The statement of the write under way, and the rows it is prepared for.
     SQLHSTMT m_hStatement = SQL_NULL_HSTMT;
     int m_nPrepared = 0;

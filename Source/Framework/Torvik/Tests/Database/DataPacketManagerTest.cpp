@@ -928,12 +928,14 @@ TEST_F(DataPacketManagerTest, KeptRowsReadBackAsTheSameRowsWrittenOneRunEach)
 
 // A kept row the database refuses fails the write with the driver's reason; the rows of
 // the statements before it are the transaction's, and its rollback leaves no row of them.
+// The rows not written stay kept with their own values and write once the refusal is gone.
 TEST_F(DataPacketManagerTest, AKeptRowRefusedPartWayLeavesNoRowOnceTheTransactionRollsBack)
 {
     ServeQueries(Queries());
     DataPacketManager writer("addItem", kLane);
     ASSERT_TRUE(writer.Valid()) << writer.GetLastError();
-    const int nRows = InputRowBatch::kMostRowsPerStatement + 8;
+    // More rows kept after the refusal than written before it.
+    const int nRows = InputRowBatch::kMostRowsPerStatement * 2 + 44;
     for (int i = 0; i < nRows; ++i)
     {
         // One row of the second statement repeats a stored code.
@@ -947,17 +949,32 @@ TEST_F(DataPacketManagerTest, AKeptRowRefusedPartWayLeavesNoRowOnceTheTransactio
     EXPECT_FALSE(writer.WriteKeptRows(bRetry));
     EXPECT_FALSE(bRetry);
     EXPECT_NE(std::string::npos, std::string(writer.GetLastError()).find("UNIQUE")) << writer.GetLastError();
-    EXPECT_EQ(8u, writer.KeptRowCount());
+    EXPECT_EQ(static_cast<size_t>(nRows - InputRowBatch::kMostRowsPerStatement), writer.KeptRowCount());
     EXPECT_TRUE(writer.EndTransaction(false));
-    writer.DropKeptRows();
-    EXPECT_EQ(0u, writer.KeptRowCount());
 
     DataPacketManager reader("items", kLane);
-    ASSERT_TRUE(reader.SetIntegerParameter("minQty", -1));
-    ASSERT_TRUE(reader.ExecuteQuery(bRetry)) << reader.GetLastError();
-    std::vector<std::string> vCodes;
-    do
-        vCodes.push_back(reader.GetQueryValues()->ItemDataByName("code")->tcValue);
-    while (reader.GetNextDataRow());
-    EXPECT_EQ((std::vector<std::string>{"apple", "bread", "milk"}), vCodes);
+    const auto Stored = [&reader] {
+        bool bRetry = false;
+        std::vector<std::string> vRows;
+        if (!reader.SetIntegerParameter("minQty", -1) || !reader.ExecuteQuery(bRetry))
+            return std::vector<std::string>{reader.GetLastError().c_str()};
+        do
+        {
+            ParameterList* pValues = reader.GetQueryValues();
+            vRows.push_back(std::string(pValues->ItemDataByName("code")->tcValue) + "=" +
+                            std::to_string(pValues->ItemDataByName("qty")->lValue));
+        } while (reader.GetNextDataRow());
+        return vRows;
+    };
+    EXPECT_EQ((std::vector<std::string>{"apple=3", "bread=1", "milk=2"}), Stored());
+
+    RunSQL("DELETE FROM items WHERE code = 'apple'");
+    EXPECT_TRUE(writer.WriteKeptRows(bRetry)) << writer.GetLastError();
+    EXPECT_EQ(0u, writer.KeptRowCount());
+    std::vector<std::string> vExpected{"bread=1", "milk=2"};
+    for (int i = InputRowBatch::kMostRowsPerStatement; i < nRows; ++i)
+        vExpected.push_back(i == InputRowBatch::kMostRowsPerStatement + 3 ? "apple=" + std::to_string(i)
+                                                                          : "code" + std::to_string(i) + "=" + std::to_string(i));
+    std::sort(vExpected.begin(), vExpected.end());
+    EXPECT_EQ(vExpected, Stored());
 }
