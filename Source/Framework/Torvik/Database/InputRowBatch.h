@@ -27,8 +27,8 @@ class InputRowBatch
 public:
     // Past about a hundred rows a statement SQLite's prepare costs the same a row, and a
     // statement of some thousand rows costs more a row again (3,069 rows of the state
-    // engine's cache: 22-27 ms at 32, 21-22 ms at 64 to 512, 23-27 ms at 1,024, 24-38 ms all
-    // in one).
+    // engine's cache's shape through the driver, SQLite 3.40: 22-27 ms at 32, 21-22 ms at 64
+    // to 512, 23-27 ms at 1,024, 24-38 ms all in one).
     static constexpr int kMostRowsPerStatement = 256;
     static constexpr int kRowsWithoutLimit = 32;
 
