@@ -200,7 +200,15 @@ private:
 class DataTextWriter
 {
 public:
+    // A members' writer is called twice for each element: for its attributes, then for
+    // what it holds.
     typedef bool (*MembersWriter)(TypedDataContainer& object, DataTextWriter& writer);
+
+    enum Step
+    {
+        Attributes,
+        Content,
+    };
 
     // Appends the element of object (and the merge attributes with bMergeAttributes, as a
     // dump with them writes them) to strText; false, with strText as it was, when it was
@@ -211,6 +219,10 @@ public:
     // attribute when szAttribute is given), of one CDATA section, and a child object. The
     // names are texts that live as long as the caller's library (its literals): they are
     // known again by their address.
+    Step GetStep() const { return m_eStep; }
+    // Attributes: the element's attribute, as GetPLAttributeList gives it; one given again
+    // takes the later value.
+    void Attribute(const char* szName, const char* szValue);
     bool Text(const char* szName, const zelkString& sValue, const char* szAttribute = nullptr,
               const zelkString& sAttributeValue = zelkString());
     bool CData(const char* szName, const zelkString& sValue);
@@ -232,16 +244,20 @@ private:
     bool AppendAttribute(const char* szName, NameForm eForm, const zelkString& sValue);
     void Close(const char* szName, NameForm eForm, size_t nOpened);
 
-    // An element's attributes in the order they are written.
+    // An element's attributes in the order they are written: the first m_nAttributes of
+    // m_attributes, kept with their texts' room for the next element.
     struct SortedAttribute
     {
-        const ParameterList::ParameterDataType* pRow;
+        const char* szName;
+        zelkString sValue;
         bool bAscii;
     };
 
     std::string* m_pOut = nullptr;
     bool m_bMergeAttributes = false;
+    Step m_eStep = Content;
     std::vector<SortedAttribute> m_attributes;
+    size_t m_nAttributes = 0;
     std::unordered_map<std::string, NameForm> m_names;
     std::unordered_map<const char*, NameForm> m_literals;
     std::vector<std::pair<const std::type_info*, MembersWriter>> m_known;
