@@ -86,30 +86,29 @@ public:
     static zelkString ElementPredicate(xalanc::XalanNode* pElement, std::initializer_list<const char*> names,
                                        zelkString (*Quote)(const zelkString&));
     // The same predicate of an element whose attributes fnValue(szName, sValue) gives, as
-    // the element holds them: false for one it lacks. With pKnown, the predicate of the
-    // first nKnown names is *pKnown and only the steps of the others are made.
+    // the element holds them: false for one it lacks.
     template <class Value>
     static zelkString ElementPredicateOf(std::initializer_list<const char*> names,
-                                         zelkString (*Quote)(const zelkString&), Value fnValue,
-                                         const zelkString* pKnown = nullptr, size_t nKnown = 0)
+                                         zelkString (*Quote)(const zelkString&), Value fnValue)
     {
         zelkString sPredicate;
-        // Room for each step without a value ("not(@Name) and "), so that it grows once at most.
-        sPredicate.reserve(names.size() * 24);
-        if (pKnown == nullptr)
-            nKnown = 0;
-        else
-            sPredicate = *pKnown;
-        zelkString sValue;
-        size_t nName = 0;
-        for (const char* szName : names)
-        {
-            if (nName++ < nKnown)
-                continue;
-            const bool bHeld = fnValue(szName, sValue);
-            AppendPredicateStep(sPredicate, szName, bHeld ? &sValue : nullptr, Quote);
-        }
+        AppendElementPredicate(sPredicate, names.begin(), names.end(), Quote, fnValue);
         return sPredicate;
+    }
+    // Appends the steps of the names from first to last to sPredicate, the predicate of the
+    // names before them (empty for none).
+    template <class Value>
+    static void AppendElementPredicate(zelkString& sPredicate, const char* const* first, const char* const* last,
+                                       zelkString (*Quote)(const zelkString&), Value fnValue)
+    {
+        // Room for each step without a value ("not(@Name) and "), so that it grows once at most.
+        sPredicate.reserve(sPredicate.size() + static_cast<size_t>(last - first) * 24);
+        zelkString sValue;
+        for (; first != last; ++first)
+        {
+            const bool bHeld = fnValue(*first, sValue);
+            AppendPredicateStep(sPredicate, *first, bHeld ? &sValue : nullptr, Quote);
+        }
     }
 
     // The step that selects an entry's element for write-back: szName, with the entry's
