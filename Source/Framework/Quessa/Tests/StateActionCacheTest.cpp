@@ -178,6 +178,15 @@ protected:
         return pEngine;
     }
 
+    // A fresh load of szTable with caching switched off: every list stays in memory.
+    std::unique_ptr<StateProcessingEngine> LoadInMemory(const char* szTable)
+    {
+        SetOption("DisableStateCachingFunction", "Yes");
+        std::unique_ptr<StateProcessingEngine> pEngine = Load(szTable, true);
+        SetOption("DisableStateCachingFunction", "");
+        return pEngine;
+    }
+
     static std::vector<std::string> StoredRows()
     {
         DataPacketManager query("StoredRows", DBAccessBase::LANE_STORE_DB);
@@ -627,9 +636,7 @@ TEST_F(StateActionCacheTest, EveryItemOfALargeTableIsStoredAsItsOwnTextAtItsPlac
     // always held), from a load that keeps them all in memory.
     std::map<std::string, std::string> expected;
     {
-        SetOption("DisableStateCachingFunction", "Yes");
-        std::unique_ptr<StateProcessingEngine> pMemory = Load("Wide", true);
-        SetOption("DisableStateCachingFunction", "");
+        std::unique_ptr<StateProcessingEngine> pMemory = LoadInMemory("Wide");
         for (int nState = 1; nState <= kStates; ++nState)
             for (int nTrigger = 1; nTrigger <= 2; ++nTrigger)
             {
@@ -727,9 +734,7 @@ TEST_F(StateActionCacheTest, AStoredItemIsTheBytesOfItsOwnDump)
     ServeConfigs(m_configs);
     std::map<std::string, std::string> expected;
     {
-        SetOption("DisableStateCachingFunction", "Yes");
-        std::unique_ptr<StateProcessingEngine> pMemory = Load("Attrs", true);
-        SetOption("DisableStateCachingFunction", "");
+        std::unique_ptr<StateProcessingEngine> pMemory = LoadInMemory("Attrs");
         for (int nState = 1; nState <= kStates; ++nState)
         {
             const std::string strState = "S" + std::to_string(nState);
