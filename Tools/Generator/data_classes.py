@@ -1318,12 +1318,21 @@ def write_members_text(cls):
     lines = [f"bool {c}::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)", "{"]
     if cls.base_class is not None:
         lines += [f"    if (!{cls.base}::WriteMembersText(object, writer))", "        return false;"]
-    if cls.elements:
+    if cls.elements or cls.attributes:
         lines.append(f"    {c}& self = static_cast<{c}&>(object);")
     else:
-        lines.append("    (void)object;" if cls.base_class is None else "    // No element of its own.")
+        lines.append("    (void)object;" if cls.base_class is None else "    // No attribute or element of its own.")
         if cls.base_class is None:
             lines.append("    (void)writer;")
+    # The attributes first, with the texts of GetPLAttributeList, in its order.
+    if cls.attributes:
+        lines += ["    if (writer.GetStep() == DataTextWriter::Attributes)", "    {"]
+        for member in cls.attributes:
+            value = property_value(member).replace(member.field, f"self.{member.field}")
+            lines.append(f"        writer.Attribute({cpp_literal(member.xml_name)}, {value});")
+        lines += ["        return true;", "    }"]
+    elif cls.elements:
+        lines += ["    if (writer.GetStep() == DataTextWriter::Attributes)", "        return true;"]
     for member in cls.elements:
         x, f = member.xml_name, f"self.{member.field}"
         if member.kind in SCALAR_KINDS:

@@ -315,13 +315,15 @@ class GeneratorTest(ScratchTest):
             'pList->Add(SupportFunc::GetStrValue(m_Sealed).c_str(), ParameterList::dcString, "Sealed", false);',
             'pList.Add(SupportFunc::GetStrValue(m_Sealed).c_str(), ParameterList::dcString, "Sealed", false);',
             '{"Code", "Origin", "Sealed"}',
+            'writer.Attribute("Sealed", SupportFunc::GetStrValue(self.m_Sealed).c_str());',
             'm_Sealed = false;',
         ]
         for step in steps:
             with self.subTest(step=step):
                 self.assertIn(step, text)
         # Never a child element, in write-back or in the dumps.
-        for absent in ('SetDataBool("Sealed"', '"Sealed", SupportFunc::GetStrValue'):
+        for absent in ('SetDataBool("Sealed"', 'CreateTextNode(pElement, element.Document(), "Sealed"',
+                       'AppendText(pOutput, pElement, "Sealed"', 'writer.Text("Sealed"'):
             self.assertNotIn(absent, text)
 
     def test_reset_gives_each_member_its_default_back(self):

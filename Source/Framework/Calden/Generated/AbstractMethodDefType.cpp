@@ -157,6 +157,8 @@ bool AbstractMethodDefType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, F
 bool AbstractMethodDefType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     AbstractMethodDefType& self = static_cast<AbstractMethodDefType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+        return true;
     if (!writer.Text("ClassName", self.m_ClassName))
         return false;
     if (!writer.Text("Method", self.m_Method))

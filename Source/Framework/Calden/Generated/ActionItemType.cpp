@@ -187,6 +187,11 @@ bool ActionItemType::WriteMembersText(TypedDataContainer& object, DataTextWriter
     if (!StateActionBasicType::WriteMembersText(object, writer))
         return false;
     ActionItemType& self = static_cast<ActionItemType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+    {
+        writer.Attribute("Index", self.m_Index.c_str());
+        return true;
+    }
     if (self.m_ActionResp != nullptr && !writer.Child(*self.m_ActionResp))
         return false;
     return true;

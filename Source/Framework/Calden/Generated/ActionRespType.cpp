@@ -215,6 +215,8 @@ bool ActionRespType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFunc
 bool ActionRespType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     ActionRespType& self = static_cast<ActionRespType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+        return true;
     for (SimpleDataContainer* pText : self.m_DocList)
     {
         if (pText != nullptr &&

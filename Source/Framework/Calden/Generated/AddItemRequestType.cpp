@@ -180,6 +180,8 @@ bool AddItemRequestType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, Full
 bool AddItemRequestType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     AddItemRequestType& self = static_cast<AddItemRequestType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+        return true;
     if (self.m_ItemIdentifier != nullptr && !writer.Child(*self.m_ItemIdentifier))
         return false;
     return true;

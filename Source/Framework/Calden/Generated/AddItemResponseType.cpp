@@ -257,6 +257,8 @@ bool AddItemResponseType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, Ful
 bool AddItemResponseType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     AddItemResponseType& self = static_cast<AddItemResponseType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+        return true;
     if (!writer.Text("RequestID", self.m_RequestID))
         return false;
     for (TypedDataContainer* pEntry : self.m_LineItemList)

@@ -172,6 +172,14 @@ bool AudioExpandPhraseConditionType::DumpMergeContentsII(xercesc::DOMNode* pPare
 bool AudioExpandPhraseConditionType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     AudioExpandPhraseConditionType& self = static_cast<AudioExpandPhraseConditionType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+    {
+        writer.Attribute("description", self.m_description.c_str());
+        writer.Attribute("parmRef", self.m_parmRef.c_str());
+        writer.Attribute("type", self.m_type.c_str());
+        writer.Attribute("compareTo", self.m_compareTo.c_str());
+        return true;
+    }
     if (!writer.Text("Unused", self.m_Unused))
         return false;
     return true;

@@ -201,6 +201,8 @@ bool AudioExpandPhraseType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, F
 bool AudioExpandPhraseType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     AudioExpandPhraseType& self = static_cast<AudioExpandPhraseType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+        return true;
     for (TypedDataContainer* pEntry : self.m_ConditionList)
     {
         if (pEntry != nullptr && !writer.Child(*pEntry))

@@ -165,6 +165,8 @@ bool AudioExtensionSearchOrderType::DumpMergeContentsII(xercesc::DOMNode* pParen
 bool AudioExtensionSearchOrderType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     AudioExtensionSearchOrderType& self = static_cast<AudioExtensionSearchOrderType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+        return true;
     for (const zelkString& sValue : self.m_ExtensionList)
     {
         if (!writer.Text("Extension", sValue))

@@ -169,6 +169,8 @@ bool AudioFunctionType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullF
 bool AudioFunctionType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     AudioFunctionType& self = static_cast<AudioFunctionType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+        return true;
     if (!writer.Text("Name", self.m_Name))
         return false;
     for (const zelkString& sValue : self.m_ParmRefList)

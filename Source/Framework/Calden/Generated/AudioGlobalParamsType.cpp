@@ -210,6 +210,8 @@ bool AudioGlobalParamsType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, F
 bool AudioGlobalParamsType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     AudioGlobalParamsType& self = static_cast<AudioGlobalParamsType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+        return true;
     if (self.m_PathSearchOrder != nullptr && !writer.Child(*self.m_PathSearchOrder))
         return false;
     if (self.m_ExtensionSearchOrder != nullptr && !writer.Child(*self.m_ExtensionSearchOrder))

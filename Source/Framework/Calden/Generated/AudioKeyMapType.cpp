@@ -188,6 +188,11 @@ bool AudioKeyMapType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFun
 bool AudioKeyMapType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     AudioKeyMapType& self = static_cast<AudioKeyMapType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+    {
+        writer.Attribute("language", self.m_language.c_str());
+        return true;
+    }
     for (TypedDataContainer* pEntry : self.m_AudioLookupList)
     {
         if (pEntry != nullptr && !writer.Child(*pEntry))

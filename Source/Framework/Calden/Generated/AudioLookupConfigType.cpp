@@ -276,6 +276,8 @@ bool AudioLookupConfigType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, F
 bool AudioLookupConfigType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     AudioLookupConfigType& self = static_cast<AudioLookupConfigType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+        return true;
     if (self.m_GlobalParams != nullptr && !writer.Child(*self.m_GlobalParams))
         return false;
     if (self.m_FunctionHandlerMap != nullptr && !writer.Child(*self.m_FunctionHandlerMap))

@@ -275,6 +275,11 @@ bool AudioLookupType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFun
 bool AudioLookupType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     AudioLookupType& self = static_cast<AudioLookupType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+    {
+        writer.Attribute("key", self.m_key.c_str());
+        return true;
+    }
     if (self.m_PathSearchOrder != nullptr && !writer.Child(*self.m_PathSearchOrder))
         return false;
     if (!writer.Text("FileName", self.m_FileName))

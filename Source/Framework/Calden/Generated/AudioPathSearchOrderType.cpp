@@ -179,6 +179,8 @@ bool AudioPathSearchOrderType::DumpMergeContentsII(xercesc::DOMNode* pParentNode
 bool AudioPathSearchOrderType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     AudioPathSearchOrderType& self = static_cast<AudioPathSearchOrderType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+        return true;
     for (SimpleDataContainer* pText : self.m_PathList)
     {
         if (pText != nullptr &&

@@ -156,6 +156,8 @@ bool AvailabilityType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFu
 bool AvailabilityType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     AvailabilityType& self = static_cast<AvailabilityType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+        return true;
     if (!writer.Text("AvailabilityState", self.m_AvailabilityState.StringOf()))
         return false;
     if (!writer.Text("AdditionalInformation", self.m_AdditionalInformation))

@@ -161,6 +161,8 @@ bool BarCodeType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFunctio
 bool BarCodeType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     BarCodeType& self = static_cast<BarCodeType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+        return true;
     if (!writer.Text("ScanData", self.m_ScanData))
         return false;
     if (!writer.Text("ScanDataLabel", self.m_ScanDataLabel))

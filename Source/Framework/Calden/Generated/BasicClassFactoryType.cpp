@@ -167,6 +167,8 @@ bool BasicClassFactoryType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, F
 bool BasicClassFactoryType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     BasicClassFactoryType& self = static_cast<BasicClassFactoryType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+        return true;
     if (!writer.Text("ClassName", self.m_ClassName))
         return false;
     if (!writer.Text("ClassFactoryName", self.m_ClassFactoryName))

@@ -185,6 +185,8 @@ bool CaptureConfigRuleType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, F
 bool CaptureConfigRuleType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     CaptureConfigRuleType& self = static_cast<CaptureConfigRuleType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+        return true;
     for (TypedDataContainer* pEntry : self.m_SubRuleList)
     {
         if (pEntry != nullptr && !writer.Child(*pEntry))

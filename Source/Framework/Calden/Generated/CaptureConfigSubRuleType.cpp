@@ -202,6 +202,8 @@ bool CaptureConfigSubRuleType::DumpMergeContentsII(xercesc::DOMNode* pParentNode
 bool CaptureConfigSubRuleType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     CaptureConfigSubRuleType& self = static_cast<CaptureConfigSubRuleType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+        return true;
     if (!writer.Text("IsKindOf", self.m_IsKindOf))
         return false;
     if (!writer.Text("IsExactKindOf", self.m_IsExactKindOf))

@@ -287,6 +287,8 @@ bool CaptureConfigType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullF
 bool CaptureConfigType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     CaptureConfigType& self = static_cast<CaptureConfigType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+        return true;
     if (!writer.Text("WriteBufferSize", SupportFunc::GetStrValue(self.m_WriteBufferSize)))
         return false;
     if (!writer.Text("FlushTimerDelay", SupportFunc::GetStrValue(self.m_FlushTimerDelay)))

@@ -186,6 +186,8 @@ bool CaptureDocEntryType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, Ful
 bool CaptureDocEntryType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     CaptureDocEntryType& self = static_cast<CaptureDocEntryType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+        return true;
     if (!writer.Text("Msg", self.m_Msg))
         return false;
     if (!writer.Text("Time", self.m_Time))

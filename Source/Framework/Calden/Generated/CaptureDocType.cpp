@@ -185,6 +185,8 @@ bool CaptureDocType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFunc
 bool CaptureDocType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     CaptureDocType& self = static_cast<CaptureDocType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+        return true;
     for (TypedDataContainer* pEntry : self.m_CaptureList)
     {
         if (pEntry != nullptr && !writer.Child(*pEntry))

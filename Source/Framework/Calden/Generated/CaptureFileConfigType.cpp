@@ -190,6 +190,8 @@ bool CaptureFileConfigType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, F
 bool CaptureFileConfigType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     CaptureFileConfigType& self = static_cast<CaptureFileConfigType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+        return true;
     if (!writer.Text("Name", self.m_Name))
         return false;
     if (!writer.Text("Output", self.m_Output))

@@ -162,6 +162,8 @@ bool CaptureHandlerType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, Full
 bool CaptureHandlerType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     CaptureHandlerType& self = static_cast<CaptureHandlerType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+        return true;
     if (!writer.Text("ClassFactoryMethod", self.m_ClassFactoryMethod))
         return false;
     if (!writer.Text("ReleaseDLL", self.m_ReleaseDLL))

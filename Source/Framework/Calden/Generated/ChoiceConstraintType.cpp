@@ -157,6 +157,8 @@ bool ChoiceConstraintType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, Fu
 bool ChoiceConstraintType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     ChoiceConstraintType& self = static_cast<ChoiceConstraintType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+        return true;
     if (!writer.Text("Value", self.m_Value))
         return false;
     if (!writer.Text("Display", self.m_Display))

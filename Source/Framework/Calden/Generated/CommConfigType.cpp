@@ -184,6 +184,8 @@ bool CommConfigType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFunc
 bool CommConfigType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     CommConfigType& self = static_cast<CommConfigType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+        return true;
     for (TypedDataContainer* pEntry : self.m_CommEntryList)
     {
         if (pEntry != nullptr && !writer.Child(*pEntry))

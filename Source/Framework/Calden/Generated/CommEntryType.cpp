@@ -254,6 +254,11 @@ bool CommEntryType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFunct
 bool CommEntryType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     CommEntryType& self = static_cast<CommEntryType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+    {
+        writer.Attribute("name", self.m_name.c_str());
+        return true;
+    }
     if (self.m_BinaryTransformer != nullptr && !writer.Child(*self.m_BinaryTransformer))
         return false;
     if (self.m_EventTransformerList != nullptr && !writer.Child(*self.m_EventTransformerList))

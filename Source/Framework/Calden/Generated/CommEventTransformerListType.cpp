@@ -185,6 +185,8 @@ bool CommEventTransformerListType::DumpMergeContentsII(xercesc::DOMNode* pParent
 bool CommEventTransformerListType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     CommEventTransformerListType& self = static_cast<CommEventTransformerListType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+        return true;
     for (TypedDataContainer* pEntry : self.m_EventTransformerList)
     {
         if (pEntry != nullptr && !writer.Child(*pEntry))

@@ -229,6 +229,8 @@ bool CommParametersType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, Full
 bool CommParametersType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     CommParametersType& self = static_cast<CommParametersType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+        return true;
     if (!writer.Text("CommHandlerFactoryName", self.m_CommHandlerFactoryName))
         return false;
     if (!writer.Text("CommHandlerFactoryMethod", self.m_CommHandlerFactoryMethod))

@@ -162,6 +162,8 @@ bool CommTransformerType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, Ful
 bool CommTransformerType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     CommTransformerType& self = static_cast<CommTransformerType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+        return true;
     if (!writer.Text("FactoryName", self.m_FactoryName))
         return false;
     if (!writer.Text("TransformerName", self.m_TransformerName))

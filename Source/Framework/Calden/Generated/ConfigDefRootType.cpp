@@ -239,6 +239,8 @@ bool ConfigDefRootType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullF
 bool ConfigDefRootType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     ConfigDefRootType& self = static_cast<ConfigDefRootType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+        return true;
     if (self.m_ConfigurationDefinition != nullptr && !writer.Child(*self.m_ConfigurationDefinition))
         return false;
     if (self.m_ConfigurationViews != nullptr && !writer.Child(*self.m_ConfigurationViews))

@@ -184,6 +184,8 @@ bool ConfigLevelViewMapType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, 
 bool ConfigLevelViewMapType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     ConfigLevelViewMapType& self = static_cast<ConfigLevelViewMapType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+        return true;
     for (TypedDataContainer* pEntry : self.m_ConfigLevelViewList)
     {
         if (pEntry != nullptr && !writer.Child(*pEntry))

@@ -192,6 +192,11 @@ bool ConfigLevelViewType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, Ful
 bool ConfigLevelViewType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     ConfigLevelViewType& self = static_cast<ConfigLevelViewType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+    {
+        writer.Attribute("Level", self.m_Level.c_str());
+        return true;
+    }
     if (self.m_ViewList != nullptr && !writer.Child(*self.m_ViewList))
         return false;
     if (!writer.Text("ForceSaveRules", SupportFunc::GetStrValue(self.m_ForceSaveRules)))

@@ -157,6 +157,11 @@ bool ConfigOptionType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFu
 bool ConfigOptionType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     ConfigOptionType& self = static_cast<ConfigOptionType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+    {
+        writer.Attribute("Name", self.m_Name.c_str());
+        return true;
+    }
     if (!writer.Text("ReferenceLookup", self.m_ReferenceLookup))
         return false;
     return true;

@@ -162,6 +162,8 @@ bool ConfigSchemaDefType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, Ful
 bool ConfigSchemaDefType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     ConfigSchemaDefType& self = static_cast<ConfigSchemaDefType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+        return true;
     if (!writer.Text("SchemaFile", self.m_SchemaFile))
         return false;
     if (!writer.Text("RootElementType", self.m_RootElementType))

@@ -183,6 +183,8 @@ bool LoadConfigType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFunc
 bool LoadConfigType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     LoadConfigType& self = static_cast<LoadConfigType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+        return true;
     for (TypedDataContainer* pEntry : self.m_ThreadChildListList)
     {
         if (pEntry != nullptr && !writer.Child(*pEntry))
@@ -584,6 +586,11 @@ bool ThreadChildListType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, Ful
 bool ThreadChildListType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     ThreadChildListType& self = static_cast<ThreadChildListType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+    {
+        writer.Attribute("UniqueName", self.m_UniqueName.c_str());
+        return true;
+    }
     for (TypedDataContainer* pEntry : self.m_ChildThreadList)
     {
         if (pEntry != nullptr && !writer.Child(*pEntry))
@@ -1077,6 +1084,13 @@ bool ChildThreadType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFun
 bool ChildThreadType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     ChildThreadType& self = static_cast<ChildThreadType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+    {
+        writer.Attribute("UniqueName", self.m_UniqueName.c_str());
+        writer.Attribute("ConfigValue", self.m_ConfigValue.c_str());
+        writer.Attribute("ConfigLogic", self.m_ConfigLogic.c_str());
+        return true;
+    }
     if (!writer.Text("LibraryPath", self.m_LibraryPath))
         return false;
     if (!writer.Text("LibraryPathDebug", self.m_LibraryPathDebug))
@@ -1524,6 +1538,8 @@ bool DataStorageContainerType::DumpMergeContentsII(xercesc::DOMNode* pParentNode
 bool DataStorageContainerType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     DataStorageContainerType& self = static_cast<DataStorageContainerType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+        return true;
     if (!writer.Text("StorageName", self.m_StorageName))
         return false;
     if (!writer.Text("ListContainer", SupportFunc::GetStrValue(self.m_ListContainer)))
@@ -1966,6 +1982,8 @@ bool TarviaConfigType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFu
 bool TarviaConfigType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     TarviaConfigType& self = static_cast<TarviaConfigType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+        return true;
     for (TypedDataContainer* pEntry : self.m_ConfigList)
     {
         if (pEntry != nullptr && !writer.Child(*pEntry))
@@ -2368,6 +2386,11 @@ bool ConfigDefType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFunct
 bool ConfigDefType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     ConfigDefType& self = static_cast<ConfigDefType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+    {
+        writer.Attribute("Name", self.m_Name.c_str());
+        return true;
+    }
     if (!writer.Text("ConfigType", self.m_ConfigType))
         return false;
     if (self.m_Description != nullptr && !writer.Child(*self.m_Description))
@@ -2778,6 +2801,8 @@ bool ConfigDefDescriptionType::DumpMergeContentsII(xercesc::DOMNode* pParentNode
 bool ConfigDefDescriptionType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     ConfigDefDescriptionType& self = static_cast<ConfigDefDescriptionType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+        return true;
     for (const zelkString& sValue : self.m_DocList)
     {
         if (!writer.Text("Doc", sValue))
@@ -3081,6 +3106,8 @@ bool LoadSourceType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFunc
 bool LoadSourceType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     LoadSourceType& self = static_cast<LoadSourceType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+        return true;
     if (!writer.Text("SourceType", self.m_SourceType))
         return false;
     if (self.m_SourceLocations != nullptr && !writer.Child(*self.m_SourceLocations))
@@ -3370,6 +3397,8 @@ bool SourceLocationType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, Full
 bool SourceLocationType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     SourceLocationType& self = static_cast<SourceLocationType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+        return true;
     for (const zelkString& sValue : self.m_SrcPathList)
     {
         if (!writer.Text("SrcPath", sValue))
@@ -3673,6 +3702,8 @@ bool FactoryConfigType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullF
 bool FactoryConfigType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     FactoryConfigType& self = static_cast<FactoryConfigType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+        return true;
     for (TypedDataContainer* pEntry : self.m_FactoryList)
     {
         if (pEntry != nullptr && !writer.Child(*pEntry))
@@ -4021,6 +4052,11 @@ bool FactoryType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFunctio
 bool FactoryType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     FactoryType& self = static_cast<FactoryType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+    {
+        writer.Attribute("name", self.m_name.c_str());
+        return true;
+    }
     if (!writer.Text("LibraryPath", self.m_LibraryPath))
         return false;
     if (!writer.Text("LibraryPathDebug", self.m_LibraryPathDebug))
@@ -4357,6 +4393,8 @@ bool DeviceConfigType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFu
 bool DeviceConfigType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     DeviceConfigType& self = static_cast<DeviceConfigType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+        return true;
     for (TypedDataContainer* pEntry : self.m_DeviceEntryList)
     {
         if (pEntry != nullptr && !writer.Child(*pEntry))
@@ -4705,6 +4743,11 @@ bool DeviceEntryType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFun
 bool DeviceEntryType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     DeviceEntryType& self = static_cast<DeviceEntryType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+    {
+        writer.Attribute("name", self.m_name.c_str());
+        return true;
+    }
     if (!writer.Text("FactoryName", self.m_FactoryName))
         return false;
     if (!writer.Text("FactoryMethod", self.m_FactoryMethod))

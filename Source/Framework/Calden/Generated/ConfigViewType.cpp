@@ -193,6 +193,12 @@ bool ConfigViewType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFunc
 bool ConfigViewType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     ConfigViewType& self = static_cast<ConfigViewType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+    {
+        writer.Attribute("Name", self.m_Name.c_str());
+        writer.Attribute("IsPublic", SupportFunc::GetStrValue(self.m_IsPublic).c_str());
+        return true;
+    }
     for (TypedDataContainer* pEntry : self.m_ConfigOptionList)
     {
         if (pEntry != nullptr && !writer.Child(*pEntry))

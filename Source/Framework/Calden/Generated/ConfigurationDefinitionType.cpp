@@ -184,6 +184,8 @@ bool ConfigurationDefinitionType::DumpMergeContentsII(xercesc::DOMNode* pParentN
 bool ConfigurationDefinitionType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     ConfigurationDefinitionType& self = static_cast<ConfigurationDefinitionType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+        return true;
     for (TypedDataContainer* pEntry : self.m_ConfigDefList)
     {
         if (pEntry != nullptr && !writer.Child(*pEntry))

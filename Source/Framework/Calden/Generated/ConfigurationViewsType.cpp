@@ -184,6 +184,8 @@ bool ConfigurationViewsType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, 
 bool ConfigurationViewsType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     ConfigurationViewsType& self = static_cast<ConfigurationViewsType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+        return true;
     for (TypedDataContainer* pEntry : self.m_ConfigViewList)
     {
         if (pEntry != nullptr && !writer.Child(*pEntry))

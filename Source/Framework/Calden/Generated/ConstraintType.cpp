@@ -307,6 +307,11 @@ bool ConstraintType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFunc
 bool ConstraintType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     ConstraintType& self = static_cast<ConstraintType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+    {
+        writer.Attribute("Type", self.m_Type.c_str());
+        return true;
+    }
     if (!writer.Text("MinValue", self.m_MinValue))
         return false;
     if (!writer.Text("MaxValue", self.m_MaxValue))

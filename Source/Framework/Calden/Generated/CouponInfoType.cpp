@@ -269,6 +269,8 @@ bool CouponInfoType::WriteMembersText(TypedDataContainer& object, DataTextWriter
     if (!LineItemInfoType::WriteMembersText(object, writer))
         return false;
     CouponInfoType& self = static_cast<CouponInfoType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+        return true;
     if (self.m_ItemID != nullptr && !writer.Child(*self.m_ItemID))
         return false;
     if (!writer.Text("TransactionLineItemInstanceNumber", self.m_TransactionLineItemInstanceNumber))

@@ -188,6 +188,11 @@ bool CurrencyAudioKeysType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, F
 bool CurrencyAudioKeysType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     CurrencyAudioKeysType& self = static_cast<CurrencyAudioKeysType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+    {
+        writer.Attribute("currencyCode", self.m_currencyCode.c_str());
+        return true;
+    }
     for (TypedDataContainer* pEntry : self.m_VoiceCurrencyList)
     {
         if (pEntry != nullptr && !writer.Child(*pEntry))

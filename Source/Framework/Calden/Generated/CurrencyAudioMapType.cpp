@@ -188,6 +188,11 @@ bool CurrencyAudioMapType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, Fu
 bool CurrencyAudioMapType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     CurrencyAudioMapType& self = static_cast<CurrencyAudioMapType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+    {
+        writer.Attribute("language", self.m_language.c_str());
+        return true;
+    }
     for (TypedDataContainer* pEntry : self.m_CurrencyAudioKeysList)
     {
         if (pEntry != nullptr && !writer.Child(*pEntry))

@@ -172,6 +172,11 @@ bool DBConfigParametersType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, 
 bool DBConfigParametersType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     DBConfigParametersType& self = static_cast<DBConfigParametersType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+    {
+        writer.Attribute("Name", self.m_Name.c_str());
+        return true;
+    }
     if (!writer.Text("Type", self.m_Type))
         return false;
     if (!writer.Text("Direction", self.m_Direction))

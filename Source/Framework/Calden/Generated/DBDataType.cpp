@@ -213,6 +213,11 @@ bool DBDataType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFunction
 bool DBDataType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     DBDataType& self = static_cast<DBDataType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+    {
+        writer.Attribute("Name", self.m_Name.c_str());
+        return true;
+    }
     if (!writer.Text("SQLQuery", self.m_SQLQuery))
         return false;
     if (!writer.Text("QueryType", self.m_QueryType))

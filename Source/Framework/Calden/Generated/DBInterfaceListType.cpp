@@ -184,6 +184,8 @@ bool DBInterfaceListType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, Ful
 bool DBInterfaceListType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     DBInterfaceListType& self = static_cast<DBInterfaceListType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+        return true;
     for (TypedDataContainer* pEntry : self.m_DBInterfaceList)
     {
         if (pEntry != nullptr && !writer.Child(*pEntry))

@@ -162,6 +162,11 @@ bool DBInterfaceType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFun
 bool DBInterfaceType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     DBInterfaceType& self = static_cast<DBInterfaceType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+    {
+        writer.Attribute("Name", self.m_Name.c_str());
+        return true;
+    }
     if (!writer.Text("DBConfig", self.m_DBConfig))
         return false;
     if (!writer.Text("DataResultProcessor", self.m_DataResultProcessor))

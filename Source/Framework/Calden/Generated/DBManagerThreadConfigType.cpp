@@ -239,6 +239,8 @@ bool DBManagerThreadConfigType::DumpMergeContentsII(xercesc::DOMNode* pParentNod
 bool DBManagerThreadConfigType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     DBManagerThreadConfigType& self = static_cast<DBManagerThreadConfigType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+        return true;
     if (self.m_DataProcessorClassFactoryList != nullptr && !writer.Child(*self.m_DataProcessorClassFactoryList))
         return false;
     if (self.m_DataProcessorMethodList != nullptr && !writer.Child(*self.m_DataProcessorMethodList))

@@ -167,6 +167,12 @@ bool DataListDataEntryType::WriteMembersText(TypedDataContainer& object, DataTex
     if (!ExtendableDataEntryType::WriteMembersText(object, writer))
         return false;
     DataListDataEntryType& self = static_cast<DataListDataEntryType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+    {
+        writer.Attribute("Name", self.m_Name.c_str());
+        writer.Attribute("DataType", self.m_DataType.c_str());
+        return true;
+    }
     if (!writer.Text("Unused", self.m_Unused))
         return false;
     return true;

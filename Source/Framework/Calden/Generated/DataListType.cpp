@@ -184,6 +184,8 @@ bool DataListType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFuncti
 bool DataListType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     DataListType& self = static_cast<DataListType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+        return true;
     for (TypedDataContainer* pEntry : self.m_DataListItemList)
     {
         if (pEntry != nullptr && !writer.Child(*pEntry))

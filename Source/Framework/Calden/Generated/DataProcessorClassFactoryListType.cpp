@@ -185,6 +185,8 @@ bool DataProcessorClassFactoryListType::DumpMergeContentsII(xercesc::DOMNode* pP
 bool DataProcessorClassFactoryListType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     DataProcessorClassFactoryListType& self = static_cast<DataProcessorClassFactoryListType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+        return true;
     for (TypedDataContainer* pEntry : self.m_DataProcessorClassFactoryList)
     {
         if (pEntry != nullptr && !writer.Child(*pEntry))

@@ -184,6 +184,8 @@ bool DataProcessorMethodListType::DumpMergeContentsII(xercesc::DOMNode* pParentN
 bool DataProcessorMethodListType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     DataProcessorMethodListType& self = static_cast<DataProcessorMethodListType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+        return true;
     for (TypedDataContainer* pEntry : self.m_DataProcessorMethodList)
     {
         if (pEntry != nullptr && !writer.Child(*pEntry))

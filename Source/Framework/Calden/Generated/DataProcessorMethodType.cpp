@@ -160,6 +160,11 @@ bool DataProcessorMethodType::WriteMembersText(TypedDataContainer& object, DataT
     if (!AbstractMethodDefType::WriteMembersText(object, writer))
         return false;
     DataProcessorMethodType& self = static_cast<DataProcessorMethodType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+    {
+        writer.Attribute("Name", self.m_Name.c_str());
+        return true;
+    }
     if (!writer.Text("Unused", self.m_Unused))
         return false;
     return true;

@@ -162,6 +162,11 @@ bool EnumIterationType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullF
 bool EnumIterationType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     EnumIterationType& self = static_cast<EnumIterationType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+    {
+        writer.Attribute("Id", self.m_Id.c_str());
+        return true;
+    }
     if (!writer.Text("Value", SupportFunc::GetStrValue(self.m_Value)))
         return false;
     if (!writer.Text("RefId", self.m_RefId))

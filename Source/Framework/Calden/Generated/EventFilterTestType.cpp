@@ -226,6 +226,12 @@ bool EventFilterTestType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, Ful
 bool EventFilterTestType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     EventFilterTestType& self = static_cast<EventFilterTestType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+    {
+        writer.Attribute("Index", self.m_Index.c_str());
+        writer.Attribute("Doc", self.m_Doc.c_str());
+        return true;
+    }
     for (TypedDataContainer* pEntry : self.m_FilterPropertyTestList)
     {
         if (pEntry != nullptr && !writer.Child(*pEntry))

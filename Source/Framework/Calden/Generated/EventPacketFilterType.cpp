@@ -193,6 +193,12 @@ bool EventPacketFilterType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, F
 bool EventPacketFilterType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     EventPacketFilterType& self = static_cast<EventPacketFilterType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+    {
+        writer.Attribute("PacketID", self.m_PacketID.c_str());
+        writer.Attribute("Doc", self.m_Doc.c_str());
+        return true;
+    }
     for (TypedDataContainer* pEntry : self.m_EventFilterTestList)
     {
         if (pEntry != nullptr && !writer.Child(*pEntry))

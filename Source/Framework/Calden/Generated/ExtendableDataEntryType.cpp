@@ -176,6 +176,8 @@ bool ExtendableDataEntryType::WriteMembersText(TypedDataContainer& object, DataT
     if (!SimpleDataEntryType::WriteMembersText(object, writer))
         return false;
     ExtendableDataEntryType& self = static_cast<ExtendableDataEntryType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+        return true;
     if (self.m_VarInput != nullptr && !writer.Child(*self.m_VarInput))
         return false;
     return true;

@@ -185,6 +185,8 @@ bool FilesListType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFunct
 bool FilesListType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     FilesListType& self = static_cast<FilesListType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+        return true;
     for (TypedDataContainer* pEntry : self.m_FileList)
     {
         if (pEntry != nullptr && !writer.Child(*pEntry))

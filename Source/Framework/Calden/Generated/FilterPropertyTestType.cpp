@@ -215,6 +215,16 @@ bool FilterPropertyTestType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, 
 bool FilterPropertyTestType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     FilterPropertyTestType& self = static_cast<FilterPropertyTestType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+    {
+        writer.Attribute("Name", self.m_Name.c_str());
+        writer.Attribute("MatchType", self.m_MatchType.c_str());
+        writer.Attribute("SourceType", self.m_SourceType.c_str());
+        writer.Attribute("Source", self.m_Source.c_str());
+        writer.Attribute("PreProcess", self.m_PreProcess.c_str());
+        writer.Attribute("RootData", SupportFunc::GetStrValue(self.m_RootData).c_str());
+        return true;
+    }
     if (!writer.Text("Value", self.m_Value))
         return false;
     if (self.m_VarInput != nullptr && !writer.Child(*self.m_VarInput))

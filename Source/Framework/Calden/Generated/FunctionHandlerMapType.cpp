@@ -184,6 +184,8 @@ bool FunctionHandlerMapType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, 
 bool FunctionHandlerMapType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     FunctionHandlerMapType& self = static_cast<FunctionHandlerMapType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+        return true;
     for (TypedDataContainer* pEntry : self.m_FunctionHandlerList)
     {
         if (pEntry != nullptr && !writer.Child(*pEntry))

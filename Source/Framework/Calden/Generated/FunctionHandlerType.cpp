@@ -167,6 +167,11 @@ bool FunctionHandlerType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, Ful
 bool FunctionHandlerType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     FunctionHandlerType& self = static_cast<FunctionHandlerType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+    {
+        writer.Attribute("language", self.m_language.c_str());
+        return true;
+    }
     if (!writer.Text("FactoryName", self.m_FactoryName))
         return false;
     if (!writer.Text("FactoryMethod", self.m_FactoryMethod))

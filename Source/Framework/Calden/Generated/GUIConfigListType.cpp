@@ -184,6 +184,8 @@ bool GUIConfigListType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullF
 bool GUIConfigListType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     GUIConfigListType& self = static_cast<GUIConfigListType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+        return true;
     for (TypedDataContainer* pEntry : self.m_GUIConfigSettingsList)
     {
         if (pEntry != nullptr && !writer.Child(*pEntry))

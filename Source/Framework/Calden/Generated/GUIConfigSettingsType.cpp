@@ -189,6 +189,11 @@ bool GUIConfigSettingsType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, F
 bool GUIConfigSettingsType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     GUIConfigSettingsType& self = static_cast<GUIConfigSettingsType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+    {
+        writer.Attribute("id", self.m_id.c_str());
+        return true;
+    }
     for (TypedDataContainer* pEntry : self.m_GUIConfigList)
     {
         if (pEntry != nullptr && !writer.Child(*pEntry))

@@ -162,6 +162,8 @@ bool GUIConfigType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFunct
 bool GUIConfigType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     GUIConfigType& self = static_cast<GUIConfigType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+        return true;
     if (!writer.Text("Key", self.m_Key))
         return false;
     if (!writer.Text("Value", self.m_Value))

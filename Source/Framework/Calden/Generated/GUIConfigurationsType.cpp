@@ -210,6 +210,8 @@ bool GUIConfigurationsType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, F
 bool GUIConfigurationsType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     GUIConfigurationsType& self = static_cast<GUIConfigurationsType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+        return true;
     if (self.m_LaneConfigRefList != nullptr && !writer.Child(*self.m_LaneConfigRefList))
         return false;
     if (self.m_GUIConfigList != nullptr && !writer.Child(*self.m_GUIConfigList))

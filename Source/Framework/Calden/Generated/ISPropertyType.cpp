@@ -157,6 +157,11 @@ bool ISPropertyType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFunc
 bool ISPropertyType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     ISPropertyType& self = static_cast<ISPropertyType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+    {
+        writer.Attribute("Name", self.m_Name.c_str());
+        return true;
+    }
     if (!writer.Text("Value", self.m_Value))
         return false;
     return true;

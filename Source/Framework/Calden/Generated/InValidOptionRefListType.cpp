@@ -184,6 +184,8 @@ bool InValidOptionRefListType::DumpMergeContentsII(xercesc::DOMNode* pParentNode
 bool InValidOptionRefListType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     InValidOptionRefListType& self = static_cast<InValidOptionRefListType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+        return true;
     for (TypedDataContainer* pEntry : self.m_InValidOptionRefList)
     {
         if (pEntry != nullptr && !writer.Child(*pEntry))

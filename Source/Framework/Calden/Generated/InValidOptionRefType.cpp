@@ -199,6 +199,11 @@ bool InValidOptionRefType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, Fu
 bool InValidOptionRefType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     InValidOptionRefType& self = static_cast<InValidOptionRefType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+    {
+        writer.Attribute("Value", self.m_Value.c_str());
+        return true;
+    }
     if (!writer.Text("FailedAction", self.m_FailedAction))
         return false;
     if (!writer.Text("NewDefault", self.m_NewDefault))

@@ -184,6 +184,8 @@ bool InterfaceSpecificPropertiesType::DumpMergeContentsII(xercesc::DOMNode* pPar
 bool InterfaceSpecificPropertiesType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     InterfaceSpecificPropertiesType& self = static_cast<InterfaceSpecificPropertiesType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+        return true;
     for (TypedDataContainer* pEntry : self.m_ISPropertyList)
     {
         if (pEntry != nullptr && !writer.Child(*pEntry))

@@ -255,6 +255,8 @@ bool ItemHandlerLogDataType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, 
 bool ItemHandlerLogDataType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     ItemHandlerLogDataType& self = static_cast<ItemHandlerLogDataType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+        return true;
     if (!writer.Text("RequestID", self.m_RequestID))
         return false;
     if (!writer.Text("MeasuredHeight", SupportFunc::GetStrValue(self.m_MeasuredHeight)))

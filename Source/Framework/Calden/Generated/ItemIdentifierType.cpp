@@ -268,6 +268,8 @@ bool ItemIdentifierType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, Full
 bool ItemIdentifierType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     ItemIdentifierType& self = static_cast<ItemIdentifierType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+        return true;
     if (!writer.Text("KeyedItemID", self.m_KeyedItemID))
         return false;
     if (!writer.Text("ItemIDIncludesCheckDigit", SupportFunc::GetStrValue(self.m_ItemIDIncludesCheckDigit)))

@@ -164,6 +164,8 @@ bool ItemIdentifyEntryType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, F
 bool ItemIdentifyEntryType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     ItemIdentifyEntryType& self = static_cast<ItemIdentifyEntryType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+        return true;
     if (!writer.Text("ItemProcessingType", self.m_ItemProcessingType.StringOf()))
         return false;
     if (!writer.Text("SpecialHandlingInstruction", self.m_SpecialHandlingInstruction.StringOf()))

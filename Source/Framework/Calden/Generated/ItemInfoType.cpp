@@ -273,6 +273,8 @@ bool ItemInfoType::WriteMembersText(TypedDataContainer& object, DataTextWriter& 
     if (!LineItemInfoType::WriteMembersText(object, writer))
         return false;
     ItemInfoType& self = static_cast<ItemInfoType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+        return true;
     if (self.m_ItemIdentifier != nullptr && !writer.Child(*self.m_ItemIdentifier))
         return false;
     if (!writer.Text("RegularUnitPrice", DataClassNumbers::DoubleText(self.m_RegularUnitPrice)))

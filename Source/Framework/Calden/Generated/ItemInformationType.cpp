@@ -370,6 +370,8 @@ bool ItemInformationType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, Ful
 bool ItemInformationType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     ItemInformationType& self = static_cast<ItemInformationType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+        return true;
     if (!writer.Text("LaneType", self.m_LaneType.StringOf()))
         return false;
     if (!writer.Text("LaneTransId", self.m_LaneTransId))

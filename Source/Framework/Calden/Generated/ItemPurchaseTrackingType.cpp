@@ -243,6 +243,8 @@ bool ItemPurchaseTrackingType::DumpMergeContentsII(xercesc::DOMNode* pParentNode
 bool ItemPurchaseTrackingType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     ItemPurchaseTrackingType& self = static_cast<ItemPurchaseTrackingType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+        return true;
     if (self.m_ItemIdentifier != nullptr && !writer.Child(*self.m_ItemIdentifier))
         return false;
     if (!writer.Text("RequestID", self.m_RequestID))

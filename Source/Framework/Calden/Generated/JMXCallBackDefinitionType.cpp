@@ -185,6 +185,8 @@ bool JMXCallBackDefinitionType::DumpMergeContentsII(xercesc::DOMNode* pParentNod
 bool JMXCallBackDefinitionType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     JMXCallBackDefinitionType& self = static_cast<JMXCallBackDefinitionType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+        return true;
     for (TypedDataContainer* pEntry : self.m_JMXCallBackList)
     {
         if (pEntry != nullptr && !writer.Child(*pEntry))

@@ -157,6 +157,8 @@ bool JMXCallBackType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFun
 bool JMXCallBackType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     JMXCallBackType& self = static_cast<JMXCallBackType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+        return true;
     if (!writer.Text("OpCode", SupportFunc::GetStrValue(self.m_OpCode)))
         return false;
     if (!writer.Text("CallBackType", self.m_CallBackType))

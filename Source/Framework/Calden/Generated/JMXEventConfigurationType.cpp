@@ -180,6 +180,8 @@ bool JMXEventConfigurationType::DumpMergeContentsII(xercesc::DOMNode* pParentNod
 bool JMXEventConfigurationType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     JMXEventConfigurationType& self = static_cast<JMXEventConfigurationType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+        return true;
     if (self.m_JMXCallBackDefinition != nullptr && !writer.Child(*self.m_JMXCallBackDefinition))
         return false;
     return true;

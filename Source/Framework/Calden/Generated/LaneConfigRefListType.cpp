@@ -165,6 +165,8 @@ bool LaneConfigRefListType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, F
 bool LaneConfigRefListType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     LaneConfigRefListType& self = static_cast<LaneConfigRefListType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+        return true;
     for (const zelkString& sValue : self.m_LaneConfigRefList)
     {
         if (!writer.Text("LaneConfigRef", sValue))

@@ -156,6 +156,8 @@ bool LaneManagerPacketType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, F
 bool LaneManagerPacketType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     LaneManagerPacketType& self = static_cast<LaneManagerPacketType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+        return true;
     if (!writer.Text("Action", self.m_Action.StringOf()))
         return false;
     if (!writer.Text("ExtraData", self.m_ExtraData))

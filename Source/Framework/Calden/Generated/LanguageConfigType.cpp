@@ -180,6 +180,8 @@ bool LanguageConfigType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, Full
 bool LanguageConfigType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     LanguageConfigType& self = static_cast<LanguageConfigType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+        return true;
     if (self.m_LanguageList != nullptr && !writer.Child(*self.m_LanguageList))
         return false;
     return true;

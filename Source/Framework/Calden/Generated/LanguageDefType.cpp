@@ -167,6 +167,11 @@ bool LanguageDefType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFun
 bool LanguageDefType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     LanguageDefType& self = static_cast<LanguageDefType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+    {
+        writer.Attribute("index", self.m_index.c_str());
+        return true;
+    }
     if (!writer.Text("Name", self.m_Name))
         return false;
     if (!writer.Text("LanguageCode", self.m_LanguageCode))

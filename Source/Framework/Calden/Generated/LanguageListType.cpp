@@ -184,6 +184,8 @@ bool LanguageListType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFu
 bool LanguageListType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     LanguageListType& self = static_cast<LanguageListType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+        return true;
     for (TypedDataContainer* pEntry : self.m_LanguageList)
     {
         if (pEntry != nullptr && !writer.Child(*pEntry))

@@ -175,6 +175,8 @@ bool LineItemInfoType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFu
 bool LineItemInfoType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     LineItemInfoType& self = static_cast<LineItemInfoType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+        return true;
     if (!writer.Text("Description", self.m_Description))
         return false;
     if (!writer.Text("ReturnFlag", SupportFunc::GetStrValue(self.m_ReturnFlag)))

@@ -184,6 +184,8 @@ bool LinkedOptionListType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, Fu
 bool LinkedOptionListType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     LinkedOptionListType& self = static_cast<LinkedOptionListType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+        return true;
     for (TypedDataContainer* pEntry : self.m_LinkedOptionList)
     {
         if (pEntry != nullptr && !writer.Child(*pEntry))

@@ -172,6 +172,11 @@ bool LinkedOptionType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFu
 bool LinkedOptionType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     LinkedOptionType& self = static_cast<LinkedOptionType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+    {
+        writer.Attribute("Index", self.m_Index.c_str());
+        return true;
+    }
     if (!writer.Text("OptionName", self.m_OptionName))
         return false;
     if (!writer.Text("CrossReferenceList", self.m_CrossReferenceList))

@@ -252,6 +252,8 @@ bool LoggingInformationPacketType::DumpMergeContentsII(xercesc::DOMNode* pParent
 bool LoggingInformationPacketType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     LoggingInformationPacketType& self = static_cast<LoggingInformationPacketType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+        return true;
     if (!writer.Text("PacketType", self.m_PacketType.StringOf()))
         return false;
     if (!writer.Text("Lane", SupportFunc::GetStrValue(self.m_Lane)))

@@ -163,6 +163,8 @@ bool LoggingRuleType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFun
 bool LoggingRuleType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     LoggingRuleType& self = static_cast<LoggingRuleType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+        return true;
     if (!writer.Text("PacketType", self.m_PacketType.StringOf()))
         return false;
     if (!writer.Text("SystemLogId", self.m_SystemLogId.StringOf()))

@@ -185,6 +185,8 @@ bool LoggingRulesListType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, Fu
 bool LoggingRulesListType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     LoggingRulesListType& self = static_cast<LoggingRulesListType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+        return true;
     for (TypedDataContainer* pEntry : self.m_LoggingRuleList)
     {
         if (pEntry != nullptr && !writer.Child(*pEntry))

@@ -373,6 +373,11 @@ bool OptionsConfigDefType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, Fu
 bool OptionsConfigDefType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     OptionsConfigDefType& self = static_cast<OptionsConfigDefType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+    {
+        writer.Attribute("Name", self.m_Name.c_str());
+        return true;
+    }
     if (!writer.Text("Type", self.m_Type))
         return false;
     if (!writer.Text("LongDescription", self.m_LongDescription))

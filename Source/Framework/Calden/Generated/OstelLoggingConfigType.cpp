@@ -184,6 +184,8 @@ bool OstelLoggingConfigType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, 
 bool OstelLoggingConfigType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     OstelLoggingConfigType& self = static_cast<OstelLoggingConfigType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+        return true;
     if (!writer.Text("DBName", self.m_DBName))
         return false;
     if (self.m_LoggingRules != nullptr && !writer.Child(*self.m_LoggingRules))

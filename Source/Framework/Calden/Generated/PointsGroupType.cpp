@@ -162,6 +162,8 @@ bool PointsGroupType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFun
 bool PointsGroupType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     PointsGroupType& self = static_cast<PointsGroupType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+        return true;
     if (!writer.Text("GroupType", self.m_GroupType))
         return false;
     if (!writer.Text("Description", self.m_Description))

@@ -197,6 +197,8 @@ bool PointsInfoType::WriteMembersText(TypedDataContainer& object, DataTextWriter
     if (!LineItemInfoType::WriteMembersText(object, writer))
         return false;
     PointsInfoType& self = static_cast<PointsInfoType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+        return true;
     for (TypedDataContainer* pEntry : self.m_PointsTotalsList)
     {
         if (pEntry != nullptr && !writer.Child(*pEntry))

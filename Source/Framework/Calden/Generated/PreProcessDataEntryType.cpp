@@ -160,6 +160,11 @@ bool PreProcessDataEntryType::WriteMembersText(TypedDataContainer& object, DataT
     if (!SimpleDataEntryType::WriteMembersText(object, writer))
         return false;
     PreProcessDataEntryType& self = static_cast<PreProcessDataEntryType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+    {
+        writer.Attribute("Name", self.m_Name.c_str());
+        return true;
+    }
     if (!writer.Text("Unused", self.m_Unused))
         return false;
     return true;

@@ -184,6 +184,8 @@ bool PreProcessDataType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, Full
 bool PreProcessDataType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     PreProcessDataType& self = static_cast<PreProcessDataType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+        return true;
     for (TypedDataContainer* pEntry : self.m_ProcessDataList)
     {
         if (pEntry != nullptr && !writer.Child(*pEntry))

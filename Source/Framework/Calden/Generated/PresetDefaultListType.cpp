@@ -184,6 +184,8 @@ bool PresetDefaultListType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, F
 bool PresetDefaultListType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     PresetDefaultListType& self = static_cast<PresetDefaultListType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+        return true;
     for (TypedDataContainer* pEntry : self.m_DefaultValueList)
     {
         if (pEntry != nullptr && !writer.Child(*pEntry))

@@ -189,6 +189,8 @@ bool ReferenceListConstraintType::DumpMergeContentsII(xercesc::DOMNode* pParentN
 bool ReferenceListConstraintType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     ReferenceListConstraintType& self = static_cast<ReferenceListConstraintType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+        return true;
     if (!writer.Text("Value", self.m_Value))
         return false;
     if (!writer.Text("Display", self.m_Display))

@@ -185,6 +185,8 @@ bool ReferenceListType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullF
 bool ReferenceListType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     ReferenceListType& self = static_cast<ReferenceListType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+        return true;
     for (TypedDataContainer* pEntry : self.m_ReferenceList)
     {
         if (pEntry != nullptr && !writer.Child(*pEntry))

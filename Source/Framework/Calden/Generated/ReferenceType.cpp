@@ -164,6 +164,8 @@ bool ReferenceType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFunct
 bool ReferenceType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     ReferenceType& self = static_cast<ReferenceType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+        return true;
     if (!writer.Text("OptionName", self.m_OptionName))
         return false;
     if (!writer.Text("Value", self.m_Value))

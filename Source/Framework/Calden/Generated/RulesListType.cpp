@@ -185,6 +185,8 @@ bool RulesListType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFunct
 bool RulesListType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     RulesListType& self = static_cast<RulesListType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+        return true;
     for (TypedDataContainer* pEntry : self.m_RuleList)
     {
         if (pEntry != nullptr && !writer.Child(*pEntry))

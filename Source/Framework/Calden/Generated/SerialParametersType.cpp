@@ -191,6 +191,8 @@ bool SerialParametersType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, Fu
 bool SerialParametersType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     SerialParametersType& self = static_cast<SerialParametersType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+        return true;
     if (!writer.Text("PortLoaderFactoryName", self.m_PortLoaderFactoryName))
         return false;
     if (!writer.Text("PortLoaderFactoryMethod", self.m_PortLoaderFactoryMethod))

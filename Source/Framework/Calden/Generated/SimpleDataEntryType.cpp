@@ -213,6 +213,16 @@ bool SimpleDataEntryType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, Ful
 bool SimpleDataEntryType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     SimpleDataEntryType& self = static_cast<SimpleDataEntryType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+    {
+        writer.Attribute("SourceType", self.m_SourceType.c_str());
+        writer.Attribute("Source", self.m_Source.c_str());
+        writer.Attribute("PreProcess", self.m_PreProcess.c_str());
+        writer.Attribute("RootData", SupportFunc::GetStrValue(self.m_RootData).c_str());
+        writer.Attribute("ReadOnly", SupportFunc::GetStrValue(self.m_ReadOnly).c_str());
+        writer.Attribute("ExtraData", self.m_ExtraData.c_str());
+        return true;
+    }
     for (SimpleDataContainer* pText : self.m_DocList)
     {
         if (pText != nullptr &&

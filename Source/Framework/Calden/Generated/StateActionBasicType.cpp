@@ -215,6 +215,8 @@ bool StateActionBasicType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, Fu
 bool StateActionBasicType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     StateActionBasicType& self = static_cast<StateActionBasicType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+        return true;
     for (SimpleDataContainer* pText : self.m_DocList)
     {
         if (pText != nullptr &&

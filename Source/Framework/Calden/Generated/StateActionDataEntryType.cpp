@@ -187,6 +187,11 @@ bool StateActionDataEntryType::WriteMembersText(TypedDataContainer& object, Data
     if (!ExtendableDataEntryType::WriteMembersText(object, writer))
         return false;
     StateActionDataEntryType& self = static_cast<StateActionDataEntryType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+    {
+        writer.Attribute("Name", self.m_Name.c_str());
+        return true;
+    }
     if (self.m_DataList != nullptr && !writer.Child(*self.m_DataList))
         return false;
     return true;

@@ -215,6 +215,8 @@ bool StateActionDataType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, Ful
 bool StateActionDataType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     StateActionDataType& self = static_cast<StateActionDataType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+        return true;
     for (TypedDataContainer* pEntry : self.m_DataList)
     {
         if (pEntry != nullptr && !writer.Child(*pEntry))

@@ -210,6 +210,8 @@ bool StateActionDefType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, Full
 bool StateActionDefType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     StateActionDefType& self = static_cast<StateActionDefType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+        return true;
     if (self.m_ActionMap != nullptr && !writer.Child(*self.m_ActionMap))
         return false;
     if (self.m_ClassFactory != nullptr && !writer.Child(*self.m_ClassFactory))

@@ -212,6 +212,12 @@ bool StateActionHandlerType::WriteMembersText(TypedDataContainer& object, DataTe
     if (!AbstractMethodDefType::WriteMembersText(object, writer))
         return false;
     StateActionHandlerType& self = static_cast<StateActionHandlerType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+    {
+        writer.Attribute("ActionID", self.m_ActionID.c_str());
+        writer.Attribute("PreProcessor", SupportFunc::GetStrValue(self.m_PreProcessor).c_str());
+        return true;
+    }
     for (const zelkString& sValue : self.m_DocList)
     {
         if (!writer.Text("Doc", sValue))

@@ -232,6 +232,12 @@ bool StateActionListType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, Ful
 bool StateActionListType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     StateActionListType& self = static_cast<StateActionListType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+    {
+        writer.Attribute("Trigger", self.m_Trigger.c_str());
+        writer.Attribute("Transient", SupportFunc::GetStrValue(self.m_Transient).c_str());
+        return true;
+    }
     for (SimpleDataContainer* pText : self.m_DocList)
     {
         if (pText != nullptr &&

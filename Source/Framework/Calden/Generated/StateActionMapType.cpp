@@ -215,6 +215,8 @@ bool StateActionMapType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, Full
 bool StateActionMapType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     StateActionMapType& self = static_cast<StateActionMapType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+        return true;
     for (TypedDataContainer* pEntry : self.m_ActionHandlerList)
     {
         if (pEntry != nullptr && !writer.Child(*pEntry))

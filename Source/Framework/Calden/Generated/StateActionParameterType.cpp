@@ -179,6 +179,11 @@ bool StateActionParameterType::DumpMergeContentsII(xercesc::DOMNode* pParentNode
 bool StateActionParameterType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     StateActionParameterType& self = static_cast<StateActionParameterType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+    {
+        writer.Attribute("Name", self.m_Name.c_str());
+        return true;
+    }
     for (const zelkString& sValue : self.m_DocList)
     {
         if (!writer.Text("Doc", sValue))

@@ -215,6 +215,8 @@ bool StateActionParametersListType::DumpMergeContentsII(xercesc::DOMNode* pParen
 bool StateActionParametersListType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     StateActionParametersListType& self = static_cast<StateActionParametersListType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+        return true;
     for (TypedDataContainer* pEntry : self.m_ParameterList)
     {
         if (pEntry != nullptr && !writer.Child(*pEntry))

@@ -160,6 +160,11 @@ bool StateActionRespType::WriteMembersText(TypedDataContainer& object, DataTextW
     if (!StateActionBasicType::WriteMembersText(object, writer))
         return false;
     StateActionRespType& self = static_cast<StateActionRespType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+    {
+        writer.Attribute("Result", SupportFunc::GetStrValue(self.m_Result).c_str());
+        return true;
+    }
     if (!writer.Text("Unused", self.m_Unused))
         return false;
     return true;

@@ -185,6 +185,8 @@ bool StateClassFactoryType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, F
 bool StateClassFactoryType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     StateClassFactoryType& self = static_cast<StateClassFactoryType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+        return true;
     for (TypedDataContainer* pEntry : self.m_ClassList)
     {
         if (pEntry != nullptr && !writer.Child(*pEntry))

@@ -288,6 +288,14 @@ bool StateDefinitionType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, Ful
 bool StateDefinitionType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     StateDefinitionType& self = static_cast<StateDefinitionType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+    {
+        writer.Attribute("Name", self.m_Name.c_str());
+        writer.Attribute("Transient", SupportFunc::GetStrValue(self.m_Transient).c_str());
+        writer.Attribute("CacheActions", SupportFunc::GetStrValue(self.m_CacheActions).c_str());
+        writer.Attribute("BaseState", self.m_BaseState.c_str());
+        return true;
+    }
     for (SimpleDataContainer* pText : self.m_DocList)
     {
         if (pText != nullptr &&

@@ -215,6 +215,11 @@ bool StateProcessingRootType::DumpMergeContentsII(xercesc::DOMNode* pParentNode,
 bool StateProcessingRootType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     StateProcessingRootType& self = static_cast<StateProcessingRootType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+    {
+        writer.Attribute("Version", self.m_Version.c_str());
+        return true;
+    }
     for (SimpleDataContainer* pText : self.m_RevisionHistoryList)
     {
         if (pText != nullptr &&

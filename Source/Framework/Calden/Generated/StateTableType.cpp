@@ -234,6 +234,14 @@ bool StateTableType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFunc
 bool StateTableType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     StateTableType& self = static_cast<StateTableType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+    {
+        writer.Attribute("Name", self.m_Name.c_str());
+        writer.Attribute("ActionMap", self.m_ActionMap.c_str());
+        writer.Attribute("InitialState", self.m_InitialState.c_str());
+        writer.Attribute("TriggerFilterName", self.m_TriggerFilterName.c_str());
+        return true;
+    }
     for (TypedDataContainer* pEntry : self.m_StateList)
     {
         if (pEntry != nullptr && !writer.Child(*pEntry))

@@ -180,6 +180,8 @@ bool StateTriggerFilterDefType::DumpMergeContentsII(xercesc::DOMNode* pParentNod
 bool StateTriggerFilterDefType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     StateTriggerFilterDefType& self = static_cast<StateTriggerFilterDefType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+        return true;
     if (self.m_TriggerFilters != nullptr && !writer.Child(*self.m_TriggerFilters))
         return false;
     return true;

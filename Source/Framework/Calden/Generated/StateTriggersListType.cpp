@@ -215,6 +215,8 @@ bool StateTriggersListType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, F
 bool StateTriggersListType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     StateTriggersListType& self = static_cast<StateTriggersListType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+        return true;
     for (TypedDataContainer* pEntry : self.m_StateActionList)
     {
         if (pEntry != nullptr && !writer.Child(*pEntry))

@@ -199,6 +199,11 @@ bool StructConditionListType::DumpMergeContentsII(xercesc::DOMNode* pParentNode,
 bool StructConditionListType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     StructConditionListType& self = static_cast<StructConditionListType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+    {
+        writer.Attribute("index", self.m_index.c_str());
+        return true;
+    }
     if (!writer.Text("ReturnValue", self.m_ReturnValue))
         return false;
     if (!writer.Text("ReturnQuery", self.m_ReturnQuery))

@@ -162,6 +162,8 @@ bool StructConditionType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, Ful
 bool StructConditionType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     StructConditionType& self = static_cast<StructConditionType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+        return true;
     if (!writer.Text("Query", self.m_Query))
         return false;
     if (!writer.Text("Exists", self.m_Exists))

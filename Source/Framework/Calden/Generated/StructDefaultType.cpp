@@ -193,6 +193,11 @@ bool StructDefaultType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullF
 bool StructDefaultType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     StructDefaultType& self = static_cast<StructDefaultType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+    {
+        writer.Attribute("index", self.m_index.c_str());
+        return true;
+    }
     if (!writer.Text("StructureElement", self.m_StructureElement))
         return false;
     for (TypedDataContainer* pEntry : self.m_ConditionalValueList)

@@ -215,6 +215,8 @@ bool StructureDataMapType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, Fu
 bool StructureDataMapType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     StructureDataMapType& self = static_cast<StructureDataMapType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+        return true;
     for (SimpleDataContainer* pText : self.m_DocList)
     {
         if (pText != nullptr &&

@@ -184,6 +184,8 @@ bool StructureDataMappingListType::DumpMergeContentsII(xercesc::DOMNode* pParent
 bool StructureDataMappingListType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     StructureDataMappingListType& self = static_cast<StructureDataMappingListType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+        return true;
     for (TypedDataContainer* pEntry : self.m_DataMapList)
     {
         if (pEntry != nullptr && !writer.Child(*pEntry))

@@ -162,6 +162,11 @@ bool StructureDataMappingType::DumpMergeContentsII(xercesc::DOMNode* pParentNode
 bool StructureDataMappingType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     StructureDataMappingType& self = static_cast<StructureDataMappingType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+    {
+        writer.Attribute("Index", self.m_Index.c_str());
+        return true;
+    }
     if (!writer.Text("StructureElement", self.m_StructureElement))
         return false;
     if (!writer.Text("DataElement", self.m_DataElement))

@@ -219,6 +219,13 @@ bool StructureDataType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullF
 bool StructureDataType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     StructureDataType& self = static_cast<StructureDataType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+    {
+        writer.Attribute("Name", self.m_Name.c_str());
+        writer.Attribute("Complex", SupportFunc::GetStrValue(self.m_Complex).c_str());
+        writer.Attribute("Enum", SupportFunc::GetStrValue(self.m_Enum).c_str());
+        return true;
+    }
     for (SimpleDataContainer* pText : self.m_DocList)
     {
         if (pText != nullptr &&

@@ -215,6 +215,8 @@ bool StructureEnumListType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, F
 bool StructureEnumListType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     StructureEnumListType& self = static_cast<StructureEnumListType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+        return true;
     for (SimpleDataContainer* pText : self.m_DocList)
     {
         if (pText != nullptr &&

@@ -219,6 +219,11 @@ bool StructureEnumType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullF
 bool StructureEnumType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     StructureEnumType& self = static_cast<StructureEnumType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+    {
+        writer.Attribute("Name", self.m_Name.c_str());
+        return true;
+    }
     for (SimpleDataContainer* pText : self.m_DocList)
     {
         if (pText != nullptr &&

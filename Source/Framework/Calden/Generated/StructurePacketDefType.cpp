@@ -219,6 +219,11 @@ bool StructurePacketDefType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, 
 bool StructurePacketDefType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     StructurePacketDefType& self = static_cast<StructurePacketDefType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+    {
+        writer.Attribute("Name", self.m_Name.c_str());
+        return true;
+    }
     for (SimpleDataContainer* pText : self.m_DocList)
     {
         if (pText != nullptr &&

@@ -289,6 +289,11 @@ bool StructureRefMapType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, Ful
 bool StructureRefMapType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     StructureRefMapType& self = static_cast<StructureRefMapType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+    {
+        writer.Attribute("Index", self.m_Index.c_str());
+        return true;
+    }
     for (SimpleDataContainer* pText : self.m_DocList)
     {
         if (pText != nullptr &&

@@ -184,6 +184,8 @@ bool StructureReferenceMapType::DumpMergeContentsII(xercesc::DOMNode* pParentNod
 bool StructureReferenceMapType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     StructureReferenceMapType& self = static_cast<StructureReferenceMapType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+        return true;
     for (TypedDataContainer* pEntry : self.m_ReferenceMapList)
     {
         if (pEntry != nullptr && !writer.Child(*pEntry))

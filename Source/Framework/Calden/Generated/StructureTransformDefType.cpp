@@ -249,6 +249,8 @@ bool StructureTransformDefType::DumpMergeContentsII(xercesc::DOMNode* pParentNod
 bool StructureTransformDefType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     StructureTransformDefType& self = static_cast<StructureTransformDefType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+        return true;
     if (!writer.Text("CharBooleanTrue", self.m_CharBooleanTrue))
         return false;
     if (!writer.Text("CharBooleanFalse", self.m_CharBooleanFalse))

@@ -205,6 +205,8 @@ bool SystemEventPacketType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, F
 bool SystemEventPacketType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     SystemEventPacketType& self = static_cast<SystemEventPacketType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+        return true;
     if (!writer.Text("EventId", self.m_EventId.StringOf()))
         return false;
     if (!writer.Text("LaneType", self.m_LaneType.StringOf()))

@@ -160,6 +160,8 @@ bool SystemEventType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFun
 bool SystemEventType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     SystemEventType& self = static_cast<SystemEventType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+        return true;
     if (!writer.Text("LogId", self.m_LogId.StringOf()))
         return false;
     if (!writer.Text("SystemMessage", self.m_SystemMessage))

@@ -214,6 +214,8 @@ bool SystemsManagementPacketType::DumpMergeContentsII(xercesc::DOMNode* pParentN
 bool SystemsManagementPacketType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     SystemsManagementPacketType& self = static_cast<SystemsManagementPacketType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+        return true;
     if (!writer.Text("PacketType", self.m_PacketType.StringOf()))
         return false;
     if (self.m_Availability != nullptr && !writer.Child(*self.m_Availability))

@@ -184,6 +184,8 @@ bool TarviaDBConfigType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, Full
 bool TarviaDBConfigType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     TarviaDBConfigType& self = static_cast<TarviaDBConfigType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+        return true;
     for (TypedDataContainer* pEntry : self.m_DBDataList)
     {
         if (pEntry != nullptr && !writer.Child(*pEntry))

@@ -222,6 +222,11 @@ bool TenderDataEntryType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, Ful
 bool TenderDataEntryType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     TenderDataEntryType& self = static_cast<TenderDataEntryType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+    {
+        writer.Attribute("EntryIndex", SupportFunc::GetStrValue(self.m_EntryIndex).c_str());
+        return true;
+    }
     if (!writer.Text("TenderType", self.m_TenderType.StringOf()))
         return false;
     if (!

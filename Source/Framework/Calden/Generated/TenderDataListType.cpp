@@ -184,6 +184,8 @@ bool TenderDataListType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, Full
 bool TenderDataListType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     TenderDataListType& self = static_cast<TenderDataListType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+        return true;
     for (TypedDataContainer* pEntry : self.m_TenderDataEntryList)
     {
         if (pEntry != nullptr && !writer.Child(*pEntry))

@@ -201,6 +201,11 @@ bool TestFilterType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFunc
 bool TestFilterType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     TestFilterType& self = static_cast<TestFilterType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+    {
+        writer.Attribute("Index", self.m_Index.c_str());
+        return true;
+    }
     if (!writer.Text("TestQuery", self.m_TestQuery))
         return false;
     if (self.m_TestValue != nullptr && !writer.Child(*self.m_TestValue))

@@ -157,6 +157,8 @@ bool TestInValidOptionType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, F
 bool TestInValidOptionType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     TestInValidOptionType& self = static_cast<TestInValidOptionType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+        return true;
     if (!writer.Text("OptionName", self.m_OptionName))
         return false;
     if (!writer.Text("Value", self.m_Value))

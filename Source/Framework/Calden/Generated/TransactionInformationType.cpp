@@ -244,6 +244,8 @@ bool TransactionInformationType::DumpMergeContentsII(xercesc::DOMNode* pParentNo
 bool TransactionInformationType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     TransactionInformationType& self = static_cast<TransactionInformationType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+        return true;
     if (!writer.Text("LaneTransId", self.m_LaneTransId))
         return false;
     if (!writer.Text("PosTransId", self.m_PosTransId))

@@ -180,6 +180,8 @@ bool TranslationConfigType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, F
 bool TranslationConfigType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     TranslationConfigType& self = static_cast<TranslationConfigType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+        return true;
     if (self.m_TranslationText != nullptr && !writer.Child(*self.m_TranslationText))
         return false;
     return true;

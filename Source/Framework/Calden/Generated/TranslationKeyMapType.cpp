@@ -188,6 +188,11 @@ bool TranslationKeyMapType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, F
 bool TranslationKeyMapType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     TranslationKeyMapType& self = static_cast<TranslationKeyMapType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+    {
+        writer.Attribute("language", self.m_language.c_str());
+        return true;
+    }
     for (TypedDataContainer* pEntry : self.m_TranslationList)
     {
         if (pEntry != nullptr && !writer.Child(*pEntry))

@@ -184,6 +184,8 @@ bool TranslationTextType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, Ful
 bool TranslationTextType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     TranslationTextType& self = static_cast<TranslationTextType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+        return true;
     for (TypedDataContainer* pEntry : self.m_TranslationKeyMapList)
     {
         if (pEntry != nullptr && !writer.Child(*pEntry))

@@ -174,6 +174,11 @@ bool TranslationType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFun
 bool TranslationType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     TranslationType& self = static_cast<TranslationType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+    {
+        writer.Attribute("LookupData", self.m_LookupData.c_str());
+        return true;
+    }
     if (!writer.Text("ResultValue", self.m_ResultValue))
         return false;
     for (const zelkString& sValue : self.m_DocList)

@@ -215,6 +215,8 @@ bool TriggerFiltersType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, Full
 bool TriggerFiltersType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     TriggerFiltersType& self = static_cast<TriggerFiltersType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+        return true;
     for (TypedDataContainer* pEntry : self.m_EventPacketFilterList)
     {
         if (pEntry != nullptr && !writer.Child(*pEntry))

@@ -180,6 +180,8 @@ bool ValidationDefType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullF
 bool ValidationDefType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     ValidationDefType& self = static_cast<ValidationDefType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+        return true;
     if (self.m_InValidOptionRefList != nullptr && !writer.Child(*self.m_InValidOptionRefList))
         return false;
     return true;

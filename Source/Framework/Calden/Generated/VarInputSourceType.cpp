@@ -215,6 +215,8 @@ bool VarInputSourceType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, Full
 bool VarInputSourceType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     VarInputSourceType& self = static_cast<VarInputSourceType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+        return true;
     for (SimpleDataContainer* pText : self.m_DocList)
     {
         if (pText != nullptr &&

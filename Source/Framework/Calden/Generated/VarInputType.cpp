@@ -185,6 +185,8 @@ bool VarInputType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFuncti
 bool VarInputType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     VarInputType& self = static_cast<VarInputType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+        return true;
     for (TypedDataContainer* pEntry : self.m_InputSourceList)
     {
         if (pEntry != nullptr && !writer.Child(*pEntry))

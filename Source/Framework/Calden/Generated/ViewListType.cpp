@@ -184,6 +184,8 @@ bool ViewListType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFuncti
 bool ViewListType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     ViewListType& self = static_cast<ViewListType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+        return true;
     for (TypedDataContainer* pEntry : self.m_ViewList)
     {
         if (pEntry != nullptr && !writer.Child(*pEntry))

@@ -162,6 +162,11 @@ bool ViewMapType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFunctio
 bool ViewMapType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     ViewMapType& self = static_cast<ViewMapType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+    {
+        writer.Attribute("name", self.m_name.c_str());
+        return true;
+    }
     if (!writer.Text("Lookup", self.m_Lookup))
         return false;
     if (!writer.Text("Visible", SupportFunc::GetStrValue(self.m_Visible)))

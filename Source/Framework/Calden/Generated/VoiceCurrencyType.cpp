@@ -167,6 +167,13 @@ bool VoiceCurrencyType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullF
 bool VoiceCurrencyType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     VoiceCurrencyType& self = static_cast<VoiceCurrencyType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+    {
+        writer.Attribute("index", self.m_index.c_str());
+        writer.Attribute("type", self.m_type.c_str());
+        writer.Attribute("plural", SupportFunc::GetStrValue(self.m_plural).c_str());
+        return true;
+    }
     if (!writer.Text("Key", self.m_Key))
         return false;
     return true;

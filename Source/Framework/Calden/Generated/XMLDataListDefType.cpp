@@ -167,6 +167,8 @@ bool XMLDataListDefType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, Full
 bool XMLDataListDefType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     XMLDataListDefType& self = static_cast<XMLDataListDefType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+        return true;
     if (!writer.Text("OptionName", self.m_OptionName))
         return false;
     if (!writer.Text("ParentQuery", self.m_ParentQuery))

@@ -31,6 +31,7 @@
 #include "StructuralConfigLoader.h"
 #include "TextConfigLoader.h"
 #include "XMLDataWrapper.h"
+#include "XMLMarkup.h"
 
 namespace
 {
@@ -174,6 +175,15 @@ protected:
     {
         std::unique_ptr<StateProcessingEngine> pEngine(new StateProcessingEngine(nullptr, "Lane", "CacheEngine"));
         EXPECT_EQ(bExpected, pEngine->LoadTables(szTable, "LaneClient", bFreshStart));
+        return pEngine;
+    }
+
+    // A fresh load of szTable with caching switched off: every list stays in memory.
+    std::unique_ptr<StateProcessingEngine> LoadInMemory(const char* szTable)
+    {
+        SetOption("DisableStateCachingFunction", "Yes");
+        std::unique_ptr<StateProcessingEngine> pEngine = Load(szTable, true);
+        SetOption("DisableStateCachingFunction", "");
         return pEngine;
     }
 
@@ -601,9 +611,11 @@ TEST_F(StateActionCacheTest, AOnePassLoadStoresTheRowsThatItsDocumentsLoadStores
 // text the item writer gives it, and a cached start rebuilds every list with the same items.
 TEST_F(StateActionCacheTest, EveryItemOfALargeTableIsStoredAsItsOwnTextAtItsPlace)
 {
+    // Three items a state: more than two statements of rows.
+    const int kStates = InputRowBatch::kMostRowsPerStatement * 2 / 3 + 10;
     std::string strXML = "<StateProcessingRoot><StateTable Name='Wide' ActionMap='CacheActions' InitialState='S1' "
                          "TriggerFilterName='CacheFilters'>";
-    for (int nState = 1; nState <= 30; ++nState)
+    for (int nState = 1; nState <= kStates; ++nState)
     {
         strXML += "<State Name='S" + std::to_string(nState) + "' CacheActions='" + (nState % 2 ? "true" : "false") +
                   "'><StateTriggers>";
@@ -624,10 +636,8 @@ TEST_F(StateActionCacheTest, EveryItemOfALargeTableIsStoredAsItsOwnTextAtItsPlac
     // always held), from a load that keeps them all in memory.
     std::map<std::string, std::string> expected;
     {
-        SetOption("DisableStateCachingFunction", "Yes");
-        std::unique_ptr<StateProcessingEngine> pMemory = Load("Wide", true);
-        SetOption("DisableStateCachingFunction", "");
-        for (int nState = 1; nState <= 30; ++nState)
+        std::unique_ptr<StateProcessingEngine> pMemory = LoadInMemory("Wide");
+        for (int nState = 1; nState <= kStates; ++nState)
             for (int nTrigger = 1; nTrigger <= 2; ++nTrigger)
             {
                 const std::string strState = "S" + std::to_string(nState);
@@ -642,7 +652,7 @@ TEST_F(StateActionCacheTest, EveryItemOfALargeTableIsStoredAsItsOwnTextAtItsPlac
                 }
             }
     }
-    ASSERT_GT(expected.size(), static_cast<size_t>(InputRowBatch::kRowsPerStatement * 2));
+    ASSERT_GT(expected.size(), static_cast<size_t>(InputRowBatch::kMostRowsPerStatement * 2));
     std::unique_ptr<StateProcessingEngine> pFresh = Load("Wide", true);
     EXPECT_FALSE(Torvik::GetDataLoadFailure());
     EXPECT_EQ(expected, StoredItemTexts());
@@ -661,6 +671,95 @@ TEST_F(StateActionCacheTest, EveryItemOfALargeTableIsStoredAsItsOwnTextAtItsPlac
         std::string strText;
         ASSERT_TRUE(DataContentWriter().Write(*pList->GetActionItem(nIndex - 1), strText));
         EXPECT_EQ(item.second, strText) << item.first;
+    }
+}
+
+// The stored text of every item of a large table is, byte for byte, the text of the item's
+// own dump (its document as BuildAndReturnDataContent builds it, with every attribute of
+// GetPLAttributeList and the merge attributes, written as the item writer writes a
+// document): entries of many attributes, given or not,
+// set to texts to escape, non-ASCII texts, booleans and repeated names.
+TEST_F(StateActionCacheTest, AStoredItemIsTheBytesOfItsOwnDump)
+{
+    const int kStates = 150;
+    const char* const kValues[] = {"", "plain", "a&b<c>\"d\"'e'", "caf\xC3\xA9 \xE2\x82\xAC", " spaced ", "x\ty"};
+    std::string strXML = "<StateProcessingRoot><StateTable Name='Attrs' ActionMap='CacheActions' InitialState='S1' "
+                         "TriggerFilterName='CacheFilters'>";
+    const auto escaped = [](const std::string& strValue) {
+        std::string strOut;
+        for (char ch : strValue)
+        {
+            if (ch == '&')
+                strOut += "&amp;";
+            else if (ch == '<')
+                strOut += "&lt;";
+            else if (ch == '\'')
+                strOut += "&apos;";
+            else if (ch == '\t')
+                strOut += "&#9;";
+            else
+                strOut += ch;
+        }
+        return strOut;
+    };
+    for (int nState = 1; nState <= kStates; ++nState)
+    {
+        strXML += "<State Name='S" + std::to_string(nState) + "'><StateTriggers><StateAction Trigger='T1'>";
+        for (int nItem = 1; nItem <= 3; ++nItem)
+        {
+            const int n = nState * 3 + nItem;
+            strXML += "<ActionItem Index='" + std::to_string(nItem) + "'><ActionRef>Rec</ActionRef><ActionData>";
+            for (int nEntry = 0; nEntry < 3; ++nEntry)
+            {
+                const int k = n + nEntry;
+                strXML += "<Data Name='E" + std::to_string(nEntry) + escaped(kValues[k % 6]) + "'";
+                if (k % 2 == 0)
+                    strXML += " SourceType='" + escaped(kValues[(k + 1) % 6]) + "'";
+                if (k % 3 == 0)
+                    strXML += " Source='" + escaped(kValues[(k + 2) % 6]) + "' ExtraData='" + escaped(kValues[k % 6]) + "'";
+                if (k % 4 == 0)
+                    strXML += " RootData='true' PreProcess='pp'";
+                if (k % 5 == 0)
+                    strXML += " ReadOnly='1'";
+                strXML += ">";
+                if (k % 2 == 1)
+                    strXML += "<Doc>d" + escaped(kValues[k % 6]) + "</Doc><Doc>e</Doc>";
+                strXML += "<Value>" + escaped(kValues[(k + 3) % 6]) + "</Value></Data>";
+            }
+            strXML += "</ActionData></ActionItem>";
+        }
+        strXML += "</StateAction></StateTriggers></State>";
+    }
+    m_configs["Attrs"] = strXML + "</StateTable></StateProcessingRoot>";
+    ServeConfigs(m_configs);
+    std::map<std::string, std::string> expected;
+    {
+        std::unique_ptr<StateProcessingEngine> pMemory = LoadInMemory("Attrs");
+        for (int nState = 1; nState <= kStates; ++nState)
+        {
+            const std::string strState = "S" + std::to_string(nState);
+            StateActionListType* pList = List(pMemory.get(), strState.c_str(), "T1");
+            ASSERT_NE(nullptr, pList) << strState;
+            ASSERT_EQ(3, pList->GetActionItemLength()) << strState;
+            for (int i = 0; i < pList->GetActionItemLength(); ++i)
+            {
+                std::unique_ptr<XMLDataWrapper> pDump(pList->GetActionItem(i)->BuildAndReturnDataContent());
+                ASSERT_TRUE(pDump != nullptr && pDump->Loaded()) << strState << i;
+                std::string& strText = expected[strState + "/T1/" + std::to_string(i + 1)];
+                ASSERT_TRUE(XMLMarkup::AppendElementText(strText, pDump->GetContainedDocument()->getDocumentElement()));
+            }
+        }
+    }
+    ASSERT_NE(std::string::npos, expected["S2/T1/1"].find("RootData=\"true\""));
+    std::unique_ptr<StateProcessingEngine> pFresh = Load("Attrs", true);
+    EXPECT_FALSE(Torvik::GetDataLoadFailure());
+    const std::map<std::string, std::string> stored = StoredItemTexts();
+    ASSERT_EQ(expected.size(), stored.size());
+    for (const auto& item : expected)
+    {
+        const auto found = stored.find(item.first);
+        ASSERT_NE(stored.end(), found) << item.first;
+        EXPECT_EQ(item.second, found->second) << item.first;
     }
 }
 

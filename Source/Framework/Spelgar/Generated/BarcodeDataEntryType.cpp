@@ -203,6 +203,14 @@ bool BarcodeDataEntryType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, Fu
 bool BarcodeDataEntryType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     BarcodeDataEntryType& self = static_cast<BarcodeDataEntryType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+    {
+        writer.Attribute("id", self.m_id.c_str());
+        writer.Attribute("Prefix", self.m_Prefix.c_str());
+        writer.Attribute("MinLength", SupportFunc::GetStrValue(self.m_MinLength).c_str());
+        writer.Attribute("MaxLength", SupportFunc::GetStrValue(self.m_MaxLength).c_str());
+        return true;
+    }
     for (TypedDataContainer* pEntry : self.m_DataTestList)
     {
         if (pEntry != nullptr && !writer.Child(*pEntry))

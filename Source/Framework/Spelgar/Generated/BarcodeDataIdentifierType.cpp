@@ -184,6 +184,8 @@ bool BarcodeDataIdentifierType::DumpMergeContentsII(xercesc::DOMNode* pParentNod
 bool BarcodeDataIdentifierType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     BarcodeDataIdentifierType& self = static_cast<BarcodeDataIdentifierType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+        return true;
     for (TypedDataContainer* pEntry : self.m_BarcodeDataEntryList)
     {
         if (pEntry != nullptr && !writer.Child(*pEntry))

@@ -184,6 +184,8 @@ bool BarcodeRangeListType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, Fu
 bool BarcodeRangeListType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     BarcodeRangeListType& self = static_cast<BarcodeRangeListType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+        return true;
     for (TypedDataContainer* pEntry : self.m_BarcodeRangeList)
     {
         if (pEntry != nullptr && !writer.Child(*pEntry))

@@ -162,6 +162,11 @@ bool BarcodeRangeType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFu
 bool BarcodeRangeType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     BarcodeRangeType& self = static_cast<BarcodeRangeType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+    {
+        writer.Attribute("id", self.m_id.c_str());
+        return true;
+    }
     if (!writer.Text("Start", self.m_Start))
         return false;
     if (!writer.Text("End", self.m_End))

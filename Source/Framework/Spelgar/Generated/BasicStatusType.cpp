@@ -186,6 +186,8 @@ bool BasicStatusType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFun
 bool BasicStatusType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     BasicStatusType& self = static_cast<BasicStatusType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+        return true;
     if (!writer.Text("Initialized", SupportFunc::GetStrValue(self.m_Initialized)))
         return false;
     if (!writer.Text("Online", SupportFunc::GetStrValue(self.m_Online)))

@@ -210,6 +210,8 @@ bool CashDevicesType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFun
 bool CashDevicesType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     CashDevicesType& self = static_cast<CashDevicesType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+        return true;
     if (self.m_TokenDefinition != nullptr && !writer.Child(*self.m_TokenDefinition))
         return false;
     if (self.m_CassetteDefinition != nullptr && !writer.Child(*self.m_CassetteDefinition))

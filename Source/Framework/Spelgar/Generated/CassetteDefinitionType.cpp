@@ -184,6 +184,8 @@ bool CassetteDefinitionType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, 
 bool CassetteDefinitionType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     CassetteDefinitionType& self = static_cast<CassetteDefinitionType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+        return true;
     for (TypedDataContainer* pEntry : self.m_CassetteMapList)
     {
         if (pEntry != nullptr && !writer.Child(*pEntry))

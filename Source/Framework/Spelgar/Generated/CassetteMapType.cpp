@@ -224,6 +224,18 @@ bool CassetteMapType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFun
 bool CassetteMapType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     CassetteMapType& self = static_cast<CassetteMapType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+    {
+        writer.Attribute("id", self.m_id.c_str());
+        writer.Attribute("Currency", self.m_Currency.c_str());
+        writer.Attribute("Type", self.m_Type.c_str());
+        writer.Attribute("MinDispense", SupportFunc::GetStrValue(self.m_MinDispense).c_str());
+        writer.Attribute("MaxDispense", SupportFunc::GetStrValue(self.m_MaxDispense).c_str());
+        writer.Attribute("Factor", SupportFunc::GetStrValue(self.m_Factor).c_str());
+        writer.Attribute("DirectFactor", SupportFunc::GetStrValue(self.m_DirectFactor).c_str());
+        writer.Attribute("PolymerFlagRequired", SupportFunc::GetStrValue(self.m_PolymerFlagRequired).c_str());
+        return true;
+    }
     for (TypedDataContainer* pEntry : self.m_CassetteList)
     {
         if (pEntry != nullptr && !writer.Child(*pEntry))

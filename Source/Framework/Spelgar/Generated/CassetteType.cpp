@@ -196,6 +196,11 @@ bool CassetteType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFuncti
 bool CassetteType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     CassetteType& self = static_cast<CassetteType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+    {
+        writer.Attribute("id", self.m_id.c_str());
+        return true;
+    }
     if (!writer.Text("Enabled", SupportFunc::GetStrValue(self.m_Enabled)))
         return false;
     if (!writer.Text("Value", SupportFunc::GetStrValue(self.m_Value)))

@@ -162,6 +162,11 @@ bool DataConfigType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFunc
 bool DataConfigType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     DataConfigType& self = static_cast<DataConfigType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+    {
+        writer.Attribute("id", self.m_id.c_str());
+        return true;
+    }
     if (!writer.Text("Type", self.m_Type))
         return false;
     if (!writer.Text("Value", self.m_Value))

@@ -296,6 +296,11 @@ bool DataTestType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFuncti
 bool DataTestType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     DataTestType& self = static_cast<DataTestType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+    {
+        writer.Attribute("id", self.m_id.c_str());
+        return true;
+    }
     if (!writer.Text("Enabled", SupportFunc::GetStrValue(self.m_Enabled)))
         return false;
     if (!writer.Text("TestStart", SupportFunc::GetStrValue(self.m_TestStart)))

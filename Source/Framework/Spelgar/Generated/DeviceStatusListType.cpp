@@ -185,6 +185,8 @@ bool DeviceStatusListType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, Fu
 bool DeviceStatusListType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     DeviceStatusListType& self = static_cast<DeviceStatusListType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+        return true;
     for (TypedDataContainer* pEntry : self.m_StatusDetailList)
     {
         if (pEntry != nullptr && !writer.Child(*pEntry))

@@ -184,6 +184,8 @@ bool ExtraDataConfigType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, Ful
 bool ExtraDataConfigType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     ExtraDataConfigType& self = static_cast<ExtraDataConfigType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+        return true;
     for (TypedDataContainer* pEntry : self.m_DataConfigList)
     {
         if (pEntry != nullptr && !writer.Child(*pEntry))

@@ -206,6 +206,8 @@ bool HeightRecordType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFu
 bool HeightRecordType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     HeightRecordType& self = static_cast<HeightRecordType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+        return true;
     if (!writer.Text("ActiveHeights", SupportFunc::GetStrValue(self.m_ActiveHeights)))
         return false;
     if (!writer.Text("Height1Min", SupportFunc::GetStrValue(self.m_Height1Min)))

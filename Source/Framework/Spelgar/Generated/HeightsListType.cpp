@@ -185,6 +185,8 @@ bool HeightsListType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFun
 bool HeightsListType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     HeightsListType& self = static_cast<HeightsListType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+        return true;
     for (TypedDataContainer* pEntry : self.m_HeightRecordList)
     {
         if (pEntry != nullptr && !writer.Child(*pEntry))

@@ -184,6 +184,8 @@ bool OutputDefinitionType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, Fu
 bool OutputDefinitionType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     OutputDefinitionType& self = static_cast<OutputDefinitionType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+        return true;
     for (TypedDataContainer* pEntry : self.m_OutputSrcList)
     {
         if (pEntry != nullptr && !writer.Child(*pEntry))

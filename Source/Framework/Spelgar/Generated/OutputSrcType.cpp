@@ -163,6 +163,11 @@ bool OutputSrcType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFunct
 bool OutputSrcType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     OutputSrcType& self = static_cast<OutputSrcType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+    {
+        writer.Attribute("id", self.m_id.c_str());
+        return true;
+    }
     if (!writer.Text("OffSet", SupportFunc::GetStrValue(self.m_OffSet)))
         return false;
     if (!writer.Text("DataLength", SupportFunc::GetStrValue(self.m_DataLength)))

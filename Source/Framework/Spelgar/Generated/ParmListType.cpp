@@ -165,6 +165,8 @@ bool ParmListType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFuncti
 bool ParmListType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     ParmListType& self = static_cast<ParmListType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+        return true;
     for (const zelkString& sValue : self.m_ParmList)
     {
         if (!writer.Text("Parm", sValue))

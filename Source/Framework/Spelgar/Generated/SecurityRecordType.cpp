@@ -348,6 +348,8 @@ bool SecurityRecordType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, Full
 bool SecurityRecordType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     SecurityRecordType& self = static_cast<SecurityRecordType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+        return true;
     if (!writer.Text("ItemID", self.m_ItemID))
         return false;
     if (!writer.Text("Description", self.m_Description))

@@ -162,6 +162,8 @@ bool SecurityValidationDataType::DumpMergeContentsII(xercesc::DOMNode* pParentNo
 bool SecurityValidationDataType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     SecurityValidationDataType& self = static_cast<SecurityValidationDataType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+        return true;
     if (!writer.Text("HeightValidated", SupportFunc::GetStrValue(self.m_HeightValidated)))
         return false;
     if (!writer.Text("WeightValidated", SupportFunc::GetStrValue(self.m_WeightValidated)))

@@ -206,6 +206,8 @@ bool StatusDetailType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFu
 bool StatusDetailType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     StatusDetailType& self = static_cast<StatusDetailType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+        return true;
     if (!writer.Text("Severity", self.m_Severity))
         return false;
     if (!writer.Text("Status", self.m_Status))

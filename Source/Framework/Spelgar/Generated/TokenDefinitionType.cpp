@@ -184,6 +184,8 @@ bool TokenDefinitionType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, Ful
 bool TokenDefinitionType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     TokenDefinitionType& self = static_cast<TokenDefinitionType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+        return true;
     for (TypedDataContainer* pEntry : self.m_TokenMapList)
     {
         if (pEntry != nullptr && !writer.Child(*pEntry))

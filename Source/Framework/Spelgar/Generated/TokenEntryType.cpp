@@ -172,6 +172,11 @@ bool TokenEntryType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFunc
 bool TokenEntryType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     TokenEntryType& self = static_cast<TokenEntryType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+    {
+        writer.Attribute("id", self.m_id.c_str());
+        return true;
+    }
     if (!writer.Text("Enabled", SupportFunc::GetStrValue(self.m_Enabled)))
         return false;
     if (!writer.Text("Value", SupportFunc::GetStrValue(self.m_Value)))

@@ -203,6 +203,14 @@ bool TokenMapType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFuncti
 bool TokenMapType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     TokenMapType& self = static_cast<TokenMapType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+    {
+        writer.Attribute("id", self.m_id.c_str());
+        writer.Attribute("Currency", self.m_Currency.c_str());
+        writer.Attribute("Type", self.m_Type.c_str());
+        writer.Attribute("ExpandedData", SupportFunc::GetStrValue(self.m_ExpandedData).c_str());
+        return true;
+    }
     for (TypedDataContainer* pEntry : self.m_TokenList)
     {
         if (pEntry != nullptr && !writer.Child(*pEntry))

@@ -185,6 +185,8 @@ bool VariableWeightListType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, 
 bool VariableWeightListType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     VariableWeightListType& self = static_cast<VariableWeightListType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+        return true;
     for (TypedDataContainer* pEntry : self.m_VWRecordList)
     {
         if (pEntry != nullptr && !writer.Child(*pEntry))

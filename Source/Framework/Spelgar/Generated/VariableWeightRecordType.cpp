@@ -174,6 +174,8 @@ bool VariableWeightRecordType::DumpMergeContentsII(xercesc::DOMNode* pParentNode
 bool VariableWeightRecordType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     VariableWeightRecordType& self = static_cast<VariableWeightRecordType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+        return true;
     if (!writer.Text("SLU", SupportFunc::GetStrValue(self.m_SLU)))
         return false;
     if (!writer.Text("Price", SupportFunc::GetStrValue(self.m_Price)))

@@ -163,6 +163,8 @@ bool WeightRecordType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFu
 bool WeightRecordType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     WeightRecordType& self = static_cast<WeightRecordType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+        return true;
     if (!writer.Text("Active", SupportFunc::GetStrValue(self.m_Active)))
         return false;
     if (!writer.Text("WeightMin", SupportFunc::GetStrValue(self.m_WeightMin)))

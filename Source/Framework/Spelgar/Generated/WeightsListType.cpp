@@ -185,6 +185,8 @@ bool WeightsListType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFun
 bool WeightsListType::WriteMembersText(TypedDataContainer& object, DataTextWriter& writer)
 {
     WeightsListType& self = static_cast<WeightsListType&>(object);
+    if (writer.GetStep() == DataTextWriter::Attributes)
+        return true;
     for (TypedDataContainer* pEntry : self.m_WeightRecordList)
     {
         if (pEntry != nullptr && !writer.Child(*pEntry))

@@ -309,12 +309,12 @@ bool AppendText(std::string& strOut, const zelkString& sText, XMLMarkup::Context
 // The order in which the DOM keeps an element's attributes: by the UTF-16 code units of
 // their names.
 // bLeftAscii and bRightAscii: whether each name is ASCII, asked once by the caller.
-bool NameBefore(const zelkString& sLeft, bool bLeftAscii, const zelkString& sRight, bool bRightAscii)
+bool NameBefore(const char* szLeft, bool bLeftAscii, const char* szRight, bool bRightAscii)
 {
     if (bLeftAscii && bRightAscii)
-        return std::strcmp(sLeft.c_str(), sRight.c_str()) < 0;
-    const zelkEngineText left(sLeft);
-    const zelkEngineText right(sRight);
+        return std::strcmp(szLeft, szRight) < 0;
+    const zelkEngineText left{zelkString(szLeft)};
+    const zelkEngineText right{zelkString(szRight)};
     return xercesc::XMLString::compareString(left.Get(), right.Get()) < 0;
 }
 
@@ -466,45 +466,64 @@ bool DataTextWriter::CData(const char* szName, const zelkString& sValue)
     return true;
 }
 
+void DataTextWriter::Attribute(const char* szName, const char* szValue)
+{
+    if (szValue == nullptr)
+        return;
+    // As the dump's element holds them: one attribute of each name, with the value it was
+    // given last, in the order of their names. Whether a name is ASCII is asked once, not
+    // at each comparison.
+    const bool bAscii = IsAscii(szName);
+    size_t nPlace = 0;
+    while (nPlace < m_nAttributes &&
+           NameBefore(m_attributes[nPlace].szName, m_attributes[nPlace].bAscii, szName, bAscii))
+        ++nPlace;
+    if (nPlace < m_nAttributes && std::strcmp(m_attributes[nPlace].szName, szName) == 0)
+    {
+        m_attributes[nPlace].sValue = szValue;
+        return;
+    }
+    if (m_nAttributes == m_attributes.size())
+        m_attributes.emplace_back();
+    // Moved up one place, the texts keep their room: none is made again.
+    for (size_t i = m_nAttributes; i > nPlace; --i)
+        std::swap(m_attributes[i], m_attributes[i - 1]);
+    ++m_nAttributes;
+    SortedAttribute& attribute = m_attributes[nPlace];
+    attribute.szName = szName;
+    attribute.sValue = szValue;
+    attribute.bAscii = bAscii;
+}
+
 bool DataTextWriter::Child(TypedDataContainer& child)
 {
     const MembersWriter members = Members(typeid(child));
     if (members == nullptr)
         return false;
     const zelkString sName = child.GetContainerName();
-    std::unique_ptr<ParameterList> pAttributes(child.GetPLAttributeList());
-    if (pAttributes == nullptr)
+    // The attributes are used up before the members' step, so a child's element reuses
+    // the list.
+    m_nAttributes = 0;
+    m_eStep = Attributes;
+    const bool bAttributes = members(child, *this);
+    m_eStep = Content;
+    if (!bAttributes)
         return false;
     if (m_bMergeAttributes)
-        child.GetPLMergeAttributes(pAttributes.get());
-    // As the dump's element holds them: one attribute of each name, with the value it was
-    // given last, in the order of their names. Whether a name is ASCII is asked once, not
-    // at each comparison. The list is used up before the members' writer runs, so a
-    // child's element reuses it.
-    std::vector<SortedAttribute>& attributes = m_attributes;
-    attributes.clear();
-    for (unsigned int i = 0; i < pAttributes->size(); ++i)
     {
-        const ParameterList::ParameterDataType* pRow = pAttributes->ItemData(i);
-        if (pRow == nullptr)
-            return false;
-        const SortedAttribute given{pRow, IsAscii(pRow->ElementName.c_str())};
-        auto place = std::find_if(attributes.begin(), attributes.end(), [&given](const SortedAttribute& attribute) {
-            return !NameBefore(attribute.pRow->ElementName, attribute.bAscii, given.pRow->ElementName, given.bAscii);
-        });
-        if (place != attributes.end() && place->pRow->ElementName == pRow->ElementName)
-            place->pRow = pRow;
-        else
-            attributes.insert(place, given);
+        // As GetPLMergeAttributes gives them.
+        Attribute("FeatureID", child.m_sFeatureID.c_str());
+        if (child.m_bMerged)
+            Attribute("Merged", "Yes");
     }
     const NameForm eForm = FormOfText(sName);
     *m_pOut += '<';
     if (!AppendName(sName.c_str(), eForm))
         return false;
-    for (const SortedAttribute& attribute : attributes)
+    for (size_t i = 0; i < m_nAttributes; ++i)
     {
-        const ParameterList::ParameterDataType* pAttribute = attribute.pRow;
-        if (!AppendAttribute(pAttribute->ElementName.c_str(), FormOfText(pAttribute->ElementName), pAttribute->strValue))
+        const SortedAttribute& attribute = m_attributes[i];
+        if (!AppendAttribute(attribute.szName, FormOfLiteral(attribute.szName), attribute.sValue))
             return false;
     }
     *m_pOut += '>';

@@ -86,30 +86,29 @@ public:
     static zelkString ElementPredicate(xalanc::XalanNode* pElement, std::initializer_list<const char*> names,
                                        zelkString (*Quote)(const zelkString&));
     // The same predicate of an element whose attributes fnValue(szName, sValue) gives, as
-    // the element holds them: false for one it lacks. With pKnown, the predicate of the
-    // first nKnown names is *pKnown and only the steps of the others are made.
+    // the element holds them: false for one it lacks.
     template <class Value>
     static zelkString ElementPredicateOf(std::initializer_list<const char*> names,
-                                         zelkString (*Quote)(const zelkString&), Value fnValue,
-                                         const zelkString* pKnown = nullptr, size_t nKnown = 0)
+                                         zelkString (*Quote)(const zelkString&), Value fnValue)
     {
         zelkString sPredicate;
-        // Room for each step without a value ("not(@Name) and "), so that it grows once at most.
-        sPredicate.reserve(names.size() * 24);
-        if (pKnown == nullptr)
-            nKnown = 0;
-        else
-            sPredicate = *pKnown;
-        zelkString sValue;
-        size_t nName = 0;
-        for (const char* szName : names)
-        {
-            if (nName++ < nKnown)
-                continue;
-            const bool bHeld = fnValue(szName, sValue);
-            AppendPredicateStep(sPredicate, szName, bHeld ? &sValue : nullptr, Quote);
-        }
+        AppendElementPredicate(sPredicate, names.begin(), names.end(), Quote, fnValue);
         return sPredicate;
+    }
+    // Appends the steps of the names from first to last to sPredicate, the predicate of the
+    // names before them (empty for none).
+    template <class Value>
+    static void AppendElementPredicate(zelkString& sPredicate, const char* const* first, const char* const* last,
+                                       zelkString (*Quote)(const zelkString&), Value fnValue)
+    {
+        // Room for each step without a value ("not(@Name) and "), so that it grows once at most.
+        sPredicate.reserve(sPredicate.size() + static_cast<size_t>(last - first) * 24);
+        zelkString sValue;
+        for (; first != last; ++first)
+        {
+            const bool bHeld = fnValue(*first, sValue);
+            AppendPredicateStep(sPredicate, *first, bHeld ? &sValue : nullptr, Quote);
+        }
     }
 
     // The step that selects an entry's element for write-back: szName, with the entry's
@@ -200,7 +199,15 @@ private:
 class DataTextWriter
 {
 public:
+    // A members' writer is called twice for each element: for its attributes, then for
+    // what it holds.
     typedef bool (*MembersWriter)(TypedDataContainer& object, DataTextWriter& writer);
+
+    enum Step
+    {
+        Attributes,
+        Content,
+    };
 
     // Appends the element of object (and the merge attributes with bMergeAttributes, as a
     // dump with them writes them) to strText; false, with strText as it was, when it was
@@ -211,6 +218,10 @@ public:
     // attribute when szAttribute is given), of one CDATA section, and a child object. The
     // names are texts that live as long as the caller's library (its literals): they are
     // known again by their address.
+    Step GetStep() const { return m_eStep; }
+    // Attributes: the element's attribute, as GetPLAttributeList gives it; one given again
+    // takes the later value.
+    void Attribute(const char* szName, const char* szValue);
     bool Text(const char* szName, const zelkString& sValue, const char* szAttribute = nullptr,
               const zelkString& sAttributeValue = zelkString());
     bool CData(const char* szName, const zelkString& sValue);
@@ -232,16 +243,20 @@ private:
     bool AppendAttribute(const char* szName, NameForm eForm, const zelkString& sValue);
     void Close(const char* szName, NameForm eForm, size_t nOpened);
 
-    // An element's attributes in the order they are written.
+    // An element's attributes in the order they are written: the first m_nAttributes of
+    // m_attributes, kept with their texts' room for the next element.
     struct SortedAttribute
     {
-        const ParameterList::ParameterDataType* pRow;
+        const char* szName;
+        zelkString sValue;
         bool bAscii;
     };
 
     std::string* m_pOut = nullptr;
     bool m_bMergeAttributes = false;
+    Step m_eStep = Content;
     std::vector<SortedAttribute> m_attributes;
+    size_t m_nAttributes = 0;
     std::unordered_map<std::string, NameForm> m_names;
     std::unordered_map<const char*, NameForm> m_literals;
     std::vector<std::pair<const std::type_info*, MembersWriter>> m_known;

@@ -167,8 +167,7 @@ zelkString DataEventReader::ElementPredicate(std::initializer_list<const char*> 
                                              zelkString (*Quote)(const zelkString&)) const
 {
     // A class's reader asks after its base's, for the base's names and then some more: the
-    // steps made for the base's are taken again, not made twice.
-    const zelkString* pKnown = nullptr;
+    // steps made for the base's are kept and extended in place, not made or copied again.
     size_t nKnown = 0;
     if (m_nPredicateStep == m_nAttributesStep && m_fnPredicateQuote == Quote && m_predicateNames.size() <= names.size())
     {
@@ -184,24 +183,22 @@ zelkString DataEventReader::ElementPredicate(std::initializer_list<const char*> 
                 break;
             }
         }
-        pKnown = nKnown > 0 ? &m_sPredicate : nullptr;
     }
-    zelkString sPredicate = DataClassSupport::ElementPredicateOf(
-        names, Quote,
-        [this](const char* szName, zelkString& sValue) {
+    if (nKnown == 0)
+        m_sPredicate.clear();
+    DataClassSupport::AppendElementPredicate(
+        m_sPredicate, names.begin() + nKnown, names.end(), Quote, [this](const char* szName, zelkString& sValue) {
             const XMLCh* szValue = FindAttribute(szName);
             if (szValue == nullptr)
                 return false;
             // The raw value: the document's own text, not the trimmed one a read returns.
             sValue = zelkTextFromEngine(szValue);
             return true;
-        },
-        pKnown, nKnown);
+        });
     m_nPredicateStep = m_nAttributesStep;
     m_fnPredicateQuote = Quote;
     m_predicateNames.assign(names.begin(), names.end());
-    m_sPredicate = sPredicate;
-    return sPredicate;
+    return m_sPredicate;
 }
 
 bool DataEventReader::ChildIs(const char* szName) const

@@ -229,6 +229,8 @@ protected:
 
 private:
     friend class DataClassSupport;
+    // Writes the merge attributes as GetPLMergeAttributes gives them.
+    friend class DataTextWriter;
 
     // The members' text of a copy CloneDeferred made, until it is completed; null otherwise.
     std::unique_ptr<std::string> m_pPendingCopy;

@@ -446,9 +446,10 @@ bool DataPacketManager::KeepInputRow(const std::vector<RowValue>& values, const 
             m_KeptValueNames.push_back(given.strName);
         m_nKeptValuesMark = m_nParameterMark;
     }
-    std::vector<InputRowBatch::Value> vRow;
-    // Each of the query's places and the XML's: a row is kept for every item of a fresh load.
-    vRow.reserve(static_cast<size_t>(std::max(nListLen, 0)) + 1);
+    // Each of the query's places and the XML's, in a list kept for the next row: a row is
+    // kept for every item of a fresh load.
+    std::vector<InputRowBatch::Value>& vRow = m_KeptRowValues;
+    vRow.clear();
     for (int i = 0; i < nListLen; ++i)
     {
         const ParameterList::ParameterDataType* pEntry = m_parameterList[i];
@@ -467,15 +468,16 @@ bool DataPacketManager::KeepInputRow(const std::vector<RowValue>& values, const 
                 return false;
             }
             // As SetStringParameter binds it: a terminated text, at least one byte long.
-            value.strBytes = pGiven != nullptr ? pGiven->strText.c_str() : pEntry->tcValue != nullptr ? pEntry->tcValue : "";
-            if (static_cast<int>(value.strBytes.size()) > pEntry->FixedLen - 1)
+            value.pBytes = pGiven != nullptr ? pGiven->strText.c_str() : pEntry->tcValue != nullptr ? pEntry->tcValue : "";
+            value.nBytes = std::strlen(value.pBytes);
+            if (static_cast<int>(value.nBytes) > pEntry->FixedLen - 1)
             {
                 SetLastError(-1, "KeepInputRow: Value Too Long for Parameter %s: %d Max %d", pEntry->ElementName.c_str(),
-                             static_cast<int>(value.strBytes.size()), pEntry->FixedLen - 1);
+                             static_cast<int>(value.nBytes), pEntry->FixedLen - 1);
                 return false;
             }
             value.nSqlType = SQL_WCHAR;
-            value.nColumnSize = std::max<size_t>(value.strBytes.size(), 1);
+            value.nColumnSize = std::max<size_t>(value.nBytes, 1);
             break;
         case ParameterList::dcLong:
         case ParameterList::dcBool:
@@ -501,7 +503,7 @@ bool DataPacketManager::KeepInputRow(const std::vector<RowValue>& values, const 
             SetLastError(-1, "KeepInputRow: parameter %s cannot be kept", pEntry->ElementName.c_str());
             return false;
         }
-        vRow.push_back(std::move(value));
+        vRow.push_back(value);
     }
     // As SetOutputXMLText refuses it: an empty text, or one the buffer would not hold.
     if (pXMLText != nullptr &&
@@ -520,14 +522,18 @@ bool DataPacketManager::KeepInputRow(const std::vector<RowValue>& values, const 
         value.nColumnSize = m_XMLOutputBuffer.size();
         value.bIndicator = true;
         if (pXMLText != nullptr)
-            value.strBytes = *pXMLText;
+        {
+            value.pBytes = pXMLText->data();
+            value.nBytes = pXMLText->size();
+        }
         else
-            value.strBytes.assign(reinterpret_cast<const char*>(m_XMLOutputBuffer.data()),
-                                  std::min(static_cast<size_t>(std::max<SQLLEN>(m_XMLInputLength, 0)),
-                                           m_XMLOutputBuffer.size()));
-        vRow.push_back(std::move(value));
+        {
+            value.pBytes = reinterpret_cast<const char*>(m_XMLOutputBuffer.data());
+            value.nBytes = std::min(static_cast<size_t>(std::max<SQLLEN>(m_XMLInputLength, 0)), m_XMLOutputBuffer.size());
+        }
+        vRow.push_back(value);
     }
-    m_KeptRows.Keep(std::move(vRow));
+    m_KeptRows.Keep(vRow);
     return true;
 }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
+#include <cstring>
 
 namespace
 {
@@ -39,14 +41,130 @@ size_t LastWord(const std::string& strText, const char* szWord)
     return std::string::npos;
 }
 
+// The first column of each row strSQL answers on hConnection, as text; false when it does
+// not run.
+bool AnswerRows(SQLHDBC hConnection, const char* szSQL, std::vector<std::string>& vRows)
+{
+    SQLHSTMT hStatement = SQL_NULL_HSTMT;
+    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, hConnection, &hStatement)))
+        return false;
+    bool bRan = SQL_SUCCEEDED(SQLExecDirect(hStatement, reinterpret_cast<SQLCHAR*>(const_cast<char*>(szSQL)), SQL_NTS));
+    for (SQLRETURN rc = bRan ? SQLFetch(hStatement) : SQL_NO_DATA; SQL_SUCCEEDED(rc); rc = SQLFetch(hStatement))
+    {
+        char szText[256] = {};
+        SQLLEN nLength = 0;
+        if (SQL_SUCCEEDED(SQLGetData(hStatement, 1, SQL_C_CHAR, szText, sizeof(szText), &nLength)) && nLength >= 0)
+            vRows.emplace_back(szText);
+    }
+    SQLFreeHandle(SQL_HANDLE_STMT, hStatement);
+    return bRan;
+}
+
 } // namespace
+
+long InputRowBatch::MarkerLimitOf(const std::string& strVersion, const std::vector<std::string>& vOptions)
+{
+    static const char kOption[] = "MAX_VARIABLE_NUMBER=";
+    for (const std::string& strOption : vOptions)
+    {
+        if (strOption.compare(0, sizeof(kOption) - 1, kOption) == 0)
+        {
+            const long nLimit = std::strtol(strOption.c_str() + sizeof(kOption) - 1, nullptr, 10);
+            return nLimit > 0 ? nLimit : 0;
+        }
+    }
+    // Unset at the build: SQLite's own default, 32766 from 3.32.0 on and 999 before.
+    int nMajor = 0;
+    int nMinor = 0;
+    char* pEnd = nullptr;
+    nMajor = static_cast<int>(std::strtol(strVersion.c_str(), &pEnd, 10));
+    if (pEnd == strVersion.c_str() || *pEnd != '.')
+        return 0;
+    const char* pMinor = pEnd + 1;
+    nMinor = static_cast<int>(std::strtol(pMinor, &pEnd, 10));
+    if (pEnd == pMinor || nMajor < 3)
+        return 0;
+    return nMajor > 3 || nMinor >= 32 ? 32766 : 999;
+}
+
+int InputRowBatch::RowsPerStatement(long nLimit, int nPlaces)
+{
+    if (nPlaces < 1)
+        return 1;
+    if (nLimit <= 0)
+        return kRowsWithoutLimit;
+    return static_cast<int>(std::max<long>(1, std::min<long>(kMostRowsPerStatement, nLimit / nPlaces)));
+}
+
+long InputRowBatch::AskMarkerLimit(SQLHDBC hConnection)
+{
+    std::vector<std::string> vVersion;
+    std::vector<std::string> vOptions;
+    if (hConnection == SQL_NULL_HDBC || !AnswerRows(hConnection, "SELECT sqlite_version()", vVersion) ||
+        vVersion.size() != 1 || !AnswerRows(hConnection, "PRAGMA compile_options", vOptions))
+        return 0;
+    return MarkerLimitOf(vVersion.front(), vOptions);
+}
+
+long InputRowBatch::MarkerLimit(SQLHDBC hConnection)
+{
+    if (hConnection != m_hLimitConnection)
+    {
+        m_nMarkerLimit = AskMarkerLimit(hConnection);
+        m_hLimitConnection = hConnection;
+    }
+    return m_nMarkerLimit;
+}
 
 void InputRowBatch::SetStatementText(const std::string& strSQL)
 {
     if (strSQL == m_strSQL)
         return;
-    m_vRows.clear();
+    Drop();
     m_strSQL = strSQL;
+}
+
+void InputRowBatch::Keep(const std::vector<Value>& vRow)
+{
+    m_vRowFirst.push_back(m_vValues.size());
+    for (const Value& given : vRow)
+    {
+        m_vValues.push_back(given);
+        Value& value = m_vValues.back();
+        value.nOffset = m_strBytes.size();
+        m_strBytes.append(given.pBytes != nullptr ? given.pBytes : "", given.pBytes != nullptr ? given.nBytes : 0);
+        m_strBytes += '\0';
+        value.nBytes = m_strBytes.size() - 1 - value.nOffset;
+        value.pBytes = nullptr;
+    }
+}
+
+void InputRowBatch::Drop()
+{
+    std::vector<size_t>().swap(m_vRowFirst);
+    std::vector<Value>().swap(m_vValues);
+    std::string().swap(m_strBytes);
+}
+
+void InputRowBatch::Forget(size_t nRows)
+{
+    if (nRows >= m_vRowFirst.size())
+    {
+        // Emptied, with the room kept for the next rows of the same writer.
+        m_vRowFirst.clear();
+        m_vValues.clear();
+        m_strBytes.clear();
+        return;
+    }
+    const size_t nValues = m_vRowFirst[nRows];
+    const size_t nBytes = nValues < m_vValues.size() ? m_vValues[nValues].nOffset : m_strBytes.size();
+    m_vRowFirst.erase(m_vRowFirst.begin(), m_vRowFirst.begin() + static_cast<std::ptrdiff_t>(nRows));
+    for (size_t& nFirst : m_vRowFirst)
+        nFirst -= nValues;
+    m_vValues.erase(m_vValues.begin(), m_vValues.begin() + static_cast<std::ptrdiff_t>(nValues));
+    for (Value& value : m_vValues)
+        value.nOffset -= nBytes;
+    m_strBytes.erase(0, nBytes);
 }
 
 void InputRowBatch::FreeStatement()
@@ -123,21 +241,23 @@ bool InputRowBatch::Run(size_t nFirst, int nRows, std::string& strError)
 {
     SQLFreeStmt(m_hStatement, SQL_RESET_PARAMS);
     // With several rows a row's places follow the row before's; one row keeps its own.
-    const int nStride = nRows == 1 ? 0 : static_cast<int>(m_vRows[nFirst].size());
+    const int nStride = nRows == 1 ? 0 : static_cast<int>(RowEnd(nFirst) - m_vRowFirst[nFirst]);
     for (int nRow = 0; nRow < nRows; ++nRow)
     {
-        for (Value& value : m_vRows[nFirst + static_cast<size_t>(nRow)])
+        const size_t nKept = nFirst + static_cast<size_t>(nRow);
+        for (size_t nValue = m_vRowFirst[nKept]; nValue < RowEnd(nKept); ++nValue)
         {
+            Value& value = m_vValues[nValue];
             SQLPOINTER pData = &value.nLong;
             SQLLEN nBuffer = 0;
             if (value.nCType == SQL_C_SHORT)
                 pData = &value.nShort;
             else if (value.nCType == SQL_C_CHAR || value.nCType == SQL_C_BINARY)
             {
-                pData = &value.strBytes[0];
-                nBuffer = static_cast<SQLLEN>(value.bIndicator ? std::max<size_t>(value.strBytes.size(), 1) : value.nColumnSize);
+                pData = &m_strBytes[value.nOffset];
+                nBuffer = static_cast<SQLLEN>(value.bIndicator ? std::max<size_t>(value.nBytes, 1) : value.nColumnSize);
             }
-            value.nIndicator = static_cast<SQLLEN>(value.strBytes.size());
+            value.nIndicator = static_cast<SQLLEN>(value.nBytes);
             SQLLEN* pIndicator = value.bIndicator ? &value.nIndicator : nullptr;
             const SQLRETURN rc = SQLBindParameter(m_hStatement, static_cast<SQLUSMALLINT>(nRow * nStride + value.nPosition),
                                                   SQL_PARAM_INPUT, value.nCType, value.nSqlType, value.nColumnSize, 0,
@@ -158,7 +278,7 @@ bool InputRowBatch::Run(size_t nFirst, int nRows, std::string& strError)
 
 bool InputRowBatch::Write(SQLHDBC hConnection, std::string& strError)
 {
-    if (m_vRows.empty())
+    if (m_vRowFirst.empty())
         return true;
     if (hConnection == SQL_NULL_HDBC)
     {
@@ -169,12 +289,13 @@ bool InputRowBatch::Write(SQLHDBC hConnection, std::string& strError)
     int nPlaces = 0;
     bool bGrouped = !RowsText(m_strSQL, 1, nPlaces).empty();
     std::vector<bool> vBound;
-    for (size_t nRow = 0; bGrouped && nRow < m_vRows.size(); ++nRow)
+    for (size_t nRow = 0; bGrouped && nRow < m_vRowFirst.size(); ++nRow)
     {
         vBound.assign(static_cast<size_t>(nPlaces) + 1, false);
-        bGrouped = m_vRows[nRow].size() == static_cast<size_t>(nPlaces);
-        for (const Value& value : m_vRows[nRow])
+        bGrouped = RowEnd(nRow) - m_vRowFirst[nRow] == static_cast<size_t>(nPlaces);
+        for (size_t nValue = m_vRowFirst[nRow]; bGrouped && nValue < RowEnd(nRow); ++nValue)
         {
+            const Value& value = m_vValues[nValue];
             bGrouped = bGrouped && value.nPosition >= 1 && value.nPosition <= nPlaces &&
                        !vBound[static_cast<size_t>(value.nPosition)];
             if (bGrouped)
@@ -187,12 +308,13 @@ bool InputRowBatch::Write(SQLHDBC hConnection, std::string& strError)
         strError = "no statement for the rows: " + DriverText(SQL_HANDLE_DBC, hConnection);
         return false;
     }
-    const int nPerStatement = bGrouped ? kRowsPerStatement : 1;
+    const int nPerStatement = bGrouped ? RowsPerStatement(MarkerLimit(hConnection), nPlaces) : 1;
     size_t nFirst = 0;
     bool bWritten = true;
-    while (bWritten && nFirst < m_vRows.size())
+    while (bWritten && nFirst < m_vRowFirst.size())
     {
-        const int nRows = static_cast<int>(std::min<size_t>(static_cast<size_t>(nPerStatement), m_vRows.size() - nFirst));
+        const int nRows =
+            static_cast<int>(std::min<size_t>(static_cast<size_t>(nPerStatement), m_vRowFirst.size() - nFirst));
         bWritten = Prepare(nRows, strError) && Run(nFirst, nRows, strError);
         if (bWritten)
             nFirst += static_cast<size_t>(nRows);
@@ -200,6 +322,6 @@ bool InputRowBatch::Write(SQLHDBC hConnection, std::string& strError)
     FreeStatement();
     // On a failure the rows written before stay in the caller's transaction, which rolls
     // them back; the others stay kept.
-    m_vRows.erase(m_vRows.begin(), m_vRows.begin() + static_cast<std::ptrdiff_t>(nFirst));
+    Forget(nFirst);
     return bWritten;
 }

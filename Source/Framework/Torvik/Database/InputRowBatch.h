@@ -2,10 +2,14 @@
 //
 // The SQLite driver prepares a statement with parameters again at every execution, so a
 // row a run pays a whole prepare per row. An INSERT whose text ends in its one VALUES group
-// of "?" places ("INSERT ... VALUES (?, ?, ?)") is written with that group repeated, up to
-// kRowsPerStatement rows a statement; any other text is run once a row, as it stands. The
-// text stays the query document's: only the group of places is repeated, and every value
-// is bound, never put into the text.
+// of "?" places ("INSERT ... VALUES (?, ?, ?)") is written with that group repeated, as many
+// rows a statement as the database's limit on places allows, at most kMostRowsPerStatement;
+// any other text is run once a row, as it stands. The text stays the query document's: only
+// the group of places is repeated, and every value is bound, never put into the text.
+//
+// The limit is asked of the database once per connection (SQLite's version and compile
+// options); a database that does not answer as SQLite does gets kRowsWithoutLimit rows a
+// statement.
 //
 // Each write has a statement of its own on the query's connection, freed before it returns,
 // so no statement outlives a connection that is closed or opened again. One thread at a
@@ -21,11 +25,17 @@
 class InputRowBatch
 {
 public:
-    static constexpr int kRowsPerStatement = 32;
+    // Past about a hundred rows a statement SQLite's prepare costs the same a row, and a
+    // statement of some thousand rows costs more a row again (3,069 rows of the state
+    // engine's cache's shape through the driver, SQLite 3.40: 22-27 ms at 32, 21-22 ms at 64
+    // to 512, 23-27 ms at 1,024, 24-38 ms all in one).
+    static constexpr int kMostRowsPerStatement = 256;
+    static constexpr int kRowsWithoutLimit = 32;
 
     // One bound value of a row, bound as the manager binds its own parameters: nColumnSize
     // is the bind's column and buffer length, and a value with bIndicator is bound with its
-    // byte count (binary), else as a terminated text or a fixed-size number.
+    // byte count (binary), else as a terminated text or a fixed-size number. The nBytes
+    // bytes at pBytes (a text or binary value) are copied when the row is kept.
     struct Value
     {
         int nPosition = 0;
@@ -33,9 +43,12 @@ public:
         SQLSMALLINT nSqlType = SQL_VARCHAR;
         SQLULEN nColumnSize = 0;
         bool bIndicator = false;
-        std::string strBytes;
+        const char* pBytes = nullptr;
+        size_t nBytes = 0;
         SQLINTEGER nLong = 0;
         SQLSMALLINT nShort = 0;
+        // Kept: where the bytes are in the batch's store, and the length bound.
+        size_t nOffset = 0;
         SQLLEN nIndicator = 0;
     };
 
@@ -45,9 +58,12 @@ public:
 
     // The query's text; rows kept under another text are dropped.
     void SetStatementText(const std::string& strSQL);
-    void Keep(std::vector<Value> vRow) { m_vRows.push_back(std::move(vRow)); }
-    size_t Count() const { return m_vRows.size(); }
-    void Drop() { m_vRows.clear(); }
+    // The row's values, their bytes copied into one store for every kept row: a row costs
+    // no allocation of its own.
+    void Keep(const std::vector<Value>& vRow);
+    size_t Count() const { return m_vRowFirst.size(); }
+    // Drops the kept rows and frees their store.
+    void Drop();
     // Writes the kept rows in order on hConnection and drops them; false with the driver's
     // reason in strError, the rows not yet written then kept (those written before are the
     // caller's transaction's to roll back).
@@ -55,15 +71,37 @@ public:
     // The text of nRows rows of strSQL and the places of one row, or an empty text when
     // strSQL is not an INSERT that ends in its one VALUES group holding all its places.
     static std::string RowsText(const std::string& strSQL, int nRows, int& nPlaces);
+    // SQLite's limit on the places of one statement, from its version ("3.40.1") and its
+    // compile options (one "MAX_VARIABLE_NUMBER=N" among them when set at its build); 0
+    // without a version.
+    static long MarkerLimitOf(const std::string& strVersion, const std::vector<std::string>& vOptions);
+    // The rows of one statement of nPlaces places a row under nLimit places (0: unknown).
+    static int RowsPerStatement(long nLimit, int nPlaces);
+    // The limit on places of the database behind hConnection; 0 when it does not answer as
+    // SQLite does.
+    static long AskMarkerLimit(SQLHDBC hConnection);
 
 private:
+    // AskMarkerLimit, once per connection.
+    long MarkerLimit(SQLHDBC hConnection);
     bool Prepare(int nRows, std::string& strError);
     bool Run(size_t nFirst, int nRows, std::string& strError);
     void FreeStatement();
+    // The values of kept row nRow: [first, end) of m_vValues.
+    size_t RowEnd(size_t nRow) const { return nRow + 1 < m_vRowFirst.size() ? m_vRowFirst[nRow + 1] : m_vValues.size(); }
+    // Forgets the first nRows kept rows.
+    void Forget(size_t nRows);
 
     std::string m_strSQL;
-    std::vector<std::vector<Value>> m_vRows;
+    // The kept rows: each row's first value in m_vValues, and the bytes of every value in
+    // m_strBytes, each followed by a terminating zero.
+    std::vector<size_t> m_vRowFirst;
+    std::vector<Value> m_vValues;
+    std::string m_strBytes;
     // The statement of the write under way, and the rows it is prepared for.
     SQLHSTMT m_hStatement = SQL_NULL_HSTMT;
     int m_nPrepared = 0;
+    // The connection the limit was asked of, and its answer.
+    SQLHDBC m_hLimitConnection = SQL_NULL_HDBC;
+    long m_nMarkerLimit = 0;
 };

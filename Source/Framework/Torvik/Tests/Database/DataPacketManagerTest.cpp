@@ -787,6 +787,50 @@ TEST_F(DataPacketManagerTest, OnlyAnInsertEndingInItsGroupOfPlacesIsWrittenSever
     }
 }
 
+// A statement holds as many rows as SQLite's limit on places lets it, at most
+// kMostRowsPerStatement: the limit is the one its build set, else its version's default,
+// and a database that gives no version gets the rows of old. The lane's database answers.
+TEST_F(DataPacketManagerTest, AStatementHoldsTheRowsTheDatabasesLimitOnPlacesAllows)
+{
+    const struct
+    {
+        const char* szVersion;
+        std::vector<std::string> vOptions;
+        long nLimit;
+    } limits[] = {
+        {"3.40.1", {"COMPILER=gcc-12.2.0", "MAX_VARIABLE_NUMBER=250000", "THREADSAFE=1"}, 250000},
+        {"3.40.1", {"THREADSAFE=1"}, 32766},
+        {"3.32.0", {}, 32766},
+        {"3.31.1", {}, 999},
+        {"3.7.17", {"MAX_VARIABLE_NUMBER=4000"}, 4000},
+        {"4.0.0", {}, 32766},
+        {"", {}, 0},
+        {"PostgreSQL 15", {}, 0},
+    };
+    for (const auto& c : limits)
+        EXPECT_EQ(c.nLimit, InputRowBatch::MarkerLimitOf(c.szVersion, c.vOptions)) << c.szVersion;
+    const struct
+    {
+        long nLimit;
+        int nPlaces;
+        int nRows;
+    } rows[] = {
+        {250000, 7, InputRowBatch::kMostRowsPerStatement},
+        {999, 7, 142},
+        {999, 4, 249},
+        {999, 999, 1},
+        {999, 2000, 1},
+        {0, 7, InputRowBatch::kRowsWithoutLimit},
+    };
+    for (const auto& c : rows)
+        EXPECT_EQ(c.nRows, InputRowBatch::RowsPerStatement(c.nLimit, c.nPlaces)) << c.nLimit << " / " << c.nPlaces;
+
+    ServeQueries(Queries());
+    DataPacketManager writer("addItem", kLane);
+    ASSERT_TRUE(writer.Valid()) << writer.GetLastError();
+    EXPECT_GE(InputRowBatch::AskMarkerLimit(writer.GetConHandle()), 999);
+}
+
 // Kept rows read back as the same rows written one run each: texts (with quotes, empty,
 // not ASCII), numbers, booleans and documents, in order, past a statement's rows, on a
 // text that is written a row a run, and with the values given to the row instead of set.
@@ -813,11 +857,11 @@ TEST_F(DataPacketManagerTest, KeptRowsReadBackAsTheSameRowsWrittenOneRunEach)
     DataPacketManager keptBySelect("keptBySelect", kLane);
     DataPacketManager keptGiven("keptGiven", kLane);
     ASSERT_TRUE(keptGiven.Valid()) << keptGiven.GetLastError();
-    const int nRows = InputRowBatch::kRowsPerStatement * 2 + 5;
+    const int nRows = InputRowBatch::kMostRowsPerStatement * 2 + 5;
     for (int i = 0; i < nRows; ++i)
     {
         const std::string strCode = i % 3 == 0 ? "" : i % 3 == 1 ? "it's no. " + std::to_string(i) : "grüß " + std::to_string(i);
-        const std::string strDoc = "<D i='" + std::to_string(i) + "'>&amp;" + std::string(static_cast<size_t>(i), 'x') + "</D>";
+        const std::string strDoc = "<D i='" + std::to_string(i) + "'>&amp;" + std::string(static_cast<size_t>(i % 97), 'x') + "</D>";
         for (DataPacketManager* pManager : {&one, &kept, &keptBySelect})
         {
             ASSERT_TRUE(pManager->Valid()) << pManager->GetLastError();
@@ -884,16 +928,18 @@ TEST_F(DataPacketManagerTest, KeptRowsReadBackAsTheSameRowsWrittenOneRunEach)
 
 // A kept row the database refuses fails the write with the driver's reason; the rows of
 // the statements before it are the transaction's, and its rollback leaves no row of them.
+// The rows not written stay kept with their own values and write once the refusal is gone.
 TEST_F(DataPacketManagerTest, AKeptRowRefusedPartWayLeavesNoRowOnceTheTransactionRollsBack)
 {
     ServeQueries(Queries());
     DataPacketManager writer("addItem", kLane);
     ASSERT_TRUE(writer.Valid()) << writer.GetLastError();
-    const int nRows = InputRowBatch::kRowsPerStatement + 8;
+    // More rows kept after the refusal than written before it.
+    const int nRows = InputRowBatch::kMostRowsPerStatement * 2 + 44;
     for (int i = 0; i < nRows; ++i)
     {
         // One row of the second statement repeats a stored code.
-        const std::string strCode = i == InputRowBatch::kRowsPerStatement + 3 ? "apple" : "code" + std::to_string(i);
+        const std::string strCode = i == InputRowBatch::kMostRowsPerStatement + 3 ? "apple" : "code" + std::to_string(i);
         ASSERT_TRUE(writer.SetStringParameter("code", strCode.c_str()) && writer.SetIntegerParameter("qty", i) &&
                     writer.KeepInputRow())
             << writer.GetLastError();
@@ -903,17 +949,32 @@ TEST_F(DataPacketManagerTest, AKeptRowRefusedPartWayLeavesNoRowOnceTheTransactio
     EXPECT_FALSE(writer.WriteKeptRows(bRetry));
     EXPECT_FALSE(bRetry);
     EXPECT_NE(std::string::npos, std::string(writer.GetLastError()).find("UNIQUE")) << writer.GetLastError();
-    EXPECT_EQ(8u, writer.KeptRowCount());
+    EXPECT_EQ(static_cast<size_t>(nRows - InputRowBatch::kMostRowsPerStatement), writer.KeptRowCount());
     EXPECT_TRUE(writer.EndTransaction(false));
-    writer.DropKeptRows();
-    EXPECT_EQ(0u, writer.KeptRowCount());
 
     DataPacketManager reader("items", kLane);
-    ASSERT_TRUE(reader.SetIntegerParameter("minQty", -1));
-    ASSERT_TRUE(reader.ExecuteQuery(bRetry)) << reader.GetLastError();
-    std::vector<std::string> vCodes;
-    do
-        vCodes.push_back(reader.GetQueryValues()->ItemDataByName("code")->tcValue);
-    while (reader.GetNextDataRow());
-    EXPECT_EQ((std::vector<std::string>{"apple", "bread", "milk"}), vCodes);
+    const auto Stored = [&reader] {
+        bool bRetry = false;
+        std::vector<std::string> vRows;
+        if (!reader.SetIntegerParameter("minQty", -1) || !reader.ExecuteQuery(bRetry))
+            return std::vector<std::string>{reader.GetLastError().c_str()};
+        do
+        {
+            ParameterList* pValues = reader.GetQueryValues();
+            vRows.push_back(std::string(pValues->ItemDataByName("code")->tcValue) + "=" +
+                            std::to_string(pValues->ItemDataByName("qty")->lValue));
+        } while (reader.GetNextDataRow());
+        return vRows;
+    };
+    EXPECT_EQ((std::vector<std::string>{"apple=3", "bread=1", "milk=2"}), Stored());
+
+    RunSQL("DELETE FROM items WHERE code = 'apple'");
+    EXPECT_TRUE(writer.WriteKeptRows(bRetry)) << writer.GetLastError();
+    EXPECT_EQ(0u, writer.KeptRowCount());
+    std::vector<std::string> vExpected{"bread=1", "milk=2"};
+    for (int i = InputRowBatch::kMostRowsPerStatement; i < nRows; ++i)
+        vExpected.push_back(i == InputRowBatch::kMostRowsPerStatement + 3 ? "apple=" + std::to_string(i)
+                                                                          : "code" + std::to_string(i) + "=" + std::to_string(i));
+    std::sort(vExpected.begin(), vExpected.end());
+    EXPECT_EQ(vExpected, Stored());
 }
