@@ -21,6 +21,14 @@
 //   as a document wrapper's is (namespaces, which its XPath view needs for local names, schema
 //   support under automatic validation, entity reference nodes, no external DTD), so that
 //   what is left over them is the framework's own work.
+// A row's document alone: RowDocument, the first row's text loaded as the manager loads each
+// row (a wrapper from the factory, LoadFromXML of the bytes, the wrapper let go), against
+// RowParseReused, one parser reused for a parse of the same bytes with Xerces' defaults, and
+// RowWrapperParseReused, the same parser set as the wrapper's.
+// The goals of the round trip, the direct query and the row's document are printed with
+// their ratios, with whether each held and by what margin. The load of a shared machine
+// changes within a run: --benchmark_enable_random_interleaving=true interleaves the
+// repetitions of the sides of each ratio.
 // The thread, the direct path and the raw one with one parse over answers of many rows
 // (ThreadRowsFirstParsed, ThreadRowsEveryRowRead, DirectRows, RawRows, for 1,000 and 4,000 rows of "upto", the rows
 // whose id is at most the argument; the thread, named no result processor, parses the first
@@ -651,6 +659,66 @@ void RawOdbcTwoWrapperParsesAndCopy(benchmark::State& state)
 }
 BENCHMARK(RawOdbcTwoWrapperParsesAndCopy)->UseRealTime();
 
+// ---- One row's document ----
+
+// The row text "docs" answers first.
+const char kRowText[] = "<Item><Id>2</Id></Item>";
+
+// A row's document as the manager makes it (GetNextXMLDATA): a wrapper from the factory
+// loaded from the row's bytes, let go once read.
+void RowDocument(benchmark::State& state)
+{
+    std::string strRow = kRowText;
+    ThesselFactory* pFactory = ThesselFactory::GetThesselFactory();
+    const BenchTiming::ProcessCpuTime cpu;
+    for (auto _ : state)
+    {
+        std::unique_ptr<XMLDataWrapper> pRow(pFactory->GetNewXMLDataWrapper(false, ""));
+        if (pRow == nullptr ||
+            !pRow->LoadFromXML(reinterpret_cast<unsigned char*>(&strRow[0]), static_cast<int>(strRow.size())))
+        {
+            state.SkipWithError("the row did not load");
+            break;
+        }
+    }
+    cpu.Report(state, state.iterations());
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(RowDocument)->UseRealTime();
+
+// Its floor: one parser, reused for every parse of the same bytes, with Xerces' defaults
+// (RowParseReused) or set as the wrapper's (RowWrapperParseReused).
+void TimeRowParse(benchmark::State& state, bool bAsTheWrapper)
+{
+    xercesc::XercesDOMParser parser;
+    if (bAsTheWrapper)
+        SetAsTheWrapperParses(parser);
+    const std::string strRow = kRowText;
+    const BenchTiming::ProcessCpuTime cpu;
+    for (auto _ : state)
+    {
+        if (!ParsesAsItem(parser, strRow))
+        {
+            state.SkipWithError("the row did not parse");
+            break;
+        }
+    }
+    cpu.Report(state, state.iterations());
+    state.SetItemsProcessed(state.iterations());
+}
+
+void RowParseReused(benchmark::State& state)
+{
+    TimeRowParse(state, false);
+}
+BENCHMARK(RowParseReused)->UseRealTime();
+
+void RowWrapperParseReused(benchmark::State& state)
+{
+    TimeRowParse(state, true);
+}
+BENCHMARK(RowWrapperParseReused)->UseRealTime();
+
 // ---- Many rows ----
 
 // The round trips of a query of state.range(0) rows through the thread, once bAnswered
@@ -792,20 +860,23 @@ int main(int argc, char** argv)
 
     const int nExit = BenchRun::RunAndReport({{"ThreadRoundTrip/real_time", "RawOdbcAndParse/real_time", ""},
                                               {"ThreadRoundTrip/real_time", "RawOdbc/real_time", ""},
-                                              {"DirectQuery/real_time", "RawOdbcAndParse/real_time", ""},
+                                              {"DirectQuery/real_time", "RawOdbcAndParse/real_time", "", "", 2.0},
                                               {"DirectFirstRowAnswer/real_time", "RawOdbcAndParse/real_time", ""},
                                               {"ThreadRoundTrip/real_time", "RawOdbcAndParse/real_time", "proc_cpu_us"},
                                               // Each shape against its floor of bare parts, and the floor
                                               // against raw + one parse.
-                                              {"ThreadRoundTrip/real_time", "RawOdbcParseAndHops/real_time", ""},
+                                              {"ThreadRoundTrip/real_time", "RawOdbcParseAndHops/real_time", "", "", 1.3},
                                               {"RawOdbcParseAndHops/real_time", "RawOdbcAndParse/real_time", ""},
-                                              {"DirectQuery/real_time", "RawOdbcTwoParsesAndCopy/real_time", ""},
+                                              {"DirectQuery/real_time", "RawOdbcTwoParsesAndCopy/real_time", "", "", 1.1},
                                               {"RawOdbcTwoParsesAndCopy/real_time", "RawOdbcAndParse/real_time", ""},
                                               // The same with the wrapper's parser settings.
                                               {"DirectQuery/real_time", "RawOdbcTwoWrapperParsesAndCopy/real_time", ""},
                                               {"RawOdbcTwoWrapperParsesAndCopy/real_time", "RawOdbcAndParse/real_time", ""},
                                               {"DirectFirstRowAnswer/real_time", "RawOdbcAndWrapperParse/real_time", ""},
                                               {"RawOdbcAndWrapperParse/real_time", "RawOdbcAndParse/real_time", ""},
+                                              // A row's document against a reused parser's parse of its bytes.
+                                              {"RowDocument/real_time", "RowParseReused/real_time", "", "", 1.5},
+                                              {"RowDocument/real_time", "RowWrapperParseReused/real_time", ""},
                                               // Per row: the thread against the direct path and the raw one.
                                               {"ThreadRowsFirstParsed/1000/real_time", "DirectRows/1000/real_time", ""},
                                               {"ThreadRowsFirstParsed/1000/real_time", "RawRows/1000/real_time", ""},
