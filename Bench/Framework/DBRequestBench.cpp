@@ -14,7 +14,9 @@
 // The floors of the two shapes, of bare parts:
 // - RawOdbcParseAndHops: RawOdbcAndParse on a thread of its own, reached and answered
 //   through the two hops a request takes (the benchmark thread to that thread and back),
-//   each a mutex-and-condition queue;
+//   each a mutex-and-condition queue; RawOdbcParseAndHopsHandingOver the same with the
+//   document handed to the benchmark thread and released there, as a caller lets its
+//   answer's document go;
 // - RawOdbcTwoParsesAndCopy: RawOdbc with every row's text parsed into a document of its
 //   own and the first one copied into a new document, the work DirectQuery names.
 // - RawOdbcAndWrapperParse, RawOdbcTwoWrapperParsesAndCopy: the same two with the parser set
@@ -561,7 +563,9 @@ bool ParsesAsItem(xercesc::XercesDOMParser& parser, const std::string& strText)
     return bItem;
 }
 
-void RawOdbcParseAndHops(benchmark::State& state)
+// bHandOver: the parsed document goes to the benchmark thread, which releases it, as an
+// answer's document goes to its caller; otherwise the worker keeps it for its next parse.
+void TimeParseAndHops(benchmark::State& state, bool bHandOver)
 {
     Database();
     RawStatement statement(kDocsSQL);
@@ -572,13 +576,25 @@ void RawOdbcParseAndHops(benchmark::State& state)
     }
     BareQueue toWorker;
     BareQueue toBench;
-    bool bAnswered = true; // written by the worker before its post, read after the answer
+    // Written by the worker before its post, read after the answer.
+    bool bAnswered = true;
+    xercesc::DOMDocument* pHandedOver = nullptr;
     std::thread worker([&] {
         xercesc::XercesDOMParser parser;
         while (toWorker.Take())
         {
             int nRows = 0;
-            bAnswered = ParsesAsItem(parser, statement.FirstRow(1, nRows)) && nRows == 2;
+            const std::string strFirst = statement.FirstRow(1, nRows);
+            if (bHandOver)
+            {
+                xercesc::MemBufInputSource source(reinterpret_cast<const XMLByte*>(strFirst.data()), strFirst.size(),
+                                                  "row");
+                parser.parse(source);
+                pHandedOver = parser.adoptDocument();
+                bAnswered = pHandedOver != nullptr && pHandedOver->getDocumentElement() != nullptr && nRows == 2;
+            }
+            else
+                bAnswered = ParsesAsItem(parser, strFirst) && nRows == 2;
             toBench.Post();
         }
     });
@@ -587,6 +603,11 @@ void RawOdbcParseAndHops(benchmark::State& state)
     {
         toWorker.Post();
         toBench.Take();
+        if (pHandedOver != nullptr)
+        {
+            pHandedOver->release();
+            pHandedOver = nullptr;
+        }
         if (!bAnswered)
         {
             state.SkipWithError("not the rows asked for");
@@ -598,7 +619,18 @@ void RawOdbcParseAndHops(benchmark::State& state)
     toWorker.Stop();
     worker.join();
 }
+
+void RawOdbcParseAndHops(benchmark::State& state)
+{
+    TimeParseAndHops(state, false);
+}
 BENCHMARK(RawOdbcParseAndHops)->UseRealTime();
+
+void RawOdbcParseAndHopsHandingOver(benchmark::State& state)
+{
+    TimeParseAndHops(state, true);
+}
+BENCHMARK(RawOdbcParseAndHopsHandingOver)->UseRealTime();
 
 void TimeTwoParsesAndCopy(benchmark::State& state, bool bAsTheWrapper)
 {
@@ -867,6 +899,9 @@ int main(int argc, char** argv)
                                               // against raw + one parse.
                                               {"ThreadRoundTrip/real_time", "RawOdbcParseAndHops/real_time", "", "", 1.3},
                                               {"RawOdbcParseAndHops/real_time", "RawOdbcAndParse/real_time", ""},
+                                              // The answer's document made on one thread and released on the other.
+                                              {"ThreadRoundTrip/real_time", "RawOdbcParseAndHopsHandingOver/real_time", ""},
+                                              {"RawOdbcParseAndHopsHandingOver/real_time", "RawOdbcParseAndHops/real_time", ""},
                                               {"DirectQuery/real_time", "RawOdbcTwoParsesAndCopy/real_time", "", "", 1.1},
                                               {"RawOdbcTwoParsesAndCopy/real_time", "RawOdbcAndParse/real_time", ""},
                                               // The same with the wrapper's parser settings.
