@@ -45,6 +45,7 @@
 // path.
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -530,10 +531,15 @@ public:
     {
         std::unique_lock<std::mutex> lock(m_lock);
         m_posted.wait(lock, [this] { return m_nPosted > 0 || m_bStopped; });
-        if (m_nPosted == 0)
-            return false;
-        --m_nPosted;
-        return true;
+        return TakeOne();
+    }
+    // False as well when nothing came within nMilliseconds.
+    bool Take(long nMilliseconds)
+    {
+        std::unique_lock<std::mutex> lock(m_lock);
+        m_posted.wait_for(lock, std::chrono::milliseconds(nMilliseconds),
+                          [this] { return m_nPosted > 0 || m_bStopped; });
+        return TakeOne();
     }
     void Stop()
     {
@@ -545,6 +551,14 @@ public:
     }
 
 private:
+    bool TakeOne()
+    {
+        if (m_nPosted == 0)
+            return false;
+        --m_nPosted;
+        return true;
+    }
+
     std::mutex m_lock;
     std::condition_variable m_posted;
     long m_nPosted = 0;
@@ -602,7 +616,13 @@ void TimeParseAndHops(benchmark::State& state, bool bHandOver)
     for (auto _ : state)
     {
         toWorker.Post();
-        toBench.Take();
+        if (!toBench.Take(10000))
+        {
+            // The worker is stuck in the query or the parse and cannot be joined.
+            std::fprintf(stderr, "FAILED %s: the worker did not answer within 10 s\n",
+                         bHandOver ? "RawOdbcParseAndHopsHandingOver" : "RawOdbcParseAndHops");
+            std::_Exit(1);
+        }
         if (pHandedOver != nullptr)
         {
             pHandedOver->release();
