@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -125,7 +126,7 @@ public:
                         ratio.strBase.c_str(), fBase * fScale, szBaseWhat, fQuotient);
             if (ratio.fGoal > 0)
                 std::printf(" (goal <= %.2f: %s by %.1f %%)", ratio.fGoal, fQuotient <= ratio.fGoal ? "held" : "missed",
-                            100.0 * (ratio.fGoal - fQuotient) / ratio.fGoal);
+                            100.0 * std::fabs(ratio.fGoal - fQuotient) / ratio.fGoal);
             std::printf("\n");
         }
         std::fflush(stdout);
