@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -60,6 +61,9 @@ struct Ratio
     std::string strCounter;
     // The base's counter when it is not strCounter.
     std::string strBaseCounter = std::string();
+    // A goal the quotient should not pass (0: none): the line then says whether it holds
+    // and by how much.
+    double fGoal = 0;
 };
 
 // The console's report, with each run's figures kept for the ratios and each error kept.
@@ -117,8 +121,13 @@ public:
                 }
                 continue;
             }
-            std::printf("  %s %.3f %s / %s %.3f %s = %.2f\n", ratio.strSide.c_str(), fSide * fScale, szWhat,
-                        ratio.strBase.c_str(), fBase * fScale, szBaseWhat, fBase != 0 ? fSide / fBase : 0.0);
+            const double fQuotient = fBase != 0 ? fSide / fBase : 0.0;
+            std::printf("  %s %.3f %s / %s %.3f %s = %.2f", ratio.strSide.c_str(), fSide * fScale, szWhat,
+                        ratio.strBase.c_str(), fBase * fScale, szBaseWhat, fQuotient);
+            if (ratio.fGoal > 0)
+                std::printf(" (goal <= %.2f: %s by %.1f %%)", ratio.fGoal, fQuotient <= ratio.fGoal ? "held" : "missed",
+                            100.0 * std::fabs(ratio.fGoal - fQuotient) / ratio.fGoal);
+            std::printf("\n");
         }
         std::fflush(stdout);
         for (const std::string& strError : m_vErrors)

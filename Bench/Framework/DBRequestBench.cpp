@@ -14,13 +14,23 @@
 // The floors of the two shapes, of bare parts:
 // - RawOdbcParseAndHops: RawOdbcAndParse on a thread of its own, reached and answered
 //   through the two hops a request takes (the benchmark thread to that thread and back),
-//   each a mutex-and-condition queue;
+//   each a mutex-and-condition queue; RawOdbcParseAndHopsHandingOver the same with the
+//   document handed to the benchmark thread and released there, as a caller lets its
+//   answer's document go;
 // - RawOdbcTwoParsesAndCopy: RawOdbc with every row's text parsed into a document of its
 //   own and the first one copied into a new document, the work DirectQuery names.
 // - RawOdbcAndWrapperParse, RawOdbcTwoWrapperParsesAndCopy: the same two with the parser set
 //   as a document wrapper's is (namespaces, which its XPath view needs for local names, schema
 //   support under automatic validation, entity reference nodes, no external DTD), so that
 //   what is left over them is the framework's own work.
+// A row's document alone: RowDocument, the first row's text loaded as the manager loads each
+// row (a wrapper from the factory, LoadFromXML of the bytes, the wrapper let go), against
+// RowParseReused, one parser reused for a parse of the same bytes with Xerces' defaults, and
+// RowWrapperParseReused, the same parser set as the wrapper's.
+// The goals of the round trip, the direct query and the row's document are printed with
+// their ratios, with whether each held and by what margin. The load of a shared machine
+// changes within a run: --benchmark_enable_random_interleaving=true interleaves the
+// repetitions of the sides of each ratio.
 // The thread, the direct path and the raw one with one parse over answers of many rows
 // (ThreadRowsFirstParsed, ThreadRowsEveryRowRead, DirectRows, RawRows, for 1,000 and 4,000 rows of "upto", the rows
 // whose id is at most the argument; the thread, named no result processor, parses the first
@@ -35,6 +45,7 @@
 // path.
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -520,10 +531,15 @@ public:
     {
         std::unique_lock<std::mutex> lock(m_lock);
         m_posted.wait(lock, [this] { return m_nPosted > 0 || m_bStopped; });
-        if (m_nPosted == 0)
-            return false;
-        --m_nPosted;
-        return true;
+        return TakeOne();
+    }
+    // False as well when nothing came within nMilliseconds.
+    bool Take(long nMilliseconds)
+    {
+        std::unique_lock<std::mutex> lock(m_lock);
+        m_posted.wait_for(lock, std::chrono::milliseconds(nMilliseconds),
+                          [this] { return m_nPosted > 0 || m_bStopped; });
+        return TakeOne();
     }
     void Stop()
     {
@@ -535,6 +551,14 @@ public:
     }
 
 private:
+    bool TakeOne()
+    {
+        if (m_nPosted == 0)
+            return false;
+        --m_nPosted;
+        return true;
+    }
+
     std::mutex m_lock;
     std::condition_variable m_posted;
     long m_nPosted = 0;
@@ -553,7 +577,9 @@ bool ParsesAsItem(xercesc::XercesDOMParser& parser, const std::string& strText)
     return bItem;
 }
 
-void RawOdbcParseAndHops(benchmark::State& state)
+// bHandOver: the parsed document goes to the benchmark thread, which releases it, as an
+// answer's document goes to its caller; otherwise the worker keeps it for its next parse.
+void TimeParseAndHops(benchmark::State& state, bool bHandOver)
 {
     Database();
     RawStatement statement(kDocsSQL);
@@ -564,13 +590,25 @@ void RawOdbcParseAndHops(benchmark::State& state)
     }
     BareQueue toWorker;
     BareQueue toBench;
-    bool bAnswered = true; // written by the worker before its post, read after the answer
+    // Written by the worker before its post, read after the answer.
+    bool bAnswered = true;
+    xercesc::DOMDocument* pHandedOver = nullptr;
     std::thread worker([&] {
         xercesc::XercesDOMParser parser;
         while (toWorker.Take())
         {
             int nRows = 0;
-            bAnswered = ParsesAsItem(parser, statement.FirstRow(1, nRows)) && nRows == 2;
+            const std::string strFirst = statement.FirstRow(1, nRows);
+            if (bHandOver)
+            {
+                xercesc::MemBufInputSource source(reinterpret_cast<const XMLByte*>(strFirst.data()), strFirst.size(),
+                                                  "row");
+                parser.parse(source);
+                pHandedOver = parser.adoptDocument();
+                bAnswered = pHandedOver != nullptr && pHandedOver->getDocumentElement() != nullptr && nRows == 2;
+            }
+            else
+                bAnswered = ParsesAsItem(parser, strFirst) && nRows == 2;
             toBench.Post();
         }
     });
@@ -578,7 +616,18 @@ void RawOdbcParseAndHops(benchmark::State& state)
     for (auto _ : state)
     {
         toWorker.Post();
-        toBench.Take();
+        if (!toBench.Take(10000))
+        {
+            // The worker is stuck in the query or the parse and cannot be joined.
+            std::fprintf(stderr, "FAILED %s: the worker did not answer within 10 s\n",
+                         bHandOver ? "RawOdbcParseAndHopsHandingOver" : "RawOdbcParseAndHops");
+            std::_Exit(1);
+        }
+        if (pHandedOver != nullptr)
+        {
+            pHandedOver->release();
+            pHandedOver = nullptr;
+        }
         if (!bAnswered)
         {
             state.SkipWithError("not the rows asked for");
@@ -590,7 +639,18 @@ void RawOdbcParseAndHops(benchmark::State& state)
     toWorker.Stop();
     worker.join();
 }
+
+void RawOdbcParseAndHops(benchmark::State& state)
+{
+    TimeParseAndHops(state, false);
+}
 BENCHMARK(RawOdbcParseAndHops)->UseRealTime();
+
+void RawOdbcParseAndHopsHandingOver(benchmark::State& state)
+{
+    TimeParseAndHops(state, true);
+}
+BENCHMARK(RawOdbcParseAndHopsHandingOver)->UseRealTime();
 
 void TimeTwoParsesAndCopy(benchmark::State& state, bool bAsTheWrapper)
 {
@@ -650,6 +710,66 @@ void RawOdbcTwoWrapperParsesAndCopy(benchmark::State& state)
     TimeTwoParsesAndCopy(state, true);
 }
 BENCHMARK(RawOdbcTwoWrapperParsesAndCopy)->UseRealTime();
+
+// ---- One row's document ----
+
+// The row text "docs" answers first.
+const char kRowText[] = "<Item><Id>2</Id></Item>";
+
+// A row's document as the manager makes it (GetNextXMLDATA): a wrapper from the factory
+// loaded from the row's bytes, let go once read.
+void RowDocument(benchmark::State& state)
+{
+    std::string strRow = kRowText;
+    ThesselFactory* pFactory = ThesselFactory::GetThesselFactory();
+    const BenchTiming::ProcessCpuTime cpu;
+    for (auto _ : state)
+    {
+        std::unique_ptr<XMLDataWrapper> pRow(pFactory->GetNewXMLDataWrapper(false, ""));
+        if (pRow == nullptr ||
+            !pRow->LoadFromXML(reinterpret_cast<unsigned char*>(&strRow[0]), static_cast<int>(strRow.size())))
+        {
+            state.SkipWithError("the row did not load");
+            break;
+        }
+    }
+    cpu.Report(state, state.iterations());
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(RowDocument)->UseRealTime();
+
+// Its floor: one parser, reused for every parse of the same bytes, with Xerces' defaults
+// (RowParseReused) or set as the wrapper's (RowWrapperParseReused).
+void TimeRowParse(benchmark::State& state, bool bAsTheWrapper)
+{
+    xercesc::XercesDOMParser parser;
+    if (bAsTheWrapper)
+        SetAsTheWrapperParses(parser);
+    const std::string strRow = kRowText;
+    const BenchTiming::ProcessCpuTime cpu;
+    for (auto _ : state)
+    {
+        if (!ParsesAsItem(parser, strRow))
+        {
+            state.SkipWithError("the row did not parse");
+            break;
+        }
+    }
+    cpu.Report(state, state.iterations());
+    state.SetItemsProcessed(state.iterations());
+}
+
+void RowParseReused(benchmark::State& state)
+{
+    TimeRowParse(state, false);
+}
+BENCHMARK(RowParseReused)->UseRealTime();
+
+void RowWrapperParseReused(benchmark::State& state)
+{
+    TimeRowParse(state, true);
+}
+BENCHMARK(RowWrapperParseReused)->UseRealTime();
 
 // ---- Many rows ----
 
@@ -792,20 +912,26 @@ int main(int argc, char** argv)
 
     const int nExit = BenchRun::RunAndReport({{"ThreadRoundTrip/real_time", "RawOdbcAndParse/real_time", ""},
                                               {"ThreadRoundTrip/real_time", "RawOdbc/real_time", ""},
-                                              {"DirectQuery/real_time", "RawOdbcAndParse/real_time", ""},
+                                              {"DirectQuery/real_time", "RawOdbcAndParse/real_time", "", "", 2.0},
                                               {"DirectFirstRowAnswer/real_time", "RawOdbcAndParse/real_time", ""},
                                               {"ThreadRoundTrip/real_time", "RawOdbcAndParse/real_time", "proc_cpu_us"},
                                               // Each shape against its floor of bare parts, and the floor
                                               // against raw + one parse.
-                                              {"ThreadRoundTrip/real_time", "RawOdbcParseAndHops/real_time", ""},
+                                              {"ThreadRoundTrip/real_time", "RawOdbcParseAndHops/real_time", "", "", 1.3},
                                               {"RawOdbcParseAndHops/real_time", "RawOdbcAndParse/real_time", ""},
-                                              {"DirectQuery/real_time", "RawOdbcTwoParsesAndCopy/real_time", ""},
+                                              // The answer's document made on one thread and released on the other.
+                                              {"ThreadRoundTrip/real_time", "RawOdbcParseAndHopsHandingOver/real_time", ""},
+                                              {"RawOdbcParseAndHopsHandingOver/real_time", "RawOdbcParseAndHops/real_time", ""},
+                                              {"DirectQuery/real_time", "RawOdbcTwoParsesAndCopy/real_time", "", "", 1.1},
                                               {"RawOdbcTwoParsesAndCopy/real_time", "RawOdbcAndParse/real_time", ""},
                                               // The same with the wrapper's parser settings.
                                               {"DirectQuery/real_time", "RawOdbcTwoWrapperParsesAndCopy/real_time", ""},
                                               {"RawOdbcTwoWrapperParsesAndCopy/real_time", "RawOdbcAndParse/real_time", ""},
                                               {"DirectFirstRowAnswer/real_time", "RawOdbcAndWrapperParse/real_time", ""},
                                               {"RawOdbcAndWrapperParse/real_time", "RawOdbcAndParse/real_time", ""},
+                                              // A row's document against a reused parser's parse of its bytes.
+                                              {"RowDocument/real_time", "RowParseReused/real_time", "", "", 1.5},
+                                              {"RowDocument/real_time", "RowWrapperParseReused/real_time", ""},
                                               // Per row: the thread against the direct path and the raw one.
                                               {"ThreadRowsFirstParsed/1000/real_time", "DirectRows/1000/real_time", ""},
                                               {"ThreadRowsFirstParsed/1000/real_time", "RawRows/1000/real_time", ""},

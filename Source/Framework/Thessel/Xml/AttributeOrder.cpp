@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <memory_resource>
 #include <unordered_map>
 
@@ -16,28 +17,39 @@ using xercesc::DOMNamedNodeMap;
 using xercesc::DOMNode;
 
 // An attribute's place, counting from 1; an attribute without an entry has none. The entries
-// live in the pool, which the document frees whole.
+// live in a pool, which the document frees whole; most documents keep no place at all, so
+// the table is made with the first entry.
 class zelkAttributeOrder::Places
 {
 public:
-    Places() : m_places(&m_pool) {}
-
     std::uint32_t Of(const DOMNode* pAttribute) const
     {
-        const auto it = m_places.find(pAttribute);
-        return it != m_places.end() ? it->second : 0;
+        if (m_pTable == nullptr)
+            return 0;
+        const auto it = m_pTable->places.find(pAttribute);
+        return it != m_pTable->places.end() ? it->second : 0;
     }
-    void Set(const DOMNode* pAttribute, std::uint32_t nPlace) { m_places[pAttribute] = nPlace; }
+    void Set(const DOMNode* pAttribute, std::uint32_t nPlace)
+    {
+        if (m_pTable == nullptr)
+            m_pTable.reset(new Table());
+        m_pTable->places[pAttribute] = nPlace;
+    }
     void Forget(const DOMNode* pAttribute)
     {
-        if (!m_places.empty())
-            m_places.erase(pAttribute);
+        if (m_pTable != nullptr && !m_pTable->places.empty())
+            m_pTable->places.erase(pAttribute);
     }
-    bool Empty() const { return m_places.empty(); }
+    bool Empty() const { return m_pTable == nullptr || m_pTable->places.empty(); }
 
 private:
-    std::pmr::unsynchronized_pool_resource m_pool;
-    std::pmr::unordered_map<const DOMNode*, std::uint32_t> m_places;
+    struct Table
+    {
+        Table() : places(&pool) {}
+        std::pmr::unsynchronized_pool_resource pool;
+        std::pmr::unordered_map<const DOMNode*, std::uint32_t> places;
+    };
+    std::unique_ptr<Table> m_pTable;
 };
 
 namespace
