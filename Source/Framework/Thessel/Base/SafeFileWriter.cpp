@@ -89,7 +89,8 @@ public:
         ReplacedFileCloser& closer = Get();
         {
             std::lock_guard<std::mutex> guard(closer.m_lock);
-            if (closer.m_fds.size() < kMaxHeld && closer.RunningLocked())
+            // Those the thread has taken and not yet closed are held too.
+            if (closer.m_fds.size() + closer.m_nClosing < kMaxHeld && closer.RunningLocked())
             {
                 closer.m_fds.push_back(fd);
                 ::sem_post(&closer.m_wake);
@@ -148,9 +149,14 @@ private:
             {
                 std::lock_guard<std::mutex> guard(m_lock);
                 vFds.swap(m_fds);
+                m_nClosing = vFds.size();
             }
             for (int fd : vFds)
+            {
                 ::close(fd);
+                std::lock_guard<std::mutex> guard(m_lock);
+                --m_nClosing;
+            }
         }
     }
 
@@ -161,6 +167,8 @@ private:
         for (int fd : m_fds)
             ::close(fd);
         m_fds.clear();
+        // The parent's thread closes what it had taken; the child has no thread.
+        m_nClosing = 0;
         m_bRunning = false;
         m_lock.unlock();
     }
@@ -168,6 +176,8 @@ private:
     std::mutex m_lock;
     sem_t m_wake;
     std::vector<int> m_fds;
+    // Taken from m_fds by the thread and not yet closed (under m_lock).
+    size_t m_nClosing = 0;
     bool m_bRunning = false;
 };
 
