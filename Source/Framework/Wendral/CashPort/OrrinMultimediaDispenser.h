@@ -229,6 +229,9 @@ private:
     int m_nDispenseAfterDiag = 0;
     std::chrono::steady_clock::time_point m_diagAskedAt;
     bool AnyCassetteActive() const;
+    // A cassette that paid nPaid of the notes commanded from it, the dispense ending
+    // without an error: told by its letter, display and value as empty or low.
+    void ReportCassetteShort(const ActiveCassetteStr& cassette, int nPaid);
     // The diagnostic came: the dispense waiting for it goes.
     void DispenseAfterDiagnostic();
     // It did not come in time (timer 1011): asked again, or past the bound nothing is sent.

@@ -380,6 +380,10 @@ void OrrinMultimediaDispenser::EvaluateDispenseEntries(int nFirstEntry)
             }
             const int nDispensed = OrrinThreeDigits(pEntry->BillsDispensed);
             const int nRejected = OrrinThreeDigits(pEntry->BillsRejected);
+            // A dispense that ended without an error code and picked fewer notes from a
+            // cassette than it was asked for ran that cassette out: it is named.
+            if (nFirstEntry == 0 && nDispensed < cassette.BillCount)
+                ReportCassetteShort(cassette, nDispensed);
             zelkString sPart;
             sPart.Format("[%.02f]=%d~", cassette.CassetteValue / 100.0, nRejected);
             sRejected += sPart;
@@ -560,6 +564,18 @@ void OrrinMultimediaDispenser::SettleFromResponse()
         EvaluateDispenseEntries(nFirst);
     m_DispensedValue = lKept;
     SettleDispenseInDoubt(static_cast<long>(deviceData.CD_BillDispensedValue));
+}
+
+void OrrinMultimediaDispenser::ReportCassetteShort(const ActiveCassetteStr& cassette, int nPaid)
+{
+    ORRIN_DISP_LOG(2, "Bill Dispenser: cassette %c (%s) paid %d of %d notes: it is empty or low", cassette.CassetteName,
+                   cassette.CassetteDisplay.c_str(), nPaid, cassette.BillCount);
+    SendCashDeviceErrorNaming("", {{"ErrorKey", "CASSETTE_EMPTY_OR_LOW"},
+                                   {"CassetteName", zelkString(1, cassette.CassetteName)},
+                                   {"CassetteDisplay", cassette.CassetteDisplay},
+                                   {"CassetteValue", std::to_string(cassette.CassetteValue).c_str()},
+                                   {"NotesPaid", std::to_string(nPaid).c_str()},
+                                   {"NotesAsked", std::to_string(cassette.BillCount).c_str()}});
 }
 
 bool OrrinMultimediaDispenser::AnyCassetteActive() const

@@ -26,12 +26,12 @@
 #                         payout's bound: the stop tells the payout in progress with its amount
 #   empty-cassette        the $1 cassette empty: each $9.00 pays its $5 note and owes $4.00,
 #                         counted from nothing each time (the next does not count the last
-#                         sale's $5 again)
+#                         sale's $5 again); each names the cassette that ran out
 #   silent-start          the cash module silent for the lane's first 3 s (its dispensers'
 #                         diagnostic, asked at the connection, lost): the note dispenser
 #                         learns its cassettes at the dispense and the change is paid whole
 #   low-tube              the penny tube holds 2 coins as a $0.97 item's $9.03 is paid out:
-#                         the lane pays the two, names the low tube and owes the last cent;
+#                         the lane pays the two, names the penny tube and owes the last cent;
 #                         the next $9.03 is counted from nothing (the earlier coins are not
 #                         counted again) and owes its three cents, never a negative amount
 # Then the next shopper's item is paid with $10: a settled payout holds no change behind it.
@@ -184,11 +184,13 @@ case "$case_name" in
     wait_app "pay: paid out \$9.00" ;;
   low-tube)
     wait_app "error: pay: the lane paid out \$9.02 of \$9.03; \$0.01 could not be paid out: the shopper is owed it"
-    wait_app "cash: CoinOut reports OFFLINE,LOW_COIN_WARNING: a coin tube is low or empty" ;;
+    wait_app "cash: CoinOut reports OFFLINE,LOW_COIN_WARNING: a coin tube is low or empty"
+    wait_app "cash: CoinOut: the \$0.01 coin tube is empty or low: the dispense came \$0.01 short" ;;
   pull-*)
     wait_app "pay: paid out \$9.00" ;;
   empty-cassette)
-    wait_app "error: pay: the lane paid out \$5.00 of \$9.00; \$4.00 could not be paid out: the shopper is owed it" ;;
+    wait_app "error: pay: the lane paid out \$5.00 of \$9.00; \$4.00 could not be paid out: the shopper is owed it"
+    wait_app "cash: NoteOut: cassette A (\$1.00 notes) is empty or low: it paid 0 of the 4 notes asked" ;;
   silent-0-1|silent-0-5)
     wait_app "error: pay: the lane paid out \$0.00 of \$9.00; \$9.00 could not be paid out: the shopper is owed it" ;;
   silent-2-1|silent-2-5)
@@ -229,10 +231,13 @@ if [ -n "$next_sale" ]; then
   wait_app "$paid" 2
   case "$case_name" in
     low-tube)
-      wait_app "error: pay: the lane paid out \$9.00 of \$9.03; \$0.03 could not be paid out: the shopper is owed it" ;;
+      wait_app "error: pay: the lane paid out \$9.00 of \$9.03; \$0.03 could not be paid out: the shopper is owed it"
+      wait_app "cash: CoinOut: the \$0.01 coin tube is empty or low: the dispense came \$0.03 short" ;;
     pull-*|silent-start) wait_app "pay: paid out \$9.00" 2 ;;
     empty-cassette)
-      wait_app "error: pay: the lane paid out \$5.00 of \$9.00; \$4.00 could not be paid out: the shopper is owed it" 2 ;;
+      wait_app "error: pay: the lane paid out \$5.00 of \$9.00; \$4.00 could not be paid out: the shopper is owed it" 2
+      wait_until "the second change did not name the empty cassette" \
+        app_has "cash: NoteOut: cassette A (\$1.00 notes) is empty or low: it paid 0 of the 4 notes asked" 2 ;;
     second-*)
       # The first payout still in doubt: the second is not paid from the dispenser in
       # doubt, and is owed whole.
