@@ -633,6 +633,22 @@ void OrrinMultimediaDispenser::LinkBack()
     AskDispenseOnRecord(false);
 }
 
+void OrrinMultimediaDispenser::ModuleAnswersAgain(bool bLong)
+{
+    if (GetHardwarePortOffline())
+        return;
+    // Both acceptors tell the same return: one diagnostic is enough for it.
+    const auto now = std::chrono::steady_clock::now();
+    if (!GetRespondedToDiagRequest() && now - m_diagAfterSilenceAt < std::chrono::milliseconds(m_dispenseWatch.FirstWaitMs()))
+        return;
+    if (bLong)
+        SetRespondedToDiagRequest(true);
+    if (!SendRequestDispenseStatus())
+        return;
+    m_diagAfterSilenceAt = now;
+    ORRIN_DISP_LOG(2, "Bill Dispenser: the cash module answers after a silence; its cassettes are asked again");
+}
+
 // ---- The dispense on record ----
 
 bool OrrinMultimediaDispenser::WriteDispenseOnRecord(const zelkString& sRecord)
