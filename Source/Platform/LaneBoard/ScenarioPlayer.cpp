@@ -253,9 +253,13 @@ bool ParseScenarioLine(const std::string& strLine, ScenarioStep& step, std::stri
     if (strVerb == "cassette")
     {
         step.eKind = ScenarioStep::CASSETTE;
+        // "out": the cassette taken out of the dispenser (-1).
+        const bool bOut = nArgs == 2 && words[2] == "out";
         if (nArgs != 2 || words[1].size() != 1 || words[1][0] < 'A' || words[1][0] > 'H' ||
-            !ReadNumber(words[2], 0, 999, step.nValue))
-            return fail("cassette takes a letter (A to H) and a number of notes (0 to 999)");
+            (!bOut && !ReadNumber(words[2], 0, 999, step.nValue)))
+            return fail("cassette takes a letter (A to H) and a number of notes (0 to 999) or out");
+        if (bOut)
+            step.nValue = -1;
         step.strText = words[1];
         return true;
     }
@@ -296,7 +300,12 @@ void ScenarioPlayer::FillCassette(const ScenarioStep& step)
     const char cLetter = step.strText[0];
     auto found = std::find_if(cassettes.begin(), cassettes.end(),
                               [cLetter](const UsbBoardSim::NoteCassette& cassette) { return cassette.cLetter == cLetter; });
-    if (found != cassettes.end())
+    if (step.nValue < 0)
+    {
+        if (found != cassettes.end())
+            cassettes.erase(found);
+    }
+    else if (found != cassettes.end())
         found->nNotes = static_cast<int>(step.nValue);
     else
         cassettes.push_back({cLetter, static_cast<int>(step.nValue)});

@@ -16,8 +16,8 @@
 //   weight <grams> stable|unstable
 //   label <code>                 a label read on the scanner's port (1)
 //   note <code> | coin <code>    a note or coin of that acceptor code (1 to 255)
-//   cassette <letter> <notes>    the note dispenser's cassette of that letter (A to H) holds
-//                                that many notes (0 to 999) from now on
+//   cassette <letter> <notes>|out  the note dispenser's cassette of that letter (A to H) holds
+//                                that many notes (0 to 999) from now on, or is taken out
 //   unplug                       the board's cable is pulled: the lane loses the board
 //   replug [seconds]             plugged in again; waits until the lane opened again the
 //                                board ports it had open at the unplug (default 30 s)
@@ -97,7 +97,7 @@ struct ScenarioStep
         COIN_DISPENSER
     };
     Kind eKind = NOTHING;
-    long nValue = 0;     // seconds, milliseconds, grams, acceptor code or notes
+    long nValue = 0;     // seconds, milliseconds, grams, acceptor code or notes (-1: a cassette out)
     bool bStable = true; // weight
     std::string strText; // label, cassette letter; the cut of cut-stack or of a dispense, on or off
     std::vector<long> values; // coin-tubes
@@ -129,7 +129,7 @@ private:
     static bool RunCashModuleStep(const ScenarioStep& step, std::string& strError);
     // The steps of the dispensers.
     static void RunDispenserStep(const ScenarioStep& step);
-    // The cassette step: the notes its cassette holds.
+    // The cassette step: the notes its cassette holds (-1: it is taken out).
     static void FillCassette(const ScenarioStep& step);
 
     std::function<void(const std::string&)> m_fnSay;

@@ -962,6 +962,17 @@ void LaneApplication::ReportCashDeviceError(DeviceControlPacket& control)
         m_fnSay("cash: " + strDevice + ": the dispenser does not answer; what it paid of " +
                 Dollars(std::atol(control.GetCustomPropertyValue("AmountInDoubt").c_str())) +
                 " is unknown until it answers");
+    else if (strKey == "CASSETTE_EMPTY_OR_LOW")
+        m_fnSay("cash: " + strDevice + ": cassette " + control.GetCustomPropertyValue("CassetteName").c_str() + " (" +
+                Dollars(std::atol(control.GetCustomPropertyValue("CassetteValue").c_str())) +
+                " notes) is empty or low: it paid " +
+                control.GetCustomPropertyValue("NotesPaid").c_str() + " of the " +
+                control.GetCustomPropertyValue("NotesAsked").c_str() + " notes asked");
+    else if (strKey == "TUBE_EMPTY_OR_LOW")
+        m_fnSay("cash: " + strDevice + ": the " +
+                Dollars(std::atol(control.GetCustomPropertyValue("TubeValue").c_str())) +
+                " coin tube is empty or low: the dispense came " +
+                Dollars(std::atol(control.GetCustomPropertyValue("AmountShort").c_str())) + " short");
     else if (strKey == "NOT_ANSWERING")
         m_fnSay("cash: " + strDevice + ": the cash module does not answer" +
                 (strDisplay.empty() ? std::string() : "; " + strNote + " was being stacked") +

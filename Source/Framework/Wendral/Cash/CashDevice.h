@@ -154,6 +154,10 @@ public:
     // a command sent while the link was down went nowhere. Nothing for a device that
     // accepts no cash.
     virtual void LinkBack();
+    // The cash module answers again after a silence: bLong when it had been told not
+    // answering (or a dispense of it in doubt), else silent past a reply's bound. What the
+    // module may have changed meanwhile is learnt again; nothing by default.
+    virtual void ModuleAnswersAgain(bool bLong) { (void)bLong; }
     // Whether an enable or disable was ever asked of the acceptor (kept for LinkBack).
     bool AcceptorWasAsked() const;
     // Whether the one last asked was the enable.
@@ -534,6 +538,8 @@ private:
         std::chrono::steady_clock::time_point unansweredSince;
         // Told as not answering, and not answered since.
         bool bNotAnswering = false;
+        // A reply's bound ran out since the module last answered.
+        bool bPastReplyBound = false;
         // The ask last kept has been answered.
         bool bAskAnswered = false;
         // Armed for the poll of an enabled acceptor with nothing awaited.

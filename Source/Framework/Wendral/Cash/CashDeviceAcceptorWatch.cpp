@@ -223,6 +223,9 @@ void CashDevice::AcceptorStatusArrived()
     if (m_watch.nTimer == 0)
         return;
     m_watch.lastAnswer = std::chrono::steady_clock::now();
+    const bool bLongSilence = m_watch.bNotAnswering;
+    const bool bSilence = bLongSilence || m_watch.bPastReplyBound;
+    m_watch.bPastReplyBound = false;
     if (m_watch.bNotAnswering)
     {
         m_watch.bNotAnswering = false;
@@ -234,6 +237,9 @@ void CashDevice::AcceptorStatusArrived()
         m_bRecoveryStatusDue = true;
         m_szRecoveryCause = kCauseNoAnswer;
     }
+    // Silent for a while, the module may have been refilled or emptied meanwhile.
+    if (bSilence && m_Parent != nullptr)
+        m_Parent->CashModuleAnswersAgain(bLongSilence);
     if (m_watch.nAwaited > 0)
         --m_watch.nAwaited;
     if (m_watch.nAwaited > 0)
@@ -296,6 +302,7 @@ void CashDevice::AcceptorWatchExpired()
     }
     const bool bPoll = m_watch.bPollAwaited;
     const long lSilentMs = MillisecondsSince(bPoll ? m_watch.lastAnswer : m_watch.unansweredSince);
+    m_watch.bPastReplyBound = true;
     // A status that comes late answers the next command.
     m_watch.nAwaited = 0;
     // Whether the module had answered the ask before this loss (a late module), unless an

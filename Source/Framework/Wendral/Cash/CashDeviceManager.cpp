@@ -639,6 +639,20 @@ bool CashDeviceManager::ProcessDeviceData(DevicePacket* pData)
     return bResult;
 }
 
+void CashDeviceManager::CashModuleAnswersAgain(bool bLong)
+{
+    for (CashDevice* pMember : MemberCopy())
+    {
+        try
+        {
+            pMember->ModuleAnswersAgain(bLong);
+        }
+        catch (...)
+        {
+        }
+    }
+}
+
 void CashDeviceManager::AcceptorAsksChanged()
 {
     bool bAny = false;

@@ -377,6 +377,9 @@ public:
     // the same, the thread is told "CashAcceptorsEnabled" or "CashAcceptorsDisabled" (a
     // status update packet of the machine), once for each time they got there.
     void AcceptorAsksChanged();
+    // The cash module answers again after a silence (CashDevice::ModuleAnswersAgain): every
+    // member learns what it may have changed.
+    void CashModuleAnswersAgain(bool bLong);
 
 private:
     void InitializeLocalData();

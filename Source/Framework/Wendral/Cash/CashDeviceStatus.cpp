@@ -405,6 +405,9 @@ void CashDevice::ClearDispenseInDoubt()
     RemoveDeviceErrorStatus(DispenseWatch::kInDoubtError);
     SetDispenserDeviceOnline(true);
     SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSE_COMPLETE);
+    // The module answers after a silence past the bound.
+    if (m_Parent != nullptr)
+        m_Parent->CashModuleAnswersAgain(true);
 }
 
 void CashDevice::SendCashDeviceWarning()

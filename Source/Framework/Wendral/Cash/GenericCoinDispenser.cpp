@@ -641,6 +641,7 @@ bool GenericCoinDispenser::PrepareForDispense()
     m_lPaidBeforeAttempt = 0;
     m_bIgnoreNextDisenseCommand = false;
     m_bCoinsOfRecordDue = false;
+    m_lTubeToldShort = 0;
     m_dispenseWatch.NewDispense();
     ClearDispenseDetail();
     if (m_dispenseWatch.InDoubt() > 0 || GetDispenserState() == CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR)
@@ -806,6 +807,7 @@ long GenericCoinDispenser::UpdateDispenseDetail(ParameterList*, bool bValidate)
             return DetailNotProcessed(nResult);
         }
         bool bBooked = false;
+        const long lBefore = m_DispensedValue;
         for (int nCassette = 0; nCassette < pMap->GetCassetteLength(); ++nCassette)
         {
             CassetteType* pCassette = pMap->GetCassette(nCassette);
@@ -838,6 +840,8 @@ long GenericCoinDispenser::UpdateDispenseDetail(ParameterList*, bool bValidate)
             }
         }
         DISP_LOG(3, "Dispense Detail processing complete");
+        TellShortTube(pMap, CoinValueAsAmount(static_cast<long>(deviceData.CD_CoinDispensedValue)),
+                      m_DispensedValue - lBefore);
         m_DispenseDetails.clear();
         if (m_Parent != nullptr)
             m_Parent->SendDispenseComplete(-1, -1, GetDispensedDetail(), "", GetRejectDetail(), "", "",
@@ -855,6 +859,32 @@ long GenericCoinDispenser::UpdateDispenseDetail(ParameterList*, bool bValidate)
         DISP_LOG(2, "Unhandled Exception in GenericCoinDispenser::UpdateDispenseDetail!!!!");
         return nResult;
     }
+}
+
+void GenericCoinDispenser::TellShortTube(CassetteMapType* pMap, long lAsked, long lPaid)
+{
+    // Only the low bit tells a tube ran out; a stop or a jam leaves its tubes full.
+    if (lPaid >= lAsked || (deviceData.CAD_CoinDispenserStatus & kDispLow) == 0)
+        return;
+    const long lShort = lAsked - lPaid;
+    // The largest coin first: what is left short is what the smallest coin that fits it
+    // could not pay, so that tube is the one out.
+    long lTube = 0;
+    for (int nCassette = 0; nCassette < pMap->GetCassetteLength(); ++nCassette)
+    {
+        CassetteType* pCassette = pMap->GetCassette(nCassette);
+        const long lValue = pCassette != nullptr && pCassette->GetEnabled() ? pCassette->GetValue() : 0;
+        if (lValue > 0 && lValue <= lShort && (lTube == 0 || lValue < lTube))
+            lTube = lValue;
+    }
+    // Told once a dispense: its retries of the rest find the same tube out.
+    if (lTube == 0 || lTube == m_lTubeToldShort)
+        return;
+    m_lTubeToldShort = lTube;
+    DISP_LOG(2, "Coin Dispenser: %ld of %ld paid, low status: the tube of %ld is empty or low", lPaid, lAsked, lTube);
+    SendCashDeviceErrorNaming("", {{"ErrorKey", "TUBE_EMPTY_OR_LOW"},
+                                   {"TubeValue", std::to_string(lTube).c_str()},
+                                   {"AmountShort", std::to_string(lShort).c_str()}});
 }
 
 // ---- Persisted dispense error ----

@@ -156,6 +156,11 @@ private:
     void StartDetailTimer();
     // A coin-unit value in the manager's amount units (times the coin factor).
     long CoinValueAsAmount(long nCoinValue);
+    // A dispense that paid lPaid of lAsked with the low bit on: the tube it ran out of is
+    // told by its coin's value, with what was short.
+    void TellShortTube(CassetteMapType* pMap, long lAsked, long lPaid);
+    // The tube told short in the current dispense (its coin's value), 0 for none.
+    long m_lTubeToldShort = 0;
     // The persisted container of the cash thread; null without one.
     DataStorageContainer* PersistedContainer();
     // The denominations of the model's configuration text, factor applied.

@@ -68,6 +68,8 @@ zelkString GenericCoinDispenser::ProcessRecordReply(const std::string& sData)
         const long lPaid = BookRecordCoins(sData.substr(kRecordDigitsAt));
         m_DispensedValue = m_lPaidBeforeAttempt + lPaid;
         WATCH_LOG(2, "Coin Dispenser: the failed dispense paid %ld, as its record shows", lPaid);
+        if (CassetteMapType* pMap = GetCassetteConfig("Coin"))
+            TellShortTube(pMap, CoinValueAsAmount(static_cast<long>(deviceData.CD_CoinDispensedValue)), lPaid);
         SetDispenseDetailPending(false);
         m_DispenseDetails.clear();
         return "EVT_DISPENSE_DETAIL_RECEIVED";

@@ -146,6 +146,10 @@ public:
     // The link is back: a dispense still unanswered or in doubt is asked after, and the
     // cassettes are learnt again.
     void LinkBack() override;
+    // The module answers after a silence: the cassettes are learnt again from its
+    // diagnostic (refilled, emptied or changed meanwhile); after a long one also when a
+    // diagnostic is still unanswered, as it may have gone into the silence.
+    void ModuleAnswersAgain(bool bLong) override;
 
     // The bounds of a dispense's wait for its response (DispenseWatch); the design's stand
     // until this, tests set them short.
@@ -228,7 +232,12 @@ private:
     // A dispense that waits for the cassettes' diagnostic (none was known), and since when.
     int m_nDispenseAfterDiag = 0;
     std::chrono::steady_clock::time_point m_diagAskedAt;
+    // When the diagnostic was last asked as the module answered after a silence.
+    std::chrono::steady_clock::time_point m_diagAfterSilenceAt;
     bool AnyCassetteActive() const;
+    // A cassette that paid nPaid of the notes commanded from it, the dispense ending
+    // without an error: told by its letter, display and value as empty or low.
+    void ReportCassetteShort(const ActiveCassetteStr& cassette, int nPaid);
     // The diagnostic came: the dispense waiting for it goes.
     void DispenseAfterDiagnostic();
     // It did not come in time (timer 1011): asked again, or past the bound nothing is sent.

@@ -380,6 +380,10 @@ void OrrinMultimediaDispenser::EvaluateDispenseEntries(int nFirstEntry)
             }
             const int nDispensed = OrrinThreeDigits(pEntry->BillsDispensed);
             const int nRejected = OrrinThreeDigits(pEntry->BillsRejected);
+            // A dispense that ended without an error code and picked fewer notes from a
+            // cassette than it was asked for ran that cassette out: it is named.
+            if (nFirstEntry == 0 && nDispensed < cassette.BillCount)
+                ReportCassetteShort(cassette, nDispensed);
             zelkString sPart;
             sPart.Format("[%.02f]=%d~", cassette.CassetteValue / 100.0, nRejected);
             sRejected += sPart;
@@ -562,6 +566,18 @@ void OrrinMultimediaDispenser::SettleFromResponse()
     SettleDispenseInDoubt(static_cast<long>(deviceData.CD_BillDispensedValue));
 }
 
+void OrrinMultimediaDispenser::ReportCassetteShort(const ActiveCassetteStr& cassette, int nPaid)
+{
+    ORRIN_DISP_LOG(2, "Bill Dispenser: cassette %c (%s) paid %d of %d notes: it is empty or low", cassette.CassetteName,
+                   cassette.CassetteDisplay.c_str(), nPaid, cassette.BillCount);
+    SendCashDeviceErrorNaming("", {{"ErrorKey", "CASSETTE_EMPTY_OR_LOW"},
+                                   {"CassetteName", zelkString(1, cassette.CassetteName)},
+                                   {"CassetteDisplay", cassette.CassetteDisplay},
+                                   {"CassetteValue", std::to_string(cassette.CassetteValue).c_str()},
+                                   {"NotesPaid", std::to_string(nPaid).c_str()},
+                                   {"NotesAsked", std::to_string(cassette.BillCount).c_str()}});
+}
+
 bool OrrinMultimediaDispenser::AnyCassetteActive() const
 {
     for (const ActiveCassetteStr& cassette : deviceData.CD_BillDispenserActiveCassette)
@@ -615,6 +631,22 @@ void OrrinMultimediaDispenser::LinkBack()
     if (m_dispenseWatch.Awaiting() || m_dispenseWatch.InDoubt() > 0)
         ORRIN_DISP_LOG(2, "Bill Dispenser: the link is back during a dispense; asking for the dispense on record");
     AskDispenseOnRecord(false);
+}
+
+void OrrinMultimediaDispenser::ModuleAnswersAgain(bool bLong)
+{
+    if (GetHardwarePortOffline())
+        return;
+    // Both acceptors tell the same return: one diagnostic is enough for it.
+    const auto now = std::chrono::steady_clock::now();
+    if (!GetRespondedToDiagRequest() && now - m_diagAfterSilenceAt < std::chrono::milliseconds(m_dispenseWatch.FirstWaitMs()))
+        return;
+    if (bLong)
+        SetRespondedToDiagRequest(true);
+    if (!SendRequestDispenseStatus())
+        return;
+    m_diagAfterSilenceAt = now;
+    ORRIN_DISP_LOG(2, "Bill Dispenser: the cash module answers after a silence; its cassettes are asked again");
 }
 
 // ---- The dispense on record ----

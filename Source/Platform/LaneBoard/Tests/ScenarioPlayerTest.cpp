@@ -52,6 +52,7 @@ TEST(ScenarioLineTest, StepsAreReadWithTheirValues)
         {"coin 255", ScenarioStep::COIN, 255, true, ""},
         {"cassette A 0", ScenarioStep::CASSETTE, 0, true, "A"},
         {"cassette H 999", ScenarioStep::CASSETTE, 999, true, "H"},
+        {"cassette B out", ScenarioStep::CASSETTE, -1, true, "B"},
         {"unplug", ScenarioStep::UNPLUG, 0, true, ""},
         {"replug", ScenarioStep::REPLUG, 30, true, ""},
         {"replug 5", ScenarioStep::REPLUG, 5, true, ""},
@@ -112,6 +113,7 @@ TEST(ScenarioLineTest, LinesThatAreNoStepAreRefusedWithAReason)
         {"cassette a 5", "cassette takes"},
         {"cassette AB 5", "cassette takes"},
         {"cassette A 1000", "cassette takes"},
+        {"cassette A in", "cassette takes"},
         {"unplug now", "unplug takes nothing"},
         {"replug 0", "replug takes"},
         {"cash-silent 3", "cash-silent takes nothing"},
@@ -337,22 +339,20 @@ TEST(ScenarioPlayerTest, UnplugAndReplugOutOfTurnOrNotTakenBackByTheLaneStopTheS
 }
 
 // A cassette step fills that cassette of the note dispenser and leaves the others; a letter
-// the dispenser has no cassette for gets one.
+// the dispenser has no cassette for gets one; "out" takes that cassette out.
 TEST(ScenarioPlayerTest, ACassetteStepSetsTheNotesOfThatCassette)
 {
     UsbBoardSim::Reset();
     UsbBoardSim::SetNoteCassettes({{'A', 50}, {'B', 50}});
     LaneBoard::ScenarioPlayer player([](const std::string&) {});
-    std::istringstream scenario("cassette B 3\ncassette C 7\n");
+    std::istringstream scenario("cassette B 3\ncassette C 7\ncassette A out\n");
     EXPECT_EQ(0, player.Play(scenario));
     const std::vector<UsbBoardSim::NoteCassette> cassettes = UsbBoardSim::NoteCassettes();
-    ASSERT_EQ(3u, cassettes.size());
-    EXPECT_EQ('A', cassettes[0].cLetter);
-    EXPECT_EQ(50, cassettes[0].nNotes);
-    EXPECT_EQ('B', cassettes[1].cLetter);
-    EXPECT_EQ(3, cassettes[1].nNotes);
-    EXPECT_EQ('C', cassettes[2].cLetter);
-    EXPECT_EQ(7, cassettes[2].nNotes);
+    ASSERT_EQ(2u, cassettes.size());
+    EXPECT_EQ('B', cassettes[0].cLetter);
+    EXPECT_EQ(3, cassettes[0].nNotes);
+    EXPECT_EQ('C', cassettes[1].cLetter);
+    EXPECT_EQ(7, cassettes[1].nNotes);
 }
 
 TEST(ScenarioPlayerTest, AWholeScenarioSaysItPlayed)

@@ -26,12 +26,16 @@
 #                         payout's bound: the stop tells the payout in progress with its amount
 #   empty-cassette        the $1 cassette empty: each $9.00 pays its $5 note and owes $4.00,
 #                         counted from nothing each time (the next does not count the last
-#                         sale's $5 again)
+#                         sale's $5 again); each names the cassette that ran out
 #   silent-start          the cash module silent for the lane's first 3 s (its dispensers'
 #                         diagnostic, asked at the connection, lost): the note dispenser
 #                         learns its cassettes at the dispense and the change is paid whole
+#   refill-in-silence     the $1 cassette out at the start (the lane learns B alone), put
+#                         back while the cash module is silent past a reply's bound in
+#                         tender mode: once the module answers, the note dispenser asks
+#                         its cassettes again and the $9.00 is paid whole from A and B
 #   low-tube              the penny tube holds 2 coins as a $0.97 item's $9.03 is paid out:
-#                         the lane pays the two, names the low tube and owes the last cent;
+#                         the lane pays the two, names the penny tube and owes the last cent;
 #                         the next $9.03 is counted from nothing (the earlier coins are not
 #                         counted again) and owes its three cents, never a negative amount
 # Then the next shopper's item is paid with $10: a settled payout holds no change behind it.
@@ -86,6 +90,16 @@ cash-answer"
 note 24" ;;
   empty-cassette)
     cut="cassette A 0
+note 24" ;;
+  refill-in-silence)
+    # Silent 8 s: the idle acceptor's poll goes 5 s after the module's last answer and is
+    # not answered within the 2 s bound; the status asked again is answered at once after.
+    lead="cassette A out"
+    cut="cash-silent
+cassette A 50
+pause 8000
+cash-answer
+pause 2500
 note 24" ;;
   second-*)
     answer=${case_name#second-}
@@ -174,21 +188,28 @@ if [ "$case_name" = stop-paying ]; then
   exit
 fi
 started=${EPOCHREALTIME//[.,]/}
-# The payout's end is told within the bound (15 s), with what was paid or is in doubt.
+# The payout's end is told within the bound (15 s), with what was paid or is in doubt. The
+# dispense's bound counts from its command, which goes after the line just seen and at
+# once before the module's last answer (the record asked with it); the slack is the
+# stand-in's hop (the cash thread, the device manager, the loopback link, the stand-in's
+# line) and this script's polls every 0.1 s, both of which a loaded machine stretches.
+slack_ms=1000
 wait_until "the payout was not told" app_lines_match "^(pay: paid out|error: pay: the lane paid out)"
 told_ms=$(( (${EPOCHREALTIME//[.,]/} - started) / 1000 ))
-[ "$told_ms" -le $(( 17000 * ${LANEHOST_WAIT_FACTOR:-1} )) ] ||
+[ "$told_ms" -le $(( (15000 + slack_ms) * ${LANEHOST_WAIT_FACTOR:-1} )) ] ||
   { app_lines; echo "the payout was told $told_ms ms after the note"; exit 1; }
 case "$case_name" in
   silent-start)
     wait_app "pay: paid out \$9.00" ;;
   low-tube)
     wait_app "error: pay: the lane paid out \$9.02 of \$9.03; \$0.01 could not be paid out: the shopper is owed it"
-    wait_app "cash: CoinOut reports OFFLINE,LOW_COIN_WARNING: a coin tube is low or empty" ;;
-  pull-*)
+    wait_app "cash: CoinOut reports OFFLINE,LOW_COIN_WARNING: a coin tube is low or empty"
+    wait_app "cash: CoinOut: the \$0.01 coin tube is empty or low: the dispense came \$0.01 short" ;;
+  pull-*|refill-in-silence)
     wait_app "pay: paid out \$9.00" ;;
   empty-cassette)
-    wait_app "error: pay: the lane paid out \$5.00 of \$9.00; \$4.00 could not be paid out: the shopper is owed it" ;;
+    wait_app "error: pay: the lane paid out \$5.00 of \$9.00; \$4.00 could not be paid out: the shopper is owed it"
+    wait_app "cash: NoteOut: cassette A (\$1.00 notes) is empty or low: it paid 0 of the 4 notes asked" ;;
   silent-0-1|silent-0-5)
     wait_app "error: pay: the lane paid out \$0.00 of \$9.00; \$9.00 could not be paid out: the shopper is owed it" ;;
   silent-2-1|silent-2-5)
@@ -229,10 +250,13 @@ if [ -n "$next_sale" ]; then
   wait_app "$paid" 2
   case "$case_name" in
     low-tube)
-      wait_app "error: pay: the lane paid out \$9.00 of \$9.03; \$0.03 could not be paid out: the shopper is owed it" ;;
-    pull-*|silent-start) wait_app "pay: paid out \$9.00" 2 ;;
+      wait_app "error: pay: the lane paid out \$9.00 of \$9.03; \$0.03 could not be paid out: the shopper is owed it"
+      wait_app "cash: CoinOut: the \$0.01 coin tube is empty or low: the dispense came \$0.03 short" ;;
+    pull-*|silent-start|refill-in-silence) wait_app "pay: paid out \$9.00" 2 ;;
     empty-cassette)
-      wait_app "error: pay: the lane paid out \$5.00 of \$9.00; \$4.00 could not be paid out: the shopper is owed it" 2 ;;
+      wait_app "error: pay: the lane paid out \$5.00 of \$9.00; \$4.00 could not be paid out: the shopper is owed it" 2
+      wait_until "the second change did not name the empty cassette" \
+        app_has "cash: NoteOut: cassette A (\$1.00 notes) is empty or low: it paid 0 of the 4 notes asked" 2 ;;
     second-*)
       # The first payout still in doubt: the second is not paid from the dispenser in
       # doubt, and is owed whole.
@@ -256,7 +280,7 @@ python3 "$(dirname "$0")/Money.py" "$tree/out.txt" "$tree/board.txt"
 [ "$(app_lines | grep -c "cmd=CashCollected" || true)" -eq "$credited" ] ||
   { app_lines; echo "not $credited notes credited"; exit 1; }
 case "$case_name" in
-  pull-*|silent-coins-1|silent-coins-5|silent-start)
+  pull-*|silent-coins-1|silent-coins-5|silent-start|refill-in-silence)
     grep -qx "laneboard: note dispenser ledger: A A A A B A A A A B" "$tree/board.txt" ||
       { echo "the note dispenser did not pay each change once"; exit 1; } ;;
   empty-cassette)

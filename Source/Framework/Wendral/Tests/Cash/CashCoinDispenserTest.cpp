@@ -103,6 +103,10 @@ public:
                 std::string strCommand(pControl->GetCommand());
                 if (strCommand == "InterimCoinDispenseComplete")
                     strCommand += " " + std::string(pControl->GetCustomPropertyValue("CoinDispenseDetail"));
+                // A tube told empty or low, with its coin and what was short.
+                else if (std::string(pControl->GetCustomPropertyValue("ErrorKey")) == "TUBE_EMPTY_OR_LOW")
+                    strCommand += " " + std::string(pControl->GetCustomPropertyValue("TubeValue")) + " " +
+                                  std::string(pControl->GetCustomPropertyValue("AmountShort"));
                 vCommands.push_back(strCommand);
             }
         return vCommands;
@@ -553,6 +557,49 @@ TEST_F(CashCoinDispenserTest, WithoutDetailTheCoinsPaidAreCountedInTheMachinesAm
     EXPECT_EQ(std::vector<std::string>{"A225"}, m_pDispThread->m_vCommands);
     Status(0x20, "DEVICE_NORMAL");
     EXPECT_EQ(125, m_pCoin->DispensedAmount());
+}
+
+// A dispense whose detail shows it paid less than asked names the tube it ran out of (the
+// smallest coin that fits what was short) when its status has the low bit; a stop alone
+// names none.
+TEST_F(CashCoinDispenserTest, AShortDispenseWithTheLowBitNamesTheTubeItRanOutOf)
+{
+    struct Row
+    {
+        unsigned char cStatus;
+        const char* szDetail;
+        std::vector<std::string> vNamed;
+    };
+    const Row kRows[] = {
+        // 58: two quarters and a nickel, then out of pennies.
+        {0x94, "2010", {"CashDeviceContainsErrors 1 3"}},
+        // 58: two quarters, then no nickel nor penny: the penny tube is named.
+        {0x94, "2000", {"CashDeviceContainsErrors 1 8"}},
+        // Paid whole although a tube is low: nothing ran out.
+        {0xB0, "2013", {}},
+        // Stopped short without the low bit: no tube is out.
+        {0x84, "2010", {}},
+    };
+    for (const Row& row : kRows)
+    {
+        SCOPED_TRACE(row.szDetail);
+        Dispenser();
+        ModuleVersion("0444");
+        Status(0x80, "DEVICE_INITIALIZE");
+        Reply('5', "00");
+        Reply('4', "B=25-10-5-1");
+        m_pCoin->PrepareForDispense();
+        m_pCoin->Dispense(58);
+        m_pDispThread->Clear();
+        Status(row.cStatus, "DEVICE_NORMAL");
+        Reply('9', row.szDetail);
+        Detail();
+        std::vector<std::string> vNamed;
+        for (const std::string& strPosted : m_pDispThread->SelfCommands())
+            if (strPosted.rfind("CashDeviceContainsErrors ", 0) == 0)
+                vNamed.push_back(strPosted);
+        EXPECT_EQ(row.vNamed, vNamed);
+    }
 }
 
 TEST_F(CashCoinDispenserTest, TheDetailBooksEachPositionsCoinsOnceAndEndsTheRequests)

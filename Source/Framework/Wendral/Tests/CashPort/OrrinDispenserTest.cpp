@@ -103,6 +103,12 @@ public:
                 if (strCommand == "InterimNoteDispenseComplete" || strCommand == "DispenseChangeFailed")
                     strCommand += " " + std::string(pControl->GetCustomPropertyValue("NoteDispenseDetail")) + " " +
                                   std::string(pControl->GetCustomPropertyValue("NoteRejectDetail"));
+                // A cassette told empty or low, with what names it.
+                else if (std::string(pControl->GetCustomPropertyValue("ErrorKey")) == "CASSETTE_EMPTY_OR_LOW")
+                    strCommand += " " + std::string(pControl->GetCustomPropertyValue("CassetteName")) + " " +
+                                  std::string(pControl->GetCustomPropertyValue("CassetteValue")) + " " +
+                                  std::string(pControl->GetCustomPropertyValue("NotesPaid")) + "/" +
+                                  std::string(pControl->GetCustomPropertyValue("NotesAsked"));
                 vCommands.push_back(strCommand);
             }
         return vCommands;
@@ -431,17 +437,22 @@ TEST_F(OrrinDispenserTest, AResponseBooksEachCassettesNotesAndIsSavedBeforeItIsR
     {
         std::string strBody;
         const char* szState;
-        bool bReported;
+        std::vector<std::string> vReports;
     };
     const Row kRows[] = {
         // Codes without a separator after them: no entry is read.
-        {"XYZ" + Entry("1A002000"), "CMC_DISPENSER_ERROR", false},
-        // A count other than the one commanded.
-        {Entry("1A001000") + Entry("2B001000"), "CMC_DISPENSER_ERROR", false},
+        {"XYZ" + Entry("1A002000"), "CMC_DISPENSER_ERROR", {}},
+        // Fewer notes than commanded, the dispense ending without a code: that cassette ran
+        // out, and is named.
+        {Entry("1A001000") + Entry("2B001000"), "CMC_DISPENSER_ERROR",
+         {"CashDeviceContainsErrors A 500 1/2"}},
+        // The same after a code: the dispense was stopped, no cassette is named.
+        {"E01" + Entry("1A001000") + Entry("2B001000"), "CMC_DISPENSER_ERROR", {}},
         // A commanded cassette without an entry.
-        {Entry("1A002000"), "CMC_DISPENSER_ERROR", false},
+        {Entry("1A002000"), "CMC_DISPENSER_ERROR", {}},
         // Lower-case letters match.
-        {Entry("1a002000") + Entry("2b001000"), "CMC_DISPENSE_COMPLETE", true},
+        {Entry("1a002000") + Entry("2b001000"), "CMC_DISPENSE_COMPLETE",
+         {"InterimNoteDispenseComplete 500:2:0;2000:1:0; "}},
     };
     for (const Row& row : kRows)
     {
@@ -453,7 +464,7 @@ TEST_F(OrrinDispenserTest, AResponseBooksEachCassettesNotesAndIsSavedBeforeItIsR
         Response(row.strBody);
         Handler(&OrrinMultimediaDispenser::DispenseResponse, "DEVICE_NORMAL");
         EXPECT_EQ(row.szState, State());
-        EXPECT_EQ(row.bReported, !m_pOrrinThread->SelfCommands().empty());
+        EXPECT_EQ(row.vReports, m_pOrrinThread->SelfCommands());
     }
     // Outside the normal phase the response still books but the dispenser is in error.
     Dispenser({"A=500", "B=2000"});
