@@ -14,6 +14,7 @@
 #include "DevicePacket.h"
 #include "EventPacket.h"
 #include "FactoryBase.h"
+#include "SyncTools.h"
 #include "ThesselFactory.h"
 #include "ThreadBase.h"
 
@@ -72,11 +73,21 @@ inline double MillisecondsSince(Clock::time_point start)
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
+// True while the thread is blocked on its empty inbox (a thread that takes its packets with
+// dequeue(true)): what is put into the inbox then stays there until the thread is woken. A
+// thread that has only just served a packet is still busy with it, and would take a first
+// packet put in before the rest came.
+inline bool WaitsOnItsInbox(ThreadBase* pThread)
+{
+    auto* pEvent = static_cast<ZelkQuor::SyncToolsLinux::LinuxEvent*>(pThread->m_Eventque.GetWaitLockPtr());
+    return pThread->m_Eventque.getSize() == 0 && pEvent != nullptr && pEvent->GetWaitCount() == 1;
+}
+
 // Puts the packets into the thread's inbox in this order and only then wakes it, so that a
 // thread waiting on its inbox finds them all there however the threads are scheduled. Posted
 // one by one, the first post can wake it and it can take the first packet before the test
-// thread, held back by the load, has queued the rest. Call it while the thread waits (once
-// what it was given before has been served); the inbox takes the packets.
+// thread, held back by the load, has queued the rest. Call it while the thread waits
+// (WaitsOnItsInbox, or once the thread was seen waiting); the inbox takes the packets.
 inline void PostTogether(ThreadBase* pThread, const std::vector<EventPacket*>& vPackets)
 {
     for (EventPacket* pPacket : vPackets)

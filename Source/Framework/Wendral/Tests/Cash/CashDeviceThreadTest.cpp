@@ -181,8 +181,11 @@ protected:
     // Posts that trigger and a "SYNC" behind it to the cash thread, both in its inbox before
     // it wakes (whatever the trigger queues itself comes after the "SYNC"), and waits until
     // the coin acceptor recorded the "SYNC"; the thread has then served everything before.
+    // The thread must be waiting on its inbox first: still busy with its start or the last
+    // "SYNC", it would take the trigger alone and queue its event before the "SYNC".
     void Serve(const char* szTrigger)
     {
+        ASSERT_TRUE(ThreadTestSupport::WaitUntil([this] { return ThreadTestSupport::WaitsOnItsInbox(m_pCash); }));
         DeviceLog::Clear();
         ThreadTestSupport::PostTogether(m_pCash, {NewPacket(szTrigger), NewPacket("SYNC")});
         ASSERT_TRUE(DeviceLog::WaitFor("CashRecord(CoinIn,sync)", ThreadTestSupport::kSoon));
