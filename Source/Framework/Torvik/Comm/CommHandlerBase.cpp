@@ -103,3 +103,8 @@ void CommHandlerBase::DescriptorReady(bool, bool)
 void CommHandlerBase::SetWritesWait(bool)
 {
 }
+
+bool CommHandlerBase::WritesWithoutWaiting()
+{
+    return false;
+}

@@ -126,8 +126,13 @@ public:
     // bWait false while a posting thread writes for the comm thread: a write must then not
     // block. What the connection cannot take at once stays pending (IsWritePending), and
     // ProcessCommEvent answers 3 for it, so that the comm thread resumes it. Only a
-    // handler that took the offer above is asked; the base ignores it.
+    // handler that took the offer above and writes without waiting is asked; the base
+    // ignores it.
     virtual void SetWritesWait(bool bWait);
+    // True when a write with SetWritesWait(false) returns at once. A handler whose every
+    // write waits (a serial line's time for the bytes) says false, and posters leave its
+    // writes to the comm thread: the pause would be the poster's.
+    virtual bool WritesWithoutWaiting();
 
 protected:
     int m_BufferSize;

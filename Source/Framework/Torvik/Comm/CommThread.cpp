@@ -138,6 +138,10 @@ bool CommThread::SendOnPostersThread(EventPacket* pPacket)
     if (!lock.owns_lock() || !m_bIdleInPoll.load() || m_bShutdownRequested || m_bPortDisabled ||
         m_Eventque.getSize() > 0)
         return false;
+    // A write that waits (a serial line's pause after its bytes) is the thread's, not the
+    // poster's: a device thread would sit out the pause before it handles its next answer.
+    if (!m_comm->WritesWithoutWaiting())
+        return false;
     // A burst is the thread's to write: the frame that follows a poster's closely wakes it.
     if (m_bPosterWrote && std::chrono::steady_clock::now() - m_posterWroteAt < kPosterBurstGap)
         return false;

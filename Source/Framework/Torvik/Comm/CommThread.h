@@ -163,7 +163,8 @@ private:
     // written.
     void SendDataPacket(std::unique_ptr<EventPacket> pPacket);
     // The poster's write of a send-data packet while the thread waits idle; false, with
-    // the packet still the caller's, when the thread is busy or has packets queued.
+    // the packet still the caller's, when the thread is busy, has packets queued or its
+    // handler's writes wait.
     bool SendOnPostersThread(EventPacket* pPacket);
     // Ends the thread's poll (a write to the wake-up descriptor).
     void WakePoll();

@@ -263,6 +263,11 @@ void LinuxCommSocket::SetWritesWait(bool bWait)
     m_bWritesWait = bWait;
 }
 
+bool LinuxCommSocket::WritesWithoutWaiting()
+{
+    return true;
+}
+
 void LinuxCommSocket::ResetReadPending()
 {
     m_bReadPending.store(false);

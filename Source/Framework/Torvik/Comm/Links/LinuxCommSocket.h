@@ -100,6 +100,7 @@ public:
     int GetWatchedDescriptor() override;
     void DescriptorReady(bool bReadable, bool bException) override;
     void SetWritesWait(bool bWait) override;
+    bool WritesWithoutWaiting() override;
 
     // Clears the read-pending flag and wakes the monitor to watch the socket again.
     virtual void ResetReadPending();

@@ -4,7 +4,9 @@
 // a reply in pieces read up to its end byte.
 #include <time.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "../Loader/CapturedOutput.h"
 #include "CommTestFixture.h"
@@ -268,6 +270,30 @@ TEST_F(SerialCommThreadTest, AReplyInPiecesReachesTheParentAsOnePacketWhenAnEndB
         EXPECT_EQ("weight 0012.345 kg", seen.strText);
     EXPECT_TRUE(SeenOf(kError, "Link").empty());
     EXPECT_EQ(2u, device.Requests().size());
+}
+
+// A serial write waits out the line's time for its bytes. That wait is the comm thread's:
+// a device thread posting its next request while the link idles goes on at once (it has
+// an answer to handle), whatever the line takes.
+TEST_F(SerialCommThreadTest, APostToAnIdleLinkReturnsWithoutWaitingForTheLinesTimeOfTheFrame)
+{
+    PtyPair pty;
+    ASSERT_TRUE(pty.Valid());
+    SimulatedDevice device(pty, [](const std::string&, int, const PtyPair& port) { port.Write(SerialTesting::Frame("ok")); });
+    // 200 bytes at 600 baud: the line's time after the write is over 2.6 s.
+    StartComm({"Link"}, SerialEntry("Link", SerialParameters(pty.SlavePath(), "<BaudRate>600</BaudRate>")));
+    ASSERT_TRUE(WaitFor(kDeviceConnected, 1));
+    // Time for the thread to settle in its idle wait, where a post may be written by its
+    // poster; the result does not hang on it.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const auto start = std::chrono::steady_clock::now();
+    PostTo("Link", Request(std::string(200, 'p')));
+    const auto posted = std::chrono::steady_clock::now() - start;
+    const bool bHeard = device.WaitForRequests(1, 30000) && WaitFor(kSerialData, 1);
+    StopTree();
+    ASSERT_TRUE(bHeard);
+    EXPECT_EQ(std::string(200, 'p'), device.Requests().front());
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(posted).count(), 1500);
 }
 
 } // namespace
