@@ -106,10 +106,11 @@ set +e
 ) &
 lanehost_pid=$!
 # Ctrl-C reaches lanehost itself (it takes SIGINT back); a closed terminal hangs up only this
-# script, which passes it on. Either way the script waits for lanehost's orderly stop and
-# ends with its exit code.
+# script, and a SIGTERM is sent to it alone: it passes both on. Either way the script waits
+# for lanehost's orderly stop and ends with its exit code.
 trap '' INT
 trap 'kill -HUP "$lanehost_pid" 2>/dev/null || true' HUP
+trap 'kill -TERM "$lanehost_pid" 2>/dev/null || true' TERM
 while :; do
   # The shell's own word for a job a signal killed would quote the whole subshell above.
   { wait "$lanehost_pid"; } 2>/dev/null
