@@ -236,6 +236,8 @@ int CommThread::GetBufferedBytes()
 void CommThread::ClearBufferedBytes()
 {
     m_bufferedBytes = 0;
+    if (m_binary_transformer != nullptr)
+        m_binary_transformer->StartNewStream();
 }
 
 void CommThread::setTimer(long timerId, long interval)
@@ -502,7 +504,7 @@ void CommThread::ThreadQueueImpl()
         if (!bFirstCycle && m_comm->IsClient())
             WaitUnlessStopping(GetClientPause());
         m_bOkToLogConnectionErrors = true;
-        m_bufferedBytes = 0;
+        ClearBufferedBytes();
 
         if (!WaitWhilePortDisabled() || m_bShutdownRequested)
             break;

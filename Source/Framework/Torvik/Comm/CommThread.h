@@ -99,6 +99,8 @@ public:
     // The packets waiting to be written; the queue owns them and takes its own lock.
     ZelkQuor::SyncQueue<EventPacket>* GetBufferedWritesQueue();
     int GetBufferedBytes();
+    // Lets go of the bytes of a partial frame, and tells the framer that the next bytes
+    // start a new stream.
     void ClearBufferedBytes();
     // A one-shot timer of this thread; nothing without timer support.
     void setTimer(long timerId, long interval);

@@ -471,7 +471,7 @@ bool CommThread::CutFrames(int nBytes)
     if (m_nClosingConnection != 0)
     {
         Trace(CaptureLevelType::CAPTURE_LEVEL_DEBUG, "Dropping %d bytes of a connection out of step.", nBytes);
-        m_bufferedBytes = 0;
+        ClearBufferedBytes();
         return true;
     }
     for (;;)
@@ -507,7 +507,7 @@ bool CommThread::CutFrames(int nBytes)
         case CommBinaryTransformerBase::BINARY_TRANSFORMER_PROCESS_RESEND_ERROR:
         case CommBinaryTransformerBase::BINARY_TRANSFORMER_PROCESS_RESEND_NORMAL:
             Trace(CaptureLevelType::CAPTURE_LEVEL_WARNING, "Transformer resend requested... Reason = %d", r);
-            m_bufferedBytes = 0;
+            ClearBufferedBytes();
             m_comm->ResendLastPacket(false,
                                      r == CommBinaryTransformerBase::BINARY_TRANSFORMER_PROCESS_RESEND_ERROR);
             break;
@@ -523,7 +523,7 @@ bool CommThread::CutFrames(int nBytes)
                 Trace(CaptureLevelType::CAPTURE_LEVEL_WARNING,
                       "Frames out of step - the connection closes in %d ms, once the refusal is answered.",
                       GetConnectionWait());
-                m_bufferedBytes = 0;
+                ClearBufferedBytes();
                 m_nClosingConnection = m_nConnectionNumber;
                 m_closeAt = std::chrono::steady_clock::now() + std::chrono::milliseconds(GetConnectionWait());
                 return true;

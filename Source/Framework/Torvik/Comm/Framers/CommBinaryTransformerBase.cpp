@@ -35,6 +35,10 @@ bool CommBinaryTransformerBase::RefusalLosesStep()
     return false;
 }
 
+void CommBinaryTransformerBase::StartNewStream()
+{
+}
+
 zelkString CommBinaryTransformerBase::GetLastError()
 {
     return m_csLastError;

@@ -56,6 +56,9 @@ public:
     // be read tells nothing of where the next frame starts): the comm thread then drops
     // its buffered bytes and closes the connection. The base says false.
     virtual bool RefusalLosesStep();
+    // The comm thread let go of the bytes it kept (a new connection, a resend): the next
+    // call's bytes start a new stream, whatever they look like. The base keeps nothing.
+    virtual void StartNewStream();
 
     // Stores the code; with a format, the text becomes the formatted values. Never throws.
     void SetLastError(int nError, LPCTSTR szFormat, ...) __attribute__((format(printf, 3, 4)));

@@ -124,6 +124,11 @@ int CommBinaryTransformer_NCharHeader_UTF8_Protocol::ReceiveXMLDocument(BYTE* pD
                                             static_cast<int>(nEnd), pPacket);
 }
 
+void CommBinaryTransformer_NCharHeader_UTF8_Protocol::StartNewStream()
+{
+    StartAfresh();
+}
+
 void CommBinaryTransformer_NCharHeader_UTF8_Protocol::StartAfresh()
 {
     m_splitter.Reset();

@@ -3,9 +3,9 @@
 // without a header, each cut where its root element ends, the stream read as XML by
 // XMLStreamSplitter (the one splitter of every XML stream); white space between documents
 // goes with none of them. After a partial frame the framer reads on from where its last
-// call stopped, when the bytes it is given start as those did (the comm thread keeps them
-// and appends the next read); a buffer that does not (the first read of a new connection)
-// is read from its start.
+// call stopped: the comm thread keeps them and appends the next read, and says when it let
+// them go (StartNewStream). A caller that does not say so is known by bytes that do not
+// start as those did, and is read from their start.
 // Bytes that are no XML document are refused, and so is a NUL before a document ends;
 // where the next document starts is then unknown.
 //
@@ -32,6 +32,7 @@ public:
     // Keeps the debug flag; the text is not used. Always true.
     bool Initialize(zelkString strInitialize, bool bDebug) override;
     bool RefusalLosesStep() override;
+    void StartNewStream() override;
     // A frame becomes a SimpleEventPacket (empty id and source) owned by the caller.
     int TransformFromBinaryToEvent(BYTE* pData, int nBytes, EventPacket*& pPacket) override;
     // pPacket must be a SimpleEventPacket with a text; it stays the caller's.

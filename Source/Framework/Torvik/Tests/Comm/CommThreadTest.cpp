@@ -171,6 +171,35 @@ TEST_F(CommThreadTest, APeerCloseGivesADisconnectAndAReconnection)
     EXPECT_EQ("again", second.ReceiveFrame());
 }
 
+// A header-less document left partial by a closed connection: the next connection's bytes
+// are a new stream, even where they start and run on as the old ones did. The old bytes end
+// inside a CDATA section; read on from there, the new document would never end.
+TEST_F(CommThreadTest, AHeaderlessDocumentCutByAPeerCloseIsNotReadOnIntoTheNextConnection)
+{
+    const std::string strStart = "<r>" + std::string(29, 'a');
+    const std::string strEnd(32, 'z');
+    const std::string strOld = strStart + "<![CDATA[" + strEnd;
+    const std::string strNew = strStart + "<c>bbbbbb" + strEnd + "</c></r>";
+    PeerListener peer;
+    StartComm({"Link"}, CommEntry("Link", ClientParameters(peer.Port()), "CommBinaryTransformer_0CharHeader_UTF8_Protocol"));
+    PeerConnection first = peer.Accept();
+    ASSERT_TRUE(first.Valid());
+    ASSERT_TRUE(WaitForCount(kConnected, "Link", 1));
+    // The whole document ahead of it shows the partial one was read.
+    ASSERT_TRUE(first.Send("<d/>" + strOld));
+    ASSERT_TRUE(WaitForCount(kReceived, "Link", 1));
+    first.Close();
+    ASSERT_TRUE(WaitForCount(kDisconnected, "Link", 2));
+    PeerConnection second = peer.Accept();
+    ASSERT_TRUE(second.Valid());
+    ASSERT_TRUE(WaitForCount(kConnected, "Link", 2));
+    ASSERT_TRUE(second.Send(strNew));
+    ASSERT_TRUE(WaitForCount(kReceived, "Link", 2));
+    const std::vector<Seen> vReceived = SeenOf(kReceived, "Link");
+    EXPECT_EQ("<d/>", vReceived[0].strText);
+    EXPECT_EQ(strNew, vReceived[1].strText);
+}
+
 TEST_F(CommThreadTest, GarbageBeforeADecimalHeaderIsReportedAndTheNextConnectionStartsInStep)
 {
     PeerListener peer;
