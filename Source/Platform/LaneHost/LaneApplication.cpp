@@ -503,6 +503,8 @@ void LaneApplication::Handle(const std::string& strDocument)
     // The lane takes items: the scanner reads labels.
     if (strClass == kItemHandlerClass && strCommand == "READY_NEXT_ITEM_MSG")
     {
+        if (m_ignoredDue != std::chrono::steady_clock::time_point())
+            TellLabelIgnoredForNoKnownReason();
         if (!SendControl(DeviceControlPacket::DEVICE_ENABLE_PACKET_ID, kScannerClass))
             SayNotSent("the scanner's enable");
         return;
@@ -576,9 +578,11 @@ void LaneApplication::TellLabelIgnored()
                 "out what lies in it, then scan it again");
     else
     {
-        // The lane's reason, an item put in without a scan, may reach us just behind the
-        // label: the shopper is told what to do once it has, or told this within a moment.
-        m_ignoredDue = std::chrono::steady_clock::now() + kLabelBehindWeight;
+        // The lane's reason, an item put in without a scan, may reach us behind the label
+        // (its item handler and its scanner tell us on paths of their own, however late on a
+        // loaded lane): the shopper is told what to do once it has, or told this once the
+        // lane is ready for the next item without one, or when the lane says neither.
+        m_ignoredDue = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_nIgnoredLabelWaitMs.load());
     }
 }
 

@@ -115,6 +115,10 @@ public:
     // How long a payout waits for the cash machine's report (default 90 s), from the next
     // payout on. Any thread.
     void SetPayoutWait(std::chrono::milliseconds wait) { m_nPayoutWaitMs = wait.count(); }
+    // How long a label the lane ignored waits for the lane's reason or its readiness for the
+    // next item before the shopper is told it was ignored for no known reason (default 10 s),
+    // from the next such label on. Any thread.
+    void SetIgnoredLabelWait(std::chrono::milliseconds wait) { m_nIgnoredLabelWaitMs = wait.count(); }
 
 private:
     // An item whose sale record went out and whose verdict the lane has not given yet.
@@ -219,8 +223,9 @@ private:
     std::string m_strUnscanned;
     std::chrono::steady_clock::time_point m_unscannedDue;
     // A label the lane ignored for no reason known yet: when the shopper is told so, unless
-    // the lane's reason comes first (zero: nothing to tell).
+    // the lane's reason or its readiness comes first (zero: nothing to tell).
     std::chrono::steady_clock::time_point m_ignoredDue;
+    std::atomic<long long> m_nIgnoredLabelWaitMs{10000};
     Tender m_eTender = Tender::NONE;
     // Tender mode was granted and the acceptors are not enabled yet.
     bool m_bEnableWaits = false;

@@ -10,7 +10,28 @@ trap 'for p in $pid $board_pid; do kill -KILL "$p" 2>/dev/null || true; done; rm
 # Starts the board program with the scenario read from standard input, written to $1.
 start_board() {
   cat > "$1"
-  "$laneboard" "$board_socket" "$1" > "$tree/board.txt" 2>&1 &
+  start_board_on "$1"
+}
+
+# Starts the board program on a scenario the test feeds it as it goes (feed_board), for steps
+# that depend on what the lane did: the board reads each step once it has played the one
+# before. end_board_feed ends the scenario.
+start_board_fed() {
+  mkfifo "$tree/scenario.fifo"
+  # Opened for reading too, the pipe's open waits for no reader.
+  exec 3<> "$tree/scenario.fifo"
+  start_board_on "$tree/scenario.fifo"
+}
+feed_board() {
+  cat >&3
+}
+end_board_feed() {
+  exec 3>&-
+}
+
+start_board_on() {
+  # Only the test holds the pipe's writing end: the board reads the scenario's end once it closes it.
+  "$laneboard" "$board_socket" "$1" > "$tree/board.txt" 2>&1 3>&- &
   board_pid=$!
   local give_up
   deadline_in give_up 50
@@ -28,7 +49,7 @@ start_lane_on_board() {
   [ "${link_waits:-short}" != lane ] || short=0
   # Emptied before the start, as start_lanehost does.
   : > "$tree/out.txt"
-  ( cd "$tree/Bin" && LD_PRELOAD="$simulator" USB_BOARD_SIM_SOCKET=$board_socket USB_BOARD_SIM_SHORT_WAITS=$short \
+  ( exec 3>&-; cd "$tree/Bin" && LD_PRELOAD="$simulator" USB_BOARD_SIM_SOCKET=$board_socket USB_BOARD_SIM_SHORT_WAITS=$short \
       exec "$lanehost" "$@" "$tree/Config" ) >> "$tree/out.txt" 2>&1 &
   pid=$!
 }

@@ -14,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "DeviceControlPacket.h"
@@ -457,6 +458,49 @@ TEST_F(LaneApplicationTest, AnExtraItemBehindALabelAlreadyReadLeavesTheBaggingAr
                                "</CurrentState></SecurityMonitor>"));
     for (const std::string& strSent : SentBeforeAMark())
         EXPECT_NE("DEVICE_SEND_DATA_PACKET_ID ItemHandler REQUEST_SCALE_STATUS", strSent);
+}
+
+// A label the lane ignored (its scanner disabled) before the application heard why: the
+// lane's item handler disables the scanner for an item put in without a scan and then tells
+// the application, which the scanner's word may overtake by far on a loaded lane. The reason
+// is told with the label however late it comes; the pause stands for that lane.
+TEST_F(LaneApplicationTest, ALabelIgnoredBeforeItsReasonIsToldWithTheReasonHoweverLateItComes)
+{
+    ASSERT_TRUE(m_manager.Send(DeviceControlPacket::DEVICE_DATA_RECEIVED_PACKET_ID, "Scanner",
+                               "BARCODE_IGNORED_DUE_TO_DISABLE"));
+    ASSERT_FALSE(WaitSaidHolding("cmd=BARCODE_IGNORED_DUE_TO_DISABLE").empty());
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    ASSERT_TRUE(m_manager.Send(DeviceControlPacket::DEVICE_DATA_RECEIVED_PACKET_ID, "ItemHandler", "SecurityMonitorData",
+                               "<SecurityMonitor><SecurityMessage>EXTRA_ITEM_DETECTED</SecurityMessage><MeasuredWeight>"
+                               "240</MeasuredWeight><BaseWeight>0</BaseWeight><CurrentState>ACTIVE_TRANS_NO_ITEM"
+                               "</CurrentState></SecurityMonitor>"));
+    EXPECT_TRUE(WaitSaid("scan: a label was read while 240 g put in without a scan lie in the bagging area: nothing "
+                         "sold; take out the item (240 g), then scan it"));
+    std::lock_guard<std::mutex> lock(m_sayLock);
+    for (const std::string& strSaid : m_vSaid)
+        EXPECT_EQ(std::string::npos, strSaid.find("while the lane takes no items")) << strSaid;
+}
+
+// A label ignored for no reason the lane gives is told once the lane is ready for the next
+// item (before the application enables the scanner again), or when it says nothing at all,
+// once the label's wait is over.
+TEST_F(LaneApplicationTest, ALabelIgnoredWithoutAReasonIsToldOnceTheLaneIsReadyOrItsWaitIsOver)
+{
+    const std::string strTold = "scan: a label was read while the lane takes no items: nothing sold; the shopper is "
+                                "asked to scan it again once the lane is ready";
+    m_pApplication->SetIgnoredLabelWait(std::chrono::hours(1));
+    ASSERT_TRUE(m_manager.Send(DeviceControlPacket::DEVICE_DATA_RECEIVED_PACKET_ID, "Scanner",
+                               "BARCODE_IGNORED_DUE_TO_DISABLE"));
+    SentBeforeAMark();
+    EXPECT_TRUE(Said(strTold));
+
+    m_pApplication->SetIgnoredLabelWait(std::chrono::milliseconds(50));
+    const size_t nFrom = SaidCount();
+    ASSERT_TRUE(m_manager.Send(DeviceControlPacket::DEVICE_DATA_RECEIVED_PACKET_ID, "Scanner",
+                               "BARCODE_IGNORED_DUE_TO_DISABLE"));
+    const std::vector<std::string> vSaid = WaitSaidHolding("while the lane takes no items", nFrom);
+    ASSERT_FALSE(vSaid.empty());
+    EXPECT_EQ(strTold, vSaid.back());
 }
 
 // A document past the link's bound is dropped to its end: neither its children nor the

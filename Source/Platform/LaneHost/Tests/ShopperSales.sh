@@ -109,6 +109,12 @@ close_together_then_again() {
   wait_either "item 036000291469: scan, security record and sale record sent" \
     "scan: a label was read while 240 g put in without a scan lie in the bagging area: nothing sold; take out the item (240 g), then scan it"
   local sold_first=$which
+  # She scans it again: sold with its weight, while the lane waits for it back in the bag and
+  # the scan must not sell it; else once the lane has its scanner on again, which the
+  # application's line that the lane takes items comes before.
+  local scan_again="label 08A036000291469"
+  [ "$sold_first" = 1 ] || scan_again="wait-scanner-on"$'\n'"$scan_again"
+  printf '%s\n' "$scan_again" wait-go "weight $(($2 + 240)) stable" wait-go | feed_board
   if [ "$sold_first" = 1 ]; then
     go_after "cmd=ITEM_VALID_MSG ValidationStatus=VALIDATED MeasuredWeight=240"
     go_after "bagging area: 240 g taken out before the sale ended: put the item back in the bagging area"
@@ -399,7 +405,10 @@ label 08A036000291469" ;;
     base=0
     [ -z "$before" ] || base=110
     labels_ignored=yes
-    start_board "$tree/scenario.txt" <<SCENARIO
+    # The steps from the scan again on are fed once the lane has taken the first label or
+    # not (close_together_then_again).
+    start_board_fed
+    feed_board <<SCENARIO
 wait-open
 wait-go
 $before
@@ -408,16 +417,6 @@ $close
 wait-go
 weight $base stable
 wait-go
-label 08A036000291469
-wait-go
-weight $((base + 240)) stable
-wait-go
-wait-scanner-on
-label 08A999999999993
-wait-cash-on
-note 24
-wait-go
-weight 0 stable
 SCENARIO
     start_lane_on_board --application "$tree/Items.txt"
     wait_running
@@ -425,6 +424,15 @@ SCENARIO
     go_after "$ready"
     [ -z "$before" ] || go_after "cmd=ITEM_VALID_MSG ValidationStatus=VALIDATED MeasuredWeight=110"
     close_together_then_again "$case_name" "$base"
+    feed_board <<SCENARIO
+wait-scanner-on
+label 08A999999999993
+wait-cash-on
+note 24
+wait-go
+weight 0 stable
+SCENARIO
+    end_board_feed
     sale="\$1.25, paid \$10.00, change \$8.75"
     [ -z "$before" ] || sale="\$3.74, paid \$10.00, change \$6.26"
     paid_and_bags_taken "$sale" $((base + 240))

@@ -436,11 +436,13 @@ TEST_F(DBRequestTest, AnOwnerReconnectionFailingWithADamagedStateMarksTheDatabas
 TEST_F(DBRequestTest, RequestsQueuedBehindTheShutdownRunButGetNoAnswer)
 {
     StartTree();
-    // Once the thread has answered this it waits on its inbox: the shut-down and the two
-    // requests then enter it together, so the requests are queued when the shut-down is
-    // taken (posted in turn, the shut-down could end the thread before they came).
     Post(Control(EventPacket::THREAD_NOTIFY_PACKET_ID));
     EXPECT_EQ(EventPacket::THREAD_NOTIFY_PACKET_ID, WaitForAnswer(1).strId);
+    // The shut-down and the two requests enter the inbox together while the thread waits on
+    // it, so the requests are queued when the shut-down is taken. Its answer posted, the
+    // thread is still busy with the notice: it could take the shut-down alone and end
+    // before the requests came.
+    ASSERT_TRUE(ThreadTestSupport::WaitUntil([this] { return ThreadTestSupport::WaitsOnItsInbox(m_pDB); }));
     XMLRequestPacket* pWrite = XMLRequest("addDoc", "<Item><Id>8</Id></Item>");
     pWrite->GetRequestParametersPtr()->Add(8, "id");
     ThreadTestSupport::PostTogether(m_pDB, {Control(EventPacket::SHUTDOWN_PACKET_ID), pWrite, XMLRequest("docs")});
