@@ -938,9 +938,9 @@ int main(int argc, char** argv)
                                               {"ThreadRowsFirstParsed/4000/real_time", "DirectRows/4000/real_time", ""},
                                               {"ThreadRowsEveryRowRead/1000/real_time", "DirectRows/1000/real_time", ""},
                                               {"ThreadRowsEveryRowRead/4000/real_time", "ThreadRowsEveryRowRead/1000/real_time", ""},
-                                              // A first-row answer takes the same whatever its rows (its
-                                              // rate, counted in rows, four times); the others are linear
-                                              // in the rows: four times the rows, four times the time.
+                                              // Linear in the rows: four times the rows, four times the time
+                                              // (a first-row answer less: only the driver's run of the
+                                              // statement grows with its rows).
                                               {"ThreadRowsFirstParsed/4000/real_time", "ThreadRowsFirstParsed/1000/real_time", ""},
                                               {"DirectRows/4000/real_time", "DirectRows/1000/real_time", ""},
                                               {"StandaloneRows/4000/real_time", "StandaloneRows/1000/real_time", ""}});
