@@ -34,7 +34,7 @@
 // The thread, the direct path and the raw one with one parse over answers of many rows
 // (ThreadRowsFirstParsed, ThreadRowsEveryRowRead, DirectRows, RawRows, for 1,000 and 4,000 rows of "upto", the rows
 // whose id is at most the argument; the thread, named no result processor, parses the first
-// row into its answer and fetches the others raw, which is what ThreadRowsFirstParsed times;
+// row into its answer and lets the others go unfetched, which is what ThreadRowsFirstParsed times;
 // ThreadRowsEveryRowRead names a result processor, so every row's document is read), and
 // StandaloneRows: the thread's object run standalone collecting every row as a document, as
 // a database storage list reads a whole list, to show that an answer grows linearly.
@@ -938,7 +938,9 @@ int main(int argc, char** argv)
                                               {"ThreadRowsFirstParsed/4000/real_time", "DirectRows/4000/real_time", ""},
                                               {"ThreadRowsEveryRowRead/1000/real_time", "DirectRows/1000/real_time", ""},
                                               {"ThreadRowsEveryRowRead/4000/real_time", "ThreadRowsEveryRowRead/1000/real_time", ""},
-                                              // Linear in the rows: four times the rows, four times the time.
+                                              // Linear in the rows: four times the rows, four times the time
+                                              // (a first-row answer less: only the driver's run of the
+                                              // statement grows with its rows).
                                               {"ThreadRowsFirstParsed/4000/real_time", "ThreadRowsFirstParsed/1000/real_time", ""},
                                               {"DirectRows/4000/real_time", "DirectRows/1000/real_time", ""},
                                               {"StandaloneRows/4000/real_time", "StandaloneRows/1000/real_time", ""}});

@@ -166,8 +166,8 @@ private:
     // The processor method the query's entry names, which BuildResultXML calls with every
     // row; null when the entry names none or the method list does not hold it.
     DataProcessorMethodType* FindResultMethod(const zelkString& sRequestType);
-    // Reads the rows that follow to the end of the result without parsing them, so the
-    // statement's cursor (and the database's read lock) is let go as after a full read.
+    // Lets the rows that follow go unread: nothing reads them, and the statement's cursor
+    // (and the database's read lock) is let go as after a full read.
     void SkipRemainingRows(DataPacketManager* pManager);
 
     // Set by ExecuteDBQuery while it collects the rows of an answer that is the first row's

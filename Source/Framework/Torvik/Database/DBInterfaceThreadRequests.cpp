@@ -612,15 +612,10 @@ DataProcessorMethodType* DBInterfaceThread::FindResultMethod(const zelkString& s
 
 void DBInterfaceThread::SkipRemainingRows(DataPacketManager* pManager)
 {
-    // Each row's text is taken as it stands; a row without text ends the reading, as it
-    // ends the reading of documents.
-    for (bool bMore = true; bMore;)
-    {
-        zelkString sRow;
-        bMore = pManager->GetNextRawDATA(sRow);
-        if (sRow.empty())
-            break;
-    }
+    // Fetching them one by one only to drop them made an answer grow with its rows.
+    if (!pManager->DiscardRows())
+        THREAD_CAPTURE(this, CAPTURE_LEVEL_WARNING, "The result of %s did not close after its first row",
+                       pManager->GetConfigName().c_str());
 }
 
 XMLDataWrapper* DBInterfaceThread::CallProcessorFunc(const zelkString& sClass, const zelkString& sFunc,

@@ -669,6 +669,20 @@ bool DataPacketManager::FetchNextRow()
     return bRow;
 }
 
+bool DataPacketManager::DiscardRows()
+{
+    if (m_bInputQuery)
+    {
+        SetLastError(-1, "DiscardRows not supported for input queries");
+        return false;
+    }
+    ZeroXMLBuffer();
+    ClearStringReturnValues();
+    const bool bClosed = m_DBAccess->ReleaseQueryResults();
+    PopulateStringReturnValues();
+    return bClosed;
+}
+
 bool DataPacketManager::GetNextDataRow()
 {
     try

@@ -115,6 +115,9 @@ public:
     virtual bool GetNextRawDATA(zelkString& sOut);
     // Fetches the next row into the bound columns and refreshes the text entries.
     virtual bool GetNextDataRow();
+    // Lets the rows not yet read go unfetched: the result is closed (and the database's read
+    // lock with it) and the buffers left as after the last row. False for an input query.
+    bool DiscardRows();
 
     // ---- Parameters (always bound again as input) ----
 

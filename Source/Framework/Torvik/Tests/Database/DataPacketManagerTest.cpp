@@ -214,6 +214,48 @@ TEST_F(DataPacketManagerTest, AnOutputQueryDeliversEachRowAsADocument)
     EXPECT_EQ((std::vector<std::string>{"Item:milk"}), ReadDocuments(manager));
 }
 
+// The rows after those read are let go unread: the result reads as ended, its text columns
+// as after the last row, the database takes another connection's write at once, and the
+// next run starts from its first row. An input query has no rows to let go.
+TEST_F(DataPacketManagerTest, RowsLetGoUnreadEndTheResultAsTheLastRowDoes)
+{
+    ServeQueries(Queries());
+    AddDocs({"<Item><Code>apple</Code></Item>", "<Item><Code>bread</Code></Item>", "<Item><Code>milk</Code></Item>"});
+    DataPacketManager manager("docs", kLane);
+    ASSERT_TRUE(manager.Valid()) << manager.GetLastError();
+    bool bRetry = false;
+    for (int nRun = 0; nRun < 2; ++nRun)
+    {
+        ASSERT_TRUE(manager.SetIntegerParameter("minId", 0));
+        ASSERT_TRUE(manager.ExecuteQuery(bRetry)) << manager.GetLastError();
+        XMLDataWrapper* pRow = nullptr;
+        EXPECT_TRUE(manager.GetNextXMLDATA(pRow, false));
+        std::unique_ptr<XMLDataWrapper> row(pRow);
+        ASSERT_NE(nullptr, row);
+        EXPECT_EQ("apple", std::string(row->GetDataStr("/Item/Code", TRUE)));
+        EXPECT_TRUE(manager.DiscardRows());
+        zelkString strRaw("untouched");
+        EXPECT_FALSE(manager.GetNextRawDATA(strRaw));
+        EXPECT_EQ("untouched", std::string(strRaw));
+        // No read of this connection holds the database.
+        RunSQL("UPDATE docs SET xml = '<Item><Code>pear</Code></Item>' WHERE id = 3");
+    }
+
+    DataPacketManager items("items", kLane);
+    ASSERT_TRUE(items.Valid()) << items.GetLastError();
+    ASSERT_TRUE(items.SetIntegerParameter("minQty", 2));
+    ASSERT_TRUE(items.ExecuteQuery(bRetry)) << items.GetLastError();
+    EXPECT_EQ("apple", TextValue(items, "code"));
+    EXPECT_TRUE(items.DiscardRows());
+    EXPECT_EQ("", TextValue(items, "code"));
+    EXPECT_FALSE(items.GetNextDataRow());
+
+    DataPacketManager writer("addDoc", kLane);
+    ASSERT_TRUE(writer.Valid()) << writer.GetLastError();
+    EXPECT_FALSE(writer.DiscardRows());
+    EXPECT_EQ("DiscardRows not supported for input queries", std::string(writer.GetLastError()));
+}
+
 TEST_F(DataPacketManagerTest, AQueryAskingForFullFunctionDocumentsGetsThem)
 {
     ServeQueries(Queries());
