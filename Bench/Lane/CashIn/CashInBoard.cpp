@@ -27,12 +27,15 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -87,7 +90,10 @@ const char* const kCashInTokens =
     "<EnableCommand>04</EnableCommand></Token></TokenMap></TokenDefinition></CashDevices>";
 
 // The scripted host: listens on 127.0.0.1, takes the lane's host link and notes when each
-// document naming "CashCollected" arrived.
+// document naming "CashCollected" arrived: when the system took in its last bytes for the
+// host's socket (the socket's receive time), not when this reader came to read them. A
+// real host is another computer; this reader shares the lane's cores (and, measured under
+// load, their busy loops), and its own wait for a core is no part of the tender's way.
 class CashInHost
 {
 public:
@@ -126,14 +132,23 @@ private:
         const int nSocket = ::accept(m_listener, nullptr, nullptr);
         const int nOn = 1;
         ::setsockopt(nSocket, IPPROTO_TCP, TCP_NODELAY, &nOn, sizeof(nOn));
+        const bool bStamped = ::setsockopt(nSocket, SOL_SOCKET, SO_TIMESTAMPNS, &nOn, sizeof(nOn)) == 0;
         XMLDocumentStream stream(1 << 24);
         std::string strDocument;
         char buffer[8192];
         for (;;)
         {
-            const ssize_t n = ::recv(nSocket, buffer, sizeof(buffer), 0);
+            iovec part{buffer, sizeof(buffer)};
+            alignas(cmsghdr) char control[CMSG_SPACE(sizeof(timespec))];
+            msghdr message{};
+            message.msg_iov = &part;
+            message.msg_iovlen = 1;
+            message.msg_control = control;
+            message.msg_controllen = sizeof(control);
+            const ssize_t n = ::recvmsg(nSocket, &message, 0);
             if (n <= 0)
                 return;
+            const CashInClock::time_point arrived = bStamped ? ReceivedAt(message) : CashInClock::now();
             stream.Append(buffer, static_cast<size_t>(n));
             for (XMLDocumentStream::Result eNext; (eNext = stream.Next(strDocument)) != XMLDocumentStream::Result::Waiting;)
             {
@@ -143,10 +158,33 @@ private:
                     continue;
                 std::lock_guard<std::mutex> guard(m_lock);
                 ++m_nTenders;
-                m_lastTender = CashInClock::now();
+                m_lastTender = arrived;
                 m_changed.notify_all();
             }
         }
+    }
+
+    // The system's receive time of what a read took (the wall clock), on the steady clock:
+    // its age now, taken from the steady clock now. Without it, now.
+    static CashInClock::time_point ReceivedAt(msghdr& message)
+    {
+        const CashInClock::time_point now = CashInClock::now();
+        timespec wall{};
+        ::clock_gettime(CLOCK_REALTIME, &wall);
+        for (cmsghdr* pHeader = CMSG_FIRSTHDR(&message); pHeader != nullptr; pHeader = CMSG_NXTHDR(&message, pHeader))
+        {
+            if (pHeader->cmsg_level != SOL_SOCKET || pHeader->cmsg_type != SCM_TIMESTAMPNS)
+                continue;
+            timespec received{};
+            std::memcpy(&received, CMSG_DATA(pHeader), sizeof(received));
+            const auto age = std::chrono::seconds(wall.tv_sec - received.tv_sec) +
+                             std::chrono::nanoseconds(wall.tv_nsec - received.tv_nsec);
+            // A clock set between the two readings: the read's own time.
+            if (age < std::chrono::nanoseconds(0) || age > std::chrono::seconds(10))
+                return now;
+            return now - std::chrono::duration_cast<CashInClock::duration>(age);
+        }
+        return now;
     }
 
     int m_listener = -1;

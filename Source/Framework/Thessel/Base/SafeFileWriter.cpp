@@ -1,5 +1,6 @@
 #include "SafeFileWriter.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -86,22 +87,64 @@ public:
 
     static void Release(int fd)
     {
+        if (t_nKeeping == 0)
+        {
+            HandOver(&fd, 1);
+            return;
+        }
+        // A thread that keeps its replaced files hands them over when it stops keeping
+        // them; those it keeps count against the 64 held too.
         ReplacedFileCloser& closer = Get();
         {
             std::lock_guard<std::mutex> guard(closer.m_lock);
-            // Those the thread has taken and not yet closed are held too.
-            if (closer.m_fds.size() + closer.m_nClosing < kMaxHeld && closer.RunningLocked())
+            if (closer.m_fds.size() + closer.m_nClosing + closer.m_nKept < kMaxHeld && closer.RunningLocked())
             {
-                closer.m_fds.push_back(fd);
-                ::sem_post(&closer.m_wake);
+                ++closer.m_nKept;
+                t_kept.push_back(fd);
                 return;
             }
         }
         ::close(fd);
     }
 
+    // The thread keeps the files its saves replace until as many stop as started.
+    static void StartKeeping() { ++t_nKeeping; }
+    static void StopKeeping()
+    {
+        if (--t_nKeeping > 0 || t_kept.empty())
+            return;
+        std::vector<int> vKept;
+        vKept.swap(t_kept);
+        HandOver(vKept.data(), vKept.size(), true);
+    }
+
 private:
     static const size_t kMaxHeld = 64;
+
+    // Gives the thread as many as it may hold and wakes it once, after the lock is let go
+    // (woken under it, the thread would first wait for the lock); closes the rest here.
+    // bKept: the files were kept by this thread, and counted so.
+    static void HandOver(const int* pFds, size_t nFds, bool bKept = false)
+    {
+        ReplacedFileCloser& closer = Get();
+        size_t nGiven = 0;
+        {
+            std::lock_guard<std::mutex> guard(closer.m_lock);
+            if (bKept)
+                closer.m_nKept -= std::min(closer.m_nKept, nFds);
+            // Those the thread has taken and not yet closed, and those savers keep, are held too.
+            while (nGiven < nFds && closer.m_fds.size() + closer.m_nClosing + closer.m_nKept < kMaxHeld &&
+                   closer.RunningLocked())
+                closer.m_fds.push_back(pFds[nGiven++]);
+        }
+        if (nGiven > 0)
+            ::sem_post(&closer.m_wake);
+        for (size_t n = nGiven; n < nFds; ++n)
+            ::close(pFds[n]);
+    }
+
+    static thread_local int t_nKeeping;
+    static thread_local std::vector<int> t_kept;
 
     static ReplacedFileCloser& Get()
     {
@@ -167,8 +210,10 @@ private:
         for (int fd : m_fds)
             ::close(fd);
         m_fds.clear();
-        // The parent's thread closes what it had taken; the child has no thread.
+        // The parent's thread closes what it had taken; the child has no thread. Of the
+        // copies threads kept, only the forking thread's are the child's.
         m_nClosing = 0;
+        m_nKept = t_kept.size();
         m_bRunning = false;
         m_lock.unlock();
     }
@@ -178,8 +223,13 @@ private:
     std::vector<int> m_fds;
     // Taken from m_fds by the thread and not yet closed (under m_lock).
     size_t m_nClosing = 0;
+    // Kept by savers that keep their replaced files (under m_lock).
+    size_t m_nKept = 0;
     bool m_bRunning = false;
 };
+
+thread_local int ReplacedFileCloser::t_nKeeping = 0;
+thread_local std::vector<int> ReplacedFileCloser::t_kept;
 
 // The targets whose stale temporary files this process has removed. A writer that ends
 // while this process runs leaves at most one temporary file per target, removed by the
@@ -234,6 +284,16 @@ void SyncFolder(const zelkString& strFolder)
 }
 
 } // namespace
+
+SafeFileWriter::ReplacedFilesKept::ReplacedFilesKept()
+{
+    ReplacedFileCloser::StartKeeping();
+}
+
+SafeFileWriter::ReplacedFilesKept::~ReplacedFilesKept()
+{
+    ReplacedFileCloser::StopKeeping();
+}
 
 int SafeFileWriter::CreateTemporaryFile(const zelkString& strLocalPath, zelkString& strTempPath)
 {

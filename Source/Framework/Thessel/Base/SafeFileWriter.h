@@ -23,6 +23,20 @@ public:
     // files left by writers that no longer run (killed mid-write) are removed.
     static bool ReplaceFileContents(const zelkString& strLocalPath, const std::string& strContents);
 
+    // While one lives on a thread, the files that thread's saves replace (each already
+    // synced and renamed over, its folder synced) are let go of when the last one ends,
+    // not at each save: letting go wakes the closer's thread, which may take the saver's
+    // core, so a handling that saves and then replies keeps one around both. They count
+    // against the 64 replaced copies held in all; past that a save closes its own at once.
+    class ReplacedFilesKept
+    {
+    public:
+        ReplacedFilesKept();
+        ~ReplacedFilesKept();
+        ReplacedFilesKept(const ReplacedFilesKept&) = delete;
+        ReplacedFilesKept& operator=(const ReplacedFilesKept&) = delete;
+    };
+
 private:
     // Removes the temporary files of strLocalPath whose writer process no longer exists.
     static void RemoveStaleTemporaryFiles(const zelkString& strLocalPath);

@@ -16,6 +16,7 @@
 #include "FrameworkLoader.h"
 #include "NullDevice.h"
 #include "QuessaFactory.h"
+#include "SafeFileWriter.h"
 #include "SerialDataPacket.h"
 #include "StateActionDefType.h"
 #include "StateClassFactoryType.h"
@@ -394,7 +395,8 @@ void StateDeviceThread::SendMessageToSource(EventPacket* pEvt, bool priority)
 void StateDeviceThread::SendMessageToSource(const char* szProxyName, EventPacket* pEvt, bool priority)
 {
     const zelkString strProxy = szProxyName != nullptr ? szProxyName : "";
-    if (!HoldPost(pEvt, [this, strProxy, pEvt, priority] { SendMessageToSource(strProxy.c_str(), pEvt, priority); }))
+    if (!HoldPost(pEvt, [this, strProxy, pEvt, priority] { SendMessageToSource(strProxy.c_str(), pEvt, priority); },
+                  false, zelkString(), strProxy))
         DeviceThreadSupport::SendToProxy(*this, szProxyName, pEvt, priority, TraceFunction());
 }
 
@@ -412,34 +414,38 @@ void StateDeviceThread::SendMessageToSelf(EventPacket* pDev, bool bPriority)
 void StateDeviceThread::PostChildMessage(LPCTSTR szUniqueName, EventPacket* evtMessage, bool bPriority)
 {
     const zelkString strChild = szUniqueName != nullptr ? szUniqueName : "";
-    if (!HoldPost(evtMessage,
-                  [this, strChild, evtMessage, bPriority] { PostChildMessage(strChild.c_str(), evtMessage, bPriority); }))
+    if (!HoldPost(
+            evtMessage, [this, strChild, evtMessage, bPriority] { PostChildMessage(strChild.c_str(), evtMessage, bPriority); },
+            false, strChild))
         StateProcessingClient::PostChildMessage(szUniqueName, evtMessage, bPriority);
 }
 
 void StateDeviceThread::PostProxyMessage(LPCTSTR szSourceName, EventPacket* pEvt)
 {
     const zelkString strSource = szSourceName != nullptr ? szSourceName : "";
-    if (!HoldPost(pEvt, [this, strSource, pEvt] { PostProxyMessage(strSource.c_str(), pEvt); }))
+    if (!HoldPost(pEvt, [this, strSource, pEvt] { PostProxyMessage(strSource.c_str(), pEvt); }, false, zelkString(),
+                  strSource))
         StateProcessingClient::PostProxyMessage(szSourceName, pEvt);
 }
 
 bool StateDeviceThread::LocateTargeAndPostThreadMessage(LPCTSTR szTargetThread, EventPacket* pEvt, bool bPriority)
 {
     const zelkString strTarget = szTargetThread != nullptr ? szTargetThread : "";
-    if (HoldPost(pEvt,
-                 [this, strTarget, pEvt, bPriority] { LocateTargeAndPostThreadMessage(strTarget.c_str(), pEvt, bPriority); }))
+    if (HoldPost(
+            pEvt, [this, strTarget, pEvt, bPriority] { LocateTargeAndPostThreadMessage(strTarget.c_str(), pEvt, bPriority); },
+            false, zelkString(), strTarget))
         return true;
     return StateProcessingClient::LocateTargeAndPostThreadMessage(szTargetThread, pEvt, bPriority);
 }
 
 // ---- Grouped handling ----
 
-bool StateDeviceThread::HoldPost(EventPacket* pEvt, std::function<void()> send, bool bToSelf)
+bool StateDeviceThread::HoldPost(EventPacket* pEvt, std::function<void()> send, bool bToSelf,
+                                 const zelkString& strChild, const zelkString& strNamed)
 {
     if (!m_bHolding || pEvt == nullptr || std::this_thread::get_id() != m_HoldingThread)
         return false;
-    m_HeldPosts.push_back({pEvt, std::move(send), bToSelf});
+    m_HeldPosts.push_back({pEvt, std::move(send), bToSelf, strChild, strNamed});
     return true;
 }
 
@@ -465,6 +471,18 @@ void StateDeviceThread::ReleaseHeld(bool bSend)
     std::vector<HeldPost> vHeld;
     vHeld.swap(m_HeldPosts);
     m_bHolding = false;
+    // What goes to the devices (a reply's acknowledgement, the next command) goes after the
+    // rest, each kind in its own order: every post wakes its thread, which may take this
+    // thread's core, and the tender a requester waits for should not wait behind the board's
+    // acknowledgement. A post to another thread that names one of those children keeps the
+    // order it was made in.
+    const bool bChildNamed = std::any_of(vHeld.begin(), vHeld.end(), [&vHeld](const HeldPost& named) {
+        return !named.strNamed.empty() && std::any_of(vHeld.begin(), vHeld.end(), [&named](const HeldPost& child) {
+                   return !child.strChild.empty() && child.strChild == named.strNamed;
+               });
+    });
+    if (bSend && !bChildNamed)
+        std::stable_partition(vHeld.begin(), vHeld.end(), [](const HeldPost& held) { return held.strChild.empty(); });
     for (HeldPost& held : vHeld)
     {
         if (bSend)
@@ -483,6 +501,8 @@ void StateDeviceThread::ProcessStateAction(EventPacket* pEvent)
         StateProcessingClient::ProcessStateAction(pEvent);
         return;
     }
+    // The file the save replaces is let go of once what the handling posted is out.
+    SafeFileWriter::ReplacedFilesKept keepReplaced;
     m_bHolding = true;
     m_HoldingThread = std::this_thread::get_id();
     pStore->BeginGroup();

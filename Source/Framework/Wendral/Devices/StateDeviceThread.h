@@ -103,7 +103,10 @@ private:
     bool DispatchToDevice(EventPacket* pEvent, bool& bGenericDone);
     DeviceThreadSupport::ThreadTrace TraceFunction();
     // True when the post was held (called on the thread, inside a held handling).
-    bool HoldPost(EventPacket* pEvt, std::function<void()> send, bool bToSelf = false);
+    // strChild names the child a post goes to, strNamed the thread a post to another
+    // names (a located target, a proxy or source).
+    bool HoldPost(EventPacket* pEvt, std::function<void()> send, bool bToSelf = false,
+                  const zelkString& strChild = zelkString(), const zelkString& strNamed = zelkString());
     void ReleaseHeld(bool bSend);
     // Handles the held posts to the thread itself whose handling the device saves in
     // pStore, in order, until none is left.
@@ -114,6 +117,8 @@ private:
         EventPacket* pPacket;
         std::function<void()> send;
         bool bToSelf;
+        zelkString strChild;
+        zelkString strNamed;
     };
     // Posts held during a grouped handling; only the thread itself touches them.
     std::vector<HeldPost> m_HeldPosts;

@@ -490,6 +490,49 @@ TEST_F(SupportFuncFiles, ReplacingLetsGoOfEveryReplacedCopy)
     EXPECT_EQ(0, DescriptorsOnReplacedCopies(file));
 }
 
+// A thread that keeps its replaced files holds every copy its saves replaced (the saves
+// themselves done and durable) until its last keeping ends, while another thread's copies
+// are let go of meanwhile; kept copies count against the 64 held in all.
+TEST_F(SupportFuncFiles, ReplacedFilesKeptAreLetGoOfWhenTheLastKeepingEnds)
+{
+    const fs::path config = fs::canonical(m_root / "Config");
+    const fs::path kept = config / "Kept.xml";
+    const fs::path other = config / "Other.xml";
+    WriteFile(kept, "0");
+    WriteFile(other, "0");
+    const auto LetGo = [](const fs::path& file) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (DescriptorsOnReplacedCopies(file) != 0 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return DescriptorsOnReplacedCopies(file) == 0;
+    };
+    {
+        SafeFileWriter::ReplacedFilesKept outer;
+        {
+            SafeFileWriter::ReplacedFilesKept inner;
+            ASSERT_TRUE(SafeFileWriter::ReplaceFileContents(kept.string().c_str(), "1"));
+        }
+        ASSERT_TRUE(SafeFileWriter::ReplaceFileContents(kept.string().c_str(), "2"));
+        EXPECT_EQ("2", ReadAll(kept));
+        // Another thread's save is let go of at once: once its copy is gone, the closer has
+        // run, and the kept ones are still held.
+        std::thread([&] { EXPECT_TRUE(SafeFileWriter::ReplaceFileContents(other.string().c_str(), "1")); }).join();
+        EXPECT_TRUE(LetGo(other));
+        EXPECT_EQ(2, DescriptorsOnReplacedCopies(kept));
+    }
+    EXPECT_TRUE(LetGo(kept));
+
+    // A long run inside one keeping holds no more than 64, and each save still replaces.
+    {
+        SafeFileWriter::ReplacedFilesKept keeping;
+        for (int i = 1; i <= 100; ++i)
+            ASSERT_TRUE(SafeFileWriter::ReplaceFileContents(kept.string().c_str(), std::to_string(i)));
+        EXPECT_LE(DescriptorsOnReplacedCopies(kept), 64);
+        EXPECT_EQ("100", ReadAll(kept));
+    }
+    EXPECT_TRUE(LetGo(kept));
+}
+
 // A child forked after its parent saved a file sweeps that file's stale temporary files at
 // its own first save of it: what its parent swept is not what it swept.
 TEST_F(SupportFuncFiles, AForkedChildSweepsAtItsOwnFirstSave)
