@@ -487,7 +487,7 @@ struct Nodes
 
     // The map from DOM nodes is made at the first look-up, from the view's own nodes, as a
     // read by XPath needs none: a build neither puts each node in its place (a new part of
-    // an array larger than any cache for each node) nor keeps a record of its own a node.
+    // an array larger than any cache for each node) nor keeps a second record of each node.
     XalanNode* Find(const DOMNode* pDOM) const
     {
         if (!bMapped.load(std::memory_order_acquire))
