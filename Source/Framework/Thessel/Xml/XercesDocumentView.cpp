@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <deque>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <string_view>
@@ -293,6 +294,7 @@ public:
         return m_value;
     }
     bool isWhitespace() const override { return xalanc::isXMLWhitespace(getData()); }
+    const DOMNode* LastPiece() const { return m_pLastPiece; }
 
 private:
     const DOMNode* const m_pLastPiece;
@@ -362,6 +364,15 @@ public:
     {
         if (m_pItems != nullptr)
             m_pItems->clear();
+    }
+    template <class Each>
+    void ForEach(Each each) const
+    {
+        if (m_pItems != nullptr)
+        {
+            for (const T& item : *m_pItems)
+                each(item);
+        }
     }
 
 private:
@@ -438,7 +449,6 @@ struct Nodes
     {
         top = Links();
         pDocumentElement = nullptr;
-        made.clear();
         map.clear();
         bMapped.store(false, std::memory_order_relaxed);
         attributeList.clear();
@@ -448,26 +458,36 @@ struct Nodes
         comments.clear();
         instructions.clear();
         pool.clear();
+        std::fill(std::begin(recent), std::end(recent), RecentName());
         pooled.clear();
     }
 
+    // The document pools its names, so most nodes of a name hand the same pointer: the
+    // last pointers seen answer without hashing the text. The DOM does not change while
+    // the view is walked, and the walk after a change starts with an empty list.
     const XalanDOMString& Pooled(xercesc::MemoryManager& memory, const XMLCh* szText)
     {
         if (szText == nullptr || *szText == 0)
             return empty;
+        RecentName& seen = recent[(reinterpret_cast<std::uintptr_t>(szText) >> 3) % kRecentNames];
+        if (seen.szText == szText)
+            return *seen.pPooled;
+        const XalanDOMString* pText = nullptr;
         const auto found = pool.find(std::u16string_view(szText));
         if (found != pool.end())
-            return *found->second;
-        const XalanDOMString& text = pooled.emplace_back(szText, memory);
-        pool.emplace(std::u16string_view(text.c_str(), text.size()), &text);
-        return text;
+            pText = found->second;
+        else
+        {
+            pText = &pooled.emplace_back(szText, memory);
+            pool.emplace(std::u16string_view(pText->c_str(), pText->size()), pText);
+        }
+        seen = RecentName{szText, pText};
+        return *pText;
     }
 
-    // The view node of each DOM node, in the order made; the map from them is made at the
-    // first look-up, as a read by XPath needs none: a build writes them one after the
-    // other, where putting each in its place at once touched a new part of an array larger
-    // than any cache for each node.
-    void Map(const DOMNode* pDOM, XalanNode* pNode) { made.emplace_back(pDOM, pNode); }
+    // The map from DOM nodes is made at the first look-up, from the view's own nodes, as a
+    // read by XPath needs none: a build neither puts each node in its place (a new part of
+    // an array larger than any cache for each node) nor keeps a second record of each node.
     XalanNode* Find(const DOMNode* pDOM) const
     {
         if (!bMapped.load(std::memory_order_acquire))
@@ -475,8 +495,7 @@ struct Nodes
             std::lock_guard<std::mutex> lock(mapLock);
             if (!bMapped.load(std::memory_order_relaxed))
             {
-                for (const auto& entry : made)
-                    map.emplace(entry.first, entry.second);
+                MapAll();
                 bMapped.store(true, std::memory_order_release);
             }
         }
@@ -487,7 +506,6 @@ struct Nodes
     const ChildList children;
     Links top;
     XalanElement* pDocumentElement = nullptr;
-    std::vector<std::pair<const DOMNode*, XalanNode*>> made;
     mutable NodeMap map;
     mutable std::atomic<bool> bMapped{false};
     mutable std::mutex mapLock;
@@ -499,7 +517,36 @@ struct Nodes
     LazyDeque<Comment> comments;
     LazyDeque<Instruction> instructions;
     std::unordered_map<std::u16string_view, const XalanDOMString*> pool;
+    struct RecentName
+    {
+        const XMLCh* szText = nullptr;
+        const XalanDOMString* pPooled = nullptr;
+    };
+    static constexpr std::size_t kRecentNames = 64;
+    RecentName recent[kRecentNames];
     LazyDeque<XalanDOMString> pooled;
+
+private:
+    // Every DOM node the view stands for: each piece of a text run gives the run's node.
+    void MapAll() const
+    {
+        const auto mapOne = [this](const auto& node) {
+            map.emplace(node.m_pDOM, const_cast<XalanNode*>(static_cast<const XalanNode*>(&node)));
+        };
+        elements.ForEach(mapOne);
+        attributes.ForEach(mapOne);
+        comments.ForEach(mapOne);
+        instructions.ForEach(mapOne);
+        texts.ForEach([this](const TextRun& text) {
+            XalanNode* pNode = const_cast<TextRun*>(&text);
+            for (const DOMNode* pPiece = text.m_pDOM;; pPiece = pPiece->getNextSibling())
+            {
+                map.emplace(pPiece, pNode);
+                if (pPiece == text.LastPiece())
+                    break;
+            }
+        });
+    }
 };
 
 // One walk of a DOM document into the nodes of its view, in document order and without
@@ -540,7 +587,7 @@ private:
     {
         Element& element =
             m_nodes.elements.emplace_back(m_view, pNode, m_nIndex++, NamesOf(pNode), m_nodes.attributeList, m_pParent);
-        Adopt(element, pNode);
+        Append(element);
         if (m_pParent == nullptr && m_nodes.pDocumentElement == nullptr)
             m_nodes.pDocumentElement = &element;
         AddAttributes(element, pNode);
@@ -571,7 +618,6 @@ private:
     {
         Attribute& attribute = m_nodes.attributes.emplace_back(m_view, pAttribute, m_nIndex++, NamesOf(pAttribute), &element);
         m_nodes.attributeList.push_back(&attribute);
-        m_nodes.Map(pAttribute, &attribute);
     }
 
     // The view node of a node that is no element; the last DOM node it stands for.
@@ -583,12 +629,11 @@ private:
         case DOMNode::CDATA_SECTION_NODE:
             return AddTextRun(pNode);
         case DOMNode::COMMENT_NODE:
-            Adopt(m_nodes.comments.emplace_back(m_view, pNode, m_nIndex++, CommentName()), pNode);
+            Append(m_nodes.comments.emplace_back(m_view, pNode, m_nIndex++, CommentName()));
             break;
         case DOMNode::PROCESSING_INSTRUCTION_NODE:
-            Adopt(m_nodes.instructions.emplace_back(m_view, pNode, m_nIndex++,
-                                                    m_nodes.Pooled(m_memory, pNode->getNodeName())),
-                  pNode);
+            Append(m_nodes.instructions.emplace_back(m_view, pNode, m_nIndex++,
+                                                     m_nodes.Pooled(m_memory, pNode->getNodeName())));
             break;
         default:
             // A document type or an entity reference is no node to XPath; the parsers
@@ -612,14 +657,7 @@ private:
         }
         if (!bShown)
             return pLast;
-        TextRun& text = m_nodes.texts.emplace_back(m_view, pFirst, pLast, m_nIndex++, TextName());
-        Append(text);
-        for (const DOMNode* pPiece = pFirst;; pPiece = pPiece->getNextSibling())
-        {
-            m_nodes.Map(pPiece, &text);
-            if (pPiece == pLast)
-                break;
-        }
+        Append(m_nodes.texts.emplace_back(m_view, pFirst, pLast, m_nIndex++, TextName()));
         return pLast;
     }
 
@@ -637,14 +675,8 @@ private:
         return pNode->getNextSibling();
     }
 
-    // Puts node, made for pDOM, after the last child of the current parent and in the map.
-    template <class Node>
-    void Adopt(Node& node, const DOMNode* pDOM)
-    {
-        Append(node);
-        m_nodes.Map(pDOM, &node);
-    }
 
+    // Puts node after the last child of the current parent.
     template <class Node>
     void Append(Node& node)
     {

@@ -16,6 +16,7 @@
 #include <xercesc/dom/DOMDocument.hpp>
 #include <xercesc/dom/DOMElement.hpp>
 #include <xercesc/dom/DOMImplementation.hpp>
+#include <xercesc/dom/DOMNamedNodeMap.hpp>
 #include <xercesc/dom/DOMText.hpp>
 #include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/parsers/XercesDOMParser.hpp>
@@ -178,6 +179,79 @@ TEST_F(DocMSupportTest, AWritableViewIsBuiltOnItsFirstUseOnly)
     EXPECT_FALSE(pView->IsBuilt());
     EXPECT_NE(nullptr, zelkXercesDocumentView::ViewNodeOf(pView, pC));
     EXPECT_EQ(u"C", Evaluate(*pSupport, record, u"name(/Root/*[3])"));
+
+    pSupport->ClearDOMDocument(record);
+    ExpectEmpty(record);
+}
+
+// Every DOM node finds its view node, which points back at it and has its name: elements and
+// attributes of more names than the walk keeps at hand, a comment, an instruction, and each
+// piece of a run of text and CDATA, which all give the run's one node. The same after a
+// rebuild that renamed an element.
+TEST_F(DocMSupportTest, EveryNodeOfAWritableViewMapsBothWaysWithItsName)
+{
+    std::string strXML = "<Root><!--note--><?step go?><T>one<![CDATA[two]]>three</T>";
+    for (int i = 0; i < 150; ++i)
+    {
+        const std::string strId = std::to_string(i);
+        strXML += "<N" + strId + " b" + strId + "='1' a" + strId + "='2'>" + strId + "</N" + strId + ">";
+    }
+    strXML += "</Root>";
+    SupportPtr<DocMParsed> pSupport = MakeSupport<DocMParsed>();
+    zelkDOMDocumentType record;
+    ASSERT_TRUE(pSupport->ParseStream(strXML.c_str(), record));
+    zelkXercesDocumentView* pView = record.pDocumentWrapper;
+    ASSERT_NE(nullptr, pView);
+
+    const auto expectMapped = [pView](const DOMNode* pNode) {
+        SCOPED_TRACE(zelkString(pNode->getNodeName()));
+        const XalanNode* pViewNode = zelkXercesDocumentView::ViewNodeOf(pView, pNode);
+        ASSERT_NE(nullptr, pViewNode);
+        const bool bPiece = zelkXercesDocumentView::IsTextPiece(pNode);
+        EXPECT_EQ(bPiece ? zelkXercesDocumentView::RunStart(const_cast<DOMNode*>(pNode)) : pNode,
+                  pView->DOMNodeOf(const_cast<XalanNode*>(pViewNode)));
+        if (!bPiece)
+        {
+            EXPECT_EQ(std::u16string(pNode->getNodeName()),
+                      std::u16string(pViewNode->getNodeName().c_str(), pViewNode->getNodeName().size()));
+        }
+    };
+    size_t nChecked = 0;
+    const auto checkAll = [&](const DOMNode* pTop) {
+        std::vector<const DOMNode*> pending{pTop};
+        while (!pending.empty())
+        {
+            const DOMNode* pNode = pending.back();
+            pending.pop_back();
+            expectMapped(pNode);
+            ++nChecked;
+            if (const DOMNamedNodeMap* pAttributes = pNode->getAttributes())
+            {
+                for (XMLSize_t i = 0; i < pAttributes->getLength(); ++i)
+                {
+                    expectMapped(pAttributes->item(i));
+                    ++nChecked;
+                }
+            }
+            for (const DOMNode* pChild = pNode->getFirstChild(); pChild != nullptr; pChild = pChild->getNextSibling())
+                pending.push_back(pChild);
+        }
+    };
+    checkAll(record.pDOMDocument->getDocumentElement());
+    // The root, the comment, the instruction, T and its three pieces; each N, its two
+    // attributes and its text.
+    EXPECT_EQ(7u + 150u * 4u, nChecked);
+    EXPECT_EQ(u"onetwothree", Evaluate(*pSupport, record, u"string(/Root/T/text())"));
+    EXPECT_EQ(u"1", Evaluate(*pSupport, record, u"string(count(/Root/T/node()))"));
+
+    DOMElement* pN6 = static_cast<DOMElement*>(record.pDOMDocument->getDocumentElement()->getChildNodes()->item(9));
+    ASSERT_EQ(u"N6", std::u16string(pN6->getTagName()));
+    record.pDOMDocument->renameNode(pN6, nullptr, u"Renamed");
+    pView->RebuildOnNextUse();
+    nChecked = 0;
+    checkAll(record.pDOMDocument->getDocumentElement());
+    EXPECT_EQ(7u + 150u * 4u, nChecked);
+    EXPECT_EQ(u"Renamed", Evaluate(*pSupport, record, u"name(/Root/*[8])"));
 
     pSupport->ClearDOMDocument(record);
     ExpectEmpty(record);
