@@ -626,6 +626,9 @@ void LaneApplication::CarryOutTransactionEnd()
     m_strBagBack.clear();
     m_strUnscanned.clear();
     m_unscannedDue = {};
+    // A clearing the lane left without a clear scale (it took the weight as an item's) is
+    // over: the weight of the clearing at the end is told, whatever it is.
+    m_strClearingWeight.clear();
     if (m_ignoredDue != std::chrono::steady_clock::time_point())
         TellLabelIgnoredForNoKnownReason();
     // The lane then clears its bagging area: asked for the scale's status, it waits until

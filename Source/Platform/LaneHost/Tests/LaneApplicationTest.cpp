@@ -227,15 +227,11 @@ protected:
         return std::find(m_vSaid.begin(), m_vSaid.end(), strLine) != m_vSaid.end();
     }
 
-    bool WaitSaid(const std::string& strLine)
+    bool WaitSaid(const std::string& strLine, long nTimes = 1)
     {
         std::unique_lock<std::mutex> lock(m_sayLock);
-        return m_said.wait_for(lock, std::chrono::seconds(10), [&] {
-            for (const std::string& strSaid : m_vSaid)
-                if (strSaid == strLine)
-                    return true;
-            return false;
-        });
+        return m_said.wait_for(lock, std::chrono::seconds(10),
+                               [&] { return std::count(m_vSaid.begin(), m_vSaid.end(), strLine) >= nTimes; });
     }
 
     // Waits for a line that holds strPart; the lines said from nFrom on, up to and with it
@@ -458,6 +454,28 @@ TEST_F(LaneApplicationTest, AnExtraItemBehindALabelAlreadyReadLeavesTheBaggingAr
                                "</CurrentState></SecurityMonitor>"));
     for (const std::string& strSent : SentBeforeAMark())
         EXPECT_NE("DEVICE_SEND_DATA_PACKET_ID ItemHandler REQUEST_SCALE_STATUS", strSent);
+}
+
+// A clearing the lane leaves without a clear scale, taking the weight as the item just
+// scanned: the clearing at the transaction's end is told, though its weight is the same.
+TEST_F(LaneApplicationTest, TheClearingAtATransactionsEndIsToldThoughAnEarlierOneLeftTheSameWeight)
+{
+    const std::string strClearing =
+        "<SecurityMonitor><SecurityMessage>SCALE_NOT_ZERO</SecurityMessage><MeasuredWeight>240</MeasuredWeight>"
+        "<BaseWeight>0</BaseWeight><CurrentState>CLEARING_BAGGING_AREA</CurrentState></SecurityMonitor>";
+    const std::string strTakeOut = "bagging area: take out what lies in it (240 g); the lane takes items once it is empty";
+    ASSERT_TRUE(m_manager.Announce("CashDeviceManager"));
+    ASSERT_TRUE(m_manager.Send(DeviceControlPacket::DEVICE_DATA_RECEIVED_PACKET_ID, "ItemHandler", "SecurityMonitorData",
+                               strClearing.c_str()));
+    ASSERT_TRUE(WaitSaid(strTakeOut));
+    ASSERT_TRUE(PayInTenderMode());
+    ASSERT_FALSE(m_manager.ReadUntil(kEnable).empty());
+    ASSERT_TRUE(m_manager.Send(DeviceControlPacket::DEVICE_DATA_RECEIVED_PACKET_ID, "CashAcceptor", "CashCollected", "",
+                               {{"Amount", "1000"}}));
+    ASSERT_TRUE(WaitSaid("transaction completed sent"));
+    ASSERT_TRUE(m_manager.Send(DeviceControlPacket::DEVICE_DATA_RECEIVED_PACKET_ID, "ItemHandler", "SecurityMonitorData",
+                               strClearing.c_str()));
+    EXPECT_TRUE(WaitSaid(strTakeOut, 2));
 }
 
 // A label the lane ignored (its scanner disabled) before the application heard why: the
