@@ -171,7 +171,16 @@ protected:
         LaneDatabaseFixture::TearDown();
     }
 
+    // The load, and a fresh load's upload (written on a thread of its own) ended.
     std::unique_ptr<StateProcessingEngine> Load(const char* szTable, bool bFreshStart, bool bExpected = true)
+    {
+        std::unique_ptr<StateProcessingEngine> pEngine = LoadOnly(szTable, bFreshStart, bExpected);
+        pEngine->WaitForCacheUpload();
+        return pEngine;
+    }
+
+    // The load alone: a fresh load's upload may still run.
+    std::unique_ptr<StateProcessingEngine> LoadOnly(const char* szTable, bool bFreshStart, bool bExpected = true)
     {
         std::unique_ptr<StateProcessingEngine> pEngine(new StateProcessingEngine(nullptr, "Lane", "CacheEngine"));
         EXPECT_EQ(bExpected, pEngine->LoadTables(szTable, "LaneClient", bFreshStart));
