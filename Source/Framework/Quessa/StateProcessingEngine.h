@@ -96,8 +96,8 @@ public:
     // One processing pass; pEvent (may be null) stays the caller's.
     virtual bool ProcessStateAction(EventPacket* pEvent);
     // A fresh load writes its cache on a thread of its own while the table runs: waits for
-    // that write, settles it (see LoadTables) and tells whether the database holds this
-    // load's rows (true without a write under way). Owning thread.
+    // that write and settles it (see LoadTables); false when the last fresh load's rows
+    // were not all stored. Owning thread.
     bool WaitForCacheUpload();
     // Runs the named state's action list for the trigger; true when an item was called.
     virtual bool ProcessActionItems(LPCTSTR szState, LPCTSTR szTrigger, bool bExitOnStateOnly);

@@ -391,9 +391,8 @@ void StateProcessingEngine::EndUpload()
 
 bool StateProcessingEngine::WaitForCacheUpload()
 {
-    const bool bRan = m_UploadThread.joinable();
     SettleUpload();
-    return !bRan || m_bUploadCommitted;
+    return !m_bCacheLoadFailed;
 }
 
 void StateProcessingEngine::SettleEndedUpload()
