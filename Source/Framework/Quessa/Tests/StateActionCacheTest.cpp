@@ -1026,3 +1026,20 @@ TEST_F(StateActionCacheTest, ListsAreDroppedOnlyOnceTheirRowsAreCommitted)
     EXPECT_FALSE(pEngine->WaitForCacheUpload());
     EXPECT_EQ(vEarlier, StoredRows());
 }
+
+// What memory answers while the upload runs is what the database holds once it commits: an
+// entry item that only rows stored without a definition give (the removal of the table's
+// rows leaves them) is read from the database, as after the upload.
+TEST_F(StateActionCacheTest, AnEntryItemAskedWhileTheUploadRunsIsWhatTheDatabaseWillHold)
+{
+    RunSQL("INSERT INTO StateActionCache VALUES ('LaneClient', 0, 'Idle', 'PreStateTrigger', 0, 1, "
+           "'<PreStateTrigger Index=\"1\"><ActionRef>Rec</ActionRef></PreStateTrigger>')");
+    std::unique_ptr<StateProcessingEngine> pEngine = LoadOnly("CacheTable", true);
+    ASSERT_EQ("Idle", std::string(pEngine->GetCurrentState().c_str()));
+    EXPECT_TRUE(pEngine->DoActionBeforeStateProcessing());
+    ActionItemType* pItem = State(pEngine.get(), "Idle")->GetPreStateTrigger();
+    ASSERT_NE(nullptr, pItem);
+    EXPECT_EQ("Rec", std::string(pItem->GetActionRef().c_str()));
+    EXPECT_FALSE(pEngine->DoActionAfterStateProcessing());
+    EXPECT_TRUE(pEngine->WaitForCacheUpload());
+}
