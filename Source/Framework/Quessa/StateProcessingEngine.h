@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <deque>
 #include <initializer_list>
 #include <memory>
 #include <mutex>
@@ -480,10 +481,9 @@ private:
     // Whether the walk plans (true) rather than writes.
     bool m_bPlanUpload = false;
     bool m_bUploadValuesChanged = false;
-    std::vector<UploadStep> m_UploadPlan;
-    // The planned lists, as NoCachedRowsKey gives them: those given rows, and those cleared.
-    std::unordered_set<std::string> m_PlannedRows;
-    std::unordered_set<std::string> m_PlannedClears;
+    // In the order written; a list's rows follow its clear. A deque: no step is moved as
+    // the plan grows.
+    std::deque<UploadStep> m_UploadPlan;
     // The three names of the table definition the upload saves.
     zelkString m_strPlannedActionMap;
     zelkString m_strPlannedInitialState;

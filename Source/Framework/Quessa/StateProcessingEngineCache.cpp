@@ -241,8 +241,6 @@ void StateProcessingEngine::StartPlannedUpload()
     m_bPlanUpload = true;
     m_bUploadValuesChanged = true;
     m_UploadPlan.clear();
-    m_PlannedRows.clear();
-    m_PlannedClears.clear();
     CacheStateActions();
     m_bPlanUpload = false;
     {
@@ -331,7 +329,8 @@ void StateProcessingEngine::RunPlannedUpload()
         bWritten = false;
     }
     ForgetUploadMarks();
-    m_UploadPlan.clear();
+    // The plan stays until the upload is settled: the owning thread reads its lists' names
+    // meanwhile (UploadLeavesNoRows), while this thread has taken its values and texts.
     m_UploadValues.clear();
     m_UploadNames.clear();
     if (bWritten && !SaveTableDefinition())
@@ -366,8 +365,7 @@ void StateProcessingEngine::SettleUpload()
 void StateProcessingEngine::EndUpload()
 {
     m_bKeepUploadRows = false;
-    m_PlannedRows.clear();
-    m_PlannedClears.clear();
+    m_UploadPlan.clear();
     {
         std::lock_guard<std::mutex> lock(m_UploadMutex);
         m_bStaleStatesKnown = false;
@@ -403,11 +401,19 @@ void StateProcessingEngine::SettleEndedUpload()
 
 bool StateProcessingEngine::UploadLeavesNoRows(const zelkString& strState, const zelkString& strName)
 {
-    const std::string strKey = NoCachedRowsKey(strState, strName);
-    if (m_PlannedRows.count(strKey) != 0)
-        return false;
-    if (m_PlannedClears.count(strKey) != 0)
-        return true;
+    // The list's last clear decides (a later list of the same names replaces an earlier
+    // one): it has rows when rows follow it. Asked once per list and seldom while the
+    // upload runs, so the plan is searched rather than indexed while it is made.
+    for (size_t i = m_UploadPlan.size(); i-- > 0;)
+    {
+        const UploadStep& step = m_UploadPlan[i];
+        if (step.eKind != UploadStep::kClear || step.strTrigger != strName || step.strState != strState)
+            continue;
+        size_t nNext = i + 1;
+        if (nNext < m_UploadPlan.size() && m_UploadPlan[nNext].eKind == UploadStep::kValues)
+            ++nNext;
+        return nNext >= m_UploadPlan.size() || m_UploadPlan[nNext].eKind != UploadStep::kRow;
+    }
     // Neither written nor cleared: only rows the removal of the table's definition left.
     std::unique_lock<std::mutex> lock(m_UploadMutex);
     m_UploadChanged.wait(lock, [this] { return m_bStaleStatesKnown || m_bUploadEnded.load(); });
@@ -693,7 +699,6 @@ bool StateProcessingEngine::ClearStoredList(const zelkString& strState, const ze
         step.strState = strState;
         step.strTrigger = strTrigger;
         m_UploadPlan.push_back(std::move(step));
-        m_PlannedClears.insert(NoCachedRowsKey(strState, strTrigger));
         return true;
     }
     const bool bClearedBefore = !m_ClearedLists.insert(std::string(strState.c_str()) + '\0' + strTrigger.c_str()).second;
@@ -740,8 +745,6 @@ bool StateProcessingEngine::CacheStateItem(const zelkString& strState, ActionIte
     CACHE_TRACE(CAPTURE_LEVEL_NORMAL, "Uploading %s for state %s", szEntryName, strState.c_str());
     if (!SetCacheParameters(m_InsertStateActionList, {{"TriggerName", szEntryName}}, {{"Transient", 0}}))
         return false;
-    if (m_bPlanUpload)
-        m_PlannedRows.insert(NoCachedRowsKey(strState, szEntryName));
     return UploadActionItem(pItem, 1);
 }
 
@@ -765,8 +768,6 @@ bool StateProcessingEngine::InternalCacheStateAction(zelkString sStateName, Stat
                             {{"TriggerName", strTrigger.c_str()}, {"StateName", sStateName.c_str()}},
                             {{"Transient", pList->GetTransient() ? 1 : 0}}))
         return false;
-    if (m_bPlanUpload)
-        m_PlannedRows.insert(NoCachedRowsKey(sStateName, strTrigger));
     for (int i = 0; i < pList->GetActionItemLength(); ++i)
     {
         CACHE_TRACE(CAPTURE_LEVEL_DEBUG, "Uploading Action Item: %s - %s - %d", sStateName.c_str(),
