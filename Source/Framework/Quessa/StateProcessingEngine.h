@@ -511,6 +511,8 @@ private:
     void SettleEndedUpload();
     // Keeps a planned row with m_UploadValues, writing the kept rows when they are many.
     bool KeepUploadRow(const std::string& strXML, int nIndex);
+    // Whether the table's definition is stored (its removal then removes all of its rows).
+    bool TableDefinitionStored();
     // Publishes what the writing thread learnt of the old rows (bKnown false: nothing).
     void PublishStaleStates(bool bKnown);
     // Joins a running upload and takes its outcome; nothing without one. Owning thread.

@@ -261,6 +261,14 @@ void StateProcessingEngine::StartPlannedUpload()
         EndUpload();
         return;
     }
+    // Removing a stored definition removes every row of the table with it: with one stored,
+    // the database holds after the upload only what the plan writes, and a first use of an
+    // entry or exit item is answered without waiting for the removal.
+    if (TableDefinitionStored())
+    {
+        std::lock_guard<std::mutex> lock(m_UploadMutex);
+        m_bStaleStatesKnown = true;
+    }
     // The capture support sets itself up at its first use: here, not on two threads at once.
     GetCaptureSupport()->TakesLevel(CaptureLevelType::CAPTURE_LEVEL_WARNING);
     try
@@ -310,6 +318,12 @@ void StateProcessingEngine::RunPlannedUpload()
                 bWritten = ClearStoredList(step.strState, step.strTrigger);
                 break;
             case UploadStep::kRow:
+                // A plan gives its values before its first row.
+                if (pIndex == nullptr)
+                {
+                    bWritten = false;
+                    break;
+                }
                 pIndex->nNumber = step.nIndex;
                 bWritten = KeepUploadRow(step.strXML, static_cast<int>(step.nIndex));
                 // Its text is not needed again.
@@ -328,19 +342,44 @@ void StateProcessingEngine::RunPlannedUpload()
         CACHE_TRACE(CAPTURE_LEVEL_ERROR, "Unhandled Exception Caching State Actions!!!");
         bWritten = false;
     }
-    ForgetUploadMarks();
-    // The plan stays until the upload is settled: the owning thread reads its lists' names
-    // meanwhile (UploadLeavesNoRows), while this thread has taken its values and texts.
-    m_UploadValues.clear();
-    m_UploadNames.clear();
-    if (bWritten && !SaveTableDefinition())
-        bWritten = false;
-    const bool bEnded = m_InsertStateActionList->EndTransaction(bWritten);
-    m_strUploadError = m_InsertStateActionList->GetLastError();
+    bool bEnded = false;
+    try
+    {
+        ForgetUploadMarks();
+        // The plan stays until the upload is settled: the owning thread reads its lists'
+        // names meanwhile (UploadLeavesNoRows), while this thread has taken its values and texts.
+        m_UploadValues.clear();
+        m_UploadNames.clear();
+        if (bWritten && !SaveTableDefinition())
+            bWritten = false;
+        bEnded = m_InsertStateActionList->EndTransaction(bWritten);
+        m_strUploadError = m_InsertStateActionList->GetLastError();
+    }
+    catch (...)
+    {
+        CACHE_TRACE(CAPTURE_LEVEL_ERROR, "Unhandled Exception Caching State Actions!!!");
+    }
     m_bUploadCommitted = bWritten && bEnded;
+    // Told in every case: the owning thread may wait for it (UploadLeavesNoRows).
     std::lock_guard<std::mutex> lock(m_UploadMutex);
     m_bUploadEnded = true;
     m_UploadChanged.notify_all();
+}
+
+bool StateProcessingEngine::TableDefinitionStored()
+{
+    std::unique_ptr<DataPacketManager> pDefinition = NewCacheQuery("GetTableDefinition");
+    bool bRetry = false;
+    if (!CacheQueriesReady(pDefinition.get()) ||
+        !SetCacheParameters(pDefinition.get(), {{"AppName", m_sDBCacheIdentifier.c_str()}}) ||
+        !pDefinition->ExecuteQuery(bRetry))
+        return false;
+    // Without a row the values read empty; a definition of three empty names counts as
+    // none, which only makes a first use wait for the removal.
+    for (LPCTSTR szName : {"InitialState", "ActionMap", "TriggerFilter"})
+        if (!StateCacheQueryValues::Text(pDefinition.get(), szName).empty())
+            return true;
+    return false;
 }
 
 void StateProcessingEngine::PublishStaleStates(bool bKnown)

@@ -959,9 +959,15 @@ TEST_F(StateActionCacheTest, AnUploadThatLosesTheConnectionIsTriedOnceMore)
 // state's lists go, and their first use reads back the same items.
 TEST_F(StateActionCacheTest, ListsUsedBeforeTheUploadCommitsAreServedFromMemoryAndGoOnlyAfterIt)
 {
+    Load("CacheTable", true);
+    const std::vector<std::string> vEarlier = StoredRows();
     WriteLock lock;
     ASSERT_TRUE(lock.Take());
     std::unique_ptr<StateProcessingEngine> pEngine = LoadOnly("CacheTable", true);
+    // The stored definition goes with all of its rows: the initial state's entry item,
+    // without an action, is not waited for.
+    ASSERT_EQ("Idle", std::string(pEngine->GetCurrentState().c_str()));
+    EXPECT_FALSE(pEngine->DoActionBeforeStateProcessing());
     StateActionListType* pItems = List(pEngine.get(), "Sale", "ITEM");
     StateActionListType* pVoid = List(pEngine.get(), "Sale", "VOID");
     ASSERT_NE(nullptr, pItems);
@@ -970,7 +976,7 @@ TEST_F(StateActionCacheTest, ListsUsedBeforeTheUploadCommitsAreServedFromMemoryA
     EXPECT_EQ(3u, vConfigured.size());
     pEngine->LoadCachedActionItems(State(pEngine.get(), "Sale"), pVoid, "");
     EXPECT_EQ(0, pVoid->GetActionItemLength());
-    EXPECT_TRUE(StoredRows().empty());
+    EXPECT_EQ(vEarlier, StoredRows());
     EXPECT_FALSE(Torvik::GetDataLoadFailure());
 
     lock.Release();
