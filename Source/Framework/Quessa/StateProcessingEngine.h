@@ -489,8 +489,9 @@ private:
     zelkString m_strPlannedInitialState;
     zelkString m_strPlannedTriggerFilter;
     std::thread m_UploadThread;
-    // Set by the writing thread under m_UploadMutex: the states that kept rows once the
-    // table's rows were removed (known when bStaleStatesKnown), and the end of the upload.
+    // Under m_UploadMutex: the states that keep rows once the table's rows are removed
+    // (known when m_bStaleStatesKnown: from the stored definition before the upload starts,
+    // or learnt by the writing thread), and the end of the upload.
     std::mutex m_UploadMutex;
     std::condition_variable m_UploadChanged;
     bool m_bStaleStatesKnown = false;
@@ -518,7 +519,8 @@ private:
     // Joins a running upload and takes its outcome; nothing without one. Owning thread.
     void SettleUpload();
     // Whether the database will hold no row of (state, trigger or entry name) once the
-    // running upload commits; false when only the upload's end tells.
+    // running upload commits; false when only the upload's end tells. May wait for the
+    // removal of the old rows.
     bool UploadLeavesNoRows(const zelkString& strState, const zelkString& strName);
     void Trace(CaptureLevelType::ContainedValues eLevel, unsigned int nLine, LPCTSTR szFormat, ...)
         __attribute__((format(printf, 4, 5)));
