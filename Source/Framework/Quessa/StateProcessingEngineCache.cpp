@@ -36,6 +36,11 @@ const char kPostStateTrigger[] = "PostStateTrigger";
 // The kept rows of an upload written at once at most.
 const size_t kKeptUploadRows = 1024;
 
+// The engine whose upload the calling thread writes, if any: that thread reaches the
+// engine's writes (RemoveStateActionDBEntry and the rest), which settle an upload first,
+// and must not touch the thread object its engine may still be setting.
+thread_local const void* t_pUploadingEngine = nullptr;
+
 LPCTSTR EngineCacheBoolText(bool bValue)
 {
     return bValue ? "true" : "false";
@@ -285,6 +290,7 @@ void StateProcessingEngine::StartPlannedUpload()
 
 void StateProcessingEngine::RunPlannedUpload()
 {
+    t_pUploadingEngine = this;
     bool bWritten = false;
     try
     {
@@ -360,6 +366,7 @@ void StateProcessingEngine::RunPlannedUpload()
         CACHE_TRACE(CAPTURE_LEVEL_ERROR, "Unhandled Exception Caching State Actions!!!");
     }
     m_bUploadCommitted = bWritten && bEnded;
+    t_pUploadingEngine = nullptr;
     // Told in every case: the owning thread may wait for it (UploadLeavesNoRows).
     std::lock_guard<std::mutex> lock(m_UploadMutex);
     m_bUploadEnded = true;
@@ -395,7 +402,7 @@ void StateProcessingEngine::PublishStaleStates(bool bKnown)
 void StateProcessingEngine::SettleUpload()
 {
     // The upload's own writes pass here too (RemoveStateActionDBEntry and the rest).
-    if (!m_UploadThread.joinable() || m_UploadThread.get_id() == std::this_thread::get_id())
+    if (t_pUploadingEngine == this || !m_UploadThread.joinable())
         return;
     m_UploadThread.join();
     EndUpload();
