@@ -1218,7 +1218,8 @@ void TimeLoads(benchmark::State& state, bool bFreshStart)
         state.PauseTiming();
         std::unique_ptr<StateProcessingEngine> pEngine(new StateProcessingEngine(nullptr, "Lane", "BenchEngine"));
         state.ResumeTiming();
-        if (!pEngine->LoadTables("CacheTable", kCacheId, bFreshStart))
+        // A fresh load's upload runs on after the load: its end is timed too.
+        if (!pEngine->LoadTables("CacheTable", kCacheId, bFreshStart) || !pEngine->WaitForCacheUpload())
         {
             state.SkipWithError("the table did not load");
             break;
@@ -1245,7 +1246,7 @@ void FirstUseFetch(benchmark::State& state)
     InstallConfigs();
     UseLaneDatabase();
     StateProcessingEngine engine(nullptr, "Lane", "BenchEngine");
-    if (!engine.LoadTables("CacheTable", kCacheId, true))
+    if (!engine.LoadTables("CacheTable", kCacheId, true) || !engine.WaitForCacheUpload())
     {
         state.SkipWithError("the table did not load");
         return;

@@ -145,6 +145,8 @@ bool StateProcessingEngine::LoadTables(LPCTSTR szStateTableName, LPCTSTR szDBCac
         if (GetUniqueName().empty())
             SetUniqueName(strName);
     }
+    // An earlier load's upload ends before anything of this load is decided.
+    SettleUpload();
     ForgetNoCachedRows();
     m_bCacheToDB = FrameworkLoader::DBSupportEnabled();
     if (ValueLookupBase* pOptions = Torvik::GetSystemConfigOptions())
@@ -351,6 +353,8 @@ bool StateProcessingEngine::GetNewStateActive()
 bool StateProcessingEngine::ProcessStateAction(EventPacket* pEvent)
 {
     const PassScope pass(*this);
+    // A fresh load's upload that has ended since: its lists go from memory now.
+    SettleEndedUpload();
     m_bEventTriggered = false;
     zelkString strTrigger;
     try

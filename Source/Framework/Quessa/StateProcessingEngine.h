@@ -14,8 +14,11 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
+#include <deque>
 #include <initializer_list>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -89,9 +92,14 @@ public:
     virtual bool LoadTables(LPCTSTR szStateTableName, LPCTSTR szDBCacheIdentifier, bool bFreshStart);
     // A query of the lane database on the cache's connection, so that a question asked
     // before the load opens no connection of its own; null when the cache has none.
-    std::unique_ptr<DataPacketManager> NewLaneStoreQuery(LPCTSTR szQuery) { return NewCacheQuery(szQuery); }
+    // Waits for a fresh load's upload first, which has the connection while it runs.
+    std::unique_ptr<DataPacketManager> NewLaneStoreQuery(LPCTSTR szQuery);
     // One processing pass; pEvent (may be null) stays the caller's.
     virtual bool ProcessStateAction(EventPacket* pEvent);
+    // A fresh load writes its cache on a thread of its own while the table runs: waits for
+    // that write and settles it (see LoadTables); false when the last fresh load's rows
+    // were not all stored. Owning thread.
+    bool WaitForCacheUpload();
     // Runs the named state's action list for the trigger; true when an item was called.
     virtual bool ProcessActionItems(LPCTSTR szState, LPCTSTR szTrigger, bool bExitOnStateOnly);
     virtual zelkString GetCurrentState();
@@ -448,6 +456,72 @@ private:
     std::vector<LPCTSTR> m_UploadNames;
     // The text of the item being uploaded.
     std::string m_strUploadXML;
+
+    // A fresh load's upload inside its transaction is planned on the owning thread (the
+    // walk over the table: each list's clear, its rows' values and texts) and written on a
+    // thread of its own, so that the first event does not wait for the database. Until the
+    // upload is settled the writing thread alone uses the cache's connection and the upload
+    // members above; the table keeps every list in memory, and a list's first use is
+    // answered from it. Settled (joined, the lists of CacheActions states then dropped, or a
+    // failure told) at the next pass, or at once by whatever needs the connection.
+    struct UploadStep
+    {
+        enum Kind
+        {
+            kValues, // the values of the rows that follow (without their index)
+            kRow,    // a row: its index and its item's text
+            kClear   // a list's stored rows removed
+        } eKind = kRow;
+        std::vector<DataPacketManager::RowValue> values;
+        zelkString strState;
+        zelkString strTrigger;
+        long nIndex = 0;
+        std::string strXML;
+    };
+    // Whether the walk plans (true) rather than writes.
+    bool m_bPlanUpload = false;
+    bool m_bUploadValuesChanged = false;
+    // In the order written; a list's rows follow its clear. A deque: no step is moved as
+    // the plan grows.
+    std::deque<UploadStep> m_UploadPlan;
+    // The three names of the table definition the upload saves.
+    zelkString m_strPlannedActionMap;
+    zelkString m_strPlannedInitialState;
+    zelkString m_strPlannedTriggerFilter;
+    std::thread m_UploadThread;
+    // Under m_UploadMutex: the states that keep rows once the table's rows are removed
+    // (known when m_bStaleStatesKnown: from the stored definition before the upload starts,
+    // or learnt by the writing thread), and the end of the upload.
+    std::mutex m_UploadMutex;
+    std::condition_variable m_UploadChanged;
+    bool m_bStaleStatesKnown = false;
+    std::unordered_set<std::string> m_StaleStates;
+    std::atomic<bool> m_bUploadEnded{false};
+    bool m_bUploadCommitted = false;
+    zelkString m_strUploadError;
+    // The planned upload, on its thread: the old rows removed, the plan written, the
+    // definition saved, committed or rolled back.
+    void RunPlannedUpload();
+    // Plans the upload (CacheStateActions) and hands it to its thread, inside the
+    // transaction begun.
+    void StartPlannedUpload();
+    // Takes the ended upload's outcome: the lists of CacheActions states dropped, or the
+    // failure told and every list served from memory.
+    void EndUpload();
+    // SettleUpload once the upload has ended; nothing while it runs. At every pass.
+    void SettleEndedUpload();
+    // Keeps a planned row with m_UploadValues, writing the kept rows when they are many.
+    bool KeepUploadRow(const std::string& strXML, int nIndex);
+    // Whether the table's definition is stored (its removal then removes all of its rows).
+    bool TableDefinitionStored();
+    // Publishes what the writing thread learnt of the old rows (bKnown false: nothing).
+    void PublishStaleStates(bool bKnown);
+    // Joins a running upload and takes its outcome; nothing without one. Owning thread.
+    void SettleUpload();
+    // Whether the database will hold no row of (state, trigger or entry name) once the
+    // running upload commits; false when only the upload's end tells. May wait for the
+    // removal of the old rows.
+    bool UploadLeavesNoRows(const zelkString& strState, const zelkString& strName);
     void Trace(CaptureLevelType::ContainedValues eLevel, unsigned int nLine, LPCTSTR szFormat, ...)
         __attribute__((format(printf, 4, 5)));
 };

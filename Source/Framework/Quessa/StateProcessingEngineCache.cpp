@@ -6,7 +6,10 @@
 // Database failures never stop the engine: each is logged, and a disconnect while an item
 // is stored is tried once more.
 #include <memory>
+#include <mutex>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -33,6 +36,11 @@ const char kPostStateTrigger[] = "PostStateTrigger";
 // The kept rows of an upload written at once at most.
 const size_t kKeptUploadRows = 1024;
 
+// The engine whose upload the calling thread writes, if any: that thread reaches the
+// engine's writes (RemoveStateActionDBEntry and the rest), which settle an upload first,
+// and must not touch the thread object its engine may still be setting.
+thread_local const void* t_pUploadingEngine = nullptr;
+
 LPCTSTR EngineCacheBoolText(bool bValue)
 {
     return bValue ? "true" : "false";
@@ -55,6 +63,8 @@ void StateProcessingEngine::MakeCacheQueries()
 
 void StateProcessingEngine::DeleteCacheQueries()
 {
+    // An upload under way has the connection: it ends (committed or rolled back) first.
+    SettleUpload();
     // The sharing managers go before the one that owns their connection.
     delete m_ExtractStateActionList;
     delete m_ClearStateActionList;
@@ -89,6 +99,7 @@ bool StateProcessingEngine::SetCacheParameters(DataPacketManager* pQuery,
             value.nNumber = number.second;
             value.bNumber = true;
         }
+        m_bUploadValuesChanged = true;
         return true;
     }
     // A refused value leaves the one set before it bound: the query would then read or
@@ -131,6 +142,12 @@ zelkString StateProcessingEngine::CacheQueriesError()
     return "";
 }
 
+std::unique_ptr<DataPacketManager> StateProcessingEngine::NewLaneStoreQuery(LPCTSTR szQuery)
+{
+    SettleUpload();
+    return NewCacheQuery(szQuery);
+}
+
 std::unique_ptr<DataPacketManager> StateProcessingEngine::NewCacheQuery(LPCTSTR szQuery)
 {
     if (!CacheQueriesReady(m_InsertStateActionList))
@@ -164,10 +181,10 @@ bool StateProcessingEngine::SaveTableDefinition()
     bool bRetry = false;
     if (!CacheQueriesReady(pInsert.get()))
         return false;
-    StateTableType* pTable = Table();
-    const zelkString strActionMap = pTable->GetActionMap();
-    const zelkString strInitialState = pTable->GetInitialState();
-    const zelkString strTriggerFilter = pTable->GetTriggerFilterName();
+    // The names taken when the upload was planned: it may be written off the owning thread.
+    const zelkString& strActionMap = m_strPlannedActionMap;
+    const zelkString& strInitialState = m_strPlannedInitialState;
+    const zelkString& strTriggerFilter = m_strPlannedTriggerFilter;
     CACHE_TRACE(CAPTURE_LEVEL_NORMAL, "Uploading State Table properties: %s/%s", m_sStateTableName.c_str(),
                 m_sDBCacheIdentifier.c_str());
     if (SetCacheParameters(pInsert.get(), {{"AppName", m_sDBCacheIdentifier.c_str()},
@@ -190,6 +207,11 @@ void StateProcessingEngine::CacheLoadedTable()
         return;
     }
     CACHE_TRACE(CAPTURE_LEVEL_NORMAL, "Caching state table actions: [%s]", m_sStateTableName.c_str());
+    SettleUpload();
+    StateTableType* pTable = Table();
+    m_strPlannedActionMap = pTable->GetActionMap();
+    m_strPlannedInitialState = pTable->GetInitialState();
+    m_strPlannedTriggerFilter = pTable->GetTriggerFilterName();
     // One transaction for the whole upload: one commit instead of one per item, and a load
     // that fails part way leaves the rows of the earlier load as they were.
     const bool bTransaction =
@@ -200,6 +222,11 @@ void StateProcessingEngine::CacheLoadedTable()
     m_UploadValues.clear();
     m_UploadNames.clear();
     m_bCacheLoadFailed = false;
+    if (bTransaction)
+    {
+        StartPlannedUpload();
+        return;
+    }
     // Removing the definition removes every row of the table with it. Rows stored over
     // rows that were not removed would mix two loads, so a failed removal fails the upload.
     if (!ClearStoredTableDefinition())
@@ -207,26 +234,236 @@ void StateProcessingEngine::CacheLoadedTable()
     else
         CacheStateActions();
     m_bKeepUploadRows = false;
-    m_UploadValues.clear();
-    m_UploadNames.clear();
-    if (bTransaction)
+    CACHE_TRACE(CAPTURE_LEVEL_NORMAL, "table actions Cached: [%s]", m_sStateTableName.c_str());
+    RemoveCachedActions(false);
+    CACHE_TRACE(CAPTURE_LEVEL_NORMAL, "(CacheActions = true )table actions removed: [%s]", m_sStateTableName.c_str());
+    if (CacheQueriesReady(m_InsertStateActionList))
+        SaveTableDefinition();
+}
+
+void StateProcessingEngine::StartPlannedUpload()
+{
+    m_bPlanUpload = true;
+    m_bUploadValuesChanged = true;
+    m_UploadPlan.clear();
+    CacheStateActions();
+    m_bPlanUpload = false;
     {
-        if (!m_bCacheLoadFailed && !SaveTableDefinition())
-            m_bCacheLoadFailed = true;
-        if (!m_InsertStateActionList->EndTransaction(!m_bCacheLoadFailed) || m_bCacheLoadFailed)
+        std::lock_guard<std::mutex> lock(m_UploadMutex);
+        m_bStaleStatesKnown = false;
+        m_StaleStates.clear();
+    }
+    m_bUploadEnded = false;
+    m_bUploadCommitted = false;
+    m_strUploadError.clear();
+    if (m_bCacheLoadFailed)
+    {
+        // An item that could not be written as text: nothing was written yet.
+        m_UploadPlan.clear();
+        m_InsertStateActionList->EndTransaction(false);
+        m_strUploadError = m_InsertStateActionList->GetLastError();
+        m_bUploadEnded = true;
+        EndUpload();
+        return;
+    }
+    // Removing a stored definition removes every row of the table with it: with one stored,
+    // the database holds after the upload only what the plan writes, and a first use of an
+    // entry or exit item is answered without waiting for the removal.
+    if (TableDefinitionStored())
+    {
+        std::lock_guard<std::mutex> lock(m_UploadMutex);
+        m_bStaleStatesKnown = true;
+    }
+    // The capture support sets itself up at its first use: here, not on two threads at once.
+    GetCaptureSupport()->TakesLevel(CaptureLevelType::CAPTURE_LEVEL_WARNING);
+    try
+    {
+        m_UploadThread = std::thread(&StateProcessingEngine::RunPlannedUpload, this);
+    }
+    catch (const std::system_error&)
+    {
+        // No thread to be had: written here, as the load goes on.
+        RunPlannedUpload();
+        EndUpload();
+    }
+}
+
+void StateProcessingEngine::RunPlannedUpload()
+{
+    t_pUploadingEngine = this;
+    bool bWritten = false;
+    try
+    {
+        // Removing the definition removes every row of the table with it. Rows stored over
+        // rows that were not removed would mix two loads, so a failed removal fails the upload.
+        bWritten = ClearStoredTableDefinition();
+        if (bWritten)
+            LearnStoredStates();
+        PublishStaleStates(bWritten && m_bStoredStatesKnown);
+        DataPacketManager::RowValue* pIndex = nullptr;
+        for (size_t i = 0; i < m_UploadPlan.size() && bWritten; ++i)
         {
-            CACHE_TRACE(CAPTURE_LEVEL_WARNING, "table actions not Cached, earlier rows kept: [%s] %s",
-                        m_sStateTableName.c_str(), m_InsertStateActionList->GetLastError().c_str());
-            Torvik::SetDataLoadFailure(true);
-            ForgetCachedLists();
-            return;
+            UploadStep& step = m_UploadPlan[i];
+            switch (step.eKind)
+            {
+            case UploadStep::kValues:
+                m_UploadValues = std::move(step.values);
+                pIndex = nullptr;
+                for (DataPacketManager::RowValue& value : m_UploadValues)
+                    if (value.strName == "Index")
+                        pIndex = &value;
+                if (pIndex == nullptr)
+                {
+                    m_UploadValues.emplace_back();
+                    pIndex = &m_UploadValues.back();
+                    pIndex->strName = "Index";
+                    pIndex->bNumber = true;
+                }
+                break;
+            case UploadStep::kClear:
+                bWritten = ClearStoredList(step.strState, step.strTrigger);
+                break;
+            case UploadStep::kRow:
+                // A plan gives its values before its first row.
+                if (pIndex == nullptr)
+                {
+                    bWritten = false;
+                    break;
+                }
+                pIndex->nNumber = step.nIndex;
+                bWritten = KeepUploadRow(step.strXML, static_cast<int>(step.nIndex));
+                // Its text is not needed again.
+                std::string().swap(step.strXML);
+                break;
+            }
         }
+        // A failed upload is rolled back: its kept rows are dropped unwritten.
+        if (bWritten && !WriteKeptUploadRows())
+            bWritten = false;
+        CACHE_TRACE(CAPTURE_LEVEL_NORMAL, "State Table Caching operation complete. Error = %s",
+                    EngineCacheBoolText(!bWritten));
+    }
+    catch (...)
+    {
+        CACHE_TRACE(CAPTURE_LEVEL_ERROR, "Unhandled Exception Caching State Actions!!!");
+        bWritten = false;
+    }
+    bool bEnded = false;
+    try
+    {
+        ForgetUploadMarks();
+        // The plan stays until the upload is settled: the owning thread reads its lists'
+        // names meanwhile (UploadLeavesNoRows), while this thread has taken its values and texts.
+        m_UploadValues.clear();
+        m_UploadNames.clear();
+        if (bWritten && !SaveTableDefinition())
+            bWritten = false;
+        bEnded = m_InsertStateActionList->EndTransaction(bWritten);
+        m_strUploadError = m_InsertStateActionList->GetLastError();
+    }
+    catch (...)
+    {
+        CACHE_TRACE(CAPTURE_LEVEL_ERROR, "Unhandled Exception Caching State Actions!!!");
+    }
+    m_bUploadCommitted = bWritten && bEnded;
+    t_pUploadingEngine = nullptr;
+    // Told in every case: the owning thread may wait for it (UploadLeavesNoRows).
+    std::lock_guard<std::mutex> lock(m_UploadMutex);
+    m_bUploadEnded = true;
+    m_UploadChanged.notify_all();
+}
+
+bool StateProcessingEngine::TableDefinitionStored()
+{
+    std::unique_ptr<DataPacketManager> pDefinition = NewCacheQuery("GetTableDefinition");
+    bool bRetry = false;
+    if (!CacheQueriesReady(pDefinition.get()) ||
+        !SetCacheParameters(pDefinition.get(), {{"AppName", m_sDBCacheIdentifier.c_str()}}) ||
+        !pDefinition->ExecuteQuery(bRetry))
+        return false;
+    // Without a row the values read empty; a definition of three empty names counts as
+    // none, which only makes a first use wait for the removal.
+    for (LPCTSTR szName : {"InitialState", "ActionMap", "TriggerFilter"})
+        if (!StateCacheQueryValues::Text(pDefinition.get(), szName).empty())
+            return true;
+    return false;
+}
+
+void StateProcessingEngine::PublishStaleStates(bool bKnown)
+{
+    std::lock_guard<std::mutex> lock(m_UploadMutex);
+    if (bKnown)
+        m_StaleStates = m_StoredStates;
+    m_bStaleStatesKnown = bKnown;
+    // Told also when unknown, so that a waiter goes on to wait for the end.
+    m_UploadChanged.notify_all();
+}
+
+void StateProcessingEngine::SettleUpload()
+{
+    // The upload's own writes pass here too (RemoveStateActionDBEntry and the rest).
+    if (t_pUploadingEngine == this || !m_UploadThread.joinable())
+        return;
+    m_UploadThread.join();
+    EndUpload();
+}
+
+void StateProcessingEngine::EndUpload()
+{
+    m_bKeepUploadRows = false;
+    m_UploadPlan.clear();
+    {
+        std::lock_guard<std::mutex> lock(m_UploadMutex);
+        m_bStaleStatesKnown = false;
+        m_StaleStates.clear();
+    }
+    if (!m_bUploadCommitted)
+    {
+        m_bCacheLoadFailed = true;
+        CACHE_TRACE(CAPTURE_LEVEL_WARNING, "table actions not Cached, earlier rows kept: [%s] %s",
+                    m_sStateTableName.c_str(), m_strUploadError.c_str());
+        Torvik::SetDataLoadFailure(true);
+        ForgetCachedLists();
+        // What was answered from memory meanwhile is asked of the database again.
+        ForgetNoCachedRows();
+        return;
     }
     CACHE_TRACE(CAPTURE_LEVEL_NORMAL, "table actions Cached: [%s]", m_sStateTableName.c_str());
     RemoveCachedActions(false);
     CACHE_TRACE(CAPTURE_LEVEL_NORMAL, "(CacheActions = true )table actions removed: [%s]", m_sStateTableName.c_str());
-    if (!bTransaction && CacheQueriesReady(m_InsertStateActionList))
-        SaveTableDefinition();
+}
+
+bool StateProcessingEngine::WaitForCacheUpload()
+{
+    SettleUpload();
+    return !m_bCacheLoadFailed;
+}
+
+void StateProcessingEngine::SettleEndedUpload()
+{
+    if (m_UploadThread.joinable() && m_bUploadEnded.load())
+        SettleUpload();
+}
+
+bool StateProcessingEngine::UploadLeavesNoRows(const zelkString& strState, const zelkString& strName)
+{
+    // The list's last clear decides (a later list of the same names replaces an earlier
+    // one): it has rows when rows follow it. Asked once per list and seldom while the
+    // upload runs, so the plan is searched rather than indexed while it is made.
+    for (size_t i = m_UploadPlan.size(); i-- > 0;)
+    {
+        const UploadStep& step = m_UploadPlan[i];
+        if (step.eKind != UploadStep::kClear || step.strTrigger != strName || step.strState != strState)
+            continue;
+        size_t nNext = i + 1;
+        if (nNext < m_UploadPlan.size() && m_UploadPlan[nNext].eKind == UploadStep::kValues)
+            ++nNext;
+        return nNext >= m_UploadPlan.size() || m_UploadPlan[nNext].eKind != UploadStep::kRow;
+    }
+    // Neither written nor cleared: only rows the removal of the table's definition left.
+    std::unique_lock<std::mutex> lock(m_UploadMutex);
+    m_UploadChanged.wait(lock, [this] { return m_bStaleStatesKnown || m_bUploadEnded.load(); });
+    return m_bStaleStatesKnown && m_StaleStates.count(strState.c_str()) == 0;
 }
 
 void StateProcessingEngine::ForgetCachedLists()
@@ -397,6 +634,8 @@ void StateProcessingEngine::NoteItemNotCached(StateDefinitionType* pState, const
 
 void StateProcessingEngine::CacheStateActions()
 {
+    if (!m_bPlanUpload)
+        SettleUpload();
     ForgetNoCachedRows();
     try
     {
@@ -421,7 +660,8 @@ void StateProcessingEngine::CacheStateActions()
                     m_sDBCacheIdentifier.c_str());
         bool bError = !SetCacheParameters(m_ClearStateActionList, {{"AppName", m_sDBCacheIdentifier.c_str()}}) ||
                       !SetCacheParameters(m_InsertStateActionList, {{"AppName", m_sDBCacheIdentifier.c_str()}});
-        if (!bError)
+        // A planned upload learns them where it writes.
+        if (!bError && !m_bPlanUpload)
             LearnStoredStates();
         for (int i = 0; i < Table()->GetStateLength() && !bError; ++i)
         {
@@ -430,12 +670,15 @@ void StateProcessingEngine::CacheStateActions()
                 bError = !CacheState(pState);
         }
         // A failed upload is rolled back: its kept rows are dropped unwritten.
-        if (!bError && !WriteKeptUploadRows())
+        if (!bError && !m_bPlanUpload && !WriteKeptUploadRows())
             bError = true;
         ForgetUploadMarks();
         if (bError)
             m_bCacheLoadFailed = true;
-        CACHE_TRACE(CAPTURE_LEVEL_NORMAL, "State Table Caching operation complete. Error = %s", EngineCacheBoolText(bError));
+        // A planned upload tells its end where it is written, unless it ends here.
+        if (!m_bPlanUpload || bError)
+            CACHE_TRACE(CAPTURE_LEVEL_NORMAL, "State Table Caching operation complete. Error = %s",
+                        EngineCacheBoolText(bError));
     }
     catch (...)
     {
@@ -495,6 +738,15 @@ void StateProcessingEngine::LearnStoredStates()
 
 bool StateProcessingEngine::ClearStoredList(const zelkString& strState, const zelkString& strTrigger)
 {
+    if (m_bPlanUpload)
+    {
+        UploadStep step;
+        step.eKind = UploadStep::kClear;
+        step.strState = strState;
+        step.strTrigger = strTrigger;
+        m_UploadPlan.push_back(std::move(step));
+        return true;
+    }
     const bool bClearedBefore = !m_ClearedLists.insert(std::string(strState.c_str()) + '\0' + strTrigger.c_str()).second;
     if (m_bStoredStatesKnown && !bClearedBefore && m_StoredStates.count(strState.c_str()) == 0)
         return true;
@@ -576,12 +828,15 @@ bool StateProcessingEngine::UploadActionItem(ActionItemType* pItem, int nIndex)
 {
     if (pItem == nullptr)
         return true;
+    if (!m_bPlanUpload)
+        SettleUpload();
     // The item's text is written from its members directly: a document of its own and its
     // XPath view, made and dropped for every item, were most of a fresh load's time.
     if (m_pItemWriter == nullptr)
         m_pItemWriter = std::make_unique<DataContentWriter>();
-    // One text for every item: the writer clears it, and its room is kept.
-    std::string& strXML = m_strUploadXML;
+    // Outside a plan one text serves every item: the writer clears it, and its room is kept.
+    UploadStep row;
+    std::string& strXML = m_bPlanUpload ? row.strXML : m_strUploadXML;
     if (!m_pItemWriter->Write(*pItem, strXML))
     {
         // Left out, the item would be missing from the cached list: the upload fails and is
@@ -590,17 +845,21 @@ bool StateProcessingEngine::UploadActionItem(ActionItemType* pItem, int nIndex)
                     m_sStateTableName.c_str(), m_sDBCacheIdentifier.c_str(), nIndex);
         return false;
     }
-    if (m_bKeepUploadRows)
+    if (m_bPlanUpload)
     {
-        SetCacheParameters(m_InsertStateActionList, {}, {{"Index", nIndex}});
-        if (!m_InsertStateActionList->KeepInputRow(m_UploadValues, &strXML))
+        // The values of the list's rows once, then each row's index and text.
+        if (m_bUploadValuesChanged)
         {
-            CACHE_TRACE(CAPTURE_LEVEL_WARNING, "[%s/%s - %d] State Action Caching failed: %s!!!", m_sStateTableName.c_str(),
-                        m_sDBCacheIdentifier.c_str(), nIndex, m_InsertStateActionList->GetLastError().c_str());
-            return false;
+            UploadStep values;
+            values.eKind = UploadStep::kValues;
+            values.values = m_UploadValues;
+            m_UploadPlan.push_back(std::move(values));
+            m_bUploadValuesChanged = false;
         }
-        // Kept rows are written in parts, so that a large table's texts are not all held.
-        return m_InsertStateActionList->KeptRowCount() < kKeptUploadRows || WriteKeptUploadRows();
+        row.eKind = UploadStep::kRow;
+        row.nIndex = nIndex;
+        m_UploadPlan.push_back(std::move(row));
+        return true;
     }
     // A document that does not fit would leave the previous item's XML in the buffer.
     if (!m_InsertStateActionList->SetOutputXMLText(strXML))
@@ -631,8 +890,21 @@ bool StateProcessingEngine::UploadActionItem(ActionItemType* pItem, int nIndex)
     return false;
 }
 
+bool StateProcessingEngine::KeepUploadRow(const std::string& strXML, int nIndex)
+{
+    if (!m_InsertStateActionList->KeepInputRow(m_UploadValues, &strXML))
+    {
+        CACHE_TRACE(CAPTURE_LEVEL_WARNING, "[%s/%s - %d] State Action Caching failed: %s!!!", m_sStateTableName.c_str(),
+                    m_sDBCacheIdentifier.c_str(), nIndex, m_InsertStateActionList->GetLastError().c_str());
+        return false;
+    }
+    // Kept rows are written in parts, so that a large table's texts are not all held.
+    return m_InsertStateActionList->KeptRowCount() < kKeptUploadRows || WriteKeptUploadRows();
+}
+
 bool StateProcessingEngine::RemoveStateActionDBEntry(zelkString sStateName, zelkString sTriggerName)
 {
+    SettleUpload();
     if (m_ClearStateActionList == nullptr)
         return false;
     if (!SetCacheParameters(m_ClearStateActionList,
@@ -655,6 +927,7 @@ bool StateProcessingEngine::RemoveStateActionDBEntry(zelkString sStateName, zelk
 
 std::vector<StateActionListType*> StateProcessingEngine::FillCachedLists()
 {
+    SettleUpload();
     std::vector<StateActionListType*> vFilled;
     if (!m_bCacheToDB || Table() == nullptr)
         return vFilled;
@@ -685,6 +958,8 @@ std::vector<StateActionListType*> StateProcessingEngine::FillCachedLists()
 
 bool StateProcessingEngine::RemoveCachedActions(bool bTransient)
 {
+    // Lists go from memory only once their rows are committed.
+    SettleUpload();
     ForgetNoCachedRows();
     if (Table() == nullptr)
         return false;
@@ -760,7 +1035,17 @@ void StateProcessingEngine::LoadCachedActionItems(StateDefinitionType* pState, S
             return;
         }
         int nCount = 0;
-        if (m_sStateTableName.empty() || strState.empty() || !CacheQueriesReady(m_ExtractStateActionList))
+        // While the upload runs, memory answers what the database will hold once it commits;
+        // a list given rows there waits for the commit and is read back.
+        const bool bFromMemory = m_UploadThread.joinable() && UploadLeavesNoRows(strState, strName);
+        if (!bFromMemory)
+            SettleUpload();
+        if (bFromMemory)
+        {
+            m_NoCachedRows.insert(strKey);
+            m_NoCachedRowsByState[pState].push_back({strState, strName});
+        }
+        else if (m_sStateTableName.empty() || strState.empty() || !CacheQueriesReady(m_ExtractStateActionList))
         {
             if (pList == nullptr)
             {

@@ -6,10 +6,12 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <iterator>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <time.h>
@@ -35,6 +37,23 @@
 
 namespace
 {
+
+// The database's write lock, held on a connection of its own from Take until Release: a
+// fresh load's upload then waits where it first writes (within the data source's busy
+// time-out of 5 s), and the load has returned meanwhile.
+class WriteLock
+{
+public:
+    bool Take()
+    {
+        bool bRetry = false;
+        return m_query.BeginTransaction() && m_query.ExecuteQuery(bRetry);
+    }
+    void Release() { m_query.EndTransaction(false); }
+
+private:
+    DataPacketManager m_query{"HoldWriteLock", DBAccessBase::LANE_STORE_DB};
+};
 
 // State "Sale" (CacheActions) holds a list of three whose Index attributes are not 1, 2, 3,
 // an empty list and entry and exit items; "Idle" is not cached and has one transient list.
@@ -149,6 +168,8 @@ protected:
                                Query("StoredItems", "OUTPUT",
                                      "SELECT ActionXML FROM StateActionCache ORDER BY StateName, TriggerName, ItemIndex",
                                      "", "<OutputDataSize>32000</OutputDataSize>") +
+                               Query("HoldWriteLock", "INPUT",
+                                     "UPDATE StateCacheControl SET ReloadRequired = ReloadRequired", "") +
                                "</TarviaDBConfig>");
         m_configs = {{"DBConfig", strQueries},
                      {"CacheTable", kTable},
@@ -171,7 +192,16 @@ protected:
         LaneDatabaseFixture::TearDown();
     }
 
+    // The load, and a fresh load's upload (written on a thread of its own) ended.
     std::unique_ptr<StateProcessingEngine> Load(const char* szTable, bool bFreshStart, bool bExpected = true)
+    {
+        std::unique_ptr<StateProcessingEngine> pEngine = LoadOnly(szTable, bFreshStart, bExpected);
+        pEngine->WaitForCacheUpload();
+        return pEngine;
+    }
+
+    // The load alone: a fresh load's upload may still run.
+    std::unique_ptr<StateProcessingEngine> LoadOnly(const char* szTable, bool bFreshStart, bool bExpected = true)
     {
         std::unique_ptr<StateProcessingEngine> pEngine(new StateProcessingEngine(nullptr, "Lane", "CacheEngine"));
         EXPECT_EQ(bExpected, pEngine->LoadTables(szTable, "LaneClient", bFreshStart));
@@ -921,4 +951,101 @@ TEST_F(StateActionCacheTest, AnUploadThatLosesTheConnectionIsTriedOnceMore)
     EXPECT_EQ(2, CountOf(strOut, "[CacheTable/LaneClient] State Action Caching failed due to DB disconnect")) << strOut;
     EXPECT_EQ(0, CountOf(strOut, "State Action Caching failed due to DB error")) << strOut;
     EXPECT_EQ(1, CountOf(strOut, "State Table Caching operation complete. Error = true")) << strOut;
+}
+
+// A fresh load's upload runs on while the table runs: until it commits every list keeps its
+// items in memory (a CacheActions state's too) and a first use is answered from memory
+// without waiting for the database; once it commits the rows are all stored, the cached
+// state's lists go, and their first use reads back the same items.
+TEST_F(StateActionCacheTest, ListsUsedBeforeTheUploadCommitsAreServedFromMemoryAndGoOnlyAfterIt)
+{
+    Load("CacheTable", true);
+    const std::vector<std::string> vEarlier = StoredRows();
+    WriteLock lock;
+    ASSERT_TRUE(lock.Take());
+    std::unique_ptr<StateProcessingEngine> pEngine = LoadOnly("CacheTable", true);
+    // The stored definition goes with all of its rows: the initial state's entry item,
+    // without an action, is not waited for.
+    ASSERT_EQ("Idle", std::string(pEngine->GetCurrentState().c_str()));
+    EXPECT_FALSE(pEngine->DoActionBeforeStateProcessing());
+    StateActionListType* pItems = List(pEngine.get(), "Sale", "ITEM");
+    StateActionListType* pVoid = List(pEngine.get(), "Sale", "VOID");
+    ASSERT_NE(nullptr, pItems);
+    ASSERT_NE(nullptr, pVoid);
+    const std::vector<std::string> vConfigured = ListXML(pItems);
+    EXPECT_EQ(3u, vConfigured.size());
+    pEngine->LoadCachedActionItems(State(pEngine.get(), "Sale"), pVoid, "");
+    EXPECT_EQ(0, pVoid->GetActionItemLength());
+    EXPECT_EQ(vEarlier, StoredRows());
+    EXPECT_FALSE(Torvik::GetDataLoadFailure());
+
+    lock.Release();
+    EXPECT_TRUE(pEngine->WaitForCacheUpload());
+    EXPECT_EQ((std::vector<std::string>{"Idle/START/1/1/0", "Sale/ITEM/1/0/1", "Sale/ITEM/2/0/1", "Sale/ITEM/3/0/1",
+                                        "Sale/PostStateTrigger/1/0/1", "Sale/PreStateTrigger/1/0/1"}),
+              StoredRows());
+    EXPECT_EQ(0, pItems->GetActionItemLength());
+    EXPECT_TRUE(pItems->GetActionListCached());
+    pEngine->LoadCachedActionItems(State(pEngine.get(), "Sale"), pItems, "");
+    EXPECT_EQ(vConfigured, ListXML(pItems));
+    EXPECT_FALSE(Torvik::GetDataLoadFailure());
+}
+
+// An engine that goes while its upload waits for the database waits for the upload to end:
+// once it has gone every row is stored, none lost and none half written.
+TEST_F(StateActionCacheTest, AnEngineThatGoesWhileItsUploadRunsWaitsForItsCommit)
+{
+    WriteLock lock;
+    ASSERT_TRUE(lock.Take());
+    std::unique_ptr<StateProcessingEngine> pEngine = LoadOnly("CacheTable", true);
+    std::promise<void> going;
+    std::vector<std::string> vStoredOnceGone;
+    std::thread gone([&] {
+        going.set_value();
+        pEngine.reset();
+        vStoredOnceGone = StoredRows();
+    });
+    // Released while the engine goes: an engine that did not wait would be gone first.
+    going.get_future().wait();
+    lock.Release();
+    gone.join();
+    EXPECT_EQ(6u, vStoredOnceGone.size());
+    EXPECT_FALSE(Torvik::GetDataLoadFailure());
+}
+
+// Dropping cached lists (the utility worker's RemoveCachedActions) while the upload runs
+// waits for its end: an upload that fails is told as before, and its lists, rolled back,
+// stay in memory with their items instead of being dropped.
+TEST_F(StateActionCacheTest, ListsAreDroppedOnlyOnceTheirRowsAreCommitted)
+{
+    Load("CacheTable", true);
+    const std::vector<std::string> vEarlier = StoredRows();
+    RunSQL("CREATE TRIGGER RefuseExitItems BEFORE INSERT ON StateActionCache WHEN NEW.TriggerName = "
+           "'PostStateTrigger' BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    std::unique_ptr<StateProcessingEngine> pEngine = LoadOnly("CacheTable", true);
+    EXPECT_TRUE(pEngine->RemoveCachedActions(false));
+    EXPECT_TRUE(Torvik::GetDataLoadFailure());
+    StateActionListType* pItems = List(pEngine.get(), "Sale", "ITEM");
+    ASSERT_NE(nullptr, pItems);
+    EXPECT_FALSE(pItems->GetActionListCached());
+    EXPECT_EQ(3, pItems->GetActionItemLength());
+    EXPECT_FALSE(pEngine->WaitForCacheUpload());
+    EXPECT_EQ(vEarlier, StoredRows());
+}
+
+// What memory answers while the upload runs is what the database holds once it commits: an
+// entry item that only rows stored without a definition give (the removal of the table's
+// rows leaves them) is read from the database, as after the upload.
+TEST_F(StateActionCacheTest, AnEntryItemAskedWhileTheUploadRunsIsWhatTheDatabaseWillHold)
+{
+    RunSQL("INSERT INTO StateActionCache VALUES ('LaneClient', 0, 'Idle', 'PreStateTrigger', 0, 1, "
+           "'<PreStateTrigger Index=\"1\"><ActionRef>Rec</ActionRef></PreStateTrigger>')");
+    std::unique_ptr<StateProcessingEngine> pEngine = LoadOnly("CacheTable", true);
+    ASSERT_EQ("Idle", std::string(pEngine->GetCurrentState().c_str()));
+    EXPECT_TRUE(pEngine->DoActionBeforeStateProcessing());
+    ActionItemType* pItem = State(pEngine.get(), "Idle")->GetPreStateTrigger();
+    ASSERT_NE(nullptr, pItem);
+    EXPECT_EQ("Rec", std::string(pItem->GetActionRef().c_str()));
+    EXPECT_FALSE(pEngine->DoActionAfterStateProcessing());
+    EXPECT_TRUE(pEngine->WaitForCacheUpload());
 }
