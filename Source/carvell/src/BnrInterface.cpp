@@ -477,6 +477,25 @@ bool BnrInterface::TakeRememberedCompletion(int32_t nIdentificationId)
     return false;
 }
 
+bool BnrInterface::EndOperationStart(int32_t nIdentificationId, bool bStarted)
+{
+    std::lock_guard<std::mutex> lock(m_CompletedIdsLock);
+    if (!m_bStartingOperation)
+        return false;
+    m_bStartingOperation = false;
+    bool bCame = false;
+    for (int32_t nCame : m_CompletedWhileStarting)
+        bCame = bCame || !bStarted || nCame == nIdentificationId;
+    m_CompletedWhileStarting.clear();
+    if (bCame)
+    {
+        if (bStarted)
+            m_BnrResult_ForceCompletionTimeoutValue = 0;
+        m_bCurrentOpertaionCompleted = true;
+    }
+    return bCame;
+}
+
 namespace
 {
 // Set while the running thread is the library's callback thread.
