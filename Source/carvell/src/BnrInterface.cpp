@@ -1,5 +1,6 @@
 #include "BnrInterface.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -483,9 +484,8 @@ bool BnrInterface::EndOperationStart(int32_t nIdentificationId, bool bStarted)
     if (!m_bStartingOperation)
         return false;
     m_bStartingOperation = false;
-    bool bCame = false;
-    for (int32_t nCame : m_CompletedWhileStarting)
-        bCame = bCame || !bStarted || nCame == nIdentificationId;
+    const auto& came = m_CompletedWhileStarting;
+    const bool bCame = bStarted ? std::find(came.begin(), came.end(), nIdentificationId) != came.end() : !came.empty();
     m_CompletedWhileStarting.clear();
     if (bCame)
     {
