@@ -1,7 +1,9 @@
 // The completion processing through the completion callback in-process: the interface
 // status gate, the dispense and present reports, the per-denomination count of an ended
-// cash-in with its bounds, and which completions wake the interface thread.
+// cash-in with its bounds, and which completions wake the interface thread (also while
+// an operation is being started).
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -71,7 +73,142 @@ std::string NoteTotals(uint32_t ulValue, int nInRecycler, int nInCashBox)
            "</BillsInRecycler><BillsInCashBox>" + std::to_string(nInCashBox) + "</BillsInCashBox>";
 }
 
+// Whether the callback of the completion whose line holds that text has ended.
+bool CompletionHandled(const InterfaceRig& rig, const std::string& strCompletion)
+{
+    const std::string strLog = rig.Log();
+    const size_t nAt = strLog.find(strCompletion);
+    return nAt != std::string::npos && strLog.find("Callback:operationCompleteOccured . Done...", nAt) != std::string::npos;
+}
+
+std::string CompletionOf(int32_t nId)
+{
+    return "Callback:operationCompleteOccured( iid=" + std::to_string(nId) + ",";
+}
+
+// A park the test thread starts through the interface while the simulator keeps its answer
+// back: the park is being started until the hold ends. Whatever a test left held is let go
+// before the park's thread is joined.
+class ParkBeingStarted
+{
+public:
+    ParkBeingStarted(BnrInterface& bnr, BnrSimulator& simulator) : m_simulator(simulator)
+    {
+        m_simulator.HoldReplies(BnrSim::CALL_PARK, true);
+        m_thread = std::thread([this, &bnr] { m_nFailure = bnr.BNRProcessParkRequest(CMT_PARK_RECYCLERS); });
+    }
+    ~ParkBeingStarted() { Join(); }
+    // The oldest withheld completion is sent while the park's call waits for its answer;
+    // true once its callback has ended.
+    bool CompletionComesMeanwhile(const InterfaceRig& rig, int32_t nId)
+    {
+        if (!m_simulator.WaitForHeldCall())
+            return false;
+        m_simulator.ReleaseCompletions(1);
+        return WaitFor([&] { return CompletionHandled(rig, CompletionOf(nId)); });
+    }
+    void Answer() { m_simulator.HoldReplies(BnrSim::CALL_PARK, false); }
+    // The park's result (0: completed) once its request has returned.
+    int Join()
+    {
+        if (m_thread.joinable())
+        {
+            Answer();
+            m_simulator.WithholdCompletions(false);
+            m_simulator.ReleaseCompletions();
+            m_thread.join();
+        }
+        return m_nFailure;
+    }
+
+private:
+    BnrSimulator& m_simulator;
+    std::thread m_thread;
+    int m_nFailure = -1;
+};
+
+// A park whose wait ran out before its completion came: the completion is withheld.
+int32_t ParkThatTimedOut(BnrInterface& bnr, BnrSimulator& simulator)
+{
+    simulator.WithholdCompletions(true);
+    bnr.SetCompletionTimeout(1000, "bnr_Park()", true);
+    const int32_t nId = bnr_Park();
+    EXPECT_GT(nId, 0);
+    bnr.m_BnrResult_ForceCompletionTimeoutValue = nId;
+    EXPECT_EQ(258, BnrInterface::WaitMessageOrCommandTimeout("Test", __LINE__));
+    return nId;
+}
+
 } // namespace
+
+TEST(BnrInterfaceCompletion, ALateCompletionWhileTheNextOperationIsStartedDoesNotEndItsWait)
+{
+    InterfaceRig rig(COMPLETION_CONFIGURED);
+    BnrInterface& bnr = rig.StartQuiet();
+    BnrSimulator& simulator = rig.Simulator();
+    const int32_t nEarlier = ParkThatTimedOut(bnr, simulator);
+    InterfaceRig::ClearReports();
+    ParkBeingStarted park(bnr, simulator);
+    ASSERT_TRUE(park.CompletionComesMeanwhile(rig, nEarlier)); // the new park's own stays withheld
+    park.Answer();
+
+    // The new park still waits: a command sent now is taken inside its wait.
+    BnrInterface::AddInterfaceMessageAndSetEvent(InterfacePacket(CMT_CHECK_INTERFACE_REQUEST, "").get());
+    ASSERT_TRUE(WaitFor([&] {
+        return rig.Log().find("INF:Processing Message Type : 5035, CMT_CHECK_INTERFACE_REQUEST") != std::string::npos ||
+               !InterfaceRig::Reports().empty();
+    }));
+    EXPECT_TRUE(InterfaceRig::Reports().empty());
+
+    // Its own completion ends it.
+    simulator.ReleaseCompletions();
+    EXPECT_EQ(0, park.Join());
+    EXPECT_EQ((ReportList{{CMT_PARK_RECYCLERS_COMPLETED, NoteRecyclerProtocol::GeneralStatusText("CMT_PARK_RECYCLERS_COMPLETED")}}),
+              InterfaceRig::Reports());
+    EXPECT_TRUE(InOrder(rig.Log(), {CompletionOf(nEarlier), "~~~~~~~~ Operation Complete Kept while an Operation is Started",
+                                    "CMT_CHECK_INTERFACE_REQUEST", "Park Cassettes Completed"}));
+}
+
+TEST(BnrInterfaceCompletion, AnOperationsOwnCompletionBeforeItsIdIsKnownEndsItsWait)
+{
+    InterfaceRig rig(COMPLETION_CONFIGURED);
+    BnrInterface& bnr = rig.StartQuiet();
+    BnrSimulator& simulator = rig.Simulator();
+    ParkBeingStarted park(bnr, simulator);
+    ASSERT_TRUE(simulator.WaitForHeldCall());
+    ASSERT_TRUE(WaitFor([&] { return CompletionHandled(rig, "oid=30043"); }));
+    park.Answer();
+    EXPECT_EQ(0, park.Join());
+    EXPECT_EQ((ReportList{{CMT_PARK_RECYCLERS_COMPLETED, NoteRecyclerProtocol::GeneralStatusText("CMT_PARK_RECYCLERS_COMPLETED")}}),
+              InterfaceRig::Reports());
+    EXPECT_NE(std::string::npos, rig.Log().find("Operation Completed while it was Started"));
+}
+
+TEST(BnrInterfaceCompletion, AStartRefusedWhileALateCompletionCameLeavesTheWaitsAsBefore)
+{
+    InterfaceRig rig(COMPLETION_CONFIGURED);
+    BnrInterface& bnr = rig.StartQuiet();
+    BnrSimulator& simulator = rig.Simulator();
+    const int32_t nEarlier = ParkThatTimedOut(bnr, simulator);
+    InterfaceRig::ClearReports();
+    simulator.ScriptResult(BnrSim::CALL_PARK, -XFS_E_HARDWAREERROR);
+    {
+        ParkBeingStarted park(bnr, simulator);
+        ASSERT_TRUE(park.CompletionComesMeanwhile(rig, nEarlier));
+        EXPECT_EQ(XFS_E_HARDWAREERROR, park.Join());
+    }
+    EXPECT_EQ((ReportList{{CMT_PARK_RECYCLERS_FAILED, NoteRecyclerProtocol::GeneralStatusText("CMT_PARK_RECYCLERS_FAILED")}}),
+              InterfaceRig::Reports());
+    // Nothing is awaited, and the completion that came counts as any, as it did for the
+    // wait that follows a refusal.
+    EXPECT_EQ(0, bnr.m_BnrResult_ForceCompletionTimeoutValue.load());
+    EXPECT_TRUE(bnr.m_bCurrentOpertaionCompleted);
+
+    // No start is left pending: the next completion ends a wait on any.
+    bnr.SetCompletionTimeout(300000, "Main Idle Loop", false);
+    ASSERT_GT(bnr_Reset(), 0);
+    EXPECT_EQ(0, BnrInterface::WaitMessageOrCommandTimeout("Test", __LINE__));
+}
 
 TEST(BnrInterfaceCompletion, CashInStartAndEndReportByTheInterfaceStatus)
 {

@@ -1,5 +1,6 @@
 #include "BnrInterface.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -475,6 +476,24 @@ bool BnrInterface::TakeRememberedCompletion(int32_t nIdentificationId)
         }
     }
     return false;
+}
+
+bool BnrInterface::EndOperationStart(int32_t nIdentificationId, bool bStarted)
+{
+    std::lock_guard<std::mutex> lock(m_CompletedIdsLock);
+    if (!m_bStartingOperation)
+        return false;
+    m_bStartingOperation = false;
+    const auto& came = m_CompletedWhileStarting;
+    const bool bCame = bStarted ? std::find(came.begin(), came.end(), nIdentificationId) != came.end() : !came.empty();
+    m_CompletedWhileStarting.clear();
+    if (bCame)
+    {
+        if (bStarted)
+            m_BnrResult_ForceCompletionTimeoutValue = 0;
+        m_bCurrentOpertaionCompleted = true;
+    }
+    return bCame;
 }
 
 namespace

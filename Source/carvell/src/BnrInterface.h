@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include <pthread.h>
 
@@ -391,11 +392,16 @@ private:
     // The report with its own type, then CMT_INF_REPORT_GENERAL_STATUS with the same text, or
     // with the type's name as the general status when the text is a whole message.
     void ReportToControlTwice(ControlMessageType eType, const zelkString& strText);
-    // Records a started operation's identification id as the awaited one.
+    // Records a started operation's identification id as the awaited one; its completion
+    // that came while it was being started ends the wait at once.
     void AwaitOperation(int32_t nIdentificationId, int nLine);
     // Arms the time-out (clearing the awaited id), starts the operation and, when it
     // started, awaits its identification id. The start's result, below 0 when refused.
-    int32_t StartAwaitedOperation(unsigned long ulTimeoutMs, const char* szName, const std::function<int32_t()>& start, int nLine);
+    // Until the id is known a completion ends no wait (a late one of an earlier operation
+    // would pass for this one's), unless bAnyCompletionWhileStarting: a cancel's awaited
+    // completion is the cancelled operation's, whose id it does not return.
+    int32_t StartAwaitedOperation(unsigned long ulTimeoutMs, const char* szName, const std::function<int32_t()>& start, int nLine,
+                                  bool bAnyCompletionWhileStarting = false);
     // The recovery's steps.
     bool StartRecoveryReset(bool bRecordFailure);
     void CheckForStuckCashIn(uint32_t ulShutterStatus, bool& bCritical);
@@ -471,6 +477,13 @@ private:
     // one finds its own completion afterwards. Any thread.
     void RememberCompletion(int32_t nIdentificationId);
     bool TakeRememberedCompletion(int32_t nIdentificationId);
+    // The completion callback's decision whether a completion ends the wait (setting
+    // m_bCurrentOpertaionCompleted, and clearing the awaited id it matched); a completion
+    // while an operation is being started is kept for it instead. Library thread.
+    void DecideCompletion(int32_t nIdentificationId);
+    // Ends the start of an operation: true when a completion of that id came meanwhile.
+    // A refused start (no id) ends it like a start of none: what came counts as any.
+    bool EndOperationStart(int32_t nIdentificationId, bool bStarted);
     // The start-up report chosen by the interface status.
     void SendStartupReport();
     void SendDeviceStatusEvent(ControlMessageType eType, const char* szEventType, const zelkString& strAppended);
@@ -490,6 +503,11 @@ private:
     const unsigned long m_ulCallbackGuardWaitMs;
     std::mutex m_CompletedIdsLock;
     std::deque<int32_t> m_CompletedIds;
+    // Under m_CompletedIdsLock, with the callback's decision that reads the awaited id: set
+    // from the arming of a started operation until its id is recorded, and the ids of the
+    // completions that came meanwhile.
+    bool m_bStartingOperation = false;
+    std::vector<int32_t> m_CompletedWhileStarting;
     static const size_t COMPLETED_IDS_KEPT = 64;
     // The status query's buffers (one refresh runs at a time), and one cash-unit buffer each
     // for ResetHardwareCashTrackingCounts and UpdateBNRHardwareConfiguration (interface

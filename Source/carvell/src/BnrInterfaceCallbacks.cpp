@@ -58,23 +58,7 @@ void BnrInterface::operationCompleteOccured(int32_t identificationId, int32_t op
     pInterface->RememberCompletion(identificationId);
     pInterface->ProcessOperationComplete(operationId, result, static_cast<const unsigned char*>(pData));
 
-    // Only the awaited operation, or any while none is awaited, ends the wait.
-    const int32_t nAwaitedId = pInterface->m_BnrResult_ForceCompletionTimeoutValue;
-    if (identificationId != nAwaitedId)
-    {
-        AppLog(LogImportant, CALLBACKS_SOURCE, __LINE__,
-               "~~~~~~~~ IdentificationId Id Did not Match Timeout Id ( id=%ld  Comapare=%ld ) ~~~~~~~~",
-               static_cast<long>(identificationId), static_cast<long>(nAwaitedId));
-    }
-    if (nAwaitedId == 0)
-        pInterface->m_bCurrentOpertaionCompleted = true;
-    else if (identificationId == nAwaitedId)
-    {
-        pInterface->m_BnrResult_ForceCompletionTimeoutValue = 0;
-        pInterface->m_bCurrentOpertaionCompleted = true;
-    }
-    else
-        AppLog(LogImportant, CALLBACKS_SOURCE, __LINE__, "~~~~~~~~ Suppress Operation Complete on Incorrect IdentificationId Id ~~~~~~~~");
+    pInterface->DecideCompletion(identificationId);
 
     if (pInterface->m_bCurrentOpertaionCompleted)
     {
@@ -83,6 +67,36 @@ void BnrInterface::operationCompleteOccured(int32_t identificationId, int32_t op
     }
     else
         AppLog(LogNormal, CALLBACKS_SOURCE, __LINE__, "Callback:operationCompleteOccured . Done... ( NO EVENT TRIGGER )");
+}
+
+void BnrInterface::DecideCompletion(int32_t nIdentificationId)
+{
+    // Only the awaited operation, or any while none is awaited, ends the wait. Decided
+    // under the lock that the start of an operation takes, so that no completion falls
+    // between its arming and its id.
+    std::lock_guard<std::mutex> lock(m_CompletedIdsLock);
+    const int32_t nAwaitedId = m_BnrResult_ForceCompletionTimeoutValue;
+    if (nIdentificationId != nAwaitedId)
+    {
+        AppLog(LogImportant, CALLBACKS_SOURCE, __LINE__,
+               "~~~~~~~~ IdentificationId Id Did not Match Timeout Id ( id=%ld  Comapare=%ld ) ~~~~~~~~",
+               static_cast<long>(nIdentificationId), static_cast<long>(nAwaitedId));
+    }
+    if (m_bStartingOperation)
+    {
+        m_CompletedWhileStarting.push_back(nIdentificationId);
+        AppLog(LogImportant, CALLBACKS_SOURCE, __LINE__,
+               "~~~~~~~~ Operation Complete Kept while an Operation is Started ( id=%ld ) ~~~~~~~~", static_cast<long>(nIdentificationId));
+    }
+    else if (nAwaitedId == 0)
+        m_bCurrentOpertaionCompleted = true;
+    else if (nIdentificationId == nAwaitedId)
+    {
+        m_BnrResult_ForceCompletionTimeoutValue = 0;
+        m_bCurrentOpertaionCompleted = true;
+    }
+    else
+        AppLog(LogImportant, CALLBACKS_SOURCE, __LINE__, "~~~~~~~~ Suppress Operation Complete on Incorrect IdentificationId Id ~~~~~~~~");
 }
 
 void BnrInterface::ProcessOperationComplete(int32_t nOperationId, int32_t nResult, const unsigned char* pData)

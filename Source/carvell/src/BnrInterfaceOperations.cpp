@@ -40,13 +40,10 @@ int BnrInterface::BNRStartCashInputTransaction(bool bBulkMode, bool bResume)
     m_bCashAvailable = false;
     m_bCancelAllowed = false;
 
-    SetCompletionTimeout(CASH_IN_START_TIMEOUT_MS, "bnr_CashInStart()", true);
     m_OpComplete_BnrResult = -1;
-    m_BnrResult = bnr_CashInStart();
-    const int32_t nResult = m_BnrResult;
+    const int32_t nResult = StartAwaitedOperation(CASH_IN_START_TIMEOUT_MS, "bnr_CashInStart()", bnr_CashInStart, __LINE__);
     if (nResult >= 0)
     {
-        AwaitOperation(nResult, __LINE__);
         AppLog(LogNormal, OPERATIONS_SOURCE, __LINE__,
                "======================== bnr_CashInStart() Success  ========================");
     }
@@ -81,13 +78,9 @@ int BnrInterface::BNREndCashInputTransaction(bool bBulkMode)
     AppLog(LogNormal, OPERATIONS_SOURCE, __LINE__, "BNREndCashInputTransaction(): Stopping Cash Collection( bBulkMode=%s )",
            BoolText(bBulkMode));
     m_bCancelAllowed = false;
-    SetCompletionTimeout(CASH_IN_END_TIMEOUT_MS, "bnr_CashInEnd()", true);
     m_OpComplete_BnrResult = -1;
-    m_BnrResult = bnr_CashInEnd();
-    const int32_t nResult = m_BnrResult;
-    if (nResult >= 0)
-        AwaitOperation(nResult, __LINE__);
-    else
+    const int32_t nResult = StartAwaitedOperation(CASH_IN_END_TIMEOUT_MS, "bnr_CashInEnd()", bnr_CashInEnd, __LINE__);
+    if (nResult < 0)
     {
         if (nResult == -XFS_E_CDR_NO_CASHIN_STARTED)
             AppLog(LogImportant, OPERATIONS_SOURCE, __LINE__, "BnrInterface::bnr_CashInEnd() m_BnrResult = %s",
@@ -114,13 +107,11 @@ int BnrInterface::BNREnableCollector()
         return ENABLE_FAILED_RESULT;
     }
     AppLog(LogNormal, OPERATIONS_SOURCE, __LINE__, "BNREnableCollector:  Calling bnr_CashIn()");
-    SetCompletionTimeout(CASH_IN_TIMEOUT_MS, "bnr_CashIn(): BNR_INTERFACE_WAKEUP ", true);
     const uint32_t ulAmountLimit = CASH_IN_AMOUNT_LIMIT;
-    m_BnrResult = bnr_CashIn(&ulAmountLimit, m_CurrencyCode);
-    const int32_t nResult = m_BnrResult;
+    const int32_t nResult = StartAwaitedOperation(
+        CASH_IN_TIMEOUT_MS, "bnr_CashIn(): BNR_INTERFACE_WAKEUP ", [&] { return bnr_CashIn(&ulAmountLimit, m_CurrencyCode); }, __LINE__);
     if (nResult >= 0)
     {
-        AwaitOperation(nResult, __LINE__);
         m_bCancelAllowed = true;
         ReportToControlTwice(CMT_INF_ACCEPTOR_ENABLED, NoteRecyclerProtocol::GeneralStatusText("CMT_INF_ACCEPTOR_ENABLED"));
         return 0;
@@ -178,14 +169,9 @@ int BnrInterface::BNRDispenseCash(int nAmount)
     std::memcpy(request.bytes + BNR_DR_CURRENCY, m_CurrencyCode, sizeof(m_CurrencyCode));
 
     m_bCancelAllowed = false;
-    SetCompletionTimeout(DISPENSE_TIMEOUT_MS, "bnr_Dispense()", true);
-    m_BnrResult = bnr_Dispense(&request);
-    const int32_t nResult = m_BnrResult;
+    const int32_t nResult = StartAwaitedOperation(DISPENSE_TIMEOUT_MS, "bnr_Dispense()", [&] { return bnr_Dispense(&request); }, __LINE__);
     if (nResult >= 0)
-    {
-        AwaitOperation(nResult, __LINE__);
         return 0;
-    }
     // A refusal ends the dispense: the lane hears of it, and nothing was paid.
     AppLog(LogImportant, OPERATIONS_SOURCE, __LINE__, "BnrInterface::bnr_Dispense() m_BnrResult = %s", BnrResultText(nResult).c_str());
     zelkString strWarningsAndErrors;
@@ -197,11 +183,32 @@ int BnrInterface::BNRDispenseCash(int nAmount)
     return 0;
 }
 
+int32_t BnrInterface::StartAwaitedOperation(unsigned long ulTimeoutMs, const char* szName, const std::function<int32_t()>& start, int nLine,
+                                            bool bAnyCompletionWhileStarting)
+{
+    if (!bAnyCompletionWhileStarting)
+    {
+        std::lock_guard<std::mutex> lock(m_CompletedIdsLock);
+        m_bStartingOperation = true;
+        m_CompletedWhileStarting.clear();
+    }
+    SetCompletionTimeout(ulTimeoutMs, szName, true);
+    m_BnrResult = start();
+    const int32_t nResult = m_BnrResult;
+    if (nResult >= 0)
+        AwaitOperation(nResult, nLine);
+    else if (!bAnyCompletionWhileStarting)
+        EndOperationStart(nResult, false);
+    return nResult;
+}
+
 void BnrInterface::AwaitOperation(int32_t nIdentificationId, int nLine)
 {
     m_BnrResult_ForceCompletionTimeoutValue = nIdentificationId;
     AppLog(LogNormal, OPERATIONS_SOURCE, __LINE__, "m_BnrResult_ForceCompletionTimeoutValue = %d ( L:%u )", nIdentificationId,
            static_cast<unsigned>(nLine));
+    if (EndOperationStart(nIdentificationId, true))
+        AppLog(LogNormal, OPERATIONS_SOURCE, __LINE__, "Operation Completed while it was Started ( id=%d )", nIdentificationId);
 }
 
 zelkString BnrInterface::CollectionFailedMessage()

@@ -34,16 +34,6 @@ zelkString CashModuleStatusText(uint32_t ulStatus)
 
 } // namespace
 
-int32_t BnrInterface::StartAwaitedOperation(unsigned long ulTimeoutMs, const char* szName, const std::function<int32_t()>& start, int nLine)
-{
-    SetCompletionTimeout(ulTimeoutMs, szName, true);
-    m_BnrResult = start();
-    const int32_t nResult = m_BnrResult;
-    if (nResult >= 0)
-        AwaitOperation(nResult, nLine);
-    return nResult;
-}
-
 void BnrInterface::SetInterfaceStatus(BNRInfStatus eStatus)
 {
     m_eInterfaceStatus = eStatus;
@@ -126,7 +116,7 @@ void BnrInterface::CheckForStuckCashIn(uint32_t ulShutterStatus, bool& bCritical
         return;
     }
     // A running operation blocks the cash-in: cancel it, and reset a recycler that does not answer.
-    const int32_t nCancel = StartAwaitedOperation(RECOVERY_CANCEL_TIMEOUT_MS, "bnr_Cancel()", bnr_Cancel, __LINE__);
+    const int32_t nCancel = StartAwaitedOperation(RECOVERY_CANCEL_TIMEOUT_MS, "bnr_Cancel()", bnr_Cancel, __LINE__, true);
     if (nCancel < 0)
     {
         LogAndRecordFailure(RECOVERY_SOURCE, __LINE__, "BnrInterface::bnr_Cancel() m_BnrResult = %s", BnrResultText(nCancel).c_str());

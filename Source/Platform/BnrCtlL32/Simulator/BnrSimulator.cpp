@@ -113,6 +113,13 @@ void BnrSimulator::HoldCalls(BnrSim::CallCode eCall, bool bHold)
     m_changed.notify_all();
 }
 
+void BnrSimulator::HoldReplies(BnrSim::CallCode eCall, bool bHold)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_heldReplies[eCall] = bHold;
+    m_changed.notify_all();
+}
+
 bool BnrSimulator::WaitForHeldCall(std::chrono::milliseconds timeout) const
 {
     std::unique_lock<std::mutex> lock(m_lock);
@@ -195,17 +202,7 @@ void BnrSimulator::Serve()
         std::vector<BnrSim::Message> due;
         {
             std::lock_guard<std::mutex> lock(m_lock);
-            const auto now = std::chrono::steady_clock::now();
-            for (auto it = m_scheduled.begin(); it != m_scheduled.end();)
-            {
-                if (it->due <= now)
-                {
-                    due.push_back(std::move(it->message));
-                    it = m_scheduled.erase(it);
-                }
-                else
-                    ++it;
-            }
+            due = TakeDueEvents();
             clientFd = m_clientFd;
         }
         for (const BnrSim::Message& message : due)
@@ -243,11 +240,62 @@ void BnrSimulator::HandleRequest(const BnrSim::Message& request)
             const std::string strUnit = UnitName(reinterpret_cast<const char*>(request.payload.data()));
             m_emptyRequests.push_back({strUnit, BnrGetU32(request.payload.data(), BNR_PCU_NAME_SIZE) != 0, nResult});
         }
-        clientFd = m_clientFd;
         m_changed.notify_all();
+        if (m_heldReplies[request.nCode])
+            HoldReply(request.nCode, lock);
+        clientFd = m_clientFd;
     }
     if (clientFd >= 0)
         BnrSim::WriteMessage(clientFd, reply);
+}
+
+void BnrSimulator::HoldReply(uint32_t nCode, std::unique_lock<std::mutex>& lock)
+{
+    m_bCallHeld = true;
+    m_changed.notify_all();
+    while (m_heldReplies[nCode] && !m_bStopping)
+    {
+        std::vector<BnrSim::Message> due = TakeDueEvents();
+        if (!due.empty())
+        {
+            const int clientFd = m_clientFd;
+            lock.unlock();
+            for (const BnrSim::Message& message : due)
+            {
+                if (clientFd >= 0)
+                    BnrSim::WriteMessage(clientFd, message);
+            }
+            lock.lock();
+            continue;
+        }
+        if (m_scheduled.empty())
+        {
+            m_changed.wait(lock);
+            continue;
+        }
+        auto next = m_scheduled.front().due;
+        for (const ScheduledEvent& event : m_scheduled)
+            next = std::min(next, event.due);
+        m_changed.wait_until(lock, next);
+    }
+    m_bCallHeld = false;
+}
+
+std::vector<BnrSim::Message> BnrSimulator::TakeDueEvents()
+{
+    std::vector<BnrSim::Message> due;
+    const auto now = std::chrono::steady_clock::now();
+    for (auto it = m_scheduled.begin(); it != m_scheduled.end();)
+    {
+        if (it->due <= now)
+        {
+            due.push_back(std::move(it->message));
+            it = m_scheduled.erase(it);
+        }
+        else
+            ++it;
+    }
+    return due;
 }
 
 int32_t BnrSimulator::Execute(const BnrSim::Message& request, BnrSim::Message& reply)
@@ -634,6 +682,7 @@ void BnrSimulator::QueueEvent(BnrSim::Message message, bool bCompletion)
     }
     const auto delay = bCompletion ? m_completionDelay : std::chrono::milliseconds(0);
     m_scheduled.push_back({std::chrono::steady_clock::now() + delay, std::move(message), bCompletion});
+    m_changed.notify_all();
     Wake();
 }
 
@@ -735,13 +784,16 @@ void BnrSimulator::WithholdCompletions(bool bWithhold)
     m_bWithhold = bWithhold;
 }
 
-void BnrSimulator::ReleaseCompletions()
+void BnrSimulator::ReleaseCompletions(size_t nCount)
 {
     std::lock_guard<std::mutex> lock(m_lock);
     const auto now = std::chrono::steady_clock::now();
-    for (BnrSim::Message& message : m_withheld)
-        m_scheduled.push_back({now, std::move(message), true});
-    m_withheld.clear();
+    for (; nCount > 0 && !m_withheld.empty(); --nCount)
+    {
+        m_scheduled.push_back({now, std::move(m_withheld.front()), true});
+        m_withheld.pop_front();
+    }
+    m_changed.notify_all();
     Wake();
 }
 

@@ -64,9 +64,15 @@ public:
     // held; false after the time-out.
     void HoldCalls(BnrSim::CallCode eCall, bool bHold);
     bool WaitForHeldCall(std::chrono::milliseconds timeout = std::chrono::milliseconds(10000)) const;
-    // While withheld, completions are kept back; releasing sends them in order.
+    // While held, a call of that function is carried out but its answer is kept back until
+    // the hold ends; meanwhile the events that fall due (its own completions, those released)
+    // go out ahead of it, so the caller gets them while it is still in the call.
+    // WaitForHeldCall also waits for such a call.
+    void HoldReplies(BnrSim::CallCode eCall, bool bHold);
+    // While withheld, completions are kept back; releasing sends them in order (at most
+    // nCount of them, the oldest).
     void WithholdCompletions(bool bWithhold);
-    void ReleaseCompletions();
+    void ReleaseCompletions(size_t nCount = SIZE_MAX);
     // Forgets the completions withheld so far: they never reach any client (the client
     // they were for is gone).
     void DiscardWithheldCompletions();
@@ -176,6 +182,10 @@ private:
 
     // Under m_lock.
     void QueueEvent(BnrSim::Message message, bool bCompletion);
+    // Takes the scheduled events that are due, in the order they were queued.
+    std::vector<BnrSim::Message> TakeDueEvents();
+    // Sends what falls due until the hold of that call's answer ends; m_lock held by lock.
+    void HoldReply(uint32_t nCode, std::unique_lock<std::mutex>& lock);
     void QueueCompletion(int32_t nId, int32_t nOperationId, int32_t nResult, int32_t nExtendedResult,
                          const std::vector<unsigned char>& data);
     void QueueStatus(int32_t nStatus, int32_t nResult, int32_t nExtendedResult, bool bWithDetails, int32_t nDeviceStatus);
@@ -224,6 +234,7 @@ private:
     std::chrono::milliseconds m_completionDelay{0};
     bool m_bWithhold = false;
     std::map<uint32_t, bool> m_heldCalls;
+    std::map<uint32_t, bool> m_heldReplies;
     bool m_bCallHeld = false;
     std::deque<BnrSim::Message> m_withheld;
     std::deque<ScheduledEvent> m_scheduled;
