@@ -27,6 +27,11 @@
 // row (a wrapper from the factory, LoadFromXML of the bytes, the wrapper let go), against
 // RowParseReused, one parser reused for a parse of the same bytes with Xerces' defaults, and
 // RowWrapperParseReused, the same parser set as the wrapper's.
+// The round trip taken apart: ThreadPing, a notification the thread answers at once (two
+// hops and nothing else), against BarePing, the two mutex-and-condition hops of the floors
+// with nothing between them; StandaloneAnswer, the thread's object run standalone on the
+// benchmark thread for the same answer (the query, the first row's document and the answer
+// built from it, no packets and no hops), against DirectFirstRowAnswer.
 // The goals of the round trip, the direct query and the row's document are printed with
 // their ratios, with whether each held and by what margin. The load of a shared machine
 // changes within a run: --benchmark_enable_random_interleaving=true interleaves the
@@ -75,6 +80,7 @@
 #include "DataPacketManager.h"
 #include "DataRequestPacket.h"
 #include "EventPacket.h"
+#include "SimpleEventPacket.h"
 #include "FactoryBase.h"
 #include "LaneDataSource.h"
 #include "StructuralConfigLoader.h"
@@ -232,6 +238,22 @@ public:
         return pAnswer != nullptr;
     }
 
+    // Posts a notification and takes the thread's answer to it; false after a generous time.
+    bool Ping()
+    {
+        m_pDB->PostMessage(ThesselFactory::GetThesselFactory()->GetNewSimpleEventPacket(
+                               EventPacket::THREAD_NOTIFY_PACKET_ID, "BenchRoot", "BenchRoot"),
+                           false);
+        while (EventPacket* pEvent = m_pRoot->Take(10000))
+        {
+            const bool bAnswer = pEvent->GetPacketID() == EventPacket::THREAD_NOTIFY_PACKET_ID;
+            delete pEvent;
+            if (bAnswer)
+                return true;
+        }
+        return false;
+    }
+
 private:
     // The answer to one request, owned by the caller; null after a generous time. Other
     // packets to the root are let go.
@@ -285,6 +307,28 @@ void ThreadRoundTrip(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(ThreadRoundTrip)->UseRealTime();
+
+void ThreadPing(benchmark::State& state)
+{
+    BenchDatabase& database = Database();
+    if (!database.Ping())
+    {
+        state.SkipWithError("the database interface thread did not answer the notification");
+        return;
+    }
+    const BenchTiming::ProcessCpuTime cpu;
+    for (auto _ : state)
+    {
+        if (!database.Ping())
+        {
+            state.SkipWithError("an answer did not arrive");
+            break;
+        }
+    }
+    cpu.Report(state, state.iterations());
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(ThreadPing)->UseRealTime();
 
 // The answer to "docs" for minId 1, made on the manager after the query ran: every row
 // fetched as a document and the first one copied, or (bAsThread) as the thread makes it,
@@ -640,6 +684,31 @@ void TimeParseAndHops(benchmark::State& state, bool bHandOver)
     worker.join();
 }
 
+void BarePing(benchmark::State& state)
+{
+    BareQueue toWorker;
+    BareQueue toBench;
+    std::thread worker([&] {
+        while (toWorker.Take())
+            toBench.Post();
+    });
+    const BenchTiming::ProcessCpuTime cpu;
+    for (auto _ : state)
+    {
+        toWorker.Post();
+        if (!toBench.Take(10000))
+        {
+            std::fprintf(stderr, "FAILED BarePing: the worker did not answer within 10 s\n");
+            std::_Exit(1);
+        }
+    }
+    cpu.Report(state, state.iterations());
+    state.SetItemsProcessed(state.iterations());
+    toWorker.Stop();
+    worker.join();
+}
+BENCHMARK(BarePing)->UseRealTime();
+
 void RawOdbcParseAndHops(benchmark::State& state)
 {
     TimeParseAndHops(state, false);
@@ -869,17 +938,50 @@ void RawRows(benchmark::State& state)
 }
 BENCHMARK(RawRows)->Arg(1000)->Arg(4000)->UseRealTime();
 
-// The thread's object standalone, every row collected as a document into the result list.
-void StandaloneRows(benchmark::State& state)
+// The database interface thread's object run standalone on the calling thread, connected.
+std::unique_ptr<DBInterfaceThread> StandaloneThreadObject()
 {
     Database();
-    const int nRows = static_cast<int>(state.range(0));
     std::unique_ptr<DBInterfaceThread> pDB(static_cast<DBInterfaceThread*>(CreateNewDBInterfaceThread()));
     pDB->SetUniqueName("Bench-DBInterfaceRef");
     pDB->SetInitializeString("DBThread");
     pDB->SetStandaloneOperation(true);
     pDB->Initialize();
     pDB->InitializeDBConnection(false);
+    return pDB;
+}
+
+// The thread's object standalone: the answer to "docs" for minId 1 as the thread builds it
+// for a request, on the benchmark thread.
+void StandaloneAnswer(benchmark::State& state)
+{
+    const std::unique_ptr<DBInterfaceThread> pDB = StandaloneThreadObject();
+    ParameterList parameters;
+    parameters.Add(1, "minId");
+    const BenchTiming::ProcessCpuTime cpu;
+    for (auto _ : state)
+    {
+        XMLDataWrapper* pResult = nullptr;
+        ParameterList extra;
+        ParameterList outputs;
+        const bool bRan = pDB->ExecuteDBQuery("b1", "docs", &parameters, &extra, nullptr, pResult, &outputs, "");
+        std::unique_ptr<XMLDataWrapper> pAnswer(pResult);
+        if (!bRan || pAnswer == nullptr || !pAnswer->Loaded())
+        {
+            state.SkipWithError("the answer did not load");
+            break;
+        }
+    }
+    cpu.Report(state, state.iterations());
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(StandaloneAnswer)->UseRealTime();
+
+// The thread's object standalone, every row collected as a document into the result list.
+void StandaloneRows(benchmark::State& state)
+{
+    const int nRows = static_cast<int>(state.range(0));
+    const std::unique_ptr<DBInterfaceThread> pDB = StandaloneThreadObject();
     ParameterList parameters;
     parameters.Add(nRows, "maxId");
     const BenchTiming::ProcessCpuTime cpu;
@@ -919,6 +1021,9 @@ int main(int argc, char** argv)
                                               // against raw + one parse.
                                               {"ThreadRoundTrip/real_time", "RawOdbcParseAndHops/real_time", "", "", 1.3},
                                               {"RawOdbcParseAndHops/real_time", "RawOdbcAndParse/real_time", ""},
+                                              // Its parts: the hops alone, and the answer's work without them.
+                                              {"ThreadPing/real_time", "BarePing/real_time", ""},
+                                              {"StandaloneAnswer/real_time", "DirectFirstRowAnswer/real_time", ""},
                                               // The answer's document made on one thread and released on the other.
                                               {"ThreadRoundTrip/real_time", "RawOdbcParseAndHopsHandingOver/real_time", ""},
                                               {"RawOdbcParseAndHopsHandingOver/real_time", "RawOdbcParseAndHops/real_time", ""},

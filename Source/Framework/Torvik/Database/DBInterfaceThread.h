@@ -133,8 +133,8 @@ private:
 
     // Serves one packet and posts its answer. With bMayAnswerInPlace a data request may
     // become its own answer (see AnswerDBRequest): true when it did, and the packet went
-    // with it; the caller deletes it otherwise.
-    bool Serve(EventPacket* pEvt, bool bMayAnswerInPlace);
+    // with it; the caller deletes it otherwise. strId: the packet's id.
+    bool Serve(EventPacket* pEvt, const zelkString& strId, bool bMayAnswerInPlace);
     // ProcessDBRequest's answer; with bInPlace the request itself when it is a plain
     // DataRequestPacket, which it is done with once answered: it reads as its clone would.
     DataRequestPacket* AnswerDBRequest(DataRequestPacket* pData, bool bInPlace);
@@ -174,6 +174,10 @@ private:
     // document (no processor method for the query): InternalExecuteQuery then parses only
     // that row into a document. Any other caller of InternalExecuteQuery gets every row.
     bool m_bFirstRowOnly = false;
+    // Set by ExecuteDBQuery for the request it runs: its query's name and processor method
+    // (null: none), which BuildResultXML takes for that name instead of a second look-up.
+    const zelkString* m_pResultMethodOf = nullptr;
+    DataProcessorMethodType* m_pResultMethod = nullptr;
     // The request AnswerDBRequest is answering, while its query runs (InputDocument).
     DataEventPacket* m_pRequestData = nullptr;
 };

@@ -106,7 +106,7 @@ void DBInterfaceThread::ThreadQueueImpl()
         }
         if (strId == REFRESH_CONTAINERS_EVENT)
             RefreshContainers();
-        else if (Serve(pEvent, true))
+        else if (Serve(pEvent, strId, true))
             continue;
         delete pEvent;
     }
@@ -114,19 +114,18 @@ void DBInterfaceThread::ThreadQueueImpl()
     // their answers are not posted.
     while (EventPacket* pEvent = m_Eventque.dequeue(false))
     {
-        if (!Serve(pEvent, true))
+        if (!Serve(pEvent, pEvent->GetPacketID(), true))
             delete pEvent;
     }
 }
 
 void DBInterfaceThread::HandleEvent(EventPacket* evt)
 {
-    Serve(evt, false);
+    Serve(evt, evt->GetPacketID(), false);
 }
 
-bool DBInterfaceThread::Serve(EventPacket* evt, bool bMayAnswerInPlace)
+bool DBInterfaceThread::Serve(EventPacket* evt, const zelkString& strId, bool bMayAnswerInPlace)
 {
-    const zelkString strId = evt->GetPacketID();
     const zelkString strSource = evt->GetSourceName();
     THREAD_CAPTURE(this, CAPTURE_LEVEL_NORMAL, "DBInterfaceThread Received Event: %s, %s", strId.c_str(),
                    strSource.c_str());
@@ -301,12 +300,16 @@ bool DBInterfaceThread::ExecuteDBQuery(const zelkString& sRequestID, const zelkS
     bool bResult = true;
     try
     {
-        std::unique_ptr<ParameterList> pList(new ParameterList());
-        ParameterList* pRetrieved = pList.get();
+        ParameterList retrieved;
+        ParameterList* pRetrieved = &retrieved;
         bool bRan = false;
+        // Looked up once for the request: it decides how the rows are read and who builds
+        // the answer from them.
+        const ValueScope<DataProcessorMethodType*> method(m_pResultMethod, FindResultMethod(sRequestType));
+        const ValueScope<const zelkString*> methodOf(m_pResultMethodOf, &sRequestType);
         {
             // Only a processor method reads the rows after the first.
-            const ValueScope<bool> firstRowOnly(m_bFirstRowOnly, FindResultMethod(sRequestType) == nullptr);
+            const ValueScope<bool> firstRowOnly(m_bFirstRowOnly, m_pResultMethod == nullptr);
             bRan = InternalExecuteQuery(sRequestID, sRequestType, pParmsList, pInput, pRetrieved, pParameters, szSource);
         }
         if (bRan)
@@ -321,7 +324,7 @@ bool DBInterfaceThread::ExecuteDBQuery(const zelkString& sRequestID, const zelkS
                                                  "DB request - %s - generated response: RequestID = %s:  ",
                                                  sRequestType.c_str(), sRequestID.c_str());
         }
-        pList->Clear();
+        retrieved.Clear();
     }
     catch (...)
     {
@@ -576,7 +579,8 @@ XMLDataWrapper* DBInterfaceThread::BuildResultXML(const zelkString& sRequestType
 {
     try
     {
-        if (DataProcessorMethodType* pMethod = FindResultMethod(sRequestType))
+        const bool bKnown = m_pResultMethodOf != nullptr && *m_pResultMethodOf == sRequestType;
+        if (DataProcessorMethodType* pMethod = bKnown ? m_pResultMethod : FindResultMethod(sRequestType))
         {
             XMLDataWrapper* pDoc = CallProcessorFunc(pMethod->GetClassName(), pMethod->GetMethod(), pDataList, pExtraList);
             if (pDoc != nullptr)
