@@ -375,6 +375,16 @@ void NoteStackedToTenderAtTheRequestingThread(benchmark::State& state)
             state.SkipWithError("the board refused the note");
             return;
         }
+        // The host's tender is waited for first, the requesting thread's after it: this
+        // thread shares the lane's cores, and woken by the requesting thread's tender while
+        // the device manager still had it on its way to the host, it took the manager's core.
+        // Both times are stamped where the tender arrived, not when this thread reads them.
+        CashInClock::time_point atHost;
+        if (!tree.Host().WaitForTender(nHostBefore, atHost))
+        {
+            state.SkipWithError("the host got no tender");
+            return;
+        }
         CashInClock::time_point arrived;
         if (!tree.WaitForTender(nBefore, arrived) || !UsbBoardSim::WaitForLedger(nLedger + 1, 10s))
         {
@@ -385,12 +395,6 @@ void NoteStackedToTenderAtTheRequestingThread(benchmark::State& state)
         const std::chrono::duration<double> elapsed = arrived - stacked;
         state.SetIterationTime(elapsed.count());
         vMicros.push_back(elapsed.count() * 1e6);
-        CashInClock::time_point atHost;
-        if (!tree.Host().WaitForTender(nHostBefore, atHost))
-        {
-            state.SkipWithError("the host got no tender");
-            return;
-        }
         vHostMicros.push_back(std::chrono::duration<double, std::micro>(atHost - stacked).count());
         // The acknowledgement of the stacked report ends the note's traffic (not timed).
         const auto settle = CashInClock::now() + 10s;

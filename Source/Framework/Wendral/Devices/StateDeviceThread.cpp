@@ -396,7 +396,7 @@ void StateDeviceThread::SendMessageToSource(const char* szProxyName, EventPacket
 {
     const zelkString strProxy = szProxyName != nullptr ? szProxyName : "";
     if (!HoldPost(pEvt, [this, strProxy, pEvt, priority] { SendMessageToSource(strProxy.c_str(), pEvt, priority); },
-                  false, zelkString(), strProxy))
+                  false, false, zelkString(), strProxy))
         DeviceThreadSupport::SendToProxy(*this, szProxyName, pEvt, priority, TraceFunction());
 }
 
@@ -416,15 +416,15 @@ void StateDeviceThread::PostChildMessage(LPCTSTR szUniqueName, EventPacket* evtM
     const zelkString strChild = szUniqueName != nullptr ? szUniqueName : "";
     if (!HoldPost(
             evtMessage, [this, strChild, evtMessage, bPriority] { PostChildMessage(strChild.c_str(), evtMessage, bPriority); },
-            false, strChild))
+            false, true, strChild))
         StateProcessingClient::PostChildMessage(szUniqueName, evtMessage, bPriority);
 }
 
 void StateDeviceThread::PostProxyMessage(LPCTSTR szSourceName, EventPacket* pEvt)
 {
     const zelkString strSource = szSourceName != nullptr ? szSourceName : "";
-    if (!HoldPost(pEvt, [this, strSource, pEvt] { PostProxyMessage(strSource.c_str(), pEvt); }, false, zelkString(),
-                  strSource))
+    if (!HoldPost(pEvt, [this, strSource, pEvt] { PostProxyMessage(strSource.c_str(), pEvt); }, false, false,
+                  zelkString(), strSource))
         StateProcessingClient::PostProxyMessage(szSourceName, pEvt);
 }
 
@@ -433,19 +433,19 @@ bool StateDeviceThread::LocateTargeAndPostThreadMessage(LPCTSTR szTargetThread, 
     const zelkString strTarget = szTargetThread != nullptr ? szTargetThread : "";
     if (HoldPost(
             pEvt, [this, strTarget, pEvt, bPriority] { LocateTargeAndPostThreadMessage(strTarget.c_str(), pEvt, bPriority); },
-            false, zelkString(), strTarget))
+            false, false, zelkString(), strTarget))
         return true;
     return StateProcessingClient::LocateTargeAndPostThreadMessage(szTargetThread, pEvt, bPriority);
 }
 
 // ---- Grouped handling ----
 
-bool StateDeviceThread::HoldPost(EventPacket* pEvt, std::function<void()> send, bool bToSelf,
+bool StateDeviceThread::HoldPost(EventPacket* pEvt, std::function<void()> send, bool bToSelf, bool bToChildren,
                                  const zelkString& strChild, const zelkString& strNamed)
 {
     if (!m_bHolding || pEvt == nullptr || std::this_thread::get_id() != m_HoldingThread)
         return false;
-    m_HeldPosts.push_back({pEvt, std::move(send), bToSelf, strChild, strNamed});
+    m_HeldPosts.push_back({pEvt, std::move(send), bToSelf, bToChildren, strChild, strNamed});
     return true;
 }
 
@@ -474,15 +474,19 @@ void StateDeviceThread::ReleaseHeld(bool bSend)
     // What goes to the devices (a reply's acknowledgement, the next command) goes after the
     // rest, each kind in its own order: every post wakes its thread, which may take this
     // thread's core, and the tender a requester waits for should not wait behind the board's
-    // acknowledgement. A post to another thread that names one of those children keeps the
+    // acknowledgement. A post to every child (a device's command that names no child) is
+    // one of them too, so a reply's acknowledgement still goes before the command its
+    // handling made. A post to another thread that names one of those children keeps the
     // order it was made in.
-    const bool bChildNamed = std::any_of(vHeld.begin(), vHeld.end(), [&vHeld](const HeldPost& named) {
-        return !named.strNamed.empty() && std::any_of(vHeld.begin(), vHeld.end(), [&named](const HeldPost& child) {
-                   return !child.strChild.empty() && child.strChild == named.strNamed;
+    const bool bChildNamed = std::any_of(vHeld.begin(), vHeld.end(), [this, &vHeld](const HeldPost& named) {
+        return !named.strNamed.empty() &&
+               std::any_of(vHeld.begin(), vHeld.end(), [this, &named](const HeldPost& child) {
+                   return child.bToChildren && (child.strChild.empty() ? ChildThreadExists(named.strNamed.c_str())
+                                                                       : child.strChild == named.strNamed);
                });
     });
     if (bSend && !bChildNamed)
-        std::stable_partition(vHeld.begin(), vHeld.end(), [](const HeldPost& held) { return held.strChild.empty(); });
+        std::stable_partition(vHeld.begin(), vHeld.end(), [](const HeldPost& held) { return !held.bToChildren; });
     for (HeldPost& held : vHeld)
     {
         if (bSend)

@@ -103,9 +103,10 @@ private:
     bool DispatchToDevice(EventPacket* pEvent, bool& bGenericDone);
     DeviceThreadSupport::ThreadTrace TraceFunction();
     // True when the post was held (called on the thread, inside a held handling).
-    // strChild names the child a post goes to, strNamed the thread a post to another
-    // names (a located target, a proxy or source).
-    bool HoldPost(EventPacket* pEvt, std::function<void()> send, bool bToSelf = false,
+    // bToChildren: the post goes to the thread's children, strChild naming the child (empty:
+    // every child); strNamed the thread a post to another names (a located target, a proxy
+    // or source).
+    bool HoldPost(EventPacket* pEvt, std::function<void()> send, bool bToSelf = false, bool bToChildren = false,
                   const zelkString& strChild = zelkString(), const zelkString& strNamed = zelkString());
     void ReleaseHeld(bool bSend);
     // Handles the held posts to the thread itself whose handling the device saves in
@@ -117,6 +118,7 @@ private:
         EventPacket* pPacket;
         std::function<void()> send;
         bool bToSelf;
+        bool bToChildren;
         zelkString strChild;
         zelkString strNamed;
     };

@@ -51,6 +51,32 @@ TEST_F(CashAcceptorBoardTest, CoinsAndNotesTheBoardTakesAreTenderedOnceAndANoteN
     EXPECT_EQ("$10", ToldOf()[0].strDisplay);
 }
 
+// The escrow report's handling acknowledges the report and stacks the note: the board gets
+// the acknowledgement first, then the stack command (both after the handling's save), as a
+// reply is acknowledged before what the lane does about it goes out.
+TEST_F(CashAcceptorBoardTest, AReplyIsAcknowledgedBeforeTheCommandItsHandlingMadeGoesOut)
+{
+    StartAcceptorLane();
+    const size_t nBefore = UsbBoardSim::Written(UsbDeviceIds::kBoardProductId, UsbDeviceIds::kBoardDevicesOut).size();
+    EXPECT_TRUE(UsbBoardSim::InsertNote(0x18));
+    ASSERT_TRUE(WaitForTenders(1));
+    // The cash port's data of each record the board got since: address, command, length, data.
+    std::vector<std::string> vSent;
+    const std::vector<UsbBoardSim::WrittenRecord> vWritten =
+        UsbBoardSim::Written(UsbDeviceIds::kBoardProductId, UsbDeviceIds::kBoardDevicesOut);
+    for (size_t n = nBefore; n < vWritten.size(); ++n)
+    {
+        const std::vector<uint8_t>& bytes = vWritten[n].bytes;
+        if (bytes.size() >= 6 && bytes[0] == 5)
+            vSent.push_back(std::string(bytes.begin() + 3, bytes.begin() + 5));
+    }
+    const auto itAck = std::find(vSent.begin(), vSent.end(), "S0");
+    const auto itStack = std::find(vSent.begin(), vSent.end(), "B3");
+    ASSERT_NE(vSent.end(), itAck);
+    ASSERT_NE(vSent.end(), itStack);
+    EXPECT_LT(itAck - vSent.begin(), itStack - vSent.begin());
+}
+
 // Silent before the stack, after it and after the stacked report: when the module comes
 // back (and, with the repeat switch on, sends its lost report again) each note the board
 // took is tendered once.
