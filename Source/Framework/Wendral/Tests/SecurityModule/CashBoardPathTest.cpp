@@ -55,7 +55,6 @@ protected:
     void StartBoardLane(const std::vector<std::string>& vBookings = {}, bool bSerialMemberAndReset = false)
     {
         SetOption("SecurityModuleAvailable", "Yes");
-        UsbBoardSim::Attach(UsbDeviceIds::kBoardVendorId, UsbDeviceIds::kBoardProductId);
         CashBoardTree::Members members;
         std::string strHandlers;
         std::string strTriggers;
@@ -119,8 +118,19 @@ protected:
         });
         m_pCash = dynamic_cast<StateDeviceThread*>(m_pRoot->FindDecendentThreadByUniqueName("Cash"));
         ASSERT_NE(nullptr, m_pCash);
-        const bool bOpen = ThreadTestSupport::WaitUntil([] { return UsbBoardSim::Port(5).bOpen; }, 10s);
-        ASSERT_TRUE(bOpen);
+        // The board comes once the machine has set its port up. A link that comes up first
+        // or in between would make the port's first OPEN an unknown one: the security module
+        // replays the saved set-up on connection and then sends the held CLOSE, INIT and OPEN,
+        // and a reply sent while the board has the port open from the replay is lost when the
+        // held CLOSE comes.
+        SecurityModuleThread* pSecMod =
+            dynamic_cast<SecurityModuleThread*>(m_pRoot->FindDecendentThreadByUniqueName("SecMod"));
+        ASSERT_NE(nullptr, pSecMod);
+        ASSERT_TRUE(ThreadTestSupport::WaitUntil([&] { return pSecMod->PendingPacketCount() == 3; }, 10s));
+        UsbBoardSim::Attach(UsbDeviceIds::kBoardVendorId, UsbDeviceIds::kBoardProductId);
+        const bool bOpen = ThreadTestSupport::WaitUntil(
+            [] { return UsbBoardSim::Port(5).nOpens == 2 && UsbBoardSim::Port(5).bOpen; }, 10s);
+        ASSERT_TRUE(bOpen) << "opens " << UsbBoardSim::Port(5).nOpens;
     }
 
     std::string PersistedFile()
