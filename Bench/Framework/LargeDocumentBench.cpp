@@ -205,16 +205,18 @@ BENCHMARK(BM_ReadOnlyWrapperLoad)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_ReadOnlyWrapperLoad)->Arg(50)->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadEventPacket)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WholeDocumentFieldRead)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FirstWholeDocumentRead)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->UseManualTime();
+// At least three reads of the 16 MB document a repetition: one is one sample of the
+// machine's moment.
+BENCHMARK(BM_FirstWholeDocumentRead)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(3.0);
 
 int main(int argc, char** argv)
 {
     return BenchRun::Main(argc, argv, BenchRun::Join({BenchRun::Ratios("BM_WrapperLoad", "BM_BareXercesParse", {"/1", "/8", "/50/iterations:2"}),
                                  BenchRun::Ratios("BM_ReadOnlyWrapperLoad", "BM_BareXercesParse", {"/1", "/8", "/50/iterations:2"}),
                                  BenchRun::Ratios("BM_LoadEventPacket", "BM_WholeDocumentFieldRead", {"/1", "/8"}),
-                                 {{"BM_FirstWholeDocumentRead/1/manual_time", "BM_BareXercesParse/1", ""},
-                                  {"BM_FirstWholeDocumentRead/4/manual_time", "BM_BareXercesParse/4", ""},
-                                  {"BM_FirstWholeDocumentRead/16/manual_time", "BM_BareXercesParse/16", ""},
-                                  {"BM_FirstWholeDocumentRead/16/manual_time", "BM_FirstWholeDocumentRead/1/manual_time", "ms_per_MB"},
+                                 {{"BM_FirstWholeDocumentRead/1/min_time:3.000/manual_time", "BM_BareXercesParse/1", ""},
+                                  {"BM_FirstWholeDocumentRead/4/min_time:3.000/manual_time", "BM_BareXercesParse/4", ""},
+                                  {"BM_FirstWholeDocumentRead/16/min_time:3.000/manual_time", "BM_BareXercesParse/16", ""},
+                                  {"BM_FirstWholeDocumentRead/16/min_time:3.000/manual_time", "BM_FirstWholeDocumentRead/1/min_time:3.000/manual_time", "ms_per_MB"},
                                   {"BM_BareXercesParse/16", "BM_BareXercesParse/1", "ms_per_MB"}}}));
 }

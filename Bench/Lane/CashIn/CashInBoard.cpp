@@ -413,7 +413,8 @@ void NoteStackedToTenderAtTheRequestingThread(benchmark::State& state)
     BenchLatency::ReportMedianAndP99(state, vHostMicros, "host_");
     BenchLatency::ReportMedianAndP99(state, vSaveMicros, "save_");
 }
-BENCHMARK(NoteStackedToTenderAtTheRequestingThread)->Name("Board_NoteStackedToTenderAtTheRequestingThread")->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(200);
+// A p99 of 200 notes is their second-worst; 1,000 give it ten samples above it.
+BENCHMARK(NoteStackedToTenderAtTheRequestingThread)->Name("Board_NoteStackedToTenderAtTheRequestingThread")->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(1000);
 
 void BareBoardRoundTrip(benchmark::State& state)
 {

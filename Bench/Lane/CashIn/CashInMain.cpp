@@ -109,7 +109,7 @@ std::vector<std::pair<std::string, std::vector<std::string>>> CashInPaths(const 
 std::vector<BenchRun::Ratio> CashInRatios()
 {
     const std::vector<std::pair<std::string, std::string>> vPairs = {
-        {"Board_NoteStackedToTenderAtTheRequestingThread/iterations:200/manual_time",
+        {"Board_NoteStackedToTenderAtTheRequestingThread/iterations:1000/manual_time",
          "Board_BareBoardRoundTrip/iterations:200/manual_time"},
         {"CoinRecycler_CoinInToCashCollected/iterations:40/manual_time",
          "CoinRecycler_BareMoneyInExchange/iterations:300/manual_time"},
