@@ -63,6 +63,9 @@ DOMNode* zelkCopyTree(xercesc::DOMDocument* pDocument, const DOMNode* pSource)
     // still on its own, as the library's copy does: a node added under a parent makes the
     // library look through the parent's ancestors, which would cost the depth each time.
     std::vector<OpenCopy> open;
+    // Room for the depth of most documents at once, where growing by doubling allocated at
+    // the first levels of every copy.
+    open.reserve(16);
     const zelkAttributeOrder::Places* pPlaces = zelkAttributeOrder::PlacesOf(pSource->getOwnerDocument());
     DOMNode* const pTop = CopyAlone(pDocument, pSource, pPlaces);
     open.emplace_back(pSource, pTop);
