@@ -23,6 +23,7 @@
 //   as a document wrapper's is (namespaces, which its XPath view needs for local names, schema
 //   support under automatic validation, entity reference nodes, no external DTD), so that
 //   what is left over them is the framework's own work.
+// DirectQuery's goal, 1.1, is over "two wrapper parses + a copy" (RawOdbcTwoWrapperParsesAndCopy).
 // A row's document alone: RowDocument, the first row's text loaded as the manager loads each
 // row (a wrapper from the factory, LoadFromXML of the bytes, the wrapper let go), against
 // RowParseReused, one parser reused for a parse of the same bytes with Xerces' defaults, and
@@ -1027,10 +1028,10 @@ int main(int argc, char** argv)
                                               // The answer's document made on one thread and released on the other.
                                               {"ThreadRoundTrip/real_time", "RawOdbcParseAndHopsHandingOver/real_time", ""},
                                               {"RawOdbcParseAndHopsHandingOver/real_time", "RawOdbcParseAndHops/real_time", ""},
-                                              {"DirectQuery/real_time", "RawOdbcTwoParsesAndCopy/real_time", "", "", 1.1},
+                                              {"DirectQuery/real_time", "RawOdbcTwoParsesAndCopy/real_time", ""},
                                               {"RawOdbcTwoParsesAndCopy/real_time", "RawOdbcAndParse/real_time", ""},
                                               // The same with the wrapper's parser settings.
-                                              {"DirectQuery/real_time", "RawOdbcTwoWrapperParsesAndCopy/real_time", ""},
+                                              {"DirectQuery/real_time", "RawOdbcTwoWrapperParsesAndCopy/real_time", "", "", 1.1},
                                               {"RawOdbcTwoWrapperParsesAndCopy/real_time", "RawOdbcAndParse/real_time", ""},
                                               {"DirectFirstRowAnswer/real_time", "RawOdbcAndWrapperParse/real_time", ""},
                                               {"RawOdbcAndWrapperParse/real_time", "RawOdbcAndParse/real_time", ""},

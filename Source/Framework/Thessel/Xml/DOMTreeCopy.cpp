@@ -1,9 +1,10 @@
 #include "DOMTreeCopy.h"
 
-#include <utility>
 #include <vector>
 
 #include <xercesc/dom/DOMElement.hpp>
+#include <xercesc/dom/impl/DOMCasts.hpp>
+#include <xercesc/dom/impl/DOMParentNode.hpp>
 
 #include "AttributeOrder.h"
 
@@ -32,6 +33,24 @@ bool CopiedByChildren(const DOMNode* pNode)
     return type == DOMNode::ELEMENT_NODE || type == DOMNode::DOCUMENT_FRAGMENT_NODE;
 }
 
+// A copy being filled: its source, itself, and its list of children. Each child is a new node
+// of the copy's document, in no tree and never a fragment, copied from a tree that held it,
+// so the checks of appendChild (document, kind, cycles) cannot fail; they cost the library
+// a run of casts for every child, and the child is put on the list as the parser puts its
+// nodes instead.
+struct OpenCopy
+{
+    OpenCopy(const DOMNode* pFrom, DOMNode* pMade)
+        : pSource(pFrom), pCopy(pMade), pChildren(xercesc::castToParentImpl(pMade))
+    {
+    }
+    void Append(DOMNode* pChild) { pChildren->appendChildFast(pChild); }
+
+    const DOMNode* pSource;
+    DOMNode* pCopy;
+    xercesc::DOMParentNode* pChildren;
+};
+
 } // namespace
 
 DOMNode* zelkCopyTree(xercesc::DOMDocument* pDocument, const DOMNode* pSource)
@@ -43,7 +62,10 @@ DOMNode* zelkCopyTree(xercesc::DOMDocument* pDocument, const DOMNode* pSource)
     // Each copy is put under its parent's copy once it is whole, while the parent's copy is
     // still on its own, as the library's copy does: a node added under a parent makes the
     // library look through the parent's ancestors, which would cost the depth each time.
-    std::vector<std::pair<const DOMNode*, DOMNode*>> open;
+    std::vector<OpenCopy> open;
+    // Room for the depth of most documents at once, where growing by doubling allocated at
+    // the first levels of every copy.
+    open.reserve(16);
     const zelkAttributeOrder::Places* pPlaces = zelkAttributeOrder::PlacesOf(pSource->getOwnerDocument());
     DOMNode* const pTop = CopyAlone(pDocument, pSource, pPlaces);
     open.emplace_back(pSource, pTop);
@@ -58,15 +80,15 @@ DOMNode* zelkCopyTree(xercesc::DOMDocument* pDocument, const DOMNode* pSource)
                 pNext = pNext->getFirstChild();
                 continue;
             }
-            open.back().second->appendChild(pDocument->importNode(pNext, true));
+            open.back().Append(pDocument->importNode(pNext, true));
             pNext = pNext->getNextSibling();
             continue;
         }
-        const auto [pDone, pDoneCopy] = open.back();
+        const OpenCopy done = open.back();
         open.pop_back();
         if (open.empty())
             return pTop;
-        open.back().second->appendChild(pDoneCopy);
-        pNext = pDone->getNextSibling();
+        open.back().Append(done.pCopy);
+        pNext = done.pSource->getNextSibling();
     }
 }

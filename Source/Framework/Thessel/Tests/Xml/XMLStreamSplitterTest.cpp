@@ -31,7 +31,7 @@ protected:
     }
 };
 
-const char* const kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+const char* const kStreamDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
 
 // Documents whose markup-like text would end or open an element if it were read as text.
 const std::vector<std::string> kDocuments = {
@@ -86,7 +86,7 @@ TEST_F(XMLStreamSplitterTest, EachDocumentEndsWhereItsRootElementEndsAndNotBefor
 {
     for (const std::string& strBody : kDocuments)
     {
-        for (const std::string& strDocument : {strBody, kDeclaration + std::string("\n<!-- lane -->\n") + strBody})
+        for (const std::string& strDocument : {strBody, kStreamDeclaration + std::string("\n<!-- lane -->\n") + strBody})
         {
             SCOPED_TRACE(strDocument);
             // The wrappers refuse every document type declaration; the splitter still
@@ -100,7 +100,7 @@ TEST_F(XMLStreamSplitterTest, EachDocumentEndsWhereItsRootElementEndsAndNotBefor
             EXPECT_EQ(strDocument.size(), nLength);
             // Followed by the next document of the stream.
             nLength = 0;
-            ASSERT_EQ(Result::Whole, XMLStreamSplitter::FirstDocument(strDocument + kDeclaration + "<Next/>", nLength));
+            ASSERT_EQ(Result::Whole, XMLStreamSplitter::FirstDocument(strDocument + kStreamDeclaration + "<Next/>", nLength));
             EXPECT_EQ(strDocument.size(), nLength);
             // Cut anywhere before its end, it waits for more; a splitter that read the cut
             // reads on to the same end.
@@ -130,7 +130,7 @@ TEST_F(XMLStreamSplitterTest, AStreamCutAtAnyByteGivesEachOfItsDocumentsOnce)
     const std::vector<std::vector<std::string>> streams = {
         // A document type whose subset holds a quote in a processing instruction, then
         // three packets.
-        {std::string(kDeclaration) + "<!DOCTYPE EventPacket [<?pi it's?>]><EventPacket/>",
+        {std::string(kStreamDeclaration) + "<!DOCTYPE EventPacket [<?pi it's?>]><EventPacket/>",
          "\n<EventPacket><Id>1</Id></EventPacket>", "<EventPacket><Id>2</Id></EventPacket>",
          "<EventPacket><Id>3</Id></EventPacket>"},
         {"<!DOCTYPE a [<!ATTLIST a b CDATA \"'\"> <?x '?>]><a b=\"1\"/>", "<a><![CDATA[</a>]]></a>",
@@ -156,7 +156,7 @@ TEST_F(XMLStreamSplitterTest, BytesDroppedAsTheyAreReadLeaveTheDepthAndTheDocume
     for (int i = 0; i < 50; ++i)
         strInner += "<a>t</a>";
     const std::string strDropped =
-        std::string(kDeclaration) + "<EventPacket>" + strInner + "<EventPacket><Id>inner</Id></EventPacket>" + strInner +
+        std::string(kStreamDeclaration) + "<EventPacket>" + strInner + "<EventPacket><Id>inner</Id></EventPacket>" + strInner +
         "<![CDATA[</EventPacket>]]></EventPacket>";
     const std::string strNext = "<EventPacket><Id>next</Id></EventPacket>";
     const std::string strStream = strDropped + strNext;
