@@ -125,13 +125,11 @@ public:
 
     void StartServer()
     {
-        const uint16_t nOldPort = m_nPort;
-        m_pServer.reset(new ServerProcess(m_tree));
+        Launch();
         ASSERT_TRUE(WaitFor(
             [&] {
                 const std::string strLog = Log();
-                const uint16_t nPort = ListeningPort(strLog);
-                return nPort != 0 && nPort != nOldPort && strLog.find("to CSS_IDLE_READY_FOR_COMMAND") != std::string::npos;
+                return ReadyInItsOwnLog(strLog);
             },
             30000ms))
             << "the server did not become ready";
@@ -139,7 +137,11 @@ public:
     }
 
     // Starts the server without waiting for anything: a kill may come at any step of its start.
-    void Launch() { m_pServer.reset(new ServerProcess(m_tree)); }
+    void Launch()
+    {
+        m_strLogBefore = FirstLine(Log());
+        m_pServer.reset(new ServerProcess(m_tree));
+    }
 
     // A lane that connects and closes at once, before the server has greeted it.
     void ConnectAndCloseAtOnce()
@@ -187,14 +189,13 @@ public:
         m_bReplaying = false;
     }
 
-    // After Launch: waits until the server listens on a port other than the last one's.
+    // After Launch: waits until the server listens, as its own log says.
     void AwaitListening()
     {
-        const uint16_t nOldPort = m_nPort;
         ASSERT_TRUE(WaitFor(
             [&] {
-                const uint16_t nPort = ListeningPort(Log());
-                return nPort != 0 && nPort != nOldPort;
+                const std::string strLog = Log();
+                return OwnLog(strLog) && ListeningPort(strLog) != 0;
             },
             30000ms))
             << "the server does not listen";
@@ -222,8 +223,7 @@ public:
         int nSignal = 0;
         EXPECT_TRUE(m_pServer->EndedBySignal(nSignal));
         EXPECT_EQ(SIGKILL, nSignal);
-        // A server killed during its start may have bound a port of its own: the next start
-        // is told by a port other than that one.
+        // A server killed during its start may have bound a port of its own.
         const uint16_t nLogged = ListeningPort(Log());
         if (nLogged != 0)
             m_nPort = nLogged;
@@ -288,14 +288,11 @@ public:
     // Starts the server and connects as the lane; false when the server ends first.
     bool StartUnlessItEnds()
     {
-        const uint16_t nOldPort = m_nPort;
-        m_pServer.reset(new ServerProcess(m_tree));
+        Launch();
         WaitFor(
             [&] {
                 const std::string strLog = Log();
-                const uint16_t nPort = ListeningPort(strLog);
-                return m_pServer->HasEnded() ||
-                       (nPort != 0 && nPort != nOldPort && strLog.find("to CSS_IDLE_READY_FOR_COMMAND") != std::string::npos);
+                return m_pServer->HasEnded() || ReadyInItsOwnLog(strLog);
             },
             30000ms);
         if (m_pServer->HasEnded())
@@ -347,11 +344,23 @@ public:
     }
 
 private:
+    static std::string FirstLine(const std::string& strLog) { return strLog.substr(0, strLog.find('\n')); }
+    // A server starts a log of its own, whose first line holds its start to the millisecond;
+    // its port tells nothing, as a new server may bind the port the last one had.
+    bool OwnLog(const std::string& strLog) const { return FirstLine(strLog) != m_strLogBefore; }
+    bool ReadyInItsOwnLog(const std::string& strLog) const
+    {
+        return OwnLog(strLog) && ListeningPort(strLog) != 0 &&
+               strLog.find("to CSS_IDLE_READY_FOR_COMMAND") != std::string::npos;
+    }
+
     InstallationTree m_tree;
     BnrSimulator m_simulator;
     std::unique_ptr<ServerProcess> m_pServer;
     int m_nClient = -1;
     uint16_t m_nPort = 0;
+    // The first line of the log before the last launch.
+    std::string m_strLogBefore;
     bool m_bReplaying = false;
     std::string m_strStatusReply;
     bool m_bServerMayDie = false;
