@@ -261,6 +261,28 @@ namespace
 
 bool (*g_pCurrentTestFailed)() = nullptr;
 
+// The end of a kept log, printed with the test's output: a failure on a machine whose
+// temporary folder is gone afterwards is told by that output alone.
+void PrintTail(const std::string& strPath, size_t nLines)
+{
+    if (::access(strPath.c_str(), R_OK) != 0)
+        return;
+    const std::string strText = ReadFile(strPath);
+    size_t nStart = strText.size();
+    size_t nSeen = 0;
+    while (nStart != 0 && nSeen <= nLines)
+    {
+        --nStart;
+        if (strText[nStart] == '\n' && ++nSeen > nLines)
+        {
+            ++nStart;
+            break;
+        }
+    }
+    std::printf("--- the last lines of %s ---\n%s\n--- end of %s ---\n", strPath.c_str(), strText.substr(nStart).c_str(),
+                strPath.c_str());
+}
+
 } // namespace
 
 void KeepTreesOfFailedTests(bool (*pCurrentTestFailed)())
@@ -274,6 +296,9 @@ InstallationTree::~InstallationTree()
     if (g_pCurrentTestFailed != nullptr && g_pCurrentTestFailed())
     {
         std::printf("The tree of the failed test is kept with the server's logs: %s\n", m_strRoot.c_str());
+        PrintTail(Path("stderr.txt"), 20);
+        PrintTail(Path("stdout.txt"), 20);
+        PrintTail(Path("Capture/BnrInterface.0"), 60);
         return;
     }
     ::nftw(m_strRoot.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);

@@ -132,7 +132,7 @@ public:
                 return ReadyInItsOwnLog(strLog);
             },
             30000ms))
-            << "the server did not become ready";
+            << "the server did not become ready" << (m_pServer->HasEnded() ? ": it ended" : ": it still runs");
         m_nPort = ListeningPort(Log());
     }
 
