@@ -126,13 +126,10 @@ public:
     void StartServer()
     {
         Launch();
-        ASSERT_TRUE(WaitFor(
-            [&] {
-                const std::string strLog = Log();
-                return ReadyInItsOwnLog(strLog);
-            },
-            30000ms))
-            << "the server did not become ready" << (m_pServer->HasEnded() ? ": it ended" : ": it still runs");
+        // A server that ends is not waited on.
+        const bool bReady =
+            WaitFor([&] { return m_pServer->HasEnded() || ReadyInItsOwnLog(Log()); }, 30000ms) && !m_pServer->HasEnded();
+        ASSERT_TRUE(bReady) << "the server did not become ready" << (m_pServer->HasEnded() ? ": it ended" : ": it still runs");
         m_nPort = ListeningPort(Log());
     }
 
