@@ -198,14 +198,16 @@ bool ParseScenarioLine(const std::string& strLine, ScenarioStep& step, std::stri
         return false;
     };
     if (strVerb == "wait-open" || strVerb == "wait-go" || strVerb == "wait-scanner-off" ||
-        strVerb == "wait-scanner-on" || strVerb == "replug" || strVerb == "wait-cash-on")
+        strVerb == "wait-scanner-on" || strVerb == "replug" || strVerb == "wait-cash-on" ||
+        strVerb == "wait-stacked-heard")
     {
-        step.eKind = strVerb == "wait-open"         ? ScenarioStep::WAIT_OPEN
-                     : strVerb == "wait-go"         ? ScenarioStep::WAIT_GO
-                     : strVerb == "replug"          ? ScenarioStep::REPLUG
-                     : strVerb == "wait-cash-on"    ? ScenarioStep::WAIT_CASH_ON
-                     : strVerb == "wait-scanner-on" ? ScenarioStep::WAIT_SCANNER_ON
-                                                    : ScenarioStep::WAIT_SCANNER_OFF;
+        step.eKind = strVerb == "wait-open"            ? ScenarioStep::WAIT_OPEN
+                     : strVerb == "wait-go"            ? ScenarioStep::WAIT_GO
+                     : strVerb == "replug"             ? ScenarioStep::REPLUG
+                     : strVerb == "wait-cash-on"       ? ScenarioStep::WAIT_CASH_ON
+                     : strVerb == "wait-stacked-heard" ? ScenarioStep::WAIT_STACKED_HEARD
+                     : strVerb == "wait-scanner-on"    ? ScenarioStep::WAIT_SCANNER_ON
+                                                       : ScenarioStep::WAIT_SCANNER_OFF;
         step.nValue = kDefaultWaitSeconds;
         if (nArgs > 1 || (nArgs == 1 && !ReadNumber(words[1], 1, 3600, step.nValue)))
             return fail(strVerb + " takes at most a number of seconds (1 to 3600)");
@@ -375,6 +377,21 @@ bool ScenarioPlayer::Run(const ScenarioStep& step, std::string& strError)
             return false;
         }
         return true;
+    case ScenarioStep::WAIT_STACKED_HEARD:
+        if (!WaitFor(step.nValue, [this] {
+                const std::vector<UsbBoardSim::AcceptorLedgerEntry> ledger = UsbBoardSim::AcceptorLedger();
+                const bool bStacked =
+                    std::any_of(ledger.begin() + static_cast<std::ptrdiff_t>(std::min(m_nLedgerBeforeNote, ledger.size())),
+                                ledger.end(), [](const UsbBoardSim::AcceptorLedgerEntry& entry) {
+                                    return entry.cDevice == 'B' && entry.bTaken;
+                                });
+                return bStacked && UsbBoardSim::CashUnacked() == 0;
+            }))
+        {
+            strError = "the lane did not hear the note stacked within " + std::to_string(step.nValue) + " s";
+            return false;
+        }
+        return true;
     case ScenarioStep::WAIT_GO: {
         std::unique_lock<std::mutex> lock(m_goLock);
         if (!m_goChanged.wait_for(lock, std::chrono::seconds(step.nValue), [this] { return m_nGoes > 0; }))
@@ -465,6 +482,8 @@ bool ScenarioPlayer::Run(const ScenarioStep& step, std::string& strError)
     case ScenarioStep::NOTE:
     case ScenarioStep::COIN: {
         const uint8_t uCode = static_cast<uint8_t>(step.nValue);
+        if (step.eKind == ScenarioStep::NOTE)
+            m_nLedgerBeforeNote = UsbBoardSim::AcceptorLedger().size();
         if (!(step.eKind == ScenarioStep::NOTE ? UsbBoardSim::InsertNote(uCode) : UsbBoardSim::InsertCoin(uCode)))
         {
             strError = "the acceptor did not take it";

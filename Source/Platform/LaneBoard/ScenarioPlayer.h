@@ -16,6 +16,10 @@
 //   weight <grams> stable|unstable
 //   label <code>                 a label read on the scanner's port (1)
 //   note <code> | coin <code>    a note or coin of that acceptor code (1 to 255)
+//   wait-stacked-heard [seconds] until the last note put in is stacked and the lane has
+//                                acknowledged every reply of the cash module, its stacked
+//                                report among them: an unplug after it cannot take the
+//                                report with it (default 30 s)
 //   cassette <letter> <notes>|out  the note dispenser's cassette of that letter (A to H) holds
 //                                that many notes (0 to 999) from now on, or is taken out
 //   unplug                       the board's cable is pulled: the lane loses the board
@@ -75,6 +79,7 @@ struct ScenarioStep
         WAIT_SCANNER_ON,
         WAIT_GO,
         WAIT_CASH_ON,
+        WAIT_STACKED_HEARD,
         PAUSE,
         WEIGHT,
         LABEL,
@@ -140,6 +145,8 @@ private:
     // Between unplug and replug: the board ports the lane had open at the unplug.
     bool m_bUnplugged = false;
     std::vector<uint8_t> m_portsOpenAtUnplug;
+    // The acceptors' ledger entries before the last note step: what the note did comes after.
+    size_t m_nLedgerBeforeNote = 0;
 };
 
 } // namespace LaneBoard

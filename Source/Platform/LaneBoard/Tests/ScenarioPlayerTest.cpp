@@ -24,6 +24,10 @@ namespace
 using LaneBoard::ParseScenarioLine;
 using LaneBoard::ScenarioStep;
 
+// The board's cash port and the record that carries a packet to it.
+const uint8_t kCashPort = 5;
+const uint8_t kPacketData = 6;
+
 struct GoodLine
 {
     const char* szLine;
@@ -44,6 +48,8 @@ TEST(ScenarioLineTest, StepsAreReadWithTheirValues)
         {"wait-scanner-off 3", ScenarioStep::WAIT_SCANNER_OFF, 3, true, ""},
         {"wait-scanner-on", ScenarioStep::WAIT_SCANNER_ON, 30, true, ""},
         {"wait-cash-on", ScenarioStep::WAIT_CASH_ON, 30, true, ""},
+        {"wait-stacked-heard", ScenarioStep::WAIT_STACKED_HEARD, 30, true, ""},
+        {"wait-stacked-heard 4", ScenarioStep::WAIT_STACKED_HEARD, 4, true, ""},
         {"pause 250  # settle", ScenarioStep::PAUSE, 250, true, ""},
         {"weight 110 unstable", ScenarioStep::WEIGHT, 110, false, ""},
         {"\tweight -200 stable", ScenarioStep::WEIGHT, -200, true, ""},
@@ -103,6 +109,7 @@ TEST(ScenarioLineTest, LinesThatAreNoStepAreRefusedWithAReason)
         {"wait-open 1 2", "wait-open takes"},
         {"wait-go soon", "wait-go takes"},
         {"wait-cash-on 0", "wait-cash-on takes"},
+        {"wait-stacked-heard now", "wait-stacked-heard takes"},
         {"label", "label takes"},
         {"label a b", "label takes"},
         {"label 0123456789012345678901234567890123456789012345678", "label takes"},
@@ -272,6 +279,59 @@ bool LaneOpensPorts(const std::vector<uint8_t>& ports)
     }
     libusb_close(pBoard);
     return true;
+}
+
+// The lane's part on the cash port: each command written to the board as the USB link
+// writes it; false while the board cannot be found.
+bool LaneSendsCashCommands(const std::vector<std::vector<uint8_t>>& commands)
+{
+    libusb_device_handle* pBoard =
+        libusb_open_device_with_vid_pid(nullptr, UsbDeviceIds::kBoardVendorId, UsbDeviceIds::kBoardProductId);
+    if (pBoard == nullptr)
+        return false;
+    for (const std::vector<uint8_t>& command : commands)
+    {
+        std::vector<uint8_t> record = UsbBoardSim::MakeRecord(kCashPort, kPacketData, command);
+        int nWritten = 0;
+        libusb_bulk_transfer(pBoard, UsbDeviceIds::kBoardDevicesOut, record.data(), static_cast<int>(record.size()),
+                             &nWritten, 0);
+    }
+    libusb_close(pBoard);
+    return true;
+}
+
+// A wait for the note heard stacked goes on only once the note is stacked and the lane
+// acknowledged the module's replies, the stacked report among them: before that an unplug
+// would take the report with it.
+TEST(ScenarioPlayerTest, AWaitForTheNoteHeardStackedGoesOnOnceTheLaneAcknowledgedItsStackedReport)
+{
+    UsbBoardSim::Reset();
+    LaneBoard::ScenarioPlayer::PrepareBoard();
+    ASSERT_TRUE(LaneOpensPorts({kCashPort}));
+    ASSERT_TRUE(LaneSendsCashCommands({{'B', '2', 0x7F}}));
+    std::vector<std::string> said;
+    LaneBoard::ScenarioPlayer player([&](const std::string& strLine) { said.push_back(strLine); });
+    std::istringstream inEscrow("note 24\nwait-stacked-heard 1\n");
+    EXPECT_EQ(2, player.Play(inEscrow));
+    ASSERT_EQ(24, UsbBoardSim::NoteInEscrow());
+
+    ASSERT_TRUE(LaneSendsCashCommands({{'B', '3', '2'}}));
+    ASSERT_LT(UsbBoardSim::NoteInEscrow(), 0);
+    ASSERT_GT(UsbBoardSim::CashUnacked(), 0u);
+    std::istringstream notAcknowledged("wait-stacked-heard 1\n");
+    EXPECT_EQ(1, player.Play(notAcknowledged));
+
+    const uint8_t uNext = UsbBoardSim::CashNextNumber();
+    const uint8_t uLast = uNext == 128 ? 255 : static_cast<uint8_t>(uNext - 1);
+    ASSERT_TRUE(LaneSendsCashCommands({{'S', '0', uLast}}));
+    ASSERT_EQ(0u, UsbBoardSim::CashUnacked());
+    std::istringstream acknowledged("wait-stacked-heard 1\n");
+    EXPECT_EQ(0, player.Play(acknowledged));
+    ASSERT_EQ(5u, said.size());
+    EXPECT_EQ("scenario line 2: the lane did not hear the note stacked within 1 s: the scenario stops here", said[1]);
+    EXPECT_EQ("scenario line 1: the lane did not hear the note stacked within 1 s: the scenario stops here", said[2]);
+    EXPECT_EQ("scenario line 1: wait-stacked-heard 1", said[3]);
+    UsbBoardSim::Reset();
 }
 
 // Unplugged, the board's ports are closed and the lane cannot find it; replug plugs it in

@@ -2,9 +2,12 @@
 # A payout cut on the mini lane: a $1.00 item paid with a $10 note, whose $9.00 of change
 # (four $1 notes and a $5) is cut, one case each ($5); the application stand-in must hear
 # what became of it and the board's ledgers must agree with what it heard:
-#   pull-<ms>             the board pulled <ms> after the note (0 to 150; the link's own
-#                         waits), plugged in again 0.3 s later: the lane asks the note dispenser after the dispense
-#                         and pays what it had not, so the change is paid out whole, once
+#   pull-<ms>             the board pulled <ms> after the lane heard the note stacked (0 to
+#                         150; the link's own waits), plugged in again 0.3 s later: the lane
+#                         asks the note dispenser after the dispense and pays what it had
+#                         not, so the change is paid out whole, once (a pull before the lane
+#                         heard the stacked report takes the report with it: the lost note of
+#                         the cash module's faults)
 #   silent-<n>-<answer>   the cash module falls silent after <n> notes of the payout and
 #                         answers again after <answer> seconds (or never): within the 15 s
 #                         bound the dispense on record is booked and the rest owed; past it
@@ -76,6 +79,7 @@ case "$case_name" in
     link_waits=lane
     ms=${case_name#pull-}
     cut="note 24
+wait-stacked-heard
 pause $ms
 unplug
 pause 300
