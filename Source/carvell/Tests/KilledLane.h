@@ -125,11 +125,8 @@ public:
 
     void StartServer()
     {
-        Launch();
-        // A server that ends is not waited on.
-        const bool bReady =
-            WaitFor([&] { return m_pServer->HasEnded() || ReadyInItsOwnLog(Log()); }, 30000ms) && !m_pServer->HasEnded();
-        ASSERT_TRUE(bReady) << "the server did not become ready" << (m_pServer->HasEnded() ? ": it ended" : ": it still runs");
+        ASSERT_TRUE(LaunchAndAwaitReady())
+            << "the server did not become ready" << (m_pServer->HasEnded() ? ": it ended" : ": it still runs");
         m_nPort = ListeningPort(Log());
     }
 
@@ -285,14 +282,7 @@ public:
     // Starts the server and connects as the lane; false when the server ends first.
     bool StartUnlessItEnds()
     {
-        Launch();
-        WaitFor(
-            [&] {
-                const std::string strLog = Log();
-                return m_pServer->HasEnded() || ReadyInItsOwnLog(strLog);
-            },
-            30000ms);
-        if (m_pServer->HasEnded())
+        if (!LaunchAndAwaitReady())
             return false;
         m_nPort = ListeningPort(Log());
         if ((m_nClient = ConnectTo("127.0.0.1", m_nPort)) == -1)
@@ -349,6 +339,14 @@ private:
     {
         return OwnLog(strLog) && ListeningPort(strLog) != 0 &&
                strLog.find("to CSS_IDLE_READY_FOR_COMMAND") != std::string::npos;
+    }
+    // Launches the server; true once it is ready, false when it ends first or is not ready
+    // within 30 s. A server that ends is not waited on.
+    bool LaunchAndAwaitReady()
+    {
+        Launch();
+        return WaitFor([&] { return m_pServer->HasEnded() || ReadyInItsOwnLog(Log()); }, 30000ms) &&
+               !m_pServer->HasEnded();
     }
 
     InstallationTree m_tree;

@@ -262,42 +262,40 @@ TEST(ScenarioPlayerTest, AWaitGoLineNotToldInTimeStopsTheScenario)
     EXPECT_EQ(std::vector<std::string>{"scenario line 1: not told to go on within 1 s: the scenario stops here"}, said);
 }
 
-// The lane's part: opens board ports as the USB link does once it has the board, writing
-// to the simulated board; false while the board cannot be found.
-bool LaneOpensPorts(const std::vector<uint8_t>& ports)
+// The lane's part: writes the records to the simulated board as the USB link writes them;
+// false while the board cannot be found.
+bool LaneWrites(std::vector<std::vector<uint8_t>> records)
 {
     libusb_device_handle* pBoard =
         libusb_open_device_with_vid_pid(nullptr, UsbDeviceIds::kBoardVendorId, UsbDeviceIds::kBoardProductId);
     if (pBoard == nullptr)
         return false;
-    for (uint8_t uPort : ports)
+    for (std::vector<uint8_t>& record : records)
     {
-        std::vector<uint8_t> open = UsbBoardSim::MakeRecord(uPort, 2, {});
-        int nWritten = 0;
-        libusb_bulk_transfer(pBoard, UsbDeviceIds::kBoardDevicesOut, open.data(), static_cast<int>(open.size()),
-                             &nWritten, 0);
-    }
-    libusb_close(pBoard);
-    return true;
-}
-
-// The lane's part on the cash port: each command written to the board as the USB link
-// writes it; false while the board cannot be found.
-bool LaneSendsCashCommands(const std::vector<std::vector<uint8_t>>& commands)
-{
-    libusb_device_handle* pBoard =
-        libusb_open_device_with_vid_pid(nullptr, UsbDeviceIds::kBoardVendorId, UsbDeviceIds::kBoardProductId);
-    if (pBoard == nullptr)
-        return false;
-    for (const std::vector<uint8_t>& command : commands)
-    {
-        std::vector<uint8_t> record = UsbBoardSim::MakeRecord(kCashPort, kPacketData, command);
         int nWritten = 0;
         libusb_bulk_transfer(pBoard, UsbDeviceIds::kBoardDevicesOut, record.data(), static_cast<int>(record.size()),
                              &nWritten, 0);
     }
     libusb_close(pBoard);
     return true;
+}
+
+// Opens board ports as the USB link does once it has the board.
+bool LaneOpensPorts(const std::vector<uint8_t>& ports)
+{
+    std::vector<std::vector<uint8_t>> records;
+    for (uint8_t uPort : ports)
+        records.push_back(UsbBoardSim::MakeRecord(uPort, 2, {}));
+    return LaneWrites(records);
+}
+
+// Sends commands to the board's cash module as the lane's cash port does.
+bool LaneSendsCashCommands(const std::vector<std::vector<uint8_t>>& commands)
+{
+    std::vector<std::vector<uint8_t>> records;
+    for (const std::vector<uint8_t>& command : commands)
+        records.push_back(UsbBoardSim::MakeRecord(kCashPort, kPacketData, command));
+    return LaneWrites(records);
 }
 
 // A wait for the note heard stacked goes on only once the note is stacked and the lane
