@@ -6,7 +6,8 @@
 // destructor.
 //
 // Threads: any thread may enqueue; the owning thread is the one consumer (dequeue, the
-// data event in its wait for several handles). m_syncLock guards the list and the count.
+// data event in its wait for several handles). m_syncLock guards the list and the count;
+// the count is also read without it, by the owning thread's brief look (AwaitPacketBriefly).
 // The data event is signalled after m_syncLock is released and reset while it is held, so
 // a consumer never misses the change to non-empty; at worst it wakes once for a packet it
 // already took and dequeue(true) returns null. Queue loops take again on null.
@@ -15,6 +16,8 @@
 // normally; the queue's exception handlers let the unwinding pass.
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -68,6 +71,16 @@ public:
     // Waits without limit for the data event, then signals it again.
     virtual void WaitForQueueNotEmpty();
 
+    // True once a packet is queued, looked for without the lock and without sleeping for at
+    // most tBudget; false when the time ran out, or at once when the process may run on one
+    // CPU only (the poster would wait for the CPU this spins on). Takes nothing: dequeue
+    // does. For a consumer that is usually posted to again within microseconds of its own
+    // post: a thread put to sleep and woken again costs more than that, most of all on a
+    // virtual machine, and the poster's signal then wakes nobody. The owning thread.
+    bool AwaitPacketBriefly(std::chrono::microseconds tBudget);
+    // Whether AwaitPacketBriefly spins in this process.
+    static bool SpinningCanPay();
+
     // Removes every holder and returns how many there were. freeElements deletes the
     // packets as well; without it they stay with whoever else holds them. The data event
     // keeps its state.
@@ -97,7 +110,8 @@ private:
     zelkString m_QueueName;
     ThreadEventPtr* m_FirstEvent;
     ThreadEventPtr* m_LastEvent;
-    std::int32_t m_QueueSize;
+    // Changed under m_syncLock only; AwaitPacketBriefly reads it without.
+    std::atomic<std::int32_t> m_QueueSize;
     std::unique_ptr<ZelkQuor::SyncEvent> m_DataEvent;
     ZelkQuor::SyncMutex m_syncLock;
     // Holders are made HOLDER_BLOCK at a time and reused: a holder taken off the queue goes

@@ -1,6 +1,7 @@
 // DBInterfaceThread: the request path. The queue loop, the control packets, one request
 // and its answer, running one query with its reconnection and retry, the answer document
 // and the output parameters.
+#include <chrono>
 #include <memory>
 #include <typeinfo>
 
@@ -31,6 +32,11 @@ namespace
 const char kFailureFrame[] = "<DBRequestResponse><DBResponse>Query Failed</DBResponse><DBError/><RetryRequest/>"
                              "</DBRequestResponse>";
 const char kNotInitialized[] = "DBManager Not Initialized";
+
+// How long the thread stays awake for the next request after it handled one: about what a
+// caller takes to turn an answer into its next request. Asleep, the next request would pay
+// for waking the thread, more than a small query costs.
+constexpr std::chrono::microseconds kAwakeForTheNextRequest{50};
 
 bool IsLoaded(XMLDataWrapper* pDoc)
 {
@@ -94,6 +100,7 @@ void DBInterfaceThread::ThreadQueueImpl()
     InitializeDBConnection(false);
     for (;;)
     {
+        m_Eventque.AwaitPacketBriefly(kAwakeForTheNextRequest);
         EventPacket* pEvent = m_Eventque.dequeue(true);
         if (pEvent == nullptr)
             continue;

@@ -1,6 +1,7 @@
 #include "ThreadEventQueue.h"
 
 #include <cxxabi.h>
+#include <sched.h>
 
 #include <cstdio>
 
@@ -208,6 +209,41 @@ size_t ThreadEventQueue::getSize()
 {
     AutoLock<SyncMutex> guard(&m_syncLock);
     return static_cast<size_t>(m_QueueSize);
+}
+
+bool ThreadEventQueue::SpinningCanPay()
+{
+    static const bool bMoreThanOneCpu = [] {
+        cpu_set_t cpus;
+        CPU_ZERO(&cpus);
+        return sched_getaffinity(0, sizeof(cpus), &cpus) == 0 && CPU_COUNT(&cpus) > 1;
+    }();
+    return bMoreThanOneCpu;
+}
+
+bool ThreadEventQueue::AwaitPacketBriefly(std::chrono::microseconds tBudget)
+{
+    if (m_QueueSize.load(std::memory_order_acquire) != 0)
+        return true;
+    if (tBudget.count() <= 0 || !SpinningCanPay())
+        return false;
+    const auto tEnd = std::chrono::steady_clock::now() + tBudget;
+    for (;;)
+    {
+        // The clock is read once every few dozen looks.
+        for (int i = 0; i < 32; ++i)
+        {
+            if (m_QueueSize.load(std::memory_order_acquire) != 0)
+                return true;
+#if defined(__x86_64__) || defined(__i386__)
+            __builtin_ia32_pause();
+#elif defined(__aarch64__)
+            asm volatile("yield");
+#endif
+        }
+        if (std::chrono::steady_clock::now() >= tEnd)
+            return false;
+    }
 }
 
 void ThreadEventQueue::WaitForQueueNotEmpty()

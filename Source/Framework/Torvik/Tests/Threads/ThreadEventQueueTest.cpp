@@ -1,6 +1,7 @@
 // Behaviour of a thread's event queue: order of normal and priority posts, the data event,
 // waiting consumers, clearing, and many producers against one consumer.
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -122,6 +123,29 @@ TEST_F(ThreadEventQueueTest, WaitingDequeueWakesForAPacketPostedByAnotherThread)
     ASSERT_TRUE(bReceived);
     std::unique_ptr<EventPacket> pPacket(pReceived.load());
     EXPECT_EQ("Wake", pPacket->GetPacketID());
+}
+
+// The look before a sleep: it sees a queued packet at once and one posted while it looks,
+// takes neither, and gives up once its time is out. On one CPU it does not look at all.
+TEST_F(ThreadEventQueueTest, ABriefLookSeesQueuedAndPostedPacketsAndGivesUpOnAnEmptyQueue)
+{
+    EXPECT_FALSE(m_queue.AwaitPacketBriefly(std::chrono::microseconds(0)));
+    EXPECT_FALSE(m_queue.AwaitPacketBriefly(std::chrono::microseconds(200))) << "nothing was posted";
+
+    m_queue.enqueue(NewPacket("Queued"), false, true);
+    EXPECT_TRUE(m_queue.AwaitPacketBriefly(std::chrono::microseconds(0))) << "a queued packet is seen at once";
+    EXPECT_EQ(1u, m_queue.getSize()) << "the look takes nothing";
+    EXPECT_EQ("Queued", TakeId(false));
+
+    // The time only bounds a look that misses the post.
+    std::thread poster([&] { m_queue.enqueue(NewPacket("Posted"), false, true); });
+    const bool bSeen = m_queue.AwaitPacketBriefly(std::chrono::seconds(30));
+    poster.join();
+    if (ThreadEventQueue::SpinningCanPay())
+        EXPECT_TRUE(bSeen);
+    EXPECT_TRUE(DataEvent()->IsCurrentlySignaled()) << "the post still signals for the wait after the look";
+    EXPECT_EQ("Posted", TakeId(true));
+    EXPECT_FALSE(DataEvent()->IsCurrentlySignaled());
 }
 
 // A signal whose packet is gone already (here taken by clear) ends one wait empty-handed;
