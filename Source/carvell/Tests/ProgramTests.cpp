@@ -14,6 +14,7 @@
 
 #include "BnrSimulator.h"
 #include "CarvellTestSupport.h"
+#include "RenamesOnto.h"
 
 using namespace CarvellTesting;
 
@@ -440,4 +441,31 @@ TEST(CarvellProgram, ShutdownInterfaceStopsTheProgramWithoutWaitingForTheControl
     EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::milliseconds(8000));
     EXPECT_LT(CountOccurrences(server.Output(), "Waiting on Control Thread Shutdown"), 12u) << server.Output();
     ::close(nClient);
+}
+
+// A first start in a fresh tree with a recycler: the failure records it empties and what it
+// learns from the recycler each go into the properties file in one rewrite, so that a slow
+// disk syncs a few times, not once per key. The file ends as writing each key on its own left
+// it (Tests/data).
+TEST(CarvellProgram, AFirstStartOnARecyclerRewritesThePropertiesFileAFewTimes)
+{
+    InstallationTree tree;
+    tree.SetLaneCurrency("USD");
+    BnrSimulator simulator(tree.Path("bnr.sock"));
+    ASSERT_TRUE(simulator.Start());
+    ::setenv("BNRSIM_SOCKET", tree.Path("bnr.sock").c_str(), 1);
+    RenamesOnto renames(tree.Path("Config"), "carvellConfig.ini");
+    ASSERT_TRUE(renames.Watching());
+    ServerProcess server(tree);
+    ASSERT_NE(0, WaitReadyAndListening(tree.Path("Capture/BnrInterface.0")));
+    StopWithSignal(server, SIGTERM);
+    EXPECT_EQ(0, server.WaitForExit());
+
+    // The new file, the emptied records, the learned configuration, and the interface's
+    // status and error lines (one each while it starts and stops). A write per key made 47.
+    const int nRenames = renames.Count();
+    EXPECT_GE(nRenames, 3);
+    EXPECT_LE(nRenames, 10);
+    EXPECT_EQ(ReadFile(std::string(LANE_TEST_DATA_DIR) + "/FirstStartOnTheSimulator.ini"),
+              ReadFile(tree.Path("Config/carvellConfig.ini")));
 }

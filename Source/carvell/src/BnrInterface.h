@@ -19,6 +19,7 @@
 #include "BnrCtlL32.h"
 #include "ControlMessagePacket.h"
 #include "NoteJournal.h"
+#include "SupportFunc.h"
 #include "ZelkString.h"
 
 enum BNRInfStatus : int32_t
@@ -443,9 +444,11 @@ private:
     // breaks its capacities.
     bool StoreQueryCopy(int nQuery);
     int CompleteConfiguration();
-    bool LearnNoteList(zelkString& strCurrencyError);
-    void LearnRecyclerRows();
-    void AssignRecyclerNumbers();
+    // Keys learned from the recycler for the properties file, in the order they are written.
+    using LearnedKeys = std::vector<SupportFunc::ConfigDataEntry>;
+    bool LearnNoteList(zelkString& strCurrencyError, LearnedKeys& learned);
+    void LearnRecyclerRows(LearnedKeys& learned);
+    void AssignRecyclerNumbers(LearnedKeys& learned);
     int FailConfiguration(const zelkString& strText);
     // Queries the cash units into the buffer, or writes them, again after 100 ms while the
     // recycler answers busy: 300 times at most (30 s), and not once a shut-down is asked

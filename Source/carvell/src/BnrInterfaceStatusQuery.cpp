@@ -7,10 +7,12 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "AppLogging.h"
 #include "NoteRecyclerProtocol.h"
 #include "ServerSupport.h"
+#include "SupportFunc.h"
 #include "carvell.h"
 
 namespace
@@ -36,13 +38,14 @@ const struct
     {"bnr_QueryDenominations", "QueryDenominations"},
 };
 
-void WriteLearnedKey(const zelkString& strSection, const char* szKeyFormat, int nNumber, long lValue)
+void AddLearnedKey(std::vector<SupportFunc::ConfigDataEntry>& learned, const zelkString& strSection, const char* szKeyFormat,
+                   int nNumber, long lValue)
 {
     zelkString strKey;
     strKey.Format(szKeyFormat, nNumber);
     zelkString strValue;
     strValue.Format("%ld", lValue);
-    UpdatePropertiesFile(strKey, strValue, strSection);
+    learned.push_back({strSection, strKey, strValue});
 }
 
 } // namespace
@@ -205,22 +208,26 @@ bool BnrInterface::StoreQueryCopy(int nQuery)
 
 int BnrInterface::CompleteConfiguration()
 {
+    // What is learned goes into the properties file in one rewrite: a slow disk syncs once.
+    LearnedKeys learned;
     if (!m_bNotesConfigured || !m_bRecyclersConfigured)
     {
         if (!m_QueryCashUnit_valid || !m_QueryDenominations_valid)
             return FailConfiguration("Critical Error: Cannot Configure BNR, Query hardware values failed...");
         zelkString strCurrencyError;
-        if (!m_bNotesConfigured && !LearnNoteList(strCurrencyError))
+        if (!m_bNotesConfigured && !LearnNoteList(strCurrencyError, learned))
             return FailConfiguration(strCurrencyError);
         if (!m_bRecyclersConfigured)
-            LearnRecyclerRows();
+            LearnRecyclerRows(learned);
     }
     if (m_RecyclerConfig[0].Recycler == 0 && m_QueryCashUnit_valid)
-        AssignRecyclerNumbers();
+        AssignRecyclerNumbers(learned);
+    if (!learned.empty())
+        UpdatePropertiesFile(learned);
     return 0;
 }
 
-bool BnrInterface::LearnNoteList(zelkString& strCurrencyError)
+bool BnrInterface::LearnNoteList(zelkString& strCurrencyError, LearnedKeys& learned)
 {
     char localCode[3] = {};
     std::memcpy(localCode, gConfiguredPlixLocalCurrency, strnlen(gConfiguredPlixLocalCurrency, sizeof(localCode)));
@@ -248,7 +255,8 @@ bool BnrInterface::LearnNoteList(zelkString& strCurrencyError)
         m_CollectedNotes[m_iDenominationCount].Value = ulValue;
         m_CollectedNotesSecondary[m_iDenominationCount].Value = ulValue;
         if (m_iDenominationCount > 0)
-            WriteLearnedKey(m_sCurrencyCode, "Note%02d:Denomination", m_iDenominationCount, static_cast<int32_t>(ulValue));
+            AddLearnedKey(learned, m_sCurrencyCode, "Note%02d:Denomination", m_iDenominationCount,
+                          static_cast<int32_t>(ulValue));
         ++m_iDenominationCount;
     }
     pthread_mutex_unlock(&m_BnrInterfaceDataStructs_lock);
@@ -256,7 +264,7 @@ bool BnrInterface::LearnNoteList(zelkString& strCurrencyError)
     return true;
 }
 
-void BnrInterface::LearnRecyclerRows()
+void BnrInterface::LearnRecyclerRows(LearnedKeys& learned)
 {
     int nRow = 0;
     for (uint32_t n = 0; n < LogicalUnitCount(m_QueryCashUnit) && nRow < RECYCLER_CONFIG_ROWS; ++n)
@@ -274,19 +282,19 @@ void BnrInterface::LearnRecyclerRows()
         RecyclerLevelConfig& row = m_RecyclerConfig[nRow];
         row = {static_cast<int32_t>(ulValue), nModule, 0, 0, (nModule == 3 || nModule == 5) ? 30 : 55, 0};
         ++nRow;
-        WriteLearnedKey(m_sCurrencyCode, "Recycler%02d:Denomination", nRow, static_cast<long>(ulValue));
-        WriteLearnedKey(m_sCurrencyCode, "Recycler%02d:Recycler", nRow, row.Recycler);
-        WriteLearnedKey(m_sCurrencyCode, "Recycler%02d:LowLevel", nRow, row.LowLevel);
-        WriteLearnedKey(m_sCurrencyCode, "Recycler%02d:ErrorLevel", nRow, row.ErrorLevel);
-        WriteLearnedKey(m_sCurrencyCode, "Recycler%02d:FullLevel", nRow, row.FullLevel);
-        WriteLearnedKey(m_sCurrencyCode, "Recycler%02d:FloatLevel", nRow, row.FloatLevel);
+        AddLearnedKey(learned, m_sCurrencyCode, "Recycler%02d:Denomination", nRow, static_cast<long>(ulValue));
+        AddLearnedKey(learned, m_sCurrencyCode, "Recycler%02d:Recycler", nRow, row.Recycler);
+        AddLearnedKey(learned, m_sCurrencyCode, "Recycler%02d:LowLevel", nRow, row.LowLevel);
+        AddLearnedKey(learned, m_sCurrencyCode, "Recycler%02d:ErrorLevel", nRow, row.ErrorLevel);
+        AddLearnedKey(learned, m_sCurrencyCode, "Recycler%02d:FullLevel", nRow, row.FullLevel);
+        AddLearnedKey(learned, m_sCurrencyCode, "Recycler%02d:FloatLevel", nRow, row.FloatLevel);
     }
     m_bRecyclersConfigured = true;
-    // In memory only: the file keeps the float level written above.
+    // In memory only: the file keeps the float level learned above.
     AdjustFloatLevel();
 }
 
-void BnrInterface::AssignRecyclerNumbers()
+void BnrInterface::AssignRecyclerNumbers(LearnedKeys& learned)
 {
     for (uint32_t n = 0; n < LogicalUnitCount(m_QueryCashUnit); ++n)
     {
@@ -300,7 +308,7 @@ void BnrInterface::AssignRecyclerNumbers()
             if (static_cast<uint32_t>(m_RecyclerConfig[nRow].Denomination) == ulValue)
             {
                 m_RecyclerConfig[nRow].Recycler = nModule;
-                WriteLearnedKey(m_sCurrencyCode, "Recycler%02d:Recycler", nRow + 1, nModule);
+                AddLearnedKey(learned, m_sCurrencyCode, "Recycler%02d:Recycler", nRow + 1, nModule);
                 break;
             }
         }

@@ -55,19 +55,31 @@ std::mutex gPropertiesFile_lock;
 // Failure records written in this run; under gPropertiesFile_lock.
 int g_nApplicationFailures = 0;
 
-// Under gPropertiesFile_lock. The value stays one line of the file whatever it holds.
-bool WritePropertyLocked(const zelkString& strKey, zelkString strValue, const zelkString& strSection)
+// Under gPropertiesFile_lock. All entries go in one rewrite of the file; each value stays
+// one line of the file whatever it holds.
+bool WritePropertiesLocked(std::vector<SupportFunc::ConfigDataEntry> entries)
 {
-    for (char& ch : strValue)
+    for (SupportFunc::ConfigDataEntry& entry : entries)
     {
-        if (ch == '\r' || ch == '\n')
-            ch = ' ';
+        for (char& ch : entry.sValue)
+        {
+            if (ch == '\r' || ch == '\n')
+                ch = ' ';
+        }
     }
-    if (SupportFunc::SetConfigDataValue(PROPERTIES_FILE_NAME, strSection, strKey, strValue))
+    if (SupportFunc::SetConfigDataValues(PROPERTIES_FILE_NAME, entries))
         return true;
-    AppLog(LogError, CARVELL_SOURCE_NAME, __LINE__, "Error Updating Properties File %s : [%s] %s", PROPERTIES_FILE_NAME,
-           strSection.c_str(), strKey.c_str());
+    for (const SupportFunc::ConfigDataEntry& entry : entries)
+    {
+        AppLog(LogError, CARVELL_SOURCE_NAME, __LINE__, "Error Updating Properties File %s : [%s] %s", PROPERTIES_FILE_NAME,
+               entry.sSecName.c_str(), entry.sKeyName.c_str());
+    }
     return false;
+}
+
+bool WritePropertyLocked(const zelkString& strKey, const zelkString& strValue, const zelkString& strSection)
+{
+    return WritePropertiesLocked({SupportFunc::ConfigDataEntry{strSection, strKey, strValue}});
 }
 
 zelkString FailureRecordKey(int nRecord)
@@ -292,6 +304,12 @@ bool UpdatePropertiesFile(zelkString strKey, zelkString strValue, zelkString str
     return WritePropertyLocked(strKey, strValue, strSection);
 }
 
+bool UpdatePropertiesFile(const std::vector<SupportFunc::ConfigDataEntry>& entries)
+{
+    std::lock_guard<std::mutex> lock(gPropertiesFile_lock);
+    return WritePropertiesLocked(entries);
+}
+
 void LogApplicationFailure(zelkString strFailure)
 {
     std::lock_guard<std::mutex> lock(gPropertiesFile_lock);
@@ -304,9 +322,11 @@ void LogApplicationFailure(zelkString strFailure)
 
 void ClearApplicationFailures()
 {
-    std::lock_guard<std::mutex> lock(gPropertiesFile_lock);
+    std::vector<SupportFunc::ConfigDataEntry> records;
     for (int n = 0; n < MAX_FAILURE_RECORDS; ++n)
-        WritePropertyLocked(FailureRecordKey(n), "", "Status");
+        records.push_back({"Status", FailureRecordKey(n), ""});
+    std::lock_guard<std::mutex> lock(gPropertiesFile_lock);
+    WritePropertiesLocked(records);
 }
 
 void LogAndRecordFailure(const char* szSourceFile, int nLine, const char* szFormat, ...)

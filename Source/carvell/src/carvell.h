@@ -2,7 +2,9 @@
 #pragma once
 
 #include <atomic>
+#include <vector>
 
+#include "SupportFunc.h"
 #include "ZelkString.h"
 
 // Shut-down flags. Each only ever goes from false to true and is read by polling.
@@ -35,11 +37,15 @@ void GetPropertiesFileValue(zelkString strKey, zelkString& strValue, zelkString 
 // blanks, so that a value stays one line. False, logged, when the file cannot be
 // rewritten; the old file then stays. Any thread; writes are serialised.
 bool UpdatePropertiesFile(zelkString strKey, zelkString strValue, zelkString strSection);
+// Sets every entry in one rewrite of the file, as one call each would, with the same line
+// ends made blanks; false, each key logged, when the file cannot be rewritten, and then the
+// old file stays. Any thread; writes are serialised.
+bool UpdatePropertiesFile(const std::vector<SupportFunc::ConfigDataEntry>& entries);
 
 // Records the failure text under the next "LastInterfaceError_<n>" of section "Status";
 // only the first ten failures of a run are recorded. Any thread.
 void LogApplicationFailure(zelkString strFailure);
-// Empties the ten failure records.
+// Empties the ten failure records, in one rewrite of the file.
 void ClearApplicationFailures();
 // Logs the formatted text at LogError and records the same text as a failure.
 void LogAndRecordFailure(const char* szSourceFile, int nLine, const char* szFormat, ...)

@@ -160,6 +160,18 @@ public:
     // cannot be written or put in place, which leaves the old file untouched.
     static bool SetConfigDataValue(zelkString strFilePath, zelkString sSecName, zelkString sKeyName,
                                    zelkString sValue);
+    // One key of a write of several.
+    struct ConfigDataEntry
+    {
+        zelkString sSecName;
+        zelkString sKeyName;
+        zelkString sValue;
+    };
+    // Sets every entry, in the order given, in one replacement of the file: the file ends as
+    // SetConfigDataValue called for each entry in turn would leave it, but is copied, flushed
+    // and renamed into place once. False, the old file untouched, as SetConfigDataValue;
+    // nothing is written for no entries.
+    static bool SetConfigDataValues(zelkString strFilePath, const std::vector<ConfigDataEntry>& entries);
 
     // ---- Paths, files, directories and processes ----
     // Paths may be given in Windows form, relative to the program folder; each operation

@@ -252,31 +252,41 @@ void SupportFunc::GetConfigDataList(zelkString strFilePath, zelkString sSecName,
 bool SupportFunc::SetConfigDataValue(zelkString strFilePath, zelkString sSecName, zelkString sKeyName,
                                      zelkString sValue)
 {
+    return SetConfigDataValues(strFilePath, {ConfigDataEntry{sSecName, sKeyName, sValue}});
+}
+
+bool SupportFunc::SetConfigDataValues(zelkString strFilePath, const std::vector<ConfigDataEntry>& entries)
+{
+    if (entries.empty())
+        return true;
     try
     {
-        const zelkString strHeader = MakeHeader(sSecName);
         const zelkString strLocalPath = GetPlatformPath(strFilePath.c_str());
-        std::ostringstream stOutput;
-        IniRewriter rewriter(strHeader, sKeyName, sValue, stOutput);
-
-        std::ifstream stInput(strLocalPath.c_str());
-        if (stInput.is_open())
-        {
-            if (!rewriter.CopyLines(stInput))
-                return false;
-        }
-        else if (FileExists(strLocalPath))
+        std::ifstream stFile(strLocalPath.c_str());
+        if (!stFile.is_open())
         {
             // A file that is there but cannot be read is not replaced by a new one.
-            return false;
-        }
-        else
-        {
+            if (FileExists(strLocalPath))
+                return false;
             std::cout << "file doesn't exist, new one being created " << std::endl;
         }
-        stInput.close();
-        rewriter.Finish();
-        return SafeFileWriter::ReplaceFileContents(strLocalPath, stOutput.str());
+        // Each key is set on the copy the one before it left, so the file ends as one write
+        // per key would leave it; only the last copy goes to the disk.
+        std::string strContents;
+        for (size_t n = 0; n < entries.size(); ++n)
+        {
+            const zelkString strHeader = MakeHeader(entries[n].sSecName);
+            std::istringstream stPrevious(strContents);
+            std::istream& stInput = (n == 0 && stFile.is_open()) ? static_cast<std::istream&>(stFile) : stPrevious;
+            std::ostringstream stOutput;
+            IniRewriter rewriter(strHeader, entries[n].sKeyName, entries[n].sValue, stOutput);
+            if (!rewriter.CopyLines(stInput))
+                return false;
+            rewriter.Finish();
+            strContents = stOutput.str();
+        }
+        stFile.close();
+        return SafeFileWriter::ReplaceFileContents(strLocalPath, strContents);
     }
     catch (...)
     {

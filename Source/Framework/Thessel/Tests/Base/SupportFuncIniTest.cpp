@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "LaneTreeTest.h"
+#include "RenamesOnto.h"
 
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -16,6 +18,7 @@
 
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -72,6 +75,26 @@ const char* const READER_FIXTURE =
     "B=tabbed\n"
     "[Main]\n"
     "Later=second occurrence\n";
+
+// Whether the write, done in a child whose files may not grow past 4096 bytes, said so when
+// it failed: the copy's write fails half-way.
+bool RefusedUnderAFileSizeLimit(const std::function<bool()>& write)
+{
+    const pid_t pid = ::fork();
+    if (pid == -1)
+        return false;
+    if (pid == 0)
+    {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit = {4096, 4096};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        ::_exit(write() ? 1 : 0);
+    }
+    int nStatus = 0;
+    return ::waitpid(pid, &nStatus, 0) == pid && WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 0;
+}
+
+using Entries = std::vector<SupportFunc::ConfigDataEntry>;
 
 } // namespace
 
@@ -287,15 +310,35 @@ TEST_F(SupportFuncIni, SetConfigDataValueKeepsOrderAndCommentsOfTheFixture)
     }
 }
 
-TEST_F(SupportFuncIni, SetConfigDataValueCreatesAMissingFile)
+TEST_F(SupportFuncIni, SetConfigDataValueAndValuesCreateAMissingFile)
 {
-    testing::internal::CaptureStdout();
-    const bool bSet = SupportFunc::SetConfigDataValue("..\\CONFIG\\New.ini", "S", "A", "1");
-    const std::string strOutput = testing::internal::GetCapturedStdout();
-    EXPECT_TRUE(bSet);
-    EXPECT_EQ("file doesn't exist, new one being created \n", strOutput);
-    EXPECT_EQ("[S]\nA=1\n", ReadFile(Config("New.ini")));
-    EXPECT_TRUE(OtherConfigFiles({"New.ini"}).empty());
+    struct Case
+    {
+        std::function<bool()> set;
+        const char* szAfter;
+    };
+    const Case cases[] = {
+        {[] { return SupportFunc::SetConfigDataValue("..\\CONFIG\\New.ini", "S", "A", "1"); }, "[S]\nA=1\n"},
+        {[] {
+             return SupportFunc::SetConfigDataValues("..\\CONFIG\\New.ini",
+                                                     {{"S", "A", "1"}, {"T", "B", "2"}, {"S", "C", "3"}});
+         },
+         "[S]\nA=1\nC=3\n \n[T]\nB=2\n"},
+    };
+    for (const auto& c : cases)
+    {
+        fs::remove(Config("New.ini"));
+        testing::internal::CaptureStdout();
+        const bool bSet = c.set();
+        const std::string strOutput = testing::internal::GetCapturedStdout();
+        EXPECT_TRUE(bSet);
+        EXPECT_EQ("file doesn't exist, new one being created \n", strOutput);
+        EXPECT_EQ(c.szAfter, ReadFile(Config("New.ini")));
+        EXPECT_TRUE(OtherConfigFiles({"New.ini"}).empty());
+    }
+    // No entries make no file.
+    EXPECT_TRUE(SupportFunc::SetConfigDataValues("..\\CONFIG\\Empty.ini", {}));
+    EXPECT_FALSE(fs::exists(Config("Empty.ini")));
 }
 
 TEST_F(SupportFuncIni, SetConfigDataValueFailsWhenTheFolderCannotTakeTheCopy)
@@ -310,20 +353,9 @@ TEST_F(SupportFuncIni, AWriteErrorLeavesTheOriginalUntouched)
     const std::string strOriginal = "[S]\nK=1\n# " + std::string(8000, 'c') + "\n";
     WriteFile(Config("Big.ini"), strOriginal);
 
-    const pid_t pid = ::fork();
-    ASSERT_NE(-1, pid);
-    if (pid == 0)
-    {
-        ::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit = {4096, 4096};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-        const bool bSet = SupportFunc::SetConfigDataValue("..\\Config\\Big.ini", "S", "K", "2");
-        ::_exit(bSet ? 1 : 0);
-    }
-    int nStatus = 0;
-    ASSERT_EQ(pid, ::waitpid(pid, &nStatus, 0));
-    ASSERT_TRUE(WIFEXITED(nStatus));
-    EXPECT_EQ(0, WEXITSTATUS(nStatus)) << "the rewrite reported success";
+    EXPECT_TRUE(RefusedUnderAFileSizeLimit(
+        [] { return SupportFunc::SetConfigDataValue("..\\Config\\Big.ini", "S", "K", "2"); }))
+        << "the rewrite reported success";
     EXPECT_TRUE(strOriginal == ReadFile(Config("Big.ini"))) << "the original was changed";
     EXPECT_TRUE(OtherConfigFiles({"Big.ini"}).empty());
 }
@@ -378,4 +410,78 @@ TEST_F(SupportFuncIni, WriteCommentLinesWritesEachLineAndKeepsTheList)
     WriteCommentLines(stOutput, vList);
     EXPECT_EQ("# one\n! two\n", stOutput.str());
     EXPECT_EQ(2u, vList.size());
+}
+
+// Keys across existing and missing sections, a key given twice, a key of a repeated section,
+// a value with '=': one write of all leaves what one write per key leaves.
+TEST_F(SupportFuncIni, SetConfigDataValuesLeavesWhatOneWriteEachLeaves)
+{
+    std::ifstream stFixture(fs::path(LANE_TEST_DATA_DIR) / "ini" / "Rewrite.ini");
+    const std::string strFixture((std::istreambuf_iterator<char>(stFixture)), std::istreambuf_iterator<char>());
+    struct Case
+    {
+        const char* szName;
+        std::string strBefore;
+        Entries entries;
+    };
+    const Case cases[] = {
+        {"the fixture",
+         strFixture,
+         {{"Scanner", "Beep", "1"}, {"Display", "Later", "2"}, {"Audio", "Mute", "1"}, {"Scanner", "Volume", "7"},
+          {"Display", "Gamma", "3"}, {"Sound", "Balance", "0"}, {"Audio", "Level", "4"}, {"Scanner", "Beep", "2"},
+          {"Extra", "Line", "a=b"}, {"Display", "Brightness", ""}}},
+        {"repeated header right behind", "[S]\nA=1\n[S]\nB=1\n", {{"S", "B", "2"}, {"S", "C", "3"}, {"T", "D", "4"}}},
+        {"CR LF line ends", "[S]\r\nA=1\r\n\r\n[T]\r\nX=9\r\n", {{"T", "X", "8"}, {"S", "B", "2"}}},
+        {"empty file", "", {{"S", "A", "1"}, {"T", "B", "2"}, {"S", "C", "3"}}},
+    };
+    for (const auto& c : cases)
+    {
+        WriteFile(Config("One.ini"), c.strBefore);
+        for (const auto& entry : c.entries)
+        {
+            ASSERT_TRUE(
+                SupportFunc::SetConfigDataValue("..\\Config\\One.ini", entry.sSecName, entry.sKeyName, entry.sValue))
+                << c.szName;
+        }
+        WriteFile(Config("All.ini"), c.strBefore);
+        EXPECT_TRUE(SupportFunc::SetConfigDataValues("..\\Config\\All.ini", c.entries)) << c.szName;
+        EXPECT_EQ(ReadFile(Config("One.ini")), ReadFile(Config("All.ini"))) << c.szName;
+    }
+    EXPECT_TRUE(OtherConfigFiles({"One.ini", "All.ini"}).empty());
+}
+
+TEST_F(SupportFuncIni, SetConfigDataValuesReplacesTheFileOnceForAllKeys)
+{
+    WriteFile(Config("Many.ini"), "[S]\nA=1\n# next\n[T]\nB=1\n");
+    struct stat before;
+    ASSERT_EQ(0, ::stat(Config("Many.ini").c_str(), &before));
+    Entries entries;
+    for (int n = 0; n < 24; ++n)
+        entries.push_back({n % 2 == 0 ? "S" : "U", ("Key" + std::to_string(n)).c_str(), std::to_string(n).c_str()});
+    RenamesOnto renames((m_root / "Config").string(), "Many.ini");
+    ASSERT_TRUE(renames.Watching());
+
+    ASSERT_TRUE(SupportFunc::SetConfigDataValues("..\\Config\\Many.ini", entries));
+    EXPECT_EQ(1, renames.Count());
+    struct stat after;
+    ASSERT_EQ(0, ::stat(Config("Many.ini").c_str(), &after));
+    EXPECT_NE(before.st_ino, after.st_ino) << "written in place";
+    EXPECT_EQ("22", SupportFunc::GetConfigDataValue("..\\Config\\Many.ini", "S", "Key22", ""));
+    EXPECT_EQ("23", SupportFunc::GetConfigDataValue("..\\Config\\Many.ini", "U", "Key23", ""));
+    EXPECT_TRUE(OtherConfigFiles({"Many.ini"}).empty());
+}
+
+TEST_F(SupportFuncIni, SetConfigDataValuesThatFailsLeavesTheOriginal)
+{
+    const Entries entries = {{"S", "K", "2"}, {"U", "N", "1"}};
+    EXPECT_FALSE(SupportFunc::SetConfigDataValues("..\\NoSuchFolder\\New.ini", entries));
+    EXPECT_FALSE(fs::exists(m_root / "NoSuchFolder"));
+
+    const std::string strOriginal = "[S]\nK=1\n# " + std::string(8000, 'c') + "\n";
+    WriteFile(Config("Big.ini"), strOriginal);
+    EXPECT_TRUE(
+        RefusedUnderAFileSizeLimit([&] { return SupportFunc::SetConfigDataValues("..\\Config\\Big.ini", entries); }))
+        << "the rewrite reported success";
+    EXPECT_TRUE(strOriginal == ReadFile(Config("Big.ini"))) << "the original was changed";
+    EXPECT_TRUE(OtherConfigFiles({"Big.ini"}).empty());
 }
