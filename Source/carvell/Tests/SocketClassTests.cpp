@@ -388,9 +388,11 @@ TEST_F(LaneEndpoint, ALaneThatGoesLeavesItsNotesButNotItsRepliesToTheLaneThatWai
     EXPECT_LE(m_pEndpoint->GetOutgoingPacketCount(), SocketClass::MAX_WAITING_REPLIES + 2);
     EXPECT_TRUE(WaitForLog("Packets wait for a Lane that does not Read"));
 
-    // It goes: its replies go with it, also one sent as it goes.
-    first.Reset();
+    // It goes: its replies go with it, also the last one sent before it went. (One sent just
+    // after its reset is the next lane's once the server has taken that lane on, which a
+    // loaded machine may do before the test sends it.)
     EXPECT_TRUE(Send("a reply for the lane that went"));
+    first.Reset();
     ASSERT_TRUE(WaitForLog("Server: *** PROCESSSING RECONNECT on ERROR ***"));
     ASSERT_TRUE(Received::WaitForCount(2));
     EXPECT_EQ((std::vector<std::string>{CLIENT_CONNECTED, CLIENT_CONNECTED}), Received::Texts());
