@@ -170,7 +170,13 @@ private:
     bool SendOnPostersThread(EventPacket* pPacket);
     // Ends the thread's poll (a write to the wake-up descriptor).
     void WakePoll();
+    // The COMM event: the handler left the rest of a frame, which the thread then writes
+    // (the handler's line event 3).
+    void SignalWriteLeftOver();
     void ShutdownOnQueuePacket();
+    // Once shut-down is requested: whether the connected loop goes on until what is queued
+    // has been written (packets wait and the handler drains at shut-down).
+    bool DrainsWritesAtShutdown();
     bool CutFrames(int nBytes);
     void RestartReading();
     // Posts to the parent after SetCustomProperties, or deletes without a parent.

@@ -122,13 +122,17 @@ void CommThread::ShutdownOnQueuePacket()
 {
     Trace(CaptureLevelType::CAPTURE_LEVEL_NORMAL, "Shutting down...");
     m_bShutdownRequested = true;
-    if (m_Eventque.getSize() > 0 || m_bufferedWritesQueue.getSize() > 0)
-        m_bKeepProcessingWritesDuringShutdown = m_comm->GetProcessWritesDuringShutdown();
+    m_bKeepProcessingWritesDuringShutdown = DrainsWritesAtShutdown();
     if (!m_bKeepProcessingWritesDuringShutdown)
     {
         PurgeEventQueues(true);
         m_comm->CloseConnection();
     }
+}
+
+bool CommThread::DrainsWritesAtShutdown()
+{
+    return (m_Eventque.getSize() > 0 || m_bufferedWritesQueue.getSize() > 0) && m_comm->GetProcessWritesDuringShutdown();
 }
 
 bool CommThread::IsForAClosedConnection(EventPacket* pPacket)
@@ -354,6 +358,10 @@ void CommThread::ProcessNextBufferedWrite()
             Trace(bLeftToTheThread ? CaptureLevelType::CAPTURE_LEVEL_DEBUG : CaptureLevelType::CAPTURE_LEVEL_WARNING,
                   "StartNextWrite() failed.  Error = %s", e.m_strDescription.c_str());
             m_bufferedWritesQueue.enqueue(pPacket, true, false);
+            // The rest of a frame the peer did not take within the send's wait: nothing
+            // else brings the thread back to it (a shut-down would wait for it for ever).
+            if (!m_bServingPoster && m_comm->IsWritePending())
+                SignalWriteLeftOver();
             return;
         }
         EventPacket* pWritten = pPacket;
