@@ -241,8 +241,6 @@ int CommThread::GetBufferedBytes()
 void CommThread::ClearBufferedBytes()
 {
     m_bufferedBytes = 0;
-    if (m_binary_transformer != nullptr)
-        m_binary_transformer->StartNewStream();
 }
 
 void CommThread::setTimer(long timerId, long interval)

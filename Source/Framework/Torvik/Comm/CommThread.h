@@ -99,8 +99,7 @@ public:
     // The packets waiting to be written; the queue owns them and takes its own lock.
     ZelkQuor::SyncQueue<EventPacket>* GetBufferedWritesQueue();
     int GetBufferedBytes();
-    // Lets go of the bytes of a partial frame, and tells the framer that the next bytes
-    // start a new stream.
+    // Lets go of the bytes of a partial frame: the framer reads the next bytes as new.
     void ClearBufferedBytes();
     // A one-shot timer of this thread; nothing without timer support.
     void setTimer(long timerId, long interval);
@@ -177,7 +176,8 @@ private:
     // Once shut-down is requested: whether the connected loop goes on until what is queued
     // has been written (packets wait and the handler drains at shut-down).
     bool DrainsWritesAtShutdown();
-    bool CutFrames(int nBytes);
+    // nKept: the bytes at the front kept from the last read, which the framer has read.
+    bool CutFrames(int nBytes, int nKept);
     void RestartReading();
     // Posts to the parent after SetCustomProperties, or deletes without a parent.
     void PostToParent(EventPacket* pPacket);

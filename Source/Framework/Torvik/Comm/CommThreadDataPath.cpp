@@ -428,7 +428,7 @@ void CommThread::ProcessReadEvent()
         }
         else
             m_comm->GetLastReadData(chBuf.data(), static_cast<int>(chBuf.size()));
-        if (!CutFrames(nBytes))
+        if (!CutFrames(nBytes, nKept))
             return;
 
         if (m_bufferedBytes == static_cast<int>(chBuf.size()))
@@ -473,7 +473,7 @@ void CommThread::RestartReading()
 // Cuts the nBytes at the front of the read buffer into frames; an incomplete frame stays
 // at the front, counted in m_bufferedBytes. False when a refused frame closed the
 // connection.
-bool CommThread::CutFrames(int nBytes)
+bool CommThread::CutFrames(int nBytes, int nKept)
 {
     // After a refusal that lost the step, what the peer sends is not read as frames.
     if (m_nClosingConnection != 0)
@@ -485,7 +485,10 @@ bool CommThread::CutFrames(int nBytes)
     for (;;)
     {
         EventPacket* pPacket = nullptr;
-        const int r = m_binary_transformer->TransformFromBinaryToEvent(chBuf.data(), nBytes, pPacket);
+        // The kept bytes go to the framer as the ones it has read; after a frame the rest
+        // is new to it.
+        const int r = m_binary_transformer->TransformKeptFromBinaryToEvent(chBuf.data(), nBytes, nKept, pPacket);
+        nKept = 0;
         if (r == nBytes)
         {
             ProcessEventTransformersOnIncomingMessage(pPacket, false);

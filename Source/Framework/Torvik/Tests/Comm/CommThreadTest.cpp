@@ -221,6 +221,28 @@ TEST_F(CommThreadTest, AHeaderlessDocumentCutByAPeerCloseIsNotReadOnIntoTheNextC
     EXPECT_EQ(strNew, vReceived[1].strText);
 }
 
+// A peer that writes its documents as files are written, each behind a UTF-8 byte-order
+// mark: every document reaches the parent without the mark, and the connection stays open.
+TEST_F(CommThreadTest, HeaderlessDocumentsBehindAByteOrderMarkAreReadAndTheConnectionStays)
+{
+    PeerListener peer;
+    StartComm({"Link"}, CommEntry("Link", ClientParameters(peer.Port()), "CommBinaryTransformer_0CharHeader_UTF8_Protocol"));
+    PeerConnection connection = peer.Accept();
+    ASSERT_TRUE(connection.Valid());
+    ASSERT_TRUE(WaitForCount(kConnected, "Link", 1));
+    const std::string strDeclared = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><b>t</b>";
+    ASSERT_TRUE(connection.Send("\xEF\xBB\xBF<EventPacket/>\r\n\xEF\xBB\xBF" + strDeclared));
+    ASSERT_TRUE(WaitForCount(kReceived, "Link", 2));
+    ASSERT_TRUE(connection.Send("\xEF\xBB\xBF<c/>"));
+    ASSERT_TRUE(WaitForCount(kReceived, "Link", 3));
+    const std::vector<Seen> vReceived = SeenOf(kReceived, "Link");
+    EXPECT_EQ("<EventPacket/>", vReceived[0].strText);
+    EXPECT_EQ(strDeclared, vReceived[1].strText);
+    EXPECT_EQ("<c/>", vReceived[2].strText);
+    EXPECT_TRUE(SeenOf(kCommThreadError, "Link").empty());
+    EXPECT_EQ(1u, SeenOf(kConnected, "Link").size());
+}
+
 TEST_F(CommThreadTest, GarbageBeforeADecimalHeaderIsReportedAndTheNextConnectionStartsInStep)
 {
     PeerListener peer;
@@ -616,7 +638,9 @@ TEST_F(CommThreadTest, ShutDownWritesTheQueuedSocketWritesFirst)
             const int nStalled = SendStalls::g_nStalled.load();
             PostFramesAndShutdown();
             if (moment.bReadsAfterAStall)
+            {
                 EXPECT_TRUE(WaitUntil([&] { return SendStalls::g_nStalled.load() > nStalled; }));
+            }
         }
         std::vector<std::string> vReceived;
         for (int i = 0; connection.Valid() && i < nFrames; ++i)
