@@ -3,6 +3,10 @@
 // libxml2, which keeps attributes as the text holds them and appends those a write adds.
 #include "XMLWrapperTestFixture.h"
 
+#include "DataStorageContainer.h"
+#include "FullFunctionXMLDataWrapper.h"
+
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -187,6 +191,97 @@ TEST_F(XMLDataWrapperAttributeOrderTest, RandomDocumentsKeepTheirAttributeOrderT
     }
 }
 
+// The wrappers a document is loaded into.
+struct WrapperKind
+{
+    const char* szName;
+    bool bReadOnly;
+    std::function<XMLDataWrapper*(ThesselFactory&, const std::string&)> make;
+};
+
+const WrapperKind kKinds[] = {
+    {"writable", false, [](ThesselFactory& f, const std::string& s) { return f.GetNewXMLDataWrapper(s.c_str(), false); }},
+    {"read-only", true, [](ThesselFactory& f, const std::string& s) { return f.GetNewXMLDataWrapper(s.c_str(), true); }},
+    {"full-function", false,
+     [](ThesselFactory& f, const std::string& s) { return f.GetNewFullFunctionXMLDataWrapper(s.c_str(), false); }},
+    {"full-function read-only", true,
+     [](ThesselFactory& f, const std::string& s) { return f.GetNewFullFunctionXMLDataWrapper(s.c_str(), true); }},
+    {"storage container", false,
+     [](ThesselFactory& f, const std::string& s) -> XMLDataWrapper* {
+         return f.GetNewDataStorageContainer("Order", s.c_str(), false);
+     }},
+};
+
+// The copies made of a wrapper; those of a writable wrapper's DOM only of one.
+struct WrapperCopy
+{
+    const char* szName;
+    bool bOfWritableOnly;
+    std::function<XMLDataWrapper*(ThesselFactory&, XMLDataWrapper&)> make;
+};
+
+const WrapperCopy kCopies[] = {
+    {"writable copy", false, [](ThesselFactory&, XMLDataWrapper& p) { return p.GetDataXML(TRUE, false); }},
+    {"read-only copy", false, [](ThesselFactory&, XMLDataWrapper& p) { return p.GetDataXML(TRUE, true); }},
+    {"clone", true, [](ThesselFactory&, XMLDataWrapper& p) { return p.Clone(); }},
+    {"wrapper of its DOM", true,
+     [](ThesselFactory& f, XMLDataWrapper& p) { return f.GetNewXMLDataWrapper(p.GetRawDOM(TRUE, false)); }},
+    {"full-function wrapper of its DOM", true,
+     [](ThesselFactory& f, XMLDataWrapper& p) -> XMLDataWrapper* {
+         return f.GetNewFullFunctionXMLDataWrapper(p.GetRawDOM(TRUE, false));
+     }},
+};
+
+// Every kind of wrapper, and every copy of each (a copy of a copy is a copy between kinds
+// too), holds a document's attributes as libxml2 does: in what its dump writes and in what
+// XPath sees. A read-only wrapper's dump wrote them in reverse, and so did every copy made
+// through one.
+TEST_F(XMLDataWrapperAttributeOrderTest, EveryKindOfWrapperAndEveryCopyBetweenKindsKeepTheOrderAsLibxml2Does)
+{
+    std::mt19937 random(20261230);
+    for (int nRound = 0; nRound < 400; ++nRound)
+    {
+        int nElements = 0;
+        const std::string strText = RandomDocument(random, nElements);
+        SCOPED_TRACE(strText);
+        LibXmlDocument expected(strText);
+        ASSERT_NE(nullptr, expected.pDocument);
+        const std::vector<std::string> values = expected.Values("//@*");
+        const auto check = [&](XMLDataWrapper* pWrapper, const std::string& strWhat) {
+            SCOPED_TRACE(strWhat);
+            ASSERT_NE(nullptr, pWrapper);
+            ASSERT_TRUE(pWrapper->Loaded()) << pWrapper->GetLastError();
+            const std::string strDump = Str(pWrapper->GetContainedXML(TRUE, false));
+            LibXmlDocument dumped(strDump);
+            ASSERT_NE(nullptr, dumped.pDocument) << strDump;
+            EXPECT_EQ(expected.Outline(), dumped.Outline()) << "the dump: " << strDump;
+            EXPECT_EQ(std::string::npos, strDump.find("xmlns")) << "the dump: " << strDump;
+            std::vector<std::string> shown;
+            if (!values.empty())
+            {
+                ASSERT_TRUE(pWrapper->LoadNodeList("//@*", TRUE));
+                for (int i = 0; i < pWrapper->GetNodeListlength(); ++i)
+                    shown.push_back(Str(pWrapper->GetListItemValue(i)));
+            }
+            EXPECT_EQ(values, shown) << "//@* in the wrapper";
+        };
+        for (const WrapperKind& kind : kKinds)
+        {
+            Wrapper p(kind.make(Factory(), strText));
+            check(p.get(), kind.szName);
+            for (const WrapperCopy& copy : kCopies)
+            {
+                if (copy.bOfWritableOnly && kind.bReadOnly)
+                    continue;
+                Wrapper pCopy(copy.make(Factory(), *p));
+                check(pCopy.get(), std::string(copy.szName) + " of the " + kind.szName + " wrapper");
+            }
+            if (HasFailure())
+                return;
+        }
+    }
+}
+
 // The order of a document's own dump: an untouched document writes its attributes as its
 // text held them, an added one after them, and a copy or a reload of the dump shows the same.
 TEST_F(XMLDataWrapperAttributeOrderTest, ADumpWritesTheDocumentsOrder)
@@ -204,11 +299,15 @@ TEST_F(XMLDataWrapperAttributeOrderTest, ADumpWritesTheDocumentsOrder)
     for (const auto& row : cases)
     {
         SCOPED_TRACE(row.szText);
-        Wrapper p(Factory().GetNewXMLDataWrapper(row.szText, false));
-        ASSERT_TRUE(p->Loaded()) << p->GetLastError();
-        EXPECT_EQ(row.szDump, Str(p->GetContainedXML(TRUE, false)));
-        Wrapper pReloaded(Factory().GetNewXMLDataWrapper(Str(p->GetContainedXML(TRUE, false)).c_str(), false));
-        EXPECT_EQ(row.szDump, Str(pReloaded->GetContainedXML(TRUE, false)));
+        for (const bool bReadOnly : {false, true})
+        {
+            SCOPED_TRACE(bReadOnly ? "read-only" : "writable");
+            Wrapper p(Factory().GetNewXMLDataWrapper(row.szText, bReadOnly));
+            ASSERT_TRUE(p->Loaded()) << p->GetLastError();
+            EXPECT_EQ(row.szDump, Str(p->GetContainedXML(TRUE, false)));
+            Wrapper pReloaded(Factory().GetNewXMLDataWrapper(Str(p->GetContainedXML(TRUE, false)).c_str(), bReadOnly));
+            EXPECT_EQ(row.szDump, Str(pReloaded->GetContainedXML(TRUE, false)));
+        }
     }
     Wrapper p(Factory().GetNewXMLDataWrapper("<c b=\"2\" a=\"1\"/>", false));
     ASSERT_TRUE(p->SetAttribValue("/c", "aa", "0", TRUE)) << p->GetLastError();
