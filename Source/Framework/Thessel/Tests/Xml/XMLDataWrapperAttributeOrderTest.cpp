@@ -103,6 +103,28 @@ struct LibXmlDocument
     xmlDocPtr pDocument;
 };
 
+// The wrapper's dump and what its XPath sees of the attributes (//@*) hold them as libxml2 holds
+// them in expected; the dump is returned.
+std::string ExpectTheOrderOf(XMLDataWrapper& wrapper, const LibXmlDocument& expected)
+{
+    const std::string strDump(wrapper.GetContainedXML(TRUE, false).c_str());
+    LibXmlDocument dumped(strDump);
+    EXPECT_NE(nullptr, dumped.pDocument) << strDump;
+    if (dumped.pDocument == nullptr)
+        return strDump;
+    EXPECT_EQ(expected.Outline(), dumped.Outline()) << "the dump: " << strDump;
+    const std::vector<std::string> values = expected.Values("//@*");
+    std::vector<std::string> shown;
+    if (!values.empty())
+    {
+        EXPECT_TRUE(wrapper.LoadNodeList("//@*", TRUE));
+        for (int i = 0; i < wrapper.GetNodeListlength(); ++i)
+            shown.push_back(wrapper.GetListItemValue(i).c_str());
+    }
+    EXPECT_EQ(values, shown) << "//@* in the wrapper";
+    return strDump;
+}
+
 const char* const kNames[] = {"a", "b", "c", "d", "id", "n", "x", "y", "z", "ab"};
 
 // A document of up to 12 elements, each with up to 5 attributes in a random order, every
@@ -140,13 +162,32 @@ std::string RandomDocument(std::mt19937& random, int& nElements)
     return strText;
 }
 
+// The random documents the tests read, the same 400 every time, and what a test draws besides.
+struct RandomDocuments
+{
+    // The next document into strText, false after the last.
+    bool Next()
+    {
+        if (nRound == 400)
+            return false;
+        ++nRound;
+        strText = RandomDocument(random, nElements);
+        return true;
+    }
+
+    std::mt19937 random{20261230};
+    int nRound = 0;
+    int nElements = 0;
+    std::string strText;
+};
+
 TEST_F(XMLDataWrapperAttributeOrderTest, RandomDocumentsKeepTheirAttributeOrderThroughWritesAsLibxml2Does)
 {
-    std::mt19937 random(20261230);
-    for (int nRound = 0; nRound < 400; ++nRound)
+    for (RandomDocuments documents; documents.Next();)
     {
-        int nElements = 0;
-        const std::string strText = RandomDocument(random, nElements);
+        const std::string& strText = documents.strText;
+        std::mt19937& random = documents.random;
+        const int nElements = documents.nElements;
         SCOPED_TRACE(strText);
         LibXmlDocument expected(strText);
         ASSERT_NE(nullptr, expected.pDocument);
@@ -155,16 +196,7 @@ TEST_F(XMLDataWrapperAttributeOrderTest, RandomDocumentsKeepTheirAttributeOrderT
 
         const auto check = [&](const char* szWhen) {
             SCOPED_TRACE(szWhen);
-            const std::string strDump = Str(p->GetContainedXML(TRUE, false));
-            LibXmlDocument dumped(strDump);
-            ASSERT_NE(nullptr, dumped.pDocument) << strDump;
-            EXPECT_EQ(expected.Outline(), dumped.Outline()) << "the dump: " << strDump;
-            const std::vector<std::string> values = expected.Values("//@*");
-            ASSERT_TRUE(p->LoadNodeList("//@*", TRUE) || values.empty());
-            std::vector<std::string> shown;
-            for (int i = 0; !values.empty() && i < p->GetNodeListlength(); ++i)
-                shown.push_back(Str(p->GetListItemValue(i)));
-            EXPECT_EQ(values, shown) << "//@* in the wrapper";
+            const std::string strDump = ExpectTheOrderOf(*p, expected);
             Wrapper pClone(p->Clone());
             ASSERT_NE(nullptr, pClone);
             EXPECT_EQ(strDump, Str(pClone->GetContainedXML(TRUE, false))) << "the clone's dump";
@@ -238,32 +270,19 @@ const WrapperCopy kCopies[] = {
 // through one.
 TEST_F(XMLDataWrapperAttributeOrderTest, EveryKindOfWrapperAndEveryCopyBetweenKindsKeepTheOrderAsLibxml2Does)
 {
-    std::mt19937 random(20261230);
-    for (int nRound = 0; nRound < 400; ++nRound)
+    // The documents of the writable wrapper's test above.
+    for (RandomDocuments documents; documents.Next();)
     {
-        int nElements = 0;
-        const std::string strText = RandomDocument(random, nElements);
+        const std::string& strText = documents.strText;
         SCOPED_TRACE(strText);
         LibXmlDocument expected(strText);
         ASSERT_NE(nullptr, expected.pDocument);
-        const std::vector<std::string> values = expected.Values("//@*");
         const auto check = [&](XMLDataWrapper* pWrapper, const std::string& strWhat) {
             SCOPED_TRACE(strWhat);
             ASSERT_NE(nullptr, pWrapper);
             ASSERT_TRUE(pWrapper->Loaded()) << pWrapper->GetLastError();
-            const std::string strDump = Str(pWrapper->GetContainedXML(TRUE, false));
-            LibXmlDocument dumped(strDump);
-            ASSERT_NE(nullptr, dumped.pDocument) << strDump;
-            EXPECT_EQ(expected.Outline(), dumped.Outline()) << "the dump: " << strDump;
+            const std::string strDump = ExpectTheOrderOf(*pWrapper, expected);
             EXPECT_EQ(std::string::npos, strDump.find("xmlns")) << "the dump: " << strDump;
-            std::vector<std::string> shown;
-            if (!values.empty())
-            {
-                ASSERT_TRUE(pWrapper->LoadNodeList("//@*", TRUE));
-                for (int i = 0; i < pWrapper->GetNodeListlength(); ++i)
-                    shown.push_back(Str(pWrapper->GetListItemValue(i)));
-            }
-            EXPECT_EQ(values, shown) << "//@* in the wrapper";
         };
         for (const WrapperKind& kind : kKinds)
         {
