@@ -28,8 +28,10 @@
 //
 // Shut-down: the shutdown packet ends the connection cycles. With writes still queued and
 // a handler that drains at shut-down the connected loop first serves the link until both
-// queues are empty or the connection drops. Its arrival also wakes a thread that waits for
-// a client or pauses between connection attempts, so the shut-down need not wait them out.
+// queues are empty or the connection drops, also when the packet came while the thread
+// connected; a thread that cannot connect drops them, each with a line. Its arrival also
+// wakes a thread that waits for a client or pauses between connection attempts, so the
+// shut-down need not wait them out.
 //
 // A server link reports how it stands towards listening (GetListenReport): the first
 // failed attempt of a series is logged as an error (with the reason, such as a port that
