@@ -1,11 +1,61 @@
 #!/usr/bin/env bash
-# Set-up, build (its output in build/build.log), then run every test through ctest. The tests mostly wait (on sockets,
+# Set-up, build (its output in build/build.log), then run every test through ctest; --help
+# says so and what it takes. The tests mostly wait (on sockets,
 # timers, child programs), so they run four to a core, at most 32 at once (past that the
 # lanes they start crowd a large machine more than they wait), unless CTEST_PARALLEL_LEVEL
 # says how many.
 set -euo pipefail
+usage="usage: ./test.sh [ctest arguments]"
+help="Installs the Debian packages the build needs (scripts/setup.sh), builds the libraries,
+programs, tests and benchmarks in build/ (the output in build/build.log), then runs the
+tests through ctest, four to a core and at most 32 at once (CTEST_PARALLEL_LEVEL sets
+another number), and ends with one line: the result and the tests' log. Its arguments go
+to ctest as they are (ctest --help lists them all), for instance:
+  -R <regex>, --tests-regex <regex>    only the tests whose names match
+  -E <regex>, --exclude-regex <regex>  not the tests whose names match
+  -N, --show-only                      list the tests, run none
+  --stop-on-failure                    stop at the first test that fails
+  --repeat until-fail:<n>              run each test up to n times, until it fails
+  -V, --verbose                        each test's output
+  --help, -h                           this text"
+for arg in "$@"; do
+  case $arg in
+    -h|--help) echo "$usage"; echo "$help"; exit 0 ;;
+  esac
+done
 cd "$(dirname "$0")"
 scripts/setup.sh
+
+# ctest passes over an option it does not know: a misspelt one would cost the whole build and
+# then run every test. Each argument that begins with "-" must be one of ctest --help's
+# options (a value after an option that takes one is passed as it is).
+ctest_options=$(ctest --help | grep -E '^  -' | grep -oE '(^|[ ,])-{1,2}[A-Za-z][-A-Za-z0-9_]*(\[?=?<[^>]*>|\[=[^]]*\])?( <[^>]*>)?')
+takes_value=""
+for arg in "$@"; do
+  if [ -n "$takes_value" ]; then
+    takes_value=""
+    continue
+  fi
+  case $arg in
+    -*) ;;
+    *) continue ;;
+  esac
+  name=${arg%%=*}
+  line=$(printf '%s\n' "$ctest_options" | grep -E "(^|[ ,])${name}(\[|=| |$)" | head -n 1 || true)
+  if [ -z "$line" ] && [[ $arg =~ ^-j[0-9]+$ ]]; then
+    continue
+  fi
+  if [ -z "$line" ]; then
+    echo "test.sh: unknown option \"$arg\"" >&2
+    echo "test.sh: its arguments go to ctest, and ctest --help lists the options it knows" >&2
+    echo "$usage" >&2
+    exit 2
+  fi
+  # An option shown with a value ("-R <regex>") takes the next argument, unless given as name=value.
+  if [[ $line == *" <"* ]] && [ "$name" = "$arg" ]; then
+    takes_value=yes
+  fi
+done
 # The build's own lines go to build/build.log; the terminal gets how far it is, every half
 # minute, and the log's end if it fails.
 mkdir -p build

@@ -38,6 +38,9 @@ inline void SendBack(CommBinaryTransformerBase& framer, EventPacket* pPacket)
 inline void Drive(CommBinaryTransformerBase& framer, const uint8_t* pData, size_t nSize)
 {
     std::vector<BYTE> buffer;
+    // The bytes at the front of the buffer that the framer was given last and kept, as the
+    // comm thread hands them over.
+    int nKept = 0;
     size_t nAt = 0;
     while (nAt < nSize)
     {
@@ -50,7 +53,9 @@ inline void Drive(CommBinaryTransformerBase& framer, const uint8_t* pData, size_
             // A copy of exactly the bytes held, so that a read past them is seen.
             std::vector<BYTE> held(buffer);
             EventPacket* pPacket = nullptr;
-            const int nResult = framer.TransformFromBinaryToEvent(held.data(), static_cast<int>(held.size()), pPacket);
+            const int nResult =
+                framer.TransformKeptFromBinaryToEvent(held.data(), static_cast<int>(held.size()), nKept, pPacket);
+            nKept = 0;
             if (nResult > 0)
             {
                 if (static_cast<size_t>(nResult) > buffer.size() || pPacket == nullptr)
@@ -63,6 +68,8 @@ inline void Drive(CommBinaryTransformerBase& framer, const uint8_t* pData, size_
             delete pPacket;
             if (nResult != CommBinaryTransformerBase::BINARY_TRANSFORMER_PARTIAL_PACKET)
                 buffer.clear();
+            else
+                nKept = static_cast<int>(buffer.size());
             break;
         }
     }

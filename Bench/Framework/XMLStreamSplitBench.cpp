@@ -95,7 +95,8 @@ void BM_Framer(benchmark::State& state)
             const size_t nBytes = std::min(kRead, strPacket.size() - nAt);
             strHeld.replace(nAt, nBytes, strPacket, nAt, nBytes);
             EventPacket* pPacket = nullptr;
-            nResult = pFramer->TransformFromBinaryToEvent(pHeld, static_cast<int>(nAt + nBytes), pPacket);
+            nResult = pFramer->TransformKeptFromBinaryToEvent(pHeld, static_cast<int>(nAt + nBytes),
+                                                              static_cast<int>(nAt), pPacket);
             delete pPacket;
             if (nResult != CommBinaryTransformerBase::BINARY_TRANSFORMER_PARTIAL_PACKET)
                 break;

@@ -30,16 +30,19 @@ void SplitInReads(std::string_view strInput, size_t nRead)
         for (;;)
         {
             size_t nLength = 0;
+            size_t nStart = 0;
             size_t nAlone = 0;
-            const XMLStreamSplitter::Result eResult = splitter.Next(strPending, nLength);
-            const XMLStreamSplitter::Result eAlone = XMLStreamSplitter::FirstDocument(strPending, nAlone);
-            if (eResult != eAlone || (eResult == XMLStreamSplitter::Result::Whole && nLength != nAlone))
+            size_t nAloneStart = 0;
+            const XMLStreamSplitter::Result eResult = splitter.Next(strPending, nLength, nStart);
+            const XMLStreamSplitter::Result eAlone = XMLStreamSplitter::FirstDocument(strPending, nAlone, nAloneStart);
+            if (eResult != eAlone ||
+                (eResult == XMLStreamSplitter::Result::Whole && (nLength != nAlone || nStart != nAloneStart)))
                 std::abort();
             if (eResult == XMLStreamSplitter::Result::Malformed)
                 return;
             if (eResult == XMLStreamSplitter::Result::Partial)
                 break;
-            if (nLength == 0 || nLength > strPending.size())
+            if (nLength == 0 || nLength > strPending.size() || nStart >= nLength)
                 std::abort();
             strPending.erase(0, nLength);
         }

@@ -31,6 +31,23 @@ namespace
 const char* const SELECTORS_ACCEPTED =
     "BillDispenser, BillAcceptor, CoinHandler or CHGenerateLog (or nothing, for the version report)";
 
+const char* const USAGE = "usage: ostrand [BillDispenser | BillAcceptor | CoinHandler | CHGenerateLog]\n";
+const char* const HELP =
+    "Collects the versions of the security module and the cash devices into the lane's hardware\n"
+    "versions file and its display information files, starting the framework through the access\n"
+    "library where the cash devices are connected directly; with a selector it then flashes the\n"
+    "bill dispenser, the bill acceptor or the coin handler from Bin/Flash-<device>/Firmware, or\n"
+    "has the coin handler write its log (CHGenerateLog). LANE_HOME names the lane's root folder.\n"
+    "Exit status: 0 the report written (with a selector, 0 to 4 say what was flashed), 100 a\n"
+    "file not written or a flash failed, 101 the devices silent or not ready, 102 a device not\n"
+    "back after a re-initialisation, 103 the coin set not cleared, 104 a usage error; a failure\n"
+    "ends with an ERROR: line.\n";
+
+bool AsksForHelp(const char* szArgument)
+{
+    return std::strcmp(szArgument, "--help") == 0 || std::strcmp(szArgument, "-h") == 0;
+}
+
 // A version report that fell short ends with a line that says so.
 const char* ReportShortfallLine(int nShortfall)
 {
@@ -65,6 +82,11 @@ bool IsVersionReport()
 
 int OstrandMain(int argc, char** argv)
 {
+    if (argc > 1 && AsksForHelp(argv[1]))
+    {
+        std::printf("%s%s", USAGE, HELP);
+        return 0;
+    }
     sRoot = SupportFunc::GetEnvironmentVariable("LANE_HOME");
     if (sRoot.empty())
         sRoot = DEFAULT_INSTALL_ROOT;

@@ -116,6 +116,36 @@ const CommandSwitch kSwitches[] = {
 
 const char* const kBoardUploadFailedLine = "ERROR: Security Module Firmware Upload Failed!";
 
+const char* const kUsage = "usage: pellwick [switch [file]] ...\n";
+const char* const kHelp =
+    "The security-module board's service console, over USB. Without a switch its menus run until\n"
+    "X; switches (any case, or a leading part of one) run their tasks at once, a switch shown with\n"
+    "<file> takes the file name after it:\n";
+const char* const kExitCodes =
+    "It logs to ./Utility01.txt. A failed run ends with an ERROR: line and its code: 1000 no board,\n"
+    "1010 to 1050 a step of the board's start-up, 1060 to 1110 a task, 1120 a usage error (a\n"
+    "parent sees the low 8 bits).\n";
+
+// The accepted switches, each line at most nWidth wide, indented by two.
+std::string WrappedSwitches(size_t nWidth)
+{
+    std::string strLines;
+    std::string strLine;
+    for (const CommandSwitch& entry : kSwitches)
+    {
+        std::string strSwitch = entry.szName;
+        if (entry.eAction == SwitchAction::File)
+            strSwitch += " <file>";
+        if (!strLine.empty() && strLine.size() + 1 + strSwitch.size() > nWidth)
+        {
+            strLines += strLine + "\n";
+            strLine.clear();
+        }
+        strLine += (strLine.empty() ? "  " : " ") + strSwitch;
+    }
+    return strLines + strLine + "\n";
+}
+
 // Every switch, for the line that refuses a command line.
 std::string AcceptedSwitches()
 {
@@ -679,6 +709,12 @@ void Main_Menu()
 
 int PellwickMain(int nArgs, char** ppArgs)
 {
+    // "-h" is a leading part of "-HardwareVersionRequest": only "--help" asks for this.
+    if (nArgs > 1 && std::strcmp(ppArgs[1], "--help") == 0)
+    {
+        std::printf("%s%s%s%s", kUsage, kHelp, WrappedSwitches(92).c_str(), kExitCodes);
+        return 0;
+    }
     // A command line it would not run is refused before the logs rotate or the board is
     // touched; without arguments the menus run.
     const std::string strUsage = CommandLineUsageError(nArgs, ppArgs);

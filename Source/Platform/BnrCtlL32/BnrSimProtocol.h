@@ -6,7 +6,6 @@
 // of an unknown kind ends the link.
 #pragma once
 
-#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -15,6 +14,7 @@
 #include <unistd.h>
 
 #include "BnrCtlL32.h"
+#include "ReadAll.h"
 #include "WriteAll.h"
 
 namespace BnrSim
@@ -148,19 +148,12 @@ private:
     size_t m_nAt = 0;
 };
 
-inline bool ReadAll(int fd, unsigned char* pData, size_t nSize)
+// All nSize bytes from the socket; false at the end of the stream or on a read error.
+inline bool ReceiveAll(int fd, unsigned char* pData, size_t nSize)
 {
-    while (nSize > 0)
-    {
-        const ssize_t nRead = ::recv(fd, pData, nSize, 0);
-        if (nRead < 0 && errno == EINTR)
-            continue;
-        if (nRead <= 0)
-            return false;
-        pData += nRead;
-        nSize -= static_cast<size_t>(nRead);
-    }
-    return true;
+    const ssize_t nRead =
+        ReadAllWith(pData, nSize, [fd](char* pTo, size_t nLeft, size_t) { return ::recv(fd, pTo, nLeft, 0); });
+    return nRead == static_cast<ssize_t>(nSize);
 }
 
 // One message in one write, so that writers that share a socket under a lock never mix.
@@ -181,13 +174,13 @@ inline bool WriteMessage(int fd, const Message& message)
 inline bool ReadMessage(int fd, Message& message)
 {
     unsigned char lengthBytes[4];
-    if (!ReadAll(fd, lengthBytes, sizeof(lengthBytes)))
+    if (!ReceiveAll(fd, lengthBytes, sizeof(lengthBytes)))
         return false;
     const uint32_t ulBodySize = BnrGetU32(lengthBytes, 0);
     if (ulBodySize < HEADER_SIZE || ulBodySize > MAX_BODY_SIZE)
         return false;
     std::vector<unsigned char> body(ulBodySize);
-    if (!ReadAll(fd, body.data(), body.size()))
+    if (!ReceiveAll(fd, body.data(), body.size()))
         return false;
     message.nKind = BnrGetU32(body.data(), 0);
     message.nSequence = BnrGetU32(body.data(), 4);

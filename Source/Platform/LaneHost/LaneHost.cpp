@@ -25,10 +25,12 @@
 // transaction.
 //
 // Usage: lanehost [--db-options] [--application <item file>] <configuration folder>, or
-// lanehost --help; an unknown option is named and refused (exit 2).
+// lanehost --help; an unknown option, or a configuration folder that is not there, is named in
+// one line and refused (exit 2).
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -57,6 +59,7 @@
 #include "HostedFramework.h"
 #include "LaneApplication.h"
 #include "LoadTreeStatus.h"
+#include "SupportFunc.h"
 #include "Torvik.h"
 #include "ValueLookupBase.h"
 
@@ -419,6 +422,27 @@ Usage ReadArguments(int argc, char** argv, Arguments& args)
     return Usage::RUN;
 }
 
+// A configuration folder that is not there is named in one line: the loader would read on
+// and report each of its files missing.
+bool ConfigurationFolderIsThere(const char* szFolder)
+{
+    const zelkString strPath = SupportFunc::GetPlatformPath(szFolder);
+    struct stat info = {};
+    if (::stat(strPath.c_str(), &info) != 0)
+    {
+        const int nError = errno;
+        std::fprintf(stderr, "lanehost: the configuration folder %s %s (%s)\n", szFolder,
+                     nError == ENOENT || nError == ENOTDIR ? "is not there" : "cannot be reached", std::strerror(nError));
+        return false;
+    }
+    if (!S_ISDIR(info.st_mode))
+    {
+        std::fprintf(stderr, "lanehost: the configuration folder %s is no folder\n", szFolder);
+        return false;
+    }
+    return true;
+}
+
 // The signals the signal thread takes, blocked in this thread before any other exists, so
 // that every thread inherits the mask.
 sigset_t BlockStopSignals()
@@ -705,6 +729,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s", kUsage);
         return 2;
     }
+    if (!ConfigurationFolderIsThere(args.szConfig))
+        return 2;
     StandIn standIn;
     standIn.say = [](const std::string& strLine) { Say("application: %s\n", strLine.c_str()); };
     if (args.szItemFile != nullptr && !LaneHostApplication::LoadItemFile(args.szItemFile, standIn.items, standIn.say))

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "AppLogging.h"
+#include "ReadAll.h"
 #include "SafeFileWriter.h"
 #include "carvell.h"
 
@@ -76,9 +77,7 @@ bool ReadWholeFile(const std::string& strPath, std::string& strText)
     char buffer[4096];
     for (;;)
     {
-        const ssize_t nRead = ::read(nFd, buffer, sizeof(buffer));
-        if (nRead < 0 && errno == EINTR)
-            continue;
+        const ssize_t nRead = ReadSome(nFd, buffer, sizeof(buffer));
         if (nRead <= 0)
         {
             const int nError = errno;

@@ -5,11 +5,16 @@
 #include <limits>
 #include <memory>
 #include <memory_resource>
+#include <mutex>
 #include <unordered_map>
 
 #include <xercesc/dom/DOMImplementation.hpp>
-#include <xercesc/dom/impl/DOMDocumentImpl.hpp>
+#include <xercesc/dom/DOMImplementationList.hpp>
+#include <xercesc/dom/DOMImplementationRegistry.hpp>
+#include <xercesc/dom/DOMImplementationSource.hpp>
 #include <xercesc/util/XMLString.hpp>
+
+#include "XercesInternals.h"
 
 using xercesc::DOMAttr;
 using xercesc::DOMElement;
@@ -18,10 +23,14 @@ using xercesc::DOMNode;
 
 // An attribute's place, counting from 1; an attribute without an entry has none. The entries
 // live in a pool, which the document frees whole; most documents keep no place at all, so
-// the table is made with the first entry.
-class zelkAttributeOrder::Places
+// the table is made with the first entry. The library hands the memory of a node released one
+// by one to the next node of its kind, so a released attribute's place is dropped there: it
+// must not pass to a new attribute.
+class zelkAttributeOrder::Places final : public zelkXercesInternals::DocumentCompanion
 {
 public:
+    void AttributeReleased(const DOMNode* pAttribute) override { Forget(pAttribute); }
+
     std::uint32_t Of(const DOMNode* pAttribute) const
     {
         if (m_pTable == nullptr)
@@ -55,33 +64,92 @@ private:
 namespace
 {
 
-// The library's document with a table of places. The library hands the memory of a node
-// released one by one to the next node of its kind, so a released attribute's place is
-// dropped there: it must not pass to a new attribute.
-class OrderedDocument final : public xercesc::DOMDocumentImpl
-{
-public:
-    explicit OrderedDocument(xercesc::MemoryManager* pManager)
-        : DOMDocumentImpl(xercesc::DOMImplementation::getImplementation(), pManager)
-    {
-    }
-
-    using DOMDocumentImpl::release;
-    void release(DOMNode* pNode, xercesc::DOMMemoryManager::NodeObjectType type) override
-    {
-        if (type == ATTR_OBJECT || type == ATTR_NS_OBJECT)
-            m_places.Forget(pNode);
-        DOMDocumentImpl::release(pNode, type);
-    }
-
-    zelkAttributeOrder::Places m_places;
-};
-
+// A table of places is the one companion a document is made with (NewDocument).
 zelkAttributeOrder::Places* WritablePlacesOf(const xercesc::DOMDocument* pDocument)
 {
-    auto* pOrdered = dynamic_cast<const OrderedDocument*>(pDocument);
-    return pOrdered != nullptr ? &const_cast<OrderedDocument*>(pOrdered)->m_places : nullptr;
+    return static_cast<zelkAttributeOrder::Places*>(zelkXercesInternals::CompanionOf(pDocument));
 }
+
+// The parsers' documents come from the implementation they ask for by this feature: the
+// library's own, whose documents keep places.
+constexpr XMLCh kOrderedFeature[] = u"LaneAttributePlaces";
+
+class OrderedImplementation final : public xercesc::DOMImplementation
+{
+public:
+    bool hasFeature(const XMLCh* szFeature, const XMLCh* szVersion) const override
+    {
+        return Library().hasFeature(szFeature, szVersion);
+    }
+    xercesc::DOMDocumentType* createDocumentType(const XMLCh* szName, const XMLCh* szPublicId,
+                                                 const XMLCh* szSystemId) override
+    {
+        return Library().createDocumentType(szName, szPublicId, szSystemId);
+    }
+    xercesc::DOMDocument* createDocument(const XMLCh* szNamespace, const XMLCh* szName,
+                                         xercesc::DOMDocumentType* pType, xercesc::MemoryManager* const pManager) override
+    {
+        return Library().createDocument(szNamespace, szName, pType, pManager);
+    }
+    void* getFeature(const XMLCh* szFeature, const XMLCh* szVersion) const override
+    {
+        return Library().getFeature(szFeature, szVersion);
+    }
+    xercesc::DOMDocument* createDocument(xercesc::MemoryManager* const pManager) override
+    {
+        return zelkAttributeOrder::NewDocument(pManager);
+    }
+    xercesc::DOMLSParser* createLSParser(const DOMImplementationLSMode eMode, const XMLCh* const szSchemaType,
+                                         xercesc::MemoryManager* const pManager,
+                                         xercesc::XMLGrammarPool* const pGrammars) override
+    {
+        return Library().createLSParser(eMode, szSchemaType, pManager, pGrammars);
+    }
+    xercesc::DOMLSSerializer* createLSSerializer(xercesc::MemoryManager* const pManager) override
+    {
+        return Library().createLSSerializer(pManager);
+    }
+    xercesc::DOMLSInput* createLSInput(xercesc::MemoryManager* const pManager) override
+    {
+        return Library().createLSInput(pManager);
+    }
+    xercesc::DOMLSOutput* createLSOutput(xercesc::MemoryManager* const pManager) override
+    {
+        return Library().createLSOutput(pManager);
+    }
+
+private:
+    static xercesc::DOMImplementation& Library() { return *xercesc::DOMImplementation::getImplementation(); }
+};
+
+class OrderedImplementationList final : public xercesc::DOMImplementationList
+{
+public:
+    explicit OrderedImplementationList(xercesc::DOMImplementation* pImplementation) : m_pImplementation(pImplementation) {}
+    xercesc::DOMImplementation* item(XMLSize_t nIndex) const override
+    {
+        return nIndex == 0 ? m_pImplementation : nullptr;
+    }
+    XMLSize_t getLength() const override { return m_pImplementation != nullptr ? 1 : 0; }
+    void release() override { delete this; }
+
+private:
+    xercesc::DOMImplementation* const m_pImplementation;
+};
+
+class OrderedImplementationSource final : public xercesc::DOMImplementationSource
+{
+public:
+    xercesc::DOMImplementation* getDOMImplementation(const XMLCh* szFeatures) const override
+    {
+        static OrderedImplementation s_implementation;
+        return xercesc::XMLString::equals(szFeatures, kOrderedFeature) ? &s_implementation : nullptr;
+    }
+    xercesc::DOMImplementationList* getDOMImplementationList(const XMLCh* szFeatures) const override
+    {
+        return new OrderedImplementationList(getDOMImplementation(szFeatures));
+    }
+};
 
 // Attributes without a place come after those with one.
 std::uint32_t Rank(const zelkAttributeOrder::Places& places, const DOMNode* pAttribute)
@@ -94,7 +162,19 @@ std::uint32_t Rank(const zelkAttributeOrder::Places& places, const DOMNode* pAtt
 
 xercesc::DOMDocument* zelkAttributeOrder::NewDocument(xercesc::MemoryManager* pManager)
 {
-    return new (pManager) OrderedDocument(pManager);
+    return zelkXercesInternals::NewDocument(pManager, std::make_unique<Places>());
+}
+
+const XMLCh* zelkAttributeOrder::ParserImplementation()
+{
+    // The registry forgets its sources when the library is terminated: registered again
+    // after every start.
+    static std::mutex s_lock;
+    static OrderedImplementationSource s_source;
+    const std::lock_guard<std::mutex> lock(s_lock);
+    if (xercesc::DOMImplementationRegistry::getDOMImplementation(kOrderedFeature) == nullptr)
+        xercesc::DOMImplementationRegistry::addSource(&s_source);
+    return kOrderedFeature;
 }
 
 const zelkAttributeOrder::Places* zelkAttributeOrder::PlacesOf(const xercesc::DOMDocument* pDocument)
@@ -115,7 +195,10 @@ void zelkAttributeOrder::NoteParsed(xercesc::DOMDocument* pDocument, DOMElement*
         ++nSorted;
     if (nSorted == nCount)
         return;
-    Places& places = static_cast<OrderedDocument*>(pDocument)->m_places;
+    Places* pPlaces = WritablePlacesOf(pDocument);
+    if (pPlaces == nullptr)
+        return;
+    Places& places = *pPlaces;
     for (XMLSize_t i = 0; i < nCount; ++i)
     {
         if (DOMAttr* pAttribute = pElement->getAttributeNode(attributes.elementAt(i)->getQName()))

@@ -26,6 +26,10 @@ public:
 
     // A new empty document that keeps places; released as any document is.
     static xercesc::DOMDocument* NewDocument(xercesc::MemoryManager* pManager);
+    // The implementation features under which a parser (useImplementation) makes its
+    // documents with NewDocument; the implementation is registered first where it is not.
+    // Any thread, once the XML engine has started.
+    static const XMLCh* ParserImplementation();
     // The places of pDocument (may be null), or null when it keeps none or has none yet:
     // every element's attributes are then in document order as the DOM keeps them.
     static const Places* PlacesOf(const xercesc::DOMDocument* pDocument);

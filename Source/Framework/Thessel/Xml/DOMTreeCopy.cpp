@@ -3,10 +3,9 @@
 #include <vector>
 
 #include <xercesc/dom/DOMElement.hpp>
-#include <xercesc/dom/impl/DOMCasts.hpp>
-#include <xercesc/dom/impl/DOMParentNode.hpp>
 
 #include "AttributeOrder.h"
+#include "XercesInternals.h"
 
 using xercesc::DOMNode;
 
@@ -33,22 +32,16 @@ bool CopiedByChildren(const DOMNode* pNode)
     return type == DOMNode::ELEMENT_NODE || type == DOMNode::DOCUMENT_FRAGMENT_NODE;
 }
 
-// A copy being filled: its source, itself, and its list of children. Each child is a new node
-// of the copy's document, in no tree and never a fragment, copied from a tree that held it,
-// so the checks of appendChild (document, kind, cycles) cannot fail; they cost the library
-// a run of casts for every child, and the child is put on the list as the parser puts its
-// nodes instead.
+// A copy being filled: its source and itself. Each child is a new node of the copy's document,
+// in no tree and never a fragment, copied from a tree that held it, so it is put on the list
+// of children as the parser puts its nodes, without appendChild's checks.
 struct OpenCopy
 {
-    OpenCopy(const DOMNode* pFrom, DOMNode* pMade)
-        : pSource(pFrom), pCopy(pMade), pChildren(xercesc::castToParentImpl(pMade))
-    {
-    }
-    void Append(DOMNode* pChild) { pChildren->appendChildFast(pChild); }
+    OpenCopy(const DOMNode* pFrom, DOMNode* pMade) : pSource(pFrom), pCopy(pMade) {}
+    void Append(DOMNode* pChild) { zelkXercesInternals::AppendNewChild(pCopy, pChild); }
 
     const DOMNode* pSource;
     DOMNode* pCopy;
-    xercesc::DOMParentNode* pChildren;
 };
 
 } // namespace

@@ -21,6 +21,7 @@
 #include <xalanc/XMLSupport/FormatterTreeWalker.hpp>
 #include <xalanc/XMLSupport/XalanDummyIndentWriter.hpp>
 #include <xalanc/XMLSupport/XalanUTF8Writer.hpp>
+#include <xalanc/XalanDOM/XalanNamedNodeMap.hpp>
 #include <xalanc/XalanDOM/XalanNode.hpp>
 #include <xercesc/dom/DOMCharacterData.hpp>
 #include <xercesc/dom/DOMDocument.hpp>
@@ -112,6 +113,85 @@ private:
     const xercesc::DOMNamedNodeMap* const m_pAttributes;
     const XMLSize_t m_nCount;
     const std::vector<const DOMNode*>* m_pOrdered;
+};
+
+// An element of a read-only source tree with its attributes as the formatter takes them, in
+// document order (the order the tree holds them in). The tree gives its document element a
+// declaration of the "xml" prefix, first, which the prefix never needs: it is left out (and
+// with it a document's own declaration of it, which the tree holds there).
+class SourceTreeAttributeList final : public xercesc::AttributeList
+{
+public:
+    explicit SourceTreeAttributeList(const xalanc::XalanNode& element)
+        : m_pAttributes(element.getAttributes()),
+          m_nFirst(0),
+          m_nCount(m_pAttributes != nullptr ? m_pAttributes->getLength() : 0)
+    {
+        const xalanc::XalanNode* pParent = element.getParentNode();
+        if (m_nCount > 0 && pParent != nullptr && pParent->getNodeType() == xalanc::XalanNode::DOCUMENT_NODE &&
+            IsXMLPrefixDeclaration(*m_pAttributes->item(0)))
+            m_nFirst = 1;
+    }
+
+    XMLSize_t getLength() const override { return m_nCount - m_nFirst; }
+    const XMLCh* getName(const XMLSize_t index) const override { return At(index).getNodeName().c_str(); }
+    const XMLCh* getType(const XMLSize_t) const override { return kType; }
+    const XMLCh* getValue(const XMLSize_t index) const override { return At(index).getNodeValue().c_str(); }
+    const XMLCh* getType(const XMLCh* const) const override { return kType; }
+    const XMLCh* getValue(const XMLCh* const name) const override
+    {
+        for (XMLSize_t i = 0; i < getLength(); ++i)
+            if (At(i).getNodeName() == name)
+                return At(i).getNodeValue().c_str();
+        return nullptr;
+    }
+    const XMLCh* getValue(const char* const name) const override
+    {
+        const zelkEngineText text{zelkString(name)};
+        return getValue(text.Get());
+    }
+
+private:
+    static constexpr XMLCh kType[] = u"CDATA";
+
+    static bool IsXMLPrefixDeclaration(const xalanc::XalanNode& attribute)
+    {
+        return attribute.getNodeName() == u"xmlns:xml" &&
+               attribute.getNodeValue() == u"http://www.w3.org/XML/1998/namespace";
+    }
+    const xalanc::XalanNode& At(XMLSize_t index) const { return *m_pAttributes->item(m_nFirst + index); }
+
+    const xalanc::XalanNamedNodeMap* const m_pAttributes;
+    XMLSize_t m_nFirst;
+    const XMLSize_t m_nCount;
+};
+
+// The library's walker of a source tree, whose element writes its attributes in the reverse
+// of the order the tree holds them: every element is written here instead.
+class SourceTreeWalker final : public xalanc::FormatterTreeWalker
+{
+public:
+    SourceTreeWalker(xalanc::FormatterListener& formatter, xalanc::MemoryManager& manager)
+        : FormatterTreeWalker(formatter, manager), m_formatter(formatter)
+    {
+    }
+
+protected:
+    bool startNode(const xalanc::XalanNode* pNode) override
+    {
+        if (pNode->getNodeType() != xalanc::XalanNode::ELEMENT_NODE)
+            return FormatterTreeWalker::startNode(pNode);
+        SourceTreeAttributeList attributes(*pNode);
+        m_formatter.startElement(pNode->getNodeName().c_str(), attributes);
+        return false;
+    }
+    bool startNode(xalanc::XalanNode* pNode) override
+    {
+        return startNode(static_cast<const xalanc::XalanNode*>(pNode));
+    }
+
+private:
+    xalanc::FormatterListener& m_formatter;
 };
 
 // One serialisation: the chain of stream, writer, formatter and tree walker, made for one
@@ -273,7 +353,7 @@ private:
     xalanc::XalanDOMString m_Encoding;
     xalanc::XalanDOMString m_Empty;
     XMLTextFormatter m_Formatter;
-    xalanc::FormatterTreeWalker m_Walker;
+    SourceTreeWalker m_Walker;
 };
 
 // Every CR LF LF becomes CR LF; the search resumes one byte after each replacement.

@@ -14,7 +14,8 @@ XMLDocumentStream::Result XMLDocumentStream::Next(std::string& strDocument)
     for (;;)
     {
         size_t nLength = 0;
-        const XMLStreamSplitter::Result eSplit = m_splitter.Next(m_strPending, nLength);
+        size_t nStart = 0;
+        const XMLStreamSplitter::Result eSplit = m_splitter.Next(m_strPending, nLength, nStart);
         if (eSplit == XMLStreamSplitter::Result::Whole)
         {
             if (m_bDropping)
@@ -29,7 +30,7 @@ XMLDocumentStream::Result XMLDocumentStream::Next(std::string& strDocument)
             if (bTooLong)
                 m_nDropped = nLength;
             else
-                strDocument.assign(m_strPending, 0, nLength);
+                strDocument.assign(m_strPending, nStart, nLength - nStart);
             m_strPending.erase(0, nLength);
             return bTooLong ? Result::Dropped : Result::Document;
         }

@@ -33,7 +33,8 @@ public:
 
     // The next nBytes at pBytes (the caller's) of the stream.
     void Append(const char* pBytes, size_t nBytes);
-    // The next document of what has arrived; call until it is not Document.
+    // The next document of what has arrived, from its first markup (the white space and
+    // byte-order marks ahead of it are dropped); call until it is Waiting.
     Result Next(std::string& strDocument);
     // The bytes held that are no whole document yet.
     size_t PendingBytes() const { return m_strPending.size(); }

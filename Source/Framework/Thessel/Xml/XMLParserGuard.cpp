@@ -6,12 +6,9 @@
 #include <xalanc/PlatformSupport/URISupport.hpp>
 #include <xalanc/PlatformSupport/XalanMemoryManagerDefault.hpp>
 #include <xalanc/XalanDOM/XalanDOMString.hpp>
-#include <xercesc/dom/impl/DOMDocumentImpl.hpp>
 #include <xercesc/framework/LocalFileInputSource.hpp>
 #include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/framework/URLInputSource.hpp>
-#include <xercesc/internal/ReaderMgr.hpp>
-#include <xercesc/internal/XMLScanner.hpp>
 #include <xercesc/util/BinInputStream.hpp>
 #include <xercesc/util/XMLURL.hpp>
 #include <xercesc/parsers/SAX2XMLReaderImpl.hpp>
@@ -20,6 +17,7 @@
 #include <xercesc/util/XMLString.hpp>
 
 #include "AttributeOrder.h"
+#include "XercesInternals.h"
 
 XERCES_CPP_NAMESPACE_USE
 using namespace XALAN_CPP_NAMESPACE;
@@ -121,35 +119,31 @@ void zelkParseGuard::LeaveElement()
 
 zelkGuardedDOMParser::zelkGuardedDOMParser()
 {
+    // Its documents keep their attributes' document order.
+    useImplementation(zelkAttributeOrder::ParserImplementation());
 }
 
 void zelkGuardedDOMParser::startDocument()
 {
     m_Guard.Reset();
-    // As the library's own start, with a document that keeps its attributes' document order.
-    fDocument = static_cast<DOMDocumentImpl*>(zelkAttributeOrder::NewDocument(fMemoryManager));
-    fCurrentParent = fDocument;
-    fCurrentNode = fDocument;
-    fDocument->setErrorChecking(false);
-    fDocument->setDocumentURI(getScanner()->getLocator()->getSystemId());
-    fDocument->setInputEncoding(getScanner()->getReaderMgr()->getCurrentEncodingStr());
+    XercesDOMParser::startDocument();
 }
 
 void zelkGuardedDOMParser::doctypeDecl(const DTDElementDecl&, const XMLCh* const, const XMLCh* const, const bool,
                                        const bool)
 {
-    zelkParseGuard::RefuseDocType(getScanner()->getLocator());
+    zelkParseGuard::RefuseDocType(zelkXercesInternals::LocatorOf(getScanner()));
 }
 
 void zelkGuardedDOMParser::startElement(const XMLElementDecl& elemDecl, const unsigned int urlId,
                                         const XMLCh* const elemPrefix, const RefVectorOf<XMLAttr>& attrList,
                                         const XMLSize_t attrCount, const bool isEmpty, const bool isRoot)
 {
-    m_Guard.EnterElement(getScanner()->getLocator(), attrCount);
+    m_Guard.EnterElement(zelkXercesInternals::LocatorOf(getScanner()), attrCount);
     XercesDOMParser::startElement(elemDecl, urlId, elemPrefix, attrList, attrCount, isEmpty, isRoot);
     // The element just made, empty or not, is the current node; one attribute has its place.
     if (attrCount > 1)
-        zelkAttributeOrder::NoteParsed(fDocument, static_cast<XERCES_CPP_NAMESPACE::DOMElement*>(getCurrentNode()),
+        zelkAttributeOrder::NoteParsed(getDocument(), static_cast<XERCES_CPP_NAMESPACE::DOMElement*>(getCurrentNode()),
                                        attrList, attrCount);
     // An empty element gets no end call.
     if (isEmpty)

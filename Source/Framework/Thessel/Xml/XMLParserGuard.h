@@ -42,7 +42,8 @@ private:
     int m_nDepth;
 };
 
-// The Xerces DOM parser of the parsed document support, with the limits above.
+// The Xerces DOM parser of the parsed document support, with the limits above; its documents
+// keep their attributes' document order (AttributeOrder.h).
 class zelkGuardedDOMParser : public XERCES_CPP_NAMESPACE::XercesDOMParser
 {
 public:

@@ -4,6 +4,12 @@ namespace
 {
 
 constexpr size_t npos = std::string_view::npos;
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+bool IsWhiteSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
 
 bool NameStart(unsigned char c)
 {
@@ -14,7 +20,7 @@ bool NameStart(unsigned char c)
 bool WhiteSpace(std::string_view strText)
 {
     for (const char c : strText)
-        if (c != ' ' && c != '\t' && c != '\r' && c != '\n')
+        if (!IsWhiteSpace(c))
             return false;
     return true;
 }
@@ -30,13 +36,13 @@ int StartsWith(std::string_view strText, size_t nAt, std::string_view strWord)
 
 } // namespace
 
-XMLStreamSplitter::Result XMLStreamSplitter::FirstDocument(std::string_view strText, size_t& nLength)
+XMLStreamSplitter::Result XMLStreamSplitter::FirstDocument(std::string_view strText, size_t& nLength, size_t& nStart)
 {
     XMLStreamSplitter splitter;
-    return splitter.Next(strText, nLength);
+    return splitter.Next(strText, nLength, nStart);
 }
 
-XMLStreamSplitter::Result XMLStreamSplitter::Next(std::string_view strPending, size_t& nLength)
+XMLStreamSplitter::Result XMLStreamSplitter::Next(std::string_view strPending, size_t& nLength, size_t& nStart)
 {
     // Fewer bytes than were read: not the stream this splitter was reading.
     if (strPending.size() < m_nAt)
@@ -65,6 +71,7 @@ XMLStreamSplitter::Result XMLStreamSplitter::Next(std::string_view strPending, s
             continue;
         case Step::Ended:
             nLength = m_nAt;
+            nStart = m_nStart;
             Reset();
             return Result::Whole;
         case Step::Wait:
@@ -78,6 +85,7 @@ XMLStreamSplitter::Result XMLStreamSplitter::Next(std::string_view strPending, s
 void XMLStreamSplitter::Forget(size_t nBytes)
 {
     m_nAt -= nBytes < m_nAt ? nBytes : m_nAt;
+    m_nStart -= nBytes < m_nStart ? nBytes : m_nStart;
 }
 
 void XMLStreamSplitter::Reset()
@@ -94,8 +102,29 @@ void XMLStreamSplitter::Await(std::string_view strUntil, size_t nFrom, Scan eAft
     m_nAt = nFrom;
 }
 
+XMLStreamSplitter::Step XMLStreamSplitter::SkipLead(std::string_view strText)
+{
+    for (;;)
+    {
+        while (m_nAt < strText.size() && IsWhiteSpace(strText[m_nAt]))
+            ++m_nAt;
+        // A mark cut by the end of the bytes held waits for its rest.
+        const int nMark = StartsWith(strText, m_nAt, kByteOrderMark);
+        if (nMark < 0)
+            return Step::Wait;
+        if (nMark == 0)
+        {
+            m_nStart = m_nAt;
+            return Step::GoOn;
+        }
+        m_nAt += kByteOrderMark.size();
+    }
+}
+
 XMLStreamSplitter::Step XMLStreamSplitter::ReadBetween(std::string_view strText)
 {
+    if (!m_bBegun && SkipLead(strText) == Step::Wait)
+        return Step::Wait;
     const size_t nOpen = strText.find('<', m_nAt);
     const size_t nTextEnd = nOpen == npos ? strText.size() : nOpen;
     // Outside the root element only white space may stand between markup.
@@ -111,6 +140,7 @@ XMLStreamSplitter::Step XMLStreamSplitter::OpenMarkup(std::string_view strText, 
 {
     if (nAt + 1 >= strText.size())
         return Step::Wait;
+    m_bBegun = true;
     const unsigned char c = static_cast<unsigned char>(strText[nAt + 1]);
     if (c == '?')
         Await("?>", nAt + 2, Scan::Between);

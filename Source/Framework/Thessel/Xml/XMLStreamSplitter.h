@@ -6,7 +6,8 @@
 // section, ">" in an attribute value) neither opens nor closes an element. The document
 // ends where its root element does; elements of any name nest in it (packets that carry
 // packets). Nothing is parsed beyond that: the document's own well-formedness is its
-// parser's to judge.
+// parser's to judge. The white space and UTF-8 byte-order marks ahead of a document's first
+// markup belong to no document; a byte-order mark anywhere else is the text it is.
 //
 // A splitter object reads a stream as it arrives: each call is given the pending bytes from
 // the start of the current document, and reads on from where the last call stopped, with
@@ -32,17 +33,18 @@ public:
         Malformed
     };
 
-    // The first document of strText, from its start (what comes before its root element,
-    // such as the declaration, white space and comments, is part of it). nLength is set
+    // The first document of strText: it starts at nStart, with its first markup (what
+    // comes before its root element, such as the declaration and comments, is part of
+    // it), and the nLength bytes from the start of strText are read with it. Both are set
     // only for Whole.
-    static Result FirstDocument(std::string_view strText, size_t& nLength);
+    static Result FirstDocument(std::string_view strText, size_t& nLength, size_t& nStart);
 
     // The first document of strPending, read on from where the last call stopped:
     // strPending holds the bytes the last call was given (less those dropped with Forget)
     // and perhaps more. After Whole the splitter starts again for the next document, whose
     // bytes follow the nLength bytes (the caller drops those). After Malformed the state
     // is as it was at the fault; Reset starts afresh.
-    Result Next(std::string_view strPending, size_t& nLength);
+    Result Next(std::string_view strPending, size_t& nLength, size_t& nStart);
 
     // The bytes at the front of the pending text that have been read for good: the caller
     // may drop up to that many (a document it gives up) and say so with Forget.
@@ -80,6 +82,8 @@ private:
         Fault
     };
 
+    // The white space and byte-order marks ahead of the document's first markup.
+    Step SkipLead(std::string_view strText);
     Step ReadBetween(std::string_view strText);
     Step ReadUntil(std::string_view strText);
     Step ReadStartTag(std::string_view strText);
@@ -91,6 +95,9 @@ private:
     void Await(std::string_view strUntil, size_t nFrom, Scan eAfter, bool bEndTag = false);
 
     size_t m_nAt = 0;
+    // Where the document starts: its first markup, once opened.
+    size_t m_nStart = 0;
+    bool m_bBegun = false;
     int m_nDepth = 0;
     Scan m_eScan = Scan::Between;
     std::string_view m_strUntil;

@@ -175,7 +175,7 @@ bool CommThread::SendOnPostersThread(EventPacket* pPacket)
     // Until the thread has followed it up, no poster writes.
     const bool bLeftPending = m_comm->IsWritePending();
     if (bLeftPending)
-        SetEvent(h_array[kCommEvent]);
+        SignalWriteLeftOver();
     if (bLeftPending || !m_comm->IsConnected())
     {
         m_bIdleInPoll.store(false);
@@ -187,6 +187,11 @@ bool CommThread::SendOnPostersThread(EventPacket* pPacket)
     m_bPosterWrote = true;
     m_posterWroteAt = std::chrono::steady_clock::now();
     return true;
+}
+
+void CommThread::SignalWriteLeftOver()
+{
+    SetEvent(h_array[kCommEvent]);
 }
 
 void CommThread::WaitUnlessStopping(int nTimeoutMs)
@@ -236,8 +241,6 @@ int CommThread::GetBufferedBytes()
 void CommThread::ClearBufferedBytes()
 {
     m_bufferedBytes = 0;
-    if (m_binary_transformer != nullptr)
-        m_binary_transformer->StartNewStream();
 }
 
 void CommThread::setTimer(long timerId, long interval)
@@ -566,7 +569,9 @@ void CommThread::ConnectUntilConnectedOrStopped()
 
 void CommThread::RunConnectedLoop()
 {
-    m_bKeepProcessingWritesDuringShutdown = false;
+    // A shutdown that came while connecting (the queue's purge found it) drains the writes
+    // queued before it as one that comes in the loop does.
+    m_bKeepProcessingWritesDuringShutdown = m_bShutdownRequested && DrainsWritesAtShutdown();
     while (!m_bShutdownRequested || m_bKeepProcessingWritesDuringShutdown)
     {
         if (!m_comm->IsConnected())

@@ -28,8 +28,10 @@
 //
 // Shut-down: the shutdown packet ends the connection cycles. With writes still queued and
 // a handler that drains at shut-down the connected loop first serves the link until both
-// queues are empty or the connection drops. Its arrival also wakes a thread that waits for
-// a client or pauses between connection attempts, so the shut-down need not wait them out.
+// queues are empty or the connection drops, also when the packet came while the thread
+// connected; a thread that cannot connect drops them, each with a line. Its arrival also
+// wakes a thread that waits for a client or pauses between connection attempts, so the
+// shut-down need not wait them out.
 //
 // A server link reports how it stands towards listening (GetListenReport): the first
 // failed attempt of a series is logged as an error (with the reason, such as a port that
@@ -99,8 +101,7 @@ public:
     // The packets waiting to be written; the queue owns them and takes its own lock.
     ZelkQuor::SyncQueue<EventPacket>* GetBufferedWritesQueue();
     int GetBufferedBytes();
-    // Lets go of the bytes of a partial frame, and tells the framer that the next bytes
-    // start a new stream.
+    // Lets go of the bytes of a partial frame: the framer reads the next bytes as new.
     void ClearBufferedBytes();
     // A one-shot timer of this thread; nothing without timer support.
     void setTimer(long timerId, long interval);
@@ -170,8 +171,15 @@ private:
     bool SendOnPostersThread(EventPacket* pPacket);
     // Ends the thread's poll (a write to the wake-up descriptor).
     void WakePoll();
+    // The COMM event: the handler left the rest of a frame, which the thread then writes
+    // (the handler's line event 3).
+    void SignalWriteLeftOver();
     void ShutdownOnQueuePacket();
-    bool CutFrames(int nBytes);
+    // Once shut-down is requested: whether the connected loop goes on until what is queued
+    // has been written (packets wait and the handler drains at shut-down).
+    bool DrainsWritesAtShutdown();
+    // nKept: the bytes at the front kept from the last read, which the framer has read.
+    bool CutFrames(int nBytes, int nKept);
     void RestartReading();
     // Posts to the parent after SetCustomProperties, or deletes without a parent.
     void PostToParent(EventPacket* pPacket);

@@ -122,13 +122,17 @@ void CommThread::ShutdownOnQueuePacket()
 {
     Trace(CaptureLevelType::CAPTURE_LEVEL_NORMAL, "Shutting down...");
     m_bShutdownRequested = true;
-    if (m_Eventque.getSize() > 0 || m_bufferedWritesQueue.getSize() > 0)
-        m_bKeepProcessingWritesDuringShutdown = m_comm->GetProcessWritesDuringShutdown();
+    m_bKeepProcessingWritesDuringShutdown = DrainsWritesAtShutdown();
     if (!m_bKeepProcessingWritesDuringShutdown)
     {
         PurgeEventQueues(true);
         m_comm->CloseConnection();
     }
+}
+
+bool CommThread::DrainsWritesAtShutdown()
+{
+    return (m_Eventque.getSize() > 0 || m_bufferedWritesQueue.getSize() > 0) && m_comm->GetProcessWritesDuringShutdown();
 }
 
 bool CommThread::IsForAClosedConnection(EventPacket* pPacket)
@@ -354,6 +358,10 @@ void CommThread::ProcessNextBufferedWrite()
             Trace(bLeftToTheThread ? CaptureLevelType::CAPTURE_LEVEL_DEBUG : CaptureLevelType::CAPTURE_LEVEL_WARNING,
                   "StartNextWrite() failed.  Error = %s", e.m_strDescription.c_str());
             m_bufferedWritesQueue.enqueue(pPacket, true, false);
+            // The rest of a frame the peer did not take within the send's wait: nothing
+            // else brings the thread back to it (a shut-down would wait for it for ever).
+            if (!m_bServingPoster && m_comm->IsWritePending())
+                SignalWriteLeftOver();
             return;
         }
         EventPacket* pWritten = pPacket;
@@ -420,7 +428,7 @@ void CommThread::ProcessReadEvent()
         }
         else
             m_comm->GetLastReadData(chBuf.data(), static_cast<int>(chBuf.size()));
-        if (!CutFrames(nBytes))
+        if (!CutFrames(nBytes, nKept))
             return;
 
         if (m_bufferedBytes == static_cast<int>(chBuf.size()))
@@ -465,7 +473,7 @@ void CommThread::RestartReading()
 // Cuts the nBytes at the front of the read buffer into frames; an incomplete frame stays
 // at the front, counted in m_bufferedBytes. False when a refused frame closed the
 // connection.
-bool CommThread::CutFrames(int nBytes)
+bool CommThread::CutFrames(int nBytes, int nKept)
 {
     // After a refusal that lost the step, what the peer sends is not read as frames.
     if (m_nClosingConnection != 0)
@@ -477,7 +485,10 @@ bool CommThread::CutFrames(int nBytes)
     for (;;)
     {
         EventPacket* pPacket = nullptr;
-        const int r = m_binary_transformer->TransformFromBinaryToEvent(chBuf.data(), nBytes, pPacket);
+        // The kept bytes go to the framer as the ones it has read; after a frame the rest
+        // is new to it.
+        const int r = m_binary_transformer->TransformKeptFromBinaryToEvent(chBuf.data(), nBytes, nKept, pPacket);
+        nKept = 0;
         if (r == nBytes)
         {
             ProcessEventTransformersOnIncomingMessage(pPacket, false);

@@ -382,6 +382,26 @@ TEST_F(LaneApplicationTest, MarkupInsideAPacketsTextDoesNotCutThePacketShort)
         EXPECT_EQ(std::string::npos, strSaid.find("unreadable")) << strSaid;
 }
 
+// A manager that writes each document behind a UTF-8 byte-order mark: every one is read,
+// and the link stays.
+TEST_F(LaneApplicationTest, DocumentsBehindAByteOrderMarkAreReadAndTheLinkStays)
+{
+    const std::string strMark = "\xEF\xBB\xBF";
+    ASSERT_TRUE(m_manager.SendText(strMark + ScriptedManager::Document(DeviceControlPacket::DEVICE_ERROR_PACKET_ID,
+                                                                       "First", "FirstCommand") +
+                                   "\n" + strMark +
+                                   ScriptedManager::Document(DeviceControlPacket::DEVICE_ERROR_PACKET_ID, "Second",
+                                                             "SecondCommand")));
+    EXPECT_FALSE(WaitSaidHolding("First/First").empty());
+    EXPECT_FALSE(WaitSaidHolding("Second/Second").empty());
+    ASSERT_TRUE(m_manager.SendText(strMark + ScriptedManager::Document(DeviceControlPacket::DEVICE_ERROR_PACKET_ID,
+                                                                       "Third", "ThirdCommand")));
+    EXPECT_FALSE(WaitSaidHolding("Third/Third").empty());
+    std::lock_guard<std::mutex> lock(m_sayLock);
+    for (const std::string& strSaid : m_vSaid)
+        EXPECT_EQ(std::string::npos, strSaid.find("error: the device manager sent")) << strSaid;
+}
+
 // The change is paid out through the cash machine; what its dispensers could not pay is told
 // as owed, a tender after the payment is paid back, and a payout the machine does not report
 // on is told once its wait is over, and its late report when it comes.

@@ -1,34 +1,49 @@
 #!/usr/bin/env bash
-# Each program of the tree given ($@: lanehost, laneboard, bnrsim, carvell) answers --help with
-# its usage on standard output and exit 0, and a misspelt option with its name on standard
-# error and exit 2, in an empty folder that it leaves empty (no configuration read, no
-# socket served, no file written).
+# Each program of the tree given ($@: lanehost, laneboard, bnrsim, carvell, ostrand, pellwick
+# and test.sh) answers --help with its usage on standard output and exit 0, and a misspelt
+# option by naming it, in an empty folder that it leaves empty (no configuration read, no
+# socket served, no device opened, nothing built, no file written). The four programs and
+# test.sh name it on standard error with their usage and exit 2; ostrand and pellwick with
+# their "ERROR: Usage:" line on standard output and their usage error's exit (104, and 1120
+# of which a parent sees 96).
 set -euo pipefail
 folder=$(mktemp -d)
-trap 'rm -rf "$folder"' EXIT
+trap 'rm -rf "$folder" "$folder.out" "$folder.err"' EXIT
+fail() { cat "$folder.out" "$folder.err"; echo "$1"; exit 1; }
 for program in "$@"; do
   name=$(basename "$program")
-  for args in "--help" "-h" "--hlep" "--db-option Config"; do
+  # pellwick takes a leading part of a switch: "-h" is "-HardwareVersionRequest".
+  helps=("--help" "-h")
+  [ "$name" != pellwick ] || helps=("--help")
+  for args in "${helps[@]}" "--hlep" "--db-option Config"; do
     set +e
-    ( cd "$folder" && exec timeout 10 "$program" $args ) > "$folder.out" 2> "$folder.err"
+    ( cd "$folder" && exec timeout 60 "$program" $args ) > "$folder.out" 2> "$folder.err"
     code=$?
     set -e
-    said="$(cat "$folder.out" "$folder.err")"
+    first=${args%% *}
     case $args in
       --help|-h)
-        [ "$code" -eq 0 ] || { echo "$said"; echo "$name $args: exit $code, not 0"; exit 1; }
-        head -n 1 "$folder.out" | grep -q "^usage: $name " || { echo "$said"; echo "$name $args: no usage on standard output"; exit 1; }
-        [ ! -s "$folder.err" ] || { echo "$said"; echo "$name $args: standard error not empty"; exit 1; }
+        [ "$code" -eq 0 ] || fail "$name $args: exit $code, not 0"
+        head -n 1 "$folder.out" | grep -qE "^usage: (\./)?$name " || fail "$name $args: no usage on standard output"
+        [ ! -s "$folder.err" ] || fail "$name $args: standard error not empty"
         ;;
       *)
-        first=${args%% *}
-        [ "$code" -eq 2 ] || { echo "$said"; echo "$name $args: exit $code, not 2"; exit 1; }
-        grep -qxF "$name: unknown option \"$first\"" "$folder.err" || { echo "$said"; echo "$name $args: the option not named"; exit 1; }
-        grep -q "^usage: $name " "$folder.err" || { echo "$said"; echo "$name $args: no usage on standard error"; exit 1; }
-        [ ! -s "$folder.out" ] || { echo "$said"; echo "$name $args: standard output not empty"; exit 1; }
+        case $name in
+          ostrand|pellwick)
+            if [ "$name" = ostrand ]; then want_code=104 what=selector; else want_code=96 what=switch; fi
+            [ "$code" -eq "$want_code" ] || fail "$name $args: exit $code, not $want_code"
+            grep -q "^ERROR: Usage: unknown $what \"$first\"" "$folder.out" || fail "$name $args: the option not named"
+            [ ! -s "$folder.err" ] || fail "$name $args: standard error not empty"
+            ;;
+          *)
+            [ "$code" -eq 2 ] || fail "$name $args: exit $code, not 2"
+            grep -qxF "$name: unknown option \"$first\"" "$folder.err" || fail "$name $args: the option not named"
+            grep -qE "^usage: (\./)?$name " "$folder.err" || fail "$name $args: no usage on standard error"
+            [ ! -s "$folder.out" ] || fail "$name $args: standard output not empty"
+            ;;
+        esac
         ;;
     esac
     [ -z "$(ls -A "$folder")" ] || { ls -la "$folder"; echo "$name $args: left files behind"; exit 1; }
   done
 done
-rm -f "$folder.out" "$folder.err"

@@ -3,6 +3,10 @@
 // libxml2, which keeps attributes as the text holds them and appends those a write adds.
 #include "XMLWrapperTestFixture.h"
 
+#include "DataStorageContainer.h"
+#include "FullFunctionXMLDataWrapper.h"
+
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -99,6 +103,28 @@ struct LibXmlDocument
     xmlDocPtr pDocument;
 };
 
+// The wrapper's dump and what its XPath sees of the attributes (//@*) hold them as libxml2 holds
+// them in expected; the dump is returned.
+std::string ExpectTheOrderOf(XMLDataWrapper& wrapper, const LibXmlDocument& expected)
+{
+    const std::string strDump(wrapper.GetContainedXML(TRUE, false).c_str());
+    LibXmlDocument dumped(strDump);
+    EXPECT_NE(nullptr, dumped.pDocument) << strDump;
+    if (dumped.pDocument == nullptr)
+        return strDump;
+    EXPECT_EQ(expected.Outline(), dumped.Outline()) << "the dump: " << strDump;
+    const std::vector<std::string> values = expected.Values("//@*");
+    std::vector<std::string> shown;
+    if (!values.empty())
+    {
+        EXPECT_TRUE(wrapper.LoadNodeList("//@*", TRUE));
+        for (int i = 0; i < wrapper.GetNodeListlength(); ++i)
+            shown.push_back(wrapper.GetListItemValue(i).c_str());
+    }
+    EXPECT_EQ(values, shown) << "//@* in the wrapper";
+    return strDump;
+}
+
 const char* const kNames[] = {"a", "b", "c", "d", "id", "n", "x", "y", "z", "ab"};
 
 // A document of up to 12 elements, each with up to 5 attributes in a random order, every
@@ -136,13 +162,32 @@ std::string RandomDocument(std::mt19937& random, int& nElements)
     return strText;
 }
 
+// The random documents the tests read, the same 400 every time, and what a test draws besides.
+struct RandomDocuments
+{
+    // The next document into strText, false after the last.
+    bool Next()
+    {
+        if (nRound == 400)
+            return false;
+        ++nRound;
+        strText = RandomDocument(random, nElements);
+        return true;
+    }
+
+    std::mt19937 random{20261230};
+    int nRound = 0;
+    int nElements = 0;
+    std::string strText;
+};
+
 TEST_F(XMLDataWrapperAttributeOrderTest, RandomDocumentsKeepTheirAttributeOrderThroughWritesAsLibxml2Does)
 {
-    std::mt19937 random(20261230);
-    for (int nRound = 0; nRound < 400; ++nRound)
+    for (RandomDocuments documents; documents.Next();)
     {
-        int nElements = 0;
-        const std::string strText = RandomDocument(random, nElements);
+        const std::string& strText = documents.strText;
+        std::mt19937& random = documents.random;
+        const int nElements = documents.nElements;
         SCOPED_TRACE(strText);
         LibXmlDocument expected(strText);
         ASSERT_NE(nullptr, expected.pDocument);
@@ -151,16 +196,7 @@ TEST_F(XMLDataWrapperAttributeOrderTest, RandomDocumentsKeepTheirAttributeOrderT
 
         const auto check = [&](const char* szWhen) {
             SCOPED_TRACE(szWhen);
-            const std::string strDump = Str(p->GetContainedXML(TRUE, false));
-            LibXmlDocument dumped(strDump);
-            ASSERT_NE(nullptr, dumped.pDocument) << strDump;
-            EXPECT_EQ(expected.Outline(), dumped.Outline()) << "the dump: " << strDump;
-            const std::vector<std::string> values = expected.Values("//@*");
-            ASSERT_TRUE(p->LoadNodeList("//@*", TRUE) || values.empty());
-            std::vector<std::string> shown;
-            for (int i = 0; !values.empty() && i < p->GetNodeListlength(); ++i)
-                shown.push_back(Str(p->GetListItemValue(i)));
-            EXPECT_EQ(values, shown) << "//@* in the wrapper";
+            const std::string strDump = ExpectTheOrderOf(*p, expected);
             Wrapper pClone(p->Clone());
             ASSERT_NE(nullptr, pClone);
             EXPECT_EQ(strDump, Str(pClone->GetContainedXML(TRUE, false))) << "the clone's dump";
@@ -187,6 +223,84 @@ TEST_F(XMLDataWrapperAttributeOrderTest, RandomDocumentsKeepTheirAttributeOrderT
     }
 }
 
+// The wrappers a document is loaded into.
+struct WrapperKind
+{
+    const char* szName;
+    bool bReadOnly;
+    std::function<XMLDataWrapper*(ThesselFactory&, const std::string&)> make;
+};
+
+const WrapperKind kKinds[] = {
+    {"writable", false, [](ThesselFactory& f, const std::string& s) { return f.GetNewXMLDataWrapper(s.c_str(), false); }},
+    {"read-only", true, [](ThesselFactory& f, const std::string& s) { return f.GetNewXMLDataWrapper(s.c_str(), true); }},
+    {"full-function", false,
+     [](ThesselFactory& f, const std::string& s) { return f.GetNewFullFunctionXMLDataWrapper(s.c_str(), false); }},
+    {"full-function read-only", true,
+     [](ThesselFactory& f, const std::string& s) { return f.GetNewFullFunctionXMLDataWrapper(s.c_str(), true); }},
+    {"storage container", false,
+     [](ThesselFactory& f, const std::string& s) -> XMLDataWrapper* {
+         return f.GetNewDataStorageContainer("Order", s.c_str(), false);
+     }},
+};
+
+// The copies made of a wrapper; those of a writable wrapper's DOM only of one.
+struct WrapperCopy
+{
+    const char* szName;
+    bool bOfWritableOnly;
+    std::function<XMLDataWrapper*(ThesselFactory&, XMLDataWrapper&)> make;
+};
+
+const WrapperCopy kCopies[] = {
+    {"writable copy", false, [](ThesselFactory&, XMLDataWrapper& p) { return p.GetDataXML(TRUE, false); }},
+    {"read-only copy", false, [](ThesselFactory&, XMLDataWrapper& p) { return p.GetDataXML(TRUE, true); }},
+    {"clone", true, [](ThesselFactory&, XMLDataWrapper& p) { return p.Clone(); }},
+    {"wrapper of its DOM", true,
+     [](ThesselFactory& f, XMLDataWrapper& p) { return f.GetNewXMLDataWrapper(p.GetRawDOM(TRUE, false)); }},
+    {"full-function wrapper of its DOM", true,
+     [](ThesselFactory& f, XMLDataWrapper& p) -> XMLDataWrapper* {
+         return f.GetNewFullFunctionXMLDataWrapper(p.GetRawDOM(TRUE, false));
+     }},
+};
+
+// Every kind of wrapper, and every copy of each (a copy of a copy is a copy between kinds
+// too), holds a document's attributes as libxml2 does: in what its dump writes and in what
+// XPath sees. A read-only wrapper's dump wrote them in reverse, and so did every copy made
+// through one.
+TEST_F(XMLDataWrapperAttributeOrderTest, EveryKindOfWrapperAndEveryCopyBetweenKindsKeepTheOrderAsLibxml2Does)
+{
+    // The documents of the writable wrapper's test above.
+    for (RandomDocuments documents; documents.Next();)
+    {
+        const std::string& strText = documents.strText;
+        SCOPED_TRACE(strText);
+        LibXmlDocument expected(strText);
+        ASSERT_NE(nullptr, expected.pDocument);
+        const auto check = [&](XMLDataWrapper* pWrapper, const std::string& strWhat) {
+            SCOPED_TRACE(strWhat);
+            ASSERT_NE(nullptr, pWrapper);
+            ASSERT_TRUE(pWrapper->Loaded()) << pWrapper->GetLastError();
+            const std::string strDump = ExpectTheOrderOf(*pWrapper, expected);
+            EXPECT_EQ(std::string::npos, strDump.find("xmlns")) << "the dump: " << strDump;
+        };
+        for (const WrapperKind& kind : kKinds)
+        {
+            Wrapper p(kind.make(Factory(), strText));
+            check(p.get(), kind.szName);
+            for (const WrapperCopy& copy : kCopies)
+            {
+                if (copy.bOfWritableOnly && kind.bReadOnly)
+                    continue;
+                Wrapper pCopy(copy.make(Factory(), *p));
+                check(pCopy.get(), std::string(copy.szName) + " of the " + kind.szName + " wrapper");
+            }
+            if (HasFailure())
+                return;
+        }
+    }
+}
+
 // The order of a document's own dump: an untouched document writes its attributes as its
 // text held them, an added one after them, and a copy or a reload of the dump shows the same.
 TEST_F(XMLDataWrapperAttributeOrderTest, ADumpWritesTheDocumentsOrder)
@@ -204,11 +318,15 @@ TEST_F(XMLDataWrapperAttributeOrderTest, ADumpWritesTheDocumentsOrder)
     for (const auto& row : cases)
     {
         SCOPED_TRACE(row.szText);
-        Wrapper p(Factory().GetNewXMLDataWrapper(row.szText, false));
-        ASSERT_TRUE(p->Loaded()) << p->GetLastError();
-        EXPECT_EQ(row.szDump, Str(p->GetContainedXML(TRUE, false)));
-        Wrapper pReloaded(Factory().GetNewXMLDataWrapper(Str(p->GetContainedXML(TRUE, false)).c_str(), false));
-        EXPECT_EQ(row.szDump, Str(pReloaded->GetContainedXML(TRUE, false)));
+        for (const bool bReadOnly : {false, true})
+        {
+            SCOPED_TRACE(bReadOnly ? "read-only" : "writable");
+            Wrapper p(Factory().GetNewXMLDataWrapper(row.szText, bReadOnly));
+            ASSERT_TRUE(p->Loaded()) << p->GetLastError();
+            EXPECT_EQ(row.szDump, Str(p->GetContainedXML(TRUE, false)));
+            Wrapper pReloaded(Factory().GetNewXMLDataWrapper(Str(p->GetContainedXML(TRUE, false)).c_str(), bReadOnly));
+            EXPECT_EQ(row.szDump, Str(pReloaded->GetContainedXML(TRUE, false)));
+        }
     }
     Wrapper p(Factory().GetNewXMLDataWrapper("<c b=\"2\" a=\"1\"/>", false));
     ASSERT_TRUE(p->SetAttribValue("/c", "aa", "0", TRUE)) << p->GetLastError();

@@ -65,3 +65,23 @@ TEST(XMLDocumentStreamTest, BytesThatAreNoDocumentAreDroppedAndTheStreamStartsAg
     EXPECT_EQ(0u, stream.PendingBytes());
     EXPECT_EQ(std::vector<std::string>{strDocument}, Read(stream, strDocument, 1000));
 }
+
+// A byte-order mark ahead of a document (a peer that writes each document as a file would)
+// is dropped with the white space there, however the reads cut it; one after the
+// document's first markup makes the bytes no document.
+TEST(XMLDocumentStreamTest, ADocumentBehindAByteOrderMarkComesOutWithoutIt)
+{
+    const std::string strMark = "\xEF\xBB\xBF";
+    const std::string strDeclared = "<?xml version=\"1.0\"?><b/>";
+    for (size_t nRead : {1u, 2u, 3u, 1000u})
+    {
+        SCOPED_TRACE(nRead);
+        XMLDocumentStream stream(1000);
+        EXPECT_EQ((std::vector<std::string>{"<a>t</a>", strDeclared}),
+                  Read(stream, strMark + "<a>t</a>\n" + strMark + strDeclared, nRead));
+        EXPECT_EQ(0u, stream.PendingBytes());
+        const std::vector<std::string> vSaid = Read(stream, "<?xml version=\"1.0\"?>" + strMark + "<a>t</a>", nRead);
+        ASSERT_FALSE(vSaid.empty());
+        EXPECT_EQ("malformed", vSaid.front());
+    }
+}

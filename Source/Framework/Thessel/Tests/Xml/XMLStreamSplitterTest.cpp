@@ -3,6 +3,7 @@
 // attribute values taken as the text it is there.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -53,7 +54,8 @@ const std::vector<std::string> kDocuments = {
 
 // The documents of strStream, read as a reader of a link does: the bytes come in two reads
 // cut at nCut, one splitter reads on across them, each whole document is taken from the
-// front. "malformed" ends the list where the splitter found no document.
+// front, from its first markup. "malformed" ends the list where the splitter found no
+// document.
 std::vector<std::string> ReadStream(const std::string& strStream, size_t nCut)
 {
     std::vector<std::string> vDocuments;
@@ -65,7 +67,8 @@ std::vector<std::string> ReadStream(const std::string& strStream, size_t nCut)
         for (;;)
         {
             size_t nLength = 0;
-            const Result eResult = splitter.Next(strPending, nLength);
+            size_t nStart = 0;
+            const Result eResult = splitter.Next(strPending, nLength, nStart);
             if (eResult == Result::Malformed)
             {
                 vDocuments.push_back("malformed");
@@ -73,11 +76,17 @@ std::vector<std::string> ReadStream(const std::string& strStream, size_t nCut)
             }
             if (eResult == Result::Partial)
                 break;
-            vDocuments.push_back(strPending.substr(0, nLength));
+            vDocuments.push_back(strPending.substr(nStart, nLength - nStart));
             strPending.erase(0, nLength);
         }
     }
     return vDocuments;
+}
+
+// The document as a reader takes it: without the white space ahead of its first markup.
+std::string FromFirstMarkup(const std::string& strText)
+{
+    return strText.substr(std::min(strText.find('<'), strText.size()));
 }
 
 } // namespace
@@ -96,17 +105,21 @@ TEST_F(XMLStreamSplitterTest, EachDocumentEndsWhereItsRootElementEndsAndNotBefor
                 ASSERT_TRUE(Loads(strDocument));
             }
             size_t nLength = 0;
-            ASSERT_EQ(Result::Whole, XMLStreamSplitter::FirstDocument(strDocument, nLength));
+            size_t nStart = 99;
+            ASSERT_EQ(Result::Whole, XMLStreamSplitter::FirstDocument(strDocument, nLength, nStart));
             EXPECT_EQ(strDocument.size(), nLength);
+            EXPECT_EQ(0u, nStart);
             // Followed by the next document of the stream.
             nLength = 0;
-            ASSERT_EQ(Result::Whole, XMLStreamSplitter::FirstDocument(strDocument + kStreamDeclaration + "<Next/>", nLength));
+            ASSERT_EQ(Result::Whole,
+                      XMLStreamSplitter::FirstDocument(strDocument + kStreamDeclaration + "<Next/>", nLength, nStart));
             EXPECT_EQ(strDocument.size(), nLength);
             // Cut anywhere before its end, it waits for more; a splitter that read the cut
             // reads on to the same end.
             for (size_t nCut = 0; nCut < strDocument.size(); ++nCut)
             {
-                ASSERT_EQ(Result::Partial, XMLStreamSplitter::FirstDocument(strDocument.substr(0, nCut), nLength))
+                ASSERT_EQ(Result::Partial,
+                          XMLStreamSplitter::FirstDocument(strDocument.substr(0, nCut), nLength, nStart))
                     << "cut at " << nCut;
                 ASSERT_EQ(std::vector<std::string>{strDocument}, ReadStream(strDocument, nCut)) << "cut at " << nCut;
             }
@@ -121,7 +134,8 @@ TEST_F(XMLStreamSplitterTest, MarkupNoDocumentStartsWithIsMalformed)
     {
         SCOPED_TRACE(strText);
         size_t nLength = 0;
-        EXPECT_EQ(Result::Malformed, XMLStreamSplitter::FirstDocument(strText, nLength));
+        size_t nStart = 0;
+        EXPECT_EQ(Result::Malformed, XMLStreamSplitter::FirstDocument(strText, nLength, nStart));
     }
 }
 
@@ -140,10 +154,14 @@ TEST_F(XMLStreamSplitterTest, AStreamCutAtAnyByteGivesEachOfItsDocumentsOnce)
     for (const std::vector<std::string>& vDocuments : streams)
     {
         std::string strStream;
+        std::vector<std::string> vTaken;
         for (const std::string& strDocument : vDocuments)
+        {
             strStream += strDocument;
+            vTaken.push_back(FromFirstMarkup(strDocument));
+        }
         for (size_t nCut = 0; nCut <= strStream.size(); ++nCut)
-            ASSERT_EQ(vDocuments, ReadStream(strStream, nCut)) << strStream << " cut at " << nCut;
+            ASSERT_EQ(vTaken, ReadStream(strStream, nCut)) << strStream << " cut at " << nCut;
     }
 }
 
@@ -170,8 +188,9 @@ TEST_F(XMLStreamSplitterTest, BytesDroppedAsTheyAreReadLeaveTheDepthAndTheDocume
         {
             strPending += strStream.substr(nAt, nRead);
             size_t nLength = 0;
+            size_t nStart = 0;
             Result eResult = Result::Whole;
-            while ((eResult = splitter.Next(strPending, nLength)) == Result::Whole)
+            while ((eResult = splitter.Next(strPending, nLength, nStart)) == Result::Whole)
             {
                 if (!bDropping)
                     vDocuments.push_back(strPending.substr(0, nLength));
@@ -188,5 +207,43 @@ TEST_F(XMLStreamSplitterTest, BytesDroppedAsTheyAreReadLeaveTheDepthAndTheDocume
             }
         }
         EXPECT_EQ(std::vector<std::string>{strNext}, vDocuments) << "reads of " << nRead;
+    }
+}
+
+// A byte-order mark ahead of a document, at depth 0, is skipped as white space is and is part
+// of no document, however the reads cut it; anywhere else it is the text it is: inside an
+// element it is the element's, after the document's first markup it is text outside the root.
+TEST_F(XMLStreamSplitterTest, AByteOrderMarkAheadOfADocumentIsSkippedAndAnyOtherIsText)
+{
+    const std::string strMark = "\xEF\xBB\xBF";
+    const struct
+    {
+        std::string strStream;
+        std::vector<std::string> vDocuments;
+    } rows[] = {
+        {strMark + "<EventPacket/>", {"<EventPacket/>"}},
+        {strMark + kStreamDeclaration + "<EventPacket/>", {kStreamDeclaration + std::string("<EventPacket/>")}},
+        {" \r\n" + strMark + "\n<a/>", {"<a/>"}},
+        {strMark + strMark + "<a/>", {"<a/>"}},
+        // Between documents: ahead of the next one.
+        {"<a/>" + strMark + "<b>" + strMark + "</b>\n" + strMark + "<c b='" + strMark + "'/>",
+         {"<a/>", "<b>" + strMark + "</b>", "<c b='" + strMark + "'/>"}},
+        {kStreamDeclaration + strMark + "<a/>", {"malformed"}},
+        {"<!-- lane -->" + strMark + "<a/>", {"malformed"}},
+        {"\xEF\xBB" + std::string("<a/>"), {"malformed"}},
+        {strMark.substr(0, 1) + "x<a/>", {"malformed"}},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.strStream);
+        for (size_t nCut = 0; nCut <= row.strStream.size(); ++nCut)
+            ASSERT_EQ(row.vDocuments, ReadStream(row.strStream, nCut)) << "cut at " << nCut;
+        for (const std::string& strDocument : row.vDocuments)
+        {
+            if (strDocument != "malformed")
+            {
+                EXPECT_TRUE(Loads(strDocument)) << strDocument;
+            }
+        }
     }
 }

@@ -35,8 +35,9 @@ bool CommBinaryTransformerBase::RefusalLosesStep()
     return false;
 }
 
-void CommBinaryTransformerBase::StartNewStream()
+int CommBinaryTransformerBase::TransformKeptFromBinaryToEvent(BYTE* pData, int nBytes, int, EventPacket*& pPacket)
 {
+    return TransformFromBinaryToEvent(pData, nBytes, pPacket);
 }
 
 zelkString CommBinaryTransformerBase::GetLastError()

@@ -40,6 +40,11 @@ public:
     // a new packet that the caller owns; on any other result the caller discards whatever
     // pPacket holds.
     virtual int TransformFromBinaryToEvent(BYTE* pData, int nBytes, EventPacket*& pPacket) = 0;
+    // As TransformFromBinaryToEvent, for bytes whose first nKept were given to the last
+    // call, which answered BINARY_TRANSFORMER_PARTIAL_PACKET for them (0: all are new). A
+    // framer that keeps what it read of a partial frame reads on from there; it keeps it
+    // over no call that does not say so. The base reads them all again.
+    virtual int TransformKeptFromBinaryToEvent(BYTE* pData, int nBytes, int nKept, EventPacket*& pPacket);
     // Writes the frame of pPacket (stays the caller's) into pData, whose capacity nSize
     // holds. Returns the bytes written; -2 with nSize set to the bytes needed; 0 when the
     // packet is refused.
@@ -56,9 +61,6 @@ public:
     // be read tells nothing of where the next frame starts): the comm thread then drops
     // its buffered bytes and closes the connection. The base says false.
     virtual bool RefusalLosesStep();
-    // The comm thread let go of the bytes it kept (a new connection, a resend): the next
-    // call's bytes start a new stream, whatever they look like. The base keeps nothing.
-    virtual void StartNewStream();
 
     // Stores the code; with a format, the text becomes the formatted values. Never throws.
     void SetLastError(int nError, LPCTSTR szFormat, ...) __attribute__((format(printf, 3, 4)));

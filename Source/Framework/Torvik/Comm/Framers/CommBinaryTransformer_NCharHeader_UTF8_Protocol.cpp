@@ -50,13 +50,19 @@ bool CommBinaryTransformer_NCharHeader_UTF8_Protocol::RefusalLosesStep()
 int CommBinaryTransformer_NCharHeader_UTF8_Protocol::TransformFromBinaryToEvent(BYTE* pData, int nBytes,
                                                                                  EventPacket*& pPacket)
 {
+    return TransformKeptFromBinaryToEvent(pData, nBytes, 0, pPacket);
+}
+
+int CommBinaryTransformer_NCharHeader_UTF8_Protocol::TransformKeptFromBinaryToEvent(BYTE* pData, int nBytes,
+                                                                                     int nKept, EventPacket*& pPacket)
+{
     if (nBytes <= 0 || pData == nullptr)
         return LengthHeaderFraming::RefuseNoBytes(*this, kClass);
     if (m_iDebugTransformers)
         DebugTrace(nullptr, "%s::TransformFromBinaryToEvent() %s", kClass,
                    SupportFunc::FormatStringForDataCapture(reinterpret_cast<const char*>(pData), nBytes).c_str());
     if (m_nCharHeader <= 0)
-        return ReceiveXMLDocument(pData, nBytes, pPacket);
+        return ReceiveXMLDocument(pData, nBytes, nKept, pPacket);
     return ReceiveHeaderFrame(pData, nBytes, pPacket);
 }
 
@@ -82,66 +88,46 @@ int CommBinaryTransformer_NCharHeader_UTF8_Protocol::ReceiveHeaderFrame(BYTE* pD
     return LengthHeaderFraming::DeliverText(*this, kClass, pData + nHeader, nBody, nHeader + nBody, pPacket);
 }
 
-int CommBinaryTransformer_NCharHeader_UTF8_Protocol::ReceiveXMLDocument(BYTE* pData, int nBytes,
+int CommBinaryTransformer_NCharHeader_UTF8_Protocol::ReceiveXMLDocument(BYTE* pData, int nBytes, int nKept,
                                                                          EventPacket*& pPacket)
 {
     const size_t nHeld = static_cast<size_t>(nBytes);
-    const char* pText = reinterpret_cast<const char*>(pData);
-    // Not the bytes of the last call: a new stream.
-    if (nHeld < m_nNoNul || (m_nNoNul > 0 && Mark(pText, m_nNoNul) != m_strMark))
+    // Only the bytes of the last call, handed over as such, are read on from where it
+    // stopped: a document then costs what its bytes cost however the reads cut it.
+    if (nKept <= 0 || static_cast<size_t>(nKept) != m_nRead || m_nRead > nHeld)
         StartAfresh();
-    // Only the bytes that came since the last call are looked at again, so a document costs
-    // what its bytes cost however the reads cut it.
-    const void* pNul = std::memchr(pText + m_nNoNul, 0, nHeld - m_nNoNul);
+    const char* pText = reinterpret_cast<const char*>(pData);
+    const void* pNul = std::memchr(pText + m_nRead, 0, nHeld - m_nRead);
     const size_t nText = pNul ? static_cast<size_t>(static_cast<const char*>(pNul) - pText) : nHeld;
-    m_nNoNul = nText;
-    if (m_splitter.Settled() == 0)
-        while (m_nLead < nText && IsXMLWhiteSpace(pText[m_nLead]))
-            ++m_nLead;
     size_t nLength = 0;
-    const XMLStreamSplitter::Result eSplit =
-        m_splitter.Next(std::string_view(pText + m_nLead, nText - m_nLead), nLength);
+    size_t nStart = 0;
+    const XMLStreamSplitter::Result eSplit = m_splitter.Next(std::string_view(pText, nText), nLength, nStart);
     if (eSplit == XMLStreamSplitter::Result::Partial && pNul == nullptr)
     {
-        m_strMark = Mark(pText, m_nNoNul);
+        m_nRead = nText;
         return BINARY_TRANSFORMER_PARTIAL_PACKET;
     }
-    const size_t nLead = m_nLead;
     StartAfresh();
     if (eSplit != XMLStreamSplitter::Result::Whole)
     {
         SetLastError(-1, "%s%s", kClass,
                      eSplit == XMLStreamSplitter::Result::Partial
                          ? ": Invalid packet received - a NUL byte before the document's end."
-                                     : ": Invalid packet received - the bytes are no XML document.");
+                         : ": Invalid packet received - the bytes are no XML document.");
         return BINARY_TRANSFORMER_ERROR;
     }
     // The white space after the document, as far as it came, is consumed with it.
-    size_t nEnd = nLead + nLength;
+    size_t nEnd = nLength;
     while (nEnd < nText && IsXMLWhiteSpace(pText[nEnd]))
         ++nEnd;
-    return LengthHeaderFraming::DeliverText(*this, kClass, pData + nLead, static_cast<int>(nLength),
+    return LengthHeaderFraming::DeliverText(*this, kClass, pData + nStart, static_cast<int>(nLength - nStart),
                                             static_cast<int>(nEnd), pPacket);
-}
-
-void CommBinaryTransformer_NCharHeader_UTF8_Protocol::StartNewStream()
-{
-    StartAfresh();
 }
 
 void CommBinaryTransformer_NCharHeader_UTF8_Protocol::StartAfresh()
 {
     m_splitter.Reset();
-    m_nNoNul = 0;
-    m_nLead = 0;
-    m_strMark.clear();
-}
-
-std::string CommBinaryTransformer_NCharHeader_UTF8_Protocol::Mark(const char* pText, size_t nRead)
-{
-    if (nRead <= 2 * kMarkBytes)
-        return std::string(pText, nRead);
-    return std::string(pText, kMarkBytes) + std::string(pText + nRead - kMarkBytes, kMarkBytes);
+    m_nRead = 0;
 }
 
 int CommBinaryTransformer_NCharHeader_UTF8_Protocol::TransformFromEventToBinary(BYTE* pData, int& nSize,

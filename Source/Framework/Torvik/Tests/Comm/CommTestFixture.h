@@ -281,6 +281,8 @@ protected:
                 m_onPacket(top, packet);
             Record(packet);
         });
+        if (m_onPost)
+            m_pTop->SetOnPost(m_onPost);
         m_pRoot->StartThread(nullptr, "", "Top", "Tests", "LoadConfig");
         ASSERT_TRUE(WaitForStartUp(m_pRoot));
     }
@@ -372,6 +374,9 @@ protected:
     // What the parent does with each packet before it is recorded, on its own thread; set
     // before StartComm.
     std::function<void(RecordingThread&, EventPacket&)> m_onPacket;
+    // What is done as a packet is posted to the parent, on the poster's thread (a comm
+    // thread's own); set before StartComm.
+    std::function<void(EventPacket&)> m_onPost;
     std::mutex m_seenLock;
     std::vector<Seen> m_vSeen;
 };

@@ -6,8 +6,10 @@
 
 #include <dlfcn.h>
 #include <poll.h>
+#include <sys/socket.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -57,6 +59,25 @@ extern "C" int listen(int fd, int nBacklog)
         }
     }
     return real(fd, nBacklog);
+}
+
+// A send that waited out the socket's send time-out (its peer took nothing) is counted, so
+// that a test can wait until a link's write has been left over.
+namespace SendStalls
+{
+std::atomic<int> g_nStalled{0};
+} // namespace SendStalls
+
+extern "C" ssize_t send(int fd, const void* pBuffer, size_t nBytes, int nFlags)
+{
+    using RealSend = ssize_t (*)(int, const void*, size_t, int);
+    static const RealSend real = reinterpret_cast<RealSend>(dlsym(RTLD_NEXT, "send"));
+    if (real == nullptr)
+        std::abort();
+    const ssize_t n = real(fd, pBuffer, nBytes, nFlags);
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && (nFlags & MSG_DONTWAIT) == 0)
+        SendStalls::g_nStalled.fetch_add(1);
+    return n;
 }
 
 namespace CommTesting
@@ -198,6 +219,28 @@ TEST_F(CommThreadTest, AHeaderlessDocumentCutByAPeerCloseIsNotReadOnIntoTheNextC
     const std::vector<Seen> vReceived = SeenOf(kReceived, "Link");
     EXPECT_EQ("<d/>", vReceived[0].strText);
     EXPECT_EQ(strNew, vReceived[1].strText);
+}
+
+// A peer that writes its documents as files are written, each behind a UTF-8 byte-order
+// mark: every document reaches the parent without the mark, and the connection stays open.
+TEST_F(CommThreadTest, HeaderlessDocumentsBehindAByteOrderMarkAreReadAndTheConnectionStays)
+{
+    PeerListener peer;
+    StartComm({"Link"}, CommEntry("Link", ClientParameters(peer.Port()), "CommBinaryTransformer_0CharHeader_UTF8_Protocol"));
+    PeerConnection connection = peer.Accept();
+    ASSERT_TRUE(connection.Valid());
+    ASSERT_TRUE(WaitForCount(kConnected, "Link", 1));
+    const std::string strDeclared = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><b>t</b>";
+    ASSERT_TRUE(connection.Send("\xEF\xBB\xBF<EventPacket/>\r\n\xEF\xBB\xBF" + strDeclared));
+    ASSERT_TRUE(WaitForCount(kReceived, "Link", 2));
+    ASSERT_TRUE(connection.Send("\xEF\xBB\xBF<c/>"));
+    ASSERT_TRUE(WaitForCount(kReceived, "Link", 3));
+    const std::vector<Seen> vReceived = SeenOf(kReceived, "Link");
+    EXPECT_EQ("<EventPacket/>", vReceived[0].strText);
+    EXPECT_EQ(strDeclared, vReceived[1].strText);
+    EXPECT_EQ("<c/>", vReceived[2].strText);
+    EXPECT_TRUE(SeenOf(kCommThreadError, "Link").empty());
+    EXPECT_EQ(1u, SeenOf(kConnected, "Link").size());
 }
 
 TEST_F(CommThreadTest, GarbageBeforeADecimalHeaderIsReportedAndTheNextConnectionStartsInStep)
@@ -530,19 +573,104 @@ TEST_F(CommThreadTest, FramesPostedAfterAPauseAreWrittenByTheirPosterEveryTime)
     }
 }
 
+// When a shutdown reaches a link with frames queued before it: the link posts the frames
+// and the shutdown itself as it tells its parent of that packet (so the moment is the
+// link's own), or the test posts them once the link is connected.
+struct ShutdownMoment
+{
+    const char* szMoment;
+    // The peer takes connections: the link can write the frames.
+    bool bPeerListens;
+    // The packet to the parent whose post brings the frames and the shutdown; null: posted
+    // by the test once connected.
+    const char* szPostedWith;
+    // A burst larger than the socket buffers take before the peer reads is still being
+    // written when the shutdown comes.
+    size_t nFrameBytes;
+    // The peer starts reading only once a send of the link has waited out its time-out.
+    bool bReadsAfterAStall;
+};
+
 TEST_F(CommThreadTest, ShutDownWritesTheQueuedSocketWritesFirst)
 {
-    PeerListener peer;
-    PeerConnection connection = StartLinkAndAccept(peer);
+    const ShutdownMoment moments[] = {
+        {"before the connection", false, kDisconnected, 16, false},
+        {"at the connection", true, kDisconnected, 16, false},
+        {"just after the connection", true, kConnected, 16, false},
+        {"mid-burst", true, nullptr, 60000, false},
+        {"mid-burst, the peer slower than a send may wait", true, nullptr, 60000, true},
+    };
     const int nFrames = 50;
-    ThreadBase* pLink = Comm("Link");
-    for (int i = 0; i < nFrames; ++i)
-        pLink->PostMessage(SendText("frame " + std::to_string(i)), false);
-    pLink->PostMessage(ThreadTreeTest::NewPacket(EventPacket::SHUTDOWN_PACKET_ID), true);
-    for (int i = 0; i < nFrames; ++i)
-        ASSERT_EQ("frame " + std::to_string(i), connection.ReceiveFrame()) << i;
-    EXPECT_TRUE(connection.ClosedByPeer());
-    EXPECT_TRUE(pLink->WaitForAllThreadsDestroyed(10000));
+    for (const ShutdownMoment& moment : moments)
+    {
+        SCOPED_TRACE(moment.szMoment);
+        auto Text = [&](int i) {
+            const std::string strHead = "frame " + std::to_string(i) + " ";
+            return strHead + std::string(moment.nFrameBytes - strHead.size(), 'a' + i % 26);
+        };
+        PeerListener peer(moment.bPeerListens, moment.nFrameBytes > 1000 ? 4096 : 0);
+        auto PostFramesAndShutdown = [&] {
+            ThreadBase* pTo = Comm("Link");
+            for (int i = 0; i < nFrames; ++i)
+                pTo->PostMessage(SendText(Text(i)), false);
+            pTo->PostMessage(ThreadTreeTest::NewPacket(EventPacket::SHUTDOWN_PACKET_ID), true);
+        };
+        std::atomic<bool> bPosted{false};
+        m_onPost = [&](EventPacket& packet) {
+            if (moment.szPostedWith != nullptr && packet.GetPacketID() == moment.szPostedWith &&
+                packet.GetSourceName() == "Link" && !bPosted.exchange(true))
+                PostFramesAndShutdown();
+        };
+        testing::internal::CaptureStdout();
+        StartComm({"Link"}, CommEntry("Link", ClientParameters(peer.Port())));
+        ASSERT_NE(nullptr, m_pRoot);
+        ThreadBase* pLink = Comm("Link");
+        ASSERT_NE(nullptr, pLink);
+        PeerConnection connection;
+        if (moment.bPeerListens)
+        {
+            connection = peer.Accept();
+            EXPECT_TRUE(connection.Valid());
+        }
+        if (moment.szPostedWith == nullptr)
+        {
+            EXPECT_TRUE(WaitForCount(kConnected, "Link", 1));
+            const int nStalled = SendStalls::g_nStalled.load();
+            PostFramesAndShutdown();
+            if (moment.bReadsAfterAStall)
+            {
+                EXPECT_TRUE(WaitUntil([&] { return SendStalls::g_nStalled.load() > nStalled; }));
+            }
+        }
+        std::vector<std::string> vReceived;
+        for (int i = 0; connection.Valid() && i < nFrames; ++i)
+            vReceived.push_back(connection.ReceiveFrame());
+        const bool bClosed = connection.Valid() && connection.ClosedByPeer();
+        const bool bEnded = pLink->WaitForAllThreadsDestroyed(10000);
+        StopTree();
+        const std::string strOut = testing::internal::GetCapturedStdout();
+        EXPECT_TRUE(bEnded);
+        if (moment.bPeerListens)
+        {
+            int nInOrder = 0;
+            while (nInOrder < static_cast<int>(vReceived.size()) && vReceived[nInOrder] == Text(nInOrder))
+                ++nInOrder;
+            EXPECT_EQ(nFrames, nInOrder) << "frames received whole and in order\n" << strOut;
+            EXPECT_TRUE(bClosed);
+            EXPECT_EQ(0, CountOf(strOut, "Deleting")) << strOut;
+        }
+        else
+        {
+            // Nothing was ever connected to take them: each is dropped with a line.
+            EXPECT_EQ(nFrames, CountOf(strOut, "Deleting packet from queue: 'QUOR_COMM_SEND_DATA' (source: 'Top')"))
+                << strOut;
+        }
+        // The next row's comm entry is read afresh.
+        ConfigTracker::ReleaseConfigTracker();
+        m_onPost = nullptr;
+        std::lock_guard<std::mutex> lock(m_seenLock);
+        m_vSeen.clear();
+    }
 }
 
 // A server waiting for its client and a client pausing after a failed attempt end on the

@@ -163,19 +163,23 @@ protected:
     }
 };
 
-// One receive call on the bytes; the packet, when one is made, belongs to the result.
+// One receive call on the bytes, the first nKept of them handed over as kept from the last
+// call (as the comm thread does after a partial frame); the packet, when one is made,
+// belongs to the result.
 struct Received
 {
     int nResult;
     std::unique_ptr<EventPacket> pPacket;
 };
 
-inline Received ReceiveBytes(CommBinaryTransformerBase& framer, const std::string& strBytes)
+inline Received ReceiveBytes(CommBinaryTransformerBase& framer, const std::string& strBytes, int nKept = 0)
 {
     std::vector<BYTE> bytes(strBytes.begin(), strBytes.end());
     EventPacket* pPacket = nullptr;
-    const int nResult = framer.TransformFromBinaryToEvent(bytes.empty() ? nullptr : bytes.data(),
-                                                          static_cast<int>(bytes.size()), pPacket);
+    BYTE* pBytes = bytes.empty() ? nullptr : bytes.data();
+    const int nResult =
+        nKept > 0 ? framer.TransformKeptFromBinaryToEvent(pBytes, static_cast<int>(bytes.size()), nKept, pPacket)
+                  : framer.TransformFromBinaryToEvent(pBytes, static_cast<int>(bytes.size()), pPacket);
     Received received{nResult, std::unique_ptr<EventPacket>(nResult > 0 ? pPacket : nullptr)};
     if (nResult <= 0)
         delete pPacket;

@@ -55,6 +55,17 @@ public:
 
     zelkString InitializeString() { return GetInitializeString(); }
 
+    // Runs on the posting thread for every packet posted to this thread, before it is
+    // queued. Set before the thread starts.
+    void SetOnPost(std::function<void(EventPacket&)> onPost) { m_onPost = std::move(onPost); }
+
+    void PostMessage(EventPacket* pEvent, bool bPriority) override
+    {
+        if (m_onPost && pEvent != nullptr)
+            m_onPost(*pEvent);
+        ThreadBase::PostMessage(pEvent, bPriority);
+    }
+
 protected:
     void Initialize() override
     {
@@ -96,6 +107,7 @@ private:
     std::mutex m_handledLock;
     std::vector<std::string> m_vHandled;
     std::function<void(RecordingThread&, EventPacket&)> m_onEvent;
+    std::function<void(EventPacket&)> m_onPost;
 };
 
 // "Torvik.ThreadBase.TestThread"

@@ -220,21 +220,26 @@ TEST_F(LengthHeaderFramerTest, RefusedSendsGiveZeroAndTheirText)
 }
 
 // Reads the stream the way the comm thread does, in two reads cut at nCut: each whole
-// document is delivered and its bytes dropped, a partial one kept for the next read. The
-// texts delivered, then "refused" if a read was refused.
+// document is delivered and its bytes dropped, a partial one kept for the next read and
+// handed over as kept. The texts delivered, then "refused" if a read was refused.
 std::vector<std::string> ReadAsTheCommThreadDoes(CommBinaryTransformerBase& framer, const std::string& strStream,
                                                  size_t nCut)
 {
     std::vector<std::string> vTexts;
     std::string strHeld;
+    int nKept = 0;
     for (const std::string& strRead : {strStream.substr(0, nCut), strStream.substr(nCut)})
     {
         strHeld += strRead;
         while (!strHeld.empty())
         {
-            Received received = ReceiveBytes(framer, strHeld);
+            Received received = ReceiveBytes(framer, strHeld, nKept);
+            nKept = 0;
             if (received.nResult == CommBinaryTransformerBase::BINARY_TRANSFORMER_PARTIAL_PACKET)
+            {
+                nKept = static_cast<int>(strHeld.size());
                 break;
+            }
             if (received.nResult <= 0)
             {
                 vTexts.push_back("refused");
@@ -267,11 +272,44 @@ TEST_F(LengthHeaderFramerTest, TheXMLDocumentFramerCutsEachDocumentWhereItsRootE
         strDeclaration + "<" + std::string(300, 'n') + ">v</" + std::string(300, 'n') + ">",
     };
     std::string strStream;
-    for (const std::string& strDocument : vDocuments)
-        strStream += strDocument + "\r\n";
+    for (size_t i = 0; i < vDocuments.size(); ++i)
+        // White space, and a byte-order mark ahead of every other document, go with none.
+        strStream += (i % 2 == 0 ? "\xEF\xBB\xBF" : "") + vDocuments[i] + "\r\n";
     std::unique_ptr<CommBinaryTransformerBase> pFramer = Framer(kXml);
     for (size_t nCut = 0; nCut <= strStream.size(); ++nCut)
         ASSERT_EQ(vDocuments, ReadAsTheCommThreadDoes(*pFramer, strStream, nCut)) << "cut at " << nCut;
+}
+
+// The framer reads on from where it stopped only over bytes handed over as the ones it was
+// given: a new stream that starts and runs on as the old bytes did, and differs between,
+// is read from its start. The old bytes end inside a CDATA section: read on from there, the
+// new stream's first document would be swallowed.
+TEST_F(LengthHeaderFramerTest, TheXMLDocumentFramerReadsBytesNotHandedOverAsKeptFromTheirStart)
+{
+    const int kPartial = CommBinaryTransformerBase::BINARY_TRANSFORMER_PARTIAL_PACKET;
+    const std::string strStart = "<r>" + std::string(29, 'a');
+    const std::string strEnd(32, 'z');
+    const std::string strOld = strStart + "<![CDATA[" + strEnd;
+    const std::string strNew = strStart + "</r><c>bb" + strEnd + "</c>";
+    ASSERT_EQ(strOld.size() + 4, strNew.size());
+    for (int nKept : {0, static_cast<int>(strOld.size()) - 1})
+    {
+        SCOPED_TRACE(nKept);
+        std::unique_ptr<CommBinaryTransformerBase> pFramer = Framer(kXml);
+        ASSERT_EQ(kPartial, ReceiveBytes(*pFramer, strOld).nResult);
+        const Received first = ReceiveBytes(*pFramer, strNew, nKept);
+        ASSERT_EQ(static_cast<int>(strStart.size() + 4), first.nResult);
+        EXPECT_EQ(strStart + "</r>", TextOf(first));
+        const Received second = ReceiveBytes(*pFramer, strNew.substr(static_cast<size_t>(first.nResult)));
+        EXPECT_EQ("<c>bb" + strEnd + "</c>", TextOf(second));
+    }
+    // Handed over as kept, the same bytes read on: the CDATA section still runs.
+    std::unique_ptr<CommBinaryTransformerBase> pFramer = Framer(kXml);
+    ASSERT_EQ(kPartial, ReceiveBytes(*pFramer, strOld).nResult);
+    EXPECT_EQ(kPartial,
+              ReceiveBytes(*pFramer, strOld + "]]", static_cast<int>(strOld.size())).nResult);
+    const Received whole = ReceiveBytes(*pFramer, strOld + "]]></r>", static_cast<int>(strOld.size() + 2));
+    EXPECT_EQ(strOld + "]]></r>", TextOf(whole));
 }
 
 TEST_F(LengthHeaderFramerTest, TheXMLDocumentFramerRefusesBytesThatAreNoDocumentAndLosesTheStep)
@@ -286,6 +324,9 @@ TEST_F(LengthHeaderFramerTest, TheXMLDocumentFramerRefusesBytesThatAreNoDocument
         {std::string(40, 'q'), {"refused"}, ": Invalid packet received - the bytes are no XML document."},
         {"q" + strDocument, {"refused"}, ": Invalid packet received - the bytes are no XML document."},
         {"</a>" + strDocument, {"refused"}, ": Invalid packet received - the bytes are no XML document."},
+        // A byte-order mark after the document's first markup is text outside the root.
+        {"<?xml version=\"1.0\"?>\xEF\xBB\xBF<a>t</a>", {"refused"},
+         ": Invalid packet received - the bytes are no XML document."},
         {strDocument + "<=>", {strDocument, "refused"}, ": Invalid packet received - the bytes are no XML document."},
         {"<?xml version=\"1.0\"?><a>t", {}, ""},
         {std::string("<a>t\0</a>", 9), {"refused"}, ": Invalid packet received - a NUL byte before the document's end."},
