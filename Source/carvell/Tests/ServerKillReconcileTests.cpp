@@ -3,6 +3,8 @@
 // file that cannot be written, a reconcile file cut or damaged anywhere, reconciles made one
 // after another, and the notes past a value's thousandth in one cash-in.
 #include <chrono>
+#include <cstdlib>
+#include <memory>
 #include <set>
 #include <string>
 #include <thread>
@@ -42,6 +44,38 @@ void DamageRecord(KilledLane& lane, size_t nSlot)
     ASSERT_EQ(JournalSlot::DAMAGED, ReadJournalSlots(strJournal).at(nSlot).eKind);
     WriteFile(lane.JournalPath(), strJournal);
 }
+
+// A file or folder made immutable, so that no one, root included, replaces it (or, of a
+// folder, adds, renames or removes a name in it); mutable again when it goes.
+class ImmutableFile
+{
+public:
+    explicit ImmutableFile(const std::string& strPath) : m_nFile(::open(strPath.c_str(), O_RDONLY | O_CLOEXEC))
+    {
+        int nFlags = 0;
+        m_bSet = m_nFile != -1 && ::ioctl(m_nFile, FS_IOC_GETFLAGS, &nFlags) == 0 &&
+                 (nFlags |= FS_IMMUTABLE_FL, ::ioctl(m_nFile, FS_IOC_SETFLAGS, &nFlags) == 0);
+    }
+    ~ImmutableFile() { Release(); }
+    bool IsSet() const { return m_bSet; }
+    void Release()
+    {
+        int nFlags = 0;
+        if (m_bSet && ::ioctl(m_nFile, FS_IOC_GETFLAGS, &nFlags) == 0)
+        {
+            nFlags &= ~FS_IMMUTABLE_FL;
+            ::ioctl(m_nFile, FS_IOC_SETFLAGS, &nFlags);
+        }
+        m_bSet = false;
+        if (m_nFile != -1)
+            ::close(m_nFile);
+        m_nFile = -1;
+    }
+
+private:
+    int m_nFile;
+    bool m_bSet = false;
+};
 
 } // namespace
 
@@ -151,6 +185,108 @@ TEST(ServerKill, AReconcileThatCannotBeFiledLeavesItsEvidenceForTheNextStart)
     EXPECT_EQ(1500, kept.lBookedAmount);
     ExpectCreditedAndReconciledCoverTheLedger(lane, {kept});
 }
+
+
+// The ways a reconcile file cannot be written: the disk has no space for it, its folder
+// takes no new name (made immutable, which holds root too), or a directory stands in its place.
+enum class Unwritable
+{
+    NoSpace,
+    ReadOnlyFolder,
+    DirectoryInItsPlace
+};
+
+std::string UnwritableName(const ::testing::TestParamInfo<Unwritable>& info)
+{
+    switch (info.param)
+    {
+    case Unwritable::NoSpace:
+        return "NoSpace";
+    case Unwritable::ReadOnlyFolder:
+        return "ReadOnlyFolder";
+    default:
+        return "DirectoryInItsPlace";
+    }
+}
+
+// A cash-in of 1000, 500 and 2000, the lane booking the first two and never the 2000; the
+// server killed and the journal emptied; the next start, with no lane and a reconcile file
+// that cannot be written, ends the recycler's cash-in and is killed once it has told what
+// it could not file. Nothing the recovery found is lost with it: the start after, with the
+// file writable again, tells the reconcile under its identity, the lane books it, and the
+// lane after that hears it no more.
+class ARecoveryWhoseReconcileCannotBeFiled : public ::testing::TestWithParam<Unwritable>
+{
+};
+
+TEST_P(ARecoveryWhoseReconcileCannotBeFiled, KeepsItForTheNextStartThatCanFileIt)
+{
+    KilledLane lane;
+    AcknowledgingLane booking(lane);
+    lane.Start();
+    booking.Declare();
+    lane.OpenCashIn();
+    lane.InsertNote(1000, true);
+    lane.InsertNote(500, true);
+    booking.BookHeard();
+    ASSERT_TRUE(WaitFor([&] { return !JournalHasUnreportedNote(lane.Journal()); })) << lane.Journal();
+    lane.InsertNote(2000, true);
+    booking.ForgetHeard();
+    lane.Kill();
+    WriteFile(lane.JournalPath(), "");
+
+    const std::string strConfig = lane.Tree().Path("Config");
+    std::unique_ptr<ImmutableFile> pFolder;
+    switch (GetParam())
+    {
+    case Unwritable::NoSpace:
+        ::setenv("LD_PRELOAD", CARVELL_FILE_OP_RECORDER, 1);
+        ::setenv("CARVELL_RECORD_REFUSE", NoteJournal::RECONCILE_FILE_NAME, 1);
+        break;
+    case Unwritable::ReadOnlyFolder:
+        pFolder.reset(new ImmutableFile(strConfig));
+        if (!pFolder->IsSet())
+            GTEST_SKIP() << "the file system keeps no folder from root";
+        break;
+    case Unwritable::DirectoryInItsPlace:
+        ASSERT_EQ(0, ::mkdir(ReconcileFilePath(lane).c_str(), 0755));
+        break;
+    }
+    lane.StartServer();
+    ::unsetenv("LD_PRELOAD");
+    ::unsetenv("CARVELL_RECORD_REFUSE");
+    ASSERT_FALSE(lane.Simulator().CashInOpen() && lane.Log().find("Left Open") == std::string::npos) << lane.Log();
+    ASSERT_TRUE(WaitFor([&] { return lane.Log().find("Notes to Reconcile at the Cash Office") != std::string::npos; }))
+        << lane.Log();
+    lane.Kill();
+    if (pFolder)
+        pFolder->Release();
+    ::rmdir(ReconcileFilePath(lane).c_str());
+
+    lane.Start();
+    booking.Declare();
+    ReadOn(lane);
+    const std::vector<HeardReconcile> told = DistinctReconciles(lane);
+    ASSERT_EQ(1u, told.size()) << lane.Log();
+    EXPECT_FALSE(told[0].strId.empty()) << lane.Reconciles()[0];
+    EXPECT_EQ(3, told[0].lNotes);
+    EXPECT_EQ(3500, told[0].lAmount);
+    EXPECT_EQ(0, told[0].lBookedNotes);
+    EXPECT_EQ(std::vector<unsigned long>({500, 1000}), booking.BookedValues());
+    ExpectCreditedAndReconciledCoverTheLedger(lane, told);
+    booking.HearReconciles();
+    lane.Command("RequestStatus");
+    lane.Await("<DispenserStatus>");
+    lane.Kill();
+
+    lane.Start();
+    ReadOn(lane);
+    EXPECT_EQ(0u, lane.ReconcilesOfConnection()) << lane.Log();
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, ARecoveryWhoseReconcileCannotBeFiled,
+                         ::testing::Values(Unwritable::NoSpace, Unwritable::ReadOnlyFolder, Unwritable::DirectoryInItsPlace),
+                         UnwritableName);
 
 namespace
 {
@@ -315,41 +451,6 @@ TEST(ServerKill, EveryReconcileHasAnIdentityOfItsOwnAndReachesTheLane)
     EXPECT_EQ(TakenValues(lane.Simulator()), booking.BookedValues());
 }
 
-namespace
-{
-
-// A file made immutable, so that no one, root included, replaces it; mutable again when it goes.
-class ImmutableFile
-{
-public:
-    explicit ImmutableFile(const std::string& strPath) : m_nFile(::open(strPath.c_str(), O_RDONLY | O_CLOEXEC))
-    {
-        int nFlags = 0;
-        m_bSet = m_nFile != -1 && ::ioctl(m_nFile, FS_IOC_GETFLAGS, &nFlags) == 0 &&
-                 (nFlags |= FS_IMMUTABLE_FL, ::ioctl(m_nFile, FS_IOC_SETFLAGS, &nFlags) == 0);
-    }
-    ~ImmutableFile() { Release(); }
-    bool IsSet() const { return m_bSet; }
-    void Release()
-    {
-        int nFlags = 0;
-        if (m_bSet && ::ioctl(m_nFile, FS_IOC_GETFLAGS, &nFlags) == 0)
-        {
-            nFlags &= ~FS_IMMUTABLE_FL;
-            ::ioctl(m_nFile, FS_IOC_SETFLAGS, &nFlags);
-        }
-        m_bSet = false;
-        if (m_nFile != -1)
-            ::close(m_nFile);
-        m_nFile = -1;
-    }
-
-private:
-    int m_nFile;
-    bool m_bSet = false;
-};
-
-} // namespace
 
 // A reconcile on file that a lane hears while the file cannot be rewritten stays on file:
 // each lane that connects later in the same run hears it again, until a lane's hearing

@@ -412,8 +412,10 @@ private:
     // sent, so that no note lives only in the order the end hands over. Where the journal
     // cannot account for the cash-in's notes, its reconcile is filed before the end (from
     // the counts, or, without them, as what the journal knows), so that a stop just after
-    // the end leaves it on file.
-    void JournalNotesBeforeCashInEnd();
+    // the end leaves it on file. False when what it found cannot be kept anywhere (the
+    // reconcile, or the notes the journal lacks): the cash-in must stay open, the evidence
+    // the next start reconciles from.
+    bool JournalNotesBeforeCashInEnd();
     // The recycler's cash-in counts per note value (the first counter of each logical unit);
     // false when the cash units cannot be read.
     static bool QueryCashInCounts(std::map<uint32_t, uint32_t>& counts);
