@@ -92,7 +92,26 @@ public:
     }
 
     BnrSimulator& Simulator() { return m_simulator; }
-    std::string Log() const { return ReadFile(m_tree.Path("Capture/BnrInterface.0")); }
+    // The log of the server's last run: its generations, oldest first (a run that logs much
+    // turns its log over), down to the one the run before it began.
+    std::string Log() const
+    {
+        std::string strLog;
+        for (int n = 0; n <= 10; ++n)
+        {
+            const std::string strGeneration = ReadFile(m_tree.Path("Capture/BnrInterface." + std::to_string(n)));
+            if (strGeneration.empty())
+                break;
+            if (!m_strLogBefore.empty() && FirstLine(strGeneration) == m_strLogBefore)
+            {
+                if (n == 0)
+                    strLog = strGeneration;
+                break;
+            }
+            strLog = strGeneration + strLog;
+        }
+        return strLog;
+    }
     std::string JournalPath() const { return m_tree.Path("Config/carvellNoteJournal.dat"); }
     std::string Journal() const { return ReadFile(JournalPath()); }
     // Every frame the lane read on its current connection.
@@ -133,7 +152,8 @@ public:
     // Starts the server without waiting for anything: a kill may come at any step of its start.
     void Launch()
     {
-        m_strLogBefore = FirstLine(Log());
+        // The newest generation before the run: the run's own come after it.
+        m_strLogBefore = FirstLine(ReadFile(m_tree.Path("Capture/BnrInterface.0")));
         m_pServer.reset(new ServerProcess(m_tree));
     }
 

@@ -77,6 +77,52 @@ private:
     bool m_bSet = false;
 };
 
+
+// The journal as a start leaves it that could not read the recycler's counts: the last
+// mark names no counts, and its counts are gone.
+void DropTheCountsOfTheLastMark(KilledLane& lane)
+{
+    std::vector<JournalSlot> slots = ReadJournalSlots(lane.Journal());
+    size_t nMark = slots.size();
+    for (size_t n = 0; n < slots.size(); ++n)
+        nMark = slots[n].eKind == JournalSlot::MARK ? n : nMark;
+    ASSERT_LT(nMark, slots.size()) << lane.Journal();
+    slots[nMark].record.ulTotal = 0;
+    const uint32_t ulCashIn = slots[nMark].record.ulCashInNumber;
+    std::string strJournal;
+    for (size_t n = 0, nNumber = 1; n < slots.size(); ++n)
+    {
+        if (n > nMark && slots[n].eKind == JournalSlot::COUNT && slots[n].record.ulCashInNumber == ulCashIn)
+            continue;
+        slots[n].record.ulNumber = static_cast<uint32_t>(nNumber++);
+        strJournal += FormatJournalSlot(slots[n]);
+    }
+    WriteFile(lane.JournalPath(), strJournal);
+}
+
+// What the lane and the cash office pay together: the lane's credits, and for each
+// reconcile its amount (or, where it is unknown, what the office counts in the recycler's
+// cash-in, here ulCounted) less the notes it names as credited.
+unsigned long PaidByTheLaneAndTheOffice(const std::vector<unsigned long>& credited, const std::vector<HeardReconcile>& told,
+                                        unsigned long ulCounted)
+{
+    unsigned long ulPaid = 0;
+    for (unsigned long ulValue : credited)
+        ulPaid += ulValue;
+    for (const HeardReconcile& reconcile : told)
+        ulPaid += (reconcile.lAmount >= 0 ? static_cast<unsigned long>(reconcile.lAmount) : ulCounted) -
+                  static_cast<unsigned long>(reconcile.lBookedAmount);
+    return ulPaid;
+}
+
+unsigned long Sum(const std::vector<unsigned long>& values)
+{
+    unsigned long ulSum = 0;
+    for (unsigned long ulValue : values)
+        ulSum += ulValue;
+    return ulSum;
+}
+
 } // namespace
 
 // A cash-in of three notes, each booked, the server killed and the journal lost; the next
@@ -139,6 +185,58 @@ TEST_P(KillAfterTheRecoveryEndsACashIn, LeavesItsReconcileOnFileForTheNextLane)
 }
 
 INSTANTIATE_TEST_SUITE_P(HalfMilliseconds, KillAfterTheRecoveryEndsACashIn, ::testing::Range(0, 21));
+
+// A cash-in whose mark names no counts (the recycler's counts could not be read at its
+// start): a 500 booked, the server killed, a 1000 and a 2000 taken while it is dead. The
+// next start files its reconcile before it ends the recycler's cash-in, and the end's
+// completion journals the two notes and withdraws it; that start is killed 0 to 10 ms after
+// the recycler ended the cash-in, in 0.5 ms steps, across the end's completion and the
+// withdrawal. The start after tells no reconcile the journal's notes make needless, and
+// what the lane credits and the office books from any it tells pay each note once.
+class KillAcrossTheWithdrawalOfAnEarlyReconcile : public ::testing::TestWithParam<int>
+{
+};
+
+TEST_P(KillAcrossTheWithdrawalOfAnEarlyReconcile, PaysEachNoteOnce)
+{
+    const std::chrono::microseconds delay(GetParam() * 500);
+    KilledLane lane;
+    AcknowledgingLane booking(lane);
+    BnrSimulator& simulator = lane.Simulator();
+    lane.Start();
+    booking.Declare();
+    lane.OpenCashIn();
+    lane.InsertNote(500, true);
+    booking.BookHeard();
+    ASSERT_TRUE(WaitFor([&] { return !JournalHasUnreportedNote(lane.Journal()); })) << lane.Journal();
+    lane.Kill();
+    ASSERT_TRUE(simulator.InsertNote(1000));
+    ASSERT_TRUE(simulator.InsertNote(2000));
+    DropTheCountsOfTheLastMark(lane);
+
+    lane.Launch();
+    ASSERT_TRUE(WaitFor([&] { return !simulator.CashInOpen(); }, 30000ms)) << "the recovery did not end the cash-in";
+    std::this_thread::sleep_for(delay);
+    lane.Kill();
+
+    lane.Start();
+    booking.Declare();
+    booking.BookUntilTaken();
+    ReadOn(lane);
+    booking.BookHeard();
+    const std::vector<HeardReconcile> told = DistinctReconciles(lane);
+    ASSERT_LE(told.size(), 1u) << lane.Log();
+    for (const HeardReconcile& reconcile : told)
+        EXPECT_EQ(std::string::npos, reconcile.strReason.find("Filed before")) << reconcile.strReason;
+    const std::vector<unsigned long> taken = TakenValues(simulator);
+    const std::vector<unsigned long> credited = booking.BookedValues();
+    EXPECT_TRUE(std::includes(taken.begin(), taken.end(), credited.begin(), credited.end()));
+    EXPECT_EQ(Sum(taken), PaidByTheLaneAndTheOffice(credited, told, Sum(taken)))
+        << (told.empty() ? "" : lane.Reconciles().back()) << "\n"
+        << lane.Journal();
+}
+
+INSTANTIATE_TEST_SUITE_P(HalfMilliseconds, KillAcrossTheWithdrawalOfAnEarlyReconcile, ::testing::Range(0, 21));
 
 // A damaged record of an unbooked 2000 and a reconcile file that cannot be written (a
 // folder in its place): the lane hears the reconcile as not kept, without an identity, and
@@ -384,12 +482,13 @@ TEST(ServerKill, AReconcileFileCutOrDamagedAnywhereDropsNoneAndTellsNoneWithOthe
         }
     }
 
-    // Through the server: the first line's end flipped (two lines merged), then the file
-    // cut inside its last line.
+    // Through the server: the first line's end flipped (two lines merged), the file cut
+    // inside its last line, and the file without its last byte (the last line's end): each
+    // rewrite after a lane's hearing keeps what does not read as it was read.
     const size_t nFirstEnd = strFile.find('\n', strFile.find('\n') + 1);
     const size_t nLastStart = strFile.rfind('\n', strFile.size() - 2) + 1;
-    for (const std::string& strDamaged :
-         {strFile.substr(0, nFirstEnd) + '\x0b' + strFile.substr(nFirstEnd + 1), strFile.substr(0, nLastStart + 20)})
+    for (const std::string& strDamaged : {strFile.substr(0, nFirstEnd) + '\x0b' + strFile.substr(nFirstEnd + 1),
+                                          strFile.substr(0, nLastStart + 20), strFile.substr(0, strFile.size() - 1)})
     {
         WriteFile(ReconcileFilePath(lane), strDamaged);
         const size_t nBefore = lane.Reconciles().size();
@@ -544,4 +643,142 @@ TEST(ServerKill, ALoneDamagedMarkOfAnEmptiedJournalIsNoNote)
     ExpectEveryNoteCreditedOnce(lane, nRepeated);
     EXPECT_EQ(0u, nRepeated);
     EXPECT_TRUE(lane.Reconciles().empty());
+}
+
+// A reconcile file as a power loss may leave it, 70,000 bytes of zeros: one line that does
+// not read, told to the lane with no more of its text than a lane can be told, and heard.
+TEST(ServerKill, AReconcileFileOfZerosIsToldAsALineThatDoesNotReadAndHeard)
+{
+    KilledLane lane;
+    AcknowledgingLane booking(lane);
+    WriteFile(lane.Tree().Path("Config/") + NoteJournal::RECONCILE_FILE_NAME, std::string(70000, '\0'));
+    lane.Start();
+    booking.Declare();
+    ReadOn(lane);
+    ASSERT_EQ(1u, lane.Reconciles().size()) << lane.Log();
+    const HeardReconcile told = ReadReconcile(lane.Reconciles()[0]);
+    EXPECT_EQ(0u, told.strId.find("R0-"));
+    EXPECT_NE(std::string::npos, told.strReason.find("does not Read")) << told.strReason;
+    EXPECT_NE(std::string::npos, told.strReason.find("( 70000 Bytes )")) << told.strReason;
+    EXPECT_LT(lane.Reconciles()[0].size(), 1000u);
+    booking.HearReconciles();
+    lane.Command("RequestStatus");
+    lane.Await("<DispenserStatus>");
+    lane.Kill();
+
+    lane.Start();
+    ReadOn(lane);
+    EXPECT_EQ(0u, lane.ReconcilesOfConnection()) << lane.Log();
+}
+
+// A cash-in of 2,601 notes, 2,600 of them taken while the server was dead and sent by the
+// recovery, which ends it, every one booked; its last record then damaged. Its
+// reconcile names 2,600 booked notes, far more than a packet holds as a list: it is told
+// with them in ranges, and heard.
+TEST(ServerKill, AReconcileOfThousandsOfBookedNotesIsToldWithThemInRanges)
+{
+    KilledLane lane;
+    AcknowledgingLane booking(lane);
+    BnrSimulator& simulator = lane.Simulator();
+    lane.Start();
+    booking.Declare();
+    lane.OpenCashIn();
+    lane.InsertNote(500, true);
+    booking.BookHeard();
+    lane.Kill();
+    const uint32_t values[] = {500, 1000, 2000};
+    for (int n = 0; n < 2600; ++n)
+        ASSERT_TRUE(simulator.InsertNote(values[n % 3]));
+    lane.Start();
+    booking.Declare();
+    booking.BookUntilTaken();
+    ASSERT_EQ(TakenValues(simulator), booking.BookedValues());
+    // The recovery ended the cash-in; each booking is a synced mark.
+    ASSERT_TRUE(WaitFor([&] { return !JournalHasUnreportedNote(lane.Journal()); }, 120000ms));
+    lane.Kill();
+    DamageRecord(lane, NoteSlotIndexes(ReadJournalSlots(lane.Journal())).back());
+
+    lane.Start();
+    booking.Declare();
+    ReadOn(lane);
+    const std::vector<HeardReconcile> told = DistinctReconciles(lane);
+    ASSERT_EQ(1u, told.size()) << lane.Log();
+    EXPECT_FALSE(told[0].strId.empty());
+    EXPECT_EQ(2601, told[0].lNotes);
+    EXPECT_EQ(2600, told[0].lBookedNotes);
+    EXPECT_LT(told[0].strBookedIds.size(), 200u) << told[0].strBookedIds;
+    EXPECT_NE(std::string::npos, told[0].strBookedIds.find("..")) << told[0].strBookedIds;
+    ExpectCreditedAndReconciledCoverTheLedger(lane, told);
+    booking.HearReconciles();
+    lane.Command("RequestStatus");
+    lane.Await("<DispenserStatus>");
+    lane.Kill();
+    lane.Start();
+    ReadOn(lane);
+    EXPECT_EQ(0u, lane.ReconcilesOfConnection()) << lane.Log();
+}
+
+// A reconcile heard, the reconcile file then deleted as the cash office may while the
+// server is stopped, and the next start's reconcile made at once: its identity number goes
+// on above the first's, so that no identity is given twice, in the same second or not.
+TEST(ServerKill, AReconcileFileDeletedGivesNoIdentityNumberAgain)
+{
+    KilledLane lane;
+    AcknowledgingLane booking(lane);
+    const std::string strNumberFile = lane.Tree().Path("Config/") + NoteJournal::CASH_IN_NUMBER_FILE_NAME;
+    const std::string strReconcileFile = lane.Tree().Path("Config/") + NoteJournal::RECONCILE_FILE_NAME;
+    lane.Start();
+    booking.Declare();
+    std::vector<long> numbers;
+    for (int nRound = 0; nRound < 2; ++nRound)
+    {
+        SCOPED_TRACE("round " + std::to_string(nRound));
+        WriteFile(strNumberFile, "junk\n");
+        lane.OpenCashIn();
+        while (lane.ReconcilesOfConnection() == 0 && !lane.Next(5000ms).empty())
+        {
+        }
+        ASSERT_EQ(1u, lane.ReconcilesOfConnection()) << lane.Log();
+        const std::string strId = ReadReconcile(lane.Reconciles().back()).strId;
+        numbers.push_back(std::stol(strId.substr(strId.find('-') + 1)));
+        booking.HearReconciles();
+        EndCashIn(lane);
+        lane.Kill();
+        ::unlink(strReconcileFile.c_str());
+        lane.Start();
+        booking.Declare();
+    }
+    EXPECT_LT(numbers[0], numbers[1]);
+}
+
+// Three thousand lines that do not read, each a reconcile the lane hears and says so for:
+// the server takes them off in a few rewrites, not one each, and the lane's next request is
+// answered once they are off.
+TEST(ServerKill, ALanesBookingsOfManyReconcilesGoInFewRewrites)
+{
+    KilledLane lane;
+    AcknowledgingLane booking(lane);
+    std::string strFile;
+    for (int n = 0; n < 3000; ++n)
+        strFile += "junk " + std::to_string(n) + "\n";
+    const std::string strReconcileFile = lane.Tree().Path("Config/") + NoteJournal::RECONCILE_FILE_NAME;
+    WriteFile(strReconcileFile, strFile);
+    const std::string strOps = lane.Tree().Path("fileops.log");
+    ::setenv("LD_PRELOAD", CARVELL_FILE_OP_RECORDER, 1);
+    ::setenv("CARVELL_RECORD_LOG", strOps.c_str(), 1);
+    lane.Start();
+    ::unsetenv("LD_PRELOAD");
+    ::unsetenv("CARVELL_RECORD_LOG");
+    booking.Declare();
+    while (lane.ReconcilesOfConnection() < 3000 && !lane.Next(5000ms).empty())
+    {
+    }
+    ASSERT_EQ(3000u, lane.ReconcilesOfConnection());
+    booking.HearReconciles();
+    lane.Command("RequestStatus");
+    lane.Await("<DispenserStatus>");
+    EXPECT_EQ(std::string::npos, ReadFile(strReconcileFile).find("junk"));
+    const size_t nRewrites = CountOccurrences(ReadFile(strOps), std::string("R ") + NoteJournal::RECONCILE_FILE_NAME + ".tmp");
+    EXPECT_LT(nRewrites, 300u);
+    EXPECT_LT(0u, nRewrites);
 }
