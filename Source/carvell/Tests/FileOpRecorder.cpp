@@ -1,7 +1,7 @@
 // A recorder of the server's file operations on its money files, preloaded into the server
 // by the crash-state tests (LD_PRELOAD). It appends each creation, write (with its bytes),
-// sync, truncation, rename and removal of the note journal, the cash-in number file and the
-// reconcile file (and their temporary files), and each folder sync, to the file that
+// sync, truncation, rename and removal of the note journal, the cash-in number file, the
+// reconcile file and the reconcile number file (and their temporary files), and each folder sync, to the file that
 // CARVELL_RECORD_LOG names, one line each, before it returns. With CARVELL_RECORD_CRASH_AT=n
 // the process kills itself (SIGKILL) instead of carrying out its n-th operation, counted
 // over the whole log, so that a run stops exactly where a power loss would. With
@@ -26,7 +26,8 @@
 namespace
 {
 
-const char* const MONEY_FILES[] = {"carvellNoteJournal.dat", "carvellCashInNumber.dat", "carvellNotesToReconcile.dat"};
+const char* const MONEY_FILES[] = {"carvellNoteJournal.dat", "carvellCashInNumber.dat", "carvellNotesToReconcile.dat",
+                                   "carvellReconcileNumber.dat"};
 const int MAX_FDS = 4096;
 const char DIRECTORY_NAME[] = "/";
 
