@@ -336,6 +336,8 @@ int BnrControl::InitializeWorkerClasses()
     m_pNoteJournal = m_pOwnNoteJournal.get();
     AppLog(LogNormal, BNR_CONTROL_SOURCE_NAME, __LINE__, "BnrControl::Constructing XML Socket Server Class");
     m_pSocketClass = new SocketClass(SOCKET_ROLE, AddMessagePacketAndSetEvent, m_pNoteJournal);
+    // A server no lane can reach is of no use: it stops, saying why.
+    m_pSocketClass->SetPortHeldHandler([](const std::string& strWhy) { RequestStopForFailure(strWhy.c_str()); });
     AppLog(LogNormal, BNR_CONTROL_SOURCE_NAME, __LINE__, "BnrControl::Constructing BNR Interface Class");
     m_pBnrInterface = new BnrInterface(AddMessagePacketAndSetEvent, *m_pNoteJournal);
     return 0;

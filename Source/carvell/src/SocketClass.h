@@ -38,6 +38,7 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 
 #include "ControlMessagePacket.h"
@@ -109,6 +110,10 @@ public:
     bool CreateAndCloseEventHandles(bool bClose);
     // The port the listening socket is bound to, 0 before the first bind. Any thread.
     uint16_t GetListeningPort() const { return m_nListeningPort; }
+    // Called once, on the connection thread, with the reason, when another program holds
+    // the port at the first bind; without it the bind is tried again every 3 s. Set before
+    // StartSocketProcessing.
+    void SetPortHeldHandler(std::function<void(const std::string&)> portHeld) { m_portHeld = std::move(portHeld); }
 
     // Queues the text for sending and replaces the caller's text with "Cleared by
     // SocketClass::SendPacketToSocket()". A text longer than MAX_TEXT_SIZE is refused: it
@@ -315,6 +320,8 @@ private:
     // does not (its first command was another one).
     int m_nAcknowledgingConnection = 0;
     int m_nPlainConnection = 0;
+    // Told when another program holds the port at the first bind; empty: the bind retries.
+    std::function<void(const std::string&)> m_portHeld;
 };
 
 // Thread start routines; the argument is the SocketClass. Each returns null.
