@@ -87,6 +87,8 @@ const unsigned long CALLBACK_GUARD_WAIT_MS = 10000;
 class BnrInterface
 {
 public:
+    // Notes the recycler takes in one acceptor run before it ends the run by itself.
+    static const int32_t NOTE_MAXIMUM = 15;
     // Reads the recycler configuration and starts the interface thread; returns without
     // waiting for it. Control thread. The callback is kept for the object's life; the note
     // journal is the caller's and must outlive the object.

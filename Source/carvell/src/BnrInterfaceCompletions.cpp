@@ -19,8 +19,6 @@ namespace
 {
 
 const char COMPLETIONS_SOURCE[] = "src/BnrInterface";
-// Notes in one cash-in before the recycler ends it by itself.
-const int32_t NOTE_MAXIMUM = 15;
 const unsigned long PRESENT_TIMEOUT_MS = 30000;
 const int CASH_IN_END_STATUS_ATTEMPTS = 50;
 // How long the recovery waits for the acceptor to stop before it counts the notes.

@@ -748,6 +748,12 @@ bool NoteJournal::CashInMarkOnFile()
     return OpenLocked(false) && m_ulCashInNumber != 0;
 }
 
+bool NoteJournal::CashInHasPlacesFor(uint32_t ulNotes)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return OpenLocked(false) && static_cast<uint64_t>(HighestOrdinalLocked()) + ulNotes <= LAST_ORDINAL;
+}
+
 std::vector<JournalRecord> NoteJournal::NotesOfLastCashIn()
 {
     return ReadLastCashIn().notes;

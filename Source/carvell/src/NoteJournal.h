@@ -217,6 +217,11 @@ public:
     bool RecordCashInStarted(const std::map<uint32_t, uint32_t>& countAtStart = {});
     // Whether the journal holds the mark of the cash-in the recycler started last.
     bool CashInMarkOnFile();
+    // Whether ulNotes more notes of any one value have places in the cash-in: past a
+    // value's last place a note would have no identity.
+    bool CashInHasPlacesFor(uint32_t ulNotes);
+    // The last n a place has (see PlaceOf).
+    static const uint32_t LAST_ORDINAL = PLACE_FACTOR - 1 + LATE_PLACE_STEPS;
     // Marks the record as reported and syncs it; 0 is ignored. False, logged and recorded,
     // when the mark cannot be written.
     bool MarkNoteReported(uint32_t ulJournalNumber);
