@@ -263,9 +263,10 @@ TEST(CarvellConnections, RepliesWaitingForALaneThatDoesNotReadAreBoundedAndGoWit
     ::close(nNext);
 }
 
-// Lanes one after another that flood the server with requests and go at once, reading
-// nothing: once the server has handled what each left, its resident memory is back where it
-// was before the first came, however many came before.
+// Lanes one after another that flood the server with 60,000 requests and go at once,
+// reading nothing: the requests a gone lane left queued, which would only be answered to it,
+// go with it, and the server's resident memory is back where it was before the first came,
+// however many came before, without working through them.
 TEST(CarvellConnections, MemoryALaneThatFloodsAndGoesMadeTheServerTakeGoesBackWithIt)
 {
     ServedLanes lanes;
@@ -275,27 +276,29 @@ TEST(CarvellConnections, MemoryALaneThatFloodsAndGoesMadeTheServerTakeGoesBackWi
     const long lResidentBefore = lanes.ResidentKb();
     const char* szRequests[] = {"RequestStatus", "CheckInterface", "QueryHardwareStatus", "RequestUpdatedHardwareTotals"};
     std::string strFlood;
-    for (int n = 0; n < 20000; ++n)
+    for (int n = 0; n < 60000; ++n)
         strFlood += Frame(LaneCommandText(szRequests[n % 4]));
+    const char szDropped[] = "Dropped, its Lane has Gone and they would only be Answered to it";
     for (int nLane = 0; nLane < 5; ++nLane)
     {
         SCOPED_TRACE("lane " + std::to_string(nLane));
         const int nSocket = lanes.Connect();
         ASSERT_NE(-1, nSocket);
-        // Its last request names the lane, and its handling is looked for after that name.
+        // Its last request names the lane, and the drop is looked for after that name.
         const std::string strSource = "<MsgSource>Lane, flood " + std::to_string(nLane) + "</MsgSource>";
         const std::string strLast = Frame("<BNRCommand><Command>CheckInterface</Command>" + strSource + "</BNRCommand>");
         ASSERT_EQ(static_cast<ssize_t>(strFlood.size()), ::send(nSocket, strFlood.data(), strFlood.size(), MSG_NOSIGNAL));
         ASSERT_EQ(static_cast<ssize_t>(strLast.size()), ::send(nSocket, strLast.data(), strLast.size(), MSG_NOSIGNAL));
         // It says no more and goes: the server reads what it sent up to the end.
         ASSERT_EQ(0, ::shutdown(nSocket, SHUT_WR));
+        // What it left is dropped once its last request is read, not worked through.
         ASSERT_TRUE(lanes.WaitWhileAnswering([&] {
             const std::string strLogs = lanes.AllLogs();
             const size_t nAt = strLogs.find(strSource);
-            return nAt != std::string::npos && strLogs.find("CMT_CHECK_INTERFACE_REQUEST : Send", nAt) != std::string::npos;
-        })) << "the server stopped answering the flood";
+            return nAt != std::string::npos && strLogs.find(szDropped, nAt) != std::string::npos;
+        })) << "the server worked through what the lane left";
         ::close(nSocket);
-        // A lane's flood held about 5 MB more, lane after lane; what stays within 2 MB
+        // A lane's flood held about 15 MB more, lane after lane; what stays within 2 MB
         // (a connection thread's stack kept for the next one, a buffer freed on another
         // thread after the trim under load) does not grow with the lanes.
         ASSERT_TRUE(WaitFor([&] { return lanes.ResidentKb() < lResidentBefore + 2048; }, 30000ms))

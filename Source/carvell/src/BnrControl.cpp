@@ -178,6 +178,37 @@ int BnrControl::AddMessagePacketAndSetEvent(ControlMessagePacket* pPacket)
     return 0;
 }
 
+void BnrControl::DropStatusRequestsOfConnection(int nConnection)
+{
+    if (nConnection <= 0)
+        return;
+    size_t nDropped = 0;
+    std::deque<ControlMessagePacketPtr> kept;
+    LockInputQueue();
+    for (ControlMessagePacketPtr& pQueued : m_qControlInputQue)
+    {
+        const ControlMessageType eCommand =
+            pQueued->eMessageType == CMT_XML_UNKNOWN ? RecognizedLaneCommand(*pQueued->pMessageText) : CMT_UNKNOWN;
+        const bool bAnswerOnly = eCommand == CMT_REQUEST_STATUS || eCommand == CMT_CHECK_INTERFACE_REQUEST ||
+                                 eCommand == CMT_QUERY_HARDWARE_STATUS || eCommand == CMT_REQUEST_UPDATED_TOTALS;
+        if (pQueued->nLaneConnection == nConnection && bAnswerOnly)
+        {
+            ++nDropped;
+            continue;
+        }
+        kept.push_back(std::move(pQueued));
+    }
+    // A fresh queue: the memory of a long one goes back with its packets.
+    m_qControlInputQue.swap(kept);
+    m_iControlInputQueRecords -= static_cast<int>(nDropped);
+    UnlockInputQueue();
+    kept.clear();
+    if (nDropped != 0)
+        AppLog(LogImportant, BNR_CONTROL_SOURCE_NAME, __LINE__,
+               "%zu Requests of Connection %d Dropped, its Lane has Gone and they would only be Answered to it", nDropped,
+               nConnection);
+}
+
 bool BnrControl::GetNextMessageFromControlQueue(char chSelector, ControlMessagePacket* pOut)
 {
     const bool bInputQueue = (chSelector == 'I');
@@ -338,6 +369,7 @@ int BnrControl::InitializeWorkerClasses()
     m_pSocketClass = new SocketClass(SOCKET_ROLE, AddMessagePacketAndSetEvent, m_pNoteJournal);
     // A server no lane can reach is of no use: it stops, saying why.
     m_pSocketClass->SetPortHeldHandler([](const std::string& strWhy) { RequestStopForFailure(strWhy.c_str()); });
+    m_pSocketClass->SetLaneGoneHandler([this](int nConnection) { DropStatusRequestsOfConnection(nConnection); });
     AppLog(LogNormal, BNR_CONTROL_SOURCE_NAME, __LINE__, "BnrControl::Constructing BNR Interface Class");
     m_pBnrInterface = new BnrInterface(AddMessagePacketAndSetEvent, *m_pNoteJournal);
     return 0;

@@ -535,6 +535,8 @@ void SocketClass::CloseFailedConnection()
     // and so do the notes it was sent and did not book.
     DropRepliesForConnection(nConnection);
     SendUnacknowledgedNotesAgain(nConnection);
+    if (m_laneGone)
+        m_laneGone(nConnection);
     // The threads' heaps keep what a lane's flood of requests made them take, freed or not:
     // it goes back to the system with the lane (and again once the control has handled what
     // the lane left queued).
