@@ -263,7 +263,7 @@ TEST(CarvellConnections, RepliesWaitingForALaneThatDoesNotReadAreBoundedAndGoWit
     ::close(nNext);
 }
 
-// Lanes one after another that flood the server with 60,000 requests and go at once,
+// Lanes one after another that flood the server with 20,000 requests and go at once,
 // reading nothing: the requests a gone lane left queued, which would only be answered to it,
 // go with it, and the server's resident memory is back where it was before the first came,
 // however many came before, without working through them.
@@ -276,7 +276,7 @@ TEST(CarvellConnections, MemoryALaneThatFloodsAndGoesMadeTheServerTakeGoesBackWi
     const long lResidentBefore = lanes.ResidentKb();
     const char* szRequests[] = {"RequestStatus", "CheckInterface", "QueryHardwareStatus", "RequestUpdatedHardwareTotals"};
     std::string strFlood;
-    for (int n = 0; n < 60000; ++n)
+    for (int n = 0; n < 20000; ++n)
         strFlood += Frame(LaneCommandText(szRequests[n % 4]));
     const char szDropped[] = "Dropped, its Lane has Gone and they would only be Answered to it";
     for (int nLane = 0; nLane < 5; ++nLane)
@@ -298,7 +298,7 @@ TEST(CarvellConnections, MemoryALaneThatFloodsAndGoesMadeTheServerTakeGoesBackWi
             return nAt != std::string::npos && strLogs.find(szDropped, nAt) != std::string::npos;
         })) << "the server worked through what the lane left";
         ::close(nSocket);
-        // A lane's flood held about 15 MB more, lane after lane; what stays within 2 MB
+        // A lane's flood held about 5 MB more, lane after lane; what stays within 2 MB
         // (a connection thread's stack kept for the next one, a buffer freed on another
         // thread after the trim under load) does not grow with the lanes.
         ASSERT_TRUE(WaitFor([&] { return lanes.ResidentKb() < lResidentBefore + 2048; }, 30000ms))

@@ -182,27 +182,31 @@ void BnrControl::DropStatusRequestsOfConnection(int nConnection)
 {
     if (nConnection <= 0)
         return;
-    size_t nDropped = 0;
-    std::deque<ControlMessagePacketPtr> kept;
-    LockInputQueue();
-    for (ControlMessagePacketPtr& pQueued : m_qControlInputQue)
-    {
+    // The input queue holds lane texts not yet recognised, the pending buffer recognised ones.
+    const auto answerOnly = [nConnection](const ControlMessagePacket& packet) {
         const ControlMessageType eCommand =
-            pQueued->eMessageType == CMT_XML_UNKNOWN ? RecognizedLaneCommand(*pQueued->pMessageText) : CMT_UNKNOWN;
-        const bool bAnswerOnly = eCommand == CMT_REQUEST_STATUS || eCommand == CMT_CHECK_INTERFACE_REQUEST ||
-                                 eCommand == CMT_QUERY_HARDWARE_STATUS || eCommand == CMT_REQUEST_UPDATED_TOTALS;
-        if (pQueued->nLaneConnection == nConnection && bAnswerOnly)
-        {
-            ++nDropped;
-            continue;
-        }
-        kept.push_back(std::move(pQueued));
-    }
-    // A fresh queue: the memory of a long one goes back with its packets.
-    m_qControlInputQue.swap(kept);
-    m_iControlInputQueRecords -= static_cast<int>(nDropped);
+            packet.eMessageType == CMT_XML_UNKNOWN ? RecognizedLaneCommand(*packet.pMessageText) : packet.eMessageType;
+        return packet.nLaneConnection == nConnection &&
+               (eCommand == CMT_REQUEST_STATUS || eCommand == CMT_CHECK_INTERFACE_REQUEST || eCommand == CMT_QUERY_HARDWARE_STATUS ||
+                eCommand == CMT_REQUEST_UPDATED_TOTALS);
+    };
+    // Fresh queues: the memory of a long one goes back with its packets, freed outside the lock.
+    const auto sift = [&](std::deque<ControlMessagePacketPtr>& queue, std::deque<ControlMessagePacketPtr>& gone) {
+        std::deque<ControlMessagePacketPtr> kept;
+        for (ControlMessagePacketPtr& pQueued : queue)
+            (answerOnly(*pQueued) ? gone : kept).push_back(std::move(pQueued));
+        queue.swap(kept);
+        return gone.size();
+    };
+    std::deque<ControlMessagePacketPtr> goneInput;
+    std::deque<ControlMessagePacketPtr> gonePending;
+    LockInputQueue();
+    const size_t nDropped = sift(m_qControlInputQue, goneInput) + sift(m_qControlPendingQue, gonePending);
+    m_iControlInputQueRecords -= static_cast<int>(goneInput.size());
+    m_iControlPendingQueRecords -= static_cast<int>(gonePending.size());
     UnlockInputQueue();
-    kept.clear();
+    goneInput.clear();
+    gonePending.clear();
     if (nDropped != 0)
         AppLog(LogImportant, BNR_CONTROL_SOURCE_NAME, __LINE__,
                "%zu Requests of Connection %d Dropped, its Lane has Gone and they would only be Answered to it", nDropped,
@@ -870,8 +874,8 @@ int BnrControl::StartProcessing()
         AppLog(LogNormal, BNR_CONTROL_SOURCE_NAME, __LINE__, "ControlThread : Process Available Message MsgCnt=%d/%d", nInput,
                GetPendingCount());
         ProcessAvailableMessages();
-        // The requests a lane that went left queued are handled: what they took is free.
-        if (GetInputCount() == 0 && m_pSocketClass != nullptr && m_pSocketClass->TakeLaneGone())
+        // The requests a lane that went left queued are handled or dropped: what they took is free.
+        if (GetInputCount() == 0 && GetPendingCount() == 0 && m_pSocketClass != nullptr && m_pSocketClass->TakeLaneGone())
             malloc_trim(0);
         AppLog(LogNormal, BNR_CONTROL_SOURCE_NAME, __LINE__, "BnrControlMain Sleep Loop=%d", nLoop);
     }
