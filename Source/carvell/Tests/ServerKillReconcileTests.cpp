@@ -125,37 +125,28 @@ unsigned long Sum(const std::vector<unsigned long>& values)
 
 } // namespace
 
-// A cash-in of three notes, each booked, the server killed and the journal lost; the next
-// start's recovery ends the recycler's cash-in, which the journal cannot account for, and is
-// killed 0 to 10 ms after the recycler ended it. The reconcile is on file before the end:
-// the lane after the next start hears it, once, and never again once it said it has it.
+// The next start's recovery ends the recycler's cash-in and is killed 0 to 10 ms after the
+// recycler ended it, in 0.5 ms steps.
 class KillAfterTheRecoveryEndsACashIn : public ::testing::TestWithParam<int>
 {
+protected:
+    std::chrono::microseconds Delay() const { return std::chrono::microseconds(GetParam() * 500); }
+
+    KilledLane lane;
+    AcknowledgingLane booking{lane};
 };
 
+// A cash-in of three notes, each booked, the server killed and the journal lost; the
+// recovery cannot account for the cash-in. The reconcile is on file before the end: the lane
+// after the next start hears it, once, and never again once it said it has it.
 TEST_P(KillAfterTheRecoveryEndsACashIn, LeavesItsReconcileOnFileForTheNextLane)
 {
-    const std::chrono::microseconds delay(GetParam() * 500);
-    KilledLane lane;
-    AcknowledgingLane booking(lane);
     BnrSimulator& simulator = lane.Simulator();
-    lane.Start();
-    booking.Declare();
-    lane.OpenCashIn();
-    for (uint32_t ulValue : {1000u, 500u, 2000u})
-        lane.InsertNote(ulValue, true);
-    booking.BookHeard();
-    ASSERT_TRUE(WaitFor([&] { return !JournalHasUnreportedNote(lane.Journal()); })) << lane.Journal();
-    lane.Kill();
+    NotesBookedThenKilled(lane, booking, {1000, 500, 2000});
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_EQ(0, ::unlink(lane.JournalPath().c_str()));
-
-    lane.Launch();
-    const auto deadline = std::chrono::steady_clock::now() + 30s;
-    while (simulator.CashInOpen() && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(50us);
-    ASSERT_FALSE(simulator.CashInOpen()) << "the recovery did not end the cash-in";
-    std::this_thread::sleep_for(delay);
-    lane.Kill();
+    KillAfterTheRecoveryEndsTheCashIn(lane, Delay());
+    ASSERT_FALSE(HasFatalFailure());
 
     lane.Start();
     booking.Declare();
@@ -175,49 +166,26 @@ TEST_P(KillAfterTheRecoveryEndsACashIn, LeavesItsReconcileOnFileForTheNextLane)
     EXPECT_EQ(TakenValues(simulator), booking.BookedValues());
     ExpectCreditedAndReconciledCoverTheLedger(lane, told);
 
-    booking.HearReconciles();
-    lane.Command("RequestStatus");
-    lane.Await("<DispenserStatus>");
-    lane.Kill();
-    lane.Start();
-    ReadOn(lane);
-    EXPECT_EQ(0u, lane.ReconcilesOfConnection());
+    ExpectHeardReconcilesToldNoMore(lane, booking);
 }
-
-INSTANTIATE_TEST_SUITE_P(HalfMilliseconds, KillAfterTheRecoveryEndsACashIn, ::testing::Range(0, 21));
 
 // A cash-in whose mark names no counts (the recycler's counts could not be read at its
 // start): a 500 booked, the server killed, a 1000 and a 2000 taken while it is dead. The
 // next start files its reconcile before it ends the recycler's cash-in, and the end's
-// completion journals the two notes and withdraws it; that start is killed 0 to 10 ms after
-// the recycler ended the cash-in, in 0.5 ms steps, across the end's completion and the
-// withdrawal. The start after tells no reconcile the journal's notes make needless, and
-// what the lane credits and the office books from any it tells pay each note once.
-class KillAcrossTheWithdrawalOfAnEarlyReconcile : public ::testing::TestWithParam<int>
+// completion journals the two notes and withdraws it; the kill falls across the end's
+// completion and the withdrawal. The start after tells no reconcile the journal's notes make
+// needless, and what the lane credits and the office books from any it tells pay each note
+// once.
+TEST_P(KillAfterTheRecoveryEndsACashIn, PaysEachNoteOnceAcrossTheWithdrawalOfAnEarlyReconcile)
 {
-};
-
-TEST_P(KillAcrossTheWithdrawalOfAnEarlyReconcile, PaysEachNoteOnce)
-{
-    const std::chrono::microseconds delay(GetParam() * 500);
-    KilledLane lane;
-    AcknowledgingLane booking(lane);
     BnrSimulator& simulator = lane.Simulator();
-    lane.Start();
-    booking.Declare();
-    lane.OpenCashIn();
-    lane.InsertNote(500, true);
-    booking.BookHeard();
-    ASSERT_TRUE(WaitFor([&] { return !JournalHasUnreportedNote(lane.Journal()); })) << lane.Journal();
-    lane.Kill();
+    NotesBookedThenKilled(lane, booking, {500});
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(simulator.InsertNote(1000));
     ASSERT_TRUE(simulator.InsertNote(2000));
     DropTheCountsOfTheLastMark(lane);
-
-    lane.Launch();
-    ASSERT_TRUE(WaitFor([&] { return !simulator.CashInOpen(); }, 30000ms)) << "the recovery did not end the cash-in";
-    std::this_thread::sleep_for(delay);
-    lane.Kill();
+    KillAfterTheRecoveryEndsTheCashIn(lane, Delay());
+    ASSERT_FALSE(HasFatalFailure());
 
     lane.Start();
     booking.Declare();
@@ -236,7 +204,7 @@ TEST_P(KillAcrossTheWithdrawalOfAnEarlyReconcile, PaysEachNoteOnce)
         << lane.Journal();
 }
 
-INSTANTIATE_TEST_SUITE_P(HalfMilliseconds, KillAcrossTheWithdrawalOfAnEarlyReconcile, ::testing::Range(0, 21));
+INSTANTIATE_TEST_SUITE_P(HalfMilliseconds, KillAfterTheRecoveryEndsACashIn, ::testing::Range(0, 21));
 
 // A damaged record of an unbooked 2000 and a reconcile file that cannot be written (a
 // folder in its place): the lane hears the reconcile as not kept, without an identity, and
@@ -307,7 +275,7 @@ std::string UnwritableName(const ::testing::TestParamInfo<Unwritable>& info)
     }
 }
 
-// A cash-in of 1000, 500 and 2000, the lane booking the first two and never the 2000; the
+// A cash-in of 500, 1000 and 2000, the lane booking the first two and never the 2000; the
 // server killed and the journal emptied; the next start, with no lane and a reconcile file
 // that cannot be written, ends the recycler's cash-in and is killed once it has told what
 // it could not file. Nothing the recovery found is lost with it: the start after, with the
@@ -321,15 +289,8 @@ TEST_P(ARecoveryWhoseReconcileCannotBeFiled, KeepsItForTheNextStartThatCanFileIt
 {
     KilledLane lane;
     AcknowledgingLane booking(lane);
-    lane.Start();
-    booking.Declare();
-    lane.OpenCashIn();
-    lane.InsertNote(1000, true);
-    lane.InsertNote(500, true);
-    booking.BookHeard();
-    ASSERT_TRUE(WaitFor([&] { return !JournalHasUnreportedNote(lane.Journal()); })) << lane.Journal();
-    lane.InsertNote(2000, true);
-    booking.ForgetHeard();
+    TwoNotesBookedAndOneHeard(lane, booking);
+    ASSERT_FALSE(HasFatalFailure());
     lane.Kill();
     WriteFile(lane.JournalPath(), "");
 
@@ -372,14 +333,7 @@ TEST_P(ARecoveryWhoseReconcileCannotBeFiled, KeepsItForTheNextStartThatCanFileIt
     EXPECT_EQ(0, told[0].lBookedNotes);
     EXPECT_EQ(std::vector<unsigned long>({500, 1000}), booking.BookedValues());
     ExpectCreditedAndReconciledCoverTheLedger(lane, told);
-    booking.HearReconciles();
-    lane.Command("RequestStatus");
-    lane.Await("<DispenserStatus>");
-    lane.Kill();
-
-    lane.Start();
-    ReadOn(lane);
-    EXPECT_EQ(0u, lane.ReconcilesOfConnection()) << lane.Log();
+    ExpectHeardReconcilesToldNoMore(lane, booking);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, ARecoveryWhoseReconcileCannotBeFiled,
@@ -661,14 +615,7 @@ TEST(ServerKill, AReconcileFileOfZerosIsToldAsALineThatDoesNotReadAndHeard)
     EXPECT_NE(std::string::npos, told.strReason.find("does not Read")) << told.strReason;
     EXPECT_NE(std::string::npos, told.strReason.find("( 70000 Bytes )")) << told.strReason;
     EXPECT_LT(lane.Reconciles()[0].size(), 1000u);
-    booking.HearReconciles();
-    lane.Command("RequestStatus");
-    lane.Await("<DispenserStatus>");
-    lane.Kill();
-
-    lane.Start();
-    ReadOn(lane);
-    EXPECT_EQ(0u, lane.ReconcilesOfConnection()) << lane.Log();
+    ExpectHeardReconcilesToldNoMore(lane, booking);
 }
 
 // A cash-in of 2,601 notes, 2,600 of them taken while the server was dead and sent by the
@@ -709,13 +656,7 @@ TEST(ServerKill, AReconcileOfThousandsOfBookedNotesIsToldWithThemInRanges)
     EXPECT_LT(told[0].strBookedIds.size(), 200u) << told[0].strBookedIds;
     EXPECT_NE(std::string::npos, told[0].strBookedIds.find("..")) << told[0].strBookedIds;
     ExpectCreditedAndReconciledCoverTheLedger(lane, told);
-    booking.HearReconciles();
-    lane.Command("RequestStatus");
-    lane.Await("<DispenserStatus>");
-    lane.Kill();
-    lane.Start();
-    ReadOn(lane);
-    EXPECT_EQ(0u, lane.ReconcilesOfConnection()) << lane.Log();
+    ExpectHeardReconcilesToldNoMore(lane, booking);
 }
 
 // A reconcile heard, the reconcile file then deleted as the cash office may while the
