@@ -851,6 +851,7 @@ bool BnrControl::WaitForControlMessage()
 int BnrControl::StartProcessing()
 {
     AppLog(LogNormal, BNR_CONTROL_SOURCE_NAME, __LINE__, "Control Processing Started");
+    bool bTrimWhenIdle = false;
     for (int nLoop = 0; !gCloseDownControlThread; ++nLoop)
     {
         const bool bTimedOut = WaitForControlMessage();
@@ -862,6 +863,12 @@ int BnrControl::StartProcessing()
             AppLog(bIdle ? LogFinest : LogImportant, BNR_CONTROL_SOURCE_NAME, __LINE__, "ControlThread : Timeout, MsgCnt=%d/%d, %s:%s",
                    nInput, nPending, m_sLast_CheckForAndProcessPendingMessage_DisabledBy.c_str(),
                    m_sLast_BufferIncommingCommands_EnabledBy.c_str());
+            // What the last work after a lane went freed late goes back at the first rest.
+            if (bIdle && bTrimWhenIdle)
+            {
+                malloc_trim(0);
+                bTrimWhenIdle = false;
+            }
             if (bIdle)
                 continue;
         }
@@ -876,7 +883,10 @@ int BnrControl::StartProcessing()
         ProcessAvailableMessages();
         // The requests a lane that went left queued are handled or dropped: what they took is free.
         if (GetInputCount() == 0 && GetPendingCount() == 0 && m_pSocketClass != nullptr && m_pSocketClass->TakeLaneGone())
+        {
             malloc_trim(0);
+            bTrimWhenIdle = true;
+        }
         AppLog(LogNormal, BNR_CONTROL_SOURCE_NAME, __LINE__, "BnrControlMain Sleep Loop=%d", nLoop);
     }
     AppLog(LogImportant, BNR_CONTROL_SOURCE_NAME, __LINE__, "******** Closing Down Application ****** ");
