@@ -288,6 +288,45 @@ TEST(BnrInterfaceCash, ACashInWhoseMarkCannotBeJournaledTakesNoNote)
     }
 }
 
+// A cash-in whose notes of one value have used their places but the last few: an enable,
+// which may bring the note maximum, is refused while any of those could have no place, so
+// that no note goes without an identity; one with room for them opens the acceptor.
+TEST(BnrInterfaceCash, ACashInWithoutPlacesForAnotherAcceptorRunTakesNoNote)
+{
+    const struct
+    {
+        uint32_t ulHighest; // the n of the cash-in's last note of 500
+        bool bEnabled;
+    } cases[] = {
+        {NoteJournal::LAST_ORDINAL - BnrInterface::NOTE_MAXIMUM, true},
+        {NoteJournal::LAST_ORDINAL - BnrInterface::NOTE_MAXIMUM + 1, false},
+    };
+    for (const auto& testCase : cases)
+    {
+        SCOPED_TRACE(testCase.ulHighest);
+        CashRig cash;
+        BnrInterface& bnr = cash.Bnr();
+        ASSERT_EQ(0, bnr.BNRStartCashInputTransaction(false, false));
+        ASSERT_TRUE(WaitForCashReport(CMT_COLLECT_STARTED));
+        const std::string strJournal = ReadFile(cash.Rig().Journal().JournalPath());
+        const std::vector<JournalSlot> slots = ReadJournalSlots(strJournal);
+        ASSERT_FALSE(slots.empty());
+        const uint32_t ulCashIn = slots[0].record.ulCashInNumber;
+        JournalSlot note = JournalNoteSlot(1, 500, 500, ulCashIn, NoteJournal::PlaceOf(500, testCase.ulHighest));
+        ASSERT_NE(0u, note.record.ulPlace);
+        note.record.ulNumber = static_cast<uint32_t>(slots.size()) + 1;
+        WriteFile(cash.Rig().Journal().JournalPath(), strJournal + FormatJournalSlot(note));
+        cash.Rig().RestartJournal();
+        InterfaceRig::ClearReports();
+        EXPECT_EQ(testCase.bEnabled, bnr.BNREnableCollector() == 0);
+        EXPECT_EQ(testCase.bEnabled, cash.Simulator().AcceptorEnabled());
+        EXPECT_EQ(testCase.bEnabled ? 0u : 1u, CountCashReports(CMT_INF_ENABLE_FAILED));
+        EXPECT_EQ(!testCase.bEnabled,
+                  cash.Rig().HasFailureRecord("BNREnableCollector(): the Cash-In has no Places left for 15 more Notes of a Value : "
+                                              "the Acceptor is not Enabled, End the Cash-In and Start another"));
+    }
+}
+
 TEST(BnrInterfaceCash, TheNoteMaximumIsExactlyFifteenNotesWithoutACancel)
 {
     CashRig cash;

@@ -296,9 +296,9 @@ TEST(BnrInterface, OpensThatAllFailLatchTheStartupFaultAfterFiveAttempts)
 
 TEST(BnrInterface, ArmingAWaitSetsItsDeadlineAndClearsOrKeepsTheAwaitedId)
 {
+    // The object alone: a running interface thread arms and clears the same members.
     InterfaceRig rig("");
-    BnrInterface& bnr = rig.Start();
-    ASSERT_TRUE(rig.WaitForLog("BnrInterface::InitializeHardware() - Done"));
+    BnrInterface& bnr = rig.StartQuiet();
 
     const struct
     {

@@ -1,10 +1,12 @@
 // A recorder of the server's file operations on its money files, preloaded into the server
 // by the crash-state tests (LD_PRELOAD). It appends each creation, write (with its bytes),
-// sync, truncation, rename and removal of the note journal, the cash-in number file and the
-// reconcile file (and their temporary files), and each folder sync, to the file that
+// sync, truncation, rename and removal of the note journal, the cash-in number file, the
+// reconcile file and the reconcile number file (and their temporary files), and each folder sync, to the file that
 // CARVELL_RECORD_LOG names, one line each, before it returns. With CARVELL_RECORD_CRASH_AT=n
 // the process kills itself (SIGKILL) instead of carrying out its n-th operation, counted
-// over the whole log, so that a run stops exactly where a power loss would.
+// over the whole log, so that a run stops exactly where a power loss would. With
+// CARVELL_RECORD_REFUSE naming a money file, every write of it (and of its temporary files)
+// fails as on a disk with no space left: nothing of it is written, and nothing is recorded.
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -24,7 +26,8 @@
 namespace
 {
 
-const char* const MONEY_FILES[] = {"carvellNoteJournal.dat", "carvellCashInNumber.dat", "carvellNotesToReconcile.dat"};
+const char* const MONEY_FILES[] = {"carvellNoteJournal.dat", "carvellCashInNumber.dat", "carvellNotesToReconcile.dat",
+                                   "carvellReconcileNumber.dat"};
 const int MAX_FDS = 4096;
 const char DIRECTORY_NAME[] = "/";
 
@@ -33,6 +36,7 @@ std::string g_names[MAX_FDS]; // a money file's name, the folder mark, or empty
 long g_nOperations = -1;      // counted on first use
 long g_nCrashAt = 0;
 int g_nLog = -1;
+std::string g_strRefused; // the money file whose writes fail, or empty
 
 template <typename F>
 F Real(const char* szName)
@@ -66,6 +70,8 @@ void InitLocked()
     const char* szLog = std::getenv("CARVELL_RECORD_LOG");
     const char* szCrash = std::getenv("CARVELL_RECORD_CRASH_AT");
     g_nCrashAt = szCrash != nullptr ? std::atol(szCrash) : 0;
+    const char* szRefused = std::getenv("CARVELL_RECORD_REFUSE");
+    g_strRefused = szRefused != nullptr ? szRefused : "";
     if (szLog == nullptr)
         return;
     using OpenFn = int (*)(const char*, int, ...);
@@ -120,6 +126,13 @@ std::string Hex(const void* pData, size_t nSize)
 const std::string* NameOf(int nFd)
 {
     return nFd >= 0 && nFd < MAX_FDS && !g_names[nFd].empty() ? &g_names[nFd] : nullptr;
+}
+
+// Under g_lock: whether a write of that file fails for want of space.
+bool RefusedLocked(const std::string& strName)
+{
+    InitLocked();
+    return !g_strRefused.empty() && strName.compare(0, g_strRefused.size(), g_strRefused) == 0;
 }
 
 int Opened(const char* szPath, int nFlags, mode_t mode, int (*open)(const char*, int, ...))
@@ -183,6 +196,11 @@ ssize_t write(int nFd, const void* pData, size_t nSize)
         lock.unlock();
         return real(nFd, pData, nSize);
     }
+    if (RefusedLocked(*pName))
+    {
+        errno = ENOSPC;
+        return -1;
+    }
     CountLocked();
     const off_t nAt = ::lseek(nFd, 0, SEEK_CUR);
     const ssize_t nWritten = real(nFd, pData, nSize);
@@ -200,6 +218,11 @@ ssize_t pwrite(int nFd, const void* pData, size_t nSize, off_t nOffset)
     {
         lock.unlock();
         return real(nFd, pData, nSize, nOffset);
+    }
+    if (RefusedLocked(*pName))
+    {
+        errno = ENOSPC;
+        return -1;
     }
     CountLocked();
     const ssize_t nWritten = real(nFd, pData, nSize, nOffset);

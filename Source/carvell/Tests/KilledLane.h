@@ -12,6 +12,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -92,7 +93,26 @@ public:
     }
 
     BnrSimulator& Simulator() { return m_simulator; }
-    std::string Log() const { return ReadFile(m_tree.Path("Capture/BnrInterface.0")); }
+    // The log of the server's last run: its generations, oldest first (a run that logs much
+    // turns its log over), down to the one the run before it began.
+    std::string Log() const
+    {
+        std::string strLog;
+        for (int n = 0; n <= 10; ++n)
+        {
+            const std::string strGeneration = ReadFile(m_tree.Path("Capture/BnrInterface." + std::to_string(n)));
+            if (strGeneration.empty())
+                break;
+            if (!m_strLogBefore.empty() && FirstLine(strGeneration) == m_strLogBefore)
+            {
+                if (n == 0)
+                    strLog = strGeneration;
+                break;
+            }
+            strLog = strGeneration + strLog;
+        }
+        return strLog;
+    }
     std::string JournalPath() const { return m_tree.Path("Config/carvellNoteJournal.dat"); }
     std::string Journal() const { return ReadFile(JournalPath()); }
     // Every frame the lane read on its current connection.
@@ -133,7 +153,8 @@ public:
     // Starts the server without waiting for anything: a kill may come at any step of its start.
     void Launch()
     {
-        m_strLogBefore = FirstLine(Log());
+        // The newest generation before the run: the run's own come after it.
+        m_strLogBefore = FirstLine(ReadFile(m_tree.Path("Capture/BnrInterface.0")));
         m_pServer.reset(new ServerProcess(m_tree));
     }
 
@@ -562,6 +583,33 @@ inline void TwoNotesBookedAndOneHeard(KilledLane& lane, AcknowledgingLane& booki
     booking.ForgetHeard();
 }
 
+// A cash-in open to a lane that acknowledges, these notes heard and booked, every record
+// marked, and the server then killed.
+inline void NotesBookedThenKilled(KilledLane& lane, AcknowledgingLane& booking, const std::vector<uint32_t>& values)
+{
+    lane.Start();
+    booking.Declare();
+    lane.OpenCashIn();
+    for (uint32_t ulValue : values)
+        lane.InsertNote(ulValue, true);
+    booking.BookHeard();
+    ASSERT_TRUE(WaitFor([&] { return !JournalHasUnreportedNote(lane.Journal()); })) << lane.Journal();
+    lane.Kill();
+}
+
+// The server started on a recycler whose cash-in its recovery ends, and killed that long
+// after the recycler ended it (watched closely: the steps are fractions of a millisecond).
+inline void KillAfterTheRecoveryEndsTheCashIn(KilledLane& lane, std::chrono::microseconds delay)
+{
+    lane.Launch();
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (lane.Simulator().CashInOpen() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(50us);
+    ASSERT_FALSE(lane.Simulator().CashInOpen()) << "the recovery did not end the cash-in";
+    std::this_thread::sleep_for(delay);
+    lane.Kill();
+}
+
 // The reconciles the lane heard, one for each identity, in the order first heard.
 inline std::vector<HeardReconcile> DistinctReconciles(const KilledLane& lane)
 {
@@ -591,6 +639,19 @@ inline void ReadOn(KilledLane& lane)
     while (!lane.Next(1000ms).empty())
     {
     }
+}
+
+// The lane says it heard every reconcile it read, and the server, killed after the lane's
+// next request was answered, tells none of them to the lane after its next start.
+inline void ExpectHeardReconcilesToldNoMore(KilledLane& lane, AcknowledgingLane& booking)
+{
+    booking.HearReconciles();
+    lane.Command("RequestStatus");
+    lane.Await("<DispenserStatus>");
+    lane.Kill();
+    lane.Start();
+    ReadOn(lane);
+    EXPECT_EQ(0u, lane.ReconcilesOfConnection()) << lane.Log();
 }
 
 } // namespace CarvellTesting

@@ -2,13 +2,17 @@
 // the lane's currency and the properties file, the exit-flag file, signals, a control
 // thread that cannot be started, and the whole program serving a lane on the recycler
 // simulator.
+#include <chrono>
 #include <csignal>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -306,6 +310,38 @@ TEST(CarvellProgram, ControlThreadThatCannotStartEndsTheProgramWithAFailure)
     EXPECT_NE(std::string::npos, strProperties.find("LastInterfaceError_1=\n"));
 }
 #endif
+
+// Another program holds the port the server is to listen on: no lane can reach it, so it
+// says why once on the terminal, as its last line, and stops in order with exit code 1.
+TEST(CarvellProgram, APortHeldByAnotherProgramStopsTheServerWithAFailureSaidOnce)
+{
+    InstallationTree tree;
+    tree.SetLaneCurrency("USD");
+    const int nHolder = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    ::inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
+    ASSERT_EQ(0, ::bind(nHolder, reinterpret_cast<sockaddr*>(&address), sizeof(address)));
+    ASSERT_EQ(0, ::listen(nHolder, 1));
+    socklen_t nLength = sizeof(address);
+    ::getsockname(nHolder, reinterpret_cast<sockaddr*>(&address), &nLength);
+    const std::string strPort = std::to_string(ntohs(address.sin_port));
+    WriteFile(tree.Path("Config/carvellConfig.ini"), "[Logging]\nDefault=LogNormal\n[USD]\nCurrencyCode=USD\n"
+                                                     "Note01:Denomination=100\n[Network]\nListenAddress=127.0.0.1\nPort=" +
+                                                         strPort + "\n");
+    BnrSimulator simulator(tree.Path("bnr.sock"));
+    ASSERT_TRUE(simulator.Start());
+    ::setenv("BNRSIM_SOCKET", tree.Path("bnr.sock").c_str(), 1);
+    ServerProcess server(tree);
+    EXPECT_EQ(1, server.WaitForExit(std::chrono::milliseconds(30000)));
+    ::close(nHolder);
+    const std::string strWhy = "Port " + strPort + " of 127.0.0.1 is held by another Program : no Lane can reach the Server";
+    const std::vector<std::string> errors = SplitLines(server.Errors());
+    ASSERT_FALSE(errors.empty());
+    EXPECT_EQ("carvell: stopped (exit code 1): " + strWhy, errors.back());
+    EXPECT_EQ(1u, CountOccurrences(server.Output() + server.Errors(), "carvell: stopped"));
+    EXPECT_EQ(std::string::npos, server.Output().find("Exiting Gracefully"));
+}
 
 TEST(CarvellProgram, ALaneIsServedOnTheSimulatorAndShutdownInterfaceStopsTheProgramInOrder)
 {

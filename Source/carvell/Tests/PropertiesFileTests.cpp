@@ -83,7 +83,11 @@ TEST(PropertiesFile, AFileLackingTheDefaultsKeepsWhatItHoldsAndGetsOnlyWhatIsMis
     testing::internal::CaptureStdout();
     EXPECT_FALSE(CheckWorkingDirecoryAndForPropertiesFile(false));
     ASSERT_TRUE(CheckAndCreateVersionPropertiesFile());
-    testing::internal::GetCapturedStdout();
+    // It was there: it is completed, not looked for.
+    const std::string strConsole = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(std::string::npos, strConsole.find("Could Not locate")) << strConsole;
+    EXPECT_NE(std::string::npos, strConsole.find("holds no Logging Default, Will Complete it")) << strConsole;
+    EXPECT_NE(std::string::npos, strConsole.find("Completing the Properties File")) << strConsole;
     EXPECT_EQ("49310", PropertyValue("Network", "Port"));
     EXPECT_EQ("LogFinest", PropertyValue("Logging", "bnrcontrol"));
     EXPECT_EQ("LogNormal", PropertyValue("Logging", "Default"));

@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <memory>
 #include <csignal>
+#include <functional>
 #include <string>
+#include <utility>
 #include <thread>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "BnrSimulator.h"
@@ -72,6 +75,34 @@ public:
         for (int n = 10; n >= 0; --n)
             strLogs += ReadFile(m_tree.Path("Capture/BnrInterface." + std::to_string(n)));
         return strLogs;
+    }
+
+    // Waits until the condition holds while the server goes on answering requests (the
+    // newest log's answers change, or the log turns over): false only when it answered none
+    // for the stall time, so that a loaded machine gets as long as the server keeps working.
+    bool WaitWhileAnswering(const std::function<bool()>& condition, std::chrono::milliseconds stall = 30000ms) const
+    {
+        const std::string strLog = m_tree.Path("Capture/BnrInterface.0");
+        const auto progress = [&] {
+            struct stat info{};
+            const ino_t inode = ::stat(strLog.c_str(), &info) == 0 ? info.st_ino : 0;
+            return std::make_pair(inode, CountOccurrences(ReadFile(strLog), "SendHardwareStatusResponse() - "));
+        };
+        auto last = progress();
+        auto deadline = std::chrono::steady_clock::now() + stall;
+        while (!condition())
+        {
+            const auto now = progress();
+            if (now != last)
+            {
+                last = now;
+                deadline = std::chrono::steady_clock::now() + stall;
+            }
+            else if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            std::this_thread::sleep_for(50ms);
+        }
+        return true;
     }
 
     // A lane's connection on its first try, or -1.
@@ -207,14 +238,11 @@ TEST(CarvellConnections, RepliesWaitingForALaneThatDoesNotReadAreBoundedAndGoWit
             strRequests + Frame("<BNRCommand><Command>CheckInterface</Command>" + strSource + "</BNRCommand>");
         ASSERT_EQ(static_cast<ssize_t>(strBatch.size()),
                   ::send(nSilent, strBatch.data(), strBatch.size(), MSG_NOSIGNAL));
-        ASSERT_TRUE(WaitFor(
-            [&] {
-                std::this_thread::sleep_for(50ms);
-                strLogs = lanes.AllLogs();
-                const size_t nAt = strLogs.find(strSource);
-                return nAt != std::string::npos && strLogs.find(szBatchHandled, nAt) != std::string::npos;
-            },
-            60000ms));
+        ASSERT_TRUE(lanes.WaitWhileAnswering([&] {
+            strLogs = lanes.AllLogs();
+            const size_t nAt = strLogs.find(strSource);
+            return nAt != std::string::npos && strLogs.find(szBatchHandled, nAt) != std::string::npos;
+        }));
     }
     EXPECT_LE(MostPacketsWaiting(strLogs), SocketClass::MAX_WAITING_REPLIES + 1);
     EXPECT_NE(std::string::npos, strLogs.find(szHeldOut));
@@ -235,9 +263,10 @@ TEST(CarvellConnections, RepliesWaitingForALaneThatDoesNotReadAreBoundedAndGoWit
     ::close(nNext);
 }
 
-// Lanes one after another that flood the server with requests and go at once, reading
-// nothing: once the server has handled what each left, its resident memory is back where it
-// was before the first came, however many came before.
+// Lanes one after another that flood the server with 20,000 requests and go at once,
+// reading nothing: the requests a gone lane left queued, which would only be answered to it,
+// go with it, and the server's resident memory is back where it was before the first came,
+// however many came before, without working through them.
 TEST(CarvellConnections, MemoryALaneThatFloodsAndGoesMadeTheServerTakeGoesBackWithIt)
 {
     ServedLanes lanes;
@@ -249,26 +278,25 @@ TEST(CarvellConnections, MemoryALaneThatFloodsAndGoesMadeTheServerTakeGoesBackWi
     std::string strFlood;
     for (int n = 0; n < 20000; ++n)
         strFlood += Frame(LaneCommandText(szRequests[n % 4]));
+    const char szDropped[] = "Dropped, its Lane has Gone and they would only be Answered to it";
     for (int nLane = 0; nLane < 5; ++nLane)
     {
         SCOPED_TRACE("lane " + std::to_string(nLane));
         const int nSocket = lanes.Connect();
         ASSERT_NE(-1, nSocket);
-        // Its last request names the lane, and its handling is looked for after that name.
+        // Its last request names the lane, and the drop is looked for after that name.
         const std::string strSource = "<MsgSource>Lane, flood " + std::to_string(nLane) + "</MsgSource>";
         const std::string strLast = Frame("<BNRCommand><Command>CheckInterface</Command>" + strSource + "</BNRCommand>");
         ASSERT_EQ(static_cast<ssize_t>(strFlood.size()), ::send(nSocket, strFlood.data(), strFlood.size(), MSG_NOSIGNAL));
         ASSERT_EQ(static_cast<ssize_t>(strLast.size()), ::send(nSocket, strLast.data(), strLast.size(), MSG_NOSIGNAL));
         // It says no more and goes: the server reads what it sent up to the end.
         ASSERT_EQ(0, ::shutdown(nSocket, SHUT_WR));
-        ASSERT_TRUE(WaitFor(
-            [&] {
-                std::this_thread::sleep_for(50ms);
-                const std::string strLogs = lanes.AllLogs();
-                const size_t nAt = strLogs.find(strSource);
-                return nAt != std::string::npos && strLogs.find("CMT_CHECK_INTERFACE_REQUEST : Send", nAt) != std::string::npos;
-            },
-            60000ms));
+        // What it left is dropped once its last request is read, not worked through.
+        ASSERT_TRUE(lanes.WaitWhileAnswering([&] {
+            const std::string strLogs = lanes.AllLogs();
+            const size_t nAt = strLogs.find(strSource);
+            return nAt != std::string::npos && strLogs.find(szDropped, nAt) != std::string::npos;
+        })) << "the server worked through what the lane left";
         ::close(nSocket);
         // A lane's flood held about 5 MB more, lane after lane; what stays within 2 MB
         // (a connection thread's stack kept for the next one, a buffer freed on another

@@ -7,7 +7,11 @@
 // creations, renames and removals after the folder's last sync as any first part of them.
 // The server starts on such a state with a lane that books and the simulator's ledger:
 // nothing lost, nothing paid twice, every note not credited sent or reconciled, and no
-// reconcile the lane booked and the file no longer holds told again.
+// reconcile the lane booked passed on to its application again, wherever the file stands
+// (the lane, like the lane's handler, drops an identity it passed on already; a reconcile
+// told again under another identity is paid twice). Each run is also made on a disk that
+// refuses every write of the reconcile file (no space left), the start after it on one
+// that takes them again.
 //
 // The suite tries a sample of the crash points; CARVELL_CRASH_STATES=all tries every crash
 // point and every state of it.
@@ -17,6 +21,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -36,7 +41,7 @@ namespace
 using namespace CarvellTesting;
 
 const char* const MONEY_FILES[] = {NoteJournal::JOURNAL_FILE_NAME, NoteJournal::CASH_IN_NUMBER_FILE_NAME,
-                                   NoteJournal::RECONCILE_FILE_NAME};
+                                   NoteJournal::RECONCILE_FILE_NAME, NoteJournal::RECONCILE_NUMBER_FILE_NAME};
 const int SHARDS = 4;
 const int SAMPLED_POINTS_PER_SHARD = 3;
 const size_t MOST_STATES_PER_POINT = 16;
@@ -271,10 +276,11 @@ std::vector<DiskState> StatesTheDiskMayHold(const std::vector<FileOp>& ops)
     return states;
 }
 
-// What one run told and booked before it stopped.
+// What one run told and booked before it stopped: the reconciles the lane passed on to its
+// application, by identity.
 struct RunRecord
 {
-    std::set<std::string> bookedReconciles;
+    std::map<std::string, HeardReconcile> bookedReconciles;
 };
 
 bool OpenCashInUnlessItEnds(KilledLane& lane)
@@ -315,7 +321,10 @@ void Book(AcknowledgingLane& booking, KilledLane& lane, RunRecord& record)
     booking.BookHeard();
     booking.HearReconciles();
     for (const std::string& strReconcile : lane.Reconciles())
-        record.bookedReconciles.insert(ReadReconcile(strReconcile).strId);
+    {
+        const HeardReconcile heard = ReadReconcile(strReconcile);
+        record.bookedReconciles.emplace(heard.strId, heard);
+    }
 }
 
 // The recorded run; false when the server stopped itself in it.
@@ -357,17 +366,21 @@ bool RunCashIns(KilledLane& lane, AcknowledgingLane& booking, RunRecord& record,
     return !lane.Await("<DispenserStatus>").empty();
 }
 
-// The run recorded into strLog, stopped at its nCrashAt-th operation (0: at none); false
-// when it stopped.
-bool RecordedRun(KilledLane& lane, AcknowledgingLane& booking, RunRecord& record, const std::string& strLog, long nCrashAt)
+// The run recorded into strLog, stopped at its nCrashAt-th operation (0: at none), with
+// bRefusing on a disk that has no space for the reconcile file; false when it stopped.
+bool RecordedRun(KilledLane& lane, AcknowledgingLane& booking, RunRecord& record, const std::string& strLog, long nCrashAt,
+                 bool bRefusing)
 {
     ::setenv("LD_PRELOAD", CARVELL_FILE_OP_RECORDER, 1);
     ::setenv("CARVELL_RECORD_LOG", strLog.c_str(), 1);
     ::setenv("CARVELL_RECORD_CRASH_AT", std::to_string(nCrashAt).c_str(), 1);
+    if (bRefusing)
+        ::setenv("CARVELL_RECORD_REFUSE", NoteJournal::RECONCILE_FILE_NAME, 1);
     lane.SetServerMayDie(nCrashAt != 0);
     const bool bWhole = RunCashIns(lane, booking, record, strLog);
     ::unsetenv("LD_PRELOAD");
     ::unsetenv("CARVELL_RECORD_CRASH_AT");
+    ::unsetenv("CARVELL_RECORD_REFUSE");
     lane.SetServerMayDie(false);
     return bWhole;
 }
@@ -380,13 +393,13 @@ struct Findings
 
 // The run stopped at its n-th operation; the server started on the nState-th state the disk
 // may then hold. False when the run has no n-th operation.
-bool TryCrashState(long nAt, size_t nState, size_t& nStatesOfPoint, Findings& findings)
+bool TryCrashState(long nAt, size_t nState, bool bRefusing, size_t& nStatesOfPoint, Findings& findings)
 {
     KilledLane lane;
     AcknowledgingLane booking(lane);
     RunRecord record;
     const std::string strLog = lane.Tree().Path("fileops.log");
-    if (RecordedRun(lane, booking, record, strLog, nAt))
+    if (RecordedRun(lane, booking, record, strLog, nAt, bRefusing))
         return false;
     lane.Kill();
     const std::vector<FileOp> ops = ReadFileOps(ReadFile(strLog));
@@ -412,16 +425,6 @@ bool TryCrashState(long nAt, size_t nState, size_t& nStatesOfPoint, Findings& fi
         ::unlink((strConfig + szMoney).c_str());
     for (const auto& file : state.files)
         WriteFile(strConfig + file.first, file.second);
-    std::set<std::string> stillOnFile;
-    for (const NotesToReconcile& reconcile : NoteJournal(lane.Tree().Path("Config")).ReconcilesNotHeard())
-        stillOnFile.insert(reconcile.strId);
-    std::vector<HeardReconcile> booked;
-    for (const std::string& strText : lane.Reconciles())
-    {
-        const HeardReconcile heard = ReadReconcile(strText);
-        if (record.bookedReconciles.count(heard.strId) != 0 && stillOnFile.count(heard.strId) == 0)
-            booked.push_back(heard);
-    }
     const size_t nBefore = lane.Reconciles().size();
 
     lane.Start();
@@ -429,17 +432,21 @@ bool TryCrashState(long nAt, size_t nState, size_t& nStatesOfPoint, Findings& fi
     while (!lane.Next(2000ms).empty())
         booking.BookHeard();
     booking.BookHeard();
-    // No reconcile the lane booked, and that the file no longer holds, is told again.
+    // What the lane passes on: each identity once. None it passed on before the stop is
+    // passed on again, under its identity (the lane drops it) or another.
+    std::map<std::string, HeardReconcile> passedOn = record.bookedReconciles;
     for (size_t n = nBefore; n < lane.Reconciles().size(); ++n)
     {
         const HeardReconcile heard = ReadReconcile(lane.Reconciles()[n]);
-        for (const HeardReconcile& earlier : booked)
+        if (heard.strId.empty() || passedOn.count(heard.strId) != 0)
+            continue;
+        for (const auto& earlier : passedOn)
         {
-            EXPECT_FALSE(earlier.strId == heard.strId ||
-                         (earlier.lNotes == heard.lNotes && earlier.lAmount == heard.lAmount &&
-                          earlier.strBookedIds == heard.strBookedIds && earlier.strReason == heard.strReason))
-                << "a reconcile told again after it was booked: " << heard.strId;
+            EXPECT_FALSE(earlier.second.lNotes == heard.lNotes && earlier.second.lAmount == heard.lAmount &&
+                         earlier.second.strBookedIds == heard.strBookedIds && earlier.second.strReason == heard.strReason)
+                << "a reconcile told again under another identity after it was booked: " << earlier.first << ", " << heard.strId;
         }
+        passedOn.emplace(heard.strId, heard);
     }
     booking.HearReconciles();
     // Nothing paid twice, nothing lost: the lane's bookings and the reconciles cover the
@@ -454,7 +461,8 @@ bool TryCrashState(long nAt, size_t nState, size_t& nStatesOfPoint, Findings& fi
     return true;
 }
 
-class CrashStates : public ::testing::TestWithParam<int>
+// The shard, and whether the disk refuses the reconcile file's writes.
+class CrashStates : public ::testing::TestWithParam<std::tuple<int, bool>>
 {
 };
 
@@ -462,7 +470,8 @@ TEST_P(CrashStates, NoStateAPowerLossMayLeaveLosesOrDoublesMoney)
 {
     const char* szAll = std::getenv("CARVELL_CRASH_STATES");
     const bool bAll = szAll != nullptr && std::string(szAll) == "all";
-    const int nShard = GetParam();
+    const int nShard = std::get<0>(GetParam());
+    const bool bRefusing = std::get<1>(GetParam());
     // The number of operations of a whole run, from a run that does not stop.
     long nOperations = 0;
     {
@@ -470,7 +479,7 @@ TEST_P(CrashStates, NoStateAPowerLossMayLeaveLosesOrDoublesMoney)
         AcknowledgingLane booking(lane);
         RunRecord record;
         const std::string strLog = lane.Tree().Path("fileops.log");
-        ASSERT_TRUE(RecordedRun(lane, booking, record, strLog, 0)) << "the recorded run did not end";
+        ASSERT_TRUE(RecordedRun(lane, booking, record, strLog, 0, bRefusing)) << "the recorded run did not end";
         for (const FileOp& op : ReadFileOps(ReadFile(strLog)))
             nOperations += op.bTests ? 0 : 1;
     }
@@ -494,18 +503,22 @@ TEST_P(CrashStates, NoStateAPowerLossMayLeaveLosesOrDoublesMoney)
         size_t nStates = 1;
         for (size_t nState = 0; nState < nStates; ++nState)
         {
-            if (!TryCrashState(nAt, bAll ? nState : static_cast<size_t>(nAt), nStates, findings))
+            if (!TryCrashState(nAt, bAll ? nState : static_cast<size_t>(nAt), bRefusing, nStates, findings))
                 break;
             if (!bAll)
                 break;
         }
     }
-    std::printf("Crash states: %ld operations recorded, %zu states tried by this shard\n", nOperations, findings.nStates);
+    std::printf("Crash states%s: %ld operations recorded, %zu states tried by this shard\n",
+                bRefusing ? " on a disk that refuses the reconcile file" : "", nOperations, findings.nStates);
     for (const auto& found : findings.classes)
         std::printf("  %-60s %zu states, %zu at fault\n", found.first.c_str(), found.second.first, found.second.second);
 }
 
-INSTANTIATE_TEST_SUITE_P(Shards, CrashStates, ::testing::Range(0, SHARDS));
+INSTANTIATE_TEST_SUITE_P(Shards, CrashStates, ::testing::Combine(::testing::Range(0, SHARDS), ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<std::tuple<int, bool>>& info) {
+                             return std::to_string(std::get<0>(info.param)) + (std::get<1>(info.param) ? "Refusing" : "");
+                         });
 
 } // namespace
 

@@ -3,6 +3,8 @@
 // file that cannot be written, a reconcile file cut or damaged anywhere, reconciles made one
 // after another, and the notes past a value's thousandth in one cash-in.
 #include <chrono>
+#include <cstdlib>
+#include <memory>
 #include <set>
 #include <string>
 #include <thread>
@@ -43,39 +45,108 @@ void DamageRecord(KilledLane& lane, size_t nSlot)
     WriteFile(lane.JournalPath(), strJournal);
 }
 
-} // namespace
-
-// A cash-in of three notes, each booked, the server killed and the journal lost; the next
-// start's recovery ends the recycler's cash-in, which the journal cannot account for, and is
-// killed 0 to 10 ms after the recycler ended it. The reconcile is on file before the end:
-// the lane after the next start hears it, once, and never again once it said it has it.
-class KillAfterTheRecoveryEndsACashIn : public ::testing::TestWithParam<int>
+// A file or folder made immutable, so that no one, root included, replaces it (or, of a
+// folder, adds, renames or removes a name in it); mutable again when it goes.
+class ImmutableFile
 {
+public:
+    explicit ImmutableFile(const std::string& strPath) : m_nFile(::open(strPath.c_str(), O_RDONLY | O_CLOEXEC))
+    {
+        int nFlags = 0;
+        m_bSet = m_nFile != -1 && ::ioctl(m_nFile, FS_IOC_GETFLAGS, &nFlags) == 0 &&
+                 (nFlags |= FS_IMMUTABLE_FL, ::ioctl(m_nFile, FS_IOC_SETFLAGS, &nFlags) == 0);
+    }
+    ~ImmutableFile() { Release(); }
+    bool IsSet() const { return m_bSet; }
+    void Release()
+    {
+        int nFlags = 0;
+        if (m_bSet && ::ioctl(m_nFile, FS_IOC_GETFLAGS, &nFlags) == 0)
+        {
+            nFlags &= ~FS_IMMUTABLE_FL;
+            ::ioctl(m_nFile, FS_IOC_SETFLAGS, &nFlags);
+        }
+        m_bSet = false;
+        if (m_nFile != -1)
+            ::close(m_nFile);
+        m_nFile = -1;
+    }
+
+private:
+    int m_nFile;
+    bool m_bSet = false;
 };
 
+
+// The journal as a start leaves it that could not read the recycler's counts: the last
+// mark names no counts, and its counts are gone.
+void DropTheCountsOfTheLastMark(KilledLane& lane)
+{
+    std::vector<JournalSlot> slots = ReadJournalSlots(lane.Journal());
+    size_t nMark = slots.size();
+    for (size_t n = 0; n < slots.size(); ++n)
+        nMark = slots[n].eKind == JournalSlot::MARK ? n : nMark;
+    ASSERT_LT(nMark, slots.size()) << lane.Journal();
+    slots[nMark].record.ulTotal = 0;
+    const uint32_t ulCashIn = slots[nMark].record.ulCashInNumber;
+    std::string strJournal;
+    for (size_t n = 0, nNumber = 1; n < slots.size(); ++n)
+    {
+        if (n > nMark && slots[n].eKind == JournalSlot::COUNT && slots[n].record.ulCashInNumber == ulCashIn)
+            continue;
+        slots[n].record.ulNumber = static_cast<uint32_t>(nNumber++);
+        strJournal += FormatJournalSlot(slots[n]);
+    }
+    WriteFile(lane.JournalPath(), strJournal);
+}
+
+// What the lane and the cash office pay together: the lane's credits, and for each
+// reconcile its amount (or, where it is unknown, what the office counts in the recycler's
+// cash-in, here ulCounted) less the notes it names as credited.
+unsigned long PaidByTheLaneAndTheOffice(const std::vector<unsigned long>& credited, const std::vector<HeardReconcile>& told,
+                                        unsigned long ulCounted)
+{
+    unsigned long ulPaid = 0;
+    for (unsigned long ulValue : credited)
+        ulPaid += ulValue;
+    for (const HeardReconcile& reconcile : told)
+        ulPaid += (reconcile.lAmount >= 0 ? static_cast<unsigned long>(reconcile.lAmount) : ulCounted) -
+                  static_cast<unsigned long>(reconcile.lBookedAmount);
+    return ulPaid;
+}
+
+unsigned long Sum(const std::vector<unsigned long>& values)
+{
+    unsigned long ulSum = 0;
+    for (unsigned long ulValue : values)
+        ulSum += ulValue;
+    return ulSum;
+}
+
+} // namespace
+
+// The next start's recovery ends the recycler's cash-in and is killed 0 to 10 ms after the
+// recycler ended it, in 0.5 ms steps.
+class KillAfterTheRecoveryEndsACashIn : public ::testing::TestWithParam<int>
+{
+protected:
+    std::chrono::microseconds Delay() const { return std::chrono::microseconds(GetParam() * 500); }
+
+    KilledLane lane;
+    AcknowledgingLane booking{lane};
+};
+
+// A cash-in of three notes, each booked, the server killed and the journal lost; the
+// recovery cannot account for the cash-in. The reconcile is on file before the end: the lane
+// after the next start hears it, once, and never again once it said it has it.
 TEST_P(KillAfterTheRecoveryEndsACashIn, LeavesItsReconcileOnFileForTheNextLane)
 {
-    const std::chrono::microseconds delay(GetParam() * 500);
-    KilledLane lane;
-    AcknowledgingLane booking(lane);
     BnrSimulator& simulator = lane.Simulator();
-    lane.Start();
-    booking.Declare();
-    lane.OpenCashIn();
-    for (uint32_t ulValue : {1000u, 500u, 2000u})
-        lane.InsertNote(ulValue, true);
-    booking.BookHeard();
-    ASSERT_TRUE(WaitFor([&] { return !JournalHasUnreportedNote(lane.Journal()); })) << lane.Journal();
-    lane.Kill();
+    NotesBookedThenKilled(lane, booking, {1000, 500, 2000});
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_EQ(0, ::unlink(lane.JournalPath().c_str()));
-
-    lane.Launch();
-    const auto deadline = std::chrono::steady_clock::now() + 30s;
-    while (simulator.CashInOpen() && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(50us);
-    ASSERT_FALSE(simulator.CashInOpen()) << "the recovery did not end the cash-in";
-    std::this_thread::sleep_for(delay);
-    lane.Kill();
+    KillAfterTheRecoveryEndsTheCashIn(lane, Delay());
+    ASSERT_FALSE(HasFatalFailure());
 
     lane.Start();
     booking.Declare();
@@ -95,13 +166,42 @@ TEST_P(KillAfterTheRecoveryEndsACashIn, LeavesItsReconcileOnFileForTheNextLane)
     EXPECT_EQ(TakenValues(simulator), booking.BookedValues());
     ExpectCreditedAndReconciledCoverTheLedger(lane, told);
 
-    booking.HearReconciles();
-    lane.Command("RequestStatus");
-    lane.Await("<DispenserStatus>");
-    lane.Kill();
+    ExpectHeardReconcilesToldNoMore(lane, booking);
+}
+
+// A cash-in whose mark names no counts (the recycler's counts could not be read at its
+// start): a 500 booked, the server killed, a 1000 and a 2000 taken while it is dead. The
+// next start files its reconcile before it ends the recycler's cash-in, and the end's
+// completion journals the two notes and withdraws it; the kill falls across the end's
+// completion and the withdrawal. The start after tells no reconcile the journal's notes make
+// needless, and what the lane credits and the office books from any it tells pay each note
+// once.
+TEST_P(KillAfterTheRecoveryEndsACashIn, PaysEachNoteOnceAcrossTheWithdrawalOfAnEarlyReconcile)
+{
+    BnrSimulator& simulator = lane.Simulator();
+    NotesBookedThenKilled(lane, booking, {500});
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(simulator.InsertNote(1000));
+    ASSERT_TRUE(simulator.InsertNote(2000));
+    DropTheCountsOfTheLastMark(lane);
+    KillAfterTheRecoveryEndsTheCashIn(lane, Delay());
+    ASSERT_FALSE(HasFatalFailure());
+
     lane.Start();
+    booking.Declare();
+    booking.BookUntilTaken();
     ReadOn(lane);
-    EXPECT_EQ(0u, lane.ReconcilesOfConnection());
+    booking.BookHeard();
+    const std::vector<HeardReconcile> told = DistinctReconciles(lane);
+    ASSERT_LE(told.size(), 1u) << lane.Log();
+    for (const HeardReconcile& reconcile : told)
+        EXPECT_EQ(std::string::npos, reconcile.strReason.find("Filed before")) << reconcile.strReason;
+    const std::vector<unsigned long> taken = TakenValues(simulator);
+    const std::vector<unsigned long> credited = booking.BookedValues();
+    EXPECT_TRUE(std::includes(taken.begin(), taken.end(), credited.begin(), credited.end()));
+    EXPECT_EQ(Sum(taken), PaidByTheLaneAndTheOffice(credited, told, Sum(taken)))
+        << (told.empty() ? "" : lane.Reconciles().back()) << "\n"
+        << lane.Journal();
 }
 
 INSTANTIATE_TEST_SUITE_P(HalfMilliseconds, KillAfterTheRecoveryEndsACashIn, ::testing::Range(0, 21));
@@ -151,6 +251,94 @@ TEST(ServerKill, AReconcileThatCannotBeFiledLeavesItsEvidenceForTheNextStart)
     EXPECT_EQ(1500, kept.lBookedAmount);
     ExpectCreditedAndReconciledCoverTheLedger(lane, {kept});
 }
+
+
+// The ways a reconcile file cannot be written: the disk has no space for it, its folder
+// takes no new name (made immutable, which holds root too), or a directory stands in its place.
+enum class Unwritable
+{
+    NoSpace,
+    ReadOnlyFolder,
+    DirectoryInItsPlace
+};
+
+std::string UnwritableName(const ::testing::TestParamInfo<Unwritable>& info)
+{
+    switch (info.param)
+    {
+    case Unwritable::NoSpace:
+        return "NoSpace";
+    case Unwritable::ReadOnlyFolder:
+        return "ReadOnlyFolder";
+    default:
+        return "DirectoryInItsPlace";
+    }
+}
+
+// A cash-in of 500, 1000 and 2000, the lane booking the first two and never the 2000; the
+// server killed and the journal emptied; the next start, with no lane and a reconcile file
+// that cannot be written, ends the recycler's cash-in and is killed once it has told what
+// it could not file. Nothing the recovery found is lost with it: the start after, with the
+// file writable again, tells the reconcile under its identity, the lane books it, and the
+// lane after that hears it no more.
+class ARecoveryWhoseReconcileCannotBeFiled : public ::testing::TestWithParam<Unwritable>
+{
+};
+
+TEST_P(ARecoveryWhoseReconcileCannotBeFiled, KeepsItForTheNextStartThatCanFileIt)
+{
+    KilledLane lane;
+    AcknowledgingLane booking(lane);
+    TwoNotesBookedAndOneHeard(lane, booking);
+    ASSERT_FALSE(HasFatalFailure());
+    lane.Kill();
+    WriteFile(lane.JournalPath(), "");
+
+    const std::string strConfig = lane.Tree().Path("Config");
+    std::unique_ptr<ImmutableFile> pFolder;
+    switch (GetParam())
+    {
+    case Unwritable::NoSpace:
+        ::setenv("LD_PRELOAD", CARVELL_FILE_OP_RECORDER, 1);
+        ::setenv("CARVELL_RECORD_REFUSE", NoteJournal::RECONCILE_FILE_NAME, 1);
+        break;
+    case Unwritable::ReadOnlyFolder:
+        pFolder.reset(new ImmutableFile(strConfig));
+        if (!pFolder->IsSet())
+            GTEST_SKIP() << "the file system keeps no folder from root";
+        break;
+    case Unwritable::DirectoryInItsPlace:
+        ASSERT_EQ(0, ::mkdir(ReconcileFilePath(lane).c_str(), 0755));
+        break;
+    }
+    lane.StartServer();
+    ::unsetenv("LD_PRELOAD");
+    ::unsetenv("CARVELL_RECORD_REFUSE");
+    ASSERT_FALSE(lane.Simulator().CashInOpen() && lane.Log().find("Left Open") == std::string::npos) << lane.Log();
+    ASSERT_TRUE(WaitFor([&] { return lane.Log().find("Notes to Reconcile at the Cash Office") != std::string::npos; }))
+        << lane.Log();
+    lane.Kill();
+    if (pFolder)
+        pFolder->Release();
+    ::rmdir(ReconcileFilePath(lane).c_str());
+
+    lane.Start();
+    booking.Declare();
+    ReadOn(lane);
+    const std::vector<HeardReconcile> told = DistinctReconciles(lane);
+    ASSERT_EQ(1u, told.size()) << lane.Log();
+    EXPECT_FALSE(told[0].strId.empty()) << lane.Reconciles()[0];
+    EXPECT_EQ(3, told[0].lNotes);
+    EXPECT_EQ(3500, told[0].lAmount);
+    EXPECT_EQ(0, told[0].lBookedNotes);
+    EXPECT_EQ(std::vector<unsigned long>({500, 1000}), booking.BookedValues());
+    ExpectCreditedAndReconciledCoverTheLedger(lane, told);
+    ExpectHeardReconcilesToldNoMore(lane, booking);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, ARecoveryWhoseReconcileCannotBeFiled,
+                         ::testing::Values(Unwritable::NoSpace, Unwritable::ReadOnlyFolder, Unwritable::DirectoryInItsPlace),
+                         UnwritableName);
 
 namespace
 {
@@ -248,12 +436,13 @@ TEST(ServerKill, AReconcileFileCutOrDamagedAnywhereDropsNoneAndTellsNoneWithOthe
         }
     }
 
-    // Through the server: the first line's end flipped (two lines merged), then the file
-    // cut inside its last line.
+    // Through the server: the first line's end flipped (two lines merged), the file cut
+    // inside its last line, and the file without its last byte (the last line's end): each
+    // rewrite after a lane's hearing keeps what does not read as it was read.
     const size_t nFirstEnd = strFile.find('\n', strFile.find('\n') + 1);
     const size_t nLastStart = strFile.rfind('\n', strFile.size() - 2) + 1;
-    for (const std::string& strDamaged :
-         {strFile.substr(0, nFirstEnd) + '\x0b' + strFile.substr(nFirstEnd + 1), strFile.substr(0, nLastStart + 20)})
+    for (const std::string& strDamaged : {strFile.substr(0, nFirstEnd) + '\x0b' + strFile.substr(nFirstEnd + 1),
+                                          strFile.substr(0, nLastStart + 20), strFile.substr(0, strFile.size() - 1)})
     {
         WriteFile(ReconcileFilePath(lane), strDamaged);
         const size_t nBefore = lane.Reconciles().size();
@@ -315,41 +504,6 @@ TEST(ServerKill, EveryReconcileHasAnIdentityOfItsOwnAndReachesTheLane)
     EXPECT_EQ(TakenValues(lane.Simulator()), booking.BookedValues());
 }
 
-namespace
-{
-
-// A file made immutable, so that no one, root included, replaces it; mutable again when it goes.
-class ImmutableFile
-{
-public:
-    explicit ImmutableFile(const std::string& strPath) : m_nFile(::open(strPath.c_str(), O_RDONLY | O_CLOEXEC))
-    {
-        int nFlags = 0;
-        m_bSet = m_nFile != -1 && ::ioctl(m_nFile, FS_IOC_GETFLAGS, &nFlags) == 0 &&
-                 (nFlags |= FS_IMMUTABLE_FL, ::ioctl(m_nFile, FS_IOC_SETFLAGS, &nFlags) == 0);
-    }
-    ~ImmutableFile() { Release(); }
-    bool IsSet() const { return m_bSet; }
-    void Release()
-    {
-        int nFlags = 0;
-        if (m_bSet && ::ioctl(m_nFile, FS_IOC_GETFLAGS, &nFlags) == 0)
-        {
-            nFlags &= ~FS_IMMUTABLE_FL;
-            ::ioctl(m_nFile, FS_IOC_SETFLAGS, &nFlags);
-        }
-        m_bSet = false;
-        if (m_nFile != -1)
-            ::close(m_nFile);
-        m_nFile = -1;
-    }
-
-private:
-    int m_nFile;
-    bool m_bSet = false;
-};
-
-} // namespace
 
 // A reconcile on file that a lane hears while the file cannot be rewritten stays on file:
 // each lane that connects later in the same run hears it again, until a lane's hearing
@@ -443,4 +597,129 @@ TEST(ServerKill, ALoneDamagedMarkOfAnEmptiedJournalIsNoNote)
     ExpectEveryNoteCreditedOnce(lane, nRepeated);
     EXPECT_EQ(0u, nRepeated);
     EXPECT_TRUE(lane.Reconciles().empty());
+}
+
+// A reconcile file as a power loss may leave it, 70,000 bytes of zeros: one line that does
+// not read, told to the lane with no more of its text than a lane can be told, and heard.
+TEST(ServerKill, AReconcileFileOfZerosIsToldAsALineThatDoesNotReadAndHeard)
+{
+    KilledLane lane;
+    AcknowledgingLane booking(lane);
+    WriteFile(lane.Tree().Path("Config/") + NoteJournal::RECONCILE_FILE_NAME, std::string(70000, '\0'));
+    lane.Start();
+    booking.Declare();
+    ReadOn(lane);
+    ASSERT_EQ(1u, lane.Reconciles().size()) << lane.Log();
+    const HeardReconcile told = ReadReconcile(lane.Reconciles()[0]);
+    EXPECT_EQ(0u, told.strId.find("R0-"));
+    EXPECT_NE(std::string::npos, told.strReason.find("does not Read")) << told.strReason;
+    EXPECT_NE(std::string::npos, told.strReason.find("( 70000 Bytes )")) << told.strReason;
+    EXPECT_LT(lane.Reconciles()[0].size(), 1000u);
+    ExpectHeardReconcilesToldNoMore(lane, booking);
+}
+
+// A cash-in of 2,601 notes, 2,600 of them taken while the server was dead and sent by the
+// recovery, which ends it, every one booked; its last record then damaged. Its
+// reconcile names 2,600 booked notes, far more than a packet holds as a list: it is told
+// with them in ranges, and heard.
+TEST(ServerKill, AReconcileOfThousandsOfBookedNotesIsToldWithThemInRanges)
+{
+    KilledLane lane;
+    AcknowledgingLane booking(lane);
+    BnrSimulator& simulator = lane.Simulator();
+    lane.Start();
+    booking.Declare();
+    lane.OpenCashIn();
+    lane.InsertNote(500, true);
+    booking.BookHeard();
+    lane.Kill();
+    const uint32_t values[] = {500, 1000, 2000};
+    for (int n = 0; n < 2600; ++n)
+        ASSERT_TRUE(simulator.InsertNote(values[n % 3]));
+    lane.Start();
+    booking.Declare();
+    booking.BookUntilTaken();
+    ASSERT_EQ(TakenValues(simulator), booking.BookedValues());
+    // The recovery ended the cash-in; each booking is a synced mark.
+    ASSERT_TRUE(WaitFor([&] { return !JournalHasUnreportedNote(lane.Journal()); }, 120000ms));
+    lane.Kill();
+    DamageRecord(lane, NoteSlotIndexes(ReadJournalSlots(lane.Journal())).back());
+
+    lane.Start();
+    booking.Declare();
+    ReadOn(lane);
+    const std::vector<HeardReconcile> told = DistinctReconciles(lane);
+    ASSERT_EQ(1u, told.size()) << lane.Log();
+    EXPECT_FALSE(told[0].strId.empty());
+    EXPECT_EQ(2601, told[0].lNotes);
+    EXPECT_EQ(2600, told[0].lBookedNotes);
+    EXPECT_LT(told[0].strBookedIds.size(), 200u) << told[0].strBookedIds;
+    EXPECT_NE(std::string::npos, told[0].strBookedIds.find("..")) << told[0].strBookedIds;
+    ExpectCreditedAndReconciledCoverTheLedger(lane, told);
+    ExpectHeardReconcilesToldNoMore(lane, booking);
+}
+
+// A reconcile heard, the reconcile file then deleted as the cash office may while the
+// server is stopped, and the next start's reconcile made at once: its identity number goes
+// on above the first's, so that no identity is given twice, in the same second or not.
+TEST(ServerKill, AReconcileFileDeletedGivesNoIdentityNumberAgain)
+{
+    KilledLane lane;
+    AcknowledgingLane booking(lane);
+    const std::string strNumberFile = lane.Tree().Path("Config/") + NoteJournal::CASH_IN_NUMBER_FILE_NAME;
+    const std::string strReconcileFile = lane.Tree().Path("Config/") + NoteJournal::RECONCILE_FILE_NAME;
+    lane.Start();
+    booking.Declare();
+    std::vector<long> numbers;
+    for (int nRound = 0; nRound < 2; ++nRound)
+    {
+        SCOPED_TRACE("round " + std::to_string(nRound));
+        WriteFile(strNumberFile, "junk\n");
+        lane.OpenCashIn();
+        while (lane.ReconcilesOfConnection() == 0 && !lane.Next(5000ms).empty())
+        {
+        }
+        ASSERT_EQ(1u, lane.ReconcilesOfConnection()) << lane.Log();
+        const std::string strId = ReadReconcile(lane.Reconciles().back()).strId;
+        numbers.push_back(std::stol(strId.substr(strId.find('-') + 1)));
+        booking.HearReconciles();
+        EndCashIn(lane);
+        lane.Kill();
+        ::unlink(strReconcileFile.c_str());
+        lane.Start();
+        booking.Declare();
+    }
+    EXPECT_LT(numbers[0], numbers[1]);
+}
+
+// Three thousand lines that do not read, each a reconcile the lane hears and says so for:
+// the server takes them off in a few rewrites, not one each, and the lane's next request is
+// answered once they are off.
+TEST(ServerKill, ALanesBookingsOfManyReconcilesGoInFewRewrites)
+{
+    KilledLane lane;
+    AcknowledgingLane booking(lane);
+    std::string strFile;
+    for (int n = 0; n < 3000; ++n)
+        strFile += "junk " + std::to_string(n) + "\n";
+    const std::string strReconcileFile = lane.Tree().Path("Config/") + NoteJournal::RECONCILE_FILE_NAME;
+    WriteFile(strReconcileFile, strFile);
+    const std::string strOps = lane.Tree().Path("fileops.log");
+    ::setenv("LD_PRELOAD", CARVELL_FILE_OP_RECORDER, 1);
+    ::setenv("CARVELL_RECORD_LOG", strOps.c_str(), 1);
+    lane.Start();
+    ::unsetenv("LD_PRELOAD");
+    ::unsetenv("CARVELL_RECORD_LOG");
+    booking.Declare();
+    while (lane.ReconcilesOfConnection() < 3000 && !lane.Next(5000ms).empty())
+    {
+    }
+    ASSERT_EQ(3000u, lane.ReconcilesOfConnection());
+    booking.HearReconciles();
+    lane.Command("RequestStatus");
+    lane.Await("<DispenserStatus>");
+    EXPECT_EQ(std::string::npos, ReadFile(strReconcileFile).find("junk"));
+    const size_t nRewrites = CountOccurrences(ReadFile(strOps), std::string("R ") + NoteJournal::RECONCILE_FILE_NAME + ".tmp");
+    EXPECT_LT(nRewrites, 300u);
+    EXPECT_LT(0u, nRewrites);
 }

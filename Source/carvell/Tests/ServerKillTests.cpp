@@ -824,22 +824,47 @@ TEST(ServerKill, ADamagedOrMissingJournalAtARestartPaysNoNoteTwiceAndIsToldToThe
 
 // A record cut short by a stop in mid-write is a note never sent: found missing, it is sent
 // once, with the other notes credited once.
-TEST(ServerKill, ATornLastRecordIsANoteNeverSentAndIsSentOnceAtTheRestart)
+TEST(ServerKill, ATornLastRecordOrZerosAtTheJournalsEndAreNotesNeverSentAndAreSentOnceAtTheRestart)
 {
-    KilledLane lane;
-    BnrSimulator& simulator = lane.Simulator();
-    lane.Start();
-    lane.OpenCashIn();
-    for (uint32_t ulValue : {500u, 1000u})
-        lane.InsertNote(ulValue, true);
-    ASSERT_TRUE(WaitFor([&] { return LastNoteState(lane.Journal()) == 'R' && !JournalHasUnreportedNote(lane.Journal()); }));
-    lane.Kill();
-    ASSERT_TRUE(simulator.InsertNote(2000));
-    const std::string strJournal = lane.Journal();
-    WriteFile(lane.JournalPath(), strJournal + strJournal.substr(strJournal.size() - NoteJournal::RECORD_SIZE, 30));
+    // What a stop in mid-write may leave after the journal's whole records: a piece of a
+    // record, or a write's size without its data (zeros), also in place of the last note's
+    // record, its note then taken as never journaled.
+    const struct
+    {
+        const char* szCase;
+        bool bLastNoteZeroed;
+        std::string strAfter;
+    } cases[] = {
+        {"a last record cut short", false, ""},
+        {"one record of zeros", false, std::string(NoteJournal::RECORD_SIZE, '\0')},
+        {"a start write of eight records of zeros", false, std::string(8 * NoteJournal::RECORD_SIZE, '\0')},
+        {"the last note's record as zeros", true, ""},
+    };
+    for (const auto& testCase : cases)
+    {
+        SCOPED_TRACE(testCase.szCase);
+        KilledLane lane;
+        BnrSimulator& simulator = lane.Simulator();
+        lane.Start();
+        lane.OpenCashIn();
+        for (uint32_t ulValue : {500u, 1000u})
+            lane.InsertNote(ulValue, true);
+        ASSERT_TRUE(WaitFor([&] { return LastNoteState(lane.Journal()) == 'R' && !JournalHasUnreportedNote(lane.Journal()); }));
+        lane.Kill();
+        ASSERT_TRUE(simulator.InsertNote(2000));
+        std::string strJournal = lane.Journal();
+        const std::string strLast = strJournal.substr(strJournal.size() - NoteJournal::RECORD_SIZE);
+        if (testCase.bLastNoteZeroed)
+            strJournal.replace(strJournal.size() - NoteJournal::RECORD_SIZE, NoteJournal::RECORD_SIZE, NoteJournal::RECORD_SIZE, '\0');
+        else
+            strJournal += testCase.strAfter.empty() ? strLast.substr(0, 30) : testCase.strAfter;
+        WriteFile(lane.JournalPath(), strJournal);
 
-    lane.Start();
-    size_t nRepeated = 0;
-    ExpectEveryNoteCreditedOnce(lane, nRepeated);
-    EXPECT_EQ(std::string::npos, lane.Properties().find("NotesToReconcile"));
+        lane.Start();
+        size_t nRepeated = 0;
+        ExpectEveryNoteCreditedOnce(lane, nRepeated);
+        ReadOn(lane);
+        EXPECT_TRUE(lane.Reconciles().empty()) << lane.Reconciles().front();
+        EXPECT_EQ(std::string::npos, lane.Properties().find("NotesToReconcile"));
+    }
 }

@@ -178,6 +178,41 @@ int BnrControl::AddMessagePacketAndSetEvent(ControlMessagePacket* pPacket)
     return 0;
 }
 
+void BnrControl::DropStatusRequestsOfConnection(int nConnection)
+{
+    if (nConnection <= 0)
+        return;
+    // The input queue holds lane texts not yet recognised, the pending buffer recognised ones.
+    const auto answerOnly = [nConnection](const ControlMessagePacket& packet) {
+        const ControlMessageType eCommand =
+            packet.eMessageType == CMT_XML_UNKNOWN ? RecognizedLaneCommand(*packet.pMessageText) : packet.eMessageType;
+        return packet.nLaneConnection == nConnection &&
+               (eCommand == CMT_REQUEST_STATUS || eCommand == CMT_CHECK_INTERFACE_REQUEST || eCommand == CMT_QUERY_HARDWARE_STATUS ||
+                eCommand == CMT_REQUEST_UPDATED_TOTALS);
+    };
+    // Fresh queues: the memory of a long one goes back with its packets, freed outside the lock.
+    const auto sift = [&](std::deque<ControlMessagePacketPtr>& queue, std::deque<ControlMessagePacketPtr>& gone) {
+        std::deque<ControlMessagePacketPtr> kept;
+        for (ControlMessagePacketPtr& pQueued : queue)
+            (answerOnly(*pQueued) ? gone : kept).push_back(std::move(pQueued));
+        queue.swap(kept);
+        return gone.size();
+    };
+    std::deque<ControlMessagePacketPtr> goneInput;
+    std::deque<ControlMessagePacketPtr> gonePending;
+    LockInputQueue();
+    const size_t nDropped = sift(m_qControlInputQue, goneInput) + sift(m_qControlPendingQue, gonePending);
+    m_iControlInputQueRecords -= static_cast<int>(goneInput.size());
+    m_iControlPendingQueRecords -= static_cast<int>(gonePending.size());
+    UnlockInputQueue();
+    goneInput.clear();
+    gonePending.clear();
+    if (nDropped != 0)
+        AppLog(LogImportant, BNR_CONTROL_SOURCE_NAME, __LINE__,
+               "%zu Requests of Connection %d Dropped, its Lane has Gone and they would only be Answered to it", nDropped,
+               nConnection);
+}
+
 bool BnrControl::GetNextMessageFromControlQueue(char chSelector, ControlMessagePacket* pOut)
 {
     const bool bInputQueue = (chSelector == 'I');
@@ -336,6 +371,9 @@ int BnrControl::InitializeWorkerClasses()
     m_pNoteJournal = m_pOwnNoteJournal.get();
     AppLog(LogNormal, BNR_CONTROL_SOURCE_NAME, __LINE__, "BnrControl::Constructing XML Socket Server Class");
     m_pSocketClass = new SocketClass(SOCKET_ROLE, AddMessagePacketAndSetEvent, m_pNoteJournal);
+    // A server no lane can reach is of no use: it stops, saying why.
+    m_pSocketClass->SetPortHeldHandler([](const std::string& strWhy) { RequestStopForFailure(strWhy.c_str()); });
+    m_pSocketClass->SetLaneGoneHandler([this](int nConnection) { DropStatusRequestsOfConnection(nConnection); });
     AppLog(LogNormal, BNR_CONTROL_SOURCE_NAME, __LINE__, "BnrControl::Constructing BNR Interface Class");
     m_pBnrInterface = new BnrInterface(AddMessagePacketAndSetEvent, *m_pNoteJournal);
     return 0;
@@ -813,6 +851,7 @@ bool BnrControl::WaitForControlMessage()
 int BnrControl::StartProcessing()
 {
     AppLog(LogNormal, BNR_CONTROL_SOURCE_NAME, __LINE__, "Control Processing Started");
+    bool bTrimWhenIdle = false;
     for (int nLoop = 0; !gCloseDownControlThread; ++nLoop)
     {
         const bool bTimedOut = WaitForControlMessage();
@@ -824,6 +863,12 @@ int BnrControl::StartProcessing()
             AppLog(bIdle ? LogFinest : LogImportant, BNR_CONTROL_SOURCE_NAME, __LINE__, "ControlThread : Timeout, MsgCnt=%d/%d, %s:%s",
                    nInput, nPending, m_sLast_CheckForAndProcessPendingMessage_DisabledBy.c_str(),
                    m_sLast_BufferIncommingCommands_EnabledBy.c_str());
+            // What the last work after a lane went freed late goes back at the first rest.
+            if (bIdle && bTrimWhenIdle)
+            {
+                malloc_trim(0);
+                bTrimWhenIdle = false;
+            }
             if (bIdle)
                 continue;
         }
@@ -836,9 +881,12 @@ int BnrControl::StartProcessing()
         AppLog(LogNormal, BNR_CONTROL_SOURCE_NAME, __LINE__, "ControlThread : Process Available Message MsgCnt=%d/%d", nInput,
                GetPendingCount());
         ProcessAvailableMessages();
-        // The requests a lane that went left queued are handled: what they took is free.
-        if (GetInputCount() == 0 && m_pSocketClass != nullptr && m_pSocketClass->TakeLaneGone())
+        // The requests a lane that went left queued are handled or dropped: what they took is free.
+        if (GetInputCount() == 0 && GetPendingCount() == 0 && m_pSocketClass != nullptr && m_pSocketClass->TakeLaneGone())
+        {
             malloc_trim(0);
+            bTrimWhenIdle = true;
+        }
         AppLog(LogNormal, BNR_CONTROL_SOURCE_NAME, __LINE__, "BnrControlMain Sleep Loop=%d", nLoop);
     }
     AppLog(LogImportant, BNR_CONTROL_SOURCE_NAME, __LINE__, "******** Closing Down Application ****** ");

@@ -113,6 +113,10 @@ public:
     // they stay the caller's.
     void UseWorkerClasses(SocketClass* pSocket, BnrInterface* pInterface, NoteJournal* pNoteJournal = nullptr);
     SocketClass* GetSocketClass() const { return m_pSocketClass; }
+    // The requests of that connection still queued whose only effect is an answer to its
+    // lane (status, interface and totals requests) go with the lane: a lane that flooded
+    // the server and went leaves nothing to work through. Any thread.
+    void DropStatusRequestsOfConnection(int nConnection);
 
     // The control thread's message loop, until gCloseDownControlThread is seen at the end of
     // a wait of at most 10 s; then the interface thread is shut down. Returns 0.

@@ -87,6 +87,8 @@ const unsigned long CALLBACK_GUARD_WAIT_MS = 10000;
 class BnrInterface
 {
 public:
+    // Notes the recycler takes in one acceptor run before it ends the run by itself.
+    static const int32_t NOTE_MAXIMUM = 15;
     // Reads the recycler configuration and starts the interface thread; returns without
     // waiting for it. Control thread. The callback is kept for the object's life; the note
     // journal is the caller's and must outlive the object.
@@ -412,8 +414,10 @@ private:
     // sent, so that no note lives only in the order the end hands over. Where the journal
     // cannot account for the cash-in's notes, its reconcile is filed before the end (from
     // the counts, or, without them, as what the journal knows), so that a stop just after
-    // the end leaves it on file.
-    void JournalNotesBeforeCashInEnd();
+    // the end leaves it on file. False when what it found cannot be kept anywhere (the
+    // reconcile, or the notes the journal lacks): the cash-in must stay open, the evidence
+    // the next start reconciles from.
+    bool JournalNotesBeforeCashInEnd();
     // The recycler's cash-in counts per note value (the first counter of each logical unit);
     // false when the cash units cannot be read.
     static bool QueryCashInCounts(std::map<uint32_t, uint32_t>& counts);

@@ -19,8 +19,6 @@ namespace
 {
 
 const char COMPLETIONS_SOURCE[] = "src/BnrInterface";
-// Notes in one cash-in before the recycler ends it by itself.
-const int32_t NOTE_MAXIMUM = 15;
 const unsigned long PRESENT_TIMEOUT_MS = 30000;
 const int CASH_IN_END_STATUS_ATTEMPTS = 50;
 // How long the recovery waits for the acceptor to stop before it counts the notes.
@@ -83,6 +81,9 @@ void BnrInterface::ProcessCashInputStarted(bool bFailed)
     if (!bFailed)
     {
         m_bCheckNextCashInEnd = false;
+        // No earlier cash-in is open: a reconcile an earlier run's recovery filed before it
+        // ended its cash-in is settled by what the journal holds, before the journal empties.
+        m_noteJournal.SettleReconcilesBeforeEnd();
         // With the recycler's counts at the start, a recovery can tell the notes of this
         // cash-in before its end hands over the order; a damaged record of the cash-in
         // before is reconciled with what the counts say it took.
@@ -261,25 +262,25 @@ void NotesAndAmount(const std::map<uint32_t, uint32_t>& counted, uint32_t& ulNot
 }
 
 // What the recycler counted against what the journal holds: the notes missing from the
-// journal (ascending values), or a reason why the two cannot be matched.
-const char* MatchJournal(const LastCashIn& last, const std::map<uint32_t, uint32_t>& counted,
-                         const std::map<uint32_t, uint32_t>& journaled, std::vector<uint32_t>& missing)
+// journal (ascending values), or the reason why the two cannot be matched.
+ReconcileReason MatchJournal(const LastCashIn& last, const std::map<uint32_t, uint32_t>& counted,
+                             const std::map<uint32_t, uint32_t>& journaled, std::vector<uint32_t>& missing)
 {
     missing.clear();
     uint32_t ulCounted = 0;
     for (const auto& item : counted)
         ulCounted += item.second;
     if (ulCounted == 0)
-        return nullptr;
+        return ReconcileReason::None;
     if (last.ulDamaged != 0)
-        return "the Note Journal is Damaged";
+        return ReconcileReason::Damaged;
     if (last.ulCashInNumber == 0)
-        return "the Note Journal holds no Mark of the Cash-In ( Missing or Emptied )";
+        return ReconcileReason::NoMark;
     for (const auto& item : journaled)
     {
         const auto found = counted.find(item.first);
         if (item.second > (found == counted.end() ? 0 : found->second))
-            return "the Note Journal holds Notes the Recycler's Cash-In does not";
+            return ReconcileReason::NotesNotInCashIn;
     }
     for (const auto& item : counted)
     {
@@ -288,7 +289,7 @@ const char* MatchJournal(const LastCashIn& last, const std::map<uint32_t, uint32
         for (uint32_t n = ulHeld; n < item.second; ++n)
             missing.push_back(item.first);
     }
-    return nullptr;
+    return ReconcileReason::None;
 }
 
 } // namespace
@@ -347,7 +348,7 @@ std::string BnrInterface::TakeFiledBeforeEnd()
     return strId;
 }
 
-void BnrInterface::JournalNotesBeforeCashInEnd()
+bool BnrInterface::JournalNotesBeforeCashInEnd()
 {
     SetFiledBeforeEnd("");
     const LastCashIn before = m_noteJournal.ReadLastCashIn();
@@ -355,18 +356,17 @@ void BnrInterface::JournalNotesBeforeCashInEnd()
     // missing) the end's order is all there is: the reconcile is filed before the end with
     // what the journal knows, and the end's completion files what the order says in its
     // place (or withdraws it when the journal holds every note the order counts).
-    const char* szUncounted = before.ulCashInNumber == 0 ? "the Note Journal holds no Mark of the Cash-In ( Missing or Emptied )"
-                              : before.ulDamaged != 0     ? "the Note Journal is Damaged"
-                              : !before.bCounted          ? "the Note Journal holds no Counts of the Cash-In's Start"
-                                                          : nullptr;
-    const auto fileUncounted = [&](const char* szReason) {
-        SetFiledBeforeEnd(m_noteJournal.ReconcileBeforeCashInEnd(szReason, false, 0, 0));
+    const ReconcileReason eUncounted = before.ulCashInNumber == 0 ? ReconcileReason::NoMark
+                                       : before.ulDamaged != 0     ? ReconcileReason::Damaged
+                                       : !before.bCounted          ? ReconcileReason::NoCounts
+                                                                   : ReconcileReason::None;
+    const auto fileFound = [&](ReconcileReason eReason, bool bCounted, uint32_t ulNotes, uint32_t ulAmount) {
+        const std::string strId = m_noteJournal.ReconcileBeforeCashInEnd(eReason, bCounted, ulNotes, ulAmount);
+        SetFiledBeforeEnd(strId);
+        return !strId.empty();
     };
-    if (szUncounted != nullptr && (before.ulCashInNumber == 0 || !before.bCounted))
-    {
-        fileUncounted(szUncounted);
-        return;
-    }
+    if (eUncounted != ReconcileReason::None && (before.ulCashInNumber == 0 || !before.bCounted))
+        return fileFound(eUncounted, false, 0, 0);
     // The acceptor stopped first: the cancel's completion comes after the events of every
     // note taken before it, so the journal holds every note this run heard of.
     SetCompletionTimeout(CASH_IN_STOP_TIMEOUT_MS, "bnr_Cancel()", true);
@@ -377,10 +377,7 @@ void BnrInterface::JournalNotesBeforeCashInEnd()
         AppLog(LogImportant, COMPLETIONS_SOURCE, __LINE__, "JournalNotesBeforeCashInEnd(): the Acceptor is Off: no Stop to Wait for");
     std::map<uint32_t, uint32_t> counts;
     if (!QueryCashInCounts(counts))
-    {
-        fileUncounted(szUncounted != nullptr ? szUncounted : "the Recycler's Cash-In Counts cannot be Read");
-        return;
-    }
+        return fileFound(eUncounted != ReconcileReason::None ? eUncounted : ReconcileReason::CountsUnreadable, false, 0, 0);
     std::map<uint32_t, uint32_t> counted;
     for (const auto& count : counts)
     {
@@ -390,8 +387,7 @@ void BnrInterface::JournalNotesBeforeCashInEnd()
         {
             AppLog(LogImportant, COMPLETIONS_SOURCE, __LINE__, "Cash-In Count of %u went back ( %u from %u ) : left to the Cash-In End",
                    count.first, count.second, ulAtStart);
-            fileUncounted(szUncounted != nullptr ? szUncounted : "the Recycler's Cash-In Counts went back");
-            return;
+            return fileFound(eUncounted != ReconcileReason::None ? eUncounted : ReconcileReason::CountsWentBack, false, 0, 0);
         }
         if (count.second > ulAtStart)
             counted[count.first] = count.second - ulAtStart;
@@ -401,22 +397,24 @@ void BnrInterface::JournalNotesBeforeCashInEnd()
     int32_t nCashInId = 0;
     const std::map<uint32_t, uint32_t> journaled = JournaledByValue(last, ulTotal, nCashInId);
     std::vector<uint32_t> missing;
-    const char* szMismatch = MatchJournal(last, counted, journaled, missing);
-    if (szMismatch != nullptr)
+    const ReconcileReason eMismatch = MatchJournal(last, counted, journaled, missing);
+    if (eMismatch != ReconcileReason::None)
     {
         // What the counts say the cash-in took is on file before the end makes it final.
         uint32_t ulNotes = 0;
         uint32_t ulAmount = 0;
         NotesAndAmount(counted, ulNotes, ulAmount);
-        SetFiledBeforeEnd(m_noteJournal.ReconcileBeforeCashInEnd(szMismatch, true, ulNotes, ulAmount));
-        return;
+        return fileFound(eMismatch, true, ulNotes, ulAmount);
     }
     if (missing.empty())
-        return;
+        return true;
     for (uint32_t ulValue : missing)
         AppLog(LogImportant, COMPLETIONS_SOURCE, __LINE__, "Note of the Recovered Cash-In not in the Journal : %u", ulValue);
-    for (const JournalRecord& record : m_noteJournal.RecordNotesRecovered(nCashInId, missing, ulTotal))
+    bool bWritten = false;
+    for (const JournalRecord& record : m_noteJournal.RecordNotesRecovered(nCashInId, missing, ulTotal, false, &bWritten))
         ReportNoteCollected(record);
+    // Not on file, they are sent all the same; the open cash-in finds them for the next start.
+    return bWritten;
 }
 
 void BnrInterface::ReportNotesMissingFromJournal()
@@ -452,24 +450,30 @@ void BnrInterface::ReportNotesMissingFromJournal()
     int32_t nCashInId = 0;
     const std::map<uint32_t, uint32_t> journaled = JournaledByValue(last, ulTotal, nCashInId);
     std::vector<uint32_t> missing;
-    const char* szMismatch = MatchJournal(last, counted, journaled, missing);
-    if (szMismatch != nullptr)
+    const ReconcileReason eMismatch = MatchJournal(last, counted, journaled, missing);
+    if (eMismatch != ReconcileReason::None)
     {
         // The journal cannot tell which of the order's notes the lane has: none is sent again.
         uint32_t ulNotes = 0;
         uint32_t ulAmount = 0;
         NotesAndAmount(counted, ulNotes, ulAmount);
-        m_noteJournal.ReconcileLastCashIn(szMismatch, ulNotes, ulAmount, strFiledBefore);
+        m_noteJournal.ReconcileLastCashIn(eMismatch, ulNotes, ulAmount, strFiledBefore);
         ReportNewReconciles();
         return;
     }
     for (uint32_t ulValue : missing)
         AppLog(LogImportant, COMPLETIONS_SOURCE, __LINE__, "Note of the Recovered Cash-In not in the Journal : %u", ulValue);
-    // In one synced step: a stop meanwhile leaves every one of them on file, or none.
-    for (const JournalRecord& record : m_noteJournal.RecordNotesRecovered(nCashInId, missing, ulTotal))
+    // In one synced step, with the mark that the end was checked: a stop meanwhile leaves
+    // every one of them and the mark on file, or none, and the next start withdraws the
+    // reconcile filed before the end by that mark.
+    bool bWritten = false;
+    for (const JournalRecord& record :
+         m_noteJournal.RecordNotesRecovered(nCashInId, missing, ulTotal, !strFiledBefore.empty(), &bWritten))
         ReportNoteCollected(record);
-    // Only once they are on file: a stop before leaves the reconcile told instead.
-    m_noteJournal.WithdrawReconcile(strFiledBefore);
+    // Only once they are on file: else the reconcile stands, and the next start names the
+    // notes on file as booked in it.
+    if (bWritten)
+        m_noteJournal.WithdrawReconcile(strFiledBefore);
 }
 
 void BnrInterface::ProcessCashDispensed(bool bFailed)

@@ -106,6 +106,18 @@ int BnrInterface::BNREnableCollector()
         ReportToControlTwice(CMT_INF_ENABLE_FAILED, NoteRecyclerProtocol::GeneralStatusText("CMT_INF_ENABLE_FAILED"));
         return ENABLE_FAILED_RESULT;
     }
+    // An enable takes at most the note maximum: each of them must have a place, else a
+    // note without an identity could be paid twice. The lane ends this cash-in and starts
+    // another, whose places begin anew.
+    if (!m_noteJournal.CashInHasPlacesFor(NOTE_MAXIMUM))
+    {
+        LogAndRecordFailure(OPERATIONS_SOURCE, __LINE__,
+                            "BNREnableCollector(): the Cash-In has no Places left for %d more Notes of a Value : the Acceptor is not "
+                            "Enabled, End the Cash-In and Start another",
+                            static_cast<int>(NOTE_MAXIMUM));
+        ReportToControlTwice(CMT_INF_ENABLE_FAILED, NoteRecyclerProtocol::GeneralStatusText("CMT_INF_ENABLE_FAILED"));
+        return ENABLE_FAILED_RESULT;
+    }
     AppLog(LogNormal, OPERATIONS_SOURCE, __LINE__, "BNREnableCollector:  Calling bnr_CashIn()");
     const uint32_t ulAmountLimit = CASH_IN_AMOUNT_LIMIT;
     const int32_t nResult = StartAwaitedOperation(

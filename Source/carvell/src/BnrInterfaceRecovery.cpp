@@ -88,9 +88,7 @@ void BnrInterface::CheckForStuckCashIn(uint32_t ulShutterStatus, bool& bCritical
     if (nStart >= 0)
     {
         // No cash-in was open: one an earlier run's recovery ended is over, its reconcile
-        // filed before that end stands as it is.
-        if (m_bStartupRecoveryRunning)
-            m_noteJournal.SettleReconcilesBeforeEnd();
+        // filed before that end is settled when the start completes.
         const int nWait = WaitMessageOrCommandTimeout(RECOVERY_CALLER, __LINE__);
         if (nWait != 0)
             AppLog(LogImportant, RECOVERY_SOURCE, __LINE__, "Did not get a Complete to the bnr_CashInStart() : %d", nWait);
@@ -110,8 +108,15 @@ void BnrInterface::CheckForStuckCashIn(uint32_t ulShutterStatus, bool& bCritical
            BnrResultText(nStart).c_str());
     if (nStart == -XFS_E_CDR_CASHIN_ACTIVE)
     {
-        if (m_bStartupRecoveryRunning)
-            JournalNotesBeforeCashInEnd();
+        if (m_bStartupRecoveryRunning && !JournalNotesBeforeCashInEnd())
+        {
+            // Ended, the cash-in would take with it the only evidence of what the recovery
+            // found: it stays open for the next start, and a lane's end of it is checked.
+            m_bCheckNextCashInEnd = true;
+            LogAndRecordFailure(RECOVERY_SOURCE, __LINE__,
+                                "%sthe Recycler's Cash-In is Left Open : what the Recovery found cannot be Kept on File", RECOVERY_PREFIX);
+            return;
+        }
         CloseStuckCashIn(bCritical);
         return;
     }

@@ -173,16 +173,24 @@ bool IsLaneCommandType(ControlMessageType eType)
     return false;
 }
 
-int ParseUnKnownXMLPacketType(ControlMessagePacket* pPacket)
+ControlMessageType RecognizedLaneCommand(const zelkString& strText)
 {
-    const zelkString& strText = *pPacket->pMessageText;
     for (const CommandRecognition& command : COMMAND_TABLE)
     {
         if (strText.find(command.szSearched) != zelkString::npos)
-        {
-            pPacket->eMessageType = command.eType;
-            return 0;
-        }
+            return command.eType;
+    }
+    return CMT_UNKNOWN;
+}
+
+int ParseUnKnownXMLPacketType(ControlMessagePacket* pPacket)
+{
+    const zelkString& strText = *pPacket->pMessageText;
+    const ControlMessageType eCommand = RecognizedLaneCommand(strText);
+    if (eCommand != CMT_UNKNOWN)
+    {
+        pPacket->eMessageType = eCommand;
+        return 0;
     }
     for (const CommandRecognition& notice : CONNECTION_TABLE)
     {

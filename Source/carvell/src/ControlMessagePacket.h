@@ -112,6 +112,9 @@ const char* ReturnControlMessageTypeString(ControlMessageType eType);
 // occurs in it; otherwise the type stays and the text is logged and recorded as a failure.
 // The text is never changed. Always 0. The packet stays the caller's.
 int ParseUnKnownXMLPacketType(ControlMessagePacket* pPacket);
+// The type of the first command of the recognition table the text holds, CMT_UNKNOWN when it
+// holds none. Any thread.
+ControlMessageType RecognizedLaneCommand(const zelkString& strText);
 // Whether the type is one a lane command text is recognised as: a lane waits for an answer.
 bool IsLaneCommandType(ControlMessageType eType);
 

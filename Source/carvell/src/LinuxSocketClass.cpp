@@ -268,10 +268,23 @@ bool SocketClass::CreateListeningSocket()
 bool SocketClass::BindAndListen()
 {
     const int nSocket = m_ListenSocket;
+    bool bHeldTold = false;
     while (bind(nSocket, reinterpret_cast<const sockaddr*>(&m_ServerAddress), sizeof(m_ServerAddress)) != 0)
     {
+        const int nError = errno;
         AppLog(LogImportant, SOURCE_NAME, __LINE__, "%s:bind() failed on socket %d, error : %ld. , Retry in 3 Seconds",
-               m_SocketType.c_str(), nSocket, static_cast<long>(errno));
+               m_SocketType.c_str(), nSocket, static_cast<long>(nError));
+        if (nError == EADDRINUSE && m_portHeld && !bHeldTold)
+        {
+            char szAddress[INET_ADDRSTRLEN] = "";
+            inet_ntop(AF_INET, &m_ServerAddress.sin_addr, szAddress, sizeof(szAddress));
+            char szWhy[160];
+            std::snprintf(szWhy, sizeof(szWhy), "Port %u of %s is held by another Program : no Lane can reach the Server",
+                          static_cast<unsigned>(ntohs(m_ServerAddress.sin_port)), szAddress);
+            LogAndRecordFailure(SOURCE_NAME, __LINE__, "%s:%s", m_SocketType.c_str(), szWhy);
+            bHeldTold = true;
+            m_portHeld(szWhy);
+        }
         if (!WaitUnlessShutdown(DesignWait(BIND_RETRY_MS)))
             return false;
     }
@@ -522,6 +535,8 @@ void SocketClass::CloseFailedConnection()
     // and so do the notes it was sent and did not book.
     DropRepliesForConnection(nConnection);
     SendUnacknowledgedNotesAgain(nConnection);
+    if (m_laneGone)
+        m_laneGone(nConnection);
     // The threads' heaps keep what a lane's flood of requests made them take, freed or not:
     // it goes back to the system with the lane (and again once the control has handled what
     // the lane left queued).

@@ -22,6 +22,7 @@
 const char NoteJournal::JOURNAL_FILE_NAME[] = "carvellNoteJournal.dat";
 const char NoteJournal::CASH_IN_NUMBER_FILE_NAME[] = "carvellCashInNumber.dat";
 const char NoteJournal::RECONCILE_FILE_NAME[] = "carvellNotesToReconcile.dat";
+const char NoteJournal::RECONCILE_NUMBER_FILE_NAME[] = "carvellReconcileNumber.dat";
 
 namespace
 {
@@ -31,6 +32,7 @@ const char STATE_TAKEN = 'T';
 const char STATE_REPORTED = 'R';
 const char STATE_CASH_IN_START = 'S';
 const char STATE_COUNT = 'C';
+const char STATE_RECONCILE = 'N';
 const int RECORD_SIZE = NoteJournal::RECORD_SIZE;
 const int EARLIER_RECORD_SIZE = NoteJournal::EARLIER_RECORD_SIZE;
 const int FIELD_COUNT = 6;
@@ -97,7 +99,8 @@ bool ParseFields(const char* pText, int nFields, uint32_t* pFields)
 bool ParseSlot(const char* pSlot, char& chState, uint32_t* pFields)
 {
     chState = pSlot[0];
-    if ((chState != STATE_TAKEN && chState != STATE_REPORTED && chState != STATE_CASH_IN_START && chState != STATE_COUNT) ||
+    if ((chState != STATE_TAKEN && chState != STATE_REPORTED && chState != STATE_CASH_IN_START && chState != STATE_COUNT &&
+         chState != STATE_RECONCILE) ||
         pSlot[RECORD_SIZE - 1] != '\n' || pSlot[CHECK_AT] != ' ' || !ParseFields(pSlot + 1, FIELD_COUNT, pFields))
         return false;
     char check[9];
@@ -111,7 +114,10 @@ bool ParseSlot(const char* pSlot, char& chState, uint32_t* pFields)
 JournalSlot SlotOfRecord(char chState, const uint32_t* pFields)
 {
     JournalSlot slot;
-    slot.eKind = chState == STATE_COUNT ? JournalSlot::COUNT : chState == STATE_CASH_IN_START ? JournalSlot::MARK : JournalSlot::NOTE;
+    slot.eKind = chState == STATE_COUNT           ? JournalSlot::COUNT
+                 : chState == STATE_CASH_IN_START ? JournalSlot::MARK
+                 : chState == STATE_RECONCILE     ? JournalSlot::RECONCILE
+                                                  : JournalSlot::NOTE;
     JournalRecord& record = slot.record;
     record.ulNumber = pFields[0];
     record.bReported = chState == STATE_REPORTED;
@@ -141,10 +147,11 @@ uint32_t JournalCrc32(const char* pData, size_t nSize)
 std::string FormatJournalSlot(const JournalSlot& slot)
 {
     const JournalRecord& record = slot.record;
-    const char chState = slot.eKind == JournalSlot::MARK    ? STATE_CASH_IN_START
-                         : slot.eKind == JournalSlot::COUNT ? STATE_COUNT
-                         : record.bReported                 ? STATE_REPORTED
-                                                            : STATE_TAKEN;
+    const char chState = slot.eKind == JournalSlot::MARK        ? STATE_CASH_IN_START
+                         : slot.eKind == JournalSlot::COUNT     ? STATE_COUNT
+                         : slot.eKind == JournalSlot::RECONCILE ? STATE_RECONCILE
+                         : record.bReported                     ? STATE_REPORTED
+                                                                : STATE_TAKEN;
     const uint32_t fields[FIELD_COUNT] = {record.ulNumber,       static_cast<uint32_t>(record.nCashInId), record.ulValue,
                                           record.ulTotal,        record.ulCashInNumber,                   record.ulPlace};
     return FormatFields(chState, fields);
@@ -174,6 +181,15 @@ JournalSlot JournalCountSlot(uint32_t ulCashInNumber, uint32_t ulValue, uint32_t
     return slot;
 }
 
+JournalSlot JournalReconcileSlot(uint32_t ulIdentityNumber, uint32_t ulIdentitySeconds, uint32_t ulNotes, uint32_t ulAmount,
+                                 uint32_t ulReasonAndFlags)
+{
+    JournalSlot slot;
+    slot.eKind = JournalSlot::RECONCILE;
+    slot.record = {0, false, false, static_cast<int32_t>(ulIdentityNumber), ulNotes, ulAmount, ulIdentitySeconds, ulReasonAndFlags};
+    return slot;
+}
+
 std::vector<JournalSlot> ReadJournalSlots(const std::string& strText)
 {
     std::vector<JournalSlot> slots;
@@ -188,6 +204,16 @@ std::vector<JournalSlot> ReadJournalSlots(const std::string& strText)
             slot = SlotOfRecord(chState, fields);
         slots.push_back(slot);
     }
+    // A write whose size a power loss kept without its data leaves zeros: never written.
+    for (size_t n = slots.size(); n > 0 && slots[n - 1].eKind != JournalSlot::NOTE && slots[n - 1].eKind != JournalSlot::MARK &&
+                                  slots[n - 1].eKind != JournalSlot::COUNT && slots[n - 1].eKind != JournalSlot::RECONCILE;
+         --n)
+    {
+        const size_t nAt = (n - 1) * RECORD_SIZE;
+        if (strText.find_first_not_of('\0', nAt) < std::min(strText.size(), nAt + RECORD_SIZE))
+            break;
+        slots[n - 1].eKind = JournalSlot::TORN;
+    }
     return slots;
 }
 
@@ -195,6 +221,13 @@ NoteJournal::NoteJournal(std::string strFolder) : m_strFolder(std::move(strFolde
 
 NoteJournal::~NoteJournal()
 {
+    {
+        std::lock_guard<std::mutex> lock(m_heardLock);
+        m_bHeardStop = true;
+    }
+    m_heardWake.notify_all();
+    if (m_heardTaker.joinable())
+        m_heardTaker.join();
     if (m_nFd >= 0)
         ::close(m_nFd);
 }
@@ -268,10 +301,14 @@ bool NoteJournal::OpenLocked(bool bCreate)
             return false;
         if (nFd < 0)
         {
-            LogAndRecordFailure(NOTE_JOURNAL_SOURCE, __LINE__, "Note Journal %s cannot be Opened : %s", strPath.c_str(),
-                                std::strerror(errno));
+            // Told once for each reason: every call that needs the journal tries again.
+            if (errno != m_nOpenError)
+                LogAndRecordFailure(NOTE_JOURNAL_SOURCE, __LINE__, "Note Journal %s cannot be Opened : %s", strPath.c_str(),
+                                    std::strerror(errno));
+            m_nOpenError = errno;
             return false;
         }
+        m_nOpenError = 0;
         struct stat fileStatus;
         std::string strText;
         bool bRead = ::fstat(nFd, &fileStatus) == 0;
@@ -304,14 +341,19 @@ bool NoteJournal::OpenLocked(bool bCreate)
             return false;
         }
         m_slots = ReadJournalSlots(strText);
-        // A last record cut short is a note never sent: its bytes go, so that the next
-        // record takes its slot and no part of it is left among whole records. Where they
-        // cannot go, the slot stays a note never sent, also once records follow it.
-        if (!m_slots.empty() && m_slots.back().eKind == JournalSlot::TORN)
+        // A last record cut short, or records of zeros at the end, are notes never sent:
+        // their bytes go, so that the next record takes their slot and no part of them is
+        // left among whole records. Where they cannot go, each stays a note never sent, also
+        // once records follow it.
+        size_t nWhole = m_slots.size();
+        while (nWhole > 0 && m_slots[nWhole - 1].eKind == JournalSlot::TORN)
+            --nWhole;
+        if (nWhole < m_slots.size())
         {
-            AppLog(LogImportant, NOTE_JOURNAL_SOURCE, __LINE__, "Note Journal Record %zu is not Whole, Cut off", m_slots.size());
-            if (::ftruncate(nFd, static_cast<off_t>(ullSize - ullSize % RECORD_SIZE)) == 0 && ::fdatasync(nFd) == 0)
-                m_slots.pop_back();
+            AppLog(LogImportant, NOTE_JOURNAL_SOURCE, __LINE__, "Note Journal Records %zu to %zu were not Written Whole, Cut off",
+                   nWhole + 1, m_slots.size());
+            if (::ftruncate(nFd, static_cast<off_t>(nWhole) * RECORD_SIZE) == 0 && ::fdatasync(nFd) == 0)
+                m_slots.resize(nWhole);
         }
         for (size_t n = 0; n < m_slots.size(); ++n)
         {
@@ -376,7 +418,8 @@ NoteJournal::Scan NoteJournal::ScanLocked() const
             ++scan.last.ulDamaged;
         // A count of no other mark counts nothing (nor does one of no cash-in: a damaged
         // record set aside once it was reconciled).
-        if (slot.eKind == JournalSlot::DAMAGED || slot.eKind == JournalSlot::TORN || slot.eKind == JournalSlot::COUNT)
+        if (slot.eKind == JournalSlot::DAMAGED || slot.eKind == JournalSlot::TORN || slot.eKind == JournalSlot::COUNT ||
+            slot.eKind == JournalSlot::RECONCILE)
             continue;
         if (slot.eKind == JournalSlot::MARK)
         {
@@ -478,14 +521,16 @@ uint32_t NoteJournal::HighestOrdinalLocked() const
 bool NoteJournal::AllReportedLocked(bool& bNotes) const
 {
     bNotes = false;
-    // A reconcile not yet on file has only this run's memory: the journal stays as it is.
-    if (!m_unfiled.empty())
+    // A reconcile not yet on file has only this run's memory, or the journal's; an earlier
+    // run's reconcile filed before its end is settled by what the journal holds: the
+    // journal stays as it is.
+    if (!m_unfiled.empty() || m_bSettlePending)
         return false;
     // A damaged record may be a note the lane never booked: it goes only once it is
     // reconciled.
     for (const JournalSlot& slot : m_slots)
     {
-        if (slot.eKind == JournalSlot::DAMAGED)
+        if (slot.eKind == JournalSlot::DAMAGED || slot.eKind == JournalSlot::RECONCILE)
             return false;
     }
     for (const JournalRecord& record : ScanLocked().records)
@@ -651,7 +696,7 @@ bool NoteJournal::RecordCashInStarted(const std::map<uint32_t, uint32_t>& countA
         NotesToReconcile notice;
         notice.strReason = "the Cash-In Number File is Unreadable, the Cash-In Numbers go on from a Random Step";
         // Told once while no lane has heard it, however often the starts find it so.
-        const std::vector<NotesToReconcile> filed = ReadReconcilesLocked();
+        const std::vector<NotesToReconcile> filed = ReconcilesLocked();
         if (std::none_of(filed.begin(), filed.end(),
                          [&](const NotesToReconcile& earlier) { return earlier.strReason == notice.strReason; }))
             FileReconcileLocked(notice);
@@ -701,6 +746,12 @@ bool NoteJournal::CashInMarkOnFile()
 {
     std::lock_guard<std::mutex> lock(m_lock);
     return OpenLocked(false) && m_ulCashInNumber != 0;
+}
+
+bool NoteJournal::CashInHasPlacesFor(uint32_t ulNotes)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return OpenLocked(false) && static_cast<uint64_t>(HighestOrdinalLocked()) + ulNotes <= LAST_ORDINAL;
 }
 
 std::vector<JournalRecord> NoteJournal::NotesOfLastCashIn()
@@ -754,8 +805,10 @@ JournalRecord NoteJournal::RecordNoteTaken(int32_t nCashInId, uint32_t ulValue, 
 }
 
 std::vector<JournalRecord> NoteJournal::RecordNotesRecovered(int32_t nCashInId, const std::vector<uint32_t>& values,
-                                                             uint32_t ulTotalBefore)
+                                                             uint32_t ulTotalBefore, bool bEndChecked, bool* pWritten)
 {
+    if (pWritten != nullptr)
+        *pWritten = false;
     std::vector<JournalRecord> records;
     std::lock_guard<std::mutex> lock(m_lock);
     const bool bOpen = OpenLocked();
@@ -770,10 +823,19 @@ std::vector<JournalRecord> NoteJournal::RecordNotesRecovered(int32_t nCashInId, 
         records.push_back({0, false, false, nCashInId, ulValue, ulTotal, m_ulCashInNumber, ulPlace});
         raws.push_back(JournalNoteSlot(nCashInId, ulValue, ulTotal, m_ulCashInNumber, ulPlace));
     }
-    if (records.empty())
+    // In the same write as the notes: a stop after it leaves both on file, or neither.
+    if (bEndChecked && m_ulCashInNumber != 0)
+        raws.push_back(JournalCountSlot(m_ulCashInNumber, 0, static_cast<uint32_t>(ScanLocked().last.notes.size() + values.size())));
+    if (raws.empty())
+    {
+        if (pWritten != nullptr)
+            *pWritten = true;
         return records;
+    }
     int nError = 0;
     const uint32_t ulFirst = bOpen ? AppendRecordsLocked(raws, nError) : 0;
+    if (pWritten != nullptr)
+        *pWritten = ulFirst != 0;
     for (size_t n = 0; n < records.size(); ++n)
     {
         if (ulFirst != 0)
@@ -785,8 +847,9 @@ std::vector<JournalRecord> NoteJournal::RecordNotesRecovered(int32_t nCashInId, 
         LogAndRecordFailure(NOTE_JOURNAL_SOURCE, __LINE__, "Note Journal Records of %zu Recovered Notes cannot be Written : %s",
                             records.size(), bOpen ? std::strerror(nError) : "not open");
     else
-        AppLog(LogImportant, NOTE_JOURNAL_SOURCE, __LINE__, "Note Journal Records %u to %u Written : %zu Recovered Notes", ulFirst,
-               ulFirst + static_cast<uint32_t>(records.size()) - 1, records.size());
+        AppLog(LogImportant, NOTE_JOURNAL_SOURCE, __LINE__, "Note Journal Records %u to %u Written : %zu Recovered Notes%s", ulFirst,
+               ulFirst + static_cast<uint32_t>(raws.size()) - 1, records.size(),
+               bEndChecked ? ", the Cash-In's End Checked" : "");
     return records;
 }
 

@@ -9,15 +9,24 @@
 // six ten-digit unsigned decimals and the record's CRC-32 in eight hex digits, taken over
 // what comes before it with a reported note's state read as taken (the mark of a report
 // changes the state byte alone). The states: 'T' a note taken, 'R' a note reported, 'S' the
-// mark of a cash-in the recycler started, 'C' a count of the recycler taken at that start.
+// mark of a cash-in the recycler started, 'C' a count of the recycler taken at that start,
+// 'N' notes to reconcile kept in the journal because their own file could not take them.
 // Each record names its own identity: a note's cash-in number and place; a mark its cash-in
 // number (also in the cash-in id field), the notes of that cash-in before it (also in the
 // value field: 0, or what an emptying left out) and in its total field the count records
 // written with it; a count the mark's number, in its value field a note value and in its
 // total field the recycler's cash-in count of that value. The counts are taken only when
 // every one the mark names is on file right behind it (a mark of an earlier version names
-// none): a start cut short in its write is a mark without counts.
-// The notes after the last mark are the open cash-in's.
+// none): a start cut short in its write is a mark without counts. A count of value 0 after
+// the notes says that the cash-in's end was checked against the journal and every note its
+// order counts is on file (its total field: the cash-in's notes on file then).
+// A reconcile kept in the journal holds its identity number in the cash-in id field, its
+// notes and amount in the value and total fields, its identity's seconds in the cash-in
+// number field and in the place field its reason (see ReconcileReason) and flags; it names
+// the cash-in of the last mark before it, and the notes whole on file between the two as
+// booked. A later one of the same identity number stands for an earlier.
+// The notes after the last mark are the open cash-in's. Records of zeros at the file's end
+// were never written (a power loss may leave a write's size without its data).
 // A note's identity is "<cash-in number>-<place>"; it stays the same across a restart, so
 // that a lane credits a note sent again only once. Its place is <value> * 1000 + n, the n-th
 // note of that value in its cash-in, whether the journal took it or not (taken while the
@@ -33,11 +42,13 @@
 // Journal numbers go on from the records already in the file.
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
 #include <map>
 #include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <sys/types.h>
@@ -66,8 +77,10 @@ struct JournalSlot
         NOTE,
         MARK,
         COUNT,   // record.ulValue the note value, record.ulTotal the recycler's count
-        DAMAGED, // does not read as a record, fails its check or holds another number
-        TORN     // the last piece of the file, shorter than a record
+        RECONCILE, // notes to reconcile kept in the journal
+        DAMAGED,   // does not read as a record, fails its check or holds another number
+        TORN       // never written whole: the last piece of the file, shorter than a record, or
+                   // one of the records of zeros that end it
     };
     Kind eKind = DAMAGED;
     JournalRecord record{};
@@ -85,6 +98,22 @@ std::string FormatJournalSlot(const JournalSlot& slot);
 JournalSlot JournalNoteSlot(int32_t nCashInId, uint32_t ulValue, uint32_t ulTotal, uint32_t ulCashInNumber, uint32_t ulPlace);
 JournalSlot JournalMarkSlot(uint32_t ulCashInNumber, uint32_t ulNotesBefore, uint32_t ulCounts);
 JournalSlot JournalCountSlot(uint32_t ulCashInNumber, uint32_t ulValue, uint32_t ulCount);
+JournalSlot JournalReconcileSlot(uint32_t ulIdentityNumber, uint32_t ulIdentitySeconds, uint32_t ulNotes, uint32_t ulAmount,
+                                 uint32_t ulReasonAndFlags);
+
+// Why the notes of a cash-in the recovery ended are to be reconciled; each has its text
+// (ReconcileReasonText), and a reconcile kept in the journal its number.
+enum class ReconcileReason : uint32_t
+{
+    None = 0,
+    Damaged,          // "the Note Journal is Damaged"
+    NoMark,           // "the Note Journal holds no Mark of the Cash-In ( Missing or Emptied )"
+    NotesNotInCashIn, // "the Note Journal holds Notes the Recycler's Cash-In does not"
+    NoCounts,         // "the Note Journal holds no Counts of the Cash-In's Start"
+    CountsUnreadable, // "the Recycler's Cash-In Counts cannot be Read"
+    CountsWentBack    // "the Recycler's Cash-In Counts went back"
+};
+const char* ReconcileReasonText(ReconcileReason eReason);
 
 // What the journal tells of the cash-in the recycler opened last.
 struct LastCashIn
@@ -107,7 +136,10 @@ struct LastCashIn
 // fails its check, and each line the first line counts and the file lacks, is a reconcile
 // of its own that "does not read", told as such and never with the numbers it seems to hold.
 // A file without the first line is one of the earlier version: its lines are read without
-// a check.
+// a check. The last identity number given is also kept apart, in "carvellReconcileNumber.dat"
+// beside it, so that a file deleted or damaged gives no number again. Where the file cannot
+// be written, a reconcile made from a cash-in's end is kept in the journal under its
+// identity (see the journal's 'N' records) until the file can take it or a lane has heard it.
 struct NotesToReconcile
 {
     // "R<seconds>-<n>", given when it is filed, n one above the last given on the
@@ -123,8 +155,9 @@ struct NotesToReconcile
     uint32_t ulBookedAmount = 0;
     std::string strBookedIds;
     std::string strReason;
-    // A line that does not read, as it stands in the file: written back as it was until a
-    // lane has heard it.
+    // A line that does not read, as it was read (one that lacked its line end with a mark of
+    // that, '\x01', which no reconcile line holds): written back so, and under the same
+    // identity, until a lane has heard it.
     std::string strDamagedLine;
 };
 
@@ -136,6 +169,9 @@ public:
     static const char JOURNAL_FILE_NAME[];        // "carvellNoteJournal.dat"
     static const char CASH_IN_NUMBER_FILE_NAME[]; // "carvellCashInNumber.dat"
     static const char RECONCILE_FILE_NAME[];      // "carvellNotesToReconcile.dat"
+    static const char RECONCILE_NUMBER_FILE_NAME[]; // "carvellReconcileNumber.dat"
+    // How much of a reconcile's booked identities a lane is told (see BookedIdsAsTold).
+    static const size_t MOST_TOLD_ID_BYTES = 16384;
     static const int RECORD_SIZE = 77;
     static const int EARLIER_RECORD_SIZE = 46;
     // A note's place in its cash-in: <value> * 1000 + n, the n-th note of that value; from
@@ -155,6 +191,7 @@ public:
     std::string JournalPath() const { return m_strFolder + "/" + JOURNAL_FILE_NAME; }
     std::string CashInNumberPath() const { return m_strFolder + "/" + CASH_IN_NUMBER_FILE_NAME; }
     std::string ReconcilePath() const { return m_strFolder + "/" + RECONCILE_FILE_NAME; }
+    std::string ReconcileNumberPath() const { return m_strFolder + "/" + RECONCILE_NUMBER_FILE_NAME; }
     // Where record n begins in the file.
     static off_t RecordOffset(uint32_t ulJournalNumber) { return static_cast<off_t>(ulJournalNumber - 1) * RECORD_SIZE; }
 
@@ -167,9 +204,12 @@ public:
     // mark is on file.
     JournalRecord RecordNoteTaken(int32_t nCashInId, uint32_t ulValue, uint32_t ulTotal);
     // Notes the recycler counts and the journal lacks, found by a recovery: appended in one
-    // synced write, each at the place of a note the journal did not take. The records with
-    // their identities (numbers 0 when they cannot be written).
-    std::vector<JournalRecord> RecordNotesRecovered(int32_t nCashInId, const std::vector<uint32_t>& values, uint32_t ulTotalBefore);
+    // synced write, each at the place of a note the journal did not take, and with
+    // bEndChecked the count that says the cash-in's end was checked and every note of it is
+    // on file. The records with their identities (numbers 0 when they cannot be written);
+    // *pWritten whether the write is on file.
+    std::vector<JournalRecord> RecordNotesRecovered(int32_t nCashInId, const std::vector<uint32_t>& values, uint32_t ulTotalBefore,
+                                                    bool bEndChecked = false, bool* pWritten = nullptr);
     // A cash-in the recycler started: a journal whose notes are all reported is emptied, and
     // the cash-in's mark with its new number and the recycler's cash-in counts per note value
     // at the start are appended in one synced write. False, logged and recorded, when the
@@ -177,6 +217,11 @@ public:
     bool RecordCashInStarted(const std::map<uint32_t, uint32_t>& countAtStart = {});
     // Whether the journal holds the mark of the cash-in the recycler started last.
     bool CashInMarkOnFile();
+    // Whether ulNotes more notes of any one value have places in the cash-in: past a
+    // value's last place a note would have no identity.
+    bool CashInHasPlacesFor(uint32_t ulNotes);
+    // The last n a place has (see PlaceOf).
+    static const uint32_t LAST_ORDINAL = PLACE_FACTOR - 1 + LATE_PLACE_STEPS;
     // Marks the record as reported and syncs it; 0 is ignored. False, logged and recorded,
     // when the mark cannot be written.
     bool MarkNoteReported(uint32_t ulJournalNumber);
@@ -201,26 +246,32 @@ public:
 
     // ---- Notes to reconcile
     // The open cash-in the recovery is about to end, whose notes the journal cannot account
-    // for: filed before the end, so that a stop after it does not lose it. With bCounted,
-    // ulNotes of ulAmount are what the recycler's counts say it took (szReason, why the
-    // journal cannot account for them); without, what it took is known only from the end
-    // (a stop before the end is read leaves it told as an unknown amount). A reconcile of
-    // that cash-in filed so by an earlier run that did not end it is kept as it is. Its
-    // identity, or empty when it cannot be filed (logged and recorded).
-    std::string ReconcileBeforeCashInEnd(const char* szReason, bool bCounted, uint32_t ulNotes, uint32_t ulAmount);
+    // for: filed before the end (in the journal when its file cannot take it), so that a
+    // stop after it does not lose it. With bCounted, ulNotes of ulAmount are what the
+    // recycler's counts say it took (eReason, why the journal cannot account for them);
+    // without, what it took is known only from the end (a stop before the end is read
+    // leaves it told as the notes the journal holds, of an unknown amount). A reconcile of
+    // that cash-in filed so by an earlier run that did not end it is made again in its
+    // place. Its identity, or empty when it is kept nowhere (logged and recorded): the
+    // cash-in must then not be ended, its open cash-in is the only evidence left.
+    std::string ReconcileBeforeCashInEnd(ReconcileReason eReason, bool bCounted, uint32_t ulNotes, uint32_t ulAmount);
     // The cash-in ended with every note the journal holds: the reconcile filed before the
     // end (strFiledBefore) is withdrawn.
     void WithdrawReconcile(const std::string& strFiledBefore);
-    // A start found no cash-in open: the reconciles filed before an earlier run's recovery
-    // ended its cash-in stand as they are (no later recovery makes them again).
+    // A cash-in started, so no earlier one is open: the reconciles filed before an earlier
+    // run's recovery ended its cash-in are settled. Where the journal says that end was
+    // checked and every note of it is on file, it is withdrawn; else it stands, naming as
+    // booked every note of its cash-in the journal holds (they are sent as money) and, where
+    // the amount was not known, those notes as its notes.
     void SettleReconcilesBeforeEnd();
     // The open cash-in the recycler ended with ulNotes of ulAmount that the journal cannot
-    // account for (szReason): filed for reconciling with the notes whole on file after the
+    // account for (eReason): filed for reconciling with the notes whole on file after the
     // last mark as booked, in the place of strFiledBefore when that was filed before the
-    // end; its damaged records are set aside once it is on file. Not on file (the file
-    // cannot be written), the damaged records stay, the journal is not emptied, and it is
+    // end; its damaged records are set aside once it is on file. Where the file cannot be
+    // written it is kept in the journal under its identity; where neither can be written it
+    // is kept in memory, the damaged records stay, the journal is not emptied, and it is
     // filed at the next call that can.
-    void ReconcileLastCashIn(const char* szReason, uint32_t ulNotes, uint32_t ulAmount, const std::string& strFiledBefore = "");
+    void ReconcileLastCashIn(ReconcileReason eReason, uint32_t ulNotes, uint32_t ulAmount, const std::string& strFiledBefore = "");
     // Damaged records of cash-ins that are over: every cash-in before the last mark, and with
     // pCountsNow (the recycler's cash-in counts at a new cash-in's start) the last one too.
     // Each such cash-in is filed for reconciling with what the recycler's counts at its start
@@ -231,14 +282,23 @@ public:
     // that could not be kept on file (logged and recorded) has no identity, says so in its
     // reason and is told each time it fails again.
     std::vector<NotesToReconcile> TakeNewReconciles();
-    // Every reconcile on file that no lane has heard, oldest first.
+    // Every reconcile on file or kept in the journal that no lane has heard, oldest first.
     std::vector<NotesToReconcile> ReconcilesNotHeard();
-    // A lane has heard that reconcile: it is kept no longer. False, logged and recorded, when
-    // the file cannot be rewritten: it stays on file, to be told to the next lane.
-    bool ReconcileHeard(const std::string& strId);
+    // A lane has heard that reconcile: it is kept no longer. It is taken off by the journal's
+    // own thread, so that the lane that said so waits on no rewrite, and several heard
+    // meanwhile go in one rewrite; until then no other lane is told it. One that cannot be
+    // taken off (the file cannot be rewritten: logged and recorded) stays, to be told to the
+    // next lane (TakeHeardButKept).
+    void ReconcileHeard(const std::string& strId);
+    // Waits until every reconcile heard so far is taken off, or known to stay.
+    void AwaitReconcilesHeardTakenOff();
     // The reconciles a lane heard since the last call that are on file all the same (the
     // file could not be rewritten): each goes to the next lane that connects.
     std::set<std::string> TakeHeardButKept();
+    // The booked identities of a reconcile as a lane is told them: the places of one value
+    // of one cash-in that follow one another as a range ("<cash-in>-<first>..<last>:<value>"),
+    // and no more than MOST_TOLD_ID_BYTES of them ("... and <n> more on File" after).
+    static std::string BookedIdsAsTold(const std::string& strBookedIds);
 
 private:
     NoteJournal(const NoteJournal&) = delete;
@@ -298,12 +358,51 @@ private:
     // read the open cash-in.
     Segment LastSegmentLocked() const;
     bool DamagedInLocked(const Segment& segment) const;
-    // Files the reconcile (its identity set here, or strInPlaceOf's when that is on file)
-    // and keeps it for TakeNewReconciles; false when the file cannot be written (it is then,
-    // with bKeepUnfiled, kept to be filed at the next call that files one).
-    bool FileReconcileLocked(NotesToReconcile reconcile, const std::string& strInPlaceOf = "", bool bKeepUnfiled = false);
-    // Files the reconciles that could not be written before; false while they cannot be.
+    // Where a reconcile is kept.
+    enum class Kept
+    {
+        OnFile,
+        InJournal,
+        Nowhere
+    };
+    // Files the reconcile (its identity set here, or strInPlaceOf's when that is on file or
+    // in the journal) and keeps it for TakeNewReconciles. Where the file cannot be written, a
+    // reconcile of the last cash-in made from its end (bKeepInJournal) goes into the journal
+    // under its identity; where that fails too it is told once without one and, with
+    // bKeepUnfiled, kept to be filed at the next call that files one.
+    Kept FileReconcileLocked(NotesToReconcile reconcile, const std::string& strInPlaceOf = "", bool bKeepUnfiled = false,
+                             bool bKeepInJournal = false);
+    // Files the reconciles that could not be written before, those kept in the journal
+    // included; false while any cannot be.
     bool FileUnfiledLocked();
+    // A reconcile kept in the journal: its slot, its identity number and what it says.
+    struct KeptReconcile
+    {
+        size_t nSlot;
+        uint32_t ulNumber;
+        NotesToReconcile reconcile;
+    };
+    // The reconciles kept in the journal, the last of each identity number, oldest first.
+    std::vector<KeptReconcile> KeptInJournalLocked() const;
+    // Appends the reconcile to the journal under its identity; false when it cannot be.
+    bool KeepInJournalLocked(const NotesToReconcile& reconcile);
+    // The reconciles kept in the journal go (those of that identity number alone, when it is
+    // not 0), with the damaged records of their cash-ins before them: each is on file now,
+    // or a lane has heard it.
+    void SetKeptAsideLocked(uint32_t ulNumber = 0);
+    // Overwrites the slot with a count of no cash-in, which every reader passes over.
+    bool SetSlotAsideLocked(size_t nSlot);
+    // Whether a reconcile kept in the journal lies among the segment's slots.
+    bool HoldsKeptLocked(const Segment& segment) const;
+    // The reconciles of the file and those kept in the journal (each standing for a line of
+    // its identity), oldest first, and the last identity number given as far as the file,
+    // the journal, the number file or this run tell.
+    std::vector<NotesToReconcile> ReconcilesLocked(uint32_t* pLastNumber = nullptr);
+    // A new identity, its number one above ulLastNumber (set to it), kept in the number file
+    // before it is used (a number file that cannot be written is logged and recorded).
+    std::string NewReconcileIdLocked(uint32_t& ulLastNumber);
+    // The number the number file holds, 0 when there is none or it does not read.
+    uint32_t ReconcileNumberOnFile() const;
     // The segment's whole notes as booked in the reconcile, its damaged records overwritten
     // with counts of no cash-in (which every reader passes over) once it is filed.
     void NameBookedNotesLocked(const Segment& segment, NotesToReconcile& reconcile) const;
@@ -312,9 +411,13 @@ private:
     // file tells.
     std::vector<NotesToReconcile> ReadReconcilesLocked(uint32_t* pLastNumber = nullptr) const;
     bool WriteReconcilesLocked(const std::vector<NotesToReconcile>& reconciles, uint32_t ulLastNumber);
-    // Takes the reconcile off the file; false when it is not there or the file cannot be
-    // written (logged and recorded).
-    bool RemoveReconcileLocked(const std::string& strId);
+    // Takes the reconciles off the file and the journal: those that stay (the file cannot be
+    // rewritten: logged and recorded).
+    std::set<std::string> RemoveReconcilesLocked(const std::set<std::string>& ids);
+    // Whether the segment of that cash-in says its end was checked and every note is on file.
+    bool EndCheckedLocked(uint32_t ulCashInNumber) const;
+    // The journal's thread that takes heard reconciles off, until the journal goes.
+    void TakeOffHeard();
     // A journal of the earlier layout, read as that version did: the text of its whole
     // records in this layout, numbered anew.
     static std::string ConvertEarlierLayout(int nFd, uint64_t ullSize);
@@ -323,6 +426,8 @@ private:
     std::string m_strFolder;
     mutable std::mutex m_lock;
     int m_nFd = -1;
+    // Why the journal could not be opened last (0: it could).
+    int m_nOpenError = 0;
     // The slots of the file as written, one per journal number from 1.
     std::vector<JournalSlot> m_slots;
     // The first journal number of this run's records; those before it are an earlier run's.
@@ -346,4 +451,15 @@ private:
     std::string m_strHeldBeforeEnd;
     // The last reconcile identity number this run gave.
     uint32_t m_ulLastReconcileNumber = 0;
+    // An earlier run's reconcile filed before its end that could not be settled yet: the
+    // journal keeps what settles it.
+    bool m_bSettlePending = false;
+    // The reconciles heard and not yet taken off (waiting, and in the rewrite under way),
+    // under their own lock, which is taken after m_lock where both are held.
+    std::mutex m_heardLock;
+    std::condition_variable m_heardWake;
+    std::set<std::string> m_heardWaiting;
+    std::set<std::string> m_heardInWork;
+    bool m_bHeardStop = false;
+    std::thread m_heardTaker;
 };

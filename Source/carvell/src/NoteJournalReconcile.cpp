@@ -22,10 +22,20 @@ namespace
 {
 
 const char RECONCILE_SOURCE[] = "src/NoteJournal";
-const char DAMAGED_REASON[] = "the Note Journal is Damaged";
 // One reconcile a line, its fields parted by tabs: identity, cash-in number, notes, amount
 // (empty when unknown), booked notes, booked amount, booked identities, reason.
 const size_t RECONCILE_FIELDS = 8;
+
+const char* const REASON_TEXTS[] = {
+    "",
+    "the Note Journal is Damaged",
+    "the Note Journal holds no Mark of the Cash-In ( Missing or Emptied )",
+    "the Note Journal holds Notes the Recycler's Cash-In does not",
+    "the Note Journal holds no Counts of the Cash-In's Start",
+    "the Recycler's Cash-In Counts cannot be Read",
+    "the Recycler's Cash-In Counts went back",
+};
+const uint32_t REASON_COUNT = sizeof(REASON_TEXTS) / sizeof(REASON_TEXTS[0]);
 
 bool ReadNumber(const std::string& strText, uint32_t& ulNumber)
 {
@@ -51,6 +61,12 @@ std::string FieldText(std::string strText)
 
 } // namespace
 
+const char* ReconcileReasonText(ReconcileReason eReason)
+{
+    const uint32_t ulReason = static_cast<uint32_t>(eReason);
+    return REASON_TEXTS[ulReason < REASON_COUNT ? ulReason : 0];
+}
+
 // ---- The file
 
 namespace
@@ -66,6 +82,16 @@ const char BEFORE_END_REASON[] =
 // Carried by a reconcile filed before the recovery ended its cash-in until the end is read,
 // or a later start finds that cash-in ended.
 const char FILED_BEFORE_END[] = " ( Filed before the Recovery Ended the Cash-In )";
+// The mark of a line that lacked its line end when it was read.
+const char NO_LINE_END = '\x01';
+// How much of a line that does not read its reason shows (the file keeps it whole).
+const size_t MOST_SHOWN_BYTES = 200;
+
+// The flags of a reconcile kept in the journal, above its reason's number in the low byte.
+const uint32_t KEPT_REASON_MASK = 0xFF;
+const uint32_t KEPT_AMOUNT_UNKNOWN = 0x100;
+const uint32_t KEPT_BEFORE_END_READ = 0x200; // "; " BEFORE_END_REASON follows the reason
+const uint32_t KEPT_FILED_BEFORE_END = 0x400;
 
 // The whole file; false with errno set when it cannot be read (ENOENT: there is none).
 bool ReadWholeFile(const std::string& strPath, std::string& strText)
@@ -107,12 +133,17 @@ std::string CheckText(const std::string& strText)
 }
 
 // What a line that does not read shows in a reason: printable characters alone, none that
-// the lane's XML reader would take for markup.
+// the lane's XML reader would take for markup, and no more than a lane can be told.
 std::string ShownText(const std::string& strText)
 {
     std::string strShown;
-    for (char ch : strText)
+    for (size_t n = 0; n < strText.size() && n < MOST_SHOWN_BYTES; ++n)
+    {
+        const char ch = strText[n];
         strShown += ch >= ' ' && ch <= '~' && ch != '<' && ch != '>' && ch != '&' ? ch : '?';
+    }
+    if (strText.size() > MOST_SHOWN_BYTES)
+        strShown += "... ( " + std::to_string(strText.size()) + " Bytes )";
     return strShown;
 }
 
@@ -140,15 +171,63 @@ NotesToReconcile UnreadableNotice(const std::string& strId, const std::string& s
     return reconcile;
 }
 
+// The number and the seconds of an identity "R<seconds>-<n>"; false for any other text.
+bool ReadIdentity(const std::string& strId, uint32_t& ulSeconds, uint32_t& ulNumber)
+{
+    const size_t nDash = strId.find('-');
+    return strId.size() > 1 && strId[0] == 'R' && strId.compare(0, 3, "R0-") != 0 && nDash != std::string::npos &&
+           ReadNumber(strId.substr(1, nDash - 1), ulSeconds) && ReadNumber(strId.substr(nDash + 1), ulNumber);
+}
+
 // The number of an identity "R<seconds>-<n>", 0 for any other text.
 uint32_t IdentityNumber(const std::string& strId)
 {
-    const size_t nDash = strId.find('-');
+    uint32_t ulSeconds = 0;
     uint32_t ulNumber = 0;
-    return strId.size() > 1 && strId[0] == 'R' && strId.compare(0, 3, "R0-") != 0 && nDash != std::string::npos &&
-                   ReadNumber(strId.substr(nDash + 1), ulNumber)
-               ? ulNumber
-               : 0;
+    return ReadIdentity(strId, ulSeconds, ulNumber) ? ulNumber : 0;
+}
+
+// The reason of a reconcile made from a cash-in's end as its number and flags; 0 for a
+// reason of any other kind.
+uint32_t ReasonAndFlagsOf(const std::string& strReason)
+{
+    for (uint32_t ulReason = 1; ulReason < REASON_COUNT; ++ulReason)
+    {
+        const std::string strText = REASON_TEXTS[ulReason];
+        if (strReason.compare(0, strText.size(), strText) != 0)
+            continue;
+        std::string strRest = strReason.substr(strText.size());
+        uint32_t ulFlags = ulReason;
+        const std::string strBeforeEndRead = std::string("; ") + BEFORE_END_REASON;
+        if (strRest.compare(0, strBeforeEndRead.size(), strBeforeEndRead) == 0)
+        {
+            ulFlags |= KEPT_BEFORE_END_READ;
+            strRest.erase(0, strBeforeEndRead.size());
+        }
+        if (strRest == FILED_BEFORE_END)
+        {
+            ulFlags |= KEPT_FILED_BEFORE_END;
+            strRest.clear();
+        }
+        if (strRest.empty())
+            return ulFlags;
+    }
+    return 0;
+}
+
+std::string ReasonOfFlags(uint32_t ulFlags)
+{
+    std::string strReason = ReconcileReasonText(static_cast<ReconcileReason>(ulFlags & KEPT_REASON_MASK));
+    if ((ulFlags & KEPT_BEFORE_END_READ) != 0)
+        strReason += std::string("; ") + BEFORE_END_REASON;
+    if ((ulFlags & KEPT_FILED_BEFORE_END) != 0)
+        strReason += FILED_BEFORE_END;
+    return strReason;
+}
+
+bool FiledBeforeEnd(const NotesToReconcile& reconcile)
+{
+    return reconcile.strDamagedLine.empty() && reconcile.strReason.find(FILED_BEFORE_END) != std::string::npos;
 }
 
 } // namespace
@@ -174,7 +253,7 @@ std::vector<NotesToReconcile> NoteJournal::ReadReconcilesLocked(uint32_t* pLastN
         nEnd = strText.find('\n', nAt);
         if (nEnd == std::string::npos)
             nEnd = strText.size(); // a last line without its end does not read as one whole
-        lines.push_back(strText.substr(nAt, nEnd - nAt) + (nEnd < strText.size() ? "" : "\x01"));
+        lines.push_back(strText.substr(nAt, nEnd - nAt) + (nEnd < strText.size() ? "" : std::string(1, NO_LINE_END)));
     }
     // A file of the earlier version has no first line of its own and no checks.
     const bool bEarlier = !lines.empty() && lines[0].compare(0, sizeof(HEADER_TAG) - 1, HEADER_TAG) != 0 &&
@@ -207,7 +286,7 @@ std::vector<NotesToReconcile> NoteJournal::ReadReconcilesLocked(uint32_t* pLastN
         NotesToReconcile reconcile;
         bool bRead = false;
         if (bEarlier)
-            bRead = fields.size() == RECONCILE_FIELDS && strLine.back() != '\x01' && ReadFields(fields, reconcile);
+            bRead = fields.size() == RECONCILE_FIELDS && strLine.back() != NO_LINE_END && ReadFields(fields, reconcile);
         else if (nLine > 0 || !bCountKnown)
         {
             const size_t nCheckAt = strLine.rfind('\t');
@@ -216,16 +295,18 @@ std::vector<NotesToReconcile> NoteJournal::ReadReconcilesLocked(uint32_t* pLastN
         }
         if (!bRead)
         {
-            // Kept as it stands for the cash office, never dropped nor read for numbers it
-            // may not hold: it is told as a line that does not read.
+            // Kept as it was read for the cash office, never dropped nor read for numbers it
+            // may not hold: it is told as a line that does not read, under the identity of
+            // its text without the mark of a missing line end, which the file keeps, so that
+            // no rewrite makes it whole and a lane's hearing of it still finds it.
             std::string strRaw = strLine;
-            if (!strRaw.empty() && strRaw.back() == '\x01')
+            while (!strRaw.empty() && strRaw.back() == NO_LINE_END)
                 strRaw.pop_back();
             LogAndRecordFailure(RECONCILE_SOURCE, __LINE__, "Notes to Reconcile Line %zu of %s does not Read : '%s'", nLine + 1,
                                 ReconcilePath().c_str(), ShownText(strRaw).c_str());
             reconcile = UnreadableNotice("R0-" + std::to_string(JournalCrc32(strRaw.data(), strRaw.size())),
                                          UNREADABLE_REASON + ShownText(strRaw));
-            reconcile.strDamagedLine = strRaw;
+            reconcile.strDamagedLine = strLine;
         }
         else
             ulLastNumber = std::max(ulLastNumber, IdentityNumber(reconcile.strId));
@@ -262,21 +343,175 @@ bool NoteJournal::WriteReconcilesLocked(const std::vector<NotesToReconcile>& rec
                                     '\t' + FieldText(reconcile.strBookedIds) + '\t' + FieldText(reconcile.strReason);
         strText += strLine + '\t' + CheckText(strLine) + '\n';
     }
-    if (SafeFileWriter::ReplaceFileContents(ReconcilePath().c_str(), strText))
-        return true;
-    LogAndRecordFailure(RECONCILE_SOURCE, __LINE__, "Notes to Reconcile cannot be Written to %s : %s", ReconcilePath().c_str(),
-                        std::strerror(errno));
-    return false;
+    if (!SafeFileWriter::ReplaceFileContents(ReconcilePath().c_str(), strText))
+    {
+        LogAndRecordFailure(RECONCILE_SOURCE, __LINE__, "Notes to Reconcile cannot be Written to %s : %s", ReconcilePath().c_str(),
+                            std::strerror(errno));
+        return false;
+    }
+    // Every reconcile the journal kept is in the file now (the callers write what they read
+    // of both), or was heard.
+    SetKeptAsideLocked();
+    return true;
 }
 
-bool NoteJournal::FileReconcileLocked(NotesToReconcile reconcile, const std::string& strInPlaceOf, bool bKeepUnfiled)
+uint32_t NoteJournal::ReconcileNumberOnFile() const
+{
+    std::string strText;
+    uint32_t ulNumber = 0;
+    if (!ReadWholeFile(ReconcileNumberPath(), strText))
+        return 0;
+    if (strText.empty() || strText.back() != '\n' || !ReadNumber(strText.substr(0, strText.size() - 1), ulNumber))
+    {
+        LogAndRecordFailure(RECONCILE_SOURCE, __LINE__, "Notes to Reconcile Number File %s does not Read ( '%s' )",
+                            ReconcileNumberPath().c_str(), ShownText(strText).c_str());
+        return 0;
+    }
+    return ulNumber;
+}
+
+std::string NoteJournal::NewReconcileIdLocked(uint32_t& ulLastNumber)
+{
+    ulLastNumber = std::max(ulLastNumber, m_ulLastReconcileNumber) + 1;
+    m_ulLastReconcileNumber = ulLastNumber;
+    // On file before any place holds it: a reconcile file deleted or damaged later gives it
+    // no second time.
+    if (!SafeFileWriter::ReplaceFileContents(ReconcileNumberPath().c_str(), std::to_string(ulLastNumber) + "\n"))
+        LogAndRecordFailure(RECONCILE_SOURCE, __LINE__, "Notes to Reconcile Number %u cannot be Written to %s : %s", ulLastNumber,
+                            ReconcileNumberPath().c_str(), std::strerror(errno));
+    // The identity is the time of filing and a number never given before on the installation.
+    return "R" + std::to_string(static_cast<unsigned long long>(std::time(nullptr))) + "-" + std::to_string(ulLastNumber);
+}
+
+std::vector<NoteJournal::KeptReconcile> NoteJournal::KeptInJournalLocked() const
+{
+    std::vector<KeptReconcile> kept;
+    Segment before;
+    uint32_t ulCashInNumber = 0;
+    for (size_t n = 0; n < m_slots.size(); ++n)
+    {
+        const JournalSlot& slot = m_slots[n];
+        if (slot.eKind == JournalSlot::MARK)
+        {
+            before.nFirst = n;
+            ulCashInNumber = slot.record.ulCashInNumber;
+        }
+        if (slot.eKind != JournalSlot::RECONCILE)
+            continue;
+        const JournalRecord& record = slot.record;
+        KeptReconcile entry{n, static_cast<uint32_t>(record.nCashInId), NotesToReconcile()};
+        NotesToReconcile& reconcile = entry.reconcile;
+        reconcile.strId = "R" + std::to_string(record.ulCashInNumber) + "-" + std::to_string(entry.ulNumber);
+        reconcile.ulCashInNumber = ulCashInNumber;
+        reconcile.ulNotes = record.ulValue;
+        reconcile.ulAmount = record.ulTotal;
+        reconcile.bAmountKnown = (record.ulPlace & KEPT_AMOUNT_UNKNOWN) == 0;
+        reconcile.strReason = ReasonOfFlags(record.ulPlace);
+        before.nEnd = n;
+        NameBookedNotesLocked(before, reconcile);
+        // A later one of the same identity stands for the earlier.
+        kept.erase(std::remove_if(kept.begin(), kept.end(), [&](const KeptReconcile& earlier) { return earlier.ulNumber == entry.ulNumber; }),
+                   kept.end());
+        kept.push_back(entry);
+    }
+    return kept;
+}
+
+bool NoteJournal::KeepInJournalLocked(const NotesToReconcile& reconcile)
+{
+    uint32_t ulFlags = ReasonAndFlagsOf(reconcile.strReason);
+    uint32_t ulSeconds = 0;
+    uint32_t ulNumber = 0;
+    if (ulFlags == 0 || !ReadIdentity(reconcile.strId, ulSeconds, ulNumber) || !OpenLocked())
+        return false;
+    if (!reconcile.bAmountKnown)
+        ulFlags |= KEPT_AMOUNT_UNKNOWN;
+    int nError = 0;
+    const uint32_t ulAt = AppendRecordsLocked(
+        {JournalReconcileSlot(ulNumber, ulSeconds, reconcile.ulNotes, reconcile.bAmountKnown ? reconcile.ulAmount : 0, ulFlags)},
+        nError);
+    if (ulAt == 0)
+    {
+        LogAndRecordFailure(RECONCILE_SOURCE, __LINE__, "Notes to Reconcile %s cannot be Kept in the Note Journal either : %s",
+                            reconcile.strId.c_str(), std::strerror(nError));
+        return false;
+    }
+    AppLog(LogImportant, RECONCILE_SOURCE, __LINE__,
+           "Notes to Reconcile %s Kept in the Note Journal ( Record %u ) until their File can take them", reconcile.strId.c_str(),
+           ulAt);
+    return true;
+}
+
+bool NoteJournal::SetSlotAsideLocked(size_t nSlot)
+{
+    JournalSlot aside = JournalCountSlot(0, 0, 0);
+    aside.record.ulNumber = static_cast<uint32_t>(nSlot + 1);
+    const std::string strText = FormatJournalSlot(aside);
+    const int nError = m_nFd < 0 ? EBADF : WriteAtLocked(strText.data(), strText.size(), RecordOffset(aside.record.ulNumber));
+    if (nError != 0)
+    {
+        LogAndRecordFailure(RECONCILE_SOURCE, __LINE__, "Note Journal Record %zu cannot be Set Aside : %s", nSlot + 1,
+                            std::strerror(nError));
+        return false;
+    }
+    m_slots[nSlot] = aside;
+    return true;
+}
+
+void NoteJournal::SetKeptAsideLocked(uint32_t ulNumber)
+{
+    Segment before;
+    for (size_t n = 0; n < m_slots.size(); ++n)
+    {
+        if (m_slots[n].eKind == JournalSlot::MARK)
+            before.nFirst = n;
+        if (m_slots[n].eKind != JournalSlot::RECONCILE ||
+            (ulNumber != 0 && static_cast<uint32_t>(m_slots[n].record.nCashInId) != ulNumber))
+            continue;
+        // Its cash-in's damaged records are reconciled by it: they go first, so that a stop
+        // between leaves it to be told again rather than them reconciled twice.
+        before.nEnd = n;
+        SetDamagedAsideLocked(before);
+        SetSlotAsideLocked(n);
+    }
+}
+
+bool NoteJournal::HoldsKeptLocked(const Segment& segment) const
+{
+    return std::any_of(m_slots.begin() + static_cast<long>(segment.nFirst), m_slots.begin() + static_cast<long>(segment.nEnd),
+                       [](const JournalSlot& slot) { return slot.eKind == JournalSlot::RECONCILE; });
+}
+
+std::vector<NotesToReconcile> NoteJournal::ReconcilesLocked(uint32_t* pLastNumber)
 {
     uint32_t ulLastNumber = 0;
     std::vector<NotesToReconcile> reconciles = ReadReconcilesLocked(&ulLastNumber);
+    if (OpenLocked(false))
+    {
+        for (const KeptReconcile& kept : KeptInJournalLocked())
+        {
+            ulLastNumber = std::max(ulLastNumber, kept.ulNumber);
+            auto onFile = std::find_if(reconciles.begin(), reconciles.end(),
+                                       [&](const NotesToReconcile& filed) { return filed.strId == kept.reconcile.strId; });
+            if (onFile != reconciles.end())
+                *onFile = kept.reconcile;
+            else
+                reconciles.push_back(kept.reconcile);
+        }
+    }
+    if (pLastNumber != nullptr)
+        *pLastNumber = std::max({ulLastNumber, m_ulLastReconcileNumber, ReconcileNumberOnFile()});
+    return reconciles;
+}
+
+NoteJournal::Kept NoteJournal::FileReconcileLocked(NotesToReconcile reconcile, const std::string& strInPlaceOf, bool bKeepUnfiled,
+                                                   bool bKeepInJournal)
+{
+    uint32_t ulLastNumber = 0;
+    std::vector<NotesToReconcile> reconciles = ReconcilesLocked(&ulLastNumber);
     auto inPlace = std::find_if(reconciles.begin(), reconciles.end(), [&](const NotesToReconcile& filed) {
         return !strInPlaceOf.empty() && filed.strId == strInPlaceOf;
     });
-    uint32_t ulNumber = std::max(ulLastNumber, m_ulLastReconcileNumber);
     if (inPlace != reconciles.end())
     {
         reconcile.strId = inPlace->strId;
@@ -284,42 +519,53 @@ bool NoteJournal::FileReconcileLocked(NotesToReconcile reconcile, const std::str
     }
     else
     {
-        // The identity is the time of filing and a number never given before on the
-        // installation (as far as the file or this run knows).
-        reconcile.strId =
-            "R" + std::to_string(static_cast<unsigned long long>(std::time(nullptr))) + "-" + std::to_string(++ulNumber);
+        reconcile.strId = NewReconcileIdLocked(ulLastNumber);
         reconciles.push_back(reconcile);
     }
-    const bool bWritten = WriteReconcilesLocked(reconciles, ulNumber);
-    if (bWritten)
-        m_ulLastReconcileNumber = ulNumber;
-    else
+    if (WriteReconcilesLocked(reconciles, ulLastNumber))
     {
-        // Where its evidence stays in the journal, the next start makes it again; else this
-        // run files it at the next call that can.
-        if (bKeepUnfiled)
-        {
-            m_unfiled.push_back(reconcile);
-            m_unfiled.back().strId = strInPlaceOf;
-        }
-        reconcile.strId.clear();
-        // Told once a run while it cannot be filed, however often it is made again.
-        if (!m_toldUnfiled.insert(std::to_string(reconcile.ulCashInNumber) + '\t' + reconcile.strReason).second)
-            return false;
-        reconcile.strReason += " ( not Kept on File : it is Told again once it is )";
+        m_newReconciles.push_back(reconcile);
+        return Kept::OnFile;
     }
+    // Where the file cannot take it, the journal keeps it under its identity.
+    if (bKeepInJournal && KeepInJournalLocked(reconcile))
+    {
+        m_newReconciles.push_back(reconcile);
+        return Kept::InJournal;
+    }
+    // Where its evidence stays in the journal, the next start makes it again; else this
+    // run files it at the next call that can.
+    if (bKeepUnfiled)
+    {
+        m_unfiled.push_back(reconcile);
+        m_unfiled.back().strId = strInPlaceOf;
+    }
+    reconcile.strId.clear();
+    // Told once a run while it cannot be filed, however often it is made again.
+    if (!m_toldUnfiled.insert(std::to_string(reconcile.ulCashInNumber) + '\t' + reconcile.strReason).second)
+        return Kept::Nowhere;
+    reconcile.strReason += " ( not Kept on File : it is Told again once it is )";
     m_newReconciles.push_back(reconcile);
-    return bWritten;
+    return Kept::Nowhere;
 }
 
 bool NoteJournal::FileUnfiledLocked()
 {
+    // Those the journal keeps go into the file as soon as it takes them.
+    if (OpenLocked(false) && !KeptInJournalLocked().empty())
+    {
+        uint32_t ulLastNumber = 0;
+        const std::vector<NotesToReconcile> reconciles = ReconcilesLocked(&ulLastNumber);
+        if (!WriteReconcilesLocked(reconciles, ulLastNumber))
+            return false;
+        AppLog(LogImportant, RECONCILE_SOURCE, __LINE__, "Notes to Reconcile Kept in the Note Journal are on File now");
+    }
     std::vector<NotesToReconcile> unfiled;
     unfiled.swap(m_unfiled);
     for (size_t n = 0; n < unfiled.size(); ++n)
     {
         // A failure again keeps it, and those after it, as they were (told once already).
-        if (!FileReconcileLocked(unfiled[n], unfiled[n].strId, false))
+        if (FileReconcileLocked(unfiled[n], unfiled[n].strId, false) == Kept::Nowhere)
         {
             m_unfiled.insert(m_unfiled.end(), unfiled.begin() + static_cast<long>(n), unfiled.end());
             return false;
@@ -340,42 +586,100 @@ std::vector<NotesToReconcile> NoteJournal::TakeNewReconciles()
 std::vector<NotesToReconcile> NoteJournal::ReconcilesNotHeard()
 {
     std::lock_guard<std::mutex> lock(m_lock);
-    std::vector<NotesToReconcile> reconciles = ReadReconcilesLocked();
-    // The one filed before this run's recovery ended its cash-in is told once the end is read.
+    std::vector<NotesToReconcile> reconciles = ReconcilesLocked();
+    std::lock_guard<std::mutex> heardLock(m_heardLock);
+    // The one filed before this run's recovery ended its cash-in is told once the end is
+    // read; one heard is being taken off.
     reconciles.erase(std::remove_if(reconciles.begin(), reconciles.end(),
                                     [&](const NotesToReconcile& reconcile) {
-                                        return !m_strHeldBeforeEnd.empty() && reconcile.strId == m_strHeldBeforeEnd;
+                                        return (!m_strHeldBeforeEnd.empty() && reconcile.strId == m_strHeldBeforeEnd) ||
+                                               m_heardWaiting.count(reconcile.strId) != 0 ||
+                                               m_heardInWork.count(reconcile.strId) != 0;
                                     }),
                      reconciles.end());
     return reconciles;
 }
 
-bool NoteJournal::RemoveReconcileLocked(const std::string& strId)
+std::set<std::string> NoteJournal::RemoveReconcilesLocked(const std::set<std::string>& ids)
 {
     uint32_t ulLastNumber = 0;
-    std::vector<NotesToReconcile> reconciles = ReadReconcilesLocked(&ulLastNumber);
-    const size_t nBefore = reconciles.size();
+    std::vector<NotesToReconcile> reconciles = ReconcilesLocked(&ulLastNumber);
+    std::set<std::string> found;
+    for (const NotesToReconcile& reconcile : reconciles)
+    {
+        if (ids.count(reconcile.strId) != 0)
+            found.insert(reconcile.strId);
+    }
+    if (found.empty())
+        return found;
     reconciles.erase(std::remove_if(reconciles.begin(), reconciles.end(),
-                                    [&](const NotesToReconcile& reconcile) { return reconcile.strId == strId; }),
+                                    [&](const NotesToReconcile& reconcile) { return ids.count(reconcile.strId) != 0; }),
                      reconciles.end());
-    return reconciles.size() != nBefore && WriteReconcilesLocked(reconciles, ulLastNumber);
+    if (WriteReconcilesLocked(reconciles, ulLastNumber))
+        return {};
+    // The file cannot be rewritten: one that only the journal keeps goes from there.
+    const std::vector<NotesToReconcile> onFile = ReadReconcilesLocked();
+    std::set<std::string> staying;
+    for (const std::string& strId : found)
+    {
+        const bool bOnFile = std::any_of(onFile.begin(), onFile.end(),
+                                         [&](const NotesToReconcile& filed) { return filed.strId == strId; });
+        const uint32_t ulNumber = IdentityNumber(strId);
+        if (bOnFile || ulNumber == 0)
+        {
+            staying.insert(strId);
+            continue;
+        }
+        SetKeptAsideLocked(ulNumber);
+    }
+    return staying;
 }
 
-bool NoteJournal::ReconcileHeard(const std::string& strId)
+void NoteJournal::ReconcileHeard(const std::string& strId)
 {
-    std::lock_guard<std::mutex> lock(m_lock);
-    const std::vector<NotesToReconcile> reconciles = ReadReconcilesLocked();
-    if (std::none_of(reconciles.begin(), reconciles.end(),
-                     [&](const NotesToReconcile& reconcile) { return reconcile.strId == strId; }))
-        return true;
-    if (!RemoveReconcileLocked(strId))
+    std::lock_guard<std::mutex> lock(m_heardLock);
+    m_heardWaiting.insert(strId);
+    if (!m_heardTaker.joinable())
+        m_heardTaker = std::thread(&NoteJournal::TakeOffHeard, this);
+    m_heardWake.notify_all();
+}
+
+void NoteJournal::AwaitReconcilesHeardTakenOff()
+{
+    std::unique_lock<std::mutex> lock(m_heardLock);
+    m_heardWake.wait(lock, [this] { return m_heardWaiting.empty() && m_heardInWork.empty(); });
+}
+
+void NoteJournal::TakeOffHeard()
+{
+    for (;;)
     {
-        m_heardButKept.insert(strId);
-        return false;
+        std::set<std::string> heard;
+        {
+            std::unique_lock<std::mutex> heardLock(m_heardLock);
+            m_heardWake.wait(heardLock, [this] { return m_bHeardStop || !m_heardWaiting.empty(); });
+            if (m_heardWaiting.empty())
+                return;
+            m_heardInWork.swap(m_heardWaiting);
+            heard = m_heardInWork;
+        }
+        std::lock_guard<std::mutex> lock(m_lock);
+        const std::set<std::string> staying = RemoveReconcilesLocked(heard);
+        for (const std::string& strId : heard)
+        {
+            if (staying.count(strId) != 0)
+            {
+                m_heardButKept.insert(strId);
+                continue;
+            }
+            m_heardButKept.erase(strId);
+            AppLog(LogImportant, RECONCILE_SOURCE, __LINE__, "Notes to Reconcile %s Heard by the Lane", strId.c_str());
+        }
+        // Under the journal's lock: a lane greeted now finds it taken off, or kept to be told.
+        std::lock_guard<std::mutex> heardLock(m_heardLock);
+        m_heardInWork.clear();
+        m_heardWake.notify_all();
     }
-    m_heardButKept.erase(strId);
-    AppLog(LogImportant, RECONCILE_SOURCE, __LINE__, "Notes to Reconcile %s Heard by the Lane", strId.c_str());
-    return true;
 }
 
 std::set<std::string> NoteJournal::TakeHeardButKept()
@@ -384,6 +688,90 @@ std::set<std::string> NoteJournal::TakeHeardButKept()
     std::set<std::string> heard;
     heard.swap(m_heardButKept);
     return heard;
+}
+
+std::string NoteJournal::BookedIdsAsTold(const std::string& strBookedIds)
+{
+    // "<cash-in>-<place>:<value>" items, blank-separated: the notes of one value of one
+    // cash-in are told in runs of places that follow one another, each run where the
+    // value's first note was; an item of another form is told as it is.
+    struct Run
+    {
+        std::string strCashIn;
+        uint32_t ulValue;
+        std::vector<uint32_t> ordinals;
+    };
+    struct Told
+    {
+        std::string strItem; // empty for the notes of runs[nRun]
+        size_t nRun;
+    };
+    std::vector<Run> runs;
+    std::vector<Told> told;
+    for (size_t nAt = 0; nAt < strBookedIds.size();)
+    {
+        size_t nEnd = strBookedIds.find(' ', nAt);
+        if (nEnd == std::string::npos)
+            nEnd = strBookedIds.size();
+        const std::string strItem = strBookedIds.substr(nAt, nEnd - nAt);
+        nAt = nEnd + 1;
+        if (strItem.empty())
+            continue;
+        const size_t nDash = strItem.find('-');
+        const size_t nColon = strItem.rfind(':');
+        JournalRecord record{};
+        uint32_t ulOrdinal = 0;
+        if (nDash != std::string::npos && nColon != std::string::npos && nDash < nColon &&
+            ReadNumber(strItem.substr(nDash + 1, nColon - nDash - 1), record.ulPlace) &&
+            ReadNumber(strItem.substr(nColon + 1), record.ulValue))
+            ulOrdinal = OrdinalOf(record);
+        if (ulOrdinal == 0 || PlaceOf(record.ulValue, ulOrdinal) != record.ulPlace)
+        {
+            told.push_back({strItem, 0});
+            continue;
+        }
+        const std::string strCashIn = strItem.substr(0, nDash);
+        auto run = std::find_if(runs.begin(), runs.end(),
+                                [&](const Run& earlier) { return earlier.strCashIn == strCashIn && earlier.ulValue == record.ulValue; });
+        if (run == runs.end())
+        {
+            told.push_back({"", runs.size()});
+            runs.push_back({strCashIn, record.ulValue, {}});
+            run = runs.end() - 1;
+        }
+        run->ordinals.push_back(ulOrdinal);
+    }
+    std::vector<std::string> pieces;
+    for (const Told& item : told)
+    {
+        if (!item.strItem.empty())
+        {
+            pieces.push_back(item.strItem);
+            continue;
+        }
+        Run& run = runs[item.nRun];
+        std::sort(run.ordinals.begin(), run.ordinals.end());
+        for (size_t n = 0; n < run.ordinals.size();)
+        {
+            size_t nLast = n;
+            while (nLast + 1 < run.ordinals.size() && run.ordinals[nLast + 1] <= run.ordinals[nLast] + 1)
+                ++nLast;
+            std::string strPiece = run.strCashIn + "-" + std::to_string(PlaceOf(run.ulValue, run.ordinals[n]));
+            if (run.ordinals[nLast] != run.ordinals[n])
+                strPiece += ".." + std::to_string(PlaceOf(run.ulValue, run.ordinals[nLast]));
+            pieces.push_back(strPiece + ":" + std::to_string(run.ulValue));
+            n = nLast + 1;
+        }
+    }
+    std::string strTold;
+    for (size_t n = 0; n < pieces.size(); ++n)
+    {
+        const std::string strMore = " ... and " + std::to_string(pieces.size() - n) + " more on File";
+        if (strTold.size() + 1 + pieces[n].size() + strMore.size() > MOST_TOLD_ID_BYTES)
+            return strTold + strMore;
+        strTold += (strTold.empty() ? "" : " ") + pieces[n];
+    }
+    return strTold;
 }
 
 // ---- The journal's cash-ins
@@ -447,22 +835,12 @@ void NoteJournal::NameBookedNotesLocked(const Segment& segment, NotesToReconcile
 
 void NoteJournal::SetDamagedAsideLocked(const Segment& segment)
 {
+    // One that cannot be set aside stays damaged: the next start reconciles it again rather
+    // than lose it.
     for (size_t n = segment.nFirst; n < segment.nEnd && m_nFd >= 0; ++n)
     {
-        if (m_slots[n].eKind != JournalSlot::DAMAGED)
-            continue;
-        JournalSlot aside = JournalCountSlot(0, 0, 0);
-        aside.record.ulNumber = static_cast<uint32_t>(n + 1);
-        const std::string strText = FormatJournalSlot(aside);
-        const int nError = WriteAtLocked(strText.data(), strText.size(), RecordOffset(aside.record.ulNumber));
-        if (nError != 0)
-        {
-            // It stays damaged: the next start reconciles it again rather than lose it.
-            LogAndRecordFailure(RECONCILE_SOURCE, __LINE__, "Note Journal Record %zu cannot be Set Aside : %s", n + 1,
-                                std::strerror(nError));
-            continue;
-        }
-        m_slots[n] = aside;
+        if (m_slots[n].eKind == JournalSlot::DAMAGED)
+            SetSlotAsideLocked(n);
     }
 }
 
@@ -485,12 +863,13 @@ bool NoteJournal::DamagedInLocked(const Segment& segment) const
                        [](const JournalSlot& slot) { return slot.eKind == JournalSlot::DAMAGED; });
 }
 
-std::string NoteJournal::ReconcileBeforeCashInEnd(const char* szReason, bool bCounted, uint32_t ulNotes, uint32_t ulAmount)
+
+std::string NoteJournal::ReconcileBeforeCashInEnd(ReconcileReason eReason, bool bCounted, uint32_t ulNotes, uint32_t ulAmount)
 {
     std::lock_guard<std::mutex> lock(m_lock);
     FileUnfiledLocked();
     NotesToReconcile reconcile;
-    reconcile.strReason = szReason;
+    reconcile.strReason = ReconcileReasonText(eReason);
     if (OpenLocked(false))
     {
         reconcile.ulCashInNumber = ScanLocked().last.ulCashInNumber;
@@ -511,42 +890,101 @@ std::string NoteJournal::ReconcileBeforeCashInEnd(const char* szReason, bool bCo
     reconcile.strReason += FILED_BEFORE_END;
     // An earlier run filed it and stopped before the end: it is made again in its place.
     std::string strInPlaceOf;
-    for (const NotesToReconcile& filed : ReadReconcilesLocked())
+    for (const NotesToReconcile& filed : ReconcilesLocked())
     {
-        if (filed.strDamagedLine.empty() && filed.ulCashInNumber == reconcile.ulCashInNumber &&
-            filed.strReason.find(FILED_BEFORE_END) != std::string::npos)
+        if (FiledBeforeEnd(filed) && filed.ulCashInNumber == reconcile.ulCashInNumber)
             strInPlaceOf = filed.strId;
     }
-    const bool bFiled = FileReconcileLocked(reconcile, strInPlaceOf, false);
+    const size_t nToldBefore = m_newReconciles.size();
+    const Kept eKept = FileReconcileLocked(reconcile, strInPlaceOf, false, true);
     // Told once the end is read, with what it took.
-    const std::string strId = m_newReconciles.back().strId;
-    m_newReconciles.pop_back();
-    if (!bFiled)
-        return "";
+    std::string strId = m_newReconciles.size() > nToldBefore ? m_newReconciles.back().strId : "";
+    m_newReconciles.resize(nToldBefore);
+    if (eKept == Kept::Nowhere)
+    {
+        // What an earlier run filed stands where it is; else nothing keeps it.
+        if (strInPlaceOf.empty())
+            return "";
+        strId = strInPlaceOf;
+    }
     m_strHeldBeforeEnd = strId;
     AppLog(LogImportant, RECONCILE_SOURCE, __LINE__, "Notes to Reconcile %s Filed before the Cash-In's End : %s", strId.c_str(),
            reconcile.strReason.c_str());
     return strId;
 }
 
+bool NoteJournal::EndCheckedLocked(uint32_t ulCashInNumber) const
+{
+    if (ulCashInNumber == 0)
+        return false;
+    for (const Segment& segment : SegmentsLocked())
+    {
+        if (segment.ulCashInNumber != ulCashInNumber)
+            continue;
+        for (size_t n = segment.nCountsEnd; n < segment.nEnd; ++n)
+        {
+            const JournalSlot& slot = m_slots[n];
+            if (slot.eKind == JournalSlot::COUNT && slot.record.ulCashInNumber == ulCashInNumber && slot.record.ulValue == 0)
+                return true;
+        }
+    }
+    return false;
+}
+
 void NoteJournal::SettleReconcilesBeforeEnd()
 {
     std::lock_guard<std::mutex> lock(m_lock);
+    FileUnfiledLocked();
     uint32_t ulLastNumber = 0;
-    std::vector<NotesToReconcile> reconciles = ReadReconcilesLocked(&ulLastNumber);
+    std::vector<NotesToReconcile> reconciles = ReconcilesLocked(&ulLastNumber);
+    const bool bJournal = OpenLocked(false);
+    const std::vector<Segment> segments = bJournal ? SegmentsLocked() : std::vector<Segment>();
     bool bSettled = false;
-    for (NotesToReconcile& reconcile : reconciles)
+    for (auto it = reconciles.begin(); it != reconciles.end();)
     {
-        const size_t nAt = reconcile.strReason.find(FILED_BEFORE_END);
-        if (!reconcile.strDamagedLine.empty() || nAt == std::string::npos)
+        NotesToReconcile& reconcile = *it;
+        if (!FiledBeforeEnd(reconcile) || reconcile.strId == m_strHeldBeforeEnd)
+        {
+            ++it;
             continue;
-        reconcile.strReason.erase(nAt, std::strlen(FILED_BEFORE_END));
+        }
         bSettled = true;
-        AppLog(LogImportant, RECONCILE_SOURCE, __LINE__, "Notes to Reconcile %s : its Cash-In was Ended before the Server Stopped",
-               reconcile.strId.c_str());
+        // The end was checked and its notes are on file: nothing to reconcile.
+        if (EndCheckedLocked(reconcile.ulCashInNumber))
+        {
+            AppLog(LogImportant, RECONCILE_SOURCE, __LINE__,
+                   "Notes to Reconcile %s Withdrawn : its Cash-In was Ended and the Journal holds every Note of it",
+                   reconcile.strId.c_str());
+            it = reconciles.erase(it);
+            continue;
+        }
+        const size_t nAt = reconcile.strReason.find(FILED_BEFORE_END);
+        reconcile.strReason.erase(nAt, std::strlen(FILED_BEFORE_END));
+        // The notes of its cash-in the journal holds are sent as money: they are booked in it.
+        for (const Segment& segment : segments)
+        {
+            if (reconcile.ulCashInNumber == 0 || segment.ulCashInNumber != reconcile.ulCashInNumber)
+                continue;
+            NotesToReconcile booked;
+            NameBookedNotesLocked(segment, booked);
+            reconcile.ulBookedNotes = booked.ulBookedNotes;
+            reconcile.ulBookedAmount = booked.ulBookedAmount;
+            reconcile.strBookedIds = booked.strBookedIds;
+            if (!reconcile.bAmountKnown)
+                reconcile.ulNotes = std::max(reconcile.ulNotes, booked.ulBookedNotes);
+        }
+        AppLog(LogImportant, RECONCILE_SOURCE, __LINE__,
+               "Notes to Reconcile %s : its Cash-In was Ended before the Server Stopped, %u Notes of it on File", reconcile.strId.c_str(),
+               reconcile.ulBookedNotes);
+        ++it;
     }
-    if (bSettled)
-        WriteReconcilesLocked(reconciles, ulLastNumber);
+    if (!bSettled)
+    {
+        m_bSettlePending = false;
+        return;
+    }
+    // What settles them stays in the journal until they are settled on file.
+    m_bSettlePending = !WriteReconcilesLocked(reconciles, ulLastNumber);
 }
 
 void NoteJournal::WithdrawReconcile(const std::string& strFiledBefore)
@@ -555,12 +993,12 @@ void NoteJournal::WithdrawReconcile(const std::string& strFiledBefore)
         return;
     std::lock_guard<std::mutex> lock(m_lock);
     m_strHeldBeforeEnd.clear();
-    if (RemoveReconcileLocked(strFiledBefore))
+    if (RemoveReconcilesLocked({strFiledBefore}).empty())
         AppLog(LogImportant, RECONCILE_SOURCE, __LINE__,
                "Notes to Reconcile %s Withdrawn : the Journal holds every Note of the Cash-In", strFiledBefore.c_str());
 }
 
-void NoteJournal::ReconcileLastCashIn(const char* szReason, uint32_t ulNotes, uint32_t ulAmount, const std::string& strFiledBefore)
+void NoteJournal::ReconcileLastCashIn(ReconcileReason eReason, uint32_t ulNotes, uint32_t ulAmount, const std::string& strFiledBefore)
 {
     std::lock_guard<std::mutex> lock(m_lock);
     m_strHeldBeforeEnd.clear();
@@ -568,36 +1006,39 @@ void NoteJournal::ReconcileLastCashIn(const char* szReason, uint32_t ulNotes, ui
     NotesToReconcile reconcile;
     reconcile.ulNotes = ulNotes;
     reconcile.ulAmount = ulAmount;
-    reconcile.strReason = szReason;
+    reconcile.strReason = ReconcileReasonText(eReason);
     if (OpenLocked(false))
     {
         const Segment last = LastSegmentLocked();
         reconcile.ulCashInNumber = ScanLocked().last.ulCashInNumber;
         NameBookedNotesLocked(last, reconcile);
         // Damaged records are the evidence the next start reconciles again: they stay until
-        // the reconcile is on file.
-        if (FileReconcileLocked(reconcile, strFiledBefore, !DamagedInLocked(last)))
+        // the reconcile is on file (or, kept in the journal, until it goes from there).
+        if (FileReconcileLocked(reconcile, strFiledBefore, !DamagedInLocked(last), true) == Kept::OnFile)
             SetDamagedAsideLocked(last);
         return;
     }
-    FileReconcileLocked(reconcile, strFiledBefore, true);
+    FileReconcileLocked(reconcile, strFiledBefore, true, true);
 }
 
 void NoteJournal::ReconcileDamagedCashIns(const std::map<uint32_t, uint32_t>* pCountsNow)
 {
     std::lock_guard<std::mutex> lock(m_lock);
+    FileUnfiledLocked();
     if (!OpenLocked(false) ||
         std::none_of(m_slots.begin(), m_slots.end(), [](const JournalSlot& slot) { return slot.eKind == JournalSlot::DAMAGED; }))
         return;
-    FileUnfiledLocked();
     const std::vector<Segment> segments = SegmentsLocked();
-    const std::vector<NotesToReconcile> filed = ReadReconcilesLocked();
+    const std::vector<NotesToReconcile> filed = ReconcilesLocked();
     for (size_t nSegment = 0; nSegment < segments.size(); ++nSegment)
     {
         const Segment& segment = segments[nSegment];
         const bool bLast = nSegment + 1 == segments.size();
         if (bLast && pCountsNow == nullptr)
             break;
+        // A reconcile the journal keeps for the cash-in reconciles its damaged records.
+        if (HoldsKeptLocked(segment))
+            continue;
         // Damaged records among the notes may be notes; in the mark and its counts they are not.
         uint32_t ulDamagedNotes = 0;
         bool bDamaged = false;
@@ -621,7 +1062,7 @@ void NoteJournal::ReconcileDamagedCashIns(const std::map<uint32_t, uint32_t>* pC
             continue;
         NotesToReconcile reconcile;
         reconcile.ulCashInNumber = segment.ulCashInNumber;
-        reconcile.strReason = DAMAGED_REASON;
+        reconcile.strReason = ReconcileReasonText(ReconcileReason::Damaged);
         NameBookedNotesLocked(segment, reconcile);
         bool bAlready = false;
         for (const NotesToReconcile& earlier : filed)
@@ -668,7 +1109,7 @@ void NoteJournal::ReconcileDamagedCashIns(const std::map<uint32_t, uint32_t>* pC
             continue;
         }
         // Set aside only once it is on file: else the next start reconciles it again.
-        if (bAlready || FileReconcileLocked(reconcile))
+        if (bAlready || FileReconcileLocked(reconcile) == Kept::OnFile)
             SetDamagedAsideLocked(segment);
     }
 }

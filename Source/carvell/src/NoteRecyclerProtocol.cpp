@@ -154,7 +154,8 @@ zelkString NotesToReconcileBody(const NotesToReconcile& reconcile)
         strBody += strPart;
     }
     strPart.Format("<Reason>%s</Reason><BookedNotes>%u</BookedNotes><BookedAmount>%u</BookedAmount><BookedNoteIds>%s</BookedNoteIds>",
-                   reconcile.strReason.c_str(), reconcile.ulBookedNotes, reconcile.ulBookedAmount, reconcile.strBookedIds.c_str());
+                   reconcile.strReason.c_str(), reconcile.ulBookedNotes, reconcile.ulBookedAmount,
+                   NoteJournal::BookedIdsAsTold(reconcile.strBookedIds).c_str());
     strBody += strPart;
     if (!reconcile.strId.empty())
         strBody += "<ReconcileId>" + zelkString(reconcile.strId) + "</ReconcileId>";

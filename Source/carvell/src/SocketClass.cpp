@@ -447,6 +447,10 @@ bool SocketClass::TakeLaneNoteWord(const zelkString& strText, int nConnection)
         if (!bAwaited && strNoteId.compare(0, 1, "R") == 0 && m_pNoteJournal != nullptr)
             m_pNoteJournal->ReconcileHeard(strNoteId.c_str());
     }
+    // The lane's other commands follow its word on the reconciles it heard: the control has
+    // them once those are off the file. Heard one after another, they go in few rewrites.
+    if (eWord == LaneNoteWord::None && m_pNoteJournal != nullptr)
+        m_pNoteJournal->AwaitReconcilesHeardTakenOff();
     return eWord != LaneNoteWord::None;
 }
 

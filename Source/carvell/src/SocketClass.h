@@ -38,6 +38,7 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 
 #include "ControlMessagePacket.h"
@@ -109,6 +110,14 @@ public:
     bool CreateAndCloseEventHandles(bool bClose);
     // The port the listening socket is bound to, 0 before the first bind. Any thread.
     uint16_t GetListeningPort() const { return m_nListeningPort; }
+    // Called once, on the connection thread, with the reason, when another program holds
+    // the port at the first bind; without it the bind is tried again every 3 s. Set before
+    // StartSocketProcessing.
+    void SetPortHeldHandler(std::function<void(const std::string&)> portHeld) { m_portHeld = std::move(portHeld); }
+    // Called on the connection thread with the number of a connection whose lane has gone,
+    // before the threads' heaps are trimmed: what the receiver holds for it alone goes too.
+    // Set before StartSocketProcessing.
+    void SetLaneGoneHandler(std::function<void(int)> laneGone) { m_laneGone = std::move(laneGone); }
 
     // Queues the text for sending and replaces the caller's text with "Cleared by
     // SocketClass::SendPacketToSocket()". A text longer than MAX_TEXT_SIZE is refused: it
@@ -315,6 +324,9 @@ private:
     // does not (its first command was another one).
     int m_nAcknowledgingConnection = 0;
     int m_nPlainConnection = 0;
+    // Told when another program holds the port at the first bind; empty: the bind retries.
+    std::function<void(const std::string&)> m_portHeld;
+    std::function<void(int)> m_laneGone;
 };
 
 // Thread start routines; the argument is the SocketClass. Each returns null.

@@ -25,6 +25,23 @@
 
 std::atomic<bool> bShutdownApplicationRequested(false);
 std::atomic<bool> gCloseDownControlThread(false);
+
+namespace
+{
+// The reason of a stop as a failure, once one is asked for.
+std::mutex g_failureLock;
+std::string g_strFailure;
+} // namespace
+
+void RequestStopForFailure(const char* szReason)
+{
+    {
+        std::lock_guard<std::mutex> lock(g_failureLock);
+        if (g_strFailure.empty())
+            g_strFailure = szReason;
+    }
+    bShutdownApplicationRequested = true;
+}
 std::atomic<bool> gControlThreadExited(false);
 
 char gConfiguredPlixLocalCurrency[5] = "USD";
@@ -239,7 +256,11 @@ bool CheckWorkingDirecoryAndForPropertiesFile(bool bSkipCurrencyCheck)
     GetPropertiesFileValue("Default", strDefaultLevel, "", "Logging");
     if (strDefaultLevel.empty())
     {
-        std::printf("Could Not locate Configuration File, Will Attempt Create Default\n");
+        // A file that is there and lacks the level is completed, not made anew.
+        if (SupportFunc::FileExists(PROPERTIES_FILE_NAME))
+            std::printf("Configuration File %s holds no Logging Default, Will Complete it with the Defaults\n", PROPERTIES_FILE_NAME);
+        else
+            std::printf("Could Not locate Configuration File, Will Attempt Create Default\n");
         return false;
     }
     if (bSkipCurrencyCheck)
@@ -417,6 +438,17 @@ void WatchForShutdownRequest()
     }
     std::printf("Exiting Program...\n");
     Sleep(DesignWait(EXIT_PAUSE_MS));
+    std::string strFailure;
+    {
+        std::lock_guard<std::mutex> lock(g_failureLock);
+        strFailure = g_strFailure;
+    }
+    if (!strFailure.empty())
+    {
+        std::fflush(stdout);
+        std::fprintf(stderr, "carvell: stopped (exit code 1): %s\n", strFailure.c_str());
+        EndProcess(1);
+    }
     std::printf("Exiting Gracefully....\n");
     Sleep(DesignWait(EXIT_PAUSE_MS));
     EndProcess(0);

@@ -16,6 +16,10 @@ extern std::atomic<bool> gCloseDownControlThread;
 // Set by the control thread as its very last step; read by the main thread's final wait.
 extern std::atomic<bool> gControlThreadExited;
 
+// Stops the program as a failure: the shut-down runs in order, the reason is its last line
+// on the terminal and its exit code is 1. Any thread; the first reason stands.
+void RequestStopForFailure(const char* szReason);
+
 // The lane's currency code: up to four characters and a terminator, "USD" until the
 // start-up check fills it. Written only by the start-up, before any other thread runs.
 extern char gConfiguredPlixLocalCurrency[5];

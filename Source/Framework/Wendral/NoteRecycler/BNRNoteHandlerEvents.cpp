@@ -28,6 +28,12 @@ const char kBnrCreditedNotesPath[] = "/BNRCreditedNotes";
 // The server's cash-ins whose notes' identities are kept: a note is sent again only soon
 // after a restart of the server, before any later cash-in's notes but the recovered ones.
 const size_t kBnrCreditedCashIns = 4;
+// The identities of the reconciles the application has heard, blank-separated, in the
+// persisted cash data: the server tells one again when a stop kept it from learning that the
+// lane had it, and the application hears it once. The last ones are enough: the server tells
+// a reconcile again only at its next start.
+const char kBnrHeardReconcilesPath[] = "/BNRHeardReconciles";
+const size_t kBnrHeardReconciles = 64;
 
 // Whether the text has the server's form of a note identity, "<cash-in>-<place>", each one
 // to ten digits.
@@ -422,6 +428,17 @@ void BNRNoteHandler::ProcessCollectedNote(XMLDataWrapper* pDoc)
 
 void BNRNoteHandler::ProcessNotesToReconcile(XMLDataWrapper* pDoc)
 {
+    const zelkString sReconcileId = QueryText(pDoc, "//BNRReconcile/ReconcileId");
+    DataStorageContainer* pStore = PersistedCashStore();
+    const zelkString sHeardPath = GetPersistDataPath(kBnrHeardReconcilesPath);
+    std::vector<zelkString> vHeard =
+        pStore != nullptr ? BnrSplitIdentities(pStore->GetStrDataContent(sHeardPath.c_str())) : std::vector<zelkString>();
+    if (!sReconcileId.empty() && std::find(vHeard.begin(), vHeard.end(), sReconcileId) != vHeard.end())
+    {
+        BNR_LOG(2, "BNR::ProcessEventPacket() - Notes to Reconcile %s heard already, not passed on again", sReconcileId.c_str());
+        SendNoteBooked(sReconcileId);
+        return;
+    }
     const zelkString sNotes = SupportFunc::GetStrValue(static_cast<LONG>(ReadNumber(QueryText(pDoc, "//BNRReconcile/Notes"))));
     // The server leaves the amount out when damaged records of unknown value are among them.
     const zelkString sAmountText = QueryText(pDoc, "//BNRReconcile/Amount");
@@ -441,11 +458,20 @@ void BNRNoteHandler::ProcessNotesToReconcile(XMLDataWrapper* pDoc)
     zelkString sText;
     sText.Format("Notes to Reconcile at the Cash Office : %s Notes of %s, %s: not tendered", sNotes.c_str(), sAmount.c_str(),
                  sReason.c_str());
-    ReportMoneyNotCredited(sText, "BNR_NOTES_TO_RECONCILE", sNotes.c_str(), sAmount.c_str(), sReason.c_str());
-    // The application has it: the server keeps it no longer.
-    const zelkString sReconcileId = QueryText(pDoc, "//BNRReconcile/ReconcileId");
+    // Its identity tells the office one told again after a stop of the lane from another.
     if (!sReconcileId.empty())
-        SendNoteBooked(sReconcileId);
+        sText += " ( " + sReconcileId + " )";
+    ReportMoneyNotCredited(sText, "BNR_NOTES_TO_RECONCILE", sNotes.c_str(), sAmount.c_str(), sReason.c_str());
+    if (sReconcileId.empty())
+        return;
+    // The application has it: kept as heard, then the server keeps it no longer. One that
+    // cannot be kept is still said heard: the application has it.
+    vHeard.push_back(sReconcileId);
+    if (vHeard.size() > kBnrHeardReconciles)
+        vHeard.erase(vHeard.begin(), vHeard.end() - static_cast<long>(kBnrHeardReconciles));
+    if (pStore == nullptr || !pStore->SetStrDataContent(sHeardPath.c_str(), BnrJoinIdentities(vHeard).c_str()))
+        BNR_LOG(1, "BNR: Notes to Reconcile %s could not be kept as heard", sReconcileId.c_str());
+    SendNoteBooked(sReconcileId);
 }
 
 void BNRNoteHandler::ReportMoneyNotCredited(const zelkString& sText, const char* szErrorKey, const char* szParm1,

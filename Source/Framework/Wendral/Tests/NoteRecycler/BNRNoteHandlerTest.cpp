@@ -581,6 +581,43 @@ TEST_F(NoteRecyclerCreditTest, NotesToReconcileNameTheNotesCreditedByIdentityAnd
     EXPECT_TRUE(bHeard);
 }
 
+// The server tells a reconcile again when a stop kept it from learning the lane had it: the
+// application hears each identity once, also after the lane's restart, and the server hears
+// each time that the lane has it. One without an identity is heard each time it comes.
+TEST_F(NoteRecyclerCreditTest, NotesToReconcileToldAgainUnderTheirIdentityAreHeardOnce)
+{
+    const auto told = [&](const std::string& strId) {
+        std::unique_ptr<XMLEventPacket> pPacket(NoteRecyclerTesting::EventPacketOf(
+            "<KWVMessage name=\"EVT_DEVICE_STATUS\"><Device>carvell</Device><ConnectionId>7787</ConnectionId><ID>BNR</ID>"
+            "<BNREvent><EventType>NotesToReconcile</EventType></BNREvent><BNRReconcile><Notes>3</Notes><Amount>3500</Amount>"
+            "<Reason>the Note Journal holds no Mark of the Cash-In ( Missing or Emptied )</Reason><BookedNotes>0</BookedNotes>"
+            "<BookedAmount>0</BookedAmount><BookedNoteIds></BookedNoteIds>" +
+            (strId.empty() ? std::string() : "<ReconcileId>" + strId + "</ReconcileId>") + "</BNRReconcile></KWVMessage>"));
+        m_pHandler->ProcessEventPacket(pPacket.get());
+    };
+    const auto saidHeard = [&](const std::string& strId) {
+        size_t nCount = 0;
+        for (const std::string& strSent : m_pRecyclerThread->m_vChild)
+            nCount += strSent.find("<Command>NoteBooked</Command><NoteId>" + strId + "</NoteId>") != std::string::npos ? 1 : 0;
+        return nCount;
+    };
+    const auto heard = [&] { return Posted("CashDeviceContainsErrors").size(); };
+    told("R1800000100-1");
+    told("R1800000100-1");
+    EXPECT_EQ(1u, heard());
+    EXPECT_EQ(2u, saidHeard("R1800000100-1"));
+    // What the restarted lane posts and sends is its own.
+    Restart();
+    told("R1800000100-1");
+    told("R1800000200-2");
+    EXPECT_EQ(1u, heard());
+    EXPECT_EQ(1u, saidHeard("R1800000100-1"));
+    EXPECT_EQ(1u, saidHeard("R1800000200-2"));
+    told("");
+    told("");
+    EXPECT_EQ(3u, heard());
+}
+
 TEST_F(NoteRecyclerTest, DispenseResultsBookTheDetailOrSetTheDispenserError)
 {
     Started();
