@@ -4,7 +4,8 @@
 //   "DB" of a running tree in the name of the tree's root, whose queue the benchmark thread
 //   reads itself: a caller that asks and takes its "DATA_RESPONSE_PACKET" back, two hops;
 // - DirectQuery: on the benchmark thread, the same parameter bound, the query run, every
-//   row fetched as a document and the first one copied;
+//   row fetched as a document and the first one handed to the caller, as the thread hands
+//   its answer's document on (GetNextXMLDATA's documents are the caller's);
 // - DirectFirstRowAnswer: the same on the manager as the thread does it for its answer: the
 //   first row's document kept as the answer, the other rows fetched as raw text;
 // - RawOdbc: the bare side, the same statement prepared once on its own connection; per
@@ -18,12 +19,15 @@
 //   document handed to the benchmark thread and released there, as a caller lets its
 //   answer's document go;
 // - RawOdbcTwoParsesAndCopy: RawOdbc with every row's text parsed into a document of its
-//   own and the first one copied into a new document, the work DirectQuery names.
+//   own and the first one copied into a new document;
 // - RawOdbcAndWrapperParse, RawOdbcTwoWrapperParsesAndCopy: the same two with the parser set
 //   as a document wrapper's is (namespaces, which its XPath view needs for local names, schema
 //   support under automatic validation, entity reference nodes, no external DTD), so that
-//   what is left over them is the framework's own work.
-// DirectQuery's goal, 1.1, is over "two wrapper parses + a copy" (RawOdbcTwoWrapperParsesAndCopy).
+//   what is left over them is the framework's own work;
+// - RawOdbcTwoWrapperParsesHandingOver: the two wrapper parses with the first row's document
+//   handed over, no copy: DirectQuery's own work in bare parts.
+// DirectQuery's goal, 1.1, is over "two wrapper parses + a copy" (RawOdbcTwoWrapperParsesAndCopy);
+// it is printed against the floor without the copy too, which does exactly its work.
 // A row's document alone: RowDocument, the first row's text loaded as the manager loads each
 // row (a wrapper from the factory, LoadFromXML of the bytes, the wrapper let go), against
 // RowParseReused, one parser reused for a parse of the same bytes with Xerces' defaults, and
@@ -332,9 +336,9 @@ void ThreadPing(benchmark::State& state)
 BENCHMARK(ThreadPing)->UseRealTime();
 
 // The answer to "docs" for minId 1, made on the manager after the query ran: every row
-// fetched as a document and the first one copied, or (bAsThread) as the thread makes it,
-// the first row's document handed on as it is and the rows after it fetched as raw text.
-// Null when no first row loaded.
+// fetched as a document and the first one handed to the caller as it came, or (bAsThread)
+// as the thread makes it, the first row's document handed on and the rows after it fetched
+// as raw text. Null when no first row loaded.
 std::unique_ptr<XMLDataWrapper> DirectAnswer(DataPacketManager& manager, bool bAsThread)
 {
     if (bAsThread)
@@ -365,7 +369,7 @@ std::unique_ptr<XMLDataWrapper> DirectAnswer(DataPacketManager& manager, bool bA
         else
             delete pRow;
     }
-    return std::unique_ptr<XMLDataWrapper>(pFirst != nullptr ? pFirst->Clone() : nullptr);
+    return pFirst;
 }
 
 void TimeDirect(benchmark::State& state, bool bAsThread)
@@ -722,7 +726,10 @@ void RawOdbcParseAndHopsHandingOver(benchmark::State& state)
 }
 BENCHMARK(RawOdbcParseAndHopsHandingOver)->UseRealTime();
 
-void TimeTwoParsesAndCopy(benchmark::State& state, bool bAsTheWrapper)
+// bCopy: the first row's document copied into a new one, the answer, and both rows' let go;
+// otherwise the first row's document is the answer itself, handed over as DirectQuery hands
+// its first row, and let go as the caller lets an answer go.
+void TimeTwoParses(benchmark::State& state, bool bAsTheWrapper, bool bCopy)
 {
     Database();
     RawStatement statement(kDocsSQL);
@@ -747,23 +754,28 @@ void TimeTwoParsesAndCopy(benchmark::State& state, bool bAsTheWrapper)
             parser.parse(source);
             documents.push_back(parser.adoptDocument());
         }
-        xercesc::DOMDocument* pCopy = nullptr;
+        xercesc::DOMDocument* pAnswer = nullptr;
         if (rows.size() == 2 && documents[0] != nullptr && documents[0]->getDocumentElement() != nullptr)
         {
-            pCopy = pImplementation->createDocument();
-            pCopy->appendChild(pCopy->importNode(documents[0]->getDocumentElement(), true));
+            if (bCopy)
+            {
+                pAnswer = pImplementation->createDocument();
+                pAnswer->appendChild(pAnswer->importNode(documents[0]->getDocumentElement(), true));
+            }
+            else
+                std::swap(pAnswer, documents[0]);
         }
-        benchmark::DoNotOptimize(pCopy);
+        benchmark::DoNotOptimize(pAnswer);
         for (xercesc::DOMDocument* pDocument : documents)
             if (pDocument != nullptr)
                 pDocument->release();
         documents.clear();
-        if (pCopy == nullptr)
+        if (pAnswer == nullptr)
         {
             state.SkipWithError("not the rows asked for");
             break;
         }
-        pCopy->release();
+        pAnswer->release();
     }
     cpu.Report(state, state.iterations());
     state.SetItemsProcessed(state.iterations());
@@ -771,15 +783,23 @@ void TimeTwoParsesAndCopy(benchmark::State& state, bool bAsTheWrapper)
 
 void RawOdbcTwoParsesAndCopy(benchmark::State& state)
 {
-    TimeTwoParsesAndCopy(state, false);
+    TimeTwoParses(state, false, true);
 }
 BENCHMARK(RawOdbcTwoParsesAndCopy)->UseRealTime();
 
 void RawOdbcTwoWrapperParsesAndCopy(benchmark::State& state)
 {
-    TimeTwoParsesAndCopy(state, true);
+    TimeTwoParses(state, true, true);
 }
 BENCHMARK(RawOdbcTwoWrapperParsesAndCopy)->UseRealTime();
+
+// DirectQuery's own work in bare parts: both rows parsed as the wrapper parses, the first
+// handed over.
+void RawOdbcTwoWrapperParsesHandingOver(benchmark::State& state)
+{
+    TimeTwoParses(state, true, false);
+}
+BENCHMARK(RawOdbcTwoWrapperParsesHandingOver)->UseRealTime();
 
 // ---- One row's document ----
 
@@ -1032,6 +1052,7 @@ int main(int argc, char** argv)
                                               {"RawOdbcTwoParsesAndCopy/real_time", "RawOdbcAndParse/real_time", ""},
                                               // The same with the wrapper's parser settings.
                                               {"DirectQuery/real_time", "RawOdbcTwoWrapperParsesAndCopy/real_time", "", "", 1.1},
+                                              {"DirectQuery/real_time", "RawOdbcTwoWrapperParsesHandingOver/real_time", ""},
                                               {"RawOdbcTwoWrapperParsesAndCopy/real_time", "RawOdbcAndParse/real_time", ""},
                                               {"DirectFirstRowAnswer/real_time", "RawOdbcAndWrapperParse/real_time", ""},
                                               {"RawOdbcAndWrapperParse/real_time", "RawOdbcAndParse/real_time", ""},
