@@ -3,6 +3,8 @@
 // - ThreadRoundTrip: "DATA_REQUEST_PACKET" posted from the benchmark thread to the thread
 //   "DB" of a running tree in the name of the tree's root, whose queue the benchmark thread
 //   reads itself: a caller that asks and takes its "DATA_RESPONSE_PACKET" back, two hops;
+//   ThreadRoundTripNowAndThen the same for a caller that waits 300 µs after each answer
+//   (outside the time, inside the process's CPU time), against RawOdbcParseAndHopsNowAndThen;
 // - DirectQuery: on the benchmark thread, the same parameter bound, the query run, every
 //   row fetched as a document and the first one handed to the caller, as the thread hands
 //   its answer's document on (GetNextXMLDATA's documents are the caller's);
@@ -290,7 +292,18 @@ BenchDatabase& Database()
     return database;
 }
 
-void ThreadRoundTrip(benchmark::State& state)
+// A caller that asks now and then: after each answer it does something else for a while
+// (kPause, outside the timed time), while the process's CPU time (proc_cpu_us) runs on.
+constexpr std::chrono::microseconds kPause{300};
+
+void PauseOutsideTheTime(benchmark::State& state)
+{
+    state.PauseTiming();
+    std::this_thread::sleep_for(kPause);
+    state.ResumeTiming();
+}
+
+void TimeThreadRoundTrips(benchmark::State& state, bool bPaced)
 {
     BenchDatabase& database = Database();
     // The thread connects when it starts; the first answer shows it is ready and right.
@@ -307,11 +320,24 @@ void ThreadRoundTrip(benchmark::State& state)
             state.SkipWithError("an answer did not arrive");
             break;
         }
+        if (bPaced)
+            PauseOutsideTheTime(state);
     }
     cpu.Report(state, state.iterations());
     state.SetItemsProcessed(state.iterations());
 }
+
+void ThreadRoundTrip(benchmark::State& state)
+{
+    TimeThreadRoundTrips(state, false);
+}
 BENCHMARK(ThreadRoundTrip)->UseRealTime();
+
+void ThreadRoundTripNowAndThen(benchmark::State& state)
+{
+    TimeThreadRoundTrips(state, true);
+}
+BENCHMARK(ThreadRoundTripNowAndThen)->UseRealTime();
 
 void ThreadPing(benchmark::State& state)
 {
@@ -628,7 +654,8 @@ bool ParsesAsItem(xercesc::XercesDOMParser& parser, const std::string& strText)
 
 // bHandOver: the parsed document goes to the benchmark thread, which releases it, as an
 // answer's document goes to its caller; otherwise the worker keeps it for its next parse.
-void TimeParseAndHops(benchmark::State& state, bool bHandOver)
+// bPaced: the caller asks now and then, as ThreadRoundTripNowAndThen does.
+void TimeParseAndHops(benchmark::State& state, bool bHandOver, bool bPaced = false)
 {
     Database();
     RawStatement statement(kDocsSQL);
@@ -682,6 +709,8 @@ void TimeParseAndHops(benchmark::State& state, bool bHandOver)
             state.SkipWithError("not the rows asked for");
             break;
         }
+        if (bPaced)
+            PauseOutsideTheTime(state);
     }
     cpu.Report(state, state.iterations());
     state.SetItemsProcessed(state.iterations());
@@ -725,6 +754,12 @@ void RawOdbcParseAndHopsHandingOver(benchmark::State& state)
     TimeParseAndHops(state, true);
 }
 BENCHMARK(RawOdbcParseAndHopsHandingOver)->UseRealTime();
+
+void RawOdbcParseAndHopsNowAndThen(benchmark::State& state)
+{
+    TimeParseAndHops(state, false, true);
+}
+BENCHMARK(RawOdbcParseAndHopsNowAndThen)->UseRealTime();
 
 // bCopy: the first row's document copied into a new one, the answer, and both rows' let go;
 // otherwise the first row's document is the answer itself, handed over as DirectQuery hands
@@ -1041,6 +1076,11 @@ int main(int argc, char** argv)
                                               // Each shape against its floor of bare parts, and the floor
                                               // against raw + one parse.
                                               {"ThreadRoundTrip/real_time", "RawOdbcParseAndHops/real_time", "", "", 1.3},
+                                              // In CPU too, which the thread's look before it sleeps spends;
+                                              // asked now and then, the look is not made.
+                                              {"ThreadRoundTrip/real_time", "RawOdbcParseAndHops/real_time", "proc_cpu_us", "", 1.3},
+                                              {"ThreadRoundTripNowAndThen/real_time", "RawOdbcParseAndHopsNowAndThen/real_time", "proc_cpu_us", "", 1.3},
+                                              {"ThreadRoundTripNowAndThen/real_time", "RawOdbcParseAndHopsNowAndThen/real_time", ""},
                                               {"RawOdbcParseAndHops/real_time", "RawOdbcAndParse/real_time", ""},
                                               // Its parts: the hops alone, and the answer's work without them.
                                               {"ThreadPing/real_time", "BarePing/real_time", ""},
