@@ -1274,21 +1274,28 @@ void TimeLoads(benchmark::State& state, bool bFreshStart)
         if (!seed.LoadTables("CacheTable", kCacheId, true))
             state.SkipWithError("the table did not load");
     }
+    // The process's CPU time in the timed parts: a fresh load's upload runs on a thread of
+    // its own, whose time the benchmark's CPU column does not hold.
+    double fCpuMicros = 0;
     for (auto _ : state)
     {
         state.PauseTiming();
         std::unique_ptr<StateProcessingEngine> pEngine(new StateProcessingEngine(nullptr, "Lane", "BenchEngine"));
         state.ResumeTiming();
+        const double fCpuStart = ProcessCpuMicros();
         // A fresh load's upload runs on after the load: its end is timed too.
         if (!pEngine->LoadTables("CacheTable", kCacheId, bFreshStart) || !pEngine->WaitForCacheUpload())
         {
             state.SkipWithError("the table did not load");
             break;
         }
+        fCpuMicros += ProcessCpuMicros() - fCpuStart;
         state.PauseTiming();
         pEngine.reset();
         state.ResumeTiming();
     }
+    state.counters["proc_cpu_ms"] =
+        fCpuMicros / 1e3 / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
     state.SetItemsProcessed(state.iterations());
 }
 
