@@ -1,10 +1,11 @@
 // Whether the database thread looks for its next request before it sleeps. A caller that
 // asks again at once finds the thread awake and does not pay for waking it; a look that
 // finds nothing spends its whole time on the CPU. So the thread looks only while looks
-// pay: a look that ends empty stops the looking, and a request taken soon enough after the
-// one before it (within twice the look, the wake-up included) starts it again. A lane that
-// asks now and then thus spends nothing after its answers, and a caller asking back to
-// back keeps the thread awake. Used by the database thread alone.
+// pay: two looks in a row that end empty stop the looking (one alone may be a caller that
+// lost its core for a while), and a request taken soon enough after the answer before it
+// (within twice the look, the wake-up included) starts it again. A lane that asks now and
+// then thus spends nothing after its answers but the first two, and a caller asking back
+// to back keeps the thread awake. Used by the database thread alone.
 #pragma once
 
 #include <chrono>
@@ -29,8 +30,12 @@ public:
         if (!m_bLooking)
             return false;
         if (queue.AwaitPacketBriefly(m_tLook))
+        {
+            m_nEmptyLooks = 0;
             return true;
-        m_bLooking = false;
+        }
+        if (++m_nEmptyLooks >= kEmptyLooksThatStop)
+            m_bLooking = false;
         return false;
     }
 
@@ -38,14 +43,20 @@ public:
     void Taken(Clock::time_point tTaken = Clock::now())
     {
         if (!m_bLooking && m_bServed && tTaken - m_tServed <= 2 * m_tLook)
+        {
             m_bLooking = true;
+            m_nEmptyLooks = 0;
+        }
     }
 
     // Whether the next LookForTheNext looks.
     bool Looking() const { return m_bLooking; }
 
 private:
+    static const int kEmptyLooksThatStop = 2;
+
     const std::chrono::microseconds m_tLook;
+    int m_nEmptyLooks = 0;
     bool m_bLooking = true;
     bool m_bServed = false;
     Clock::time_point m_tServed;

@@ -1,6 +1,6 @@
 // The database thread's look for its next request: kept while requests come soon after
-// their answers, stopped by one that ended on an empty queue, started again by a request
-// taken soon enough after the answer before it.
+// their answers, stopped by two in a row that ended on an empty queue, started again by a
+// request taken soon enough after the answer before it.
 #include <chrono>
 #include <memory>
 
@@ -24,7 +24,7 @@ protected:
     void TearDown() override { ZelkQuor::LibraryLoaderPool::Free(); }
 };
 
-TEST_F(RequestLookTest, ALookThatFindsNothingStopsTheLookingUntilARequestComesSoonAfterItsAnswer)
+TEST_F(RequestLookTest, TwoLooksThatFindNothingStopTheLookingUntilARequestComesSoonAfterItsAnswer)
 {
     ThreadEventQueue queue;
     RequestLook look(microseconds(200));
@@ -37,7 +37,14 @@ TEST_F(RequestLookTest, ALookThatFindsNothingStopsTheLookingUntilARequestComesSo
     EXPECT_TRUE(look.Looking());
 
     EXPECT_FALSE(look.LookForTheNext(queue, t0)) << "nothing was posted";
-    EXPECT_FALSE(look.Looking()) << "a look that found nothing is not made again";
+    EXPECT_TRUE(look.Looking()) << "one empty look may be a caller that lost its core";
+    queue.enqueue(ThesselFactory::GetThesselFactory()->GetNewEventPacket("Next", "Test"), false, true);
+    EXPECT_TRUE(look.LookForTheNext(queue, t0));
+    pTaken.reset(queue.dequeue(false));
+    EXPECT_FALSE(look.LookForTheNext(queue, t0));
+    EXPECT_TRUE(look.Looking()) << "a look that found a request starts the count again";
+    EXPECT_FALSE(look.LookForTheNext(queue, t0));
+    EXPECT_FALSE(look.Looking()) << "two empty looks in a row stop the looking";
     EXPECT_FALSE(look.LookForTheNext(queue, t0));
 
     // Taken (after the sleep) long after its answer: asking now and then, no look.
