@@ -53,7 +53,7 @@ TABLE_ROWS = [
 ]
 
 RATIO_LINE = re.compile(r"^  (.*) = (-?[0-9.]+|nan|inf)(?: \(goal <= ([0-9.]+): (held|missed) by [0-9.]+ %\))?$")
-NUMBER = re.compile(r" -?[0-9]+\.[0-9]+ ")
+NUMBER = re.compile(r"(?<=\s)-?[0-9]+\.[0-9]+(?=[\s)])")
 
 
 def machine_note():
@@ -92,7 +92,7 @@ def run_program(tree, program, args, cores, out_base, timeout):
     for line in output.splitlines():
         m = RATIO_LINE.match(line)
         if m:
-            key = NUMBER.sub(" ", " " + m.group(1) + " ").strip()
+            key = re.sub(r"\s+", " ", NUMBER.sub("", m.group(1))).strip()
             ratios[key] = (float(m.group(2)), float(m.group(3)) if m.group(3) else None, line.strip())
     return status, ratios, read_medians(json_path), time.time() - started
 
