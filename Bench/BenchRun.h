@@ -64,6 +64,10 @@ struct Ratio
     // A goal the quotient should not pass (0: none): the line then says whether it holds
     // and by how much.
     double fGoal = 0;
+    // A slope instead of a quotient when both are given: (side - strSideFrom) / (base -
+    // strBaseFrom), the growth of each between two sizes of the same work.
+    std::string strSideFrom = std::string();
+    std::string strBaseFrom = std::string();
 };
 
 // The console's report, with each run's figures kept for the ratios and each error kept.
@@ -121,9 +125,31 @@ public:
                 }
                 continue;
             }
-            const double fQuotient = fBase != 0 ? fSide / fBase : 0.0;
-            std::printf("  %s %.3f %s / %s %.3f %s = %.2f", ratio.strSide.c_str(), fSide * fScale, szWhat,
-                        ratio.strBase.c_str(), fBase * fScale, szBaseWhat, fQuotient);
+            double fQuotient = fBase != 0 ? fSide / fBase : 0.0;
+            if (!ratio.strSideFrom.empty() && !ratio.strBaseFrom.empty())
+            {
+                double fSideFrom = 0;
+                double fBaseFrom = 0;
+                if (!Median(ratio.strSideFrom, ratio.strCounter, fSideFrom) ||
+                    !Median(ratio.strBaseFrom, strBaseCounter, fBaseFrom))
+                {
+                    if (!bFiltered)
+                    {
+                        bMissing = true;
+                        std::printf("  (%s - %s) / (%s - %s): a side did not run\n", ratio.strSide.c_str(),
+                                    ratio.strSideFrom.c_str(), ratio.strBase.c_str(), ratio.strBaseFrom.c_str());
+                    }
+                    continue;
+                }
+                fQuotient = fBase != fBaseFrom ? (fSide - fSideFrom) / (fBase - fBaseFrom) : 0.0;
+                std::printf("  (%s %.3f - %s %.3f) %s / (%s %.3f - %s %.3f) %s = %.2f", ratio.strSide.c_str(),
+                            fSide * fScale, ratio.strSideFrom.c_str(), fSideFrom * fScale, szWhat,
+                            ratio.strBase.c_str(), fBase * fScale, ratio.strBaseFrom.c_str(), fBaseFrom * fScale,
+                            szBaseWhat, fQuotient);
+            }
+            else
+                std::printf("  %s %.3f %s / %s %.3f %s = %.2f", ratio.strSide.c_str(), fSide * fScale, szWhat,
+                            ratio.strBase.c_str(), fBase * fScale, szBaseWhat, fQuotient);
             if (ratio.fGoal > 0)
                 std::printf(" (goal <= %.2f: %s by %.1f %%)", ratio.fGoal, fQuotient <= ratio.fGoal ? "held" : "missed",
                             100.0 * std::fabs(ratio.fGoal - fQuotient) / ratio.fGoal);

@@ -3,8 +3,11 @@
 // - ThreadRoundTrip: "DATA_REQUEST_PACKET" posted from the benchmark thread to the thread
 //   "DB" of a running tree in the name of the tree's root, whose queue the benchmark thread
 //   reads itself: a caller that asks and takes its "DATA_RESPONSE_PACKET" back, two hops;
+//   ThreadRoundTripNowAndThen the same for a caller that waits 300 µs after each answer
+//   (outside the time, inside the process's CPU time), against RawOdbcParseAndHopsNowAndThen;
 // - DirectQuery: on the benchmark thread, the same parameter bound, the query run, every
-//   row fetched as a document and the first one copied;
+//   row fetched as a document and the first one handed to the caller, as the thread hands
+//   its answer's document on (GetNextXMLDATA's documents are the caller's);
 // - DirectFirstRowAnswer: the same on the manager as the thread does it for its answer: the
 //   first row's document kept as the answer, the other rows fetched as raw text;
 // - RawOdbc: the bare side, the same statement prepared once on its own connection; per
@@ -18,12 +21,15 @@
 //   document handed to the benchmark thread and released there, as a caller lets its
 //   answer's document go;
 // - RawOdbcTwoParsesAndCopy: RawOdbc with every row's text parsed into a document of its
-//   own and the first one copied into a new document, the work DirectQuery names.
+//   own and the first one copied into a new document;
 // - RawOdbcAndWrapperParse, RawOdbcTwoWrapperParsesAndCopy: the same two with the parser set
 //   as a document wrapper's is (namespaces, which its XPath view needs for local names, schema
 //   support under automatic validation, entity reference nodes, no external DTD), so that
-//   what is left over them is the framework's own work.
-// DirectQuery's goal, 1.1, is over "two wrapper parses + a copy" (RawOdbcTwoWrapperParsesAndCopy).
+//   what is left over them is the framework's own work;
+// - RawOdbcTwoWrapperParsesHandingOver: the two wrapper parses with the first row's document
+//   handed over, no copy: DirectQuery's own work in bare parts.
+// DirectQuery's goal, 1.1, is over "two wrapper parses + a copy" (RawOdbcTwoWrapperParsesAndCopy);
+// it is printed against the floor without the copy too, which does exactly its work.
 // A row's document alone: RowDocument, the first row's text loaded as the manager loads each
 // row (a wrapper from the factory, LoadFromXML of the bytes, the wrapper let go), against
 // RowParseReused, one parser reused for a parse of the same bytes with Xerces' defaults, and
@@ -286,7 +292,18 @@ BenchDatabase& Database()
     return database;
 }
 
-void ThreadRoundTrip(benchmark::State& state)
+// A caller that asks now and then: after each answer it does something else for a while
+// (kPause, outside the timed time), while the process's CPU time (proc_cpu_us) runs on.
+constexpr std::chrono::microseconds kPause{300};
+
+void PauseOutsideTheTime(benchmark::State& state)
+{
+    state.PauseTiming();
+    std::this_thread::sleep_for(kPause);
+    state.ResumeTiming();
+}
+
+void TimeThreadRoundTrips(benchmark::State& state, bool bPaced)
 {
     BenchDatabase& database = Database();
     // The thread connects when it starts; the first answer shows it is ready and right.
@@ -303,11 +320,24 @@ void ThreadRoundTrip(benchmark::State& state)
             state.SkipWithError("an answer did not arrive");
             break;
         }
+        if (bPaced)
+            PauseOutsideTheTime(state);
     }
     cpu.Report(state, state.iterations());
     state.SetItemsProcessed(state.iterations());
 }
+
+void ThreadRoundTrip(benchmark::State& state)
+{
+    TimeThreadRoundTrips(state, false);
+}
 BENCHMARK(ThreadRoundTrip)->UseRealTime();
+
+void ThreadRoundTripNowAndThen(benchmark::State& state)
+{
+    TimeThreadRoundTrips(state, true);
+}
+BENCHMARK(ThreadRoundTripNowAndThen)->UseRealTime();
 
 void ThreadPing(benchmark::State& state)
 {
@@ -332,9 +362,9 @@ void ThreadPing(benchmark::State& state)
 BENCHMARK(ThreadPing)->UseRealTime();
 
 // The answer to "docs" for minId 1, made on the manager after the query ran: every row
-// fetched as a document and the first one copied, or (bAsThread) as the thread makes it,
-// the first row's document handed on as it is and the rows after it fetched as raw text.
-// Null when no first row loaded.
+// fetched as a document and the first one handed to the caller as it came, or (bAsThread)
+// as the thread makes it, the first row's document handed on and the rows after it fetched
+// as raw text. Null when no first row loaded.
 std::unique_ptr<XMLDataWrapper> DirectAnswer(DataPacketManager& manager, bool bAsThread)
 {
     if (bAsThread)
@@ -365,7 +395,7 @@ std::unique_ptr<XMLDataWrapper> DirectAnswer(DataPacketManager& manager, bool bA
         else
             delete pRow;
     }
-    return std::unique_ptr<XMLDataWrapper>(pFirst != nullptr ? pFirst->Clone() : nullptr);
+    return pFirst;
 }
 
 void TimeDirect(benchmark::State& state, bool bAsThread)
@@ -624,7 +654,8 @@ bool ParsesAsItem(xercesc::XercesDOMParser& parser, const std::string& strText)
 
 // bHandOver: the parsed document goes to the benchmark thread, which releases it, as an
 // answer's document goes to its caller; otherwise the worker keeps it for its next parse.
-void TimeParseAndHops(benchmark::State& state, bool bHandOver)
+// bPaced: the caller asks now and then, as ThreadRoundTripNowAndThen does.
+void TimeParseAndHops(benchmark::State& state, bool bHandOver, bool bPaced = false)
 {
     Database();
     RawStatement statement(kDocsSQL);
@@ -678,6 +709,8 @@ void TimeParseAndHops(benchmark::State& state, bool bHandOver)
             state.SkipWithError("not the rows asked for");
             break;
         }
+        if (bPaced)
+            PauseOutsideTheTime(state);
     }
     cpu.Report(state, state.iterations());
     state.SetItemsProcessed(state.iterations());
@@ -722,7 +755,16 @@ void RawOdbcParseAndHopsHandingOver(benchmark::State& state)
 }
 BENCHMARK(RawOdbcParseAndHopsHandingOver)->UseRealTime();
 
-void TimeTwoParsesAndCopy(benchmark::State& state, bool bAsTheWrapper)
+void RawOdbcParseAndHopsNowAndThen(benchmark::State& state)
+{
+    TimeParseAndHops(state, false, true);
+}
+BENCHMARK(RawOdbcParseAndHopsNowAndThen)->UseRealTime();
+
+// bCopy: the first row's document copied into a new one, the answer, and both rows' let go;
+// otherwise the first row's document is the answer itself, handed over as DirectQuery hands
+// its first row, and let go as the caller lets an answer go.
+void TimeTwoParses(benchmark::State& state, bool bAsTheWrapper, bool bCopy)
 {
     Database();
     RawStatement statement(kDocsSQL);
@@ -747,23 +789,28 @@ void TimeTwoParsesAndCopy(benchmark::State& state, bool bAsTheWrapper)
             parser.parse(source);
             documents.push_back(parser.adoptDocument());
         }
-        xercesc::DOMDocument* pCopy = nullptr;
+        xercesc::DOMDocument* pAnswer = nullptr;
         if (rows.size() == 2 && documents[0] != nullptr && documents[0]->getDocumentElement() != nullptr)
         {
-            pCopy = pImplementation->createDocument();
-            pCopy->appendChild(pCopy->importNode(documents[0]->getDocumentElement(), true));
+            if (bCopy)
+            {
+                pAnswer = pImplementation->createDocument();
+                pAnswer->appendChild(pAnswer->importNode(documents[0]->getDocumentElement(), true));
+            }
+            else
+                std::swap(pAnswer, documents[0]);
         }
-        benchmark::DoNotOptimize(pCopy);
+        benchmark::DoNotOptimize(pAnswer);
         for (xercesc::DOMDocument* pDocument : documents)
             if (pDocument != nullptr)
                 pDocument->release();
         documents.clear();
-        if (pCopy == nullptr)
+        if (pAnswer == nullptr)
         {
             state.SkipWithError("not the rows asked for");
             break;
         }
-        pCopy->release();
+        pAnswer->release();
     }
     cpu.Report(state, state.iterations());
     state.SetItemsProcessed(state.iterations());
@@ -771,15 +818,23 @@ void TimeTwoParsesAndCopy(benchmark::State& state, bool bAsTheWrapper)
 
 void RawOdbcTwoParsesAndCopy(benchmark::State& state)
 {
-    TimeTwoParsesAndCopy(state, false);
+    TimeTwoParses(state, false, true);
 }
 BENCHMARK(RawOdbcTwoParsesAndCopy)->UseRealTime();
 
 void RawOdbcTwoWrapperParsesAndCopy(benchmark::State& state)
 {
-    TimeTwoParsesAndCopy(state, true);
+    TimeTwoParses(state, true, true);
 }
 BENCHMARK(RawOdbcTwoWrapperParsesAndCopy)->UseRealTime();
+
+// DirectQuery's own work in bare parts: both rows parsed as the wrapper parses, the first
+// handed over.
+void RawOdbcTwoWrapperParsesHandingOver(benchmark::State& state)
+{
+    TimeTwoParses(state, true, false);
+}
+BENCHMARK(RawOdbcTwoWrapperParsesHandingOver)->UseRealTime();
 
 // ---- One row's document ----
 
@@ -1021,6 +1076,11 @@ int main(int argc, char** argv)
                                               // Each shape against its floor of bare parts, and the floor
                                               // against raw + one parse.
                                               {"ThreadRoundTrip/real_time", "RawOdbcParseAndHops/real_time", "", "", 1.3},
+                                              // In CPU too, which the thread's look before it sleeps spends;
+                                              // asked now and then, the look is not made.
+                                              {"ThreadRoundTrip/real_time", "RawOdbcParseAndHops/real_time", "proc_cpu_us", "", 1.3},
+                                              {"ThreadRoundTripNowAndThen/real_time", "RawOdbcParseAndHopsNowAndThen/real_time", "proc_cpu_us", "", 1.3},
+                                              {"ThreadRoundTripNowAndThen/real_time", "RawOdbcParseAndHopsNowAndThen/real_time", ""},
                                               {"RawOdbcParseAndHops/real_time", "RawOdbcAndParse/real_time", ""},
                                               // Its parts: the hops alone, and the answer's work without them.
                                               {"ThreadPing/real_time", "BarePing/real_time", ""},
@@ -1032,6 +1092,7 @@ int main(int argc, char** argv)
                                               {"RawOdbcTwoParsesAndCopy/real_time", "RawOdbcAndParse/real_time", ""},
                                               // The same with the wrapper's parser settings.
                                               {"DirectQuery/real_time", "RawOdbcTwoWrapperParsesAndCopy/real_time", "", "", 1.1},
+                                              {"DirectQuery/real_time", "RawOdbcTwoWrapperParsesHandingOver/real_time", ""},
                                               {"RawOdbcTwoWrapperParsesAndCopy/real_time", "RawOdbcAndParse/real_time", ""},
                                               {"DirectFirstRowAnswer/real_time", "RawOdbcAndWrapperParse/real_time", ""},
                                               {"RawOdbcAndWrapperParse/real_time", "RawOdbcAndParse/real_time", ""},

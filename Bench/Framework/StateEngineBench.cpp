@@ -31,7 +31,10 @@
 //   its item rows written by bare ODBC in one transaction), FirstEventFloorSax the same
 //   rows made in one SAX pass over the text, and FirstEventFloorSqliteC that pass with the
 //   rows written through SQLite's own C interface in one transaction, to the same file; it
-//   is printed against all three.
+//   is printed against all three. The engine writes its rows after the first event, on a
+//   thread of its own: FirstEventFloorPlan is the SAX pass alone (the rows planned, not
+//   written), the floor of what comes before the first event, and FirstEventToCommit times
+//   the start on to the load's rows committed, against FirstEventFloorSqliteC.
 //   The data source "Lane" (a SQLite file of a temporary folder, with the lane's queries)
 //   is defined before anything connects, as the driver manager reads it once, and the
 //   cache's schema is created in it before the client starts, so the client runs with a
@@ -156,13 +159,17 @@ BenchList Flip(const std::string& strTarget)
 }
 
 // The states of the bench tree's table; for FirstEventAfterStart (bFirst) "Run" has a
-// trigger "FIRST" whose item is tagged "first", and nExtra states follow "Run" and "Other",
-// of three triggers of one item each.
+// trigger "FIRST" whose item is tagged "first" and a trigger "COMMITTED" whose item waits
+// for the cache upload, and nExtra states follow "Run" and "Other", of three triggers of one
+// item each.
 std::vector<BenchState> TableStates(bool bFirst, int nExtra)
 {
     BenchState run{"Run", {{"Filtered", ItemList(1)}}};
     if (bFirst)
+    {
         run.vLists.push_back({"FIRST", {Item(1, "Rec", "Tag", "first")}});
+        run.vLists.push_back({"COMMITTED", {Item(1, "Upload", "Tag", "committed")}});
+    }
     for (int nCount : kItemCounts)
         run.vLists.push_back({"ITEMS" + std::to_string(nCount), ItemList(nCount)});
     // Each state that a transition enters has the "Auto" actions the engine runs on
@@ -232,6 +239,8 @@ const char kActions[] =
     "<DataType>BOOLEAN</DataType><DefaultValue>true</DefaultValue></Parameter><Parameter Name=\"StackState\">"
     "<DataType>BOOLEAN</DataType><DefaultValue>false</DefaultValue></Parameter><Parameter Name=\"ExitProcessing\">"
     "<DataType>BOOLEAN</DataType><DefaultValue>false</DefaultValue></Parameter></Parameters></ActionHandler>"
+    "<ActionHandler ActionID=\"Upload\"><ClassName>Recorder</ClassName><Method>WaitForCacheUpload</Method>"
+    "<Parameters><Parameter Name=\"Tag\"><DataType>STRING</DataType></Parameter></Parameters></ActionHandler>"
     "</ActionMap><ClassFactory><Class><ClassName>Recorder</ClassName><ClassFactoryName>CreateRecordingWorker"
     "</ClassFactoryName><FactoryLoaderName>RecordingFactory</FactoryLoaderName></Class></ClassFactory></StateActionDef>";
 
@@ -670,49 +679,85 @@ private:
 // root of its own, and the time runs from its start until the item of its first "FIRST"
 // event ran. The tree is stopped outside the time. A later event is EventToAction.
 // "cpu_ms" is the CPU time of the whole process in that time, which waits for a core or
-// for the disk do not stretch.
-void FirstEventAfterStart(benchmark::State& state)
+// for the disk do not stretch. With bToCommit (FirstEventToCommit) the time runs on until
+// the load's rows are committed: after "FIRST" the event "COMMITTED" waits for the upload,
+// which goes on after the first event on a thread of its own; "first_ms" is then the first
+// event's part of it.
+void TimeFirstEvent(benchmark::State& state, bool bToCommit)
 {
     Tree();
     const std::string strCount = std::to_string(state.range(0));
     const std::string strRoot = "FirstEventRoot" + strCount;
     const std::string strClient = "FirstEventClient" + strCount;
-    const auto ranFirst = [] {
+    const auto ran = [](const char* szWhat) {
         const std::vector<std::string> vEntries = RecordingLog::Entries();
         return std::any_of(vEntries.begin(), vEntries.end(),
-                           [](const std::string& strEntry) { return strEntry.find("first") != std::string::npos; });
+                           [szWhat](const std::string& strEntry) { return strEntry.find(szWhat) != std::string::npos; });
     };
+    // The entries of the log reached, true once one holds szWhat; false after 10 s without.
+    const auto waitFor = [&ran](const char* szWhat, size_t& nCount) {
+        for (; RecordingLog::WaitForEntries(nCount, std::chrono::seconds(10)); ++nCount)
+            if (ran(szWhat))
+                return true;
+        return false;
+    };
+    typedef std::chrono::steady_clock Clock;
     double fCpuMicros = 0;
+    double fFirstSeconds = 0;
     for (auto _ : state)
     {
         RecordingLog::Clear();
         const double fCpuStart = ProcessCpuMicros();
-        const auto start = std::chrono::steady_clock::now();
+        const auto start = Clock::now();
         ThreadBase* pRoot = CreateNewTestThread();
         pRoot->StartThread(nullptr, "", strRoot.c_str(), "Bench", "LoadConfig");
         pRoot->WaitForAllThreadsCreated();
         ThreadBase* pClient = pRoot->FindDecendentThreadByUniqueName(strClient.c_str());
+        const char* szError = "the first event's item did not run within 10 s";
         bool bRan = false;
+        size_t nCount = 1;
         if (pClient != nullptr)
         {
             pClient->PostMessage(ThesselFactory::GetThesselFactory()->GetNewEventPacket("FIRST", "Bench"), false);
             // The initial state's "Auto" item may come before or after it.
-            for (size_t nCount = 1; !bRan && RecordingLog::WaitForEntries(nCount, std::chrono::seconds(10)); ++nCount)
-                bRan = ranFirst();
+            bRan = waitFor("first", nCount);
         }
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        const auto first = Clock::now();
+        if (bRan && bToCommit)
+        {
+            pClient->PostMessage(ThesselFactory::GetThesselFactory()->GetNewEventPacket("COMMITTED", "Bench"), false);
+            bRan = waitFor("CacheUpload(", nCount) && ran("CacheUpload(stored=true)");
+            szError = "the load's rows were not committed within 10 s";
+        }
+        const auto end = Clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        fFirstSeconds += std::chrono::duration<double>(first - start).count();
         fCpuMicros += ProcessCpuMicros() - fCpuStart;
         pRoot->StartShutdown(3000, true);
         delete pRoot;
         if (!bRan)
         {
-            state.SkipWithError("the first event's item did not run within 10 s");
+            state.SkipWithError(szError);
             break;
         }
     }
-    state.counters["cpu_ms"] = fCpuMicros / 1e3 / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    const double fIterations = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["cpu_ms"] = fCpuMicros / 1e3 / fIterations;
+    if (bToCommit)
+        state.counters["first_ms"] = fFirstSeconds * 1e3 / fIterations;
+}
+
+void FirstEventAfterStart(benchmark::State& state)
+{
+    TimeFirstEvent(state, false);
 }
 BENCHMARK(FirstEventAfterStart)->Arg(0)->Arg(250)->Arg(1000)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+void FirstEventToCommit(benchmark::State& state)
+{
+    TimeFirstEvent(state, true);
+}
+BENCHMARK(FirstEventToCommit)->Arg(1000)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // The floor of FirstEventAfterStart's fresh load: the same table text loaded by the parser
 // the engine's configuration load uses (a new wrapper, loaded and freed), and one row an
@@ -1070,6 +1115,22 @@ void FirstEventFloorSqliteC(benchmark::State& state)
 }
 BENCHMARK(FirstEventFloorSqliteC)->Arg(1000)->Unit(benchmark::kMillisecond)->UseManualTime();
 
+// What the framework does before the first event, in bare parts: FirstEventFloorSax's pass,
+// which plans the upload (each item's row: its state, trigger, position and text), without
+// writing the rows, as the engine writes them after the event.
+class NoRows
+{
+public:
+    bool Ready() const { return true; }
+    bool Write(const std::vector<FloorRows::Row>&) { return true; }
+};
+
+void FirstEventFloorPlan(benchmark::State& state)
+{
+    TimeFloor<NoRows>(state, SaxRows);
+}
+BENCHMARK(FirstEventFloorPlan)->Arg(1000)->Unit(benchmark::kMillisecond)->UseManualTime();
+
 // The bare side of the three above: a plain thread that takes event ids from a mutex and
 // condition queue, looks each handler up in a map and calls the worker's method as many
 // times as the event's pass has items, with the same wait for the calls as the client's
@@ -1213,21 +1274,28 @@ void TimeLoads(benchmark::State& state, bool bFreshStart)
         if (!seed.LoadTables("CacheTable", kCacheId, true))
             state.SkipWithError("the table did not load");
     }
+    // The process's CPU time in the timed parts: a fresh load's upload runs on a thread of
+    // its own, whose time the benchmark's CPU column does not hold.
+    double fCpuMicros = 0;
     for (auto _ : state)
     {
         state.PauseTiming();
         std::unique_ptr<StateProcessingEngine> pEngine(new StateProcessingEngine(nullptr, "Lane", "BenchEngine"));
         state.ResumeTiming();
+        const double fCpuStart = ProcessCpuMicros();
         // A fresh load's upload runs on after the load: its end is timed too.
         if (!pEngine->LoadTables("CacheTable", kCacheId, bFreshStart) || !pEngine->WaitForCacheUpload())
         {
             state.SkipWithError("the table did not load");
             break;
         }
+        fCpuMicros += ProcessCpuMicros() - fCpuStart;
         state.PauseTiming();
         pEngine.reset();
         state.ResumeTiming();
     }
+    state.counters["proc_cpu_ms"] =
+        fCpuMicros / 1e3 / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
     state.SetItemsProcessed(state.iterations());
 }
 
@@ -1315,6 +1383,12 @@ std::vector<BenchRun::Ratio> StateEngineBenchRatios()
     }
     for (const char* szCounter : {"", "cpu_ms"})
         vRatios.push_back({"FirstEventAfterStart/1000/manual_time", "FirstEventFloorSqliteC/1000/manual_time", szCounter});
+    // The first event against what must come before it, and the load to its committed rows
+    // against the whole floor with its rows.
+    vRatios.push_back({"FirstEventAfterStart/1000/manual_time", "FirstEventFloorPlan/1000/manual_time", "", "", 1.3});
+    vRatios.push_back({"FirstEventAfterStart/1000/manual_time", "FirstEventFloorPlan/1000/manual_time", "cpu_ms"});
+    vRatios.push_back({"FirstEventToCommit/1000/manual_time", "FirstEventFloorSqliteC/1000/manual_time", "", "", 1.5});
+    vRatios.push_back({"FirstEventToCommit/1000/manual_time", "FirstEventFloorSqliteC/1000/manual_time", "cpu_ms"});
     return vRatios;
 }
 

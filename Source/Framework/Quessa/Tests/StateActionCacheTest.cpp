@@ -14,6 +14,10 @@
 #include <thread>
 #include <vector>
 
+#include <signal.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -1048,4 +1052,60 @@ TEST_F(StateActionCacheTest, AnEntryItemAskedWhileTheUploadRunsIsWhatTheDatabase
     EXPECT_EQ("Rec", std::string(pItem->GetActionRef().c_str()));
     EXPECT_FALSE(pEngine->DoActionAfterStateProcessing());
     EXPECT_TRUE(pEngine->WaitForCacheUpload());
+}
+
+// A lane killed while its fresh load's upload has not committed (its own read of the
+// database holds the commit back) leaves the rows of the load before it, every text as it
+// was, and the next start rebuilds that earlier table from them.
+TEST_F(StateActionCacheTest, ALaneKilledBeforeItsUploadCommitsStartsAgainFromTheEarlierRows)
+{
+    Load("CacheTable", true);
+    const std::map<std::string, std::string> earlier = StoredItemTexts();
+    ASSERT_EQ(6u, earlier.size());
+    std::string strChanged = kTable;
+    strChanged.replace(strChanged.find("<Value>one</Value>"), 18, "<Value>uno</Value>");
+    const std::filesystem::path queries = m_root / "KilledQueries.xml";
+    const std::filesystem::path table = m_root / "KilledTable.xml";
+    std::ofstream(queries) << m_configs["DBConfig"];
+    std::ofstream(table) << strChanged;
+
+    int output[2];
+    ASSERT_EQ(0, pipe(output));
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, output[0]);
+    const std::string strProgram = UPLOAD_UNTIL_KILLED_PROGRAM;
+    std::vector<char*> vArgs{const_cast<char*>(strProgram.c_str()), const_cast<char*>(queries.c_str()),
+                             const_cast<char*>(table.c_str()), nullptr};
+    pid_t child = 0;
+    const int nSpawned = posix_spawn(&child, strProgram.c_str(), &actions, nullptr, vArgs.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(output[1]);
+    ASSERT_EQ(0, nSpawned);
+    // Its output up to "loaded" (after its trace lines), or up to its end when it failed.
+    const auto loaded = [](const std::string& strSaid) {
+        return strSaid.size() >= 7 && strSaid.compare(strSaid.size() - 7, 7, "loaded\n") == 0;
+    };
+    std::string strSaid;
+    char szRead[256];
+    pollfd said{output[0], POLLIN, 0};
+    for (ssize_t n = 1; !loaded(strSaid) && n > 0 && poll(&said, 1, 60000) == 1;)
+        if ((n = read(output[0], szRead, sizeof(szRead))) > 0)
+            strSaid.append(szRead, static_cast<size_t>(n));
+    close(output[0]);
+    kill(child, SIGKILL);
+    int nStatus = 0;
+    ASSERT_EQ(child, waitpid(child, &nStatus, 0));
+    ASSERT_TRUE(loaded(strSaid)) << strSaid;
+    EXPECT_TRUE(WIFSIGNALED(nStatus));
+
+    EXPECT_EQ(earlier, StoredItemTexts());
+    std::unique_ptr<StateProcessingEngine> pEngine = Load("CacheTable", false);
+    StateActionListType* pItems = List(pEngine.get(), "Sale", "ITEM");
+    ASSERT_NE(nullptr, pItems);
+    pEngine->LoadCachedActionItems(State(pEngine.get(), "Sale"), pItems, "");
+    const std::vector<std::string> vItems = ListXML(pItems);
+    ASSERT_EQ(3u, vItems.size());
+    EXPECT_NE(std::string::npos, vItems[0].find("<Value>one</Value>")) << vItems[0];
 }

@@ -868,10 +868,19 @@ void CommThread::SendDisconnectMessage()
 
 void CommThread::SendErrorMessage(zelkString sError)
 {
+    SendErrorMessage(sError, zelkString());
+}
+
+void CommThread::SendErrorMessage(zelkString sError, const zelkString& sWhy)
+{
     SimpleEventPacket* pPacket = ThesselFactory::GetThesselFactory()->GetNewSimpleEventPacket(
         EventPacket::COMM_ERROR_PACKET_ID, GetUniqueName().c_str());
     if (pPacket != nullptr)
+    {
         pPacket->SetData(sError.c_str());
+        if (!sWhy.empty())
+            pPacket->AddCustomProperty(kErrorReasonProperty, sWhy.c_str());
+    }
     PostToParent(pPacket);
 }
 

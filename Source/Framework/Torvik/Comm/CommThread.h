@@ -75,12 +75,14 @@ public:
     // first, and waits after a failed attempt; a server waits that long for a client.
     static const int DEFAULT_CLIENT_PAUSE_MS = 1000;
     static const int DEFAULT_CONNECTION_WAIT_MS = 3000;
-    // The read and write buffers start at this size and return to it after a large frame.
+    // The read and write buffers start at this size and return to it after a large frame;
+    // a full read buffer doubles, up to MAX_BUFFER_SIZE.
     static const int BUFFER_TARGET_SIZE = 16384;
-    static const int READ_BUFFER_GROWTH = 8192;
     static const int MAX_BUFFER_SIZE = 1048576;
     // The custom property that numbers the connection a packet came from or is meant for.
     static constexpr const char* CONNECTION_NUMBER_PROPERTY = "ConnectionNumber";
+    // The custom property of an error packet that says why, where the text alone does not.
+    static constexpr const char* kErrorReasonProperty = "Error";
 
     CommThread();
     ~CommThread() override;
@@ -111,6 +113,9 @@ public:
     void PurgeEventQueues(bool bDelete);
     // A "QUOR_COMM_ERROR" packet with the text to the parent.
     void SendErrorMessage(zelkString sError);
+    // The same with the custom property "Error" holding why, for an error that a text alone
+    // does not explain (a frame its framer refused, say).
+    void SendErrorMessage(zelkString sError, const zelkString& sWhy);
 
     // The shutdown packet also wakes the connection waits; a send-data packet may be
     // written at once (above). Any thread.
@@ -212,6 +217,10 @@ protected:
     std::int32_t m_bufferedBytes;
     std::vector<BYTE> chBuf;
     std::vector<BYTE> chWrite;
+    // Uses of each buffer at its target size since it last held a large frame: the memory a
+    // large frame made it grow to is given back after a number of them (CommThreadDataPath.cpp).
+    int m_nSmallReads = 0;
+    int m_nSmallWrites = 0;
     ZelkQuor::SyncQueue<EventPacket> m_bufferedWritesQueue;
     bool m_bShutdownRequested;
     bool m_bOkToLogConnectionErrors;

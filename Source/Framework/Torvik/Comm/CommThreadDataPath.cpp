@@ -23,14 +23,30 @@ namespace
 
 const char kForceIoRead[] = "FORCE_IO_READ";
 
-// Back to the target size. The memory of a buffer that grew to at most twice the target is
-// kept: frames just above the target then neither allocate nor copy each time, and a rare
-// large frame still gives its memory back.
-void ShrinkToTarget(std::vector<BYTE>& vBuffer)
+// How many uses of a buffer at its target size give back the memory a large frame made it
+// grow to.
+const int kSmallUsesBeforeRelease = 64;
+// A read buffer larger than the target goes back to it once it keeps fewer bytes than this.
+const int kKeptBytesThatShrink = 8192;
+
+// Back to the target size, keeping the memory: the next large frame then neither allocates
+// nor copies what came before it as the buffer grows again. nSmallUses restarts.
+void ShrinkToTarget(std::vector<BYTE>& vBuffer, int& nSmallUses)
 {
     vBuffer.resize(CommThread::BUFFER_TARGET_SIZE);
-    if (vBuffer.capacity() > 2 * static_cast<size_t>(CommThread::BUFFER_TARGET_SIZE))
+    nSmallUses = 0;
+}
+
+// A use of a buffer at its target size: the memory of a buffer that grew to at most twice
+// the target is kept for good, that of a larger one once frames stay small for a while.
+void UsedAtTarget(std::vector<BYTE>& vBuffer, int& nSmallUses)
+{
+    if (vBuffer.capacity() > 2 * static_cast<size_t>(CommThread::BUFFER_TARGET_SIZE) &&
+        ++nSmallUses >= kSmallUsesBeforeRelease)
+    {
         vBuffer.shrink_to_fit();
+        nSmallUses = 0;
+    }
 }
 
 } // namespace
@@ -306,10 +322,12 @@ void CommThread::ProcessNextBufferedWrite()
                   pPacket->GetSourceName().c_str());
         if (chWrite.size() > static_cast<size_t>(BUFFER_TARGET_SIZE))
         {
-            ShrinkToTarget(chWrite);
+            ShrinkToTarget(chWrite, m_nSmallWrites);
             Trace(CaptureLevelType::CAPTURE_LEVEL_DEBUG, "Shrinking write buffer to target value: %d",
                   BUFFER_TARGET_SIZE);
         }
+        else
+            UsedAtTarget(chWrite, m_nSmallWrites);
         int nSize = static_cast<int>(chWrite.size());
         int n = m_binary_transformer->TransformFromEventToBinary(chWrite.data(), nSize, pPacket);
         if (n == CommBinaryTransformerBase::BINARY_TRANSFORMER_INSUFFICIENT_BUFFER && nSize <= MAX_BUFFER_SIZE &&
@@ -324,13 +342,23 @@ void CommThread::ProcessNextBufferedWrite()
         if (n < 1)
         {
             // A refused packet was never written: it is not handed on as the last one sent.
+            // Its poster hears of it, as of a packet an event transformer refused, with why:
+            // a body past what the framer's header can say would otherwise be lost unseen.
+            zelkString strWhy;
             if (n == CommBinaryTransformerBase::BINARY_TRANSFORMER_INSUFFICIENT_BUFFER)
-                Trace(CaptureLevelType::CAPTURE_LEVEL_WARNING,
-                      "TransformFromEventToBinary() failed - Packet is too large (%d bytes)", nSize);
+            {
+                strWhy.Format("Packet is too large (%d bytes)", nSize);
+                Trace(CaptureLevelType::CAPTURE_LEVEL_WARNING, "TransformFromEventToBinary() failed - %s",
+                      strWhy.c_str());
+            }
             else
+            {
+                strWhy = m_binary_transformer->GetLastError();
                 Trace(CaptureLevelType::CAPTURE_LEVEL_WARNING, "TransformFromEventToBinary() failed - Error = %s",
-                      m_binary_transformer->GetLastError().c_str());
+                      strWhy.c_str());
+            }
             delete pPacket;
+            SendErrorMessage("INVALID_PACKET_SENT", strWhy);
             return;
         }
         if (SerialDataPacket* pSerial = dynamic_cast<SerialDataPacket*>(pPacket))
@@ -433,7 +461,11 @@ void CommThread::ProcessReadEvent()
 
         if (m_bufferedBytes == static_cast<int>(chBuf.size()))
         {
-            const size_t nNewSize = chBuf.size() + READ_BUFFER_GROWTH;
+            // Doubled: a frame of n bytes is then read in a few reads and copied about once
+            // as the buffer grows. Grown by a fixed step, a frame of 100 KB took a dozen
+            // reads and copied its bytes six times over.
+            const size_t nGrowth = chBuf.size();
+            const size_t nNewSize = chBuf.size() + nGrowth;
             if (nNewSize > static_cast<size_t>(MAX_BUFFER_SIZE))
             {
                 Trace(CaptureLevelType::CAPTURE_LEVEL_WARNING, "Buffer overflow on read event!  Closing connection.");
@@ -442,15 +474,17 @@ void CommThread::ProcessReadEvent()
             }
             chBuf.resize(nNewSize, 0);
             Trace(CaptureLevelType::CAPTURE_LEVEL_DEBUG, "Growing read buffer by %d bytes.  New size = %d",
-                  READ_BUFFER_GROWTH, static_cast<int>(nNewSize));
+                  static_cast<int>(nGrowth), static_cast<int>(nNewSize));
         }
-        else if (chBuf.size() > static_cast<size_t>(BUFFER_TARGET_SIZE) && m_bufferedBytes < READ_BUFFER_GROWTH)
+        else if (chBuf.size() > static_cast<size_t>(BUFFER_TARGET_SIZE) && m_bufferedBytes < kKeptBytesThatShrink)
         {
             // The kept partial frame sits at the front and fits the target size.
-            ShrinkToTarget(chBuf);
+            ShrinkToTarget(chBuf, m_nSmallReads);
             Trace(CaptureLevelType::CAPTURE_LEVEL_DEBUG, "Shrinking read buffer to target value: %d",
                   BUFFER_TARGET_SIZE);
         }
+        else if (chBuf.size() == static_cast<size_t>(BUFFER_TARGET_SIZE))
+            UsedAtTarget(chBuf, m_nSmallReads);
         RestartReading();
     }
     catch (const CommException& e)

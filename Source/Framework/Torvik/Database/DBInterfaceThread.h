@@ -24,6 +24,7 @@
 
 #include "DBAccessBase.h"
 #include "DBManagerThreadConfigType.h"
+#include "RequestLook.h"
 #include "SyncContainers.h"
 #include "ThreadBase.h"
 #include "ZelkString.h"
@@ -128,6 +129,9 @@ protected:
     bool m_bDBConnectionsActive;
 
 private:
+    // Whether the thread looks for its next request before it sleeps (its own loop only).
+    RequestLook m_requestLook;
+
     DBInterfaceThread(const DBInterfaceThread&) = delete;
     DBInterfaceThread& operator=(const DBInterfaceThread&) = delete;
 

@@ -33,11 +33,6 @@ const char kFailureFrame[] = "<DBRequestResponse><DBResponse>Query Failed</DBRes
                              "</DBRequestResponse>";
 const char kNotInitialized[] = "DBManager Not Initialized";
 
-// How long the thread stays awake for the next request after it handled one: about what a
-// caller takes to turn an answer into its next request. Asleep, the next request would pay
-// for waking the thread, more than a small query costs.
-constexpr std::chrono::microseconds kAwakeForTheNextRequest{50};
-
 bool IsLoaded(XMLDataWrapper* pDoc)
 {
     return pDoc != nullptr && pDoc->Loaded();
@@ -100,10 +95,11 @@ void DBInterfaceThread::ThreadQueueImpl()
     InitializeDBConnection(false);
     for (;;)
     {
-        m_Eventque.AwaitPacketBriefly(kAwakeForTheNextRequest);
+        m_requestLook.LookForTheNext(m_Eventque);
         EventPacket* pEvent = m_Eventque.dequeue(true);
         if (pEvent == nullptr)
             continue;
+        m_requestLook.Taken();
         const zelkString strId = pEvent->GetPacketID();
         if (strId == EventPacket::SHUTDOWN_PACKET_ID)
         {

@@ -162,6 +162,7 @@ RecordingWorker::RecordingWorker()
     m_WorkerFunctions.AddMethodPointer("ExitLoop", &RecordingWorker::ExitLoop, this);
     m_WorkerFunctions.AddMethodPointer("WaitForShutdown", &RecordingWorker::WaitForShutdown, this);
     m_WorkerFunctions.AddMethodPointer("TimerControl", &RecordingWorker::TimerControl, this);
+    m_WorkerFunctions.AddMethodPointer("WaitForCacheUpload", &RecordingWorker::WaitForCacheUpload, this);
     m_WorkerFunctions.AddMethodPointer("RegisterHandler", &RecordingWorker::RegisterHandler, this);
     m_WorkerFunctions.AddMethodPointer("Handle", &RecordingWorker::Handle, this);
     m_WorkerFunctions.AddMethodPointer("SetDebugger", &RecordingWorker::SetDebugger, this);
@@ -188,6 +189,16 @@ long RecordingWorker::GotoState(ParameterList* pIn, bool bValidate)
                                                       Flag(pIn, "StackState"), Flag(pIn, "ExitProcessing"))
                ? 1
                : 0;
+}
+
+long RecordingWorker::WaitForCacheUpload(ParameterList*, bool bValidate)
+{
+    if (bValidate)
+        return 1;
+    StateProcessingEngine* pEngine = Engine(this);
+    const bool bStored = pEngine != nullptr && pEngine->WaitForCacheUpload();
+    RecordingLog::Append(std::string("CacheUpload(stored=") + (bStored ? "true" : "false") + ")");
+    return bStored ? 1 : 0;
 }
 
 long RecordingWorker::SetFinal(ParameterList* pIn, bool bValidate)

@@ -50,6 +50,8 @@ public:
     long WaitForShutdown(ParameterList* pIn, bool bValidate);
     // StateTimerControl with "Option", "TimerID", "Length".
     long TimerControl(ParameterList* pIn, bool bValidate);
+    // Waits for the engine's cache upload; records "CacheUpload(stored=true)" or "...false)".
+    long WaitForCacheUpload(ParameterList* pIn, bool bValidate);
     // Records the call and returns "Text".
     zelkString Echo(ParameterList* pIn, bool bValidate);
     // Returns "Input", as pre-processors called by name are given their input.

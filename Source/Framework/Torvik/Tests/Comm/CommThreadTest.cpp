@@ -495,7 +495,7 @@ TEST_F(CommThreadTest, ATwentyThousandByteFrameGrowsTheReadBufferAndItShrinksAft
     const std::vector<Seen> vReceived = SeenOf(kReceived, "Link");
     EXPECT_EQ(strLarge, vReceived[0].strText);
     EXPECT_EQ("after", vReceived[1].strText);
-    EXPECT_EQ(1, CountOf(strOut, "Growing read buffer by 8192 bytes.  New size = 24576")) << strOut;
+    EXPECT_EQ(1, CountOf(strOut, "Growing read buffer by 16384 bytes.  New size = 32768")) << strOut;
     EXPECT_EQ(1, CountOf(strOut, "Shrinking read buffer to target value: 16384"));
 }
 
@@ -516,6 +516,48 @@ TEST_F(CommThreadTest, AFortyThousandByteOutgoingFrameGoesOutWholeAndTheNextStar
     EXPECT_EQ("small", strSecond);
     EXPECT_EQ(1, CountOf(strOut, "Growing write buffer for outgoing packet.  New size = 40000")) << strOut;
     EXPECT_EQ(1, CountOf(strOut, "Shrinking write buffer to target value: 16384"));
+}
+
+// The five-digit header says at most 99,999 bytes: a longer body is not sent, and its poster
+// hears why ("QUOR_COMM_ERROR" "INVALID_PACKET_SENT", the framer's refusal as "Error"); the
+// frames around it go out whole. Posted by the parent's own thread and by another thread
+// (which the link's thread then writes for), the refusal is told alike.
+TEST_F(CommThreadTest, ABodyLongerThanTheFiveDigitHeaderCanSayIsRefusedAndItsPosterToldWhy)
+{
+    std::mutex errorsLock;
+    std::vector<std::string> vWhy;
+    m_onPacket = [&](RecordingThread&, EventPacket& packet) {
+        if (packet.GetPacketID() != kCommThreadError)
+            return;
+        std::lock_guard<std::mutex> lock(errorsLock);
+        vWhy.push_back(packet.GetCustomPropertyValue(CommThread::kErrorReasonProperty).c_str());
+    };
+    PeerListener peer;
+    PeerConnection connection = StartLinkAndAccept(peer);
+    const std::string strLongest(99999, 'a');
+    for (int nPoster = 0; nPoster < 2; ++nPoster)
+    {
+        SCOPED_TRACE(nPoster == 0 ? "posted by the test" : "posted by another thread");
+        const auto post = [&] {
+            PostTo("Link", SendText("before"));
+            PostTo("Link", SendText(std::string(100000, 'b')));
+            PostTo("Link", SendText(strLongest));
+        };
+        if (nPoster == 0)
+            post();
+        else
+            std::thread(post).join();
+        EXPECT_EQ("before", connection.ReceiveFrame());
+        EXPECT_EQ(strLongest, connection.ReceiveFrame());
+        ASSERT_TRUE(WaitForCount(kCommThreadError, "Link", static_cast<size_t>(nPoster + 1)));
+        const std::vector<Seen> vErrors = SeenOf(kCommThreadError, "Link");
+        EXPECT_EQ("INVALID_PACKET_SENT", vErrors.back().strText);
+        std::lock_guard<std::mutex> lock(errorsLock);
+        ASSERT_EQ(static_cast<size_t>(nPoster + 1), vWhy.size());
+        EXPECT_EQ("CommBinaryTransformer_NCharHeader_UTF8_Protocol: Invalid event packet - binary size exceeds the "
+                  "capacity of the N-char header format.",
+                  vWhy.back());
+    }
 }
 
 // A post may be written at once by the posting thread while the link waits idle, or be

@@ -1,0 +1,264 @@
+#!/usr/bin/env python3
+"""A benchmark sitting: an old tree against a new one, alternated round by round, on pinned
+cores, from each tree's own build (build/bin of each; build both first).
+
+  scripts/bench-sitting.py --old TREE --new TREE [options] table
+      The hot-path table: in each round each program of the table runs once in each tree
+      (which tree goes first alternates), with --benchmark_repetitions and interleaved
+      repetitions, so both sides of every ratio and each floor come from one program's run.
+      Prints every ratio line of the new tree (and of the old where it has the rows) per
+      round, in how many rounds each goal held, and the table's rows new / old.
+  scripts/bench-sitting.py --old TREE --new TREE [options] rows [PROGRAM ...]
+      Nothing slower than before: every row of every bench program (or of those named),
+      new / old per round from the medians of the repetitions, and the rows above --limit in
+      most rounds, to be rechecked alone.
+  scripts/bench-sitting.py --old TREE --new TREE [options] recheck PROGRAM:REGEX ...
+      Those rows alone, alternated, new / old per round.
+
+Each program's console output and JSON go to --out (one file per round, tree and run); a
+program that ends non-zero, or runs past --timeout, is named and makes the sitting end
+non-zero. The sitting prints what else the machine ran (the load average, and the busiest
+processes) before and after, since the machine may be shared."""
+
+import argparse
+import json
+import os
+import re
+import shutil
+import statistics
+import subprocess
+import sys
+import time
+
+# The table: (key, program, filter, where). "cores" runs on --cores, "one core" on --one-core.
+TABLE_RUNS = [
+    ("database", "DBRequestBench",
+     "ThreadRoundTrip|RawOdbcParseAndHops/|RawOdbcParseAndHopsNowAndThen|DirectQuery|RawOdbcTwoWrapperParses|"
+     "RawOdbcAndParse/|RowDocument|RowParseReused|RowWrapperParseReused", "cores"),
+    ("first event", "StateEngineBench", "FirstEvent[A-Za-z]*/1000|^FreshLoad", "cores"),
+    ("first event, one core", "StateEngineBench", "FirstEvent[A-Za-z]*/1000", "one core"),
+    ("board", "CashInBench", "Board_BareBoardRoundTrip", "cores"),
+    ("tcp", "CommPathBench", "RoundTrip_(CommThreads|BareHops|RawSocket)/", "cores"),
+]
+
+# Rows of the table compared new / old: (program, row, counter or "" for the time).
+TABLE_ROWS = [
+    ("StateEngineBench", "FreshLoad/real_time", ""),
+    ("CashInBench", "Board_BareBoardRoundTrip/iterations:200/manual_time", "median_us"),
+    ("DBRequestBench", "ThreadRoundTrip/real_time", ""),
+    ("DBRequestBench", "ThreadRoundTrip/real_time", "proc_cpu_us"),
+    ("DBRequestBench", "DirectQuery/real_time", ""),
+    ("StateEngineBench", "FirstEventAfterStart/1000/manual_time", ""),
+    ("CommPathBench", "BM_RoundTrip_CommThreads/16384/real_time", "median_us"),
+]
+
+RATIO_LINE = re.compile(r"^  (.*) = (-?[0-9.]+|nan|inf)(?: \(goal <= ([0-9.]+): (held|missed) by [0-9.]+ %\))?$")
+NUMBER = re.compile(r"(?<=\s)-?[0-9]+\.[0-9]+(?=[\s)])")
+
+
+def machine_note():
+    load = open("/proc/loadavg").read().split()[:3]
+    # One snapshot of top: what ran at that moment, not since each process started.
+    lines = subprocess.run(["top", "-b", "-n", "1", "-o", "%CPU", "-w", "200"], capture_output=True,
+                           text=True).stdout.splitlines()
+    start = next((i + 1 for i, l in enumerate(lines) if l.lstrip().startswith("PID")), len(lines))
+    busiest = []
+    for line in lines[start:start + 8]:
+        fields = line.split()
+        if len(fields) >= 12 and fields[8] != "0.0":
+            busiest.append("%s %s%%" % (fields[11], fields[8]))
+    return "load average %s; busiest: %s" % (" ".join(load), ", ".join(busiest) or "none")
+
+
+def run_program(tree, program, args, cores, out_base, timeout):
+    """Runs one bench program of a tree pinned to cores; its ratio lines and JSON medians."""
+    binary = os.path.join(tree, "build", "bin", program)
+    json_path = out_base + ".json"
+    command = ["taskset", "-c", cores, binary, "--benchmark_repetitions=%d" % args.reps,
+               "--benchmark_enable_random_interleaving=true", "--benchmark_report_aggregates_only=true",
+               "--benchmark_out=" + json_path, "--benchmark_out_format=json"] + args.filter_args
+    started = time.time()
+    try:
+        done = subprocess.run(command, capture_output=True, text=True, timeout=timeout,
+                              cwd=os.path.dirname(out_base))
+        status = done.returncode
+        output = done.stdout + done.stderr
+    except subprocess.TimeoutExpired as e:
+        status = "timed out after %d s" % timeout
+        output = (e.stdout or b"").decode(errors="replace") + (e.stderr or b"").decode(errors="replace")
+    with open(out_base + ".txt", "w") as log:
+        log.write(" ".join(command) + "\n" + output)
+    ratios = {}
+    for line in output.splitlines():
+        m = RATIO_LINE.match(line)
+        if m:
+            key = re.sub(r"\s+", " ", NUMBER.sub("", m.group(1))).strip()
+            ratios[key] = (float(m.group(2)), float(m.group(3)) if m.group(3) else None, line.strip())
+    return status, ratios, read_medians(json_path), time.time() - started
+
+
+def read_medians(path):
+    """Row name -> {"": real time in ns, counter: value} from the medians of a JSON run."""
+    scale = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
+    try:
+        data = json.load(open(path))
+    except (OSError, ValueError):
+        return {}
+    rows = {}
+    for b in data.get("benchmarks", []):
+        if b.get("run_type") != "aggregate" or b.get("aggregate_name") != "median" or b.get("error_occurred"):
+            continue
+        name = b.get("run_name", b["name"])
+        values = {"": b["real_time"] * scale.get(b.get("time_unit", "ns"), 1.0)}
+        for k, v in b.items():
+            if isinstance(v, (int, float)) and k not in ("real_time", "cpu_time", "iterations", "repetitions",
+                                                          "repetition_index", "threads", "family_index",
+                                                          "per_family_instance_index"):
+                values[k] = float(v)
+        rows[name] = values
+    return rows
+
+
+def trees_in_order(round_no):
+    return ["old", "new"] if round_no % 2 == 1 else ["new", "old"]
+
+
+def fmt(x):
+    return "-" if x is None else ("%.2f" % x)
+
+
+def sitting_table(args, trees):
+    failures = []
+    ratio_rounds = {}    # (tree, key) -> [quotient per round]
+    goals = {}           # key -> goal
+    row_rounds = {}      # (program, row, counter) -> [new/old per round]
+    for r in range(1, args.rounds + 1):
+        print("round %d: %s" % (r, machine_note()), flush=True)
+        medians = {"old": {}, "new": {}}
+        for key, program, flt, where in TABLE_RUNS:
+            cores = args.cores if where == "cores" else args.one_core
+            for tree in trees_in_order(r):
+                args.filter_args = ["--benchmark_filter=" + flt]
+                base = os.path.join(args.out, "r%d-%s-%s" % (r, tree, key.replace(" ", "-").replace(",", "")))
+                status, ratios, rows, seconds = run_program(trees[tree], program, args, cores, base, args.timeout)
+                if status != 0:
+                    failures.append("round %d %s %s (%s): exit %s" % (r, tree, program, key, status))
+                for k, (q, goal, _) in ratios.items():
+                    full = "[%s] %s" % (key, k)
+                    ratio_rounds.setdefault((tree, full), [None] * args.rounds)[r - 1] = q
+                    if goal is not None:
+                        goals[full] = goal
+                medians[tree].setdefault(program, {}).update(rows)
+                print("  %s %-22s %5.0f s  exit %s" % (tree, key, seconds, status), flush=True)
+        for program, row, counter in TABLE_ROWS:
+            new = medians["new"].get(program, {}).get(row, {}).get(counter)
+            old = medians["old"].get(program, {}).get(row, {}).get(counter)
+            if new is not None and old:
+                row_rounds.setdefault((program, row, counter), [None] * args.rounds)[r - 1] = new / old
+    print("\nafter the sitting: %s\n" % machine_note())
+    print("ratios of each tree, per round (a goal counts when it holds in most rounds):")
+    for (tree, key) in sorted(ratio_rounds, key=lambda k: (k[1], k[0])):
+        values = ratio_rounds[(tree, key)]
+        done = [v for v in values if v is not None]
+        line = "  %-3s %s: %s" % (tree, key, " ".join(fmt(v) for v in values))
+        if done:
+            line += "  median %.2f" % statistics.median(done)
+        if key in goals and done:
+            held = sum(1 for v in done if v <= goals[key])
+            line += "  goal <= %.2f held in %d of %d" % (goals[key], held, len(done))
+        print(line)
+    print("\nthe table's rows, new / old per round:")
+    for (program, row, counter), values in row_rounds.items():
+        done = [v for v in values if v is not None]
+        print("  %s %s %s: %s  median %.2f" % (program, row, counter or "time", " ".join(fmt(v) for v in values),
+                                               statistics.median(done)))
+    return failures
+
+
+def bench_programs(tree):
+    folder = os.path.join(tree, "build", "bin")
+    return sorted(p for p in os.listdir(folder) if p.endswith("Bench") and os.access(os.path.join(folder, p), os.X_OK))
+
+
+def compare_rows(args, trees, runs, label):
+    """runs: [(program, filter or None)]; new / old of every row, per round."""
+    failures = []
+    ratios = {}
+    for r in range(1, args.rounds + 1):
+        print("round %d: %s" % (r, machine_note()), flush=True)
+        for program, flt in runs:
+            medians = {}
+            for tree in trees_in_order(r):
+                args.filter_args = ["--benchmark_filter=" + flt] if flt else []
+                safe = re.sub(r"[^A-Za-z0-9]+", "-", (program + "-" + (flt or "all")))[:80]
+                base = os.path.join(args.out, "%s-r%d-%s-%s" % (label, r, tree, safe))
+                status, _, rows, seconds = run_program(trees[tree], program, args, args.cores, base, args.timeout)
+                if status != 0:
+                    failures.append("round %d %s %s: exit %s" % (r, tree, program, status))
+                medians[tree] = rows
+                print("  %s %-28s %5.0f s  exit %s  %d rows" % (tree, program, seconds, status, len(rows)), flush=True)
+            for row in sorted(set(medians.get("new", {})) & set(medians.get("old", {}))):
+                old = medians["old"][row][""]
+                if old > 0:
+                    ratios.setdefault((program, row), [None] * args.rounds)[r - 1] = medians["new"][row][""] / old
+    print("\nafter the sitting: %s\n" % machine_note())
+    print("every row, new / old per round (time per iteration):")
+    slower = []
+    for (program, row), values in sorted(ratios.items()):
+        done = [v for v in values if v is not None]
+        above = sum(1 for v in done if v > args.limit)
+        mark = ""
+        if above * 2 > len(done):
+            mark = "  <- above %.2f in %d of %d" % (args.limit, above, len(done))
+            slower.append("%s:^%s(/|$)" % (program, re.escape(re.sub(r"/(real|manual)_time$", "", row))))
+        print("  %s %s: %s  median %.2f%s" % (program, row, " ".join(fmt(v) for v in values),
+                                            statistics.median(done), mark))
+    print("\nrows above %.2f in most rounds: %d" % (args.limit, len(slower)))
+    for s in slower:
+        print("  " + s)
+    return failures
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--old", required=True, help="the old tree (its build/bin)")
+    parser.add_argument("--new", required=True, help="the new tree (its build/bin)")
+    parser.add_argument("--rounds", type=int, default=5)
+    parser.add_argument("--reps", type=int, default=5, help="--benchmark_repetitions of each run")
+    parser.add_argument("--cores", default="9-12", help="the cores every run is pinned to")
+    parser.add_argument("--one-core", default="12", help="the core of the table's one-core runs")
+    parser.add_argument("--limit", type=float, default=1.10, help="new / old above which a row is rechecked")
+    parser.add_argument("--timeout", type=int, default=1800, help="seconds a program may run")
+    parser.add_argument("--out", default="bench-sitting", help="the folder of the logs")
+    parser.add_argument("what", choices=["table", "rows", "recheck"])
+    parser.add_argument("items", nargs="*", help="rows: programs; recheck: PROGRAM:REGEX")
+    args = parser.parse_args()
+    trees = {"old": os.path.abspath(args.old), "new": os.path.abspath(args.new)}
+    os.makedirs(args.out, exist_ok=True)
+    args.out = os.path.abspath(args.out)
+    for tree in trees.values():
+        if not os.path.isdir(os.path.join(tree, "build", "bin")):
+            sys.exit("no build/bin in %s: build it first" % tree)
+    if shutil.which("taskset") is None:
+        sys.exit("taskset is needed to pin the runs")
+    print("old %s, new %s; %d rounds, %d repetitions, cores %s (one core %s)" %
+          (trees["old"], trees["new"], args.rounds, args.reps, args.cores, args.one_core))
+    if args.what == "table":
+        failures = sitting_table(args, trees)
+    elif args.what == "rows":
+        programs = args.items or [p for p in bench_programs(trees["new"]) if p in bench_programs(trees["old"])]
+        failures = compare_rows(args, trees, [(p, None) for p in programs], "rows")
+    else:
+        runs = [tuple(item.split(":", 1)) for item in args.items]
+        if not runs or any(len(run) != 2 for run in runs):
+            sys.exit("recheck takes PROGRAM:REGEX items")
+        failures = compare_rows(args, trees, runs, "recheck")
+    for failure in failures:
+        print("FAILED " + failure, file=sys.stderr)
+    if failures:
+        sys.exit("bench sitting: %d run(s) failed (logs in %s)" % (len(failures), args.out))
+    print("bench sitting: done (logs in %s)" % args.out)
+
+
+if __name__ == "__main__":
+    main()
