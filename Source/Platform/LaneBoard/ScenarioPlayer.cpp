@@ -1,6 +1,7 @@
 #include "ScenarioPlayer.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <sstream>
@@ -109,6 +110,22 @@ int ParseCashModuleStep(const std::vector<std::string>& words, ScenarioStep& ste
         step.eKind = ScenarioStep::CUT_STACK;
         if (nArgs != 1 || (words[1] != "before" && words[1] != "after" && words[1] != "after-report"))
             return refuse("cut-stack takes before, after or after-report");
+        step.strText = words[1];
+        return 1;
+    }
+    if (strVerb == "silent-at" || strVerb == "unplug-at")
+    {
+        const bool bSilent = strVerb == "silent-at";
+        step.eKind = bSilent ? ScenarioStep::SILENT_AT : ScenarioStep::UNPLUG_AT;
+        step.nValue = kDefaultWaitSeconds;
+        const char* szUsage = bSilent ? "silent-at takes a command (1 to 8 letters and digits)"
+                                      : "unplug-at takes a command (1 to 8 letters and digits) and at most a number "
+                                        "of seconds (1 to 3600)";
+        const bool bCommand = nArgs >= 1 && !words[1].empty() && words[1].size() <= 8 &&
+                              std::all_of(words[1].begin(), words[1].end(),
+                                          [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+        if (!bCommand || nArgs > (bSilent ? 1u : 2u) || (nArgs == 2 && !ReadNumber(words[2], 1, 3600, step.nValue)))
+            return refuse(szUsage);
         step.strText = words[1];
         return 1;
     }
@@ -292,8 +309,9 @@ void ScenarioPlayer::PrepareBoard()
     UsbBoardSim::SetCoinDispenserSetup(false, "25-10-1", "Ver 3.52");
     UsbBoardSim::SetNoteDispenser(true);
     UsbBoardSim::SetNoteCassettes({{'A', 50}, {'B', 50}});
-    // As a dispenser pays: a note every 20 ms, the response once they are out.
+    // As a dispenser pays: a note or a coin every 20 ms, the answer once they are out.
     UsbBoardSim::SetNotePickTime(std::chrono::milliseconds(20));
+    UsbBoardSim::SetCoinPickTime(std::chrono::milliseconds(20));
 }
 
 void ScenarioPlayer::FillCassette(const ScenarioStep& step)
@@ -433,10 +451,7 @@ bool ScenarioPlayer::Run(const ScenarioStep& step, std::string& strError)
             strError = "the board is unplugged already";
             return false;
         }
-        m_portsOpenAtUnplug.clear();
-        for (uint8_t uPort = kFirstBoardPort; uPort <= kLastBoardPort; ++uPort)
-            if (UsbBoardSim::Port(uPort).bOpen)
-                m_portsOpenAtUnplug.push_back(uPort);
+        KeepPortsOpenAtUnplug();
         UsbBoardSim::Detach(UsbDeviceIds::kBoardProductId);
         m_bUnplugged = true;
         return true;
@@ -464,9 +479,12 @@ bool ScenarioPlayer::Run(const ScenarioStep& step, std::string& strError)
         }
         return true;
     }
+    case ScenarioStep::UNPLUG_AT:
+        return UnplugAtCommand(step, strError);
     case ScenarioStep::CASH_SILENT:
     case ScenarioStep::CASH_ANSWER:
     case ScenarioStep::WAIT_CASH_SILENT:
+    case ScenarioStep::SILENT_AT:
     case ScenarioStep::CUT_STACK:
     case ScenarioStep::CASH_DROP_NEXT:
     case ScenarioStep::CASH_REPEAT:
@@ -495,10 +513,44 @@ bool ScenarioPlayer::Run(const ScenarioStep& step, std::string& strError)
     return true;
 }
 
+void ScenarioPlayer::KeepPortsOpenAtUnplug()
+{
+    m_portsOpenAtUnplug.clear();
+    for (uint8_t uPort = kFirstBoardPort; uPort <= kLastBoardPort; ++uPort)
+        if (UsbBoardSim::Port(uPort).bOpen)
+            m_portsOpenAtUnplug.push_back(uPort);
+}
+
+bool ScenarioPlayer::UnplugAtCommand(const ScenarioStep& step, std::string& strError)
+{
+    if (m_bUnplugged)
+    {
+        strError = "the board is unplugged already";
+        return false;
+    }
+    // The ports the lane has open as the cut is armed are those it has at the pull: the
+    // command comes on the open cash port.
+    KeepPortsOpenAtUnplug();
+    UsbBoardSim::CutAtCashCommand(std::vector<uint8_t>(step.strText.begin(), step.strText.end()),
+                                  UsbBoardSim::CashCommandCut::Unplug);
+    if (!UsbBoardSim::WaitForCashCommandCut(std::chrono::seconds(step.nValue)))
+    {
+        UsbBoardSim::CutAtCashCommand({}, UsbBoardSim::CashCommandCut::None);
+        strError = "the command " + step.strText + " did not come within " + std::to_string(step.nValue) + " s";
+        return false;
+    }
+    m_bUnplugged = true;
+    return true;
+}
+
 bool ScenarioPlayer::RunCashModuleStep(const ScenarioStep& step, std::string& strError)
 {
     switch (step.eKind)
     {
+    case ScenarioStep::SILENT_AT:
+        UsbBoardSim::CutAtCashCommand(std::vector<uint8_t>(step.strText.begin(), step.strText.end()),
+                                      UsbBoardSim::CashCommandCut::Silent);
+        return true;
     case ScenarioStep::CASH_SILENT:
         UsbBoardSim::SetCashMode(UsbBoardSim::CashMode::Silent);
         return true;

@@ -37,6 +37,13 @@
 //   cash-drop-next               its next reply is lost
 //   cash-repeat on [ms] | off    a reply not acknowledged within ms (default 200) is sent
 //                                again, and first to a lane that opens the port again
+//   silent-at <command>          the next command that begins with that text (peripheral
+//                                letter, command and data: "A8" a coin dispenser's record
+//                                ask, "D38B" a note dispense) is lost, and the module falls
+//                                silent with it (until cash-answer)
+//   unplug-at <command> [seconds]  waits until that command comes (default 30 s) and pulls
+//                                the board's cable as it arrives: the command is lost, and
+//                                replug plugs it in again
 //
 // The board's dispensers:
 //   cut-note-dispense stop|reject|silent <notes>
@@ -95,6 +102,8 @@ struct ScenarioStep
         CASH_DROP_NEXT,
         CASH_REPEAT,
         CASH_DELAY,
+        SILENT_AT,
+        UNPLUG_AT,
         CUT_NOTE_DISPENSE,
         CUT_COIN_DISPENSE,
         COIN_TUBES,
@@ -104,7 +113,7 @@ struct ScenarioStep
     Kind eKind = NOTHING;
     long nValue = 0;     // seconds, milliseconds, grams, acceptor code or notes (-1: a cassette out)
     bool bStable = true; // weight
-    std::string strText; // label, cassette letter; the cut of cut-stack or of a dispense, on or off
+    std::string strText; // label, cassette letter, a command; the cut of cut-stack or of a dispense, on or off
     std::vector<long> values; // coin-tubes
 };
 
@@ -132,6 +141,10 @@ private:
     bool Run(const ScenarioStep& step, std::string& strError);
     // The steps of the cash module.
     static bool RunCashModuleStep(const ScenarioStep& step, std::string& strError);
+    // The board pulled as a command arrives.
+    bool UnplugAtCommand(const ScenarioStep& step, std::string& strError);
+    // The board ports the lane has open now, kept for replug.
+    void KeepPortsOpenAtUnplug();
     // The steps of the dispensers.
     static void RunDispenserStep(const ScenarioStep& step);
     // The cassette step: the notes its cassette holds (-1: it is taken out).

@@ -107,6 +107,10 @@ struct CashModuleState
     std::deque<LaterReply> later;
     // How much later than their due time the peripherals' replies go.
     std::chrono::milliseconds replyDelay{0};
+    // The one command a cut waits for (CutAtCashCommand), and whether it came.
+    std::vector<uint8_t> cutPrefix;
+    UsbBoardSim::CashCommandCut eCut = UsbBoardSim::CashCommandCut::None;
+    bool bCutDone = false;
 };
 
 struct SimState
@@ -261,6 +265,27 @@ uint8_t NewCashReply(SimState& state, char cLetter, char cCode, const std::vecto
     return uNumber;
 }
 
+// Defined with the socket below: the board goes as a test asked (PullBoardAtWrite).
+void PullBoardLocked(SimState& state, UsbBoardSim::BoardPull eHow);
+
+// Under the lock: whether the command is the one the armed cut waits for; the cut is then
+// carried out, and the command is lost.
+bool CashCommandCut(SimState& state, const std::vector<uint8_t>& command)
+{
+    CashModuleState& cash = state.cash;
+    if (cash.eCut == UsbBoardSim::CashCommandCut::None || command.size() < cash.cutPrefix.size() ||
+        !std::equal(cash.cutPrefix.begin(), cash.cutPrefix.end(), command.begin()))
+        return false;
+    const UsbBoardSim::CashCommandCut eCut = cash.eCut;
+    cash.eCut = UsbBoardSim::CashCommandCut::None;
+    cash.bCutDone = true;
+    if (eCut == UsbBoardSim::CashCommandCut::Silent)
+        cash.eMode = UsbBoardSim::CashMode::Silent;
+    else
+        PullBoardLocked(state, UsbBoardSim::BoardPull::Unplugged);
+    return true;
+}
+
 // Under the lock: a command of the cash module (peripheral, command, data).
 void CashCommand(SimState& state, const std::vector<uint8_t>& command)
 {
@@ -280,6 +305,8 @@ void CashCommand(SimState& state, const std::vector<uint8_t>& command)
         return;
     }
     cash.commands.push_back(command);
+    if (CashCommandCut(state, command))
+        return;
     if (!command.empty() && command[0] != 'S' && cash.eMode != UsbBoardSim::CashMode::Silent)
     {
         for (const std::vector<uint8_t>& reply : UsbBoardSimInternal::PeripheralCommand(command))
@@ -395,9 +422,6 @@ void RepeatCashReplies(SimState& state)
         SendCashReply(state, out.reply, false);
     }
 }
-
-// Defined with the socket below: the board goes as a test asked (PullBoardAtWrite).
-void PullBoardLocked(SimState& state, UsbBoardSim::BoardPull eHow);
 
 // Under the lock: whether this write is the one the armed pull waits for.
 bool WriteEndsTheBoard(SimState& state, uint16_t uProduct, uint8_t uEndpoint, const std::vector<uint8_t>& bytes)
@@ -1139,6 +1163,22 @@ auto OnCashModule(Fn fn)
 void SetCashMode(CashMode eMode)
 {
     OnCashModule([&](CashModuleState& cash) { cash.eMode = eMode; });
+}
+
+void CutAtCashCommand(const std::vector<uint8_t>& prefix, CashCommandCut eCut)
+{
+    OnCashModule([&](CashModuleState& cash) {
+        cash.cutPrefix = prefix;
+        cash.eCut = eCut;
+        cash.bCutDone = false;
+    });
+}
+
+bool WaitForCashCommandCut(std::chrono::milliseconds limit)
+{
+    SimState& state = State();
+    std::unique_lock<std::mutex> guard(state.lock);
+    return state.changed.wait_for(guard, limit, [&] { return state.cash.bCutDone; });
 }
 
 void SetCashReplyDelay(std::chrono::milliseconds delay)

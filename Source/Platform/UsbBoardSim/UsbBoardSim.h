@@ -138,6 +138,19 @@ enum class CashMode
 };
 void SetCashMode(CashMode eMode);
 CashMode GetCashMode();
+// A cut at the one command a test chooses (a dispenser's record ask, its dispense): the
+// first command after this whose bytes (peripheral, command, data) begin with prefix is
+// lost, and the module falls silent with it (until SetCashMode answers again) or the board
+// is unplugged as it arrives (Detach). None disarms it.
+enum class CashCommandCut
+{
+    None,
+    Silent,
+    Unplug
+};
+void CutAtCashCommand(const std::vector<uint8_t>& prefix, CashCommandCut eCut);
+// Waits until the armed cut was carried out; true when it was in time.
+bool WaitForCashCommandCut(std::chrono::milliseconds limit);
 // Every peripheral's reply (acceptors, dispensers) comes that much later than it would
 // (0: at once), in the order they were given: a slow module.
 void SetCashReplyDelay(std::chrono::milliseconds delay);

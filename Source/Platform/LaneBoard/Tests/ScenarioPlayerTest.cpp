@@ -75,6 +75,9 @@ TEST(ScenarioLineTest, StepsAreReadWithTheirValues)
         {"cash-repeat off", ScenarioStep::CASH_REPEAT, 200, true, "off"},
         {"cash-delay 2500", ScenarioStep::CASH_DELAY, 2500, true, ""},
         {"cash-delay 0", ScenarioStep::CASH_DELAY, 0, true, ""},
+        {"silent-at A8", ScenarioStep::SILENT_AT, 30, true, "A8"},
+        {"unplug-at D38B", ScenarioStep::UNPLUG_AT, 30, true, "D38B"},
+        {"unplug-at A2 5", ScenarioStep::UNPLUG_AT, 5, true, "A2"},
         {"cut-note-dispense silent 2", ScenarioStep::CUT_NOTE_DISPENSE, 2, true, "silent"},
         {"cut-note-dispense reject 0", ScenarioStep::CUT_NOTE_DISPENSE, 0, true, "reject"},
         {"cut-coin-dispense jam 999", ScenarioStep::CUT_COIN_DISPENSE, 999, true, "jam"},
@@ -136,6 +139,12 @@ TEST(ScenarioLineTest, LinesThatAreNoStepAreRefusedWithAReason)
         {"cash-delay", "cash-delay takes a number of milliseconds (0 to 60000)"},
         {"cash-delay 60001", "cash-delay takes"},
         {"cash-delay soon", "cash-delay takes"},
+        {"silent-at", "silent-at takes a command"},
+        {"silent-at A8 5", "silent-at takes a command"},
+        {"silent-at A-8", "silent-at takes a command"},
+        {"unplug-at", "unplug-at takes a command"},
+        {"unplug-at D38B 0", "unplug-at takes a command"},
+        {"unplug-at ABCDEFGHI", "unplug-at takes a command"},
         {"cut-note-dispense jam 1", "cut-note-dispense takes stop, reject or silent"},
         {"cut-coin-dispense reject 1", "cut-coin-dispense takes stop, jam or silent"},
         {"cut-coin-dispense stop", "cut-coin-dispense takes"},
@@ -394,6 +403,47 @@ TEST(ScenarioPlayerTest, UnplugAndReplugOutOfTurnOrNotTakenBackByTheLaneStopTheS
         ASSERT_FALSE(said.empty());
         EXPECT_EQ(std::string(test.szSaid) + ": the scenario stops here", said.back()) << test.szScenario;
     }
+}
+
+// A cut at a chosen command: silent-at loses that command and silences the module from it,
+// the commands before it answered; unplug-at waits for the command, pulls the board as it
+// comes (its answer never goes) and replug takes the board back.
+TEST(ScenarioPlayerTest, ACutAtACommandLosesThatCommandAndSilencesTheModuleOrPullsTheBoard)
+{
+    UsbBoardSim::Reset();
+    LaneBoard::ScenarioPlayer::PrepareBoard();
+    ASSERT_TRUE(LaneOpensPorts({kCashPort}));
+    LaneBoard::ScenarioPlayer player([](const std::string&) {});
+    std::istringstream silentAt("silent-at A8\n");
+    ASSERT_EQ(0, player.Play(silentAt));
+    const uint8_t uFirst = UsbBoardSim::CashNextNumber();
+    ASSERT_TRUE(LaneSendsCashCommands({{'A', '1'}, {'A', '8', '3'}, {'A', '1'}}));
+    EXPECT_EQ(UsbBoardSim::CashMode::Silent, UsbBoardSim::GetCashMode());
+    EXPECT_EQ(uFirst == 255 ? 128 : uFirst + 1, UsbBoardSim::CashNextNumber()) << "only the status before the ask answered";
+
+    UsbBoardSim::SetCashMode(UsbBoardSim::CashMode::Answer);
+    std::vector<std::string> said;
+    LaneBoard::ScenarioPlayer pulling([&](const std::string& strLine) { said.push_back(strLine); });
+    std::istringstream unplugAt("unplug-at D38L 10\nreplug 10\n");
+    int nStopped = -1;
+    std::thread playing([&] { nStopped = pulling.Play(unplugAt); });
+    // Asked until the cut, armed by the player meanwhile, takes the ask.
+    while (UsbBoardSim::Port(kCashPort).bOpen)
+    {
+        LaneSendsCashCommands({{'D', '3', '8', 'L', '1'}});
+        std::this_thread::yield();
+    }
+    EXPECT_EQ(0u, UsbBoardSim::CashUnacked()) << "the record's answer went with the cable";
+    while (!LaneOpensPorts({kCashPort}))
+        std::this_thread::yield();
+    playing.join();
+    EXPECT_EQ(0, nStopped);
+    EXPECT_EQ((std::vector<std::string>{"scenario line 1: unplug-at D38L 10", "scenario line 2: replug 10",
+                                        "scenario played"}),
+              said);
+    std::istringstream neverAsked("unplug-at A2 1\n");
+    EXPECT_EQ(1, player.Play(neverAsked));
+    UsbBoardSim::Reset();
 }
 
 // A cassette step fills that cassette of the note dispenser and leaves the others; a letter
