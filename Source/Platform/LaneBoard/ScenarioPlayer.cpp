@@ -113,20 +113,23 @@ int ParseCashModuleStep(const std::vector<std::string>& words, ScenarioStep& ste
         step.strText = words[1];
         return 1;
     }
-    if (strVerb == "silent-at" || strVerb == "unplug-at")
+    if (strVerb == "silent-at" || strVerb == "pull-at")
     {
-        const bool bSilent = strVerb == "silent-at";
-        step.eKind = bSilent ? ScenarioStep::SILENT_AT : ScenarioStep::UNPLUG_AT;
-        step.nValue = kDefaultWaitSeconds;
-        const char* szUsage = bSilent ? "silent-at takes a command (1 to 8 letters and digits)"
-                                      : "unplug-at takes a command (1 to 8 letters and digits) and at most a number "
-                                        "of seconds (1 to 3600)";
-        const bool bCommand = nArgs >= 1 && !words[1].empty() && words[1].size() <= 8 &&
+        step.eKind = strVerb == "silent-at" ? ScenarioStep::SILENT_AT : ScenarioStep::PULL_AT;
+        const bool bCommand = nArgs == 1 && words[1].size() <= 8 &&
                               std::all_of(words[1].begin(), words[1].end(),
                                           [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
-        if (!bCommand || nArgs > (bSilent ? 1u : 2u) || (nArgs == 2 && !ReadNumber(words[2], 1, 3600, step.nValue)))
-            return refuse(szUsage);
+        if (!bCommand)
+            return refuse(strVerb + " takes a command (1 to 8 letters and digits)");
         step.strText = words[1];
+        return 1;
+    }
+    if (strVerb == "wait-pulled")
+    {
+        step.eKind = ScenarioStep::WAIT_PULLED;
+        step.nValue = kDefaultWaitSeconds;
+        if (nArgs > 1 || (nArgs == 1 && !ReadNumber(words[1], 1, 3600, step.nValue)))
+            return refuse(strVerb + " takes at most a number of seconds (1 to 3600)");
         return 1;
     }
     if (strVerb == "cash-delay")
@@ -479,12 +482,15 @@ bool ScenarioPlayer::Run(const ScenarioStep& step, std::string& strError)
         }
         return true;
     }
-    case ScenarioStep::UNPLUG_AT:
-        return UnplugAtCommand(step, strError);
+    case ScenarioStep::SILENT_AT:
+    case ScenarioStep::PULL_AT:
+        CutAtCommand(step);
+        return true;
+    case ScenarioStep::WAIT_PULLED:
+        return WaitPulled(step, strError);
     case ScenarioStep::CASH_SILENT:
     case ScenarioStep::CASH_ANSWER:
     case ScenarioStep::WAIT_CASH_SILENT:
-    case ScenarioStep::SILENT_AT:
     case ScenarioStep::CUT_STACK:
     case ScenarioStep::CASH_DROP_NEXT:
     case ScenarioStep::CASH_REPEAT:
@@ -521,24 +527,40 @@ void ScenarioPlayer::KeepPortsOpenAtUnplug()
             m_portsOpenAtUnplug.push_back(uPort);
 }
 
-bool ScenarioPlayer::UnplugAtCommand(const ScenarioStep& step, std::string& strError)
+void ScenarioPlayer::CutAtCommand(const ScenarioStep& step)
 {
+    const bool bPull = step.eKind == ScenarioStep::PULL_AT;
+    // The ports the lane has open as the pull is armed are those it has at the pull: the
+    // command comes on its open cash port.
+    if (bPull)
+        KeepPortsOpenAtUnplug();
+    const int nCut =
+        UsbBoardSim::CutAtCashCommand(std::vector<uint8_t>(step.strText.begin(), step.strText.end()),
+                                      bPull ? UsbBoardSim::CashCommandCut::Unplug : UsbBoardSim::CashCommandCut::Silent);
+    if (bPull)
+        m_pulls.push_back({nCut, m_portsOpenAtUnplug});
+}
+
+bool ScenarioPlayer::WaitPulled(const ScenarioStep& step, std::string& strError)
+{
+    if (m_nPullsSeen >= m_pulls.size())
+    {
+        strError = "no pull is armed";
+        return false;
+    }
     if (m_bUnplugged)
     {
         strError = "the board is unplugged already";
         return false;
     }
-    // The ports the lane has open as the cut is armed are those it has at the pull: the
-    // command comes on the open cash port.
-    KeepPortsOpenAtUnplug();
-    UsbBoardSim::CutAtCashCommand(std::vector<uint8_t>(step.strText.begin(), step.strText.end()),
-                                  UsbBoardSim::CashCommandCut::Unplug);
-    if (!UsbBoardSim::WaitForCashCommandCut(std::chrono::seconds(step.nValue)))
+    const ArmedPull& pull = m_pulls[m_nPullsSeen];
+    if (!UsbBoardSim::WaitForCashCommandCuts(pull.nCut, std::chrono::seconds(step.nValue)))
     {
-        UsbBoardSim::CutAtCashCommand({}, UsbBoardSim::CashCommandCut::None);
-        strError = "the command " + step.strText + " did not come within " + std::to_string(step.nValue) + " s";
+        strError = "the board was not pulled within " + std::to_string(step.nValue) + " s";
         return false;
     }
+    ++m_nPullsSeen;
+    m_portsOpenAtUnplug = pull.ports;
     m_bUnplugged = true;
     return true;
 }
@@ -547,10 +569,7 @@ bool ScenarioPlayer::RunCashModuleStep(const ScenarioStep& step, std::string& st
 {
     switch (step.eKind)
     {
-    case ScenarioStep::SILENT_AT:
-        UsbBoardSim::CutAtCashCommand(std::vector<uint8_t>(step.strText.begin(), step.strText.end()),
-                                      UsbBoardSim::CashCommandCut::Silent);
-        return true;
+
     case ScenarioStep::CASH_SILENT:
         UsbBoardSim::SetCashMode(UsbBoardSim::CashMode::Silent);
         return true;

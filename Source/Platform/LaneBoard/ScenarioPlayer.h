@@ -41,9 +41,11 @@
 //                                letter, command and data: "A8" a coin dispenser's record
 //                                ask, "D38B" a note dispense) is lost, and the module falls
 //                                silent with it (until cash-answer)
-//   unplug-at <command> [seconds]  waits until that command comes (default 30 s) and pulls
-//                                the board's cable as it arrives: the command is lost, and
-//                                replug plugs it in again
+//   pull-at <command>            the board's cable is pulled as the next command that begins
+//                                with that text arrives (lost with it); the scenario goes on
+//   wait-pulled [seconds]        until the first pull armed and not yet waited for has
+//                                happened (default 30 s); replug plugs the board in again
+// Cuts at commands armed together wait for their commands in the order armed.
 //
 // The board's dispensers:
 //   cut-note-dispense stop|reject|silent <notes>
@@ -103,7 +105,8 @@ struct ScenarioStep
         CASH_REPEAT,
         CASH_DELAY,
         SILENT_AT,
-        UNPLUG_AT,
+        PULL_AT,
+        WAIT_PULLED,
         CUT_NOTE_DISPENSE,
         CUT_COIN_DISPENSE,
         COIN_TUBES,
@@ -141,8 +144,10 @@ private:
     bool Run(const ScenarioStep& step, std::string& strError);
     // The steps of the cash module.
     static bool RunCashModuleStep(const ScenarioStep& step, std::string& strError);
-    // The board pulled as a command arrives.
-    bool UnplugAtCommand(const ScenarioStep& step, std::string& strError);
+    // A cut at a command armed (silent-at, pull-at).
+    void CutAtCommand(const ScenarioStep& step);
+    // The next pull armed has happened.
+    bool WaitPulled(const ScenarioStep& step, std::string& strError);
     // The board ports the lane has open now, kept for replug.
     void KeepPortsOpenAtUnplug();
     // The steps of the dispensers.
@@ -158,6 +163,15 @@ private:
     // Between unplug and replug: the board ports the lane had open at the unplug.
     bool m_bUnplugged = false;
     std::vector<uint8_t> m_portsOpenAtUnplug;
+    // The pulls at commands armed, with the ports the lane had open then; and how many of
+    // them wait-pulled has seen happen.
+    struct ArmedPull
+    {
+        int nCut; // the simulator's number of the cut
+        std::vector<uint8_t> ports;
+    };
+    std::vector<ArmedPull> m_pulls;
+    size_t m_nPullsSeen = 0;
     // The acceptors' ledger entries before the last note step: what the note did comes after.
     size_t m_nLedgerBeforeNote = 0;
 };

@@ -107,10 +107,16 @@ struct CashModuleState
     std::deque<LaterReply> later;
     // How much later than their due time the peripherals' replies go.
     std::chrono::milliseconds replyDelay{0};
-    // The one command a cut waits for (CutAtCashCommand), and whether it came.
-    std::vector<uint8_t> cutPrefix;
-    UsbBoardSim::CashCommandCut eCut = UsbBoardSim::CashCommandCut::None;
-    bool bCutDone = false;
+    // The cuts waiting for their commands (CutAtCashCommand), in order, and how many were
+    // carried out.
+    struct CommandCut
+    {
+        std::vector<uint8_t> prefix;
+        UsbBoardSim::CashCommandCut eCut;
+    };
+    std::deque<CommandCut> cuts;
+    int nCutsArmed = 0;
+    int nCutsDone = 0;
 };
 
 struct SimState
@@ -273,12 +279,12 @@ void PullBoardLocked(SimState& state, UsbBoardSim::BoardPull eHow);
 bool CashCommandCut(SimState& state, const std::vector<uint8_t>& command)
 {
     CashModuleState& cash = state.cash;
-    if (cash.eCut == UsbBoardSim::CashCommandCut::None || command.size() < cash.cutPrefix.size() ||
-        !std::equal(cash.cutPrefix.begin(), cash.cutPrefix.end(), command.begin()))
+    if (cash.cuts.empty() || command.size() < cash.cuts.front().prefix.size() ||
+        !std::equal(cash.cuts.front().prefix.begin(), cash.cuts.front().prefix.end(), command.begin()))
         return false;
-    const UsbBoardSim::CashCommandCut eCut = cash.eCut;
-    cash.eCut = UsbBoardSim::CashCommandCut::None;
-    cash.bCutDone = true;
+    const UsbBoardSim::CashCommandCut eCut = cash.cuts.front().eCut;
+    cash.cuts.pop_front();
+    ++cash.nCutsDone;
     if (eCut == UsbBoardSim::CashCommandCut::Silent)
         cash.eMode = UsbBoardSim::CashMode::Silent;
     else
@@ -1165,20 +1171,27 @@ void SetCashMode(CashMode eMode)
     OnCashModule([&](CashModuleState& cash) { cash.eMode = eMode; });
 }
 
-void CutAtCashCommand(const std::vector<uint8_t>& prefix, CashCommandCut eCut)
+int CutAtCashCommand(const std::vector<uint8_t>& prefix, CashCommandCut eCut)
 {
-    OnCashModule([&](CashModuleState& cash) {
-        cash.cutPrefix = prefix;
-        cash.eCut = eCut;
-        cash.bCutDone = false;
+    return OnCashModule([&](CashModuleState& cash) {
+        cash.cuts.push_back({prefix, eCut});
+        return ++cash.nCutsArmed;
     });
 }
 
-bool WaitForCashCommandCut(std::chrono::milliseconds limit)
+void ForgetCashCommandCuts()
+{
+    OnCashModule([](CashModuleState& cash) {
+        cash.nCutsArmed -= static_cast<int>(cash.cuts.size());
+        cash.cuts.clear();
+    });
+}
+
+bool WaitForCashCommandCuts(int nCount, std::chrono::milliseconds limit)
 {
     SimState& state = State();
     std::unique_lock<std::mutex> guard(state.lock);
-    return state.changed.wait_for(guard, limit, [&] { return state.cash.bCutDone; });
+    return state.changed.wait_for(guard, limit, [&] { return state.cash.nCutsDone >= nCount; });
 }
 
 void SetCashReplyDelay(std::chrono::milliseconds delay)
