@@ -564,6 +564,11 @@ long CashDevice::DispenseInDoubt()
     return 0;
 }
 
+bool CashDevice::DispenseAnswerAwaited()
+{
+    return false;
+}
+
 void CashDevice::ResetDispensedAmount()
 {
     m_bIgnoreNextDisenseCommand = false;

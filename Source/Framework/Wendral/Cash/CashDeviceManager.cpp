@@ -631,6 +631,8 @@ bool CashDeviceManager::ProcessDeviceData(DevicePacket* pData)
             pMember->SetHardwarePortOffline(bOffline);
             if (bLinkBack || (bConnected && pMember->AcceptorWasAsked()))
                 pMember->LinkBack();
+            else if (bConnected)
+                pMember->PortConnected();
         }
         catch (...)
         {

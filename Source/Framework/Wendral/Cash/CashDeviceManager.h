@@ -79,7 +79,8 @@ public:
     void InitializeDevice(zelkString strInitializeString) override;
     // The base's port handling, then the manager's port state to every member without a
     // port of its own; when the port connects again after a loss, each of those members
-    // hears of it (LinkBack).
+    // hears of it (LinkBack), and at its first connection each that was asked nothing yet
+    // (PortConnected).
     bool ProcessDeviceData(DevicePacket* pData) override;
     zelkString ProcessDeviceData(unsigned char* pData, long nLength) override;
     // The members' logical names, then "CashDeviceManager".

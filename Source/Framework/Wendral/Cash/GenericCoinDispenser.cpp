@@ -54,7 +54,7 @@ long DispPieceValue(const std::string& sPiece)
 
 GenericCoinDispenser::GenericCoinDispenser(DeviceThreadBase* pSource, const char* SubSystem,
                                            const char* szUniqueName)
-    : CashDevice(pSource, SubSystem),
+    : BoardDispenser(pSource, SubSystem, "Coin Dispenser"),
       m_bDispenserDetailCapable(false),
       deviceData{0, {'0', '0', '0'}, 0},
       m_CoinDispenserModel(1),
@@ -194,11 +194,10 @@ zelkString GenericCoinDispenser::ProcessStatusReply(unsigned char cStatus,
     if (m_dispenseWatch.Awaiting() && eStateOnEntry == CashMachineDeviceDispenserStateEnum::CMC_DISPENSE_CMD_SENT)
     {
         m_dispenseWatch.Answered();
-        if (m_ControllingSource != nullptr)
-            m_ControllingSource->TimerControl(KILL_TIMER, kDispenseWatchTimer, 0, 0, 0);
+        KillDispenseTimer();
     }
-    else if (!m_dispenseWatch.Awaiting() && !GetHardwarePortOffline() && m_dispenseWatch.TakeLearnAsk())
-        AskDispenseOnRecord(false);
+    else
+        LearnCountIfUnknown();
     deviceData.CAD_CoinDispenserStatus = cStatus;
     DISP_LOG(2, "Received Coin Dispenser status - %x", cStatus);
     m_RespondedToStatusRequest = true;

@@ -13,8 +13,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "CashDevice.h"
-#include "DispenseWatch.h"
+#include "BoardDispenser.h"
 
 // The last status and the current dispense of the coin dispenser.
 struct CoinDispenserSpecificData
@@ -28,7 +27,7 @@ struct CoinDispenserSpecificData
     uint32_t CD_CoinDispensedValue;
 };
 
-class GenericCoinDispenser : public CashDevice
+class GenericCoinDispenser : public BoardDispenser
 {
 public:
     // The detail request retry and the limit of requests per dispense.
@@ -101,12 +100,6 @@ public:
     // The positions whose denomination is nDenom, ascending.
     virtual std::vector<int> GetCassetteDetailIndex(long nDenom);
 
-    // The coin amount of the dispense in progress whose outcome is not known; 0 for none.
-    long DispenseInDoubt() override;
-    // The link is back: a dispense unanswered or in doubt is asked after.
-    void LinkBack() override;
-    // The bounds of a dispense's wait for its answer; the design's stand until this.
-    void SetDispenseReplyBounds(const DispenseWatch::Bounds& bounds) { m_dispenseWatch.SetBounds(bounds); }
     // Tests: the detail retry's length (kDetailRetryMs by default).
     void SetDetailRetryLength(unsigned long ulMs) { m_ulDetailRetryMs = ulMs; }
 
@@ -171,20 +164,21 @@ private:
     long m_lPaidBeforeAttempt = 0;
 
     // ---- The wait for a dispense's answer (GenericCoinDispenserWatch.cpp) ----
-    DispenseWatch m_dispenseWatch;
     // The digits of the dispense command sent.
     int m_nCommandDigits = 2;
-    // The dispense command (its record asked before it) and the watch armed; bResend:
-    // again, as its record showed it never arrived.
-    void SendDispenseCommand(bool bResend);
-    // Asks the dispense on record; false when the port is offline (nothing sent).
-    bool AskDispenseOnRecord(bool bBefore);
+    void SendDispenseBytes() override;
+    void SendRecordAsk(char cTag) override;
+    void ArmDispenseTimer(unsigned long ulMs) override;
+    void KillDispenseTimer() override;
+    long AmountOfDispenseInFlight() override;
+    // The record's status judged as the dispense's.
+    zelkString TakeRecordAsAnswer(const DispenseRecord& record) override;
+    // The dispense in doubt settled with the coins of its record.
+    void SettleFromRecord(const DispenseRecord& record) override;
+    void DispenseCommandGoes(bool bResend) override;
+    void DispenseGoesInDoubt() override;
     // The record's reply (tag, three digits, status, a digit per position).
     zelkString ProcessRecordReply(const std::string& sData);
-    void DispenseWaitExpired();
-    void PutDispenseInDoubt();
-    // The dispense in doubt settled with the coins of its record (none when not taken).
-    void SettleDispenseInDoubt(const std::string& sDigits);
     // A failed dispense waits for the coins of its record (no detail to tell them).
     bool m_bCoinsOfRecordDue = false;
     // The record's coins per position (digits) booked as this dispense's: their value.

@@ -229,17 +229,31 @@ long OrrinMultimediaDispenser::Dispense(int Value)
     return Value;
 }
 
-void OrrinMultimediaDispenser::SendDispenseCommand(bool bResend)
+void OrrinMultimediaDispenser::DispenseCommandGoes(bool)
 {
-    m_dispenseWatch.Sent(bResend);
     m_bRecordIsResponse = false;
-    // The record asked first tells how many dispenses the dispenser took before this one.
-    AskDispenseOnRecord(true);
-    SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSE_CMD_SENT);
+    SetDispenseDetailPending(true);
+}
+
+void OrrinMultimediaDispenser::SendDispenseBytes()
+{
     SendDeviceCommand('3', reinterpret_cast<unsigned char*>(&m_strDispenseCommand[0]),
                       static_cast<int>(m_strDispenseCommand.size()) + 2);
-    SetDispenseDetailPending(true);
-    SetDispenserTimer(CashMachineTimers::CMC_BILL_DISPENSER_TIMEOUT, m_dispenseWatch.FirstWaitMs());
+}
+
+void OrrinMultimediaDispenser::ArmDispenseTimer(unsigned long ulMs)
+{
+    SetDispenserTimer(CashMachineTimers::CMC_BILL_DISPENSER_TIMEOUT, ulMs);
+}
+
+void OrrinMultimediaDispenser::KillDispenseTimer()
+{
+    KillDispenserTimer(CashMachineTimers::CMC_BILL_DISPENSER_TIMEOUT);
+}
+
+long OrrinMultimediaDispenser::AmountOfDispenseInFlight()
+{
+    return m_lCommandedValue;
 }
 
 // ---- The response ----
@@ -464,14 +478,10 @@ const long kOrrinRecordHeader = 9;
 
 } // namespace
 
-bool OrrinMultimediaDispenser::AskDispenseOnRecord(bool bBefore)
+void OrrinMultimediaDispenser::SendRecordAsk(char cTag)
 {
-    // The transport drops what it is given while the port is offline.
-    if (GetHardwarePortOffline())
-        return false;
-    unsigned char data[] = {'8', 'L', static_cast<unsigned char>(m_dispenseWatch.NextTag(bBefore))};
+    unsigned char data[] = {'8', 'L', static_cast<unsigned char>(cTag)};
     SendDeviceCommand('3', data, static_cast<int>(sizeof(data)) + 2);
-    return true;
 }
 
 zelkString OrrinMultimediaDispenser::ProcessDispenseRecord(const unsigned char* chData, long nLength)
@@ -481,77 +491,43 @@ zelkString OrrinMultimediaDispenser::ProcessDispenseRecord(const unsigned char* 
         ORRIN_DISP_LOG(1, "Bill Dispenser dispense record too short - %ld", nLength);
         return zelkString();
     }
-    const int nCount = OrrinThreeDigits(chData + 6);
-    switch (m_dispenseWatch.Judge(static_cast<char>(chData[5]), nCount))
-    {
-    case DispenseWatch::Verdict::Learnt:
-        ORRIN_DISP_LOG(3, "Bill Dispenser: %d dispenses on record", nCount);
-        return zelkString();
-    case DispenseWatch::Verdict::CountBefore:
-        ORRIN_DISP_LOG(3, "Bill Dispenser: %d dispenses on record before this one", nCount);
-        return zelkString();
-    case DispenseWatch::Verdict::Unknown:
-        ORRIN_DISP_LOG(1, "Bill Dispenser: %d dispenses on record: whether the dispense was taken cannot be told", nCount);
-        return zelkString();
-    case DispenseWatch::Verdict::NotTaken:
-        if (m_dispenseWatch.Awaiting())
-        {
-            // The command never reached the dispenser: nothing of it was paid.
-            ORRIN_DISP_LOG(2, "Bill Dispenser: the dispense is not on record (%d taken): it is sent again", nCount);
-            SendDispenseCommand(true);
-            return zelkString();
-        }
-        ORRIN_DISP_LOG(2, "Bill Dispenser: the dispense in doubt is not on record (%d taken): nothing was paid", nCount);
-        SettleDispenseInDoubt(0);
-        return zelkString();
-    case DispenseWatch::Verdict::Taken:
-        break;
-    }
+    DispenseRecord record;
+    record.cTag = static_cast<char>(chData[5]);
+    record.nCount = OrrinThreeDigits(chData + 6);
+    record.strBody.assign(reinterpret_cast<const char*>(chData) + kOrrinRecordHeader,
+                          static_cast<size_t>(nLength - kOrrinRecordHeader));
+    return ActOnRecord(record);
+}
+
+void OrrinMultimediaDispenser::StoreRecordAsResponse(const DispenseRecord& record)
+{
     unsigned char* pBody = deviceData.CAD_BillDispenseResponseStatus;
     std::memset(pBody, 0, kOrrinDispenseResponseSize);
-    const long nBody = std::min<long>(nLength - kOrrinRecordHeader, kOrrinDispenseResponseSize);
-    if (nBody > 0)
-        std::memcpy(pBody, chData + kOrrinRecordHeader, static_cast<size_t>(nBody));
+    const size_t nBody = std::min<size_t>(record.strBody.size(), kOrrinDispenseResponseSize);
+    std::memcpy(pBody, record.strBody.data(), nBody);
     ORRIN_DISP_LOG(2, "Bill Dispenser: the dispense is on record - %s",
-                   SupportFunc::FormatStringForDataCapture(reinterpret_cast<const char*>(pBody),
-                                                           static_cast<int>(std::max<long>(nBody, 0)))
+                   SupportFunc::FormatStringForDataCapture(reinterpret_cast<const char*>(pBody), static_cast<int>(nBody))
                        .c_str());
-    if (m_dispenseWatch.InDoubt() > 0)
-    {
-        SettleFromResponse();
-        return zelkString();
-    }
+}
+
+zelkString OrrinMultimediaDispenser::TakeRecordAsAnswer(const DispenseRecord& record)
+{
+    StoreRecordAsResponse(record);
     // Judged as its response would have been.
     m_bRecordIsResponse = true;
     return "EVT_DISPENSE_RESPONSE";
 }
 
-void OrrinMultimediaDispenser::DispenseWaitExpired()
+void OrrinMultimediaDispenser::SettleFromRecord(const DispenseRecord& record)
 {
-    const unsigned long ulNextMs = RunDispenseWatchExpiry(
-        m_dispenseWatch, [this] { return AskDispenseOnRecord(false); }, [this] { PutDispenseInDoubt(); });
-    SetDispenserTimer(CashMachineTimers::CMC_BILL_DISPENSER_TIMEOUT, ulNextMs);
+    StoreRecordAsResponse(record);
+    SettleFromResponse();
 }
 
-void OrrinMultimediaDispenser::PutDispenseInDoubt()
+void OrrinMultimediaDispenser::DispenseInDoubtSettled()
 {
-    m_dispenseWatch.PutInDoubt(m_lCommandedValue);
-    ORRIN_DISP_LOG(2, "CMC_WAIT_FOR_DISPENSE_RESPONSES - Timeout Waiting for Bill Dispenser Response!!");
-    ReportDispenseInDoubt(m_dispenseWatch.InDoubt());
-    AskDispenseOnRecord(false);
-}
-
-void OrrinMultimediaDispenser::SettleDispenseInDoubt(long lPaid)
-{
-    const long lInDoubt = m_dispenseWatch.Settle();
     m_bRecordIsResponse = false;
-    KillDispenserTimer(CashMachineTimers::CMC_BILL_DISPENSER_TIMEOUT);
     WriteDispenseOnRecord("");
-    ClearDispenseInDoubt();
-    ORRIN_DISP_LOG(2, "Bill Dispenser: the dispense in doubt is settled: %ld of %ld paid", lPaid, lInDoubt);
-    if (m_Parent != nullptr)
-        m_Parent->SendDispenseComplete(lInDoubt, lPaid, "", GetDispensedDetail(), GetRejectDetail(), "", "",
-                                       "DispenseChangeSettled");
 }
 
 void OrrinMultimediaDispenser::SettleFromResponse()
@@ -617,26 +593,19 @@ void OrrinMultimediaDispenser::DiagnosticWaitExpired()
     SetDispenserTimer(CashMachineTimers::CMC_BILL_DISPENSER_TIMEOUT, m_dispenseWatch.FirstWaitMs());
 }
 
-long OrrinMultimediaDispenser::DispenseInDoubt()
-{
-    return m_dispenseWatch.InDoubtOfCurrent();
-}
-
 void OrrinMultimediaDispenser::LinkBack()
 {
-    CashDevice::LinkBack();
     // The diagnostic asked before the loss went nowhere: the cassettes are learnt again.
     SetRespondedToDiagRequest(true);
     SendRequestDispenseStatus();
-    if (m_dispenseWatch.Awaiting() || m_dispenseWatch.InDoubt() > 0)
-        ORRIN_DISP_LOG(2, "Bill Dispenser: the link is back during a dispense; asking for the dispense on record");
-    AskDispenseOnRecord(false);
+    BoardDispenser::LinkBack();
 }
 
 void OrrinMultimediaDispenser::ModuleAnswersAgain(bool bLong)
 {
     if (GetHardwarePortOffline())
         return;
+    BoardDispenser::ModuleAnswersAgain(bLong);
     // Both acceptors tell the same return: one diagnostic is enough for it.
     const auto now = std::chrono::steady_clock::now();
     if (!GetRespondedToDiagRequest() && now - m_diagAfterSilenceAt < std::chrono::milliseconds(m_dispenseWatch.FirstWaitMs()))
