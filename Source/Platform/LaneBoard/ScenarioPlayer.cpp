@@ -464,12 +464,17 @@ bool ScenarioPlayer::Run(const ScenarioStep& step, std::string& strError)
             strError = "the board is not unplugged";
             return false;
         }
+        // Each port counts as opened again once it was opened after the plug: a pull armed
+        // for the lane's first command after it may close it again at once.
+        const std::vector<uint8_t> ports = m_portsOpenAtUnplug;
+        std::vector<int> opensBefore;
+        for (uint8_t uPort : ports)
+            opensBefore.push_back(UsbBoardSim::Port(uPort).nOpens);
         UsbBoardSim::Attach(UsbDeviceIds::kBoardVendorId, UsbDeviceIds::kBoardProductId);
         m_bUnplugged = false;
-        const std::vector<uint8_t> ports = m_portsOpenAtUnplug;
-        if (!WaitFor(step.nValue, [&ports] {
-                for (uint8_t uPort : ports)
-                    if (!UsbBoardSim::Port(uPort).bOpen)
+        if (!WaitFor(step.nValue, [&ports, &opensBefore] {
+                for (size_t n = 0; n < ports.size(); ++n)
+                    if (UsbBoardSim::Port(ports[n]).nOpens <= opensBefore[n])
                         return false;
                 return true;
             }))

@@ -569,6 +569,11 @@ bool CashDevice::DispenseAnswerAwaited()
     return false;
 }
 
+bool CashDevice::DispenserStopped()
+{
+    return GetDispenserState() == CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR;
+}
+
 void CashDevice::ResetDispensedAmount()
 {
     m_bIgnoreNextDisenseCommand = false;

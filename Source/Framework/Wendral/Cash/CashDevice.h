@@ -219,6 +219,9 @@ public:
     // Whether the dispenser still awaits the answer to a dispense it sent (false for a
     // device that does not watch its answer): the machine does not decide before it came.
     virtual bool DispenseAnswerAwaited();
+    // Whether a failed dispense left the dispenser stopped (it goes offline), rather than
+    // short of cash and paying on; by default whenever it failed.
+    virtual bool DispenserStopped();
     virtual void ResetDispensedAmount();
     virtual zelkString GetPortID();
     virtual long GetDeviceInitializationTime();

@@ -239,15 +239,16 @@ DataStorageContainer* CashDeviceManager::HandlingSaveGroup(EventPacket* pEvent)
 bool CashDeviceManager::IsOwnMoneyReport(EventPacket* pEvent)
 {
     // A tender, the coin-in detail of an acceptance session, a note dispenser's interim
-    // report or a dispense result the thread's devices posted to it: what the table books on it (the escrow, the detail,
-    // the totals, the end of the dispense on record) is saved whole or not at all.
+    // report, a dispense result or the settlement of a dispense in doubt the thread's
+    // devices posted to it: what the table books on it (the escrow, the detail, the totals,
+    // the end of the dispense on record) is saved whole or not at all.
     DeviceControlPacket* pControl = dynamic_cast<DeviceControlPacket*>(pEvent);
     if (pControl == nullptr || pControl->GetPacketID() != DeviceControlPacket::DEVICE_DATA_RECEIVED_PACKET_ID ||
         m_ControllingSource == nullptr || pControl->GetSourceName() != m_ControllingSource->GetThreadUniqueName())
         return false;
     const zelkString sCommand = pControl->GetCommand();
     return sCommand == "DispenseChangeComplete" || sCommand == "DispenseChangeFailed" ||
-           sCommand == "CashCollected" || sCommand == "MultipleCashCollected" ||
+           sCommand == "DispenseChangeSettled" || sCommand == "CashCollected" || sCommand == "MultipleCashCollected" ||
            sCommand == "CashInDetailCollected" || sCommand == "InterimNoteDispenseComplete";
 }
 

@@ -104,10 +104,10 @@ public:
     zelkString FilterDeviceData(DevicePacket* pData) override;
     // A cash-port reply's whole handling is one save of the persisted cash data; a failed
     // save acknowledges the number kept before. So is the handling of a tender, a session's
-    // coin-in detail, a note dispenser's interim report or a dispense result
+    // coin-in detail, a note dispenser's interim report, a dispense result or a settlement
     // ("CashCollected", "MultipleCashCollected", "CashInDetailCollected",
-    // "InterimNoteDispenseComplete", "DispenseChangeComplete", "DispenseChangeFailed") that
-    // the thread's devices posted to it.
+    // "InterimNoteDispenseComplete", "DispenseChangeComplete", "DispenseChangeFailed",
+    // "DispenseChangeSettled") that the thread's devices posted to it.
     DataStorageContainer* HandlingSaveGroup(EventPacket* pEvent) override;
     void HandlingSaveBegun(EventPacket* pEvent) override;
     void HandlingSaveEnded(EventPacket* pEvent, bool bSaved) override;
@@ -179,8 +179,12 @@ public:
     virtual long GetCollectionTotal();
 
     // ---- Dispense flow and totals (CashDeviceDispense.cpp) ----
-    // Takes every dispenser side offline and posts "DispenseChangeFailed" (with the state
-    // and event for the table) to the manager's own thread.
+    // A payout (a dispense the machine prepared) gets one report: "DispenseChangeComplete"
+    // when paid whole, else "DispenseChangeFailed". A second one is not sent.
+    // Takes the dispensers that stopped offline (not one that ran short and goes on paying)
+    // and posts "DispenseChangeFailed" (with the state and event for the table, what is in
+    // doubt, "AmountInDoubt", and what is owed, "AmountOwed", when there is some) to the
+    // manager's own thread.
     virtual void FailDispense(CashMachineStates eState, CashMachineErrorEvents eErrorEvent);
     // Posts the dispense-complete report; only with both a coin and a note dispenser.
     virtual void SendDispenseComplete(long lRequested, long lDispensed, zelkString sCoinDispense,
@@ -458,6 +462,17 @@ protected:
     std::vector<CashDevice*> m_clearCacheErrorList;
     // Whether the last RetryDispense wrote and saved its amounts.
     bool m_bRetryAmountsSaved = false;
+    // Where the payout last prepared stands: none (a report outside a payout goes as
+    // asked), being paid, or reported (a second report is not sent).
+    enum class PayoutStage
+    {
+        None,
+        Paying,
+        Reported
+    };
+    PayoutStage m_ePayout = PayoutStage::None;
+    // A payout report is about to go (szCommand): false when the payout was reported already.
+    bool TakePayoutReport(const char* szCommand);
     // The cash port was connected once: a later connection is the link coming back.
     bool m_bCashPortConnectedOnce = false;
     // What the acceptors' asks came to when last told (AcceptorAsksChanged).

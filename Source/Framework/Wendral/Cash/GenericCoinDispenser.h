@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <vector>
 
 #include "BoardDispenser.h"
@@ -82,6 +83,8 @@ public:
     // False in the error state; else idle, the dispensed value, the detail and the
     // already-paid flag cleared (a new dispense starts), and true.
     bool PrepareForDispense() override;
+    // Stopped: in doubt, or failed with a fault in its status (a tube run out is not one).
+    bool DispenserStopped() override;
     // Forgets the persisted dispense error and "DISPENSE_FAILED", then asks for a status.
     void ResetCachedDispenseError() override;
     void DetermineStateAction(DeviceStateEnum DeviceState) override;
@@ -149,11 +152,12 @@ private:
     void StartDetailTimer();
     // A coin-unit value in the manager's amount units (times the coin factor).
     long CoinValueAsAmount(long nCoinValue);
-    // A dispense that paid lPaid of lAsked with the low bit on: the tube it ran out of is
-    // told by its coin's value, with what was short.
-    void TellShortTube(CassetteMapType* pMap, long lAsked, long lPaid);
-    // The tube told short in the current dispense (its coin's value), 0 for none.
-    long m_lTubeToldShort = 0;
+    // A dispense that paid less than lAsked with the low bit on (paid: the coins of each
+    // value it gave): the tubes it ran out of are told by their coins' values ("TubeValues",
+    // largest first; "TubeValue" the smallest), with what was short.
+    void TellShortTubes(CassetteMapType* pMap, long lAsked, const std::map<long, long>& paid);
+    // The tubes told short in the current dispense, as "TubeValues" told them.
+    zelkString m_sTubesToldShort;
     // The persisted container of the cash thread; null without one.
     DataStorageContainer* PersistedContainer();
     // The denominations of the model's configuration text, factor applied.
@@ -181,6 +185,7 @@ private:
     zelkString ProcessRecordReply(const std::string& sData);
     // A failed dispense waits for the coins of its record (no detail to tell them).
     bool m_bCoinsOfRecordDue = false;
-    // The record's coins per position (digits) booked as this dispense's: their value.
-    long BookRecordCoins(const std::string& sDigits);
+    // The record's coins per position (digits) booked as this dispense's: their value; the
+    // coins of each value into pPaid when given.
+    long BookRecordCoins(const std::string& sDigits, std::map<long, long>* pPaid = nullptr);
 };

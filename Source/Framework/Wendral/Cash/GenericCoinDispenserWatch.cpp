@@ -5,6 +5,7 @@
 #include "GenericCoinDispenser.h"
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -83,11 +84,12 @@ zelkString GenericCoinDispenser::ProcessRecordReply(const std::string& sData)
         // The record after a failed status: its coins are the dispense's.
         m_bCoinsOfRecordDue = false;
         m_dispenseWatch.Judge(record.cTag, record.nCount);
-        const long lPaid = BookRecordCoins(sData.substr(kRecordDigitsAt));
+        std::map<long, long> paid;
+        const long lPaid = BookRecordCoins(sData.substr(kRecordDigitsAt), &paid);
         m_DispensedValue = m_lPaidBeforeAttempt + lPaid;
         WATCH_LOG(2, "Coin Dispenser: the failed dispense paid %ld, as its record shows", lPaid);
         if (CassetteMapType* pMap = GetCassetteConfig("Coin"))
-            TellShortTube(pMap, CoinValueAsAmount(static_cast<long>(deviceData.CD_CoinDispensedValue)), lPaid);
+            TellShortTubes(pMap, CoinValueAsAmount(static_cast<long>(deviceData.CD_CoinDispensedValue)), paid);
         SetDispenseDetailPending(false);
         m_DispenseDetails.clear();
         return "EVT_DISPENSE_DETAIL_RECEIVED";
@@ -109,7 +111,7 @@ void GenericCoinDispenser::SettleFromRecord(const DispenseRecord& record)
     SettleDispenseInDoubt(BookRecordCoins(record.strBody.substr(1)));
 }
 
-long GenericCoinDispenser::BookRecordCoins(const std::string& sDigits)
+long GenericCoinDispenser::BookRecordCoins(const std::string& sDigits, std::map<long, long>* pPaid)
 {
     // The positions' denominations as the dispenser told them; without its configuration,
     // the coin map's, largest first, as the cassette model lays them out.
@@ -128,6 +130,8 @@ long GenericCoinDispenser::BookRecordCoins(const std::string& sDigits)
         const long lCoins = sDigits[n] - '0';
         lPaid += lCoins * vDenoms[n];
         AddDispenseDetail(vDenoms[n], lCoins, 0, false);
+        if (pPaid != nullptr)
+            (*pPaid)[vDenoms[n]] += lCoins;
     }
     return lPaid;
 }

@@ -139,6 +139,9 @@ public:
     void DetermineStateAction(DeviceStateEnum DevState) override;
     void ProcessTimerEvent(CashMachineTimers Timer) override;
     void ResetCachedDispenseError() override;
+    // Stopped: in doubt, or its last dispense ended with error codes, a rejected command or
+    // no response at all; a cassette that ran out is not.
+    bool DispenserStopped() override;
     // The link is back: a dispense still unanswered or in doubt is asked after, and the
     // cassettes are learnt again.
     void LinkBack() override;
@@ -220,6 +223,8 @@ private:
     long m_lCommandedValue = 0;
     // The record's reply taken as the dispense's response.
     bool m_bRecordIsResponse = false;
+    // The dispense stopped the dispenser (see DispenserStopped).
+    bool m_bStoppedByDispense = false;
     // A dispense that waits for the cassettes' diagnostic (none was known), and since when.
     int m_nDispenseAfterDiag = 0;
     std::chrono::steady_clock::time_point m_diagAskedAt;

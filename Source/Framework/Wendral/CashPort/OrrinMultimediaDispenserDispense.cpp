@@ -66,6 +66,7 @@ bool OrrinMultimediaDispenser::PrepareForDispense()
     // failed one (its report named them already).
     m_DispensedValue = 0;
     m_lPaidBeforeAttempt = 0;
+    m_bStoppedByDispense = false;
     m_dispenseWatch.NewDispense();
     ClearDispenseDetail();
     ClearRejectDetail();
@@ -299,11 +300,15 @@ long OrrinMultimediaDispenser::DispenseResponse(ParameterList* pIn, bool bValida
         if (pStore != nullptr)
             pStore->BeginGroup();
         const int nFirstEntry = ResponseEntriesStart();
+        m_bStoppedByDispense = nFirstEntry != 0;
         if (nFirstEntry < 0)
         {
             WriteDispenseOnRecord("");
             if (pStore != nullptr)
                 pStore->EndGroup();
+            KillDispenserTimer(CashMachineTimers::CMC_BILL_DISPENSER_TIMEOUT);
+            SetDispenserDeviceOnline(false);
+            SendErrorToUI("OFFLINE");
             return 0;
         }
         EvaluateDispenseEntries(nFirstEntry);
@@ -322,6 +327,16 @@ long OrrinMultimediaDispenser::DispenseResponse(ParameterList* pIn, bool bValida
             // Nothing is reported that the files do not hold; the time-out fails the dispense.
             ORRIN_DISP_LOG(1, "Bill Dispenser dispense response could not be saved; nothing reported");
             SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR);
+            return 0;
+        }
+        // The answer came: the watch's time-out has nothing left to wait for.
+        KillDispenserTimer(CashMachineTimers::CMC_BILL_DISPENSER_TIMEOUT);
+        if (m_bStoppedByDispense)
+        {
+            // The dispenser stopped with its error codes: it is offline until it is found
+            // well again. A cassette that ran out (no codes) leaves it paying on.
+            SetDispenserDeviceOnline(false);
+            SendErrorToUI("OFFLINE");
         }
         if (GetDispenserState() == CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR)
             return 0;
@@ -330,7 +345,6 @@ long OrrinMultimediaDispenser::DispenseResponse(ParameterList* pIn, bool bValida
                                            "InterimNoteDispenseComplete");
         SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSE_COMPLETE);
         ORRIN_DISP_LOG(3, "Bill Dispense Completed OK!!");
-        KillDispenserTimer(CashMachineTimers::CMC_BILL_DISPENSER_TIMEOUT);
         return 0;
     }
     catch (...)
@@ -448,6 +462,7 @@ long OrrinMultimediaDispenser::CommandReject(ParameterList* pIn, bool bValidate)
         m_Parent->SetForceCashMaint(true);
         m_Parent->UpdateDevicesResponse(CAD_BILL_DISPENSER_ERROR, false);
     }
+    m_bStoppedByDispense = true;
     ORRIN_DISP_LOG(2, "Command Reject Generated Failed Dispense");
     SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR);
     SetDispenseDetailPending(false);
@@ -591,6 +606,12 @@ void OrrinMultimediaDispenser::DiagnosticWaitExpired()
     SetRespondedToDiagRequest(true);
     SendRequestDispenseStatus();
     SetDispenserTimer(CashMachineTimers::CMC_BILL_DISPENSER_TIMEOUT, m_dispenseWatch.FirstWaitMs());
+}
+
+bool OrrinMultimediaDispenser::DispenserStopped()
+{
+    return m_dispenseWatch.InDoubt() > 0 ||
+           (m_bStoppedByDispense && GetDispenserState() == CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR);
 }
 
 void OrrinMultimediaDispenser::LinkBack()
@@ -786,6 +807,7 @@ void OrrinMultimediaDispenser::ProcessTimerEvent(CashMachineTimers Timer)
         if (GetDispenserState() == CashMachineDeviceDispenserStateEnum::CMC_DISPENSE_COMPLETE)
             return;
         SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR);
+        m_bStoppedByDispense = true;
         // No response is coming: the machine must not wait for one to decide.
         SetDispenseDetailPending(false);
         WriteDispenseOnRecord("");

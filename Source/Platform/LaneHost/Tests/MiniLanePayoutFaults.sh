@@ -61,7 +61,8 @@
 #                         the next $9.03 is counted from nothing (the earlier coins are not
 #                         counted again) and owes its three cents, never a negative amount
 #   full-low-tube         the penny tube holds 4 coins as $9.03 is paid out: paid whole, told as
-#                         paid, the low tube on a line of its own, the dispenser never offline
+#                         paid, the low tube on a line of its own, the dispenser never offline;
+#                         the next $9.03 gets the last penny and owes two
 #   short-tubes           no quarters, dimes or pennies as $9.63 is paid out: the shortfall
 #                         names each of the three tubes
 # Then the next shopper's item is paid with $10: a settled payout holds no change behind it.
@@ -338,7 +339,7 @@ if [ -n "$next_sale" ]; then
       wait_app "error: pay: the lane paid out \$9.00 of \$9.03; \$0.03 could not be paid out: the shopper is owed it"
       wait_app "cash: CoinOut: the \$0.01 coin tube is empty or low: the dispense came \$0.03 short" ;;
     full-low-tube)
-      wait_app "error: pay: the lane paid out \$9.02 of \$9.03; \$0.01 could not be paid out: the shopper is owed it" ;;
+      wait_app "error: pay: the lane paid out \$9.01 of \$9.03; \$0.02 could not be paid out: the shopper is owed it" ;;
     short-tubes)
       wait_app "error: pay: the lane paid out \$9.00 of \$9.63; \$0.63 could not be paid out: the shopper is owed it" 2 ;;
     empty-cassette)

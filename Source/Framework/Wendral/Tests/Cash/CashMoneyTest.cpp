@@ -625,11 +625,70 @@ TEST_F(CashMoneyTest, TheWaitWorkerWaitsCompletesRetriesOrFailsTheDispense)
                       MoneyReadFile(m_file).find(std::string("<DispenseRetryAmount>") + row.szRetryAmount));
         }
         // A failed dispense with a dispenser error clears the ignore flag and takes the
-        // dispensers offline; a short one does too (offline), as the report says.
+        // dispenser that stopped offline; a short one leaves both paying on.
         const bool bFailed = std::string(row.szCommand) == "DispenseChangeFailed";
         EXPECT_EQ(bFailed && std::string(row.szNewState) == "CMC_ERROR" ? false : true, m_pCoin->IgnoresNextDispense());
-        EXPECT_EQ(!bFailed, m_pCoin->GetDispenserDeviceOnline());
+        EXPECT_EQ(!(bFailed && row.nCoinState == DS::CMC_DISPENSER_ERROR), m_pCoin->GetDispenserDeviceOnline());
+        EXPECT_TRUE(m_pNote->GetDispenserDeviceOnline());
     }
+}
+
+// A payout gets one report: a dispenser whose answer is still awaited has not finished, a
+// decision after the report (another dispenser's bound running out before the report was
+// booked) sends nothing, and a payout paid whole is told complete though a dispenser
+// reported an error beside it (a tube gone low). The next payout prepared gets its own.
+TEST_F(CashMoneyTest, APayoutGetsOneReportAndPaidWholeIsComplete)
+{
+    using DS = CashMachineDeviceDispenserStateEnum;
+    Dispensers();
+    Store("<PersistedCashData><CashTotalsReport><CashDispensedData><RequestedDispenseAmount>1500"
+          "</RequestedDispenseAmount></CashDispensedData></CashTotalsReport></PersistedCashData>");
+    ASSERT_EQ(1, CallWorker(*m_pManager, "PrepareForDispense", nullptr));
+    m_pCoin->SetDispenserState(DS::CMC_DISPENSER_ERROR);
+    m_pCoin->SetDispensed(500);
+    m_pNote->SetDispenserState(DS::CMC_DISPENSER_ERROR);
+    m_pNote->SetAnswerAwaited(true);
+    EXPECT_EQ(0, CallWorker(*m_pManager, "DefaultWaitForDispenseResponse", nullptr));
+    EXPECT_TRUE(m_pMoney->m_vSelf.empty()) << "decided while the note dispenser's answer was awaited";
+
+    m_pNote->SetAnswerAwaited(false);
+    m_pNote->SetInDoubt(1000);
+    EXPECT_EQ(1, CallWorker(*m_pManager, "DefaultWaitForDispenseResponse", nullptr));
+    ASSERT_EQ(1u, m_pMoney->m_vSelf.size());
+    EXPECT_EQ("DispenseChangeFailed", std::string(m_pMoney->LastSelf()->GetCommand()));
+    EXPECT_EQ("1000", std::string(m_pMoney->LastSelf()->GetCustomPropertyValue("AmountInDoubt")));
+    EXPECT_EQ("", std::string(m_pMoney->LastSelf()->GetCustomPropertyValue("AmountOwed")));
+    EXPECT_EQ(1, CallWorker(*m_pManager, "DefaultWaitForDispenseResponse", nullptr));
+    m_pMoneyManager->FailDispense(CashMachineStates::CMC_IDLE, CashMachineErrorEvents::CME_CAD_DISPENSER_FAIL_DURING_DISPENSE);
+    m_pMoneyManager->SendDispenseComplete(1500, 1500, "", "", "", "", "", "DispenseChangeComplete");
+    EXPECT_EQ(1u, m_pMoney->m_vSelf.size()) << "a second report of the payout";
+
+    ASSERT_EQ(1, CallWorker(*m_pManager, "PrepareForDispense", nullptr));
+    m_pCoin->SetDispenserState(DS::CMC_DISPENSE_COMPLETE);
+    m_pCoin->SetDispensed(1000);
+    m_pNote->SetInDoubt(0);
+    m_pNote->SetDispensed(500);
+    EXPECT_EQ(1, CallWorker(*m_pManager, "DefaultWaitForDispenseResponse", nullptr));
+    ASSERT_EQ(2u, m_pMoney->m_vSelf.size());
+    EXPECT_EQ("DispenseChangeComplete", std::string(m_pMoney->LastSelf()->GetCommand()));
+    EXPECT_EQ("1500", std::string(m_pMoney->LastSelf()->GetCustomPropertyValue("DispensedActual")));
+}
+
+// A member that fails to learn again what the module changed in a silence is told; the
+// others still learn.
+TEST_F(CashMoneyTest, AMemberThatCannotLearnAgainAfterASilenceIsToldAndTheOthersStillLearn)
+{
+    Dispensers();
+    m_pCoin->SetThrows(true);
+    DeviceLog::Clear();
+    testing::internal::CaptureStdout();
+    m_pMoneyManager->CashModuleAnswersAgain(true);
+    const std::string strOut = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(DeviceLogHas("CashCall(NoteOut,ModuleAnswersAgain)"));
+    EXPECT_TRUE(ThreadTreeTesting::HasLine(
+        strOut, {"CoinOut could not learn again what the cash module changed in its silence: the diagnostic could not "
+                 "be asked"}))
+        << strOut;
 }
 
 // Dispensers that pay a scripted part of each request and keep a ledger: every retry asks
@@ -747,9 +806,10 @@ TEST_F(CashMoneyTest, FailDispenseReportsWhatEachDispenserThatExistsPaidAndCompl
     m_pMoneyManager->FailDispense(CashMachineStates::CMC_IDLE,
                                   CashMachineErrorEvents::CME_CAD_DISPENSER_FAIL_DURING_DISPENSE);
     ASSERT_NE(nullptr, m_pMoney->LastSelf());
+    // What was neither paid nor in doubt is named owed.
     EXPECT_EQ((std::vector<std::string>{"DeviceClassType=", "RequestedDispenseAmount=700", "DispensedActual=300",
-                                        "CoinDispenseDetail=", "CoinPositionDetail=25:40:0;", "NewState=CMC_IDLE",
-                                        "ErrorEvent=CME_CAD_DISPENSER_FAIL_DURING_DISPENSE"}),
+                                        "CoinDispenseDetail=", "CoinPositionDetail=25:40:0;", "AmountOwed=400",
+                                        "NewState=CMC_IDLE", "ErrorEvent=CME_CAD_DISPENSER_FAIL_DURING_DISPENSE"}),
               PropertiesOf(m_pMoney->LastSelf()));
 }
 
