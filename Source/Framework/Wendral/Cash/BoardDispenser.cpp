@@ -5,6 +5,7 @@
 #include <string>
 
 #include "CashDeviceManager.h"
+#include "SavedPayouts.h"
 
 #define BOARD_DISP_LOG(level, ...) CashLog(level, __LINE__, __VA_ARGS__)
 
@@ -33,6 +34,16 @@ bool BoardDispenser::AskDispenseOnRecord(bool bBefore)
     return true;
 }
 
+bool BoardDispenser::SaveDispenseShare()
+{
+    if (m_Parent == nullptr ||
+        m_Parent->SavePayoutShare(this, AmountOfDispenseInFlight(), DispensedAmount(), m_dispenseWatch.RecordCount()))
+        return true;
+    BOARD_DISP_LOG(1, "%s: the dispense of %ld could not be saved with its payout; it is not sent", m_szLabel,
+                   AmountOfDispenseInFlight());
+    return false;
+}
+
 bool BoardDispenser::LearnCountIfUnknown()
 {
     if (GetHardwarePortOffline() || m_dispenseWatch.Awaiting() || !m_dispenseWatch.LearnAskDue())
@@ -50,12 +61,22 @@ zelkString BoardDispenser::ActOnRecord(const DispenseRecord& record)
         return zelkString();
     case DispenseWatch::Verdict::CountBefore:
         BOARD_DISP_LOG(3, "%s: %d dispenses on record before this one", m_szLabel, record.nCount);
+        // Saved with the payout, in case the count was not known when its command went.
+        if (m_Parent != nullptr)
+            m_Parent->SavePayoutShareCount(this, record.nCount);
         return zelkString();
     case DispenseWatch::Verdict::Unknown:
         BOARD_DISP_LOG(1, "%s: %d dispenses on record: whether the dispense was taken cannot be told", m_szLabel,
                        record.nCount);
         return zelkString();
     case DispenseWatch::Verdict::NotTaken:
+        if (bAwaiting && !CanSendAgain())
+        {
+            BOARD_DISP_LOG(1, "%s: the dispense is not on record (%d taken) and cannot be sent again: nothing paid",
+                           m_szLabel, record.nCount);
+            DispenseNotSent();
+            return zelkString();
+        }
         if (bAwaiting)
         {
             // The command never reached the dispenser: nothing of it was paid.
@@ -104,6 +125,8 @@ void BoardDispenser::PutDispenseInDoubt()
 {
     m_dispenseWatch.PutInDoubt(AmountOfDispenseInFlight());
     DispenseGoesInDoubt();
+    if (m_Parent != nullptr)
+        m_Parent->SavePayoutShareInDoubt(this, m_dispenseWatch.InDoubt());
     BOARD_DISP_LOG(2, "CMC_WAIT_FOR_DISPENSE_RESPONSES - Timeout Waiting for %s Response!!", m_szLabel);
     ReportDispenseInDoubt(m_dispenseWatch.InDoubt());
     AskDispenseOnRecord(false);
@@ -116,12 +139,8 @@ void BoardDispenser::SettleDispenseInDoubt(long lPaid)
     DispenseInDoubtSettled();
     ClearDispenseInDoubt();
     BOARD_DISP_LOG(2, "%s: the dispense in doubt is settled: %ld of %ld paid", m_szLabel, lPaid, lInDoubt);
-    if (m_Parent == nullptr)
-        return;
-    const bool bCoins = m_csCashDeviceClass == "Coin";
-    m_Parent->SendDispenseComplete(lInDoubt, lPaid, bCoins ? GetDispensedDetail() : zelkString(),
-                                   bCoins ? zelkString() : GetDispensedDetail(),
-                                   bCoins ? zelkString() : GetRejectDetail(), "", "", "DispenseChangeSettled");
+    if (m_Parent != nullptr)
+        m_Parent->SendDispenseSettled(this, lInDoubt, lPaid);
 }
 
 void BoardDispenser::ReportDispenseInDoubt(long lInDoubt)
@@ -170,7 +189,64 @@ void BoardDispenser::LinkBack()
 
 void BoardDispenser::PortConnected()
 {
-    LearnCountIfUnknown();
+    // A dispense taken up at the start waits for the port to ask its record.
+    if (m_dispenseWatch.Awaiting() || m_dispenseWatch.InDoubt() > 0)
+        AskDispenseOnRecord(false);
+    else
+        LearnCountIfUnknown();
+}
+
+bool BoardDispenser::CanTakeUpSavedDispense(const SavedShare* pShare)
+{
+    return pShare == nullptr || (pShare->nCountBefore >= 0 && CanRestoreSavedDispense(*pShare));
+}
+
+void BoardDispenser::TakeUpSavedDispense(const SavedShare* pShare, bool bInDoubt)
+{
+    if (pShare == nullptr)
+    {
+        // It sent nothing of the payout: its part is done, nothing of it paid.
+        m_DispensedValue = 0;
+        SetDispenseDetailPending(false);
+        SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSE_COMPLETE);
+        return;
+    }
+    if (!RestoreSavedDispense(*pShare))
+    {
+        // Its record cannot be judged: it is in doubt, told as such.
+        BOARD_DISP_LOG(1, "%s: the dispense of %ld a stop cut off cannot be taken up", m_szLabel, pShare->lAsked);
+        m_dispenseWatch.TakeUp(pShare->nCountBefore, pShare->lAsked);
+        ReportDispenseInDoubt(pShare->lAsked);
+        return;
+    }
+    m_DispensedValue = pShare->lPaidBefore;
+    m_dispenseWatch.TakeUp(pShare->nCountBefore, bInDoubt ? pShare->lInDoubt : 0);
+    BOARD_DISP_LOG(2, "%s: the dispense of %ld (%d on record before it) a stop cut off is taken up%s", m_szLabel,
+                   pShare->lAsked, pShare->nCountBefore, bInDoubt ? " in doubt" : "");
+    if (bInDoubt)
+    {
+        SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR);
+        SetDispenseDetailPending(false);
+        SetDispenserDeviceOnline(false);
+        AddDeviceErrorDetail(DispenseWatch::kInDoubtError);
+    }
+    else
+    {
+        DispenseCommandGoes(true);
+        SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSE_CMD_SENT);
+    }
+    ArmDispenseTimer(m_dispenseWatch.FirstWaitMs());
+    AskDispenseOnRecord(false);
+}
+
+void BoardDispenser::DispenseNotSent()
+{
+    if (!m_dispenseWatch.Awaiting())
+        return;
+    m_dispenseWatch.Abandon();
+    KillDispenseTimer();
+    SetDispenseDetailPending(false);
+    SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR);
 }
 
 void BoardDispenser::ModuleAnswersAgain(bool bLong)

@@ -46,6 +46,14 @@ public:
     void PortConnected() override;
     // The module answers after a silence: a count still unknown is asked again.
     void ModuleAnswersAgain(bool bLong) override;
+    // A share of a payout a stop cut off can be taken up when its count before the command
+    // is known and the device can judge its record again; none (nothing sent of it) always.
+    bool CanTakeUpSavedDispense(const SavedShare* pShare) override;
+    // The share's dispense awaited again (or in doubt), its record asked now; none: the
+    // dispenser's part is done, nothing paid.
+    void TakeUpSavedDispense(const SavedShare* pShare, bool bInDoubt) override;
+    // The command went nowhere: nothing awaited, nothing of it paid.
+    void DispenseNotSent() override;
     // The bounds of a dispense's wait for its answer; the design's stand until this, tests
     // set them short.
     void SetDispenseReplyBounds(const DispenseWatch::Bounds& bounds) { m_dispenseWatch.SetBounds(bounds); }
@@ -67,6 +75,13 @@ protected:
     // A record that is the dispense in doubt's: what it paid is booked, then
     // SettleDispenseInDoubt tells it.
     virtual void SettleFromRecord(const DispenseRecord& record) = 0;
+    // What a saved share's dispense needs to be judged and sent again (the command's
+    // value, its bytes, what was paid before it); false when the device cannot.
+    virtual bool RestoreSavedDispense(const SavedShare& share) = 0;
+    // Whether RestoreSavedDispense can do it for that share.
+    virtual bool CanRestoreSavedDispense(const SavedShare& share) = 0;
+    // Whether the dispense in flight can be sent again (its command is known).
+    virtual bool CanSendAgain() const { return true; }
     // Called as a dispense command goes (again with bResend), as the dispense goes in doubt
     // and as the dispense in doubt is settled: what the device keeps of its dispense.
     virtual void DispenseCommandGoes(bool bResend) { (void)bResend; }
@@ -96,6 +111,9 @@ protected:
     // Asks the record when the count of dispenses is not known yet and no such ask is on
     // its way; false when none went.
     bool LearnCountIfUnknown();
+    // The dispense about to be sent saved as the dispenser's share of the payout, before its
+    // command goes; false when it could not be (it is then not sent).
+    bool SaveDispenseShare();
 
     const char* DispenserLabel() const { return m_szLabel; }
 

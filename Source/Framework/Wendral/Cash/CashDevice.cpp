@@ -569,6 +569,13 @@ bool CashDevice::DispenseAnswerAwaited()
     return false;
 }
 
+bool CashDevice::CanTakeUpSavedDispense(const SavedShare*)
+{
+    return false;
+}
+
+void CashDevice::TakeUpSavedDispense(const SavedShare*, bool) {}
+
 bool CashDevice::DispenserStopped()
 {
     return GetDispenserState() == CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR;

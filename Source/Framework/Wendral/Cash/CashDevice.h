@@ -33,6 +33,7 @@
 #include "ZelkString.h"
 
 class CashDeviceManager;
+struct SavedShare;
 class CNLS;
 class CassetteMapType;
 class StatusDetailType;
@@ -222,6 +223,16 @@ public:
     // Whether a failed dispense left the dispenser stopped (it goes offline), rather than
     // short of cash and paying on; by default whenever it failed.
     virtual bool DispenserStopped();
+    // A payout a stop cut off, at the next start: whether the dispenser can take up its
+    // saved share (pShare; null when it sent nothing of the payout), asking its record
+    // until it tells what became of it; and the take-up itself, the dispense awaited again
+    // (or, bInDoubt, in doubt until settled). A device that keeps no record of its
+    // dispenses cannot (false by default).
+    virtual bool CanTakeUpSavedDispense(const SavedShare* pShare);
+    virtual void TakeUpSavedDispense(const SavedShare* pShare, bool bInDoubt);
+    // The dispense command just sent went nowhere (its handling's save failed and what it
+    // posted was dropped); nothing by default.
+    virtual void DispenseNotSent() {}
     virtual void ResetDispensedAmount();
     virtual zelkString GetPortID();
     virtual long GetDeviceInitializationTime();

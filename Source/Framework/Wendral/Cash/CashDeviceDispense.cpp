@@ -107,8 +107,10 @@ long CashDeviceManager::PrepareForDispense(ParameterList* pIn, bool bValidate)
             DISPENSE_LOG(2, "Device Pointer is NULL: PrepareForDispense()");
             return 0;
         }
-        // A payout begins: it gets one report.
+        // A payout begins: it gets one report, and it is saved before its first command goes.
         m_ePayout = PayoutStage::Paying;
+        m_bPayoutTakenUp = false;
+        BeginSavedPayout(GetDispenseTotal());
         // Both are prepared, whatever either answers: a dispenser not prepared would count
         // the last dispense's cash as this one's.
         const bool bCoin = pCoin->PrepareForDispense();
@@ -508,18 +510,22 @@ void CashDeviceManager::SendDispenseComplete(long lRequested, long lDispensed, z
         if (GetDevicePtr("Coin", DISPENSER_AND_DONT_CARE) == nullptr ||
             GetDevicePtr("Note", DISPENSER_AND_DONT_CARE) == nullptr)
             return;
-        if (sCommand == "DispenseChangeComplete" && !TakePayoutReport(sCommand.c_str()))
+        const bool bReport = sCommand == "DispenseChangeComplete";
+        if (bReport && !TakePayoutReport(sCommand.c_str()))
             return;
+        std::vector<std::pair<const char*, zelkString>> vProperties{
+            {"DeviceClassType", CashDeviceClass()},
+            {"RequestedDispenseAmount", SupportFunc::GetStrValue(static_cast<LONG>(lRequested))},
+            {"DispensedActual", SupportFunc::GetStrValue(static_cast<LONG>(lDispensed))},
+            {"CoinDispenseDetail", sCoinDispense},
+            {"NoteDispenseDetail", sNoteDispense},
+            {"NoteRejectDetail", sNoteReject},
+            {"CoinPositionDetail", sCoinPosition},
+            {"NotePositionDetail", sNotePosition}};
+        if (bReport && m_bPayoutTakenUp)
+            vProperties.emplace_back("TakenUpAtStart", "true");
         PostToOwnQueue(m_ControllingSource, DeviceControlPacket::DEVICE_DATA_RECEIVED_PACKET_ID, "CashDispenser",
-                       GetLogicalName(), sCommand,
-                       {{"DeviceClassType", CashDeviceClass()},
-                        {"RequestedDispenseAmount", SupportFunc::GetStrValue(static_cast<LONG>(lRequested))},
-                        {"DispensedActual", SupportFunc::GetStrValue(static_cast<LONG>(lDispensed))},
-                        {"CoinDispenseDetail", sCoinDispense},
-                        {"NoteDispenseDetail", sNoteDispense},
-                        {"NoteRejectDetail", sNoteReject},
-                        {"CoinPositionDetail", sCoinPosition},
-                        {"NotePositionDetail", sNotePosition}});
+                       GetLogicalName(), sCommand, vProperties);
     }
     catch (...)
     {
@@ -546,6 +552,8 @@ void CashDeviceManager::FailDispense(CashMachineStates eState, CashMachineErrorE
         {"DeviceClassType", CashDeviceClass()},
         {"RequestedDispenseAmount", SupportFunc::GetStrValue(static_cast<LONG>(lRequested))},
         {"DispensedActual", SupportFunc::GetStrValue(static_cast<LONG>(lDispensed))}};
+    if (m_bPayoutTakenUp)
+        vProperties.emplace_back("TakenUpAtStart", "true");
     if (pCoin != nullptr)
         vProperties.emplace_back("CoinDispenseDetail", pCoin->GetDispensedDetail());
     if (pNote != nullptr)

@@ -130,6 +130,7 @@ void CashDeviceManager::InitializeLocalData()
                                        static_cast<long (CashDeviceManager::*)(ParameterList*, bool)>(
                                            &CashDeviceManager::PrepareForDispense),
                                        this);
+    m_WorkerFunctions.AddMethodPointer("TakeUpSavedPayouts", &CashDeviceManager::TakeUpSavedPayouts, this);
     m_WorkerFunctions.AddMethodPointer("DefaultWaitForDispenseResponse",
                                        &CashDeviceManager::DefaultWaitForDispenseResponse, this);
     m_WorkerFunctions.AddMethodPointer("CollectACK", &CashDeviceManager::CollectACK, this);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "CashDevice.h"
+#include "SavedPayouts.h"
 #include "SpelgarEnums.h"
 #include "SyncContainers.h"
 #include "ZelkString.h"
@@ -199,6 +200,28 @@ public:
     virtual long CollectACK(ParameterList* pIn, bool bValidate);
     // Records a retry of what is still to pay; nValue is what both dispensers paid.
     virtual void RetryDispense(int nValue);
+
+    // ---- The saved payout (CashDevicePayout.cpp, SavedPayouts.h) ----
+    // The payout prepared is saved with its amount; each dispenser's share as the dispenser
+    // sends its dispense (what is asked of it, what it paid before in the payout, its count
+    // of dispenses before the command, -1 while unknown), before the command goes; false
+    // when it could not be saved, and the dispense is then not sent.
+    bool SavePayoutShare(CashDevice* pDispenser, long lAsked, long lPaidBefore, int nCountBefore);
+    // The count of dispenses before the dispenser's command, learnt after it went.
+    void SavePayoutShareCount(CashDevice* pDispenser, int nCountBefore);
+    // The dispenser's share is in doubt.
+    void SavePayoutShareInDoubt(CashDevice* pDispenser, long lInDoubt);
+    // The dispense in doubt of pDispenser is settled: "DispenseChangeSettled" to the
+    // manager's own thread, with what was in doubt ("RequestedDispenseAmount"), what of it
+    // was paid ("DispensedActual"), the dispenser's detail and its name ("Dispenser").
+    void SendDispenseSettled(CashDevice* pDispenser, long lInDoubt, long lPaid);
+    // Worker, once a run (the table calls it as the cash port connects): the payouts a stop
+    // cut off are taken up. The one not yet reported is paid again where its dispensers'
+    // records show a command never arrived, or booked as they show, and reported with
+    // "TakenUpAtStart"; one that cannot be (a dispenser that keeps no record) is reported in
+    // doubt. What a reported payout left in doubt is asked after until settled. 1 when a
+    // payout is being paid (the table waits for it), else 0.
+    virtual long TakeUpSavedPayouts(ParameterList* pIn, bool bValidate);
     virtual int GetDispenseTotal();
     // The note values a dispense is split by, in their order, instead of the cassettes'.
     const std::vector<long>& GetOverrideBillDenominations() const { return m_OverrideBillDenominationList; }
@@ -473,6 +496,31 @@ protected:
     PayoutStage m_ePayout = PayoutStage::None;
     // A payout report is about to go (szCommand): false when the payout was reported already.
     bool TakePayoutReport(const char* szCommand);
+    // The payout being paid was taken up at the start: its report says so.
+    bool m_bPayoutTakenUp = false;
+
+    // The saved payouts as the persisted cash data holds them (read once, on first use).
+    std::vector<SavedPayout> m_vSavedPayouts;
+    bool m_bSavedPayoutsRead = false;
+    bool m_bSavedPayoutsTakenUp = false;
+    void ReadSavedPayouts();
+    // The list into the persisted cash data in one save; false when it failed.
+    bool WriteSavedPayouts();
+    // The payout not yet reported (the last one); null for none.
+    SavedPayout* PayoutInProgress();
+    void BeginSavedPayout(long lAmount);
+    // The report of the payout in progress is being booked: only its shares in doubt stay.
+    void SavedPayoutReported();
+    // The settlement of that dispenser's doubt is being booked: its share goes.
+    void SavedPayoutSettled(const std::string& strDispenser);
+    // At the start: the payout not reported paid again, or told in doubt; true when it is
+    // being paid.
+    bool ResumeSavedPayout(SavedPayout& payout);
+    void TakeUpSavedDoubts(SavedPayout& payout);
+    // A payout that cannot be taken up is reported in doubt (what was paid before known).
+    void ReportPayoutCutOff(const SavedPayout& payout);
+    // Whether the packet is the application's payout request ("Dispense").
+    static bool IsPayoutRequest(EventPacket* pEvent);
     // The cash port was connected once: a later connection is the link coming back.
     bool m_bCashPortConnectedOnce = false;
     // What the acceptors' asks came to when last told (AcceptorAsksChanged).

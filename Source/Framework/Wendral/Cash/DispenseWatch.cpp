@@ -65,6 +65,23 @@ bool DispenseWatch::LearnAskDue()
     return true;
 }
 
+void DispenseWatch::TakeUp(int nCountBefore, long lInDoubt)
+{
+    m_nCountBefore = nCountBefore;
+    m_cBeforeTag = 0;
+    m_strAfterTags.clear();
+    m_sentAt = m_payoutStart = std::chrono::steady_clock::now();
+    m_lInDoubt = std::max(lInDoubt, 0L);
+    m_bAwaiting = m_lInDoubt == 0;
+    m_bDoubtOfCurrent = false;
+}
+
+void DispenseWatch::Abandon()
+{
+    m_bAwaiting = false;
+    m_strAfterTags.clear();
+}
+
 void DispenseWatch::Answered()
 {
     m_bAwaiting = false;

@@ -59,6 +59,12 @@ public:
 
     // A dispense command went out; bResend: the same dispense again, its bound running on.
     void Sent(bool bResend);
+    // A dispense a stop cut off, at the next start: its command went out with nCountBefore
+    // dispenses on record before it; awaited again (its bound from now), or lInDoubt of it
+    // in doubt (an earlier payout's, asked after until settled).
+    void TakeUp(int nCountBefore, long lInDoubt);
+    // The command went nowhere after all (it was dropped before it left): nothing awaited.
+    void Abandon();
     // Its answer came (the response, or the record taken as it): nothing is awaited.
     void Answered();
     bool Awaiting() const { return m_bAwaiting; }

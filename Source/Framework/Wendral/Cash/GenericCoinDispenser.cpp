@@ -12,6 +12,7 @@
 #include "CassetteType.h"
 #include "CashDeviceManager.h"
 #include "DataStorageContainer.h"
+#include "SavedPayouts.h"
 #include "DeviceControlPacket.h"
 #include "DeviceThreadBase.h"
 #include "ParameterList.h"
@@ -614,12 +615,16 @@ long GenericCoinDispenser::Dispense(int Value)
         const CashMachineDeviceDispenserStateEnum eState = GetDispenserState();
         DISP_LOG(2, "GenericCoinDispenser::Dispense( v=%d: r=%u, s=%d:%.25s )", Value, n,
                  static_cast<int>(eState.Value()), eState.StringOf().c_str());
-        char szDigits[8];
-        std::snprintf(szDigits, sizeof(szDigits), nDigits == 2 ? "%02u" : "%03u", n);
-        std::memset(deviceData.CD_CoinDispenseCommand, 0, sizeof(deviceData.CD_CoinDispenseCommand));
-        std::memcpy(deviceData.CD_CoinDispenseCommand, szDigits, nDigits);
+        SetCommandDigits(n);
         m_DetailCollectionComplete = false;
-        m_nCommandDigits = static_cast<int>(nDigits);
+        // Saved with its payout before it goes: a lane started again judges its record.
+        if (!SaveDispenseShare())
+        {
+            SetDispenseDetailPending(false);
+            m_DetailCollectionComplete = true;
+            SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR);
+            return -1;
+        }
         SendDispenseCommand(false);
         AddCashAccountingLog(CashAccountinglogEntryEnum::CASH_SEQ_TOKEN_DISPENSE_COMMAND, CurrentEngineState().c_str(),
                              GetFormattedCurrencyString(static_cast<long>(n), false).c_str(),
@@ -634,6 +639,49 @@ long GenericCoinDispenser::Dispense(int Value)
         DISP_LOG(2, "Unhandled Exception in GenericCoinDispenser::Dispense");
         return -1;
     }
+}
+
+void GenericCoinDispenser::SetCommandDigits(unsigned int n)
+{
+    const unsigned int nDigits = m_szDispenseFormat == "%02d" ? 2 : 3;
+    char szDigits[8];
+    std::snprintf(szDigits, sizeof(szDigits), nDigits == 2 ? "%02u" : "%03u", n);
+    std::memset(deviceData.CD_CoinDispenseCommand, 0, sizeof(deviceData.CD_CoinDispenseCommand));
+    std::memcpy(deviceData.CD_CoinDispenseCommand, szDigits, nDigits);
+    m_nCommandDigits = static_cast<int>(nDigits);
+}
+
+unsigned int GenericCoinDispenser::CoinUnitsThatFit(long lAsked)
+{
+    const long lFactor = CoinDispenseFactor(GetCassetteConfig(""));
+    if (lFactor <= 0 || lAsked <= 0 || lAsked % lFactor != 0)
+        return 0;
+    const long n = lAsked / lFactor;
+    const long lFits = m_szDispenseFormat == "%02d" ? 99 : 999;
+    return n <= lFits && n <= m_MaxCoinDispense ? static_cast<unsigned int>(n) : 0;
+}
+
+bool GenericCoinDispenser::CanRestoreSavedDispense(const SavedShare& share)
+{
+    return CoinUnitsThatFit(share.lAsked) > 0;
+}
+
+bool GenericCoinDispenser::RestoreSavedDispense(const SavedShare& share)
+{
+    const unsigned int n = CoinUnitsThatFit(share.lAsked);
+    if (n == 0)
+        return false;
+    deviceData.CD_CoinDispensedValue = n;
+    deviceData.CAD_CoinDispenserStatus = 0;
+    SetCommandDigits(n);
+    m_lPaidBeforeAttempt = share.lPaidBefore;
+    m_DispensedValue = share.lPaidBefore;
+    m_bCoinsOfRecordDue = false;
+    m_bIgnoreNextDisenseCommand = false;
+    m_DetailCollectionComplete = false;
+    m_DispenseDetailCnt = 0;
+    ClearDispenseDetail();
+    return true;
 }
 
 bool GenericCoinDispenser::DispenserStopped()

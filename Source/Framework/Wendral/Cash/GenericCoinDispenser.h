@@ -181,6 +181,12 @@ private:
     void SettleFromRecord(const DispenseRecord& record) override;
     void DispenseCommandGoes(bool bResend) override;
     void DispenseGoesInDoubt() override;
+    bool RestoreSavedDispense(const SavedShare& share) override;
+    bool CanRestoreSavedDispense(const SavedShare& share) override;
+    // The coin value lAsked (the machine's units) as a command that fits; 0 when none does.
+    unsigned int CoinUnitsThatFit(long lAsked);
+    // The dispense command's digits for n coin units.
+    void SetCommandDigits(unsigned int n);
     // The record's reply (tag, three digits, status, a digit per position).
     zelkString ProcessRecordReply(const std::string& sData);
     // A failed dispense waits for the coins of its record (no detail to tell them).

@@ -250,6 +250,11 @@ private:
     void SettleFromRecord(const DispenseRecord& record) override;
     void DispenseCommandGoes(bool bResend) override;
     void DispenseInDoubtSettled() override;
+    bool RestoreSavedDispense(const SavedShare& share) override;
+    bool CanRestoreSavedDispense(const SavedShare& share) override;
+    bool CanSendAgain() const override { return !m_strDispenseCommand.empty(); }
+    // The dispense command's data for the slots' commanded counts.
+    std::string BuildDispenseCommand() const;
     // The record's reply: the event name for the state table, or empty.
     zelkString ProcessDispenseRecord(const unsigned char* chData, long nLength);
     // The record's body into the stored response, logged.

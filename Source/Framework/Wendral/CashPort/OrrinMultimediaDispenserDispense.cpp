@@ -14,6 +14,7 @@
 
 #include "CashDeviceManager.h"
 #include "DataStorageContainer.h"
+#include "SavedPayouts.h"
 #include "DeviceThreadBase.h"
 #include "ParameterList.h"
 #include "StateDeviceThread.h"
@@ -207,10 +208,33 @@ long OrrinMultimediaDispenser::Dispense(int Value)
         return refuse();
     }
 
+    m_strDispenseCommand = BuildDispenseCommand();
+    m_lCommandedValue = lNotes;
+    // Saved with its payout before it goes: a lane started again judges its record.
+    if (!SaveDispenseShare())
+    {
+        WriteDispenseOnRecord("");
+        return refuse();
+    }
+    const zelkString sState = CurrentEngineState();
+    for (const ActiveCassetteStr& cassette : deviceData.CD_BillDispenserActiveCassette)
+        if (cassette.BillCount > 0)
+            AddCashAccountingLog(CashAccountinglogEntryEnum::CASH_SEQ_TOKEN_DISPENSE_COMMAND_EXPANDED, sState.c_str(),
+                                 std::to_string(cassette.BillCount).c_str(), cassette.CassetteDisplay.c_str(),
+                                 m_csCashDeviceClass.c_str(), nullptr);
+    ORRIN_DISP_LOG(3, "Bill Dispenser  DISPENSE msg - %s",
+                   SupportFunc::FormatStringForDataCapture(m_strDispenseCommand.data(),
+                                                           static_cast<int>(m_strDispenseCommand.size()))
+                       .c_str());
+    SendDispenseCommand(false);
+    return Value;
+}
+
+std::string OrrinMultimediaDispenser::BuildDispenseCommand() const
+{
     std::string strData = "8B";
     strData += kOrrinSeparator;
     strData += '0';
-    const zelkString sState = CurrentEngineState();
     for (const ActiveCassetteStr& cassette : deviceData.CD_BillDispenserActiveCassette)
     {
         if (std::memcmp(cassette.NumOfBills, "000", 3) == 0)
@@ -218,16 +242,34 @@ long OrrinMultimediaDispenser::Dispense(int Value)
         strData += kOrrinSeparator;
         strData += cassette.CassetteName;
         strData.append(cassette.NumOfBills, 3);
-        AddCashAccountingLog(CashAccountinglogEntryEnum::CASH_SEQ_TOKEN_DISPENSE_COMMAND_EXPANDED, sState.c_str(),
-                             std::to_string(cassette.BillCount).c_str(), cassette.CassetteDisplay.c_str(),
-                             m_csCashDeviceClass.c_str(), nullptr);
     }
-    ORRIN_DISP_LOG(3, "Bill Dispenser  DISPENSE msg - %s",
-                   SupportFunc::FormatStringForDataCapture(strData.data(), static_cast<int>(strData.size())).c_str());
-    m_strDispenseCommand = strData;
-    m_lCommandedValue = lNotes;
-    SendDispenseCommand(false);
-    return Value;
+    return strData;
+}
+
+bool OrrinMultimediaDispenser::RestoreSavedDispense(const SavedShare& share)
+{
+    if (RestoreDispenseOnRecord())
+        m_strDispenseCommand = BuildDispenseCommand();
+    else
+    {
+        // Its response came before the stop (the dispense on record is cleared with it): the
+        // record the dispenser keeps is that response, judged by cassette; there is nothing
+        // to send again.
+        OrrinClearCommanded(deviceData.CD_BillDispenserActiveCassette, kSlots);
+        m_strDispenseCommand.clear();
+        ClearDispenseDetail();
+        ClearRejectDetail();
+    }
+    std::memset(deviceData.CAD_BillDispenseResponseStatus, 0, kOrrinDispenseResponseSize);
+    m_lCommandedValue = share.lAsked;
+    m_lPaidBeforeAttempt = share.lPaidBefore;
+    m_DispensedValue = share.lPaidBefore;
+    return true;
+}
+
+bool OrrinMultimediaDispenser::CanRestoreSavedDispense(const SavedShare& share)
+{
+    return share.lAsked > 0;
 }
 
 void OrrinMultimediaDispenser::DispenseCommandGoes(bool)
