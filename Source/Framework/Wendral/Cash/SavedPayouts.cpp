@@ -35,7 +35,8 @@ std::vector<std::string> Split(const std::string& strText, char cSeparator)
     std::istringstream in(strText);
     while (std::getline(in, strPart, cSeparator))
         parts.push_back(strPart);
-    if (!strText.empty() && strText.back() == cSeparator)
+    // An empty text, or one ending in the separator, has an empty last part.
+    if (strText.empty() || strText.back() == cSeparator)
         parts.emplace_back();
     return parts;
 }
