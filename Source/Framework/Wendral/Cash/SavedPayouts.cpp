@@ -3,27 +3,17 @@
 
 #include <sstream>
 
+#include "CashNumberText.h"
+
 namespace
 {
 
-// A whole number of cents, at most nine digits; -1 allowed where bSigned (an unknown count).
-bool ReadNumber(const std::string& strText, bool bSigned, long& lValue)
+// An amount: a whole number, at least 0; a count may also be -1 (not known).
+bool ReadNumber(const std::string& strText, bool bCount, long& lValue)
 {
-    const bool bNegative = bSigned && strText == "-1";
-    if (bNegative)
-    {
-        lValue = -1;
-        return true;
-    }
-    if (strText.empty() || strText.size() > 9)
-        return false;
     long lRead = 0;
-    for (char c : strText)
-    {
-        if (c < '0' || c > '9')
-            return false;
-        lRead = lRead * 10 + (c - '0');
-    }
+    if (!CashNumberText::ReadWhole(strText, lRead) || lRead < (bCount ? -1 : 0))
+        return false;
     lValue = lRead;
     return true;
 }

@@ -76,13 +76,7 @@ case_name=$5
 . "$(dirname "$0")/BoardTree.sh"
 money="$(dirname "$0")/Money.py"
 
-cat > "$tree/Items.txt" <<'ITEMS'
-012345678905 NORMAL 300-340 1.00
-036000291452 NORMAL 300-340 0.75
-036000291469 NORMAL 300-340 0.97
-036000291476 NORMAL 300-340 0.37
-pay 999999999993
-ITEMS
+cp "$(dirname "$0")/PayoutItems.txt" "$tree/Items.txt"
 label=036000291452 price=0.75 change=9.25
 case "$case_name" in
   second-*|stop-paying|empty-cassette|silent-start|refill-in-silence) label=012345678905 price=1.00 change=9.00 ;;

@@ -26,11 +26,7 @@ case_name=$5
 . "$(dirname "$0")/BoardTree.sh"
 money="$(dirname "$0")/Money.py"
 
-cat > "$tree/Items.txt" <<'ITEMS'
-036000291452 NORMAL 300-340 0.75
-036000291476 NORMAL 300-340 0.37
-pay 999999999993
-ITEMS
+cp "$(dirname "$0")/PayoutItems.txt" "$tree/Items.txt"
 label=036000291452 price=0.75 change=9.25
 case "$case_name" in
   before-dispense) cut="silent-at A8" ;;

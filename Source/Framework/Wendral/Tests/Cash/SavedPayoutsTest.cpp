@@ -47,7 +47,7 @@ TEST(SavedPayoutsTest, TextThatIsNotPayoutsIsRefusedWithItsReason)
         {"925:P|CoinOut,25,0,1000,0", "the share \"CoinOut,25,0,1000,0\""},
         {"925:P|,25,0,3,0", "the share \",25,0,3,0\""},
         {"925:P|CoinOut,25,0,3,0;", "the payout \"\" is not"},
-        {"1234567890:P", "the payout \"1234567890:P\" is not"},
+        {"99999999999:P", "the payout \"99999999999:P\" is not"},
     };
     for (const auto& row : rows)
     {
