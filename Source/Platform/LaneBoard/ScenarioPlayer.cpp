@@ -1,6 +1,7 @@
 #include "ScenarioPlayer.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <sstream>
@@ -110,6 +111,25 @@ int ParseCashModuleStep(const std::vector<std::string>& words, ScenarioStep& ste
         if (nArgs != 1 || (words[1] != "before" && words[1] != "after" && words[1] != "after-report"))
             return refuse("cut-stack takes before, after or after-report");
         step.strText = words[1];
+        return 1;
+    }
+    if (strVerb == "silent-at" || strVerb == "pull-at")
+    {
+        step.eKind = strVerb == "silent-at" ? ScenarioStep::SILENT_AT : ScenarioStep::PULL_AT;
+        const bool bCommand = nArgs == 1 && words[1].size() <= 8 &&
+                              std::all_of(words[1].begin(), words[1].end(),
+                                          [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+        if (!bCommand)
+            return refuse(strVerb + " takes a command (1 to 8 letters and digits)");
+        step.strText = words[1];
+        return 1;
+    }
+    if (strVerb == "wait-pulled")
+    {
+        step.eKind = ScenarioStep::WAIT_PULLED;
+        step.nValue = kDefaultWaitSeconds;
+        if (nArgs > 1 || (nArgs == 1 && !ReadNumber(words[1], 1, 3600, step.nValue)))
+            return refuse(strVerb + " takes at most a number of seconds (1 to 3600)");
         return 1;
     }
     if (strVerb == "cash-delay")
@@ -292,8 +312,9 @@ void ScenarioPlayer::PrepareBoard()
     UsbBoardSim::SetCoinDispenserSetup(false, "25-10-1", "Ver 3.52");
     UsbBoardSim::SetNoteDispenser(true);
     UsbBoardSim::SetNoteCassettes({{'A', 50}, {'B', 50}});
-    // As a dispenser pays: a note every 20 ms, the response once they are out.
+    // As a dispenser pays: a note or a coin every 20 ms, the answer once they are out.
     UsbBoardSim::SetNotePickTime(std::chrono::milliseconds(20));
+    UsbBoardSim::SetCoinPickTime(std::chrono::milliseconds(20));
 }
 
 void ScenarioPlayer::FillCassette(const ScenarioStep& step)
@@ -433,10 +454,7 @@ bool ScenarioPlayer::Run(const ScenarioStep& step, std::string& strError)
             strError = "the board is unplugged already";
             return false;
         }
-        m_portsOpenAtUnplug.clear();
-        for (uint8_t uPort = kFirstBoardPort; uPort <= kLastBoardPort; ++uPort)
-            if (UsbBoardSim::Port(uPort).bOpen)
-                m_portsOpenAtUnplug.push_back(uPort);
+        KeepPortsOpenAtUnplug();
         UsbBoardSim::Detach(UsbDeviceIds::kBoardProductId);
         m_bUnplugged = true;
         return true;
@@ -446,12 +464,17 @@ bool ScenarioPlayer::Run(const ScenarioStep& step, std::string& strError)
             strError = "the board is not unplugged";
             return false;
         }
+        // Each port counts as opened again once it was opened after the plug: a pull armed
+        // for the lane's first command after it may close it again at once.
+        const std::vector<uint8_t> ports = m_portsOpenAtUnplug;
+        std::vector<int> opensBefore;
+        for (uint8_t uPort : ports)
+            opensBefore.push_back(UsbBoardSim::Port(uPort).nOpens);
         UsbBoardSim::Attach(UsbDeviceIds::kBoardVendorId, UsbDeviceIds::kBoardProductId);
         m_bUnplugged = false;
-        const std::vector<uint8_t> ports = m_portsOpenAtUnplug;
-        if (!WaitFor(step.nValue, [&ports] {
-                for (uint8_t uPort : ports)
-                    if (!UsbBoardSim::Port(uPort).bOpen)
+        if (!WaitFor(step.nValue, [&ports, &opensBefore] {
+                for (size_t n = 0; n < ports.size(); ++n)
+                    if (UsbBoardSim::Port(ports[n]).nOpens <= opensBefore[n])
                         return false;
                 return true;
             }))
@@ -464,6 +487,12 @@ bool ScenarioPlayer::Run(const ScenarioStep& step, std::string& strError)
         }
         return true;
     }
+    case ScenarioStep::SILENT_AT:
+    case ScenarioStep::PULL_AT:
+        CutAtCommand(step);
+        return true;
+    case ScenarioStep::WAIT_PULLED:
+        return WaitPulled(step, strError);
     case ScenarioStep::CASH_SILENT:
     case ScenarioStep::CASH_ANSWER:
     case ScenarioStep::WAIT_CASH_SILENT:
@@ -495,10 +524,57 @@ bool ScenarioPlayer::Run(const ScenarioStep& step, std::string& strError)
     return true;
 }
 
+void ScenarioPlayer::KeepPortsOpenAtUnplug()
+{
+    m_portsOpenAtUnplug.clear();
+    for (uint8_t uPort = kFirstBoardPort; uPort <= kLastBoardPort; ++uPort)
+        if (UsbBoardSim::Port(uPort).bOpen)
+            m_portsOpenAtUnplug.push_back(uPort);
+}
+
+void ScenarioPlayer::CutAtCommand(const ScenarioStep& step)
+{
+    const bool bPull = step.eKind == ScenarioStep::PULL_AT;
+    // The ports the lane has open as the pull is armed are those it has at the pull: the
+    // command comes on its open cash port.
+    if (bPull)
+        KeepPortsOpenAtUnplug();
+    const int nCut =
+        UsbBoardSim::CutAtCashCommand(std::vector<uint8_t>(step.strText.begin(), step.strText.end()),
+                                      bPull ? UsbBoardSim::CashCommandCut::Unplug : UsbBoardSim::CashCommandCut::Silent);
+    if (bPull)
+        m_pulls.push_back({nCut, m_portsOpenAtUnplug});
+}
+
+bool ScenarioPlayer::WaitPulled(const ScenarioStep& step, std::string& strError)
+{
+    if (m_nPullsSeen >= m_pulls.size())
+    {
+        strError = "no pull is armed";
+        return false;
+    }
+    if (m_bUnplugged)
+    {
+        strError = "the board is unplugged already";
+        return false;
+    }
+    const ArmedPull& pull = m_pulls[m_nPullsSeen];
+    if (!UsbBoardSim::WaitForCashCommandCuts(pull.nCut, std::chrono::seconds(step.nValue)))
+    {
+        strError = "the board was not pulled within " + std::to_string(step.nValue) + " s";
+        return false;
+    }
+    ++m_nPullsSeen;
+    m_portsOpenAtUnplug = pull.ports;
+    m_bUnplugged = true;
+    return true;
+}
+
 bool ScenarioPlayer::RunCashModuleStep(const ScenarioStep& step, std::string& strError)
 {
     switch (step.eKind)
     {
+
     case ScenarioStep::CASH_SILENT:
         UsbBoardSim::SetCashMode(UsbBoardSim::CashMode::Silent);
         return true;

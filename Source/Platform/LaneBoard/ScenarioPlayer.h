@@ -37,6 +37,15 @@
 //   cash-drop-next               its next reply is lost
 //   cash-repeat on [ms] | off    a reply not acknowledged within ms (default 200) is sent
 //                                again, and first to a lane that opens the port again
+//   silent-at <command>          the next command that begins with that text (peripheral
+//                                letter, command and data: "A8" a coin dispenser's record
+//                                ask, "D38B" a note dispense) is lost, and the module falls
+//                                silent with it (until cash-answer)
+//   pull-at <command>            the board's cable is pulled as the next command that begins
+//                                with that text arrives (lost with it); the scenario goes on
+//   wait-pulled [seconds]        until the first pull armed and not yet waited for has
+//                                happened (default 30 s); replug plugs the board in again
+// Cuts at commands armed together wait for their commands in the order armed.
 //
 // The board's dispensers:
 //   cut-note-dispense stop|reject|silent <notes>
@@ -95,6 +104,9 @@ struct ScenarioStep
         CASH_DROP_NEXT,
         CASH_REPEAT,
         CASH_DELAY,
+        SILENT_AT,
+        PULL_AT,
+        WAIT_PULLED,
         CUT_NOTE_DISPENSE,
         CUT_COIN_DISPENSE,
         COIN_TUBES,
@@ -104,7 +116,7 @@ struct ScenarioStep
     Kind eKind = NOTHING;
     long nValue = 0;     // seconds, milliseconds, grams, acceptor code or notes (-1: a cassette out)
     bool bStable = true; // weight
-    std::string strText; // label, cassette letter; the cut of cut-stack or of a dispense, on or off
+    std::string strText; // label, cassette letter, a command; the cut of cut-stack or of a dispense, on or off
     std::vector<long> values; // coin-tubes
 };
 
@@ -132,6 +144,12 @@ private:
     bool Run(const ScenarioStep& step, std::string& strError);
     // The steps of the cash module.
     static bool RunCashModuleStep(const ScenarioStep& step, std::string& strError);
+    // A cut at a command armed (silent-at, pull-at).
+    void CutAtCommand(const ScenarioStep& step);
+    // The next pull armed has happened.
+    bool WaitPulled(const ScenarioStep& step, std::string& strError);
+    // The board ports the lane has open now, kept for replug.
+    void KeepPortsOpenAtUnplug();
     // The steps of the dispensers.
     static void RunDispenserStep(const ScenarioStep& step);
     // The cassette step: the notes its cassette holds (-1: it is taken out).
@@ -145,6 +163,15 @@ private:
     // Between unplug and replug: the board ports the lane had open at the unplug.
     bool m_bUnplugged = false;
     std::vector<uint8_t> m_portsOpenAtUnplug;
+    // The pulls at commands armed, with the ports the lane had open then; and how many of
+    // them wait-pulled has seen happen.
+    struct ArmedPull
+    {
+        int nCut; // the simulator's number of the cut
+        std::vector<uint8_t> ports;
+    };
+    std::vector<ArmedPull> m_pulls;
+    size_t m_nPullsSeen = 0;
     // The acceptors' ledger entries before the last note step: what the note did comes after.
     size_t m_nLedgerBeforeNote = 0;
 };

@@ -85,6 +85,26 @@ bool ReadPrice(const std::string& strText, long& nCents)
     return true;
 }
 
+// The coin tubes a short dispense ran out of, by their coins: "the $0.01 coin tube is empty
+// or low", or "the $0.25, $0.10 and $0.01 coin tubes are empty or low" ("TubeValues", or the
+// one "TubeValue" a lane that names one tube gives).
+std::string CoinTubesText(DeviceControlPacket& control)
+{
+    std::string strValues = control.GetCustomPropertyValue("TubeValues").c_str();
+    if (strValues.empty())
+        strValues = control.GetCustomPropertyValue("TubeValue").c_str();
+    std::vector<std::string> tubes;
+    std::istringstream in(strValues);
+    for (std::string strValue; std::getline(in, strValue, ',');)
+        tubes.push_back(CentsText(strValue));
+    if (tubes.size() <= 1)
+        return "the " + (tubes.empty() ? CentsText("") : tubes[0]) + " coin tube is empty or low";
+    std::string strTubes = tubes[0];
+    for (size_t n = 1; n < tubes.size(); ++n)
+        strTubes += (n + 1 == tubes.size() ? " and " : ", ") + tubes[n];
+    return "the " + strTubes + " coin tubes are empty or low";
+}
+
 std::unique_ptr<XMLDataWrapper> ParseDocument(const std::string& strDocument)
 {
     ThesselFactory* pFactory = ThesselFactory::GetThesselFactory();
@@ -219,7 +239,8 @@ std::string DescribePacket(const std::string& strDocument)
         // A tender's amount (in cents) and display; a cash device error's event, key and text,
         // and the note it names; a payout's amounts.
         for (const char* szProperty : {"Amount", "Display", "ERROR_EVENT", "ErrorKey", "ErrorMessage", "NoteAmount",
-                                       "NoteDisplay", "RequestedDispenseAmount", "DispensedActual", "AmountInDoubt"})
+                                       "NoteDisplay", "RequestedDispenseAmount", "DispensedActual", "AmountInDoubt",
+                                       "AmountOwed", "TakenUpAtStart"})
         {
             const zelkString strValue = pControl->GetCustomPropertyValue(szProperty);
             if (!strValue.empty())
@@ -236,7 +257,9 @@ std::string DescribePacket(const std::string& strDocument)
 
 LaneApplication::LaneApplication(int nPort, std::map<std::string, ItemRecord> items,
                                  std::function<void(const std::string&)> fnSay)
-    : m_nPort(nPort), m_items(std::move(items)), m_fnSay(std::move(fnSay))
+    : m_nPort(nPort), m_items(std::move(items)), m_fnSay(std::move(fnSay)),
+      m_payouts([this](long nCents, std::string& strWhy) { return SendPayout(nCents, strWhy); },
+                [this](const std::string& strLine) { m_fnSay(strLine); })
 {
     if (::pipe2(m_wake, O_CLOEXEC | O_NONBLOCK) != 0)
         m_wake[0] = m_wake[1] = -1;
@@ -263,7 +286,7 @@ void LaneApplication::Stop()
     if (m_thread.joinable())
     {
         m_thread.join();
-        TellPayoutsAtStop();
+        m_payouts.TellAtStop();
     }
     std::lock_guard<std::mutex> lock(m_sendLock);
     if (m_nSocket >= 0)
@@ -406,7 +429,7 @@ void LaneApplication::ReadLink()
         }
         if (m_bEndAsked.exchange(false))
             CarryOutTransactionEnd();
-        CheckPayoutWait();
+        m_payouts.CheckWait();
         TellUnscannedIfDue();
         if (nReady <= 0 || (pollers[0].revents & (POLLIN | POLLHUP | POLLERR)) == 0)
             continue;
@@ -523,12 +546,12 @@ void LaneApplication::Handle(const std::string& strDocument)
         return;
     if (strCommand == "DispenseChangeComplete" || strCommand == "DispenseChangeFailed")
     {
-        HandlePayoutReport(*pControl);
+        m_payouts.HandleReport(*pControl);
         return;
     }
     if (strCommand == "DispenseChangeSettled")
     {
-        HandlePayoutSettled(*pControl);
+        m_payouts.HandleSettled(*pControl);
         return;
     }
     HandleTender(*pControl);
@@ -609,20 +632,17 @@ void LaneApplication::StartLaneTransaction()
 void LaneApplication::CarryOutTransactionEnd()
 {
     // No cash is taken once the transaction has ended.
-    m_bEnableWaits = false;
-    if (m_eTender != Tender::NONE && !LeaveTenderMode())
+    if (m_sale.eStage != ShopperSale::Stage::Shopping && !LeaveTenderMode())
         SayNotSent("the acceptors' disable or tender mode's end");
-    if (m_nTotal > 0 || m_nPaid > 0)
+    if (m_sale.nTotal > 0 || m_sale.nPaid > 0)
     {
-        std::string strDropped = "transaction ended unpaid: " + Dollars(m_nTotal - m_nPaid) + " not charged";
-        if (m_nPaid > 0)
-            strDropped += "; the " + Dollars(m_nPaid) + " paid is paid back";
+        std::string strDropped = "transaction ended unpaid: " + Dollars(m_sale.nTotal - m_sale.nPaid) + " not charged";
+        if (m_sale.nPaid > 0)
+            strDropped += "; the " + Dollars(m_sale.nPaid) + " paid is paid back";
         m_fnSay(strDropped);
     }
-    const long nPaidBack = m_nPaid;
-    m_nTotal = 0;
-    m_nPaid = 0;
-    m_openItems.clear();
+    const long nPaidBack = m_sale.nPaid;
+    m_sale = ShopperSale();
     m_strBagBack.clear();
     m_strUnscanned.clear();
     m_unscannedDue = {};
@@ -643,7 +663,7 @@ void LaneApplication::CarryOutTransactionEnd()
         m_fnSay("transaction completed sent");
     }
     if (nPaidBack > 0)
-        PayOut(nPaidBack, "paid back");
+        m_payouts.PayOut(nPaidBack, "paid back");
 }
 
 void LaneApplication::HandleBaggingArea(XMLDataWrapper& monitor)
@@ -662,7 +682,7 @@ void LaneApplication::HandleBaggingArea(XMLDataWrapper& monitor)
         return;
     }
     if (strMessage == "EXTRA_ITEM_DETECTED" && monitor.GetDataStr("//CurrentState", TRUE) == "NO_ACTIVE_TRANSACTION" &&
-        m_openItems.empty())
+        m_sale.openItems.empty())
     {
         // Outside a transaction the lane clears its bagging area and waits to be asked for
         // its status; it then reports it until the area is clear. Behind a label already
@@ -677,7 +697,7 @@ void LaneApplication::HandleBaggingArea(XMLDataWrapper& monitor)
                 "scan the item, or take it out");
         return;
     }
-    if (strMessage == "EXTRA_ITEM_DETECTED" && m_openItems.empty() && m_eTender == Tender::NONE && !m_bStartWaits)
+    if (strMessage == "EXTRA_ITEM_DETECTED" && m_sale.openItems.empty() && m_sale.eStage == ShopperSale::Stage::Shopping && !m_bStartWaits)
     {
         // Inside a transaction the lane has disabled its scanner and waits for the item to be
         // taken out. A label the scanner read just before is still taken with the weight as
@@ -692,7 +712,7 @@ void LaneApplication::HandleBaggingArea(XMLDataWrapper& monitor)
         }
         return;
     }
-    if (strMessage == "EXTRA_ITEM_DETECTED" && m_openItems.empty() && m_eTender != Tender::NONE)
+    if (strMessage == "EXTRA_ITEM_DETECTED" && m_sale.openItems.empty() && m_sale.eStage != ShopperSale::Stage::Shopping)
     {
         m_fnSay("bagging area: " + strWeight + " g put in while paying: take it out");
         return;
@@ -737,12 +757,12 @@ void LaneApplication::HandleVerdict(XMLDataWrapper& log)
 {
     const std::string strRequest = log.GetDataStr("//RequestID", TRUE).c_str();
     const std::string strStatus = log.GetDataStr("//ValidationStatus", TRUE).c_str();
-    const auto found = std::find_if(m_openItems.begin(), m_openItems.end(),
+    const auto found = std::find_if(m_sale.openItems.begin(), m_sale.openItems.end(),
                                     [&](const OpenItem& item) { return item.strLabel == strRequest; });
-    if (found == m_openItems.end())
+    if (found == m_sale.openItems.end())
         return;
     const OpenItem item = *found;
-    m_openItems.erase(found);
+    m_sale.openItems.erase(found);
     if (strStatus.compare(0, 6, "REJECT") == 0)
         Uncharge(item, "rejected by the lane (" + strStatus + ")");
     else if (strStatus == "VALIDATED_WEIGHT_ERROR")
@@ -756,17 +776,17 @@ void LaneApplication::HandleItemError(const std::string& strKey)
     // The lane takes one item at a time and refuses a scan as it comes: the refusal is the
     // one of the item answered last. Its records, sent after, are refused too (they name
     // no item of the lane) and change nothing more.
-    if (strKey != "ITEM_ACTIVATION_NOT_ALLOWED" || m_openItems.empty())
+    if (strKey != "ITEM_ACTIVATION_NOT_ALLOWED" || m_sale.openItems.empty())
         return;
-    const OpenItem item = m_openItems.back();
-    m_openItems.pop_back();
+    const OpenItem item = m_sale.openItems.back();
+    m_sale.openItems.pop_back();
     Uncharge(item, "refused by the lane (" + strKey + ")");
 }
 
 void LaneApplication::Uncharge(const OpenItem& item, const std::string& strWhy)
 {
-    m_nTotal -= item.nPriceCents;
-    m_fnSay("item " + item.strLabel + ": " + strWhy + "; not charged (total " + Dollars(m_nTotal) +
+    m_sale.nTotal -= item.nPriceCents;
+    m_fnSay("item " + item.strLabel + ": " + strWhy + "; not charged (total " + Dollars(m_sale.nTotal) +
             "); it may be scanned again");
 }
 
@@ -806,7 +826,7 @@ void LaneApplication::AnswerScan(const std::string& strLabel)
     if (found == m_items.end())
     {
         // As the host application does with an item it will not sell: the lane drops it.
-        m_openItems.push_back({strLabel, 0});
+        m_sale.openItems.push_back({strLabel, 0});
         if (!SendControl(DeviceControlPacket::DEVICE_SEND_DATA_PACKET_ID, kItemHandlerClass, "ABORT_ITEM_MSG",
                          "<PurchaseRequest><RequestID>" + strLabel + "</RequestID></PurchaseRequest>"))
         {
@@ -831,25 +851,25 @@ void LaneApplication::AnswerScan(const std::string& strLabel)
         SayNotSent("item " + strLabel + ": its security record or sale record");
         // The lane holds the item without its sale record: the item handler refuses it, and
         // it is not charged.
-        m_openItems.push_back({strLabel, 0});
+        m_sale.openItems.push_back({strLabel, 0});
         return;
     }
-    m_nTotal += found->second.nPriceCents;
-    m_openItems.push_back({strLabel, found->second.nPriceCents});
+    m_sale.nTotal += found->second.nPriceCents;
+    m_sale.openItems.push_back({strLabel, found->second.nPriceCents});
     m_fnSay("item " + strLabel + ": scan, security record and sale record sent (" +
-            Dollars(found->second.nPriceCents) + "; total " + Dollars(m_nTotal) + ")");
+            Dollars(found->second.nPriceCents) + "; total " + Dollars(m_sale.nTotal) + ")");
 }
 
 void LaneApplication::Pay()
 {
-    if (m_eTender != Tender::NONE)
+    if (m_sale.eStage != ShopperSale::Stage::Shopping)
     {
-        m_fnSay("pay: already in tender mode; " + Dollars(m_nTotal - m_nPaid) + " to pay");
+        m_fnSay("pay: already in tender mode; " + Dollars(m_sale.nTotal - m_sale.nPaid) + " to pay");
         return;
     }
-    if (m_nTotal <= 0)
+    if (m_sale.nTotal <= 0)
     {
-        m_fnSay("pay: nothing to pay (total " + Dollars(m_nTotal) + "); tender mode not entered");
+        m_fnSay("pay: nothing to pay (total " + Dollars(m_sale.nTotal) + "); tender mode not entered");
         return;
     }
     if (!SendControl(DeviceControlPacket::DEVICE_SEND_DATA_PACKET_ID, kItemHandlerClass, "START_TENDER_MODE"))
@@ -857,8 +877,8 @@ void LaneApplication::Pay()
         SayNotSent("the request for tender mode");
         return;
     }
-    m_eTender = Tender::ASKED;
-    m_fnSay("pay: total " + Dollars(m_nTotal) + "; tender mode asked");
+    m_sale.eStage = ShopperSale::Stage::TenderAsked;
+    m_fnSay("pay: total " + Dollars(m_sale.nTotal) + "; tender mode asked");
 }
 
 bool LaneApplication::SwitchAcceptors(bool bOn)
@@ -869,10 +889,8 @@ bool LaneApplication::SwitchAcceptors(bool bOn)
 
 bool LaneApplication::LeaveTenderMode()
 {
-    m_eTender = Tender::NONE;
-    m_bEnableWaits = false;
-    const bool bWasAccepting = m_bAccepting;
-    m_bAccepting = false;
+    const bool bWasAccepting = m_sale.eStage == ShopperSale::Stage::Accepting;
+    m_sale.eStage = ShopperSale::Stage::Shopping;
     return (!bWasAccepting || SwitchAcceptors(false)) &&
            SendControl(DeviceControlPacket::DEVICE_SEND_DATA_PACKET_ID, kItemHandlerClass, "STOP_TENDER_MODE");
 }
@@ -882,17 +900,16 @@ void LaneApplication::HandleTender(DeviceControlPacket& control)
     const std::string strCommand = control.GetCommand().c_str();
     if (strCommand == "START_TENDER_RESPONSE")
     {
-        if (m_eTender != Tender::ASKED)
+        if (m_sale.eStage != ShopperSale::Stage::TenderAsked)
             return;
         XMLDataWrapper* pData = control.GetContainedDataPtr();
         if (pData == nullptr || !pData->Loaded() || pData->GetDataStr("//ValidStartMode", TRUE) != "true")
         {
-            m_eTender = Tender::NONE;
+            m_sale.eStage = ShopperSale::Stage::Shopping;
             m_fnSay("pay: tender mode refused; no cash taken");
             return;
         }
-        m_eTender = Tender::GRANTED;
-        m_bEnableWaits = true;
+        m_sale.eStage = ShopperSale::Stage::TenderGranted;
         if (!m_bCashKnown)
             m_fnSay("pay: tender mode; the acceptors are enabled once the cash machine has announced itself");
         EnableAcceptorsIfAsked();
@@ -901,25 +918,24 @@ void LaneApplication::HandleTender(DeviceControlPacket& control)
     if (strCommand != "CashCollected")
         return;
     const std::string strAmount = control.GetCustomPropertyValue("Amount").c_str();
-    char* pEnd = nullptr;
-    const long nAmount = std::strtol(strAmount.c_str(), &pEnd, 10);
-    if (strAmount.empty() || *pEnd != '\0' || nAmount < 0)
+    long nAmount = 0;
+    if (!ReadCents(strAmount, nAmount))
     {
         m_fnSay("error: a tender whose amount \"" + strAmount + "\" is no number of cents; not counted");
         return;
     }
-    if (!m_bAccepting)
+    if (m_sale.eStage != ShopperSale::Stage::Accepting)
     {
         // Taken while the acceptors were being disabled: the shopper's money is theirs.
         m_fnSay("pay: " + Dollars(nAmount) + " taken after the payment ended; paid back");
-        PayOut(nAmount, "paid back");
+        m_payouts.PayOut(nAmount, "paid back");
         return;
     }
-    m_nPaid += nAmount;
-    if (m_nPaid < m_nTotal)
+    m_sale.nPaid += nAmount;
+    if (m_sale.nPaid < m_sale.nTotal)
     {
-        m_fnSay("pay: " + Dollars(nAmount) + " taken; paid " + Dollars(m_nPaid) + " of " + Dollars(m_nTotal) + ", " +
-                Dollars(m_nTotal - m_nPaid) + " to pay");
+        m_fnSay("pay: " + Dollars(nAmount) + " taken; paid " + Dollars(m_sale.nPaid) + " of " + Dollars(m_sale.nTotal) + ", " +
+                Dollars(m_sale.nTotal - m_sale.nPaid) + " to pay");
         return;
     }
     EndPayment();
@@ -927,15 +943,14 @@ void LaneApplication::HandleTender(DeviceControlPacket& control)
 
 void LaneApplication::EnableAcceptorsIfAsked()
 {
-    if (!m_bEnableWaits || !m_bCashKnown)
+    if (m_sale.eStage != ShopperSale::Stage::TenderGranted || !m_bCashKnown)
         return;
-    m_bEnableWaits = false;
     if (!SwitchAcceptors(true))
     {
         SayNotSent("the acceptors' enable");
         return;
     }
-    m_bAccepting = true;
+    m_sale.eStage = ShopperSale::Stage::Accepting;
     // Said enabled once the cash machine tells that its module took the enable.
     m_fnSay("pay: tender mode; the acceptors' enable sent");
 }
@@ -943,7 +958,8 @@ void LaneApplication::EnableAcceptorsIfAsked()
 void LaneApplication::HearAcceptorsAnswered(const std::string& strCommand)
 {
     if (strCommand == "CashAcceptorsEnabled")
-        m_fnSay(m_bAccepting ? "pay: tender mode; acceptors enabled" : "cash: acceptors enabled");
+        m_fnSay(m_sale.eStage == ShopperSale::Stage::Accepting ? "pay: tender mode; acceptors enabled"
+                                                                : "cash: acceptors enabled");
     else if (strCommand == "CashAcceptorsDisabled")
         m_fnSay("cash: acceptors disabled");
 }
@@ -957,29 +973,25 @@ void LaneApplication::ReportCashDeviceError(DeviceControlPacket& control)
     const std::string strAmount = control.GetCustomPropertyValue("NoteAmount").c_str();
     const std::string strMessage = control.GetCustomPropertyValue("ErrorMessage").c_str();
     const std::string strKeys = control.GetCustomPropertyValue("ErrorKeys").c_str();
-    char* pEnd = nullptr;
-    const long nCents = std::strtol(strAmount.c_str(), &pEnd, 10);
+    auto amount = [&control](const char* szName) { return CentsText(control.GetCustomPropertyValue(szName).c_str()); };
+    long nCents = 0;
     const std::string strNote =
         "the " + strDisplay + " note (" +
-        (!strAmount.empty() && *pEnd == '\0' ? Dollars(nCents) : std::string("of unknown value")) + ")";
+        (ReadCents(strAmount, nCents) ? Dollars(nCents) : std::string("of unknown value")) + ")";
     if (strKey == "BILL_NOT_REPORTED")
         m_fnSay("cash: " + strDevice + ": " + strNote +
                 " was taken in and not reported stacked or returned: not credited; the attendant counts the cassette");
     else if (strKey == "DISPENSE_IN_DOUBT")
-        m_fnSay("cash: " + strDevice + ": the dispenser does not answer; what it paid of " +
-                Dollars(std::atol(control.GetCustomPropertyValue("AmountInDoubt").c_str())) +
+        m_fnSay("cash: " + strDevice + ": the dispenser does not answer; what it paid of " + amount("AmountInDoubt") +
                 " is unknown until it answers");
     else if (strKey == "CASSETTE_EMPTY_OR_LOW")
         m_fnSay("cash: " + strDevice + ": cassette " + control.GetCustomPropertyValue("CassetteName").c_str() + " (" +
-                Dollars(std::atol(control.GetCustomPropertyValue("CassetteValue").c_str())) +
-                " notes) is empty or low: it paid " +
+                amount("CassetteValue") + " notes) is empty or low: it paid " +
                 control.GetCustomPropertyValue("NotesPaid").c_str() + " of the " +
                 control.GetCustomPropertyValue("NotesAsked").c_str() + " notes asked");
     else if (strKey == "TUBE_EMPTY_OR_LOW")
-        m_fnSay("cash: " + strDevice + ": the " +
-                Dollars(std::atol(control.GetCustomPropertyValue("TubeValue").c_str())) +
-                " coin tube is empty or low: the dispense came " +
-                Dollars(std::atol(control.GetCustomPropertyValue("AmountShort").c_str())) + " short");
+        m_fnSay("cash: " + strDevice + ": " + CoinTubesText(control) + ": the dispense came " + amount("AmountShort") +
+                " short");
     else if (strKey == "NOT_ANSWERING")
         m_fnSay("cash: " + strDevice + ": the cash module does not answer" +
                 (strDisplay.empty() ? std::string() : "; " + strNote + " was being stacked") +
@@ -1003,129 +1015,38 @@ void LaneApplication::ReportCashDeviceError(DeviceControlPacket& control)
 
 void LaneApplication::EndPayment()
 {
-    const long nChange = m_nPaid - m_nTotal;
+    const long nChange = m_sale.nPaid - m_sale.nTotal;
     const std::string strPaid =
-        "total " + Dollars(m_nTotal) + ", paid " + Dollars(m_nPaid) + ", change " + Dollars(nChange);
-    // The next sale starts from nothing.
-    m_nTotal = 0;
-    m_nPaid = 0;
-    m_openItems.clear();
+        "total " + Dollars(m_sale.nTotal) + ", paid " + Dollars(m_sale.nPaid) + ", change " + Dollars(nChange);
+    // The next sale starts from nothing (LeaveTenderMode below takes its tender mode).
+    m_sale.nTotal = 0;
+    m_sale.nPaid = 0;
+    m_sale.openItems.clear();
     if (!LeaveTenderMode())
         m_fnSay("error: pay: " + strPaid + ", but the acceptors' disable or tender mode's end was not sent");
     else
         m_fnSay("pay: " + strPaid + "; acceptors disabled, tender mode ended");
     if (nChange > 0)
-        PayOut(nChange, "change");
+        m_payouts.PayOut(nChange, "change");
     // The sale is over: the lane lets the shopper take her bags, and the next sale starts
     // once they are out, as after the operator's end.
     CarryOutTransactionEnd();
 }
 
-void LaneApplication::PayOut(long nCents, const std::string& strWhat)
+bool LaneApplication::SendPayout(long nCents, std::string& strWhy)
 {
-    m_nPayoutOwed += nCents;
-    if (m_nPayingOut > 0)
+    if (!m_bCashKnown)
     {
-        m_fnSay("pay: " + strWhat + " " + Dollars(nCents) + " is paid out after the payout in progress");
-        return;
+        strWhy = "the cash machine has not announced itself";
+        return false;
     }
-    StartPayout();
-}
-
-void LaneApplication::StartPayout()
-{
-    const long nCents = m_nPayoutOwed;
-    if (nCents <= 0)
-        return;
-    if (!m_bCashKnown ||
-        !SendControl(DeviceControlPacket::DEVICE_SEND_DATA_PACKET_ID, kCashClass, "Dispense", "",
+    if (!SendControl(DeviceControlPacket::DEVICE_SEND_DATA_PACKET_ID, kCashClass, "Dispense", "",
                      std::to_string(nCents).c_str()))
     {
-        m_nPayoutOwed = 0;
-        m_fnSay("error: pay: " + Dollars(nCents) + " to pay out was not sent to the cash machine (" +
-                (m_bCashKnown ? "no link to the device manager" : "the cash machine has not announced itself") +
-                "); the shopper is owed " + Dollars(nCents));
-        return;
+        strWhy = "no link to the device manager";
+        return false;
     }
-    m_nPayoutOwed = 0;
-    m_nPayingOut = nCents;
-    m_payoutDue = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_nPayoutWaitMs.load());
-    m_fnSay("pay: paying out " + Dollars(nCents));
-}
-
-void LaneApplication::HandlePayoutReport(DeviceControlPacket& control)
-{
-    char* pEnd = nullptr;
-    const std::string strPaid = control.GetCustomPropertyValue("DispensedActual").c_str();
-    const long nPaid = std::strtol(strPaid.c_str(), &pEnd, 10);
-    const bool bReadable = !strPaid.empty() && *pEnd == '\0' && nPaid >= 0;
-    if (m_nPayingOut <= 0)
-    {
-        // A report after its wait ran out: what it tells is still the shopper's.
-        m_fnSay("pay: the cash machine reported late: " + (bReadable ? Dollars(nPaid) : std::string("an unknown amount")) +
-                " paid out of " + Dollars(std::atol(control.GetCustomPropertyValue("RequestedDispenseAmount").c_str())));
-        return;
-    }
-    const long nAsked = m_nPayingOut;
-    m_nPayingOut = 0;
-    const long nInDoubt = std::atol(control.GetCustomPropertyValue("AmountInDoubt").c_str());
-    if (!bReadable)
-        m_fnSay("error: pay: the cash machine's report of paying out " + Dollars(nAsked) +
-                " names no amount paid; what it paid is unknown");
-    else if (nInDoubt > 0)
-    {
-        m_nPayoutInDoubt += nInDoubt;
-        m_fnSay("error: pay: the lane paid out " + Dollars(nPaid) + " of " + Dollars(nAsked) + "; what it paid of " +
-                Dollars(nInDoubt) + " is unknown until the dispenser answers");
-    }
-    else if (control.GetCommand() == "DispenseChangeComplete" && nPaid == nAsked)
-        m_fnSay("pay: paid out " + Dollars(nPaid));
-    else
-        m_fnSay("error: pay: the lane paid out " + Dollars(nPaid) + " of " + Dollars(nAsked) + "; " +
-                Dollars(nAsked - nPaid) + " could not be paid out: the shopper is owed it" +
-                // A dispenser in doubt takes no dispense until it answers.
-                (m_nPayoutInDoubt > 0 ? " (" + Dollars(m_nPayoutInDoubt) + " of an earlier payout is still in doubt)"
-                                      : std::string()));
-    StartPayout();
-}
-
-void LaneApplication::HandlePayoutSettled(DeviceControlPacket& control)
-{
-    const long nInDoubt = std::atol(control.GetCustomPropertyValue("RequestedDispenseAmount").c_str());
-    const long nPaid = std::atol(control.GetCustomPropertyValue("DispensedActual").c_str());
-    const std::string strSettled = "pay: the payout in doubt is settled: " + Dollars(nPaid) + " of " + Dollars(nInDoubt) + " paid out";
-    m_nPayoutInDoubt = std::max(0L, m_nPayoutInDoubt - nInDoubt);
-    if (nPaid >= nInDoubt)
-        m_fnSay(strSettled);
-    else
-        m_fnSay("error: " + strSettled + "; " + Dollars(nInDoubt - nPaid) +
-                " could not be paid out: the shopper is owed it");
-}
-
-void LaneApplication::TellPayoutsAtStop()
-{
-    if (m_bStopTold)
-        return;
-    m_bStopTold = true;
-    if (m_nPayingOut > 0)
-        m_fnSay("error: pay: the lane stops while paying out " + Dollars(m_nPayingOut) + "; what it paid of " +
-                Dollars(m_nPayingOut) + " is unknown: the attendant counts the dispensers");
-    if (m_nPayoutInDoubt > 0)
-        m_fnSay("error: pay: the lane stops with " + Dollars(m_nPayoutInDoubt) +
-                " of its payouts in doubt, their dispensers not having answered: the attendant counts the dispensers");
-    if (m_nPayoutOwed > 0)
-        m_fnSay("error: pay: the lane stops before paying out " + Dollars(m_nPayoutOwed) + ": the shopper is owed it");
-}
-
-void LaneApplication::CheckPayoutWait()
-{
-    if (m_nPayingOut <= 0 || std::chrono::steady_clock::now() < m_payoutDue)
-        return;
-    const long nAsked = m_nPayingOut;
-    m_nPayingOut = 0;
-    m_fnSay("error: pay: the cash machine did not report paying out " + Dollars(nAsked) + " within " +
-            std::to_string((m_nPayoutWaitMs.load() + 999) / 1000) + " s; what it paid is unknown");
-    StartPayout();
+    return true;
 }
 
 } // namespace LaneHostApplication

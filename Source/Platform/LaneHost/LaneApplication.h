@@ -51,8 +51,9 @@
 // comment. A line it cannot read is printed as an error and left out: a scan of that item
 // is answered as an unknown item's.
 //
-// The stop tells a payout still in progress, in doubt or not yet sent, with its amount: the
-// lane may have paid some of it, and the attendant settles it.
+// The payouts are LanePayouts': each report is told with what was paid, what is in doubt and
+// what is owed. The stop tells a payout still in progress, in doubt or not yet sent, with its
+// amount: the lane may have paid some of it, and the attendant settles it.
 //
 // Threads: one thread of its own reads the link, answers and keeps the sale; Stop joins it;
 // EndTransaction may come from any thread and is carried out on the link's thread.
@@ -67,6 +68,8 @@
 #include <thread>
 #include <utility>
 #include <vector>
+
+#include "LanePayouts.h"
 
 class DeviceControlPacket;
 class EventPacket;
@@ -114,7 +117,7 @@ public:
     void EndTransaction();
     // How long a payout waits for the cash machine's report (default 90 s), from the next
     // payout on. Any thread.
-    void SetPayoutWait(std::chrono::milliseconds wait) { m_nPayoutWaitMs = wait.count(); }
+    void SetPayoutWait(std::chrono::milliseconds wait) { m_payouts.SetWait(wait); }
     // How long a label the lane ignored waits for the lane's reason or its readiness for the
     // next item before the shopper is told it was ignored for no known reason (default 10 s),
     // from the next such label on. Any thread.
@@ -127,11 +130,22 @@ private:
         std::string strLabel;
         long nPriceCents = 0;
     };
-    enum class Tender
+    // The shopper's sale: where it stands, its total (the sale records sent since it began,
+    // less the items refused), what its payment has taken so far, and its items awaiting
+    // the lane's verdict.
+    struct ShopperSale
     {
-        NONE,
-        ASKED,
-        GRANTED
+        enum class Stage
+        {
+            Shopping,      // items are sold; no tender mode
+            TenderAsked,   // the pay button pressed: tender mode asked
+            TenderGranted, // tender mode granted; the acceptors not enabled yet
+            Accepting      // the acceptors enabled: each tender counts
+        };
+        Stage eStage = Stage::Shopping;
+        long nTotal = 0;
+        long nPaid = 0;
+        std::vector<OpenItem> openItems;
     };
 
     void Run();
@@ -186,14 +200,8 @@ private:
     void ReportCashDeviceError(DeviceControlPacket& control);
     // Leaves tender mode: the acceptors off, "STOP_TENDER_MODE". False when not sent.
     bool LeaveTenderMode();
-    // Pays nCents out of the dispensers (after the payout in progress, if one is).
-    void PayOut(long nCents, const std::string& strWhat);
-    void StartPayout();
-    void HandlePayoutReport(DeviceControlPacket& control);
-    // A dispense in doubt settled: what of it was paid, and what the shopper is owed.
-    void HandlePayoutSettled(DeviceControlPacket& control);
-    // A payout whose report did not come within its wait is told as an error.
-    void CheckPayoutWait();
+    // Asks the cash machine to pay out nCents ("Dispense"); false, with the reason, when not sent.
+    bool SendPayout(long nCents, std::string& strWhy);
 
     int m_nPort;
     std::map<std::string, ItemRecord> m_items;
@@ -226,30 +234,10 @@ private:
     // the lane's reason or its readiness comes first (zero: nothing to tell).
     std::chrono::steady_clock::time_point m_ignoredDue;
     std::atomic<long long> m_nIgnoredLabelWaitMs{10000};
-    Tender m_eTender = Tender::NONE;
-    // Tender mode was granted and the acceptors are not enabled yet.
-    bool m_bEnableWaits = false;
-    // The acceptors were enabled and not yet disabled.
-    bool m_bAccepting = false;
-    // In cents: the sale records sent since the sale began (less the items refused), and
-    // what its payment has taken so far.
-    long m_nTotal = 0;
-    long m_nPaid = 0;
-    std::vector<OpenItem> m_openItems;
-    // Payouts: the one the cash machine is paying (0: none), what is owed after it, and
-    // when its report is due.
-    long m_nPayingOut = 0;
+    ShopperSale m_sale;
     // Per cash device, the line its keyed errors were last told with.
     std::map<std::string, std::string> m_cashErrorsTold;
-    long m_nPayoutOwed = 0;
-    std::chrono::steady_clock::time_point m_payoutDue;
-    std::atomic<long long> m_nPayoutWaitMs{90000};
-    // What of the payouts reported is in doubt until their dispensers answer.
-    long m_nPayoutInDoubt = 0;
-    // The stop has told what of the payouts it leaves.
-    bool m_bStopTold = false;
-    // At the stop: a payout in progress, in doubt or not yet sent, with its amount.
-    void TellPayoutsAtStop();
+    LanePayouts m_payouts;
 };
 
 } // namespace LaneHostApplication

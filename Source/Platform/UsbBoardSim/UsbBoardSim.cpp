@@ -107,6 +107,16 @@ struct CashModuleState
     std::deque<LaterReply> later;
     // How much later than their due time the peripherals' replies go.
     std::chrono::milliseconds replyDelay{0};
+    // The cuts waiting for their commands (CutAtCashCommand), in order, and how many were
+    // carried out.
+    struct CommandCut
+    {
+        std::vector<uint8_t> prefix;
+        UsbBoardSim::CashCommandCut eCut;
+    };
+    std::deque<CommandCut> cuts;
+    int nCutsArmed = 0;
+    int nCutsDone = 0;
 };
 
 struct SimState
@@ -261,6 +271,27 @@ uint8_t NewCashReply(SimState& state, char cLetter, char cCode, const std::vecto
     return uNumber;
 }
 
+// Defined with the socket below: the board goes as a test asked (PullBoardAtWrite).
+void PullBoardLocked(SimState& state, UsbBoardSim::BoardPull eHow);
+
+// Under the lock: whether the command is the one the armed cut waits for; the cut is then
+// carried out, and the command is lost.
+bool CashCommandCut(SimState& state, const std::vector<uint8_t>& command)
+{
+    CashModuleState& cash = state.cash;
+    if (cash.cuts.empty() || command.size() < cash.cuts.front().prefix.size() ||
+        !std::equal(cash.cuts.front().prefix.begin(), cash.cuts.front().prefix.end(), command.begin()))
+        return false;
+    const UsbBoardSim::CashCommandCut eCut = cash.cuts.front().eCut;
+    cash.cuts.pop_front();
+    ++cash.nCutsDone;
+    if (eCut == UsbBoardSim::CashCommandCut::Silent)
+        cash.eMode = UsbBoardSim::CashMode::Silent;
+    else
+        PullBoardLocked(state, UsbBoardSim::BoardPull::Unplugged);
+    return true;
+}
+
 // Under the lock: a command of the cash module (peripheral, command, data).
 void CashCommand(SimState& state, const std::vector<uint8_t>& command)
 {
@@ -280,6 +311,8 @@ void CashCommand(SimState& state, const std::vector<uint8_t>& command)
         return;
     }
     cash.commands.push_back(command);
+    if (CashCommandCut(state, command))
+        return;
     if (!command.empty() && command[0] != 'S' && cash.eMode != UsbBoardSim::CashMode::Silent)
     {
         for (const std::vector<uint8_t>& reply : UsbBoardSimInternal::PeripheralCommand(command))
@@ -395,9 +428,6 @@ void RepeatCashReplies(SimState& state)
         SendCashReply(state, out.reply, false);
     }
 }
-
-// Defined with the socket below: the board goes as a test asked (PullBoardAtWrite).
-void PullBoardLocked(SimState& state, UsbBoardSim::BoardPull eHow);
 
 // Under the lock: whether this write is the one the armed pull waits for.
 bool WriteEndsTheBoard(SimState& state, uint16_t uProduct, uint8_t uEndpoint, const std::vector<uint8_t>& bytes)
@@ -1139,6 +1169,29 @@ auto OnCashModule(Fn fn)
 void SetCashMode(CashMode eMode)
 {
     OnCashModule([&](CashModuleState& cash) { cash.eMode = eMode; });
+}
+
+int CutAtCashCommand(const std::vector<uint8_t>& prefix, CashCommandCut eCut)
+{
+    return OnCashModule([&](CashModuleState& cash) {
+        cash.cuts.push_back({prefix, eCut});
+        return ++cash.nCutsArmed;
+    });
+}
+
+void ForgetCashCommandCuts()
+{
+    OnCashModule([](CashModuleState& cash) {
+        cash.nCutsArmed -= static_cast<int>(cash.cuts.size());
+        cash.cuts.clear();
+    });
+}
+
+bool WaitForCashCommandCuts(int nCount, std::chrono::milliseconds limit)
+{
+    SimState& state = State();
+    std::unique_lock<std::mutex> guard(state.lock);
+    return state.changed.wait_for(guard, limit, [&] { return state.cash.nCutsDone >= nCount; });
 }
 
 void SetCashReplyDelay(std::chrono::milliseconds delay)

@@ -138,6 +138,22 @@ enum class CashMode
 };
 void SetCashMode(CashMode eMode);
 CashMode GetCashMode();
+// A cut at the one command a test chooses (a dispenser's record ask, its dispense): the
+// first command whose bytes (peripheral, command, data) begin with prefix is lost, and the
+// module falls silent with it (until SetCashMode answers again) or the board is unplugged
+// as it arrives (Detach). Cuts armed together wait for their commands in the order armed.
+enum class CashCommandCut
+{
+    Silent,
+    Unplug
+};
+// Returns the cut's number: 1 for the first armed since Reset (a dropped cut's number is
+// given again).
+int CutAtCashCommand(const std::vector<uint8_t>& prefix, CashCommandCut eCut);
+// The cuts still armed are dropped.
+void ForgetCashCommandCuts();
+// Waits until the cuts up to number nCut were carried out; true when they were in time.
+bool WaitForCashCommandCuts(int nCut, std::chrono::milliseconds limit);
 // Every peripheral's reply (acceptors, dispensers) comes that much later than it would
 // (0: at once), in the order they were given: a slow module.
 void SetCashReplyDelay(std::chrono::milliseconds delay);

@@ -39,6 +39,8 @@ struct CoinDispenserState
     int nBusy = 0;
     std::vector<int> vAsked;
     std::vector<UsbBoardSim::CoinLedgerEntry> ledger;
+    // How long paying one coin takes: the status goes once the coins are out.
+    std::chrono::milliseconds pick{0};
 };
 
 CoinDispenserState& Dispenser()
@@ -123,7 +125,8 @@ void Pay(CoinDispenserState& state, int nValue)
         return;
     }
     state.uFault |= uFaultNow;
-    UsbBoardSimInternal::CashReplyLocked('a', '1', {static_cast<uint8_t>(StatusByte(state) | uDone)});
+    UsbBoardSimInternal::CashReplyLaterLocked('a', '1', {static_cast<uint8_t>(StatusByte(state) | uDone)},
+                                              state.pick * nCoins);
 }
 
 // One digit per position: the coins each gave in the last dispense.
@@ -260,6 +263,12 @@ void SetCoinDetailBusy(int nRequests)
 {
     auto guard = UsbBoardSimInternal::LockDevices();
     Dispenser().nBusy = nRequests;
+}
+
+void SetCoinPickTime(std::chrono::milliseconds pick)
+{
+    auto guard = UsbBoardSimInternal::LockDevices();
+    Dispenser().pick = pick;
 }
 
 void ClearCoinDispenserFault()

@@ -58,6 +58,9 @@ enum class CoinDispenseCut
 void CutNextCoinDispense(CoinDispenseCut eCut, int nCoinsBefore);
 // The next n detail requests are answered '?'.
 void SetCoinDetailBusy(int nRequests);
+// Paying a coin takes that long (none by default): a dispense's status goes once its coins
+// are out, unless the module has fallen silent by then.
+void SetCoinPickTime(std::chrono::milliseconds pick);
 // Clears the stop and jam bits of the status.
 void ClearCoinDispenserFault();
 

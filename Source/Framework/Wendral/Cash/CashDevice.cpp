@@ -564,6 +564,23 @@ long CashDevice::DispenseInDoubt()
     return 0;
 }
 
+bool CashDevice::DispenseAnswerAwaited()
+{
+    return false;
+}
+
+bool CashDevice::CanTakeUpSavedDispense(const SavedShare*)
+{
+    return false;
+}
+
+void CashDevice::TakeUpSavedDispense(const SavedShare*, bool) {}
+
+bool CashDevice::DispenserStopped()
+{
+    return GetDispenserState() == CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR;
+}
+
 void CashDevice::ResetDispensedAmount()
 {
     m_bIgnoreNextDisenseCommand = false;

@@ -18,7 +18,6 @@
 #pragma once
 
 #include <chrono>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -33,9 +32,8 @@
 #include "SyncContainers.h"
 #include "ZelkString.h"
 
-class DispenseWatch;
-
 class CashDeviceManager;
+struct SavedShare;
 class CNLS;
 class CassetteMapType;
 class StatusDetailType;
@@ -158,6 +156,9 @@ public:
     // answering (or a dispense of it in doubt), else silent past a reply's bound. What the
     // module may have changed meanwhile is learnt again; nothing by default.
     virtual void ModuleAnswersAgain(bool bLong) { (void)bLong; }
+    // The port the device shares with the machine connected (the start-up's first connection
+    // too); nothing by default.
+    virtual void PortConnected() {}
     // Whether an enable or disable was ever asked of the acceptor (kept for LinkBack).
     bool AcceptorWasAsked() const;
     // Whether the one last asked was the enable.
@@ -216,16 +217,22 @@ public:
     // What of the dispense in progress is neither known paid nor known unpaid (a dispenser
     // whose module did not answer in time); 0 for a device that always knows.
     virtual long DispenseInDoubt();
-    // A dispense whose answer did not come in time: the dispenser in error and offline, the
-    // machine not waiting for it, and the error "DISPENSE_IN_DOUBT" sent with lInDoubt.
-    void ReportDispenseInDoubt(long lInDoubt);
-    // Its record settled it: the error gone, the dispenser online with its dispense done.
-    void ClearDispenseInDoubt();
-    // An expiry of a dispenser's watch on its answer: the record asked (fnAskRecord, false
-    // when nothing could be sent) or the dispense put in doubt (fnPutInDoubt); the length of
-    // the next wait.
-    unsigned long RunDispenseWatchExpiry(DispenseWatch& watch, const std::function<bool()>& fnAskRecord,
-                                         const std::function<void()>& fnPutInDoubt);
+    // Whether the dispenser still awaits the answer to a dispense it sent (false for a
+    // device that does not watch its answer): the machine does not decide before it came.
+    virtual bool DispenseAnswerAwaited();
+    // Whether a failed dispense left the dispenser stopped (it goes offline), rather than
+    // short of cash and paying on; by default whenever it failed.
+    virtual bool DispenserStopped();
+    // A payout a stop cut off, at the next start: whether the dispenser can take up its
+    // saved share (pShare; null when it sent nothing of the payout), asking its record
+    // until it tells what became of it; and the take-up itself, the dispense awaited again
+    // (or, bInDoubt, in doubt until settled). A device that keeps no record of its
+    // dispenses cannot (false by default).
+    virtual bool CanTakeUpSavedDispense(const SavedShare* pShare);
+    virtual void TakeUpSavedDispense(const SavedShare* pShare, bool bInDoubt);
+    // The dispense command just sent went nowhere (its handling's save failed and what it
+    // posted was dropped); nothing by default.
+    virtual void DispenseNotSent() {}
     virtual void ResetDispensedAmount();
     virtual zelkString GetPortID();
     virtual long GetDeviceInitializationTime();

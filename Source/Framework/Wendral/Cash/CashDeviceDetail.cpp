@@ -8,13 +8,11 @@
 // is one grouped save of the persisted cash data: a failed write or save leaves none of it.
 #include "CashDeviceManager.h"
 
-#include <cerrno>
-#include <climits>
 #include <memory>
-#include <cstdlib>
 #include <string>
 
 #include "CaptureSupport.h"
+#include "CashNumberText.h"
 #include "DataStorageContainer.h"
 #include "DeviceControlPacket.h"
 #include "EventPacket.h"
@@ -39,24 +37,6 @@ std::string DetailTrimBlanks(const std::string& strText)
     return strText.substr(nFirst, strText.find_last_not_of(' ') - nFirst + 1);
 }
 
-// A whole decimal number of 32 bits, an optional '-' before the digits; nothing else.
-bool DetailReadNumber(const std::string& strText, long& lValue)
-{
-    if (strText.empty() || strText.size() > 11)
-        return false;
-    size_t nDigits = strText[0] == '-' ? 1 : 0;
-    if (nDigits == strText.size())
-        return false;
-    for (size_t i = nDigits; i < strText.size(); ++i)
-        if (strText[i] < '0' || strText[i] > '9')
-            return false;
-    errno = 0;
-    const long long llValue = std::strtoll(strText.c_str(), nullptr, 10);
-    if (errno != 0 || llValue < INT32_MIN || llValue > INT32_MAX)
-        return false;
-    lValue = static_cast<long>(llValue);
-    return true;
-}
 
 } // namespace
 
@@ -248,9 +228,9 @@ bool CashDeviceManager::ReadDetailText(const void* pReaderTexts, const zelkStrin
                     strAlt = strEntry.substr(nSecond + 1);
                 // Numbers only: anything else in an entry makes it malformed.
                 const std::string strAltTrimmed = DetailTrimBlanks(strAlt);
-                bValid = DetailReadNumber(DetailTrimBlanks(strDenom), lDenom) &&
-                         DetailReadNumber(DetailTrimBlanks(strCount), lCount) &&
-                         (strAltTrimmed.empty() || DetailReadNumber(strAltTrimmed, lAlt));
+                bValid = CashNumberText::ReadWhole(DetailTrimBlanks(strDenom), lDenom) &&
+                         CashNumberText::ReadWhole(DetailTrimBlanks(strCount), lCount) &&
+                         (strAltTrimmed.empty() || CashNumberText::ReadWhole(strAltTrimmed, lAlt));
             }
             if (!bValid)
             {
@@ -362,7 +342,7 @@ bool CashDeviceManager::SetCashDetailXML(zelkString sPlacement, zelkString sPath
         }
         // The denomination names its entry in a query: only a number is taken.
         long lDenom = 0;
-        if (!DetailReadNumber(DetailTrimBlanks(sDenom.c_str()), lDenom))
+        if (!CashNumberText::ReadWhole(DetailTrimBlanks(sDenom.c_str()), lDenom))
         {
             DETAIL_LOG(2, "SetCashDetailXML(%s):Denomination is not a number: '%s'", sType.c_str(), sDenom.c_str());
             return false;
@@ -473,7 +453,7 @@ bool CashDeviceManager::SetRecyclerDetailXML(zelkString sPlacement, zelkString s
                        sLowLevel.c_str());
             long lDenom = 0;
             zelkString sEntry;
-            if (!DetailReadNumber(DetailTrimBlanks(sDenomination.c_str()), lDenom))
+            if (!CashNumberText::ReadWhole(DetailTrimBlanks(sDenomination.c_str()), lDenom))
             {
                 DETAIL_LOG(2, "SetRecyclerDetailXML():Denomination is not a number: '%s'", sDenomination.c_str());
                 booking.Fail();

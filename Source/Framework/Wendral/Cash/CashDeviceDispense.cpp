@@ -7,6 +7,7 @@
 // or save that fails leaves none of it.
 #include "CashDeviceManager.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 #include <vector>
@@ -106,6 +107,10 @@ long CashDeviceManager::PrepareForDispense(ParameterList* pIn, bool bValidate)
             DISPENSE_LOG(2, "Device Pointer is NULL: PrepareForDispense()");
             return 0;
         }
+        // A payout begins: it gets one report, and it is saved before its first command goes.
+        m_ePayout = PayoutStage::Paying;
+        m_bPayoutTakenUp = false;
+        BeginSavedPayout(GetDispenseTotal());
         // Both are prepared, whatever either answers: a dispenser not prepared would count
         // the last dispense's cash as this one's.
         const bool bCoin = pCoin->PrepareForDispense();
@@ -139,6 +144,13 @@ long CashDeviceManager::DefaultWaitForDispenseResponse(ParameterList* pIn, bool 
     CashDevice* pNote = GetDevicePtr("Note", DISPENSER_AND_DONT_CARE);
     if (pCoin == nullptr || pNote == nullptr)
         return 0;
+    // A payout gets one report: a decision after it (another dispenser's bound running out
+    // before the report was booked) has nothing left to tell.
+    if (m_ePayout == PayoutStage::Reported)
+    {
+        DISPENSE_LOG(3, "DefaultWaitForDispenseResponse: the payout is reported already");
+        return 1;
+    }
     const CashMachineDeviceDispenserStateEnum coinState = pCoin->GetDispenserState();
     const CashMachineDeviceDispenserStateEnum noteState = pNote->GetDispenserState();
     const zelkString sCoin = coinState.StringOf();
@@ -148,11 +160,14 @@ long CashDeviceManager::DefaultWaitForDispenseResponse(ParameterList* pIn, bool 
                  "= %s:%s",
                  DispenseBoolText(bIgnore), sCoin.c_str(), DispenseBoolText(pCoin->IsDispenseDetailPending()),
                  sNote.c_str(), DispenseBoolText(pNote->IsDispenseDetailPending()));
-    auto Finished = [](const CashMachineDeviceDispenserStateEnum& state) {
-        return state.Value() == CashMachineDeviceDispenserStateEnum::CMC_DISPENSE_COMPLETE ||
-               state.Value() == CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR;
+    // A dispenser whose command or record is still awaited may yet pay: it has not finished,
+    // whatever its state says.
+    auto Finished = [](CashDevice* pDevice, const CashMachineDeviceDispenserStateEnum& state) {
+        return (state.Value() == CashMachineDeviceDispenserStateEnum::CMC_DISPENSE_COMPLETE ||
+                state.Value() == CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR) &&
+               !pDevice->DispenseAnswerAwaited();
     };
-    if (!bIgnore && (!Finished(coinState) || !Finished(noteState)))
+    if (!bIgnore && (!Finished(pCoin, coinState) || !Finished(pNote, noteState)))
     {
         DISPENSE_LOG(3, "Still awaiting Dispense Response: Coin Dispenser state = %s, Note Dispenser State = %s",
                      sCoin.c_str(), sNote.c_str());
@@ -169,17 +184,19 @@ long CashDeviceManager::DefaultWaitForDispenseResponse(ParameterList* pIn, bool 
     }
     const bool bFailed = bIgnore || coinState.Value() == CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR ||
                          noteState.Value() == CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR;
+    const long lPaid = pNote->DispensedAmount() + pCoin->DispensedAmount();
+    const long lInDoubt = pNote->DispenseInDoubt() + pCoin->DispenseInDoubt();
+    const int nRequested = GetDispenseTotal();
+    // Paid whole is paid, whatever a dispenser reported beside it (a tube gone low).
+    if (lInDoubt <= 0 && lPaid == nRequested && !bIgnore)
+    {
+        SendDispenseComplete(nRequested, lPaid, pCoin->GetDispensedDetail(), pNote->GetDispensedDetail(),
+                             pNote->GetRejectDetail(), pCoin->GetCashPositionDetail(), pNote->GetCashPositionDetail(),
+                             "DispenseChangeComplete");
+        return 1;
+    }
     if (!bFailed)
     {
-        const long lPaid = pNote->DispensedAmount() + pCoin->DispensedAmount();
-        const int nRequested = GetDispenseTotal();
-        if (lPaid == nRequested)
-        {
-            SendDispenseComplete(nRequested, lPaid, pCoin->GetDispensedDetail(), pNote->GetDispensedDetail(),
-                                 pNote->GetRejectDetail(), pCoin->GetCashPositionDetail(),
-                                 pNote->GetCashPositionDetail(), "DispenseChangeComplete");
-            return 1;
-        }
         DISPENSE_LOG(2, "Dispensed failed because actual amount does not match requested: requested=%d, actual = %ld",
                      nRequested, lPaid);
         DISPENSE_LOG(2, "Dispense Status: IgnoreState:%s, CoinState:%s, NoteState:%s", DispenseBoolText(bIgnore),
@@ -188,7 +205,6 @@ long CashDeviceManager::DefaultWaitForDispenseResponse(ParameterList* pIn, bool 
         return 1;
     }
     // What a dispenser may have paid is not known: a retry could pay it twice.
-    const long lInDoubt = pNote->DispenseInDoubt() + pCoin->DispenseInDoubt();
     if (lInDoubt > 0)
     {
         DISPENSE_LOG(2, "Fail Dispense: %ld of it is in doubt, no retry", lInDoubt);
@@ -473,6 +489,18 @@ long CashDeviceManager::UpdateDispenseTotal(ParameterList* pIn, bool bValidate)
 
 // ---- Reports ----
 
+bool CashDeviceManager::TakePayoutReport(const char* szCommand)
+{
+    if (m_ePayout == PayoutStage::Reported)
+    {
+        DISPENSE_LOG(1, "%s not sent: the payout is reported already", szCommand);
+        return false;
+    }
+    if (m_ePayout == PayoutStage::Paying)
+        m_ePayout = PayoutStage::Reported;
+    return true;
+}
+
 void CashDeviceManager::SendDispenseComplete(long lRequested, long lDispensed, zelkString sCoinDispense,
                                              zelkString sNoteDispense, zelkString sNoteReject,
                                              zelkString sCoinPosition, zelkString sNotePosition, zelkString sCommand)
@@ -482,16 +510,22 @@ void CashDeviceManager::SendDispenseComplete(long lRequested, long lDispensed, z
         if (GetDevicePtr("Coin", DISPENSER_AND_DONT_CARE) == nullptr ||
             GetDevicePtr("Note", DISPENSER_AND_DONT_CARE) == nullptr)
             return;
+        const bool bReport = sCommand == "DispenseChangeComplete";
+        if (bReport && !TakePayoutReport(sCommand.c_str()))
+            return;
+        std::vector<std::pair<const char*, zelkString>> vProperties{
+            {"DeviceClassType", CashDeviceClass()},
+            {"RequestedDispenseAmount", SupportFunc::GetStrValue(static_cast<LONG>(lRequested))},
+            {"DispensedActual", SupportFunc::GetStrValue(static_cast<LONG>(lDispensed))},
+            {"CoinDispenseDetail", sCoinDispense},
+            {"NoteDispenseDetail", sNoteDispense},
+            {"NoteRejectDetail", sNoteReject},
+            {"CoinPositionDetail", sCoinPosition},
+            {"NotePositionDetail", sNotePosition}};
+        if (bReport && m_bPayoutTakenUp)
+            vProperties.emplace_back("TakenUpAtStart", "true");
         PostToOwnQueue(m_ControllingSource, DeviceControlPacket::DEVICE_DATA_RECEIVED_PACKET_ID, "CashDispenser",
-                       GetLogicalName(), sCommand,
-                       {{"DeviceClassType", CashDeviceClass()},
-                        {"RequestedDispenseAmount", SupportFunc::GetStrValue(static_cast<LONG>(lRequested))},
-                        {"DispensedActual", SupportFunc::GetStrValue(static_cast<LONG>(lDispensed))},
-                        {"CoinDispenseDetail", sCoinDispense},
-                        {"NoteDispenseDetail", sNoteDispense},
-                        {"NoteRejectDetail", sNoteReject},
-                        {"CoinPositionDetail", sCoinPosition},
-                        {"NotePositionDetail", sNotePosition}});
+                       GetLogicalName(), sCommand, vProperties);
     }
     catch (...)
     {
@@ -502,16 +536,24 @@ void CashDeviceManager::SendDispenseComplete(long lRequested, long lDispensed, z
 
 void CashDeviceManager::FailDispense(CashMachineStates eState, CashMachineErrorEvents eErrorEvent)
 {
+    if (!TakePayoutReport("DispenseChangeFailed"))
+        return;
     CashDevice* pCoin = GetDevicePtr("Coin", DISPENSER_AND_DONT_CARE);
     CashDevice* pNote = GetDevicePtr("Note", DISPENSER_AND_DONT_CARE);
     const long lDispensed = (pCoin != nullptr ? pCoin->DispensedAmount() : 0) +
                             (pNote != nullptr ? pNote->DispensedAmount() : 0);
-    SetDeviceOnline("ALL", DISPENSER_AND_DONT_CARE, false);
+    // Offline only a dispenser that stopped: one that ran short goes on paying.
+    for (CashDevice* pMember : MemberCopy())
+        if (pMember->CanDispenseCash() && pMember->DispenserStopped())
+            pMember->SetDispenserDeviceOnline(false);
     DISPENSE_LOG(2, "Fail Dispense - About to Send Cash Machine Status");
+    const long lRequested = GetDispenseTotal();
     std::vector<std::pair<const char*, zelkString>> vProperties{
         {"DeviceClassType", CashDeviceClass()},
-        {"RequestedDispenseAmount", SupportFunc::GetStrValue(static_cast<LONG>(GetDispenseTotal()))},
+        {"RequestedDispenseAmount", SupportFunc::GetStrValue(static_cast<LONG>(lRequested))},
         {"DispensedActual", SupportFunc::GetStrValue(static_cast<LONG>(lDispensed))}};
+    if (m_bPayoutTakenUp)
+        vProperties.emplace_back("TakenUpAtStart", "true");
     if (pCoin != nullptr)
         vProperties.emplace_back("CoinDispenseDetail", pCoin->GetDispensedDetail());
     if (pNote != nullptr)
@@ -527,6 +569,13 @@ void CashDeviceManager::FailDispense(CashMachineStates eState, CashMachineErrorE
                           (pNote != nullptr ? pNote->DispenseInDoubt() : 0);
     if (lInDoubt > 0)
         vProperties.emplace_back("AmountInDoubt", SupportFunc::GetStrValue(static_cast<LONG>(lInDoubt)));
+    // What is neither paid nor in doubt is owed: the report names every part of what was asked.
+    const long lOwed = lRequested - lDispensed - std::max(lInDoubt, 0L);
+    if (lOwed < 0)
+        DISPENSE_LOG(1, "Fail Dispense: %ld paid and %ld in doubt are more than the %ld asked", lDispensed, lInDoubt,
+                     lRequested);
+    if (lOwed > 0)
+        vProperties.emplace_back("AmountOwed", SupportFunc::GetStrValue(static_cast<LONG>(lOwed)));
     vProperties.emplace_back("NewState", eState.StringOf());
     vProperties.emplace_back("ErrorEvent", eErrorEvent.StringOf());
     PostToOwnQueue(m_ControllingSource, DeviceControlPacket::DEVICE_DATA_RECEIVED_PACKET_ID, "CashDispenser",

@@ -233,21 +233,24 @@ DataStorageContainer* CashDeviceManager::HandlingSaveGroup(EventPacket* pEvent)
     DevicePacket* pDevice = dynamic_cast<DevicePacket*>(pEvent);
     if (pDevice != nullptr && pDevice->GetPacketID() == EventPacket::DEVICE_DATA_PACKET_ID)
         return PersistedCashContainer();
-    return IsOwnMoneyReport(pEvent) ? PersistedCashContainer() : nullptr;
+    // The application's payout: what the table books on it and the payout saved go in one
+    // save, before any of its dispense commands.
+    return IsOwnMoneyReport(pEvent) || IsPayoutRequest(pEvent) ? PersistedCashContainer() : nullptr;
 }
 
 bool CashDeviceManager::IsOwnMoneyReport(EventPacket* pEvent)
 {
     // A tender, the coin-in detail of an acceptance session, a note dispenser's interim
-    // report or a dispense result the thread's devices posted to it: what the table books on it (the escrow, the detail,
-    // the totals, the end of the dispense on record) is saved whole or not at all.
+    // report, a dispense result or the settlement of a dispense in doubt the thread's
+    // devices posted to it: what the table books on it (the escrow, the detail, the totals,
+    // the end of the dispense on record) is saved whole or not at all.
     DeviceControlPacket* pControl = dynamic_cast<DeviceControlPacket*>(pEvent);
     if (pControl == nullptr || pControl->GetPacketID() != DeviceControlPacket::DEVICE_DATA_RECEIVED_PACKET_ID ||
         m_ControllingSource == nullptr || pControl->GetSourceName() != m_ControllingSource->GetThreadUniqueName())
         return false;
     const zelkString sCommand = pControl->GetCommand();
     return sCommand == "DispenseChangeComplete" || sCommand == "DispenseChangeFailed" ||
-           sCommand == "CashCollected" || sCommand == "MultipleCashCollected" ||
+           sCommand == "DispenseChangeSettled" || sCommand == "CashCollected" || sCommand == "MultipleCashCollected" ||
            sCommand == "CashInDetailCollected" || sCommand == "InterimNoteDispenseComplete";
 }
 
@@ -270,6 +273,17 @@ void CashDeviceManager::HandlingSaveBegun(EventPacket* pEvent)
 {
     if (CashDevice* pMember = OwnMoneyReporter(pEvent))
         pMember->OwnMoneyReportBooking(pEvent);
+    // The saved payout goes with the booking of its report (what is in doubt stays), and
+    // its doubt with the booking of the settlement.
+    if (IsOwnMoneyReport(pEvent))
+    {
+        DeviceControlPacket* pControl = dynamic_cast<DeviceControlPacket*>(pEvent);
+        const zelkString sCommand = pControl->GetCommand();
+        if (sCommand == "DispenseChangeComplete" || sCommand == "DispenseChangeFailed")
+            SavedPayoutReported();
+        else if (sCommand == "DispenseChangeSettled")
+            SavedPayoutSettled(pControl->GetCustomPropertyValue("Dispenser").c_str());
+    }
 }
 
 void CashDeviceManager::HandlingSaveEnded(EventPacket* pEvent, bool bSaved)
@@ -278,6 +292,17 @@ void CashDeviceManager::HandlingSaveEnded(EventPacket* pEvent, bool bSaved)
         pMember->OwnMoneyReportBooked(pEvent, bSaved);
     if (bSaved)
         return;
+    // The save took back what the handling wrote: the saved payouts are what the file holds.
+    m_bSavedPayoutsRead = false;
+    if (IsPayoutRequest(pEvent))
+    {
+        // Its dispense commands went nowhere: nothing of it was paid.
+        INTAKE_LOG(1, "CashMach: The payout could not be saved; its dispenses are not sent");
+        for (CashDevice* pMember : MemberCopy())
+            pMember->DispenseNotSent();
+        FailDispense(CashMachineStates::CMC_IDLE, CashMachineErrorEvents::CME_CAD_DISPENSER_FAIL_DURING_DISPENSE);
+        return;
+    }
     if (IsOwnMoneyReport(pEvent))
     {
         INTAKE_LOG(1, "CashMach: What the table booked on '%s' could not be saved; nothing of it is kept",

@@ -1,6 +1,8 @@
 #include "CashDeviceManager.h"
 
 #include <algorithm>
+#include <exception>
+#include <string>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -128,6 +130,7 @@ void CashDeviceManager::InitializeLocalData()
                                        static_cast<long (CashDeviceManager::*)(ParameterList*, bool)>(
                                            &CashDeviceManager::PrepareForDispense),
                                        this);
+    m_WorkerFunctions.AddMethodPointer("TakeUpSavedPayouts", &CashDeviceManager::TakeUpSavedPayouts, this);
     m_WorkerFunctions.AddMethodPointer("DefaultWaitForDispenseResponse",
                                        &CashDeviceManager::DefaultWaitForDispenseResponse, this);
     m_WorkerFunctions.AddMethodPointer("CollectACK", &CashDeviceManager::CollectACK, this);
@@ -631,6 +634,8 @@ bool CashDeviceManager::ProcessDeviceData(DevicePacket* pData)
             pMember->SetHardwarePortOffline(bOffline);
             if (bLinkBack || (bConnected && pMember->AcceptorWasAsked()))
                 pMember->LinkBack();
+            else if (bConnected)
+                pMember->PortConnected();
         }
         catch (...)
         {
@@ -643,13 +648,29 @@ void CashDeviceManager::CashModuleAnswersAgain(bool bLong)
 {
     for (CashDevice* pMember : MemberCopy())
     {
+        // A member that cannot learn again what the module changed (a note dispenser its
+        // cassettes) is told, and the others still learn.
+        const char* szWhy = nullptr;
+        std::string strWhy;
         try
         {
             pMember->ModuleAnswersAgain(bLong);
         }
+        catch (const std::exception& error)
+        {
+            strWhy = error.what();
+            szWhy = strWhy.c_str();
+        }
         catch (...)
         {
+            szWhy = "an unknown failure";
         }
+        if (szWhy == nullptr)
+            continue;
+        const zelkString sName = pMember->GetLogicalName();
+        MANAGER_LOG(1, "%s could not learn again what the cash module changed in its silence: %s", sName.c_str(), szWhy);
+        LogCashDeviceEvent(DEVICE_EVENT_ERROR, "%s - what the cash module changed in its silence is not learnt: %s",
+                           sName.c_str(), szWhy);
     }
 }
 

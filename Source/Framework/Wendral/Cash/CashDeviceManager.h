@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "CashDevice.h"
+#include "SavedPayouts.h"
 #include "SpelgarEnums.h"
 #include "SyncContainers.h"
 #include "ZelkString.h"
@@ -79,7 +80,8 @@ public:
     void InitializeDevice(zelkString strInitializeString) override;
     // The base's port handling, then the manager's port state to every member without a
     // port of its own; when the port connects again after a loss, each of those members
-    // hears of it (LinkBack).
+    // hears of it (LinkBack), and at its first connection each that was asked nothing yet
+    // (PortConnected).
     bool ProcessDeviceData(DevicePacket* pData) override;
     zelkString ProcessDeviceData(unsigned char* pData, long nLength) override;
     // The members' logical names, then "CashDeviceManager".
@@ -103,10 +105,10 @@ public:
     zelkString FilterDeviceData(DevicePacket* pData) override;
     // A cash-port reply's whole handling is one save of the persisted cash data; a failed
     // save acknowledges the number kept before. So is the handling of a tender, a session's
-    // coin-in detail, a note dispenser's interim report or a dispense result
+    // coin-in detail, a note dispenser's interim report, a dispense result or a settlement
     // ("CashCollected", "MultipleCashCollected", "CashInDetailCollected",
-    // "InterimNoteDispenseComplete", "DispenseChangeComplete", "DispenseChangeFailed") that
-    // the thread's devices posted to it.
+    // "InterimNoteDispenseComplete", "DispenseChangeComplete", "DispenseChangeFailed",
+    // "DispenseChangeSettled") that the thread's devices posted to it.
     DataStorageContainer* HandlingSaveGroup(EventPacket* pEvent) override;
     void HandlingSaveBegun(EventPacket* pEvent) override;
     void HandlingSaveEnded(EventPacket* pEvent, bool bSaved) override;
@@ -178,8 +180,12 @@ public:
     virtual long GetCollectionTotal();
 
     // ---- Dispense flow and totals (CashDeviceDispense.cpp) ----
-    // Takes every dispenser side offline and posts "DispenseChangeFailed" (with the state
-    // and event for the table) to the manager's own thread.
+    // A payout (a dispense the machine prepared) gets one report: "DispenseChangeComplete"
+    // when paid whole, else "DispenseChangeFailed". A second one is not sent.
+    // Takes the dispensers that stopped offline (not one that ran short and goes on paying)
+    // and posts "DispenseChangeFailed" (with the state and event for the table, what is in
+    // doubt, "AmountInDoubt", and what is owed, "AmountOwed", when there is some) to the
+    // manager's own thread.
     virtual void FailDispense(CashMachineStates eState, CashMachineErrorEvents eErrorEvent);
     // Posts the dispense-complete report; only with both a coin and a note dispenser.
     virtual void SendDispenseComplete(long lRequested, long lDispensed, zelkString sCoinDispense,
@@ -194,6 +200,28 @@ public:
     virtual long CollectACK(ParameterList* pIn, bool bValidate);
     // Records a retry of what is still to pay; nValue is what both dispensers paid.
     virtual void RetryDispense(int nValue);
+
+    // ---- The saved payout (CashDevicePayout.cpp, SavedPayouts.h) ----
+    // The payout prepared is saved with its amount; each dispenser's share as the dispenser
+    // sends its dispense (what is asked of it, what it paid before in the payout, its count
+    // of dispenses before the command, -1 while unknown), before the command goes; false
+    // when it could not be saved, and the dispense is then not sent.
+    bool SavePayoutShare(CashDevice* pDispenser, long lAsked, long lPaidBefore, int nCountBefore);
+    // The count of dispenses before the dispenser's command, learnt after it went.
+    void SavePayoutShareCount(CashDevice* pDispenser, int nCountBefore);
+    // The dispenser's share is in doubt.
+    void SavePayoutShareInDoubt(CashDevice* pDispenser, long lInDoubt);
+    // The dispense in doubt of pDispenser is settled: "DispenseChangeSettled" to the
+    // manager's own thread, with what was in doubt ("RequestedDispenseAmount"), what of it
+    // was paid ("DispensedActual"), the dispenser's detail and its name ("Dispenser").
+    void SendDispenseSettled(CashDevice* pDispenser, long lInDoubt, long lPaid);
+    // Worker, once a run (the table calls it as the cash port connects): the payouts a stop
+    // cut off are taken up. The one not yet reported is paid again where its dispensers'
+    // records show a command never arrived, or booked as they show, and reported with
+    // "TakenUpAtStart"; one that cannot be (a dispenser that keeps no record) is reported in
+    // doubt. What a reported payout left in doubt is asked after until settled. 1 when a
+    // payout is being paid (the table waits for it), else 0.
+    virtual long TakeUpSavedPayouts(ParameterList* pIn, bool bValidate);
     virtual int GetDispenseTotal();
     // The note values a dispense is split by, in their order, instead of the cassettes'.
     const std::vector<long>& GetOverrideBillDenominations() const { return m_OverrideBillDenominationList; }
@@ -457,6 +485,42 @@ protected:
     std::vector<CashDevice*> m_clearCacheErrorList;
     // Whether the last RetryDispense wrote and saved its amounts.
     bool m_bRetryAmountsSaved = false;
+    // Where the payout last prepared stands: none (a report outside a payout goes as
+    // asked), being paid, or reported (a second report is not sent).
+    enum class PayoutStage
+    {
+        None,
+        Paying,
+        Reported
+    };
+    PayoutStage m_ePayout = PayoutStage::None;
+    // A payout report is about to go (szCommand): false when the payout was reported already.
+    bool TakePayoutReport(const char* szCommand);
+    // The payout being paid was taken up at the start: its report says so.
+    bool m_bPayoutTakenUp = false;
+
+    // The saved payouts as the persisted cash data holds them (read once, on first use).
+    std::vector<SavedPayout> m_vSavedPayouts;
+    bool m_bSavedPayoutsRead = false;
+    bool m_bSavedPayoutsTakenUp = false;
+    void ReadSavedPayouts();
+    // The list into the persisted cash data in one save; false when it failed.
+    bool WriteSavedPayouts();
+    // The payout not yet reported (the last one); null for none.
+    SavedPayout* PayoutInProgress();
+    void BeginSavedPayout(long lAmount);
+    // The report of the payout in progress is being booked: only its shares in doubt stay.
+    void SavedPayoutReported();
+    // The settlement of that dispenser's doubt is being booked: its share goes.
+    void SavedPayoutSettled(const std::string& strDispenser);
+    // At the start: the payout not reported paid again, or told in doubt; true when it is
+    // being paid.
+    bool ResumeSavedPayout(SavedPayout& payout);
+    void TakeUpSavedDoubts(SavedPayout& payout);
+    // A payout that cannot be taken up is reported in doubt (what was paid before known).
+    void ReportPayoutCutOff(const SavedPayout& payout);
+    // Whether the packet is the application's payout request ("Dispense").
+    static bool IsPayoutRequest(EventPacket* pEvent);
     // The cash port was connected once: a later connection is the link coming back.
     bool m_bCashPortConnectedOnce = false;
     // What the acceptors' asks came to when last told (AcceptorAsksChanged).

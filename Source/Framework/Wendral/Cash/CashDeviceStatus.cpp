@@ -13,7 +13,6 @@
 #include "CaptureSupport.h"
 #include "CashDeviceManager.h"
 #include "DeviceControlPacket.h"
-#include "DispenseWatch.h"
 #include "ParameterList.h"
 #include "ParmListType.h"
 #include "StateDeviceThread.h"
@@ -362,52 +361,6 @@ void CashDevice::SendCashDeviceErrorNaming(const char* szErrorStr,
     }
     PostToOwnQueue(m_ControllingSource, DeviceControlPacket::DEVICE_ERROR_PACKET_ID, sName, sName,
                    "CashDeviceContainsErrors", vProperties);
-}
-
-void CashDevice::ReportDispenseInDoubt(long lInDoubt)
-{
-    SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR);
-    // No answer is coming in time: the machine must not wait for one to decide.
-    SetDispenseDetailPending(false);
-    SetDispenserDeviceOnline(false);
-    const zelkString sName = GetLogicalName();
-    STATUS_LOG(1, "%s: no dispense answer in time: what it paid of %ld is unknown until its record is read",
-               sName.c_str(), lInDoubt);
-    LogCashDeviceEvent(DEVICE_EVENT_ERROR, "%s - the dispenser does not answer; %ld in doubt", sName.c_str(), lInDoubt);
-    AddDeviceErrorDetail(DispenseWatch::kInDoubtError);
-    SendCashDeviceErrorNaming("CME_CAD_REQUEST_STATUS_FAIL", {{"ErrorKey", DispenseWatch::kInDoubtError},
-                                                              {"AmountInDoubt", std::to_string(lInDoubt).c_str()}});
-}
-
-unsigned long CashDevice::RunDispenseWatchExpiry(DispenseWatch& watch, const std::function<bool()>& fnAskRecord,
-                                                 const std::function<void()>& fnPutInDoubt)
-{
-    unsigned long ulNextMs = 0;
-    switch (watch.Expired(ulNextMs))
-    {
-    case DispenseWatch::Step::Poll:
-        fnAskRecord();
-        break;
-    case DispenseWatch::Step::PutInDoubt:
-        fnPutInDoubt();
-        break;
-    case DispenseWatch::Step::AskRecord:
-        STATUS_LOG(2, "%s: no dispense answer within %ld ms; %s", GetLogicalName().c_str(), watch.MsSinceSent(),
-                   fnAskRecord() ? "asking for the dispense on record"
-                                 : "the link is down, the dispense is asked after when it is back");
-        break;
-    }
-    return ulNextMs;
-}
-
-void CashDevice::ClearDispenseInDoubt()
-{
-    RemoveDeviceErrorStatus(DispenseWatch::kInDoubtError);
-    SetDispenserDeviceOnline(true);
-    SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSE_COMPLETE);
-    // The module answers after a silence past the bound.
-    if (m_Parent != nullptr)
-        m_Parent->CashModuleAnswersAgain(true);
 }
 
 void CashDevice::SendCashDeviceWarning()

@@ -18,7 +18,21 @@ const int kRecordCountModulo = 1000;
 
 unsigned long DispenseWatch::FirstWaitMs() const
 {
-    return std::min(m_bounds.ulReplyMs, m_bounds.ulSilentMs);
+    const long lLeft = static_cast<long>(m_bounds.ulSilentMs) - MsSinceSent();
+    return std::min(m_bounds.ulReplyMs, static_cast<unsigned long>(std::max(lLeft, 1L)));
+}
+
+long DispenseWatch::MsSincePayoutStart() const
+{
+    const auto start = m_payoutStart != std::chrono::steady_clock::time_point() ? m_payoutStart : m_sentAt;
+    return static_cast<long>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
+}
+
+void DispenseWatch::NewDispense()
+{
+    m_bDoubtOfCurrent = false;
+    m_payoutStart = std::chrono::steady_clock::now();
 }
 
 void DispenseWatch::Sent(bool bResend)
@@ -28,10 +42,44 @@ void DispenseWatch::Sent(bool bResend)
     m_strAfterTags.clear();
     if (!bResend)
     {
-        m_sentAt = std::chrono::steady_clock::now();
+        // A dispense of a payout runs on the payout's bound; one outside a payout (none began
+        // within the bound) on its own.
+        const auto now = std::chrono::steady_clock::now();
+        const bool bOfPayout = m_payoutStart != std::chrono::steady_clock::time_point() &&
+                               now - m_payoutStart < std::chrono::milliseconds(m_bounds.ulSilentMs);
+        m_sentAt = bOfPayout ? m_payoutStart : now;
         m_lInDoubt = 0;
         m_bDoubtOfCurrent = false;
     }
+}
+
+bool DispenseWatch::LearnAskDue()
+{
+    if (m_nRecordCount >= 0)
+        return false;
+    const auto now = std::chrono::steady_clock::now();
+    if (m_learnAskedAt != std::chrono::steady_clock::time_point() &&
+        now - m_learnAskedAt < std::chrono::milliseconds(m_bounds.ulReplyMs))
+        return false;
+    m_learnAskedAt = now;
+    return true;
+}
+
+void DispenseWatch::TakeUp(int nCountBefore, long lInDoubt)
+{
+    m_nCountBefore = nCountBefore;
+    m_cBeforeTag = 0;
+    m_strAfterTags.clear();
+    m_sentAt = m_payoutStart = std::chrono::steady_clock::now();
+    m_lInDoubt = std::max(lInDoubt, 0L);
+    m_bAwaiting = m_lInDoubt == 0;
+    m_bDoubtOfCurrent = false;
+}
+
+void DispenseWatch::Abandon()
+{
+    m_bAwaiting = false;
+    m_strAfterTags.clear();
 }
 
 void DispenseWatch::Answered()

@@ -10,8 +10,11 @@
 // commands in order.
 //
 // Bounds: with no answer within ulReplyMs the record is asked, again every ulReplyMs;
-// ulSilentMs after the command the dispense is in doubt (the dispenser is told offline and
-// its amount in doubt), and the record is asked every ulPollMs until it settles it.
+// ulSilentMs after the payout began (NewDispense; the command, for a dispense outside a
+// payout) the dispense is in doubt (the dispenser is told offline and its amount in doubt),
+// and the record is asked every ulPollMs until it settles it. A command sent again, or a
+// later dispense of the same payout (a retry), runs on the same bound: the payout is told
+// within it, whatever its dispenses.
 //
 // Ownership: a member of its dispenser. Threads: the cash device thread only.
 #pragma once
@@ -48,12 +51,20 @@ public:
     };
 
     void SetBounds(const Bounds& bounds) { m_bounds = bounds; }
-    // The first wait after a command, and the bound.
+    // The first wait after a command (never past the bound), and the bound.
     unsigned long FirstWaitMs() const;
     unsigned long SilentMs() const { return m_bounds.ulSilentMs; }
+    // How long ago the payout began (NewDispense); since the last command outside one.
+    long MsSincePayoutStart() const;
 
     // A dispense command went out; bResend: the same dispense again, its bound running on.
     void Sent(bool bResend);
+    // A dispense a stop cut off, at the next start: its command went out with nCountBefore
+    // dispenses on record before it; awaited again (its bound from now), or lInDoubt of it
+    // in doubt (an earlier payout's, asked after until settled).
+    void TakeUp(int nCountBefore, long lInDoubt);
+    // The command went nowhere after all (it was dropped before it left): nothing awaited.
+    void Abandon();
     // Its answer came (the response, or the record taken as it): nothing is awaited.
     void Answered();
     bool Awaiting() const { return m_bAwaiting; }
@@ -63,14 +74,11 @@ public:
     char NextTag(bool bBefore);
     // A record's reply: its tag and the count of dispenses it tells.
     Verdict Judge(char cTag, int nCount);
-    // Whether the record should be asked to learn the count: once, while no record told it.
-    bool TakeLearnAsk()
-    {
-        if (m_nRecordCount >= 0 || m_bLearnAsked)
-            return false;
-        m_bLearnAsked = true;
-        return true;
-    }
+    // Whether the record should be asked to learn the count: while no record told it and no
+    // such ask went within the reply bound (one lost goes again at the next chance).
+    bool LearnAskDue();
+    // The count of dispenses the record told last; -1 while none did.
+    int RecordCount() const { return m_nRecordCount; }
 
     // The wait ran out: the step, and in ulNextMs when the next expiry is due.
     Step Expired(unsigned long& ulNextMs);
@@ -79,22 +87,24 @@ public:
     // The amount in doubt; of the dispense in progress only, or of any.
     long InDoubt() const { return m_lInDoubt; }
     long InDoubtOfCurrent() const { return m_bDoubtOfCurrent ? m_lInDoubt : 0; }
-    // A new dispense starts: a doubt still open is no longer its.
-    void NewDispense() { m_bDoubtOfCurrent = false; }
+    // A new payout starts: a doubt still open is no longer its, and its bound counts from now.
+    void NewDispense();
     // The doubt is settled: its amount, and nothing is in doubt any more.
     long Settle();
 
 private:
     Bounds m_bounds;
     bool m_bAwaiting = false;
+    // When the bound started: the payout's start, or the command's outside a payout.
     std::chrono::steady_clock::time_point m_sentAt;
+    std::chrono::steady_clock::time_point m_payoutStart;
     // The latest count the record told, and the count before the command (-1: unknown).
     int m_nRecordCount = -1;
     int m_nCountBefore = -1;
     char m_cBeforeTag = 0;
     std::string m_strAfterTags;
     char m_cNextTag = '1';
-    bool m_bLearnAsked = false;
+    std::chrono::steady_clock::time_point m_learnAskedAt;
     long m_lInDoubt = 0;
     bool m_bDoubtOfCurrent = false;
 };

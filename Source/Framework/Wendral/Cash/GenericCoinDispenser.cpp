@@ -4,12 +4,15 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "CassetteMapType.h"
 #include "CassetteType.h"
 #include "CashDeviceManager.h"
 #include "DataStorageContainer.h"
+#include "SavedPayouts.h"
 #include "DeviceControlPacket.h"
 #include "DeviceThreadBase.h"
 #include "ParameterList.h"
@@ -26,6 +29,7 @@ namespace
 const uint8_t kDispCommError = 0x01;
 const uint8_t kDispFunctionError = 0x02;
 const uint8_t kDispOffline = 0x04;
+const uint8_t kDispFailure = 0x08;
 const uint8_t kDispLow = 0x10;
 const uint8_t kDispDone = 0x20;
 const uint8_t kDispReady = 0x80;
@@ -54,7 +58,7 @@ long DispPieceValue(const std::string& sPiece)
 
 GenericCoinDispenser::GenericCoinDispenser(DeviceThreadBase* pSource, const char* SubSystem,
                                            const char* szUniqueName)
-    : CashDevice(pSource, SubSystem),
+    : BoardDispenser(pSource, SubSystem, "Coin Dispenser"),
       m_bDispenserDetailCapable(false),
       deviceData{0, {'0', '0', '0'}, 0},
       m_CoinDispenserModel(1),
@@ -194,18 +198,20 @@ zelkString GenericCoinDispenser::ProcessStatusReply(unsigned char cStatus,
     if (m_dispenseWatch.Awaiting() && eStateOnEntry == CashMachineDeviceDispenserStateEnum::CMC_DISPENSE_CMD_SENT)
     {
         m_dispenseWatch.Answered();
-        if (m_ControllingSource != nullptr)
-            m_ControllingSource->TimerControl(KILL_TIMER, kDispenseWatchTimer, 0, 0, 0);
+        KillDispenseTimer();
     }
-    else if (!m_dispenseWatch.Awaiting() && !GetHardwarePortOffline() && m_dispenseWatch.TakeLearnAsk())
-        AskDispenseOnRecord(false);
+    else
+        LearnCountIfUnknown();
     deviceData.CAD_CoinDispenserStatus = cStatus;
     DISP_LOG(2, "Received Coin Dispenser status - %x", cStatus);
     m_RespondedToStatusRequest = true;
 
+    // A dispense that stopped short with the low bit on ran a tube out: the dispenser pays
+    // on from its other tubes, and is not told offline.
+    const bool bOffline = (cStatus & kDispOffline) != 0 && (cStatus & kDispLow) == 0;
     if ((cStatus & (kDispCommError | kDispFunctionError)) != 0)
         LogStatusMessage(__FILE__, __LINE__, false, true, "COIN DISPENSER CRITICAL ERROR");
-    else if ((cStatus & kDispOffline) != 0)
+    else if (bOffline)
     {
         LogStatusMessage(__FILE__, __LINE__, false, true, "COIN DISPENSER OFFLINE");
         SetDispenserDeviceOnline(false);
@@ -231,12 +237,10 @@ zelkString GenericCoinDispenser::ProcessStatusReply(unsigned char cStatus,
         AddDeviceErrorDetail("COMMUNICATION_ERROR");
     if ((cStatus & kDispFunctionError) != 0)
         AddDeviceErrorDetail("FUNCTION_ERROR");
-    if ((cStatus & kDispOffline) != 0)
-    {
-        if (CurrentEngineState() == "CMC_WAIT_FOR_DISPENSE_RESPONSES")
-            m_bRetryAllowed = true;
+    if ((cStatus & kDispOffline) != 0 && CurrentEngineState() == "CMC_WAIT_FOR_DISPENSE_RESPONSES")
+        m_bRetryAllowed = true;
+    if (bOffline)
         AddDeviceErrorDetail("OFFLINE");
-    }
     if ((cStatus & kDispLow) != 0)
         AddDeviceErrorDetail("LOW_COIN_WARNING");
     DISP_LOG(3, "CM-1: END ERROR count for CD is %d", m_DeviceErrorList.GetStatusDetailLength());
@@ -611,12 +615,16 @@ long GenericCoinDispenser::Dispense(int Value)
         const CashMachineDeviceDispenserStateEnum eState = GetDispenserState();
         DISP_LOG(2, "GenericCoinDispenser::Dispense( v=%d: r=%u, s=%d:%.25s )", Value, n,
                  static_cast<int>(eState.Value()), eState.StringOf().c_str());
-        char szDigits[8];
-        std::snprintf(szDigits, sizeof(szDigits), nDigits == 2 ? "%02u" : "%03u", n);
-        std::memset(deviceData.CD_CoinDispenseCommand, 0, sizeof(deviceData.CD_CoinDispenseCommand));
-        std::memcpy(deviceData.CD_CoinDispenseCommand, szDigits, nDigits);
+        SetCommandDigits(n);
         m_DetailCollectionComplete = false;
-        m_nCommandDigits = static_cast<int>(nDigits);
+        // Saved with its payout before it goes: a lane started again judges its record.
+        if (!SaveDispenseShare())
+        {
+            SetDispenseDetailPending(false);
+            m_DetailCollectionComplete = true;
+            SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR);
+            return -1;
+        }
         SendDispenseCommand(false);
         AddCashAccountingLog(CashAccountinglogEntryEnum::CASH_SEQ_TOKEN_DISPENSE_COMMAND, CurrentEngineState().c_str(),
                              GetFormattedCurrencyString(static_cast<long>(n), false).c_str(),
@@ -633,6 +641,59 @@ long GenericCoinDispenser::Dispense(int Value)
     }
 }
 
+void GenericCoinDispenser::SetCommandDigits(unsigned int n)
+{
+    const unsigned int nDigits = m_szDispenseFormat == "%02d" ? 2 : 3;
+    char szDigits[8];
+    std::snprintf(szDigits, sizeof(szDigits), nDigits == 2 ? "%02u" : "%03u", n);
+    std::memset(deviceData.CD_CoinDispenseCommand, 0, sizeof(deviceData.CD_CoinDispenseCommand));
+    std::memcpy(deviceData.CD_CoinDispenseCommand, szDigits, nDigits);
+    m_nCommandDigits = static_cast<int>(nDigits);
+}
+
+unsigned int GenericCoinDispenser::CoinUnitsThatFit(long lAsked)
+{
+    const long lFactor = CoinDispenseFactor(GetCassetteConfig(""));
+    if (lFactor <= 0 || lAsked <= 0 || lAsked % lFactor != 0)
+        return 0;
+    const long n = lAsked / lFactor;
+    const long lFits = m_szDispenseFormat == "%02d" ? 99 : 999;
+    return n <= lFits && n <= m_MaxCoinDispense ? static_cast<unsigned int>(n) : 0;
+}
+
+bool GenericCoinDispenser::CanRestoreSavedDispense(const SavedShare& share)
+{
+    return CoinUnitsThatFit(share.lAsked) > 0;
+}
+
+bool GenericCoinDispenser::RestoreSavedDispense(const SavedShare& share)
+{
+    const unsigned int n = CoinUnitsThatFit(share.lAsked);
+    if (n == 0)
+        return false;
+    deviceData.CD_CoinDispensedValue = n;
+    deviceData.CAD_CoinDispenserStatus = 0;
+    SetCommandDigits(n);
+    m_lPaidBeforeAttempt = share.lPaidBefore;
+    m_DispensedValue = share.lPaidBefore;
+    m_bCoinsOfRecordDue = false;
+    m_bIgnoreNextDisenseCommand = false;
+    m_DetailCollectionComplete = false;
+    m_DispenseDetailCnt = 0;
+    ClearDispenseDetail();
+    return true;
+}
+
+bool GenericCoinDispenser::DispenserStopped()
+{
+    if (m_dispenseWatch.InDoubt() > 0)
+        return true;
+    const uint8_t s = deviceData.CAD_CoinDispenserStatus;
+    const bool bFault = (s & (kDispCommError | kDispFunctionError | kDispFailure)) != 0 ||
+                        ((s & kDispOffline) != 0 && (s & kDispLow) == 0);
+    return bFault && GetDispenserState() == CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR;
+}
+
 bool GenericCoinDispenser::PrepareForDispense()
 {
     // A new dispense: nothing of it is paid yet, and the coins of the last one do not
@@ -641,7 +702,7 @@ bool GenericCoinDispenser::PrepareForDispense()
     m_lPaidBeforeAttempt = 0;
     m_bIgnoreNextDisenseCommand = false;
     m_bCoinsOfRecordDue = false;
-    m_lTubeToldShort = 0;
+    m_sTubesToldShort.clear();
     m_dispenseWatch.NewDispense();
     ClearDispenseDetail();
     if (m_dispenseWatch.InDoubt() > 0 || GetDispenserState() == CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR)
@@ -807,7 +868,7 @@ long GenericCoinDispenser::UpdateDispenseDetail(ParameterList*, bool bValidate)
             return DetailNotProcessed(nResult);
         }
         bool bBooked = false;
-        const long lBefore = m_DispensedValue;
+        std::map<long, long> paid;
         for (int nCassette = 0; nCassette < pMap->GetCassetteLength(); ++nCassette)
         {
             CassetteType* pCassette = pMap->GetCassette(nCassette);
@@ -836,12 +897,12 @@ long GenericCoinDispenser::UpdateDispenseDetail(ParameterList*, bool bValidate)
             {
                 m_DispensedValue += d * nCount;
                 AddDispenseDetail(d, nCount, 0, false);
+                paid[d] += nCount;
                 bBooked = true;
             }
         }
         DISP_LOG(3, "Dispense Detail processing complete");
-        TellShortTube(pMap, CoinValueAsAmount(static_cast<long>(deviceData.CD_CoinDispensedValue)),
-                      m_DispensedValue - lBefore);
+        TellShortTubes(pMap, CoinValueAsAmount(static_cast<long>(deviceData.CD_CoinDispensedValue)), paid);
         m_DispenseDetails.clear();
         if (m_Parent != nullptr)
             m_Parent->SendDispenseComplete(-1, -1, GetDispensedDetail(), "", GetRejectDetail(), "", "",
@@ -861,29 +922,59 @@ long GenericCoinDispenser::UpdateDispenseDetail(ParameterList*, bool bValidate)
     }
 }
 
-void GenericCoinDispenser::TellShortTube(CassetteMapType* pMap, long lAsked, long lPaid)
+void GenericCoinDispenser::TellShortTubes(CassetteMapType* pMap, long lAsked, const std::map<long, long>& paid)
 {
+    long lPaid = 0;
+    for (const auto& coins : paid)
+        lPaid += coins.first * coins.second;
     // Only the low bit tells a tube ran out; a stop or a jam leaves its tubes full.
     if (lPaid >= lAsked || (deviceData.CAD_CoinDispenserStatus & kDispLow) == 0)
         return;
     const long lShort = lAsked - lPaid;
-    // The largest coin first: what is left short is what the smallest coin that fits it
-    // could not pay, so that tube is the one out.
-    long lTube = 0;
+    std::vector<long> vCoins;
     for (int nCassette = 0; nCassette < pMap->GetCassetteLength(); ++nCassette)
     {
         CassetteType* pCassette = pMap->GetCassette(nCassette);
         const long lValue = pCassette != nullptr && pCassette->GetEnabled() ? pCassette->GetValue() : 0;
-        if (lValue > 0 && lValue <= lShort && (lTube == 0 || lValue < lTube))
-            lTube = lValue;
+        if (lValue > 0 && std::find(vCoins.begin(), vCoins.end(), lValue) == vCoins.end())
+            vCoins.push_back(lValue);
     }
-    // Told once a dispense: its retries of the rest find the same tube out.
-    if (lTube == 0 || lTube == m_lTubeToldShort)
+    std::sort(vCoins.rbegin(), vCoins.rend());
+    // The dispenser pays the largest coin first, at most nine a position: a tube that gave
+    // fewer coins than the rest still called for from it ran out.
+    std::vector<long> vShort;
+    long lRest = lAsked;
+    for (long lCoin : vCoins)
+    {
+        const long lPositions = std::max<long>(1, static_cast<long>(GetCassetteDetailIndex(lCoin).size()));
+        const long lWanted = std::min(lRest / lCoin, 9 * lPositions);
+        const auto found = paid.find(lCoin);
+        const long lGiven = found != paid.end() ? found->second : 0;
+        if (lGiven < lWanted)
+            vShort.push_back(lCoin);
+        lRest -= lGiven * lCoin;
+    }
+    // Without the coins each tube gave, what is left short is what the smallest coin that
+    // fits it could not pay.
+    if (vShort.empty())
+        for (auto it = vCoins.rbegin(); it != vCoins.rend(); ++it)
+            if (*it <= lShort)
+            {
+                vShort.push_back(*it);
+                break;
+            }
+    zelkString sTubes;
+    for (long lCoin : vShort)
+        sTubes += (sTubes.empty() ? "" : ",") + std::to_string(lCoin);
+    // Told once a dispense: its retries of the rest find the same tubes out.
+    if (vShort.empty() || sTubes == m_sTubesToldShort)
         return;
-    m_lTubeToldShort = lTube;
-    DISP_LOG(2, "Coin Dispenser: %ld of %ld paid, low status: the tube of %ld is empty or low", lPaid, lAsked, lTube);
+    m_sTubesToldShort = sTubes;
+    DISP_LOG(2, "Coin Dispenser: %ld of %ld paid, low status: the tubes of %s are empty or low", lPaid, lAsked,
+             sTubes.c_str());
     SendCashDeviceErrorNaming("", {{"ErrorKey", "TUBE_EMPTY_OR_LOW"},
-                                   {"TubeValue", std::to_string(lTube).c_str()},
+                                   {"TubeValue", std::to_string(vShort.back()).c_str()},
+                                   {"TubeValues", sTubes},
                                    {"AmountShort", std::to_string(lShort).c_str()}});
 }
 

@@ -11,10 +11,10 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <vector>
 
-#include "CashDevice.h"
-#include "DispenseWatch.h"
+#include "BoardDispenser.h"
 
 // The last status and the current dispense of the coin dispenser.
 struct CoinDispenserSpecificData
@@ -28,7 +28,7 @@ struct CoinDispenserSpecificData
     uint32_t CD_CoinDispensedValue;
 };
 
-class GenericCoinDispenser : public CashDevice
+class GenericCoinDispenser : public BoardDispenser
 {
 public:
     // The detail request retry and the limit of requests per dispense.
@@ -83,6 +83,8 @@ public:
     // False in the error state; else idle, the dispensed value, the detail and the
     // already-paid flag cleared (a new dispense starts), and true.
     bool PrepareForDispense() override;
+    // Stopped: in doubt, or failed with a fault in its status (a tube run out is not one).
+    bool DispenserStopped() override;
     // Forgets the persisted dispense error and "DISPENSE_FAILED", then asks for a status.
     void ResetCachedDispenseError() override;
     void DetermineStateAction(DeviceStateEnum DeviceState) override;
@@ -101,12 +103,6 @@ public:
     // The positions whose denomination is nDenom, ascending.
     virtual std::vector<int> GetCassetteDetailIndex(long nDenom);
 
-    // The coin amount of the dispense in progress whose outcome is not known; 0 for none.
-    long DispenseInDoubt() override;
-    // The link is back: a dispense unanswered or in doubt is asked after.
-    void LinkBack() override;
-    // The bounds of a dispense's wait for its answer; the design's stand until this.
-    void SetDispenseReplyBounds(const DispenseWatch::Bounds& bounds) { m_dispenseWatch.SetBounds(bounds); }
     // Tests: the detail retry's length (kDetailRetryMs by default).
     void SetDetailRetryLength(unsigned long ulMs) { m_ulDetailRetryMs = ulMs; }
 
@@ -156,11 +152,12 @@ private:
     void StartDetailTimer();
     // A coin-unit value in the manager's amount units (times the coin factor).
     long CoinValueAsAmount(long nCoinValue);
-    // A dispense that paid lPaid of lAsked with the low bit on: the tube it ran out of is
-    // told by its coin's value, with what was short.
-    void TellShortTube(CassetteMapType* pMap, long lAsked, long lPaid);
-    // The tube told short in the current dispense (its coin's value), 0 for none.
-    long m_lTubeToldShort = 0;
+    // A dispense that paid less than lAsked with the low bit on (paid: the coins of each
+    // value it gave): the tubes it ran out of are told by their coins' values ("TubeValues",
+    // largest first; "TubeValue" the smallest), with what was short.
+    void TellShortTubes(CassetteMapType* pMap, long lAsked, const std::map<long, long>& paid);
+    // The tubes told short in the current dispense, as "TubeValues" told them.
+    zelkString m_sTubesToldShort;
     // The persisted container of the cash thread; null without one.
     DataStorageContainer* PersistedContainer();
     // The denominations of the model's configuration text, factor applied.
@@ -171,22 +168,30 @@ private:
     long m_lPaidBeforeAttempt = 0;
 
     // ---- The wait for a dispense's answer (GenericCoinDispenserWatch.cpp) ----
-    DispenseWatch m_dispenseWatch;
     // The digits of the dispense command sent.
     int m_nCommandDigits = 2;
-    // The dispense command (its record asked before it) and the watch armed; bResend:
-    // again, as its record showed it never arrived.
-    void SendDispenseCommand(bool bResend);
-    // Asks the dispense on record; false when the port is offline (nothing sent).
-    bool AskDispenseOnRecord(bool bBefore);
+    void SendDispenseBytes() override;
+    void SendRecordAsk(char cTag) override;
+    void ArmDispenseTimer(unsigned long ulMs) override;
+    void KillDispenseTimer() override;
+    long AmountOfDispenseInFlight() override;
+    // The record's status judged as the dispense's.
+    zelkString TakeRecordAsAnswer(const DispenseRecord& record) override;
+    // The dispense in doubt settled with the coins of its record.
+    void SettleFromRecord(const DispenseRecord& record) override;
+    void DispenseCommandGoes(bool bResend) override;
+    void DispenseGoesInDoubt() override;
+    bool RestoreSavedDispense(const SavedShare& share) override;
+    bool CanRestoreSavedDispense(const SavedShare& share) override;
+    // The coin value lAsked (the machine's units) as a command that fits; 0 when none does.
+    unsigned int CoinUnitsThatFit(long lAsked);
+    // The dispense command's digits for n coin units.
+    void SetCommandDigits(unsigned int n);
     // The record's reply (tag, three digits, status, a digit per position).
     zelkString ProcessRecordReply(const std::string& sData);
-    void DispenseWaitExpired();
-    void PutDispenseInDoubt();
-    // The dispense in doubt settled with the coins of its record (none when not taken).
-    void SettleDispenseInDoubt(const std::string& sDigits);
     // A failed dispense waits for the coins of its record (no detail to tell them).
     bool m_bCoinsOfRecordDue = false;
-    // The record's coins per position (digits) booked as this dispense's: their value.
-    long BookRecordCoins(const std::string& sDigits);
+    // The record's coins per position (digits) booked as this dispense's: their value; the
+    // coins of each value into pPaid when given.
+    long BookRecordCoins(const std::string& sDigits, std::map<long, long>* pPaid = nullptr);
 };

@@ -1,10 +1,11 @@
-// The coin dispenser's wait for the answer to its dispense: its dispense on record asked
-// when the status does not come (a lost link, a silent module), the command sent again when
-// it never arrived, the record's status judged as the dispense's when it did, and past the
-// bound the coins in doubt until the record settles them.
+// The coin dispenser's part of the watch on its dispense (BoardDispenser): the bytes of its
+// dispense and of its record ask, the record read (tag, count, the last dispense's status and
+// its coins per position), its status judged as the dispense's when the record is the
+// dispense's, and its coins booked when it settles a dispense in doubt.
 #include "GenericCoinDispenser.h"
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -29,26 +30,42 @@ int RecordCount(const std::string& sData)
 
 } // namespace
 
-void GenericCoinDispenser::SendDispenseCommand(bool bResend)
+void GenericCoinDispenser::DispenseCommandGoes(bool)
 {
-    m_dispenseWatch.Sent(bResend);
     m_bCoinsOfRecordDue = false;
-    // The record asked first tells how many dispenses the dispenser took before this one.
-    AskDispenseOnRecord(true);
-    SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSE_CMD_SENT);
-    SendDeviceCommand('2', reinterpret_cast<unsigned char*>(deviceData.CD_CoinDispenseCommand), m_nCommandDigits + 2);
-    if (m_ControllingSource != nullptr)
-        m_ControllingSource->TimerControl(SET_TIMER, kDispenseWatchTimer, m_dispenseWatch.FirstWaitMs(), 0, 1);
 }
 
-bool GenericCoinDispenser::AskDispenseOnRecord(bool bBefore)
+void GenericCoinDispenser::SendDispenseBytes()
 {
-    // The transport drops what it is given while the port is offline.
-    if (GetHardwarePortOffline())
-        return false;
-    unsigned char data[] = {static_cast<unsigned char>(m_dispenseWatch.NextTag(bBefore))};
+    SendDeviceCommand('2', reinterpret_cast<unsigned char*>(deviceData.CD_CoinDispenseCommand), m_nCommandDigits + 2);
+}
+
+void GenericCoinDispenser::SendRecordAsk(char cTag)
+{
+    unsigned char data[] = {static_cast<unsigned char>(cTag)};
     SendDeviceCommand('8', data, static_cast<int>(sizeof(data)) + 2);
-    return true;
+}
+
+void GenericCoinDispenser::ArmDispenseTimer(unsigned long ulMs)
+{
+    if (m_ControllingSource != nullptr)
+        m_ControllingSource->TimerControl(SET_TIMER, kDispenseWatchTimer, ulMs, 0, 1);
+}
+
+void GenericCoinDispenser::KillDispenseTimer()
+{
+    if (m_ControllingSource != nullptr)
+        m_ControllingSource->TimerControl(KILL_TIMER, kDispenseWatchTimer, 0, 0, 0);
+}
+
+long GenericCoinDispenser::AmountOfDispenseInFlight()
+{
+    return CoinValueAsAmount(static_cast<long>(deviceData.CD_CoinDispensedValue));
+}
+
+void GenericCoinDispenser::DispenseGoesInDoubt()
+{
+    m_DetailCollectionComplete = true;
 }
 
 zelkString GenericCoinDispenser::ProcessRecordReply(const std::string& sData)
@@ -58,76 +75,43 @@ zelkString GenericCoinDispenser::ProcessRecordReply(const std::string& sData)
         WATCH_LOG(1, "Coin Dispenser dispense record too short - %zu", sData.size());
         return zelkString();
     }
-    const int nCount = RecordCount(sData);
-    const bool bAwaiting = m_dispenseWatch.Awaiting();
-    if (m_bCoinsOfRecordDue && !bAwaiting && m_dispenseWatch.InDoubt() <= 0)
+    DispenseRecord record;
+    record.cTag = sData[0];
+    record.nCount = RecordCount(sData);
+    record.strBody = sData.substr(4);
+    if (m_bCoinsOfRecordDue && !m_dispenseWatch.Awaiting() && m_dispenseWatch.InDoubt() <= 0)
     {
         // The record after a failed status: its coins are the dispense's.
         m_bCoinsOfRecordDue = false;
-        m_dispenseWatch.Judge(sData[0], nCount);
-        const long lPaid = BookRecordCoins(sData.substr(kRecordDigitsAt));
+        m_dispenseWatch.Judge(record.cTag, record.nCount);
+        std::map<long, long> paid;
+        const long lPaid = BookRecordCoins(sData.substr(kRecordDigitsAt), &paid);
         m_DispensedValue = m_lPaidBeforeAttempt + lPaid;
         WATCH_LOG(2, "Coin Dispenser: the failed dispense paid %ld, as its record shows", lPaid);
         if (CassetteMapType* pMap = GetCassetteConfig("Coin"))
-            TellShortTube(pMap, CoinValueAsAmount(static_cast<long>(deviceData.CD_CoinDispensedValue)), lPaid);
+            TellShortTubes(pMap, CoinValueAsAmount(static_cast<long>(deviceData.CD_CoinDispensedValue)), paid);
         SetDispenseDetailPending(false);
         m_DispenseDetails.clear();
         return "EVT_DISPENSE_DETAIL_RECEIVED";
     }
-    switch (m_dispenseWatch.Judge(sData[0], nCount))
-    {
-    case DispenseWatch::Verdict::Learnt:
-    case DispenseWatch::Verdict::CountBefore:
-        WATCH_LOG(3, "Coin Dispenser: %d dispenses on record", nCount);
-        return zelkString();
-    case DispenseWatch::Verdict::Unknown:
-        WATCH_LOG(1, "Coin Dispenser: %d dispenses on record: whether the dispense was taken cannot be told", nCount);
-        return zelkString();
-    case DispenseWatch::Verdict::NotTaken:
-        if (bAwaiting)
-        {
-            // The command never reached the dispenser: nothing of it was paid.
-            WATCH_LOG(2, "Coin Dispenser: the dispense is not on record (%d taken): it is sent again", nCount);
-            SendDispenseCommand(true);
-            return zelkString();
-        }
-        WATCH_LOG(2, "Coin Dispenser: the dispense in doubt is not on record (%d taken): nothing was paid", nCount);
-        SettleDispenseInDoubt("");
-        return zelkString();
-    case DispenseWatch::Verdict::Taken:
-        break;
-    }
-    const std::string sDigits = sData.substr(kRecordDigitsAt);
-    if (m_dispenseWatch.InDoubt() > 0)
-    {
-        SettleDispenseInDoubt(sDigits);
-        return zelkString();
-    }
+    return ActOnRecord(record);
+}
+
+zelkString GenericCoinDispenser::TakeRecordAsAnswer(const DispenseRecord& record)
+{
     // The status it answered (or would have), judged as that answer.
-    WATCH_LOG(2, "Coin Dispenser: the dispense is on record: status %x, coins %s",
-              static_cast<unsigned char>(sData[4]), sDigits.c_str());
-    return ProcessStatusReply(static_cast<unsigned char>(sData[4]),
-                              CashMachineDeviceDispenserStateEnum::CMC_DISPENSE_CMD_SENT);
+    const unsigned char cStatus = static_cast<unsigned char>(record.strBody[0]);
+    WATCH_LOG(2, "Coin Dispenser: the dispense is on record: status %x, coins %s", cStatus,
+              record.strBody.substr(1).c_str());
+    return ProcessStatusReply(cStatus, CashMachineDeviceDispenserStateEnum::CMC_DISPENSE_CMD_SENT);
 }
 
-void GenericCoinDispenser::DispenseWaitExpired()
+void GenericCoinDispenser::SettleFromRecord(const DispenseRecord& record)
 {
-    const unsigned long ulNextMs = RunDispenseWatchExpiry(
-        m_dispenseWatch, [this] { return AskDispenseOnRecord(false); }, [this] { PutDispenseInDoubt(); });
-    if (m_ControllingSource != nullptr)
-        m_ControllingSource->TimerControl(SET_TIMER, kDispenseWatchTimer, ulNextMs, 0, 1);
+    SettleDispenseInDoubt(BookRecordCoins(record.strBody.substr(1)));
 }
 
-void GenericCoinDispenser::PutDispenseInDoubt()
-{
-    m_dispenseWatch.PutInDoubt(CoinValueAsAmount(static_cast<long>(deviceData.CD_CoinDispensedValue)));
-    m_DetailCollectionComplete = true;
-    WATCH_LOG(2, "CMC_WAIT_FOR_DISPENSE_RESPONSES - Timeout Waiting for Coin Dispenser Response!!");
-    ReportDispenseInDoubt(m_dispenseWatch.InDoubt());
-    AskDispenseOnRecord(false);
-}
-
-long GenericCoinDispenser::BookRecordCoins(const std::string& sDigits)
+long GenericCoinDispenser::BookRecordCoins(const std::string& sDigits, std::map<long, long>* pPaid)
 {
     // The positions' denominations as the dispenser told them; without its configuration,
     // the coin map's, largest first, as the cassette model lays them out.
@@ -146,31 +130,8 @@ long GenericCoinDispenser::BookRecordCoins(const std::string& sDigits)
         const long lCoins = sDigits[n] - '0';
         lPaid += lCoins * vDenoms[n];
         AddDispenseDetail(vDenoms[n], lCoins, 0, false);
+        if (pPaid != nullptr)
+            (*pPaid)[vDenoms[n]] += lCoins;
     }
     return lPaid;
-}
-
-void GenericCoinDispenser::SettleDispenseInDoubt(const std::string& sDigits)
-{
-    const long lInDoubt = m_dispenseWatch.Settle();
-    const long lPaid = BookRecordCoins(sDigits);
-    if (m_ControllingSource != nullptr)
-        m_ControllingSource->TimerControl(KILL_TIMER, kDispenseWatchTimer, 0, 0, 0);
-    ClearDispenseInDoubt();
-    WATCH_LOG(2, "Coin Dispenser: the dispense in doubt is settled: %ld of %ld paid", lPaid, lInDoubt);
-    if (m_Parent != nullptr)
-        m_Parent->SendDispenseComplete(lInDoubt, lPaid, GetDispensedDetail(), "", "", "", "", "DispenseChangeSettled");
-}
-
-long GenericCoinDispenser::DispenseInDoubt()
-{
-    return m_dispenseWatch.InDoubtOfCurrent();
-}
-
-void GenericCoinDispenser::LinkBack()
-{
-    CashDevice::LinkBack();
-    if (m_dispenseWatch.Awaiting() || m_dispenseWatch.InDoubt() > 0)
-        WATCH_LOG(2, "Coin Dispenser: the link is back during a dispense; asking for the dispense on record");
-    AskDispenseOnRecord(false);
 }

@@ -36,7 +36,7 @@ void OrrinCopyReply(T& record, const unsigned char* chData, long nLength)
 
 OrrinMultimediaDispenser::OrrinMultimediaDispenser(DeviceThreadBase* pSource, const char* SubSystem,
                                                    const char* szUniqueName)
-    : CashDevice(pSource, SubSystem), deviceData(), m_NoteDispenserHardwareLowWarningEnabled(false),
+    : BoardDispenser(pSource, SubSystem, "Bill Dispenser"), deviceData(), m_NoteDispenserHardwareLowWarningEnabled(false),
       m_ConfigResponseProcessed(false)
 {
     for (CashConfigurationStr& slot : m_CashConfiguration)
@@ -219,8 +219,7 @@ zelkString OrrinMultimediaDispenser::ProcessDeviceData(unsigned char* chData, lo
             DeviceProcessDispenserDiagStatusResponse(&status);
             // The count of dispenses on record, learnt once the module answers, tells
             // whether a dispense cut by a loss was taken.
-            if (!m_dispenseWatch.Awaiting() && !GetHardwarePortOffline() && m_dispenseWatch.TakeLearnAsk())
-                AskDispenseOnRecord(false);
+            LearnCountIfUnknown();
             DispenseAfterDiagnostic();
             return sResult;
         }

@@ -14,8 +14,7 @@
 #include <cstdint>
 #include <string>
 
-#include "CashDevice.h"
-#include "DispenseWatch.h"
+#include "BoardDispenser.h"
 
 // The cassette seen in one slot and the count commanded from it.
 struct ActiveCassetteStr
@@ -103,7 +102,7 @@ struct NoteDispenserSpecificDataStruct
     uint32_t CD_BillDispensedValue;
 };
 
-class OrrinMultimediaDispenser : public CashDevice
+class OrrinMultimediaDispenser : public BoardDispenser
 {
 public:
     static const int kSlots = 4;
@@ -140,9 +139,9 @@ public:
     void DetermineStateAction(DeviceStateEnum DevState) override;
     void ProcessTimerEvent(CashMachineTimers Timer) override;
     void ResetCachedDispenseError() override;
-    // The note amount of the dispense in progress whose outcome is not known (its module
-    // fell silent past the bound); 0 when none.
-    long DispenseInDoubt() override;
+    // Stopped: in doubt, or its last dispense ended with error codes, a rejected command or
+    // no response at all; a cassette that ran out is not.
+    bool DispenserStopped() override;
     // The link is back: a dispense still unanswered or in doubt is asked after, and the
     // cassettes are learnt again.
     void LinkBack() override;
@@ -150,10 +149,6 @@ public:
     // diagnostic (refilled, emptied or changed meanwhile); after a long one also when a
     // diagnostic is still unanswered, as it may have gone into the silence.
     void ModuleAnswersAgain(bool bLong) override;
-
-    // The bounds of a dispense's wait for its response (DispenseWatch); the design's stand
-    // until this, tests set them short.
-    void SetDispenseReplyBounds(const DispenseWatch::Bounds& bounds) { m_dispenseWatch.SetBounds(bounds); }
 
     // ---- Status and errors ----
     void RequestStatus() override;
@@ -222,13 +217,14 @@ private:
     unsigned long m_ulInTransitStatusMs = kInTransitStatusMs;
 
     // ---- The wait for a dispense's response ----
-    DispenseWatch m_dispenseWatch;
     // The command's data, sent again when the record shows it never reached the dispenser.
     std::string m_strDispenseCommand;
     // The note amount commanded by it.
     long m_lCommandedValue = 0;
     // The record's reply taken as the dispense's response.
     bool m_bRecordIsResponse = false;
+    // The dispense stopped the dispenser (see DispenserStopped).
+    bool m_bStoppedByDispense = false;
     // A dispense that waits for the cassettes' diagnostic (none was known), and since when.
     int m_nDispenseAfterDiag = 0;
     std::chrono::steady_clock::time_point m_diagAskedAt;
@@ -242,21 +238,28 @@ private:
     void DispenseAfterDiagnostic();
     // It did not come in time (timer 1011): asked again, or past the bound nothing is sent.
     void DiagnosticWaitExpired();
-    // The dispense command, its ask before and the watch on its response; bResend: again,
-    // as its record showed it never arrived.
-    void SendDispenseCommand(bool bResend);
-    // Asks the dispense on record; bBefore: the ask sent with the command. False when the
-    // port is offline (nothing sent).
-    bool AskDispenseOnRecord(bool bBefore);
+    // The watch's parts that are the note dispenser's (BoardDispenser).
+    void SendDispenseBytes() override;
+    void SendRecordAsk(char cTag) override;
+    void ArmDispenseTimer(unsigned long ulMs) override;
+    void KillDispenseTimer() override;
+    long AmountOfDispenseInFlight() override;
+    // The record's body taken as the dispense's response.
+    zelkString TakeRecordAsAnswer(const DispenseRecord& record) override;
+    // The dispense in doubt settled by what the record's body books.
+    void SettleFromRecord(const DispenseRecord& record) override;
+    void DispenseCommandGoes(bool bResend) override;
+    void DispenseInDoubtSettled() override;
+    bool RestoreSavedDispense(const SavedShare& share) override;
+    bool CanRestoreSavedDispense(const SavedShare& share) override;
+    bool CanSendAgain() const override { return !m_strDispenseCommand.empty(); }
+    // The dispense command's data for the slots' commanded counts.
+    std::string BuildDispenseCommand() const;
     // The record's reply: the event name for the state table, or empty.
     zelkString ProcessDispenseRecord(const unsigned char* chData, long nLength);
-    // The response's wait ran out (timer 1011).
-    void DispenseWaitExpired();
-    // Past the bound: the dispenser offline and its note amount told in doubt.
-    void PutDispenseInDoubt();
-    // A dispense in doubt is settled: lPaid of it was paid; or by what the stored response
-    // (or record) books.
-    void SettleDispenseInDoubt(long lPaid);
+    // The record's body into the stored response, logged.
+    void StoreRecordAsResponse(const DispenseRecord& record);
+    // A dispense in doubt settled by what the stored response books.
     void SettleFromResponse();
 
 

@@ -14,6 +14,7 @@
 
 #include "CashDeviceManager.h"
 #include "DataStorageContainer.h"
+#include "SavedPayouts.h"
 #include "DeviceThreadBase.h"
 #include "ParameterList.h"
 #include "StateDeviceThread.h"
@@ -66,6 +67,7 @@ bool OrrinMultimediaDispenser::PrepareForDispense()
     // failed one (its report named them already).
     m_DispensedValue = 0;
     m_lPaidBeforeAttempt = 0;
+    m_bStoppedByDispense = false;
     m_dispenseWatch.NewDispense();
     ClearDispenseDetail();
     ClearRejectDetail();
@@ -206,10 +208,33 @@ long OrrinMultimediaDispenser::Dispense(int Value)
         return refuse();
     }
 
+    m_strDispenseCommand = BuildDispenseCommand();
+    m_lCommandedValue = lNotes;
+    // Saved with its payout before it goes: a lane started again judges its record.
+    if (!SaveDispenseShare())
+    {
+        WriteDispenseOnRecord("");
+        return refuse();
+    }
+    const zelkString sState = CurrentEngineState();
+    for (const ActiveCassetteStr& cassette : deviceData.CD_BillDispenserActiveCassette)
+        if (cassette.BillCount > 0)
+            AddCashAccountingLog(CashAccountinglogEntryEnum::CASH_SEQ_TOKEN_DISPENSE_COMMAND_EXPANDED, sState.c_str(),
+                                 std::to_string(cassette.BillCount).c_str(), cassette.CassetteDisplay.c_str(),
+                                 m_csCashDeviceClass.c_str(), nullptr);
+    ORRIN_DISP_LOG(3, "Bill Dispenser  DISPENSE msg - %s",
+                   SupportFunc::FormatStringForDataCapture(m_strDispenseCommand.data(),
+                                                           static_cast<int>(m_strDispenseCommand.size()))
+                       .c_str());
+    SendDispenseCommand(false);
+    return Value;
+}
+
+std::string OrrinMultimediaDispenser::BuildDispenseCommand() const
+{
     std::string strData = "8B";
     strData += kOrrinSeparator;
     strData += '0';
-    const zelkString sState = CurrentEngineState();
     for (const ActiveCassetteStr& cassette : deviceData.CD_BillDispenserActiveCassette)
     {
         if (std::memcmp(cassette.NumOfBills, "000", 3) == 0)
@@ -217,29 +242,61 @@ long OrrinMultimediaDispenser::Dispense(int Value)
         strData += kOrrinSeparator;
         strData += cassette.CassetteName;
         strData.append(cassette.NumOfBills, 3);
-        AddCashAccountingLog(CashAccountinglogEntryEnum::CASH_SEQ_TOKEN_DISPENSE_COMMAND_EXPANDED, sState.c_str(),
-                             std::to_string(cassette.BillCount).c_str(), cassette.CassetteDisplay.c_str(),
-                             m_csCashDeviceClass.c_str(), nullptr);
     }
-    ORRIN_DISP_LOG(3, "Bill Dispenser  DISPENSE msg - %s",
-                   SupportFunc::FormatStringForDataCapture(strData.data(), static_cast<int>(strData.size())).c_str());
-    m_strDispenseCommand = strData;
-    m_lCommandedValue = lNotes;
-    SendDispenseCommand(false);
-    return Value;
+    return strData;
 }
 
-void OrrinMultimediaDispenser::SendDispenseCommand(bool bResend)
+bool OrrinMultimediaDispenser::RestoreSavedDispense(const SavedShare& share)
 {
-    m_dispenseWatch.Sent(bResend);
+    if (RestoreDispenseOnRecord())
+        m_strDispenseCommand = BuildDispenseCommand();
+    else
+    {
+        // Its response came before the stop (the dispense on record is cleared with it): the
+        // record the dispenser keeps is that response, judged by cassette; there is nothing
+        // to send again.
+        OrrinClearCommanded(deviceData.CD_BillDispenserActiveCassette, kSlots);
+        m_strDispenseCommand.clear();
+        ClearDispenseDetail();
+        ClearRejectDetail();
+    }
+    std::memset(deviceData.CAD_BillDispenseResponseStatus, 0, kOrrinDispenseResponseSize);
+    m_lCommandedValue = share.lAsked;
+    m_lPaidBeforeAttempt = share.lPaidBefore;
+    m_DispensedValue = share.lPaidBefore;
+    return true;
+}
+
+bool OrrinMultimediaDispenser::CanRestoreSavedDispense(const SavedShare& share)
+{
+    return share.lAsked > 0;
+}
+
+void OrrinMultimediaDispenser::DispenseCommandGoes(bool)
+{
     m_bRecordIsResponse = false;
-    // The record asked first tells how many dispenses the dispenser took before this one.
-    AskDispenseOnRecord(true);
-    SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSE_CMD_SENT);
+    SetDispenseDetailPending(true);
+}
+
+void OrrinMultimediaDispenser::SendDispenseBytes()
+{
     SendDeviceCommand('3', reinterpret_cast<unsigned char*>(&m_strDispenseCommand[0]),
                       static_cast<int>(m_strDispenseCommand.size()) + 2);
-    SetDispenseDetailPending(true);
-    SetDispenserTimer(CashMachineTimers::CMC_BILL_DISPENSER_TIMEOUT, m_dispenseWatch.FirstWaitMs());
+}
+
+void OrrinMultimediaDispenser::ArmDispenseTimer(unsigned long ulMs)
+{
+    SetDispenserTimer(CashMachineTimers::CMC_BILL_DISPENSER_TIMEOUT, ulMs);
+}
+
+void OrrinMultimediaDispenser::KillDispenseTimer()
+{
+    KillDispenserTimer(CashMachineTimers::CMC_BILL_DISPENSER_TIMEOUT);
+}
+
+long OrrinMultimediaDispenser::AmountOfDispenseInFlight()
+{
+    return m_lCommandedValue;
 }
 
 // ---- The response ----
@@ -285,11 +342,15 @@ long OrrinMultimediaDispenser::DispenseResponse(ParameterList* pIn, bool bValida
         if (pStore != nullptr)
             pStore->BeginGroup();
         const int nFirstEntry = ResponseEntriesStart();
+        m_bStoppedByDispense = nFirstEntry != 0;
         if (nFirstEntry < 0)
         {
             WriteDispenseOnRecord("");
             if (pStore != nullptr)
                 pStore->EndGroup();
+            KillDispenserTimer(CashMachineTimers::CMC_BILL_DISPENSER_TIMEOUT);
+            SetDispenserDeviceOnline(false);
+            SendErrorToUI("OFFLINE");
             return 0;
         }
         EvaluateDispenseEntries(nFirstEntry);
@@ -308,6 +369,16 @@ long OrrinMultimediaDispenser::DispenseResponse(ParameterList* pIn, bool bValida
             // Nothing is reported that the files do not hold; the time-out fails the dispense.
             ORRIN_DISP_LOG(1, "Bill Dispenser dispense response could not be saved; nothing reported");
             SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR);
+            return 0;
+        }
+        // The answer came: the watch's time-out has nothing left to wait for.
+        KillDispenserTimer(CashMachineTimers::CMC_BILL_DISPENSER_TIMEOUT);
+        if (m_bStoppedByDispense)
+        {
+            // The dispenser stopped with its error codes: it is offline until it is found
+            // well again. A cassette that ran out (no codes) leaves it paying on.
+            SetDispenserDeviceOnline(false);
+            SendErrorToUI("OFFLINE");
         }
         if (GetDispenserState() == CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR)
             return 0;
@@ -316,7 +387,6 @@ long OrrinMultimediaDispenser::DispenseResponse(ParameterList* pIn, bool bValida
                                            "InterimNoteDispenseComplete");
         SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSE_COMPLETE);
         ORRIN_DISP_LOG(3, "Bill Dispense Completed OK!!");
-        KillDispenserTimer(CashMachineTimers::CMC_BILL_DISPENSER_TIMEOUT);
         return 0;
     }
     catch (...)
@@ -434,6 +504,7 @@ long OrrinMultimediaDispenser::CommandReject(ParameterList* pIn, bool bValidate)
         m_Parent->SetForceCashMaint(true);
         m_Parent->UpdateDevicesResponse(CAD_BILL_DISPENSER_ERROR, false);
     }
+    m_bStoppedByDispense = true;
     ORRIN_DISP_LOG(2, "Command Reject Generated Failed Dispense");
     SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR);
     SetDispenseDetailPending(false);
@@ -464,14 +535,10 @@ const long kOrrinRecordHeader = 9;
 
 } // namespace
 
-bool OrrinMultimediaDispenser::AskDispenseOnRecord(bool bBefore)
+void OrrinMultimediaDispenser::SendRecordAsk(char cTag)
 {
-    // The transport drops what it is given while the port is offline.
-    if (GetHardwarePortOffline())
-        return false;
-    unsigned char data[] = {'8', 'L', static_cast<unsigned char>(m_dispenseWatch.NextTag(bBefore))};
+    unsigned char data[] = {'8', 'L', static_cast<unsigned char>(cTag)};
     SendDeviceCommand('3', data, static_cast<int>(sizeof(data)) + 2);
-    return true;
 }
 
 zelkString OrrinMultimediaDispenser::ProcessDispenseRecord(const unsigned char* chData, long nLength)
@@ -481,77 +548,43 @@ zelkString OrrinMultimediaDispenser::ProcessDispenseRecord(const unsigned char* 
         ORRIN_DISP_LOG(1, "Bill Dispenser dispense record too short - %ld", nLength);
         return zelkString();
     }
-    const int nCount = OrrinThreeDigits(chData + 6);
-    switch (m_dispenseWatch.Judge(static_cast<char>(chData[5]), nCount))
-    {
-    case DispenseWatch::Verdict::Learnt:
-        ORRIN_DISP_LOG(3, "Bill Dispenser: %d dispenses on record", nCount);
-        return zelkString();
-    case DispenseWatch::Verdict::CountBefore:
-        ORRIN_DISP_LOG(3, "Bill Dispenser: %d dispenses on record before this one", nCount);
-        return zelkString();
-    case DispenseWatch::Verdict::Unknown:
-        ORRIN_DISP_LOG(1, "Bill Dispenser: %d dispenses on record: whether the dispense was taken cannot be told", nCount);
-        return zelkString();
-    case DispenseWatch::Verdict::NotTaken:
-        if (m_dispenseWatch.Awaiting())
-        {
-            // The command never reached the dispenser: nothing of it was paid.
-            ORRIN_DISP_LOG(2, "Bill Dispenser: the dispense is not on record (%d taken): it is sent again", nCount);
-            SendDispenseCommand(true);
-            return zelkString();
-        }
-        ORRIN_DISP_LOG(2, "Bill Dispenser: the dispense in doubt is not on record (%d taken): nothing was paid", nCount);
-        SettleDispenseInDoubt(0);
-        return zelkString();
-    case DispenseWatch::Verdict::Taken:
-        break;
-    }
+    DispenseRecord record;
+    record.cTag = static_cast<char>(chData[5]);
+    record.nCount = OrrinThreeDigits(chData + 6);
+    record.strBody.assign(reinterpret_cast<const char*>(chData) + kOrrinRecordHeader,
+                          static_cast<size_t>(nLength - kOrrinRecordHeader));
+    return ActOnRecord(record);
+}
+
+void OrrinMultimediaDispenser::StoreRecordAsResponse(const DispenseRecord& record)
+{
     unsigned char* pBody = deviceData.CAD_BillDispenseResponseStatus;
     std::memset(pBody, 0, kOrrinDispenseResponseSize);
-    const long nBody = std::min<long>(nLength - kOrrinRecordHeader, kOrrinDispenseResponseSize);
-    if (nBody > 0)
-        std::memcpy(pBody, chData + kOrrinRecordHeader, static_cast<size_t>(nBody));
+    const size_t nBody = std::min<size_t>(record.strBody.size(), kOrrinDispenseResponseSize);
+    std::memcpy(pBody, record.strBody.data(), nBody);
     ORRIN_DISP_LOG(2, "Bill Dispenser: the dispense is on record - %s",
-                   SupportFunc::FormatStringForDataCapture(reinterpret_cast<const char*>(pBody),
-                                                           static_cast<int>(std::max<long>(nBody, 0)))
+                   SupportFunc::FormatStringForDataCapture(reinterpret_cast<const char*>(pBody), static_cast<int>(nBody))
                        .c_str());
-    if (m_dispenseWatch.InDoubt() > 0)
-    {
-        SettleFromResponse();
-        return zelkString();
-    }
+}
+
+zelkString OrrinMultimediaDispenser::TakeRecordAsAnswer(const DispenseRecord& record)
+{
+    StoreRecordAsResponse(record);
     // Judged as its response would have been.
     m_bRecordIsResponse = true;
     return "EVT_DISPENSE_RESPONSE";
 }
 
-void OrrinMultimediaDispenser::DispenseWaitExpired()
+void OrrinMultimediaDispenser::SettleFromRecord(const DispenseRecord& record)
 {
-    const unsigned long ulNextMs = RunDispenseWatchExpiry(
-        m_dispenseWatch, [this] { return AskDispenseOnRecord(false); }, [this] { PutDispenseInDoubt(); });
-    SetDispenserTimer(CashMachineTimers::CMC_BILL_DISPENSER_TIMEOUT, ulNextMs);
+    StoreRecordAsResponse(record);
+    SettleFromResponse();
 }
 
-void OrrinMultimediaDispenser::PutDispenseInDoubt()
+void OrrinMultimediaDispenser::DispenseInDoubtSettled()
 {
-    m_dispenseWatch.PutInDoubt(m_lCommandedValue);
-    ORRIN_DISP_LOG(2, "CMC_WAIT_FOR_DISPENSE_RESPONSES - Timeout Waiting for Bill Dispenser Response!!");
-    ReportDispenseInDoubt(m_dispenseWatch.InDoubt());
-    AskDispenseOnRecord(false);
-}
-
-void OrrinMultimediaDispenser::SettleDispenseInDoubt(long lPaid)
-{
-    const long lInDoubt = m_dispenseWatch.Settle();
     m_bRecordIsResponse = false;
-    KillDispenserTimer(CashMachineTimers::CMC_BILL_DISPENSER_TIMEOUT);
     WriteDispenseOnRecord("");
-    ClearDispenseInDoubt();
-    ORRIN_DISP_LOG(2, "Bill Dispenser: the dispense in doubt is settled: %ld of %ld paid", lPaid, lInDoubt);
-    if (m_Parent != nullptr)
-        m_Parent->SendDispenseComplete(lInDoubt, lPaid, "", GetDispensedDetail(), GetRejectDetail(), "", "",
-                                       "DispenseChangeSettled");
 }
 
 void OrrinMultimediaDispenser::SettleFromResponse()
@@ -617,26 +650,25 @@ void OrrinMultimediaDispenser::DiagnosticWaitExpired()
     SetDispenserTimer(CashMachineTimers::CMC_BILL_DISPENSER_TIMEOUT, m_dispenseWatch.FirstWaitMs());
 }
 
-long OrrinMultimediaDispenser::DispenseInDoubt()
+bool OrrinMultimediaDispenser::DispenserStopped()
 {
-    return m_dispenseWatch.InDoubtOfCurrent();
+    return m_dispenseWatch.InDoubt() > 0 ||
+           (m_bStoppedByDispense && GetDispenserState() == CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR);
 }
 
 void OrrinMultimediaDispenser::LinkBack()
 {
-    CashDevice::LinkBack();
     // The diagnostic asked before the loss went nowhere: the cassettes are learnt again.
     SetRespondedToDiagRequest(true);
     SendRequestDispenseStatus();
-    if (m_dispenseWatch.Awaiting() || m_dispenseWatch.InDoubt() > 0)
-        ORRIN_DISP_LOG(2, "Bill Dispenser: the link is back during a dispense; asking for the dispense on record");
-    AskDispenseOnRecord(false);
+    BoardDispenser::LinkBack();
 }
 
 void OrrinMultimediaDispenser::ModuleAnswersAgain(bool bLong)
 {
     if (GetHardwarePortOffline())
         return;
+    BoardDispenser::ModuleAnswersAgain(bLong);
     // Both acceptors tell the same return: one diagnostic is enough for it.
     const auto now = std::chrono::steady_clock::now();
     if (!GetRespondedToDiagRequest() && now - m_diagAfterSilenceAt < std::chrono::milliseconds(m_dispenseWatch.FirstWaitMs()))
@@ -817,6 +849,7 @@ void OrrinMultimediaDispenser::ProcessTimerEvent(CashMachineTimers Timer)
         if (GetDispenserState() == CashMachineDeviceDispenserStateEnum::CMC_DISPENSE_COMPLETE)
             return;
         SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR);
+        m_bStoppedByDispense = true;
         // No response is coming: the machine must not wait for one to decide.
         SetDispenseDetailPending(false);
         WriteDispenseOnRecord("");

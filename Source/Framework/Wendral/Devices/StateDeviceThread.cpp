@@ -449,7 +449,8 @@ bool StateDeviceThread::HoldPost(EventPacket* pEvt, std::function<void()> send, 
     return true;
 }
 
-void StateDeviceThread::HandleHeldSelfPosts(DataStorageContainer* pStore)
+void StateDeviceThread::HandleHeldSelfPosts(DataStorageContainer* pStore,
+                                             std::vector<std::unique_ptr<EventPacket>>& vHandled)
 {
     for (;;)
     {
@@ -462,7 +463,11 @@ void StateDeviceThread::HandleHeldSelfPosts(DataStorageContainer* pStore)
             return;
         std::unique_ptr<EventPacket> pPacket(it->pPacket);
         m_HeldPosts.erase(it);
+        // Its booking is part of the save, as its own grouped handling would be: the device
+        // hears of it before and of the save's outcome after.
+        m_Impl->HandlingSaveBegun(pPacket.get());
         HandleEvent(pPacket.get());
+        vHandled.push_back(std::move(pPacket));
     }
 }
 
@@ -511,11 +516,13 @@ void StateDeviceThread::ProcessStateAction(EventPacket* pEvent)
     m_HoldingThread = std::this_thread::get_id();
     pStore->BeginGroup();
     bool bSaved = false;
+    // The posts to the thread handled inside the group, kept until its save is done.
+    std::vector<std::unique_ptr<EventPacket>> vHandled;
     try
     {
         m_Impl->HandlingSaveBegun(pEvent);
         StateProcessingClient::ProcessStateAction(pEvent);
-        HandleHeldSelfPosts(pStore);
+        HandleHeldSelfPosts(pStore, vHandled);
         bSaved = pStore->EndGroup();
     }
     catch (const abi::__forced_unwind&)
@@ -533,6 +540,8 @@ void StateDeviceThread::ProcessStateAction(EventPacket* pEvent)
         STATE_DEVICE_TRACE(CAPTURE_LEVEL_ERROR, "The handling of '%s' was not saved; what it posted is dropped",
                            pEvent->GetPacketID().c_str());
     ReleaseHeld(bSaved);
+    for (const std::unique_ptr<EventPacket>& pHandled : vHandled)
+        m_Impl->HandlingSaveEnded(pHandled.get(), bSaved);
     m_Impl->HandlingSaveEnded(pEvent, bSaved);
 }
 

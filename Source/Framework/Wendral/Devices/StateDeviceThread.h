@@ -18,6 +18,7 @@
 
 #include <functional>
 #include <thread>
+#include <memory>
 #include <vector>
 
 #include "ConfigTypes.h"
@@ -110,8 +111,9 @@ private:
                   const zelkString& strChild = zelkString(), const zelkString& strNamed = zelkString());
     void ReleaseHeld(bool bSend);
     // Handles the held posts to the thread itself whose handling the device saves in
-    // pStore, in order, until none is left.
-    void HandleHeldSelfPosts(DataStorageContainer* pStore);
+    // pStore, in order, until none is left; each one handled goes into vHandled, to hear the
+    // save's outcome.
+    void HandleHeldSelfPosts(DataStorageContainer* pStore, std::vector<std::unique_ptr<EventPacket>>& vHandled);
 
     struct HeldPost
     {

@@ -75,6 +75,10 @@ TEST(ScenarioLineTest, StepsAreReadWithTheirValues)
         {"cash-repeat off", ScenarioStep::CASH_REPEAT, 200, true, "off"},
         {"cash-delay 2500", ScenarioStep::CASH_DELAY, 2500, true, ""},
         {"cash-delay 0", ScenarioStep::CASH_DELAY, 0, true, ""},
+        {"silent-at A8", ScenarioStep::SILENT_AT, 0, true, "A8"},
+        {"pull-at D38B", ScenarioStep::PULL_AT, 0, true, "D38B"},
+        {"wait-pulled", ScenarioStep::WAIT_PULLED, 30, true, ""},
+        {"wait-pulled 5", ScenarioStep::WAIT_PULLED, 5, true, ""},
         {"cut-note-dispense silent 2", ScenarioStep::CUT_NOTE_DISPENSE, 2, true, "silent"},
         {"cut-note-dispense reject 0", ScenarioStep::CUT_NOTE_DISPENSE, 0, true, "reject"},
         {"cut-coin-dispense jam 999", ScenarioStep::CUT_COIN_DISPENSE, 999, true, "jam"},
@@ -136,6 +140,13 @@ TEST(ScenarioLineTest, LinesThatAreNoStepAreRefusedWithAReason)
         {"cash-delay", "cash-delay takes a number of milliseconds (0 to 60000)"},
         {"cash-delay 60001", "cash-delay takes"},
         {"cash-delay soon", "cash-delay takes"},
+        {"silent-at", "silent-at takes a command"},
+        {"silent-at A8 5", "silent-at takes a command"},
+        {"silent-at A-8", "silent-at takes a command"},
+        {"pull-at", "pull-at takes a command"},
+        {"pull-at D38B 5", "pull-at takes a command"},
+        {"pull-at ABCDEFGHI", "pull-at takes a command"},
+        {"wait-pulled 0", "wait-pulled takes at most a number of seconds"},
         {"cut-note-dispense jam 1", "cut-note-dispense takes stop, reject or silent"},
         {"cut-coin-dispense reject 1", "cut-coin-dispense takes stop, jam or silent"},
         {"cut-coin-dispense stop", "cut-coin-dispense takes"},
@@ -394,6 +405,69 @@ TEST(ScenarioPlayerTest, UnplugAndReplugOutOfTurnOrNotTakenBackByTheLaneStopTheS
         ASSERT_FALSE(said.empty());
         EXPECT_EQ(std::string(test.szSaid) + ": the scenario stops here", said.back()) << test.szScenario;
     }
+}
+
+// A cut at a chosen command: silent-at loses that command and silences the module from it,
+// the commands before it answered; pull-at pulls the board as its command comes (the answer
+// never goes), wait-pulled goes on once it did and replug takes the board back; cuts armed
+// together wait for their commands in turn.
+TEST(ScenarioPlayerTest, ACutAtACommandLosesThatCommandAndSilencesTheModuleOrPullsTheBoard)
+{
+    UsbBoardSim::Reset();
+    LaneBoard::ScenarioPlayer::PrepareBoard();
+    ASSERT_TRUE(LaneOpensPorts({kCashPort}));
+    std::vector<std::string> said;
+    LaneBoard::ScenarioPlayer player([&](const std::string& strLine) { said.push_back(strLine); });
+    std::istringstream silentAt("silent-at A8\n");
+    ASSERT_EQ(0, player.Play(silentAt));
+    const uint8_t uFirst = UsbBoardSim::CashNextNumber();
+    ASSERT_TRUE(LaneSendsCashCommands({{'A', '1'}, {'A', '8', '3'}, {'A', '1'}}));
+    EXPECT_EQ(UsbBoardSim::CashMode::Silent, UsbBoardSim::GetCashMode());
+    EXPECT_EQ(uFirst == 255 ? 128 : uFirst + 1, UsbBoardSim::CashNextNumber()) << "only the status before the ask answered";
+    UsbBoardSim::SetCashMode(UsbBoardSim::CashMode::Answer);
+
+    // Two pulls armed at once: the second waits for its command after the first.
+    std::mutex lock;
+    said.clear();
+    LaneBoard::ScenarioPlayer pulling([&](const std::string& strLine) {
+        std::lock_guard<std::mutex> guard(lock);
+        said.push_back(strLine);
+    });
+    auto saidCount = [&] {
+        std::lock_guard<std::mutex> guard(lock);
+        return said.size();
+    };
+    std::istringstream pulls("pull-at D38L\npull-at A2\nwait-pulled 10\nreplug 10\nwait-pulled 10\nreplug 10\n");
+    int nStopped = -1;
+    std::thread playing([&] { nStopped = pulling.Play(pulls); });
+    while (saidCount() < 2)
+        std::this_thread::yield();
+    const std::vector<std::vector<uint8_t>> asks{{'D', '3', '8', 'L', '1'}, {'A', '2', '2', '5'}};
+    for (size_t n = 0; n < asks.size(); ++n)
+    {
+        ASSERT_TRUE(LaneSendsCashCommands({{'A', '1'}, asks[n]}));
+        EXPECT_FALSE(UsbBoardSim::Port(kCashPort).bOpen) << "not pulled at the command";
+        EXPECT_EQ(0u, UsbBoardSim::CashUnacked()) << "the answers went with the cable";
+        // Plugged in again by the player's replug, which goes on once the port is open.
+        while (!LaneOpensPorts({kCashPort}))
+            std::this_thread::yield();
+        while (saidCount() < 4 + 2 * n)
+            std::this_thread::yield();
+    }
+    playing.join();
+    EXPECT_EQ(0, nStopped);
+    EXPECT_TRUE(UsbBoardSim::CoinLedger().empty()) << "the dispense lost with the cable paid";
+    EXPECT_EQ((std::vector<std::string>{"scenario line 1: pull-at D38L", "scenario line 2: pull-at A2",
+                                        "scenario line 3: wait-pulled 10", "scenario line 4: replug 10",
+                                        "scenario line 5: wait-pulled 10", "scenario line 6: replug 10",
+                                        "scenario played"}),
+              said);
+    std::istringstream neverAsked("pull-at A2\nwait-pulled 1\n");
+    EXPECT_EQ(2, pulling.Play(neverAsked));
+    UsbBoardSim::ForgetCashCommandCuts();
+    std::istringstream noneArmed("wait-pulled 1\n");
+    EXPECT_EQ(1, player.Play(noneArmed));
+    UsbBoardSim::Reset();
 }
 
 // A cassette step fills that cassette of the note dispenser and leaves the others; a letter

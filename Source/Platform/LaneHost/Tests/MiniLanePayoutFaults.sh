@@ -1,38 +1,57 @@
 #!/usr/bin/env bash
-# A payout cut on the mini lane: a $1.00 item paid with a $10 note, whose $9.00 of change
-# (four $1 notes and a $5) is cut, one case each ($5); the application stand-in must hear
-# what became of it and the board's ledgers must agree with what it heard:
+# A payout cut on the mini lane: an item paid with a $10 note, whose change is cut, one case
+# each ($5). The change is paid in coins and notes ($9.25 for the $0.75 item: a quarter, four
+# $1 notes and a $5; the coin dispenser's first dispense of the run), unless a case says
+# otherwise. Whatever the cut, the application stand-in hears one report of the payout within
+# the bound (15 s by the lane's own trace), naming what was paid, what is in doubt and what is
+# owed, which add up to what was asked; what was in doubt is settled once the module answers;
+# and the board's ledgers and the lane's books agree with what it heard (Money.py):
 #   pull-<ms>             the board pulled <ms> after the lane heard the note stacked (0 to
 #                         150; the link's own waits), plugged in again 0.3 s later: the lane
-#                         asks the note dispenser after the dispense and pays what it had
-#                         not, so the change is paid out whole, once (a pull before the lane
-#                         heard the stacked report takes the report with it: the lost note of
-#                         the cash module's faults)
-#   silent-<n>-<answer>   the cash module falls silent after <n> notes of the payout and
-#                         answers again after <answer> seconds (or never): within the 15 s
-#                         bound the dispense on record is booked and the rest owed; past it
-#                         the payout is told in doubt with its amount, and settled with what
-#                         was paid once the module answers
-#   silent-coins-<answer> the same at the coins of a $0.75 item's $9.25 (the module silent
-#                         as the coin dispenser takes its command, before any coin): within
-#                         the bound the notes, whose command went into the silence, are sent
-#                         again, the coin dispenser's stop is on record and the quarter is
-#                         paid again: the change is paid out whole
-#   second-<late|never>   the module falls silent after 2 notes and answers again without
-#                         its note dispenser: the payout is told in doubt, and the next
-#                         shopper pays while it is: that change is not paid as if the first
-#                         had settled (the note dispenser in doubt takes no dispense) and is
-#                         told owed whole; the dispenser back after it ("late"), the first
-#                         payout is settled with its 2 notes; never back, the stop tells the
-#                         payout in doubt with its amount
+#                         asks the dispensers after their dispenses and pays what they had not,
+#                         so the change is paid out once, whole, straight or through a doubt
+#                         settled (a pull before the lane heard the stacked report takes the
+#                         report with it: the lost note of the cash module's faults)
+#   silent-<n>-<answer>   the cash module falls silent as the notes are paid, after <n> of
+#                         them (the coins' status going into the silence), and answers again
+#                         after <answer> seconds (or never): within the bound the dispenses on
+#                         record are booked and the rest owed; past it the payout is told in
+#                         doubt, and settled with what was paid once the module answers
+#   silent-coins-<answer> the module silent as the coin dispenser takes its command, before
+#                         any coin: within the bound the notes, whose command went into the
+#                         silence, are sent again, the coin dispenser's stop is on record and
+#                         the quarter is paid again: the change is paid out whole
+#   notes-then-coins      cassette A empty, $9.63 for a $0.37 item: the coins' dispense goes
+#                         silent at 0 coins (the module answers 3 s later: stopped, nothing
+#                         paid), the notes sent again go silent after their $5 note: the report
+#                         names the $0.63 owed beside the $9.00 in doubt
+#   first-record-pull     the board pulled as the coin dispenser's first record ask of the
+#                         payout comes, its dispense lost with it; first-record-silent: the
+#                         module silent from that ask for 3 s: the dispenser knows its count
+#                         from the lane's start, so the dispense is found not taken, sent again
+#                         and paid; the next shopper's coins are paid too
+#   two-bounds            the module silent at the coin dispense's command for 20 s: both
+#                         dispensers run out of their bound together, and the payout gets one
+#                         report, then the two settlements
+#   two-pulls             the board pulled as the coins' dispense comes and again as the notes'
+#                         record is asked once it is back: the coins are counted paid or in
+#                         doubt, never both
+#   second-<late|never>   the module falls silent after 2 notes of $9.00 and answers again
+#                         without its note dispenser: the payout is told in doubt, and the next
+#                         shopper pays while it is: that change is not paid as if the first had
+#                         settled (the note dispenser in doubt takes no dispense) and is told
+#                         owed whole; the dispenser back after it ("late"), the first payout is
+#                         settled with its 2 notes; never back, the stop tells the payout in
+#                         doubt with its amount
 #   stop-paying           the lane stopped while the note dispenser is silent, before the
 #                         payout's bound: the stop tells the payout in progress with its amount
 #   empty-cassette        the $1 cassette empty: each $9.00 pays its $5 note and owes $4.00,
 #                         counted from nothing each time (the next does not count the last
-#                         sale's $5 again); each names the cassette that ran out
+#                         sale's $5 again); each names the cassette that ran out, and the note
+#                         dispenser, which goes on paying, is never told offline
 #   silent-start          the cash module silent for the lane's first 3 s (its dispensers'
-#                         diagnostic, asked at the connection, lost): the note dispenser
-#                         learns its cassettes at the dispense and the change is paid whole
+#                         diagnostic and records, asked at the connection, lost): the note
+#                         dispenser learns its cassettes at the dispense and the change is paid
 #   refill-in-silence     the $1 cassette out at the start (the lane learns B alone), put
 #                         back while the cash module is silent past a reply's bound in
 #                         tender mode: once the module answers, the note dispenser asks
@@ -41,6 +60,11 @@
 #                         the lane pays the two, names the penny tube and owes the last cent;
 #                         the next $9.03 is counted from nothing (the earlier coins are not
 #                         counted again) and owes its three cents, never a negative amount
+#   full-low-tube         the penny tube holds 4 coins as $9.03 is paid out: paid whole, told as
+#                         paid, the low tube on a line of its own, the dispenser never offline;
+#                         the next $9.03 gets the last penny and owes two
+#   short-tubes           no quarters, dimes or pennies as $9.63 is paid out: the shortfall
+#                         names each of the three tubes
 # Then the next shopper's item is paid with $10: a settled payout holds no change behind it.
 set -euo pipefail
 lanehost=$1
@@ -50,17 +74,14 @@ simulator=$4
 case_name=$5
 . "$(dirname "$0")/LaneTree.sh"
 . "$(dirname "$0")/BoardTree.sh"
+money="$(dirname "$0")/Money.py"
 
-cat > "$tree/Items.txt" <<'ITEMS'
-012345678905 NORMAL 300-340 1.00
-036000291452 NORMAL 300-340 0.75
-036000291469 NORMAL 300-340 0.97
-pay 999999999993
-ITEMS
-label=012345678905 price=1.00 change=9.00
+cp "$(dirname "$0")/PayoutItems.txt" "$tree/Items.txt"
+label=036000291452 price=0.75 change=9.25
 case "$case_name" in
-  silent-coins-*) label=036000291452 price=0.75 change=9.25 ;;
-  low-tube) label=036000291469 price=0.97 change=9.03 ;;
+  second-*|stop-paying|empty-cassette|silent-start|refill-in-silence) label=012345678905 price=1.00 change=9.00 ;;
+  low-tube|full-low-tube) label=036000291469 price=0.97 change=9.03 ;;
+  notes-then-coins|short-tubes) label=036000291476 price=0.37 change=9.63 ;;
 esac
 # The item bagged, the pay label; then the note and what cuts the payout.
 sale="wait-scanner-on
@@ -70,6 +91,7 @@ wait-go
 wait-scanner-on
 label 08A999999999993
 wait-cash-on"
+# When the module answers again after the cut (never: it does not).
 answer=
 lead=
 opened=
@@ -92,6 +114,12 @@ cash-answer"
   low-tube)
     cut="coin-tubes 50 50 2
 note 24" ;;
+  full-low-tube)
+    cut="coin-tubes 50 50 4
+note 24" ;;
+  short-tubes)
+    cut="coin-tubes 0 0 0
+note 24" ;;
   empty-cassette)
     cut="cassette A 0
 note 24" ;;
@@ -105,6 +133,48 @@ pause 8000
 cash-answer
 pause 2500
 note 24" ;;
+  notes-then-coins)
+    answer=20
+    cut="cassette A 0
+cut-coin-dispense silent 0
+note 24
+wait-cash-silent
+cut-note-dispense silent 1
+pause 3000
+cash-answer
+wait-cash-silent
+pause 20000
+cash-answer" ;;
+  first-record-pull)
+    cut="pull-at A8
+note 24
+wait-pulled
+pause 300
+replug 60" ;;
+  first-record-silent)
+    answer=3
+    cut="silent-at A8
+note 24
+wait-cash-silent
+pause 3000
+cash-answer" ;;
+  two-bounds)
+    answer=20
+    cut="silent-at A2
+note 24
+wait-cash-silent
+pause 20000
+cash-answer" ;;
+  two-pulls)
+    cut="pull-at A2
+pull-at D38L
+note 24
+wait-pulled
+pause 300
+replug 60
+wait-pulled
+pause 300
+replug 60" ;;
   second-*)
     answer=${case_name#second-}
     cut="cut-note-dispense silent 2
@@ -140,7 +210,6 @@ esac
 # The next shopper, once the first payout is told (none while the module stays silent: it
 # takes no note): the first shopper's bag is taken out, the paid sale having ended its
 # transaction, and the next sale starts from an empty bagging area.
-# A second shopper comes unless the module never answers again (the dispenser alone may not).
 next_sale=yes
 case "$case_name" in
   silent-*-never|stop-paying) next_sale= ;;
@@ -163,12 +232,20 @@ $sale
 $cut
 $next
 SCENARIO
-app_lines_match() {
-  app_lines | grep -qE -- "$1"
-}
 ready_after_second_item() {
   app_lines | awk '/cmd=ITEM_VALID_MSG ValidationStatus=VALIDATED MeasuredWeight=320/ { n++ }
                    n == 2 && /cmd=READY_NEXT_ITEM_MSG/ { found = 1 } END { exit !found }'
+}
+# Whether the application has had $1 reports of payouts.
+reports_told() {
+  [ "$(app_lines | grep -cE "^(pay: (the payout cut off by the lane's stop: )?paid out|error: pay: (the payout cut off by the lane's stop: )?the lane paid out)" || true)" -ge "$1" ]
+}
+# Whether nothing the application was told is still in doubt.
+nothing_in_doubt() {
+  [ "$(python3 "$money" --open-doubt "$tree/out.txt")" = 0 ]
+}
+app_has_none() {
+  ! app_has "$1" || { app_lines; echo "told: $1"; exit 1; }
 }
 start_lane_on_board --application "$tree/Items.txt"
 wait_running
@@ -188,39 +265,39 @@ if [ "$case_name" = stop-paying ]; then
   app_has "error: pay: the lane stops while paying out \$9.00; what it paid of \$9.00 is unknown: the attendant counts the dispensers" ||
     { echo "the stop did not tell the payout in progress"; exit 1; }
   grep -qx "laneboard: note dispenser ledger:" "$tree/board.txt" || { echo "the note dispenser paid in its silence"; exit 1; }
-  python3 "$(dirname "$0")/Money.py" "$tree/out.txt" "$tree/board.txt"
+  python3 "$money" "$tree/out.txt" "$tree/board.txt"
   exit
 fi
-started=${EPOCHREALTIME//[.,]/}
-# The payout's end is told within the bound (15 s), with what was paid or is in doubt. The
-# dispense's bound counts from its command, which goes after the line just seen and at
-# once before the module's last answer (the record asked with it); the slack is the
-# stand-in's hop (the cash thread, the device manager, the loopback link, the stand-in's
-# line) and this script's polls every 0.1 s, both of which a loaded machine stretches.
-slack_ms=1000
-wait_until "the payout was not told" app_lines_match "^(pay: paid out|error: pay: the lane paid out)"
-told_ms=$(( (${EPOCHREALTIME//[.,]/} - started) / 1000 ))
-[ "$told_ms" -le $(( (15000 + slack_ms) * ${LANEHOST_WAIT_FACTOR:-1} )) ] ||
-  { app_lines; echo "the payout was told $told_ms ms after the note"; exit 1; }
+# One report of the payout (its bound is checked in the lane's trace below); what it left in
+# doubt settled once the module answers.
+wait_until "the payout was not told" reports_told 1
+case "$answer" in
+  never|late) ;;
+  *) wait_until "what was in doubt was not settled" nothing_in_doubt ;;
+esac
 case "$case_name" in
-  silent-start)
-    wait_app "pay: paid out \$9.00" ;;
+  silent-start|refill-in-silence|first-record-*|silent-coins-1|silent-coins-5)
+    wait_app "pay: paid out \$$change" ;;
   low-tube)
     wait_app "error: pay: the lane paid out \$9.02 of \$9.03; \$0.01 could not be paid out: the shopper is owed it"
-    wait_app "cash: CoinOut reports OFFLINE,LOW_COIN_WARNING: a coin tube is low or empty"
     wait_app "cash: CoinOut: the \$0.01 coin tube is empty or low: the dispense came \$0.01 short" ;;
-  pull-*|refill-in-silence)
-    wait_app "pay: paid out \$9.00" ;;
+  full-low-tube)
+    wait_app "pay: paid out \$9.03"
+    wait_app "cash: CoinOut reports LOW_COIN_WARNING: a coin tube is low or empty" ;;
+  short-tubes)
+    wait_app "error: pay: the lane paid out \$9.00 of \$9.63; \$0.63 could not be paid out: the shopper is owed it"
+    wait_app "cash: CoinOut: the \$0.25, \$0.10 and \$0.01 coin tubes are empty or low: the dispense came \$0.63 short" ;;
   empty-cassette)
     wait_app "error: pay: the lane paid out \$5.00 of \$9.00; \$4.00 could not be paid out: the shopper is owed it"
     wait_app "cash: NoteOut: cassette A (\$1.00 notes) is empty or low: it paid 0 of the 4 notes asked" ;;
+  notes-then-coins)
+    wait_app "error: pay: the lane paid out \$0.00 of \$9.63; what it paid of \$9.00 is unknown until the dispenser answers; \$0.63 could not be paid out: the shopper is owed it"
+    wait_app "error: pay: the payout in doubt is settled: \$5.00 of \$9.00 paid out; \$4.00 could not be paid out: the shopper is owed it" ;;
   silent-0-1|silent-0-5)
-    wait_app "error: pay: the lane paid out \$0.00 of \$9.00; \$9.00 could not be paid out: the shopper is owed it" ;;
+    wait_app "error: pay: the lane paid out \$0.25 of \$9.25; \$9.00 could not be paid out: the shopper is owed it" ;;
   silent-2-1|silent-2-5)
-    wait_app "error: pay: the lane paid out \$2.00 of \$9.00; \$7.00 could not be paid out: the shopper is owed it" ;;
-  silent-coins-1|silent-coins-5)
-    wait_app "pay: paid out \$9.25" ;;
-  silent-coins-*)
+    wait_app "error: pay: the lane paid out \$2.25 of \$9.25; \$7.00 could not be paid out: the shopper is owed it" ;;
+  silent-coins-*|two-bounds)
     wait_app "error: pay: the lane paid out \$0.00 of \$9.25; what it paid of \$9.25 is unknown until the dispenser answers"
     wait_app "cash: CoinOut: the dispenser does not answer; what it paid of \$0.25 is unknown until it answers"
     wait_app "cash: NoteOut: the dispenser does not answer; what it paid of \$9.00 is unknown until it answers"
@@ -232,19 +309,17 @@ case "$case_name" in
     wait_app "error: pay: the lane paid out \$0.00 of \$9.00; what it paid of \$9.00 is unknown until the dispenser answers"
     wait_app "cash: NoteOut: the dispenser does not answer; what it paid of \$9.00 is unknown until it answers" ;;
   silent-*)
-    wait_app "error: pay: the lane paid out \$0.00 of \$9.00; what it paid of \$9.00 is unknown until the dispenser answers"
+    wait_app "error: pay: the lane paid out \$0.00 of \$9.25; what it paid of \$9.25 is unknown until the dispenser answers"
     wait_app "cash: NoteOut: the dispenser does not answer; what it paid of \$9.00 is unknown until it answers"
     if [ "$answer" != never ]; then
-      if [ "$notes" = 0 ]; then
-        wait_app "error: pay: the payout in doubt is settled: \$0.00 of \$9.00 paid out; \$9.00 could not be paid out"
-      else
-        wait_app "error: pay: the payout in doubt is settled: \$2.00 of \$9.00 paid out; \$7.00 could not be paid out"
-      fi
+      wait_app "pay: the payout in doubt is settled: \$0.25 of \$0.25 paid out"
+      wait_app "error: pay: the payout in doubt is settled: \$$notes.00 of \$9.00 paid out; \$$((9 - notes)).00 could not be paid out"
     fi ;;
 esac
 # The next shopper's change is paid out whole once the module answers.
 credited=1
 if [ -n "$next_sale" ]; then
+  whole_before=$(app_lines | grep -cxF "pay: paid out \$$change" || true)
   go_on
   wait_app "transaction started" 2
   go_on
@@ -252,15 +327,21 @@ if [ -n "$next_sale" ]; then
   wait_until "the lane did not take the next item" ready_after_second_item
   go_on
   wait_app "$paid" 2
+  wait_until "the second payout was not told" reports_told 2
   case "$case_name" in
     low-tube)
       wait_app "error: pay: the lane paid out \$9.00 of \$9.03; \$0.03 could not be paid out: the shopper is owed it"
       wait_app "cash: CoinOut: the \$0.01 coin tube is empty or low: the dispense came \$0.03 short" ;;
-    pull-*|silent-start|refill-in-silence) wait_app "pay: paid out \$9.00" 2 ;;
+    full-low-tube)
+      wait_app "error: pay: the lane paid out \$9.01 of \$9.03; \$0.02 could not be paid out: the shopper is owed it" ;;
+    short-tubes)
+      wait_app "error: pay: the lane paid out \$9.00 of \$9.63; \$0.63 could not be paid out: the shopper is owed it" 2 ;;
     empty-cassette)
       wait_app "error: pay: the lane paid out \$5.00 of \$9.00; \$4.00 could not be paid out: the shopper is owed it" 2
       wait_until "the second change did not name the empty cassette" \
         app_has "cash: NoteOut: cassette A (\$1.00 notes) is empty or low: it paid 0 of the 4 notes asked" 2 ;;
+    notes-then-coins)
+      wait_app "error: pay: the lane paid out \$5.63 of \$9.63; \$4.00 could not be paid out: the shopper is owed it" ;;
     second-*)
       # The first payout still in doubt: the second is not paid from the dispenser in
       # doubt, and is owed whole.
@@ -270,21 +351,31 @@ if [ -n "$next_sale" ]; then
         go_on
         wait_app "error: pay: the payout in doubt is settled: \$2.00 of \$9.00 paid out; \$7.00 could not be paid out: the shopper is owed it"
       fi ;;
-    silent-coins-1|silent-coins-5) wait_app "pay: paid out \$$change" 2 ;;
-    *) wait_app "pay: paid out \$$change" ;;
+    *) wait_app "pay: paid out \$$change" $((whole_before + 1)) ;;
   esac
   ! app_has "is paid out after the payout in progress" || { app_lines; echo "the next change waited behind the payout"; exit 1; }
+  ! app_has "of an earlier payout is still in doubt" || [ "${case_name#second-}" != "$case_name" ] ||
+    { app_lines; echo "a doubt settled still held the next change back"; exit 1; }
   credited=2
 fi
 wait_board_line "scenario played"
 stop_lane_and_board
 show_output
 cat "$tree/board.txt"
-python3 "$(dirname "$0")/Money.py" "$tree/out.txt" "$tree/board.txt"
+python3 "$money" --trace "$tree/Capture" --books "$tree/Config/Lane/PersistedCashData.xml" "$tree/out.txt" "$tree/board.txt"
 [ "$(app_lines | grep -c "cmd=CashCollected" || true)" -eq "$credited" ] ||
   { app_lines; echo "not $credited notes credited"; exit 1; }
+# A dispenser that goes on paying is not told offline.
 case "$case_name" in
-  pull-*|silent-coins-1|silent-coins-5|silent-start|refill-in-silence)
+  empty-cassette|low-tube|full-low-tube|short-tubes) app_has_none "reports OFFLINE" ;;
+esac
+case "$case_name" in
+  pull-*|first-record-*|two-pulls|silent-coins-1|silent-coins-5)
+    grep -qx "laneboard: note dispenser ledger: A A A A B A A A A B" "$tree/board.txt" ||
+      { echo "the note dispenser did not pay each change once"; exit 1; }
+    grep -qx "laneboard: coin dispenser ledger: 25 25" "$tree/board.txt" ||
+      { echo "the coin dispenser did not pay each change once"; exit 1; } ;;
+  silent-start|refill-in-silence)
     grep -qx "laneboard: note dispenser ledger: A A A A B A A A A B" "$tree/board.txt" ||
       { echo "the note dispenser did not pay each change once"; exit 1; } ;;
   empty-cassette)
@@ -293,19 +384,14 @@ case "$case_name" in
   second-*)
     grep -qx "laneboard: note dispenser ledger: A A" "$tree/board.txt" ||
       { echo "the note dispenser paid more than the first payout's two notes"; exit 1; } ;;
+  low-tube)
+    grep -qx "laneboard: coin dispenser ledger: 1 1" "$tree/board.txt" ||
+      { echo "the coin dispenser did not pay the two pennies"; exit 1; }
+    ! app_lines | grep -q "could not be paid out: -\|paid out \$[0-9.]* of \$9.03; -" || { echo "a negative amount owed"; exit 1; } ;;
 esac
 # A payout left in doubt is told at the stop with its amount.
 case "$case_name" in
   *-never)
     app_has "error: pay: the lane stops with \$$change of its payouts in doubt" ||
       { echo "the stop did not tell the payout in doubt"; exit 1; } ;;
-esac
-case "$case_name" in
-  silent-coins-1|silent-coins-5)
-    grep -qx "laneboard: coin dispenser ledger: 25 25" "$tree/board.txt" ||
-      { echo "the coin dispenser did not pay each change once"; exit 1; } ;;
-  low-tube)
-    grep -qx "laneboard: coin dispenser ledger: 1 1" "$tree/board.txt" ||
-      { echo "the coin dispenser did not pay the two pennies"; exit 1; }
-    ! app_lines | grep -q "could not be paid out: -\|paid out \$[0-9.]* of \$9.03; -" || { echo "a negative amount owed"; exit 1; } ;;
 esac

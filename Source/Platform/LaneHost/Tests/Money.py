@@ -1,19 +1,38 @@
-# The money of a lanehost run with the board program, checked from both ends: what the
+# The money of lanehost runs with the board program, checked from both ends: what the
 # application stand-in said (totals, tenders, change, payouts) against the board's ledgers
 # (what the acceptors took and the dispensers paid out), and each sale's lines against their
 # own arithmetic. Every line must add up; prints what does not and exits 1.
 #
-# Usage: python3 Money.py <lanehost output> <board program output>
+# Usage: python3 Money.py [--trace <capture folder>]... [--books <persisted cash data>]
+#                         <lanehost output>... <board program output>
+#        python3 Money.py --open-doubt <lanehost output>...
+# The second form prints, in cents, what the application was told is still in doubt.
+# The lanehost outputs are the runs of one board in their order (a lane killed and started
+# again on it); the board's ledgers count them all. With --trace, every payout the lane's
+# trace shows asked is reported within the bound (15 s) by the lane's own clock; with
+# --books, the lane's books hold what the dispensers paid once no payout is in doubt.
+import argparse
+import glob
+import os
 import re
 import sys
+from datetime import datetime
 
 # The sample lane's acceptor codes and note cassettes (Config/Lane/CashDevices.xml), in cents.
 ACCEPTED = {"B8": 100, "B24": 1000, "C33": 25, "C34": 10}
 CASSETTES = {"A": 100, "B": 500}
+# A payout is reported within this, by the lane's trace; the slack is the cash thread's own
+# turn after the bound's timer (a loaded machine's scheduling), not the stand-in's hop.
+PAYOUT_BOUND_MS = 15000
+PAYOUT_BOUND_SLACK_MS = 500
 
 
 def cents(text):
     return int(round(float(text.replace("$", "")) * 100))
+
+
+def dollars(amount):
+    return "$%d.%02d" % (amount // 100, amount % 100) if amount >= 0 else "-" + dollars(-amount)
 
 
 # The stand-in's lines of a payment: a tender that leaves some to pay, the one that ends the
@@ -21,6 +40,18 @@ def cents(text):
 PARTIAL = re.compile(r"pay: (\$[\d.]+) taken; paid (\$[\d.]+) of (\$[\d.]+), (\$[\d.]+) to pay")
 ENDED = re.compile(r"pay: total (\$[\d.]+), paid (\$[\d.]+), change (\$[\d.]+)")
 DROPPED = re.compile(r"transaction ended unpaid: (\$[\d.]+) not charged(?:; the (\$[\d.]+) paid is paid back)?")
+
+# A payout's report: paid whole, or what was paid, what is in doubt and what is owed. A lane
+# started again reports the payout its stop cut off with the same words after its prefix.
+CUT_OFF = r"(the payout cut off by the lane's stop: )?"
+WHOLE = re.compile(r"pay: " + CUT_OFF + r"paid out (\$[\d.]+)$")
+PART = re.compile(r"error: pay: " + CUT_OFF + r"the lane paid out (\$[\d.]+) of (\$[\d.]+)"
+                  r"(?:; what it paid of (\$[\d.]+) is unknown until the dispenser answers)?"
+                  r"(?:; (\$[\d.]+) could not be paid out: the shopper is owed it)?")
+SETTLED = re.compile(r"(?:error: )?pay: the payout in doubt is settled: (\$[\d.]+) of (\$[\d.]+) paid out"
+                     r"(?:; (\$[\d.]+) could not be paid out: the shopper is owed it)?")
+STOPPED = re.compile(r"error: pay: the lane stops while paying out (\$[\d.]+); what it paid")
+LATE = re.compile(r"pay: the cash machine reported late")
 
 
 def sale_arithmetic(app):
@@ -37,6 +68,10 @@ def sale_arithmetic(app):
             faults.append("%s: %s is %s, not %s" % (line, what, dollars(got), dollars(wanted)))
 
     for line in app:
+        if line == "--- the lane starts again":
+            # A sale the stop cut off is not carried on by the next run.
+            total = paid = tender = 0
+            continue
         sold = re.match(r"item (\S+): scan, security record and sale record sent \((\$[\d.]+); total (\$[\d.]+)\)", line)
         uncharged = re.match(r"item (\S+): .*; not charged \(total (\$[\d.]+)\)", line)
         asked = re.match(r"pay: total (\$[\d.]+); tender mode asked", line)
@@ -75,25 +110,68 @@ def sale_arithmetic(app):
     return faults
 
 
-def dollars(amount):
-    return "$%d.%02d" % (amount // 100, amount % 100) if amount >= 0 else "-" + dollars(-amount)
-
-
-def main(app_path, board_path):
-    app = [line[len("application: "):] for line in open(app_path).read().splitlines()
-           if line.startswith("application: ")]
-    board = open(board_path).read()
+def payouts(app):
+    """Each payout asked has one report, whose paid, in doubt and owed add up to what was
+    asked; each settlement's paid and owed add up to what of a payout was in doubt. Returns
+    the faults, what the reports and settlements told paid, and what is still in doubt."""
     faults = []
+    asked = []
+    reports = []
+    told_paid = 0
+    doubt = 0
+    for line in app:
+        paying = re.match(r"pay: paying out (\$[\d.]+)$", line)
+        whole, part, settle, stopped = (pattern.match(line) for pattern in (WHOLE, PART, SETTLED, STOPPED))
+        if paying:
+            asked.append(cents(paying.group(1)))
+        elif LATE.match(line):
+            faults.append("a second report of one payout: " + line)
+        elif stopped:
+            # The stop's word on a payout with no report: all of it in doubt.
+            reports.append(cents(stopped.group(1)))
+            doubt += cents(stopped.group(1))
+        elif whole:
+            reports.append(cents(whole.group(2)))
+            told_paid += cents(whole.group(2))
+        elif part:
+            paid, of = cents(part.group(2)), cents(part.group(3))
+            in_doubt = cents(part.group(4)) if part.group(4) else 0
+            owed = cents(part.group(5)) if part.group(5) else 0
+            if paid + in_doubt + owed != of:
+                faults.append("%s: paid %s, in doubt %s and owed %s are not the %s asked" %
+                              (line, dollars(paid), dollars(in_doubt), dollars(owed), dollars(of)))
+            reports.append(of)
+            told_paid += paid
+            doubt += in_doubt
+        elif settle:
+            paid, of = cents(settle.group(1)), cents(settle.group(2))
+            owed = cents(settle.group(3)) if settle.group(3) else 0
+            if paid + owed != of:
+                faults.append("%s: paid %s and owed %s are not the %s in doubt" %
+                              (line, dollars(paid), dollars(owed), dollars(of)))
+            told_paid += paid
+            doubt -= of
+            if doubt < 0:
+                faults.append("more was settled than was in doubt: " + line)
+    if reports != asked:
+        faults.append("payouts asked %s, reported %s" % (asked, reports))
+    return faults, told_paid, max(doubt, 0)
 
-    # What the application counted as taken: each payment's amount paid when it ended (or
-    # was paid back at the transaction's end), what an open payment holds, and tenders that
-    # came after a payment ended.
+
+def taken_in(app):
+    """What the application counted as taken: each payment's amount paid when it ended (or
+    was paid back at the transaction's end), what an open payment holds, and tenders that
+    came after a payment ended."""
     taken = 0
     open_payment = 0
+    faults = []
     for line in app:
         partial, ended, dropped = (pattern.match(line) for pattern in (PARTIAL, ENDED, DROPPED))
         late = re.match(r"pay: (\$[\d.]+) taken after the payment ended", line)
-        if partial:
+        if line == "--- the lane starts again":
+            taken += open_payment
+            open_payment = 0
+        elif partial:
             open_payment = cents(partial.group(2))
         elif ended:
             total, paid, change = (cents(group) for group in ended.groups())
@@ -106,39 +184,67 @@ def main(app_path, board_path):
         elif dropped:
             taken += cents(dropped.group(2) or "0")
             open_payment = 0
-    taken += open_payment
+    return faults, taken + open_payment
 
+
+def trace_time(text):
+    return datetime.strptime(text, "%Y-%m-%d %H:%M:%S.%f")
+
+
+def payout_bounds(capture):
+    """Each payout the cash table took ("DISPENSE") reported ("DispenseChangeComplete" or
+    "DispenseChangeFailed") within the bound, by the times of the lane's own trace."""
+    faults = []
+    entries = []
+    for path in glob.glob(os.path.join(capture, "Trace_*.xml")):
+        for found in re.finditer(r"TRIGGER RECEIVED: &apos;(DISPENSE|DispenseChangeComplete|DispenseChangeFailed)"
+                                 r"&apos;.*?<Time>([^<]+)</Time>", open(path, errors="replace").read()):
+            entries.append((trace_time(found.group(2)), found.group(1)))
+    entries.sort()
+    started = None
+    for when, trigger in entries:
+        if trigger == "DISPENSE":
+            if started is not None:
+                faults.append("the payout asked at %s was not reported before the next" % started)
+            started = when
+        elif started is not None:
+            taken_ms = (when - started).total_seconds() * 1000
+            if taken_ms > PAYOUT_BOUND_MS + PAYOUT_BOUND_SLACK_MS:
+                faults.append("the payout asked at %s was reported %.0f ms later" % (started, taken_ms))
+            started = None
+    return faults
+
+
+def books(path):
+    """What the lane's books hold as dispensed in all."""
+    found = re.search(r"<Total>[\s\S]*?<AmountDispensed>(-?\d+)</AmountDispensed>", open(path).read())
+    return int(found.group(1)) if found else 0
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--trace", action="append", default=[])
+    parser.add_argument("--books")
+    parser.add_argument("--open-doubt", action="store_true")
+    parser.add_argument("outputs", nargs="+")
+    args = parser.parse_args()
+    app = []
+    for number, path in enumerate(args.outputs if args.open_doubt else args.outputs[:-1]):
+        if number > 0:
+            app.append("--- the lane starts again")
+        app += [line[len("application: "):] for line in open(path).read().splitlines()
+                if line.startswith("application: ")]
+    if args.open_doubt:
+        print(payouts(app)[2])
+        return 0
+    board = open(args.outputs[-1]).read()
+
+    faults, taken = taken_in(app)
     faults += sale_arithmetic(app)
-
-    # A payout asked is paid out whole, or the error says what was paid of it and what of it
-    # is in doubt; a payout in doubt is settled later with what was paid of it.
-    asked = [cents(a) for a in re.findall(r"^pay: paying out (\$[\d.]+)", "\n".join(app), re.M)]
-    paid_out = []
-    doubt = 0
-    settled = 0
-    for line in app:
-        whole = re.match(r"pay: paid out (\$[\d.]+)$", line)
-        part = re.match(r"error: pay: the lane paid out (\$[\d.]+) of (\$[\d.]+);( what it paid of (\$[\d.]+) is unknown)?",
-                        line)
-        settle = re.match(r"(?:error: )?pay: the payout in doubt is settled: (\$[\d.]+) of (\$[\d.]+) paid out", line)
-        stopped = re.match(r"error: pay: the lane stops while paying out (\$[\d.]+); what it paid", line)
-        if stopped:
-            # The stop's word on a payout with no report: all of it in doubt.
-            paid_out.append((0, cents(stopped.group(1))))
-            doubt += cents(stopped.group(1))
-        elif whole:
-            paid_out.append((cents(whole.group(1)), cents(whole.group(1))))
-        elif part:
-            paid_out.append((cents(part.group(1)), cents(part.group(2))))
-            if part.group(4):
-                doubt += cents(part.group(4))
-        elif settle:
-            settled += cents(settle.group(1))
-            doubt -= cents(settle.group(2))
-    if doubt < 0:
-        faults.append("more was settled than was in doubt")
-    if [of for _, of in paid_out] != asked:
-        faults.append("payouts asked %s, reported %s" % (asked, paid_out))
+    payout_faults, told, doubt = payouts(app)
+    faults += payout_faults
+    for capture in args.trace:
+        faults += payout_bounds(capture)
 
     ledger = re.search(r"^laneboard: acceptor ledger:(.*)$", board, re.M)
     coins = re.search(r"^laneboard: coin dispenser ledger:(.*)$", board, re.M)
@@ -152,15 +258,16 @@ def main(app_path, board_path):
             faults.append("the acceptors took %d, the application counted %d" % (in_box, taken))
         out = sum(int(coin) for coin in coins.group(1).split())
         out += sum(CASSETTES[note] for note in notes.group(1).split() if ":" not in note)
-        told = sum(paid for paid, _ in paid_out) + settled
         # What is still in doubt may have been paid, or not.
         if not told <= out <= told + doubt:
-            faults.append("the dispensers paid out %d, the application was told %s, settled %d, %d in doubt" %
-                          (out, paid_out, settled, doubt))
+            faults.append("the dispensers paid out %d, the application was told %d paid, %d in doubt" %
+                          (out, told, doubt))
+        if args.books is not None and doubt == 0 and books(args.books) != out:
+            faults.append("the dispensers paid out %d, the lane booked %d" % (out, books(args.books)))
     for fault in faults:
         print("money: " + fault)
     return 1 if faults else 0
 
 
 if __name__ == "__main__":
-    sys.exit(main(sys.argv[1], sys.argv[2]))
+    sys.exit(main())

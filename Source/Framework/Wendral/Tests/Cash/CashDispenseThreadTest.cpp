@@ -274,9 +274,10 @@ TEST_F(CashDispenseThreadTest, AShortPaymentIsRetriedForExactlyTheUnpaidRestAndT
         EXPECT_EQ(std::to_string(lBooked), Saved("/CashTotalsReport/Total/AmountDispensed"));
         EXPECT_EQ(std::to_string(lBooked), Saved("/CashTotalsReport/CurrentTransaction/AmountDispensed"));
     }
-    // The failed dispense took the dispensers offline; the last retry is on record.
+    // The failed dispense took the coin dispenser, which failed, offline; the note
+    // dispenser, which paid its part, pays on. The last retry is on record.
     EXPECT_FALSE(m_pCoinOut->GetDispenserDeviceOnline());
-    EXPECT_FALSE(m_pNoteOut->GetDispenserDeviceOnline());
+    EXPECT_TRUE(m_pNoteOut->GetDispenserDeviceOnline());
     EXPECT_EQ("200", Saved("/DispenseRetryAmount"));
     EXPECT_EQ("1300", Saved("/DispenseRetryData/DispensedActual"));
 }

@@ -4,6 +4,7 @@
 // (a real "PersistedCashData" container saved to a file).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
 #include <filesystem>
 #include <fstream>
@@ -625,11 +626,143 @@ TEST_F(CashMoneyTest, TheWaitWorkerWaitsCompletesRetriesOrFailsTheDispense)
                       MoneyReadFile(m_file).find(std::string("<DispenseRetryAmount>") + row.szRetryAmount));
         }
         // A failed dispense with a dispenser error clears the ignore flag and takes the
-        // dispensers offline; a short one does too (offline), as the report says.
+        // dispenser that stopped offline; a short one leaves both paying on.
         const bool bFailed = std::string(row.szCommand) == "DispenseChangeFailed";
         EXPECT_EQ(bFailed && std::string(row.szNewState) == "CMC_ERROR" ? false : true, m_pCoin->IgnoresNextDispense());
-        EXPECT_EQ(!bFailed, m_pCoin->GetDispenserDeviceOnline());
+        EXPECT_EQ(!(bFailed && row.nCoinState == DS::CMC_DISPENSER_ERROR), m_pCoin->GetDispenserDeviceOnline());
+        EXPECT_TRUE(m_pNote->GetDispenserDeviceOnline());
     }
+}
+
+// A payout gets one report: a dispenser whose answer is still awaited has not finished, a
+// decision after the report (another dispenser's bound running out before the report was
+// booked) sends nothing, and a payout paid whole is told complete though a dispenser
+// reported an error beside it (a tube gone low). The next payout prepared gets its own.
+TEST_F(CashMoneyTest, APayoutGetsOneReportAndPaidWholeIsComplete)
+{
+    using DS = CashMachineDeviceDispenserStateEnum;
+    Dispensers();
+    Store("<PersistedCashData><CashTotalsReport><CashDispensedData><RequestedDispenseAmount>1500"
+          "</RequestedDispenseAmount></CashDispensedData></CashTotalsReport></PersistedCashData>");
+    ASSERT_EQ(1, CallWorker(*m_pManager, "PrepareForDispense", nullptr));
+    m_pCoin->SetDispenserState(DS::CMC_DISPENSER_ERROR);
+    m_pCoin->SetDispensed(500);
+    m_pNote->SetDispenserState(DS::CMC_DISPENSER_ERROR);
+    m_pNote->SetAnswerAwaited(true);
+    EXPECT_EQ(0, CallWorker(*m_pManager, "DefaultWaitForDispenseResponse", nullptr));
+    EXPECT_TRUE(m_pMoney->m_vSelf.empty()) << "decided while the note dispenser's answer was awaited";
+
+    m_pNote->SetAnswerAwaited(false);
+    m_pNote->SetInDoubt(1000);
+    EXPECT_EQ(1, CallWorker(*m_pManager, "DefaultWaitForDispenseResponse", nullptr));
+    ASSERT_EQ(1u, m_pMoney->m_vSelf.size());
+    EXPECT_EQ("DispenseChangeFailed", std::string(m_pMoney->LastSelf()->GetCommand()));
+    EXPECT_EQ("1000", std::string(m_pMoney->LastSelf()->GetCustomPropertyValue("AmountInDoubt")));
+    EXPECT_EQ("", std::string(m_pMoney->LastSelf()->GetCustomPropertyValue("AmountOwed")));
+    EXPECT_EQ(1, CallWorker(*m_pManager, "DefaultWaitForDispenseResponse", nullptr));
+    m_pMoneyManager->FailDispense(CashMachineStates::CMC_IDLE, CashMachineErrorEvents::CME_CAD_DISPENSER_FAIL_DURING_DISPENSE);
+    m_pMoneyManager->SendDispenseComplete(1500, 1500, "", "", "", "", "", "DispenseChangeComplete");
+    EXPECT_EQ(1u, m_pMoney->m_vSelf.size()) << "a second report of the payout";
+
+    ASSERT_EQ(1, CallWorker(*m_pManager, "PrepareForDispense", nullptr));
+    m_pCoin->SetDispenserState(DS::CMC_DISPENSE_COMPLETE);
+    m_pCoin->SetDispensed(1000);
+    m_pNote->SetInDoubt(0);
+    m_pNote->SetDispensed(500);
+    EXPECT_EQ(1, CallWorker(*m_pManager, "DefaultWaitForDispenseResponse", nullptr));
+    ASSERT_EQ(2u, m_pMoney->m_vSelf.size());
+    EXPECT_EQ("DispenseChangeComplete", std::string(m_pMoney->LastSelf()->GetCommand()));
+    EXPECT_EQ("1500", std::string(m_pMoney->LastSelf()->GetCustomPropertyValue("DispensedActual")));
+}
+
+// A payout saved by a stop it cut off, at the next start: dispensers that keep no record of
+// their dispenses cannot take it up, so it is reported in doubt whole (what its shares paid
+// before known), with its amount, once; a doubt left by an earlier payout that no dispenser
+// can settle is told and dropped; saved text that is not payouts is told and settles nothing.
+TEST_F(CashMoneyTest, ASavedPayoutNoDispenserCanTakeUpIsReportedInDoubtOnce)
+{
+    Dispensers();
+    Store("<PersistedCashData><SavedPayouts>900:R|NoteOut,900,0,4,900;925:P|CoinOut,25,0,3,0|NoteOut,900,0,7,0"
+          "</SavedPayouts></PersistedCashData>");
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(0, CallWorker(*m_pManager, "TakeUpSavedPayouts", nullptr));
+    const std::string strOut = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(ThreadTreeTesting::HasLine(strOut, {"NoteOut: the 900 in doubt of a payout of 900 the lane's stop left "
+                                                    "cannot be settled"}))
+        << strOut;
+    ASSERT_EQ(1u, m_pMoney->m_vSelf.size());
+    EXPECT_EQ("DispenseChangeFailed", std::string(m_pMoney->LastSelf()->GetCommand()));
+    for (const char* szProperty : {"RequestedDispenseAmount=925", "DispensedActual=0", "TakenUpAtStart=true",
+                                   "AmountInDoubt=925"})
+    {
+        const std::vector<std::string> vProperties = PropertiesOf(m_pMoney->LastSelf());
+        EXPECT_NE(vProperties.end(), std::find(vProperties.begin(), vProperties.end(), szProperty)) << szProperty;
+    }
+    EXPECT_EQ("925:P|CoinOut,25,0,3,0|NoteOut,900,0,7,0", Kept("/SavedPayouts"));
+    // Its report's booking clears it: nothing of it is asked after.
+    m_pMoneyManager->HandlingSaveBegun(m_pMoney->LastSelf());
+    EXPECT_EQ("", Kept("/SavedPayouts"));
+    EXPECT_EQ(0, CallWorker(*m_pManager, "TakeUpSavedPayouts", nullptr));
+    EXPECT_EQ(1u, m_pMoney->m_vSelf.size()) << "taken up twice in one run";
+
+    m_vDevices.clear();
+    m_pThread->m_vWorkers.clear();
+    m_pMoney->m_vSelf.clear();
+    m_pManager.reset(m_pMoneyManager = new MoneyManager(m_pMoney));
+    m_pMoneyManager->SetLogicalName("CashManager");
+    Dispensers();
+    Store("<PersistedCashData><SavedPayouts>925:P|CoinOut,2x</SavedPayouts></PersistedCashData>");
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(0, CallWorker(*m_pManager, "TakeUpSavedPayouts", nullptr));
+    EXPECT_TRUE(ThreadTreeTesting::HasLine(testing::internal::GetCapturedStdout(),
+                                           {"The saved payouts cannot be read (the share \"CoinOut,2x\""}));
+    EXPECT_TRUE(m_pMoney->m_vSelf.empty());
+}
+
+// The application's payout whose save failed: the dispense commands its handling posted were
+// dropped with it, so nothing of it was paid, and it is reported so; the saved payouts are
+// what the file holds.
+TEST_F(CashMoneyTest, APayoutWhoseSaveFailedIsReportedUnpaidAndLeavesTheFileAsItWas)
+{
+    Dispensers();
+    Store("<PersistedCashData><CashTotalsReport><CashDispensedData><RequestedDispenseAmount>700"
+          "</RequestedDispenseAmount></CashDispensedData></CashTotalsReport></PersistedCashData>");
+    std::unique_ptr<DeviceControlPacket> pRequest(ThesselFactory::GetThesselFactory()->GetDeviceControlPacket(
+        "CashDeviceManager", DeviceControlPacket::DEVICE_SEND_DATA_PACKET_ID, "Application", false));
+    pRequest->SetCommand("Dispense");
+    EXPECT_EQ(m_pStore.get(), m_pMoneyManager->HandlingSaveGroup(pRequest.get()));
+    m_pStore->BeginGroup();
+    ASSERT_EQ(1, CallWorker(*m_pManager, "PrepareForDispense", nullptr));
+    EXPECT_TRUE(m_pMoneyManager->SavePayoutShare(m_pCoin, 700, 0, 3));
+    EXPECT_EQ("700:P|CoinOut,700,0,3,0", Kept("/SavedPayouts"));
+    {
+        CashTesting::FileSizeLimit limit(64);
+        EXPECT_FALSE(m_pStore->EndGroup());
+    }
+    m_pMoneyManager->HandlingSaveEnded(pRequest.get(), false);
+    ASSERT_EQ(1u, m_pMoney->m_vSelf.size());
+    EXPECT_EQ("DispenseChangeFailed", std::string(m_pMoney->LastSelf()->GetCommand()));
+    EXPECT_EQ("0", std::string(m_pMoney->LastSelf()->GetCustomPropertyValue("DispensedActual")));
+    EXPECT_EQ("700", std::string(m_pMoney->LastSelf()->GetCustomPropertyValue("AmountOwed")));
+    EXPECT_EQ("", Kept("/SavedPayouts"));
+    EXPECT_EQ(std::string::npos, MoneyReadFile(m_file).find("SavedPayouts"));
+}
+
+// A member that fails to learn again what the module changed in a silence is told; the
+// others still learn.
+TEST_F(CashMoneyTest, AMemberThatCannotLearnAgainAfterASilenceIsToldAndTheOthersStillLearn)
+{
+    Dispensers();
+    m_pCoin->SetThrows(true);
+    DeviceLog::Clear();
+    testing::internal::CaptureStdout();
+    m_pMoneyManager->CashModuleAnswersAgain(true);
+    const std::string strOut = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(DeviceLogHas("CashCall(NoteOut,ModuleAnswersAgain)"));
+    EXPECT_TRUE(ThreadTreeTesting::HasLine(
+        strOut, {"CoinOut could not learn again what the cash module changed in its silence: the diagnostic could not "
+                 "be asked"}))
+        << strOut;
 }
 
 // Dispensers that pay a scripted part of each request and keep a ledger: every retry asks
@@ -747,9 +880,10 @@ TEST_F(CashMoneyTest, FailDispenseReportsWhatEachDispenserThatExistsPaidAndCompl
     m_pMoneyManager->FailDispense(CashMachineStates::CMC_IDLE,
                                   CashMachineErrorEvents::CME_CAD_DISPENSER_FAIL_DURING_DISPENSE);
     ASSERT_NE(nullptr, m_pMoney->LastSelf());
+    // What was neither paid nor in doubt is named owed.
     EXPECT_EQ((std::vector<std::string>{"DeviceClassType=", "RequestedDispenseAmount=700", "DispensedActual=300",
-                                        "CoinDispenseDetail=", "CoinPositionDetail=25:40:0;", "NewState=CMC_IDLE",
-                                        "ErrorEvent=CME_CAD_DISPENSER_FAIL_DURING_DISPENSE"}),
+                                        "CoinDispenseDetail=", "CoinPositionDetail=25:40:0;", "AmountOwed=400",
+                                        "NewState=CMC_IDLE", "ErrorEvent=CME_CAD_DISPENSER_FAIL_DURING_DISPENSE"}),
               PropertiesOf(m_pMoney->LastSelf()));
 }
 

@@ -91,8 +91,8 @@ TEST(DispenseWatchTest, TheWaitAsksTheRecordUntilTheBoundThenTheDispenseIsInDoub
 {
     DispenseWatch watch;
     watch.SetBounds({20, 60, 30});
-    EXPECT_EQ(20u, watch.FirstWaitMs());
     watch.Sent(false);
+    EXPECT_EQ(20u, watch.FirstWaitMs());
     unsigned long ulNext = 0;
     EXPECT_EQ(DispenseWatch::Step::AskRecord, watch.Expired(ulNext));
     EXPECT_GT(ulNext, 0u);
@@ -118,6 +118,49 @@ TEST(DispenseWatchTest, TheWaitAsksTheRecordUntilTheBoundThenTheDispenseIsInDoub
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     watch.Sent(true);
     EXPECT_EQ(DispenseWatch::Step::PutInDoubt, watch.Expired(ulNext));
+}
+
+// Every dispense of a payout runs on the payout's bound, counted from its start: a retry or
+// a command sent late is told in doubt when the payout's bound runs out, not a bound later.
+TEST(DispenseWatchTest, EveryDispenseOfAPayoutRunsOnThePayoutsBound)
+{
+    DispenseWatch watch;
+    watch.SetBounds({20, 60, 30});
+    watch.NewDispense();
+    while (watch.MsSincePayoutStart() < 45)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    watch.Sent(false);
+    EXPECT_LE(watch.FirstWaitMs(), 15u) << "the first wait goes past the payout's bound";
+    while (watch.MsSincePayoutStart() < 60)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    unsigned long ulNext = 0;
+    EXPECT_EQ(DispenseWatch::Step::PutInDoubt, watch.Expired(ulNext));
+    // A dispense long after any payout began has a bound of its own.
+    DispenseWatch alone;
+    alone.SetBounds({20, 60, 30});
+    alone.NewDispense();
+    while (alone.MsSincePayoutStart() < 70)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    alone.Sent(false);
+    EXPECT_EQ(20u, alone.FirstWaitMs());
+    EXPECT_EQ(DispenseWatch::Step::AskRecord, alone.Expired(ulNext));
+}
+
+// The count is asked while no record told it, once a reply bound: an ask lost goes again at
+// the next chance, and none goes once the count is known.
+TEST(DispenseWatchTest, TheCountIsAskedUntilARecordTellsIt)
+{
+    DispenseWatch watch;
+    watch.SetBounds({20, 60, 30});
+    EXPECT_TRUE(watch.LearnAskDue());
+    EXPECT_FALSE(watch.LearnAskDue()) << "asked again within the reply bound";
+    const auto asked = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - asked < std::chrono::milliseconds(25))
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_TRUE(watch.LearnAskDue()) << "a lost ask is not asked again";
+    watch.Judge(watch.NextTag(false), 3);
+    EXPECT_EQ(3, watch.RecordCount());
+    EXPECT_FALSE(watch.LearnAskDue());
 }
 
 } // namespace

@@ -410,8 +410,9 @@ TEST_F(OrrinDispenserTest, AResponseBooksEachCassettesNotesAndIsSavedBeforeItIsR
         << strFile;
     EXPECT_NE(std::string::npos, strFile.find("<LastNoteRejectDetail>2000:1;</LastNoteRejectDetail>")) << strFile;
 
-    // Error codes before the entries: the codes and the entries are kept, nothing is reported,
-    // the time-out stays armed.
+    // Error codes before the entries: the codes and the entries are kept, the dispenser
+    // stopped with them and is offline at once (told with its error), nothing of the dispense
+    // is reported, and the time-out has nothing left to wait for.
     Dispenser({"A=500", "B=2000"});
     Present("AB");
     m_pNote->Dispense(3000);
@@ -419,17 +420,16 @@ TEST_F(OrrinDispenserTest, AResponseBooksEachCassettesNotesAndIsSavedBeforeItIsR
     Response("E01" + Entry("1A002000") + Entry("2B001000"));
     EXPECT_EQ(0, Handler(&OrrinMultimediaDispenser::DispenseResponse, "DEVICE_NORMAL"));
     EXPECT_EQ("CMC_DISPENSER_ERROR", State());
-    EXPECT_TRUE(m_pOrrinThread->SelfCommands().empty());
-    EXPECT_TRUE(m_pOrrinThread->m_vTimers.empty());
+    EXPECT_EQ(std::vector<std::string>{"CashDeviceContainsErrors"}, m_pOrrinThread->SelfCommands());
+    EXPECT_EQ(std::vector<std::string>{"KILL 1011"}, m_pOrrinThread->m_vTimers);
+    EXPECT_FALSE(m_pNote->GetDispenserDeviceOnline());
+    EXPECT_EQ(std::vector<std::string>{"OFFLINE"}, m_pNote->Errors());
+    EXPECT_TRUE(m_pNote->DispenserStopped());
     EXPECT_EQ(3000, m_pNote->DispensedAmount());
     EXPECT_FALSE(std::string(m_pNote->GetLastDispenserDispenseError()).empty());
     const std::string strErrorFile = OrrinFileText(m_file);
     EXPECT_NE(std::string::npos, strErrorFile.find("<LastDispenseErrorText>")) << strErrorFile;
     EXPECT_NE(std::string::npos, strErrorFile.find("<LastNoteDispenseDetail>500:2:0;2000:1:0;")) << strErrorFile;
-    // The time-out then takes the dispenser offline.
-    m_pNote->ProcessTimerEvent(CashMachineTimers::CMC_BILL_DISPENSER_TIMEOUT);
-    EXPECT_FALSE(m_pNote->GetDispenserDeviceOnline());
-    EXPECT_EQ(std::vector<std::string>{"OFFLINE"}, m_pNote->Errors());
     // No response is waited for any more: the machine can decide.
     EXPECT_FALSE(m_pNote->IsDispenseDetailPending());
 
@@ -438,21 +438,22 @@ TEST_F(OrrinDispenserTest, AResponseBooksEachCassettesNotesAndIsSavedBeforeItIsR
         std::string strBody;
         const char* szState;
         std::vector<std::string> vReports;
+        bool bStopped; // offline, told with its error
     };
     const Row kRows[] = {
-        // Codes without a separator after them: no entry is read.
-        {"XYZ" + Entry("1A002000"), "CMC_DISPENSER_ERROR", {}},
+        // Codes without a separator after them: no entry is read; the dispenser stopped.
+        {"XYZ" + Entry("1A002000"), "CMC_DISPENSER_ERROR", {"CashDeviceContainsErrors"}, true},
         // Fewer notes than commanded, the dispense ending without a code: that cassette ran
-        // out, and is named.
+        // out, and is named; the dispenser pays on from the others.
         {Entry("1A001000") + Entry("2B001000"), "CMC_DISPENSER_ERROR",
-         {"CashDeviceContainsErrors A 500 1/2"}},
+         {"CashDeviceContainsErrors A 500 1/2"}, false},
         // The same after a code: the dispense was stopped, no cassette is named.
-        {"E01" + Entry("1A001000") + Entry("2B001000"), "CMC_DISPENSER_ERROR", {}},
+        {"E01" + Entry("1A001000") + Entry("2B001000"), "CMC_DISPENSER_ERROR", {"CashDeviceContainsErrors"}, true},
         // A commanded cassette without an entry.
-        {Entry("1A002000"), "CMC_DISPENSER_ERROR", {}},
+        {Entry("1A002000"), "CMC_DISPENSER_ERROR", {}, false},
         // Lower-case letters match.
         {Entry("1a002000") + Entry("2b001000"), "CMC_DISPENSE_COMPLETE",
-         {"InterimNoteDispenseComplete 500:2:0;2000:1:0; "}},
+         {"InterimNoteDispenseComplete 500:2:0;2000:1:0; "}, false},
     };
     for (const Row& row : kRows)
     {
@@ -465,6 +466,9 @@ TEST_F(OrrinDispenserTest, AResponseBooksEachCassettesNotesAndIsSavedBeforeItIsR
         Handler(&OrrinMultimediaDispenser::DispenseResponse, "DEVICE_NORMAL");
         EXPECT_EQ(row.szState, State());
         EXPECT_EQ(row.vReports, m_pOrrinThread->SelfCommands());
+        EXPECT_EQ(row.bStopped, m_pNote->DispenserStopped());
+        EXPECT_EQ(!row.bStopped, m_pNote->GetDispenserDeviceOnline());
+        EXPECT_EQ(std::vector<std::string>{"KILL 1011"}, m_pOrrinThread->m_vTimers) << "the time-out still waits";
     }
     // Outside the normal phase the response still books but the dispenser is in error.
     Dispenser({"A=500", "B=2000"});

@@ -1257,4 +1257,102 @@ TEST_P(CashNoteDispenserKillTest, KilledMidDispenseTheLanePaysNoNoteTwiceAndBook
 INSTANTIATE_TEST_SUITE_P(BoardRepeat, CashNoteDispenserKillTest, ::testing::Values(true, false),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "On" : "Off"; });
 
+// The saved payout under a kill during its own save: each reply T<n> of the test coin
+// acceptor starts a payout of 2525 (a quarter, and notes of 500 and 2000) on the board's two
+// dispensers; its amount, its retry count and the saved payout with both dispensers' shares
+// are written in the reply's one grouped save, before either dispense command goes. The lane
+// is killed at random points just after each reply and started again on the same tree and
+// board. After every kill the document is whole, and the saved payout is whole or absent:
+// never its amount without a share, and present, with the amount on record, whenever a
+// dispense of it reached the board.
+class CashPayoutSaveKillTest : public CashNoteDispenserKillTest
+{
+protected:
+    static constexpr int kPayouts = 10;
+
+    void AdjustTexts(std::map<std::string, std::string>& texts) override
+    {
+        using namespace CoinDispenseTree;
+        std::string strStarts;
+        for (int n = 0; n < kPayouts; ++n)
+            strStarts += Action(Trigger(n), Item(1, "Count", Value("ContainerName", "PersistedCashData") +
+                                                                 Value("XPathQuery", "/PersistedCashData/" + Trigger(n))) +
+                                                StartDispense(2, Value("Input", "2525"), Value("ExtraData", "2525"),
+                                                              Value("ExtraData", "2525"), "3000"));
+        texts["CashTable"] = NoteDispenseTree::NoteTable("3000", strStarts, true);
+        texts["CashFilters"] = DispenseFilters();
+        texts["CashDevices"] = NoteDispenseTree::kNoteDevices;
+    }
+    std::string SavedPayouts()
+    {
+        std::smatch found;
+        const std::string strFile = LaneTreeFiles::Read(PersistedPath());
+        return std::regex_search(strFile, found, std::regex("<SavedPayouts>([^<]*)</SavedPayouts>")) ? found[1].str()
+                                                                                                      : std::string();
+    }
+};
+
+TEST_F(CashPayoutSaveKillTest, KilledAroundItsSaveThePayoutIsSavedWholeOrNotAtAllAndBeforeItsDispenses)
+{
+    UsbBoardSim::SetCashRepeat(true, 300ms);
+    UsbBoardSim::SetNoteDispenser(true);
+    UsbBoardSim::SetNoteCassettes({{'A', 100}, {'B', 100}});
+    UsbBoardSim::SetCoinDispenser(true);
+    UsbBoardSim::SetCoinDispenserSetup(false, "25", "Ver 3.52");
+    const unsigned int uSeed = static_cast<unsigned int>(std::chrono::steady_clock::now().time_since_epoch().count());
+    std::mt19937 random(uSeed);
+    SCOPED_TRACE("seed " + std::to_string(uSeed));
+    ASSERT_NO_FATAL_FAILURE(StartLane());
+    ASSERT_TRUE(WaitQuiet(true));
+    // The whole saved payout: its amount, the coin dispenser's quarter and the note
+    // dispenser's notes, each with its count of dispenses before it.
+    const std::regex whole(R"(^2525:P\|CoinOut,25,0,[0-9]+,0\|NoteOut,2500,0,[0-9]+,0$)");
+    int nSavedAtKill = 0;
+    int nSentAtKill = 0;
+    for (int n = 0; n < kPayouts; ++n)
+    {
+        const size_t nCoinsAsked = UsbBoardSim::CoinDispensesAsked().size();
+        const size_t nNotesAsked = UsbBoardSim::NoteDispensesAsked().size();
+        const std::string strTrigger = Trigger(n);
+        UsbBoardSim::CashReply('c', '1', std::vector<uint8_t>(strTrigger.begin(), strTrigger.end()));
+        // From before the reply is read to after both commands went.
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % 10000));
+        KillLane();
+        const std::string strWhen = "after the kill at payout " + std::to_string(n);
+        ExpectWhole(strWhen.c_str());
+        const std::string strSaved = SavedPayouts();
+        const bool bSent = UsbBoardSim::CoinDispensesAsked().size() > nCoinsAsked ||
+                           UsbBoardSim::NoteDispensesAsked().size() > nNotesAsked;
+        // The payout being paid is the last one saved; one not reported is whole.
+        std::vector<std::string> vPayouts;
+        std::istringstream payouts(strSaved);
+        for (std::string strPayout; std::getline(payouts, strPayout, ';');)
+            vPayouts.push_back(strPayout);
+        for (const std::string& strPayout : vPayouts)
+            if (strPayout.find(":P") != std::string::npos)
+            {
+                EXPECT_TRUE(std::regex_match(strPayout, whole)) << strWhen << ": saved half: " << strSaved;
+            }
+        const bool bSaved = !vPayouts.empty() && std::regex_match(vPayouts.back(), whole);
+        if (bSent)
+        {
+            EXPECT_TRUE(bSaved) << strWhen << ": a dispense reached the board before its payout was saved: "
+                                << strSaved;
+        }
+        if (bSaved)
+        {
+            EXPECT_EQ(2525, KillTestTotal(LaneTreeFiles::Read(PersistedPath()), "CashDispensedData",
+                                          "RequestedDispenseAmount"))
+                << strWhen;
+        }
+        nSavedAtKill += bSaved ? 1 : 0;
+        nSentAtKill += bSent ? 1 : 0;
+        ASSERT_NO_FATAL_FAILURE(StartLane());
+        ASSERT_TRUE(WaitQuiet(true)) << "the lane did not settle after the kill at payout " << n;
+    }
+    KillLane();
+    std::cout << "payouts killed around their save: " << kPayouts << ", saved at the kill " << nSavedAtKill
+              << ", with a dispense at the board " << nSentAtKill << ", " << m_nRuns << " lane runs" << std::endl;
+}
+
 } // namespace

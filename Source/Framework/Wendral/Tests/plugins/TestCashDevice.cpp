@@ -69,6 +69,13 @@ long TestCashDevice::DisableAcceptor()
     return Called("DisableAcceptor");
 }
 
+void TestCashDevice::ModuleAnswersAgain(bool)
+{
+    if (m_bThrows)
+        throw std::runtime_error("the diagnostic could not be asked");
+    Called("ModuleAnswersAgain");
+}
+
 bool TestCashDevice::PrepareForDispense()
 {
     Called("PrepareForDispense");

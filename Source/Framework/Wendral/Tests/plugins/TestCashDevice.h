@@ -100,8 +100,15 @@ public:
     void SetDispenseResult(long lResult) { m_lDispenseResult = lResult; }
     void SetInitTime(long lTime) { m_lInitTime = lTime; }
     void SetHardwareResult(long lResult) { m_lHardwareResult = lResult; }
-    // Dispense, DisableAcceptor and PrepareForDispense throw.
+    // Dispense, DisableAcceptor, PrepareForDispense and ModuleAnswersAgain throw.
     void SetThrows(bool bThrows) { m_bThrows = bThrows; }
+    // "CashCall(<logical>,ModuleAnswersAgain)".
+    void ModuleAnswersAgain(bool bLong) override;
+    // The dispense side's answer still awaited, and what of it is in doubt.
+    void SetAnswerAwaited(bool bAwaited) { m_bAnswerAwaited = bAwaited; }
+    bool DispenseAnswerAwaited() override { return m_bAnswerAwaited; }
+    void SetInDoubt(long lInDoubt) { m_lInDoubt = lInDoubt; }
+    long DispenseInDoubt() override { return m_lInDoubt; }
     // The dispense side as a dispense left it: what was paid, whether a retry is allowed.
     void SetDispensed(long lPaid) { m_DispensedValue = lPaid; }
     void SetRetryAllowed(bool bAllowed) { m_bRetryAllowed = bAllowed; }
@@ -149,6 +156,8 @@ private:
     long m_lInitTime = 0;
     long m_lHardwareResult = 0;
     bool m_bThrows = false;
+    bool m_bAnswerAwaited = false;
+    long m_lInDoubt = 0;
     bool m_bScripted = false;
     long m_lPayCap = -1;
     bool m_bAskedThisRun = false;

@@ -1,0 +1,256 @@
+// A board dispenser's watch on its dispense, acted on once for both dispensers
+// (BoardDispenser.h).
+#include "BoardDispenser.h"
+
+#include <string>
+
+#include "CashDeviceManager.h"
+#include "SavedPayouts.h"
+
+#define BOARD_DISP_LOG(level, ...) CashLog(level, __LINE__, __VA_ARGS__)
+
+BoardDispenser::BoardDispenser(DeviceThreadBase* pSource, const char* SubSystem, const char* szLabel)
+    : CashDevice(pSource, SubSystem), m_szLabel(szLabel)
+{
+}
+
+void BoardDispenser::SendDispenseCommand(bool bResend)
+{
+    m_dispenseWatch.Sent(bResend);
+    DispenseCommandGoes(bResend);
+    // The record asked first tells how many dispenses the dispenser took before this one.
+    AskDispenseOnRecord(true);
+    SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSE_CMD_SENT);
+    SendDispenseBytes();
+    ArmDispenseTimer(m_dispenseWatch.FirstWaitMs());
+}
+
+bool BoardDispenser::AskDispenseOnRecord(bool bBefore)
+{
+    // The transport drops what it is given while the port is offline.
+    if (GetHardwarePortOffline())
+        return false;
+    SendRecordAsk(m_dispenseWatch.NextTag(bBefore));
+    return true;
+}
+
+bool BoardDispenser::SaveDispenseShare()
+{
+    if (m_Parent == nullptr ||
+        m_Parent->SavePayoutShare(this, AmountOfDispenseInFlight(), DispensedAmount(), m_dispenseWatch.RecordCount()))
+        return true;
+    BOARD_DISP_LOG(1, "%s: the dispense of %ld could not be saved with its payout; it is not sent", m_szLabel,
+                   AmountOfDispenseInFlight());
+    return false;
+}
+
+bool BoardDispenser::LearnCountIfUnknown()
+{
+    if (GetHardwarePortOffline() || m_dispenseWatch.Awaiting() || !m_dispenseWatch.LearnAskDue())
+        return false;
+    return AskDispenseOnRecord(false);
+}
+
+zelkString BoardDispenser::ActOnRecord(const DispenseRecord& record)
+{
+    const bool bAwaiting = m_dispenseWatch.Awaiting();
+    switch (m_dispenseWatch.Judge(record.cTag, record.nCount))
+    {
+    case DispenseWatch::Verdict::Learnt:
+        BOARD_DISP_LOG(3, "%s: %d dispenses on record", m_szLabel, record.nCount);
+        return zelkString();
+    case DispenseWatch::Verdict::CountBefore:
+        BOARD_DISP_LOG(3, "%s: %d dispenses on record before this one", m_szLabel, record.nCount);
+        // Saved with the payout, in case the count was not known when its command went.
+        if (m_Parent != nullptr)
+            m_Parent->SavePayoutShareCount(this, record.nCount);
+        return zelkString();
+    case DispenseWatch::Verdict::Unknown:
+        BOARD_DISP_LOG(1, "%s: %d dispenses on record: whether the dispense was taken cannot be told", m_szLabel,
+                       record.nCount);
+        return zelkString();
+    case DispenseWatch::Verdict::NotTaken:
+        if (bAwaiting && !CanSendAgain())
+        {
+            BOARD_DISP_LOG(1, "%s: the dispense is not on record (%d taken) and cannot be sent again: nothing paid",
+                           m_szLabel, record.nCount);
+            DispenseNotSent();
+            return zelkString();
+        }
+        if (bAwaiting)
+        {
+            // The command never reached the dispenser: nothing of it was paid.
+            BOARD_DISP_LOG(2, "%s: the dispense is not on record (%d taken): it is sent again", m_szLabel,
+                           record.nCount);
+            SendDispenseCommand(true);
+            return zelkString();
+        }
+        BOARD_DISP_LOG(2, "%s: the dispense in doubt is not on record (%d taken): nothing was paid", m_szLabel,
+                       record.nCount);
+        SettleDispenseInDoubt(0);
+        return zelkString();
+    case DispenseWatch::Verdict::Taken:
+        break;
+    }
+    if (m_dispenseWatch.InDoubt() > 0)
+    {
+        SettleFromRecord(record);
+        return zelkString();
+    }
+    return TakeRecordAsAnswer(record);
+}
+
+void BoardDispenser::DispenseWaitExpired()
+{
+    unsigned long ulNextMs = 0;
+    switch (m_dispenseWatch.Expired(ulNextMs))
+    {
+    case DispenseWatch::Step::Poll:
+        AskDispenseOnRecord(false);
+        break;
+    case DispenseWatch::Step::PutInDoubt:
+        PutDispenseInDoubt();
+        break;
+    case DispenseWatch::Step::AskRecord:
+        BOARD_DISP_LOG(2, "%s: no dispense answer within %ld ms; %s", GetLogicalName().c_str(),
+                       m_dispenseWatch.MsSinceSent(),
+                       AskDispenseOnRecord(false) ? "asking for the dispense on record"
+                                                  : "the link is down, the dispense is asked after when it is back");
+        break;
+    }
+    ArmDispenseTimer(ulNextMs);
+}
+
+void BoardDispenser::PutDispenseInDoubt()
+{
+    m_dispenseWatch.PutInDoubt(AmountOfDispenseInFlight());
+    DispenseGoesInDoubt();
+    if (m_Parent != nullptr)
+        m_Parent->SavePayoutShareInDoubt(this, m_dispenseWatch.InDoubt());
+    BOARD_DISP_LOG(2, "CMC_WAIT_FOR_DISPENSE_RESPONSES - Timeout Waiting for %s Response!!", m_szLabel);
+    ReportDispenseInDoubt(m_dispenseWatch.InDoubt());
+    AskDispenseOnRecord(false);
+}
+
+void BoardDispenser::SettleDispenseInDoubt(long lPaid)
+{
+    const long lInDoubt = m_dispenseWatch.Settle();
+    KillDispenseTimer();
+    DispenseInDoubtSettled();
+    ClearDispenseInDoubt();
+    BOARD_DISP_LOG(2, "%s: the dispense in doubt is settled: %ld of %ld paid", m_szLabel, lPaid, lInDoubt);
+    if (m_Parent != nullptr)
+        m_Parent->SendDispenseSettled(this, lInDoubt, lPaid);
+}
+
+void BoardDispenser::ReportDispenseInDoubt(long lInDoubt)
+{
+    SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR);
+    // No answer is coming in time: the machine must not wait for one to decide.
+    SetDispenseDetailPending(false);
+    SetDispenserDeviceOnline(false);
+    const zelkString sName = GetLogicalName();
+    BOARD_DISP_LOG(1, "%s: no dispense answer in time: what it paid of %ld is unknown until its record is read",
+                   sName.c_str(), lInDoubt);
+    LogCashDeviceEvent(DEVICE_EVENT_ERROR, "%s - the dispenser does not answer; %ld in doubt", sName.c_str(), lInDoubt);
+    AddDeviceErrorDetail(DispenseWatch::kInDoubtError);
+    SendCashDeviceErrorNaming("CME_CAD_REQUEST_STATUS_FAIL", {{"ErrorKey", DispenseWatch::kInDoubtError},
+                                                              {"AmountInDoubt", std::to_string(lInDoubt).c_str()}});
+}
+
+void BoardDispenser::ClearDispenseInDoubt()
+{
+    RemoveDeviceErrorStatus(DispenseWatch::kInDoubtError);
+    SetDispenserDeviceOnline(true);
+    SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSE_COMPLETE);
+    // The module answers after a silence past the bound.
+    if (m_Parent != nullptr)
+        m_Parent->CashModuleAnswersAgain(true);
+}
+
+long BoardDispenser::DispenseInDoubt()
+{
+    return m_dispenseWatch.InDoubtOfCurrent();
+}
+
+bool BoardDispenser::DispenseAnswerAwaited()
+{
+    return m_dispenseWatch.Awaiting();
+}
+
+void BoardDispenser::LinkBack()
+{
+    CashDevice::LinkBack();
+    if (m_dispenseWatch.Awaiting() || m_dispenseWatch.InDoubt() > 0)
+        BOARD_DISP_LOG(2, "%s: the link is back during a dispense; asking for the dispense on record", m_szLabel);
+    // The answer of an ask that went into the loss never comes: one more asks now.
+    AskDispenseOnRecord(false);
+}
+
+void BoardDispenser::PortConnected()
+{
+    // A dispense taken up at the start waits for the port to ask its record.
+    if (m_dispenseWatch.Awaiting() || m_dispenseWatch.InDoubt() > 0)
+        AskDispenseOnRecord(false);
+    else
+        LearnCountIfUnknown();
+}
+
+bool BoardDispenser::CanTakeUpSavedDispense(const SavedShare* pShare)
+{
+    return pShare == nullptr || (pShare->nCountBefore >= 0 && CanRestoreSavedDispense(*pShare));
+}
+
+void BoardDispenser::TakeUpSavedDispense(const SavedShare* pShare, bool bInDoubt)
+{
+    if (pShare == nullptr)
+    {
+        // It sent nothing of the payout: its part is done, nothing of it paid.
+        m_DispensedValue = 0;
+        SetDispenseDetailPending(false);
+        SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSE_COMPLETE);
+        return;
+    }
+    if (!RestoreSavedDispense(*pShare))
+    {
+        // Its record cannot be judged: it is in doubt, told as such.
+        BOARD_DISP_LOG(1, "%s: the dispense of %ld a stop cut off cannot be taken up", m_szLabel, pShare->lAsked);
+        m_dispenseWatch.TakeUp(pShare->nCountBefore, pShare->lAsked);
+        ReportDispenseInDoubt(pShare->lAsked);
+        return;
+    }
+    m_DispensedValue = pShare->lPaidBefore;
+    m_dispenseWatch.TakeUp(pShare->nCountBefore, bInDoubt ? pShare->lInDoubt : 0);
+    BOARD_DISP_LOG(2, "%s: the dispense of %ld (%d on record before it) a stop cut off is taken up%s", m_szLabel,
+                   pShare->lAsked, pShare->nCountBefore, bInDoubt ? " in doubt" : "");
+    if (bInDoubt)
+    {
+        SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR);
+        SetDispenseDetailPending(false);
+        SetDispenserDeviceOnline(false);
+        AddDeviceErrorDetail(DispenseWatch::kInDoubtError);
+    }
+    else
+    {
+        DispenseCommandGoes(true);
+        SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSE_CMD_SENT);
+    }
+    ArmDispenseTimer(m_dispenseWatch.FirstWaitMs());
+    AskDispenseOnRecord(false);
+}
+
+void BoardDispenser::DispenseNotSent()
+{
+    if (!m_dispenseWatch.Awaiting())
+        return;
+    m_dispenseWatch.Abandon();
+    KillDispenseTimer();
+    SetDispenseDetailPending(false);
+    SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR);
+}
+
+void BoardDispenser::ModuleAnswersAgain(bool bLong)
+{
+    (void)bLong;
+    LearnCountIfUnknown();
+}

@@ -1,0 +1,124 @@
+// BoardDispenser: a dispenser behind the security-module board's cash port whose dispense is
+// watched (DispenseWatch): the base of the coin dispenser and the note dispenser. The watch's
+// verdict is acted on here, once for both: the record asked with the command and after it,
+// the command sent again when its record shows it never arrived, the record taken as the
+// answer when it did, past the bound the dispense in doubt (the dispenser offline, the
+// application told its amount) until a record settles it, and the record asked again when
+// the link is back. The dispenser learns its count of dispenses as soon as its module
+// answers, so that a dispense cut before its own record answered can still be told taken or
+// not.
+//
+// A device gives what is its own: the bytes of its dispense and of its record ask, its timer,
+// the amount a dispense in flight covers, and what a record that is the dispense's books.
+//
+// Ownership and threads: as CashDevice (the cash device thread only).
+#pragma once
+
+#include <string>
+
+#include "CashDevice.h"
+#include "DispenseWatch.h"
+
+class BoardDispenser : public CashDevice
+{
+public:
+    // pSource: the cash device thread, not owned. szLabel names the dispenser in the log
+    // ("Coin Dispenser").
+    BoardDispenser(DeviceThreadBase* pSource, const char* SubSystem, const char* szLabel);
+
+    // What a dispenser's record ask was answered with: the ask's tag, the count of dispenses
+    // taken, and the rest of the reply (the last dispense's status or response).
+    struct DispenseRecord
+    {
+        char cTag = 0;
+        int nCount = 0;
+        std::string strBody;
+    };
+
+    // The amount of the dispense in progress whose outcome is not known; 0 for none.
+    long DispenseInDoubt() override;
+    // A dispense whose command or record is still awaited has not answered yet.
+    bool DispenseAnswerAwaited() override;
+    // The link is back: a dispense unanswered or in doubt is asked after, and a count not
+    // known yet is learnt.
+    void LinkBack() override;
+    // The port connected (the first time too): the count of dispenses is learnt.
+    void PortConnected() override;
+    // The module answers after a silence: a count still unknown is asked again.
+    void ModuleAnswersAgain(bool bLong) override;
+    // A share of a payout a stop cut off can be taken up when its count before the command
+    // is known and the device can judge its record again; none (nothing sent of it) always.
+    bool CanTakeUpSavedDispense(const SavedShare* pShare) override;
+    // The share's dispense awaited again (or in doubt), its record asked now; none: the
+    // dispenser's part is done, nothing paid.
+    void TakeUpSavedDispense(const SavedShare* pShare, bool bInDoubt) override;
+    // The command went nowhere: nothing awaited, nothing of it paid.
+    void DispenseNotSent() override;
+    // The bounds of a dispense's wait for its answer; the design's stand until this, tests
+    // set them short.
+    void SetDispenseReplyBounds(const DispenseWatch::Bounds& bounds) { m_dispenseWatch.SetBounds(bounds); }
+
+protected:
+    // ---- What the device gives ----
+    // Sends the dispense command itself (its bytes are the device's).
+    virtual void SendDispenseBytes() = 0;
+    // Sends the record ask carrying cTag.
+    virtual void SendRecordAsk(char cTag) = 0;
+    // The watch's timer set for ulMs, or killed.
+    virtual void ArmDispenseTimer(unsigned long ulMs) = 0;
+    virtual void KillDispenseTimer() = 0;
+    // The amount the dispense in flight covers, in the machine's units.
+    virtual long AmountOfDispenseInFlight() = 0;
+    // A record that is the dispense's while its answer was awaited: judged as the answer
+    // (the trigger for the state table, or empty).
+    virtual zelkString TakeRecordAsAnswer(const DispenseRecord& record) = 0;
+    // A record that is the dispense in doubt's: what it paid is booked, then
+    // SettleDispenseInDoubt tells it.
+    virtual void SettleFromRecord(const DispenseRecord& record) = 0;
+    // What a saved share's dispense needs to be judged and sent again (the command's
+    // value, its bytes, what was paid before it); false when the device cannot.
+    virtual bool RestoreSavedDispense(const SavedShare& share) = 0;
+    // Whether RestoreSavedDispense can do it for that share.
+    virtual bool CanRestoreSavedDispense(const SavedShare& share) = 0;
+    // Whether the dispense in flight can be sent again (its command is known).
+    virtual bool CanSendAgain() const { return true; }
+    // Called as a dispense command goes (again with bResend), as the dispense goes in doubt
+    // and as the dispense in doubt is settled: what the device keeps of its dispense.
+    virtual void DispenseCommandGoes(bool bResend) { (void)bResend; }
+    virtual void DispenseGoesInDoubt() {}
+    virtual void DispenseInDoubtSettled() {}
+
+    // ---- The flow, written once ----
+    // The record asked first, then the command, the watch armed; bResend: the same dispense
+    // again, as its record showed it never arrived, its bound running on.
+    void SendDispenseCommand(bool bResend);
+    // Asks the dispense on record; bBefore: the ask sent with the command. False when the
+    // port is offline (nothing sent).
+    bool AskDispenseOnRecord(bool bBefore);
+    // Acts on a record's reply: the trigger for the state table, or empty.
+    zelkString ActOnRecord(const DispenseRecord& record);
+    // The watch's timer ran out.
+    void DispenseWaitExpired();
+    // Past the bound: the dispenser offline and the amount in flight told in doubt.
+    void PutDispenseInDoubt();
+    // The dispense in doubt is settled: lPaid of it was paid.
+    void SettleDispenseInDoubt(long lPaid);
+    // A dispense whose answer did not come in time: the dispenser in error and offline, the
+    // machine not waiting for it, and the error "DISPENSE_IN_DOUBT" sent with lInDoubt.
+    void ReportDispenseInDoubt(long lInDoubt);
+    // Its record settled it: the error gone, the dispenser online with its dispense done.
+    void ClearDispenseInDoubt();
+    // Asks the record when the count of dispenses is not known yet and no such ask is on
+    // its way; false when none went.
+    bool LearnCountIfUnknown();
+    // The dispense about to be sent saved as the dispenser's share of the payout, before its
+    // command goes; false when it could not be (it is then not sent).
+    bool SaveDispenseShare();
+
+    const char* DispenserLabel() const { return m_szLabel; }
+
+    DispenseWatch m_dispenseWatch;
+
+private:
+    const char* m_szLabel;
+};

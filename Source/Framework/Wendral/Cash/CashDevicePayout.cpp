@@ -1,0 +1,302 @@
+// The cash machine's saved payout: kept in the persisted cash data from before its first
+// dispense command until its report (and any settlement of what it left in doubt) is booked,
+// and taken up at the next start when a stop cut it off (SavedPayouts.h).
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "CashDeviceManager.h"
+#include "DataStorageContainer.h"
+#include "DeviceControlPacket.h"
+#include "EventPacket.h"
+#include "SupportFunc.h"
+
+#define PAYOUT_LOG(level, ...) CashLog(level, __LINE__, __VA_ARGS__)
+
+namespace
+{
+
+const char* const kSavedPayoutsPath = "/SavedPayouts";
+const char* const kPayoutRequestedPath = "/CashTotalsReport/CashDispensedData/RequestedDispenseAmount";
+
+} // namespace
+
+bool CashDeviceManager::IsPayoutRequest(EventPacket* pEvent)
+{
+    DeviceControlPacket* pControl = dynamic_cast<DeviceControlPacket*>(pEvent);
+    return pControl != nullptr && pControl->GetPacketID() == DeviceControlPacket::DEVICE_SEND_DATA_PACKET_ID &&
+           pControl->GetCommand() == "Dispense";
+}
+
+void CashDeviceManager::ReadSavedPayouts()
+{
+    if (m_bSavedPayoutsRead)
+        return;
+    m_bSavedPayoutsRead = true;
+    m_vSavedPayouts.clear();
+    DataStorageContainer* pStore = PersistedCashContainer();
+    if (pStore == nullptr)
+        return;
+    const std::string strText = pStore->GetStrDataContent(GetPersistDataPath(kSavedPayoutsPath).c_str()).c_str();
+    std::string strError;
+    if (SavedPayouts::Read(strText, m_vSavedPayouts, strError))
+        return;
+    // Nothing of them can be settled: the attendant counts the dispensers.
+    PAYOUT_LOG(1, "The saved payouts cannot be read (%s): \"%s\"", strError.c_str(), strText.c_str());
+    LogCashDeviceEvent(DEVICE_EVENT_ERROR, "The saved payouts cannot be read, none is settled: %s", strError.c_str());
+}
+
+bool CashDeviceManager::WriteSavedPayouts()
+{
+    DataStorageContainer* pStore = PersistedCashContainer();
+    if (pStore == nullptr)
+        return false;
+    const zelkString sPath = GetPersistDataPath(kSavedPayoutsPath);
+    const bool bWritten =
+        m_vSavedPayouts.empty()
+            ? (pStore->GetStrDataContent(sPath.c_str()).empty() || pStore->SetStrDataContent(sPath.c_str(), ""))
+            : pStore->SetStrDataContent(sPath.c_str(), SavedPayouts::Write(m_vSavedPayouts).c_str());
+    if (!bWritten)
+    {
+        PAYOUT_LOG(1, "The saved payouts could not be written: %s", SavedPayouts::Write(m_vSavedPayouts).c_str());
+        // What the file holds is what counts.
+        m_bSavedPayoutsRead = false;
+    }
+    return bWritten;
+}
+
+SavedPayout* CashDeviceManager::PayoutInProgress()
+{
+    ReadSavedPayouts();
+    if (m_vSavedPayouts.empty() || m_vSavedPayouts.back().bReported)
+        return nullptr;
+    return &m_vSavedPayouts.back();
+}
+
+void CashDeviceManager::BeginSavedPayout(long lAmount)
+{
+    if (SavedPayout* pOld = PayoutInProgress())
+    {
+        // A payout that was never reported (a stop cut it off and the start took nothing up):
+        // it cannot be settled any more.
+        PAYOUT_LOG(1, "A payout of %ld that was never reported is dropped from the saved payouts (%s)", pOld->lAmount,
+                   SavedPayouts::Write({*pOld}).c_str());
+        m_vSavedPayouts.pop_back();
+    }
+    SavedPayout payout;
+    payout.lAmount = lAmount;
+    m_vSavedPayouts.push_back(payout);
+    WriteSavedPayouts();
+}
+
+bool CashDeviceManager::SavePayoutShare(CashDevice* pDispenser, long lAsked, long lPaidBefore, int nCountBefore)
+{
+    const std::string strName = pDispenser->GetLogicalName().c_str();
+    if (!SavedPayouts::NameFits(strName))
+    {
+        PAYOUT_LOG(1, "The dispenser \"%s\" cannot be named in the saved payout", strName.c_str());
+        return false;
+    }
+    SavedPayout* pPayout = PayoutInProgress();
+    if (pPayout == nullptr)
+    {
+        // A dispense outside a payout the machine prepared is saved as one of its own.
+        BeginSavedPayout(GetDispenseTotal());
+        pPayout = PayoutInProgress();
+    }
+    SavedShare share;
+    share.strDispenser = strName;
+    share.lAsked = lAsked;
+    share.lPaidBefore = lPaidBefore;
+    share.nCountBefore = nCountBefore;
+    if (SavedShare* pShare = pPayout->ShareOf(strName))
+        *pShare = share;
+    else
+        pPayout->shares.push_back(share);
+    return WriteSavedPayouts();
+}
+
+void CashDeviceManager::SavePayoutShareCount(CashDevice* pDispenser, int nCountBefore)
+{
+    SavedPayout* pPayout = PayoutInProgress();
+    SavedShare* pShare = pPayout != nullptr ? pPayout->ShareOf(pDispenser->GetLogicalName().c_str()) : nullptr;
+    if (pShare == nullptr || pShare->nCountBefore == nCountBefore)
+        return;
+    pShare->nCountBefore = nCountBefore;
+    WriteSavedPayouts();
+}
+
+void CashDeviceManager::SavePayoutShareInDoubt(CashDevice* pDispenser, long lInDoubt)
+{
+    SavedPayout* pPayout = PayoutInProgress();
+    SavedShare* pShare = pPayout != nullptr ? pPayout->ShareOf(pDispenser->GetLogicalName().c_str()) : nullptr;
+    if (pShare == nullptr)
+        return;
+    pShare->lInDoubt = lInDoubt;
+    WriteSavedPayouts();
+}
+
+void CashDeviceManager::SavedPayoutReported()
+{
+    SavedPayout* pPayout = PayoutInProgress();
+    if (pPayout == nullptr)
+        return;
+    pPayout->bReported = true;
+    pPayout->shares.erase(std::remove_if(pPayout->shares.begin(), pPayout->shares.end(),
+                                         [](const SavedShare& share) { return share.lInDoubt <= 0; }),
+                          pPayout->shares.end());
+    if (pPayout->shares.empty())
+        m_vSavedPayouts.pop_back();
+    WriteSavedPayouts();
+}
+
+void CashDeviceManager::SavedPayoutSettled(const std::string& strDispenser)
+{
+    ReadSavedPayouts();
+    for (auto it = m_vSavedPayouts.begin(); it != m_vSavedPayouts.end(); ++it)
+    {
+        SavedShare* pShare = it->ShareOf(strDispenser);
+        if (pShare == nullptr || pShare->lInDoubt <= 0)
+            continue;
+        if (!it->bReported)
+        {
+            // Settled before its payout was reported: the report tells what it paid.
+            pShare->lInDoubt = 0;
+            break;
+        }
+        it->shares.erase(it->shares.begin() + (pShare - it->shares.data()));
+        if (it->shares.empty())
+            m_vSavedPayouts.erase(it);
+        break;
+    }
+    WriteSavedPayouts();
+}
+
+void CashDeviceManager::SendDispenseSettled(CashDevice* pDispenser, long lInDoubt, long lPaid)
+{
+    const bool bCoins = pDispenser->CashDeviceClass() == "Coin";
+    PostToOwnQueue(m_ControllingSource, DeviceControlPacket::DEVICE_DATA_RECEIVED_PACKET_ID, "CashDispenser",
+                   GetLogicalName(), "DispenseChangeSettled",
+                   {{"DeviceClassType", CashDeviceClass()},
+                    {"RequestedDispenseAmount", SupportFunc::GetStrValue(static_cast<LONG>(lInDoubt))},
+                    {"DispensedActual", SupportFunc::GetStrValue(static_cast<LONG>(lPaid))},
+                    {"CoinDispenseDetail", bCoins ? pDispenser->GetDispensedDetail() : zelkString()},
+                    {"NoteDispenseDetail", bCoins ? zelkString() : pDispenser->GetDispensedDetail()},
+                    {"NoteRejectDetail", bCoins ? zelkString() : pDispenser->GetRejectDetail()},
+                    {"CoinPositionDetail", ""},
+                    {"NotePositionDetail", ""},
+                    {"Dispenser", pDispenser->GetLogicalName()}});
+}
+
+long CashDeviceManager::TakeUpSavedPayouts(ParameterList*, bool bValidate)
+{
+    if (bValidate)
+        return 1;
+    if (m_bSavedPayoutsTakenUp)
+        return 0;
+    m_bSavedPayoutsTakenUp = true;
+    ReadSavedPayouts();
+    bool bResumed = false;
+    for (size_t n = 0; n < m_vSavedPayouts.size(); ++n)
+    {
+        SavedPayout& payout = m_vSavedPayouts[n];
+        if (payout.bReported)
+            TakeUpSavedDoubts(payout);
+        else if (n + 1 == m_vSavedPayouts.size())
+            bResumed = ResumeSavedPayout(payout);
+    }
+    // What could not be taken up is told and goes; only what is asked after stays.
+    m_vSavedPayouts.erase(std::remove_if(m_vSavedPayouts.begin(), m_vSavedPayouts.end(),
+                                         [](const SavedPayout& payout) {
+                                             return payout.bReported && payout.shares.empty();
+                                         }),
+                          m_vSavedPayouts.end());
+    WriteSavedPayouts();
+    return bResumed ? 1 : 0;
+}
+
+bool CashDeviceManager::ResumeSavedPayout(SavedPayout& payout)
+{
+    std::vector<CashDevice*> vDispensers;
+    bool bCan = true;
+    for (CashDevice* pMember : MemberCopy())
+    {
+        if (!pMember->CanDispenseCash())
+            continue;
+        vDispensers.push_back(pMember);
+        bCan = bCan && pMember->CanTakeUpSavedDispense(payout.ShareOf(pMember->GetLogicalName().c_str()));
+    }
+    // Every share belongs to a dispenser of the lane.
+    for (const SavedShare& share : payout.shares)
+        bCan = bCan && GetDevicePtrByName(share.strDispenser.c_str()) != nullptr;
+    if (!bCan)
+    {
+        ReportPayoutCutOff(payout);
+        return false;
+    }
+    PAYOUT_LOG(2, "A payout of %ld the lane's stop cut off is taken up: its dispensers' records are asked (%s)",
+               payout.lAmount, SavedPayouts::Write({payout}).c_str());
+    // The amount the report names is the payout's.
+    if (DataStorageContainer* pStore = PersistedCashContainer())
+        if (GetDispenseTotal() != payout.lAmount)
+            pStore->SetStrDataContent(GetPersistDataPath(kPayoutRequestedPath).c_str(),
+                                      SupportFunc::GetStrValue(static_cast<LONG>(payout.lAmount)).c_str());
+    m_ePayout = PayoutStage::Paying;
+    m_bPayoutTakenUp = true;
+    for (CashDevice* pDispenser : vDispensers)
+    {
+        pDispenser->PrepareForDispense();
+        pDispenser->TakeUpSavedDispense(payout.ShareOf(pDispenser->GetLogicalName().c_str()), false);
+    }
+    return true;
+}
+
+void CashDeviceManager::TakeUpSavedDoubts(SavedPayout& payout)
+{
+    for (auto it = payout.shares.begin(); it != payout.shares.end();)
+    {
+        CashDevice* pDispenser = GetDevicePtrByName(it->strDispenser.c_str());
+        if (it->lInDoubt > 0 && pDispenser != nullptr && pDispenser->CanTakeUpSavedDispense(&*it))
+        {
+            PAYOUT_LOG(2, "%s: the %ld in doubt of a payout of %ld the lane's stop left is asked after",
+                       it->strDispenser.c_str(), it->lInDoubt, payout.lAmount);
+            pDispenser->TakeUpSavedDispense(&*it, true);
+            ++it;
+            continue;
+        }
+        PAYOUT_LOG(1, "%s: the %ld in doubt of a payout of %ld the lane's stop left cannot be settled",
+                   it->strDispenser.c_str(), it->lInDoubt, payout.lAmount);
+        LogCashDeviceEvent(DEVICE_EVENT_ERROR, "%s - %ld of a payout stays in doubt: the attendant counts the dispenser",
+                           it->strDispenser.c_str(), it->lInDoubt);
+        it = payout.shares.erase(it);
+    }
+}
+
+void CashDeviceManager::ReportPayoutCutOff(const SavedPayout& payout)
+{
+    long lPaidBefore = 0;
+    for (const SavedShare& share : payout.shares)
+        lPaidBefore += share.lPaidBefore;
+    PAYOUT_LOG(1, "A payout of %ld the lane's stop cut off cannot be taken up: told in doubt (%s)", payout.lAmount,
+               SavedPayouts::Write({payout}).c_str());
+    // Nothing of it is asked after: it goes with its report's booking.
+    m_ePayout = PayoutStage::Paying;
+    if (SavedPayout* pPayout = PayoutInProgress())
+        for (SavedShare& share : pPayout->shares)
+            share.lInDoubt = 0;
+    const long lInDoubt = std::max(0L, payout.lAmount - lPaidBefore);
+    if (!TakePayoutReport("DispenseChangeFailed"))
+        return;
+    std::vector<std::pair<const char*, zelkString>> vProperties{
+        {"DeviceClassType", CashDeviceClass()},
+        {"RequestedDispenseAmount", SupportFunc::GetStrValue(static_cast<LONG>(payout.lAmount))},
+        {"DispensedActual", SupportFunc::GetStrValue(static_cast<LONG>(lPaidBefore))},
+        {"TakenUpAtStart", "true"}};
+    if (lInDoubt > 0)
+        vProperties.emplace_back("AmountInDoubt", SupportFunc::GetStrValue(static_cast<LONG>(lInDoubt)));
+    vProperties.emplace_back("NewState", CashMachineStates(CashMachineStates::CMC_IDLE).StringOf());
+    vProperties.emplace_back("ErrorEvent",
+                             CashMachineErrorEvents(CashMachineErrorEvents::CME_CAD_DISPENSER_FAIL_DURING_DISPENSE).StringOf());
+    PostToOwnQueue(m_ControllingSource, DeviceControlPacket::DEVICE_DATA_RECEIVED_PACKET_ID, "CashDispenser",
+                   GetLogicalName(), "DispenseChangeFailed", vProperties);
+}

@@ -1,0 +1,117 @@
+// The cash machine's saved payouts as text (SavedPayouts.h).
+#include "SavedPayouts.h"
+
+#include <sstream>
+
+#include "CashNumberText.h"
+
+namespace
+{
+
+// An amount: a whole number, at least 0; a count may also be -1 (not known).
+bool ReadNumber(const std::string& strText, bool bCount, long& lValue)
+{
+    long lRead = 0;
+    if (!CashNumberText::ReadWhole(strText, lRead) || lRead < (bCount ? -1 : 0))
+        return false;
+    lValue = lRead;
+    return true;
+}
+
+std::vector<std::string> Split(const std::string& strText, char cSeparator)
+{
+    std::vector<std::string> parts;
+    std::string strPart;
+    std::istringstream in(strText);
+    while (std::getline(in, strPart, cSeparator))
+        parts.push_back(strPart);
+    // An empty text, or one ending in the separator, has an empty last part.
+    if (strText.empty() || strText.back() == cSeparator)
+        parts.emplace_back();
+    return parts;
+}
+
+bool ReadShare(const std::string& strText, SavedShare& share)
+{
+    const std::vector<std::string> fields = Split(strText, ',');
+    long lCount = 0;
+    if (fields.size() != 5 || fields[0].empty() || !SavedPayouts::NameFits(fields[0]) ||
+        !ReadNumber(fields[1], false, share.lAsked) || !ReadNumber(fields[2], false, share.lPaidBefore) ||
+        !ReadNumber(fields[3], true, lCount) || !ReadNumber(fields[4], false, share.lInDoubt) || lCount > 999)
+        return false;
+    share.strDispenser = fields[0];
+    share.nCountBefore = static_cast<int>(lCount);
+    return true;
+}
+
+} // namespace
+
+SavedShare* SavedPayout::ShareOf(const std::string& strDispenser)
+{
+    for (SavedShare& share : shares)
+        if (share.strDispenser == strDispenser)
+            return &share;
+    return nullptr;
+}
+
+namespace SavedPayouts
+{
+
+bool NameFits(const std::string& strDispenser)
+{
+    return strDispenser.find_first_of(",|;:") == std::string::npos;
+}
+
+bool Read(const std::string& strText, std::vector<SavedPayout>& payouts, std::string& strError)
+{
+    payouts.clear();
+    if (strText.empty())
+        return true;
+    std::vector<SavedPayout> read;
+    for (const std::string& strPayout : Split(strText, ';'))
+    {
+        const std::vector<std::string> parts = Split(strPayout, '|');
+        const size_t nColon = parts[0].find(':');
+        SavedPayout payout;
+        const std::string strStage = nColon == std::string::npos ? "" : parts[0].substr(nColon + 1);
+        if (nColon == std::string::npos || !ReadNumber(parts[0].substr(0, nColon), false, payout.lAmount) ||
+            (strStage != "P" && strStage != "R"))
+        {
+            strError = "the payout \"" + strPayout + "\" is not <amount>:<P|R>";
+            return false;
+        }
+        payout.bReported = strStage == "R";
+        for (size_t n = 1; n < parts.size(); ++n)
+        {
+            SavedShare share;
+            if (!ReadShare(parts[n], share))
+            {
+                strError = "the share \"" + parts[n] + "\" of the payout of " + std::to_string(payout.lAmount) +
+                           " is not <dispenser>,<asked>,<paid before>,<count before>,<in doubt>";
+                return false;
+            }
+            payout.shares.push_back(share);
+        }
+        read.push_back(payout);
+    }
+    payouts.swap(read);
+    return true;
+}
+
+std::string Write(const std::vector<SavedPayout>& payouts)
+{
+    std::string strText;
+    for (const SavedPayout& payout : payouts)
+    {
+        if (!strText.empty())
+            strText += ';';
+        strText += std::to_string(payout.lAmount) + (payout.bReported ? ":R" : ":P");
+        for (const SavedShare& share : payout.shares)
+            strText += "|" + share.strDispenser + "," + std::to_string(share.lAsked) + "," +
+                       std::to_string(share.lPaidBefore) + "," + std::to_string(share.nCountBefore) + "," +
+                       std::to_string(share.lInDoubt);
+    }
+    return strText;
+}
+
+} // namespace SavedPayouts

@@ -1,0 +1,48 @@
+// SavedPayouts: the cash machine's payouts as the persisted cash data keeps them
+// ("/SavedPayouts"), so that a lane killed in the middle of one settles it at its next
+// start. A payout is saved (its amount, and each dispenser's share as that dispenser sends
+// its dispense: the amount asked of it, what it paid before in the same payout, and its count
+// of dispenses before the command) in the same grouped save as the books, before the first
+// dispense command goes; its report booked, it keeps only the shares still in doubt, and a
+// settlement booked takes those off. A payout is cleared only once it is booked.
+//
+// The text: payouts joined by ';', each "<amount>:<P|R>" (paying, reported) and its shares,
+// each "|<dispenser>,<asked>,<paid before>,<count before>,<in doubt>", amounts in cents, the
+// count -1 while not known. For example "925:P|CoinOut,25,0,3,0|NoteOut,900,0,7,0".
+//
+// Threads: the cash device thread (the manager's).
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct SavedShare
+{
+    std::string strDispenser; // the dispenser's logical name
+    long lAsked = 0;
+    long lPaidBefore = 0;
+    int nCountBefore = -1;
+    long lInDoubt = 0;
+};
+
+struct SavedPayout
+{
+    long lAmount = 0;
+    bool bReported = false;
+    std::vector<SavedShare> shares;
+
+    // The share of that dispenser; null for none.
+    SavedShare* ShareOf(const std::string& strDispenser);
+};
+
+namespace SavedPayouts
+{
+
+// The text as payouts; false (strError says why, payouts left empty) for text that is not
+// one. An empty text holds none.
+bool Read(const std::string& strText, std::vector<SavedPayout>& payouts, std::string& strError);
+std::string Write(const std::vector<SavedPayout>& payouts);
+// Whether a dispenser's name can stand in the text (no separator in it).
+bool NameFits(const std::string& strDispenser);
+
+} // namespace SavedPayouts

@@ -1,0 +1,65 @@
+// The saved payouts' text: read back as written, and text that is not payouts refused with
+// its reason (a payout read wrong is settled wrong: paid twice, or never told).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "SavedPayouts.h"
+
+namespace
+{
+
+TEST(SavedPayoutsTest, PayoutsAreReadBackAsWritten)
+{
+    std::vector<SavedPayout> payouts(2);
+    payouts[0].lAmount = 925;
+    payouts[0].bReported = true;
+    payouts[0].shares = {{"NoteOut", 900, 0, 7, 900}};
+    payouts[1].lAmount = 963;
+    payouts[1].shares = {{"CoinOut", 13, 50, -1, 0}, {"NoteOut", 900, 0, 8, 0}};
+    const std::string strText = SavedPayouts::Write(payouts);
+    EXPECT_EQ("925:R|NoteOut,900,0,7,900;963:P|CoinOut,13,50,-1,0|NoteOut,900,0,8,0", strText);
+    std::vector<SavedPayout> read;
+    std::string strError;
+    ASSERT_TRUE(SavedPayouts::Read(strText, read, strError)) << strError;
+    EXPECT_EQ(strText, SavedPayouts::Write(read));
+    ASSERT_NE(nullptr, read[1].ShareOf("CoinOut"));
+    EXPECT_EQ(-1, read[1].ShareOf("CoinOut")->nCountBefore);
+    EXPECT_EQ(nullptr, read[0].ShareOf("CoinOut"));
+    // A payout saved before its first share.
+    ASSERT_TRUE(SavedPayouts::Read("100:P", read, strError));
+    ASSERT_EQ(1u, read.size());
+    EXPECT_TRUE(read[0].shares.empty());
+    ASSERT_TRUE(SavedPayouts::Read("", read, strError));
+    EXPECT_TRUE(read.empty());
+}
+
+TEST(SavedPayoutsTest, TextThatIsNotPayoutsIsRefusedWithItsReason)
+{
+    const std::pair<const char*, const char*> rows[] = {
+        {"925", "the payout \"925\" is not <amount>:<P|R>"},
+        {"925:X", "the payout \"925:X\" is not"},
+        {"-925:P", "the payout \"-925:P\" is not"},
+        {"925:P|CoinOut,25,0,3", "the share \"CoinOut,25,0,3\" of the payout of 925 is not"},
+        {"925:P|CoinOut,2x,0,3,0", "the share \"CoinOut,2x,0,3,0\""},
+        {"925:P|CoinOut,25,0,-2,0", "the share \"CoinOut,25,0,-2,0\""},
+        {"925:P|CoinOut,25,0,1000,0", "the share \"CoinOut,25,0,1000,0\""},
+        {"925:P|,25,0,3,0", "the share \",25,0,3,0\""},
+        {"925:P|CoinOut,25,0,3,0;", "the payout \"\" is not"},
+        {"99999999999:P", "the payout \"99999999999:P\" is not"},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.first);
+        std::vector<SavedPayout> read(1);
+        std::string strError;
+        EXPECT_FALSE(SavedPayouts::Read(row.first, read, strError));
+        EXPECT_TRUE(read.empty());
+        EXPECT_EQ(0u, strError.rfind(row.second, 0)) << strError;
+    }
+    EXPECT_FALSE(SavedPayouts::NameFits("Coin|Out"));
+    EXPECT_TRUE(SavedPayouts::NameFits("CoinOut"));
+}
+
+} // namespace

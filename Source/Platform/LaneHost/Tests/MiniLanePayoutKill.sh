@@ -1,0 +1,109 @@
+#!/usr/bin/env bash
+# The lane killed (SIGKILL) in the middle of a payout and started again on the same board, one
+# case each ($5): the cash module falls silent at a point of the payout, lanehost is killed
+# while it is silent, started again, and the module answers. The payout was saved before its
+# first dispense command went: the restarted lane settles it against the dispensers' records
+# and tells the application what became of it, with its amount, once; then the next shopper's
+# change is paid. Money.py checks every run's lines against the board's ledgers and the lane's
+# books.
+#   before-dispense  silent from the payout's first command (the coin dispenser's record ask):
+#                    none of its commands arrived; the restarted lane finds them not on record,
+#                    sends them again and pays the $9.25 whole
+#   mid-notes        silent after 2 notes (the quarter's status lost in the silence): the
+#                    records show the quarter and the 2 notes paid; $7.00 is owed
+#   mid-coins        silent after 2 of the coins of $9.63 (the notes' command lost in the
+#                    silence): the coins' stop is on record, the notes are sent again and the
+#                    rest of the coins retried: the change is paid whole
+#   in-doubt         silent after 2 notes past the payout's bound: the payout is told in doubt,
+#                    the lane killed after; the restarted lane settles what was in doubt
+set -euo pipefail
+lanehost=$1
+src=$2
+laneboard=$3
+simulator=$4
+case_name=$5
+. "$(dirname "$0")/LaneTree.sh"
+. "$(dirname "$0")/BoardTree.sh"
+money="$(dirname "$0")/Money.py"
+
+cp "$(dirname "$0")/PayoutItems.txt" "$tree/Items.txt"
+label=036000291452 price=0.75 change=9.25
+case "$case_name" in
+  before-dispense) cut="silent-at A8" ;;
+  mid-notes|in-doubt) cut="cut-note-dispense silent 2" ;;
+  mid-coins) label=036000291476 price=0.37 change=9.63 cut="cut-coin-dispense silent 2" ;;
+  *) echo "no case $case_name"; exit 2 ;;
+esac
+# The sale, the cut and the note; once the lane is killed and running again (a go), the module
+# answers; then the next shopper, whose bag the restarted lane has asked to be taken out.
+start_board "$tree/scenario.txt" <<SCENARIO
+wait-open
+wait-go
+wait-scanner-on
+label 08A$label
+weight 320 stable
+wait-go
+wait-scanner-on
+label 08A999999999993
+wait-cash-on
+$cut
+note 24
+wait-cash-silent
+wait-go 60
+cash-answer
+$(next_shopper_steps "$label" 320)
+label 08A999999999993
+wait-cash-on
+note 24
+SCENARIO
+start_lane_on_board --application "$tree/Items.txt"
+wait_running
+wait_app "cmd=READY_NEXT_ITEM_MSG"
+go_on
+wait_app "cmd=ITEM_VALID_MSG ValidationStatus=VALIDATED MeasuredWeight=320"
+wait_app_after "cmd=ITEM_VALID_MSG ValidationStatus=VALIDATED MeasuredWeight=320" "cmd=READY_NEXT_ITEM_MSG"
+go_on
+wait_app "pay: paying out \$$change"
+wait_until "the cash module did not fall silent" grep -q "^laneboard: scenario line [0-9]*: wait-cash-silent$" "$tree/board.txt"
+# In doubt: killed once the payout is told so.
+[ "$case_name" != in-doubt ] ||
+  wait_app "error: pay: the lane paid out \$0.00 of \$9.25; what it paid of \$9.25 is unknown until the dispenser answers"
+kill -KILL "$pid"
+wait "$pid" 2>/dev/null || true
+pid=
+cp "$tree/out.txt" "$tree/out-1.txt"
+start_lane_on_board --application "$tree/Items.txt"
+wait_running
+go_on
+case "$case_name" in
+  before-dispense)
+    wait_app "pay: the payout cut off by the lane's stop: paid out \$9.25" ;;
+  mid-notes)
+    wait_app "error: pay: the payout cut off by the lane's stop: the lane paid out \$2.25 of \$9.25; \$7.00 could not be paid out: the shopper is owed it" ;;
+  mid-coins)
+    wait_app "pay: the payout cut off by the lane's stop: paid out \$9.63" ;;
+  in-doubt)
+    wait_app "pay: the payout in doubt is settled: \$0.25 of \$0.25 paid out"
+    wait_app "error: pay: the payout in doubt is settled: \$2.00 of \$9.00 paid out; \$7.00 could not be paid out: the shopper is owed it" ;;
+esac
+# The next shopper: the bag out, the transaction started, the item bagged, paid.
+wait_app "bagging area: take out what lies in it (320 g)"
+go_on
+wait_app "transaction started"
+go_on
+wait_app "cmd=ITEM_VALID_MSG ValidationStatus=VALIDATED MeasuredWeight=320"
+wait_app_after "cmd=ITEM_VALID_MSG ValidationStatus=VALIDATED MeasuredWeight=320" "cmd=READY_NEXT_ITEM_MSG"
+go_on
+wait_app "pay: total \$$price, paid \$10.00, change \$$change; acceptors disabled, tender mode ended"
+wait_app "pay: paid out \$$change"
+! app_has "of an earlier payout is still in doubt" || { app_lines; echo "the next change was held back"; exit 1; }
+wait_board_line "scenario played"
+stop_lane_and_board
+show_output
+cat "$tree/board.txt"
+python3 "$money" --books "$tree/Config/Lane/PersistedCashData.xml" "$tree/out-1.txt" "$tree/out.txt" "$tree/board.txt"
+# The restarted lane told the payout once, and keeps no payout once all is booked.
+[ "$(grep -c "the payout cut off by the lane's stop" "$tree/out.txt" || true)" -le 1 ] ||
+  { echo "the payout cut off was told twice"; exit 1; }
+! grep -q "<SavedPayouts>[^<]" "$tree/Config/Lane/PersistedCashData.xml" ||
+  { cat "$tree/Config/Lane/PersistedCashData.xml"; echo "a payout is still saved"; exit 1; }
