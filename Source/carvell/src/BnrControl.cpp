@@ -1,5 +1,6 @@
 #include "BnrControl.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
@@ -823,6 +824,19 @@ void WakeControlThreadForCloseDown()
     pthread_mutex_unlock(&m_BnrControlMessage_lock);
 }
 
+namespace
+{
+// Freed memory beyond this is given back at the control's next rest.
+constexpr size_t FREED_WORTH_A_TRIM = 256 * 1024;
+
+// What the heap hands out now, mapped blocks included.
+size_t HeapBytesInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+} // namespace
+
 // Waits until the input queue holds a message or the close-down is asked for, at most 10 s;
 // true when it timed out. The queue's length is the predicate: a message appended while the
 // control thread was busy is never left waiting for another signal.
@@ -852,6 +866,7 @@ int BnrControl::StartProcessing()
 {
     AppLog(LogNormal, BNR_CONTROL_SOURCE_NAME, __LINE__, "Control Processing Started");
     bool bTrimWhenIdle = false;
+    size_t nMostInUse = HeapBytesInUse();
     for (int nLoop = 0; !gCloseDownControlThread; ++nLoop)
     {
         const bool bTimedOut = WaitForControlMessage();
@@ -863,14 +878,22 @@ int BnrControl::StartProcessing()
             AppLog(bIdle ? LogFinest : LogImportant, BNR_CONTROL_SOURCE_NAME, __LINE__, "ControlThread : Timeout, MsgCnt=%d/%d, %s:%s",
                    nInput, nPending, m_sLast_CheckForAndProcessPendingMessage_DisabledBy.c_str(),
                    m_sLast_BufferIncommingCommands_EnabledBy.c_str());
-            // What the last work after a lane went freed late goes back at the first rest.
-            if (bIdle && bTrimWhenIdle)
-            {
-                malloc_trim(0);
-                bTrimWhenIdle = false;
-            }
+            // What the last work after a lane went freed late goes back at the first rest, and
+            // so does what is freed after that (a gone lane's buffers let go by its connection's
+            // threads): a rest that finds the heap handing out less than it did gives it back.
             if (bIdle)
+            {
+                const size_t nInUse = HeapBytesInUse();
+                if (bTrimWhenIdle || nInUse + FREED_WORTH_A_TRIM < nMostInUse)
+                {
+                    malloc_trim(0);
+                    bTrimWhenIdle = false;
+                    nMostInUse = nInUse;
+                }
+                else
+                    nMostInUse = std::max(nMostInUse, nInUse);
                 continue;
+            }
         }
         const int nInput = GetInputCount();
         if (nInput == 0)
@@ -886,6 +909,7 @@ int BnrControl::StartProcessing()
         {
             malloc_trim(0);
             bTrimWhenIdle = true;
+            nMostInUse = HeapBytesInUse();
         }
         AppLog(LogNormal, BNR_CONTROL_SOURCE_NAME, __LINE__, "BnrControlMain Sleep Loop=%d", nLoop);
     }

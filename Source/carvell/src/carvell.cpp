@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include <malloc.h>
 #include <pthread.h>
 #include <unistd.h>
 #ifdef __SANITIZE_ADDRESS__
@@ -460,6 +461,10 @@ void RunCarvell()
 {
     // Console lines are read line by line by whoever watches the server.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    // One heap for every thread: malloc_trim gives back a thread heap's free middle but never
+    // its free top, and a flooding lane's requests left 2.7 MB there after the lane had gone.
+    if (mallopt(M_ARENA_MAX, 1) == 0)
+        std::fprintf(stderr, "carvell: the one heap for every thread was refused: what a gone lane took may stay taken\n");
     StartUp();
     StartControlThread();
     // Until the handlers are installed the signals keep their default actions.
