@@ -466,23 +466,31 @@ class CrashStates : public ::testing::TestWithParam<std::tuple<int, bool>>
 {
 };
 
+// The server's own operations of a whole run, from a run that does not stop (none when it
+// did stop: a failure).
+std::vector<FileOp> OperationsOfAWholeRun(bool bRefusing)
+{
+    KilledLane lane;
+    AcknowledgingLane booking(lane);
+    RunRecord record;
+    const std::string strLog = lane.Tree().Path("fileops.log");
+    if (!RecordedRun(lane, booking, record, strLog, 0, bRefusing))
+    {
+        ADD_FAILURE() << "the recorded run did not end";
+        return {};
+    }
+    std::vector<FileOp> ops = ReadFileOps(ReadFile(strLog));
+    ops.erase(std::remove_if(ops.begin(), ops.end(), [](const FileOp& op) { return op.bTests; }), ops.end());
+    return ops;
+}
+
 TEST_P(CrashStates, NoStateAPowerLossMayLeaveLosesOrDoublesMoney)
 {
     const char* szAll = std::getenv("CARVELL_CRASH_STATES");
     const bool bAll = szAll != nullptr && std::string(szAll) == "all";
     const int nShard = std::get<0>(GetParam());
     const bool bRefusing = std::get<1>(GetParam());
-    // The number of operations of a whole run, from a run that does not stop.
-    long nOperations = 0;
-    {
-        KilledLane lane;
-        AcknowledgingLane booking(lane);
-        RunRecord record;
-        const std::string strLog = lane.Tree().Path("fileops.log");
-        ASSERT_TRUE(RecordedRun(lane, booking, record, strLog, 0, bRefusing)) << "the recorded run did not end";
-        for (const FileOp& op : ReadFileOps(ReadFile(strLog)))
-            nOperations += op.bTests ? 0 : 1;
-    }
+    const long nOperations = static_cast<long>(OperationsOfAWholeRun(bRefusing).size());
     ASSERT_LT(20, nOperations);
     std::vector<long> points;
     if (bAll)
@@ -513,6 +521,28 @@ TEST_P(CrashStates, NoStateAPowerLossMayLeaveLosesOrDoublesMoney)
                 bRefusing ? " on a disk that refuses the reconcile file" : "", nOperations, findings.nStates);
     for (const auto& found : findings.classes)
         std::printf("  %-60s %zu states, %zu at fault\n", found.first.c_str(), found.second.first, found.second.second);
+}
+
+// The journal lost, the reconcile file taking nothing: the recovery keeps its reconcile in
+// the journal it makes anew, and then ends the recycler's cash-in. A power loss from the
+// kept reconcile's write on, with the disk holding nothing after its syncs, must leave the
+// journal with it or the cash-in open (the sample of crash points passes this window by).
+TEST(CrashStates, APowerLossOnceTheReconcileIsKeptInAJournalMadeAnewLosesNoMoney)
+{
+    const std::vector<FileOp> ops = OperationsOfAWholeRun(true);
+    long nKept = 0;
+    for (size_t n = 0; n < ops.size() && nKept == 0; ++n)
+    {
+        if (ops[n].chKind == 'W' && ops[n].strName == NoteJournal::JOURNAL_FILE_NAME && ops[n].strData.compare(0, 1, "N") == 0)
+            nKept = static_cast<long>(n) + 1;
+    }
+    ASSERT_NE(0, nKept) << "the recovery kept no reconcile in the journal";
+    Findings findings;
+    for (long nAt = nKept + 1; nAt <= nKept + 5; ++nAt)
+    {
+        size_t nStates = 0;
+        ASSERT_TRUE(TryCrashState(nAt, 0, true, nStates, findings)) << "the run has no operation " << nAt;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, CrashStates, ::testing::Combine(::testing::Range(0, SHARDS), ::testing::Bool()),

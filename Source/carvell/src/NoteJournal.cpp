@@ -362,6 +362,7 @@ bool NoteJournal::OpenLocked(bool bCreate)
         }
         m_ulFirstNumberOfRun = static_cast<uint32_t>(m_slots.size()) + 1;
         m_nFd = nFd;
+        m_bNameLasting = false;
         break;
     }
     if (m_nFd < 0)
@@ -445,6 +446,11 @@ int NoteJournal::WriteAtLocked(const char* pData, size_t nSize, off_t nOffset)
 {
     if (!WriteAllAt(m_nFd, pData, nSize, nOffset) || ::fdatasync(m_nFd) != 0)
         return errno;
+    // A journal made anew (or by a run killed before it synced the folder) may have no name
+    // after a power loss, records and all: a record counts as written once its name lasts.
+    if (!m_bNameLasting && !SafeFileWriter::SyncFolder(m_strFolder.c_str()))
+        return errno;
+    m_bNameLasting = true;
     return 0;
 }
 

@@ -316,7 +316,8 @@ private:
     // finds no journal when there is no file yet: no note was taken.
     bool OpenLocked(bool bCreate = true);
     Scan ScanLocked() const;
-    // 0 when every byte is written and synced, else the reason.
+    // 0 when every byte is written and synced, and the file's name lasts with them; else the
+    // reason (the bytes may then be in the file).
     int WriteAtLocked(const char* pData, size_t nSize, off_t nOffset);
     // Appends the records in one write and syncs them; the number of the first, or 0 with
     // the reason in nError. Each record's number is set here.
@@ -426,6 +427,8 @@ private:
     std::string m_strFolder;
     mutable std::mutex m_lock;
     int m_nFd = -1;
+    // Whether the folder was synced since the file was opened, so that its name lasts.
+    bool m_bNameLasting = false;
     // Why the journal could not be opened last (0: it could).
     int m_nOpenError = 0;
     // The slots of the file as written, one per journal number from 1.

@@ -274,16 +274,19 @@ bool FirstSaveOf(const zelkString& strTarget)
     return s_pSwept->insert(strTarget.c_str()).second;
 }
 
-void SyncFolder(const zelkString& strFolder)
+} // namespace
+
+bool SafeFileWriter::SyncFolder(const zelkString& strFolder)
 {
     const int fd = ::open(strFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
-        return;
-    ::fsync(fd);
+        return false;
+    const bool bSynced = ::fsync(fd) == 0;
+    const int nError = errno;
     ::close(fd);
+    errno = nError;
+    return bSynced;
 }
-
-} // namespace
 
 SafeFileWriter::ReplacedFilesKept::ReplacedFilesKept()
 {
@@ -377,7 +380,9 @@ bool SafeFileWriter::ReplaceFileContents(const zelkString& strLocalPath, const s
                                : -1;
     if (bWritten && std::rename(strTempPath.c_str(), strTarget.c_str()) == 0)
     {
-        SyncFolder(FolderOf(strTarget));
+        // The contents are replaced whatever the sync says: a caller told false would
+        // take the new file for the old.
+        (void)SyncFolder(FolderOf(strTarget));
         if (fdReplaced >= 0)
             ReplacedFileCloser::Release(fdReplaced);
         return true;

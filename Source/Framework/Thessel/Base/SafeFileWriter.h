@@ -23,6 +23,11 @@ public:
     // files left by writers that no longer run (killed mid-write) are removed.
     static bool ReplaceFileContents(const zelkString& strLocalPath, const std::string& strContents);
 
+    // Syncs the folder strFolder, so that the names created, renamed or removed in it last
+    // across a power loss (a file's own sync does not carry its name); false with errno
+    // set when it cannot. Any thread may call.
+    static bool SyncFolder(const zelkString& strFolder);
+
     // While one lives on a thread, the files that thread's saves replace (each already
     // synced and renamed over, its folder synced) are let go of when the last one ends,
     // not at each save: letting go wakes the closer's thread, which may take the saver's

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <climits>
 #include <cstdlib>
@@ -615,4 +616,28 @@ TEST_F(SupportFuncFiles, ReplacingAReadOnlyFileIsRefusedAsADirectWriteWouldBe)
     }
     EXPECT_FALSE(SafeFileWriter::ReplaceFileContents(file.string().c_str(), "new"));
     EXPECT_EQ("old", ReadAll(file));
+}
+
+// A caller that makes a file's name last by this sync must hear when it did not.
+TEST_F(SupportFuncFiles, SyncingAFolderSaysWhyItCannot)
+{
+    WriteFile(m_root / "Config" / "Lane.ini", "");
+    struct Case
+    {
+        fs::path folder;
+        bool bSynced;
+        int nError;
+    };
+    const Case cases[] = {{m_root / "Config", true, 0},
+                          {m_root / "Gone", false, ENOENT},
+                          {m_root / "Config" / "Lane.ini", false, ENOTDIR}};
+    for (const Case& test : cases)
+    {
+        errno = 0;
+        EXPECT_EQ(test.bSynced, SafeFileWriter::SyncFolder(test.folder.string().c_str())) << test.folder;
+        if (!test.bSynced)
+        {
+            EXPECT_EQ(test.nError, errno) << test.folder;
+        }
+    }
 }
