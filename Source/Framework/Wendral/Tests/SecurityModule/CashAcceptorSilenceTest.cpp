@@ -316,6 +316,35 @@ TEST_F(CashAcceptorSilenceTest, AModuleAnsweringPastTheReplyBoundHasItsEnableCon
     EXPECT_EQ(UsbBoardSim::NoteInEscrow(), -1);
 }
 
+// An idle poll that comes long after it was due counts no silence for the time the lane did
+// not ask: the poll here is the enable's 2 s reply bound, running on as the poll when the
+// bounds are shortened under it, as a loaded lane's timer comes late. A module that answers
+// each request within the reply bound is not told as not answering; counted from its last
+// answer, its silence was past the bound as soon as the late poll asked.
+TEST_F(CashAcceptorSilenceTest, AnIdlePollThatComesLateIsNotToldAsNotAnsweringByAModuleAnsweringInTime)
+{
+    ASSERT_NO_FATAL_FAILURE(StartAcceptorLane());
+    CashDevice::AcceptorReplyBounds bounds;
+    bounds.ulReplyMs = 800;
+    bounds.ulSilentMs = 2000;
+    bounds.ulPollMs = 400;
+    ASSERT_NO_FATAL_FAILURE(SetReplyBounds(bounds));
+    UsbBoardSim::SetCashReplyDelay(std::chrono::milliseconds(bounds.ulReplyMs * 3 / 4));
+    const size_t nCommands = UsbBoardSim::CashCommands().size();
+    const size_t nAcks = UsbBoardSim::CashAcks().size();
+    auto Asked = [&](const std::vector<uint8_t>& ask) {
+        const std::vector<std::vector<uint8_t>> vCommands = UsbBoardSim::CashCommands();
+        return std::count(vCommands.begin() + static_cast<std::ptrdiff_t>(nCommands), vCommands.end(), ask);
+    };
+    // Both acceptors polled, late, and both statuses answered and taken.
+    ASSERT_TRUE(ThreadTestSupport::WaitUntil(
+        [&] { return Asked({'C', '1'}) >= 1 && Asked({'B', '1'}) >= 1; }, 20s));
+    ASSERT_TRUE(UsbBoardSim::WaitForCashAcks(nAcks + 2, 20s));
+    for (const ErrorHeard& told : ErrorsHeard("NOT_ANSWERING", 0))
+        ADD_FAILURE() << told.strDevice << " told as not answering";
+    UsbBoardSim::SetCashReplyDelay(std::chrono::milliseconds(0));
+}
+
 } // namespace
 
 // An enabled, idle acceptor is asked for its status the poll's time after the module's last
