@@ -20,7 +20,15 @@ deadline_in() {
 still_before() {
   [ "${EPOCHREALTIME//[.,]/}" -lt "$1" ]
 }
-trap 'if [ -n "$pid" ]; then kill -KILL "$pid" 2>/dev/null || true; fi; rm -rf "$tree"' EXIT
+# The marks of the ports this test took (free_port).
+port_marks=${TMPDIR:-/tmp}/lanehost-test-ports
+# Removes the tree and this test's port marks; each script's exit trap calls it once it has
+# killed what it started, so that the ports are free again.
+end_tree() {
+  [ ! -d "$port_marks" ] || find "$port_marks" -maxdepth 1 -lname "$tree" -delete 2>/dev/null || true
+  rm -rf "$tree"
+}
+trap 'if [ -n "$pid" ]; then kill -KILL "$pid" 2>/dev/null || true; fi; end_tree' EXIT
 mkdir -p "$tree/Bin" "$tree/Capture"
 # The extract script beside the program, as run.sh puts it there: without it the capture
 # thread's shell says so on lanehost's standard error, in the middle of its lines.
@@ -33,10 +41,10 @@ printf '[SystemConfig]\nSTORE_NUM=1\nPESKIDENTIFIER=1\n' > "$tree/SystemConfig.i
 # port 0) is one of its ephemeral ports, which any connection opened before the lane binds may
 # take (seen with many lanes started side by side): the ports are below that range, and each
 # is marked in a folder the copies of the tests share, by a link to this test's tree, so that
-# no copy beside it picks it too. A mark outlives its tree only when a test was killed; one
-# whose tree is an hour gone is cleared.
+# no copy beside it picks it too. The test's exit removes its marks (end_tree): a mark
+# outlives its tree only when a test was killed, and one whose tree is an hour gone is cleared.
 free_port() {
-  python3 - "${TMPDIR:-/tmp}/lanehost-test-ports" "$tree" <<'PY'
+  python3 - "$port_marks" "$tree" <<'PY'
 import os, random, socket, sys, time
 folder, tree = sys.argv[1], sys.argv[2]
 os.makedirs(folder, exist_ok=True)
@@ -60,6 +68,8 @@ for _ in range(1000):
     try:
         probe.bind(("127.0.0.1", port))
     except OSError:
+        # Another program's port: not this test's to mark.
+        os.unlink(mark)
         continue
     finally:
         probe.close()
