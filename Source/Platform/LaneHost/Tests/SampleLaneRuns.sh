@@ -22,24 +22,14 @@ for body in sys.argv[2:]:
 PY
 }
 
-# Connects once the host link listens (it starts a moment after "running").
-wait_listening() {
-  local give_up
-  deadline_in give_up 100
-  while still_before "$give_up"; do
-    python3 -c "import socket; socket.create_connection(('127.0.0.1', $port), timeout=1).close()" 2>/dev/null && return 0
-    sleep 0.1
-  done
-  show_output; echo "nothing listens on port $port"; exit 1
-}
-
 run_once() {
   local launched=$(date +%s%N)
   start_lanehost --db-options
   wait_running
   echo "cold start: $(( ($(date +%s%N) - launched) / 1000000 )) ms from exec to the running block;" \
        "lanehost says: $(grep -o 'started in [0-9]* ms' "$tree/out.txt")"
-  wait_listening
+  # The host link listens a moment after "running".
+  wait_listening_on "$port"
 }
 
 # Two starts' backups kept: the third start drops the first one's.
