@@ -13,8 +13,9 @@ for outcome in passes fails; do
     set -e
     . "$(dirname "$0")/LaneTree.sh"
     echo "$tree" > "$told"
-    held=$(find "$marks" -maxdepth 1 -lname "$tree" | wc -l)
-    [ "$held" -eq 3 ] || { echo "the test holds $held marks, not its 3 ports'"; exit 2; }
+    for held in "$port" "$bridge_port" "$manager_port"; do
+      [ "$(readlink "$marks/$held")" = "$tree" ] || { echo "port $held is not marked as the test's"; exit 2; }
+    done
     [ "$outcome" = passes ]
   )
   code=$?
@@ -23,7 +24,8 @@ for outcome in passes fails; do
   rm -f "$told"
   [ "$code" -ne 2 ] || exit 1
   [ -n "$gone" ] && [ ! -e "$gone" ] || { echo "the tree of a test that $outcome is still there: $gone"; exit 1; }
-  left=$(find "$marks" -maxdepth 1 -lname "$gone")
+  # The copies beside it take and end their marks meanwhile: find may miss one it listed.
+  left=$(find "$marks" -maxdepth 1 -lname "$gone" 2>/dev/null || true)
   [ -z "$left" ] || { echo "a test that $outcome left the marks of its ports:"; echo "$left"; exit 1; }
   echo "a test that $outcome: its 3 ports marked while it ran, none left"
 done
