@@ -5,7 +5,6 @@
 # in a sanitizer build after the sanitizer's runtime).
 board_socket=$tree/board.sock
 board_pid=
-trap 'for p in $pid $board_pid; do kill -KILL "$p" 2>/dev/null || true; done; end_tree' EXIT
 
 # Starts the board program with the scenario read from standard input, written to $1.
 start_board() {

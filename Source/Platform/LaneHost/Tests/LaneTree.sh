@@ -22,13 +22,23 @@ still_before() {
 }
 # The marks of the ports this test took (free_port).
 port_marks=${TMPDIR:-/tmp}/lanehost-test-ports
-# Removes the tree and this test's port marks; each script's exit trap calls it once it has
-# killed what it started, so that the ports are free again.
+# Removes the tree and this test's port marks; the exit calls it once it has killed what the
+# test started (kill_running_jobs), so that the ports are free again.
 end_tree() {
   [ ! -d "$port_marks" ] || find "$port_marks" -maxdepth 1 -lname "$tree" -delete 2>/dev/null || true
   rm -rf "$tree"
 }
-trap 'if [ -n "$pid" ]; then kill -KILL "$pid" 2>/dev/null || true; fi; end_tree' EXIT
+# Kills what the test started and still runs, by the shell's own list of its running jobs:
+# a program that ended was reaped, and its id may be another program's by now (ids wrap at
+# 32,768 on these machines), which a kill by the id kept would hit.
+kill_running_jobs() {
+  local running p
+  running=$(jobs -pr)
+  for p in $running; do
+    kill -KILL "$p" 2>/dev/null || true
+  done
+}
+trap 'kill_running_jobs; end_tree' EXIT
 mkdir -p "$tree/Bin" "$tree/Capture"
 # The extract script beside the program, as run.sh puts it there: without it the capture
 # thread's shell says so on lanehost's standard error, in the middle of its lines.
