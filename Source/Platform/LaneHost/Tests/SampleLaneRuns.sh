@@ -40,11 +40,19 @@ grep -q "<BackupsKept>2</BackupsKept>" "$tree/Config/Lane/CaptureConfig.xml"
 capture_files() {
   (cd "$tree/Capture" && md5sum Trace_*.xml Errors_*.xml)
 }
-# Fails unless folder $1 of Capture holds exactly the files of the list $2, unchanged.
+# Waits up to 10 s until folder $1 of Capture holds exactly the files of the list $2,
+# unchanged: the capture thread backs the last run up as it starts, which on a loaded machine
+# may come after the running block and the host link. Fails if it does not.
 expect_backup() {
-  local kept
-  kept=$(cd "$tree/Capture/$1" && md5sum Trace_*.xml Errors_*.xml)
-  [ "$kept" = "$2" ] || { echo "--- in $1:"; echo "$kept"; echo "--- wanted:"; echo "$2"; echo "$1 does not hold the run's capture files"; exit 1; }
+  local kept give_up
+  deadline_in give_up 100
+  while :; do
+    kept=$(cd "$tree/Capture/$1" 2>/dev/null && md5sum Trace_*.xml Errors_*.xml 2>/dev/null || true)
+    [ "$kept" != "$2" ] || return 0
+    still_before "$give_up" || break
+    sleep 0.1
+  done
+  echo "--- in $1:"; echo "$kept"; echo "--- wanted:"; echo "$2"; echo "$1 does not hold the run's capture files"; exit 1
 }
 
 run_once
