@@ -492,6 +492,16 @@ void LaneApplication::Handle(const std::string& strDocument)
             m_bCashKnown = true;
             EnableAcceptorsIfAsked();
         }
+        if (strClass == kScannerClass && !m_bScannerKnown)
+        {
+            // The lane may be ready for an item before its scanner's thread has announced
+            // itself (loaded), and an ask sent then reaches no device.
+            m_bScannerKnown = true;
+            const ScannerAsk eWaiting = m_eScannerAskWaiting;
+            m_eScannerAskWaiting = ScannerAsk::NONE;
+            if (eWaiting != ScannerAsk::NONE && !AskScanner(eWaiting == ScannerAsk::ENABLE))
+                SayNotSent(eWaiting == ScannerAsk::ENABLE ? "the scanner's enable" : "the scanner's disable");
+        }
         if (strClass == kItemHandlerClass && !m_bOpened)
         {
             m_bOpened = true;
@@ -528,7 +538,7 @@ void LaneApplication::Handle(const std::string& strDocument)
     {
         if (m_ignoredDue != std::chrono::steady_clock::time_point())
             TellLabelIgnoredForNoKnownReason();
-        if (!SendControl(DeviceControlPacket::DEVICE_ENABLE_PACKET_ID, kScannerClass))
+        if (!AskScanner(true))
             SayNotSent("the scanner's enable");
         return;
     }
@@ -675,7 +685,7 @@ void LaneApplication::HandleBaggingArea(XMLDataWrapper& monitor)
         m_strUnscanned.clear();
         m_unscannedDue = {};
         // The extra item is gone: the lane takes items again.
-        if (!SendControl(DeviceControlPacket::DEVICE_ENABLE_PACKET_ID, kScannerClass))
+        if (!AskScanner(true))
             SayNotSent("the scanner's enable");
         else
             m_fnSay("bagging area: what was put in without a scan is out; the lane takes items again");
@@ -722,7 +732,7 @@ void LaneApplication::HandleBaggingArea(XMLDataWrapper& monitor)
         // The lane waits for the weight to come back and would sell a scan meanwhile: the
         // scanner is off until it is back.
         m_strBagBack = strWeight.compare(0, 1, "-") == 0 ? strWeight.substr(1) : strWeight;
-        if (!SendControl(DeviceControlPacket::DEVICE_DISABLE_PACKET_ID, kScannerClass))
+        if (!AskScanner(false))
             SayNotSent("the scanner's disable");
         m_fnSay("bagging area: " + m_strBagBack + " g taken out before the sale ended: put the item back in the bagging "
                 "area; the lane takes items once it is back");
@@ -939,6 +949,17 @@ void LaneApplication::HandleTender(DeviceControlPacket& control)
         return;
     }
     EndPayment();
+}
+
+bool LaneApplication::AskScanner(bool bEnable)
+{
+    if (!m_bScannerKnown)
+    {
+        m_eScannerAskWaiting = bEnable ? ScannerAsk::ENABLE : ScannerAsk::DISABLE;
+        return true;
+    }
+    const char* szId = bEnable ? DeviceControlPacket::DEVICE_ENABLE_PACKET_ID : DeviceControlPacket::DEVICE_DISABLE_PACKET_ID;
+    return SendControl(szId, kScannerClass);
 }
 
 void LaneApplication::EnableAcceptorsIfAsked()

@@ -190,6 +190,9 @@ private:
     void EndPayment();
     // Enables the acceptors if granted tender mode waits for it and the cash machine is known.
     void EnableAcceptorsIfAsked();
+    // Enables or disables the scanner; until the scanner has announced itself the last ask
+    // waits for it. False when not sent.
+    bool AskScanner(bool bEnable);
     // Sends "EnableAcceptor" or "DisableAcceptor" to the cash machine.
     bool SwitchAcceptors(bool bOn);
     // The cash machine's word that its module took the enable ("CashAcceptorsEnabled") or
@@ -219,6 +222,15 @@ private:
     bool m_bMasterAsked = false;
     // The cash machine has announced itself.
     bool m_bCashKnown = false;
+    // The scanner has announced itself; until then the last ask of it waits.
+    bool m_bScannerKnown = false;
+    enum class ScannerAsk
+    {
+        NONE,
+        ENABLE,
+        DISABLE
+    };
+    ScannerAsk m_eScannerAskWaiting = ScannerAsk::NONE;
     // The lane's transaction waits for the bagging area to be clear to start.
     bool m_bStartWaits = false;
     // The weight last told to be taken out of the bagging area being cleared.

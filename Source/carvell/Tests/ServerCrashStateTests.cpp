@@ -400,7 +400,13 @@ bool TryCrashState(long nAt, size_t nState, bool bRefusing, size_t& nStatesOfPoi
     RunRecord record;
     const std::string strLog = lane.Tree().Path("fileops.log");
     if (RecordedRun(lane, booking, record, strLog, nAt, bRefusing))
+    {
+        // Not within the run: its n-th operation may still come in what the server does after
+        // it (the last writes, the shut-down), where the server stops at it. Not asked to stop
+        // in order, which it may not.
+        lane.Kill();
         return false;
+    }
     lane.Kill();
     const std::vector<FileOp> ops = ReadFileOps(ReadFile(strLog));
     const std::vector<DiskState> states = StatesTheDiskMayHold(ops);

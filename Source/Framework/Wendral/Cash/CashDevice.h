@@ -552,7 +552,7 @@ private:
         // Armed for the poll of an enabled acceptor with nothing awaited.
         bool bIdlePoll = false;
         // The poll's status request is all that is awaited: its silence counts from the
-        // module's last answer, not from the request.
+        // module's last answer, not from the request (PollSilentSince).
         bool bPollAwaited = false;
         std::chrono::steady_clock::time_point lastAnswer;
         // When the timer armed last is due.
@@ -573,8 +573,10 @@ private:
     bool IdlePollWanted();
     void PollIdleAcceptor();
     void AcceptorWatchExpired();
+    // Since when the module counts as silent while the poll's request is awaited.
+    std::chrono::steady_clock::time_point PollSilentSince() const;
     // The watch's next expiry while the poll's request is awaited: the reply bound, or the
-    // rest of the silence bound since the last answer when that is shorter.
+    // rest of the silence bound when that is shorter.
     unsigned long PollReplyWait() const;
     void ReportAcceptorNotAnswering(long lSilentMs);
     // The status asked next is handled as after a loss, for that cause.

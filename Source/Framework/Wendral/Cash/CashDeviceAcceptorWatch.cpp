@@ -2,6 +2,8 @@
 // and the watch on the commands of an acceptor whose module answers each with a status.
 #include "CashDevice.h"
 
+#include <algorithm>
+
 #include "CashDeviceManager.h"
 #include "DeviceThreadBase.h"
 
@@ -180,14 +182,22 @@ void CashDevice::PollIdleAcceptor()
     if (m_watch.nAwaited != 1)
         return;
     // A module silent since its last answer is told within the silence bound of that
-    // answer, not of this request ulPollMs later.
+    // answer, not of this request ulPollMs later (PollSilentSince).
     m_watch.bPollAwaited = true;
     ArmAcceptorWatch(PollReplyWait());
 }
 
+std::chrono::steady_clock::time_point CashDevice::PollSilentSince() const
+{
+    // Counted from the last answer, but from no earlier than a poll's time before the poll
+    // asked: a poll that came late (a loaded lane's timer) counts its lateness, when nothing
+    // was asked, as no silence of the module's.
+    return std::max(m_watch.lastAnswer, m_watch.unansweredSince - std::chrono::milliseconds(m_watch.bounds.ulPollMs));
+}
+
 unsigned long CashDevice::PollReplyWait() const
 {
-    const long lLeftMs = static_cast<long>(m_watch.bounds.ulSilentMs) - MillisecondsSince(m_watch.lastAnswer);
+    const long lLeftMs = static_cast<long>(m_watch.bounds.ulSilentMs) - MillisecondsSince(PollSilentSince());
     // A request just sent gets a moment to be answered, even from a lane whose timer came late.
     const long lLeastMs = static_cast<long>(m_watch.bounds.ulReplyMs / 4);
     return static_cast<unsigned long>(std::min(static_cast<long>(m_watch.bounds.ulReplyMs), std::max(lLeftMs, lLeastMs)));
@@ -301,7 +311,7 @@ void CashDevice::AcceptorWatchExpired()
         return;
     }
     const bool bPoll = m_watch.bPollAwaited;
-    const long lSilentMs = MillisecondsSince(bPoll ? m_watch.lastAnswer : m_watch.unansweredSince);
+    const long lSilentMs = MillisecondsSince(bPoll ? PollSilentSince() : m_watch.unansweredSince);
     m_watch.bPastReplyBound = true;
     // A status that comes late answers the next command.
     m_watch.nAwaited = 0;

@@ -129,8 +129,17 @@ case $case_name in
     start_lanehost --db-options
     wait_running
     wait_for_line "Capture configuration: BackupsKept \"lots\" is not a whole number of 1 or more; its default 1 is used (one start's backup is kept)."
-    backups=$(cd "$tree/Capture" && ls -d BackupConfig* | tr '\n' ' ')
-    [ "$backups" = "BackupConfig " ] || { show_output; echo "backups kept: $backups"; exit 1; }
+    # The capture thread backs the last run up as it starts, which on a loaded machine may come
+    # after the running block.
+    backups_kept() {
+      backups=$(cd "$tree/Capture" && ls -d BackupConfig* | tr '\n' ' ')
+      [ "$backups" = "BackupConfig " ]
+    }
+    deadline_in give_up 100
+    until backups_kept || ! still_before "$give_up"; do
+      sleep 0.1
+    done
+    backups_kept || { show_output; echo "backups kept: $backups"; exit 1; }
     ;;
   definitions)
     head -n 8 "$src/Config/Lane/ConfigDefinition.xml" > "$tree/Config/Lane/ConfigDefinition.xml"

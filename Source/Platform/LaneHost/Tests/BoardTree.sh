@@ -5,7 +5,6 @@
 # in a sanitizer build after the sanitizer's runtime).
 board_socket=$tree/board.sock
 board_pid=
-trap 'for p in $pid $board_pid; do kill -KILL "$p" 2>/dev/null || true; done; rm -rf "$tree"' EXIT
 
 # Starts the board program with the scenario read from standard input, written to $1.
 start_board() {
@@ -87,20 +86,10 @@ wait_board_line() {
   wait_until "the board did not say: $1" grep -qF "laneboard: $1" "$tree/board.txt"
 }
 
-# Waits up to 10 s until something listens on 127.0.0.1 at port $1.
-wait_listening_on() {
-  local give_up
-  deadline_in give_up 100
-  while still_before "$give_up"; do
-    python3 -c "import socket; socket.create_connection(('127.0.0.1', $1), timeout=1).close()" 2>/dev/null && return 0
-    sleep 0.1
-  done
-  show_output; echo "nothing listens on port $1"; exit 1
-}
-
-# The application's lines so far.
+# The application's lines so far, in one process: the waits look at them every 0.1 s, and a
+# loaded machine stretches each process a look starts.
 app_lines() {
-  grep "^application: " "$tree/out.txt" | sed 's/^application: //' | grep -v "^DEVICE_NOTIFY_PACKET_ID\|^DEVICE_STATUS_UPDATE_PACKET_ID"
+  awk 'sub(/^application: /, "") && !/^(DEVICE_NOTIFY_PACKET_ID|DEVICE_STATUS_UPDATE_PACKET_ID)/' "$tree/out.txt"
 }
 # Whether the application has had $2 (default 1) lines with $1 in all.
 app_has() {

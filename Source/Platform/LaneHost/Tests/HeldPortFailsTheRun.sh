@@ -14,8 +14,6 @@ s.listen(1)
 print("listening", flush=True)
 time.sleep(600)
 PY
-holder_pid=$!
-trap 'kill -KILL "$holder_pid" 2>/dev/null || true; if [ -n "$pid" ]; then kill -KILL "$pid" 2>/dev/null || true; fi; rm -rf "$tree"' EXIT
 deadline_in give_up 100
 while still_before "$give_up"; do
   grep -q listening "$tree/holder.txt" && break

@@ -171,7 +171,14 @@ protected:
         ASSERT_TRUE(m_manager.Accept());
         // The application asks every device to announce itself.
         ASSERT_EQ("DEVICE_NOTIFY_PACKET_ID  ", m_manager.Next());
+        // As the lane's scanner does at its start: the scanner's asks go once it is known.
+        if (ScannerAnnouncedAtStart())
+        {
+            ASSERT_TRUE(m_manager.Announce("Scanner"));
+            ASSERT_TRUE(WaitSaid("DEVICE_NOTIFY_PACKET_ID Scanner/Scanner"));
+        }
     }
+    virtual bool ScannerAnnouncedAtStart() const { return true; }
     void TearDown() override
     {
         if (m_pApplication)
@@ -313,6 +320,35 @@ TEST_F(LaneApplicationTest, TenderModeGrantedWithTheCashMachineKnownEnablesTheAc
     EXPECT_FALSE(Said("pay: tender mode; acceptors enabled"));
     ASSERT_TRUE(TellAcceptorsEnabled());
     EXPECT_TRUE(WaitSaid("pay: tender mode; acceptors enabled"));
+}
+
+class LaneApplicationScannerLateTest : public LaneApplicationTest
+{
+protected:
+    bool ScannerAnnouncedAtStart() const override { return false; }
+};
+
+// The lane ready for an item before its scanner has announced itself (its thread still
+// starting on a loaded lane): an enable sent then reaches no device, and the lane would take
+// no label. The application enables the scanner once the scanner is known, once.
+TEST_F(LaneApplicationScannerLateTest, ALaneReadyBeforeItsScannerIsKnownHasTheScannerEnabledOnceItIs)
+{
+    const std::string strEnable = "DEVICE_ENABLE_PACKET_ID Scanner ";
+    ASSERT_TRUE(m_manager.Send(DeviceControlPacket::DEVICE_DATA_RECEIVED_PACKET_ID, "ItemHandler", "READY_NEXT_ITEM_MSG"));
+    // A mark: the item handler announced, the application opens the lane.
+    ASSERT_TRUE(m_manager.Announce("ItemHandler"));
+    const std::vector<std::string> vOpening =
+        m_manager.ReadUntil("DEVICE_SEND_DATA_PACKET_ID ItemHandler REQUEST_SCALE_STATUS");
+    ASSERT_FALSE(vOpening.empty());
+    EXPECT_EQ("DEVICE_SEND_DATA_PACKET_ID ItemHandler REQUEST_SCALE_STATUS", vOpening.back());
+    for (const std::string& strSent : vOpening)
+        EXPECT_NE(strEnable, strSent) << "the scanner's enable went before the scanner was known";
+
+    ASSERT_TRUE(m_manager.Announce("Scanner"));
+    ASSERT_EQ(strEnable, m_manager.Next());
+    // Announced again: no second enable before the next one the lane's readiness asks for.
+    ASSERT_TRUE(m_manager.Announce("Scanner"));
+    EXPECT_TRUE(SentBeforeAMark().empty());
 }
 
 // A cash device's errors are told: a note the lane could not credit with its amount, a cash

@@ -20,7 +20,25 @@ deadline_in() {
 still_before() {
   [ "${EPOCHREALTIME//[.,]/}" -lt "$1" ]
 }
-trap 'if [ -n "$pid" ]; then kill -KILL "$pid" 2>/dev/null || true; fi; rm -rf "$tree"' EXIT
+# The marks of the ports this test took (free_port).
+port_marks=${TMPDIR:-/tmp}/lanehost-test-ports
+# Removes the tree and this test's port marks; the exit calls it once it has killed what the
+# test started (kill_running_jobs), so that the ports are free again.
+end_tree() {
+  [ ! -d "$port_marks" ] || find "$port_marks" -maxdepth 1 -lname "$tree" -delete 2>/dev/null || true
+  rm -rf "$tree"
+}
+# Kills what the test started and still runs, by the shell's own list of its running jobs:
+# a program that ended was reaped, and its id may be another program's by now (ids wrap at
+# 32,768 on these machines), which a kill by the id kept would hit.
+kill_running_jobs() {
+  local running p
+  running=$(jobs -pr)
+  for p in $running; do
+    kill -KILL "$p" 2>/dev/null || true
+  done
+}
+trap 'kill_running_jobs; end_tree' EXIT
 mkdir -p "$tree/Bin" "$tree/Capture"
 # The extract script beside the program, as run.sh puts it there: without it the capture
 # thread's shell says so on lanehost's standard error, in the middle of its lines.
@@ -33,12 +51,13 @@ printf '[SystemConfig]\nSTORE_NUM=1\nPESKIDENTIFIER=1\n' > "$tree/SystemConfig.i
 # port 0) is one of its ephemeral ports, which any connection opened before the lane binds may
 # take (seen with many lanes started side by side): the ports are below that range, and each
 # is marked in a folder the copies of the tests share, by a link to this test's tree, so that
-# no copy beside it picks it too. A mark outlives its tree only when a test was killed; one
-# whose tree is an hour gone is cleared.
-free_port() {
-  python3 - "${TMPDIR:-/tmp}/lanehost-test-ports" "$tree" <<'PY'
+# no copy beside it picks it too. The test's exit removes its marks (end_tree): a mark
+# outlives its tree only when a test was killed, and one whose tree is an hour gone is cleared.
+# Prints $1 such ports, in one start of Python (each start costs a loaded machine dearly).
+free_ports() {
+  python3 - "$port_marks" "$tree" "$1" <<'PY'
 import os, random, socket, sys, time
-folder, tree = sys.argv[1], sys.argv[2]
+folder, tree, wanted = sys.argv[1], sys.argv[2], int(sys.argv[3])
 os.makedirs(folder, exist_ok=True)
 for name in os.listdir(folder):
     mark = os.path.join(folder, name)
@@ -49,7 +68,10 @@ for name in os.listdir(folder):
         pass
 first_ephemeral = int(open("/proc/sys/net/ipv4/ip_local_port_range").read().split()[0])
 first = 20000 if first_ephemeral > 21000 else 1024
+ports = []
 for _ in range(1000):
+    if len(ports) == wanted:
+        break
     port = random.randrange(first, first_ephemeral)
     mark = os.path.join(folder, str(port))
     try:
@@ -60,17 +82,19 @@ for _ in range(1000):
     try:
         probe.bind(("127.0.0.1", port))
     except OSError:
+        # Another program's port: not this test's to mark.
+        os.unlink(mark)
         continue
     finally:
         probe.close()
-    print(port)
-    sys.exit(0)
-sys.exit("no free port below " + str(first_ephemeral))
+    ports.append(port)
+if len(ports) < wanted:
+    sys.exit("no free port below " + str(first_ephemeral))
+print(" ".join(map(str, ports)))
 PY
 }
-port=$(free_port)
-bridge_port=$(free_port)
-manager_port=$(free_port)
+ports=$(free_ports 3)
+read -r port bridge_port manager_port <<<"$ports"
 sed -i "s|<Config Name=\"HostLinkPort\"><Value>[0-9]*</Value>|<Config Name=\"HostLinkPort\"><Value>$port</Value>|" \
   "$tree/Config/Personalizations/LaneOptions.xml"
 grep -q "<Value>$port</Value>" "$tree/Config/Personalizations/LaneOptions.xml"
@@ -147,6 +171,18 @@ wait_running() {
 # Waits up to 30 s for the end of lanehost's status block, whatever its first line says.
 wait_block() {
   wait_for_line "  stop:      Ctrl-C"
+}
+
+# Waits up to 10 s until something takes a connection on 127.0.0.1 at port $1 (bash's own
+# connection, each bounded to a second: no interpreter started at every look).
+wait_listening_on() {
+  local give_up
+  deadline_in give_up 100
+  while still_before "$give_up"; do
+    timeout 1 bash -c 'exec 3<> "/dev/tcp/127.0.0.1/$1"' _ "$1" 2>/dev/null && return 0
+    sleep 0.1
+  done
+  show_output; echo "nothing listens on port $1"; exit 1
 }
 
 # Fails unless lanehost printed the text.

@@ -27,7 +27,11 @@ label 08A036000291452
 pause 500
 weight 110 stable
 wait-go
-# Something put in the bag without a scan: the lane disables the scanner.
+# Something put in the bag without a scan: the lane disables the scanner. Put in once the
+# application's enable for the next item has reached the scanner (which the post-scan
+# window had off), so that the lane's disable is the last word; before it, that enable
+# would come after the disable and the label would be sold with the weight.
+wait-scanner-on
 weight 310 stable
 wait-scanner-off
 label 08A036000291452
@@ -45,7 +49,7 @@ start_lane_on_board --application "$tree/Items.txt"
 wait_running
 wait_app "cmd=READY_NEXT_ITEM_MSG"
 go_on
-wait_app "cmd=ITEM_VALID_MSG ValidationStatus=VALIDATED MeasuredWeight=110"
+wait_app_after "cmd=ITEM_VALID_MSG ValidationStatus=VALIDATED MeasuredWeight=110" "cmd=READY_NEXT_ITEM_MSG"
 go_on
 wait_app "scan: a label was read while 200 g put in without a scan lie in the bagging area: nothing sold; take out the item (200 g), then scan it"
 go_on

@@ -17,7 +17,6 @@ simulator=$4
 # writes a line for every client it gets, until it is stopped.
 holder_log=$tree/holder.txt
 holder_pid=
-trap 'for p in $pid $board_pid $holder_pid; do kill -KILL "$p" 2>/dev/null || true; done; rm -rf "$tree"' EXIT
 holder=$(cat <<'PY'
 import select, socket, sys
 log = open(sys.argv[1], "a", buffering=1)

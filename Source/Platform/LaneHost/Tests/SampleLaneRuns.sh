@@ -22,24 +22,14 @@ for body in sys.argv[2:]:
 PY
 }
 
-# Connects once the host link listens (it starts a moment after "running").
-wait_listening() {
-  local give_up
-  deadline_in give_up 100
-  while still_before "$give_up"; do
-    python3 -c "import socket; socket.create_connection(('127.0.0.1', $port), timeout=1).close()" 2>/dev/null && return 0
-    sleep 0.1
-  done
-  show_output; echo "nothing listens on port $port"; exit 1
-}
-
 run_once() {
   local launched=$(date +%s%N)
   start_lanehost --db-options
   wait_running
   echo "cold start: $(( ($(date +%s%N) - launched) / 1000000 )) ms from exec to the running block;" \
        "lanehost says: $(grep -o 'started in [0-9]* ms' "$tree/out.txt")"
-  wait_listening
+  # The host link listens a moment after "running".
+  wait_listening_on "$port"
 }
 
 # Two starts' backups kept: the third start drops the first one's.
@@ -50,11 +40,19 @@ grep -q "<BackupsKept>2</BackupsKept>" "$tree/Config/Lane/CaptureConfig.xml"
 capture_files() {
   (cd "$tree/Capture" && md5sum Trace_*.xml Errors_*.xml)
 }
-# Fails unless folder $1 of Capture holds exactly the files of the list $2, unchanged.
+# Waits up to 10 s until folder $1 of Capture holds exactly the files of the list $2,
+# unchanged: the capture thread backs the last run up as it starts, which on a loaded machine
+# may come after the running block and the host link. Fails if it does not.
 expect_backup() {
-  local kept
-  kept=$(cd "$tree/Capture/$1" && md5sum Trace_*.xml Errors_*.xml)
-  [ "$kept" = "$2" ] || { echo "--- in $1:"; echo "$kept"; echo "--- wanted:"; echo "$2"; echo "$1 does not hold the run's capture files"; exit 1; }
+  local kept give_up
+  deadline_in give_up 100
+  while :; do
+    kept=$(cd "$tree/Capture/$1" 2>/dev/null && md5sum Trace_*.xml Errors_*.xml 2>/dev/null || true)
+    [ "$kept" != "$2" ] || return 0
+    still_before "$give_up" || break
+    sleep 0.1
+  done
+  echo "--- in $1:"; echo "$kept"; echo "--- wanted:"; echo "$2"; echo "$1 does not hold the run's capture files"; exit 1
 }
 
 run_once

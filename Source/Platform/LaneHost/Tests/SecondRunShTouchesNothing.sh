@@ -7,7 +7,9 @@ set -euo pipefail
 src=$2
 tree=$(mktemp -d)
 holder_pid=
-trap 'if [ -n "$holder_pid" ]; then kill -KILL "$holder_pid" 2>/dev/null || true; fi; rm -rf "$tree"' EXIT
+# What still runs of what the test started, by the shell's list of its jobs: the id of one
+# that ended may be another program's by now.
+trap 'for p in $(jobs -pr); do kill -KILL "$p" 2>/dev/null || true; done; rm -rf "$tree"' EXIT
 
 cp "$src/run.sh" "$tree/run.sh"
 cp -r "$src/Config" "$src/Shared" "$tree/"

@@ -142,7 +142,9 @@ TEST_F(ThreadEventQueueTest, ABriefLookSeesQueuedAndPostedPacketsAndGivesUpOnAnE
     const bool bSeen = m_queue.AwaitPacketBriefly(std::chrono::seconds(30));
     poster.join();
     if (ThreadEventQueue::SpinningCanPay())
+    {
         EXPECT_TRUE(bSeen);
+    }
     EXPECT_TRUE(DataEvent()->IsCurrentlySignaled()) << "the post still signals for the wait after the look";
     EXPECT_EQ("Posted", TakeId(true));
     EXPECT_FALSE(DataEvent()->IsCurrentlySignaled());

@@ -48,7 +48,9 @@ protected:
 
     // Waits out the silence (a length, or until nDevices acceptors were told as not
     // answering since the nErrors-th error), lets the module answer again and gives how
-    // long it was silent at the most, counted from `from`.
+    // long it was silent at the most, counted from `from` to the lane's taking of its next
+    // reply (it acknowledges each): the silence as the lane saw it, which a loaded machine
+    // makes longer than the one the module kept.
     long AnswerAfter(const Silence& silence, std::chrono::steady_clock::time_point from, size_t nErrors,
                      size_t nDevices)
     {
@@ -57,7 +59,9 @@ protected:
         else
             EXPECT_TRUE(ThreadTestSupport::WaitUntil(
                 [&] { return ErrorsHeard("NOT_ANSWERING", nErrors).size() >= nDevices; }, 20s));
+        const size_t nAcks = UsbBoardSim::CashAcks().size();
         UsbBoardSim::SetCashMode(UsbBoardSim::CashMode::Answer);
+        EXPECT_TRUE(UsbBoardSim::WaitForCashAcks(nAcks + 1, 10s));
         return static_cast<long>(
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - from).count());
     }
@@ -280,10 +284,15 @@ TEST_F(CashAcceptorSilenceTest, AStackedReportLostInASilenceIsCreditedOnceFromTh
 // is sent once and not again at each status asked after; the note acceptor's enable is
 // confirmed once its module has answered it, and the polls' late answers send it again
 // without taking the confirmation back. The root hears the acceptors enabled once each
-// time, and the notes put in are credited once.
+// time, and the notes put in are credited once. The silence bound is the design's: a tenth
+// of it left the late module 1 s after a poll, which a loaded machine's stall of the
+// simulator's replies took (answered 1,024 ms after the poll asked, told as not answering).
 TEST_F(CashAcceptorSilenceTest, AModuleAnsweringPastTheReplyBoundHasItsEnableConfirmedOnceAndCreditsItsNotes)
 {
     ASSERT_NO_FATAL_FAILURE(StartScaledLane());
+    CashDevice::AcceptorReplyBounds bounds = m_bounds;
+    bounds.ulSilentMs = CashDevice::AcceptorReplyBounds().ulSilentMs;
+    ASSERT_NO_FATAL_FAILURE(SetReplyBounds(bounds));
     UsbBoardSim::SetCashReplyDelay(std::chrono::milliseconds(m_bounds.ulReplyMs * 5 / 4));
     const std::vector<uint8_t> coinEnable = {'C', '2'};
     for (int nRound = 0; nRound < 3; ++nRound)
@@ -314,6 +323,35 @@ TEST_F(CashAcceptorSilenceTest, AModuleAnsweringPastTheReplyBoundHasItsEnableCon
     UsbBoardSim::SetCashReplyDelay(std::chrono::milliseconds(0));
     EXPECT_EQ(Taken(), Tenders());
     EXPECT_EQ(UsbBoardSim::NoteInEscrow(), -1);
+}
+
+// An idle poll that comes long after it was due counts no silence for the time the lane did
+// not ask: the poll here is the enable's 2 s reply bound, running on as the poll when the
+// bounds are shortened under it, as a loaded lane's timer comes late. A module that answers
+// each request within the reply bound is not told as not answering; counted from its last
+// answer, its silence was past the bound as soon as the late poll asked.
+TEST_F(CashAcceptorSilenceTest, AnIdlePollThatComesLateIsNotToldAsNotAnsweringByAModuleAnsweringInTime)
+{
+    ASSERT_NO_FATAL_FAILURE(StartAcceptorLane());
+    CashDevice::AcceptorReplyBounds bounds;
+    bounds.ulReplyMs = 800;
+    bounds.ulSilentMs = 2000;
+    bounds.ulPollMs = 400;
+    ASSERT_NO_FATAL_FAILURE(SetReplyBounds(bounds));
+    UsbBoardSim::SetCashReplyDelay(std::chrono::milliseconds(bounds.ulReplyMs * 3 / 4));
+    const size_t nCommands = UsbBoardSim::CashCommands().size();
+    const size_t nAcks = UsbBoardSim::CashAcks().size();
+    auto Asked = [&](const std::vector<uint8_t>& ask) {
+        const std::vector<std::vector<uint8_t>> vCommands = UsbBoardSim::CashCommands();
+        return std::count(vCommands.begin() + static_cast<std::ptrdiff_t>(nCommands), vCommands.end(), ask);
+    };
+    // Both acceptors polled, late, and both statuses answered and taken.
+    ASSERT_TRUE(ThreadTestSupport::WaitUntil(
+        [&] { return Asked({'C', '1'}) >= 1 && Asked({'B', '1'}) >= 1; }, 20s));
+    ASSERT_TRUE(UsbBoardSim::WaitForCashAcks(nAcks + 2, 20s));
+    for (const ErrorHeard& told : ErrorsHeard("NOT_ANSWERING", 0))
+        ADD_FAILURE() << told.strDevice << " told as not answering";
+    UsbBoardSim::SetCashReplyDelay(std::chrono::milliseconds(0));
 }
 
 } // namespace
