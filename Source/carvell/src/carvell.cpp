@@ -463,8 +463,11 @@ void RunCarvell()
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     // One heap for every thread: malloc_trim gives back a thread heap's free middle but never
     // its free top, and a flooding lane's requests left 2.7 MB there after the lane had gone.
+    // A sanitizer's heap is its own and takes no such setting.
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
     if (mallopt(M_ARENA_MAX, 1) == 0)
         std::fprintf(stderr, "carvell: the one heap for every thread was refused: what a gone lane took may stay taken\n");
+#endif
     StartUp();
     StartControlThread();
     // Until the handlers are installed the signals keep their default actions.
