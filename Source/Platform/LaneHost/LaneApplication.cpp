@@ -240,7 +240,7 @@ std::string DescribePacket(const std::string& strDocument)
         // and the note it names; a payout's amounts.
         for (const char* szProperty : {"Amount", "Display", "ERROR_EVENT", "ErrorKey", "ErrorMessage", "NoteAmount",
                                        "NoteDisplay", "RequestedDispenseAmount", "DispensedActual", "AmountInDoubt",
-                                       "AmountOwed", "TakenUpAtStart"})
+                                       "AmountOwed", "TakenUpAtStart", "SaleId", "PayingSaleId"})
         {
             const zelkString strValue = pControl->GetCustomPropertyValue(szProperty);
             if (!strValue.empty())
@@ -256,10 +256,12 @@ std::string DescribePacket(const std::string& strDocument)
 }
 
 LaneApplication::LaneApplication(int nPort, std::map<std::string, ItemRecord> items,
-                                 std::function<void(const std::string&)> fnSay)
+                                 std::function<void(const std::string&)> fnSay, const std::string& strJournal)
     : m_nPort(nPort), m_items(std::move(items)), m_fnSay(std::move(fnSay)),
-      m_payouts([this](long nCents, std::string& strWhy) { return SendPayout(nCents, strWhy); },
-                [this](const std::string& strLine) { m_fnSay(strLine); })
+      m_pJournal(strJournal.empty() ? nullptr : new SaleJournal(strJournal)),
+      m_payouts([this](long nCents, const std::string& strId,
+                       std::string& strWhy) { return SendPayout(nCents, strId, strWhy); },
+                [this](const std::string& strLine) { m_fnSay(strLine); }, m_pJournal.get())
 {
     if (::pipe2(m_wake, O_CLOEXEC | O_NONBLOCK) != 0)
         m_wake[0] = m_wake[1] = -1;
@@ -275,7 +277,55 @@ LaneApplication::~LaneApplication()
 
 void LaneApplication::Start()
 {
+    TellCutOffSales();
     m_thread = std::thread([this] { Run(); });
+}
+
+void LaneApplication::JournalWritten(bool bWritten, const std::string& strError)
+{
+    if (!bWritten)
+        m_fnSay("error: the sale journal: " + strError + "; a stop from here on is not told at the next start");
+}
+
+void LaneApplication::TellCutOffSales()
+{
+    if (!m_pJournal)
+        return;
+    std::string strError;
+    if (!m_pJournal->Open(strError))
+        m_fnSay("error: the sale journal: " + strError + "; what of it reads is told");
+    for (const JournalSale& sale : m_pJournal->OpenSales())
+    {
+        const std::string strSale = "sale " + std::to_string(sale.nNumber);
+        if (!sale.bEnded)
+        {
+            if (sale.nPaid > 0)
+                m_fnSay("error: pay: " + strSale + " was cut off by the lane's stop with " + Dollars(sale.nPaid) +
+                        " taken of its " + Dollars(sale.nTotal) + ": the shopper is owed the " + Dollars(sale.nPaid) +
+                        " taken; the attendant pays it back");
+            strError.clear();
+            JournalWritten(m_pJournal->Ended(sale.nNumber, strError), strError);
+        }
+        for (const JournalPayout& payout : sale.payouts)
+        {
+            if (payout.bDone)
+                continue;
+            m_fnSay("pay: " + strSale + ": its payout of " + Dollars(payout.nCents) +
+                    " was asked before the lane's stop; what became of it is told once the lane says what it holds");
+            m_payouts.AwaitCutOff(payout.strId, payout.nCents);
+        }
+    }
+}
+
+long LaneApplication::SaleNumber()
+{
+    if (m_sale.nNumber == 0)
+    {
+        m_sale.nNumber = m_pJournal ? m_pJournal->NextSale() : m_nLastSale + 1;
+        m_nLastSale = m_sale.nNumber;
+        m_payouts.SetSale(m_sale.nNumber);
+    }
+    return m_sale.nNumber;
 }
 
 void LaneApplication::Stop()
@@ -286,6 +336,11 @@ void LaneApplication::Stop()
     if (m_thread.joinable())
     {
         m_thread.join();
+        // The shopper's money the stop leaves: a sale paid in part, then the payouts.
+        if (m_sale.nPaid > 0)
+            m_fnSay("error: pay: the lane stops with sale " + std::to_string(m_sale.nNumber) + " paid in part: " +
+                    Dollars(m_sale.nPaid) + " taken of its " + Dollars(m_sale.nTotal) + "; the shopper is owed the " +
+                    Dollars(m_sale.nPaid) + " taken: the attendant pays it back");
         m_payouts.TellAtStop();
     }
     std::lock_guard<std::mutex> lock(m_sendLock);
@@ -547,6 +602,11 @@ void LaneApplication::Handle(const std::string& strDocument)
         ReportCashDeviceError(*pControl);
         return;
     }
+    if (strId == DeviceControlPacket::DEVICE_STATUS_UPDATE_PACKET_ID && strCommand == "PayoutRecords")
+    {
+        m_payouts.HandleRecords(*pControl);
+        return;
+    }
     if (strId == DeviceControlPacket::DEVICE_STATUS_UPDATE_PACKET_ID)
     {
         HearAcceptorsAnswered(strCommand);
@@ -556,6 +616,8 @@ void LaneApplication::Handle(const std::string& strDocument)
         return;
     if (strCommand == "DispenseChangeComplete" || strCommand == "DispenseChangeFailed")
     {
+        if (m_reportHold.count() > 0)
+            std::this_thread::sleep_for(m_reportHold);
         m_payouts.HandleReport(*pControl);
         return;
     }
@@ -652,6 +714,12 @@ void LaneApplication::CarryOutTransactionEnd()
         m_fnSay(strDropped);
     }
     const long nPaidBack = m_sale.nPaid;
+    if (nPaidBack > 0 && m_pJournal)
+    {
+        // What was paid is asked back as a payout of its own after this.
+        std::string strError;
+        JournalWritten(m_pJournal->Ended(SaleNumber(), strError), strError);
+    }
     m_sale = ShopperSale();
     m_strBagBack.clear();
     m_strUnscanned.clear();
@@ -936,12 +1004,20 @@ void LaneApplication::HandleTender(DeviceControlPacket& control)
     }
     if (m_sale.eStage != ShopperSale::Stage::Accepting)
     {
-        // Taken while the acceptors were being disabled: the shopper's money is theirs.
+        // Taken while the acceptors were being disabled: the shopper's money is theirs (its
+        // payout's ask is in the journal before it goes).
         m_fnSay("pay: " + Dollars(nAmount) + " taken after the payment ended; paid back");
         m_payouts.PayOut(nAmount, "paid back");
         return;
     }
     m_sale.nPaid += nAmount;
+    const long nSale = SaleNumber();
+    if (m_pJournal)
+    {
+        // On the tender's way: one small synced append before it counts.
+        std::string strError;
+        JournalWritten(m_pJournal->Tender(nSale, nAmount, m_sale.nPaid, m_sale.nTotal, strError), strError);
+    }
     if (m_sale.nPaid < m_sale.nTotal)
     {
         m_fnSay("pay: " + Dollars(nAmount) + " taken; paid " + Dollars(m_sale.nPaid) + " of " + Dollars(m_sale.nTotal) + ", " +
@@ -1039,6 +1115,12 @@ void LaneApplication::EndPayment()
     const long nChange = m_sale.nPaid - m_sale.nTotal;
     const std::string strPaid =
         "total " + Dollars(m_sale.nTotal) + ", paid " + Dollars(m_sale.nPaid) + ", change " + Dollars(nChange);
+    if (m_pJournal)
+    {
+        // Its change is asked as a payout of its own after this.
+        std::string strError;
+        JournalWritten(m_pJournal->Ended(SaleNumber(), strError), strError);
+    }
     // The next sale starts from nothing (LeaveTenderMode below takes its tender mode).
     m_sale.nTotal = 0;
     m_sale.nPaid = 0;
@@ -1054,15 +1136,24 @@ void LaneApplication::EndPayment()
     CarryOutTransactionEnd();
 }
 
-bool LaneApplication::SendPayout(long nCents, std::string& strWhy)
+bool LaneApplication::SendPayout(long nCents, const std::string& strId, std::string& strWhy)
 {
     if (!m_bCashKnown)
     {
         strWhy = "the cash machine has not announced itself";
         return false;
     }
-    if (!SendControl(DeviceControlPacket::DEVICE_SEND_DATA_PACKET_ID, kCashClass, "Dispense", "",
-                     std::to_string(nCents).c_str()))
+    std::unique_ptr<DeviceControlPacket> pPacket(ThesselFactory::GetThesselFactory()->GetDeviceControlPacket(
+        kCashClass, DeviceControlPacket::DEVICE_SEND_DATA_PACKET_ID, kSource, false));
+    if (pPacket)
+    {
+        pPacket->SetDeviceName(kCashClass);
+        pPacket->SetCommand("Dispense");
+        pPacket->AddCustomProperty("Amount", std::to_string(nCents).c_str());
+        if (!strId.empty())
+            pPacket->AddCustomProperty("SaleId", strId.c_str());
+    }
+    if (!pPacket || !SendPacket(*pPacket))
     {
         strWhy = "no link to the device manager";
         return false;

@@ -55,6 +55,12 @@
 // what is owed. The stop tells a payout still in progress, in doubt or not yet sent, with its
 // amount: the lane may have paid some of it, and the attendant settles it.
 //
+// The sale journal (SaleJournal.h, a file the owner names): each tender counted, each payment's
+// end, each payout asked and each report taken is written before it is acted on. The start
+// tells what the journal holds of sales an earlier run's stop cut off: the tender a sale paid
+// in part had taken (owed to the shopper), and each payout asked whose report was not taken,
+// from what the lane holds of it. The stop tells a sale paid in part, with what it took.
+//
 // Threads: one thread of its own reads the link, answers and keeps the sale; Stop joins it;
 // EndTransaction may come from any thread and is carried out on the link's thread.
 #pragma once
@@ -63,6 +69,7 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -70,6 +77,7 @@
 #include <vector>
 
 #include "LanePayouts.h"
+#include "SaleJournal.h"
 
 class DeviceControlPacket;
 class EventPacket;
@@ -107,7 +115,9 @@ std::string Dollars(long nCents);
 class LaneApplication
 {
 public:
-    LaneApplication(int nPort, std::map<std::string, ItemRecord> items, std::function<void(const std::string&)> fnSay);
+    // strJournal: the sale journal's file (empty: none).
+    LaneApplication(int nPort, std::map<std::string, ItemRecord> items, std::function<void(const std::string&)> fnSay,
+                    const std::string& strJournal = "");
     ~LaneApplication();
 
     void Start();
@@ -122,6 +132,9 @@ public:
     // next item before the shopper is told it was ignored for no known reason (default 10 s),
     // from the next such label on. Any thread.
     void SetIgnoredLabelWait(std::chrono::milliseconds wait) { m_nIgnoredLabelWaitMs = wait.count(); }
+    // Holds each payout report that long between its arrival and its taking, the window in
+    // which a lane's booked report is not yet told (default none). Before Start.
+    void SetReportHold(std::chrono::milliseconds hold) { m_reportHold = hold; }
 
 private:
     // An item whose sale record went out and whose verdict the lane has not given yet.
@@ -143,6 +156,8 @@ private:
             Accepting      // the acceptors enabled: each tender counts
         };
         Stage eStage = Stage::Shopping;
+        // Its number in the sale journal, given at its first tender (0: none yet).
+        long nNumber = 0;
         long nTotal = 0;
         long nPaid = 0;
         std::vector<OpenItem> openItems;
@@ -203,8 +218,15 @@ private:
     void ReportCashDeviceError(DeviceControlPacket& control);
     // Leaves tender mode: the acceptors off, "STOP_TENDER_MODE". False when not sent.
     bool LeaveTenderMode();
-    // Asks the cash machine to pay out nCents ("Dispense"); false, with the reason, when not sent.
-    bool SendPayout(long nCents, std::string& strWhy);
+    // Asks the cash machine to pay out nCents ("Dispense", with the payout's id as "SaleId"
+    // when it has one); false, with the reason, when not sent.
+    bool SendPayout(long nCents, const std::string& strId, std::string& strWhy);
+    // Reads the sale journal and tells what an earlier run's stop cut off.
+    void TellCutOffSales();
+    // The sale's number in the journal, given now if it has none.
+    long SaleNumber();
+    // Tells a failed journal write.
+    void JournalWritten(bool bWritten, const std::string& strError);
 
     int m_nPort;
     std::map<std::string, ItemRecord> m_items;
@@ -249,6 +271,10 @@ private:
     ShopperSale m_sale;
     // Per cash device, the line its keyed errors were last told with.
     std::map<std::string, std::string> m_cashErrorsTold;
+    std::chrono::milliseconds m_reportHold{0};
+    // The sale journal (null: none) and the sale number given last without one.
+    std::unique_ptr<SaleJournal> m_pJournal;
+    long m_nLastSale = 0;
     LanePayouts m_payouts;
 };
 

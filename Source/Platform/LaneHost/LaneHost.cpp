@@ -21,7 +21,9 @@
 // manager's link once that link of this lane listens on the port of the option
 // "DeviceManagerPort" (never on a port this lane does not hold), with the items of the item
 // file; its lines go to
-// the terminal, each beginning with "application: ". SIGUSR1 tells it to end the
+// the terminal, each beginning with "application: ", and to ../Application.log of the run (the
+// one of the run before kept as ../Application.previous.log), which a closed terminal does not
+// take with it. Its sale journal is ../SaleJournal.txt of the run. SIGUSR1 tells it to end the
 // transaction.
 //
 // Usage: lanehost [--db-options] [--application <item file>] <configuration folder>, or
@@ -78,6 +80,12 @@ const char kHostLinkPortOption[] = "HostLinkPort";
 const char kDeviceManagerPortOption[] = "DeviceManagerPort";
 const char kBridgePortOption[] = "BridgePort";
 const char kLaneOptionsFile[] = "Config/Personalizations/LaneOptions.xml";
+const char kApplicationLog[] = "../Application.log";
+const char kPreviousApplicationLog[] = "../Application.previous.log";
+const char kSaleJournal[] = "../SaleJournal.txt";
+// Holds each payout report in the stand-in that many milliseconds before it is taken (a test
+// of the window between the lane's booking and the stand-in's word).
+const char kReportHoldVariable[] = "LANEHOST_REPORT_HOLD_MS";
 
 // How long the block waits for each server link's first attempt to listen.
 const int kFirstListenWaitMs = 10000;
@@ -533,6 +541,7 @@ struct StandIn
     std::function<void(const std::string&)> say;
     // The device manager's port; 0 when the stand-in is not to start.
     int nManagerPort = 0;
+    long nReportHoldMs = 0;
     std::unique_ptr<LaneHostApplication::LaneApplication> pApplication;
 
     // Once the device manager's link listens. The host's thread before the signal thread
@@ -541,7 +550,8 @@ struct StandIn
     {
         if (pApplication || nManagerPort == 0 || ListeningOn(links, nManagerPort).empty())
             return;
-        pApplication.reset(new LaneHostApplication::LaneApplication(nManagerPort, items, say));
+        pApplication.reset(new LaneHostApplication::LaneApplication(nManagerPort, items, say, kSaleJournal));
+        pApplication->SetReportHold(std::chrono::milliseconds(nReportHoldMs));
         pApplication->Start();
         g_pStandIn = pApplication.get();
     }
@@ -732,7 +742,28 @@ int main(int argc, char** argv)
     if (!ConfigurationFolderIsThere(args.szConfig))
         return 2;
     StandIn standIn;
-    standIn.say = [](const std::string& strLine) { Say("application: %s\n", strLine.c_str()); };
+    // The stand-in's lines also go to a file of the run, kept past a closed terminal.
+    FILE* pApplicationLog = nullptr;
+    if (args.szItemFile != nullptr)
+    {
+        if (::rename(kApplicationLog, kPreviousApplicationLog) != 0 && errno != ENOENT)
+            std::fprintf(stderr, "lanehost: cannot keep the last run's %s as %s (%s)\n", kApplicationLog,
+                         kPreviousApplicationLog, std::strerror(errno));
+        pApplicationLog = std::fopen(kApplicationLog, "we");
+        if (pApplicationLog == nullptr)
+            std::fprintf(stderr, "lanehost: cannot write %s (%s); the application's lines go to the terminal only\n",
+                         kApplicationLog, std::strerror(errno));
+        const char* szHold = std::getenv(kReportHoldVariable);
+        standIn.nReportHoldMs = szHold != nullptr ? std::strtol(szHold, nullptr, 10) : 0;
+    }
+    standIn.say = [pApplicationLog](const std::string& strLine) {
+        Say("application: %s\n", strLine.c_str());
+        if (pApplicationLog != nullptr)
+        {
+            std::fprintf(pApplicationLog, "%s\n", strLine.c_str());
+            std::fflush(pApplicationLog);
+        }
+    };
     if (args.szItemFile != nullptr && !LaneHostApplication::LoadItemFile(args.szItemFile, standIn.items, standIn.say))
     {
         std::fprintf(stderr, "lanehost: cannot read the item file %s\n", args.szItemFile);

@@ -4,6 +4,7 @@
 
 #include "DeviceControlPacket.h"
 #include "LaneApplication.h"
+#include "SaleJournal.h"
 
 namespace LaneHostApplication
 {
@@ -45,9 +46,26 @@ std::string CentsText(const std::string& strText)
     return "an amount that is no number of cents (\"" + strText + "\")";
 }
 
-LanePayouts::LanePayouts(std::function<bool(long, std::string&)> fnSend, std::function<void(const std::string&)> fnSay)
-    : m_fnSend(std::move(fnSend)), m_fnSay(std::move(fnSay))
+LanePayouts::LanePayouts(std::function<bool(long, const std::string&, std::string&)> fnSend,
+                         std::function<void(const std::string&)> fnSay, SaleJournal* pJournal)
+    : m_fnSend(std::move(fnSend)), m_fnSay(std::move(fnSay)), m_pJournal(pJournal)
 {
+}
+
+void LanePayouts::Journal(bool bWritten, const std::string& strError)
+{
+    if (!bWritten)
+        m_fnSay("error: the sale journal: " + strError + "; a stop before this payout is told is not told at the next start");
+}
+
+bool LanePayouts::Taken(const std::string& strId) const
+{
+    return m_pJournal != nullptr && !strId.empty() && m_pJournal->ReportTaken(strId);
+}
+
+void LanePayouts::AwaitCutOff(const std::string& strId, long nCents)
+{
+    m_cutOff.emplace_back(strId, nCents);
 }
 
 void LanePayouts::PayOut(long nCents, const std::string& strWhat)
@@ -67,14 +85,25 @@ void LanePayouts::StartNext()
     if (nCents <= 0)
         return;
     m_nWaiting = 0;
-    std::string strWhy;
-    if (!m_fnSend(nCents, strWhy))
+    std::string strId;
+    std::string strError;
+    if (m_pJournal != nullptr)
     {
+        // Written before the ask goes: a stop from here on leaves it told at the next start.
+        strId = m_pJournal->NextPayoutId(m_nSale);
+        Journal(m_pJournal->Asked(strId, nCents, strError), strError);
+    }
+    std::string strWhy;
+    if (!m_fnSend(nCents, strId, strWhy))
+    {
+        if (m_pJournal != nullptr)
+            Journal(m_pJournal->Reported(strId, 0, 0, nCents, strError), strError);
         m_fnSay("error: pay: " + Dollars(nCents) + " to pay out was not sent to the cash machine (" + strWhy +
                 "); the shopper is owed " + Dollars(nCents));
         return;
     }
     m_eStage = Stage::Paying;
+    m_strId = strId;
     m_nAsked = nCents;
     m_due = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_nWaitMs.load());
     m_fnSay("pay: paying out " + Dollars(nCents));
@@ -95,16 +124,24 @@ bool LanePayouts::ReportAmount(DeviceControlPacket& control, const char* szName,
 void LanePayouts::HandleReport(DeviceControlPacket& control)
 {
     const bool bTakenUp = Property(control, "TakenUpAtStart") == "true";
+    const std::string strId = Property(control, "SaleId");
+    // Told once: the lane tells a report again until it hears the next ask.
+    if (Taken(strId))
+        return;
     long nRequested = 0;
     const bool bRequested = ReadCents(Property(control, "RequestedDispenseAmount"), nRequested);
-    if (!bTakenUp && m_eStage != Stage::Paying)
+    const bool bInProgress = m_eStage == Stage::Paying && (strId.empty() || m_strId.empty() || strId == m_strId);
+    if (!bTakenUp && !bInProgress)
     {
         // A report after its wait ran out: what it tells is still the shopper's.
         long nPaid = 0;
         const std::string strPaid = Property(control, "DispensedActual");
-        m_fnSay("pay: the cash machine reported late: " +
-                (ReadCents(strPaid, nPaid) ? Dollars(nPaid) : std::string("an unknown amount")) + " paid out of " +
-                CentsText(Property(control, "RequestedDispenseAmount")));
+        const bool bPaid = ReadCents(strPaid, nPaid);
+        std::string strError;
+        if (m_pJournal != nullptr && m_pJournal->Awaited(strId) && bPaid)
+            Journal(m_pJournal->Reported(strId, nPaid, 0, std::max(0L, nRequested - nPaid), strError), strError);
+        m_fnSay("pay: the cash machine reported late: " + (bPaid ? Dollars(nPaid) : std::string("an unknown amount")) +
+                " paid out of " + CentsText(Property(control, "RequestedDispenseAmount")));
         return;
     }
     // A payout this stand-in asked, or the one a stop cut off, which the lane now reports.
@@ -112,9 +149,15 @@ void LanePayouts::HandleReport(DeviceControlPacket& control)
     const std::string strPrefix = bTakenUp ? kTakenUpPrefix : "";
     if (!bTakenUp)
         m_eStage = Stage::Idle;
+    if (bTakenUp)
+        m_cutOff.erase(std::remove_if(m_cutOff.begin(), m_cutOff.end(),
+                                      [&](const std::pair<std::string, long>& cut) { return cut.first == strId; }),
+                       m_cutOff.end());
+    const std::string strJournalId = bTakenUp ? strId : m_strId;
     long nPaid = 0;
     long nInDoubt = 0;
     long nOwed = 0;
+    bool bTold = false;
     if (bTakenUp && !bRequested)
         m_fnSay("error: pay: " + strPrefix + "the cash machine's report gives the amount asked as \"" +
                 Property(control, "RequestedDispenseAmount") + "\", no number of cents; what it paid is unknown");
@@ -128,30 +171,89 @@ void LanePayouts::HandleReport(DeviceControlPacket& control)
         // A lane that names no amount owed leaves it to be counted from the rest.
         if (Property(control, "AmountOwed").empty())
             nOwed = std::max(0L, nAsked - nPaid - nInDoubt);
-        const long nEarlierInDoubt = m_nInDoubt;
-        m_nInDoubt += nInDoubt;
-        if (nPaid + nInDoubt + nOwed != nAsked)
-            m_fnSay("error: pay: " + strPrefix + "the cash machine's report of paying out " + Dollars(nAsked) +
-                    " does not add up: " + Dollars(nPaid) + " paid, " + Dollars(nInDoubt) + " in doubt, " +
-                    Dollars(nOwed) + " owed; the attendant counts the dispensers");
-        else if (nInDoubt == 0 && nOwed == 0)
-            m_fnSay("pay: " + strPrefix + "paid out " + Dollars(nPaid));
-        else
-        {
-            std::string strLine = "error: pay: " + strPrefix + "the lane paid out " + Dollars(nPaid) + " of " +
-                                  Dollars(nAsked);
-            if (nInDoubt > 0)
-                strLine += "; what it paid of " + Dollars(nInDoubt) + " is unknown until the dispenser answers";
-            if (nOwed > 0)
-                strLine += "; " + Dollars(nOwed) + " could not be paid out: the shopper is owed it";
-            // A dispenser in doubt takes no dispense until it answers.
-            if (nOwed > 0 && nEarlierInDoubt > 0)
-                strLine += " (" + Dollars(nEarlierInDoubt) + " of an earlier payout is still in doubt)";
-            m_fnSay(strLine);
-        }
+        TellReport(strPrefix, strJournalId, nAsked, nPaid, nInDoubt, nOwed);
+        bTold = true;
     }
+    std::string strError;
+    if (!bTold && m_pJournal != nullptr && m_pJournal->Awaited(strJournalId))
+        Journal(m_pJournal->ToldWithoutReport(strJournalId, strError), strError);
     if (!bTakenUp)
         StartNext();
+}
+
+void LanePayouts::TellReport(const std::string& strPrefix, const std::string& strId, long nAsked, long nPaid,
+                             long nInDoubt, long nOwed)
+{
+    std::string strError;
+    if (m_pJournal != nullptr && m_pJournal->Awaited(strId))
+        Journal(m_pJournal->Reported(strId, nPaid, nInDoubt, nOwed, strError), strError);
+    const long nEarlierInDoubt = m_nInDoubt;
+    m_nInDoubt += nInDoubt;
+    if (nPaid + nInDoubt + nOwed != nAsked)
+        m_fnSay("error: pay: " + strPrefix + "the cash machine's report of paying out " + Dollars(nAsked) +
+                " does not add up: " + Dollars(nPaid) + " paid, " + Dollars(nInDoubt) + " in doubt, " + Dollars(nOwed) +
+                " owed; the attendant counts the dispensers");
+    else if (nInDoubt == 0 && nOwed == 0)
+        m_fnSay("pay: " + strPrefix + "paid out " + Dollars(nPaid));
+    else
+    {
+        std::string strLine = "error: pay: " + strPrefix + "the lane paid out " + Dollars(nPaid) + " of " + Dollars(nAsked);
+        if (nInDoubt > 0)
+            strLine += "; what it paid of " + Dollars(nInDoubt) + " is unknown until the dispenser answers";
+        if (nOwed > 0)
+            strLine += "; " + Dollars(nOwed) + " could not be paid out: the shopper is owed it";
+        // A dispenser in doubt takes no dispense until it answers.
+        if (nOwed > 0 && nEarlierInDoubt > 0)
+            strLine += " (" + Dollars(nEarlierInDoubt) + " of an earlier payout is still in doubt)";
+        m_fnSay(strLine);
+    }
+}
+
+void LanePayouts::HandleRecords(DeviceControlPacket& control)
+{
+    if (m_bRecordsTaken)
+        return;
+    m_bRecordsTaken = true;
+    const std::string strPaying = Property(control, "PayingSaleId");
+    const std::string strKept = Property(control, "SaleId");
+    std::vector<std::pair<std::string, long>> cutOff;
+    cutOff.swap(m_cutOff);
+    for (const std::pair<std::string, long>& cut : cutOff)
+    {
+        const std::string strSale = cut.first.substr(0, cut.first.find('.'));
+        // Told meanwhile (its take-up report came first).
+        if (m_pJournal != nullptr && !m_pJournal->Awaited(cut.first))
+            continue;
+        if (cut.first == strPaying)
+        {
+            // Being taken up: its report follows.
+            m_fnSay("pay: sale " + strSale + ": the lane takes up its payout of " + Dollars(cut.second) +
+                    " cut off by the stop; its report follows");
+            m_cutOff.push_back(cut);
+            continue;
+        }
+        long nAsked = 0;
+        long nPaid = 0;
+        long nInDoubt = 0;
+        long nOwed = 0;
+        if (cut.first == strKept && ReadCents(Property(control, "RequestedDispenseAmount"), nAsked) &&
+            ReadCents(Property(control, "DispensedActual"), nPaid) &&
+            (Property(control, "AmountInDoubt").empty() || ReadCents(Property(control, "AmountInDoubt"), nInDoubt)) &&
+            (Property(control, "AmountOwed").empty() || ReadCents(Property(control, "AmountOwed"), nOwed)))
+        {
+            if (Property(control, "AmountOwed").empty())
+                nOwed = std::max(0L, nAsked - nPaid - nInDoubt);
+            m_fnSay("pay: sale " + strSale + ": the lane's report of its payout of " + Dollars(nAsked) +
+                    " came before the stop and was not told; it is told now");
+            TellReport(kTakenUpPrefix, cut.first, nAsked, nPaid, nInDoubt, nOwed);
+            continue;
+        }
+        // The lane saves a payout before its first dispense command goes: one it holds no
+        // record of was never paid.
+        m_fnSay("pay: sale " + strSale + ": the lane holds no record of its payout of " + Dollars(cut.second) +
+                " asked before the stop: none of it was paid out");
+        TellReport(kTakenUpPrefix, cut.first, cut.second, 0, 0, cut.second);
+    }
 }
 
 void LanePayouts::HandleSettled(DeviceControlPacket& control)
@@ -181,6 +283,9 @@ void LanePayouts::CheckWait()
     if (m_eStage != Stage::Paying || std::chrono::steady_clock::now() < m_due)
         return;
     m_eStage = Stage::Idle;
+    std::string strError;
+    if (m_pJournal != nullptr && m_pJournal->Awaited(m_strId))
+        Journal(m_pJournal->ToldWithoutReport(m_strId, strError), strError);
     m_fnSay("error: pay: the cash machine did not report paying out " + Dollars(m_nAsked) + " within " +
             std::to_string((m_nWaitMs.load() + 999) / 1000) + " s; what it paid is unknown");
     StartNext();
@@ -199,6 +304,9 @@ void LanePayouts::TellAtStop()
                 " of its payouts in doubt, their dispensers not having answered: the attendant counts the dispensers");
     if (m_nWaiting > 0)
         m_fnSay("error: pay: the lane stops before paying out " + Dollars(m_nWaiting) + ": the shopper is owed it");
+    for (const std::pair<std::string, long>& cut : m_cutOff)
+        m_fnSay("error: pay: the lane stops before it told what became of sale " + cut.first.substr(0, cut.first.find('.')) +
+                "'s payout of " + Dollars(cut.second) + " cut off by the stop before; it is told at the next start");
 }
 
 } // namespace LaneHostApplication

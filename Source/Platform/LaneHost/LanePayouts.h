@@ -8,6 +8,14 @@
 // comes when none is in progress, and one whose amounts do not read as cents are told as
 // errors; the stop tells a payout in progress, in doubt or not yet sent.
 //
+// With a sale journal, each payout is asked as "<sale>.<n>" ("SaleId", the lane carries it
+// into its saved payout and every report), written to the journal before its ask goes, and
+// each report is written before it is told: a report whose payout the journal holds as taken
+// is not told again (the lane tells its last report again at each start until the next ask).
+// At a start, the payouts of an earlier run the journal still awaits are told from what the
+// lane holds of them ("PayoutRecords"): its last report, the payout it is taking up (its
+// report follows), or none (the lane never saved the ask: nothing of it was paid out).
+//
 // Amounts are read by ReadCents only: a number of cents, written in decimal digits.
 //
 // Threads: the owner's one thread, except SetWait (any thread).
@@ -17,8 +25,15 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 class DeviceControlPacket;
+
+namespace LaneHostApplication
+{
+class SaleJournal;
+}
 
 namespace LaneHostApplication
 {
@@ -32,10 +47,20 @@ std::string CentsText(const std::string& strText);
 class LanePayouts
 {
 public:
-    // fnSend asks the cash machine to pay out its cents; false when it was not sent, with the
-    // reason in its text. fnSay tells one line.
-    LanePayouts(std::function<bool(long, std::string&)> fnSend, std::function<void(const std::string&)> fnSay);
+    // fnSend asks the cash machine to pay out its cents as the payout of the id (empty
+    // without a journal); false when it was not sent, with the reason in its text. fnSay
+    // tells one line. pJournal (the caller's, outliving this; null for none) keeps the asks
+    // and the reports.
+    LanePayouts(std::function<bool(long, const std::string&, std::string&)> fnSend,
+                std::function<void(const std::string&)> fnSay, SaleJournal* pJournal = nullptr);
 
+    // The sale whose payouts are asked from now on (its number in the journal).
+    void SetSale(long nSale) { m_nSale = nSale; }
+    // The payouts of an earlier run the journal awaits: told once the lane says what it holds.
+    void AwaitCutOff(const std::string& strId, long nCents);
+    // What the lane holds of its payouts at its start ("PayoutRecords"): the cut-off payouts
+    // awaited are told from it, once a run.
+    void HandleRecords(DeviceControlPacket& control);
     // How long a payout waits for its report (default 90 s), from the next payout on.
     void SetWait(std::chrono::milliseconds wait) { m_nWaitMs = wait.count(); }
     // Pays nCents out (strWhat names it: "change", "paid back"), after the payout in progress.
@@ -61,8 +86,15 @@ private:
     // The report's amount named szName (szWhat in words): 0 when absent; false (and it is
     // told) when present but no cents.
     bool ReportAmount(DeviceControlPacket& control, const char* szName, const char* szWhat, long nAsked, long& nCents);
+    // Tells a report's parts (strPrefix before them), once the journal holds it taken.
+    void TellReport(const std::string& strPrefix, const std::string& strId, long nAsked, long nPaid, long nInDoubt,
+                    long nOwed);
+    // Writes to the journal; a failure is told, and the payout goes on.
+    void Journal(bool bWritten, const std::string& strError);
+    // The journal holds the report of strId as taken.
+    bool Taken(const std::string& strId) const;
 
-    std::function<bool(long, std::string&)> m_fnSend;
+    std::function<bool(long, const std::string&, std::string&)> m_fnSend;
     std::function<void(const std::string&)> m_fnSay;
     std::atomic<long long> m_nWaitMs{90000};
     Stage m_eStage = Stage::Idle;
@@ -73,6 +105,13 @@ private:
     // What of the payouts reported is in doubt until their dispensers answer.
     long m_nInDoubt = 0;
     bool m_bStopTold = false;
+    SaleJournal* m_pJournal = nullptr;
+    long m_nSale = 0;
+    // The id of the payout in progress.
+    std::string m_strId;
+    // The cut-off payouts of an earlier run still awaited, by id, with their amounts.
+    std::vector<std::pair<std::string, long>> m_cutOff;
+    bool m_bRecordsTaken = false;
 };
 
 } // namespace LaneHostApplication

@@ -36,7 +36,7 @@ class LanePayoutsTest : public ::testing::Test
 protected:
     static void SetUpTestSuite() { XMLDataWrapper::InitializeXMLEngine(); }
 
-    LanePayouts m_payouts{[this](long nCents, std::string& strWhy) {
+    LanePayouts m_payouts{[this](long nCents, const std::string&, std::string& strWhy) {
                               m_vSent.push_back(nCents);
                               strWhy = "the cash machine has not announced itself";
                               return m_bSends;
@@ -98,7 +98,7 @@ TEST_F(LanePayoutsTest, EachReportIsToldWithWhatWasPaidWhatIsInDoubtAndWhatIsOwe
     {
         SCOPED_TRACE(row.szCase);
         m_vSaid.clear();
-        LanePayouts payouts([](long, std::string&) { return true; },
+        LanePayouts payouts([](long, const std::string&, std::string&) { return true; },
                             [this](const std::string& strLine) { m_vSaid.push_back(strLine); });
         if (row.nAsked > 0)
             payouts.PayOut(row.nAsked, "change");

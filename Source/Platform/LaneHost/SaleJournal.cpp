@@ -1,0 +1,364 @@
+// The application stand-in's journal of its sales' money (SaleJournal.h).
+#include "SaleJournal.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <utility>
+
+#include "SafeFileWriter.h"
+#include "WriteAll.h"
+
+namespace LaneHostApplication
+{
+
+namespace
+{
+
+std::uint32_t Check(const std::string& strText)
+{
+    std::uint32_t nHash = 2166136261u;
+    for (unsigned char c : strText)
+    {
+        nHash ^= c;
+        nHash *= 16777619u;
+    }
+    return nHash;
+}
+
+// A whole number of at most nine digits (cents, or a sale's number).
+bool ReadWhole(const std::string& strText, long& nValue)
+{
+    if (strText.empty() || strText.size() > 9)
+        return false;
+    long n = 0;
+    for (char c : strText)
+    {
+        if (c < '0' || c > '9')
+            return false;
+        n = n * 10 + (c - '0');
+    }
+    nValue = n;
+    return true;
+}
+
+std::string FolderOf(const std::string& strPath)
+{
+    const size_t nSlash = strPath.rfind('/');
+    return nSlash == std::string::npos ? "." : nSlash == 0 ? "/" : strPath.substr(0, nSlash);
+}
+
+bool Done(const JournalSale& sale)
+{
+    if (!sale.bEnded)
+        return false;
+    for (const JournalPayout& payout : sale.payouts)
+        if (!payout.bDone)
+            return false;
+    return true;
+}
+
+} // namespace
+
+SaleJournal::SaleJournal(std::string strPath) : m_strPath(std::move(strPath)) {}
+
+SaleJournal::~SaleJournal()
+{
+    if (m_nFile >= 0)
+        ::close(m_nFile);
+}
+
+std::string SaleJournal::Checked(const std::string& strText)
+{
+    char szCheck[16];
+    std::snprintf(szCheck, sizeof(szCheck), " #%08x", static_cast<unsigned>(Check(strText)));
+    return strText + szCheck;
+}
+
+bool SaleJournal::ReadPayoutId(const std::string& strPayout, long& nSale, long& nNumber)
+{
+    const size_t nDot = strPayout.find('.');
+    return nDot != std::string::npos && ReadWhole(strPayout.substr(0, nDot), nSale) &&
+           ReadWhole(strPayout.substr(nDot + 1), nNumber) && nSale > 0 && nNumber > 0;
+}
+
+bool SaleJournal::ReadRecord(const std::string& strLine, std::map<long, JournalSale>& sales, long& nLastSale)
+{
+    const size_t nMark = strLine.rfind(" #");
+    if (nMark == std::string::npos || Checked(strLine.substr(0, nMark)) != strLine)
+        return false;
+    std::istringstream in(strLine.substr(0, nMark));
+    std::vector<std::string> fields;
+    for (std::string strField; in >> strField;)
+        fields.push_back(strField);
+    if (fields.empty() || fields[0].size() != 1)
+        return false;
+    const char cKind = fields[0][0];
+    long n[4] = {0, 0, 0, 0};
+    auto numbers = [&](size_t nFrom, size_t nCount) {
+        if (fields.size() != nFrom + nCount)
+            return false;
+        for (size_t i = 0; i < nCount; ++i)
+            if (!ReadWhole(fields[nFrom + i], n[i]))
+                return false;
+        return true;
+    };
+    auto saleOf = [&](long nSale) -> JournalSale& {
+        JournalSale& sale = sales[nSale];
+        sale.nNumber = nSale;
+        if (nSale > nLastSale)
+            nLastSale = nSale;
+        return sale;
+    };
+    long nSale = 0;
+    long nNumber = 0;
+    switch (cKind)
+    {
+    case 'T':
+    {
+        if (!numbers(1, 4) || n[0] == 0)
+            return false;
+        JournalSale& sale = saleOf(n[0]);
+        sale.nPaid = n[2];
+        sale.nTotal = n[3];
+        return true;
+    }
+    case 'E':
+        if (!numbers(1, 1) || n[0] == 0)
+            return false;
+        saleOf(n[0]).bEnded = true;
+        return true;
+    case 'N':
+        if (!numbers(1, 1))
+            return false;
+        if (n[0] > nLastSale)
+            nLastSale = n[0];
+        return true;
+    case 'A':
+    {
+        if (fields.size() < 2 || !ReadPayoutId(fields[1], nSale, nNumber) || !numbers(2, 1))
+            return false;
+        JournalSale& sale = saleOf(nSale);
+        JournalPayout payout;
+        payout.strId = fields[1];
+        payout.nCents = n[0];
+        sale.payouts.push_back(payout);
+        return true;
+    }
+    case 'R':
+    case 'U':
+    {
+        if (fields.size() < 2 || !ReadPayoutId(fields[1], nSale, nNumber) || !numbers(2, cKind == 'R' ? 3 : 0))
+            return false;
+        auto found = sales.find(nSale);
+        if (found == sales.end())
+            return false;
+        for (JournalPayout& payout : found->second.payouts)
+            if (payout.strId == fields[1])
+            {
+                payout.bDone = true;
+                payout.bReportTaken = payout.bReportTaken || cKind == 'R';
+                return true;
+            }
+        return false;
+    }
+    default:
+        return false;
+    }
+}
+
+bool SaleJournal::Open(std::string& strError)
+{
+    m_sales.clear();
+    m_nLastSale = 0;
+    bool bDamaged = false;
+    std::ifstream in(m_strPath, std::ios::binary);
+    if (in)
+    {
+        std::stringstream text;
+        text << in.rdbuf();
+        const std::string strText = text.str();
+        size_t nAt = 0;
+        int nLine = 0;
+        while (nAt < strText.size())
+        {
+            const size_t nEnd = strText.find('\n', nAt);
+            ++nLine;
+            // A last line without its newline was cut off by a stop before it was synced.
+            if (nEnd == std::string::npos)
+                break;
+            const std::string strLine = strText.substr(nAt, nEnd - nAt);
+            nAt = nEnd + 1;
+            const bool bLast = nAt >= strText.size();
+            if (!ReadRecord(strLine, m_sales, m_nLastSale) && !bLast && !bDamaged)
+            {
+                bDamaged = true;
+                strError = "line " + std::to_string(nLine) + " of " + m_strPath + " is no record: \"" +
+                           strLine.substr(0, 80) + "\"";
+            }
+        }
+    }
+    else if (errno != ENOENT)
+    {
+        strError = "cannot read " + m_strPath + " (" + std::strerror(errno) + ")";
+        return false;
+    }
+    // Only what is still open is kept, with the last sale's number.
+    std::string strKept = Checked("N " + std::to_string(m_nLastSale)) + "\n";
+    for (auto it = m_sales.begin(); it != m_sales.end();)
+    {
+        const JournalSale& sale = it->second;
+        if (Done(sale))
+        {
+            it = m_sales.erase(it);
+            continue;
+        }
+        const std::string strSale = std::to_string(sale.nNumber);
+        if (sale.nPaid > 0 || sale.nTotal > 0)
+            strKept += Checked("T " + strSale + " 0 " + std::to_string(sale.nPaid) + " " + std::to_string(sale.nTotal)) +
+                       "\n";
+        if (sale.bEnded)
+            strKept += Checked("E " + strSale) + "\n";
+        for (const JournalPayout& payout : sale.payouts)
+        {
+            strKept += Checked("A " + payout.strId + " " + std::to_string(payout.nCents)) + "\n";
+            if (payout.bReportTaken)
+                strKept += Checked("R " + payout.strId + " 0 0 0") + "\n";
+            else if (payout.bDone)
+                strKept += Checked("U " + payout.strId) + "\n";
+        }
+        ++it;
+    }
+    if (!SafeFileWriter::ReplaceFileContents(m_strPath.c_str(), strKept))
+    {
+        strError = "cannot write " + m_strPath + " (" + std::strerror(errno) + ")";
+        return false;
+    }
+    m_bFolderSynced = true;
+    m_nFile = ::open(m_strPath.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (m_nFile < 0)
+    {
+        strError = "cannot write " + m_strPath + " (" + std::strerror(errno) + ")";
+        return false;
+    }
+    return !bDamaged;
+}
+
+bool SaleJournal::Append(const std::string& strText, std::string& strError)
+{
+    if (m_nFile < 0)
+    {
+        m_nFile = ::open(m_strPath.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+        if (m_nFile < 0)
+        {
+            strError = "cannot write " + m_strPath + " (" + std::strerror(errno) + ")";
+            return false;
+        }
+    }
+    // One write and one sync: a stop cuts at most this line, which is then dropped.
+    const std::string strLine = Checked(strText) + "\n";
+    if (!WriteAll(m_nFile, strLine.data(), strLine.size()) || ::fdatasync(m_nFile) != 0)
+    {
+        strError = "cannot write " + m_strPath + " (" + std::strerror(errno) + ")";
+        return false;
+    }
+    if (!m_bFolderSynced)
+    {
+        if (!SafeFileWriter::SyncFolder(FolderOf(m_strPath).c_str()))
+        {
+            strError = "cannot sync the folder of " + m_strPath + " (" + std::strerror(errno) + ")";
+            return false;
+        }
+        m_bFolderSynced = true;
+    }
+    // What is on disk is what the journal holds.
+    long nLastSale = m_nLastSale;
+    ReadRecord(Checked(strText), m_sales, nLastSale);
+    m_nLastSale = nLastSale;
+    // A sale done is forgotten, but for the last, whose payouts may still be asked (a tender
+    // taken after its payment ended is paid back).
+    for (auto it = m_sales.begin(); it != m_sales.end();)
+        it = it->first < m_nLastSale && Done(it->second) ? m_sales.erase(it) : std::next(it);
+    return true;
+}
+
+const JournalPayout* SaleJournal::PayoutOf(const std::string& strPayout) const
+{
+    long nSale = 0;
+    long nNumber = 0;
+    if (!ReadPayoutId(strPayout, nSale, nNumber))
+        return nullptr;
+    auto found = m_sales.find(nSale);
+    if (found == m_sales.end())
+        return nullptr;
+    for (const JournalPayout& payout : found->second.payouts)
+        if (payout.strId == strPayout)
+            return &payout;
+    return nullptr;
+}
+
+bool SaleJournal::Tender(long nSale, long nTender, long nPaid, long nTotal, std::string& strError)
+{
+    return Append("T " + std::to_string(nSale) + " " + std::to_string(nTender) + " " + std::to_string(nPaid) + " " +
+                      std::to_string(nTotal),
+                  strError);
+}
+
+bool SaleJournal::Ended(long nSale, std::string& strError)
+{
+    return Append("E " + std::to_string(nSale), strError);
+}
+
+bool SaleJournal::Asked(const std::string& strPayout, long nCents, std::string& strError)
+{
+    return Append("A " + strPayout + " " + std::to_string(nCents), strError);
+}
+
+bool SaleJournal::Reported(const std::string& strPayout, long nPaid, long nInDoubt, long nOwed, std::string& strError)
+{
+    return Append("R " + strPayout + " " + std::to_string(nPaid) + " " + std::to_string(nInDoubt) + " " +
+                      std::to_string(nOwed),
+                  strError);
+}
+
+bool SaleJournal::ToldWithoutReport(const std::string& strPayout, std::string& strError)
+{
+    return Append("U " + strPayout, strError);
+}
+
+std::string SaleJournal::NextPayoutId(long nSale) const
+{
+    auto found = m_sales.find(nSale);
+    const size_t nAsked = found == m_sales.end() ? 0 : found->second.payouts.size();
+    return std::to_string(nSale) + "." + std::to_string(nAsked + 1);
+}
+
+std::vector<JournalSale> SaleJournal::OpenSales() const
+{
+    std::vector<JournalSale> open;
+    for (const auto& entry : m_sales)
+        if (!Done(entry.second))
+            open.push_back(entry.second);
+    return open;
+}
+
+bool SaleJournal::Awaited(const std::string& strPayout) const
+{
+    const JournalPayout* pPayout = PayoutOf(strPayout);
+    return pPayout != nullptr && !pPayout->bDone;
+}
+
+bool SaleJournal::ReportTaken(const std::string& strPayout) const
+{
+    const JournalPayout* pPayout = PayoutOf(strPayout);
+    return pPayout != nullptr && pPayout->bReportTaken;
+}
+
+} // namespace LaneHostApplication

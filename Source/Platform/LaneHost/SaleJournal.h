@@ -1,0 +1,106 @@
+// SaleJournal: what the application stand-in has taken and asked of the lane's cash, kept on
+// disk so that a stop (or a kill) never leaves it untold. Each money step is written before it
+// is acted on, as one synced append: a tender counted, the payment's end, a payout asked, its
+// report taken. At the next start the journal tells what a stop cut off: a sale paid in part,
+// and each payout asked whose report was not taken.
+//
+// The file: one record a line, its fields separated by one space, then " #" and the
+// record's check (8 hex digits, FNV-1a of the text before " #"). Records:
+//   T <sale> <tender> <paid> <total>     a tender counted: its amount, the sale's amount paid
+//                                        with it and the sale's total (cents)
+//   E <sale>                             the sale's payment is over: what it owes the shopper
+//                                        is asked as payouts after it (or told at a start)
+//   A <payout> <cents>                   a payout asked; "<sale>.<n>", its sale and its
+//                                        number in the sale, goes with the ask and every
+//                                        report of it
+//   R <payout> <paid> <in doubt> <owed>  its report taken (cents)
+//   U <payout>                           told without a report (its wait ran out, or the
+//                                        lane had no record of it): nothing more is awaited
+//   N <sale>                             the last sale number, kept by a rewrite
+// Sales are numbered from 1 and never again in one journal. A last line cut off by a stop
+// (no newline, or a check that does not match) is dropped: it was never acted on. Any other
+// line that does not read makes the journal damaged; what reads of it is still used.
+//
+// Threads: the owner's one thread.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace LaneHostApplication
+{
+
+// A payout of a sale, as the journal holds it.
+struct JournalPayout
+{
+    std::string strId;
+    long nCents = 0;
+    // Its report was taken (R) or it was told without one (U).
+    bool bDone = false;
+    bool bReportTaken = false;
+};
+
+// A sale, as the journal holds it.
+struct JournalSale
+{
+    long nNumber = 0;
+    long nPaid = 0;
+    long nTotal = 0;
+    bool bEnded = false;
+    std::vector<JournalPayout> payouts;
+};
+
+class SaleJournal
+{
+public:
+    // The journal at strPath (not read yet).
+    explicit SaleJournal(std::string strPath);
+    ~SaleJournal();
+    SaleJournal(const SaleJournal&) = delete;
+    SaleJournal& operator=(const SaleJournal&) = delete;
+
+    // Reads the file (none yet: empty) and rewrites it with only what is still open, so it
+    // does not grow from run to run. False, with strError, when it cannot be read or
+    // rewritten, or a line in it is damaged (what reads of it is kept).
+    bool Open(std::string& strError);
+
+    // Each writes one record and syncs it; false, with strError, when it is not on disk.
+    bool Tender(long nSale, long nTender, long nPaid, long nTotal, std::string& strError);
+    bool Ended(long nSale, std::string& strError);
+    bool Asked(const std::string& strPayout, long nCents, std::string& strError);
+    bool Reported(const std::string& strPayout, long nPaid, long nInDoubt, long nOwed, std::string& strError);
+    bool ToldWithoutReport(const std::string& strPayout, std::string& strError);
+
+    // The number of the next sale.
+    long NextSale() const { return m_nLastSale + 1; }
+    // The next payout's id of the sale nSale ("<sale>.<n>").
+    std::string NextPayoutId(long nSale) const;
+    // The sales read at Open that are not done: paid in part and not ended, or with a
+    // payout still awaited. In their order.
+    std::vector<JournalSale> OpenSales() const;
+    // Whether strPayout is asked in the journal and still awaited.
+    bool Awaited(const std::string& strPayout) const;
+    // Whether the report of strPayout is taken (R).
+    bool ReportTaken(const std::string& strPayout) const;
+
+    // A payout id as the journal writes it: "<sale>.<n>", both whole numbers from 1.
+    static bool ReadPayoutId(const std::string& strPayout, long& nSale, long& nNumber);
+    // One record line (without its newline) into the sales; false when it is no record.
+    static bool ReadRecord(const std::string& strLine, std::map<long, JournalSale>& sales, long& nLastSale);
+    // strText with its check appended: "<text> #<check>".
+    static std::string Checked(const std::string& strText);
+
+private:
+    bool Append(const std::string& strText, std::string& strError);
+    const JournalPayout* PayoutOf(const std::string& strPayout) const;
+
+    std::string m_strPath;
+    int m_nFile = -1;
+    // The folder is synced at the first write of a file made anew, so its name lasts.
+    bool m_bFolderSynced = false;
+    long m_nLastSale = 0;
+    std::map<long, JournalSale> m_sales;
+};
+
+} // namespace LaneHostApplication

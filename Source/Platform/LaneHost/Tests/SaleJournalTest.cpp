@@ -1,0 +1,265 @@
+// The stand-in's sale journal: what a run wrote is what the next reads, a last line cut off by
+// a stop is dropped while any other damage is told, a run's rewrite keeps only what is open
+// (and the sale numbers go on), and the payouts journalled with a sale's id are told once:
+// a report the journal holds as taken is not told again, and the payouts of a run a stop cut
+// off are told from what the lane holds of them.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "DeviceControlPacket.h"
+#include "LanePayouts.h"
+#include "SaleJournal.h"
+#include "ThesselFactory.h"
+#include "XMLDataWrapper.h"
+
+namespace
+{
+
+namespace fs = std::filesystem;
+using LaneHostApplication::JournalSale;
+using LaneHostApplication::LanePayouts;
+using LaneHostApplication::SaleJournal;
+
+using Properties = std::vector<std::pair<const char*, const char*>>;
+
+std::unique_ptr<DeviceControlPacket> Packet(const char* szId, const char* szCommand, const Properties& properties)
+{
+    std::unique_ptr<DeviceControlPacket> pPacket(
+        ThesselFactory::GetThesselFactory()->GetDeviceControlPacket("CashDispenser", szId, "Cash", false));
+    pPacket->SetCommand(szCommand);
+    for (const auto& property : properties)
+        pPacket->AddCustomProperty(property.first, property.second);
+    return pPacket;
+}
+
+class SaleJournalTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { XMLDataWrapper::InitializeXMLEngine(); }
+
+    void SetUp() override
+    {
+        char szFolder[] = "/tmp/sale-journal-XXXXXX";
+        ASSERT_NE(nullptr, ::mkdtemp(szFolder));
+        m_folder = szFolder;
+        m_strPath = (m_folder / "SaleJournal.txt").string();
+    }
+    void TearDown() override { fs::remove_all(m_folder); }
+
+    std::string Text()
+    {
+        std::ifstream in(m_strPath, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    void Write(const std::string& strText)
+    {
+        std::ofstream out(m_strPath, std::ios::binary | std::ios::trunc);
+        out << strText;
+    }
+
+    fs::path m_folder;
+    std::string m_strPath;
+    std::string m_strError;
+};
+
+TEST_F(SaleJournalTest, WhatARunWroteIsReadByTheNextAndOnlyWhatIsOpenIsKept)
+{
+    {
+        SaleJournal journal(m_strPath);
+        ASSERT_TRUE(journal.Open(m_strError)) << m_strError;
+        EXPECT_EQ(1, journal.NextSale());
+        // Sale 1: paid, its change reported. Sale 2: change asked, no report. Sale 3: paid in part.
+        ASSERT_TRUE(journal.Tender(1, 1000, 1000, 75, m_strError));
+        ASSERT_TRUE(journal.Ended(1, m_strError));
+        EXPECT_EQ("1.1", journal.NextPayoutId(1));
+        ASSERT_TRUE(journal.Asked("1.1", 925, m_strError));
+        EXPECT_TRUE(journal.Awaited("1.1"));
+        ASSERT_TRUE(journal.Reported("1.1", 925, 0, 0, m_strError));
+        EXPECT_TRUE(journal.ReportTaken("1.1"));
+        EXPECT_FALSE(journal.Awaited("1.1"));
+        ASSERT_TRUE(journal.Tender(2, 1000, 1000, 37, m_strError));
+        ASSERT_TRUE(journal.Ended(2, m_strError));
+        ASSERT_TRUE(journal.Asked("2.1", 963, m_strError));
+        ASSERT_TRUE(journal.Tender(3, 25, 25, 200, m_strError));
+        ASSERT_TRUE(journal.Tender(3, 100, 125, 200, m_strError));
+    }
+    for (int nRun = 0; nRun < 2; ++nRun)
+    {
+        SCOPED_TRACE(nRun == 0 ? "the next run" : "the run after, on the rewritten journal");
+        SaleJournal journal(m_strPath);
+        ASSERT_TRUE(journal.Open(m_strError)) << m_strError;
+        EXPECT_EQ(4, journal.NextSale()) << "a sale number is never given twice";
+        const std::vector<JournalSale> open = journal.OpenSales();
+        ASSERT_EQ(2u, open.size());
+        EXPECT_EQ(2, open[0].nNumber);
+        EXPECT_TRUE(open[0].bEnded);
+        ASSERT_EQ(1u, open[0].payouts.size());
+        EXPECT_EQ("2.1", open[0].payouts[0].strId);
+        EXPECT_EQ(963, open[0].payouts[0].nCents);
+        EXPECT_TRUE(journal.Awaited("2.1"));
+        EXPECT_EQ(3, open[1].nNumber);
+        EXPECT_FALSE(open[1].bEnded);
+        EXPECT_EQ(125, open[1].nPaid);
+        EXPECT_EQ(200, open[1].nTotal);
+        EXPECT_EQ("2.2", journal.NextPayoutId(2));
+    }
+    EXPECT_EQ(std::string::npos, Text().find("1.1")) << "a sale done is not kept: " << Text();
+}
+
+// Each line is checked: a stop that cut the last one off leaves a journal that reads; a line
+// damaged in the middle is told, and the rest still reads.
+TEST_F(SaleJournalTest, ALastLineCutOffIsDroppedAndOtherDamageIsTold)
+{
+    const std::string strTender = SaleJournal::Checked("T 4 100 100 249");
+    const std::string strAsked = SaleJournal::Checked("A 4.1 500");
+    struct Row
+    {
+        const char* szCase;
+        std::string strText;
+        bool bReads;
+        long nPaid;       // sale 4's, as read
+        bool bAsked;      // its payout 4.1 read as asked
+    };
+    std::string strBadCheck = strAsked;
+    strBadCheck[strBadCheck.size() - 1] = strBadCheck.back() == '0' ? '1' : '0';
+    const std::vector<Row> rows = {
+        {"whole", strTender + "\n" + strAsked + "\n", true, 100, true},
+        {"the last line without its newline", strTender + "\n" + strAsked.substr(0, 6), true, 100, false},
+        {"the last line's check torn", strTender + "\n" + strBadCheck + "\n", true, 100, false},
+        {"a line in the middle damaged", "T 4 1 1 2 #00000000\n" + strAsked + "\n", false, 0, true},
+        {"a record of no kind", SaleJournal::Checked("X 4") + "\n" + strAsked + "\n", false, 0, true},
+        {"a record with a field too many", SaleJournal::Checked("A 4.1 500 7") + "\n" + strTender + "\n", false, 100,
+         false},
+        {"an amount that is no number", SaleJournal::Checked("T 4 1x0 100 249") + "\n" + strAsked + "\n", false, 0,
+         true},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.szCase);
+        Write(row.strText);
+        SaleJournal journal(m_strPath);
+        m_strError.clear();
+        EXPECT_EQ(row.bReads, journal.Open(m_strError)) << m_strError;
+        EXPECT_EQ(row.bReads, m_strError.empty()) << m_strError;
+        const std::vector<JournalSale> open = journal.OpenSales();
+        ASSERT_EQ(1u, open.size());
+        EXPECT_EQ(row.nPaid, open[0].nPaid);
+        EXPECT_EQ(row.bAsked, journal.Awaited("4.1"));
+        // The run goes on writing after what it read.
+        EXPECT_TRUE(journal.Ended(4, m_strError)) << m_strError;
+    }
+}
+
+TEST_F(SaleJournalTest, AnUnwritableJournalIsAFailureThatSaysWhy)
+{
+    const fs::path folder = m_folder / "gone";
+    SaleJournal journal((folder / "SaleJournal.txt").string());
+    EXPECT_FALSE(journal.Open(m_strError));
+    EXPECT_NE(std::string::npos, m_strError.find("cannot write")) << m_strError;
+    m_strError.clear();
+    EXPECT_FALSE(journal.Tender(1, 25, 25, 100, m_strError));
+    EXPECT_NE(std::string::npos, m_strError.find((folder / "SaleJournal.txt").string())) << m_strError;
+}
+
+class JournalledPayoutsTest : public SaleJournalTest
+{
+protected:
+    // A payouts owner on the journal, whose asks are kept with their ids.
+    std::unique_ptr<LanePayouts> Payouts(SaleJournal& journal)
+    {
+        return std::unique_ptr<LanePayouts>(new LanePayouts(
+            [this](long nCents, const std::string& strId, std::string&) {
+                m_vAsked.emplace_back(strId, nCents);
+                return true;
+            },
+            [this](const std::string& strLine) { m_vSaid.push_back(strLine); }, &journal));
+    }
+    std::vector<std::pair<std::string, long>> m_vAsked;
+    std::vector<std::string> m_vSaid;
+};
+
+// The ask is journalled with its id before it goes and carries it; its report is taken by it
+// once: the same report told again (as the lane does at each start until the next ask) is
+// not told twice.
+TEST_F(JournalledPayoutsTest, EachReportIsTakenOnceByItsSale)
+{
+    SaleJournal journal(m_strPath);
+    ASSERT_TRUE(journal.Open(m_strError));
+    std::unique_ptr<LanePayouts> pPayouts = Payouts(journal);
+    pPayouts->SetSale(7);
+    pPayouts->PayOut(925, "change");
+    ASSERT_EQ(1u, m_vAsked.size());
+    EXPECT_EQ("7.1", m_vAsked[0].first);
+    EXPECT_TRUE(journal.Awaited("7.1")) << "the ask is in the journal before it goes";
+    const Properties report = {{"SaleId", "7.1"}, {"RequestedDispenseAmount", "925"}, {"DispensedActual", "925"}};
+    pPayouts->HandleReport(*Packet(DeviceControlPacket::DEVICE_DATA_RECEIVED_PACKET_ID, "DispenseChangeComplete", report));
+    EXPECT_TRUE(journal.ReportTaken("7.1"));
+    pPayouts->HandleReport(*Packet(DeviceControlPacket::DEVICE_DATA_RECEIVED_PACKET_ID, "DispenseChangeComplete", report));
+    pPayouts->HandleRecords(*Packet(DeviceControlPacket::DEVICE_STATUS_UPDATE_PACKET_ID, "PayoutRecords", report));
+    EXPECT_EQ((std::vector<std::string>{"pay: paying out $9.25", "pay: paid out $9.25"}), m_vSaid);
+}
+
+// A run cut off with payouts asked and not reported: the next start tells each from what the
+// lane holds of it, once; a payout the lane holds no record of was never paid.
+TEST_F(JournalledPayoutsTest, PayoutsCutOffAreToldFromWhatTheLaneHolds)
+{
+    {
+        SaleJournal journal(m_strPath);
+        ASSERT_TRUE(journal.Open(m_strError));
+        for (const char* szId : {"1.1", "2.1", "3.1"})
+            ASSERT_TRUE(journal.Asked(szId, 925, m_strError));
+    }
+    SaleJournal journal(m_strPath);
+    ASSERT_TRUE(journal.Open(m_strError));
+    std::unique_ptr<LanePayouts> pPayouts = Payouts(journal);
+    for (const JournalSale& sale : journal.OpenSales())
+        for (const auto& payout : sale.payouts)
+            pPayouts->AwaitCutOff(payout.strId, payout.nCents);
+    // 1.1: its report booked before the stop, kept; 2.1: being taken up; 3.1: never saved.
+    pPayouts->HandleRecords(*Packet(DeviceControlPacket::DEVICE_STATUS_UPDATE_PACKET_ID, "PayoutRecords",
+                                    {{"PayingSaleId", "2.1"},
+                                     {"SaleId", "1.1"},
+                                     {"Report", "DispenseChangeFailed"},
+                                     {"RequestedDispenseAmount", "925"},
+                                     {"DispensedActual", "225"},
+                                     {"AmountOwed", "700"}}));
+    pPayouts->HandleReport(*Packet(DeviceControlPacket::DEVICE_DATA_RECEIVED_PACKET_ID, "DispenseChangeComplete",
+                                   {{"SaleId", "2.1"},
+                                    {"TakenUpAtStart", "true"},
+                                    {"RequestedDispenseAmount", "925"},
+                                    {"DispensedActual", "925"}}));
+    pPayouts->TellAtStop();
+    EXPECT_EQ((std::vector<std::string>{
+                  "pay: sale 1: the lane's report of its payout of $9.25 came before the stop and was not told; it is "
+                  "told now",
+                  "error: pay: the payout cut off by the lane's stop: the lane paid out $2.25 of $9.25; $7.00 could not "
+                  "be paid out: the shopper is owed it",
+                  "pay: sale 2: the lane takes up its payout of $9.25 cut off by the stop; its report follows",
+                  "pay: sale 3: the lane holds no record of its payout of $9.25 asked before the stop: none of it was "
+                  "paid out",
+                  "error: pay: the payout cut off by the lane's stop: the lane paid out $0.00 of $9.25; $9.25 could not "
+                  "be paid out: the shopper is owed it",
+                  "pay: the payout cut off by the lane's stop: paid out $9.25",
+              }),
+              m_vSaid);
+    for (const char* szId : {"1.1", "2.1", "3.1"})
+        EXPECT_TRUE(journal.ReportTaken(szId)) << szId;
+    SaleJournal next(m_strPath);
+    ASSERT_TRUE(next.Open(m_strError));
+    for (const char* szId : {"1.1", "2.1", "3.1"})
+        EXPECT_FALSE(next.Awaited(szId)) << szId << " is told again at the start after";
+}
+
+} // namespace
