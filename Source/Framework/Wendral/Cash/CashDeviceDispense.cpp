@@ -524,6 +524,8 @@ void CashDeviceManager::SendDispenseComplete(long lRequested, long lDispensed, z
             {"NotePositionDetail", sNotePosition}};
         if (bReport && m_bPayoutTakenUp)
             vProperties.emplace_back("TakenUpAtStart", "true");
+        if (bReport && !m_strPayoutSale.empty())
+            vProperties.emplace_back("SaleId", m_strPayoutSale.c_str());
         PostToOwnQueue(m_ControllingSource, DeviceControlPacket::DEVICE_DATA_RECEIVED_PACKET_ID, "CashDispenser",
                        GetLogicalName(), sCommand, vProperties);
     }
@@ -554,6 +556,8 @@ void CashDeviceManager::FailDispense(CashMachineStates eState, CashMachineErrorE
         {"DispensedActual", SupportFunc::GetStrValue(static_cast<LONG>(lDispensed))}};
     if (m_bPayoutTakenUp)
         vProperties.emplace_back("TakenUpAtStart", "true");
+    if (!m_strPayoutSale.empty())
+        vProperties.emplace_back("SaleId", m_strPayoutSale.c_str());
     if (pCoin != nullptr)
         vProperties.emplace_back("CoinDispenseDetail", pCoin->GetDispensedDetail());
     if (pNote != nullptr)

@@ -271,6 +271,8 @@ CashDevice* CashDeviceManager::OwnMoneyReporter(EventPacket* pEvent)
 
 void CashDeviceManager::HandlingSaveBegun(EventPacket* pEvent)
 {
+    if (IsPayoutRequest(pEvent))
+        TakePayoutSale(pEvent);
     if (CashDevice* pMember = OwnMoneyReporter(pEvent))
         pMember->OwnMoneyReportBooking(pEvent);
     // The saved payout goes with the booking of its report (what is in doubt stays), and
@@ -280,7 +282,10 @@ void CashDeviceManager::HandlingSaveBegun(EventPacket* pEvent)
         DeviceControlPacket* pControl = dynamic_cast<DeviceControlPacket*>(pEvent);
         const zelkString sCommand = pControl->GetCommand();
         if (sCommand == "DispenseChangeComplete" || sCommand == "DispenseChangeFailed")
+        {
             SavedPayoutReported();
+            KeepPayoutReport(pControl);
+        }
         else if (sCommand == "DispenseChangeSettled")
             SavedPayoutSettled(pControl->GetCustomPropertyValue("Dispenser").c_str());
     }

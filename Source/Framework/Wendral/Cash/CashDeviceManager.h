@@ -521,6 +521,24 @@ protected:
     void ReportPayoutCutOff(const SavedPayout& payout);
     // Whether the packet is the application's payout request ("Dispense").
     static bool IsPayoutRequest(EventPacket* pEvent);
+
+    // ---- The application's sale of a payout (CashDeviceSaleReports.cpp) ----
+    // The "SaleId" of the payout's ask, carried into its saved payout and every report.
+    std::string m_strPayoutSale;
+    // The ask's booking begins: its sale is taken, and the report kept for the application
+    // before it goes (the application asks again only once it has taken it).
+    void TakePayoutSale(EventPacket* pEvent);
+    // A payout's report is being booked: kept, in the same save, until the application's
+    // next ask, and told again at each start meanwhile.
+    void KeepPayoutReport(DeviceControlPacket* pReport);
+    // The sale of the first saved payout whose share of that dispenser is in doubt.
+    std::string SaleInDoubt(const std::string& strDispenser);
+public:
+    // Worker, as the application asks the devices to announce themselves: "PayoutRecords"
+    // (a status update) tells it what the machine holds of its payouts: the sale of the one
+    // in progress ("PayingSaleId"), and the report kept ("SaleId", "Report" and its amounts).
+    virtual long TellPayoutRecords(ParameterList* pIn, bool bValidate);
+protected:
     // The cash port was connected once: a later connection is the link coming back.
     bool m_bCashPortConnectedOnce = false;
     // What the acceptors' asks came to when last told (AcceptorAsksChanged).

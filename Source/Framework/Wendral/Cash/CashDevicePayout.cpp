@@ -85,6 +85,7 @@ void CashDeviceManager::BeginSavedPayout(long lAmount)
     }
     SavedPayout payout;
     payout.lAmount = lAmount;
+    payout.strSale = m_strPayoutSale;
     m_vSavedPayouts.push_back(payout);
     WriteSavedPayouts();
 }
@@ -185,7 +186,8 @@ void CashDeviceManager::SendDispenseSettled(CashDevice* pDispenser, long lInDoub
                     {"NoteRejectDetail", bCoins ? zelkString() : pDispenser->GetRejectDetail()},
                     {"CoinPositionDetail", ""},
                     {"NotePositionDetail", ""},
-                    {"Dispenser", pDispenser->GetLogicalName()}});
+                    {"Dispenser", pDispenser->GetLogicalName()},
+                    {"SaleId", SaleInDoubt(pDispenser->GetLogicalName().c_str()).c_str()}});
 }
 
 long CashDeviceManager::TakeUpSavedPayouts(ParameterList*, bool bValidate)
@@ -243,6 +245,7 @@ bool CashDeviceManager::ResumeSavedPayout(SavedPayout& payout)
                                       SupportFunc::GetStrValue(static_cast<LONG>(payout.lAmount)).c_str());
     m_ePayout = PayoutStage::Paying;
     m_bPayoutTakenUp = true;
+    m_strPayoutSale = payout.strSale;
     for (CashDevice* pDispenser : vDispensers)
     {
         pDispenser->PrepareForDispense();
@@ -292,6 +295,8 @@ void CashDeviceManager::ReportPayoutCutOff(const SavedPayout& payout)
         {"RequestedDispenseAmount", SupportFunc::GetStrValue(static_cast<LONG>(payout.lAmount))},
         {"DispensedActual", SupportFunc::GetStrValue(static_cast<LONG>(lPaidBefore))},
         {"TakenUpAtStart", "true"}};
+    if (!payout.strSale.empty())
+        vProperties.emplace_back("SaleId", payout.strSale.c_str());
     if (lInDoubt > 0)
         vProperties.emplace_back("AmountInDoubt", SupportFunc::GetStrValue(static_cast<LONG>(lInDoubt)));
     vProperties.emplace_back("NewState", CashMachineStates(CashMachineStates::CMC_IDLE).StringOf());

@@ -62,6 +62,17 @@ bool NameFits(const std::string& strDispenser)
     return strDispenser.find_first_of(",|;:") == std::string::npos;
 }
 
+bool SaleFits(const std::string& strSale)
+{
+    if (strSale.empty() || strSale.size() > 32)
+        return false;
+    for (char c : strSale)
+        if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '.' || c == '-' ||
+              c == '_'))
+            return false;
+    return true;
+}
+
 bool Read(const std::string& strText, std::vector<SavedPayout>& payouts, std::string& strError)
 {
     payouts.clear();
@@ -73,11 +84,18 @@ bool Read(const std::string& strText, std::vector<SavedPayout>& payouts, std::st
         const std::vector<std::string> parts = Split(strPayout, '|');
         const size_t nColon = parts[0].find(':');
         SavedPayout payout;
-        const std::string strStage = nColon == std::string::npos ? "" : parts[0].substr(nColon + 1);
-        if (nColon == std::string::npos || !ReadNumber(parts[0].substr(0, nColon), false, payout.lAmount) ||
-            (strStage != "P" && strStage != "R"))
+        std::string strStage = nColon == std::string::npos ? "" : parts[0].substr(nColon + 1);
+        // The sale, a trailing field older records do not have.
+        const size_t nSale = strStage.find(':');
+        if (nSale != std::string::npos)
         {
-            strError = "the payout \"" + strPayout + "\" is not <amount>:<P|R>";
+            payout.strSale = strStage.substr(nSale + 1);
+            strStage.erase(nSale);
+        }
+        if (nColon == std::string::npos || !ReadNumber(parts[0].substr(0, nColon), false, payout.lAmount) ||
+            (strStage != "P" && strStage != "R") || (nSale != std::string::npos && !SaleFits(payout.strSale)))
+        {
+            strError = "the payout \"" + strPayout + "\" is not <amount>:<P|R>[:<sale>]";
             return false;
         }
         payout.bReported = strStage == "R";
@@ -106,6 +124,8 @@ std::string Write(const std::vector<SavedPayout>& payouts)
         if (!strText.empty())
             strText += ';';
         strText += std::to_string(payout.lAmount) + (payout.bReported ? ":R" : ":P");
+        if (SaleFits(payout.strSale))
+            strText += ":" + payout.strSale;
         for (const SavedShare& share : payout.shares)
             strText += "|" + share.strDispenser + "," + std::to_string(share.lAsked) + "," +
                        std::to_string(share.lPaidBefore) + "," + std::to_string(share.nCountBefore) + "," +

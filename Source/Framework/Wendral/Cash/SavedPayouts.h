@@ -6,9 +6,11 @@
 // dispense command goes; its report booked, it keeps only the shares still in doubt, and a
 // settlement booked takes those off. A payout is cleared only once it is booked.
 //
-// The text: payouts joined by ';', each "<amount>:<P|R>" (paying, reported) and its shares,
-// each "|<dispenser>,<asked>,<paid before>,<count before>,<in doubt>", amounts in cents, the
-// count -1 while not known. For example "925:P|CoinOut,25,0,3,0|NoteOut,900,0,7,0".
+// The text: payouts joined by ';', each "<amount>:<P|R>" (paying, reported), then, when the
+// application's ask named one, ":<sale>" (its "SaleId": letters, digits, '.', '-', '_'), and
+// its shares, each "|<dispenser>,<asked>,<paid before>,<count before>,<in doubt>", amounts in
+// cents, the count -1 while not known. For example "925:P:12.1|CoinOut,25,0,3,0|NoteOut,900,0,7,0";
+// a record written before the sale was kept ("925:P|...") reads with none.
 //
 // Threads: the cash device thread (the manager's).
 #pragma once
@@ -29,6 +31,8 @@ struct SavedPayout
 {
     long lAmount = 0;
     bool bReported = false;
+    // The application's sale of it ("SaleId" of its ask); empty for none.
+    std::string strSale;
     std::vector<SavedShare> shares;
 
     // The share of that dispenser; null for none.
@@ -44,5 +48,7 @@ bool Read(const std::string& strText, std::vector<SavedPayout>& payouts, std::st
 std::string Write(const std::vector<SavedPayout>& payouts);
 // Whether a dispenser's name can stand in the text (no separator in it).
 bool NameFits(const std::string& strDispenser);
+// Whether a sale's id can stand in the text: 1 to 32 letters, digits, '.', '-' or '_'.
+bool SaleFits(const std::string& strSale);
 
 } // namespace SavedPayouts
