@@ -137,11 +137,11 @@ void LanePayouts::HandleReport(DeviceControlPacket& control)
         long nPaid = 0;
         const std::string strPaid = Property(control, "DispensedActual");
         const bool bPaid = ReadCents(strPaid, nPaid);
+        m_fnSay("pay: the cash machine reported late: " + (bPaid ? Dollars(nPaid) : std::string("an unknown amount")) +
+                " paid out of " + CentsText(Property(control, "RequestedDispenseAmount")));
         std::string strError;
         if (m_pJournal != nullptr && m_pJournal->Awaited(strId) && bPaid)
             Journal(m_pJournal->Reported(strId, nPaid, 0, std::max(0L, nRequested - nPaid), strError), strError);
-        m_fnSay("pay: the cash machine reported late: " + (bPaid ? Dollars(nPaid) : std::string("an unknown amount")) +
-                " paid out of " + CentsText(Property(control, "RequestedDispenseAmount")));
         return;
     }
     // A payout this stand-in asked, or the one a stop cut off, which the lane now reports.
@@ -184,9 +184,6 @@ void LanePayouts::HandleReport(DeviceControlPacket& control)
 void LanePayouts::TellReport(const std::string& strPrefix, const std::string& strId, long nAsked, long nPaid,
                              long nInDoubt, long nOwed)
 {
-    std::string strError;
-    if (m_pJournal != nullptr && m_pJournal->Awaited(strId))
-        Journal(m_pJournal->Reported(strId, nPaid, nInDoubt, nOwed, strError), strError);
     const long nEarlierInDoubt = m_nInDoubt;
     m_nInDoubt += nInDoubt;
     if (nPaid + nInDoubt + nOwed != nAsked)
@@ -207,6 +204,11 @@ void LanePayouts::TellReport(const std::string& strPrefix, const std::string& st
             strLine += " (" + Dollars(nEarlierInDoubt) + " of an earlier payout is still in doubt)";
         m_fnSay(strLine);
     }
+    // Taken once told: a stop before the journal has it tells it again at the next start,
+    // where one while the journal syncs would leave it told nowhere.
+    std::string strError;
+    if (m_pJournal != nullptr && m_pJournal->Awaited(strId))
+        Journal(m_pJournal->Reported(strId, nPaid, nInDoubt, nOwed, strError), strError);
 }
 
 void LanePayouts::HandleRecords(DeviceControlPacket& control)
@@ -283,11 +285,11 @@ void LanePayouts::CheckWait()
     if (m_eStage != Stage::Paying || std::chrono::steady_clock::now() < m_due)
         return;
     m_eStage = Stage::Idle;
+    m_fnSay("error: pay: the cash machine did not report paying out " + Dollars(m_nAsked) + " within " +
+            std::to_string((m_nWaitMs.load() + 999) / 1000) + " s; what it paid is unknown");
     std::string strError;
     if (m_pJournal != nullptr && m_pJournal->Awaited(m_strId))
         Journal(m_pJournal->ToldWithoutReport(m_strId, strError), strError);
-    m_fnSay("error: pay: the cash machine did not report paying out " + Dollars(m_nAsked) + " within " +
-            std::to_string((m_nWaitMs.load() + 999) / 1000) + " s; what it paid is unknown");
     StartNext();
 }
 

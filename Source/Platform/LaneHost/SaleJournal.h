@@ -1,7 +1,8 @@
 // SaleJournal: what the application stand-in has taken and asked of the lane's cash, kept on
 // disk so that a stop (or a kill) never leaves it untold. Each money step is written before it
-// is acted on, as one synced append: a tender counted, the payment's end, a payout asked, its
-// report taken. At the next start the journal tells what a stop cut off: a sale paid in part,
+// is acted on, as one synced append: a tender counted, the payment's end, a payout asked; a
+// report is written once told (a stop between the two tells it again, never not at all).
+// At the next start the journal tells what a stop cut off: a sale paid in part,
 // and each payout asked whose report was not taken.
 //
 // The file: one record a line, its fields separated by one space, then " #" and the

@@ -1,0 +1,146 @@
+#!/usr/bin/env bash
+# The application stand-in's sale journal through the lane, against the board's ledgers and
+# the lane's books, one case each ($5):
+#   ask <from> <to>      lanehost killed (SIGKILL) <from>, <from>+50, ... <to> ms after the
+#                        stand-in printed "pay: paying out $9.25", one kill a run, each
+#                        restart on the same board and files: every payout is told once, by
+#                        the run that asked it or the next (from the lane's take-up, the report
+#                        it kept, or its having no record: nothing was paid)
+#   booking <from> <to>  the same, the kills timed from the report's arrival while the
+#                        stand-in holds each report 1 s before it takes it
+#                        (LANEHOST_REPORT_HOLD_MS): the lane booked it, the stand-in had not
+#                        told it; the next start tells it, once
+#   part-paid <signal>   the shopper has paid $0.25 of $0.75 when lanehost gets the signal
+#                        (INT, HUP or KILL): an orderly stop tells the tender taken, and the
+#                        next start tells it from the journal; the lines are also in
+#                        Application.log of the run
+set -euo pipefail
+lanehost=$1
+src=$2
+laneboard=$3
+simulator=$4
+case_name=$5
+from=${6:-}
+to=${7:-}
+. "$(dirname "$0")/LaneTree.sh"
+. "$(dirname "$0")/BoardTree.sh"
+money="$(dirname "$0")/Money.py"
+
+cp "$(dirname "$0")/PayoutItems.txt" "$tree/Items.txt"
+label=036000291452
+runs=()
+run=0
+
+# The next run of lanehost; the output of the one before is kept as out-<n>.txt.
+next_run() {
+  run=$((run + 1))
+  start_lane_on_board --application "$tree/Items.txt"
+  wait_running
+}
+keep_run() {
+  cp "$tree/out.txt" "$tree/out-$run.txt"
+  runs+=("$tree/out-$run.txt")
+}
+kill_run() {
+  kill -"$1" "$pid"
+  wait "$pid" 2>/dev/null || true
+  pid=
+  keep_run
+}
+
+# The item bagged and the $10 note paid: the lane opened (the first run) or its bag of the
+# sale before taken out first.
+sell_and_pay() {
+  if [ "$run" -eq 1 ]; then
+    wait_app "cmd=READY_NEXT_ITEM_MSG"
+  else
+    wait_app "bagging area: take out what lies in it (320 g)"
+    feed_board <<< "weight 0 stable"
+    wait_app "transaction started"
+  fi
+  printf '%s\n' wait-scanner-on "label 08A$label" "weight 320 stable" | feed_board
+  wait_app "cmd=ITEM_VALID_MSG ValidationStatus=VALIDATED MeasuredWeight=320"
+  wait_app_after "cmd=ITEM_VALID_MSG ValidationStatus=VALIDATED MeasuredWeight=320" "cmd=READY_NEXT_ITEM_MSG"
+  printf '%s\n' wait-scanner-on "label 08A999999999993" wait-cash-on "note 24" | feed_board
+}
+
+# The report lines of a $9.25 payout, and the asks of one, in what lanehost printed.
+report_pattern="^application: (error: )?pay: (the payout cut off by the lane's stop: )?(paid out \\\$9\.25$|the lane paid out \\\$[0-9.]+ of \\\$9\.25)"
+ask_pattern="^application: pay: paying out \\\$9\.25$"
+# Whether every payout the runs before asked is told, by them or the current run.
+all_told() {
+  local asked told
+  asked=$(cat "${runs[@]}" | grep -cE "$ask_pattern" || true)
+  told=$(cat "${runs[@]}" "$tree/out.txt" | grep -cE "$report_pattern" || true)
+  [ "$told" -ge "$asked" ]
+}
+
+# What each run told of the money.
+pay_lines() {
+  for out in "${runs[@]}"; do echo "--- ${out##*/}"; grep -E "^application: (error: )?pay: " "$out" | grep -v "tender mode" || true; done
+}
+
+start_board_fed
+feed_board <<< "wait-open"
+case "$case_name" in
+  ask|booking)
+    [ "$case_name" = ask ] || export LANEHOST_REPORT_HOLD_MS=1000
+    for ms in $(seq "$from" 50 "$to"); do
+      next_run
+      # The payout the last run asked is told before this run's sale.
+      [ "$run" -eq 1 ] || wait_until "a payout of the runs before was never told: $(pay_lines)" all_told
+      sell_and_pay
+      if [ "$case_name" = ask ]; then
+        wait_app "pay: paying out \$9.25"
+      else
+        wait_app "cmd=DispenseChangeComplete"
+      fi
+      sleep "$(printf '0.%03d' "$ms" | sed 's/^0\.1000$/1.000/')"
+      kill_run KILL
+    done
+    next_run
+    wait_until "a payout of the runs before was never told: $(pay_lines)" all_told
+    ;;
+  part-paid)
+    signal=$from
+    next_run
+    sell_and_pay_part() {
+      wait_app "cmd=READY_NEXT_ITEM_MSG"
+      printf '%s\n' wait-scanner-on "label 08A$label" "weight 320 stable" | feed_board
+      wait_app "cmd=ITEM_VALID_MSG ValidationStatus=VALIDATED MeasuredWeight=320"
+      wait_app_after "cmd=ITEM_VALID_MSG ValidationStatus=VALIDATED MeasuredWeight=320" "cmd=READY_NEXT_ITEM_MSG"
+      printf '%s\n' wait-scanner-on "label 08A999999999993" wait-cash-on "coin 33" | feed_board
+    }
+    sell_and_pay_part
+    wait_app "pay: \$0.25 taken; paid \$0.25 of \$0.75, \$0.50 to pay"
+    told="the lane stops with sale 1 paid in part: \$0.25 taken of its \$0.75; the shopper is owed the \$0.25 taken"
+    kill -"$signal" "$pid"
+    if [ "$signal" = KILL ]; then
+      kill_run KILL
+    else
+      wait_ended 400
+      pid=
+      keep_run
+      app_has "$told" || { show_output; echo "the stop did not tell the tender taken"; exit 1; }
+      grep -qF "$told" "$tree/Application.log" ||
+        { cat "$tree/Application.log"; echo "Application.log does not hold the stop's word"; exit 1; }
+    fi
+    next_run
+    wait_app "error: pay: sale 1 was cut off by the lane's stop with \$0.25 taken of its \$0.75: the shopper is owed the \$0.25 taken"
+    grep -qF "sale 1 was cut off by the lane's stop" "$tree/Application.log" ||
+      { cat "$tree/Application.log"; echo "Application.log does not hold the start's word"; exit 1; }
+    ;;
+  *) echo "no case $case_name"; exit 2 ;;
+esac
+end_board_feed
+stop_lane_and_board
+keep_run
+cat "$tree/board.txt"
+pay_lines
+python3 "$money" --books "$tree/Config/Lane/PersistedCashData.xml" "${runs[@]}" "$tree/board.txt" ||
+  exit 1
+# Each payout told once: one report for each run that asked one.
+asked=$(cat "${runs[@]}" | grep -cE "$ask_pattern" || true)
+told=$(cat "${runs[@]}" | grep -cE "$report_pattern" || true)
+[ "$asked" -eq "$told" ] || { echo "$asked payouts asked, $told reports told"; exit 1; }
+echo "$asked payouts asked and told once over $run runs"
