@@ -80,6 +80,18 @@ pay_lines() {
   for out in "${runs[@]}"; do echo "--- ${out##*/}"; grep -E "^application: (error: )?pay: " "$out" | grep -v "tender mode" || true; done
 }
 
+# Waits for lanehost to print the line $1, looking every 5 ms (a kill timed from it lands within
+# a few ms of it, not within the 0.1 s of wait_app's looks); fails after 30 s.
+wait_line_soon() {
+  local give_up
+  deadline_in give_up 300
+  while still_before "$give_up"; do
+    grep -qF "$1" "$tree/out.txt" && return 0
+    sleep 0.005
+  done
+  show_output; echo "lanehost did not say: $1"; exit 1
+}
+
 start_board_fed
 feed_board <<< "wait-open"
 case "$case_name" in
@@ -91,9 +103,9 @@ case "$case_name" in
       [ "$run" -eq 1 ] || wait_until "a payout of the runs before was never told: $(pay_lines)" all_told
       sell_and_pay
       if [ "$case_name" = ask ]; then
-        wait_app "pay: paying out \$9.25"
+        wait_line_soon "application: pay: paying out \$9.25"
       else
-        wait_app "cmd=DispenseChangeComplete"
+        wait_line_soon "cmd=DispenseChangeComplete"
       fi
       sleep "$(printf '0.%03d' "$ms" | sed 's/^0\.1000$/1.000/')"
       kill_run KILL
@@ -114,10 +126,10 @@ case "$case_name" in
     sell_and_pay_part
     wait_app "pay: \$0.25 taken; paid \$0.25 of \$0.75, \$0.50 to pay"
     told="the lane stops with sale 1 paid in part: \$0.25 taken of its \$0.75; the shopper is owed the \$0.25 taken"
-    kill -"$signal" "$pid"
     if [ "$signal" = KILL ]; then
       kill_run KILL
     else
+      kill -"$signal" "$pid"
       wait_ended 400
       pid=
       keep_run

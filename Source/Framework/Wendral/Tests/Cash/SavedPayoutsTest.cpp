@@ -35,6 +35,29 @@ TEST(SavedPayoutsTest, PayoutsAreReadBackAsWritten)
     EXPECT_TRUE(read.empty());
 }
 
+// The application's sale of a payout is a trailing field of its own: a record written before
+// it was kept reads with none, and one with it reads back as written.
+TEST(SavedPayoutsTest, APayoutsSaleIsReadBackAndAnOlderRecordHasNone)
+{
+    std::vector<SavedPayout> read;
+    std::string strError;
+    const std::string strText = "925:P:12.1|CoinOut,25,0,3,0|NoteOut,900,0,7,0;100:R|NoteOut,100,0,2,100";
+    ASSERT_TRUE(SavedPayouts::Read(strText, read, strError)) << strError;
+    ASSERT_EQ(2u, read.size());
+    EXPECT_EQ("12.1", read[0].strSale);
+    EXPECT_FALSE(read[0].bReported);
+    EXPECT_EQ(2u, read[0].shares.size());
+    EXPECT_EQ("", read[1].strSale);
+    EXPECT_EQ(strText, SavedPayouts::Write(read));
+    for (const char* szText : {"925:P:", "925:P:1,2", "925:P:a b", "925:P:123456789012345678901234567890123"})
+    {
+        SCOPED_TRACE(szText);
+        EXPECT_FALSE(SavedPayouts::Read(szText, read, strError));
+    }
+    EXPECT_TRUE(SavedPayouts::SaleFits("7.2"));
+    EXPECT_FALSE(SavedPayouts::SaleFits("7;2"));
+}
+
 TEST(SavedPayoutsTest, TextThatIsNotPayoutsIsRefusedWithItsReason)
 {
     const std::pair<const char*, const char*> rows[] = {
