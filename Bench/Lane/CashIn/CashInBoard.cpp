@@ -3,7 +3,9 @@
 // USB link and the security-module check, the cash machine's intake, the note acceptor's
 // "UpdateStatus", the tender counted in the persisted cash data in the reply's grouped
 // save, then forwarded), and until the same tender, forwarded to the device manager,
-// reaches a scripted host over its host link (host_ counters); against a bare board round
+// reaches a scripted host over its host link and is in the host's sale journal, one synced
+// append as the application stand-in writes it before it counts the tender (host_ counters;
+// the append alone, journal_); against a bare board round
 // trip through the same link (a coin-acceptor status command out on the cash port, its
 // reply read back). One at a time; the median and the 99th percentile are reported as
 // counters (microseconds). The reply's save is durable (the file and its folder synced),
@@ -63,6 +65,7 @@
 #include "TestCashDevice.h"
 #include "TextConfigLoader.h"
 #include "SafeFileWriter.h"
+#include "SaleJournal.h"
 #include "ThesselFactory.h"
 #include "ThreadBase.h"
 #include "Torvik.h"
@@ -91,9 +94,11 @@ const char* const kCashInTokens =
 
 // The scripted host: listens on 127.0.0.1, takes the lane's host link and notes when each
 // document naming "CashCollected" arrived: when the system took in its last bytes for the
-// host's socket (the socket's receive time), not when this reader came to read them. A
-// real host is another computer; this reader shares the lane's cores (and, measured under
-// load, their busy loops), and its own wait for a core is no part of the tender's way.
+// host's socket (the socket's receive time), not when this reader came to read them, and
+// then how long its append to the sale journal took (the journal beside the lane's files,
+// on their disk). A real host is another computer; this reader shares the lane's cores
+// (and, measured under load, their busy loops), and its own wait for a core is no part of
+// the tender's way.
 class CashInHost
 {
 public:
@@ -125,8 +130,28 @@ public:
         arrived = m_lastTender;
         return true;
     }
+    // How long the last tender's journal append took; false when it failed.
+    bool LastAppend(std::chrono::duration<double, std::micro>& taken)
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        taken = m_lastAppend;
+        return m_bJournalled;
+    }
 
 private:
+    // The tender into the sale journal as the stand-in writes it: one synced append.
+    bool Journal(std::chrono::duration<double, std::micro>& taken)
+    {
+        const CashInClock::time_point before = CashInClock::now();
+        std::string strError;
+        if (!m_bJournalOpen)
+            m_bJournalOpen = m_journal.Open(strError);
+        m_nPaid += 1000;
+        const bool bWritten = m_bJournalOpen && m_journal.Tender(1, 1000, m_nPaid, 0, strError);
+        taken = CashInClock::now() - before;
+        return bWritten;
+    }
+
     void Read()
     {
         const int nSocket = ::accept(m_listener, nullptr, nullptr);
@@ -156,9 +181,13 @@ private:
                     return;
                 if (strDocument.find("CashCollected") == std::string::npos)
                     continue;
+                std::chrono::duration<double, std::micro> appended{};
+                const bool bJournalled = Journal(appended);
                 std::lock_guard<std::mutex> guard(m_lock);
                 ++m_nTenders;
-                m_lastTender = arrived;
+                m_lastTender = arrived + std::chrono::duration_cast<CashInClock::duration>(appended);
+                m_lastAppend = appended;
+                m_bJournalled = bJournalled;
                 m_changed.notify_all();
             }
         }
@@ -194,6 +223,12 @@ private:
     std::condition_variable m_changed;
     int m_nTenders = 0;
     CashInClock::time_point m_lastTender;
+    std::chrono::duration<double, std::micro> m_lastAppend{};
+    bool m_bJournalled = false;
+    // The reader's: the journal in the tree's folder (Bin is the working folder).
+    LaneHostApplication::SaleJournal m_journal{"../SaleJournal.txt"};
+    bool m_bJournalOpen = false;
+    long m_nPaid = 0;
 };
 
 class CashInBoardTree
@@ -362,6 +397,7 @@ void NoteStackedToTenderAtTheRequestingThread(benchmark::State& state)
     }
     std::vector<double> vMicros;
     std::vector<double> vHostMicros;
+    std::vector<double> vJournalMicros;
     std::vector<double> vSaveMicros;
     std::ifstream record("../Config/PersistedCashData.xml", std::ios::binary);
     const std::string strRecord((std::istreambuf_iterator<char>(record)), std::istreambuf_iterator<char>());
@@ -396,6 +432,13 @@ void NoteStackedToTenderAtTheRequestingThread(benchmark::State& state)
         state.SetIterationTime(elapsed.count());
         vMicros.push_back(elapsed.count() * 1e6);
         vHostMicros.push_back(std::chrono::duration<double, std::micro>(atHost - stacked).count());
+        std::chrono::duration<double, std::micro> appended{};
+        if (!tree.Host().LastAppend(appended))
+        {
+            state.SkipWithError("the host's journal append failed");
+            return;
+        }
+        vJournalMicros.push_back(appended.count());
         // The acknowledgement of the stacked report ends the note's traffic (not timed).
         const auto settle = CashInClock::now() + 10s;
         while (UsbBoardSim::CashUnacked() != 0 && CashInClock::now() < settle)
@@ -411,6 +454,7 @@ void NoteStackedToTenderAtTheRequestingThread(benchmark::State& state)
     }
     BenchLatency::ReportMedianAndP99(state, vMicros);
     BenchLatency::ReportMedianAndP99(state, vHostMicros, "host_");
+    BenchLatency::ReportMedianAndP99(state, vJournalMicros, "journal_");
     BenchLatency::ReportMedianAndP99(state, vSaveMicros, "save_");
 }
 // A p99 of 200 notes is their second-worst; 1,000 give it ten samples above it.

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -21,6 +22,9 @@ namespace LaneHostApplication
 
 namespace
 {
+
+// The zeros kept beyond the records.
+constexpr size_t kReserveBytes = 64 * 1024;
 
 std::uint32_t Check(const std::string& strText)
 {
@@ -184,7 +188,9 @@ bool SaleJournal::Open(std::string& strError)
     {
         std::stringstream text;
         text << in.rdbuf();
-        const std::string strText = text.str();
+        std::string strText = text.str();
+        // The records end where the zeros kept beyond them begin.
+        strText.erase(std::min(strText.size(), strText.find('\0')));
         size_t nAt = 0;
         int nLine = 0;
         while (nAt < strText.size())
@@ -236,18 +242,20 @@ bool SaleJournal::Open(std::string& strError)
         }
         ++it;
     }
-    if (!SafeFileWriter::ReplaceFileContents(m_strPath.c_str(), strKept))
+    if (!SafeFileWriter::ReplaceFileContents(m_strPath.c_str(), strKept + std::string(kReserveBytes, '\0')))
     {
         strError = "cannot write " + m_strPath + " (" + std::strerror(errno) + ")";
         return false;
     }
     m_bFolderSynced = true;
-    m_nFile = ::open(m_strPath.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    m_nFile = ::open(m_strPath.c_str(), O_WRONLY | O_CLOEXEC);
     if (m_nFile < 0)
     {
         strError = "cannot write " + m_strPath + " (" + std::strerror(errno) + ")";
         return false;
     }
+    m_nEnd = static_cast<off_t>(strKept.size());
+    m_nSize = static_cast<off_t>(strKept.size() + kReserveBytes);
     return !bDamaged;
 }
 
@@ -255,20 +263,33 @@ bool SaleJournal::Append(const std::string& strText, std::string& strError)
 {
     if (m_nFile < 0)
     {
-        m_nFile = ::open(m_strPath.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+        // Not opened (or its rewrite failed): appended to whatever the file holds.
+        m_nFile = ::open(m_strPath.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
         if (m_nFile < 0)
         {
             strError = "cannot write " + m_strPath + " (" + std::strerror(errno) + ")";
             return false;
         }
+        std::ifstream in(m_strPath, std::ios::binary);
+        const std::string strText((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        m_nSize = static_cast<off_t>(strText.size());
+        m_nEnd = static_cast<off_t>(std::min(strText.size(), strText.find('\0')));
     }
-    // One write and one sync: a stop cuts at most this line, which is then dropped.
+    // One write and one sync: a stop cuts at most this line, which is then dropped. Written
+    // over the zeros kept beyond the records, it changes no size, so its sync writes its
+    // block only; the zeros are renewed when they run out.
     const std::string strLine = Checked(strText) + "\n";
-    if (!WriteAll(m_nFile, strLine.data(), strLine.size()) || ::fdatasync(m_nFile) != 0)
+    const off_t nEnd = m_nEnd + static_cast<off_t>(strLine.size());
+    std::string strWrite = strLine;
+    if (nEnd > m_nSize)
+        strWrite.append(kReserveBytes, '\0');
+    if (!WriteAllAt(m_nFile, strWrite.data(), strWrite.size(), m_nEnd) || ::fdatasync(m_nFile) != 0)
     {
         strError = "cannot write " + m_strPath + " (" + std::strerror(errno) + ")";
         return false;
     }
+    m_nSize = std::max(m_nSize, m_nEnd + static_cast<off_t>(strWrite.size()));
+    m_nEnd = nEnd;
     if (!m_bFolderSynced)
     {
         if (!SafeFileWriter::SyncFolder(FolderOf(m_strPath).c_str()))

@@ -18,12 +18,16 @@
 //   U <payout>                           told without a report (its wait ran out, or the
 //                                        lane had no record of it): nothing more is awaited
 //   N <sale>                             the last sale number, kept by a rewrite
+// The records end at the first NUL byte: the file is kept 64 KiB beyond them in zeros, so an
+// append changes no size and its sync writes its own block only (no file system journal).
 // Sales are numbered from 1 and never again in one journal. A last line cut off by a stop
 // (no newline, or a check that does not match) is dropped: it was never acted on. Any other
 // line that does not read makes the journal damaged; what reads of it is still used.
 //
 // Threads: the owner's one thread.
 #pragma once
+
+#include <sys/types.h>
 
 #include <map>
 #include <string>
@@ -98,6 +102,9 @@ private:
 
     std::string m_strPath;
     int m_nFile = -1;
+    // Where the records end, and the file's size with the zeros kept beyond them.
+    off_t m_nEnd = 0;
+    off_t m_nSize = 0;
     // The folder is synced at the first write of a file made anew, so its name lasts.
     bool m_bFolderSynced = false;
     long m_nLastSale = 0;

@@ -162,6 +162,29 @@ TEST_F(SaleJournalTest, ALastLineCutOffIsDroppedAndOtherDamageIsTold)
     }
 }
 
+// An append is written over the zeros kept beyond the records (its sync then writes no size),
+// and past them the zeros are renewed: what was written reads back whole either way.
+TEST_F(SaleJournalTest, AppendsChangeNoSizeUntilTheKeptZerosRunOutAndAllReadsBack)
+{
+    long nPaid = 0;
+    {
+        SaleJournal journal(m_strPath);
+        ASSERT_TRUE(journal.Open(m_strError)) << m_strError;
+        const auto nSize = fs::file_size(m_strPath);
+        ASSERT_TRUE(journal.Tender(1, 1000, nPaid += 1000, 0, m_strError));
+        EXPECT_EQ(nSize, fs::file_size(m_strPath));
+        // About 30 bytes a record: past the 64 KiB kept.
+        for (int n = 0; n < 2400; ++n)
+            ASSERT_TRUE(journal.Tender(1, 1000, nPaid += 1000, 0, m_strError)) << m_strError;
+        EXPECT_LT(nSize, fs::file_size(m_strPath));
+    }
+    SaleJournal journal(m_strPath);
+    ASSERT_TRUE(journal.Open(m_strError)) << m_strError;
+    const std::vector<JournalSale> open = journal.OpenSales();
+    ASSERT_EQ(1u, open.size());
+    EXPECT_EQ(nPaid, open[0].nPaid);
+}
+
 TEST_F(SaleJournalTest, AnUnwritableJournalIsAFailureThatSaysWhy)
 {
     const fs::path folder = m_folder / "gone";
