@@ -22,22 +22,6 @@ std::string Property(DeviceControlPacket& control, const char* szName)
 
 } // namespace
 
-bool ReadCents(const std::string& strText, long& nCents)
-{
-    // Nine digits: more than any cash of a lane, and within a long of any width.
-    if (strText.empty() || strText.size() > 9)
-        return false;
-    long n = 0;
-    for (char c : strText)
-    {
-        if (c < '0' || c > '9')
-            return false;
-        n = n * 10 + (c - '0');
-    }
-    nCents = n;
-    return true;
-}
-
 std::string CentsText(const std::string& strText)
 {
     long nCents = 0;

@@ -16,7 +16,7 @@
 // lane holds of them ("PayoutRecords"): its last report, the payout it is taking up (its
 // report follows), or none (the lane never saved the ask: nothing of it was paid out).
 //
-// Amounts are read by ReadCents only: a number of cents, written in decimal digits.
+// Amounts are read by ReadCents (SaleJournal.h) only: a number of cents, written in decimal digits.
 //
 // Threads: the owner's one thread, except SetWait (any thread).
 #pragma once
@@ -28,19 +28,13 @@
 #include <utility>
 #include <vector>
 
+#include "SaleJournal.h"
+
 class DeviceControlPacket;
 
 namespace LaneHostApplication
 {
-class SaleJournal;
-}
 
-namespace LaneHostApplication
-{
-
-// strText as a whole number of cents, at least 0; false (nCents unchanged) for text that is
-// not only decimal digits, or too large.
-bool ReadCents(const std::string& strText, long& nCents);
 // An amount in cents as dollars ("$1.25"), or, for text that is no amount, says so.
 std::string CentsText(const std::string& strText);
 

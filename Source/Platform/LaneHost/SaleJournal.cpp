@@ -37,22 +37,6 @@ std::uint32_t Check(const std::string& strText)
     return nHash;
 }
 
-// A whole number of at most nine digits (cents, or a sale's number).
-bool ReadWhole(const std::string& strText, long& nValue)
-{
-    if (strText.empty() || strText.size() > 9)
-        return false;
-    long n = 0;
-    for (char c : strText)
-    {
-        if (c < '0' || c > '9')
-            return false;
-        n = n * 10 + (c - '0');
-    }
-    nValue = n;
-    return true;
-}
-
 std::string FolderOf(const std::string& strPath)
 {
     const size_t nSlash = strPath.rfind('/');
@@ -70,6 +54,22 @@ bool Done(const JournalSale& sale)
 }
 
 } // namespace
+
+bool ReadCents(const std::string& strText, long& nCents)
+{
+    // Nine digits: more than any cash of a lane, and within a long of any width.
+    if (strText.empty() || strText.size() > 9)
+        return false;
+    long n = 0;
+    for (char c : strText)
+    {
+        if (c < '0' || c > '9')
+            return false;
+        n = n * 10 + (c - '0');
+    }
+    nCents = n;
+    return true;
+}
 
 SaleJournal::SaleJournal(std::string strPath) : m_strPath(std::move(strPath)) {}
 
@@ -89,8 +89,8 @@ std::string SaleJournal::Checked(const std::string& strText)
 bool SaleJournal::ReadPayoutId(const std::string& strPayout, long& nSale, long& nNumber)
 {
     const size_t nDot = strPayout.find('.');
-    return nDot != std::string::npos && ReadWhole(strPayout.substr(0, nDot), nSale) &&
-           ReadWhole(strPayout.substr(nDot + 1), nNumber) && nSale > 0 && nNumber > 0;
+    return nDot != std::string::npos && ReadCents(strPayout.substr(0, nDot), nSale) &&
+           ReadCents(strPayout.substr(nDot + 1), nNumber) && nSale > 0 && nNumber > 0;
 }
 
 bool SaleJournal::ReadRecord(const std::string& strLine, std::map<long, JournalSale>& sales, long& nLastSale)
@@ -110,7 +110,7 @@ bool SaleJournal::ReadRecord(const std::string& strLine, std::map<long, JournalS
         if (fields.size() != nFrom + nCount)
             return false;
         for (size_t i = 0; i < nCount; ++i)
-            if (!ReadWhole(fields[nFrom + i], n[i]))
+            if (!ReadCents(fields[nFrom + i], n[i]))
                 return false;
         return true;
     };

@@ -36,6 +36,10 @@
 namespace LaneHostApplication
 {
 
+// strText as a whole number of cents, at least 0; false (nCents unchanged) for text that is
+// not only decimal digits, or too large. The journal's numbers are read by it too.
+bool ReadCents(const std::string& strText, long& nCents);
+
 // A payout of a sale, as the journal holds it.
 struct JournalPayout
 {

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "CashPacket.h"
 #include "DeviceControlPacket.h"
 #include "LanePayouts.h"
 #include "ThesselFactory.h"
@@ -19,16 +20,11 @@ namespace
 
 using LaneHostApplication::LanePayouts;
 
-using Properties = std::vector<std::pair<const char*, const char*>>;
+using LaneHostTesting::Properties;
 
 std::unique_ptr<DeviceControlPacket> Report(const char* szCommand, const Properties& properties)
 {
-    std::unique_ptr<DeviceControlPacket> pPacket(ThesselFactory::GetThesselFactory()->GetDeviceControlPacket(
-        "CashDispenser", DeviceControlPacket::DEVICE_DATA_RECEIVED_PACKET_ID, "Cash", false));
-    pPacket->SetCommand(szCommand);
-    for (const auto& property : properties)
-        pPacket->AddCustomProperty(property.first, property.second);
-    return pPacket;
+    return LaneHostTesting::CashPacket(DeviceControlPacket::DEVICE_DATA_RECEIVED_PACKET_ID, szCommand, properties);
 }
 
 class LanePayoutsTest : public ::testing::Test

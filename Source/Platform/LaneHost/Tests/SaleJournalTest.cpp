@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "CashPacket.h"
 #include "DeviceControlPacket.h"
 #include "LanePayouts.h"
 #include "SaleJournal.h"
@@ -30,17 +31,7 @@ using LaneHostApplication::JournalSale;
 using LaneHostApplication::LanePayouts;
 using LaneHostApplication::SaleJournal;
 
-using Properties = std::vector<std::pair<const char*, const char*>>;
-
-std::unique_ptr<DeviceControlPacket> Packet(const char* szId, const char* szCommand, const Properties& properties)
-{
-    std::unique_ptr<DeviceControlPacket> pPacket(
-        ThesselFactory::GetThesselFactory()->GetDeviceControlPacket("CashDispenser", szId, "Cash", false));
-    pPacket->SetCommand(szCommand);
-    for (const auto& property : properties)
-        pPacket->AddCustomProperty(property.first, property.second);
-    return pPacket;
-}
+using LaneHostTesting::CashPacket;
 
 class SaleJournalTest : public ::testing::Test
 {
@@ -227,10 +218,10 @@ TEST_F(JournalledPayoutsTest, EachReportIsTakenOnceByItsSale)
     EXPECT_EQ("7.1", m_vAsked[0].first);
     EXPECT_TRUE(journal.Awaited("7.1")) << "the ask is in the journal before it goes";
     const Properties report = {{"SaleId", "7.1"}, {"RequestedDispenseAmount", "925"}, {"DispensedActual", "925"}};
-    pPayouts->HandleReport(*Packet(DeviceControlPacket::DEVICE_DATA_RECEIVED_PACKET_ID, "DispenseChangeComplete", report));
+    pPayouts->HandleReport(*CashPacket(DeviceControlPacket::DEVICE_DATA_RECEIVED_PACKET_ID, "DispenseChangeComplete", report));
     EXPECT_TRUE(journal.ReportTaken("7.1"));
-    pPayouts->HandleReport(*Packet(DeviceControlPacket::DEVICE_DATA_RECEIVED_PACKET_ID, "DispenseChangeComplete", report));
-    pPayouts->HandleRecords(*Packet(DeviceControlPacket::DEVICE_STATUS_UPDATE_PACKET_ID, "PayoutRecords", report));
+    pPayouts->HandleReport(*CashPacket(DeviceControlPacket::DEVICE_DATA_RECEIVED_PACKET_ID, "DispenseChangeComplete", report));
+    pPayouts->HandleRecords(*CashPacket(DeviceControlPacket::DEVICE_STATUS_UPDATE_PACKET_ID, "PayoutRecords", report));
     EXPECT_EQ((std::vector<std::string>{"pay: paying out $9.25", "pay: paid out $9.25"}), m_vSaid);
 }
 
@@ -251,14 +242,14 @@ TEST_F(JournalledPayoutsTest, PayoutsCutOffAreToldFromWhatTheLaneHolds)
         for (const auto& payout : sale.payouts)
             pPayouts->AwaitCutOff(payout.strId, payout.nCents);
     // 1.1: its report booked before the stop, kept; 2.1: being taken up; 3.1: never saved.
-    pPayouts->HandleRecords(*Packet(DeviceControlPacket::DEVICE_STATUS_UPDATE_PACKET_ID, "PayoutRecords",
+    pPayouts->HandleRecords(*CashPacket(DeviceControlPacket::DEVICE_STATUS_UPDATE_PACKET_ID, "PayoutRecords",
                                     {{"PayingSaleId", "2.1"},
                                      {"SaleId", "1.1"},
                                      {"Report", "DispenseChangeFailed"},
                                      {"RequestedDispenseAmount", "925"},
                                      {"DispensedActual", "225"},
                                      {"AmountOwed", "700"}}));
-    pPayouts->HandleReport(*Packet(DeviceControlPacket::DEVICE_DATA_RECEIVED_PACKET_ID, "DispenseChangeComplete",
+    pPayouts->HandleReport(*CashPacket(DeviceControlPacket::DEVICE_DATA_RECEIVED_PACKET_ID, "DispenseChangeComplete",
                                    {{"SaleId", "2.1"},
                                     {"TakenUpAtStart", "true"},
                                     {"RequestedDispenseAmount", "925"},
