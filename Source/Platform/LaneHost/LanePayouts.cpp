@@ -74,6 +74,10 @@ void LanePayouts::StartNext()
     if (m_pJournal != nullptr)
     {
         // Written before the ask goes: a stop from here on leaves it told at the next start.
+        // A payout before any sale of the run (a tender taken outside one, paid back) is a
+        // sale's of its own.
+        if (m_nSale == 0)
+            m_nSale = m_pJournal->NextSale();
         strId = m_pJournal->NextPayoutId(m_nSale);
         Journal(m_pJournal->Asked(strId, nCents, strError), strError);
     }

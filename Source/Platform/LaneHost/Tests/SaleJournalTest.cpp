@@ -225,6 +225,20 @@ TEST_F(JournalledPayoutsTest, EachReportIsTakenOnceByItsSale)
     EXPECT_EQ((std::vector<std::string>{"pay: paying out $9.25", "pay: paid out $9.25"}), m_vSaid);
 }
 
+// A payout asked before any sale of the run (a tender taken outside one, paid back) is a sale
+// of its own in the journal, and the next sale is numbered after it.
+TEST_F(JournalledPayoutsTest, APayoutBeforeAnySaleIsASaleOfItsOwn)
+{
+    SaleJournal journal(m_strPath);
+    ASSERT_TRUE(journal.Open(m_strError));
+    std::unique_ptr<LanePayouts> pPayouts = Payouts(journal);
+    pPayouts->PayOut(25, "paid back");
+    ASSERT_EQ(1u, m_vAsked.size());
+    EXPECT_EQ("1.1", m_vAsked[0].first);
+    EXPECT_TRUE(journal.Awaited("1.1"));
+    EXPECT_EQ(2, journal.NextSale());
+}
+
 // A run cut off with payouts asked and not reported: the next start tells each from what the
 // lane holds of it, once; a payout the lane holds no record of was never paid.
 TEST_F(JournalledPayoutsTest, PayoutsCutOffAreToldFromWhatTheLaneHolds)
