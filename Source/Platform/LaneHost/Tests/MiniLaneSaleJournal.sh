@@ -6,6 +6,9 @@
 #                        restart on the same board and files: every payout is told once, by
 #                        the run that asked it or the next (from the lane's take-up, the report
 #                        it kept, or its having no record: nothing was paid)
+#   ask-slow-save <from> <to>  the same while each save of the lane's cash data takes 700 ms
+#                        longer (a slow disk, LaneSlowSync preloaded): a kill before the
+#                        payout is saved leaves no record of it, and nothing of it was paid
 #   booking <from> <to>  the same, the kills timed from the report's arrival while the
 #                        stand-in holds each report 1 s before it takes it
 #                        (LANEHOST_REPORT_HOLD_MS): the lane booked it, the stand-in had not
@@ -95,14 +98,18 @@ wait_line_soon() {
 start_board_fed
 feed_board <<< "wait-open"
 case "$case_name" in
-  ask|booking)
-    [ "$case_name" = ask ] || export LANEHOST_REPORT_HOLD_MS=1000
+  ask|ask-slow-save|booking)
+    [ "$case_name" != booking ] || export LANEHOST_REPORT_HOLD_MS=1000
+    if [ "$case_name" = ask-slow-save ]; then
+      simulator=$simulator:$LANE_SLOW_SYNC_LIBRARY
+      export LANE_SLOW_SYNC_MATCH=PersistedCashData LANE_SLOW_SYNC_MS=700
+    fi
     for ms in $(seq "$from" 50 "$to"); do
       next_run
       # The payout the last run asked is told before this run's sale.
       [ "$run" -eq 1 ] || wait_until "a payout of the runs before was never told: $(pay_lines)" all_told
       sell_and_pay
-      if [ "$case_name" = ask ]; then
+      if [ "$case_name" != booking ]; then
         wait_line_soon "application: pay: paying out \$9.25"
       else
         wait_line_soon "cmd=DispenseChangeComplete"

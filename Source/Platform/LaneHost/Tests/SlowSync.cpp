@@ -1,0 +1,64 @@
+// A slow disk for the lanehost tests, preloaded: fsync and fdatasync of a file whose path holds
+// the text of LANE_SLOW_SYNC_MATCH take LANE_SLOW_SYNC_MS longer, as a disk that holds a save
+// does (the lane's cash data saved while the application's ask is on its way). Every other
+// file syncs as it would.
+#include <dlfcn.h>
+#include <limits.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace
+{
+
+bool Matches(int fd)
+{
+    const char* szMatch = std::getenv("LANE_SLOW_SYNC_MATCH");
+    if (szMatch == nullptr || *szMatch == '\0')
+        return false;
+    char szLink[64];
+    std::snprintf(szLink, sizeof(szLink), "/proc/self/fd/%d", fd);
+    char szPath[PATH_MAX];
+    const ssize_t n = ::readlink(szLink, szPath, sizeof(szPath) - 1);
+    if (n <= 0)
+        return false;
+    szPath[n] = '\0';
+    return std::strstr(szPath, szMatch) != nullptr;
+}
+
+void HoldIfMatching(int fd)
+{
+    const char* szMs = std::getenv("LANE_SLOW_SYNC_MS");
+    const long nMs = szMs != nullptr ? std::strtol(szMs, nullptr, 10) : 0;
+    if (nMs <= 0 || !Matches(fd))
+        return;
+    timespec wait{nMs / 1000, (nMs % 1000) * 1000000L};
+    while (::nanosleep(&wait, &wait) != 0)
+    {
+    }
+}
+
+template <typename Call>
+Call Next(const char* szName)
+{
+    return reinterpret_cast<Call>(::dlsym(RTLD_NEXT, szName));
+}
+
+} // namespace
+
+extern "C" int fsync(int fd)
+{
+    static const auto next = Next<int (*)(int)>("fsync");
+    HoldIfMatching(fd);
+    return next(fd);
+}
+
+extern "C" int fdatasync(int fd)
+{
+    static const auto next = Next<int (*)(int)>("fdatasync");
+    HoldIfMatching(fd);
+    return next(fd);
+}
