@@ -135,7 +135,9 @@ void LanePayouts::HandleReport(DeviceControlPacket& control)
     // A payout this stand-in asked, or the one a stop cut off, which the lane now reports.
     const long nAsked = bTakenUp ? nRequested : m_nAsked;
     const std::string strPrefix = bTakenUp ? kTakenUpPrefix : "";
-    if (!bTakenUp)
+    // The payout the lane took up ends as one this stand-in asked: what waits goes next.
+    const bool bEndsInProgress = !bTakenUp || (bInProgress && !strId.empty() && strId == m_strId);
+    if (bEndsInProgress)
         m_eStage = Stage::Idle;
     if (bTakenUp)
         m_cutOff.erase(std::remove_if(m_cutOff.begin(), m_cutOff.end(),
@@ -165,7 +167,7 @@ void LanePayouts::HandleReport(DeviceControlPacket& control)
     std::string strError;
     if (!bTold && m_pJournal != nullptr && m_pJournal->Awaited(strJournalId))
         Journal(m_pJournal->ToldWithoutReport(strJournalId, strError), strError);
-    if (!bTakenUp)
+    if (bEndsInProgress)
         StartNext();
 }
 
@@ -216,10 +218,18 @@ void LanePayouts::HandleRecords(DeviceControlPacket& control)
             continue;
         if (cut.first == strPaying)
         {
-            // Being taken up: its report follows.
+            // Being taken up: its report follows. The lane takes no other payout meanwhile, so
+            // the next waits for it as for one in progress.
             m_fnSay("pay: sale " + strSale + ": the lane takes up its payout of " + Dollars(cut.second) +
                     " cut off by the stop; its report follows");
             m_cutOff.push_back(cut);
+            if (m_eStage == Stage::Idle)
+            {
+                m_eStage = Stage::Paying;
+                m_strId = cut.first;
+                m_nAsked = cut.second;
+                m_due = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_nWaitMs.load());
+            }
             continue;
         }
         long nAsked = 0;
@@ -278,6 +288,9 @@ void LanePayouts::CheckWait()
     std::string strError;
     if (m_pJournal != nullptr && m_pJournal->Awaited(m_strId))
         Journal(m_pJournal->ToldWithoutReport(m_strId, strError), strError);
+    m_cutOff.erase(std::remove_if(m_cutOff.begin(), m_cutOff.end(),
+                                  [this](const std::pair<std::string, long>& cut) { return cut.first == m_strId; }),
+                   m_cutOff.end());
     StartNext();
 }
 

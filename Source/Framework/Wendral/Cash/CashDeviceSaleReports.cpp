@@ -36,6 +36,13 @@ bool AmountFits(const std::string& strText)
 
 void CashDeviceManager::TakePayoutSale(EventPacket* pEvent)
 {
+    // An ask while a payout is being paid (one taken up at the start) is not taken by the
+    // table: the payout in progress keeps its sale, and the report kept stays.
+    if (m_ePayout == PayoutStage::Paying)
+    {
+        SALE_LOG(1, "A payout is asked while one is being paid: the sale of the one in progress stays");
+        return;
+    }
     DeviceControlPacket* pControl = dynamic_cast<DeviceControlPacket*>(pEvent);
     const std::string strSale = pControl != nullptr ? pControl->GetCustomPropertyValue("SaleId").c_str() : "";
     m_strPayoutSale = SavedPayouts::SaleFits(strSale) ? strSale : std::string();

@@ -225,6 +225,35 @@ TEST_F(JournalledPayoutsTest, EachReportIsTakenOnceByItsSale)
     EXPECT_EQ((std::vector<std::string>{"pay: paying out $9.25", "pay: paid out $9.25"}), m_vSaid);
 }
 
+// While the lane takes up a payout cut off by the stop it takes no other: the next ask waits
+// for the take-up's report, as for a payout in progress.
+TEST_F(JournalledPayoutsTest, TheNextAskWaitsForThePayoutTheLaneTakesUp)
+{
+    {
+        SaleJournal journal(m_strPath);
+        ASSERT_TRUE(journal.Open(m_strError));
+        ASSERT_TRUE(journal.Asked("2.1", 925, m_strError));
+    }
+    SaleJournal journal(m_strPath);
+    ASSERT_TRUE(journal.Open(m_strError));
+    std::unique_ptr<LanePayouts> pPayouts = Payouts(journal);
+    pPayouts->AwaitCutOff("2.1", 925);
+    pPayouts->HandleRecords(
+        *CashPacket(DeviceControlPacket::DEVICE_STATUS_UPDATE_PACKET_ID, "PayoutRecords", {{"PayingSaleId", "2.1"}}));
+    pPayouts->SetSale(3);
+    pPayouts->PayOut(963, "change");
+    EXPECT_TRUE(m_vAsked.empty()) << "asked while the lane takes up a payout";
+    pPayouts->HandleReport(*CashPacket(DeviceControlPacket::DEVICE_DATA_RECEIVED_PACKET_ID, "DispenseChangeComplete",
+                                       {{"SaleId", "2.1"},
+                                        {"TakenUpAtStart", "true"},
+                                        {"RequestedDispenseAmount", "925"},
+                                        {"DispensedActual", "925"}}));
+    ASSERT_EQ(1u, m_vAsked.size());
+    EXPECT_EQ((std::pair<std::string, long>("3.1", 963)), m_vAsked[0]);
+    EXPECT_EQ("pay: change $9.63 is paid out after the payout in progress", m_vSaid.at(1));
+    EXPECT_EQ("pay: the payout cut off by the lane's stop: paid out $9.25", m_vSaid.at(2));
+}
+
 // A payout asked before any sale of the run (a tender taken outside one, paid back) is a sale
 // of its own in the journal, and the next sale is numbered after it.
 TEST_F(JournalledPayoutsTest, APayoutBeforeAnySaleIsASaleOfItsOwn)
