@@ -748,6 +748,53 @@ TEST_F(CashMoneyTest, APayoutWhoseSaveFailedIsReportedUnpaidAndLeavesTheFileAsIt
     EXPECT_EQ(std::string::npos, MoneyReadFile(m_file).find("SavedPayouts"));
 }
 
+// The application's sale of a payout ("SaleId" of its ask) goes into its saved payout and its
+// report; the report booked is kept for the application until its next ask and told when it
+// asks what the machine holds ("PayoutRecords"). An ask while a payout is being paid (the
+// table takes none then) leaves the sale of the one in progress and the report kept.
+TEST_F(CashMoneyTest, APayoutsSaleGoesIntoItsRecordAndReportAndTheReportIsKeptUntilTheNextAsk)
+{
+    Dispensers();
+    Store("<PersistedCashData><CashTotalsReport><CashDispensedData><RequestedDispenseAmount>700"
+          "</RequestedDispenseAmount></CashDispensedData></CashTotalsReport></PersistedCashData>");
+    auto ask = [](const char* szSale) {
+        std::unique_ptr<DeviceControlPacket> pRequest(ThesselFactory::GetThesselFactory()->GetDeviceControlPacket(
+            "CashDeviceManager", DeviceControlPacket::DEVICE_SEND_DATA_PACKET_ID, "Application", false));
+        pRequest->SetCommand("Dispense");
+        pRequest->AddCustomProperty("Amount", "700");
+        pRequest->AddCustomProperty("SaleId", szSale);
+        return pRequest;
+    };
+    auto has = [](EventPacket* pPacket, const char* szProperty) {
+        const std::vector<std::string> vProperties = PropertiesOf(pPacket);
+        return std::find(vProperties.begin(), vProperties.end(), szProperty) != vProperties.end();
+    };
+    std::unique_ptr<DeviceControlPacket> pFirst = ask("4.1");
+    m_pMoneyManager->HandlingSaveBegun(pFirst.get());
+    ASSERT_EQ(1, CallWorker(*m_pManager, "PrepareForDispense", nullptr));
+    EXPECT_EQ("700:P:4.1", Kept("/SavedPayouts"));
+    std::unique_ptr<DeviceControlPacket> pWhilePaying = ask("5.1");
+    m_pMoneyManager->HandlingSaveBegun(pWhilePaying.get());
+    m_pMoneyManager->FailDispense(CashMachineStates::CMC_IDLE, CashMachineErrorEvents::CME_CAD_DISPENSER_FAIL_DURING_DISPENSE);
+    ASSERT_EQ(1u, m_pMoney->m_vSelf.size());
+    EXPECT_TRUE(has(m_pMoney->LastSelf(), "SaleId=4.1")) << "the report names the sale of its payout";
+    m_pMoneyManager->HandlingSaveBegun(m_pMoney->LastSelf());
+    EXPECT_EQ("4.1,DispenseChangeFailed,700,0,,700", Kept("/PayoutReportKept"));
+    EXPECT_EQ(1, CallWorker(*m_pManager, "TellPayoutRecords", nullptr));
+    ASSERT_EQ(2u, m_pMoney->m_vSelf.size());
+    EXPECT_EQ("PayoutRecords", std::string(m_pMoney->LastSelf()->GetCommand()));
+    for (const char* szProperty : {"SaleId=4.1", "Report=DispenseChangeFailed", "RequestedDispenseAmount=700",
+                                   "DispensedActual=0", "AmountOwed=700"})
+        EXPECT_TRUE(has(m_pMoney->LastSelf(), szProperty)) << szProperty;
+    EXPECT_EQ("", std::string(m_pMoney->LastSelf()->GetCustomPropertyValue("PayingSaleId")));
+    std::unique_ptr<DeviceControlPacket> pNext = ask("6.1");
+    m_pMoneyManager->HandlingSaveBegun(pNext.get());
+    EXPECT_EQ("", Kept("/PayoutReportKept")) << "the next ask says the report was taken";
+    ASSERT_EQ(1, CallWorker(*m_pManager, "PrepareForDispense", nullptr));
+    EXPECT_EQ(1, CallWorker(*m_pManager, "TellPayoutRecords", nullptr));
+    EXPECT_TRUE(has(m_pMoney->LastSelf(), "PayingSaleId=6.1"));
+}
+
 // A member that fails to learn again what the module changed in a silence is told; the
 // others still learn.
 TEST_F(CashMoneyTest, AMemberThatCannotLearnAgainAfterASilenceIsToldAndTheOthersStillLearn)
