@@ -222,7 +222,8 @@ TEST_F(CommThreadTest, AHeaderlessDocumentCutByAPeerCloseIsNotReadOnIntoTheNextC
 }
 
 // A peer that writes its documents as files are written, each behind a UTF-8 byte-order
-// mark: every document reaches the parent without the mark, and the connection stays open.
+// mark (after a comment that ended the one before, too): every document reaches the parent
+// without the mark, and the connection stays open.
 TEST_F(CommThreadTest, HeaderlessDocumentsBehindAByteOrderMarkAreReadAndTheConnectionStays)
 {
     PeerListener peer;
@@ -235,10 +236,14 @@ TEST_F(CommThreadTest, HeaderlessDocumentsBehindAByteOrderMarkAreReadAndTheConne
     ASSERT_TRUE(WaitForCount(kReceived, "Link", 2));
     ASSERT_TRUE(connection.Send("\xEF\xBB\xBF<c/>"));
     ASSERT_TRUE(WaitForCount(kReceived, "Link", 3));
+    ASSERT_TRUE(connection.Send("<EventPacket/>\n<!--x-->\n\xEF\xBB\xBF<EventPacket/>"));
+    ASSERT_TRUE(WaitForCount(kReceived, "Link", 5));
     const std::vector<Seen> vReceived = SeenOf(kReceived, "Link");
     EXPECT_EQ("<EventPacket/>", vReceived[0].strText);
     EXPECT_EQ(strDeclared, vReceived[1].strText);
     EXPECT_EQ("<c/>", vReceived[2].strText);
+    EXPECT_EQ("<EventPacket/>", vReceived[3].strText);
+    EXPECT_EQ("<EventPacket/>", vReceived[4].strText);
     EXPECT_TRUE(SeenOf(kCommThreadError, "Link").empty());
     EXPECT_EQ(1u, SeenOf(kConnected, "Link").size());
 }
