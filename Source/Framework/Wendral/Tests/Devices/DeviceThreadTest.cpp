@@ -158,6 +158,25 @@ TEST_F(DeviceThreadTest, EventsWithoutAProxyGoToTheParentOrToEveryProxysParent)
     EXPECT_EQ(1u, DevicePackets(Seen("Top")).size());
 }
 
+// The tree stops while "Dev" is busy with a run of input, whose events go to the parents of
+// both proxies: the branches of A and B delete their proxies meanwhile, and no event reaches
+// a proxy after it went (a ThreadSanitizer build sees such a use of a deleted proxy).
+TEST_F(DeviceThreadTest, ATreeStoppedWhileItsDeviceSendsThroughProxiesNeverUsesADeletedProxy)
+{
+    ASSERT_NE(nullptr, StartDevice("TestDevice"));
+    Post("PA", kStatusRequest, "Scanner", "Scanner1");
+    Post("PB", kStatusRequest, "Scanner", "Scanner2");
+    ASSERT_TRUE(WaitForSeen("A", 1));
+    ASSERT_TRUE(WaitForSeen("B", 1));
+    Command("EMIT Scale Scale1");
+    ASSERT_TRUE(WaitForSeen("A", 2));
+    ASSERT_TRUE(WaitForSeen("B", 2));
+    // The stop comes while the device still handles these, and drains what is left of them.
+    for (int i = 0; i < 3000; ++i)
+        Command("EMIT Scale Scale1");
+    StopTree();
+}
+
 TEST_F(DeviceThreadTest, PacketsForNoListedDeviceAreRefusedAndUnhandledOnesGoToTheGenericHandler)
 {
     DeviceThread* pDev = StartDevice("TestDevice");
