@@ -242,6 +242,9 @@ protected:
 
     zelkString GetInitializeString();
     std::int32_t GetNumberOfRunningThreads();
+    // The milliseconds left of the time the root gave its tree to shut down (0 once it has
+    // run out); -1 while the root has started no shut-down.
+    std::int32_t GetTreeShutdownTimeLeft();
 
 private:
     ThreadBase(const ThreadBase&) = delete;
