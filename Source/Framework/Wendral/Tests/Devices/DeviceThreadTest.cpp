@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -158,9 +160,12 @@ TEST_F(DeviceThreadTest, EventsWithoutAProxyGoToTheParentOrToEveryProxysParent)
     EXPECT_EQ(1u, DevicePackets(Seen("Top")).size());
 }
 
-// The tree stops while "Dev" is busy with a run of input, whose events go to the parents of
-// both proxies: the branches of A and B delete their proxies meanwhile, and no event reaches
-// a proxy after it went (a ThreadSanitizer build sees such a use of a deleted proxy).
+// The tree stops while "Dev" is busy sending an event to the parents of both proxies: it is
+// held in its post to A, the first, while the stop unloads the branches of A and B, whose
+// proxies go. The device must not go on to PB once B has deleted it (a ThreadSanitizer build
+// sees such a use of freed memory): either B's unloading waits for the send, or the send no
+// longer finds PB. The hold ends once both proxies are gone, or after a short while in which
+// they could not go.
 TEST_F(DeviceThreadTest, ATreeStoppedWhileItsDeviceSendsThroughProxiesNeverUsesADeletedProxy)
 {
     ASSERT_NE(nullptr, StartDevice("TestDevice"));
@@ -168,12 +173,22 @@ TEST_F(DeviceThreadTest, ATreeStoppedWhileItsDeviceSendsThroughProxiesNeverUsesA
     Post("PB", kStatusRequest, "Scanner", "Scanner2");
     ASSERT_TRUE(WaitForSeen("A", 1));
     ASSERT_TRUE(WaitForSeen("B", 1));
+    const LONG nObjects = Torvik::s_TorvikCnt;
+    std::atomic<bool> bHeld{false};
+    std::atomic<bool> bStopping{false};
+    std::atomic<bool> bHeldOnce{false};
+    Find("A")->SetOnPost([&](EventPacket& packet) {
+        if (std::string(packet.GetPacketID()) != DeviceControlPacket::DEVICE_DATA_RECEIVED_PACKET_ID ||
+            bHeldOnce.exchange(true))
+            return;
+        bHeld = true;
+        ThreadTestSupport::WaitUntil([&] { return bStopping.load(); });
+        // Both proxies deleted, where nothing holds their unloading back.
+        ThreadTestSupport::WaitUntil([&] { return Torvik::s_TorvikCnt <= nObjects - 2; }, std::chrono::milliseconds(500));
+    });
     Command("EMIT Scale Scale1");
-    ASSERT_TRUE(WaitForSeen("A", 2));
-    ASSERT_TRUE(WaitForSeen("B", 2));
-    // The stop comes while the device still handles these, and drains what is left of them.
-    for (int i = 0; i < 3000; ++i)
-        Command("EMIT Scale Scale1");
+    ASSERT_TRUE(ThreadTestSupport::WaitUntil([&] { return bHeld.load(); }));
+    bStopping = true;
     StopTree();
 }
 
