@@ -26,6 +26,16 @@ zelkString Formatted(const char* szFormat, ...)
     return strText;
 }
 
+// To the thread's own parent, with the thread's name as source; deleted without a parent.
+void PostToOwnParent(ThreadBase& thread, EventPacket* pEvt, bool priority)
+{
+    pEvt->SetSourceName(thread.GetUniqueName().c_str());
+    if (ThreadBase* pParent = thread.GetParent())
+        pParent->PostMessage(pEvt, priority);
+    else
+        delete pEvt;
+}
+
 } // namespace
 
 FrameworkDeviceBase* CreateConfiguredDevice(ThreadBase& thread, DeviceThreadBase* pSource, DeviceConfigType* pConfig,
@@ -106,15 +116,9 @@ void SendToSources(ThreadBase& thread, EventPacket* pEvt, bool priority, const T
             pParent->PostMessage(pClone, priority);
         });
         if (bProxied)
-        {
             delete pEvt;
-            return;
-        }
-        pEvt->SetSourceName(thread.GetUniqueName().c_str());
-        if (ThreadBase* pParent = thread.GetParent())
-            pParent->PostMessage(pEvt, priority);
         else
-            delete pEvt;
+            PostToOwnParent(thread, pEvt, priority);
     }
     catch (...)
     {
@@ -133,24 +137,17 @@ void SendToProxy(ThreadBase& thread, const char* szProxyName, EventPacket* pEvt,
         const zelkString strProxy = szProxyName != nullptr ? szProxyName : "";
         bool bSent = false;
         thread.GetRootThread()->VisitProxyThreads(thread.GetUniqueName(), [&](ThreadBase& proxy) {
-            if (bSent || pEvt == nullptr || proxy.GetUniqueName() != strProxy)
+            if (bSent || proxy.GetUniqueName() != strProxy)
                 return;
             bSent = true;
             pEvt->SetSourceName(strProxy.c_str());
-            EventPacket* pSent = pEvt;
-            pEvt = nullptr;
             if (ThreadBase* pParent = proxy.GetParent())
-                pParent->PostMessage(pSent, priority);
+                pParent->PostMessage(pEvt, priority);
             else
-                delete pSent;
+                delete pEvt;
         });
-        if (bSent)
-            return;
-        pEvt->SetSourceName(thread.GetUniqueName().c_str());
-        if (ThreadBase* pParent = thread.GetParent())
-            pParent->PostMessage(pEvt, priority);
-        else
-            delete pEvt;
+        if (!bSent)
+            PostToOwnParent(thread, pEvt, priority);
     }
     catch (...)
     {
