@@ -586,7 +586,7 @@ void CommThread::RunConnectedLoop()
             // dropped with a line each as the thread ends (Cleanup).
             Trace(CaptureLevelType::CAPTURE_LEVEL_WARNING,
                   "The peer took no more of the writes queued at shut-down within %d ms: %d packets are dropped.",
-                  ShutdownDrainTime(), static_cast<int>(m_Eventque.getSize() + m_bufferedWritesQueue.getSize()));
+                  m_nDrainMs, static_cast<int>(m_Eventque.getSize() + m_bufferedWritesQueue.getSize()));
             m_bKeepProcessingWritesDuringShutdown = false;
             m_comm->CloseConnection();
             break;

@@ -240,6 +240,8 @@ protected:
     // While m_bKeepProcessingWritesDuringShutdown: when the drain gives up on a peer that
     // takes nothing, and what is still queued is dropped, each with a line.
     std::chrono::steady_clock::time_point m_drainEnd;
+    // The milliseconds the drain was given when it began.
+    int m_nDrainMs = 0;
     bool m_bPortDisabled;
     // The number of the latest connection; 0 before the first.
     std::int32_t m_nConnectionNumber;

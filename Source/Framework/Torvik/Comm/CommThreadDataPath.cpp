@@ -17,8 +17,8 @@
 #include "CommThread.h"
 #include "EventPacket.h"
 #include "SerialDataPacket.h"
-#include "TimerEventPacket.h"
 #include "ThreadShutdownTimes.h"
+#include "TimerEventPacket.h"
 #include "TimerSupport.h"
 
 namespace
@@ -157,8 +157,10 @@ bool CommThread::DrainsWritesAtShutdown()
 void CommThread::BeginShutdownDrain()
 {
     m_bKeepProcessingWritesDuringShutdown = DrainsWritesAtShutdown();
-    if (m_bKeepProcessingWritesDuringShutdown)
-        m_drainEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(ShutdownDrainTime());
+    if (!m_bKeepProcessingWritesDuringShutdown)
+        return;
+    m_nDrainMs = ShutdownDrainTime();
+    m_drainEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_nDrainMs);
 }
 
 int CommThread::ShutdownDrainTime()
