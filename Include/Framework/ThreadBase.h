@@ -29,6 +29,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -211,6 +212,11 @@ public:
     ThreadBase* GetProxyThreadPtr(zelkString strProxyThreadName, zelkString strTargetThread);
     int GetProxyThreadCount(zelkString strTargetThread);
     std::vector<ThreadBase*> GetProxyThreadList(zelkString strTargetThread);
+    // Calls visit for each registered proxy that stands for strTargetThread, in the order
+    // they registered, under this (root) thread's guard: a proxy leaves the registry under
+    // that guard before it is deleted, so none goes while visit uses it, as a pointer from
+    // the lists above may. visit only posts; it never waits for another thread.
+    void VisitProxyThreads(zelkString strTargetThread, const std::function<void(ThreadBase& proxy)>& visit);
 
 protected:
     // The class's own start-up work, run first in the new OS thread; implementations
@@ -236,6 +242,9 @@ protected:
 
     zelkString GetInitializeString();
     std::int32_t GetNumberOfRunningThreads();
+    // The milliseconds left of the time the root gave its tree to shut down (0 once it has
+    // run out); -1 while the root has started no shut-down.
+    std::int32_t GetTreeShutdownTimeLeft();
 
 private:
     ThreadBase(const ThreadBase&) = delete;

@@ -159,10 +159,11 @@ long UtilityWorkerBase::ForwardThreadMessage(ParameterList* pIn, bool bValidate)
         if (Flag(pIn, "AssumeSourceName"))
         {
             ThreadBase* pRoot = pClient->GetRootThread();
-            ThreadBase* pProxy =
-                !strTarget.empty() && pRoot != nullptr ? pRoot->GetProxyThreadPtr(strTarget, GetUniqueName()) : nullptr;
-            pCopy->SetSourceName(pProxy != nullptr ? pProxy->GetUniqueName().c_str()
-                                                   : pClient->GetUniqueName().c_str());
+            // The proxy's name is the one looked up: the proxy itself may be deleted by a stop
+            // as soon as the registry lets go of it, and is not used.
+            const bool bProxied =
+                !strTarget.empty() && pRoot != nullptr && pRoot->GetProxyThreadPtr(strTarget, GetUniqueName()) != nullptr;
+            pCopy->SetSourceName(bProxied ? strTarget.c_str() : pClient->GetUniqueName().c_str());
         }
         return SendToTarget(strTarget, pCopy, false) ? 1 : 0;
     };

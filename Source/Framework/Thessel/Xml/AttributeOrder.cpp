@@ -226,6 +226,24 @@ void zelkAttributeOrder::NoteAdded(DOMAttr* pAdded)
     pPlaces->Set(pAdded, ++nPlace);
 }
 
+void zelkAttributeOrder::PutFirst(const std::vector<DOMAttr*>& vFirst)
+{
+    const DOMElement* pOwner = !vFirst.empty() && vFirst.front() != nullptr ? vFirst.front()->getOwnerElement() : nullptr;
+    Places* pPlaces = pOwner != nullptr ? WritablePlacesOf(pOwner->getOwnerDocument()) : nullptr;
+    if (pPlaces == nullptr)
+        return;
+    std::vector<const DOMNode*> ordered;
+    InDocumentOrder(pPlaces->Empty() ? nullptr : pPlaces, pOwner->getAttributes(), ordered);
+    std::uint32_t nPlace = 0;
+    for (const DOMAttr* pAttribute : vFirst)
+        pPlaces->Set(pAttribute, ++nPlace);
+    for (const DOMNode* pAttribute : ordered)
+    {
+        if (std::find(vFirst.begin(), vFirst.end(), pAttribute) == vFirst.end())
+            pPlaces->Set(pAttribute, ++nPlace);
+    }
+}
+
 void zelkAttributeOrder::NoteReplaced(const DOMNode* pOld, DOMAttr* pNew)
 {
     if (pOld == nullptr)

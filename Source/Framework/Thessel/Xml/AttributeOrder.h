@@ -40,6 +40,9 @@ public:
                            const xercesc::RefVectorOf<xercesc::XMLAttr>& attributes, XMLSize_t nCount);
     // After a write put pAdded on its element: it comes after every other attribute there.
     static void NoteAdded(xercesc::DOMAttr* pAdded);
+    // After vFirst (attributes of one element) were put on it: they come first, in that
+    // order, ahead of the element's others, when its document keeps places.
+    static void PutFirst(const std::vector<xercesc::DOMAttr*>& vFirst);
     // After a write put pNew on its element in the place of pOld (null when it replaced none,
     // and pNew is added): pNew takes pOld's place. pOld is not released yet.
     static void NoteReplaced(const xercesc::DOMNode* pOld, xercesc::DOMAttr* pNew);

@@ -2,9 +2,12 @@
 
 #include <vector>
 
+#include <xercesc/dom/DOMAttr.hpp>
 #include <xercesc/dom/DOMElement.hpp>
+#include <xercesc/util/XMLUni.hpp>
 
 #include "AttributeOrder.h"
+#include "OuterPrefixes.h"
 #include "XercesInternals.h"
 
 using xercesc::DOMNode;
@@ -84,4 +87,22 @@ DOMNode* zelkCopyTree(xercesc::DOMDocument* pDocument, const DOMNode* pSource)
         open.back().Append(done.pCopy);
         pNext = done.pSource->getNextSibling();
     }
+}
+
+void zelkDeclareOuterPrefixes(const DOMNode* pSource, DOMNode* pCopy)
+{
+    if (pSource == nullptr || pCopy == nullptr || pCopy->getNodeType() != DOMNode::ELEMENT_NODE)
+        return;
+    const std::vector<zelkOuterPrefixes::Declaration> vNeeded = zelkOuterPrefixes::Needed<zelkOuterPrefixes::DOMTree>(pSource);
+    if (vNeeded.empty())
+        return;
+    xercesc::DOMElement* pElement = static_cast<xercesc::DOMElement*>(pCopy);
+    std::vector<xercesc::DOMAttr*> vAdded;
+    for (const zelkOuterPrefixes::Declaration& declaration : vNeeded)
+    {
+        pElement->setAttributeNS(xercesc::XMLUni::fgXMLNSURIName, declaration.first.c_str(), declaration.second.c_str());
+        if (xercesc::DOMAttr* pAttribute = pElement->getAttributeNode(declaration.first.c_str()))
+            vAdded.push_back(pAttribute);
+    }
+    zelkAttributeOrder::PutFirst(vAdded);
 }

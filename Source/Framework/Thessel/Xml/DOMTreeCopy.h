@@ -11,3 +11,9 @@
 // pDocument and to whoever the caller hands it to. The library's DOM exceptions pass to the
 // caller. Any thread that may use both documents.
 xercesc::DOMNode* zelkCopyTree(xercesc::DOMDocument* pDocument, const xercesc::DOMNode* pSource);
+
+// After pCopy was made of pSource (an element, of its own document or another) to stand on
+// its own (a document element): pCopy declares, ahead of its attributes, the prefixes that
+// pSource and what is below it use and that only pSource's ancestors declare. Nothing for
+// another node.
+void zelkDeclareOuterPrefixes(const xercesc::DOMNode* pSource, xercesc::DOMNode* pCopy);

@@ -515,8 +515,12 @@ BOOL XMLDataWrapper::LoadFromDOM(DOMNode* newClone)
 {
     if (newClone == nullptr)
         return FALSE;
-    return LoadRootElement(newClone->getNodeName(),
-                           [newClone](DOMDocument* pDocument) { return zelkCopyTree(pDocument, newClone); });
+    return LoadRootElement(newClone->getNodeName(), [newClone](DOMDocument* pDocument) {
+        DOMNode* pCopy = zelkCopyTree(pDocument, newClone);
+        // A document of its own: what the element's ancestors declared for it goes with it.
+        zelkDeclareOuterPrefixes(newClone, pCopy);
+        return pCopy;
+    });
 }
 
 bool XMLDataWrapper::LoadNewElement(const zelkString& sName)

@@ -38,6 +38,7 @@
 #include "DOMTreeCopy.h"
 #include "DocumentManager.h"
 #include "EngineText.h"
+#include "OuterPrefixes.h"
 #include "ParserFreeDocumentInterface.h"
 #include "SafeFileWriter.h"
 #include "ThesselFactory.h"
@@ -166,6 +167,47 @@ private:
     const XMLSize_t m_nCount;
 };
 
+// An element's attributes with the declarations it needs from its ancestors ahead of them,
+// for an element written as a text of its own (zelkOuterPrefixes).
+class WithOuterDeclarations final : public xercesc::AttributeList
+{
+public:
+    WithOuterDeclarations(const xercesc::AttributeList& own, const std::vector<zelkOuterPrefixes::Declaration>& vAdded)
+        : m_own(own), m_vAdded(vAdded)
+    {
+    }
+
+    XMLSize_t getLength() const override { return m_vAdded.size() + m_own.getLength(); }
+    const XMLCh* getName(const XMLSize_t index) const override
+    {
+        return index < m_vAdded.size() ? m_vAdded[index].first.c_str() : m_own.getName(index - m_vAdded.size());
+    }
+    const XMLCh* getType(const XMLSize_t) const override { return kType; }
+    const XMLCh* getValue(const XMLSize_t index) const override
+    {
+        return index < m_vAdded.size() ? m_vAdded[index].second.c_str() : m_own.getValue(index - m_vAdded.size());
+    }
+    const XMLCh* getType(const XMLCh* const) const override { return kType; }
+    const XMLCh* getValue(const XMLCh* const name) const override
+    {
+        for (const zelkOuterPrefixes::Declaration& added : m_vAdded)
+            if (added.first == name)
+                return added.second.c_str();
+        return m_own.getValue(name);
+    }
+    const XMLCh* getValue(const char* const name) const override
+    {
+        const zelkEngineText text{zelkString(name)};
+        return getValue(text.Get());
+    }
+
+private:
+    static constexpr XMLCh kType[] = u"CDATA";
+
+    const xercesc::AttributeList& m_own;
+    const std::vector<zelkOuterPrefixes::Declaration>& m_vAdded;
+};
+
 // The library's walker of a source tree, whose element writes its attributes in the reverse
 // of the order the tree holds them: every element is written here instead.
 class SourceTreeWalker final : public xalanc::FormatterTreeWalker
@@ -176,13 +218,27 @@ public:
     {
     }
 
+    // The element written first by the next walk is given these declarations ahead of its
+    // attributes; they stay the caller's until the walk is over.
+    void DeclareAtTop(const xalanc::XalanNode* pTop, const std::vector<zelkOuterPrefixes::Declaration>* pAdded)
+    {
+        m_pTop = pTop;
+        m_pAdded = pAdded;
+    }
+
 protected:
     bool startNode(const xalanc::XalanNode* pNode) override
     {
         if (pNode->getNodeType() != xalanc::XalanNode::ELEMENT_NODE)
             return FormatterTreeWalker::startNode(pNode);
         SourceTreeAttributeList attributes(*pNode);
-        m_formatter.startElement(pNode->getNodeName().c_str(), attributes);
+        if (pNode == m_pTop && m_pAdded != nullptr && !m_pAdded->empty())
+        {
+            WithOuterDeclarations declared(attributes, *m_pAdded);
+            m_formatter.startElement(pNode->getNodeName().c_str(), declared);
+        }
+        else
+            m_formatter.startElement(pNode->getNodeName().c_str(), attributes);
         return false;
     }
     bool startNode(xalanc::XalanNode* pNode) override
@@ -192,6 +248,8 @@ protected:
 
 private:
     xalanc::FormatterListener& m_formatter;
+    const xalanc::XalanNode* m_pTop = nullptr;
+    const std::vector<zelkOuterPrefixes::Declaration>* m_pAdded = nullptr;
 };
 
 // One serialisation: the chain of stream, writer, formatter and tree walker, made for one
@@ -227,17 +285,25 @@ public:
     XMLTextSerializer& operator=(const XMLTextSerializer&) = delete;
 
     // pNode and what is below it; pNode stays its view's. pView is the writable view pNode
-    // belongs to, or null for a read-only source tree.
+    // belongs to, or null for a read-only source tree. An element below the document element
+    // carries the declarations of the prefixes it uses that its ancestors make, so that its
+    // text reads as a document of its own.
     void Walk(xalanc::XalanNode* pNode, const zelkXercesDocumentView* pView)
     {
         if (pView == nullptr)
         {
+            const std::vector<zelkOuterPrefixes::Declaration> vAdded =
+                zelkOuterPrefixes::Needed<zelkOuterPrefixes::SourceTree>(pNode);
+            m_Walker.DeclareAtTop(pNode, &vAdded);
             m_Walker.traverseSubtree(pNode);
+            m_Walker.DeclareAtTop(nullptr, nullptr);
             return;
         }
         DOMNode* pFirst = const_cast<DOMNode*>(pView->DOMNodeOf(pNode));
         if (pFirst == nullptr)
             return;
+        m_vTopDeclarations = zelkOuterPrefixes::Needed<zelkOuterPrefixes::DOMTree>(pFirst);
+        m_pDeclaredTop = pFirst;
         // A text node of the view is the run of pieces its DOM node starts.
         DOMNode* pLast = zelkXercesDocumentView::IsTextPiece(pFirst) ? zelkXercesDocumentView::RunEnd(pFirst) : pFirst;
         for (const DOMNode* pPiece = pFirst;; pPiece = pPiece->getNextSibling())
@@ -246,6 +312,8 @@ public:
             if (pPiece == pLast)
                 break;
         }
+        m_pDeclaredTop = nullptr;
+        m_vTopDeclarations.clear();
     }
     // What is below pNode, without pNode itself; false when there is nothing.
     bool WalkChildren(xalanc::XalanNode* pNode, const zelkXercesDocumentView* pView)
@@ -292,7 +360,13 @@ private:
                 if (pElement == nullptr)
                     throw std::logic_error("an element missing from the view");
                 DOMAttributeList attributes(pNode->getAttributes(), pPlaces, m_ordered);
-                m_Formatter.startElement(pElement->getNodeName().c_str(), attributes);
+                if (pNode == m_pDeclaredTop && !m_vTopDeclarations.empty())
+                {
+                    WithOuterDeclarations declared(attributes, m_vTopDeclarations);
+                    m_Formatter.startElement(pElement->getNodeName().c_str(), declared);
+                }
+                else
+                    m_Formatter.startElement(pElement->getNodeName().c_str(), attributes);
                 bDescend = pNode->getFirstChild() != nullptr;
                 break;
             }
@@ -348,6 +422,9 @@ private:
     std::ostringstream m_Text;
     // An element's attributes in document order, kept from element to element.
     std::vector<const DOMNode*> m_ordered;
+    // The element a walk of a writable view starts with, and the declarations it needs.
+    const DOMNode* m_pDeclaredTop = nullptr;
+    std::vector<zelkOuterPrefixes::Declaration> m_vTopDeclarations;
     xalanc::XalanStdOutputStream m_OutputStream;
     xalanc::XalanOutputStreamPrintWriter m_Writer;
     xalanc::XalanDOMString m_Encoding;

@@ -17,14 +17,6 @@ bool NameStart(unsigned char c)
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':' || c >= 0x80;
 }
 
-bool WhiteSpace(std::string_view strText)
-{
-    for (const char c : strText)
-        if (!IsWhiteSpace(c))
-            return false;
-    return true;
-}
-
 // Whether strText at nAt starts with strWord: 1 yes, 0 no, -1 not known until more comes.
 int StartsWith(std::string_view strText, size_t nAt, std::string_view strWord)
 {
@@ -102,7 +94,7 @@ void XMLStreamSplitter::Await(std::string_view strUntil, size_t nFrom, Scan eAft
     m_nAt = nFrom;
 }
 
-XMLStreamSplitter::Step XMLStreamSplitter::SkipLead(std::string_view strText)
+XMLStreamSplitter::Step XMLStreamSplitter::SkipBetweenDocuments(std::string_view strText)
 {
     for (;;)
     {
@@ -114,23 +106,26 @@ XMLStreamSplitter::Step XMLStreamSplitter::SkipLead(std::string_view strText)
             return Step::Wait;
         if (nMark == 0)
         {
-            m_nStart = m_nAt;
+            if (!m_bBegun)
+                m_nStart = m_nAt;
             return Step::GoOn;
         }
         m_nAt += kByteOrderMark.size();
+        // A mark starts a stream afresh: the comments and instructions before it went
+        // with none of the documents, as the white space there does.
+        m_bBegun = false;
     }
 }
 
 XMLStreamSplitter::Step XMLStreamSplitter::ReadBetween(std::string_view strText)
 {
-    if (!m_bBegun && SkipLead(strText) == Step::Wait)
+    if (m_nDepth == 0 && SkipBetweenDocuments(strText) == Step::Wait)
         return Step::Wait;
     const size_t nOpen = strText.find('<', m_nAt);
-    const size_t nTextEnd = nOpen == npos ? strText.size() : nOpen;
-    // Outside the root element only white space may stand between markup.
-    if (m_nDepth == 0 && !WhiteSpace(strText.substr(m_nAt, nTextEnd - m_nAt)))
+    // Outside the root element only white space and marks may stand between markup.
+    if (m_nDepth == 0 && nOpen != m_nAt)
         return Step::Fault;
-    m_nAt = nTextEnd;
+    m_nAt = nOpen == npos ? strText.size() : nOpen;
     if (nOpen == npos)
         return Step::Wait;
     return OpenMarkup(strText, nOpen);

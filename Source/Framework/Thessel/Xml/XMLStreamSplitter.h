@@ -6,8 +6,10 @@
 // section, ">" in an attribute value) neither opens nor closes an element. The document
 // ends where its root element does; elements of any name nest in it (packets that carry
 // packets). Nothing is parsed beyond that: the document's own well-formedness is its
-// parser's to judge. The white space and UTF-8 byte-order marks ahead of a document's first
-// markup belong to no document; a byte-order mark anywhere else is the text it is.
+// parser's to judge. The white space and UTF-8 byte-order marks outside a root element belong
+// to no document, and a mark starts the stream afresh: the comments and processing
+// instructions before it go with no document either. A byte-order mark inside a root element
+// is the text it is.
 //
 // A splitter object reads a stream as it arrives: each call is given the pending bytes from
 // the start of the current document, and reads on from where the last call stopped, with
@@ -33,9 +35,9 @@ public:
         Malformed
     };
 
-    // The first document of strText: it starts at nStart, with its first markup (what
-    // comes before its root element, such as the declaration and comments, is part of
-    // it), and the nLength bytes from the start of strText are read with it. Both are set
+    // The first document of strText: it starts at nStart, with its first markup after the
+    // last byte-order mark ahead of its root element (what comes before its root element
+    // from there, such as the declaration and comments, is part of it), and the nLength bytes from the start of strText are read with it. Both are set
     // only for Whole.
     static Result FirstDocument(std::string_view strText, size_t& nLength, size_t& nStart);
 
@@ -82,8 +84,9 @@ private:
         Fault
     };
 
-    // The white space and byte-order marks ahead of the document's first markup.
-    Step SkipLead(std::string_view strText);
+    // The white space and byte-order marks outside a root element; the document starts
+    // at the first markup after the last mark.
+    Step SkipBetweenDocuments(std::string_view strText);
     Step ReadBetween(std::string_view strText);
     Step ReadUntil(std::string_view strText);
     Step ReadStartTag(std::string_view strText);

@@ -7,7 +7,9 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
@@ -571,11 +573,24 @@ void CommThread::RunConnectedLoop()
 {
     // A shutdown that came while connecting (the queue's purge found it) drains the writes
     // queued before it as one that comes in the loop does.
-    m_bKeepProcessingWritesDuringShutdown = m_bShutdownRequested && DrainsWritesAtShutdown();
+    m_bKeepProcessingWritesDuringShutdown = false;
+    if (m_bShutdownRequested)
+        BeginShutdownDrain();
     while (!m_bShutdownRequested || m_bKeepProcessingWritesDuringShutdown)
     {
         if (!m_comm->IsConnected())
             break;
+        if (m_bKeepProcessingWritesDuringShutdown && std::chrono::steady_clock::now() >= m_drainEnd)
+        {
+            // The peer took nothing more in the time the stop leaves: what is queued is
+            // dropped with a line each as the thread ends (Cleanup).
+            Trace(CaptureLevelType::CAPTURE_LEVEL_WARNING,
+                  "The peer took no more of the writes queued at shut-down within %d ms: %d packets are dropped.",
+                  m_nDrainMs, static_cast<int>(m_Eventque.getSize() + m_bufferedWritesQueue.getSize()));
+            m_bKeepProcessingWritesDuringShutdown = false;
+            m_comm->CloseConnection();
+            break;
+        }
         if (m_bPortDisabled)
         {
             m_comm->CloseConnection();
@@ -597,7 +612,7 @@ void CommThread::RunConnectedLoop()
             m_comm->CloseConnection();
             break;
         }
-        const DWORD nIndex = WaitForHandlesOrDescriptor(ClosingWaitLeft());
+        const DWORD nIndex = WaitForHandlesOrDescriptor(ConnectedWaitLeft());
         try
         {
             DispatchHandle(nIndex);
@@ -623,6 +638,17 @@ int CommThread::ClosingWaitLeft()
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(m_closeAt - std::chrono::steady_clock::now()).count();
     return left > 0 ? static_cast<int>(left) : 0;
+}
+
+int CommThread::ConnectedWaitLeft()
+{
+    const int nClosing = ClosingWaitLeft();
+    if (!m_bKeepProcessingWritesDuringShutdown)
+        return nClosing;
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(m_drainEnd - std::chrono::steady_clock::now()).count();
+    const int nDrain = left > 0 ? static_cast<int>(left) : 0;
+    return nClosing < 0 ? nDrain : std::min(nClosing, nDrain);
 }
 
 DWORD CommThread::WaitForHandlesOrDescriptor(int nTimeoutMs)

@@ -29,7 +29,9 @@
 // Shut-down: the shutdown packet ends the connection cycles. With writes still queued and
 // a handler that drains at shut-down the connected loop first serves the link until both
 // queues are empty or the connection drops, also when the packet came while the thread
-// connected; a thread that cannot connect drops them, each with a line. Its arrival also
+// connected, but no longer than the time the stop leaves the thread (ShutdownDrainTime):
+// a peer that reads nothing never holds the stop, and what could not be written is then
+// dropped, each with a line, as a thread that cannot connect drops them. Its arrival also
 // wakes a thread that waits for a client or pauses between connection attempts, so the
 // shut-down need not wait them out.
 //
@@ -183,6 +185,16 @@ private:
     // Once shut-down is requested: whether the connected loop goes on until what is queued
     // has been written (packets wait and the handler drains at shut-down).
     bool DrainsWritesAtShutdown();
+    // Sets m_bKeepProcessingWritesDuringShutdown as DrainsWritesAtShutdown says and, when
+    // set, when the drain ends whatever is left (m_drainEnd).
+    void BeginShutdownDrain();
+    // The milliseconds the drain may take: three quarters of what the tree's stop has left
+    // (the floor of a tree's shut-down time for a shutdown packet alone) less a send's wait,
+    // which a write still in flight at the end may take.
+    int ShutdownDrainTime();
+    // The connected loop's wait: until the out-of-step connection closes or the drain's
+    // time is over, whichever comes first; -1 for neither.
+    int ConnectedWaitLeft();
     // nKept: the bytes at the front kept from the last read, which the framer has read.
     bool CutFrames(int nBytes, int nKept);
     void RestartReading();
@@ -225,6 +237,11 @@ protected:
     bool m_bShutdownRequested;
     bool m_bOkToLogConnectionErrors;
     bool m_bKeepProcessingWritesDuringShutdown;
+    // While m_bKeepProcessingWritesDuringShutdown: when the drain gives up on a peer that
+    // takes nothing, and what is still queued is dropped, each with a line.
+    std::chrono::steady_clock::time_point m_drainEnd;
+    // The milliseconds the drain was given when it began.
+    int m_nDrainMs = 0;
     bool m_bPortDisabled;
     // The number of the latest connection; 0 before the first.
     std::int32_t m_nConnectionNumber;

@@ -3,6 +3,8 @@
 // buffers and the purging of the queues while the thread cannot serve them.
 #include <cxxabi.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -15,6 +17,7 @@
 #include "CommThread.h"
 #include "EventPacket.h"
 #include "SerialDataPacket.h"
+#include "ThreadShutdownTimes.h"
 #include "TimerEventPacket.h"
 #include "TimerSupport.h"
 
@@ -138,7 +141,7 @@ void CommThread::ShutdownOnQueuePacket()
 {
     Trace(CaptureLevelType::CAPTURE_LEVEL_NORMAL, "Shutting down...");
     m_bShutdownRequested = true;
-    m_bKeepProcessingWritesDuringShutdown = DrainsWritesAtShutdown();
+    BeginShutdownDrain();
     if (!m_bKeepProcessingWritesDuringShutdown)
     {
         PurgeEventQueues(true);
@@ -149,6 +152,25 @@ void CommThread::ShutdownOnQueuePacket()
 bool CommThread::DrainsWritesAtShutdown()
 {
     return (m_Eventque.getSize() > 0 || m_bufferedWritesQueue.getSize() > 0) && m_comm->GetProcessWritesDuringShutdown();
+}
+
+void CommThread::BeginShutdownDrain()
+{
+    m_bKeepProcessingWritesDuringShutdown = DrainsWritesAtShutdown();
+    if (!m_bKeepProcessingWritesDuringShutdown)
+        return;
+    m_nDrainMs = ShutdownDrainTime();
+    m_drainEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_nDrainMs);
+}
+
+int CommThread::ShutdownDrainTime()
+{
+    const std::int32_t nTreeLeft = GetTreeShutdownTimeLeft();
+    const int nAllowed = nTreeLeft >= 0 ? nTreeLeft : ThreadShutdownTimes::GetMinimumShutdownTime();
+    // Half of it at least, where a send's wait is longer than the stop's time; of that a
+    // quarter is kept for dropping what is left, closing and ending before the parent's
+    // time is out.
+    return std::max(nAllowed - GetConnectionWait(), nAllowed / 2) * 3 / 4;
 }
 
 bool CommThread::IsForAClosedConnection(EventPacket* pPacket)

@@ -261,6 +261,15 @@ std::vector<ThreadBase*> ThreadBase::GetProxyThreadList(zelkString strTargetThre
     return vProxies;
 }
 
+void ThreadBase::VisitProxyThreads(zelkString strTargetThread, const std::function<void(ThreadBase& proxy)>& visit)
+{
+    ZelkQuor::AutoLock<ZelkQuor::SyncMutex> lock(&m_threadGuard);
+    // A copy: a proxy that visit posts to may register or leave on this thread meanwhile.
+    const std::vector<ThreadBase*> vProxies = GetProxyThreadList(strTargetThread);
+    for (ThreadBase* pProxy : vProxies)
+        visit(*pProxy);
+}
+
 void ThreadBase::RegisterProxyThread(ThreadBase* p, zelkString strTargetThread)
 {
     ZelkQuor::AutoLock<ZelkQuor::SyncMutex> lock(&m_threadGuard);

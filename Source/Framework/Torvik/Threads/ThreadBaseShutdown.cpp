@@ -218,6 +218,15 @@ std::int32_t ThreadBase::GetShutdownTimeRemaining()
     return static_cast<std::int32_t>(std::max<long long>(m_ShutdownTimeAllowed - nElapsed, 0));
 }
 
+std::int32_t ThreadBase::GetTreeShutdownTimeLeft()
+{
+    ThreadBase* pRoot = GetRootThread();
+    MonotonicClock::time_point tStarted;
+    if (!ShutdownMarks::GetStarted(pRoot, tStarted))
+        return -1;
+    return pRoot->GetShutdownTimeRemaining();
+}
+
 void ThreadBase::UnloadChildObjects()
 {
     UnloadingScope unloading(this);

@@ -1,7 +1,6 @@
 #include "DeviceThreadSupport.h"
 
 #include <cstdarg>
-#include <vector>
 
 #include "ConfigTypes.h"
 #include "EventPacket.h"
@@ -25,6 +24,16 @@ zelkString Formatted(const char* szFormat, ...)
     strText.FormatWithArgumentList(szFormat, args);
     va_end(args);
     return strText;
+}
+
+// To the thread's own parent, with the thread's name as source; deleted without a parent.
+void PostToOwnParent(ThreadBase& thread, EventPacket* pEvt, bool priority)
+{
+    pEvt->SetSourceName(thread.GetUniqueName().c_str());
+    if (ThreadBase* pParent = thread.GetParent())
+        pParent->PostMessage(pEvt, priority);
+    else
+        delete pEvt;
 }
 
 } // namespace
@@ -92,29 +101,24 @@ void SendToSources(ThreadBase& thread, EventPacket* pEvt, bool priority, const T
         return;
     try
     {
-        // Proxies register with the root of the tree, for the thread they stand for.
-        const std::vector<ThreadBase*> vProxies = thread.GetRootThread()->GetProxyThreadList(thread.GetUniqueName());
-        if (vProxies.empty())
-        {
-            pEvt->SetSourceName(thread.GetUniqueName().c_str());
-            if (ThreadBase* pParent = thread.GetParent())
-                pParent->PostMessage(pEvt, priority);
-            else
-                delete pEvt;
-            return;
-        }
-        for (ThreadBase* pProxy : vProxies)
-        {
-            ThreadBase* pParent = pProxy->GetParent();
+        // Proxies register with the root of the tree, for the thread they stand for. Each is
+        // reached under the root's guard: a branch being unloaded deletes its proxy meanwhile.
+        bool bProxied = false;
+        thread.GetRootThread()->VisitProxyThreads(thread.GetUniqueName(), [&](ThreadBase& proxy) {
+            bProxied = true;
+            ThreadBase* pParent = proxy.GetParent();
             if (pParent == nullptr)
-                continue;
+                return;
             EventPacket* pClone = pEvt->ClonePacket();
             if (pClone == nullptr)
-                continue;
-            pClone->SetSourceName(pProxy->GetUniqueName().c_str());
+                return;
+            pClone->SetSourceName(proxy.GetUniqueName().c_str());
             pParent->PostMessage(pClone, priority);
-        }
-        delete pEvt;
+        });
+        if (bProxied)
+            delete pEvt;
+        else
+            PostToOwnParent(thread, pEvt, priority);
     }
     catch (...)
     {
@@ -130,23 +134,20 @@ void SendToProxy(ThreadBase& thread, const char* szProxyName, EventPacket* pEvt,
         return;
     try
     {
-        ThreadBase* pProxy =
-            thread.GetRootThread()->GetProxyThreadPtr(szProxyName != nullptr ? szProxyName : "", thread.GetUniqueName());
-        ThreadBase* pReceiver = nullptr;
-        if (pProxy != nullptr)
-        {
-            pEvt->SetSourceName(pProxy->GetUniqueName().c_str());
-            pReceiver = pProxy->GetParent();
-        }
-        else
-        {
-            pEvt->SetSourceName(thread.GetUniqueName().c_str());
-            pReceiver = thread.GetParent();
-        }
-        if (pReceiver != nullptr)
-            pReceiver->PostMessage(pEvt, priority);
-        else
-            delete pEvt;
+        const zelkString strProxy = szProxyName != nullptr ? szProxyName : "";
+        bool bSent = false;
+        thread.GetRootThread()->VisitProxyThreads(thread.GetUniqueName(), [&](ThreadBase& proxy) {
+            if (bSent || proxy.GetUniqueName() != strProxy)
+                return;
+            bSent = true;
+            pEvt->SetSourceName(strProxy.c_str());
+            if (ThreadBase* pParent = proxy.GetParent())
+                pParent->PostMessage(pEvt, priority);
+            else
+                delete pEvt;
+        });
+        if (!bSent)
+            PostToOwnParent(thread, pEvt, priority);
     }
     catch (...)
     {

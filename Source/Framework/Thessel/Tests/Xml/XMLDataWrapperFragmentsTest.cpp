@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -405,6 +406,198 @@ TEST_F(XMLDataWrapperFragmentsTest, FragmentsOfAReadOnlyWrapperAreWritableCopies
     ASSERT_TRUE(part->Loaded());
     EXPECT_FALSE(part->GetReadOnly());
     EXPECT_EQ("<Part><V>v</V></Part>", Xml(*part));
+}
+
+// A random document whose elements declare prefixes and name elements and attributes with
+// the prefixes in scope, kept as a model: for an element, the text its copy must have is its
+// own with, first, the declarations of the prefixes it and its descendants use whose binding
+// comes from an ancestor, in the order of first use.
+class PrefixedDocument
+{
+public:
+    explicit PrefixedDocument(unsigned nSeed) : m_random(nSeed) { Make(kNone, 0, 1); }
+
+    std::string Text() const { return TextOf(0, {}); }
+    size_t Count() const { return m_nodes.size(); }
+    // The path of element n from the root, by positions.
+    std::string Path(size_t n) const
+    {
+        std::string strPath;
+        for (size_t i = n; i != kNone; i = m_nodes[i].nParent)
+            strPath = (m_nodes[i].nParent == kNone ? "/*" : "/*[" + std::to_string(m_nodes[i].nPosition) + "]") + strPath;
+        return strPath;
+    }
+    // What a copy of element n standing on its own writes.
+    std::string CopyText(size_t n) const
+    {
+        std::vector<std::pair<std::string, std::string>> vAdded;
+        NeedFrom(n, n, vAdded);
+        return TextOf(n, vAdded);
+    }
+
+private:
+    static constexpr size_t kNone = static_cast<size_t>(-1);
+    struct Node
+    {
+        size_t nParent;
+        int nPosition;
+        std::string strName;
+        // Declarations (prefix, namespace), then attributes (name, value), as written.
+        std::vector<std::pair<std::string, std::string>> vDeclared;
+        std::vector<std::pair<std::string, std::string>> vAttributes;
+        std::vector<size_t> vChildren;
+    };
+
+    int Below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(m_random); }
+
+    // The node that binds strPrefix for node n (kNone when none).
+    size_t Binder(size_t n, const std::string& strPrefix) const
+    {
+        for (size_t i = n; i != kNone; i = m_nodes[i].nParent)
+            for (const auto& declared : m_nodes[i].vDeclared)
+                if (declared.first == strPrefix)
+                    return i;
+        return kNone;
+    }
+    bool Inside(size_t n, size_t nTop) const
+    {
+        for (size_t i = n; i != kNone; i = m_nodes[i].nParent)
+            if (i == nTop)
+                return true;
+        return false;
+    }
+    static std::string PrefixOf(const std::string& strName)
+    {
+        const size_t nColon = strName.find(':');
+        return nColon == std::string::npos ? std::string() : strName.substr(0, nColon);
+    }
+    void NeedFrom(size_t n, size_t nTop, std::vector<std::pair<std::string, std::string>>& vAdded) const
+    {
+        std::vector<std::string> vUsed{PrefixOf(m_nodes[n].strName)};
+        for (const auto& attribute : m_nodes[n].vAttributes)
+            vUsed.push_back(PrefixOf(attribute.first));
+        for (const std::string& strPrefix : vUsed)
+        {
+            if (strPrefix.empty())
+                continue;
+            const size_t nBinder = Binder(n, strPrefix);
+            bool bHave = false;
+            for (const auto& added : vAdded)
+                bHave = bHave || added.first == "xmlns:" + strPrefix;
+            if (bHave || nBinder == kNone || Inside(nBinder, nTop))
+                continue;
+            for (const auto& declared : m_nodes[nBinder].vDeclared)
+                if (declared.first == strPrefix)
+                    vAdded.emplace_back("xmlns:" + strPrefix, declared.second);
+        }
+        for (size_t nChild : m_nodes[n].vChildren)
+            NeedFrom(nChild, nTop, vAdded);
+    }
+
+    void Make(size_t nParent, int nDepth, int nPosition)
+    {
+        const size_t n = m_nodes.size();
+        m_nodes.push_back(Node{nParent, nPosition, "", {}, {}, {}});
+        std::vector<std::pair<std::string, std::string>> vDeclared;
+        for (int i = Below(3); i > 0; --i)
+        {
+            const std::string strPrefix = "p" + std::to_string(Below(4));
+            bool bTwice = false;
+            for (const auto& declared : vDeclared)
+                bTwice = bTwice || declared.first == strPrefix;
+            if (!bTwice)
+                vDeclared.emplace_back(strPrefix, "urn:" + strPrefix + ":" + std::to_string(Below(3)));
+        }
+        m_nodes[n].vDeclared = vDeclared;
+        // Prefixes in scope here.
+        std::vector<std::string> vScope;
+        for (int k = 0; k < 4; ++k)
+            if (Binder(n, "p" + std::to_string(k)) != kNone)
+                vScope.push_back("p" + std::to_string(k));
+        const auto Named = [&](const std::string& strLocal) {
+            return vScope.empty() || Below(2) == 0 ? strLocal : vScope[static_cast<size_t>(Below(static_cast<int>(vScope.size())))] + ":" + strLocal;
+        };
+        m_nodes[n].strName = Named("e" + std::to_string(Below(3)));
+        // Local names differ, so no two attributes of an element are the same.
+        for (int i = Below(3); i > 0; --i)
+            m_nodes[n].vAttributes.emplace_back(Named("a" + std::to_string(i)), std::to_string(Below(100)));
+        if (nDepth < 4)
+        {
+            for (int i = Below(4); i > 0; --i)
+            {
+                m_nodes[n].vChildren.push_back(m_nodes.size());
+                Make(n, nDepth + 1, static_cast<int>(m_nodes[n].vChildren.size()));
+            }
+        }
+    }
+
+    std::string TextOf(size_t n, const std::vector<std::pair<std::string, std::string>>& vAdded) const
+    {
+        const Node& node = m_nodes[n];
+        std::string strText = "<" + node.strName;
+        for (const auto& added : vAdded)
+            strText += " " + added.first + "=\"" + added.second + "\"";
+        for (const auto& declared : node.vDeclared)
+            strText += " xmlns:" + declared.first + "=\"" + declared.second + "\"";
+        for (const auto& attribute : node.vAttributes)
+            strText += " " + attribute.first + "=\"" + attribute.second + "\"";
+        if (node.vChildren.empty())
+            return strText + "/>";
+        strText += ">";
+        for (size_t nChild : node.vChildren)
+            strText += TextOf(nChild, {});
+        return strText + "</" + node.strName + ">";
+    }
+
+    std::mt19937 m_random;
+    std::vector<Node> m_nodes;
+};
+
+// An element copied out from under an ancestor that declares a prefix it uses carries that
+// declaration, first, whichever way it is copied and from either kind of source: the copy
+// loads and writes as a document of its own. The issue's example, then random documents.
+TEST_F(XMLDataWrapperFragmentsTest, ACopiedElementCarriesTheDeclarationsOfThePrefixesItUsesFromItsAncestors)
+{
+    struct Copy
+    {
+        const char* szHow;
+        std::function<XMLDataWrapper*(XMLDataWrapper&, const char*)> make;
+    };
+    const Copy copies[] = {
+        {"GetReadOnlyDataXML", [](XMLDataWrapper& source, const char* szPath) { return source.GetReadOnlyDataXML(szPath, TRUE); }},
+        {"GetDataXML read-only", [](XMLDataWrapper& source, const char* szPath) { return source.GetDataXML(szPath, TRUE, true); }},
+        {"GetDataXML writable", [](XMLDataWrapper& source, const char* szPath) { return source.GetDataXML(szPath, TRUE, false); }},
+    };
+    const auto Check = [&](const std::string& strDocument, const std::string& strPath, const std::string& strExpected) {
+        for (const bool bReadOnlySource : {false, true})
+        {
+            Wrapper source = FromText(strDocument.c_str(), bReadOnlySource);
+            ASSERT_TRUE(source && source->Loaded());
+            EXPECT_EQ(strExpected, std::string(source->GetContainedXML(strPath.c_str(), TRUE, false).c_str()))
+                << (bReadOnlySource ? "read-only" : "writable") << " source's text of " << strPath;
+            for (const Copy& copy : copies)
+            {
+                Wrapper copied(copy.make(*source, strPath.c_str()));
+                ASSERT_NE(nullptr, copied) << copy.szHow;
+                EXPECT_TRUE(copied->Loaded()) << copy.szHow << ": " << copied->GetLastError().c_str();
+                EXPECT_EQ(strExpected, Xml(*copied))
+                    << copy.szHow << " of " << strPath << " from a " << (bReadOnlySource ? "read-only" : "writable")
+                    << " source";
+            }
+        }
+    };
+    Check("<o xmlns:p=\"urn:p\"><hi p:z=\"1\" c=\"2\"/></o>", "/*/*[1]", "<hi xmlns:p=\"urn:p\" p:z=\"1\" c=\"2\"/>");
+    // Declared again below, a prefix needs nothing from outside; one bound nearer wins.
+    Check("<o xmlns:p=\"urn:a\" xmlns:q=\"urn:q\"><m xmlns:p=\"urn:b\"><p:e q:x=\"1\"><p:f xmlns:p=\"urn:c\"/></p:e></m></o>",
+          "/*/*[1]/*[1]", "<p:e xmlns:p=\"urn:b\" xmlns:q=\"urn:q\" q:x=\"1\"><p:f xmlns:p=\"urn:c\"/></p:e>");
+    Check("<o xmlns:p=\"urn:a\"><e><p:f/></e><g/></o>", "/*/*[2]", "<g/>");
+    for (unsigned nSeed = 1; nSeed <= 60; ++nSeed)
+    {
+        const PrefixedDocument document(nSeed);
+        SCOPED_TRACE(document.Text());
+        for (size_t n = 1; n < document.Count(); n += 1 + nSeed % 3)
+            ASSERT_NO_FATAL_FAILURE(Check(document.Text(), document.Path(n), document.CopyText(n)));
+    }
 }
 
 } // namespace

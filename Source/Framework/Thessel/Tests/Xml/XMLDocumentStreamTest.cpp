@@ -67,8 +67,9 @@ TEST(XMLDocumentStreamTest, BytesThatAreNoDocumentAreDroppedAndTheStreamStartsAg
 }
 
 // A byte-order mark ahead of a document (a peer that writes each document as a file would)
-// is dropped with the white space there, however the reads cut it; one after the
-// document's first markup makes the bytes no document.
+// is dropped with the white space there, however the reads cut it, and so is one after a
+// declaration or a comment outside a root element, with what came before it; one inside a
+// root element is its text.
 TEST(XMLDocumentStreamTest, ADocumentBehindAByteOrderMarkComesOutWithoutIt)
 {
     const std::string strMark = "\xEF\xBB\xBF";
@@ -80,8 +81,9 @@ TEST(XMLDocumentStreamTest, ADocumentBehindAByteOrderMarkComesOutWithoutIt)
         EXPECT_EQ((std::vector<std::string>{"<a>t</a>", strDeclared}),
                   Read(stream, strMark + "<a>t</a>\n" + strMark + strDeclared, nRead));
         EXPECT_EQ(0u, stream.PendingBytes());
-        const std::vector<std::string> vSaid = Read(stream, "<?xml version=\"1.0\"?>" + strMark + "<a>t</a>", nRead);
-        ASSERT_FALSE(vSaid.empty());
-        EXPECT_EQ("malformed", vSaid.front());
+        EXPECT_EQ((std::vector<std::string>{"<a>t</a>", "<c>" + strMark + "</c>"}),
+                  Read(stream, "<?xml version=\"1.0\"?>" + strMark + "<a>t</a><!--x-->\n" + strMark + "<c>" + strMark + "</c>",
+                       nRead));
+        EXPECT_EQ(0u, stream.PendingBytes());
     }
 }

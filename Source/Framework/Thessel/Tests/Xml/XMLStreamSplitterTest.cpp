@@ -210,10 +210,11 @@ TEST_F(XMLStreamSplitterTest, BytesDroppedAsTheyAreReadLeaveTheDepthAndTheDocume
     }
 }
 
-// A byte-order mark ahead of a document, at depth 0, is skipped as white space is and is part
-// of no document, however the reads cut it; anywhere else it is the text it is: inside an
-// element it is the element's, after the document's first markup it is text outside the root.
-TEST_F(XMLStreamSplitterTest, AByteOrderMarkAheadOfADocumentIsSkippedAndAnyOtherIsText)
+// A byte-order mark outside a root element, at depth 0, is skipped as white space is and is
+// part of no document, however the reads cut it; after a comment or a processing instruction
+// too, which then go with no document either (a peer that ends each document with a comment
+// and starts the next as a file). Inside an element it is the element's text.
+TEST_F(XMLStreamSplitterTest, AByteOrderMarkOutsideARootElementIsSkippedAndOneInsideIsText)
 {
     const std::string strMark = "\xEF\xBB\xBF";
     const struct
@@ -228,8 +229,13 @@ TEST_F(XMLStreamSplitterTest, AByteOrderMarkAheadOfADocumentIsSkippedAndAnyOther
         // Between documents: ahead of the next one.
         {"<a/>" + strMark + "<b>" + strMark + "</b>\n" + strMark + "<c b='" + strMark + "'/>",
          {"<a/>", "<b>" + strMark + "</b>", "<c b='" + strMark + "'/>"}},
-        {kStreamDeclaration + strMark + "<a/>", {"malformed"}},
-        {"<!-- lane -->" + strMark + "<a/>", {"malformed"}},
+        {kStreamDeclaration + strMark + "<a/>", {"<a/>"}},
+        {"<!-- lane -->" + strMark + "<a/>", {"<a/>"}},
+        {"<EventPacket/>\n<!--x-->\n" + strMark + "<EventPacket/>", {"<EventPacket/>", "<EventPacket/>"}},
+        {"<a/><?pi x?>" + strMark + " <!-- b --><b/>", {"<a/>", "<!-- b --><b/>"}},
+        {"<!DOCTYPE a>" + strMark + strMark + "\n<a/>", {"<a/>"}},
+        {"<!--x-->" + strMark.substr(0, 2) + "<a/>", {"malformed"}},
+        {"<!--x-->\n" + strMark + "q<a/>", {"malformed"}},
         {"\xEF\xBB" + std::string("<a/>"), {"malformed"}},
         {strMark.substr(0, 1) + "x<a/>", {"malformed"}},
     };

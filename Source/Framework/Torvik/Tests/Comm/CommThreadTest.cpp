@@ -222,7 +222,8 @@ TEST_F(CommThreadTest, AHeaderlessDocumentCutByAPeerCloseIsNotReadOnIntoTheNextC
 }
 
 // A peer that writes its documents as files are written, each behind a UTF-8 byte-order
-// mark: every document reaches the parent without the mark, and the connection stays open.
+// mark (after a comment that ended the one before, too): every document reaches the parent
+// without the mark, and the connection stays open.
 TEST_F(CommThreadTest, HeaderlessDocumentsBehindAByteOrderMarkAreReadAndTheConnectionStays)
 {
     PeerListener peer;
@@ -235,10 +236,14 @@ TEST_F(CommThreadTest, HeaderlessDocumentsBehindAByteOrderMarkAreReadAndTheConne
     ASSERT_TRUE(WaitForCount(kReceived, "Link", 2));
     ASSERT_TRUE(connection.Send("\xEF\xBB\xBF<c/>"));
     ASSERT_TRUE(WaitForCount(kReceived, "Link", 3));
+    ASSERT_TRUE(connection.Send("<EventPacket/>\n<!--x-->\n\xEF\xBB\xBF<EventPacket/>"));
+    ASSERT_TRUE(WaitForCount(kReceived, "Link", 5));
     const std::vector<Seen> vReceived = SeenOf(kReceived, "Link");
     EXPECT_EQ("<EventPacket/>", vReceived[0].strText);
     EXPECT_EQ(strDeclared, vReceived[1].strText);
     EXPECT_EQ("<c/>", vReceived[2].strText);
+    EXPECT_EQ("<EventPacket/>", vReceived[3].strText);
+    EXPECT_EQ("<EventPacket/>", vReceived[4].strText);
     EXPECT_TRUE(SeenOf(kCommThreadError, "Link").empty());
     EXPECT_EQ(1u, SeenOf(kConnected, "Link").size());
 }
@@ -710,6 +715,67 @@ TEST_F(CommThreadTest, ShutDownWritesTheQueuedSocketWritesFirst)
         // The next row's comm entry is read afresh.
         ConfigTracker::ReleaseConfigTracker();
         m_onPost = nullptr;
+        std::lock_guard<std::mutex> lock(m_seenLock);
+        m_vSeen.clear();
+    }
+}
+
+// A peer that accepts with a small receive buffer and never reads: the drain of the writes
+// queued at a stop ends within the time the stop leaves the link, and every frame is either
+// written whole or dropped with a line; the tree's stop abandons nothing.
+TEST_F(CommThreadTest, AStopEndsTheDrainToAPeerThatReadsNothingAndTellsEachFrameLeft)
+{
+    const int nFrames = 50;
+    const size_t nFrameBytes = 60000;
+    for (const bool bTreeStop : {false, true})
+    {
+        SCOPED_TRACE(bTreeStop ? "the tree's stop" : "a shutdown posted to the link");
+        PeerListener peer(true, 4096);
+        testing::internal::CaptureStdout();
+        StartComm({"Link"}, CommEntry("Link", ClientParameters(peer.Port())));
+        ASSERT_NE(nullptr, m_pRoot);
+        PeerConnection connection = peer.Accept();
+        ThreadBase* pLink = Comm("Link");
+        const bool bConnected = connection.Valid() && pLink != nullptr && WaitForCount(kConnected, "Link", 1);
+        const int nStalled = SendStalls::g_nStalled.load();
+        for (int i = 0; bConnected && i < nFrames; ++i)
+            pLink->PostMessage(SendText(std::string(nFrameBytes, 'a' + i % 26)), false);
+        // The stop comes while a send waits on the peer.
+        const bool bStalled = bConnected && WaitUntil([&] { return SendStalls::g_nStalled.load() > nStalled; });
+        bool bEnded = false;
+        if (bTreeStop)
+        {
+            StopTree();
+            bEnded = true;
+        }
+        else if (bConnected)
+        {
+            pLink->PostMessage(ThreadTreeTest::NewPacket(EventPacket::SHUTDOWN_PACKET_ID), false);
+            bEnded = pLink->WaitForAllThreadsDestroyed(10000);
+        }
+        // What the link's socket took reaches the peer as it reads now, then the close.
+        const std::string strBytes = connection.Receive(nFrames * (nFrameBytes + 5));
+        StopTree();
+        const std::string strOut = testing::internal::GetCapturedStdout();
+        ASSERT_TRUE(bConnected);
+        EXPECT_TRUE(bStalled);
+        EXPECT_TRUE(bEnded) << "the link's stop waited on its peer";
+        int nWhole = 0;
+        for (size_t nAt = 0; nAt + 5 <= strBytes.size(); ++nWhole)
+        {
+            const size_t nBody = std::stoul(strBytes.substr(nAt, 5));
+            if (nAt + 5 + nBody > strBytes.size())
+                break;
+            EXPECT_EQ(std::string(nFrameBytes, 'a' + nWhole % 26), strBytes.substr(nAt + 5, nBody));
+            nAt += 5 + nBody;
+        }
+        const int nTold = CountOf(strOut, "Deleting packet from queue: 'QUOR_COMM_SEND_DATA' (source: 'Top')") +
+                          CountOf(strOut, "Deleting buffered packet from queue: 'QUOR_COMM_SEND_DATA' (source: 'Top')");
+        EXPECT_LT(nWhole, nFrames) << "the peer's buffers took every frame: nothing was left to drop";
+        EXPECT_EQ(nFrames, nWhole + nTold) << "written whole " << nWhole << ", told " << nTold << "\n" << strOut;
+        EXPECT_EQ(1, CountOf(strOut, "The peer took no more of the writes queued at shut-down")) << strOut;
+        EXPECT_EQ(0, CountOf(strOut, "could not be ended")) << strOut;
+        ConfigTracker::ReleaseConfigTracker();
         std::lock_guard<std::mutex> lock(m_seenLock);
         m_vSeen.clear();
     }

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -156,6 +158,38 @@ TEST_F(DeviceThreadTest, EventsWithoutAProxyGoToTheParentOrToEveryProxysParent)
     EXPECT_EQ("DEVICE_DATA_RECEIVED_PACKET_ID from PA Scale/Scale1", Seen("A")[1]);
     EXPECT_EQ("DEVICE_DATA_RECEIVED_PACKET_ID from PB Scale/Scale1", Seen("B")[1]);
     EXPECT_EQ(1u, DevicePackets(Seen("Top")).size());
+}
+
+// The tree stops while "Dev" is busy sending an event to the parents of both proxies: it is
+// held in its post to A, the first, while the stop unloads the branches of A and B, whose
+// proxies go. The device must not go on to PB once B has deleted it (a ThreadSanitizer build
+// sees such a use of freed memory): either B's unloading waits for the send, or the send no
+// longer finds PB. The hold ends once both proxies are gone, or after a short while in which
+// they could not go.
+TEST_F(DeviceThreadTest, ATreeStoppedWhileItsDeviceSendsThroughProxiesNeverUsesADeletedProxy)
+{
+    ASSERT_NE(nullptr, StartDevice("TestDevice"));
+    Post("PA", kStatusRequest, "Scanner", "Scanner1");
+    Post("PB", kStatusRequest, "Scanner", "Scanner2");
+    ASSERT_TRUE(WaitForSeen("A", 1));
+    ASSERT_TRUE(WaitForSeen("B", 1));
+    const LONG nObjects = Torvik::s_TorvikCnt;
+    std::atomic<bool> bHeld{false};
+    std::atomic<bool> bStopping{false};
+    std::atomic<bool> bHeldOnce{false};
+    Find("A")->SetOnPost([&](EventPacket& packet) {
+        if (std::string(packet.GetPacketID()) != DeviceControlPacket::DEVICE_DATA_RECEIVED_PACKET_ID ||
+            bHeldOnce.exchange(true))
+            return;
+        bHeld = true;
+        ThreadTestSupport::WaitUntil([&] { return bStopping.load(); });
+        // Both proxies deleted, where nothing holds their unloading back.
+        ThreadTestSupport::WaitUntil([&] { return Torvik::s_TorvikCnt <= nObjects - 2; }, std::chrono::milliseconds(500));
+    });
+    Command("EMIT Scale Scale1");
+    ASSERT_TRUE(ThreadTestSupport::WaitUntil([&] { return bHeld.load(); }));
+    bStopping = true;
+    StopTree();
 }
 
 TEST_F(DeviceThreadTest, PacketsForNoListedDeviceAreRefusedAndUnhandledOnesGoToTheGenericHandler)

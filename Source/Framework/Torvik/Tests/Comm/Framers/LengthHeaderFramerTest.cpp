@@ -273,8 +273,10 @@ TEST_F(LengthHeaderFramerTest, TheXMLDocumentFramerCutsEachDocumentWhereItsRootE
     };
     std::string strStream;
     for (size_t i = 0; i < vDocuments.size(); ++i)
-        // White space, and a byte-order mark ahead of every other document, go with none.
-        strStream += (i % 2 == 0 ? "\xEF\xBB\xBF" : "") + vDocuments[i] + "\r\n";
+        // White space, and a byte-order mark ahead of every other document, go with none;
+        // so does a comment or an instruction ahead of a mark.
+        strStream += (i % 2 == 0 ? "\xEF\xBB\xBF" : i % 3 == 0 ? "<!-- x -->\n\xEF\xBB\xBF" : i % 5 == 0 ? "<?x?>\xEF\xBB\xBF" : "") +
+                     vDocuments[i] + "\r\n";
     std::unique_ptr<CommBinaryTransformerBase> pFramer = Framer(kXml);
     for (size_t nCut = 0; nCut <= strStream.size(); ++nCut)
         ASSERT_EQ(vDocuments, ReadAsTheCommThreadDoes(*pFramer, strStream, nCut)) << "cut at " << nCut;
@@ -324,8 +326,8 @@ TEST_F(LengthHeaderFramerTest, TheXMLDocumentFramerRefusesBytesThatAreNoDocument
         {std::string(40, 'q'), {"refused"}, ": Invalid packet received - the bytes are no XML document."},
         {"q" + strDocument, {"refused"}, ": Invalid packet received - the bytes are no XML document."},
         {"</a>" + strDocument, {"refused"}, ": Invalid packet received - the bytes are no XML document."},
-        // A byte-order mark after the document's first markup is text outside the root.
-        {"<?xml version=\"1.0\"?>\xEF\xBB\xBF<a>t</a>", {"refused"},
+        // Text after a byte-order mark outside the root.
+        {"<?xml version=\"1.0\"?>\xEF\xBB\xBFt<a>t</a>", {"refused"},
          ": Invalid packet received - the bytes are no XML document."},
         {strDocument + "<=>", {strDocument, "refused"}, ": Invalid packet received - the bytes are no XML document."},
         {"<?xml version=\"1.0\"?><a>t", {}, ""},

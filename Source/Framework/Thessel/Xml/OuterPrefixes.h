@@ -1,0 +1,182 @@
+// The namespace declarations an element needs when it is taken out of its document (copied
+// into a document of its own, or written as text of its own): those of the prefixes that it
+// and what is below it use in their names and that only its ancestors declare. Without them
+// the copy names a prefix nothing binds, and a parser refuses its text. The default
+// namespace is not among them: an unprefixed name is written and read as it was.
+//
+// One template serves the two kinds of tree a wrapper holds: the library's DOM and the
+// read-only source tree, each through its traits (a node's kind, parent, children, name and
+// attributes). Nothing is looked at below an element whose ancestors declare no prefix.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <xalanc/XalanDOM/XalanNamedNodeMap.hpp>
+#include <xalanc/XalanDOM/XalanNode.hpp>
+#include <xercesc/dom/DOMNamedNodeMap.hpp>
+#include <xercesc/dom/DOMNode.hpp>
+
+#include "AttributeOrder.h"
+
+namespace zelkOuterPrefixes
+{
+
+// A declaration as an attribute: its name ("xmlns:p") and its value (the namespace).
+typedef std::pair<std::u16string, std::u16string> Declaration;
+
+struct DOMTree
+{
+    typedef xercesc::DOMNode Node;
+    static bool IsElement(const Node* p) { return p->getNodeType() == Node::ELEMENT_NODE; }
+    static const Node* Parent(const Node* p) { return p->getParentNode(); }
+    static const Node* FirstChild(const Node* p) { return p->getFirstChild(); }
+    static const Node* NextSibling(const Node* p) { return p->getNextSibling(); }
+    static const XMLCh* Name(const Node* p) { return p->getNodeName(); }
+    // In document order, which the DOM's own order is not.
+    static void Attributes(const Node* p, std::vector<const Node*>& vAttributes)
+    {
+        zelkAttributeOrder::InDocumentOrder(zelkAttributeOrder::PlacesOf(p->getOwnerDocument()), p->getAttributes(),
+                                            vAttributes);
+    }
+    static const XMLCh* Value(const Node* p) { return p->getNodeValue() != nullptr ? p->getNodeValue() : u""; }
+};
+
+struct SourceTree
+{
+    typedef xalanc::XalanNode Node;
+    static bool IsElement(const Node* p) { return p->getNodeType() == Node::ELEMENT_NODE; }
+    static const Node* Parent(const Node* p) { return p->getParentNode(); }
+    static const Node* FirstChild(const Node* p) { return p->getFirstChild(); }
+    static const Node* NextSibling(const Node* p) { return p->getNextSibling(); }
+    static const XMLCh* Name(const Node* p) { return p->getNodeName().c_str(); }
+    // The tree holds them in document order.
+    static void Attributes(const Node* p, std::vector<const Node*>& vAttributes)
+    {
+        vAttributes.clear();
+        const xalanc::XalanNamedNodeMap* pAttributes = p->getAttributes();
+        for (size_t i = 0, n = pAttributes != nullptr ? pAttributes->getLength() : 0; i < n; ++i)
+            vAttributes.push_back(pAttributes->item(i));
+    }
+    static const XMLCh* Value(const Node* p) { return p->getNodeValue().c_str(); }
+};
+
+namespace Detail
+{
+
+constexpr std::u16string_view kDeclarationHead = u"xmlns:";
+
+// The prefix of a qualified name; empty for none, and for "xml" and "xmlns", which are
+// bound without a declaration.
+inline std::u16string_view PrefixOf(const XMLCh* szName)
+{
+    const std::u16string_view strName(szName != nullptr ? szName : u"");
+    const size_t nColon = strName.find(u':');
+    if (nColon == std::u16string_view::npos)
+        return {};
+    const std::u16string_view strPrefix = strName.substr(0, nColon);
+    return strPrefix == u"xml" || strPrefix == u"xmlns" ? std::u16string_view() : strPrefix;
+}
+
+// The prefix an attribute declares; empty when it declares none.
+inline std::u16string_view DeclaredBy(const XMLCh* szName)
+{
+    const std::u16string_view strName(szName != nullptr ? szName : u"");
+    return strName.substr(0, kDeclarationHead.size()) == kDeclarationHead ? strName.substr(kDeclarationHead.size())
+                                                                          : std::u16string_view();
+}
+
+template <class Tree>
+bool Declares(const typename Tree::Node* pElement, std::u16string_view strPrefix,
+              std::vector<const typename Tree::Node*>& vAttributes)
+{
+    Tree::Attributes(pElement, vAttributes);
+    for (const typename Tree::Node* pAttribute : vAttributes)
+        if (DeclaredBy(Tree::Name(pAttribute)) == strPrefix)
+            return true;
+    return false;
+}
+
+} // namespace Detail
+
+// The declarations pTop (an element) needs from its ancestors, in the order of first use
+// (the element's name, its attributes in the tree's order, then below it in document order);
+// empty for an element without element ancestors.
+template <class Tree>
+std::vector<Declaration> Needed(const typename Tree::Node* pTop)
+{
+    typedef typename Tree::Node Node;
+    std::vector<Declaration> vNeeded;
+    if (pTop == nullptr || !Tree::IsElement(pTop))
+        return vNeeded;
+    std::vector<const Node*> vAttributes;
+    // What the ancestors declare, the nearest first.
+    std::vector<std::pair<std::u16string_view, const XMLCh*>> vOuter;
+    for (const Node* p = Tree::Parent(pTop); p != nullptr && Tree::IsElement(p); p = Tree::Parent(p))
+    {
+        Tree::Attributes(p, vAttributes);
+        for (const Node* pAttribute : vAttributes)
+        {
+            const std::u16string_view strPrefix = Detail::DeclaredBy(Tree::Name(pAttribute));
+            if (strPrefix.empty() || strPrefix == u"xml")
+                continue;
+            bool bShadowed = false;
+            for (const auto& outer : vOuter)
+                bShadowed = bShadowed || outer.first == strPrefix;
+            if (!bShadowed)
+                vOuter.emplace_back(strPrefix, Tree::Value(pAttribute));
+        }
+    }
+    if (vOuter.empty())
+        return vNeeded;
+    std::vector<bool> vAdded(vOuter.size(), false);
+    std::vector<const Node*> vScanned;
+    // A use at pElement of a prefix bound outside, which nothing from pElement up to pTop
+    // declares again.
+    const auto Use = [&](const Node* pElement, std::u16string_view strPrefix) {
+        if (strPrefix.empty())
+            return;
+        for (size_t i = 0; i < vOuter.size(); ++i)
+        {
+            if (vOuter[i].first != strPrefix)
+                continue;
+            if (vAdded[i])
+                return;
+            for (const Node* p = pElement;; p = Tree::Parent(p))
+            {
+                if (Detail::Declares<Tree>(p, strPrefix, vScanned))
+                    return;
+                if (p == pTop)
+                    break;
+            }
+            vAdded[i] = true;
+            vNeeded.emplace_back(std::u16string(Detail::kDeclarationHead) + std::u16string(strPrefix),
+                                 std::u16string(vOuter[i].second));
+            return;
+        }
+    };
+    const Node* pNode = pTop;
+    while (pNode != nullptr)
+    {
+        if (Tree::IsElement(pNode))
+        {
+            Use(pNode, Detail::PrefixOf(Tree::Name(pNode)));
+            Tree::Attributes(pNode, vAttributes);
+            for (const Node* pAttribute : vAttributes)
+                Use(pNode, Detail::PrefixOf(Tree::Name(pAttribute)));
+            if (const Node* pChild = Tree::FirstChild(pNode))
+            {
+                pNode = pChild;
+                continue;
+            }
+        }
+        // The next node in document order within pTop.
+        while (pNode != pTop && Tree::NextSibling(pNode) == nullptr)
+            pNode = Tree::Parent(pNode);
+        pNode = pNode == pTop ? nullptr : Tree::NextSibling(pNode);
+    }
+    return vNeeded;
+}
+
+} // namespace zelkOuterPrefixes
