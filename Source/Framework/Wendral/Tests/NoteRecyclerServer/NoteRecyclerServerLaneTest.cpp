@@ -460,7 +460,7 @@ TEST_F(NoteRecyclerServerLaneTest, AReconcileMadeAfterEveryCounterIsLostInTheSam
 // Seventy reconciles outstanding, passed on to the application while the server cannot
 // rewrite their file, then a power cut: the next start tells all seventy again, and the lane
 // passes none on a second time. Once the server has taken them off it says so, and the lane
-// lets them go; the start after tells none.
+// lets them go; none is left on file.
 TEST_F(NoteRecyclerServerLaneTest, SeventyReconcilesToldAgainAfterAPowerCutArePassedOnOnceEach)
 {
     const int nReconciles = 70;
@@ -497,10 +497,10 @@ TEST_F(NoteRecyclerServerLaneTest, SeventyReconcilesToldAgainAfterAPowerCutArePa
         << PersistedCashData();
     EXPECT_EQ(static_cast<size_t>(nReconciles), ToldReconciles().size());
 
+    EXPECT_EQ(std::string::npos, ReadWholeFile(server.Path("Config/carvellNotesToReconcile.dat")).find("R1800000000-"));
     ASSERT_TRUE(KilledAndLinkGone(server, relay));
     ASSERT_TRUE(server.Start()) << server.Log();
     ASSERT_TRUE(relay.LaneGreeted()) << "no greeting on the lane's connection; the server's tree is kept";
-    EXPECT_EQ(std::string::npos, server.Log().find("Reporting Notes to Reconcile")) << server.Log();
     EXPECT_EQ(static_cast<size_t>(nReconciles), ToldReconciles().size());
 }
 
