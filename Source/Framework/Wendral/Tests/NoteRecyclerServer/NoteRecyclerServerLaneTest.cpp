@@ -379,6 +379,17 @@ TEST_F(NoteRecyclerServerLaneTest, ADispenseTheServerRefusesWhileItStartsFailsPa
     EXPECT_EQ(1u, told().size());
 }
 
+// The server launched with the test recorder preloaded and that setting of it (a clock that
+// stands, a money file whose writes fail), which only this launch sees.
+void LaunchWithRecorder(RecyclerServerChild& server, const char* szSetting, const char* szValue)
+{
+    ::setenv("LD_PRELOAD", CARVELL_FILE_OP_RECORDER, 1);
+    ::setenv(szSetting, szValue, 1);
+    server.Launch();
+    ::unsetenv("LD_PRELOAD");
+    ::unsetenv(szSetting);
+}
+
 // The server killed, and its link to the lane gone before the next is looked at.
 bool KilledAndLinkGone(RecyclerServerChild& server, const LinkRelay& relay)
 {
@@ -437,11 +448,7 @@ TEST_F(NoteRecyclerServerLaneTest, AReconcileMadeAfterEveryCounterIsLostInTheSam
         ::unlink(server.Path("Config/carvellReconcileNumber.dat").c_str());
         ::unlink(server.Path("Config/carvellNotesToReconcile.dat").c_str());
         WriteWholeFile(server.Path("Config/carvellCashInNumber.dat"), "junk\n");
-        ::setenv("LD_PRELOAD", CARVELL_FILE_OP_RECORDER, 1);
-        ::setenv("CARVELL_FIXED_CLOCK", "1800000000", 1);
-        server.Launch();
-        ::unsetenv("LD_PRELOAD");
-        ::unsetenv("CARVELL_FIXED_CLOCK");
+        LaunchWithRecorder(server, "CARVELL_FIXED_CLOCK", "1800000000");
         ASSERT_TRUE(server.AwaitReady()) << server.Log();
         if (nBoot == 0)
             StartLane(relay.Port());
@@ -469,11 +476,7 @@ TEST_F(NoteRecyclerServerLaneTest, SeventyReconcilesToldAgainAfterAPowerCutArePa
     ASSERT_NO_FATAL_FAILURE(StartWithNotes(rig.simulator));
     WriteWholeFile(server.Path("Config/carvellNotesToReconcile.dat"), ReconcileFileOf(nReconciles));
     WriteWholeFile(server.Path("Config/carvellReconcileNumber.dat"), std::to_string(nReconciles) + "\n");
-    ::setenv("LD_PRELOAD", CARVELL_FILE_OP_RECORDER, 1);
-    ::setenv("CARVELL_RECORD_REFUSE", "carvellNotesToReconcile.dat", 1);
-    server.Launch();
-    ::unsetenv("LD_PRELOAD");
-    ::unsetenv("CARVELL_RECORD_REFUSE");
+    LaunchWithRecorder(server, "CARVELL_RECORD_REFUSE", "carvellNotesToReconcile.dat");
     ASSERT_TRUE(server.AwaitReady()) << server.Log();
     LinkRelay relay(rig.nPort);
     StartLane(relay.Port());
