@@ -7,6 +7,8 @@
 // over the whole log, so that a run stops exactly where a power loss would. With
 // CARVELL_RECORD_REFUSE naming a money file, every write of it (and of its temporary files)
 // fails as on a disk with no space left: nothing of it is written, and nothing is recorded.
+// With CARVELL_FIXED_CLOCK=<seconds>, time() answers that second, as a lane computer whose
+// clock starts at the same time at each boot would.
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -16,6 +18,7 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <ctime>
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -313,6 +316,18 @@ int unlink(const char* szPath)
     if (nResult == 0)
         LogLocked("U " + strName);
     return nResult;
+}
+
+time_t time(time_t* pTime)
+{
+    static auto real = Real<time_t (*)(time_t*)>("time");
+    static const char* const szFixed = std::getenv("CARVELL_FIXED_CLOCK");
+    if (szFixed == nullptr)
+        return real(pTime);
+    const time_t now = static_cast<time_t>(std::atoll(szFixed));
+    if (pTime != nullptr)
+        *pTime = now;
+    return now;
 }
 
 int close(int nFd)

@@ -5,8 +5,11 @@
 #include <ctime>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -331,4 +334,127 @@ TEST(NoteJournal, AMarkIsCountedOnlyWithEveryCountItNames)
         EXPECT_EQ(testCase.bCounted, last.bCounted);
         EXPECT_EQ(testCase.bCounted ? 3u : 0u, last.countAtStart.size());
     }
+}
+
+namespace
+{
+
+// A line of the reconcile file as the server writes it, its check at its end.
+std::string ReconcileLine(const std::string& strFields)
+{
+    char check[9];
+    std::snprintf(check, sizeof(check), "%08x", JournalCrc32(strFields.data(), strFields.size()));
+    return strFields + "\t" + check + "\n";
+}
+
+std::vector<std::string> IdsOf(const std::vector<NotesToReconcile>& reconciles)
+{
+    std::vector<std::string> ids;
+    for (const NotesToReconcile& reconcile : reconciles)
+        ids.push_back(reconcile.strId);
+    return ids;
+}
+
+} // namespace
+
+// What the reconcile file holds that does not read (a junk line, lines its first line counts
+// and it lacks, an empty file) is told under an identity given once, never one made from its
+// text: the same again on file is another reconcile, and each keeps its identity across a
+// restart until it is heard.
+TEST(NoteJournal, WhatTheReconcileFileHoldsThatDoesNotReadHasAnIdentityOfItsOwnThatLasts)
+{
+    JournalTree files;
+    const std::string strFile = files.Journal().ReconcilePath();
+    const std::string strNumberFile = files.Journal().ReconcileNumberPath();
+    struct Case
+    {
+        const char* szCase;
+        std::string strText;
+    } cases[] = {
+        {"a junk line", "junk\n"},
+        {"zeros", std::string(300, '\0')},
+        {"lines missing", "#carvellNotesToReconcile\t2\t7\n"},
+        {"an empty file", ""},
+    };
+    std::set<std::string> given;
+    for (const Case& testCase : cases)
+    {
+        SCOPED_TRACE(testCase.szCase);
+        for (int nLoss = 0; nLoss < 2; ++nLoss)
+        {
+            WriteFile(strFile, testCase.strText);
+            const std::vector<std::string> ids = IdsOf(files.Restart().ReconcilesNotHeard());
+            ASSERT_EQ(1u, ids.size()) << ReadFile(strFile);
+            EXPECT_NE(0u, ids[0].find("R0-"));
+            EXPECT_TRUE(given.insert(ids[0]).second) << ids[0] << " given twice";
+            // Read again, and by the next run: the same identity, the file as it keeps it.
+            EXPECT_EQ(ids, IdsOf(files.Journal().ReconcilesNotHeard()));
+            EXPECT_EQ(ids, IdsOf(files.Restart().ReconcilesNotHeard()));
+            if (testCase.strText.size() > 100)
+            {
+                EXPECT_NE(std::string::npos, ReadFile(strFile).find(testCase.strText)) << "not kept as it was read";
+            }
+            files.Journal().ReconcileHeard(ids[0]);
+            files.Journal().AwaitReconcilesHeardTakenOff();
+            EXPECT_TRUE(files.Restart().ReconcilesNotHeard().empty());
+        }
+    }
+    // Two like lines in one file are two reconciles.
+    WriteFile(strFile, "junk\njunk\n");
+    const std::vector<std::string> ids = IdsOf(files.Restart().ReconcilesNotHeard());
+    ASSERT_EQ(2u, ids.size());
+    EXPECT_NE(ids[0], ids[1]);
+    EXPECT_EQ(ids, IdsOf(files.Restart().ReconcilesNotHeard()));
+    EXPECT_FALSE(ReadFile(strNumberFile).empty());
+}
+
+// The identity numbers go on one above the last where the number file vouches for it, and
+// from a random step where it is lost or older than the reconcile file: every counter lost,
+// in the same second, an identity made anew is not one given before.
+TEST(NoteJournal, ReconcileNumbersGoOnFromARandomStepWhereNoNumberFileVouchesForThem)
+{
+    JournalTree files;
+    const std::string strFile = files.Journal().ReconcilePath();
+    const std::string strNumberFile = files.Journal().ReconcileNumberPath();
+    const auto numberOf = [](const std::string& strId) { return std::stoul(strId.substr(strId.find('-') + 1)); };
+    std::set<unsigned long> numbers;
+    for (int nLoss = 0; nLoss < 8; ++nLoss)
+    {
+        ::unlink(strFile.c_str());
+        ::unlink(strNumberFile.c_str());
+        WriteFile(strFile, "junk\n");
+        const std::vector<std::string> ids = IdsOf(files.Restart().ReconcilesNotHeard());
+        ASSERT_EQ(1u, ids.size());
+        EXPECT_TRUE(numbers.insert(numberOf(ids[0])).second) << ids[0];
+    }
+    // The number file vouches: one above, also with the reconcile file deleted.
+    const unsigned long ulLast = std::stoul(ReadFile(strNumberFile));
+    ::unlink(strFile.c_str());
+    WriteFile(strFile, "junk\n");
+    EXPECT_EQ(ulLast + 1, numberOf(IdsOf(files.Restart().ReconcilesNotHeard()).at(0)));
+    // A number file older than the reconcile file (restored): a random step above both.
+    WriteFile(strNumberFile, "3\n");
+    WriteFile(strFile, "#carvellNotesToReconcile\t0\t" + std::to_string(ulLast + 1) + "\njunk\n");
+    EXPECT_LT(ulLast + 1, numberOf(IdsOf(files.Restart().ReconcilesNotHeard()).at(0)));
+}
+
+// A reconcile whose booked identities a lane was told only in part ("... more on File"):
+// once heard it leaves the reconcile file, and its booked identities stay, whole, in the
+// file the cash office reads.
+TEST(NoteJournal, TheBookedIdentitiesOfALongReconcileStayForTheOfficeOnceItIsHeard)
+{
+    JournalTree files;
+    std::string strBooked;
+    for (int n = 0; n < 3000; ++n)
+        strBooked += (strBooked.empty() ? "" : " ") + std::string("x") + std::to_string(n) + "-1:500";
+    ASSERT_NE(std::string::npos, NoteJournal::BookedIdsAsTold(strBooked).find("more on File"));
+    WriteFile(files.Journal().ReconcilePath(),
+              "#carvellNotesToReconcile\t2\t2\n" + ReconcileLine("R1800000000-1\t7\t3000\t1500000\t3000\t1500000\t" + strBooked +
+                                                                 "\tthe Note Journal is Damaged") +
+                  ReconcileLine("R1800000000-2\t8\t1\t500\t1\t500\tx-1:500\tthe Note Journal is Damaged"));
+    files.Journal().ReconcileHeard("R1800000000-1");
+    files.Journal().ReconcileHeard("R1800000000-2");
+    files.Journal().AwaitReconcilesHeardTakenOff();
+    EXPECT_TRUE(files.Restart().ReconcilesNotHeard().empty());
+    EXPECT_EQ("R1800000000-1\t" + strBooked + "\n", ReadFile(files.Journal().BookedIdsPath()));
 }

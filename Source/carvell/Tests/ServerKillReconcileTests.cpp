@@ -352,8 +352,10 @@ void ExpectToldWholeOrAsNotReading(const std::vector<NotesToReconcile>& filed, c
     size_t nNotReading = 0;
     for (const NotesToReconcile& reconcile : read)
     {
-        if (reconcile.strId.compare(0, 3, "R0-") == 0)
+        if (reconcile.strReason.find("of the Notes to Reconcile File") != std::string::npos ||
+            reconcile.strReason.find("the Notes to Reconcile File is Empty") != std::string::npos)
         {
+            EXPECT_NE(0u, reconcile.strId.find("R0-")) << strCase;
             ++nNotReading;
             EXPECT_FALSE(reconcile.bAmountKnown) << strCase;
             EXPECT_EQ(0u, reconcile.ulNotes) << strCase;
@@ -611,7 +613,8 @@ TEST(ServerKill, AReconcileFileOfZerosIsToldAsALineThatDoesNotReadAndHeard)
     ReadOn(lane);
     ASSERT_EQ(1u, lane.Reconciles().size()) << lane.Log();
     const HeardReconcile told = ReadReconcile(lane.Reconciles()[0]);
-    EXPECT_EQ(0u, told.strId.find("R0-"));
+    EXPECT_EQ(0u, told.strId.find('R'));
+    EXPECT_NE(0u, told.strId.find("R0-"));
     EXPECT_NE(std::string::npos, told.strReason.find("does not Read")) << told.strReason;
     EXPECT_NE(std::string::npos, told.strReason.find("( 70000 Bytes )")) << told.strReason;
     EXPECT_LT(lane.Reconciles()[0].size(), 1000u);

@@ -375,6 +375,13 @@ int BnrControl::InitializeWorkerClasses()
     // A server no lane can reach is of no use: it stops, saying why.
     m_pSocketClass->SetPortHeldHandler([](const std::string& strWhy) { RequestStopForFailure(strWhy.c_str()); });
     m_pSocketClass->SetLaneGoneHandler([this](int nConnection) { DropStatusRequestsOfConnection(nConnection); });
+    // The lane keeps a reconcile it passed on as heard until it hears it is taken off: the
+    // endpoint outlives the journal's thread.
+    SocketClass* pSocket = m_pSocketClass;
+    m_pNoteJournal->SetReconcilesTakenOffHandler([pSocket](const std::vector<std::string>& ids) {
+        for (zelkString& strMessage : NoteRecyclerProtocol::ReconcilesTakenOffMessages(ids, NoteJournal::MOST_TOLD_ID_BYTES))
+            pSocket->SendPacketToSocket(strMessage);
+    });
     AppLog(LogNormal, BNR_CONTROL_SOURCE_NAME, __LINE__, "BnrControl::Constructing BNR Interface Class");
     m_pBnrInterface = new BnrInterface(AddMessagePacketAndSetEvent, *m_pNoteJournal);
     return 0;

@@ -23,6 +23,7 @@ const char NoteJournal::JOURNAL_FILE_NAME[] = "carvellNoteJournal.dat";
 const char NoteJournal::CASH_IN_NUMBER_FILE_NAME[] = "carvellCashInNumber.dat";
 const char NoteJournal::RECONCILE_FILE_NAME[] = "carvellNotesToReconcile.dat";
 const char NoteJournal::RECONCILE_NUMBER_FILE_NAME[] = "carvellReconcileNumber.dat";
+const char NoteJournal::RECONCILE_BOOKED_FILE_NAME[] = "carvellReconcileBookedNotes.dat";
 
 namespace
 {

@@ -44,6 +44,7 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <set>
@@ -142,8 +143,10 @@ struct LastCashIn
 // identity (see the journal's 'N' records) until the file can take it or a lane has heard it.
 struct NotesToReconcile
 {
-    // "R<seconds>-<n>", given when it is filed, n one above the last given on the
-    // installation; "R0-<n>" for a line that does not read or lines that are missing.
+    // "R<seconds>-<n>", given when it is filed (a line that does not read, lines missing or
+    // an empty file, when found), n one above the last given on the installation, or a
+    // random step above where no number on file vouches for the last; "R0-<n>" only in a
+    // file of an earlier version.
     std::string strId;
     uint32_t ulCashInNumber = 0; // 0: none, or the journal holds no mark of it
     uint32_t ulNotes = 0;        // the notes the recycler took in the cash-in
@@ -170,6 +173,9 @@ public:
     static const char CASH_IN_NUMBER_FILE_NAME[]; // "carvellCashInNumber.dat"
     static const char RECONCILE_FILE_NAME[];      // "carvellNotesToReconcile.dat"
     static const char RECONCILE_NUMBER_FILE_NAME[]; // "carvellReconcileNumber.dat"
+    // The booked identities of reconciles a lane was told only in part, kept for the cash
+    // office once the reconcile is off its file: "<identity>\t<booked identities>" a line.
+    static const char RECONCILE_BOOKED_FILE_NAME[]; // "carvellReconcileBookedNotes.dat"
     // How much of a reconcile's booked identities a lane is told (see BookedIdsAsTold).
     static const size_t MOST_TOLD_ID_BYTES = 16384;
     static const int RECORD_SIZE = 77;
@@ -192,6 +198,7 @@ public:
     std::string CashInNumberPath() const { return m_strFolder + "/" + CASH_IN_NUMBER_FILE_NAME; }
     std::string ReconcilePath() const { return m_strFolder + "/" + RECONCILE_FILE_NAME; }
     std::string ReconcileNumberPath() const { return m_strFolder + "/" + RECONCILE_NUMBER_FILE_NAME; }
+    std::string BookedIdsPath() const { return m_strFolder + "/" + RECONCILE_BOOKED_FILE_NAME; }
     // Where record n begins in the file.
     static off_t RecordOffset(uint32_t ulJournalNumber) { return static_cast<off_t>(ulJournalNumber - 1) * RECORD_SIZE; }
 
@@ -290,6 +297,10 @@ public:
     // taken off (the file cannot be rewritten: logged and recorded) stays, to be told to the
     // next lane (TakeHeardButKept).
     void ReconcileHeard(const std::string& strId);
+    // Called on the journal's thread with the identities of the reconciles heard that are
+    // off the file and the journal for good (synced): they are never told again. Set before
+    // a lane is told any.
+    void SetReconcilesTakenOffHandler(std::function<void(const std::vector<std::string>&)> tellTakenOff);
     // Waits until every reconcile heard so far is taken off, or known to stay.
     void AwaitReconcilesHeardTakenOff();
     // The reconciles a lane heard since the last call that are on file all the same (the
@@ -400,8 +411,18 @@ private:
     // the journal, the number file or this run tell.
     std::vector<NotesToReconcile> ReconcilesLocked(uint32_t* pLastNumber = nullptr);
     // A new identity, its number one above ulLastNumber (set to it), kept in the number file
-    // before it is used (a number file that cannot be written is logged and recorded).
+    // before it is used (a number file that cannot be written is logged and recorded); a
+    // run's first where the number file does not vouch for the last number goes on from a
+    // random step. NewReconcileIdsLocked gives nCount of them in one write of the number file.
     std::string NewReconcileIdLocked(uint32_t& ulLastNumber);
+    std::vector<std::string> NewReconcileIdsLocked(uint32_t& ulLastNumber, size_t nCount);
+    // Gives each reconcile read without an identity (a line that does not read, lines
+    // missing, an empty file) one of its own and writes the file with them; false when none
+    // lacked one.
+    bool GiveIdentitiesLocked(std::vector<NotesToReconcile>& reconciles, uint32_t& ulLastNumber);
+    // Names those read without an identity by what this run gave them; the rest, each with
+    // its key.
+    std::vector<std::pair<NotesToReconcile*, std::string>> NameFromGivenLocked(std::vector<NotesToReconcile>& reconciles) const;
     // The number the number file holds, 0 when there is none or it does not read.
     uint32_t ReconcileNumberOnFile() const;
     // The segment's whole notes as booked in the reconcile, its damaged records overwritten
@@ -412,6 +433,9 @@ private:
     // file tells.
     std::vector<NotesToReconcile> ReadReconcilesLocked(uint32_t* pLastNumber = nullptr) const;
     bool WriteReconcilesLocked(const std::vector<NotesToReconcile>& reconciles, uint32_t ulLastNumber);
+    // Appends the lines to the booked identities file and syncs them; false, logged and
+    // recorded, when it cannot.
+    bool KeepBookedIdsLocked(const std::string& strLines);
     // Takes the reconciles off the file and the journal: those that stay (the file cannot be
     // rewritten: logged and recorded).
     std::set<std::string> RemoveReconcilesLocked(const std::set<std::string>& ids);
@@ -454,6 +478,9 @@ private:
     std::string m_strHeldBeforeEnd;
     // The last reconcile identity number this run gave.
     uint32_t m_ulLastReconcileNumber = 0;
+    // The identities this run gave to what the reconcile file holds that does not read, by
+    // its text and place (see UnreadKey), for as long as the file cannot keep them.
+    std::map<std::string, std::string> m_givenIds;
     // An earlier run's reconcile filed before its end that could not be settled yet: the
     // journal keeps what settles it.
     bool m_bSettlePending = false;
@@ -465,4 +492,6 @@ private:
     std::set<std::string> m_heardInWork;
     bool m_bHeardStop = false;
     std::thread m_heardTaker;
+    // Tells the lane which reconciles are taken off (under m_lock).
+    std::function<void(const std::vector<std::string>&)> m_tellTakenOff;
 };

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <ctime>
 #include <cstdio>
+#include <random>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -16,6 +17,7 @@
 #include "AppLogging.h"
 #include "ReadAll.h"
 #include "SafeFileWriter.h"
+#include "WriteAll.h"
 #include "carvell.h"
 
 namespace
@@ -86,6 +88,13 @@ const char FILED_BEFORE_END[] = " ( Filed before the Recovery Ended the Cash-In 
 const char NO_LINE_END = '\x01';
 // How much of a line that does not read its reason shows (the file keeps it whole).
 const size_t MOST_SHOWN_BYTES = 200;
+// A line that does not read, kept with the identity it was given:
+// "!<identity>\t<CRC-32 of '!<identity>'>\t<the line as it was read>".
+const char IDENTIFIED_LINE_TAG = '!';
+// Where no number on file vouches for the last identity number given (the number file lost
+// or older than the reconcile file), the numbers go on from a random step of at most this,
+// so that an identity a lost counter gave is not given again in the same second.
+const uint32_t RECONCILE_RANDOM_STEP = 1u << 24;
 
 // The flags of a reconcile kept in the journal, above its reason's number in the low byte.
 const uint32_t KEPT_REASON_MASK = 0xFF;
@@ -145,6 +154,34 @@ std::string ShownText(const std::string& strText)
     if (strText.size() > MOST_SHOWN_BYTES)
         strShown += "... ( " + std::to_string(strText.size()) + " Bytes )";
     return strShown;
+}
+
+// A line that does not read as kept under its identity; false for any other line.
+bool ReadIdentifiedLine(const std::string& strLine, std::string& strId, std::string& strRaw)
+{
+    const size_t nFirstTab = strLine.find('\t');
+    const size_t nSecondTab = nFirstTab == std::string::npos ? nFirstTab : strLine.find('\t', nFirstTab + 1);
+    if (strLine.empty() || strLine[0] != IDENTIFIED_LINE_TAG || nSecondTab == std::string::npos ||
+        strLine.compare(nFirstTab + 1, nSecondTab - nFirstTab - 1, CheckText(strLine.substr(0, nFirstTab))) != 0)
+        return false;
+    strId = strLine.substr(1, nFirstTab - 1);
+    strRaw = strLine.substr(nSecondTab + 1);
+    return !strId.empty();
+}
+
+std::string IdentifiedLine(const std::string& strId, const std::string& strRaw)
+{
+    const std::string strTagged = IDENTIFIED_LINE_TAG + strId;
+    return strTagged + '\t' + CheckText(strTagged) + '\t' + strRaw;
+}
+
+// The key under which this run keeps the identity it gave to what the file holds that does
+// not read: its text (the reason of a notice of lines missing or an empty file) and how many
+// like it came before it.
+std::string UnreadKey(const NotesToReconcile& reconcile, std::map<std::string, size_t>& seen)
+{
+    const std::string strText = reconcile.strDamagedLine.empty() ? reconcile.strReason : reconcile.strDamagedLine;
+    return strText + '\n' + std::to_string(seen[strText]++);
 }
 
 // The eight fields of a reconcile; false when any does not read.
@@ -264,7 +301,7 @@ std::vector<NotesToReconcile> NoteJournal::ReadReconcilesLocked(uint32_t* pLastN
     if (strText.empty())
     {
         LogAndRecordFailure(RECONCILE_SOURCE, __LINE__, "Notes to Reconcile File %s is Empty", ReconcilePath().c_str());
-        reconciles.push_back(UnreadableNotice("R0-0", "the Notes to Reconcile File is Empty, what it held is not Known"));
+        reconciles.push_back(UnreadableNotice("", "the Notes to Reconcile File is Empty, what it held is not Known"));
     }
     size_t nCounted = 0;
     bool bCountKnown = false;
@@ -284,6 +321,19 @@ std::vector<NotesToReconcile> NoteJournal::ReadReconcilesLocked(uint32_t* pLastN
         const std::string& strLine = lines[nLine];
         std::vector<std::string> fields = SplitTabs(strLine);
         NotesToReconcile reconcile;
+        std::string strKeptId;
+        std::string strKeptRaw;
+        if (ReadIdentifiedLine(strLine, strKeptId, strKeptRaw))
+        {
+            // Told under the identity it was given when it was found, written back as it is.
+            while (!strKeptRaw.empty() && strKeptRaw.back() == NO_LINE_END)
+                strKeptRaw.pop_back();
+            reconcile = UnreadableNotice(strKeptId, UNREADABLE_REASON + ShownText(strKeptRaw));
+            reconcile.strDamagedLine = strLine;
+            ulLastNumber = std::max(ulLastNumber, IdentityNumber(strKeptId));
+            reconciles.push_back(reconcile);
+            continue;
+        }
         bool bRead = false;
         if (bEarlier)
             bRead = fields.size() == RECONCILE_FIELDS && strLine.back() != NO_LINE_END && ReadFields(fields, reconcile);
@@ -296,16 +346,16 @@ std::vector<NotesToReconcile> NoteJournal::ReadReconcilesLocked(uint32_t* pLastN
         if (!bRead)
         {
             // Kept as it was read for the cash office, never dropped nor read for numbers it
-            // may not hold: it is told as a line that does not read, under the identity of
-            // its text without the mark of a missing line end, which the file keeps, so that
-            // no rewrite makes it whole and a lane's hearing of it still finds it.
+            // may not hold: it is told as a line that does not read, under an identity of its
+            // own given once (ReconcilesLocked), with which the file keeps it as it was read
+            // (the mark of a missing line end included), so that no rewrite makes it whole
+            // and a lane's hearing of it still finds it.
             std::string strRaw = strLine;
             while (!strRaw.empty() && strRaw.back() == NO_LINE_END)
                 strRaw.pop_back();
             LogAndRecordFailure(RECONCILE_SOURCE, __LINE__, "Notes to Reconcile Line %zu of %s does not Read : '%s'", nLine + 1,
                                 ReconcilePath().c_str(), ShownText(strRaw).c_str());
-            reconcile = UnreadableNotice("R0-" + std::to_string(JournalCrc32(strRaw.data(), strRaw.size())),
-                                         UNREADABLE_REASON + ShownText(strRaw));
+            reconcile = UnreadableNotice("", UNREADABLE_REASON + ShownText(strRaw));
             reconcile.strDamagedLine = strLine;
         }
         else
@@ -317,12 +367,55 @@ std::vector<NotesToReconcile> NoteJournal::ReadReconcilesLocked(uint32_t* pLastN
         const size_t nMissing = nCounted - (lines.size() - 1);
         LogAndRecordFailure(RECONCILE_SOURCE, __LINE__, "Notes to Reconcile File %s lacks %zu of its %zu Lines",
                             ReconcilePath().c_str(), nMissing, nCounted);
-        reconciles.push_back(UnreadableNotice("R0-" + std::to_string(JournalCrc32(lines[0].data(), lines[0].size())),
-                                              std::to_string(nMissing) + MISSING_REASON));
+        reconciles.push_back(UnreadableNotice("", std::to_string(nMissing) + MISSING_REASON));
     }
     if (pLastNumber != nullptr)
         *pLastNumber = ulLastNumber;
     return reconciles;
+}
+
+std::vector<std::pair<NotesToReconcile*, std::string>> NoteJournal::NameFromGivenLocked(std::vector<NotesToReconcile>& reconciles) const
+{
+    std::map<std::string, size_t> seen;
+    std::vector<std::pair<NotesToReconcile*, std::string>> unnamed;
+    for (NotesToReconcile& reconcile : reconciles)
+    {
+        if (!reconcile.strId.empty())
+            continue;
+        const std::string strKey = UnreadKey(reconcile, seen);
+        const auto given = m_givenIds.find(strKey);
+        if (given == m_givenIds.end())
+        {
+            unnamed.emplace_back(&reconcile, strKey);
+            continue;
+        }
+        reconcile.strId = given->second;
+        if (!reconcile.strDamagedLine.empty())
+            reconcile.strDamagedLine = IdentifiedLine(reconcile.strId, reconcile.strDamagedLine);
+    }
+    return unnamed;
+}
+
+bool NoteJournal::GiveIdentitiesLocked(std::vector<NotesToReconcile>& reconciles, uint32_t& ulLastNumber)
+{
+    const std::vector<std::pair<NotesToReconcile*, std::string>> unnamed = NameFromGivenLocked(reconciles);
+    if (unnamed.empty())
+        return false;
+    const std::vector<std::string> ids = NewReconcileIdsLocked(ulLastNumber, unnamed.size());
+    for (size_t n = 0; n < unnamed.size(); ++n)
+    {
+        NotesToReconcile& reconcile = *unnamed[n].first;
+        reconcile.strId = ids[n];
+        m_givenIds[unnamed[n].second] = ids[n];
+        if (!reconcile.strDamagedLine.empty())
+            reconcile.strDamagedLine = IdentifiedLine(reconcile.strId, reconcile.strDamagedLine);
+        AppLog(LogImportant, RECONCILE_SOURCE, __LINE__, "Notes to Reconcile %s : %s", reconcile.strId.c_str(),
+               reconcile.strReason.c_str());
+    }
+    // On file with them, each is told under its identity across restarts until it is heard;
+    // until then this run keeps them.
+    WriteReconcilesLocked(reconciles, ulLastNumber);
+    return true;
 }
 
 bool NoteJournal::WriteReconcilesLocked(const std::vector<NotesToReconcile>& reconciles, uint32_t ulLastNumber)
@@ -372,15 +465,41 @@ uint32_t NoteJournal::ReconcileNumberOnFile() const
 
 std::string NoteJournal::NewReconcileIdLocked(uint32_t& ulLastNumber)
 {
-    ulLastNumber = std::max(ulLastNumber, m_ulLastReconcileNumber) + 1;
+    return NewReconcileIdsLocked(ulLastNumber, 1).front();
+}
+
+std::vector<std::string> NoteJournal::NewReconcileIdsLocked(uint32_t& ulLastNumber, size_t nCount)
+{
+    // The first identity of a run where the number file is lost, does not read or is older
+    // than what the reconcile file or the journal knows: the counter may have been made anew
+    // or restored, so the numbers go on from a random step, not from one above what is left.
+    const uint32_t ulOnFile = m_ulLastReconcileNumber == 0 ? ReconcileNumberOnFile() : 0;
+    const bool bDoubt = m_ulLastReconcileNumber == 0 && (ulOnFile == 0 || ulOnFile < ulLastNumber);
+    const uint64_t ullLast = std::max(ulLastNumber, m_ulLastReconcileNumber);
+    uint64_t ullStep = 1;
+    if (bDoubt)
+    {
+        const uint64_t ullRoom = 0xFFFFFFFFull - std::min<uint64_t>(0xFFFFFFFFull, ullLast + nCount);
+        std::random_device device;
+        ullStep += ullRoom == 0 ? 0 : device() % std::min<uint64_t>(RECONCILE_RANDOM_STEP, ullRoom);
+        AppLog(LogImportant, RECONCILE_SOURCE, __LINE__,
+               "Notes to Reconcile Number File holds %u, the Files %u : the Identity Numbers go on from a Random Step", ulOnFile,
+               ulLastNumber);
+    }
+    const uint32_t ulFirst = static_cast<uint32_t>(ullLast + ullStep);
+    ulLastNumber = static_cast<uint32_t>(ulFirst + nCount - 1);
     m_ulLastReconcileNumber = ulLastNumber;
-    // On file before any place holds it: a reconcile file deleted or damaged later gives it
-    // no second time.
+    // On file before any place holds them: a reconcile file deleted or damaged later gives
+    // them no second time.
     if (!SafeFileWriter::ReplaceFileContents(ReconcileNumberPath().c_str(), std::to_string(ulLastNumber) + "\n"))
         LogAndRecordFailure(RECONCILE_SOURCE, __LINE__, "Notes to Reconcile Number %u cannot be Written to %s : %s", ulLastNumber,
                             ReconcileNumberPath().c_str(), std::strerror(errno));
     // The identity is the time of filing and a number never given before on the installation.
-    return "R" + std::to_string(static_cast<unsigned long long>(std::time(nullptr))) + "-" + std::to_string(ulLastNumber);
+    const std::string strSeconds = "R" + std::to_string(static_cast<unsigned long long>(std::time(nullptr))) + "-";
+    std::vector<std::string> ids;
+    for (size_t n = 0; n < nCount; ++n)
+        ids.push_back(strSeconds + std::to_string(ulFirst + n));
+    return ids;
 }
 
 std::vector<NoteJournal::KeptReconcile> NoteJournal::KeptInJournalLocked() const
@@ -499,8 +618,12 @@ std::vector<NotesToReconcile> NoteJournal::ReconcilesLocked(uint32_t* pLastNumbe
                 reconciles.push_back(kept.reconcile);
         }
     }
+    ulLastNumber = std::max({ulLastNumber, m_ulLastReconcileNumber, ReconcileNumberOnFile()});
+    // What does not read, or is missing, gets an identity of its own once, never one made
+    // from what the file holds: a second loss of the same kind is another reconcile.
+    GiveIdentitiesLocked(reconciles, ulLastNumber);
     if (pLastNumber != nullptr)
-        *pLastNumber = std::max({ulLastNumber, m_ulLastReconcileNumber, ReconcileNumberOnFile()});
+        *pLastNumber = ulLastNumber;
     return reconciles;
 }
 
@@ -612,13 +735,27 @@ std::set<std::string> NoteJournal::RemoveReconcilesLocked(const std::set<std::st
     }
     if (found.empty())
         return found;
+    // A lane was told only part of the booked identities of a long one ("... more on
+    // File"): they stay where the office reads them once it is off (appended and synced
+    // before), or it stays on file.
+    std::string strBooked;
+    for (const NotesToReconcile& reconcile : reconciles)
+    {
+        static const std::string MORE_ON_FILE = " more on File";
+        const std::string strTold = found.count(reconcile.strId) != 0 ? BookedIdsAsTold(reconcile.strBookedIds) : "";
+        if (strTold.size() > MORE_ON_FILE.size() && strTold.compare(strTold.size() - MORE_ON_FILE.size(), MORE_ON_FILE.size(), MORE_ON_FILE) == 0)
+            strBooked += reconcile.strId + '\t' + FieldText(reconcile.strBookedIds) + '\n';
+    }
+    if (!strBooked.empty() && !KeepBookedIdsLocked(strBooked))
+        return found;
     reconciles.erase(std::remove_if(reconciles.begin(), reconciles.end(),
                                     [&](const NotesToReconcile& reconcile) { return ids.count(reconcile.strId) != 0; }),
                      reconciles.end());
     if (WriteReconcilesLocked(reconciles, ulLastNumber))
         return {};
     // The file cannot be rewritten: one that only the journal keeps goes from there.
-    const std::vector<NotesToReconcile> onFile = ReadReconcilesLocked();
+    std::vector<NotesToReconcile> onFile = ReadReconcilesLocked();
+    NameFromGivenLocked(onFile);
     std::set<std::string> staying;
     for (const std::string& strId : found)
     {
@@ -631,8 +768,27 @@ std::set<std::string> NoteJournal::RemoveReconcilesLocked(const std::set<std::st
             continue;
         }
         SetKeptAsideLocked(ulNumber);
+        // One the journal could not set aside is told again by the next start.
+        const std::vector<KeptReconcile> kept = KeptInJournalLocked();
+        if (std::any_of(kept.begin(), kept.end(), [&](const KeptReconcile& entry) { return entry.ulNumber == ulNumber; }))
+            staying.insert(strId);
     }
     return staying;
+}
+
+bool NoteJournal::KeepBookedIdsLocked(const std::string& strLines)
+{
+    const int nFd = ::open(BookedIdsPath().c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    bool bKept = nFd >= 0 && WriteAll(nFd, strLines.data(), strLines.size()) && ::fsync(nFd) == 0;
+    const int nError = errno;
+    if (nFd >= 0)
+        ::close(nFd);
+    bKept = bKept && SafeFileWriter::SyncFolder(m_strFolder.c_str());
+    if (!bKept)
+        LogAndRecordFailure(RECONCILE_SOURCE, __LINE__,
+                            "Booked Notes of Notes to Reconcile cannot be Written to %s : %s; the Reconciles stay on File",
+                            BookedIdsPath().c_str(), std::strerror(nError != 0 ? nError : errno));
+    return bKept;
 }
 
 void NoteJournal::ReconcileHeard(const std::string& strId)
@@ -663,23 +819,38 @@ void NoteJournal::TakeOffHeard()
             m_heardInWork.swap(m_heardWaiting);
             heard = m_heardInWork;
         }
-        std::lock_guard<std::mutex> lock(m_lock);
-        const std::set<std::string> staying = RemoveReconcilesLocked(heard);
-        for (const std::string& strId : heard)
+        std::vector<std::string> takenOff;
+        std::function<void(const std::vector<std::string>&)> tellTakenOff;
         {
-            if (staying.count(strId) != 0)
+            std::lock_guard<std::mutex> lock(m_lock);
+            const std::set<std::string> staying = RemoveReconcilesLocked(heard);
+            for (const std::string& strId : heard)
             {
-                m_heardButKept.insert(strId);
-                continue;
+                if (staying.count(strId) != 0)
+                {
+                    m_heardButKept.insert(strId);
+                    continue;
+                }
+                m_heardButKept.erase(strId);
+                takenOff.push_back(strId);
+                AppLog(LogImportant, RECONCILE_SOURCE, __LINE__, "Notes to Reconcile %s Heard by the Lane", strId.c_str());
             }
-            m_heardButKept.erase(strId);
-            AppLog(LogImportant, RECONCILE_SOURCE, __LINE__, "Notes to Reconcile %s Heard by the Lane", strId.c_str());
+            tellTakenOff = m_tellTakenOff;
+            // Under the journal's lock: a lane greeted now finds it taken off, or kept to be told.
+            std::lock_guard<std::mutex> heardLock(m_heardLock);
+            m_heardInWork.clear();
+            m_heardWake.notify_all();
         }
-        // Under the journal's lock: a lane greeted now finds it taken off, or kept to be told.
-        std::lock_guard<std::mutex> heardLock(m_heardLock);
-        m_heardInWork.clear();
-        m_heardWake.notify_all();
+        // Off the file and the journal, synced: never told again, so the lane may forget it.
+        if (tellTakenOff && !takenOff.empty())
+            tellTakenOff(takenOff);
     }
+}
+
+void NoteJournal::SetReconcilesTakenOffHandler(std::function<void(const std::vector<std::string>&)> tellTakenOff)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_tellTakenOff = std::move(tellTakenOff);
 }
 
 std::set<std::string> NoteJournal::TakeHeardButKept()

@@ -14,6 +14,7 @@ const char EVENT_HARDWARE_STATUS[] = "HardwareStatus";
 const char EVENT_RESET_COMPLETE[] = "ResetComplete";
 const char EVENT_BILL_COLLECTED[] = "BillCollected";
 const char EVENT_NOTES_TO_RECONCILE[] = "NotesToReconcile";
+const char EVENT_NOTES_TO_RECONCILE_TAKEN_OFF[] = "NotesToReconcileTakenOff";
 const char EVENT_BILL_DISPENSE_COMPLETE[] = "BillDispenseComplete";
 const char EVENT_BILL_DISPENSE_FAILED[] = "BillDispenseFailed";
 const char EVENT_BILL_PRESENT_COMPLETE[] = "BillPresentComplete";
@@ -163,6 +164,29 @@ zelkString NotesToReconcileBody(const NotesToReconcile& reconcile)
     return strBody;
 }
 
+std::vector<zelkString> ReconcilesTakenOffMessages(const std::vector<std::string>& ids, size_t nMostBytes)
+{
+    std::vector<zelkString> messages;
+    const auto messageOf = [](const std::string& strIds) {
+        return EventMessage(EVENT_NOTES_TO_RECONCILE_TAKEN_OFF,
+                            zelkString("<BNRReconcilesTakenOff><ReconcileIds>" + strIds + "</ReconcileIds></BNRReconcilesTakenOff>"));
+    };
+    const size_t nFrame = messageOf("").size();
+    std::string strIds;
+    for (const std::string& strId : ids)
+    {
+        if (!strIds.empty() && nFrame + strIds.size() + 1 + strId.size() > nMostBytes)
+        {
+            messages.push_back(messageOf(strIds));
+            strIds.clear();
+        }
+        strIds += (strIds.empty() ? "" : " ") + strId;
+    }
+    if (!strIds.empty())
+        messages.push_back(messageOf(strIds));
+    return messages;
+}
+
 zelkString DispenseCompleteBody(int nRequested, const zelkString& strCashTracking, const zelkString& strWarningsAndErrors)
 {
     zelkString strText;
@@ -238,8 +262,9 @@ OutgoingKind KindOfOutgoingMessage(const zelkString& strText, zelkString& strEve
     if (!IsWholeMessage(strText) || nClose == zelkString::npos)
         return OutgoingKind::Reply;
     strEventType = strText.substr(nStart, nClose - nStart);
-    for (const char* szMoney : {EVENT_BILL_COLLECTED, EVENT_NOTES_TO_RECONCILE, EVENT_BILL_DISPENSE_COMPLETE, EVENT_BILL_DISPENSE_FAILED,
-                                EVENT_BILL_PRESENT_COMPLETE, EVENT_BILL_PRESENT_FAILED})
+    for (const char* szMoney : {EVENT_BILL_COLLECTED, EVENT_NOTES_TO_RECONCILE, EVENT_NOTES_TO_RECONCILE_TAKEN_OFF,
+                                EVENT_BILL_DISPENSE_COMPLETE, EVENT_BILL_DISPENSE_FAILED, EVENT_BILL_PRESENT_COMPLETE,
+                                EVENT_BILL_PRESENT_FAILED})
     {
         if (strEventType == szMoney)
             return OutgoingKind::Money;

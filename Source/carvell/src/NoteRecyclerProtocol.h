@@ -4,6 +4,9 @@
 // Values are inserted as they stand (the protocol escapes nothing). Any thread may call.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "ControlMessagePacket.h"
 #include "NoteJournal.h"
 #include "ZelkString.h"
@@ -21,6 +24,8 @@ extern const char EVENT_HARDWARE_STATUS[];
 extern const char EVENT_RESET_COMPLETE[];
 extern const char EVENT_BILL_COLLECTED[];
 extern const char EVENT_NOTES_TO_RECONCILE[]; // "NotesToReconcile"
+// The reconciles heard that are taken off for good: the lane need not know them any more.
+extern const char EVENT_NOTES_TO_RECONCILE_TAKEN_OFF[]; // "NotesToReconcileTakenOff"
 extern const char EVENT_BILL_DISPENSE_COMPLETE[];
 extern const char EVENT_BILL_DISPENSE_FAILED[];
 extern const char EVENT_BILL_PRESENT_COMPLETE[];
@@ -84,6 +89,10 @@ zelkString NoteCollectedMessage(const JournalRecord& record);
 // lane credits by their identities, and the reconcile's identity, which the lane names
 // with "NoteBooked" once it has it.
 zelkString NotesToReconcileBody(const NotesToReconcile& reconcile);
+// The "NotesToReconcileTakenOff" messages of those identities,
+// "<BNRReconcilesTakenOff><ReconcileIds>id id ...</ReconcileIds></BNRReconcilesTakenOff>",
+// as many as it takes to keep each within nMostBytes.
+std::vector<zelkString> ReconcilesTakenOffMessages(const std::vector<std::string>& ids, size_t nMostBytes);
 zelkString DispenseCompleteBody(int nRequested, const zelkString& strCashTracking, const zelkString& strWarningsAndErrors);
 // The dispense's amount, the error name, and the warnings-and-errors element (or, in the
 // dispatch's refusal, the description element).

@@ -247,6 +247,8 @@ protected:
     // names as credited by their identities. Once the application has heard it the server
     // is told so ("NoteBooked" with its identity) and keeps it no longer.
     void ProcessNotesToReconcile(XMLDataWrapper* pDoc);
+    // The server took these reconciles off for good: they are known as heard no longer.
+    void ProcessReconcilesTakenOff(XMLDataWrapper* pDoc);
     // Money of the server's that is not credited: logged, listed among the device's errors
     // with that key and parameters, and heard by the application.
     void ReportMoneyNotCredited(const zelkString& sText, const char* szErrorKey, const char* szParm1,

@@ -28,12 +28,13 @@ const char kBnrCreditedNotesPath[] = "/BNRCreditedNotes";
 // The server's cash-ins whose notes' identities are kept: a note is sent again only soon
 // after a restart of the server, before any later cash-in's notes but the recovered ones.
 const size_t kBnrCreditedCashIns = 4;
-// The identities of the reconciles the application has heard, blank-separated, in the
-// persisted cash data: the server tells one again when a stop kept it from learning that the
-// lane had it, and the application hears it once. The last ones are enough: the server tells
-// a reconcile again only at its next start.
+// The reconciles the application has heard, blank-separated, in the persisted cash data,
+// each with what it told ("<identity>:<notes>/<amount>/<booked notes>/<booked amount>"; one
+// kept by an earlier version is the identity alone): the server tells one again when a stop
+// kept it from learning that the lane had it, and the application hears it once. Each stays
+// until the server says it is taken off for good ("NotesToReconcileTakenOff"), however many
+// are outstanding.
 const char kBnrHeardReconcilesPath[] = "/BNRHeardReconciles";
-const size_t kBnrHeardReconciles = 64;
 
 // Whether the text has the server's form of a note identity, "<cash-in>-<place>", each one
 // to ten digits.
@@ -296,6 +297,10 @@ zelkString BNRNoteHandler::ProcessEventPacket(EventPacket* pEvt)
         {
             ProcessNotesToReconcile(pDoc);
         }
+        else if (sEventType == "NotesToReconcileTakenOff")
+        {
+            ProcessReconcilesTakenOff(pDoc);
+        }
         else if (sEventType == "BillDispenseComplete")
         {
             SetDispenseDetailPending(false);
@@ -433,25 +438,47 @@ void BNRNoteHandler::ProcessNotesToReconcile(XMLDataWrapper* pDoc)
     const zelkString sHeardPath = GetPersistDataPath(kBnrHeardReconcilesPath);
     std::vector<zelkString> vHeard =
         pStore != nullptr ? BnrSplitIdentities(pStore->GetStrDataContent(sHeardPath.c_str())) : std::vector<zelkString>();
-    if (!sReconcileId.empty() && std::find(vHeard.begin(), vHeard.end(), sReconcileId) != vHeard.end())
-    {
-        BNR_LOG(2, "BNR::ProcessEventPacket() - Notes to Reconcile %s heard already, not passed on again", sReconcileId.c_str());
-        SendNoteBooked(sReconcileId);
-        return;
-    }
     const zelkString sNotes = SupportFunc::GetStrValue(static_cast<LONG>(ReadNumber(QueryText(pDoc, "//BNRReconcile/Notes"))));
     // The server leaves the amount out when damaged records of unknown value are among them.
     const zelkString sAmountText = QueryText(pDoc, "//BNRReconcile/Amount");
     const zelkString sAmount =
         sAmountText.empty() ? zelkString("an unknown amount") : SupportFunc::GetStrValue(static_cast<LONG>(ReadNumber(sAmountText)));
+    const long nBooked = ReadNumber(QueryText(pDoc, "//BNRReconcile/BookedNotes"));
+    const long nBookedAmount = ReadNumber(QueryText(pDoc, "//BNRReconcile/BookedAmount"));
+    // What it tells beside its identity: the same reconcile told again tells the same.
+    zelkString sTold;
+    sTold.Format("%s/%s/%ld/%ld", sNotes.c_str(), sAmountText.empty() ? "?" : sAmount.c_str(), nBooked, nBookedAmount);
+    if (!sReconcileId.empty())
+    {
+        bool bHeard = false;
+        bool bHeardOther = false;
+        for (const zelkString& sEntry : vHeard)
+        {
+            if (BnrEntryIdentity(sEntry) != sReconcileId)
+                continue;
+            const zelkString sHeardTold = BnrEntryValue(sEntry);
+            if (sHeardTold.empty() || sHeardTold == sTold)
+                bHeard = true;
+            else
+                bHeardOther = true;
+        }
+        if (bHeard)
+        {
+            BNR_LOG(2, "BNR::ProcessEventPacket() - Notes to Reconcile %s heard already, not passed on again", sReconcileId.c_str());
+            SendNoteBooked(sReconcileId);
+            return;
+        }
+        // An identity given again must not hide a reconcile no one heard.
+        if (bHeardOther)
+            BNR_LOG(1, "BNR::ProcessEventPacket() - Notes to Reconcile %s heard already with other notes ( %s ): passed on",
+                    sReconcileId.c_str(), sTold.c_str());
+    }
     zelkString sReason = QueryText(pDoc, "//BNRReconcile/Reason");
     // The notes of it the lane credits by their identities, so the office counts them once.
-    const long nBooked = ReadNumber(QueryText(pDoc, "//BNRReconcile/BookedNotes"));
     if (nBooked > 0)
     {
         zelkString sBooked;
-        sBooked.Format("; of them credited by their identities: %ld Notes of %ld ( %s )", nBooked,
-                       ReadNumber(QueryText(pDoc, "//BNRReconcile/BookedAmount")),
+        sBooked.Format("; of them credited by their identities: %ld Notes of %ld ( %s )", nBooked, nBookedAmount,
                        QueryText(pDoc, "//BNRReconcile/BookedNoteIds").c_str());
         sReason += sBooked;
     }
@@ -461,17 +488,43 @@ void BNRNoteHandler::ProcessNotesToReconcile(XMLDataWrapper* pDoc)
     // Its identity tells the office one told again after a stop of the lane from another.
     if (!sReconcileId.empty())
         sText += " ( " + sReconcileId + " )";
+    // The server's events are handled as one save of the persisted cash data (the cash
+    // thread's grouped handling): this report, the identity kept as heard below and the
+    // word to the server are held until that save is done and dropped when it fails, so the
+    // application never hears it without the identity on file, nor the server that the lane
+    // has it before both are.
     ReportMoneyNotCredited(sText, "BNR_NOTES_TO_RECONCILE", sNotes.c_str(), sAmount.c_str(), sReason.c_str());
     if (sReconcileId.empty())
         return;
     // The application has it: kept as heard, then the server keeps it no longer. One that
     // cannot be kept is still said heard: the application has it.
-    vHeard.push_back(sReconcileId);
-    if (vHeard.size() > kBnrHeardReconciles)
-        vHeard.erase(vHeard.begin(), vHeard.end() - static_cast<long>(kBnrHeardReconciles));
+    vHeard.push_back(sReconcileId + ":" + sTold);
     if (pStore == nullptr || !pStore->SetStrDataContent(sHeardPath.c_str(), BnrJoinIdentities(vHeard).c_str()))
         BNR_LOG(1, "BNR: Notes to Reconcile %s could not be kept as heard", sReconcileId.c_str());
     SendNoteBooked(sReconcileId);
+}
+
+void BNRNoteHandler::ProcessReconcilesTakenOff(XMLDataWrapper* pDoc)
+{
+    const std::vector<zelkString> vTakenOff = BnrSplitIdentities(QueryText(pDoc, "//BNRReconcilesTakenOff/ReconcileIds"));
+    DataStorageContainer* pStore = PersistedCashStore();
+    if (vTakenOff.empty() || pStore == nullptr)
+        return;
+    const zelkString sHeardPath = GetPersistDataPath(kBnrHeardReconcilesPath);
+    std::vector<zelkString> vHeard = BnrSplitIdentities(pStore->GetStrDataContent(sHeardPath.c_str()));
+    const size_t nBefore = vHeard.size();
+    // The server tells these no more: they need not be known.
+    vHeard.erase(std::remove_if(vHeard.begin(), vHeard.end(),
+                                [&](const zelkString& sEntry) {
+                                    return std::find(vTakenOff.begin(), vTakenOff.end(), BnrEntryIdentity(sEntry)) != vTakenOff.end();
+                                }),
+                 vHeard.end());
+    if (vHeard.size() == nBefore)
+        return;
+    if (!pStore->SetStrDataContent(sHeardPath.c_str(), BnrJoinIdentities(vHeard).c_str()))
+        BNR_LOG(1, "BNR: Notes to Reconcile taken off could not be let go of; they stay known as heard");
+    else
+        BNR_LOG(3, "BNR::ProcessEventPacket() - %zu Notes to Reconcile taken off by the server", nBefore - vHeard.size());
 }
 
 void BNRNoteHandler::ReportMoneyNotCredited(const zelkString& sText, const char* szErrorKey, const char* szParm1,

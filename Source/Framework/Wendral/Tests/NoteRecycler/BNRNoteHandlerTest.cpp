@@ -618,6 +618,62 @@ TEST_F(NoteRecyclerCreditTest, NotesToReconcileToldAgainUnderTheirIdentityAreHea
     EXPECT_EQ(3u, heard());
 }
 
+// Every reconcile passed on stays known as heard until the server says it took it off, not
+// only the last ones: seventy told again are each passed on once. One told again under a
+// heard identity with other notes is another reconcile, passed on; one heard under an
+// identity alone (kept by an earlier version) is still known.
+TEST_F(NoteRecyclerCreditTest, ReconcilesStayHeardUntilTheServerTakesThemOffAndAreComparedByWhatTheyTell)
+{
+    const auto told = [&](const std::string& strId, int nNotes) {
+        Event("NotesToReconcile", "<BNRReconcile><Notes>" + std::to_string(nNotes) + "</Notes><Amount>" +
+                                      std::to_string(nNotes * 500) +
+                                      "</Amount><Reason>the Note Journal is Damaged</Reason><BookedNotes>0</BookedNotes>"
+                                      "<BookedAmount>0</BookedAmount><BookedNoteIds></BookedNoteIds><ReconcileId>" +
+                                      strId + "</ReconcileId></BNRReconcile>");
+    };
+    // What the application heard, the lane's restarts across.
+    size_t nHeardBefore = 0;
+    const auto heard = [&] { return nHeardBefore + Posted("CashDeviceContainsErrors").size(); };
+    const auto restart = [&] {
+        nHeardBefore = heard();
+        Restart();
+    };
+    const auto id = [](int n) { return "R1800000000-" + std::to_string(n); };
+    for (int n = 1; n <= 70; ++n)
+        told(id(n), 1);
+    EXPECT_EQ(70u, heard());
+    restart();
+    for (int n = 1; n <= 70; ++n)
+        told(id(n), 1);
+    EXPECT_EQ(70u, heard());
+
+    // An identity given again to other notes: passed on, and known with both.
+    told(id(3), 2);
+    EXPECT_EQ(71u, heard());
+    told(id(3), 2);
+    told(id(3), 1);
+    EXPECT_EQ(71u, heard());
+
+    // Taken off by the server: known no more, so those told again are other reconciles.
+    Event("NotesToReconcileTakenOff", "<BNRReconcilesTakenOff><ReconcileIds>" + id(1) + " " + id(3) +
+                                          "</ReconcileIds></BNRReconcilesTakenOff>");
+    const std::string strKept = m_pStore->GetStrDataContent("//PersistedCashData/BNRHeardReconciles");
+    EXPECT_EQ(std::string::npos, strKept.find(id(1) + ":"));
+    EXPECT_EQ(std::string::npos, strKept.find(id(3) + ":"));
+    EXPECT_NE(std::string::npos, strKept.find(id(2) + ":1/500/0/0"));
+    restart();
+    told(id(1), 1);
+    told(id(2), 1);
+    EXPECT_EQ(72u, heard());
+
+    // An earlier version's list, the identities alone: each is known whatever it tells.
+    ASSERT_TRUE(m_pStore->SetStrDataContent("//PersistedCashData/BNRHeardReconciles", "R1700000000-5 R1700000000-6"));
+    restart();
+    told("R1700000000-5", 4);
+    told("R1700000000-6", 1);
+    EXPECT_EQ(72u, heard());
+}
+
 TEST_F(NoteRecyclerTest, DispenseResultsBookTheDetailOrSetTheDispenserError)
 {
     Started();

@@ -25,6 +25,7 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -151,6 +152,26 @@ protected:
     // then counts the amount dispensed.
     void DispenseTaken(BnrSimulator& simulator, int nAmount, size_t nNotes);
 
+    // What the application heard of reconciles, oldest first.
+    std::vector<std::string> ToldReconciles()
+    {
+        std::vector<std::string> vTexts = Told("ERROR");
+        vTexts.erase(std::remove_if(vTexts.begin(), vTexts.end(),
+                                    [](const std::string& strText) {
+                                        return strText.find("Notes to Reconcile at the Cash Office") == std::string::npos;
+                                    }),
+                     vTexts.end());
+        return vTexts;
+    }
+
+    // The application heard that many reconciles; false when fewer came in the time.
+    bool AwaitToldReconciles(size_t nCount)
+    {
+        return ThreadTestSupport::WaitUntil([&] { return ToldReconciles().size() >= nCount; }, std::chrono::milliseconds(30000));
+    }
+
+    std::string PersistedCashData() const { return ReadWholeFile((m_root / "Config" / "PersistedCashData.xml").string()); }
+
     StateDeviceThread* m_pCash = nullptr;
     BNRNoteHandler* m_pHandler = nullptr;
     std::mutex m_toldLock;
@@ -164,6 +185,49 @@ std::vector<std::string> LedgerValues(const BnrSimulator& simulator, const std::
         if (entry.strKind == strKind)
             values.push_back(std::to_string(entry.ulValue));
     return values;
+}
+
+size_t CountOf(const std::string& strText, const std::string& strPart)
+{
+    size_t nCount = 0;
+    for (size_t nAt = strText.find(strPart); nAt != std::string::npos; nAt = strText.find(strPart, nAt + 1))
+        ++nCount;
+    return nCount;
+}
+
+// The identity a reconcile told to the application names at its end, " ( <identity> )".
+std::string IdentityOfTold(const std::string& strTold)
+{
+    const size_t nOpen = strTold.rfind(" ( R");
+    return nOpen == std::string::npos ? std::string() : strTold.substr(nOpen + 3, strTold.size() - nOpen - 5);
+}
+
+// The CRC-32 the server checks the lines of its reconcile file with.
+uint32_t LineCheck(const std::string& strText)
+{
+    uint32_t ulCrc = 0xFFFFFFFFu;
+    for (const char ch : strText)
+    {
+        ulCrc ^= static_cast<unsigned char>(ch);
+        for (int nBit = 0; nBit < 8; ++nBit)
+            ulCrc = (ulCrc >> 1) ^ (0xEDB88320u & (0u - (ulCrc & 1u)));
+    }
+    return ~ulCrc;
+}
+
+// A reconcile file as the server writes it, of reconciles "R1800000000-1" to "-<n>" of one
+// note of 2000 each.
+std::string ReconcileFileOf(int nReconciles)
+{
+    std::string strFile = "#carvellNotesToReconcile\t" + std::to_string(nReconciles) + "\t" + std::to_string(nReconciles) + "\n";
+    for (int n = 1; n <= nReconciles; ++n)
+    {
+        const std::string strLine = "R1800000000-" + std::to_string(n) + "\t0\t1\t2000\t0\t0\t\tthe Note Journal is Damaged";
+        char check[9];
+        std::snprintf(check, sizeof(check), "%08x", LineCheck(strLine));
+        strFile += strLine + "\t" + check + "\n";
+    }
+    return strFile;
 }
 
 long PaidBySimulator(const BnrSimulator& simulator)
@@ -313,6 +377,134 @@ TEST_F(NoteRecyclerServerLaneTest, ADispenseTheServerRefusesWhileItStartsFailsPa
     EXPECT_EQ(1500, PaidBySimulator(simulator));
     EXPECT_EQ(LedgerValues(simulator, "taken"), Told("TENDER"));
     EXPECT_EQ(1u, told().size());
+}
+
+// The server launched with the test recorder preloaded and that setting of it (a clock that
+// stands, a money file whose writes fail), which only this launch sees.
+void LaunchWithRecorder(RecyclerServerChild& server, const char* szSetting, const char* szValue)
+{
+    ::setenv("LD_PRELOAD", CARVELL_FILE_OP_RECORDER, 1);
+    ::setenv(szSetting, szValue, 1);
+    server.Launch();
+    ::unsetenv("LD_PRELOAD");
+    ::unsetenv(szSetting);
+}
+
+// The server killed, and its link to the lane gone before the next is looked at.
+bool KilledAndLinkGone(RecyclerServerChild& server, const LinkRelay& relay)
+{
+    server.Kill();
+    return ThreadTestSupport::WaitUntil([&] { return relay.Closed() == relay.Links(); });
+}
+
+// The server's reconcile file lost four times one after the other while the server was
+// down, twice emptied and twice filled with zeros to the same length: each loss is a
+// reconcile of its own, told to the application once, under an identity never given before.
+TEST_F(NoteRecyclerServerLaneTest, EachLossOfTheReconcileFileIsToldToTheApplicationOnce)
+{
+    SimulatedRecyclerServer rig;
+    RecyclerServerChild& server = rig.server;
+    ASSERT_NO_FATAL_FAILURE(StartWithNotes(rig.simulator));
+    ASSERT_TRUE(server.Start()) << server.Log();
+    LinkRelay relay(rig.nPort);
+    StartLane(relay.Port());
+    ASSERT_TRUE(relay.LaneGreeted()) << "no greeting on the lane's connection; the server's tree is kept";
+    const std::string strFile = server.Path("Config/carvellNotesToReconcile.dat");
+    const std::vector<std::string> losses = {"", "", std::string(300, '\0'), std::string(300, '\0')};
+    for (size_t n = 0; n < losses.size(); ++n)
+    {
+        SCOPED_TRACE("loss " + std::to_string(n));
+        ASSERT_TRUE(KilledAndLinkGone(server, relay));
+        WriteWholeFile(strFile, losses[n]);
+        ASSERT_TRUE(server.Start()) << server.Log();
+        ASSERT_TRUE(relay.LaneGreeted()) << "no greeting on the lane's connection; the server's tree is kept";
+        // The lane has it, and the server took it off, before the next loss.
+        ASSERT_TRUE(server.AwaitLog("Heard by the Lane")) << server.Log();
+    }
+    EXPECT_TRUE(AwaitToldReconciles(losses.size()));
+    const std::vector<std::string> vTold = ToldReconciles();
+    EXPECT_EQ(losses.size(), vTold.size());
+    std::set<std::string> ids;
+    for (const std::string& strTold : vTold)
+        ids.insert(IdentityOfTold(strTold));
+    EXPECT_EQ(vTold.size(), ids.size());
+    EXPECT_EQ(0u, ids.count(""));
+}
+
+// Every counter of the reconciles lost, the number file and the reconcile file, with the
+// lane computer's clock starting at the same second at each boot: the reconcile the next
+// start makes (the cash-in number file unreadable, both times) has an identity of its own,
+// and the application hears it, though it heard the one made in the same second before.
+TEST_F(NoteRecyclerServerLaneTest, AReconcileMadeAfterEveryCounterIsLostInTheSameSecondIsToldOnce)
+{
+    SimulatedRecyclerServer rig;
+    RecyclerServerChild& server = rig.server;
+    BnrSimulator& simulator = rig.simulator;
+    ASSERT_NO_FATAL_FAILURE(StartWithNotes(simulator));
+    LinkRelay relay(rig.nPort);
+    for (int nBoot = 0; nBoot < 2; ++nBoot)
+    {
+        SCOPED_TRACE("boot " + std::to_string(nBoot));
+        ::unlink(server.Path("Config/carvellReconcileNumber.dat").c_str());
+        ::unlink(server.Path("Config/carvellNotesToReconcile.dat").c_str());
+        WriteWholeFile(server.Path("Config/carvellCashInNumber.dat"), "junk\n");
+        LaunchWithRecorder(server, "CARVELL_FIXED_CLOCK", "1800000000");
+        ASSERT_TRUE(server.AwaitReady()) << server.Log();
+        if (nBoot == 0)
+            StartLane(relay.Port());
+        ASSERT_TRUE(relay.LaneGreeted()) << "no greeting on the lane's connection; the server's tree is kept";
+        ASSERT_TRUE(AcceptorEnabled(simulator));
+        ASSERT_TRUE(server.AwaitLog("Heard by the Lane")) << server.Log();
+        EXPECT_NE(std::string::npos, server.Log().find("R1800000000-")) << server.Log();
+        ASSERT_TRUE(KilledAndLinkGone(server, relay));
+    }
+    EXPECT_TRUE(AwaitToldReconciles(2));
+    const std::vector<std::string> vTold = ToldReconciles();
+    ASSERT_EQ(2u, vTold.size());
+    EXPECT_NE(IdentityOfTold(vTold[0]), IdentityOfTold(vTold[1]));
+}
+
+// Seventy reconciles outstanding, passed on to the application while the server cannot
+// rewrite their file, then a power cut: the next start tells all seventy again, and the lane
+// passes none on a second time. Once the server has taken them off it says so, and the lane
+// lets them go; none is left on file.
+TEST_F(NoteRecyclerServerLaneTest, SeventyReconcilesToldAgainAfterAPowerCutArePassedOnOnceEach)
+{
+    const int nReconciles = 70;
+    SimulatedRecyclerServer rig;
+    RecyclerServerChild& server = rig.server;
+    ASSERT_NO_FATAL_FAILURE(StartWithNotes(rig.simulator));
+    WriteWholeFile(server.Path("Config/carvellNotesToReconcile.dat"), ReconcileFileOf(nReconciles));
+    WriteWholeFile(server.Path("Config/carvellReconcileNumber.dat"), std::to_string(nReconciles) + "\n");
+    LaunchWithRecorder(server, "CARVELL_RECORD_REFUSE", "carvellNotesToReconcile.dat");
+    ASSERT_TRUE(server.AwaitReady()) << server.Log();
+    LinkRelay relay(rig.nPort);
+    StartLane(relay.Port());
+    ASSERT_TRUE(AwaitToldReconciles(nReconciles));
+    ASSERT_TRUE(ThreadTestSupport::WaitUntil(
+        [&] { return CountOf(server.Log(), "Note 'R1800000000-") >= static_cast<size_t>(nReconciles); },
+        std::chrono::milliseconds(30000)))
+        << server.Log();
+    // The power cut: nothing of their hearing reached the disk.
+    ASSERT_TRUE(KilledAndLinkGone(server, relay));
+
+    ASSERT_TRUE(server.Start()) << server.Log();
+    ASSERT_TRUE(relay.LaneGreeted()) << "no greeting on the lane's connection; the server's tree is kept";
+    ASSERT_TRUE(ThreadTestSupport::WaitUntil(
+        [&] { return CountOf(server.Log(), "Heard by the Lane") >= static_cast<size_t>(nReconciles); },
+        std::chrono::milliseconds(30000)))
+        << server.Log();
+    // Taken off, the lane keeps them no longer.
+    EXPECT_TRUE(ThreadTestSupport::WaitUntil([&] { return PersistedCashData().find("R1800000000-") == std::string::npos; },
+                                             std::chrono::milliseconds(20000)))
+        << PersistedCashData();
+    EXPECT_EQ(static_cast<size_t>(nReconciles), ToldReconciles().size());
+
+    EXPECT_EQ(std::string::npos, ReadWholeFile(server.Path("Config/carvellNotesToReconcile.dat")).find("R1800000000-"));
+    ASSERT_TRUE(KilledAndLinkGone(server, relay));
+    ASSERT_TRUE(server.Start()) << server.Log();
+    ASSERT_TRUE(relay.LaneGreeted()) << "no greeting on the lane's connection; the server's tree is kept";
+    EXPECT_EQ(static_cast<size_t>(nReconciles), ToldReconciles().size());
 }
 
 } // namespace
