@@ -323,11 +323,14 @@ void BnrInterface::ReportNewReconciles()
     {
         zelkString strAmount;
         strAmount.Format("%u", reconcile.ulAmount);
+        zelkString strBooked = "what of them the Lane Booked is not Known";
+        if (reconcile.bBookedKnown)
+            strBooked.Format("%u of them ( %u ) Booked by their Identities", reconcile.ulBookedNotes, reconcile.ulBookedAmount);
         LogAndRecordFailure(COMPLETIONS_SOURCE, __LINE__,
-                            "Notes to Reconcile at the Cash Office : %u Notes of %s the Recycler took, %s; %u of them ( %u ) Booked by "
-                            "their Identities, none else is Sent as Money ( %s )",
+                            "Notes to Reconcile at the Cash Office : %u Notes of %s the Recycler took, %s; %s, none else is Sent as "
+                            "Money ( %s )",
                             reconcile.ulNotes, reconcile.bAmountKnown ? strAmount.c_str() : "an Unknown Amount",
-                            reconcile.strReason.c_str(), reconcile.ulBookedNotes, reconcile.ulBookedAmount,
+                            reconcile.strReason.c_str(), strBooked.c_str(),
                             reconcile.strId.empty() ? "not Kept on File" : reconcile.strId.c_str());
         ReportToControl(CMT_NOTE_COLLECTED, NoteRecyclerProtocol::EventMessage(NoteRecyclerProtocol::EVENT_NOTES_TO_RECONCILE,
                                                                                NoteRecyclerProtocol::NotesToReconcileBody(reconcile)));

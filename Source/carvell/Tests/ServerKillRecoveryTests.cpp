@@ -1,0 +1,115 @@
+// The recovery's cash-in and what the journal keeps of it, each case held against the
+// simulator's ledger: a reconcile kept in the journal, booked, across the next cash-in's start.
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "BnrSimulator.h"
+#include "BusyLoops.h"
+#include "CarvellTestSupport.h"
+#include "KilledLane.h"
+#include "NoteJournal.h"
+
+namespace
+{
+
+using namespace CarvellTesting;
+
+// The next server started writes none of the money files whose names begin so (no space
+// left on the disk, as the recorder makes it); with an empty prefix, every write goes.
+class RefusedWrites
+{
+public:
+    explicit RefusedWrites(const std::string& strPrefix)
+    {
+        ::setenv("LD_PRELOAD", CARVELL_FILE_OP_RECORDER, 1);
+        ::setenv("CARVELL_RECORD_REFUSE", strPrefix.c_str(), 1);
+    }
+    ~RefusedWrites()
+    {
+        ::unsetenv("LD_PRELOAD");
+        ::unsetenv("CARVELL_RECORD_REFUSE");
+    }
+};
+
+// The reconciles the lane heard under an identity, one for each, in the order first heard.
+std::vector<HeardReconcile> ReconcilesWithIdentity(const KilledLane& lane)
+{
+    std::vector<HeardReconcile> kept;
+    for (const HeardReconcile& reconcile : DistinctReconciles(lane))
+    {
+        if (!reconcile.strId.empty())
+            kept.push_back(reconcile);
+    }
+    return kept;
+}
+
+bool JournalHolds(const KilledLane& lane, JournalSlot::Kind eKind)
+{
+    for (const JournalSlot& slot : ReadJournalSlots(lane.Journal()))
+    {
+        if (slot.eKind == eKind)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// A cash-in of 1000, 1000 and 500, the two 1000s booked and the 500 heard and not, the
+// server killed and the 500's record damaged. The next start, with the reconcile file refused, keeps the cash-in's reconcile in
+// the journal ("3 Notes of 2500 ..., 2 of them ( 2000 ) Booked"); the lane hears it, so the
+// journal lets it and the damaged record go. The lane's next cash-in is started on the
+// recycler and the server killed before it heard the start's completion: the start after
+// sends none of the reconcile's notes as money, and the lane and the office pay each note once.
+TEST(ServerKill, ABookedReconcileKeptInTheJournalHasNoNoteSentAgainAfterAKillAtTheNextCashInsStart)
+{
+    BusyLoops load(4);
+    KilledLane lane;
+    AcknowledgingLane booking(lane);
+    BnrSimulator& simulator = lane.Simulator();
+    NotesBookedAndOneHeard(lane, booking, {1000, 1000}, 500);
+    ASSERT_FALSE(HasFatalFailure());
+    lane.Kill();
+    ASSERT_FALSE(HasFatalFailure());
+    const std::vector<size_t> notes = NoteSlotIndexes(ReadJournalSlots(lane.Journal()));
+    ASSERT_EQ(3u, notes.size());
+    DamageRecord(lane, notes[2]);
+    ASSERT_FALSE(HasFatalFailure());
+
+    {
+        RefusedWrites refused(NoteJournal::RECONCILE_FILE_NAME);
+        lane.Start();
+    }
+    booking.Declare();
+    ReadOn(lane);
+    const std::vector<HeardReconcile> kept = ReconcilesWithIdentity(lane);
+    ASSERT_EQ(1u, kept.size()) << lane.Log();
+    EXPECT_EQ(3, kept[0].lNotes);
+    EXPECT_EQ(2500, kept[0].lAmount);
+    EXPECT_EQ(2, kept[0].lBookedNotes);
+    EXPECT_EQ(2000, kept[0].lBookedAmount);
+    ASSERT_NE(std::string::npos, lane.Log().find("Kept in the Note Journal")) << lane.Log();
+    booking.HearReconciles();
+    ASSERT_TRUE(WaitFor([&] { return !JournalHolds(lane, JournalSlot::RECONCILE) && !JournalHolds(lane, JournalSlot::DAMAGED); }))
+        << lane.Journal();
+
+    simulator.WithholdCompletions(true);
+    lane.Command("StartCashInputTransaction");
+    ASSERT_TRUE(WaitFor([&] { return simulator.CashInOpen(); }));
+    lane.Kill();
+    simulator.DiscardWithheldCompletions();
+    simulator.WithholdCompletions(false);
+
+    lane.Start();
+    booking.Declare();
+    ReadOn(lane);
+    booking.BookHeard();
+    const std::vector<unsigned long> taken = TakenValues(simulator);
+    EXPECT_EQ(std::vector<unsigned long>({500, 1000, 1000}), taken);
+    EXPECT_EQ(std::vector<unsigned long>({1000, 1000}), booking.BookedValues()) << lane.Log();
+    std::vector<HeardReconcile> told = DistinctReconciles(lane);
+    EXPECT_EQ(Sum(taken), PaidByTheLaneAndTheOffice(booking.BookedValues(), told, Sum(taken))) << lane.Journal();
+}
