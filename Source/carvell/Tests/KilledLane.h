@@ -231,6 +231,14 @@ public:
     // SIGKILL, without waiting for the end.
     void KillNow() { m_pServer->Signal(SIGKILL); }
 
+    // The lane stops the server in order ("ShutdownInterface") and closes its connection.
+    void Stop()
+    {
+        Command("ShutdownInterface");
+        EXPECT_EQ(0, m_pServer->WaitForExit());
+        CloseLane();
+    }
+
     void Kill()
     {
         m_pServer->Signal(SIGKILL);

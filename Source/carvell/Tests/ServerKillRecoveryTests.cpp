@@ -1,5 +1,6 @@
 // The recovery's cash-in and what the journal keeps of it, each case held against the
-// simulator's ledger: a reconcile kept in the journal, booked, across the next cash-in's start.
+// simulator's ledger: a cash-in left open because neither the journal nor the reconcile file
+// takes a write, and a reconcile kept in the journal, booked, across the next cash-in's start.
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -34,6 +35,9 @@ public:
     }
 };
 
+// Both "carvellNoteJournal.dat" and "carvellNotesToReconcile.dat".
+const char JOURNAL_AND_RECONCILE_FILE[] = "carvellNote";
+
 // The reconciles the lane heard under an identity, one for each, in the order first heard.
 std::vector<HeardReconcile> ReconcilesWithIdentity(const KilledLane& lane)
 {
@@ -57,6 +61,74 @@ bool JournalHolds(const KilledLane& lane, JournalSlot::Kind eKind)
 }
 
 } // namespace
+
+// A cash-in of a 500 and a 1000 booked and a 2000 heard and not booked; the server killed and
+// the journal emptied. The next start, on a disk that refuses the journal and the reconcile
+// file, can keep nothing the recovery finds, so it leaves the recycler's cash-in open and
+// tells the lane that it cannot keep its records. The lane's cash-in start, enable and end are
+// refused with the reason, so no lane ends that cash-in; a note put in takes no credit without
+// an identity. A kill, a start on the same disk and a clean stop later, the first start that
+// can write reconciles the cash-in under an identity, and the lane hears it once.
+TEST(ServerKill, ACashInLeftOpenForItsReconcileIsEndedByNoLaneAndReconciledByTheNextStartThatCanWrite)
+{
+    BusyLoops load(4);
+    KilledLane lane;
+    AcknowledgingLane booking(lane);
+    BnrSimulator& simulator = lane.Simulator();
+    TwoNotesBookedAndOneHeard(lane, booking);
+    ASSERT_FALSE(HasFatalFailure());
+    lane.Kill();
+    WriteFile(lane.JournalPath(), "");
+
+    {
+        RefusedWrites refused(JOURNAL_AND_RECONCILE_FILE);
+        lane.Start();
+    }
+    booking.Declare();
+    ReadOn(lane);
+    ASSERT_TRUE(simulator.CashInOpen()) << lane.Log();
+    ASSERT_NE(std::string::npos, lane.Log().find("Left Open")) << lane.Log();
+    bool bToldNotKept = false;
+    for (const std::string& strReconcile : lane.Reconciles())
+        bToldNotKept = bToldNotKept || ReadReconcile(strReconcile).strReason.find("cannot Keep its Records") != std::string::npos;
+    EXPECT_TRUE(bToldNotKept) << lane.Log();
+    // The acceptor the killed run left taking notes takes none now, or none is money without
+    // an identity.
+    if (simulator.InsertNote(500))
+        ReadOn(lane);
+    EXPECT_EQ(0u, NotesWithoutIdentity(lane.Connections())) << lane.Log();
+
+    for (const char* szCommand : {"StartCashInputTransaction", "EnableAcceptor", "EndCashInputTransaction"})
+    {
+        lane.Command(szCommand);
+        const std::string strRefusal = lane.Await("<EventType>CommandRejected!");
+        EXPECT_NE(std::string::npos, strRefusal.find("Left Open")) << szCommand << ": " << strRefusal;
+    }
+    ReadOn(lane);
+    EXPECT_TRUE(simulator.CashInOpen()) << lane.Log();
+    EXPECT_TRUE(ReconcilesWithIdentity(lane).empty()) << lane.Log();
+    lane.Kill();
+
+    {
+        RefusedWrites refused(JOURNAL_AND_RECONCILE_FILE);
+        lane.Start();
+    }
+    ReadOn(lane);
+    EXPECT_TRUE(simulator.CashInOpen()) << lane.Log();
+    lane.Stop();
+
+    lane.Start();
+    booking.Declare();
+    ReadOn(lane);
+    const std::vector<HeardReconcile> told = ReconcilesWithIdentity(lane);
+    ASSERT_EQ(1u, told.size()) << lane.Log();
+    const unsigned long ulTaken = Sum(TakenValues(simulator));
+    EXPECT_EQ(static_cast<long>(TakenValues(simulator).size()), told[0].lNotes);
+    EXPECT_EQ(static_cast<long>(ulTaken), told[0].lAmount);
+    EXPECT_FALSE(simulator.CashInOpen());
+    EXPECT_EQ(std::vector<unsigned long>({500, 1000}), booking.BookedValues());
+    ExpectHeardReconcilesToldNoMore(lane, booking);
+}
 
 // A cash-in of 1000, 1000 and 500, the two 1000s booked and the 500 heard and not, the
 // server killed and the 500's record damaged. The next start, with the reconcile file refused, keeps the cash-in's reconcile in

@@ -81,6 +81,7 @@ void BnrInterface::ProcessCashInputStarted(bool bFailed)
     if (!bFailed)
     {
         m_bCheckNextCashInEnd = false;
+        m_bCashInLeftOpen = false;
         // No earlier cash-in is open: a reconcile an earlier run's recovery filed before it
         // ended its cash-in is settled by what the journal holds, before the journal empties.
         m_noteJournal.SettleReconcilesBeforeEnd();
@@ -337,6 +338,27 @@ void BnrInterface::ReportNewReconciles()
     }
 }
 
+void BnrInterface::StopAcceptorBeforeCount(const char* szCaller)
+{
+    SetCompletionTimeout(CASH_IN_STOP_TIMEOUT_MS, "bnr_Cancel()", true);
+    const int32_t nCancel = bnr_Cancel();
+    if (nCancel > 0)
+        WaitMessageOrCommandTimeout(szCaller, __LINE__);
+    else if (nCancel == 0)
+        AppLog(LogImportant, COMPLETIONS_SOURCE, __LINE__, "%s(): the Acceptor is Off: no Stop to Wait for", szCaller);
+}
+
+void BnrInterface::ReportRecordsNotKept()
+{
+    NotesToReconcile notice;
+    notice.bAmountKnown = false;
+    notice.strReason = "the Server cannot Keep its Records ( the Note Journal or the Notes to Reconcile File refuses Writes ) : the "
+                       "Recycler's Cash-In is Left Open, and its Notes are Told to Reconcile once they can be Kept";
+    LogAndRecordFailure(COMPLETIONS_SOURCE, __LINE__, "Lanes Told : %s", notice.strReason.c_str());
+    ReportToControl(CMT_NOTE_COLLECTED, NoteRecyclerProtocol::EventMessage(NoteRecyclerProtocol::EVENT_NOTES_TO_RECONCILE,
+                                                                           NoteRecyclerProtocol::NotesToReconcileBody(notice)));
+}
+
 void BnrInterface::SetFiledBeforeEnd(const std::string& strId)
 {
     std::lock_guard<std::mutex> lock(m_filedBeforeEndLock);
@@ -370,14 +392,8 @@ bool BnrInterface::JournalNotesBeforeCashInEnd()
     };
     if (eUncounted != ReconcileReason::None && (before.ulCashInNumber == 0 || !before.bCounted))
         return fileFound(eUncounted, false, 0, 0);
-    // The acceptor stopped first: the cancel's completion comes after the events of every
-    // note taken before it, so the journal holds every note this run heard of.
-    SetCompletionTimeout(CASH_IN_STOP_TIMEOUT_MS, "bnr_Cancel()", true);
-    const int32_t nCancel = bnr_Cancel();
-    if (nCancel > 0)
-        WaitMessageOrCommandTimeout("JournalNotesBeforeCashInEnd", __LINE__);
-    else if (nCancel == 0)
-        AppLog(LogImportant, COMPLETIONS_SOURCE, __LINE__, "JournalNotesBeforeCashInEnd(): the Acceptor is Off: no Stop to Wait for");
+    // The acceptor stopped first, so the journal holds every note this run heard of.
+    StopAcceptorBeforeCount("JournalNotesBeforeCashInEnd");
     std::map<uint32_t, uint32_t> counts;
     if (!QueryCashInCounts(counts))
         return fileFound(eUncounted != ReconcileReason::None ? eUncounted : ReconcileReason::CountsUnreadable, false, 0, 0);

@@ -221,6 +221,15 @@ zelkString CashInOpenDescription(ControlMessageType eType, const char* szStateNa
     return strText;
 }
 
+zelkString CashInLeftOpenDescription(ControlMessageType eType)
+{
+    zelkString strText;
+    strText.Format("<Desc>Command %s Refused : the Recycler's Cash-In is Left Open, what the Recovery found cannot be Kept on File "
+                   "( the Server cannot Keep its Records ); a Reset or the next Start that can Write them Reconciles it</Desc>",
+                   ReturnControlMessageTypeString(eType));
+    return strText;
+}
+
 zelkString GeneralStatusText(const char* szName)
 {
     zelkString strText;
