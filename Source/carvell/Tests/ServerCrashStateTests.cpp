@@ -632,6 +632,40 @@ TEST(CrashStates, APowerLossOnceTheReconcileIsKeptInAJournalMadeAnewLosesNoMoney
     }
 }
 
+// The reconcile of the cash-in with the damaged record kept in the journal (the reconcile
+// file taking nothing) and heard, then the next cash-in started: a power loss at every point
+// from the setting aside of that reconcile to the next cash-in's mark, the disk holding nothing
+// after its syncs (with CARVELL_CRASH_STATES=all, in every state it may then hold), pays no note
+// of it twice (the sample of crash points passes this window by).
+TEST(CrashStates, APowerLossFromAKeptReconcilesSettingAsideToTheNextCashInsMarkPaysNoNoteTwice)
+{
+    const char* szAll = std::getenv("CARVELL_CRASH_STATES");
+    const bool bAll = szAll != nullptr && std::string(szAll) == "all";
+    const std::vector<FileOp> ops = OperationsOfAWholeRun(true);
+    long nAside = 0;
+    for (size_t n = 0; n < ops.size(); ++n)
+    {
+        if (ops[n].chKind == 'W' && ops[n].strName == NoteJournal::JOURNAL_FILE_NAME && ops[n].strData == "A")
+            nAside = static_cast<long>(n) + 1;
+    }
+    ASSERT_NE(0, nAside) << "no reconcile kept in the journal was set aside";
+    long nMark = 0;
+    for (size_t n = static_cast<size_t>(nAside); n < ops.size() && nMark == 0; ++n)
+    {
+        if (ops[n].chKind == 'W' && ops[n].strName == NoteJournal::JOURNAL_FILE_NAME && ops[n].strData.compare(0, 1, "S") == 0)
+            nMark = static_cast<long>(n) + 1;
+    }
+    ASSERT_NE(0, nMark) << "no cash-in started after the kept reconcile went";
+    Findings findings;
+    for (long nAt = nAside; nAt <= nMark + 1; ++nAt)
+    {
+        size_t nStates = 1;
+        for (size_t nState = 0; nState < (bAll ? nStates : 1); ++nState)
+            ASSERT_TRUE(TryCrashState(nAt, nState, true, nStates, findings)) << "the run has no operation " << nAt;
+    }
+    std::printf("Crash states from operation %ld to %ld: %zu states tried\n", nAside, nMark + 1, findings.nStates);
+}
+
 INSTANTIATE_TEST_SUITE_P(Shards, CrashStates, ::testing::Combine(::testing::Range(0, SHARDS), ::testing::Bool()),
                          [](const ::testing::TestParamInfo<std::tuple<int, bool>>& info) {
                              return std::to_string(std::get<0>(info.param)) + (std::get<1>(info.param) ? "Refusing" : "");

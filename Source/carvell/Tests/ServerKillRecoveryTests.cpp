@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "BnrSimulator.h"
 #include "BusyLoops.h"
 #include "CarvellTestSupport.h"
@@ -184,4 +187,46 @@ TEST(ServerKill, ABookedReconcileKeptInTheJournalHasNoNoteSentAgainAfterAKillAtT
     EXPECT_EQ(std::vector<unsigned long>({1000, 1000}), booking.BookedValues()) << lane.Log();
     std::vector<HeardReconcile> told = DistinctReconciles(lane);
     EXPECT_EQ(Sum(taken), PaidByTheLaneAndTheOffice(booking.BookedValues(), told, Sum(taken))) << lane.Journal();
+}
+
+// The same cash-in left open, the journal and the reconcile file each a directory (nothing can
+// be kept); a lane's reset does not reset the recycler, which would end the cash-in without its
+// order, but checks it again: with both files writable again it reconciles the cash-in under an
+// identity and ends it, the reset completes, and the lane's next cash-in opens.
+TEST(ServerKill, ALanesResetOfACashInLeftOpenReconcilesItOnceItsRecordsCanBeKept)
+{
+    KilledLane lane;
+    AcknowledgingLane booking(lane);
+    BnrSimulator& simulator = lane.Simulator();
+    TwoNotesBookedAndOneHeard(lane, booking);
+    ASSERT_FALSE(HasFatalFailure());
+    lane.Kill();
+    const std::string strReconcilePath = lane.Tree().Path("Config/") + NoteJournal::RECONCILE_FILE_NAME;
+    ASSERT_EQ(0, ::unlink(lane.JournalPath().c_str()));
+    ASSERT_EQ(0, ::mkdir(lane.JournalPath().c_str(), 0755));
+    ASSERT_EQ(0, ::mkdir(strReconcilePath.c_str(), 0755));
+
+    lane.Start();
+    booking.Declare();
+    ReadOn(lane);
+    ASSERT_TRUE(simulator.CashInOpen()) << lane.Log();
+    lane.Command("ResetDeviceByClient");
+    lane.Await("<EventType>ResetComplete</EventType>");
+    EXPECT_TRUE(simulator.CashInOpen()) << lane.Log();
+    EXPECT_TRUE(ReconcilesWithIdentity(lane).empty()) << lane.Log();
+
+    ASSERT_EQ(0, ::rmdir(lane.JournalPath().c_str()));
+    ASSERT_EQ(0, ::rmdir(strReconcilePath.c_str()));
+    lane.Command("ResetDeviceByClient");
+    lane.Await("<EventType>ResetComplete</EventType>");
+    ReadOn(lane);
+    EXPECT_EQ(0u, lane.Calls("bnr_Reset"));
+    EXPECT_FALSE(simulator.CashInOpen()) << lane.Log();
+    const std::vector<HeardReconcile> told = ReconcilesWithIdentity(lane);
+    ASSERT_EQ(1u, told.size()) << lane.Log();
+    EXPECT_EQ(3, told[0].lNotes);
+    EXPECT_EQ(3500, told[0].lAmount);
+    lane.Command("StartCashInputTransaction");
+    lane.Await("<Status>BillCollectionStarted</Status>");
+    ExpectHeardReconcilesToldNoMore(lane, booking);
 }

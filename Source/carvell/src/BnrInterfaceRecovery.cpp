@@ -234,6 +234,8 @@ int BnrInterface::BNRProcessResetRequest(ControlMessageType eType)
     BnrInterface* pInstance = pInterfaceClassPtr.load();
     if (pInstance == nullptr)
         pInstance = this;
+    // A client's reset of a cash-in left open resets nothing: the recovery checks it again.
+    const bool bChecksLeftOpen = bByClient && pInstance->m_bCashInLeftOpen;
     if (pInstance->ImplementHardwareInterfaceRecoveryProcedures(strReason, bByClient) != 0)
     {
         LogAndRecordFailure(RECOVERY_SOURCE, __LINE__, "Error ImplementHardwareInterfaceRecoveryProcedures()");
@@ -242,7 +244,7 @@ int BnrInterface::BNRProcessResetRequest(ControlMessageType eType)
     // A lock or door recovery that found nothing to reset still ends the request: the control
     // thread holds every lane command until it hears of it, and an owed report would
     // otherwise be paid by some later, unrelated reset.
-    if (!bByClient && !pInstance->m_bRecoveryResetStarted)
+    if ((!bByClient || bChecksLeftOpen) && !pInstance->m_bRecoveryResetStarted)
         pInstance->ProcessDeviceResetComplete(false);
     AppLog(LogNormal, RECOVERY_SOURCE, __LINE__, "BnrInterface::BNRProcessResetRequest() Done");
     return 0;
