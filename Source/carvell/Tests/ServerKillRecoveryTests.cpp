@@ -72,15 +72,24 @@ bool JournalHolds(const KilledLane& lane, JournalSlot::Kind eKind)
 // refused with the reason, so no lane ends that cash-in; a note put in takes no credit without
 // an identity. A kill, a start on the same disk and a clean stop later, the first start that
 // can write reconciles the cash-in under an identity, and the lane hears it once.
-TEST(ServerKill, ACashInLeftOpenForItsReconcileIsEndedByNoLaneAndReconciledByTheNextStartThatCanWrite)
+class ACashInLeftOpen : public ::testing::Test
 {
-    BusyLoops load(4);
+protected:
+    void SetUp() override
+    {
+        TwoNotesBookedAndOneHeard(lane, booking);
+        ASSERT_FALSE(HasFatalFailure());
+        lane.Kill();
+    }
+
+    BusyLoops load{4};
     KilledLane lane;
-    AcknowledgingLane booking(lane);
+    AcknowledgingLane booking{lane};
     BnrSimulator& simulator = lane.Simulator();
-    TwoNotesBookedAndOneHeard(lane, booking);
-    ASSERT_FALSE(HasFatalFailure());
-    lane.Kill();
+};
+
+TEST_F(ACashInLeftOpen, IsEndedByNoLaneAndReconciledByTheNextStartThatCanWrite)
+{
     WriteFile(lane.JournalPath(), "");
 
     {
@@ -193,14 +202,8 @@ TEST(ServerKill, ABookedReconcileKeptInTheJournalHasNoNoteSentAgainAfterAKillAtT
 // be kept); a lane's reset does not reset the recycler, which would end the cash-in without its
 // order, but checks it again: with both files writable again it reconciles the cash-in under an
 // identity and ends it, the reset completes, and the lane's next cash-in opens.
-TEST(ServerKill, ALanesResetOfACashInLeftOpenReconcilesItOnceItsRecordsCanBeKept)
+TEST_F(ACashInLeftOpen, ALanesResetReconcilesItOnceItsRecordsCanBeKept)
 {
-    KilledLane lane;
-    AcknowledgingLane booking(lane);
-    BnrSimulator& simulator = lane.Simulator();
-    TwoNotesBookedAndOneHeard(lane, booking);
-    ASSERT_FALSE(HasFatalFailure());
-    lane.Kill();
     const std::string strReconcilePath = lane.Tree().Path("Config/") + NoteJournal::RECONCILE_FILE_NAME;
     ASSERT_EQ(0, ::unlink(lane.JournalPath().c_str()));
     ASSERT_EQ(0, ::mkdir(lane.JournalPath().c_str(), 0755));
