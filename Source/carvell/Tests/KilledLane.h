@@ -231,6 +231,14 @@ public:
     // SIGKILL, without waiting for the end.
     void KillNow() { m_pServer->Signal(SIGKILL); }
 
+    // The lane stops the server in order ("ShutdownInterface") and closes its connection.
+    void Stop()
+    {
+        Command("ShutdownInterface");
+        EXPECT_EQ(0, m_pServer->WaitForExit());
+        CloseLane();
+    }
+
     void Kill()
     {
         m_pServer->Signal(SIGKILL);
@@ -477,8 +485,10 @@ inline void ExpectCreditedAndReconciledCoverTheLedger(KilledLane& lane, const st
     {
         if (reconcile.lAmount < 0)
             return;
-        ASSERT_GE(reconcile.lAmount, reconcile.lBookedAmount);
-        ulToReconcile += static_cast<unsigned long>(reconcile.lAmount - reconcile.lBookedAmount);
+        // Booked notes not known (-1): the office counts all of them against the lane's credits.
+        const long lBooked = std::max(0L, reconcile.lBookedAmount);
+        ASSERT_GE(reconcile.lAmount, lBooked);
+        ulToReconcile += static_cast<unsigned long>(reconcile.lAmount - lBooked);
     }
     unsigned long ulTaken = 0;
     for (unsigned long ulValue : taken)
@@ -538,6 +548,15 @@ public:
         return values;
     }
 
+    // What it booked of the notes of that cash-in (the identities "<cash-in>-<place>").
+    unsigned long BookedAmountOfCashIn(const std::string& strCashIn) const
+    {
+        unsigned long ulAmount = 0;
+        for (const auto& entry : m_booked)
+            ulAmount += entry.first.compare(0, strCashIn.size() + 1, strCashIn + "-") == 0 ? entry.second : 0;
+        return ulAmount;
+    }
+
     // Reads and books until what it booked is what the simulator took.
     void BookUntilTaken()
     {
@@ -568,19 +587,26 @@ inline void LoseAJournal(KilledLane& lane, uint32_t ulCredited, uint32_t ulWhile
     ASSERT_EQ(0, std::remove(lane.JournalPath().c_str()));
 }
 
-// A cash-in open to a lane that acknowledges: a 500 and a 1000 booked and marked, then a
-// 2000 the lane heard and did not book.
-inline void TwoNotesBookedAndOneHeard(KilledLane& lane, AcknowledgingLane& booking)
+// A cash-in open to a lane that acknowledges: these notes booked and marked, then one the
+// lane heard and did not book.
+inline void NotesBookedAndOneHeard(KilledLane& lane, AcknowledgingLane& booking, const std::vector<uint32_t>& booked,
+                                   uint32_t ulHeard)
 {
     lane.Start();
     booking.Declare();
     lane.OpenCashIn();
-    lane.InsertNote(500, true);
-    lane.InsertNote(1000, true);
+    for (uint32_t ulValue : booked)
+        lane.InsertNote(ulValue, true);
     booking.BookHeard();
     ASSERT_TRUE(WaitFor([&] { return !JournalHasUnreportedNote(lane.Journal()); })) << lane.Journal();
-    lane.InsertNote(2000, true);
+    lane.InsertNote(ulHeard, true);
     booking.ForgetHeard();
+}
+
+// A 500 and a 1000 booked, then a 2000 heard.
+inline void TwoNotesBookedAndOneHeard(KilledLane& lane, AcknowledgingLane& booking)
+{
+    NotesBookedAndOneHeard(lane, booking, {500, 1000}, 2000);
 }
 
 // A cash-in open to a lane that acknowledges, these notes heard and booked, every record
@@ -622,6 +648,41 @@ inline std::vector<HeardReconcile> DistinctReconciles(const KilledLane& lane)
             distinct.push_back(heard);
     }
     return distinct;
+}
+
+// Flips bits of the journal's record at that slot until it no longer reads.
+inline void DamageRecord(KilledLane& lane, size_t nSlot)
+{
+    std::string strJournal = lane.Journal();
+    const size_t nAt = static_cast<size_t>(NoteJournal::RecordOffset(static_cast<uint32_t>(nSlot) + 1));
+    ASSERT_LT(nAt + 10, strJournal.size());
+    strJournal[nAt + 5] ^= 0x01;
+    strJournal[nAt + 20] ^= 0x10;
+    ASSERT_EQ(JournalSlot::DAMAGED, ReadJournalSlots(strJournal).at(nSlot).eKind);
+    WriteFile(lane.JournalPath(), strJournal);
+}
+
+// What the lane and the cash office pay together: the lane's credits, and for each
+// reconcile its amount (or, where it is unknown, what the office counts in the recycler's
+// cash-in, here ulCounted) less the notes it names as credited.
+inline unsigned long PaidByTheLaneAndTheOffice(const std::vector<unsigned long>& credited, const std::vector<HeardReconcile>& told,
+                                               unsigned long ulCounted)
+{
+    unsigned long ulPaid = 0;
+    for (unsigned long ulValue : credited)
+        ulPaid += ulValue;
+    for (const HeardReconcile& reconcile : told)
+        ulPaid += (reconcile.lAmount >= 0 ? static_cast<unsigned long>(reconcile.lAmount) : ulCounted) -
+                  static_cast<unsigned long>(reconcile.lBookedAmount);
+    return ulPaid;
+}
+
+inline unsigned long Sum(const std::vector<unsigned long>& values)
+{
+    unsigned long ulSum = 0;
+    for (unsigned long ulValue : values)
+        ulSum += ulValue;
+    return ulSum;
 }
 
 // The lane disables the acceptor and ends its cash-in.

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -457,4 +458,51 @@ TEST(NoteJournal, TheBookedIdentitiesOfALongReconcileStayForTheOfficeOnceItIsHea
     files.Journal().AwaitReconcilesHeardTakenOff();
     EXPECT_TRUE(files.Restart().ReconcilesNotHeard().empty());
     EXPECT_EQ("R1800000000-1\t" + strBooked + "\n", ReadFile(files.Journal().BookedIdsPath()));
+}
+
+// A reconcile kept in the journal (its file could not take it) goes from the journal by its
+// state byte alone once the file takes it: a power loss that cuts that rewrite anywhere leaves
+// it kept or set aside, never a damaged record, which a later start would tell as a note of an
+// unknown amount. A record an earlier version set aside (a count of no cash-in) reads as set
+// aside too.
+TEST(NoteJournal, AKeptReconcileGoesByItsStateByteSoThatNoCutOfItsRewriteReadsAsDamaged)
+{
+    JournalTree files;
+    NoteJournal& journal = files.Journal();
+    ASSERT_TRUE(journal.RecordCashInStarted({{500, 0}}));
+    ASSERT_NE(0u, journal.RecordNoteTaken(7, 500, 500).ulNumber);
+    ASSERT_TRUE(journal.MarkNoteReported(3));
+    ASSERT_EQ(0, ::mkdir(journal.ReconcilePath().c_str(), 0755));
+    journal.ReconcileLastCashIn(ReconcileReason::NotesNotInCashIn, 0, 0);
+    const std::string strKept = ReadFile(files.Path());
+    const std::vector<JournalSlot> kept = ReadJournalSlots(strKept);
+    size_t nKept = kept.size();
+    for (size_t n = 0; n < kept.size(); ++n)
+        nKept = kept[n].eKind == JournalSlot::RECONCILE ? n : nKept;
+    ASSERT_LT(nKept, kept.size()) << strKept;
+
+    ASSERT_EQ(0, ::rmdir(journal.ReconcilePath().c_str()));
+    ASSERT_EQ(1u, journal.TakeNewReconciles().size());
+    const std::string strAside = ReadFile(files.Path());
+    ASSERT_EQ(strKept.size(), strAside.size());
+    EXPECT_EQ(JournalSlot::ASIDE, ReadJournalSlots(strAside).at(nKept).eKind) << strAside;
+    const size_t nAt = nKept * NoteJournal::RECORD_SIZE;
+    size_t nChanged = 0;
+    for (size_t n = 0; n < strKept.size(); ++n)
+    {
+        nChanged += strKept[n] != strAside[n] ? 1 : 0;
+        EXPECT_TRUE(strKept[n] == strAside[n] || (n >= nAt && n < nAt + NoteJournal::RECORD_SIZE)) << "byte " << n;
+    }
+    EXPECT_EQ(1u, nChanged);
+    for (size_t nCut = 0; nCut <= static_cast<size_t>(NoteJournal::RECORD_SIZE); ++nCut)
+    {
+        std::string strTorn = strKept;
+        strTorn.replace(nAt, nCut, strAside, nAt, nCut);
+        const JournalSlot::Kind eKind = ReadJournalSlots(strTorn).at(nKept).eKind;
+        EXPECT_TRUE(eKind == JournalSlot::RECONCILE || eKind == JournalSlot::ASIDE) << "cut after " << nCut << " bytes";
+    }
+
+    JournalSlot earlier = JournalCountSlot(0, 0, 0);
+    earlier.record.ulNumber = 1;
+    EXPECT_EQ(JournalSlot::ASIDE, ReadJournalSlots(FormatJournalSlot(earlier)).at(0).eKind);
 }

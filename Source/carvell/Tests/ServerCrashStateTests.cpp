@@ -1,6 +1,8 @@
 // Every state a power loss may leave of the money files. A run of cash-ins, a kill with the
-// journal lost, the recovery and its reconcile, and a cash-in after it is recorded operation
-// by operation (a recorder preloaded into the server); the run is then made again and stops
+// journal lost, the recovery and its reconcile, a cash-in after it, a kill with the record of
+// an unbooked note damaged, the recovery that keeps that cash-in's reconcile (in the journal,
+// where the file refuses it), the lane's hearing of it and the next cash-in is recorded
+// operation by operation (a recorder preloaded into the server); the run is then made again and stops
 // where the n-th operation would be carried out, and from the operations before it each
 // state the disk may hold is built: every operation of a file before its last sync kept,
 // its later writes as any first part of them, the files' unsynced writes in any mix, the
@@ -281,6 +283,10 @@ std::vector<DiskState> StatesTheDiskMayHold(const std::vector<FileOp>& ops)
 struct RunRecord
 {
     std::map<std::string, HeardReconcile> bookedReconciles;
+    // The cash-in whose unbooked note's record is damaged: its number (empty until the lane
+    // heard its first note) and what the recycler took in it.
+    std::string strDamagedCashIn;
+    unsigned long ulDamagedCashInTaken = 0;
 };
 
 bool OpenCashInUnlessItEnds(KilledLane& lane)
@@ -327,6 +333,61 @@ void Book(AcknowledgingLane& booking, KilledLane& lane, RunRecord& record)
     }
 }
 
+// The server started again: the lane hears and books the reconcile its recovery made, then
+// a cash-in of one note; false when the server ended first.
+bool ReconcileHeardThenACashIn(KilledLane& lane, AcknowledgingLane& booking, RunRecord& record, uint32_t ulValue)
+{
+    if (!lane.StartUnlessItEnds())
+        return false;
+    booking.Declare();
+    while (lane.ReconcilesOfConnection() == 0)
+    {
+        if (lane.Next().empty())
+            return false;
+    }
+    Book(booking, lane, record);
+    if (!OpenCashInUnlessItEnds(lane) || !InsertUnlessItEnds(lane, ulValue))
+        return false;
+    Book(booking, lane, record);
+    return EndCashInUnlessItEnds(lane);
+}
+
+// A note into the cash-in whose record of its unbooked note is damaged, counted as taken
+// once the simulator took it; false when the server ended first.
+bool InsertIntoTheDamagedCashIn(KilledLane& lane, RunRecord& record, uint32_t ulValue)
+{
+    const size_t nBefore = lane.NotesHeard();
+    if (!lane.Simulator().InsertNote(ulValue))
+        return false;
+    record.ulDamagedCashInTaken += ulValue;
+    while (lane.NotesHeard() == nBefore)
+    {
+        if (lane.Next().empty())
+            return false;
+    }
+    const std::string strId = lane.Connections().back().back().strNoteId;
+    if (record.strDamagedCashIn.empty())
+        record.strDamagedCashIn = strId.substr(0, strId.find('-'));
+    return true;
+}
+
+// The journal's last note record damaged by the test, as the disk holds it at once.
+void DamageTheLastNote(KilledLane& lane, const std::string& strLog)
+{
+    const std::string strJournal = lane.Journal();
+    const std::vector<size_t> notes = NoteRecordIndexes(strJournal);
+    if (notes.empty())
+        return;
+    const size_t nAt = static_cast<size_t>(NoteJournal::RecordOffset(static_cast<uint32_t>(notes.back()) + 1)) + 20;
+    std::string strDamaged = strJournal;
+    strDamaged[nAt] ^= 0x10;
+    WriteFile(lane.JournalPath(), strDamaged);
+    static const char DIGITS[] = "0123456789abcdef";
+    const unsigned char chByte = static_cast<unsigned char>(strDamaged[nAt]);
+    WriteFile(strLog, ReadFile(strLog) + "XW " + NoteJournal::JOURNAL_FILE_NAME + " " + std::to_string(nAt) + " " +
+                          DIGITS[chByte >> 4] + DIGITS[chByte & 15] + "\n");
+}
+
 // The recorded run; false when the server stopped itself in it.
 bool RunCashIns(KilledLane& lane, AcknowledgingLane& booking, RunRecord& record, const std::string& strLog)
 {
@@ -348,19 +409,20 @@ bool RunCashIns(KilledLane& lane, AcknowledgingLane& booking, RunRecord& record,
         return false;
     ::unlink(lane.JournalPath().c_str());
     WriteFile(strLog, ReadFile(strLog) + "XU " + NoteJournal::JOURNAL_FILE_NAME + "\nXD\n");
-    if (!lane.StartUnlessItEnds())
+    if (!ReconcileHeardThenACashIn(lane, booking, record, 500))
         return false;
-    booking.Declare();
-    while (lane.ReconcilesOfConnection() == 0)
-    {
-        if (lane.Next().empty())
-            return false;
-    }
-    Book(booking, lane, record);
-    if (!OpenCashInUnlessItEnds(lane) || !InsertUnlessItEnds(lane, 500))
+    // A 1000 booked and a 500 heard, killed, the 500's record damaged: the next start keeps
+    // the reconcile of that cash-in, the lane hears it, and the next cash-in is started (the
+    // recycler's cash-in is open a while before its mark is on file).
+    if (!OpenCashInUnlessItEnds(lane) || !InsertIntoTheDamagedCashIn(lane, record, 1000))
         return false;
     Book(booking, lane, record);
-    if (!EndCashInUnlessItEnds(lane))
+    if (!InsertIntoTheDamagedCashIn(lane, record, 500))
+        return false;
+    booking.ForgetHeard();
+    lane.Kill();
+    DamageTheLastNote(lane, strLog);
+    if (!ReconcileHeardThenACashIn(lane, booking, record, 2000))
         return false;
     lane.Command("RequestStatus");
     return !lane.Await("<DispenserStatus>").empty();
@@ -462,6 +524,25 @@ bool TryCrashState(long nAt, size_t nState, bool bRefusing, size_t& nStatesOfPoi
     std::vector<unsigned long> credited = booking.BookedValues();
     EXPECT_TRUE(std::includes(taken.begin(), taken.end(), credited.begin(), credited.end())) << "paid twice";
     ExpectCreditedAndReconciledCoverTheLedger(lane, told);
+    // The cash-in of the damaged record is paid once: what the lane credited of it and what
+    // the office books of its reconciles (their amounts less their booked notes) are what the
+    // recycler took in it, wherever the run stopped.
+    if (!record.strDamagedCashIn.empty())
+    {
+        unsigned long ulPaid = booking.BookedAmountOfCashIn(record.strDamagedCashIn);
+        bool bKnown = true;
+        for (const auto& reconcile : passedOn)
+        {
+            if (reconcile.second.strBookedIds.find(record.strDamagedCashIn + "-") == std::string::npos)
+                continue;
+            bKnown = bKnown && reconcile.second.lAmount >= 0 && reconcile.second.lBookedAmount >= 0;
+            ulPaid += static_cast<unsigned long>(reconcile.second.lAmount - reconcile.second.lBookedAmount);
+        }
+        if (bKnown)
+        {
+            EXPECT_EQ(record.ulDamagedCashInTaken, ulPaid) << "the cash-in " << record.strDamagedCashIn << " of the damaged record";
+        }
+    }
     if (::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count() != nFailuresBefore)
         ++tally.second;
     return true;
@@ -549,6 +630,40 @@ TEST(CrashStates, APowerLossOnceTheReconcileIsKeptInAJournalMadeAnewLosesNoMoney
         size_t nStates = 0;
         ASSERT_TRUE(TryCrashState(nAt, 0, true, nStates, findings)) << "the run has no operation " << nAt;
     }
+}
+
+// The reconcile of the cash-in with the damaged record kept in the journal (the reconcile
+// file taking nothing) and heard, then the next cash-in started: a power loss at every point
+// from the setting aside of that reconcile to the next cash-in's mark, the disk holding nothing
+// after its syncs (with CARVELL_CRASH_STATES=all, in every state it may then hold), pays no note
+// of it twice (the sample of crash points passes this window by).
+TEST(CrashStates, APowerLossFromAKeptReconcilesSettingAsideToTheNextCashInsMarkPaysNoNoteTwice)
+{
+    const char* szAll = std::getenv("CARVELL_CRASH_STATES");
+    const bool bAll = szAll != nullptr && std::string(szAll) == "all";
+    const std::vector<FileOp> ops = OperationsOfAWholeRun(true);
+    long nAside = 0;
+    for (size_t n = 0; n < ops.size(); ++n)
+    {
+        if (ops[n].chKind == 'W' && ops[n].strName == NoteJournal::JOURNAL_FILE_NAME && ops[n].strData == "A")
+            nAside = static_cast<long>(n) + 1;
+    }
+    ASSERT_NE(0, nAside) << "no reconcile kept in the journal was set aside";
+    long nMark = 0;
+    for (size_t n = static_cast<size_t>(nAside); n < ops.size() && nMark == 0; ++n)
+    {
+        if (ops[n].chKind == 'W' && ops[n].strName == NoteJournal::JOURNAL_FILE_NAME && ops[n].strData.compare(0, 1, "S") == 0)
+            nMark = static_cast<long>(n) + 1;
+    }
+    ASSERT_NE(0, nMark) << "no cash-in started after the kept reconcile went";
+    Findings findings;
+    for (long nAt = nAside; nAt <= nMark + 1; ++nAt)
+    {
+        size_t nStates = 1;
+        for (size_t nState = 0; nState < (bAll ? nStates : 1); ++nState)
+            ASSERT_TRUE(TryCrashState(nAt, nState, true, nStates, findings)) << "the run has no operation " << nAt;
+    }
+    std::printf("Crash states from operation %ld to %ld: %zu states tried\n", nAside, nMark + 1, findings.nStates);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, CrashStates, ::testing::Combine(::testing::Range(0, SHARDS), ::testing::Bool()),

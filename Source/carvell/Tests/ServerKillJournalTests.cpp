@@ -246,7 +246,8 @@ TEST(ServerKill, AReconcileIsToldToEveryLaneUntilOneHasHeardIt)
     const HeardReconcile told = ReadReconcile(lane.Reconciles().back());
     EXPECT_EQ(2, told.lNotes);
     EXPECT_EQ(1500, told.lAmount);
-    EXPECT_EQ(0, told.lBookedNotes);
+    // The lane credited the 500, and the journal that said so is lost: not known, never none.
+    EXPECT_EQ(-1, told.lBookedNotes);
     // Read by a lane that goes at once: the next lane hears it.
     lane.CloseLane();
     lane.ConnectLane();

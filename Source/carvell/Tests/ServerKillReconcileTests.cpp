@@ -33,18 +33,6 @@ std::string ReconcileFilePath(const KilledLane& lane)
     return lane.Tree().Path("Config/") + NoteJournal::RECONCILE_FILE_NAME;
 }
 
-// Flips bits of the journal's record at that slot until it no longer reads.
-void DamageRecord(KilledLane& lane, size_t nSlot)
-{
-    std::string strJournal = lane.Journal();
-    const size_t nAt = static_cast<size_t>(NoteJournal::RecordOffset(static_cast<uint32_t>(nSlot) + 1));
-    ASSERT_LT(nAt + 10, strJournal.size());
-    strJournal[nAt + 5] ^= 0x01;
-    strJournal[nAt + 20] ^= 0x10;
-    ASSERT_EQ(JournalSlot::DAMAGED, ReadJournalSlots(strJournal).at(nSlot).eKind);
-    WriteFile(lane.JournalPath(), strJournal);
-}
-
 // A file or folder made immutable, so that no one, root included, replaces it (or, of a
 // folder, adds, renames or removes a name in it); mutable again when it goes.
 class ImmutableFile
@@ -100,29 +88,6 @@ void DropTheCountsOfTheLastMark(KilledLane& lane)
     WriteFile(lane.JournalPath(), strJournal);
 }
 
-// What the lane and the cash office pay together: the lane's credits, and for each
-// reconcile its amount (or, where it is unknown, what the office counts in the recycler's
-// cash-in, here ulCounted) less the notes it names as credited.
-unsigned long PaidByTheLaneAndTheOffice(const std::vector<unsigned long>& credited, const std::vector<HeardReconcile>& told,
-                                        unsigned long ulCounted)
-{
-    unsigned long ulPaid = 0;
-    for (unsigned long ulValue : credited)
-        ulPaid += ulValue;
-    for (const HeardReconcile& reconcile : told)
-        ulPaid += (reconcile.lAmount >= 0 ? static_cast<unsigned long>(reconcile.lAmount) : ulCounted) -
-                  static_cast<unsigned long>(reconcile.lBookedAmount);
-    return ulPaid;
-}
-
-unsigned long Sum(const std::vector<unsigned long>& values)
-{
-    unsigned long ulSum = 0;
-    for (unsigned long ulValue : values)
-        ulSum += ulValue;
-    return ulSum;
-}
-
 } // namespace
 
 // The next start's recovery ends the recycler's cash-in and is killed 0 to 10 ms after the
@@ -161,7 +126,10 @@ TEST_P(KillAfterTheRecoveryEndsACashIn, LeavesItsReconcileOnFileForTheNextLane)
     }
     else
         EXPECT_NE(std::string::npos, told[0].strReason.find("Stopped before it Read")) << told[0].strReason;
-    EXPECT_EQ(0, told[0].lBookedNotes);
+    // The lane booked all three, and the journal that said so is lost: what it booked is not
+    // known, never "none".
+    EXPECT_EQ(-1, told[0].lBookedNotes) << lane.Reconciles()[0];
+    EXPECT_NE(std::string::npos, told[0].strReason.find(NoteJournal::BOOKED_UNKNOWN_REASON)) << told[0].strReason;
     EXPECT_EQ(std::string::npos, told[0].strReason.find("Filed before")) << told[0].strReason;
     EXPECT_EQ(TakenValues(simulator), booking.BookedValues());
     ExpectCreditedAndReconciledCoverTheLedger(lane, told);
@@ -330,7 +298,8 @@ TEST_P(ARecoveryWhoseReconcileCannotBeFiled, KeepsItForTheNextStartThatCanFileIt
     EXPECT_FALSE(told[0].strId.empty()) << lane.Reconciles()[0];
     EXPECT_EQ(3, told[0].lNotes);
     EXPECT_EQ(3500, told[0].lAmount);
-    EXPECT_EQ(0, told[0].lBookedNotes);
+    // The lane booked 1500 of it before the journal was emptied: not known to the server.
+    EXPECT_EQ(-1, told[0].lBookedNotes) << lane.Reconciles()[0];
     EXPECT_EQ(std::vector<unsigned long>({500, 1000}), booking.BookedValues());
     ExpectCreditedAndReconciledCoverTheLedger(lane, told);
     ExpectHeardReconcilesToldNoMore(lane, booking);

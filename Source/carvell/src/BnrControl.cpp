@@ -696,6 +696,19 @@ int BnrControl::ProcessInputMessage(ControlMessagePacket* pPacket)
         SetControlStatus(CSS_ERROR_NON_RECOVERABLE_ERROR, BNR_CONTROL_SOURCE_NAME, __LINE__);
     if (!PassesStateFilter(pPacket))
         return 0;
+    // An earlier run's cash-in the recovery left open is the only evidence of what it found:
+    // no lane command opens, uses or ends the recycler's cash-in until a recovery keeps it.
+    if (m_pBnrInterface != nullptr && m_pBnrInterface->CashInLeftOpen() &&
+        IsTypeIn(eType, {CMT_START_CASH_TRANSACTION_CLIENT, CMT_RESUME_CASH_TRANSACTION, CMT_END_CASH_TRANSACTION_CLIENT,
+                         CMT_ENABLE_ACCEPTOR_CLIENT}))
+    {
+        LogAndRecordFailure(BNR_CONTROL_SOURCE_NAME, __LINE__,
+                            "Command %s Refused : the Recycler's Cash-In is Left Open, what the Recovery found cannot be Kept on File",
+                            ReturnControlMessageTypeString(eType));
+        SendRefusal(NoteRecyclerProtocol::REFUSAL_REJECTED, pPacket, NoteRecyclerProtocol::CashInLeftOpenDescription(eType));
+        SetRequestBufferingStatus(1, 0, "Command Refused", BNR_CONTROL_SOURCE_NAME, __LINE__);
+        return 0;
+    }
 
     if (m_pBnrInterface != nullptr && m_pBnrInterface->m_bMaxBillsAccepted &&
         IsTypeIn(eType, {CMT_START_CASH_TRANSACTION_CLIENT, CMT_END_CASH_TRANSACTION_CLIENT, CMT_ENABLE_ACCEPTOR_CLIENT,

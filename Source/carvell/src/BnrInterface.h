@@ -319,6 +319,12 @@ public:
     // Set when the start-up recovery ends an earlier run's cash-in; the end's completion
     // takes it (it may come after the recovery's wait), a new cash-in's start drops it.
     std::atomic<bool> m_bCheckNextCashInEnd;
+    // Set while the recycler holds open an earlier run's cash-in that the recovery left open,
+    // what it found there being kept nowhere (the journal and the reconcile file refuse
+    // writes): no lane command opens, uses or ends a cash-in, and a recovery tries again to
+    // keep it, never resetting the recycler, before it ends that cash-in.
+    std::atomic<bool> m_bCashInLeftOpen{false};
+    bool CashInLeftOpen() const { return m_bCashInLeftOpen; }
     // The reconcile the start-up recovery filed before it ended an earlier run's cash-in whose
     // notes the journal cannot account for; the end's completion files it with the order's
     // notes in its place, or withdraws it. Under its lock (two threads).
@@ -409,6 +415,15 @@ private:
     bool StartRecoveryReset(bool bRecordFailure);
     void CheckForStuckCashIn(uint32_t ulShutterStatus, bool& bCritical);
     void CloseStuckCashIn(bool& bCritical);
+    // What the recovery found in an earlier run's cash-in cannot be kept: the cash-in stays
+    // open, its acceptor stopped, and the lanes are told the server cannot keep its records.
+    void LeaveCashInOpen();
+    // Stops the acceptor and waits for the stop: its completion comes after the events of
+    // every note taken before it.
+    void StopAcceptorBeforeCount(const char* szCaller);
+    // Tells the lanes, as a reconcile of no notes without an identity, that the server
+    // cannot keep its records and leaves the recycler's cash-in open.
+    void ReportRecordsNotKept();
     // Before the start-up recovery ends an earlier run's cash-in: the acceptor stopped, the
     // notes the recycler's counts hold beyond the journal's are journaled in one step and
     // sent, so that no note lives only in the order the end hands over. Where the journal

@@ -313,6 +313,18 @@ void BnrInterface::ProcessNoteEvent(int32_t nCashInId, int32_t nReason, const un
            static_cast<unsigned>(nCount), static_cast<unsigned long>(ulValue), static_cast<unsigned long>(ulTotal));
     // The note is on record before the lane can hear of it; a journal that cannot be
     // written does not hold the note back.
-    ReportNoteCollected(m_noteJournal.RecordNoteTaken(nCashInId, ulValue, ulTotal));
+    const JournalRecord record = m_noteJournal.RecordNoteTaken(nCashInId, ulValue, ulTotal);
     m_bTotalsStale = true;
+    // Neither on file nor with an identity, it is a note of a cash-in whose mark this run
+    // never wrote (an earlier run's acceptor still took it): the recovery reconciles that
+    // cash-in whole, the note with it, and a lane that credited it too would pay it twice.
+    if (record.ulNumber == 0 && NoteJournal::NoteIdentity(record).empty())
+    {
+        LogAndRecordFailure(CALLBACKS_SOURCE, __LINE__,
+                            "Note of %u Taken without an Identity and not on File : not Sent as Money, it is Reconciled with the "
+                            "Recycler's Cash-In",
+                            ulValue);
+        return;
+    }
+    ReportNoteCollected(record);
 }

@@ -81,6 +81,7 @@ void BnrInterface::ProcessCashInputStarted(bool bFailed)
     if (!bFailed)
     {
         m_bCheckNextCashInEnd = false;
+        m_bCashInLeftOpen = false;
         // No earlier cash-in is open: a reconcile an earlier run's recovery filed before it
         // ended its cash-in is settled by what the journal holds, before the journal empties.
         m_noteJournal.SettleReconcilesBeforeEnd();
@@ -323,15 +324,39 @@ void BnrInterface::ReportNewReconciles()
     {
         zelkString strAmount;
         strAmount.Format("%u", reconcile.ulAmount);
+        zelkString strBooked = "what of them the Lane Booked is not Known";
+        if (reconcile.bBookedKnown)
+            strBooked.Format("%u of them ( %u ) Booked by their Identities", reconcile.ulBookedNotes, reconcile.ulBookedAmount);
         LogAndRecordFailure(COMPLETIONS_SOURCE, __LINE__,
-                            "Notes to Reconcile at the Cash Office : %u Notes of %s the Recycler took, %s; %u of them ( %u ) Booked by "
-                            "their Identities, none else is Sent as Money ( %s )",
+                            "Notes to Reconcile at the Cash Office : %u Notes of %s the Recycler took, %s; %s, none else is Sent as "
+                            "Money ( %s )",
                             reconcile.ulNotes, reconcile.bAmountKnown ? strAmount.c_str() : "an Unknown Amount",
-                            reconcile.strReason.c_str(), reconcile.ulBookedNotes, reconcile.ulBookedAmount,
+                            reconcile.strReason.c_str(), strBooked.c_str(),
                             reconcile.strId.empty() ? "not Kept on File" : reconcile.strId.c_str());
         ReportToControl(CMT_NOTE_COLLECTED, NoteRecyclerProtocol::EventMessage(NoteRecyclerProtocol::EVENT_NOTES_TO_RECONCILE,
                                                                                NoteRecyclerProtocol::NotesToReconcileBody(reconcile)));
     }
+}
+
+void BnrInterface::StopAcceptorBeforeCount(const char* szCaller)
+{
+    SetCompletionTimeout(CASH_IN_STOP_TIMEOUT_MS, "bnr_Cancel()", true);
+    const int32_t nCancel = bnr_Cancel();
+    if (nCancel > 0)
+        WaitMessageOrCommandTimeout(szCaller, __LINE__);
+    else if (nCancel == 0)
+        AppLog(LogImportant, COMPLETIONS_SOURCE, __LINE__, "%s(): the Acceptor is Off: no Stop to Wait for", szCaller);
+}
+
+void BnrInterface::ReportRecordsNotKept()
+{
+    NotesToReconcile notice;
+    notice.bAmountKnown = false;
+    notice.strReason = "the Server cannot Keep its Records ( the Note Journal or the Notes to Reconcile File refuses Writes ) : the "
+                       "Recycler's Cash-In is Left Open, and its Notes are Told to Reconcile once they can be Kept";
+    LogAndRecordFailure(COMPLETIONS_SOURCE, __LINE__, "Lanes Told : %s", notice.strReason.c_str());
+    ReportToControl(CMT_NOTE_COLLECTED, NoteRecyclerProtocol::EventMessage(NoteRecyclerProtocol::EVENT_NOTES_TO_RECONCILE,
+                                                                           NoteRecyclerProtocol::NotesToReconcileBody(notice)));
 }
 
 void BnrInterface::SetFiledBeforeEnd(const std::string& strId)
@@ -367,14 +392,8 @@ bool BnrInterface::JournalNotesBeforeCashInEnd()
     };
     if (eUncounted != ReconcileReason::None && (before.ulCashInNumber == 0 || !before.bCounted))
         return fileFound(eUncounted, false, 0, 0);
-    // The acceptor stopped first: the cancel's completion comes after the events of every
-    // note taken before it, so the journal holds every note this run heard of.
-    SetCompletionTimeout(CASH_IN_STOP_TIMEOUT_MS, "bnr_Cancel()", true);
-    const int32_t nCancel = bnr_Cancel();
-    if (nCancel > 0)
-        WaitMessageOrCommandTimeout("JournalNotesBeforeCashInEnd", __LINE__);
-    else if (nCancel == 0)
-        AppLog(LogImportant, COMPLETIONS_SOURCE, __LINE__, "JournalNotesBeforeCashInEnd(): the Acceptor is Off: no Stop to Wait for");
+    // The acceptor stopped first, so the journal holds every note this run heard of.
+    StopAcceptorBeforeCount("JournalNotesBeforeCashInEnd");
     std::map<uint32_t, uint32_t> counts;
     if (!QueryCashInCounts(counts))
         return fileFound(eUncounted != ReconcileReason::None ? eUncounted : ReconcileReason::CountsUnreadable, false, 0, 0);

@@ -62,7 +62,7 @@ void BnrInterface::CloseStuckCashIn(bool& bCritical)
 {
     // Notes an earlier run took and died before it journaled are known only from the end
     // of the cash-in it left open.
-    if (m_bStartupRecoveryRunning)
+    if (m_bStartupRecoveryRunning || m_bCashInLeftOpen)
         m_bCheckNextCashInEnd = true;
     // An id of 0 is a started operation like any other; only a refusal fails.
     const int32_t nResult = StartAwaitedOperation(RECOVERY_CASH_IN_END_TIMEOUT_MS, "bnr_CashInEnd()", bnr_CashInEnd, __LINE__);
@@ -108,16 +108,15 @@ void BnrInterface::CheckForStuckCashIn(uint32_t ulShutterStatus, bool& bCritical
            BnrResultText(nStart).c_str());
     if (nStart == -XFS_E_CDR_CASHIN_ACTIVE)
     {
-        if (m_bStartupRecoveryRunning && !JournalNotesBeforeCashInEnd())
+        // An earlier run's cash-in, at the start or left open by an earlier recovery.
+        if ((m_bStartupRecoveryRunning || m_bCashInLeftOpen) && !JournalNotesBeforeCashInEnd())
         {
-            // Ended, the cash-in would take with it the only evidence of what the recovery
-            // found: it stays open for the next start, and a lane's end of it is checked.
-            m_bCheckNextCashInEnd = true;
-            LogAndRecordFailure(RECOVERY_SOURCE, __LINE__,
-                                "%sthe Recycler's Cash-In is Left Open : what the Recovery found cannot be Kept on File", RECOVERY_PREFIX);
+            LeaveCashInOpen();
             return;
         }
         CloseStuckCashIn(bCritical);
+        if (!bCritical)
+            m_bCashInLeftOpen = false;
         return;
     }
     // A running operation blocks the cash-in: cancel it, and reset a recycler that does not answer.
@@ -137,6 +136,19 @@ void BnrInterface::CheckForStuckCashIn(uint32_t ulShutterStatus, bool& bCritical
         return;
     }
     CloseStuckCashIn(bCritical);
+}
+
+void BnrInterface::LeaveCashInOpen()
+{
+    // Ended, the cash-in would take with it the only evidence of what the recovery found: it
+    // stays open, and no lane ends it, until a recovery can keep what it holds.
+    m_bCheckNextCashInEnd = true;
+    LogAndRecordFailure(RECOVERY_SOURCE, __LINE__, "%sthe Recycler's Cash-In is Left Open : what the Recovery found cannot be Kept on File",
+                        RECOVERY_PREFIX);
+    // A note the earlier run's acceptor would still take could have no identity.
+    StopAcceptorBeforeCount("LeaveCashInOpen");
+    if (!m_bCashInLeftOpen.exchange(true))
+        ReportRecordsNotKept();
 }
 
 int BnrInterface::ImplementHardwareInterfaceRecoveryProcedures(zelkString strReason, bool bResetRequested)
@@ -165,7 +177,14 @@ int BnrInterface::ImplementHardwareInterfaceRecoveryProcedures(zelkString strRea
         const uint32_t ulShutterStatus = BnrGetU32(ls_RecoveryBnrBaseStatus.bytes, BNR_BS_SHUTTER_STATUS);
         AppLog(LogImportant, RECOVERY_SOURCE, __LINE__, "%sStartup Recovery = %s", RECOVERY_PREFIX,
                CashModuleStatusText(ulDeviceStatus).c_str());
-        if (bResetRequested)
+        if (bResetRequested && m_bCashInLeftOpen)
+        {
+            // A reset would end the cash-in left open without its order: the recovery tries
+            // to keep what it holds instead, and ends it only then.
+            AppLog(LogImportant, RECOVERY_SOURCE, __LINE__, "%sReset not Forced : the Recycler's Cash-In is Left Open", RECOVERY_PREFIX);
+            CheckForStuckCashIn(BnrGetU32(ls_RecoveryBnrBaseStatus.bytes, BNR_BS_SHUTTER_STATUS), bCritical);
+        }
+        else if (bResetRequested)
         {
             AppLog(LogImportant, RECOVERY_SOURCE, __LINE__, "%sForced Reset = %s", RECOVERY_PREFIX,
                    CashModuleStatusText(ulDeviceStatus).c_str());
@@ -215,6 +234,8 @@ int BnrInterface::BNRProcessResetRequest(ControlMessageType eType)
     BnrInterface* pInstance = pInterfaceClassPtr.load();
     if (pInstance == nullptr)
         pInstance = this;
+    // A client's reset of a cash-in left open resets nothing: the recovery checks it again.
+    const bool bChecksLeftOpen = bByClient && pInstance->m_bCashInLeftOpen;
     if (pInstance->ImplementHardwareInterfaceRecoveryProcedures(strReason, bByClient) != 0)
     {
         LogAndRecordFailure(RECOVERY_SOURCE, __LINE__, "Error ImplementHardwareInterfaceRecoveryProcedures()");
@@ -223,7 +244,7 @@ int BnrInterface::BNRProcessResetRequest(ControlMessageType eType)
     // A lock or door recovery that found nothing to reset still ends the request: the control
     // thread holds every lane command until it hears of it, and an owed report would
     // otherwise be paid by some later, unrelated reset.
-    if (!bByClient && !pInstance->m_bRecoveryResetStarted)
+    if ((!bByClient || bChecksLeftOpen) && !pInstance->m_bRecoveryResetStarted)
         pInstance->ProcessDeviceResetComplete(false);
     AppLog(LogNormal, RECOVERY_SOURCE, __LINE__, "BnrInterface::BNRProcessResetRequest() Done");
     return 0;

@@ -34,6 +34,7 @@ const char STATE_REPORTED = 'R';
 const char STATE_CASH_IN_START = 'S';
 const char STATE_COUNT = 'C';
 const char STATE_RECONCILE = 'N';
+const char STATE_ASIDE = 'A';
 const int RECORD_SIZE = NoteJournal::RECORD_SIZE;
 const int EARLIER_RECORD_SIZE = NoteJournal::EARLIER_RECORD_SIZE;
 const int FIELD_COUNT = 6;
@@ -56,13 +57,16 @@ uint32_t Crc32(const char* pData, size_t nSize)
 }
 
 // The check of a record's text up to its check field: a report changes the state byte
-// alone, so a reported note is checked as taken.
+// alone, so a reported note is checked as taken; so does the setting aside of a kept
+// reconcile, so a record set aside is checked as kept.
 uint32_t RecordCheck(const char* pSlot)
 {
     char text[CHECK_AT];
     std::memcpy(text, pSlot, CHECK_AT);
     if (text[0] == STATE_REPORTED)
         text[0] = STATE_TAKEN;
+    if (text[0] == STATE_ASIDE)
+        text[0] = STATE_RECONCILE;
     return Crc32(text, CHECK_AT);
 }
 
@@ -101,7 +105,7 @@ bool ParseSlot(const char* pSlot, char& chState, uint32_t* pFields)
 {
     chState = pSlot[0];
     if ((chState != STATE_TAKEN && chState != STATE_REPORTED && chState != STATE_CASH_IN_START && chState != STATE_COUNT &&
-         chState != STATE_RECONCILE) ||
+         chState != STATE_RECONCILE && chState != STATE_ASIDE) ||
         pSlot[RECORD_SIZE - 1] != '\n' || pSlot[CHECK_AT] != ' ' || !ParseFields(pSlot + 1, FIELD_COUNT, pFields))
         return false;
     char check[9];
@@ -115,10 +119,12 @@ bool ParseSlot(const char* pSlot, char& chState, uint32_t* pFields)
 JournalSlot SlotOfRecord(char chState, const uint32_t* pFields)
 {
     JournalSlot slot;
-    slot.eKind = chState == STATE_COUNT           ? JournalSlot::COUNT
-                 : chState == STATE_CASH_IN_START ? JournalSlot::MARK
-                 : chState == STATE_RECONCILE     ? JournalSlot::RECONCILE
-                                                  : JournalSlot::NOTE;
+    // An earlier version set a record aside as a count of no cash-in.
+    slot.eKind = chState == STATE_ASIDE || (chState == STATE_COUNT && pFields[4] == 0) ? JournalSlot::ASIDE
+                 : chState == STATE_COUNT                                             ? JournalSlot::COUNT
+                 : chState == STATE_CASH_IN_START                                     ? JournalSlot::MARK
+                 : chState == STATE_RECONCILE                                         ? JournalSlot::RECONCILE
+                                                                                      : JournalSlot::NOTE;
     JournalRecord& record = slot.record;
     record.ulNumber = pFields[0];
     record.bReported = chState == STATE_REPORTED;
@@ -151,6 +157,7 @@ std::string FormatJournalSlot(const JournalSlot& slot)
     const char chState = slot.eKind == JournalSlot::MARK        ? STATE_CASH_IN_START
                          : slot.eKind == JournalSlot::COUNT     ? STATE_COUNT
                          : slot.eKind == JournalSlot::RECONCILE ? STATE_RECONCILE
+                         : slot.eKind == JournalSlot::ASIDE     ? STATE_ASIDE
                          : record.bReported                     ? STATE_REPORTED
                                                                 : STATE_TAKEN;
     const uint32_t fields[FIELD_COUNT] = {record.ulNumber,       static_cast<uint32_t>(record.nCashInId), record.ulValue,
@@ -182,6 +189,13 @@ JournalSlot JournalCountSlot(uint32_t ulCashInNumber, uint32_t ulValue, uint32_t
     return slot;
 }
 
+JournalSlot JournalAsideSlot()
+{
+    JournalSlot slot;
+    slot.eKind = JournalSlot::ASIDE;
+    return slot;
+}
+
 JournalSlot JournalReconcileSlot(uint32_t ulIdentityNumber, uint32_t ulIdentitySeconds, uint32_t ulNotes, uint32_t ulAmount,
                                  uint32_t ulReasonAndFlags)
 {
@@ -206,8 +220,7 @@ std::vector<JournalSlot> ReadJournalSlots(const std::string& strText)
         slots.push_back(slot);
     }
     // A write whose size a power loss kept without its data leaves zeros: never written.
-    for (size_t n = slots.size(); n > 0 && slots[n - 1].eKind != JournalSlot::NOTE && slots[n - 1].eKind != JournalSlot::MARK &&
-                                  slots[n - 1].eKind != JournalSlot::COUNT && slots[n - 1].eKind != JournalSlot::RECONCILE;
+    for (size_t n = slots.size(); n > 0 && (slots[n - 1].eKind == JournalSlot::DAMAGED || slots[n - 1].eKind == JournalSlot::TORN);
          --n)
     {
         const size_t nAt = (n - 1) * RECORD_SIZE;
@@ -418,10 +431,9 @@ NoteJournal::Scan NoteJournal::ScanLocked() const
         bCountsOpen = false;
         if (slot.eKind == JournalSlot::DAMAGED)
             ++scan.last.ulDamaged;
-        // A count of no other mark counts nothing (nor does one of no cash-in: a damaged
-        // record set aside once it was reconciled).
-        if (slot.eKind == JournalSlot::DAMAGED || slot.eKind == JournalSlot::TORN || slot.eKind == JournalSlot::COUNT ||
-            slot.eKind == JournalSlot::RECONCILE)
+        // A count of no other mark counts nothing, nor does a record set aside once it was
+        // reconciled.
+        if (slot.eKind != JournalSlot::NOTE && slot.eKind != JournalSlot::MARK)
             continue;
         if (slot.eKind == JournalSlot::MARK)
         {

@@ -10,7 +10,11 @@
 // what comes before it with a reported note's state read as taken (the mark of a report
 // changes the state byte alone). The states: 'T' a note taken, 'R' a note reported, 'S' the
 // mark of a cash-in the recycler started, 'C' a count of the recycler taken at that start,
-// 'N' notes to reconcile kept in the journal because their own file could not take them.
+// 'N' notes to reconcile kept in the journal because their own file could not take them,
+// 'A' a record set aside once it was reconciled (a damaged one rewritten whole, of no fields;
+// a kept reconcile by its state byte alone, so that a stop in mid-write cannot tear it: an
+// 'A' record is checked with its state read as 'N'). An earlier version set records aside
+// as counts of no cash-in, which read as set aside.
 // Each record names its own identity: a note's cash-in number and place; a mark its cash-in
 // number (also in the cash-in id field), the notes of that cash-in before it (also in the
 // value field: 0, or what an emptying left out) and in its total field the count records
@@ -79,6 +83,7 @@ struct JournalSlot
         MARK,
         COUNT,   // record.ulValue the note value, record.ulTotal the recycler's count
         RECONCILE, // notes to reconcile kept in the journal
+        ASIDE,     // a damaged record or a kept reconcile set aside once it was reconciled
         DAMAGED,   // does not read as a record, fails its check or holds another number
         TORN       // never written whole: the last piece of the file, shorter than a record, or
                    // one of the records of zeros that end it
@@ -99,6 +104,8 @@ std::string FormatJournalSlot(const JournalSlot& slot);
 JournalSlot JournalNoteSlot(int32_t nCashInId, uint32_t ulValue, uint32_t ulTotal, uint32_t ulCashInNumber, uint32_t ulPlace);
 JournalSlot JournalMarkSlot(uint32_t ulCashInNumber, uint32_t ulNotesBefore, uint32_t ulCounts);
 JournalSlot JournalCountSlot(uint32_t ulCashInNumber, uint32_t ulValue, uint32_t ulCount);
+// A record set aside, of no fields.
+JournalSlot JournalAsideSlot();
 JournalSlot JournalReconcileSlot(uint32_t ulIdentityNumber, uint32_t ulIdentitySeconds, uint32_t ulNotes, uint32_t ulAmount,
                                  uint32_t ulReasonAndFlags);
 
@@ -157,6 +164,9 @@ struct NotesToReconcile
     uint32_t ulBookedNotes = 0;
     uint32_t ulBookedAmount = 0;
     std::string strBookedIds;
+    // false: the journal holds no mark of the cash-in (lost or emptied), so what the lane
+    // booked of it is not known; no booked notes are named, not even none.
+    bool bBookedKnown = true;
     std::string strReason;
     // A line that does not read, as it was read (one that lacked its line end with a mark of
     // that, '\x01', which no reconcile line holds): written back so, and under the same
@@ -176,6 +186,8 @@ public:
     // The booked identities of reconciles a lane was told only in part, kept for the cash
     // office once the reconcile is off its file: "<identity>\t<booked identities>" a line.
     static const char RECONCILE_BOOKED_FILE_NAME[]; // "carvellReconcileBookedNotes.dat"
+    // Follows the reason of a reconcile whose booked notes are not known, as a lane is told it.
+    static const char BOOKED_UNKNOWN_REASON[];
     // How much of a reconcile's booked identities a lane is told (see BookedIdsAsTold).
     static const size_t MOST_TOLD_ID_BYTES = 16384;
     static const int RECORD_SIZE = 77;
@@ -370,6 +382,9 @@ private:
     // read the open cash-in.
     Segment LastSegmentLocked() const;
     bool DamagedInLocked(const Segment& segment) const;
+    // Whether what the lane booked of the last cash-in is known to a reconcile of it made for
+    // that reason (not where the journal was lost or emptied).
+    bool BookedKnownLocked(ReconcileReason eReason);
     // Where a reconcile is kept.
     enum class Kept
     {
@@ -402,8 +417,13 @@ private:
     // not 0), with the damaged records of their cash-ins before them: each is on file now,
     // or a lane has heard it.
     void SetKeptAsideLocked(uint32_t ulNumber = 0);
-    // Overwrites the slot with a count of no cash-in, which every reader passes over.
+    // Sets the slot aside, which every reader passes over: a kept reconcile by its state byte
+    // alone, any other slot rewritten whole.
     bool SetSlotAsideLocked(size_t nSlot);
+    // A cash-in whose notes are reconciled is over for a recovery: where the slot lies after
+    // the last mark and that mark names counts, a mark of that cash-in naming none (its places
+    // so far, as an emptying keeps it) is appended. False when it cannot be written.
+    bool EndCountedMarkLocked(size_t nSlot);
     // Whether a reconcile kept in the journal lies among the segment's slots.
     bool HoldsKeptLocked(const Segment& segment) const;
     // The reconciles of the file and those kept in the journal (each standing for a line of

@@ -20,6 +20,8 @@
 #include "WriteAll.h"
 #include "carvell.h"
 
+const char NoteJournal::BOOKED_UNKNOWN_REASON[] = "; what the Lane Booked of them is not Known : count them against its Credits";
+
 namespace
 {
 
@@ -101,6 +103,7 @@ const uint32_t KEPT_REASON_MASK = 0xFF;
 const uint32_t KEPT_AMOUNT_UNKNOWN = 0x100;
 const uint32_t KEPT_BEFORE_END_READ = 0x200; // "; " BEFORE_END_REASON follows the reason
 const uint32_t KEPT_FILED_BEFORE_END = 0x400;
+const uint32_t KEPT_BOOKED_UNKNOWN = 0x800;
 
 // The whole file; false with errno set when it cannot be read (ENOENT: there is none).
 bool ReadWholeFile(const std::string& strPath, std::string& strText)
@@ -191,11 +194,14 @@ bool ReadFields(const std::vector<std::string>& fields, NotesToReconcile& reconc
         return false;
     reconcile.strId = fields[0];
     reconcile.bAmountKnown = !fields[3].empty();
+    // Booked notes and amount both empty: what the lane booked is not known.
+    reconcile.bBookedKnown = !fields[4].empty() || !fields[5].empty() || !fields[6].empty();
     reconcile.strBookedIds = fields[6];
     reconcile.strReason = fields[7];
     return !reconcile.strId.empty() && ReadNumber(fields[1], reconcile.ulCashInNumber) && ReadNumber(fields[2], reconcile.ulNotes) &&
-           (!reconcile.bAmountKnown || ReadNumber(fields[3], reconcile.ulAmount)) && ReadNumber(fields[4], reconcile.ulBookedNotes) &&
-           ReadNumber(fields[5], reconcile.ulBookedAmount);
+           (!reconcile.bAmountKnown || ReadNumber(fields[3], reconcile.ulAmount)) &&
+           (!reconcile.bBookedKnown ||
+            (ReadNumber(fields[4], reconcile.ulBookedNotes) && ReadNumber(fields[5], reconcile.ulBookedAmount)));
 }
 
 // A reconcile for the cash office of what the file held and cannot tell.
@@ -432,7 +438,9 @@ bool NoteJournal::WriteReconcilesLocked(const std::vector<NotesToReconcile>& rec
         const std::string strLine = FieldText(reconcile.strId) + '\t' + std::to_string(reconcile.ulCashInNumber) + '\t' +
                                     std::to_string(reconcile.ulNotes) + '\t' +
                                     (reconcile.bAmountKnown ? std::to_string(reconcile.ulAmount) : "") + '\t' +
-                                    std::to_string(reconcile.ulBookedNotes) + '\t' + std::to_string(reconcile.ulBookedAmount) +
+                                    (reconcile.bBookedKnown ? std::to_string(reconcile.ulBookedNotes) + '\t' +
+                                                                  std::to_string(reconcile.ulBookedAmount)
+                                                            : std::string(1, '\t')) +
                                     '\t' + FieldText(reconcile.strBookedIds) + '\t' + FieldText(reconcile.strReason);
         strText += strLine + '\t' + CheckText(strLine) + '\n';
     }
@@ -526,8 +534,10 @@ std::vector<NoteJournal::KeptReconcile> NoteJournal::KeptInJournalLocked() const
         reconcile.ulAmount = record.ulTotal;
         reconcile.bAmountKnown = (record.ulPlace & KEPT_AMOUNT_UNKNOWN) == 0;
         reconcile.strReason = ReasonOfFlags(record.ulPlace);
+        reconcile.bBookedKnown = (record.ulPlace & KEPT_BOOKED_UNKNOWN) == 0;
         before.nEnd = n;
-        NameBookedNotesLocked(before, reconcile);
+        if (reconcile.bBookedKnown)
+            NameBookedNotesLocked(before, reconcile);
         // A later one of the same identity stands for the earlier.
         kept.erase(std::remove_if(kept.begin(), kept.end(), [&](const KeptReconcile& earlier) { return earlier.ulNumber == entry.ulNumber; }),
                    kept.end());
@@ -545,6 +555,8 @@ bool NoteJournal::KeepInJournalLocked(const NotesToReconcile& reconcile)
         return false;
     if (!reconcile.bAmountKnown)
         ulFlags |= KEPT_AMOUNT_UNKNOWN;
+    if (!reconcile.bBookedKnown)
+        ulFlags |= KEPT_BOOKED_UNKNOWN;
     int nError = 0;
     const uint32_t ulAt = AppendRecordsLocked(
         {JournalReconcileSlot(ulNumber, ulSeconds, reconcile.ulNotes, reconcile.bAmountKnown ? reconcile.ulAmount : 0, ulFlags)},
@@ -563,9 +575,16 @@ bool NoteJournal::KeepInJournalLocked(const NotesToReconcile& reconcile)
 
 bool NoteJournal::SetSlotAsideLocked(size_t nSlot)
 {
-    JournalSlot aside = JournalCountSlot(0, 0, 0);
+    // A kept reconcile goes by its state byte, which no stop tears: its rewrite cut short by
+    // a power loss would read as a damaged record, a note of an unknown amount.
+    JournalSlot aside = JournalAsideSlot();
     aside.record.ulNumber = static_cast<uint32_t>(nSlot + 1);
-    const std::string strText = FormatJournalSlot(aside);
+    std::string strText = FormatJournalSlot(aside);
+    if (m_slots[nSlot].eKind == JournalSlot::RECONCILE)
+    {
+        aside.record = m_slots[nSlot].record;
+        strText.resize(1);
+    }
     const int nError = m_nFd < 0 ? EBADF : WriteAtLocked(strText.data(), strText.size(), RecordOffset(aside.record.ulNumber));
     if (nError != 0)
     {
@@ -580,6 +599,12 @@ bool NoteJournal::SetSlotAsideLocked(size_t nSlot)
 void NoteJournal::SetKeptAsideLocked(uint32_t ulNumber)
 {
     Segment before;
+    size_t nLastMark = m_slots.size();
+    for (size_t n = 0; n < m_slots.size(); ++n)
+    {
+        if (m_slots[n].eKind == JournalSlot::MARK)
+            nLastMark = n;
+    }
     for (size_t n = 0; n < m_slots.size(); ++n)
     {
         if (m_slots[n].eKind == JournalSlot::MARK)
@@ -587,12 +612,47 @@ void NoteJournal::SetKeptAsideLocked(uint32_t ulNumber)
         if (m_slots[n].eKind != JournalSlot::RECONCILE ||
             (ulNumber != 0 && static_cast<uint32_t>(m_slots[n].record.nCashInId) != ulNumber))
             continue;
-        // Its cash-in's damaged records are reconciled by it: they go first, so that a stop
-        // between leaves it to be told again rather than them reconciled twice.
         before.nEnd = n;
-        SetDamagedAsideLocked(before);
+        // One filed before its cash-in's end, of the last cash-in, may go into the file while
+        // the recycler still holds that cash-in open: its damaged records stay for the end's
+        // reconcile. Else its cash-in is over: its mark is ended first, so that a recovery
+        // that finds the next cash-in open before that one's mark counts none of its notes
+        // again; then its damaged records go, so that a stop between leaves it to be told
+        // again rather than them reconciled twice.
+        const bool bMayBeOpen = (m_slots[n].record.ulPlace & KEPT_FILED_BEFORE_END) != 0 && (nLastMark == m_slots.size() || nLastMark < n);
+        if (!bMayBeOpen)
+        {
+            if (!EndCountedMarkLocked(n))
+                continue;
+            SetDamagedAsideLocked(before);
+        }
         SetSlotAsideLocked(n);
     }
+}
+
+bool NoteJournal::EndCountedMarkLocked(size_t nSlot)
+{
+    size_t nLastMark = m_slots.size();
+    for (size_t n = 0; n < m_slots.size(); ++n)
+    {
+        if (m_slots[n].eKind == JournalSlot::MARK)
+            nLastMark = n;
+    }
+    // A later mark ends it, or the mark names no counts: a recovery counts nothing from it.
+    if (nLastMark == m_slots.size() || nLastMark > nSlot || m_slots[nLastMark].record.ulTotal == 0)
+        return true;
+    const uint32_t ulCashInNumber = m_slots[nLastMark].record.ulCashInNumber;
+    int nError = 0;
+    const uint32_t ulAt = AppendRecordsLocked({JournalMarkSlot(ulCashInNumber, HighestOrdinalLocked(), 0)}, nError);
+    if (ulAt == 0)
+    {
+        LogAndRecordFailure(RECONCILE_SOURCE, __LINE__, "Note Journal Cash-In %u Mark cannot be Ended : %s", ulCashInNumber,
+                            std::strerror(nError));
+        return false;
+    }
+    AppLog(LogImportant, RECONCILE_SOURCE, __LINE__, "Note Journal Record %u Written : Cash-In %u Ended, its Notes Reconciled", ulAt,
+           ulCashInNumber);
+    return true;
 }
 
 bool NoteJournal::HoldsKeptLocked(const Segment& segment) const
@@ -1007,11 +1067,15 @@ void NoteJournal::NameBookedNotesLocked(const Segment& segment, NotesToReconcile
 void NoteJournal::SetDamagedAsideLocked(const Segment& segment)
 {
     // One that cannot be set aside stays damaged: the next start reconciles it again rather
-    // than lose it.
+    // than lose it. Gone from after the mark that counts its cash-in, it would leave its note
+    // to be counted again: that mark is ended first.
     for (size_t n = segment.nFirst; n < segment.nEnd && m_nFd >= 0; ++n)
     {
-        if (m_slots[n].eKind == JournalSlot::DAMAGED)
-            SetSlotAsideLocked(n);
+        if (m_slots[n].eKind != JournalSlot::DAMAGED)
+            continue;
+        if (!EndCountedMarkLocked(n))
+            return;
+        SetSlotAsideLocked(n);
     }
 }
 
@@ -1041,10 +1105,12 @@ std::string NoteJournal::ReconcileBeforeCashInEnd(ReconcileReason eReason, bool 
     FileUnfiledLocked();
     NotesToReconcile reconcile;
     reconcile.strReason = ReconcileReasonText(eReason);
+    reconcile.bBookedKnown = BookedKnownLocked(eReason);
     if (OpenLocked(false))
     {
         reconcile.ulCashInNumber = ScanLocked().last.ulCashInNumber;
-        NameBookedNotesLocked(LastSegmentLocked(), reconcile);
+        if (reconcile.bBookedKnown)
+            NameBookedNotesLocked(LastSegmentLocked(), reconcile);
     }
     if (bCounted)
     {
@@ -1082,6 +1148,13 @@ std::string NoteJournal::ReconcileBeforeCashInEnd(ReconcileReason eReason, bool 
     AppLog(LogImportant, RECONCILE_SOURCE, __LINE__, "Notes to Reconcile %s Filed before the Cash-In's End : %s", strId.c_str(),
            reconcile.strReason.c_str());
     return strId;
+}
+
+bool NoteJournal::BookedKnownLocked(ReconcileReason eReason)
+{
+    // Without a mark of the cash-in, and no damaged record that was one, the journal was lost
+    // or emptied: what the lane booked of the cash-in went with it.
+    return eReason != ReconcileReason::NoMark || (OpenLocked(false) && DamagedInLocked(LastSegmentLocked()));
 }
 
 bool NoteJournal::EndCheckedLocked(uint32_t ulCashInNumber) const
@@ -1178,14 +1251,19 @@ void NoteJournal::ReconcileLastCashIn(ReconcileReason eReason, uint32_t ulNotes,
     reconcile.ulNotes = ulNotes;
     reconcile.ulAmount = ulAmount;
     reconcile.strReason = ReconcileReasonText(eReason);
+    reconcile.bBookedKnown = BookedKnownLocked(eReason);
     if (OpenLocked(false))
     {
         const Segment last = LastSegmentLocked();
         reconcile.ulCashInNumber = ScanLocked().last.ulCashInNumber;
-        NameBookedNotesLocked(last, reconcile);
+        if (reconcile.bBookedKnown)
+            NameBookedNotesLocked(last, reconcile);
         // Damaged records are the evidence the next start reconciles again: they stay until
-        // the reconcile is on file (or, kept in the journal, until it goes from there).
-        if (FileReconcileLocked(reconcile, strFiledBefore, !DamagedInLocked(last), true) == Kept::OnFile)
+        // the reconcile is on file (or, kept in the journal, until it goes from there). Once
+        // it is kept, the cash-in is settled by it: its mark is ended, so that a recovery that
+        // finds the next cash-in open before that one's mark counts none of its notes again.
+        const Kept eKept = FileReconcileLocked(reconcile, strFiledBefore, !DamagedInLocked(last), true);
+        if (eKept != Kept::Nowhere && EndCountedMarkLocked(m_slots.size()) && eKept == Kept::OnFile)
             SetDamagedAsideLocked(last);
         return;
     }
@@ -1223,7 +1301,7 @@ void NoteJournal::ReconcileDamagedCashIns(const std::map<uint32_t, uint32_t>* pC
         {
             const JournalSlot& slot = m_slots[n];
             bDamaged = bDamaged || slot.eKind == JournalSlot::DAMAGED;
-            bSetAside = bSetAside || (slot.eKind == JournalSlot::COUNT && slot.record.ulCashInNumber == 0);
+            bSetAside = bSetAside || slot.eKind == JournalSlot::ASIDE;
             if (slot.eKind == JournalSlot::DAMAGED && n >= segment.nCountsEnd && !bLoneKeptMark)
                 ++ulDamagedNotes;
             if (slot.eKind == JournalSlot::NOTE)

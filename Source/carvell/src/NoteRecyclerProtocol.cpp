@@ -154,9 +154,15 @@ zelkString NotesToReconcileBody(const NotesToReconcile& reconcile)
         strPart.Format("<Amount>%u</Amount>", reconcile.ulAmount);
         strBody += strPart;
     }
-    strPart.Format("<Reason>%s</Reason><BookedNotes>%u</BookedNotes><BookedAmount>%u</BookedAmount><BookedNoteIds>%s</BookedNoteIds>",
-                   reconcile.strReason.c_str(), reconcile.ulBookedNotes, reconcile.ulBookedAmount,
-                   NoteJournal::BookedIdsAsTold(reconcile.strBookedIds).c_str());
+    // What the lane booked of it unknown, no booked notes are named, not even none: the
+    // office counts the cash-in against the lane's credits.
+    if (!reconcile.bBookedKnown)
+        strPart.Format("<Reason>%s%s</Reason>", reconcile.strReason.c_str(), NoteJournal::BOOKED_UNKNOWN_REASON);
+    else
+        strPart.Format(
+            "<Reason>%s</Reason><BookedNotes>%u</BookedNotes><BookedAmount>%u</BookedAmount><BookedNoteIds>%s</BookedNoteIds>",
+            reconcile.strReason.c_str(), reconcile.ulBookedNotes, reconcile.ulBookedAmount,
+            NoteJournal::BookedIdsAsTold(reconcile.strBookedIds).c_str());
     strBody += strPart;
     if (!reconcile.strId.empty())
         strBody += "<ReconcileId>" + zelkString(reconcile.strId) + "</ReconcileId>";
@@ -236,6 +242,15 @@ zelkString CashInOpenDescription(ControlMessageType eType, const char* szStateNa
     zelkString strText;
     strText.Format("<Desc>Command %s not valid in state %s, a Cash-In is Open: End it First</Desc>",
                    ReturnControlMessageTypeString(eType), szStateName);
+    return strText;
+}
+
+zelkString CashInLeftOpenDescription(ControlMessageType eType)
+{
+    zelkString strText;
+    strText.Format("<Desc>Command %s Refused : the Recycler's Cash-In is Left Open, what the Recovery found cannot be Kept on File "
+                   "( the Server cannot Keep its Records ); a Reset or the next Start that can Write them Reconciles it</Desc>",
+                   ReturnControlMessageTypeString(eType));
     return strText;
 }
 

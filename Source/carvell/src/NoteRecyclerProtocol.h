@@ -104,6 +104,9 @@ zelkString AlreadyPendingDescription(ControlMessageType eType);
 zelkString DispenseAmountRefusedDescription(int nAmount);
 // The refusal of a command that cannot run while a cash-in is open.
 zelkString CashInOpenDescription(ControlMessageType eType, const char* szStateName);
+// The refusal of a cash-in command while the recycler holds open a cash-in that the
+// recovery left open, what it found there being kept nowhere.
+zelkString CashInLeftOpenDescription(ControlMessageType eType);
 // "<HardwareGeneralStatus>name</HardwareGeneralStatus>": the general status report text.
 zelkString GeneralStatusText(const char* szName);
 // Whether the text is a whole message (it starts with the message's start tag).

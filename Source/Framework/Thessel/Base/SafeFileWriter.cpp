@@ -251,6 +251,46 @@ std::mutex& SweptLock()
 // while another thread was making one would wait for ever on the half-made one.
 [[maybe_unused]] const bool g_bMadeBeforeAnyFork = ReplacedFileCloser::Make() && (SweptLock(), true);
 
+// The whole of a small file of /proc, or empty.
+std::string ProcText(const char* szPath)
+{
+    std::string strText;
+    const int fd = ::open(szPath, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return strText;
+    char buffer[4096];
+    for (ssize_t nRead; (nRead = ::read(fd, buffer, sizeof(buffer))) > 0;)
+        strText.append(buffer, static_cast<size_t>(nRead));
+    ::close(fd);
+    return strText;
+}
+
+// Whether the process began more than a second after the time (the boot time /proc gives
+// is whole seconds); false where /proc cannot tell.
+bool ProcessBeganAfter(long nPid, const struct timespec& time)
+{
+    const std::string strSystem = ProcText("/proc/stat");
+    const size_t nBoot = strSystem.find("\nbtime ");
+    char szPath[64];
+    std::snprintf(szPath, sizeof(szPath), "/proc/%ld/stat", nPid);
+    const std::string strProcess = ProcText(szPath);
+    // Its name in parentheses may hold anything: the fields follow the last ')', the start
+    // time (in clock ticks after the boot) the 20th of them.
+    size_t nAt = strProcess.rfind(')');
+    const long nTicks = ::sysconf(_SC_CLK_TCK);
+    if (nBoot == std::string::npos || nAt == std::string::npos || nTicks <= 0)
+        return false;
+    for (int nField = 0; nField < 20 && nAt != std::string::npos; ++nField)
+        nAt = strProcess.find(' ', nAt + 1);
+    if (nAt == std::string::npos)
+        return false;
+    const unsigned long long ullBoot = std::strtoull(strSystem.c_str() + nBoot + 7, nullptr, 10);
+    const unsigned long long ullStart = std::strtoull(strProcess.c_str() + nAt + 1, nullptr, 10);
+    if (ullBoot == 0 || ullStart == 0)
+        return false;
+    return ullBoot + ullStart / static_cast<unsigned long long>(nTicks) > static_cast<unsigned long long>(time.tv_sec) + 1;
+}
+
 bool FirstSaveOf(const zelkString& strTarget)
 {
     // A process that saves ever new names would hold every one: past this many the record
@@ -315,6 +355,8 @@ int SafeFileWriter::CreateTemporaryFile(const zelkString& strLocalPath, zelkStri
     return -1;
 }
 
+// A writer no longer runs when no process has its id, or the one that has it began after
+// the file was last written (the id given again, as after a restart).
 void SafeFileWriter::RemoveStaleTemporaryFiles(const zelkString& strLocalPath)
 {
     const zelkString strFolder = FolderOf(strLocalPath);
@@ -334,9 +376,16 @@ void SafeFileWriter::RemoveStaleTemporaryFiles(const zelkString& strLocalPath)
         const long nPid = std::strtol(szName + strPrefix.size(), &pEnd, 10);
         if (nPid <= 0 || pEnd == nullptr || *pEnd != '.')
             continue;
-        if (nPid == static_cast<long>(::getpid()) || ::kill(static_cast<pid_t>(nPid), 0) == 0 || errno == EPERM)
+        const zelkString strPath = strFolder + "/" + szName;
+        if (nPid == static_cast<long>(::getpid()))
             continue;
-        ::unlink((strFolder + "/" + szName).c_str());
+        // A process of that id that began after the file was last written is not its writer:
+        // the id was given again (after a restart, or once the ids wrapped).
+        struct stat info;
+        if ((::kill(static_cast<pid_t>(nPid), 0) == 0 || errno == EPERM) &&
+            (::stat(strPath.c_str(), &info) != 0 || !ProcessBeganAfter(nPid, info.st_mtim)))
+            continue;
+        ::unlink(strPath.c_str());
     }
     ::closedir(pDir);
 }

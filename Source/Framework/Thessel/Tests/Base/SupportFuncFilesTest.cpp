@@ -21,6 +21,7 @@
 #include <vector>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -413,6 +414,26 @@ TEST_F(SupportFuncFiles, ReplacingWritesThroughALinkKeepsTheModeSyncsAndSweepsSt
               fs::status(target).permissions() & fs::perms::mask);
     EXPECT_FALSE(fs::exists(stale));
     EXPECT_TRUE(fs::exists(own));
+}
+
+// After a restart a killed writer's process id may be a live process's: one that began after
+// the temporary file was last written is not its writer, and the file is swept. One of a live
+// process that began before it stays.
+TEST_F(SupportFuncFiles, ATemporaryFileWhoseProcessIdWasGivenAgainSinceItWasWrittenIsSwept)
+{
+    const fs::path target = m_root / "Config" / "Again.ini";
+    fs::create_directories(target.parent_path());
+    // Process 1 began at the boot, long after the time this file is given.
+    const fs::path stale = m_root / "Config" / "Again.ini.tmp.1.4";
+    const fs::path live = m_root / "Config" / ("Again.ini.tmp." + std::to_string(::getppid()) + ".5");
+    WriteFile(stale, "half");
+    WriteFile(live, "busy");
+    const struct timespec written[2] = {{1000, 0}, {1000, 0}};
+    ASSERT_EQ(0, ::utimensat(AT_FDCWD, stale.string().c_str(), written, 0));
+
+    ASSERT_TRUE(SafeFileWriter::ReplaceFileContents(target.string().c_str(), "new"));
+    EXPECT_FALSE(fs::exists(stale));
+    EXPECT_TRUE(fs::exists(live));
 }
 
 TEST_F(SupportFuncFiles, ReplacingAnotherUsersFileKeepsItsOwnerGroupAndMode)
