@@ -237,7 +237,11 @@ zelkString GenericCoinDispenser::ProcessStatusReply(unsigned char cStatus,
         AddDeviceErrorDetail("COMMUNICATION_ERROR");
     if ((cStatus & kDispFunctionError) != 0)
         AddDeviceErrorDetail("FUNCTION_ERROR");
-    if ((cStatus & kDispOffline) != 0 && CurrentEngineState() == "CMC_WAIT_FOR_DISPENSE_RESPONSES")
+    // A dispense that stopped may be retried for its rest: judged by the status being the
+    // dispense's answer, not by the table's state, which a payout taken up at the start
+    // reaches only after its records may have come.
+    const bool bAnswersDispense = eStateOnEntry == CashMachineDeviceDispenserStateEnum::CMC_DISPENSE_CMD_SENT;
+    if ((cStatus & kDispOffline) != 0 && (bAnswersDispense || CurrentEngineState() == "CMC_WAIT_FOR_DISPENSE_RESPONSES"))
         m_bRetryAllowed = true;
     if (bOffline)
         AddDeviceErrorDetail("OFFLINE");
