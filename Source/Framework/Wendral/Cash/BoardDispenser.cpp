@@ -7,7 +7,7 @@
 #include "CashDeviceManager.h"
 #include "SavedPayouts.h"
 
-#define BOARD_DISP_LOG(level, ...) CashLog(level, __LINE__, __VA_ARGS__)
+#define BOARD_DISP_LOG(level, ...) CashLog(level, __FILE__, __LINE__, __VA_ARGS__)
 
 BoardDispenser::BoardDispenser(DeviceThreadBase* pSource, const char* SubSystem, const char* szLabel)
     : CashDevice(pSource, SubSystem), m_szLabel(szLabel)

@@ -473,7 +473,8 @@ protected:
     // base (a status that cannot show it).
     virtual bool StatusShowsAcceptor(bool bEnabled) const;
     // Log lines of the cash devices, at a level 1 to 4.
-    void CashLog(int nLevel, unsigned int nLine, const char* szFormat, ...) __attribute__((format(printf, 4, 5)));
+    void CashLog(int nLevel, const char* szFile, unsigned int nLine, const char* szFormat, ...)
+        __attribute__((format(printf, 5, 6)));
 
     // Number and currency formatting in the lane's locale.
     std::unique_ptr<CNLS> m_nls;

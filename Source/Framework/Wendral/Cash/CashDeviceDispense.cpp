@@ -22,7 +22,7 @@
 #include "ThesselFactory.h"
 #include "XMLDataWrapper.h"
 
-#define DISPENSE_LOG(level, ...) CashLog(level, __LINE__, __VA_ARGS__)
+#define DISPENSE_LOG(level, ...) CashLog(level, __FILE__, __LINE__, __VA_ARGS__)
 
 namespace
 {

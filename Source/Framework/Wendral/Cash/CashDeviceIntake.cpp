@@ -17,7 +17,7 @@
 #include "Torvik.h"
 #include "XMLEventPacket.h"
 
-#define INTAKE_LOG(level, ...) CashLog(level, __LINE__, __VA_ARGS__)
+#define INTAKE_LOG(level, ...) CashLog(level, __FILE__, __LINE__, __VA_ARGS__)
 
 namespace
 {

@@ -18,7 +18,7 @@
 #include "Torvik.h"
 #include "ValueLookupBase.h"
 
-#define MANAGER_LOG(level, ...) CashLog(level, __LINE__, __VA_ARGS__)
+#define MANAGER_LOG(level, ...) CashLog(level, __FILE__, __LINE__, __VA_ARGS__)
 
 namespace
 {

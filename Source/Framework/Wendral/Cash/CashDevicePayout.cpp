@@ -11,7 +11,7 @@
 #include "EventPacket.h"
 #include "SupportFunc.h"
 
-#define PAYOUT_LOG(level, ...) CashLog(level, __LINE__, __VA_ARGS__)
+#define PAYOUT_LOG(level, ...) CashLog(level, __FILE__, __LINE__, __VA_ARGS__)
 
 namespace
 {

@@ -21,7 +21,7 @@
 #include "SystemsManagementSupport.h"
 #include "ThreadBase.h"
 
-#define DISP_LOG(level, ...) CashLog(level, __LINE__, __VA_ARGS__)
+#define DISP_LOG(level, ...) CashLog(level, __FILE__, __LINE__, __VA_ARGS__)
 
 namespace
 {
