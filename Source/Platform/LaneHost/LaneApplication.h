@@ -122,6 +122,10 @@ public:
     // next item before the shopper is told it was ignored for no known reason (default 10 s),
     // from the next such label on. Any thread.
     void SetIgnoredLabelWait(std::chrono::milliseconds wait) { m_nIgnoredLabelWaitMs = wait.count(); }
+    // The attendant's counts of dispensers whose payouts are in doubt beyond their records:
+    // each dispenser's logical name and the cents the count found paid of its doubt, sent to
+    // the cash machine ("SettleCountedDoubt") once it has announced itself. Before Start.
+    void SetCounts(std::vector<std::pair<std::string, long>> counts) { m_counts = std::move(counts); }
 
 private:
     // An item whose sale record went out and whose verdict the lane has not given yet.
@@ -249,6 +253,12 @@ private:
     ShopperSale m_sale;
     // Per cash device, the line its keyed errors were last told with.
     std::map<std::string, std::string> m_cashErrorsTold;
+    // The counts to send, and per dispenser what the cash machine told is in doubt until
+    // counted and no count has settled yet (told at the stop).
+    std::vector<std::pair<std::string, long>> m_counts;
+    std::map<std::string, long> m_toCount;
+    void SendCounts();
+    void TellToCountAtStop();
     LanePayouts m_payouts;
 };
 

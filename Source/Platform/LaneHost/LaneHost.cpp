@@ -363,15 +363,21 @@ struct Arguments
     bool bUseDBOptions = false;
     const char* szConfig = nullptr;
     const char* szItemFile = nullptr;
+    // The attendant's counts for the stand-in (--count): dispenser and cents paid.
+    std::vector<std::pair<std::string, long>> counts;
 };
 
-const char* const kUsage = "usage: lanehost [--db-options] [--application <item file>] <configuration folder>\n";
+const char* const kUsage =
+    "usage: lanehost [--db-options] [--application <item file> [--count <dispenser>=<cents paid>]...] <configuration "
+    "folder>\n";
 const char* const kHelp =
     "Runs the lane framework of the configuration folder (its LoadConfig.xml, option files and\n"
     "state tables) until Ctrl-C, SIGTERM or SIGHUP, which stop it in order.\n"
     "  --db-options               the option database's rows first, then the option files\n"
     "  --application <item file>  the application stand-in on the device manager's link, with the\n"
     "                             items of the file; SIGUSR1 ends its transaction\n"
+    "  --count <dispenser>=<cents paid>  the attendant's count of a dispenser whose payout is in doubt\n"
+    "                             until counted (the lane says so): what of that doubt it paid\n"
     "  --help                     this text\n";
 
 enum class Usage
@@ -398,6 +404,19 @@ Usage ReadArguments(int argc, char** argv, Arguments& args)
                 return Usage::WRONG;
             }
             args.szItemFile = argv[++i];
+        }
+        else if (std::strcmp(argv[i], "--count") == 0)
+        {
+            const std::string strCount = i + 1 < argc ? argv[++i] : "";
+            const size_t nEquals = strCount.find('=');
+            long nCents = 0;
+            if (nEquals == std::string::npos || nEquals == 0 ||
+                !LaneHostApplication::ReadCents(strCount.substr(nEquals + 1), nCents))
+            {
+                std::fprintf(stderr, "lanehost: --count needs <dispenser>=<cents paid> (\"%s\")\n", strCount.c_str());
+                return Usage::WRONG;
+            }
+            args.counts.emplace_back(strCount.substr(0, nEquals), nCents);
         }
         else if (argv[i][0] == '-')
         {
@@ -534,6 +553,7 @@ struct StandIn
     // The device manager's port; 0 when the stand-in is not to start.
     int nManagerPort = 0;
     std::unique_ptr<LaneHostApplication::LaneApplication> pApplication;
+    std::vector<std::pair<std::string, long>> counts;
 
     // Once the device manager's link listens. The host's thread before the signal thread
     // runs, the link watch under g_stopLock after.
@@ -542,6 +562,7 @@ struct StandIn
         if (pApplication || nManagerPort == 0 || ListeningOn(links, nManagerPort).empty())
             return;
         pApplication.reset(new LaneHostApplication::LaneApplication(nManagerPort, items, say));
+        pApplication->SetCounts(counts);
         pApplication->Start();
         g_pStandIn = pApplication.get();
     }
@@ -732,6 +753,7 @@ int main(int argc, char** argv)
     if (!ConfigurationFolderIsThere(args.szConfig))
         return 2;
     StandIn standIn;
+    standIn.counts = args.counts;
     standIn.say = [](const std::string& strLine) { Say("application: %s\n", strLine.c_str()); };
     if (args.szItemFile != nullptr && !LaneHostApplication::LoadItemFile(args.szItemFile, standIn.items, standIn.say))
     {

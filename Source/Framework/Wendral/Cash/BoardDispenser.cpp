@@ -69,6 +69,19 @@ zelkString BoardDispenser::ActOnRecord(const DispenseRecord& record)
         BOARD_DISP_LOG(1, "%s: %d dispenses on record: whether the dispense was taken cannot be told", m_szLabel,
                        record.nCount);
         return zelkString();
+    case DispenseWatch::Verdict::Restarted:
+    {
+        BOARD_DISP_LOG(2, "%s: %d dispenses on record, fewer than before the dispense: the module started afresh",
+                       m_szLabel, record.nCount);
+        const long lAmount = bAwaiting ? AmountOfDispenseInFlight() : m_dispenseWatch.InDoubt();
+        m_dispenseWatch.StartedAfresh();
+        PutDispenseToCount(lAmount);
+        // It was counted before: the module's count now.
+        m_dispenseWatch.Judge(0, record.nCount);
+        if (bAwaiting && m_Parent != nullptr)
+            m_Parent->DecideOnPayout();
+        return zelkString();
+    }
     case DispenseWatch::Verdict::NotTaken:
         if (bAwaiting && !CanSendAgain())
         {
@@ -166,6 +179,40 @@ void BoardDispenser::ClearDispenseInDoubt()
     // The module answers after a silence past the bound.
     if (m_Parent != nullptr)
         m_Parent->CashModuleAnswersAgain(true);
+}
+
+void BoardDispenser::ModuleStartedAfresh()
+{
+    const bool bAwaiting = m_dispenseWatch.Awaiting();
+    const long lAmount = bAwaiting ? AmountOfDispenseInFlight() : m_dispenseWatch.InDoubt();
+    m_dispenseWatch.StartedAfresh();
+    if (bAwaiting || lAmount > 0)
+        PutDispenseToCount(lAmount);
+}
+
+void BoardDispenser::PutDispenseToCount(long lAmount)
+{
+    KillDispenseTimer();
+    m_dispenseWatch.PutToCount(lAmount);
+    // What it kept of the dispense's record no longer tells anything.
+    DispenseInDoubtSettled();
+    if (m_Parent != nullptr)
+        m_Parent->SavePayoutShareToCount(this, lAmount);
+    // Done with the dispense: the machine decides without it, a retry is not made (the
+    // amount counts as in doubt) and the next payout is paid.
+    SetDispenseDetailPending(false);
+    SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR);
+    RemoveDeviceErrorStatus(DispenseWatch::kInDoubtError);
+    SetDispenserDeviceOnline(true);
+    const zelkString sName = GetLogicalName();
+    // Told to the application; the lane runs on (not an error of the lane's own).
+    BOARD_DISP_LOG(2, "%s: the module started afresh: what it paid of %ld cannot be told by its records; it is not "
+                      "sent again and is left to an attendant's count",
+                   sName.c_str(), lAmount);
+    LogCashDeviceEvent(DEVICE_EVENT_WARNING, "%s - the module started afresh; %ld in doubt until counted", sName.c_str(),
+                       lAmount);
+    if (m_Parent != nullptr)
+        m_Parent->TellDoubtToCount(this, lAmount);
 }
 
 long BoardDispenser::DispenseInDoubt()

@@ -156,6 +156,9 @@ public:
     // answering (or a dispense of it in doubt), else silent past a reply's bound. What the
     // module may have changed meanwhile is learnt again; nothing by default.
     virtual void ModuleAnswersAgain(bool bLong) { (void)bLong; }
+    // The cash module started afresh (its counters back at 0): what it told before of its
+    // dispenses is void; nothing by default.
+    virtual void ModuleStartedAfresh() {}
     // The port the device shares with the machine connected (the start-up's first connection
     // too); nothing by default.
     virtual void PortConnected() {}

@@ -35,6 +35,9 @@ zelkString IntakeHex(const unsigned char* pData, long nLen)
     return sHex;
 }
 
+// The board's first number, after its power-up or a reset.
+const unsigned char kFirstSeqNum = 128;
+
 // The successor on the board's count: 128 follows 255.
 unsigned char IntakeNextSeqNum(unsigned char cKept)
 {
@@ -121,10 +124,17 @@ bool CashDeviceManager::ProcessSeqNum(unsigned char cSeqNum, bool bReset)
                 m_SequenceCheck = CashSyncResultEnum::CMC_SEQ_NUMBER_DUPLICATE;
                 return true;
             }
-            if (cSeqNum != IntakeNextSeqNum(cKept))
+            const bool bMismatch = cSeqNum != IntakeNextSeqNum(cKept);
+            if (bMismatch)
                 LogDeviceEvent(m_csCashDeviceClass, CONDITION_MINOR_ERROR, "SEQNUM MISMATCH  CM- %x CAD - %x", cKept,
                                cSeqNum);
-            return WriteKeptSeqNum(cSeqNum);
+            if (!WriteKeptSeqNum(cSeqNum))
+                return false;
+            // Numbered from the first number again, not after a reset the lane asked for: the
+            // module started afresh (a power cut), its counters back at 0.
+            if (bMismatch && cSeqNum == kFirstSeqNum)
+                CashModuleStartedAfresh(cKept);
+            return true;
         }
         if (bReset)
             INTAKE_LOG(2, "Seq Num Reset - %x", cSeqNum);
@@ -282,7 +292,8 @@ void CashDeviceManager::HandlingSaveBegun(EventPacket* pEvent)
         if (sCommand == "DispenseChangeComplete" || sCommand == "DispenseChangeFailed")
             SavedPayoutReported();
         else if (sCommand == "DispenseChangeSettled")
-            SavedPayoutSettled(pControl->GetCustomPropertyValue("Dispenser").c_str());
+            SavedPayoutSettled(pControl->GetCustomPropertyValue("Dispenser").c_str(),
+                               pControl->GetCustomPropertyValue("Counted") == "true");
     }
 }
 

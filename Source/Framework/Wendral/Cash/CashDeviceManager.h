@@ -211,10 +211,26 @@ public:
     void SavePayoutShareCount(CashDevice* pDispenser, int nCountBefore);
     // The dispenser's share is in doubt.
     void SavePayoutShareInDoubt(CashDevice* pDispenser, long lInDoubt);
+    // The dispenser's share (of the payout in progress, or the one it left in doubt) is in
+    // doubt for lInDoubt that its records can never settle: kept, and settled only by an
+    // attendant's count ("SettleCountedDoubt"). Such a share is saved with the count -1.
+    void SavePayoutShareToCount(CashDevice* pDispenser, long lInDoubt);
+    // The application and the attendant are told that lInDoubt of a payout of pDispenser
+    // waits for a count (error "DISPENSE_TO_COUNT" with "AmountInDoubt").
+    void TellDoubtToCount(CashDevice* pDispenser, long lInDoubt);
+    // A dispenser finished its part of the payout in progress outside an answer the table
+    // judges: the machine decides on the payout now.
+    void DecideOnPayout();
+    // Worker: an attendant's count settles a doubt left to it: "Dispenser" (its logical
+    // name) and "Amount" (what of the doubt the count found paid, in cents) of the
+    // "EventPacket"; the settlement "DispenseChangeSettled" goes as a record's would, named
+    // "Counted". 0 when that dispenser has no doubt left to a count, or the amount is not
+    // one.
+    virtual long SettleCountedDoubt(ParameterList* pIn, bool bValidate);
     // The dispense in doubt of pDispenser is settled: "DispenseChangeSettled" to the
     // manager's own thread, with what was in doubt ("RequestedDispenseAmount"), what of it
     // was paid ("DispensedActual"), the dispenser's detail and its name ("Dispenser").
-    void SendDispenseSettled(CashDevice* pDispenser, long lInDoubt, long lPaid);
+    void SendDispenseSettled(CashDevice* pDispenser, long lInDoubt, long lPaid, bool bCounted = false);
     // Worker, once a run (the table calls it as the cash port connects): the payouts a stop
     // cut off are taken up. The one not yet reported is paid again where its dispensers'
     // records show a command never arrived, or booked as they show, and reported with
@@ -511,8 +527,12 @@ protected:
     void BeginSavedPayout(long lAmount);
     // The report of the payout in progress is being booked: only its shares in doubt stay.
     void SavedPayoutReported();
-    // The settlement of that dispenser's doubt is being booked: its share goes.
-    void SavedPayoutSettled(const std::string& strDispenser);
+    // The settlement of that dispenser's doubt is being booked: its share goes; a doubt left
+    // to a count goes only with a count's settlement (bCounted).
+    void SavedPayoutSettled(const std::string& strDispenser, bool bCounted);
+    // The cash module's replies are numbered from the start again: it started afresh, and
+    // its dispensers' records of what they took before are void.
+    void CashModuleStartedAfresh(unsigned char cKept);
     // At the start: the payout not reported paid again, or told in doubt; true when it is
     // being paid.
     bool ResumeSavedPayout(SavedPayout& payout);
