@@ -185,7 +185,8 @@ long CashDeviceManager::DefaultWaitForDispenseResponse(ParameterList* pIn, bool 
     const bool bFailed = bIgnore || coinState.Value() == CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR ||
                          noteState.Value() == CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR;
     const long lPaid = pNote->DispensedAmount() + pCoin->DispensedAmount();
-    const long lInDoubt = pNote->DispenseInDoubt() + pCoin->DispenseInDoubt();
+    // A doubt settled before the report is still the report's to tell.
+    const long lInDoubt = pNote->DispenseInDoubt() + pCoin->DispenseInDoubt() + HeldSettlementsInDoubt();
     const int nRequested = GetDispenseTotal();
     // Paid whole is paid, whatever a dispenser reported beside it (a tube gone low).
     if (lInDoubt <= 0 && lPaid == nRequested && !bIgnore)
@@ -526,6 +527,8 @@ void CashDeviceManager::SendDispenseComplete(long lRequested, long lDispensed, z
             vProperties.emplace_back("TakenUpAtStart", "true");
         PostToOwnQueue(m_ControllingSource, DeviceControlPacket::DEVICE_DATA_RECEIVED_PACKET_ID, "CashDispenser",
                        GetLogicalName(), sCommand, vProperties);
+        if (bReport)
+            PostHeldSettlements();
     }
     catch (...)
     {
@@ -566,7 +569,7 @@ void CashDeviceManager::FailDispense(CashMachineStates eState, CashMachineErrorE
     if (pNote != nullptr && pNote->ManagesCashPosition())
         vProperties.emplace_back("NotePositionDetail", pNote->GetCashPositionDetail());
     const long lInDoubt = (pCoin != nullptr ? pCoin->DispenseInDoubt() : 0) +
-                          (pNote != nullptr ? pNote->DispenseInDoubt() : 0);
+                          (pNote != nullptr ? pNote->DispenseInDoubt() : 0) + HeldSettlementsInDoubt();
     if (lInDoubt > 0)
         vProperties.emplace_back("AmountInDoubt", SupportFunc::GetStrValue(static_cast<LONG>(lInDoubt)));
     // What is neither paid nor in doubt is owed: the report names every part of what was asked.
@@ -580,6 +583,7 @@ void CashDeviceManager::FailDispense(CashMachineStates eState, CashMachineErrorE
     vProperties.emplace_back("ErrorEvent", eErrorEvent.StringOf());
     PostToOwnQueue(m_ControllingSource, DeviceControlPacket::DEVICE_DATA_RECEIVED_PACKET_ID, "CashDispenser",
                    GetLogicalName(), "DispenseChangeFailed", vProperties);
+    PostHeldSettlements();
 }
 
 #undef DISPENSE_LOG

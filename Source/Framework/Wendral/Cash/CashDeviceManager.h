@@ -514,6 +514,19 @@ protected:
     bool TakePayoutReport(const char* szCommand);
     // The payout being paid was taken up at the start: its report says so.
     bool m_bPayoutTakenUp = false;
+    // Settlements made while a payout is paid and not reported: they go right after its
+    // report, which counts what they settle as in doubt, so the application hears the report
+    // first and each settlement of it once.
+    struct HeldSettlement
+    {
+        CashDevice* pDispenser;
+        long lInDoubt;
+        long lPaid;
+    };
+    std::vector<HeldSettlement> m_vHeldSettlements;
+    long HeldSettlementsInDoubt() const;
+    void PostHeldSettlements();
+    void PostDispenseSettled(CashDevice* pDispenser, long lInDoubt, long lPaid, bool bCounted);
 
     // The saved payouts as the persisted cash data holds them (read once, on first use).
     std::vector<SavedPayout> m_vSavedPayouts;

@@ -283,6 +283,34 @@ void CashDeviceManager::SavedPayoutSettled(const std::string& strDispenser, bool
 
 void CashDeviceManager::SendDispenseSettled(CashDevice* pDispenser, long lInDoubt, long lPaid, bool bCounted)
 {
+    if (m_ePayout == PayoutStage::Paying && !bCounted)
+    {
+        PAYOUT_LOG(2, "%s: the settlement of %ld (%ld paid) goes after the report of the payout being paid",
+                   pDispenser->GetLogicalName().c_str(), lInDoubt, lPaid);
+        m_vHeldSettlements.push_back({pDispenser, lInDoubt, lPaid});
+        return;
+    }
+    PostDispenseSettled(pDispenser, lInDoubt, lPaid, bCounted);
+}
+
+long CashDeviceManager::HeldSettlementsInDoubt() const
+{
+    long lInDoubt = 0;
+    for (const HeldSettlement& held : m_vHeldSettlements)
+        lInDoubt += held.lInDoubt;
+    return lInDoubt;
+}
+
+void CashDeviceManager::PostHeldSettlements()
+{
+    std::vector<HeldSettlement> vHeld;
+    vHeld.swap(m_vHeldSettlements);
+    for (const HeldSettlement& held : vHeld)
+        PostDispenseSettled(held.pDispenser, held.lInDoubt, held.lPaid, false);
+}
+
+void CashDeviceManager::PostDispenseSettled(CashDevice* pDispenser, long lInDoubt, long lPaid, bool bCounted)
+{
     // A count gives no detail: the amount alone is booked.
     const bool bCoins = pDispenser->CashDeviceClass() == "Coin";
     PostToOwnQueue(m_ControllingSource, DeviceControlPacket::DEVICE_DATA_RECEIVED_PACKET_ID, "CashDispenser",
@@ -427,4 +455,5 @@ void CashDeviceManager::ReportPayoutCutOff(const SavedPayout& payout)
                              CashMachineErrorEvents(CashMachineErrorEvents::CME_CAD_DISPENSER_FAIL_DURING_DISPENSE).StringOf());
     PostToOwnQueue(m_ControllingSource, DeviceControlPacket::DEVICE_DATA_RECEIVED_PACKET_ID, "CashDispenser",
                    GetLogicalName(), "DispenseChangeFailed", vProperties);
+    PostHeldSettlements();
 }

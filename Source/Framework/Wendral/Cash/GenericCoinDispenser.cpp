@@ -529,7 +529,23 @@ void GenericCoinDispenser::DispenseFailed(const char* szLine, bool bWithStatus, 
     {
         m_bCoinsOfRecordDue = true;
         SetDispenseDetailPending(true);
+        // Asked again, and in doubt past the payout's bound, as any answer the payout waits for.
+        ArmDispenseTimer(m_dispenseWatch.FirstWaitMs());
     }
+}
+
+void GenericCoinDispenser::RecordOfFailedDispenseLate()
+{
+    if (m_dispenseWatch.MsSinceSent() < static_cast<long>(m_dispenseWatch.SilentMs()))
+    {
+        AskDispenseOnRecord(false);
+        ArmDispenseTimer(m_dispenseWatch.FirstWaitMs());
+        return;
+    }
+    // What the failed dispense paid is not known within the payout's bound.
+    m_bCoinsOfRecordDue = false;
+    PutDispenseInDoubt();
+    ArmDispenseTimer(m_dispenseWatch.FirstWaitMs());
 }
 
 void GenericCoinDispenser::ValidDispense()
@@ -724,7 +740,10 @@ void GenericCoinDispenser::ProcessTimerEvent(CashMachineTimers Timer)
     }
     if (static_cast<int>(Timer.Value()) == kDispenseWatchTimer)
     {
-        DispenseWaitExpired();
+        if (m_bCoinsOfRecordDue && !m_dispenseWatch.Awaiting() && m_dispenseWatch.InDoubt() <= 0)
+            RecordOfFailedDispenseLate();
+        else
+            DispenseWaitExpired();
         return;
     }
     // The watch on the answer decides while it waits or the dispense is in doubt: what

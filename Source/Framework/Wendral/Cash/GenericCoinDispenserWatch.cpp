@@ -83,6 +83,7 @@ zelkString GenericCoinDispenser::ProcessRecordReply(const std::string& sData)
     {
         // The record after a failed status: its coins are the dispense's.
         m_bCoinsOfRecordDue = false;
+        KillDispenseTimer();
         m_dispenseWatch.Judge(record.cTag, record.nCount);
         std::map<long, long> paid;
         const long lPaid = BookRecordCoins(sData.substr(kRecordDigitsAt), &paid);

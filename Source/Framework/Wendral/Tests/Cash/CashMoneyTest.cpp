@@ -675,6 +675,36 @@ TEST_F(CashMoneyTest, APayoutGetsOneReportAndPaidWholeIsComplete)
     EXPECT_EQ("1500", std::string(m_pMoney->LastSelf()->GetCustomPropertyValue("DispensedActual")));
 }
 
+// A doubt of the payout being paid that is settled before the payout is reported (the module
+// answered between the bound of one dispenser and the other's answer): the report comes first
+// and counts what the settlement settles as in doubt, then the settlement, so every amount is
+// told once and in order.
+TEST_F(CashMoneyTest, ASettlementBeforeItsPayoutsReportGoesAfterItAndTheReportCountsIt)
+{
+    using DS = CashMachineDeviceDispenserStateEnum;
+    Dispensers();
+    Store("<PersistedCashData><CashTotalsReport><CashDispensedData><RequestedDispenseAmount>925"
+          "</RequestedDispenseAmount></CashDispensedData></CashTotalsReport></PersistedCashData>");
+    ASSERT_EQ(1, CallWorker(*m_pManager, "PrepareForDispense", nullptr));
+    m_pMoneyManager->SendDispenseSettled(m_pNote, 900, 200);
+    EXPECT_TRUE(m_pMoney->m_vSelf.empty()) << "settled before its payout was reported";
+    m_pCoin->SetDispenserState(DS::CMC_DISPENSE_COMPLETE);
+    m_pCoin->SetDispensed(25);
+    m_pNote->SetDispenserState(DS::CMC_DISPENSER_ERROR);
+    EXPECT_EQ(1, CallWorker(*m_pManager, "DefaultWaitForDispenseResponse", nullptr));
+    ASSERT_EQ(2u, m_pMoney->m_vSelf.size());
+    EventPacket* pReport = m_pMoney->m_vSelf[0].get();
+    EXPECT_EQ("DispenseChangeFailed", std::string(dynamic_cast<DeviceControlPacket*>(pReport)->GetCommand()));
+    EXPECT_EQ("25", std::string(pReport->GetCustomPropertyValue("DispensedActual")));
+    EXPECT_EQ("900", std::string(pReport->GetCustomPropertyValue("AmountInDoubt")));
+    EXPECT_EQ("", std::string(pReport->GetCustomPropertyValue("AmountOwed")));
+    EXPECT_EQ("DispenseChangeSettled", std::string(m_pMoney->LastSelf()->GetCommand()));
+    EXPECT_EQ("200", std::string(m_pMoney->LastSelf()->GetCustomPropertyValue("DispensedActual")));
+    // Outside a payout being paid, a settlement goes at once.
+    m_pMoneyManager->SendDispenseSettled(m_pCoin, 25, 0);
+    EXPECT_EQ(3u, m_pMoney->m_vSelf.size());
+}
+
 // A payout saved by a stop it cut off, at the next start: dispensers that keep no record of
 // their dispenses cannot take it up, so it is reported in doubt whole (what its shares paid
 // before known), with its amount, once; each share, and a doubt left by an earlier payout that
