@@ -37,7 +37,8 @@ bool BoardDispenser::AskDispenseOnRecord(bool bBefore)
 bool BoardDispenser::SaveDispenseShare()
 {
     if (m_Parent == nullptr ||
-        m_Parent->SavePayoutShare(this, AmountOfDispenseInFlight(), DispensedAmount(), m_dispenseWatch.RecordCount()))
+        m_Parent->HandOverShare(this, {ShareHandOver::Step::Sending, AmountOfDispenseInFlight(), DispensedAmount(),
+                                       m_dispenseWatch.RecordCount()}))
         return true;
     BOARD_DISP_LOG(1, "%s: the dispense of %ld could not be saved with its payout; it is not sent", m_szLabel,
                    AmountOfDispenseInFlight());
@@ -63,7 +64,7 @@ zelkString BoardDispenser::ActOnRecord(const DispenseRecord& record)
         BOARD_DISP_LOG(3, "%s: %d dispenses on record before this one", m_szLabel, record.nCount);
         // Saved with the payout, in case the count was not known when its command went.
         if (m_Parent != nullptr)
-            m_Parent->SavePayoutShareCount(this, record.nCount);
+            m_Parent->HandOverShare(this, {ShareHandOver::Step::CountLearnt, 0, 0, record.nCount});
         return zelkString();
     case DispenseWatch::Verdict::Unknown:
         BOARD_DISP_LOG(1, "%s: %d dispenses on record: whether the dispense was taken cannot be told", m_szLabel,
@@ -139,7 +140,7 @@ void BoardDispenser::PutDispenseInDoubt()
     m_dispenseWatch.PutInDoubt(AmountOfDispenseInFlight());
     DispenseGoesInDoubt();
     if (m_Parent != nullptr)
-        m_Parent->SavePayoutShareInDoubt(this, m_dispenseWatch.InDoubt());
+        m_Parent->HandOverShare(this, {ShareHandOver::Step::InDoubt, m_dispenseWatch.InDoubt(), 0, -1});
     BOARD_DISP_LOG(2, "CMC_WAIT_FOR_DISPENSE_RESPONSES - Timeout Waiting for %s Response!!", m_szLabel);
     ReportDispenseInDoubt(m_dispenseWatch.InDoubt());
     AskDispenseOnRecord(false);
@@ -153,7 +154,7 @@ void BoardDispenser::SettleDispenseInDoubt(long lPaid)
     ClearDispenseInDoubt();
     BOARD_DISP_LOG(2, "%s: the dispense in doubt is settled: %ld of %ld paid", m_szLabel, lPaid, lInDoubt);
     if (m_Parent != nullptr)
-        m_Parent->SendDispenseSettled(this, lInDoubt, lPaid);
+        m_Parent->HandOverShare(this, {ShareHandOver::Step::Settled, lInDoubt, lPaid, -1});
 }
 
 void BoardDispenser::ReportDispenseInDoubt(long lInDoubt)
@@ -196,8 +197,6 @@ void BoardDispenser::PutDispenseToCount(long lAmount)
     m_dispenseWatch.PutToCount(lAmount);
     // What it kept of the dispense's record no longer tells anything.
     DispenseInDoubtSettled();
-    if (m_Parent != nullptr)
-        m_Parent->SavePayoutShareToCount(this, lAmount);
     // Done with the dispense: the machine decides without it, a retry is not made (the
     // amount counts as in doubt) and the next payout is paid.
     SetDispenseDetailPending(false);
@@ -212,7 +211,7 @@ void BoardDispenser::PutDispenseToCount(long lAmount)
     LogCashDeviceEvent(DEVICE_EVENT_WARNING, "%s - the module started afresh; %ld in doubt until counted", sName.c_str(),
                        lAmount);
     if (m_Parent != nullptr)
-        m_Parent->TellDoubtToCount(this, lAmount);
+        m_Parent->HandOverShare(this, {ShareHandOver::Step::ToCount, lAmount, 0, -1});
 }
 
 long BoardDispenser::DispenseInDoubt()

@@ -90,6 +90,29 @@ void CashDeviceManager::BeginSavedPayout(long lAmount)
     WriteSavedPayouts();
 }
 
+bool CashDeviceManager::HandOverShare(CashDevice* pDispenser, const ShareHandOver& handOver)
+{
+    switch (handOver.eStep)
+    {
+    case ShareHandOver::Step::Sending:
+        return SavePayoutShare(pDispenser, handOver.lAmount, handOver.lPaid, handOver.nCount);
+    case ShareHandOver::Step::CountLearnt:
+        SavePayoutShareCount(pDispenser, handOver.nCount);
+        return true;
+    case ShareHandOver::Step::InDoubt:
+        SavePayoutShareInDoubt(pDispenser, handOver.lAmount);
+        return true;
+    case ShareHandOver::Step::ToCount:
+        SavePayoutShareToCount(pDispenser, handOver.lAmount);
+        TellDoubtToCount(pDispenser, handOver.lAmount);
+        return true;
+    case ShareHandOver::Step::Settled:
+        SendDispenseSettled(pDispenser, handOver.lAmount, handOver.lPaid);
+        return true;
+    }
+    return true;
+}
+
 bool CashDeviceManager::SavePayoutShare(CashDevice* pDispenser, long lAsked, long lPaidBefore, int nCountBefore)
 {
     const std::string strName = pDispenser->GetLogicalName().c_str();

@@ -35,6 +35,27 @@ struct SavedPayout
     SavedShare* ShareOf(const std::string& strDispenser);
 };
 
+// What a dispenser hands over to the record of its payout (CashDeviceManager::HandOverShare),
+// each step of its dispense once: its command about to go (what is asked of it, what it paid
+// before in the payout, its count of dispenses before the command), the count before learnt
+// after the command went, the dispense in doubt, in doubt until an attendant's count, or its
+// doubt settled (what of it was paid).
+struct ShareHandOver
+{
+    enum class Step
+    {
+        Sending,
+        CountLearnt,
+        InDoubt,
+        ToCount,
+        Settled
+    };
+    Step eStep;
+    long lAmount = 0; // Sending: asked; InDoubt, ToCount, Settled: the amount in doubt
+    long lPaid = 0;   // Sending: paid before in the payout; Settled: what of the doubt was paid
+    int nCount = -1;  // Sending, CountLearnt: the count before the command
+};
+
 namespace SavedPayouts
 {
 

@@ -686,7 +686,7 @@ TEST_F(CashMoneyTest, ASettlementBeforeItsPayoutsReportGoesAfterItAndTheReportCo
     Store("<PersistedCashData><CashTotalsReport><CashDispensedData><RequestedDispenseAmount>925"
           "</RequestedDispenseAmount></CashDispensedData></CashTotalsReport></PersistedCashData>");
     ASSERT_EQ(1, CallWorker(*m_pManager, "PrepareForDispense", nullptr));
-    m_pMoneyManager->SendDispenseSettled(m_pNote, 900, 200);
+    m_pMoneyManager->HandOverShare(m_pNote, {ShareHandOver::Step::Settled, 900, 200, -1});
     EXPECT_TRUE(m_pMoney->m_vSelf.empty()) << "settled before its payout was reported";
     m_pCoin->SetDispenserState(DS::CMC_DISPENSE_COMPLETE);
     m_pCoin->SetDispensed(25);
@@ -701,7 +701,7 @@ TEST_F(CashMoneyTest, ASettlementBeforeItsPayoutsReportGoesAfterItAndTheReportCo
     EXPECT_EQ("DispenseChangeSettled", std::string(m_pMoney->LastSelf()->GetCommand()));
     EXPECT_EQ("200", std::string(m_pMoney->LastSelf()->GetCustomPropertyValue("DispensedActual")));
     // Outside a payout being paid, a settlement goes at once.
-    m_pMoneyManager->SendDispenseSettled(m_pCoin, 25, 0);
+    m_pMoneyManager->HandOverShare(m_pCoin, {ShareHandOver::Step::Settled, 25, 0, -1});
     EXPECT_EQ(3u, m_pMoney->m_vSelf.size());
 }
 
@@ -798,7 +798,7 @@ TEST_F(CashMoneyTest, APayoutWhoseSaveFailedIsReportedUnpaidAndLeavesTheFileAsIt
     EXPECT_EQ(m_pStore.get(), m_pMoneyManager->HandlingSaveGroup(pRequest.get()));
     m_pStore->BeginGroup();
     ASSERT_EQ(1, CallWorker(*m_pManager, "PrepareForDispense", nullptr));
-    EXPECT_TRUE(m_pMoneyManager->SavePayoutShare(m_pCoin, 700, 0, 3));
+    EXPECT_TRUE(m_pMoneyManager->HandOverShare(m_pCoin, {ShareHandOver::Step::Sending, 700, 0, 3}));
     EXPECT_EQ("700:P|CoinOut,700,0,3,0", Kept("/SavedPayouts"));
     {
         CashTesting::FileSizeLimit limit(64);
