@@ -35,7 +35,8 @@ bool ReadShare(const std::string& strText, SavedShare& share)
 {
     const std::vector<std::string> fields = Split(strText, ',');
     long lCount = 0;
-    if (fields.size() != 5 || fields[0].empty() || !SavedPayouts::NameFits(fields[0]) ||
+    // A sixth field (a later version's) is read past.
+    if ((fields.size() != 5 && fields.size() != 6) || fields[0].empty() || !SavedPayouts::NameFits(fields[0]) ||
         !ReadNumber(fields[1], false, share.lAsked) || !ReadNumber(fields[2], false, share.lPaidBefore) ||
         !ReadNumber(fields[3], true, lCount) || !ReadNumber(fields[4], false, share.lInDoubt) || lCount > 999)
         return false;
@@ -73,7 +74,9 @@ bool Read(const std::string& strText, std::vector<SavedPayout>& payouts, std::st
         const std::vector<std::string> parts = Split(strPayout, '|');
         const size_t nColon = parts[0].find(':');
         SavedPayout payout;
-        const std::string strStage = nColon == std::string::npos ? "" : parts[0].substr(nColon + 1);
+        // "<amount>:<P|R>", and a later version's one more ":<field>" read past.
+        std::string strStage = nColon == std::string::npos ? "" : parts[0].substr(nColon + 1);
+        strStage = strStage.substr(0, strStage.find(':'));
         if (nColon == std::string::npos || !ReadNumber(parts[0].substr(0, nColon), false, payout.lAmount) ||
             (strStage != "P" && strStage != "R"))
         {

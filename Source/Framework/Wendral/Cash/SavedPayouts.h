@@ -8,7 +8,9 @@
 //
 // The text: payouts joined by ';', each "<amount>:<P|R>" (paying, reported) and its shares,
 // each "|<dispenser>,<asked>,<paid before>,<count before>,<in doubt>", amounts in cents, the
-// count -1 while not known. For example "925:P|CoinOut,25,0,3,0|NoteOut,900,0,7,0".
+// count -1 while not known (a share in doubt with the count -1 waits for an attendant's count).
+// For example "925:P|CoinOut,25,0,3,0|NoteOut,900,0,7,0". One more field after a payout's stage
+// (":<field>") or after a share's in doubt (",<field>"), a later version's, is read past.
 //
 // Threads: the cash device thread (the manager's).
 #pragma once
