@@ -76,8 +76,10 @@ lanehost_pid() {
 }
 
 # The first run: the demo sale, its change cut after 2 notes; lanehost killed there.
-scenario wait-open wait-scanner-on "label 08A036000291452" "weight 110 stable" wait-scanner-on "label 08A999999999993" \
-  wait-cash-on "cut-note-dispense silent 2" "note 24" wait-cash-silent
+# The pause lets the lane take the item (its scanner off for it) before the scanner is
+# awaited on again for the pay label, as in the demo scenario.
+scenario wait-open wait-scanner-on "label 08A036000291452" "weight 110 stable" "pause 2000" wait-scanner-on \
+  "label 08A999999999993" wait-cash-on "cut-note-dispense silent 2" "note 24" wait-cash-silent
 start_run
 wait_for "application: pay: paying out \$9.00"
 for _ in $(seq 1 300); do
