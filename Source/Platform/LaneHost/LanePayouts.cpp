@@ -114,6 +114,7 @@ void LanePayouts::HandleReport(DeviceControlPacket& control)
         m_eStage = Stage::Idle;
     long nPaid = 0;
     long nInDoubt = 0;
+    long nToCount = 0;
     long nOwed = 0;
     if (bTakenUp && !bRequested)
         m_fnSay("error: pay: " + strPrefix + "the cash machine's report gives the amount asked as \"" +
@@ -123,13 +124,16 @@ void LanePayouts::HandleReport(DeviceControlPacket& control)
                 " names no amount paid; what it paid is unknown");
     else if (ReportAmount(control, "DispensedActual", "the amount paid", nAsked, nPaid) &&
              ReportAmount(control, "AmountInDoubt", "the amount in doubt", nAsked, nInDoubt) &&
-             ReportAmount(control, "AmountOwed", "the amount owed", nAsked, nOwed))
+             ReportAmount(control, "AmountOwed", "the amount owed", nAsked, nOwed) &&
+             ReportAmount(control, "AmountToCount", "the amount to count", nAsked, nToCount))
     {
+        // What waits for the attendant's count is no dispenser's to answer, and holds none back.
+        nToCount = std::min(nToCount, nInDoubt);
         // A lane that names no amount owed leaves it to be counted from the rest.
         if (Property(control, "AmountOwed").empty())
             nOwed = std::max(0L, nAsked - nPaid - nInDoubt);
         const long nEarlierInDoubt = m_nInDoubt;
-        m_nInDoubt += nInDoubt;
+        m_nInDoubt += nInDoubt - nToCount;
         if (nPaid + nInDoubt + nOwed != nAsked)
             m_fnSay("error: pay: " + strPrefix + "the cash machine's report of paying out " + Dollars(nAsked) +
                     " does not add up: " + Dollars(nPaid) + " paid, " + Dollars(nInDoubt) + " in doubt, " +
@@ -140,8 +144,10 @@ void LanePayouts::HandleReport(DeviceControlPacket& control)
         {
             std::string strLine = "error: pay: " + strPrefix + "the lane paid out " + Dollars(nPaid) + " of " +
                                   Dollars(nAsked);
-            if (nInDoubt > 0)
-                strLine += "; what it paid of " + Dollars(nInDoubt) + " is unknown until the dispenser answers";
+            if (nInDoubt > nToCount)
+                strLine += "; what it paid of " + Dollars(nInDoubt - nToCount) + " is unknown until the dispenser answers";
+            if (nToCount > 0)
+                strLine += "; what it paid of " + Dollars(nToCount) + " is unknown until the attendant counts the dispenser";
             if (nOwed > 0)
                 strLine += "; " + Dollars(nOwed) + " could not be paid out: the shopper is owed it";
             // A dispenser in doubt takes no dispense until it answers.

@@ -40,6 +40,8 @@ public:
 
     // The amount of the dispense in progress whose outcome is not known; 0 for none.
     long DispenseInDoubt() override;
+    // Of that, what its records can never tell: left to an attendant's count.
+    long DispenseToCount() const { return m_dispenseWatch.ToCountOfCurrent(); }
     // A dispense whose command or record is still awaited has not answered yet.
     bool DispenseAnswerAwaited() override;
     // The link is back: a dispense unanswered or in doubt is asked after, and a count not

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "BoardDispenser.h"
 #include "CaptureSupport.h"
 #include "DataStorageContainer.h"
 #include "DeviceControlPacket.h"
@@ -572,6 +573,13 @@ void CashDeviceManager::FailDispense(CashMachineStates eState, CashMachineErrorE
                           (pNote != nullptr ? pNote->DispenseInDoubt() : 0) + HeldSettlementsInDoubt();
     if (lInDoubt > 0)
         vProperties.emplace_back("AmountInDoubt", SupportFunc::GetStrValue(static_cast<LONG>(lInDoubt)));
+    // Of that, what no dispenser's answer will settle.
+    long lToCount = 0;
+    for (CashDevice* pMember : MemberCopy())
+        if (BoardDispenser* pBoard = dynamic_cast<BoardDispenser*>(pMember))
+            lToCount += pBoard->DispenseToCount();
+    if (lToCount > 0)
+        vProperties.emplace_back("AmountToCount", SupportFunc::GetStrValue(static_cast<LONG>(lToCount)));
     // What is neither paid nor in doubt is owed: the report names every part of what was asked.
     const long lOwed = lRequested - lDispensed - std::max(lInDoubt, 0L);
     if (lOwed < 0)

@@ -342,6 +342,8 @@ zelkString CashDeviceManager::CheckAndRoute(DevicePacket* pData, unsigned char* 
     {
         const bool bReset = nLen >= kCashReplyHeader && pReply[1] == 's' && pReply[2] == '1';
         ProcessSeqNum(pReply[0], bReset);
+        // The cash port's master saw the module start afresh while it held the port.
+        TakeUpModuleStartedAfresh();
         if (nLen < kCashReplyHeader)
         {
             INTAKE_LOG(1, "CashMach: Reply of %ld bytes is shorter than its header", nLen);

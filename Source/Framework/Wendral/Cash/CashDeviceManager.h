@@ -546,6 +546,9 @@ protected:
     // The cash module's replies are numbered from the start again: it started afresh, and
     // its dispensers' records of what they took before are void.
     void CashModuleStartedAfresh(unsigned char cKept);
+    // The same, as the cash port's master saved it ("/CashModuleStartedAfresh") while it held
+    // the port: acted on once, and cleared.
+    void TakeUpModuleStartedAfresh();
     // At the start: the payout not reported paid again, or told in doubt; true when it is
     // being paid.
     bool ResumeSavedPayout(SavedPayout& payout);

@@ -18,6 +18,8 @@ namespace
 {
 
 const char* const kSavedPayoutsPath = "/SavedPayouts";
+// Set by the cash port's master when the module started afresh while it held the port.
+const char* const kStartedAfreshPath = "/CashModuleStartedAfresh";
 const char* const kPayoutRequestedPath = "/CashTotalsReport/CashDispensedData/RequestedDispenseAmount";
 
 } // namespace
@@ -218,8 +220,8 @@ void CashDeviceManager::DecideOnPayout()
 
 void CashDeviceManager::CashModuleStartedAfresh(unsigned char cKept)
 {
-    PAYOUT_LOG(2, "The cash module started afresh (its replies numbered from 80 again, %x kept): its dispensers' "
-                  "records of what they took before no longer tell",
+    PAYOUT_LOG(2, "The cash module started afresh (its replies numbered from 80 again, %x kept; 0: seen by the cash "
+                  "port's master): its dispensers' records of what they took before no longer tell",
                cKept);
     LogCashDeviceEvent(DEVICE_EVENT_WARNING, "The cash module started afresh: its dispense counts are back at 0");
     for (CashDevice* pMember : MemberCopy())
@@ -238,6 +240,17 @@ void CashDeviceManager::CashModuleStartedAfresh(unsigned char cKept)
     if (bVoided)
         WriteSavedPayouts();
     DecideOnPayout();
+}
+
+void CashDeviceManager::TakeUpModuleStartedAfresh()
+{
+    DataStorageContainer* pStore = PersistedCashContainer();
+    const zelkString sPath = GetPersistDataPath(kStartedAfreshPath);
+    if (pStore == nullptr || pStore->GetStrDataContent(sPath.c_str()).empty())
+        return;
+    // Cleared in the same save as what the machine makes of it.
+    pStore->SetStrDataContent(sPath.c_str(), "");
+    CashModuleStartedAfresh(0);
 }
 
 long CashDeviceManager::SettleCountedDoubt(ParameterList* pIn, bool bValidate)
@@ -357,6 +370,7 @@ long CashDeviceManager::TakeUpSavedPayouts(ParameterList*, bool bValidate)
     if (m_bSavedPayoutsTakenUp)
         return 0;
     m_bSavedPayoutsTakenUp = true;
+    TakeUpModuleStartedAfresh();
     ReadSavedPayouts();
     bool bResumed = false;
     for (size_t n = 0; n < m_vSavedPayouts.size(); ++n)
@@ -472,7 +486,10 @@ void CashDeviceManager::ReportPayoutCutOff(const SavedPayout& payout)
         {"DispensedActual", SupportFunc::GetStrValue(static_cast<LONG>(lPaidBefore))},
         {"TakenUpAtStart", "true"}};
     if (lInDoubt > 0)
+    {
         vProperties.emplace_back("AmountInDoubt", SupportFunc::GetStrValue(static_cast<LONG>(lInDoubt)));
+        vProperties.emplace_back("AmountToCount", SupportFunc::GetStrValue(static_cast<LONG>(lInDoubt)));
+    }
     vProperties.emplace_back("NewState", CashMachineStates(CashMachineStates::CMC_IDLE).StringOf());
     vProperties.emplace_back("ErrorEvent",
                              CashMachineErrorEvents(CashMachineErrorEvents::CME_CAD_DISPENSER_FAIL_DURING_DISPENSE).StringOf());

@@ -93,6 +93,8 @@ public:
     // The amount in doubt; of the dispense in progress only, or of any.
     long InDoubt() const { return m_lInDoubt; }
     long InDoubtOfCurrent() const { return m_bDoubtOfCurrent ? m_lInDoubt + m_lToCount : 0; }
+    // Of that, what waits for an attendant's count.
+    long ToCountOfCurrent() const { return m_bDoubtOfCurrent ? m_lToCount : 0; }
     // A new payout starts: a doubt still open is no longer its, and its bound counts from now.
     void NewDispense();
     // The doubt is settled: its amount, and nothing is in doubt any more.
