@@ -7,15 +7,23 @@
 # once, and the application stand-in in lanehost answers its scans from
 # Config/Demo/Items.txt and prints what the lane tells it. It runs until Ctrl-C, SIGTERM or
 # SIGHUP (a closed terminal), which shut the framework down in order; the board program
-# stops after it. It takes no arguments.
+# stops after it. The board's cash module keeps its memory (tubes, cassettes, dispense
+# records) in build/run/CashModule.memory, so a run after a kill meets the same board;
+# --fresh-board starts the module anew (full, its counts at 0), as a new module would;
+# --count <dispenser>=<cents paid> goes to lanehost (an attendant's count of a payout in doubt).
 set -euo pipefail
-usage="usage: ./run.sh (no arguments): builds and runs the sample lane in build/run until Ctrl-C; see the README"
-if [ $# -gt 0 ]; then
+usage="usage: ./run.sh [--fresh-board] [--count <dispenser>=<cents paid>]...: builds and runs the sample lane in build/run until Ctrl-C; see the README"
+fresh_board=()
+counts=()
+while [ $# -gt 0 ]; do
   case $1 in
     -h|--help) echo "$usage"; exit 0 ;;
+    --fresh-board) fresh_board=(--fresh); shift ;;
+    --count) [ $# -ge 2 ] || { echo "run.sh: --count needs <dispenser>=<cents paid>" >&2; exit 2; }
+             counts+=(--count "$2"); shift 2 ;;
     *) echo "run.sh: unknown argument \"$1\"" >&2; echo "$usage" >&2; exit 2 ;;
   esac
-fi
+done
 cd "$(dirname "$0")"
 src=$(pwd)
 run=$src/build/run
@@ -79,7 +87,8 @@ rm -f "$board_socket"
 # The board log of the run before is kept as Capture/Board.previous.log.
 [ ! -f "$run/Capture/Board.log" ] || mv -f "$run/Capture/Board.log" "$run/Capture/Board.previous.log"
 # Its standard error (a scenario line it cannot play, with the file) stays on the terminal.
-setsid "$src/build/bin/laneboard" "$board_socket" "$run/Config/Demo/Scenario.txt" > "$run/Capture/Board.log" 9>&- &
+setsid "$src/build/bin/laneboard" --memory "$run/CashModule.memory" "${fresh_board[@]}" "$board_socket" \
+  "$run/Config/Demo/Scenario.txt" > "$run/Capture/Board.log" 9>&- &
 board_pid=$!
 trap 'kill -TERM "$board_pid" 2>/dev/null || true' EXIT
 for _ in $(seq 1 100); do
@@ -102,7 +111,7 @@ set +e
 (
   printf 'lanehost process %d\n' "$BASHPID" >> "$lock"
   LD_PRELOAD=$src/build/lib/libUsbBoardSim.so USB_BOARD_SIM_SOCKET=$board_socket \
-    exec "$src/build/bin/lanehost" --db-options --application "$run/Config/Demo/Items.txt" "$run/Config"
+    exec "$src/build/bin/lanehost" --db-options --application "$run/Config/Demo/Items.txt" "${counts[@]}" "$run/Config"
 ) &
 lanehost_pid=$!
 # Ctrl-C reaches lanehost itself (it takes SIGINT back); a closed terminal hangs up only this

@@ -7,16 +7,28 @@
 // out by its value, each note by its cassette). SIGUSR1 lets a waiting "wait-go" line go on. A
 // line that stops the scenario is also told on standard error, with the scenario's file.
 //
-// Usage: laneboard <socket path> [scenario file], or laneboard --help; an unknown option is
-// named and refused (exit 2).
+// With --memory FILE the cash module keeps its memory there (tubes, cassettes, stacked notes,
+// dispense records, its reply numbering: UsbBoardSim::CashModuleMemory), as a module keeps
+// it through a power cut: a board started again on that file carries on where the last one
+// stopped, written within 50 ms of every change; --fresh starts it anew (full tubes and
+// cassettes, counts at 0) and writes that.
+//
+// Usage: laneboard [--memory FILE [--fresh]] <socket path> [scenario file], or laneboard
+// --help; an unknown option is named and refused (exit 2).
+#include <fcntl.h>
 #include <signal.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <mutex>
+#include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "ScenarioPlayer.h"
 #include "UsbBoardSim.h"
@@ -63,18 +75,78 @@ void SayDispenserLedgers()
     SayLine("note dispenser ledger:" + strNotes);
 }
 
-const char* const kUsage = "usage: laneboard <socket path> [scenario file]\n";
+const char* const kUsage = "usage: laneboard [--memory FILE [--fresh]] <socket path> [scenario file]\n";
 const char* const kHelp =
     "Serves the simulated board of the lane on the Unix socket (a lanehost with libUsbBoardSim.so\n"
     "preloaded and USB_BOARD_SIM_SOCKET naming the socket finds it) and plays the scenario's\n"
     "shopper, one step a line (docs/sample-lane.md lists the steps); SIGUSR1 lets a wait-go\n"
     "line go on. SIGINT or SIGTERM stops it, after it prints the scanner's commands and the\n"
-    "acceptors' and dispensers' ledgers.\n";
+    "acceptors' and dispensers' ledgers.\n"
+    "  --memory FILE  the cash module keeps its tubes, cassettes, stacked notes and dispense\n"
+    "                 records in FILE across the board's restart, as a module's memory does\n"
+    "  --fresh        with --memory: the module starts anew (full, counts at 0)\n";
+
+// The module's memory file: read at the start, written (whole, synced, then renamed over
+// the old one) whenever it changed.
+bool ReadMemory(const std::string& strPath, bool& bFound)
+{
+    std::ifstream in(strPath);
+    bFound = static_cast<bool>(in);
+    if (!bFound)
+        return true;
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string strError;
+    if (UsbBoardSim::RestoreCashModuleMemory(text.str(), strError))
+        return true;
+    std::fprintf(stderr, "laneboard: the cash module's memory %s does not read (%s); it is left as it is; the module "
+                         "starts anew with --fresh (./run.sh --fresh-board)\n",
+                 strPath.c_str(), strError.c_str());
+    return false;
+}
+
+bool WriteMemory(const std::string& strPath, const std::string& strText)
+{
+    const std::string strNew = strPath + ".new";
+    const int nFile = ::open(strNew.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (nFile < 0)
+        return false;
+    bool bWritten = ::write(nFile, strText.data(), strText.size()) == static_cast<ssize_t>(strText.size()) &&
+                    ::fsync(nFile) == 0;
+    bWritten = ::close(nFile) == 0 && bWritten;
+    return bWritten && ::rename(strNew.c_str(), strPath.c_str()) == 0;
+}
+
+// Keeps the memory file up to date for as long as the board serves.
+void KeepMemory(const std::string& strPath, std::string strWritten)
+{
+    bool bTold = false;
+    for (;;)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const std::string strNow = UsbBoardSim::CashModuleMemory();
+        if (strNow == strWritten)
+            continue;
+        if (WriteMemory(strPath, strNow))
+        {
+            strWritten = strNow;
+            bTold = false;
+        }
+        else if (!bTold)
+        {
+            SayLine("the cash module's memory cannot be written to " + strPath + ": " + std::strerror(errno));
+            bTold = true;
+        }
+    }
+}
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    std::string strMemory;
+    bool bFresh = false;
+    std::vector<char*> args{argv[0]};
     for (int i = 1; i < argc; ++i)
     {
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0)
@@ -82,18 +154,26 @@ int main(int argc, char** argv)
             std::printf("%s%s", kUsage, kHelp);
             return 0;
         }
+        if (std::strcmp(argv[i], "--memory") == 0 && i + 1 < argc)
+            strMemory = argv[++i];
+        else if (std::strcmp(argv[i], "--fresh") == 0)
+            bFresh = true;
         // Not taken for the socket's path: a misspelt option would serve a socket of that name.
-        if (argv[i][0] == '-')
+        else if (argv[i][0] == '-')
         {
             std::fprintf(stderr, "laneboard: unknown option \"%s\"\n%s", argv[i], kUsage);
             return 2;
         }
+        else
+            args.push_back(argv[i]);
     }
-    if (argc < 2 || argc > 3)
+    if (args.size() < 2 || args.size() > 3 || (bFresh && strMemory.empty()))
     {
         std::fprintf(stderr, "%s", kUsage);
         return 2;
     }
+    argc = static_cast<int>(args.size());
+    argv = args.data();
     sigset_t stopSignals;
     sigemptyset(&stopSignals);
     sigaddset(&stopSignals, SIGINT);
@@ -112,12 +192,27 @@ int main(int argc, char** argv)
         }
     }
     LaneBoard::ScenarioPlayer::PrepareBoard();
+    bool bMemoryFound = false;
+    if (!strMemory.empty() && !bFresh && !ReadMemory(strMemory, bMemoryFound))
+        return 1;
+    if (!strMemory.empty() && !WriteMemory(strMemory, UsbBoardSim::CashModuleMemory()))
+    {
+        std::fprintf(stderr, "laneboard: the cash module's memory cannot be written to %s: %s\n", strMemory.c_str(),
+                     std::strerror(errno));
+        return 1;
+    }
     if (!UsbBoardSim::ServeBoard(argv[1]))
     {
         std::fprintf(stderr, "laneboard: cannot serve the board on %s\n", argv[1]);
         return 1;
     }
     SayLine(std::string("serving the board on ") + argv[1]);
+    if (!strMemory.empty())
+    {
+        SayLine("the cash module's memory: " + strMemory +
+                (bMemoryFound ? " (as the board left it)" : " (started anew: full, counts at 0)"));
+        std::thread(KeepMemory, strMemory, UsbBoardSim::CashModuleMemory()).detach();
+    }
     // Lives to the process end: the scenario thread is never joined.
     LaneBoard::ScenarioPlayer* pPlayer = new LaneBoard::ScenarioPlayer(SayLine);
     if (scenario.is_open())
@@ -144,6 +239,9 @@ int main(int argc, char** argv)
         strLedger += std::string(" ") + entry.cDevice + std::to_string(entry.uCode) + (entry.bTaken ? ":taken" : ":returned");
     SayLine("acceptor ledger:" + strLedger);
     SayDispenserLedgers();
+    // What changed since the last write is kept too.
+    if (!strMemory.empty() && !WriteMemory(strMemory, UsbBoardSim::CashModuleMemory()))
+        SayLine("the cash module's memory cannot be written to " + strMemory + ": " + std::strerror(errno));
     SayLine("signal " + std::to_string(nSignal) + ": the board stops");
     UsbBoardSim::StopServing();
     // The scenario thread may still be in a step; the process ends under it.

@@ -342,6 +342,7 @@ void LaneApplication::Stop()
                     Dollars(m_sale.nPaid) + " taken of its " + Dollars(m_sale.nTotal) + "; the shopper is owed the " +
                     Dollars(m_sale.nPaid) + " taken: the attendant pays it back");
         m_payouts.TellAtStop();
+        TellToCountAtStop();
     }
     std::lock_guard<std::mutex> lock(m_sendLock);
     if (m_nSocket >= 0)
@@ -546,6 +547,7 @@ void LaneApplication::Handle(const std::string& strDocument)
         {
             m_bCashKnown = true;
             EnableAcceptorsIfAsked();
+            SendCounts();
         }
         if (strClass == kScannerClass && !m_bScannerKnown)
         {
@@ -623,6 +625,10 @@ void LaneApplication::Handle(const std::string& strDocument)
     }
     if (strCommand == "DispenseChangeSettled")
     {
+        long nCounted = 0;
+        if (pControl->GetCustomPropertyValue("Counted") == "true" &&
+            ReadCents(pControl->GetCustomPropertyValue("RequestedDispenseAmount").c_str(), nCounted))
+            m_toCount[pControl->GetCustomPropertyValue("Dispenser").c_str()] -= nCounted;
         m_payouts.HandleSettled(*pControl);
         return;
     }
@@ -1081,6 +1087,14 @@ void LaneApplication::ReportCashDeviceError(DeviceControlPacket& control)
     else if (strKey == "DISPENSE_IN_DOUBT")
         m_fnSay("cash: " + strDevice + ": the dispenser does not answer; what it paid of " + amount("AmountInDoubt") +
                 " is unknown until it answers");
+    else if (strKey == "DISPENSE_TO_COUNT")
+    {
+        long nToCount = 0;
+        if (ReadCents(control.GetCustomPropertyValue("AmountInDoubt").c_str(), nToCount))
+            m_toCount[strDevice] += nToCount;
+        m_fnSay("error: cash: " + strDevice + ": " + strMessage + " (lanehost --count " + strDevice +
+                "=<cents paid>)");
+    }
     else if (strKey == "CASSETTE_EMPTY_OR_LOW")
         m_fnSay("cash: " + strDevice + ": cassette " + control.GetCustomPropertyValue("CassetteName").c_str() + " (" +
                 amount("CassetteValue") + " notes) is empty or low: it paid " +
@@ -1134,6 +1148,43 @@ void LaneApplication::EndPayment()
     // The sale is over: the lane lets the shopper take her bags, and the next sale starts
     // once they are out, as after the operator's end.
     CarryOutTransactionEnd();
+}
+
+void LaneApplication::SendCounts()
+{
+    for (const auto& count : m_counts)
+    {
+        std::unique_ptr<DeviceControlPacket> pPacket(ThesselFactory::GetThesselFactory()->GetDeviceControlPacket(
+            kCashClass, DeviceControlPacket::DEVICE_SEND_DATA_PACKET_ID, kSource, false));
+        if (!pPacket)
+            continue;
+        pPacket->SetDeviceName(kCashClass);
+        pPacket->SetCommand("SettleCountedDoubt");
+        pPacket->AddCustomProperty("Dispenser", count.first.c_str());
+        pPacket->AddCustomProperty("Amount", std::to_string(count.second).c_str());
+        if (SendPacket(*pPacket))
+            m_fnSay("cash: the attendant's count of " + count.first + " sent: " + Dollars(count.second) +
+                    " of its doubt paid");
+        else
+            SayNotSent("the attendant's count of " + count.first);
+    }
+    m_counts.clear();
+}
+
+void LaneApplication::TellToCountAtStop()
+{
+    std::string strDoubts;
+    long nAll = 0;
+    for (const auto& doubt : m_toCount)
+    {
+        if (doubt.second <= 0)
+            continue;
+        strDoubts += (strDoubts.empty() ? "" : ", ") + doubt.first + " " + Dollars(doubt.second);
+        nAll += doubt.second;
+    }
+    if (nAll > 0)
+        m_fnSay("error: pay: the lane stops with " + Dollars(nAll) + " of payouts in doubt until the attendant counts (" +
+                strDoubts + "): lanehost --count <dispenser>=<cents paid> enters a count");
 }
 
 bool LaneApplication::SendPayout(long nCents, const std::string& strId, std::string& strWhy)

@@ -135,6 +135,10 @@ public:
     // Holds each payout report that long between its arrival and its taking, the window in
     // which a lane's booked report is not yet told (default none). Before Start.
     void SetReportHold(std::chrono::milliseconds hold) { m_reportHold = hold; }
+    // The attendant's counts of dispensers whose payouts are in doubt beyond their records:
+    // each dispenser's logical name and the cents the count found paid of its doubt, sent to
+    // the cash machine ("SettleCountedDoubt") once it has announced itself. Before Start.
+    void SetCounts(std::vector<std::pair<std::string, long>> counts) { m_counts = std::move(counts); }
 
 private:
     // An item whose sale record went out and whose verdict the lane has not given yet.
@@ -275,6 +279,12 @@ private:
     // The sale journal (null: none) and the sale number given last without one.
     std::unique_ptr<SaleJournal> m_pJournal;
     long m_nLastSale = 0;
+    // The counts to send, and per dispenser what the cash machine told is in doubt until
+    // counted and no count has settled yet (told at the stop).
+    std::vector<std::pair<std::string, long>> m_counts;
+    std::map<std::string, long> m_toCount;
+    void SendCounts();
+    void TellToCountAtStop();
     LanePayouts m_payouts;
 };
 

@@ -371,15 +371,21 @@ struct Arguments
     bool bUseDBOptions = false;
     const char* szConfig = nullptr;
     const char* szItemFile = nullptr;
+    // The attendant's counts for the stand-in (--count): dispenser and cents paid.
+    std::vector<std::pair<std::string, long>> counts;
 };
 
-const char* const kUsage = "usage: lanehost [--db-options] [--application <item file>] <configuration folder>\n";
+const char* const kUsage =
+    "usage: lanehost [--db-options] [--application <item file> [--count <dispenser>=<cents paid>]...] <configuration "
+    "folder>\n";
 const char* const kHelp =
     "Runs the lane framework of the configuration folder (its LoadConfig.xml, option files and\n"
     "state tables) until Ctrl-C, SIGTERM or SIGHUP, which stop it in order.\n"
     "  --db-options               the option database's rows first, then the option files\n"
     "  --application <item file>  the application stand-in on the device manager's link, with the\n"
     "                             items of the file; SIGUSR1 ends its transaction\n"
+    "  --count <dispenser>=<cents paid>  the attendant's count of a dispenser whose payout is in doubt\n"
+    "                             until counted (the lane says so): what of that doubt it paid\n"
     "  --help                     this text\n";
 
 enum class Usage
@@ -406,6 +412,19 @@ Usage ReadArguments(int argc, char** argv, Arguments& args)
                 return Usage::WRONG;
             }
             args.szItemFile = argv[++i];
+        }
+        else if (std::strcmp(argv[i], "--count") == 0)
+        {
+            const std::string strCount = i + 1 < argc ? argv[++i] : "";
+            const size_t nEquals = strCount.find('=');
+            long nCents = 0;
+            if (nEquals == std::string::npos || nEquals == 0 ||
+                !LaneHostApplication::ReadCents(strCount.substr(nEquals + 1), nCents))
+            {
+                std::fprintf(stderr, "lanehost: --count needs <dispenser>=<cents paid> (\"%s\")\n", strCount.c_str());
+                return Usage::WRONG;
+            }
+            args.counts.emplace_back(strCount.substr(0, nEquals), nCents);
         }
         else if (argv[i][0] == '-')
         {
@@ -543,6 +562,7 @@ struct StandIn
     int nManagerPort = 0;
     long nReportHoldMs = 0;
     std::unique_ptr<LaneHostApplication::LaneApplication> pApplication;
+    std::vector<std::pair<std::string, long>> counts;
 
     // Once the device manager's link listens. The host's thread before the signal thread
     // runs, the link watch under g_stopLock after.
@@ -552,6 +572,7 @@ struct StandIn
             return;
         pApplication.reset(new LaneHostApplication::LaneApplication(nManagerPort, items, say, kSaleJournal));
         pApplication->SetReportHold(std::chrono::milliseconds(nReportHoldMs));
+        pApplication->SetCounts(counts);
         pApplication->Start();
         g_pStandIn = pApplication.get();
     }
@@ -742,6 +763,7 @@ int main(int argc, char** argv)
     if (!ConfigurationFolderIsThere(args.szConfig))
         return 2;
     StandIn standIn;
+    standIn.counts = args.counts;
     // The stand-in's lines also go to a file of the run, kept past a closed terminal.
     FILE* pApplicationLog = nullptr;
     if (args.szItemFile != nullptr)

@@ -146,6 +146,7 @@ void LanePayouts::HandleReport(DeviceControlPacket& control)
     const std::string strJournalId = bTakenUp ? strId : m_strId;
     long nPaid = 0;
     long nInDoubt = 0;
+    long nToCount = 0;
     long nOwed = 0;
     bool bTold = false;
     if (bTakenUp && !bRequested)
@@ -156,12 +157,15 @@ void LanePayouts::HandleReport(DeviceControlPacket& control)
                 " names no amount paid; what it paid is unknown");
     else if (ReportAmount(control, "DispensedActual", "the amount paid", nAsked, nPaid) &&
              ReportAmount(control, "AmountInDoubt", "the amount in doubt", nAsked, nInDoubt) &&
-             ReportAmount(control, "AmountOwed", "the amount owed", nAsked, nOwed))
+             ReportAmount(control, "AmountOwed", "the amount owed", nAsked, nOwed) &&
+             ReportAmount(control, "AmountToCount", "the amount to count", nAsked, nToCount))
     {
+        // What waits for the attendant's count is no dispenser's to answer, and holds none back.
+        nToCount = std::min(nToCount, nInDoubt);
         // A lane that names no amount owed leaves it to be counted from the rest.
         if (Property(control, "AmountOwed").empty())
             nOwed = std::max(0L, nAsked - nPaid - nInDoubt);
-        TellReport(strPrefix, strJournalId, nAsked, nPaid, nInDoubt, nOwed);
+        TellReport(strPrefix, strJournalId, nAsked, nPaid, nInDoubt, nOwed, nToCount);
         bTold = true;
     }
     std::string strError;
@@ -172,10 +176,11 @@ void LanePayouts::HandleReport(DeviceControlPacket& control)
 }
 
 void LanePayouts::TellReport(const std::string& strPrefix, const std::string& strId, long nAsked, long nPaid,
-                             long nInDoubt, long nOwed)
+                             long nInDoubt, long nOwed, long nToCount)
 {
     const long nEarlierInDoubt = m_nInDoubt;
-    m_nInDoubt += nInDoubt;
+    // What waits for the attendant's count bars no later payout.
+    m_nInDoubt += nInDoubt - nToCount;
     if (nPaid + nInDoubt + nOwed != nAsked)
         m_fnSay("error: pay: " + strPrefix + "the cash machine's report of paying out " + Dollars(nAsked) +
                 " does not add up: " + Dollars(nPaid) + " paid, " + Dollars(nInDoubt) + " in doubt, " + Dollars(nOwed) +
@@ -185,8 +190,10 @@ void LanePayouts::TellReport(const std::string& strPrefix, const std::string& st
     else
     {
         std::string strLine = "error: pay: " + strPrefix + "the lane paid out " + Dollars(nPaid) + " of " + Dollars(nAsked);
-        if (nInDoubt > 0)
-            strLine += "; what it paid of " + Dollars(nInDoubt) + " is unknown until the dispenser answers";
+        if (nInDoubt > nToCount)
+            strLine += "; what it paid of " + Dollars(nInDoubt - nToCount) + " is unknown until the dispenser answers";
+        if (nToCount > 0)
+            strLine += "; what it paid of " + Dollars(nToCount) + " is unknown until the attendant counts the dispenser";
         if (nOwed > 0)
             strLine += "; " + Dollars(nOwed) + " could not be paid out: the shopper is owed it";
         // A dispenser in doubt takes no dispense until it answers.
@@ -243,9 +250,12 @@ void LanePayouts::HandleRecords(DeviceControlPacket& control)
         {
             if (Property(control, "AmountOwed").empty())
                 nOwed = std::max(0L, nAsked - nPaid - nInDoubt);
+            long nToCount = 0;
+            if (!ReadCents(Property(control, "AmountToCount"), nToCount))
+                nToCount = 0;
             m_fnSay("pay: sale " + strSale + ": the lane's report of its payout of " + Dollars(nAsked) +
                     " came before the stop and was not told; it is told now");
-            TellReport(kTakenUpPrefix, cut.first, nAsked, nPaid, nInDoubt, nOwed);
+            TellReport(kTakenUpPrefix, cut.first, nAsked, nPaid, nInDoubt, nOwed, std::min(nToCount, nInDoubt));
             continue;
         }
         // The lane saves a payout before its first dispense command goes: one it holds no

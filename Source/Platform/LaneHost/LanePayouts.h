@@ -80,9 +80,10 @@ private:
     // The report's amount named szName (szWhat in words): 0 when absent; false (and it is
     // told) when present but no cents.
     bool ReportAmount(DeviceControlPacket& control, const char* szName, const char* szWhat, long nAsked, long& nCents);
-    // Tells a report's parts (strPrefix before them), once the journal holds it taken.
+    // Tells a report's parts (strPrefix before them), once the journal holds it taken; of
+    // what is in doubt, nToCount waits for the attendant's count.
     void TellReport(const std::string& strPrefix, const std::string& strId, long nAsked, long nPaid, long nInDoubt,
-                    long nOwed);
+                    long nOwed, long nToCount = 0);
     // Writes to the journal; a failure is told, and the payout goes on.
     void Journal(bool bWritten, const std::string& strError);
     // The journal holds the report of strId as taken.

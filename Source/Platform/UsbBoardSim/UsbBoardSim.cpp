@@ -22,6 +22,7 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -1011,6 +1012,72 @@ void Reset()
     UsbBoardSimInternal::ResetConveyorLocked();
 }
 
+std::string CashModuleMemory()
+{
+    SimState& state = State();
+    std::lock_guard<std::mutex> guard(state.lock);
+    UsbBoardSimInternal::MemoryLines lines;
+    lines["cash-next-number"] = {std::to_string(state.cash.uNext)};
+    UsbBoardSimInternal::AddAcceptorsMemoryLocked(lines);
+    UsbBoardSimInternal::AddCoinDispenserMemoryLocked(lines);
+    UsbBoardSimInternal::AddNoteDispenserMemoryLocked(lines);
+    std::string strText;
+    for (const auto& line : lines)
+    {
+        strText += line.first;
+        for (const std::string& strValue : line.second)
+            strText += " " + strValue;
+        strText += "\n";
+    }
+    return strText;
+}
+
+bool RestoreCashModuleMemory(const std::string& strText, std::string& strError)
+{
+    UsbBoardSimInternal::MemoryLines lines;
+    std::istringstream in(strText);
+    std::string strLine;
+    while (std::getline(in, strLine))
+    {
+        std::istringstream words(strLine);
+        std::string strKey;
+        if (!(words >> strKey))
+            continue;
+        // A later line of a key stands for it.
+        std::vector<std::string>& values = lines[strKey];
+        values.clear();
+        for (std::string strValue; words >> strValue;)
+            values.push_back(strValue);
+    }
+    SimState& state = State();
+    std::lock_guard<std::mutex> guard(state.lock);
+    // What it holds now, put back when a line does not read: such a text changes nothing.
+    long lNext = state.cash.uNext;
+    auto next = lines.find("cash-next-number");
+    if (next != lines.end() &&
+        (next->second.size() != 1 || !UsbBoardSimInternal::MemoryNumber(next->second[0], 128, 255, lNext)))
+    {
+        strError = "the line cash-next-number does not hold a number from 128 to 255";
+        return false;
+    }
+    UsbBoardSimInternal::MemoryLines kept;
+    UsbBoardSimInternal::AddAcceptorsMemoryLocked(kept);
+    UsbBoardSimInternal::AddCoinDispenserMemoryLocked(kept);
+    UsbBoardSimInternal::AddNoteDispenserMemoryLocked(kept);
+    if (!UsbBoardSimInternal::RestoreAcceptorsMemoryLocked(lines) ||
+        !UsbBoardSimInternal::RestoreCoinDispenserMemoryLocked(lines) ||
+        !UsbBoardSimInternal::RestoreNoteDispenserMemoryLocked(lines))
+    {
+        UsbBoardSimInternal::RestoreAcceptorsMemoryLocked(kept);
+        UsbBoardSimInternal::RestoreCoinDispenserMemoryLocked(kept);
+        UsbBoardSimInternal::RestoreNoteDispenserMemoryLocked(kept);
+        strError = "a line of the acceptors or dispensers does not read";
+        return false;
+    }
+    state.cash.uNext = static_cast<uint8_t>(lNext);
+    return true;
+}
+
 void Attach(uint16_t uVendorId, uint16_t uProductId)
 {
     SimState& state = State();
@@ -1436,6 +1503,17 @@ UsbBoardSim::CashMode CashModeLocked()
 std::condition_variable& Changed()
 {
     return State().changed;
+}
+
+bool MemoryNumber(const std::string& strText, long lMin, long lMax, long& lValue)
+{
+    if (strText.empty() || strText.size() > 9 || strText.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    const long lRead = std::stol(strText);
+    if (lRead < lMin || lRead > lMax)
+        return false;
+    lValue = lRead;
+    return true;
 }
 
 } // namespace UsbBoardSimInternal

@@ -180,6 +180,16 @@ size_t CashUnacked();
 // How many unacknowledged replies the board forgot when it was unplugged (Detach).
 size_t CashForgottenByUnplug();
 
+// ---- The cash module's memory across the board's own restart ----
+// What a module keeps through a restart of the board: the coin tubes, the note cassettes,
+// the note acceptor's stacked notes, both dispensers' dispense records (the commands taken
+// and the last one's answer) and the number of its next reply; as text, one line
+// "<key> <value> ..." each. Restoring takes back what the text holds (a key it lacks
+// stays as it is); false, with strError, for text that does not read, and then nothing
+// changes. The ledgers stay the process's own.
+std::string CashModuleMemory();
+bool RestoreCashModuleMemory(const std::string& strText, std::string& strError);
+
 // ---- A board served to lanes in other processes ----
 // The environment variable that names the board's socket in a lane's process.
 constexpr const char* kBoardSocketVariable = "USB_BOARD_SIM_SOCKET";

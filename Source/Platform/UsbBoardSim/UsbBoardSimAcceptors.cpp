@@ -26,6 +26,8 @@ struct AcceptorsState
     uint32_t uNoteFaults = 0;
     UsbBoardSim::AcceptorCut eCut = UsbBoardSim::AcceptorCut::None;
     std::vector<UsbBoardSim::AcceptorLedgerEntry> ledger;
+    // The codes of the notes in the cassette, as the module's memory keeps them.
+    std::vector<uint8_t> stacked;
 };
 
 AcceptorsState& Acceptors()
@@ -82,6 +84,7 @@ void Stack(AcceptorsState& state)
     }
     const uint8_t uCode = static_cast<uint8_t>(state.nEscrow);
     state.nEscrow = -1;
+    state.stacked.push_back(uCode);
     Note(state, 'B', uCode, true);
     if (eCut == UsbBoardSim::AcceptorCut::AfterStack)
         UsbBoardSimInternal::SetCashModeLocked(UsbBoardSim::CashMode::DropNext);
@@ -137,6 +140,30 @@ bool AcceptorCommandLocked(const std::vector<uint8_t>& command)
 void ResetAcceptorsLocked()
 {
     Acceptors() = AcceptorsState();
+}
+
+void AddAcceptorsMemoryLocked(MemoryLines& lines)
+{
+    std::vector<std::string>& codes = lines["notes-stacked"];
+    for (uint8_t uCode : Acceptors().stacked)
+        codes.push_back(std::to_string(uCode));
+}
+
+bool RestoreAcceptorsMemoryLocked(const MemoryLines& lines)
+{
+    auto found = lines.find("notes-stacked");
+    if (found == lines.end())
+        return true;
+    std::vector<uint8_t> stacked;
+    for (const std::string& strCode : found->second)
+    {
+        long lCode = 0;
+        if (!MemoryNumber(strCode, 0, 255, lCode))
+            return false;
+        stacked.push_back(static_cast<uint8_t>(lCode));
+    }
+    Acceptors().stacked = stacked;
+    return true;
 }
 
 } // namespace UsbBoardSimInternal

@@ -210,6 +210,59 @@ void ResetCoinDispenserLocked()
     Dispenser() = CoinDispenserState();
 }
 
+namespace
+{
+
+std::vector<std::string> NumbersText(const std::vector<int>& vNumbers)
+{
+    std::vector<std::string> texts;
+    for (int n : vNumbers)
+        texts.push_back(std::to_string(n));
+    return texts;
+}
+
+bool ReadNumbers(const MemoryLines& lines, const char* szKey, long lMax, std::vector<int>& vNumbers)
+{
+    auto found = lines.find(szKey);
+    if (found == lines.end())
+        return true;
+    std::vector<int> vRead;
+    for (const std::string& strText : found->second)
+    {
+        long lValue = 0;
+        if (!MemoryNumber(strText, 0, lMax, lValue))
+            return false;
+        vRead.push_back(static_cast<int>(lValue));
+    }
+    vNumbers = vRead;
+    return true;
+}
+
+} // namespace
+
+void AddCoinDispenserMemoryLocked(MemoryLines& lines)
+{
+    const CoinDispenserState& state = Dispenser();
+    lines["coin-tubes"] = NumbersText(state.vTubes);
+    lines["coin-dispenses-taken"] = NumbersText(state.vAsked);
+    lines["coin-last-paid"] = NumbersText(state.vLastPaid);
+    lines["coin-last-status"] = {std::to_string(state.uLastStatus)};
+}
+
+bool RestoreCoinDispenserMemoryLocked(const MemoryLines& lines)
+{
+    CoinDispenserState read = Dispenser();
+    std::vector<int> vStatus{read.uLastStatus};
+    if (!ReadNumbers(lines, "coin-tubes", 99999, read.vTubes) ||
+        !ReadNumbers(lines, "coin-dispenses-taken", 99999, read.vAsked) ||
+        !ReadNumbers(lines, "coin-last-paid", 9, read.vLastPaid) || !ReadNumbers(lines, "coin-last-status", 255, vStatus) ||
+        vStatus.size() != 1)
+        return false;
+    read.uLastStatus = static_cast<uint8_t>(vStatus[0]);
+    Dispenser() = read;
+    return true;
+}
+
 } // namespace UsbBoardSimInternal
 
 namespace UsbBoardSim

@@ -6,7 +6,9 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <map>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "UsbBoardSim.h"
@@ -65,6 +67,19 @@ void ResetSystemPortLocked();
 // it, and its reset. Both under the lock.
 void ConveyorCommandLocked(const std::vector<uint8_t>& data);
 void ResetConveyorLocked();
+
+// ---- The cash module's memory (UsbBoardSim::CashModuleMemory), under the lock ----
+// Each part adds its lines ("key value ..."); and takes back what the lines of its keys
+// hold (a missing key keeps what it has), false when a line of its keys does not read.
+using MemoryLines = std::map<std::string, std::vector<std::string>>;
+void AddAcceptorsMemoryLocked(MemoryLines& lines);
+bool RestoreAcceptorsMemoryLocked(const MemoryLines& lines);
+void AddCoinDispenserMemoryLocked(MemoryLines& lines);
+bool RestoreCoinDispenserMemoryLocked(const MemoryLines& lines);
+void AddNoteDispenserMemoryLocked(MemoryLines& lines);
+bool RestoreNoteDispenserMemoryLocked(const MemoryLines& lines);
+// A whole number of one line's value; false for text that is not one.
+bool MemoryNumber(const std::string& strText, long lMin, long lMax, long& lValue);
 
 // ---- Synchronous transfers, given by the core ----
 // A record written to a device by a synchronous transfer: kept and answered here, or sent

@@ -217,6 +217,64 @@ void ResetNoteDispenserLocked()
     NoteDispenser() = NoteDispenserState();
 }
 
+void AddNoteDispenserMemoryLocked(MemoryLines& lines)
+{
+    const NoteDispenserState& state = NoteDispenser();
+    std::vector<std::string>& cassettes = lines["note-cassettes"];
+    for (const UsbBoardSim::NoteCassette& cassette : state.cassettes)
+        cassettes.push_back(std::string(1, cassette.cLetter) + ":" + std::to_string(cassette.nNotes));
+    // Each command's cassette parts ("A001B002"); "-" for one that named none.
+    std::vector<std::string>& asked = lines["note-dispenses-taken"];
+    for (const std::string& strAsked : state.asked)
+        asked.push_back(strAsked.empty() ? "-" : strAsked);
+    std::string strBody;
+    for (uint8_t uByte : state.lastBody)
+    {
+        char szHex[3];
+        std::snprintf(szHex, sizeof(szHex), "%02X", uByte);
+        strBody += szHex;
+    }
+    lines["note-last-body"] = strBody.empty() ? std::vector<std::string>() : std::vector<std::string>{strBody};
+}
+
+bool RestoreNoteDispenserMemoryLocked(const MemoryLines& lines)
+{
+    NoteDispenserState read = NoteDispenser();
+    auto found = lines.find("note-cassettes");
+    if (found != lines.end())
+    {
+        read.cassettes.clear();
+        for (const std::string& strCassette : found->second)
+        {
+            long lNotes = 0;
+            if (strCassette.size() < 3 || strCassette[0] < 'A' || strCassette[0] > 'H' || strCassette[1] != ':' ||
+                !MemoryNumber(strCassette.substr(2), 0, 9999, lNotes) || read.cassettes.size() == kNoteModules)
+                return false;
+            read.cassettes.push_back({strCassette[0], static_cast<int>(lNotes)});
+        }
+    }
+    found = lines.find("note-dispenses-taken");
+    if (found != lines.end())
+    {
+        read.asked.clear();
+        for (const std::string& strAsked : found->second)
+            read.asked.push_back(strAsked == "-" ? std::string() : strAsked);
+    }
+    found = lines.find("note-last-body");
+    if (found != lines.end())
+    {
+        read.lastBody.clear();
+        const std::string strBody = found->second.empty() ? std::string() : found->second[0];
+        if (found->second.size() > 1 || strBody.size() % 2 != 0 ||
+            strBody.find_first_not_of("0123456789ABCDEF") != std::string::npos)
+            return false;
+        for (size_t n = 0; n < strBody.size(); n += 2)
+            read.lastBody.push_back(static_cast<uint8_t>(std::stoi(strBody.substr(n, 2), nullptr, 16)));
+    }
+    NoteDispenser() = read;
+    return true;
+}
+
 } // namespace UsbBoardSimInternal
 
 namespace UsbBoardSim

@@ -7,7 +7,7 @@
 #include "CashDeviceManager.h"
 #include "SavedPayouts.h"
 
-#define BOARD_DISP_LOG(level, ...) CashLog(level, __LINE__, __VA_ARGS__)
+#define BOARD_DISP_LOG(level, ...) CashLog(level, __FILE__, __LINE__, __VA_ARGS__)
 
 BoardDispenser::BoardDispenser(DeviceThreadBase* pSource, const char* SubSystem, const char* szLabel)
     : CashDevice(pSource, SubSystem), m_szLabel(szLabel)
@@ -37,7 +37,8 @@ bool BoardDispenser::AskDispenseOnRecord(bool bBefore)
 bool BoardDispenser::SaveDispenseShare()
 {
     if (m_Parent == nullptr ||
-        m_Parent->SavePayoutShare(this, AmountOfDispenseInFlight(), DispensedAmount(), m_dispenseWatch.RecordCount()))
+        m_Parent->HandOverShare(this, {ShareHandOver::Step::Sending, AmountOfDispenseInFlight(), DispensedAmount(),
+                                       m_dispenseWatch.RecordCount()}))
         return true;
     BOARD_DISP_LOG(1, "%s: the dispense of %ld could not be saved with its payout; it is not sent", m_szLabel,
                    AmountOfDispenseInFlight());
@@ -63,12 +64,25 @@ zelkString BoardDispenser::ActOnRecord(const DispenseRecord& record)
         BOARD_DISP_LOG(3, "%s: %d dispenses on record before this one", m_szLabel, record.nCount);
         // Saved with the payout, in case the count was not known when its command went.
         if (m_Parent != nullptr)
-            m_Parent->SavePayoutShareCount(this, record.nCount);
+            m_Parent->HandOverShare(this, {ShareHandOver::Step::CountLearnt, 0, 0, record.nCount});
         return zelkString();
     case DispenseWatch::Verdict::Unknown:
         BOARD_DISP_LOG(1, "%s: %d dispenses on record: whether the dispense was taken cannot be told", m_szLabel,
                        record.nCount);
         return zelkString();
+    case DispenseWatch::Verdict::Restarted:
+    {
+        BOARD_DISP_LOG(2, "%s: %d dispenses on record, fewer than before the dispense: the module started afresh",
+                       m_szLabel, record.nCount);
+        const long lAmount = bAwaiting ? AmountOfDispenseInFlight() : m_dispenseWatch.InDoubt();
+        m_dispenseWatch.StartedAfresh();
+        PutDispenseToCount(lAmount);
+        // It was counted before: the module's count now.
+        m_dispenseWatch.Judge(0, record.nCount);
+        if (bAwaiting && m_Parent != nullptr)
+            m_Parent->DecideOnPayout();
+        return zelkString();
+    }
     case DispenseWatch::Verdict::NotTaken:
         if (bAwaiting && !CanSendAgain())
         {
@@ -126,7 +140,7 @@ void BoardDispenser::PutDispenseInDoubt()
     m_dispenseWatch.PutInDoubt(AmountOfDispenseInFlight());
     DispenseGoesInDoubt();
     if (m_Parent != nullptr)
-        m_Parent->SavePayoutShareInDoubt(this, m_dispenseWatch.InDoubt());
+        m_Parent->HandOverShare(this, {ShareHandOver::Step::InDoubt, m_dispenseWatch.InDoubt(), 0, -1});
     BOARD_DISP_LOG(2, "CMC_WAIT_FOR_DISPENSE_RESPONSES - Timeout Waiting for %s Response!!", m_szLabel);
     ReportDispenseInDoubt(m_dispenseWatch.InDoubt());
     AskDispenseOnRecord(false);
@@ -140,7 +154,7 @@ void BoardDispenser::SettleDispenseInDoubt(long lPaid)
     ClearDispenseInDoubt();
     BOARD_DISP_LOG(2, "%s: the dispense in doubt is settled: %ld of %ld paid", m_szLabel, lPaid, lInDoubt);
     if (m_Parent != nullptr)
-        m_Parent->SendDispenseSettled(this, lInDoubt, lPaid);
+        m_Parent->HandOverShare(this, {ShareHandOver::Step::Settled, lInDoubt, lPaid, -1});
 }
 
 void BoardDispenser::ReportDispenseInDoubt(long lInDoubt)
@@ -166,6 +180,38 @@ void BoardDispenser::ClearDispenseInDoubt()
     // The module answers after a silence past the bound.
     if (m_Parent != nullptr)
         m_Parent->CashModuleAnswersAgain(true);
+}
+
+void BoardDispenser::ModuleStartedAfresh()
+{
+    const bool bAwaiting = m_dispenseWatch.Awaiting();
+    const long lAmount = bAwaiting ? AmountOfDispenseInFlight() : m_dispenseWatch.InDoubt();
+    m_dispenseWatch.StartedAfresh();
+    if (bAwaiting || lAmount > 0)
+        PutDispenseToCount(lAmount);
+}
+
+void BoardDispenser::PutDispenseToCount(long lAmount)
+{
+    KillDispenseTimer();
+    m_dispenseWatch.PutToCount(lAmount);
+    // What it kept of the dispense's record no longer tells anything.
+    DispenseInDoubtSettled();
+    // Done with the dispense: the machine decides without it, a retry is not made (the
+    // amount counts as in doubt) and the next payout is paid.
+    SetDispenseDetailPending(false);
+    SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR);
+    RemoveDeviceErrorStatus(DispenseWatch::kInDoubtError);
+    SetDispenserDeviceOnline(true);
+    const zelkString sName = GetLogicalName();
+    // Told to the application; the lane runs on (not an error of the lane's own).
+    BOARD_DISP_LOG(2, "%s: the module started afresh: what it paid of %ld cannot be told by its records; it is not "
+                      "sent again and is left to an attendant's count",
+                   sName.c_str(), lAmount);
+    LogCashDeviceEvent(DEVICE_EVENT_WARNING, "%s - the module started afresh; %ld in doubt until counted", sName.c_str(),
+                       lAmount);
+    if (m_Parent != nullptr)
+        m_Parent->HandOverShare(this, {ShareHandOver::Step::ToCount, lAmount, 0, -1});
 }
 
 long BoardDispenser::DispenseInDoubt()

@@ -6,7 +6,10 @@
 // application told its amount) until a record settles it, and the record asked again when
 // the link is back. The dispenser learns its count of dispenses as soon as its module
 // answers, so that a dispense cut before its own record answered can still be told taken or
-// not.
+// not. A module that started afresh (its replies numbered from the start again, or a count
+// below the count before) can no longer tell: a dispense awaited or in doubt then is never
+// sent again; it is told with its amount and left to an attendant's count, and the
+// dispenser pays on.
 //
 // A device gives what is its own: the bytes of its dispense and of its record ask, its timer,
 // the amount a dispense in flight covers, and what a record that is the dispense's books.
@@ -37,6 +40,8 @@ public:
 
     // The amount of the dispense in progress whose outcome is not known; 0 for none.
     long DispenseInDoubt() override;
+    // Of that, what its records can never tell: left to an attendant's count.
+    long DispenseToCount() const { return m_dispenseWatch.ToCountOfCurrent(); }
     // A dispense whose command or record is still awaited has not answered yet.
     bool DispenseAnswerAwaited() override;
     // The link is back: a dispense unanswered or in doubt is asked after, and a count not
@@ -46,6 +51,8 @@ public:
     void PortConnected() override;
     // The module answers after a silence: a count still unknown is asked again.
     void ModuleAnswersAgain(bool bLong) override;
+    // The module started afresh: what its records told before is void.
+    void ModuleStartedAfresh() override;
     // A share of a payout a stop cut off can be taken up when its count before the command
     // is known and the device can judge its record again; none (nothing sent of it) always.
     bool CanTakeUpSavedDispense(const SavedShare* pShare) override;
@@ -108,6 +115,9 @@ protected:
     void ReportDispenseInDoubt(long lInDoubt);
     // Its record settled it: the error gone, the dispenser online with its dispense done.
     void ClearDispenseInDoubt();
+    // The module's records cannot tell what became of lAmount of the dispense awaited or in
+    // doubt: left to an attendant's count, told, and the dispenser pays on.
+    void PutDispenseToCount(long lAmount);
     // Asks the record when the count of dispenses is not known yet and no such ask is on
     // its way; false when none went.
     bool LearnCountIfUnknown();

@@ -20,7 +20,7 @@
 #include "WendralFactory.h"
 #include "XMLDataWrapper.h"
 
-#define CASH_LOG(level, ...) CashLog(level, __LINE__, __VA_ARGS__)
+#define CASH_LOG(level, ...) CashLog(level, __FILE__, __LINE__, __VA_ARGS__)
 
 namespace
 {
@@ -133,7 +133,7 @@ void CashDevice::InitializeLocalData()
         CASH_LOG(2, "Error Loading Cash Devices Config: %s", m_CashDevices.GetLastError().c_str());
 }
 
-void CashDevice::CashLog(int nLevel, unsigned int nLine, const char* szFormat, ...)
+void CashDevice::CashLog(int nLevel, const char* szFile, unsigned int nLine, const char* szFormat, ...)
 {
     CaptureSupport* pCapture = GetCaptureSupport();
     if (pCapture == nullptr)
@@ -143,7 +143,8 @@ void CashDevice::CashLog(int nLevel, unsigned int nLine, const char* szFormat, .
     zelkString strText;
     strText.FormatWithArgumentList(szFormat, args);
     va_end(args);
-    pCapture->CaptureExt(static_cast<CaptureLevelType::ContainedValues>(nLevel), 0, __FILE__, nLine, "%s",
+    // The caller's file and line: the place that logged it.
+    pCapture->CaptureExt(static_cast<CaptureLevelType::ContainedValues>(nLevel), 0, szFile, nLine, "%s",
                          strText.c_str());
 }
 

@@ -156,6 +156,9 @@ public:
     // answering (or a dispense of it in doubt), else silent past a reply's bound. What the
     // module may have changed meanwhile is learnt again; nothing by default.
     virtual void ModuleAnswersAgain(bool bLong) { (void)bLong; }
+    // The cash module started afresh (its counters back at 0): what it told before of its
+    // dispenses is void; nothing by default.
+    virtual void ModuleStartedAfresh() {}
     // The port the device shares with the machine connected (the start-up's first connection
     // too); nothing by default.
     virtual void PortConnected() {}
@@ -473,7 +476,8 @@ protected:
     // base (a status that cannot show it).
     virtual bool StatusShowsAcceptor(bool bEnabled) const;
     // Log lines of the cash devices, at a level 1 to 4.
-    void CashLog(int nLevel, unsigned int nLine, const char* szFormat, ...) __attribute__((format(printf, 4, 5)));
+    void CashLog(int nLevel, const char* szFile, unsigned int nLine, const char* szFormat, ...)
+        __attribute__((format(printf, 5, 6)));
 
     // Number and currency formatting in the lane's locale.
     std::unique_ptr<CNLS> m_nls;

@@ -7,7 +7,7 @@
 #include "CashDeviceManager.h"
 #include "DeviceThreadBase.h"
 
-#define WATCH_LOG(level, ...) CashLog(level, __LINE__, __VA_ARGS__)
+#define WATCH_LOG(level, ...) CashLog(level, __FILE__, __LINE__, __VA_ARGS__)
 
 namespace
 {

@@ -23,7 +23,7 @@
 
 #include <xercesc/dom/DOM.hpp>
 
-#define DETAIL_LOG(level, ...) CashLog(level, __LINE__, __VA_ARGS__)
+#define DETAIL_LOG(level, ...) CashLog(level, __FILE__, __LINE__, __VA_ARGS__)
 
 namespace
 {

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "BoardDispenser.h"
 #include "CaptureSupport.h"
 #include "DataStorageContainer.h"
 #include "DeviceControlPacket.h"
@@ -22,7 +23,7 @@
 #include "ThesselFactory.h"
 #include "XMLDataWrapper.h"
 
-#define DISPENSE_LOG(level, ...) CashLog(level, __LINE__, __VA_ARGS__)
+#define DISPENSE_LOG(level, ...) CashLog(level, __FILE__, __LINE__, __VA_ARGS__)
 
 namespace
 {
@@ -185,7 +186,8 @@ long CashDeviceManager::DefaultWaitForDispenseResponse(ParameterList* pIn, bool 
     const bool bFailed = bIgnore || coinState.Value() == CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR ||
                          noteState.Value() == CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR;
     const long lPaid = pNote->DispensedAmount() + pCoin->DispensedAmount();
-    const long lInDoubt = pNote->DispenseInDoubt() + pCoin->DispenseInDoubt();
+    // A doubt settled before the report is still the report's to tell.
+    const long lInDoubt = pNote->DispenseInDoubt() + pCoin->DispenseInDoubt() + HeldSettlementsInDoubt();
     const int nRequested = GetDispenseTotal();
     // Paid whole is paid, whatever a dispenser reported beside it (a tube gone low).
     if (lInDoubt <= 0 && lPaid == nRequested && !bIgnore)
@@ -528,6 +530,8 @@ void CashDeviceManager::SendDispenseComplete(long lRequested, long lDispensed, z
             vProperties.emplace_back("SaleId", m_strPayoutSale.c_str());
         PostToOwnQueue(m_ControllingSource, DeviceControlPacket::DEVICE_DATA_RECEIVED_PACKET_ID, "CashDispenser",
                        GetLogicalName(), sCommand, vProperties);
+        if (bReport)
+            PostHeldSettlements();
     }
     catch (...)
     {
@@ -570,9 +574,16 @@ void CashDeviceManager::FailDispense(CashMachineStates eState, CashMachineErrorE
     if (pNote != nullptr && pNote->ManagesCashPosition())
         vProperties.emplace_back("NotePositionDetail", pNote->GetCashPositionDetail());
     const long lInDoubt = (pCoin != nullptr ? pCoin->DispenseInDoubt() : 0) +
-                          (pNote != nullptr ? pNote->DispenseInDoubt() : 0);
+                          (pNote != nullptr ? pNote->DispenseInDoubt() : 0) + HeldSettlementsInDoubt();
     if (lInDoubt > 0)
         vProperties.emplace_back("AmountInDoubt", SupportFunc::GetStrValue(static_cast<LONG>(lInDoubt)));
+    // Of that, what no dispenser's answer will settle.
+    long lToCount = 0;
+    for (CashDevice* pMember : MemberCopy())
+        if (BoardDispenser* pBoard = dynamic_cast<BoardDispenser*>(pMember))
+            lToCount += pBoard->DispenseToCount();
+    if (lToCount > 0)
+        vProperties.emplace_back("AmountToCount", SupportFunc::GetStrValue(static_cast<LONG>(lToCount)));
     // What is neither paid nor in doubt is owed: the report names every part of what was asked.
     const long lOwed = lRequested - lDispensed - std::max(lInDoubt, 0L);
     if (lOwed < 0)
@@ -584,6 +595,7 @@ void CashDeviceManager::FailDispense(CashMachineStates eState, CashMachineErrorE
     vProperties.emplace_back("ErrorEvent", eErrorEvent.StringOf());
     PostToOwnQueue(m_ControllingSource, DeviceControlPacket::DEVICE_DATA_RECEIVED_PACKET_ID, "CashDispenser",
                    GetLogicalName(), "DispenseChangeFailed", vProperties);
+    PostHeldSettlements();
 }
 
 #undef DISPENSE_LOG

@@ -10,7 +10,7 @@
 #include "StatusDetailType.h"
 #include "SupportFunc.h"
 
-#define ERRORS_LOG(level, ...) CashLog(level, __LINE__, __VA_ARGS__)
+#define ERRORS_LOG(level, ...) CashLog(level, __FILE__, __LINE__, __VA_ARGS__)
 
 namespace
 {

@@ -17,7 +17,7 @@
 #include "Torvik.h"
 #include "XMLEventPacket.h"
 
-#define INTAKE_LOG(level, ...) CashLog(level, __LINE__, __VA_ARGS__)
+#define INTAKE_LOG(level, ...) CashLog(level, __FILE__, __LINE__, __VA_ARGS__)
 
 namespace
 {
@@ -34,6 +34,9 @@ zelkString IntakeHex(const unsigned char* pData, long nLen)
         SupportFunc().DecodeBinaryData(sHex, pData, nLen, false);
     return sHex;
 }
+
+// The board's first number, after its power-up or a reset.
+const unsigned char kFirstSeqNum = 128;
 
 // The successor on the board's count: 128 follows 255.
 unsigned char IntakeNextSeqNum(unsigned char cKept)
@@ -121,10 +124,17 @@ bool CashDeviceManager::ProcessSeqNum(unsigned char cSeqNum, bool bReset)
                 m_SequenceCheck = CashSyncResultEnum::CMC_SEQ_NUMBER_DUPLICATE;
                 return true;
             }
-            if (cSeqNum != IntakeNextSeqNum(cKept))
+            const bool bMismatch = cSeqNum != IntakeNextSeqNum(cKept);
+            if (bMismatch)
                 LogDeviceEvent(m_csCashDeviceClass, CONDITION_MINOR_ERROR, "SEQNUM MISMATCH  CM- %x CAD - %x", cKept,
                                cSeqNum);
-            return WriteKeptSeqNum(cSeqNum);
+            if (!WriteKeptSeqNum(cSeqNum))
+                return false;
+            // Numbered from the first number again, not after a reset the lane asked for: the
+            // module started afresh (a power cut), its counters back at 0.
+            if (bMismatch && cSeqNum == kFirstSeqNum)
+                CashModuleStartedAfresh(cKept);
+            return true;
         }
         if (bReset)
             INTAKE_LOG(2, "Seq Num Reset - %x", cSeqNum);
@@ -287,7 +297,8 @@ void CashDeviceManager::HandlingSaveBegun(EventPacket* pEvent)
             KeepPayoutReport(pControl);
         }
         else if (sCommand == "DispenseChangeSettled")
-            SavedPayoutSettled(pControl->GetCustomPropertyValue("Dispenser").c_str());
+            SavedPayoutSettled(pControl->GetCustomPropertyValue("Dispenser").c_str(),
+                               pControl->GetCustomPropertyValue("Counted") == "true");
     }
 }
 
@@ -336,6 +347,8 @@ zelkString CashDeviceManager::CheckAndRoute(DevicePacket* pData, unsigned char* 
     {
         const bool bReset = nLen >= kCashReplyHeader && pReply[1] == 's' && pReply[2] == '1';
         ProcessSeqNum(pReply[0], bReset);
+        // The cash port's master saw the module start afresh while it held the port.
+        TakeUpModuleStartedAfresh();
         if (nLen < kCashReplyHeader)
         {
             INTAKE_LOG(1, "CashMach: Reply of %ld bytes is shorter than its header", nLen);

@@ -16,7 +16,7 @@
 #include "XMLDataWrapper.h"
 #include "nls.h"
 
-#define LOW_LOG(level, ...) CashLog(level, __LINE__, __VA_ARGS__)
+#define LOW_LOG(level, ...) CashLog(level, __FILE__, __LINE__, __VA_ARGS__)
 
 namespace
 {

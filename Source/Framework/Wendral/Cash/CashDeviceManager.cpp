@@ -18,7 +18,7 @@
 #include "Torvik.h"
 #include "ValueLookupBase.h"
 
-#define MANAGER_LOG(level, ...) CashLog(level, __LINE__, __VA_ARGS__)
+#define MANAGER_LOG(level, ...) CashLog(level, __FILE__, __LINE__, __VA_ARGS__)
 
 namespace
 {
@@ -132,6 +132,7 @@ void CashDeviceManager::InitializeLocalData()
                                        this);
     m_WorkerFunctions.AddMethodPointer("TakeUpSavedPayouts", &CashDeviceManager::TakeUpSavedPayouts, this);
     m_WorkerFunctions.AddMethodPointer("TellPayoutRecords", &CashDeviceManager::TellPayoutRecords, this);
+    m_WorkerFunctions.AddMethodPointer("SettleCountedDoubt", &CashDeviceManager::SettleCountedDoubt, this);
     m_WorkerFunctions.AddMethodPointer("DefaultWaitForDispenseResponse",
                                        &CashDeviceManager::DefaultWaitForDispenseResponse, this);
     m_WorkerFunctions.AddMethodPointer("CollectACK", &CashDeviceManager::CollectACK, this);

@@ -202,19 +202,23 @@ public:
     virtual void RetryDispense(int nValue);
 
     // ---- The saved payout (CashDevicePayout.cpp, SavedPayouts.h) ----
-    // The payout prepared is saved with its amount; each dispenser's share as the dispenser
-    // sends its dispense (what is asked of it, what it paid before in the payout, its count
-    // of dispenses before the command, -1 while unknown), before the command goes; false
-    // when it could not be saved, and the dispense is then not sent.
-    bool SavePayoutShare(CashDevice* pDispenser, long lAsked, long lPaidBefore, int nCountBefore);
-    // The count of dispenses before the dispenser's command, learnt after it went.
-    void SavePayoutShareCount(CashDevice* pDispenser, int nCountBefore);
-    // The dispenser's share is in doubt.
-    void SavePayoutShareInDoubt(CashDevice* pDispenser, long lInDoubt);
-    // The dispense in doubt of pDispenser is settled: "DispenseChangeSettled" to the
-    // manager's own thread, with what was in doubt ("RequestedDispenseAmount"), what of it
-    // was paid ("DispensedActual"), the dispenser's detail and its name ("Dispenser").
-    void SendDispenseSettled(CashDevice* pDispenser, long lInDoubt, long lPaid);
+    // The one hand-over from a dispenser to its payout's record (SavedPayouts.h): the payout
+    // prepared is saved with its amount, each dispenser's share as it sends its dispense,
+    // before the command goes (false when it could not be saved: the dispense is then not
+    // sent); the count learnt after it went; the share in doubt, or in doubt until an
+    // attendant's count (saved with the count -1, told to the application with its amount as
+    // "DISPENSE_TO_COUNT"); the doubt settled ("DispenseChangeSettled", after the report of
+    // a payout still being paid). True for every step but a Sending that was not saved.
+    bool HandOverShare(CashDevice* pDispenser, const ShareHandOver& handOver);
+    // A dispenser finished its part of the payout in progress outside an answer the table
+    // judges: the machine decides on the payout now.
+    void DecideOnPayout();
+    // Worker: an attendant's count settles a doubt left to it: "Dispenser" (its logical
+    // name) and "Amount" (what of the doubt the count found paid, in cents) of the
+    // "EventPacket"; the settlement "DispenseChangeSettled" goes as a record's would, named
+    // "Counted". 0 when that dispenser has no doubt left to a count, or the amount is not
+    // one.
+    virtual long SettleCountedDoubt(ParameterList* pIn, bool bValidate);
     // Worker, once a run (the table calls it as the cash port connects): the payouts a stop
     // cut off are taken up. The one not yet reported is paid again where its dispensers'
     // records show a command never arrived, or booked as they show, and reported with
@@ -498,6 +502,19 @@ protected:
     bool TakePayoutReport(const char* szCommand);
     // The payout being paid was taken up at the start: its report says so.
     bool m_bPayoutTakenUp = false;
+    // Settlements made while a payout is paid and not reported: they go right after its
+    // report, which counts what they settle as in doubt, so the application hears the report
+    // first and each settlement of it once.
+    struct HeldSettlement
+    {
+        CashDevice* pDispenser;
+        long lInDoubt;
+        long lPaid;
+    };
+    std::vector<HeldSettlement> m_vHeldSettlements;
+    long HeldSettlementsInDoubt() const;
+    void PostHeldSettlements();
+    void PostDispenseSettled(CashDevice* pDispenser, long lInDoubt, long lPaid, bool bCounted);
 
     // The saved payouts as the persisted cash data holds them (read once, on first use).
     std::vector<SavedPayout> m_vSavedPayouts;
@@ -509,10 +526,29 @@ protected:
     // The payout not yet reported (the last one); null for none.
     SavedPayout* PayoutInProgress();
     void BeginSavedPayout(long lAmount);
+    // The dispense in doubt of pDispenser is settled: "DispenseChangeSettled" to the
+    // manager's own thread, with what was in doubt ("RequestedDispenseAmount"), what of it
+    // was paid ("DispensedActual"), the dispenser's detail and its name ("Dispenser").
+    void SendDispenseSettled(CashDevice* pDispenser, long lInDoubt, long lPaid, bool bCounted = false);
+    // The steps of HandOverShare.
+    bool SavePayoutShare(CashDevice* pDispenser, long lAsked, long lPaidBefore, int nCountBefore);
+    void SavePayoutShareCount(CashDevice* pDispenser, int nCountBefore);
+    void SavePayoutShareInDoubt(CashDevice* pDispenser, long lInDoubt);
+    void SavePayoutShareToCount(CashDevice* pDispenser, long lInDoubt);
+    // The application and the attendant are told that lInDoubt of a payout of pDispenser
+    // waits for a count (error "DISPENSE_TO_COUNT" with "AmountInDoubt").
+    void TellDoubtToCount(CashDevice* pDispenser, long lInDoubt);
     // The report of the payout in progress is being booked: only its shares in doubt stay.
     void SavedPayoutReported();
-    // The settlement of that dispenser's doubt is being booked: its share goes.
-    void SavedPayoutSettled(const std::string& strDispenser);
+    // The settlement of that dispenser's doubt is being booked: its share goes; a doubt left
+    // to a count goes only with a count's settlement (bCounted).
+    void SavedPayoutSettled(const std::string& strDispenser, bool bCounted);
+    // The cash module's replies are numbered from the start again: it started afresh, and
+    // its dispensers' records of what they took before are void.
+    void CashModuleStartedAfresh(unsigned char cKept);
+    // The same, as the cash port's master saved it ("/CashModuleStartedAfresh") while it held
+    // the port: acted on once, and cleared.
+    void TakeUpModuleStartedAfresh();
     // At the start: the payout not reported paid again, or told in doubt; true when it is
     // being paid.
     bool ResumeSavedPayout(SavedPayout& payout);

@@ -20,7 +20,7 @@
 #include "XMLDataWrapper.h"
 #include "nls.h"
 
-#define MONEY_LOG(level, ...) CashLog(level, __LINE__, __VA_ARGS__)
+#define MONEY_LOG(level, ...) CashLog(level, __FILE__, __LINE__, __VA_ARGS__)
 
 namespace
 {

@@ -6,17 +6,20 @@
 #include <vector>
 
 #include "CashDeviceManager.h"
+#include "CashNumberText.h"
 #include "DataStorageContainer.h"
 #include "DeviceControlPacket.h"
 #include "EventPacket.h"
 #include "SupportFunc.h"
 
-#define PAYOUT_LOG(level, ...) CashLog(level, __LINE__, __VA_ARGS__)
+#define PAYOUT_LOG(level, ...) CashLog(level, __FILE__, __LINE__, __VA_ARGS__)
 
 namespace
 {
 
 const char* const kSavedPayoutsPath = "/SavedPayouts";
+// Set by the cash port's master when the module started afresh while it held the port.
+const char* const kStartedAfreshPath = "/CashModuleStartedAfresh";
 const char* const kPayoutRequestedPath = "/CashTotalsReport/CashDispensedData/RequestedDispenseAmount";
 
 } // namespace
@@ -90,6 +93,29 @@ void CashDeviceManager::BeginSavedPayout(long lAmount)
     WriteSavedPayouts();
 }
 
+bool CashDeviceManager::HandOverShare(CashDevice* pDispenser, const ShareHandOver& handOver)
+{
+    switch (handOver.eStep)
+    {
+    case ShareHandOver::Step::Sending:
+        return SavePayoutShare(pDispenser, handOver.lAmount, handOver.lPaid, handOver.nCount);
+    case ShareHandOver::Step::CountLearnt:
+        SavePayoutShareCount(pDispenser, handOver.nCount);
+        return true;
+    case ShareHandOver::Step::InDoubt:
+        SavePayoutShareInDoubt(pDispenser, handOver.lAmount);
+        return true;
+    case ShareHandOver::Step::ToCount:
+        SavePayoutShareToCount(pDispenser, handOver.lAmount);
+        TellDoubtToCount(pDispenser, handOver.lAmount);
+        return true;
+    case ShareHandOver::Step::Settled:
+        SendDispenseSettled(pDispenser, handOver.lAmount, handOver.lPaid);
+        return true;
+    }
+    return true;
+}
+
 bool CashDeviceManager::SavePayoutShare(CashDevice* pDispenser, long lAsked, long lPaidBefore, int nCountBefore)
 {
     const std::string strName = pDispenser->GetLogicalName().c_str();
@@ -151,13 +177,132 @@ void CashDeviceManager::SavedPayoutReported()
     WriteSavedPayouts();
 }
 
-void CashDeviceManager::SavedPayoutSettled(const std::string& strDispenser)
+void CashDeviceManager::SavePayoutShareToCount(CashDevice* pDispenser, long lInDoubt)
+{
+    ReadSavedPayouts();
+    const std::string strName = pDispenser->GetLogicalName().c_str();
+    // The payout in progress, else the latest one its doubt is still asked after for.
+    SavedShare* pShare = nullptr;
+    for (auto it = m_vSavedPayouts.rbegin(); it != m_vSavedPayouts.rend() && pShare == nullptr; ++it)
+    {
+        SavedShare* pOf = it->ShareOf(strName);
+        if (pOf != nullptr && (!it->bReported || (pOf->lInDoubt > 0 && pOf->nCountBefore >= 0)))
+            pShare = pOf;
+    }
+    if (pShare == nullptr)
+    {
+        PAYOUT_LOG(1, "%s: no saved payout holds the %ld left to a count", strName.c_str(), lInDoubt);
+        return;
+    }
+    pShare->lInDoubt = std::max(lInDoubt, 1L);
+    pShare->nCountBefore = -1;
+    WriteSavedPayouts();
+}
+
+void CashDeviceManager::TellDoubtToCount(CashDevice* pDispenser, long lInDoubt)
+{
+    const zelkString sAmount = pDispenser->GetFormattedCurrencyString(lInDoubt, true);
+    zelkString sMessage;
+    sMessage.Format("what it paid of %s of a payout cannot be told by its records (its module started afresh, or "
+                    "its count was never known): it is not paid again and stays in doubt until the attendant "
+                    "counts the dispenser and enters the count",
+                    sAmount.c_str());
+    pDispenser->SendCashDeviceErrorNaming("CME_CAD_REQUEST_STATUS_FAIL",
+                                          {{"ErrorKey", "DISPENSE_TO_COUNT"},
+                                           {"AmountInDoubt", SupportFunc::GetStrValue(static_cast<LONG>(lInDoubt))},
+                                           {"ErrorMessage", sMessage}});
+}
+
+void CashDeviceManager::DecideOnPayout()
+{
+    if (m_ePayout == PayoutStage::Paying)
+        DefaultWaitForDispenseResponse(nullptr, false);
+}
+
+void CashDeviceManager::CashModuleStartedAfresh(unsigned char cKept)
+{
+    PAYOUT_LOG(2, "The cash module started afresh (its replies numbered from 80 again, %x kept; 0: seen by the cash "
+                  "port's master): its dispensers' records of what they took before no longer tell",
+               cKept);
+    LogCashDeviceEvent(DEVICE_EVENT_WARNING, "The cash module started afresh: its dispense counts are back at 0");
+    for (CashDevice* pMember : MemberCopy())
+        pMember->ModuleStartedAfresh();
+    // The counts saved before it no longer tell anything: a payout not taken up yet is then
+    // told in doubt at its take-up, never sent again; a doubt waits for a count.
+    ReadSavedPayouts();
+    bool bVoided = false;
+    for (SavedPayout& payout : m_vSavedPayouts)
+        for (SavedShare& share : payout.shares)
+            if (share.nCountBefore >= 0 && (!payout.bReported || share.lInDoubt > 0))
+            {
+                share.nCountBefore = -1;
+                bVoided = true;
+            }
+    if (bVoided)
+        WriteSavedPayouts();
+    DecideOnPayout();
+}
+
+void CashDeviceManager::TakeUpModuleStartedAfresh()
+{
+    DataStorageContainer* pStore = PersistedCashContainer();
+    const zelkString sPath = GetPersistDataPath(kStartedAfreshPath);
+    if (pStore == nullptr || pStore->GetStrDataContent(sPath.c_str()).empty())
+        return;
+    // Cleared in the same save as what the machine makes of it.
+    pStore->SetStrDataContent(sPath.c_str(), "");
+    CashModuleStartedAfresh(0);
+}
+
+long CashDeviceManager::SettleCountedDoubt(ParameterList* pIn, bool bValidate)
+{
+    ParameterList::ParameterDataType* pEntry = pIn != nullptr ? pIn->ItemDataByName("EventPacket") : nullptr;
+    if (pEntry == nullptr || pEntry->dcType != ParameterList::dcEventPtr)
+    {
+        PAYOUT_LOG(1, "SettleCountedDoubt: Missing Parameter --EventPacket--");
+        return 0;
+    }
+    if (bValidate)
+        return 1;
+    DeviceControlPacket* pControl = dynamic_cast<DeviceControlPacket*>(pEntry->pEvt);
+    if (pControl == nullptr)
+        return 0;
+    const std::string strDispenser = pControl->GetCustomPropertyValue("Dispenser").c_str();
+    const std::string strAmount = pControl->GetCustomPropertyValue("Amount").c_str();
+    long lPaid = 0;
+    CashDevice* pDispenser = GetDevicePtrByName(strDispenser.c_str());
+    if (pDispenser == nullptr || !CashNumberText::ReadWhole(strAmount, lPaid) || lPaid < 0)
+    {
+        PAYOUT_LOG(1, "The count of \"%s\" (\"%s\" paid) names no dispenser of the lane or no amount",
+                   strDispenser.c_str(), strAmount.c_str());
+        return 0;
+    }
+    ReadSavedPayouts();
+    for (const SavedPayout& payout : m_vSavedPayouts)
+    {
+        for (const SavedShare& share : payout.shares)
+        {
+            if (!payout.bReported || share.strDispenser != strDispenser || share.lInDoubt <= 0 || share.nCountBefore >= 0)
+                continue;
+            const long lSettled = std::min(lPaid, share.lInDoubt);
+            PAYOUT_LOG(2, "%s: the attendant's count settles the %ld in doubt of a payout of %ld: %ld paid",
+                       strDispenser.c_str(), share.lInDoubt, payout.lAmount, lSettled);
+            SendDispenseSettled(pDispenser, share.lInDoubt, lSettled, true);
+            return 1;
+        }
+    }
+    PAYOUT_LOG(1, "%s: no doubt waits for a count; the count of %ld paid is not booked", strDispenser.c_str(), lPaid);
+    return 0;
+}
+
+void CashDeviceManager::SavedPayoutSettled(const std::string& strDispenser, bool bCounted)
 {
     ReadSavedPayouts();
     for (auto it = m_vSavedPayouts.begin(); it != m_vSavedPayouts.end(); ++it)
     {
         SavedShare* pShare = it->ShareOf(strDispenser);
-        if (pShare == nullptr || pShare->lInDoubt <= 0)
+        // A doubt left to a count is settled by the count alone; a count settles only such a doubt.
+        if (pShare == nullptr || pShare->lInDoubt <= 0 || (it->bReported && bCounted != (pShare->nCountBefore < 0)))
             continue;
         if (!it->bReported)
         {
@@ -173,21 +318,51 @@ void CashDeviceManager::SavedPayoutSettled(const std::string& strDispenser)
     WriteSavedPayouts();
 }
 
-void CashDeviceManager::SendDispenseSettled(CashDevice* pDispenser, long lInDoubt, long lPaid)
+void CashDeviceManager::SendDispenseSettled(CashDevice* pDispenser, long lInDoubt, long lPaid, bool bCounted)
 {
+    if (m_ePayout == PayoutStage::Paying && !bCounted)
+    {
+        PAYOUT_LOG(2, "%s: the settlement of %ld (%ld paid) goes after the report of the payout being paid",
+                   pDispenser->GetLogicalName().c_str(), lInDoubt, lPaid);
+        m_vHeldSettlements.push_back({pDispenser, lInDoubt, lPaid});
+        return;
+    }
+    PostDispenseSettled(pDispenser, lInDoubt, lPaid, bCounted);
+}
+
+long CashDeviceManager::HeldSettlementsInDoubt() const
+{
+    long lInDoubt = 0;
+    for (const HeldSettlement& held : m_vHeldSettlements)
+        lInDoubt += held.lInDoubt;
+    return lInDoubt;
+}
+
+void CashDeviceManager::PostHeldSettlements()
+{
+    std::vector<HeldSettlement> vHeld;
+    vHeld.swap(m_vHeldSettlements);
+    for (const HeldSettlement& held : vHeld)
+        PostDispenseSettled(held.pDispenser, held.lInDoubt, held.lPaid, false);
+}
+
+void CashDeviceManager::PostDispenseSettled(CashDevice* pDispenser, long lInDoubt, long lPaid, bool bCounted)
+{
+    // A count gives no detail: the amount alone is booked.
     const bool bCoins = pDispenser->CashDeviceClass() == "Coin";
     PostToOwnQueue(m_ControllingSource, DeviceControlPacket::DEVICE_DATA_RECEIVED_PACKET_ID, "CashDispenser",
                    GetLogicalName(), "DispenseChangeSettled",
                    {{"DeviceClassType", CashDeviceClass()},
                     {"RequestedDispenseAmount", SupportFunc::GetStrValue(static_cast<LONG>(lInDoubt))},
                     {"DispensedActual", SupportFunc::GetStrValue(static_cast<LONG>(lPaid))},
-                    {"CoinDispenseDetail", bCoins ? pDispenser->GetDispensedDetail() : zelkString()},
-                    {"NoteDispenseDetail", bCoins ? zelkString() : pDispenser->GetDispensedDetail()},
-                    {"NoteRejectDetail", bCoins ? zelkString() : pDispenser->GetRejectDetail()},
+                    {"CoinDispenseDetail", bCoins && !bCounted ? pDispenser->GetDispensedDetail() : zelkString()},
+                    {"NoteDispenseDetail", bCoins || bCounted ? zelkString() : pDispenser->GetDispensedDetail()},
+                    {"NoteRejectDetail", bCoins || bCounted ? zelkString() : pDispenser->GetRejectDetail()},
                     {"CoinPositionDetail", ""},
                     {"NotePositionDetail", ""},
                     {"Dispenser", pDispenser->GetLogicalName()},
-                    {"SaleId", SaleInDoubt(pDispenser->GetLogicalName().c_str()).c_str()}});
+                    {"SaleId", SaleInDoubt(pDispenser->GetLogicalName().c_str()).c_str()},
+                    {"Counted", bCounted ? "true" : ""}});
 }
 
 long CashDeviceManager::TakeUpSavedPayouts(ParameterList*, bool bValidate)
@@ -197,6 +372,7 @@ long CashDeviceManager::TakeUpSavedPayouts(ParameterList*, bool bValidate)
     if (m_bSavedPayoutsTakenUp)
         return 0;
     m_bSavedPayoutsTakenUp = true;
+    TakeUpModuleStartedAfresh();
     ReadSavedPayouts();
     bool bResumed = false;
     for (size_t n = 0; n < m_vSavedPayouts.size(); ++n)
@@ -259,7 +435,12 @@ void CashDeviceManager::TakeUpSavedDoubts(SavedPayout& payout)
     for (auto it = payout.shares.begin(); it != payout.shares.end();)
     {
         CashDevice* pDispenser = GetDevicePtrByName(it->strDispenser.c_str());
-        if (it->lInDoubt > 0 && pDispenser != nullptr && pDispenser->CanTakeUpSavedDispense(&*it))
+        if (it->lInDoubt <= 0)
+        {
+            it = payout.shares.erase(it);
+            continue;
+        }
+        if (pDispenser != nullptr && pDispenser->CanTakeUpSavedDispense(&*it))
         {
             PAYOUT_LOG(2, "%s: the %ld in doubt of a payout of %ld the lane's stop left is asked after",
                        it->strDispenser.c_str(), it->lInDoubt, payout.lAmount);
@@ -267,11 +448,16 @@ void CashDeviceManager::TakeUpSavedDoubts(SavedPayout& payout)
             ++it;
             continue;
         }
-        PAYOUT_LOG(1, "%s: the %ld in doubt of a payout of %ld the lane's stop left cannot be settled",
-                   it->strDispenser.c_str(), it->lInDoubt, payout.lAmount);
-        LogCashDeviceEvent(DEVICE_EVENT_ERROR, "%s - %ld of a payout stays in doubt: the attendant counts the dispenser",
+        // Its records cannot settle it: it stays on the books, told at every start, until
+        // the attendant's count settles it; the dispenser pays on.
+        PAYOUT_LOG(2, "%s: the %ld in doubt of a payout of %ld waits for the attendant's count", it->strDispenser.c_str(),
+                   it->lInDoubt, payout.lAmount);
+        LogCashDeviceEvent(DEVICE_EVENT_WARNING, "%s - %ld of a payout stays in doubt: the attendant counts the dispenser",
                            it->strDispenser.c_str(), it->lInDoubt);
-        it = payout.shares.erase(it);
+        it->nCountBefore = -1;
+        if (pDispenser != nullptr)
+            TellDoubtToCount(pDispenser, it->lInDoubt);
+        ++it;
     }
 }
 
@@ -282,11 +468,18 @@ void CashDeviceManager::ReportPayoutCutOff(const SavedPayout& payout)
         lPaidBefore += share.lPaidBefore;
     PAYOUT_LOG(1, "A payout of %ld the lane's stop cut off cannot be taken up: told in doubt (%s)", payout.lAmount,
                SavedPayouts::Write({payout}).c_str());
-    // Nothing of it is asked after: it goes with its report's booking.
+    // Nothing of it is asked after: what each dispenser was asked stays on the books, in
+    // doubt until the attendant's count settles it.
     m_ePayout = PayoutStage::Paying;
     if (SavedPayout* pPayout = PayoutInProgress())
         for (SavedShare& share : pPayout->shares)
-            share.lInDoubt = 0;
+        {
+            share.lInDoubt = share.lAsked;
+            share.nCountBefore = -1;
+            if (CashDevice* pDispenser = GetDevicePtrByName(share.strDispenser.c_str()))
+                if (share.lAsked > 0)
+                    TellDoubtToCount(pDispenser, share.lAsked);
+        }
     const long lInDoubt = std::max(0L, payout.lAmount - lPaidBefore);
     if (!TakePayoutReport("DispenseChangeFailed"))
         return;
@@ -298,10 +491,14 @@ void CashDeviceManager::ReportPayoutCutOff(const SavedPayout& payout)
     if (!payout.strSale.empty())
         vProperties.emplace_back("SaleId", payout.strSale.c_str());
     if (lInDoubt > 0)
+    {
         vProperties.emplace_back("AmountInDoubt", SupportFunc::GetStrValue(static_cast<LONG>(lInDoubt)));
+        vProperties.emplace_back("AmountToCount", SupportFunc::GetStrValue(static_cast<LONG>(lInDoubt)));
+    }
     vProperties.emplace_back("NewState", CashMachineStates(CashMachineStates::CMC_IDLE).StringOf());
     vProperties.emplace_back("ErrorEvent",
                              CashMachineErrorEvents(CashMachineErrorEvents::CME_CAD_DISPENSER_FAIL_DURING_DISPENSE).StringOf());
     PostToOwnQueue(m_ControllingSource, DeviceControlPacket::DEVICE_DATA_RECEIVED_PACKET_ID, "CashDispenser",
                    GetLogicalName(), "DispenseChangeFailed", vProperties);
+    PostHeldSettlements();
 }

@@ -13,7 +13,7 @@
 #include "ThesselFactory.h"
 #include "XMLDataWrapper.h"
 
-#define QUERIES_LOG(level, ...) CashLog(level, __LINE__, __VA_ARGS__)
+#define QUERIES_LOG(level, ...) CashLog(level, __FILE__, __LINE__, __VA_ARGS__)
 
 namespace
 {

@@ -18,7 +18,7 @@
 #include "Torvik.h"
 #include "XMLDataWrapper.h"
 
-#define REPORT_LOG(level, ...) CashLog(level, __LINE__, __VA_ARGS__)
+#define REPORT_LOG(level, ...) CashLog(level, __FILE__, __LINE__, __VA_ARGS__)
 
 namespace
 {

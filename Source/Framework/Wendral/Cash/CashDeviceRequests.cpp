@@ -8,7 +8,7 @@
 #include "Torvik.h"
 #include "XMLDataWrapper.h"
 
-#define REQUESTS_LOG(level, ...) CashLog(level, __LINE__, __VA_ARGS__)
+#define REQUESTS_LOG(level, ...) CashLog(level, __FILE__, __LINE__, __VA_ARGS__)
 
 namespace
 {

@@ -13,7 +13,7 @@
 #include "XMLDataWrapper.h"
 #include "XMLEventPacket.h"
 
-#define STARTUP_LOG(level, ...) CashLog(level, __LINE__, __VA_ARGS__)
+#define STARTUP_LOG(level, ...) CashLog(level, __FILE__, __LINE__, __VA_ARGS__)
 
 namespace
 {

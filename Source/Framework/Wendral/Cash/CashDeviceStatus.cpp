@@ -22,7 +22,7 @@
 #include "XMLDataWrapper.h"
 #include "Torvik.h"
 
-#define STATUS_LOG(level, ...) CashLog(level, __LINE__, __VA_ARGS__)
+#define STATUS_LOG(level, ...) CashLog(level, __FILE__, __LINE__, __VA_ARGS__)
 
 namespace
 {

@@ -32,6 +32,7 @@ long DispenseWatch::MsSincePayoutStart() const
 void DispenseWatch::NewDispense()
 {
     m_bDoubtOfCurrent = false;
+    m_lToCount = 0;
     m_payoutStart = std::chrono::steady_clock::now();
 }
 
@@ -49,6 +50,7 @@ void DispenseWatch::Sent(bool bResend)
                                now - m_payoutStart < std::chrono::milliseconds(m_bounds.ulSilentMs);
         m_sentAt = bOfPayout ? m_payoutStart : now;
         m_lInDoubt = 0;
+        m_lToCount = 0;
         m_bDoubtOfCurrent = false;
     }
 }
@@ -136,6 +138,9 @@ DispenseWatch::Verdict DispenseWatch::Judge(char cTag, int nCount)
         return Verdict::NotTaken;
     if (nCount == (m_nCountBefore + 1) % kRecordCountModulo)
         return Verdict::Taken;
+    // Fewer dispenses taken than before this one: the module's counters started again.
+    if (nCount < m_nCountBefore)
+        return Verdict::Restarted;
     return Verdict::Unknown;
 }
 
@@ -160,6 +165,24 @@ void DispenseWatch::PutInDoubt(long lAmount)
 {
     m_bAwaiting = false;
     m_lInDoubt = std::max(lAmount, 1L);
+    m_bDoubtOfCurrent = true;
+}
+
+void DispenseWatch::StartedAfresh()
+{
+    m_nRecordCount = -1;
+    m_nCountBefore = -1;
+    m_cBeforeTag = 0;
+    m_strAfterTags.clear();
+    m_learnAskedAt = std::chrono::steady_clock::time_point();
+}
+
+void DispenseWatch::PutToCount(long lAmount)
+{
+    m_bAwaiting = false;
+    m_strAfterTags.clear();
+    m_lInDoubt = 0;
+    m_lToCount = std::max(lAmount, 1L);
     m_bDoubtOfCurrent = true;
 }
 

@@ -16,6 +16,11 @@
 // later dispense of the same payout (a retry), runs on the same bound: the payout is told
 // within it, whatever its dispenses.
 //
+// A module that started afresh (its counters back at 0, as after a power cut) makes every
+// count told before void: a record can then never tell whether a dispense sent before was
+// taken. Such a dispense is left to an attendant's count: it counts as in doubt for the
+// payout's report, but holds back no later dispense and is not asked after.
+//
 // Ownership: a member of its dispenser. Threads: the cash device thread only.
 #pragma once
 
@@ -40,7 +45,8 @@ public:
         CountBefore, // the count before the command in flight
         NotTaken,    // the command never reached the dispenser
         Taken,       // the record is the command's: what it paid
-        Unknown      // whether it was taken cannot be told
+        Unknown,     // whether it was taken cannot be told
+        Restarted    // the count is below the count before: the module started afresh
     };
     // What an expiry of the wait asks for.
     enum class Step
@@ -86,11 +92,18 @@ public:
     void PutInDoubt(long lAmount);
     // The amount in doubt; of the dispense in progress only, or of any.
     long InDoubt() const { return m_lInDoubt; }
-    long InDoubtOfCurrent() const { return m_bDoubtOfCurrent ? m_lInDoubt : 0; }
+    long InDoubtOfCurrent() const { return m_bDoubtOfCurrent ? m_lInDoubt + m_lToCount : 0; }
+    // Of that, what waits for an attendant's count.
+    long ToCountOfCurrent() const { return m_bDoubtOfCurrent ? m_lToCount : 0; }
     // A new payout starts: a doubt still open is no longer its, and its bound counts from now.
     void NewDispense();
     // The doubt is settled: its amount, and nothing is in doubt any more.
     long Settle();
+    // The module started afresh: no count told before holds.
+    void StartedAfresh();
+    // lAmount of the dispense in progress (or in doubt) is left to an attendant's count:
+    // nothing is awaited or asked after, and it counts as in doubt of the current payout.
+    void PutToCount(long lAmount);
 
 private:
     Bounds m_bounds;
@@ -106,5 +119,7 @@ private:
     char m_cNextTag = '1';
     std::chrono::steady_clock::time_point m_learnAskedAt;
     long m_lInDoubt = 0;
+    // Of the current payout, left to a count.
+    long m_lToCount = 0;
     bool m_bDoubtOfCurrent = false;
 };

@@ -5,7 +5,7 @@
 #include "ParameterList.h"
 #include "SupportFunc.h"
 
-#define COIN_LOG(level, ...) CashLog(level, __LINE__, __VA_ARGS__)
+#define COIN_LOG(level, ...) CashLog(level, __FILE__, __LINE__, __VA_ARGS__)
 
 namespace
 {

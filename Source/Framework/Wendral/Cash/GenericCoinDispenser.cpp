@@ -21,7 +21,7 @@
 #include "SystemsManagementSupport.h"
 #include "ThreadBase.h"
 
-#define DISP_LOG(level, ...) CashLog(level, __LINE__, __VA_ARGS__)
+#define DISP_LOG(level, ...) CashLog(level, __FILE__, __LINE__, __VA_ARGS__)
 
 namespace
 {
@@ -237,7 +237,11 @@ zelkString GenericCoinDispenser::ProcessStatusReply(unsigned char cStatus,
         AddDeviceErrorDetail("COMMUNICATION_ERROR");
     if ((cStatus & kDispFunctionError) != 0)
         AddDeviceErrorDetail("FUNCTION_ERROR");
-    if ((cStatus & kDispOffline) != 0 && CurrentEngineState() == "CMC_WAIT_FOR_DISPENSE_RESPONSES")
+    // A dispense that stopped may be retried for its rest: judged by the status being the
+    // dispense's answer, not by the table's state, which a payout taken up at the start
+    // reaches only after its records may have come.
+    const bool bAnswersDispense = eStateOnEntry == CashMachineDeviceDispenserStateEnum::CMC_DISPENSE_CMD_SENT;
+    if ((cStatus & kDispOffline) != 0 && (bAnswersDispense || CurrentEngineState() == "CMC_WAIT_FOR_DISPENSE_RESPONSES"))
         m_bRetryAllowed = true;
     if (bOffline)
         AddDeviceErrorDetail("OFFLINE");
@@ -525,7 +529,23 @@ void GenericCoinDispenser::DispenseFailed(const char* szLine, bool bWithStatus, 
     {
         m_bCoinsOfRecordDue = true;
         SetDispenseDetailPending(true);
+        // Asked again, and in doubt past the payout's bound, as any answer the payout waits for.
+        ArmDispenseTimer(m_dispenseWatch.FirstWaitMs());
     }
+}
+
+void GenericCoinDispenser::RecordOfFailedDispenseLate()
+{
+    if (m_dispenseWatch.MsSinceSent() < static_cast<long>(m_dispenseWatch.SilentMs()))
+    {
+        AskDispenseOnRecord(false);
+        ArmDispenseTimer(m_dispenseWatch.FirstWaitMs());
+        return;
+    }
+    // What the failed dispense paid is not known within the payout's bound.
+    m_bCoinsOfRecordDue = false;
+    PutDispenseInDoubt();
+    ArmDispenseTimer(m_dispenseWatch.FirstWaitMs());
 }
 
 void GenericCoinDispenser::ValidDispense()
@@ -720,7 +740,10 @@ void GenericCoinDispenser::ProcessTimerEvent(CashMachineTimers Timer)
     }
     if (static_cast<int>(Timer.Value()) == kDispenseWatchTimer)
     {
-        DispenseWaitExpired();
+        if (m_bCoinsOfRecordDue && !m_dispenseWatch.Awaiting() && m_dispenseWatch.InDoubt() <= 0)
+            RecordOfFailedDispenseLate();
+        else
+            DispenseWaitExpired();
         return;
     }
     // The watch on the answer decides while it waits or the dispense is in doubt: what

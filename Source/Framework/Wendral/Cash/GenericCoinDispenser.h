@@ -191,6 +191,9 @@ private:
     zelkString ProcessRecordReply(const std::string& sData);
     // A failed dispense waits for the coins of its record (no detail to tell them).
     bool m_bCoinsOfRecordDue = false;
+    // That record has not come by the watch's expiry: asked again, or past the payout's
+    // bound the dispense is in doubt.
+    void RecordOfFailedDispenseLate();
     // The record's coins per position (digits) booked as this dispense's: their value; the
     // coins of each value into pPaid when given.
     long BookRecordCoins(const std::string& sDigits, std::map<long, long>* pPaid = nullptr);

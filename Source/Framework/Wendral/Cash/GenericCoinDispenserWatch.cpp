@@ -12,7 +12,7 @@
 #include "CashDeviceManager.h"
 #include "DeviceThreadBase.h"
 
-#define WATCH_LOG(level, ...) CashLog(level, __LINE__, __VA_ARGS__)
+#define WATCH_LOG(level, ...) CashLog(level, __FILE__, __LINE__, __VA_ARGS__)
 
 namespace
 {
@@ -83,6 +83,7 @@ zelkString GenericCoinDispenser::ProcessRecordReply(const std::string& sData)
     {
         // The record after a failed status: its coins are the dispense's.
         m_bCoinsOfRecordDue = false;
+        KillDispenseTimer();
         m_dispenseWatch.Judge(record.cTag, record.nCount);
         std::map<long, long> paid;
         const long lPaid = BookRecordCoins(sData.substr(kRecordDigitsAt), &paid);

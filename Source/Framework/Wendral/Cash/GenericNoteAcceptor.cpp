@@ -6,7 +6,7 @@
 #include "ParameterList.h"
 #include "SupportFunc.h"
 
-#define NOTE_LOG(level, ...) CashLog(level, __LINE__, __VA_ARGS__)
+#define NOTE_LOG(level, ...) CashLog(level, __FILE__, __LINE__, __VA_ARGS__)
 
 namespace
 {

@@ -35,7 +35,8 @@ bool ReadShare(const std::string& strText, SavedShare& share)
 {
     const std::vector<std::string> fields = Split(strText, ',');
     long lCount = 0;
-    if (fields.size() != 5 || fields[0].empty() || !SavedPayouts::NameFits(fields[0]) ||
+    // A sixth field (a later version's) is read past.
+    if ((fields.size() != 5 && fields.size() != 6) || fields[0].empty() || !SavedPayouts::NameFits(fields[0]) ||
         !ReadNumber(fields[1], false, share.lAsked) || !ReadNumber(fields[2], false, share.lPaidBefore) ||
         !ReadNumber(fields[3], true, lCount) || !ReadNumber(fields[4], false, share.lInDoubt) || lCount > 999)
         return false;

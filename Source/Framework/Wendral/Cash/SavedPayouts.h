@@ -9,8 +9,10 @@
 // The text: payouts joined by ';', each "<amount>:<P|R>" (paying, reported), then, when the
 // application's ask named one, ":<sale>" (its "SaleId": letters, digits, '.', '-', '_'), and
 // its shares, each "|<dispenser>,<asked>,<paid before>,<count before>,<in doubt>", amounts in
-// cents, the count -1 while not known. For example "925:P:12.1|CoinOut,25,0,3,0|NoteOut,900,0,7,0";
-// a record written before the sale was kept ("925:P|...") reads with none.
+// cents, the count -1 while not known (a share in doubt with the count -1 waits for an
+// attendant's count). For example "925:P:12.1|CoinOut,25,0,3,0|NoteOut,900,0,7,0"; a record
+// written before the sale was kept ("925:P|...") reads with none. One more field after a
+// share's in doubt (",<field>"), a later version's, is read past.
 //
 // Threads: the cash device thread (the manager's).
 #pragma once
@@ -37,6 +39,27 @@ struct SavedPayout
 
     // The share of that dispenser; null for none.
     SavedShare* ShareOf(const std::string& strDispenser);
+};
+
+// What a dispenser hands over to the record of its payout (CashDeviceManager::HandOverShare),
+// each step of its dispense once: its command about to go (what is asked of it, what it paid
+// before in the payout, its count of dispenses before the command), the count before learnt
+// after the command went, the dispense in doubt, in doubt until an attendant's count, or its
+// doubt settled (what of it was paid).
+struct ShareHandOver
+{
+    enum class Step
+    {
+        Sending,
+        CountLearnt,
+        InDoubt,
+        ToCount,
+        Settled
+    };
+    Step eStep;
+    long lAmount = 0; // Sending: asked; InDoubt, ToCount, Settled: the amount in doubt
+    long lPaid = 0;   // Sending: paid before in the payout; Settled: what of the doubt was paid
+    int nCount = -1;  // Sending, CountLearnt: the count before the command
 };
 
 namespace SavedPayouts

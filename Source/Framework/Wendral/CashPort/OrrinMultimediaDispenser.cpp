@@ -11,7 +11,7 @@
 #include "CassetteType.h"
 #include "SupportFunc.h"
 
-#define ORRIN_LOG(level, ...) CashLog(level, __LINE__, __VA_ARGS__)
+#define ORRIN_LOG(level, ...) CashLog(level, __FILE__, __LINE__, __VA_ARGS__)
 
 namespace
 {

@@ -20,7 +20,7 @@
 #include "StateDeviceThread.h"
 #include "SupportFunc.h"
 
-#define ORRIN_DISP_LOG(level, ...) CashLog(level, __LINE__, __VA_ARGS__)
+#define ORRIN_DISP_LOG(level, ...) CashLog(level, __FILE__, __LINE__, __VA_ARGS__)
 
 namespace
 {

@@ -9,7 +9,7 @@
 #include "DeviceStatusListType.h"
 #include "ParameterList.h"
 
-#define ORRIN_STATUS_LOG(level, ...) CashLog(level, __LINE__, __VA_ARGS__)
+#define ORRIN_STATUS_LOG(level, ...) CashLog(level, __FILE__, __LINE__, __VA_ARGS__)
 
 namespace
 {

@@ -15,7 +15,7 @@
 #include "TokenEntryType.h"
 #include "TokenMapType.h"
 
-#define MEI_LOG(level, ...) CashLog(level, __LINE__, __VA_ARGS__)
+#define MEI_LOG(level, ...) CashLog(level, __FILE__, __LINE__, __VA_ARGS__)
 
 namespace
 {

@@ -8,7 +8,7 @@
 #include "ParameterList.h"
 #include "SupportFunc.h"
 
-#define MEI_LOG(level, ...) CashLog(level, __LINE__, __VA_ARGS__)
+#define MEI_LOG(level, ...) CashLog(level, __FILE__, __LINE__, __VA_ARGS__)
 
 namespace
 {

@@ -5,7 +5,7 @@
 
 #include "MeiNoteAcceptor.h"
 
-#define MEI_LOG(level, ...) CashLog(level, __LINE__, __VA_ARGS__)
+#define MEI_LOG(level, ...) CashLog(level, __FILE__, __LINE__, __VA_ARGS__)
 
 namespace
 {

@@ -14,7 +14,7 @@
 #include "XMLDataWrapper.h"
 #include "nls.h"
 
-#define BNR_LOG(level, ...) CashLog(level, __LINE__, __VA_ARGS__)
+#define BNR_LOG(level, ...) CashLog(level, __FILE__, __LINE__, __VA_ARGS__)
 
 namespace
 {

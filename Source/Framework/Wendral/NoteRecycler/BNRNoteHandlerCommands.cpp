@@ -14,7 +14,7 @@
 #include "Torvik.h"
 #include "XMLDataWrapper.h"
 
-#define BNR_LOG(level, ...) CashLog(level, __LINE__, __VA_ARGS__)
+#define BNR_LOG(level, ...) CashLog(level, __FILE__, __LINE__, __VA_ARGS__)
 
 bool bBNR_SimulateLinuxOnline = false;
 

@@ -7,7 +7,7 @@
 #include "CashDeviceManager.h"
 #include "XMLDataWrapper.h"
 
-#define BNR_LOG(level, ...) CashLog(level, __LINE__, __VA_ARGS__)
+#define BNR_LOG(level, ...) CashLog(level, __FILE__, __LINE__, __VA_ARGS__)
 
 namespace
 {

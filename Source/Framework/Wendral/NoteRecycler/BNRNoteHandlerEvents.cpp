@@ -16,7 +16,7 @@
 #include "XMLDataWrapper.h"
 #include "XMLEventPacket.h"
 
-#define BNR_LOG(level, ...) CashLog(level, __LINE__, __VA_ARGS__)
+#define BNR_LOG(level, ...) CashLog(level, __FILE__, __LINE__, __VA_ARGS__)
 #define BNR_STATUS_TEXT(...) LogStatusMessage(__FILE__, __LINE__, true, false, __VA_ARGS__)
 
 namespace

@@ -9,7 +9,7 @@
 #include "CashDeviceManager.h"
 #include "XMLDataWrapper.h"
 
-#define BNR_LOG(level, ...) CashLog(level, __LINE__, __VA_ARGS__)
+#define BNR_LOG(level, ...) CashLog(level, __FILE__, __LINE__, __VA_ARGS__)
 #define BNR_STATUS_TEXT(...) LogStatusMessage(__FILE__, __LINE__, true, false, __VA_ARGS__)
 
 namespace

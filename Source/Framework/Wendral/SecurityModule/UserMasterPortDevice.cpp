@@ -65,6 +65,9 @@ bool MasterDecodeHex(const zelkString& strText, unsigned char* pBytes, int nSize
     return true;
 }
 
+// The board's first number, after its power-up or a reset.
+const unsigned char kMasterFirstSeqNum = 128;
+
 // Numbers run 128 to 255 and wrap to 128.
 unsigned char MasterNextSeqNum(unsigned char cSaved)
 {
@@ -275,11 +278,19 @@ zelkString UserMasterPortDevice::GetCashSeqNumber()
     return m_PersistedContainer->GetDataStr(m_CADQuery.c_str(), TRUE);
 }
 
+zelkString UserMasterPortDevice::AfreshQuery() const
+{
+    const std::string strQuery = m_CADQuery.c_str();
+    return strQuery.substr(0, strQuery.rfind('/') + 1).c_str() + zelkString("CashModuleStartedAfresh");
+}
+
 bool UserMasterPortDevice::SetCashSeqNumber(zelkString strSeqNum)
 {
     if (!m_PersistedContainer || !m_PersistedContainer->Loaded())
         return false;
     if (!m_PersistedContainer->SetDataStr(m_CADQuery.c_str(), strSeqNum.c_str(), TRUE))
+        return false;
+    if (m_bModuleStartedAfresh && !m_PersistedContainer->SetDataStr(AfreshQuery().c_str(), "1", TRUE))
         return false;
     return m_bPersistCashData ? SavePersistedSequenceNumber(strSeqNum) : true;
 }
@@ -294,7 +305,8 @@ bool UserMasterPortDevice::SavePersistedSequenceNumber(const zelkString& strSeqN
     if (DataStorageContainer::UpdatePersisted(
             strLocal.c_str(),
             [this, &strSeqNum](DataStorageContainer& kept) {
-                return kept.SetStrDataContent(m_CADQuery.c_str(), strSeqNum.c_str());
+                return kept.SetStrDataContent(m_CADQuery.c_str(), strSeqNum.c_str()) &&
+                       (!m_bModuleStartedAfresh || kept.SetStrDataContent(AfreshQuery().c_str(), "1"));
             },
             bChanged))
         return bChanged;
@@ -305,7 +317,8 @@ bool UserMasterPortDevice::SavePersistedSequenceNumber(const zelkString& strSeqN
     XMLDataWrapper* pTarget = m_PersistedContainer.get();
     if (pFile && pFile->Load(strLocal.c_str()) && pFile->Loaded())
     {
-        if (!pFile->SetDataStr(m_CADQuery.c_str(), strSeqNum.c_str(), TRUE))
+        if (!pFile->SetDataStr(m_CADQuery.c_str(), strSeqNum.c_str(), TRUE) ||
+            (m_bModuleStartedAfresh && !pFile->SetDataStr(AfreshQuery().c_str(), "1", TRUE)))
             return false;
         pTarget = pFile.get();
     }
@@ -349,7 +362,13 @@ void UserMasterPortDevice::ProcessSeqNum(unsigned char SeqNum, bool bReset)
             return;
         }
         if (SeqNum != MasterNextSeqNum(cSaved))
+        {
             MASTER_LOG(CAPTURE_LEVEL_WARNING, "SEQNUM MISMATCH  CM- %x CAD - %x", cSaved, SeqNum);
+            // Numbered from the first number again, not after a reset asked for: a fresh start.
+            m_bModuleStartedAfresh = SeqNum == kMasterFirstSeqNum;
+            if (m_bModuleStartedAfresh)
+                MASTER_LOG(CAPTURE_LEVEL_WARNING, "The cash module started afresh (%x kept, %x now)", cSaved, SeqNum);
+        }
     }
     else
     {
@@ -357,7 +376,9 @@ void UserMasterPortDevice::ProcessSeqNum(unsigned char SeqNum, bool bReset)
             MASTER_LOG(CAPTURE_LEVEL_WARNING, "Seq Num Reset - %x", SeqNum);
         m_SequenceCheck = CashSyncResultEnum::CMC_SEQ_NUMBER_INIT;
     }
-    if (!SetCashSeqNumber(strNew))
+    const bool bSaved = SetCashSeqNumber(strNew);
+    m_bModuleStartedAfresh = false;
+    if (!bSaved)
     {
         MASTER_LOG(CAPTURE_LEVEL_WARNING,
                    "Error Writing Sequence Number back to Storage Container: Sequence Validation = %s, Sequence "

@@ -107,6 +107,12 @@ private:
     // Writes the persisted document's sequence number: through the container keeping the
     // file when one lives, otherwise into the file, keeping whatever else it holds now.
     bool SavePersistedSequenceNumber(const zelkString& strSeqNum);
+    // The cash module's replies came numbered from the start again though another number was
+    // kept: it started afresh (its counters at 0). Saved with the number as
+    // "/CashModuleStartedAfresh", for the cash machine, whose dispensers' records of what they
+    // took before no longer tell; the machine clears it once it has acted on it.
+    bool m_bModuleStartedAfresh = false;
+    zelkString AfreshQuery() const;
     // The saved number decoded; false when its text is not hexadecimal.
     bool SavedSequenceBytes(unsigned char* pBytes, int nSize, long& nBytes);
     bool m_bSavedSequenceUnreadable;

@@ -65,6 +65,11 @@
 #                         the next $9.03 gets the last penny and owes two
 #   short-tubes           no quarters, dimes or pennies as $9.63 is paid out: the shortfall
 #                         names each of the three tubes
+#   dry-silent            both cassettes and the coin tubes empty, and the module silent from
+#                         the note dispense for 20 s (the coins' short status came, their record
+#                         did not): the payout is told in doubt within its bound, before its
+#                         settlements (both unpaid); the dispensers filled again, the next change
+#                         is paid whole
 # Then the next shopper's item is paid with $10: a settled payout holds no change behind it.
 set -euo pipefail
 lanehost=$1
@@ -120,6 +125,19 @@ note 24" ;;
   short-tubes)
     cut="coin-tubes 0 0 0
 note 24" ;;
+  dry-silent)
+    answer=20
+    cut="cassette A 0
+cassette B 0
+coin-tubes 0 0 0
+cut-note-dispense silent 0
+note 24
+wait-cash-silent
+pause 20000
+cassette A 50
+cassette B 50
+coin-tubes 50 50 50
+cash-answer" ;;
   empty-cassette)
     cut="cassette A 0
 note 24" ;;
@@ -297,6 +315,13 @@ case "$case_name" in
     wait_app "error: pay: the lane paid out \$0.25 of \$9.25; \$9.00 could not be paid out: the shopper is owed it" ;;
   silent-2-1|silent-2-5)
     wait_app "error: pay: the lane paid out \$2.25 of \$9.25; \$7.00 could not be paid out: the shopper is owed it" ;;
+  dry-silent)
+    wait_app "error: pay: the lane paid out \$0.00 of \$9.25; what it paid of \$9.25 is unknown until the dispenser answers"
+    wait_app "error: pay: the payout in doubt is settled: \$0.00 of \$0.25 paid out; \$0.25 could not be paid out: the shopper is owed it"
+    wait_app "error: pay: the payout in doubt is settled: \$0.00 of \$9.00 paid out; \$9.00 could not be paid out: the shopper is owed it"
+    # The report before its settlements.
+    app_has_after "what it paid of \$9.25 is unknown" "the payout in doubt is settled: \$0.00 of \$9.00" ||
+      { app_lines; echo "a settlement came before its payout's report"; exit 1; } ;;
   silent-coins-*|two-bounds)
     wait_app "error: pay: the lane paid out \$0.00 of \$9.25; what it paid of \$9.25 is unknown until the dispenser answers"
     wait_app "cash: CoinOut: the dispenser does not answer; what it paid of \$0.25 is unknown until it answers"

@@ -14,6 +14,8 @@
 #   mid-coins        silent after 2 of the coins of $9.63 (the notes' command lost in the
 #                    silence): the coins' stop is on record, the notes are sent again and the
 #                    rest of the coins retried: the change is paid whole
+#   mid-coins-answering  as mid-coins, but the module answers before the lane starts again, so
+#                    the records may come before the cash table waits for the payout: paid whole
 #   in-doubt         silent after 2 notes past the payout's bound: the payout is told in doubt,
 #                    the lane killed after; the restarted lane settles what was in doubt
 set -euo pipefail
@@ -31,7 +33,7 @@ label=036000291452 price=0.75 change=9.25
 case "$case_name" in
   before-dispense) cut="silent-at A8" ;;
   mid-notes|in-doubt) cut="cut-note-dispense silent 2" ;;
-  mid-coins) label=036000291476 price=0.37 change=9.63 cut="cut-coin-dispense silent 2" ;;
+  mid-coins|mid-coins-answering) label=036000291476 price=0.37 change=9.63 cut="cut-coin-dispense silent 2" ;;
   *) echo "no case $case_name"; exit 2 ;;
 esac
 # The sale, the cut and the note; once the lane is killed and running again (a go), the module
@@ -72,15 +74,20 @@ kill -KILL "$pid"
 wait "$pid" 2>/dev/null || true
 pid=
 cp "$tree/out.txt" "$tree/out-1.txt"
+# The module answers again before the restart, or once the restarted lane runs.
+if [ "$case_name" = mid-coins-answering ]; then
+  go_on
+  wait_until "the cash module did not answer" grep -q "^laneboard: scenario line [0-9]*: cash-answer$" "$tree/board.txt"
+fi
 start_lane_on_board --application "$tree/Items.txt"
 wait_running
-go_on
+[ "$case_name" = mid-coins-answering ] || go_on
 case "$case_name" in
   before-dispense)
     wait_app "pay: the payout cut off by the lane's stop: paid out \$9.25" ;;
   mid-notes)
     wait_app "error: pay: the payout cut off by the lane's stop: the lane paid out \$2.25 of \$9.25; \$7.00 could not be paid out: the shopper is owed it" ;;
-  mid-coins)
+  mid-coins|mid-coins-answering)
     wait_app "pay: the payout cut off by the lane's stop: paid out \$9.63" ;;
   in-doubt)
     wait_app "pay: the payout in doubt is settled: \$0.25 of \$0.25 paid out"

@@ -48,6 +48,8 @@ WHOLE = re.compile(r"pay: " + CUT_OFF + r"paid out (\$[\d.]+)$")
 PART = re.compile(r"error: pay: " + CUT_OFF + r"the lane paid out (\$[\d.]+) of (\$[\d.]+)"
                   r"(?:; what it paid of (\$[\d.]+) is unknown until the dispenser answers)?"
                   r"(?:; (\$[\d.]+) could not be paid out: the shopper is owed it)?")
+# A report whose doubt waits for the attendant's count says so in place of the answer.
+TO_COUNT = re.compile(r"what it paid of (\$[\d.]+) is unknown until the attendant counts the dispenser")
 SETTLED = re.compile(r"(?:error: )?pay: the payout in doubt is settled: (\$[\d.]+) of (\$[\d.]+) paid out"
                      r"(?:; (\$[\d.]+) could not be paid out: the shopper is owed it)?")
 STOPPED = re.compile(r"error: pay: the lane stops while paying out (\$[\d.]+); what it paid")
@@ -136,7 +138,10 @@ def payouts(app):
         elif part:
             paid, of = cents(part.group(2)), cents(part.group(3))
             in_doubt = cents(part.group(4)) if part.group(4) else 0
-            owed = cents(part.group(5)) if part.group(5) else 0
+            counted = TO_COUNT.search(line)
+            in_doubt += cents(counted.group(1)) if counted else 0
+            owed = re.search(r"; (\$[\d.]+) could not be paid out: the shopper is owed it", line)
+            owed = cents(owed.group(1)) if owed else 0
             if paid + in_doubt + owed != of:
                 faults.append("%s: paid %s, in doubt %s and owed %s are not the %s asked" %
                               (line, dollars(paid), dollars(in_doubt), dollars(owed), dollars(of)))

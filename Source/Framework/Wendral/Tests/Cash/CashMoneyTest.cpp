@@ -675,10 +675,41 @@ TEST_F(CashMoneyTest, APayoutGetsOneReportAndPaidWholeIsComplete)
     EXPECT_EQ("1500", std::string(m_pMoney->LastSelf()->GetCustomPropertyValue("DispensedActual")));
 }
 
+// A doubt of the payout being paid that is settled before the payout is reported (the module
+// answered between the bound of one dispenser and the other's answer): the report comes first
+// and counts what the settlement settles as in doubt, then the settlement, so every amount is
+// told once and in order.
+TEST_F(CashMoneyTest, ASettlementBeforeItsPayoutsReportGoesAfterItAndTheReportCountsIt)
+{
+    using DS = CashMachineDeviceDispenserStateEnum;
+    Dispensers();
+    Store("<PersistedCashData><CashTotalsReport><CashDispensedData><RequestedDispenseAmount>925"
+          "</RequestedDispenseAmount></CashDispensedData></CashTotalsReport></PersistedCashData>");
+    ASSERT_EQ(1, CallWorker(*m_pManager, "PrepareForDispense", nullptr));
+    m_pMoneyManager->HandOverShare(m_pNote, {ShareHandOver::Step::Settled, 900, 200, -1});
+    EXPECT_TRUE(m_pMoney->m_vSelf.empty()) << "settled before its payout was reported";
+    m_pCoin->SetDispenserState(DS::CMC_DISPENSE_COMPLETE);
+    m_pCoin->SetDispensed(25);
+    m_pNote->SetDispenserState(DS::CMC_DISPENSER_ERROR);
+    EXPECT_EQ(1, CallWorker(*m_pManager, "DefaultWaitForDispenseResponse", nullptr));
+    ASSERT_EQ(2u, m_pMoney->m_vSelf.size());
+    EventPacket* pReport = m_pMoney->m_vSelf[0].get();
+    EXPECT_EQ("DispenseChangeFailed", std::string(dynamic_cast<DeviceControlPacket*>(pReport)->GetCommand()));
+    EXPECT_EQ("25", std::string(pReport->GetCustomPropertyValue("DispensedActual")));
+    EXPECT_EQ("900", std::string(pReport->GetCustomPropertyValue("AmountInDoubt")));
+    EXPECT_EQ("", std::string(pReport->GetCustomPropertyValue("AmountOwed")));
+    EXPECT_EQ("DispenseChangeSettled", std::string(m_pMoney->LastSelf()->GetCommand()));
+    EXPECT_EQ("200", std::string(m_pMoney->LastSelf()->GetCustomPropertyValue("DispensedActual")));
+    // Outside a payout being paid, a settlement goes at once.
+    m_pMoneyManager->HandOverShare(m_pCoin, {ShareHandOver::Step::Settled, 25, 0, -1});
+    EXPECT_EQ(3u, m_pMoney->m_vSelf.size());
+}
+
 // A payout saved by a stop it cut off, at the next start: dispensers that keep no record of
 // their dispenses cannot take it up, so it is reported in doubt whole (what its shares paid
-// before known), with its amount, once; a doubt left by an earlier payout that no dispenser
-// can settle is told and dropped; saved text that is not payouts is told and settles nothing.
+// before known), with its amount, once; each share, and a doubt left by an earlier payout that
+// no dispenser can settle, is told and stays on the books until the attendant's count settles
+// it; saved text that is not payouts is told and settles nothing.
 TEST_F(CashMoneyTest, ASavedPayoutNoDispenserCanTakeUpIsReportedInDoubtOnce)
 {
     Dispensers();
@@ -687,10 +718,19 @@ TEST_F(CashMoneyTest, ASavedPayoutNoDispenserCanTakeUpIsReportedInDoubtOnce)
     testing::internal::CaptureStdout();
     EXPECT_EQ(0, CallWorker(*m_pManager, "TakeUpSavedPayouts", nullptr));
     const std::string strOut = testing::internal::GetCapturedStdout();
-    EXPECT_TRUE(ThreadTreeTesting::HasLine(strOut, {"NoteOut: the 900 in doubt of a payout of 900 the lane's stop left "
-                                                    "cannot be settled"}))
+    EXPECT_TRUE(ThreadTreeTesting::HasLine(strOut, {"NoteOut: the 900 in doubt of a payout of 900 waits for the "
+                                                    "attendant's count"}))
         << strOut;
-    ASSERT_EQ(1u, m_pMoney->m_vSelf.size());
+    // The earlier doubt and both shares told to count, then the report.
+    ASSERT_EQ(4u, m_pMoney->m_vSelf.size());
+    std::vector<std::string> vToCount;
+    for (size_t n = 0; n + 1 < m_pMoney->m_vSelf.size(); ++n)
+    {
+        EventPacket* pTold = m_pMoney->m_vSelf[n].get();
+        EXPECT_EQ("DISPENSE_TO_COUNT", std::string(pTold->GetCustomPropertyValue("ErrorKey")));
+        vToCount.push_back(pTold->GetCustomPropertyValue("AmountInDoubt").c_str());
+    }
+    EXPECT_EQ((std::vector<std::string>{"900", "25", "900"}), vToCount);
     EXPECT_EQ("DispenseChangeFailed", std::string(m_pMoney->LastSelf()->GetCommand()));
     for (const char* szProperty : {"RequestedDispenseAmount=925", "DispensedActual=0", "TakenUpAtStart=true",
                                    "AmountInDoubt=925"})
@@ -698,12 +738,37 @@ TEST_F(CashMoneyTest, ASavedPayoutNoDispenserCanTakeUpIsReportedInDoubtOnce)
         const std::vector<std::string> vProperties = PropertiesOf(m_pMoney->LastSelf());
         EXPECT_NE(vProperties.end(), std::find(vProperties.begin(), vProperties.end(), szProperty)) << szProperty;
     }
-    EXPECT_EQ("925:P|CoinOut,25,0,3,0|NoteOut,900,0,7,0", Kept("/SavedPayouts"));
-    // Its report's booking clears it: nothing of it is asked after.
+    EXPECT_EQ("900:R|NoteOut,900,0,-1,900;925:P|CoinOut,25,0,-1,25|NoteOut,900,0,-1,900", Kept("/SavedPayouts"));
+    // Its report's booking keeps its shares in doubt: they wait for a count, not asked after.
     m_pMoneyManager->HandlingSaveBegun(m_pMoney->LastSelf());
-    EXPECT_EQ("", Kept("/SavedPayouts"));
+    EXPECT_EQ("900:R|NoteOut,900,0,-1,900;925:R|CoinOut,25,0,-1,25|NoteOut,900,0,-1,900", Kept("/SavedPayouts"));
     EXPECT_EQ(0, CallWorker(*m_pManager, "TakeUpSavedPayouts", nullptr));
-    EXPECT_EQ(1u, m_pMoney->m_vSelf.size()) << "taken up twice in one run";
+    EXPECT_EQ(4u, m_pMoney->m_vSelf.size()) << "taken up twice in one run";
+
+    // The attendant's count settles the oldest doubt of that dispenser, and only a count does.
+    auto Count = [this](const char* szDispenser, const char* szAmount) {
+        std::unique_ptr<DeviceControlPacket> pCount(ThesselFactory::GetThesselFactory()->GetDeviceControlPacket(
+            "CashDeviceManager", DeviceControlPacket::DEVICE_SEND_DATA_PACKET_ID, "", false));
+        pCount->SetCommand("SettleCountedDoubt");
+        pCount->AddCustomProperty("Dispenser", szDispenser);
+        pCount->AddCustomProperty("Amount", szAmount);
+        ParameterList in;
+        in.Add(static_cast<EventPacket*>(pCount.get()), "EventPacket");
+        return CallWorker(*m_pManager, "SettleCountedDoubt", &in);
+    };
+    EXPECT_EQ(0, Count("NoteIn", "200"));
+    EXPECT_EQ(0, Count("NoteOut", "2x"));
+    EXPECT_EQ(4u, m_pMoney->m_vSelf.size());
+    EXPECT_EQ(1, Count("NoteOut", "200"));
+    ASSERT_EQ(5u, m_pMoney->m_vSelf.size());
+    EXPECT_EQ("DispenseChangeSettled", std::string(m_pMoney->LastSelf()->GetCommand()));
+    for (const char* szProperty : {"RequestedDispenseAmount=900", "DispensedActual=200", "Dispenser=NoteOut", "Counted=true"})
+    {
+        const std::vector<std::string> vProperties = PropertiesOf(m_pMoney->LastSelf());
+        EXPECT_NE(vProperties.end(), std::find(vProperties.begin(), vProperties.end(), szProperty)) << szProperty;
+    }
+    m_pMoneyManager->HandlingSaveBegun(m_pMoney->LastSelf());
+    EXPECT_EQ("925:R|CoinOut,25,0,-1,25|NoteOut,900,0,-1,900", Kept("/SavedPayouts"));
 
     m_vDevices.clear();
     m_pThread->m_vWorkers.clear();
@@ -733,7 +798,7 @@ TEST_F(CashMoneyTest, APayoutWhoseSaveFailedIsReportedUnpaidAndLeavesTheFileAsIt
     EXPECT_EQ(m_pStore.get(), m_pMoneyManager->HandlingSaveGroup(pRequest.get()));
     m_pStore->BeginGroup();
     ASSERT_EQ(1, CallWorker(*m_pManager, "PrepareForDispense", nullptr));
-    EXPECT_TRUE(m_pMoneyManager->SavePayoutShare(m_pCoin, 700, 0, 3));
+    EXPECT_TRUE(m_pMoneyManager->HandOverShare(m_pCoin, {ShareHandOver::Step::Sending, 700, 0, 3}));
     EXPECT_EQ("700:P|CoinOut,700,0,3,0", Kept("/SavedPayouts"));
     {
         CashTesting::FileSizeLimit limit(64);

@@ -43,6 +43,8 @@ TEST(DispenseWatchTest, ARecordAskedAfterTheCommandTellsWhetherItWasTaken)
         {"one more: the record is the command's", true, 4, 5, Verdict::Taken},
         {"the count runs over three digits", true, 999, 0, Verdict::Taken},
         {"two more: some other dispense came between", true, 4, 6, Verdict::Unknown},
+        // A module that started afresh (its counters back at 0) can no longer tell.
+        {"fewer than before: the module started afresh", true, 4, 0, Verdict::Restarted},
         // The ask with the command was lost (the link went): the count learnt before it stands.
         {"the ask with the command lost, the same count", false, 4, 4, Verdict::NotTaken},
         {"the ask with the command lost, one more", false, 4, 5, Verdict::Taken},
@@ -164,3 +166,23 @@ TEST(DispenseWatchTest, TheCountIsAskedUntilARecordTellsIt)
 }
 
 } // namespace
+
+// A dispense left to an attendant's count (the module started afresh) counts as in doubt of
+// its payout only, holds back no later dispense and is not asked after; no count told before
+// the fresh start holds.
+TEST(DispenseWatchTest, ADispenseLeftToACountIsInDoubtOfItsPayoutOnlyAndHoldsNothingBack)
+{
+    SentWatch sent(4);
+    sent.watch.NewDispense();
+    sent.watch.Sent(false);
+    sent.watch.StartedAfresh();
+    EXPECT_EQ(-1, sent.watch.RecordCount());
+    sent.watch.PutToCount(900);
+    EXPECT_FALSE(sent.watch.Awaiting());
+    EXPECT_EQ(0, sent.watch.InDoubt()) << "a later dispense would be refused";
+    EXPECT_EQ(900, sent.watch.InDoubtOfCurrent());
+    // A record of an ask made before holds nothing now.
+    EXPECT_EQ(Verdict::Learnt, sent.watch.Judge(sent.watch.NextTag(false), 0));
+    sent.watch.NewDispense();
+    EXPECT_EQ(0, sent.watch.InDoubtOfCurrent());
+}

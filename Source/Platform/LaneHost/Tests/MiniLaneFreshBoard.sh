@@ -1,0 +1,122 @@
+#!/usr/bin/env bash
+# The lane killed (SIGKILL) in a payout while the cash module is silent, and the board stopped
+# and started afresh before the lane starts again: its counters back at 0 and its replies
+# numbered from the start, as a module's are after a power cut that stopped lane and module
+# together. One case each ($5):
+#   first-dispense  the payout is the module's first dispense: the fresh module's records
+#                   show no dispense taken, as they would had its commands never arrived
+#   after-earlier   a sale paid out whole before it: the records show fewer dispenses than
+#                   the count before the payout
+# The restarted lane never sends the payout again: it tells it in doubt once, with its amount,
+# each dispenser's share left to the attendant's count; the next shopper's change is paid whole
+# on the fresh board; the stop tells what waits for a count, and so does the next start, where
+# the attendant's count (lanehost --count, what the first board's ledger shows paid) settles
+# it. Money.py checks the lanes' lines against both boards' ledgers and the lane's books.
+set -euo pipefail
+lanehost=$1
+src=$2
+laneboard=$3
+simulator=$4
+case_name=$5
+. "$(dirname "$0")/LaneTree.sh"
+. "$(dirname "$0")/BoardTree.sh"
+money="$(dirname "$0")/Money.py"
+
+cp "$(dirname "$0")/PayoutItems.txt" "$tree/Items.txt"
+label=036000291452 price=0.75 change=9.25
+case "$case_name" in
+  first-dispense) sales=1 ;;
+  after-earlier) sales=2 ;;
+  *) echo "no case $case_name"; exit 2 ;;
+esac
+# The first board: a sale paid out whole (after-earlier), then the sale whose payout the module
+# falls silent in, after the quarter and 2 notes.
+first_board_steps() {
+  printf '%s\n' wait-open wait-go wait-scanner-on "label 08A$label" "weight 320 stable" wait-go wait-scanner-on
+  if [ "$sales" -eq 2 ]; then
+    printf '%s\n' "label 08A999999999993" wait-cash-on "note 24"
+    next_shopper_steps "$label" 320
+  fi
+  printf '%s\n' "label 08A999999999993" wait-cash-on "cut-note-dispense silent 2" "note 24" wait-cash-silent
+}
+start_board "$tree/scenario-1.txt" < <(first_board_steps)
+start_lane_on_board --application "$tree/Items.txt"
+wait_running
+wait_app "cmd=READY_NEXT_ITEM_MSG"
+go_on
+wait_app "cmd=ITEM_VALID_MSG ValidationStatus=VALIDATED MeasuredWeight=320"
+wait_app_after "cmd=ITEM_VALID_MSG ValidationStatus=VALIDATED MeasuredWeight=320" "cmd=READY_NEXT_ITEM_MSG"
+go_on
+if [ "$sales" -eq 2 ]; then
+  wait_app "pay: paid out \$$change"
+  wait_app "bagging area: take out what lies in it (320 g)"
+  go_on
+  wait_app "transaction started"
+  go_on
+  wait_app "cmd=ITEM_VALID_MSG ValidationStatus=VALIDATED MeasuredWeight=320" 2
+  go_on
+fi
+wait_app "pay: paying out \$$change" "$sales"
+wait_until "the cash module did not fall silent" grep -q "^laneboard: scenario line [0-9]*: wait-cash-silent$" "$tree/board.txt"
+kill -KILL "$pid"
+wait "$pid" 2>/dev/null || true
+pid=
+cp "$tree/out.txt" "$tree/out-1.txt"
+# The power cut: the board stops (its ledgers told) and a new one starts, full and at 0.
+kill -TERM "$board_pid"
+wait "$board_pid" || true
+mv "$tree/board.txt" "$tree/board-1.txt"
+rm -f "$board_socket"
+start_board "$tree/scenario-2.txt" < <(printf '%s\n' wait-open wait-go wait-scanner-on "label 08A$label" \
+  "weight 320 stable" wait-go wait-scanner-on "label 08A999999999993" wait-cash-on "note 24")
+start_lane_on_board --application "$tree/Items.txt"
+wait_running
+# Told in doubt, each share left to a count; never paid again.
+wait_app "error: pay: the payout cut off by the lane's stop: the lane paid out \$0.00 of \$9.25; what it paid of \$9.25 is unknown"
+wait_app "error: cash: CoinOut: what it paid of \$0.25 of a payout cannot be told by its records"
+wait_app "error: cash: NoteOut: what it paid of \$9.00 of a payout cannot be told by its records"
+# The next shopper, paid whole.
+wait_app "cmd=READY_NEXT_ITEM_MSG"
+go_on
+wait_app "cmd=ITEM_VALID_MSG ValidationStatus=VALIDATED MeasuredWeight=320"
+wait_app_after "cmd=ITEM_VALID_MSG ValidationStatus=VALIDATED MeasuredWeight=320" "cmd=READY_NEXT_ITEM_MSG"
+go_on
+wait_app "pay: total \$$price, paid \$10.00, change \$$change; acceptors disabled, tender mode ended"
+wait_app "pay: paid out \$$change"
+! app_has "of an earlier payout is still in doubt" || { app_lines; echo "the next change was held back"; exit 1; }
+wait_board_line "scenario played"
+kill -TERM "$pid"
+wait_ended 400
+[ "$code" -eq 0 ] || { show_output; echo "lanehost ended with $code"; exit 1; }
+pid=
+wait_app "error: pay: the lane stops with \$9.25 of payouts in doubt until the attendant counts (CoinOut \$0.25, NoteOut \$9.00)"
+cp "$tree/out.txt" "$tree/out-2.txt"
+grep -q "<SavedPayouts>925:R|CoinOut,25,0,-1,25|NoteOut,900,0,-1,900</SavedPayouts>" "$tree/Config/Lane/PersistedCashData.xml" ||
+  { cat "$tree/Config/Lane/PersistedCashData.xml"; echo "the doubt is not on the books"; exit 1; }
+# The first board paid the quarter and 2 notes of the payout cut off: what the attendant counts.
+grep -q "^laneboard: coin dispenser ledger:.* 25$" "$tree/board-1.txt" &&
+  grep -q "^laneboard: note dispenser ledger:.* A A$" "$tree/board-1.txt" ||
+  { cat "$tree/board-1.txt"; echo "the first board did not pay the quarter and 2 notes"; exit 1; }
+# A start without the count tells the doubt again; with it, the count settles it.
+start_lane_on_board --application "$tree/Items.txt" --count CoinOut=25 --count NoteOut=200
+wait_running
+wait_app "pay: the payout in doubt is settled: \$0.25 of \$0.25 paid out"
+wait_app "error: pay: the payout in doubt is settled: \$2.00 of \$9.00 paid out; \$7.00 could not be paid out: the shopper is owed it"
+stop_lane_and_board
+show_output
+mv "$tree/board.txt" "$tree/board-2.txt"
+! grep -q "<SavedPayouts>[^<]" "$tree/Config/Lane/PersistedCashData.xml" ||
+  { cat "$tree/Config/Lane/PersistedCashData.xml"; echo "a payout is still saved"; exit 1; }
+# Both boards' ledgers as one.
+for ledger in "acceptor ledger" "coin dispenser ledger" "note dispenser ledger"; do
+  echo "laneboard: $ledger:$(sed -n "s/^laneboard: $ledger://p" "$tree/board-1.txt" "$tree/board-2.txt" | tr '\n' ' ')"
+done > "$tree/boards.txt"
+cat "$tree/boards.txt"
+python3 "$money" --books "$tree/Config/Lane/PersistedCashData.xml" "$tree/out-1.txt" "$tree/out-2.txt" "$tree/out.txt" \
+  "$tree/boards.txt"
+# The cut payout was told once, and never paid again: the second board paid only the next change.
+[ "$(grep -c "the payout cut off by the lane's stop" "$tree/out-2.txt" || true)" -eq 1 ] ||
+  { echo "the payout cut off was not told once"; exit 1; }
+grep -q "^laneboard: coin dispenser ledger: 25$" "$tree/board-2.txt" &&
+  grep -q "^laneboard: note dispenser ledger: A A A A B$" "$tree/board-2.txt" ||
+  { cat "$tree/board-2.txt"; echo "the fresh board paid more than the next change"; exit 1; }

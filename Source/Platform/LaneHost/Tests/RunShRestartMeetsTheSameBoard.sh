@@ -1,0 +1,120 @@
+#!/usr/bin/env bash
+# ./run.sh after its lanehost was killed (SIGKILL) in the middle of a payout meets the same
+# board: the board program keeps its cash module's memory (build/run/CashModule.memory), so
+# the second run's lane settles the payout against the dispensers' records instead of paying
+# it again on a full, fresh board; ./run.sh --fresh-board starts the module anew. The tree is a
+# copy with run.sh, its configuration (on ports free now) and the built programs; installing
+# and building are stand-ins. The demo sale's $9.00 of change is cut by a silent module after 2 notes.
+set -euo pipefail
+build=$1
+src=$2
+lanehost=$build/bin/lanehost
+# The lane tree on ports free now (LaneTree.sh): the run folder takes its configuration.
+. "$(dirname "$0")/LaneTree.sh"
+top=$tree/top
+mkdir -p "$top"
+cp "$src/run.sh" "$top/run.sh"
+cp -r "$src/Config" "$src/Shared" "$top/"
+mkdir -p "$top/scripts" "$top/Source/Platform/TakeExtract" "$top/stubs" "$top/build"
+cp "$src/scripts/lane-db.sh" "$top/scripts/"
+cp "$src/Source/Platform/TakeExtract/TakeExtract.sh" "$top/Source/Platform/TakeExtract/"
+for stub in scripts/setup.sh stubs/cmake; do
+  printf '#!/bin/sh\nexit 0\n' > "$top/$stub"
+  chmod +x "$top/$stub"
+done
+ln -s "$build/bin" "$top/build/bin"
+ln -s "$build/lib" "$top/build/lib"
+run=$top/build/run
+# The run folder as a first run leaves it, with the tree's ports and the test's scenario.
+mkdir -p "$run"
+cp -r "$tree/Config" "$tree/Shared" "$run/"
+touch "$run/.shipped-config"
+scenario() {
+  printf '%s\n' "$@" > "$run/Config/Demo/Scenario.txt"
+}
+
+run_pid=
+# A run still going at the test's exit is stopped as a user stops it (run.sh passes the
+# signal on and stops its board), then whatever is left is killed.
+stop_run() {
+  [ -n "$run_pid" ] && kill -0 "$run_pid" 2>/dev/null || return 0
+  kill -TERM "$run_pid" 2>/dev/null || true
+  for _ in $(seq 1 300); do
+    kill -0 "$run_pid" 2>/dev/null || return 0
+    sleep 0.1
+  done
+  local held
+  held=$(sed -n 's/^lanehost process \([0-9]*\)$/\1/p' "$run/lane.lock" 2>/dev/null || true)
+  [ -z "$held" ] || kill -KILL "$held" 2>/dev/null || true
+}
+trap 'stop_run; kill_running_jobs; end_tree' EXIT
+start_run() {
+  : > "$tree/out.txt"
+  PATH=$top/stubs:$PATH setsid "$top/run.sh" "$@" > "$tree/out.txt" 2>&1 &
+  run_pid=$!
+}
+wait_for() {
+  local i
+  for i in $(seq 1 600); do
+    grep -qF -- "$1" "$tree/out.txt" && return 0
+    kill -0 "$run_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  grep -qF -- "$1" "$tree/out.txt" && return 0
+  cat "$tree/out.txt"; echo "--- board"; cat "$run/Capture/Board.log" 2>/dev/null; echo "run.sh did not say: $1"; exit 1
+}
+wait_run_ended() {
+  local i
+  for i in $(seq 1 600); do
+    kill -0 "$run_pid" 2>/dev/null || { wait "$run_pid" 2>/dev/null || true; return 0; }
+    sleep 0.1
+  done
+  cat "$tree/out.txt"; echo "run.sh did not end"; exit 1
+}
+lanehost_pid() {
+  sed -n 's/^lanehost process \([0-9]*\)$/\1/p' "$run/lane.lock"
+}
+
+# The first run: the demo sale, its change cut after 2 notes; lanehost killed there.
+# The pause lets the lane take the item (its scanner off for it) before the scanner is
+# awaited on again for the pay label, as in the demo scenario.
+scenario wait-open wait-scanner-on "label 08A036000291452" "weight 110 stable" "pause 2000" wait-scanner-on \
+  "label 08A999999999993" wait-cash-on "cut-note-dispense silent 2" "note 24" wait-cash-silent
+start_run
+wait_for "application: pay: paying out \$9.00"
+for _ in $(seq 1 300); do
+  grep -q "scenario line [0-9]*: wait-cash-silent" "$run/Capture/Board.log" && break
+  sleep 0.1
+done
+grep -q "scenario line [0-9]*: wait-cash-silent" "$run/Capture/Board.log" ||
+  { cat "$tree/out.txt" "$run/Capture/Board.log"; echo "the cash module did not fall silent"; exit 1; }
+kill -KILL "$(lanehost_pid)"
+wait_run_ended
+grep -q "run.sh: lanehost was killed (signal 9, SIGKILL)" "$tree/out.txt" || { cat "$tree/out.txt"; echo "no word of the kill"; exit 1; }
+[ -s "$run/CashModule.memory" ] || { echo "the board kept no memory"; exit 1; }
+grep -q "^laneboard: note dispenser ledger: A A$" "$run/Capture/Board.log" ||
+  { cat "$run/Capture/Board.log"; echo "the first board did not pay 2 notes"; exit 1; }
+
+# The second run meets the same board: the records show the 2 notes, none is paid again.
+scenario wait-open
+start_run
+wait_for "application: error: pay: the payout cut off by the lane's stop: the lane paid out \$2.00 of \$9.00; \$7.00 could not be paid out: the shopper is owed it"
+grep -q "the cash module's memory: $run/CashModule.memory (as the board left it)" "$run/Capture/Board.log" ||
+  { cat "$run/Capture/Board.log"; echo "the board did not say it carries on"; exit 1; }
+kill -TERM "$run_pid"
+wait_run_ended
+grep -q "^laneboard: note dispenser ledger:$" "$run/Capture/Board.log" ||
+  { cat "$run/Capture/Board.log"; echo "the second board paid notes"; exit 1; }
+grep -q "^note-cassettes A:48 B:50$" "$run/CashModule.memory" ||
+  { cat "$run/CashModule.memory"; echo "cassette A does not hold 48 notes"; exit 1; }
+
+# --fresh-board: the module starts anew, full.
+scenario wait-open
+start_run --fresh-board
+wait_for "lanehost: framework running"
+kill -TERM "$run_pid"
+wait_run_ended
+grep -q "(started anew: full, counts at 0)" "$run/Capture/Board.log" ||
+  { cat "$run/Capture/Board.log"; echo "the board did not start anew"; exit 1; }
+grep -q "^note-cassettes A:50 B:50$" "$run/CashModule.memory" ||
+  { cat "$run/CashModule.memory"; echo "the fresh module is not full"; exit 1; }
