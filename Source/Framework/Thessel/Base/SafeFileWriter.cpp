@@ -288,6 +288,22 @@ bool SafeFileWriter::SyncFolder(const zelkString& strFolder)
     return bSynced;
 }
 
+namespace
+{
+// The innermost FolderSyncRequired of the thread, or null.
+thread_local SafeFileWriter::FolderSyncRequired* t_pFolderSyncRequired = nullptr;
+} // namespace
+
+SafeFileWriter::FolderSyncRequired::FolderSyncRequired() : m_pOuter(t_pFolderSyncRequired)
+{
+    t_pFolderSyncRequired = this;
+}
+
+SafeFileWriter::FolderSyncRequired::~FolderSyncRequired()
+{
+    t_pFolderSyncRequired = m_pOuter;
+}
+
 SafeFileWriter::ReplacedFilesKept::ReplacedFilesKept()
 {
     ReplacedFileCloser::StartKeeping();
@@ -381,11 +397,16 @@ bool SafeFileWriter::ReplaceFileContents(const zelkString& strLocalPath, const s
     if (bWritten && std::rename(strTempPath.c_str(), strTarget.c_str()) == 0)
     {
         // The contents are replaced whatever the sync says: a caller told false would
-        // take the new file for the old.
-        (void)SyncFolder(FolderOf(strTarget));
+        // take the new file for the old, unless it asked to hear of it.
+        const bool bSynced = SyncFolder(FolderOf(strTarget));
+        const int nError = errno;
         if (fdReplaced >= 0)
             ReplacedFileCloser::Release(fdReplaced);
-        return true;
+        if (bSynced || t_pFolderSyncRequired == nullptr)
+            return true;
+        t_pFolderSyncRequired->m_bReplacedUnsynced = true;
+        errno = nError;
+        return false;
     }
     if (fdReplaced >= 0)
         ::close(fdReplaced);
