@@ -55,6 +55,7 @@
 #include <vector>
 
 #include "CaptureSupport.h"
+#include "DataStorageContainer.h"
 #include "FrameworkLoader.h"
 #include "HostedFramework.h"
 #include "LaneApplication.h"
@@ -475,6 +476,13 @@ struct StartReport
     std::uint64_t nErrorsTold = 0;
 };
 
+void SayStorageNotes()
+{
+    const std::vector<std::string> notes = DataStorageContainer::LoadNotes();
+    for (size_t i = 0; i < notes.size(); ++i)
+        Say("%s%s\n", i == 0 ? "  storage:   " : "             ", notes[i].c_str());
+}
+
 // The block: whether the lane runs, the start-up's errors, the threads, where the capture
 // goes, the host link, the links that do not listen and how to stop.
 StartReport SayStartBlock(const LoadTreeStatus& status, long long nStartMs, bool bConsoleLog)
@@ -521,6 +529,8 @@ StartReport SayStartBlock(const LoadTreeStatus& status, long long nStartMs, bool
         Say("             each link tries again every %d s; the options %s, %s and %s (%s) move the lane's ports\n",
             LoadTreeStatus::LinkRetryMs() / 1000, kHostLinkPortOption, kBridgePortOption, kDeviceManagerPortOption,
             kLaneOptionsFile);
+    // A storage file that did not read: the lane runs on its copy, or without what it held.
+    SayStorageNotes();
     Say("  stop:      Ctrl-C, or kill -TERM %d\n", static_cast<int>(::getpid()));
     return told;
 }

@@ -131,6 +131,7 @@ void CashDeviceManager::InitializeLocalData()
                                            &CashDeviceManager::PrepareForDispense),
                                        this);
     m_WorkerFunctions.AddMethodPointer("TakeUpSavedPayouts", &CashDeviceManager::TakeUpSavedPayouts, this);
+    m_WorkerFunctions.AddMethodPointer("TellCashData", &CashDeviceManager::TellCashData, this);
     m_WorkerFunctions.AddMethodPointer("DefaultWaitForDispenseResponse",
                                        &CashDeviceManager::DefaultWaitForDispenseResponse, this);
     m_WorkerFunctions.AddMethodPointer("CollectACK", &CashDeviceManager::CollectACK, this);

@@ -740,7 +740,9 @@ TEST_F(CashMoneyTest, APayoutWhoseSaveFailedIsReportedUnpaidAndLeavesTheFileAsIt
         EXPECT_FALSE(m_pStore->EndGroup());
     }
     m_pMoneyManager->HandlingSaveEnded(pRequest.get(), false);
-    ASSERT_EQ(1u, m_pMoney->m_vSelf.size());
+    // The books that cannot be saved are told first (the acceptors go off), then the payout.
+    ASSERT_EQ(2u, m_pMoney->m_vSelf.size());
+    EXPECT_EQ("CASH_DATA_NOT_SAVED", std::string(m_pMoney->m_vSelf[0]->GetCustomPropertyValue("ErrorKey")));
     EXPECT_EQ("DispenseChangeFailed", std::string(m_pMoney->LastSelf()->GetCommand()));
     EXPECT_EQ("0", std::string(m_pMoney->LastSelf()->GetCustomPropertyValue("DispensedActual")));
     EXPECT_EQ("700", std::string(m_pMoney->LastSelf()->GetCustomPropertyValue("AmountOwed")));
