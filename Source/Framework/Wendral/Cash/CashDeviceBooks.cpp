@@ -12,6 +12,7 @@
 #include "DeviceControlPacket.h"
 #include "DeviceThreadBase.h"
 #include "EventPacket.h"
+#include "SecModCashIOImpl.h"
 #include "SupportFunc.h"
 
 #define BOOKS_LOG(level, ...) CashLog(level, __LINE__, __VA_ARGS__)
@@ -148,8 +149,12 @@ void CashDeviceManager::BooksSaveEnded(EventPacket* pEvent, bool bSaved)
 {
     DeviceControlPacket* pControl = dynamic_cast<DeviceControlPacket*>(pEvent);
     const zelkString sCommand = pControl != nullptr ? pControl->GetCommand() : zelkString();
-    if (!bSaved && pControl != nullptr && IsOwnMoneyReport(pEvent) &&
-        (sCommand == "CashCollected" || sCommand == "MultipleCashCollected"))
+    CashDevice* pReporter = OwnMoneyReporter(pEvent);
+    // Only the board's cash port brings a tender that nothing brings again once its booking
+    // is lost (a recycler's server sends its note again until told it is booked).
+    const bool bOnCashPort =
+        pReporter != nullptr && dynamic_cast<SecModCashIOImpl*>(pReporter->GetCashIOImpl()) != nullptr;
+    if (!bSaved && bOnCashPort && (sCommand == "CashCollected" || sCommand == "MultipleCashCollected"))
     {
         // The money is in the acceptor: the sale is credited with it and told that it is not
         // on the books, and the reply that brought it is taken, so that it is not tendered

@@ -291,7 +291,14 @@ void CashDeviceManager::HandlingSaveEnded(EventPacket* pEvent, bool bSaved)
 {
     if (CashDevice* pMember = OwnMoneyReporter(pEvent))
         pMember->OwnMoneyReportBooked(pEvent, bSaved);
-    BooksSaveEnded(pEvent, bSaved);
+    // What the books' state makes of it comes after the handling's own word, on every way out.
+    struct BooksAfter
+    {
+        CashDeviceManager* pManager;
+        EventPacket* pEvent;
+        bool bSaved;
+        ~BooksAfter() { pManager->BooksSaveEnded(pEvent, bSaved); }
+    } booksAfter{this, pEvent, bSaved};
     if (bSaved)
     {
         m_bUnsavedTenderPassedOn = false;
