@@ -357,7 +357,7 @@ void SafeFileWriter::RemoveStaleTemporaryFiles(const zelkString& strLocalPath)
     ::closedir(pDir);
 }
 
-bool SafeFileWriter::ReplaceFileContents(const zelkString& strLocalPath, const std::string& strContents)
+bool SafeFileWriter::ReplaceFileContents(const zelkString& strLocalPath, const std::string& strContents, bool bSynced)
 {
     // A file that is no link is its own target, and its lstat is its stat.
     struct stat info;
@@ -386,7 +386,7 @@ bool SafeFileWriter::ReplaceFileContents(const zelkString& strLocalPath, const s
         (void)::fchown(fd, static_cast<uid_t>(-1), info.st_gid);
     if (bExists && ::fchmod(fd, info.st_mode & 07777) != 0)
         bWritten = false;
-    bWritten = bWritten && ::fsync(fd) == 0;
+    bWritten = bWritten && (!bSynced || ::fsync(fd) == 0);
     if (::close(fd) != 0)
         bWritten = false;
     // Held open across the rename, the replaced file is freed by its last close, after the
@@ -398,11 +398,11 @@ bool SafeFileWriter::ReplaceFileContents(const zelkString& strLocalPath, const s
     {
         // The contents are replaced whatever the sync says: a caller told false would
         // take the new file for the old, unless it asked to hear of it.
-        const bool bSynced = SyncFolder(FolderOf(strTarget));
+        const bool bFolderSynced = !bSynced || SyncFolder(FolderOf(strTarget));
         const int nError = errno;
         if (fdReplaced >= 0)
             ReplacedFileCloser::Release(fdReplaced);
-        if (bSynced || t_pFolderSyncRequired == nullptr)
+        if (bFolderSynced || t_pFolderSyncRequired == nullptr)
             return true;
         t_pFolderSyncRequired->m_bReplacedUnsynced = true;
         errno = nError;

@@ -22,8 +22,10 @@ public:
     // name survives a power cut, and at the process's first save of the file its temporary
     // files left by writers that no longer run (killed mid-write) are removed. A failed
     // sync of the folder still counts as replaced, unless a FolderSyncRequired lives on the
-    // thread.
-    static bool ReplaceFileContents(const zelkString& strLocalPath, const std::string& strContents);
+    // thread. With bSynced false neither the file nor its folder is synced: a second copy
+    // that a reader checks before it trusts it, whose cost stays off the writer's path.
+    static bool ReplaceFileContents(const zelkString& strLocalPath, const std::string& strContents,
+                                    bool bSynced = true);
 
     // While one lives on a thread, a replace whose folder sync fails reports false (errno
     // that of the sync): the new contents are in place but may not outlast a power loss, and

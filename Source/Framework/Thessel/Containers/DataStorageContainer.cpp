@@ -267,11 +267,11 @@ bool DataStorageContainer::SaveAutoPersisted(bool& bReplacedUnsynced)
     }
     if (!bSaved || m_sCopyFile.empty())
         return bSaved;
-    // The copy is the second line: it keeps the generation before when it cannot be
-    // written, and the source file's error stays the one told.
-    const zelkString sError = GetLastError();
-    (void)SaveContents(m_sCopyFile.c_str());
-    SetLastError(sError);
+    // The copy is the second line, against a file damaged or lost outside the lane: written
+    // unsynced (the loader checks it before it reads it), it keeps the generation before
+    // when it cannot be written, and the save counts by the source file.
+    (void)SafeFileWriter::ReplaceFileContents(SupportFunc::GetPlatformPath(m_sCopyFile.c_str()),
+                                              GetBinaryXML(TRUE, true), false);
     return true;
 }
 

@@ -104,8 +104,10 @@ public:
     // ---- The copy of an auto-persisted file (any thread) ----
     // With a copy file, each automatic save writes the source file and then the same
     // document to the copy, so a source file damaged or lost outside the lane leaves its
-    // last good generation beside it. A copy that cannot be written keeps the generation it
-    // held; the save counts by its source file. Empty (the default): no copy.
+    // last good generation beside it. The copy is not synced (a power loss may leave it
+    // behind or unreadable; the loader reads it only when it parses). A copy that cannot be
+    // written keeps the generation it held; the save counts by its source file. Empty (the
+    // default): no copy.
     void SetCopyFile(LPCTSTR szPath);
     zelkString GetCopyFile();
     // Saves the document now as the automatic save does (the source file, then the copy),
