@@ -476,11 +476,24 @@ struct StartReport
     std::uint64_t nErrorsTold = 0;
 };
 
+// The storage notes told so far: those in the block, then each one a thread that loads later
+// adds, on a line of its own.
+std::atomic<size_t> g_nStorageNotesTold(0);
+
 void SayStorageNotes()
 {
     const std::vector<std::string> notes = DataStorageContainer::LoadNotes();
     for (size_t i = 0; i < notes.size(); ++i)
         Say("%s%s\n", i == 0 ? "  storage:   " : "             ", notes[i].c_str());
+    g_nStorageNotesTold = notes.size();
+}
+
+void SayLaterStorageNotes()
+{
+    const std::vector<std::string> notes = DataStorageContainer::LoadNotes();
+    for (size_t i = g_nStorageNotesTold; i < notes.size(); ++i)
+        Say("lanehost: storage: %s\n", notes[i].c_str());
+    g_nStorageNotesTold = notes.size();
 }
 
 // The block: whether the lane runs, the start-up's errors, the threads, where the capture
@@ -665,7 +678,8 @@ void WatchLinks(const LoadTreeStatus& status, const StartReport& told, StandIn& 
     }
 }
 
-// A board that goes after its first connection, and comes back, is told on the terminal.
+// A board that goes after its first connection, and comes back, is told on the terminal; so
+// is a storage file a thread found unreadable after the block.
 void WatchBoards(const LoadTreeStatus& status)
 {
     std::vector<int> seen(status.Boards().size(), -1);
@@ -676,6 +690,7 @@ void WatchBoards(const LoadTreeStatus& status)
             if (g_bStopping)
                 return;
         }
+        SayLaterStorageNotes();
         const std::vector<LoadTreeStatus::Board> boards = status.Boards();
         for (size_t i = 0; i < boards.size(); ++i)
         {

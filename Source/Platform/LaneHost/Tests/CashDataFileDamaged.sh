@@ -79,7 +79,10 @@ esac
 
 start_lane_on_board --application "$tree/Items.txt"
 wait_running
-wait_for_line "  storage:   storage container PersistedCashData: its file ..\\Config\\Lane\\PersistedCashData.xml "
+# In the block's "storage:" line, or in a line of its own when the cash thread loaded after it.
+wait_until "lanehost did not name the cash data file" \
+  grep -qE "^(  storage:   |lanehost: storage: )storage container PersistedCashData: its file [.][.].Config.Lane.PersistedCashData[.]xml " \
+  "$tree/out.txt"
 go_on
 case "$case_name" in
   cut|zeroed|emptied|deleted)
