@@ -1024,12 +1024,18 @@ void LaneApplication::HandleTender(DeviceControlPacket& control)
         std::string strError;
         JournalWritten(m_pJournal->Tender(nSale, nAmount, m_sale.nPaid, m_sale.nTotal, strError), strError);
     }
+    // Taken in though the lane could not book it: credited, and said so.
+    const std::string strUnsaved = control.GetCustomPropertyValue("CashDataSaved") == "false"
+                                       ? " (not saved: the lane's cash data cannot be saved)"
+                                       : "";
     if (m_sale.nPaid < m_sale.nTotal)
     {
-        m_fnSay("pay: " + Dollars(nAmount) + " taken; paid " + Dollars(m_sale.nPaid) + " of " + Dollars(m_sale.nTotal) + ", " +
-                Dollars(m_sale.nTotal - m_sale.nPaid) + " to pay");
+        m_fnSay("pay: " + Dollars(nAmount) + " taken" + strUnsaved + "; paid " + Dollars(m_sale.nPaid) + " of " +
+                Dollars(m_sale.nTotal) + ", " + Dollars(m_sale.nTotal - m_sale.nPaid) + " to pay");
         return;
     }
+    if (!strUnsaved.empty())
+        m_fnSay("pay: " + Dollars(nAmount) + " taken" + strUnsaved);
     EndPayment();
 }
 
@@ -1103,6 +1109,14 @@ void LaneApplication::ReportCashDeviceError(DeviceControlPacket& control)
     else if (strKey == "TUBE_EMPTY_OR_LOW")
         m_fnSay("cash: " + strDevice + ": " + CoinTubesText(control) + ": the dispense came " + amount("AmountShort") +
                 " short");
+    else if (strKey == "CASH_DATA_FROM_COPY" || strKey == "CASH_DATA_LOST")
+        m_fnSay("error: cash: " + CashDataText(control));
+    else if (strKey == "CASH_DATA_NOT_SAVED")
+        m_fnSay("error: cash: the lane's cash data cannot be saved (" +
+                std::string(control.GetCustomPropertyValue("CashDataNote").c_str()) +
+                "): the acceptors are disabled; no cash is taken until it can be saved");
+    else if (strKey == "CASH_DATA_SAVED")
+        m_fnSay("cash: the lane's cash data is saved again: cash can be taken");
     else if (strKey == "NOT_ANSWERING")
         m_fnSay("cash: " + strDevice + ": the cash module does not answer" +
                 (strDisplay.empty() ? std::string() : "; " + strNote + " was being stacked") +
@@ -1122,6 +1136,31 @@ void LaneApplication::ReportCashDeviceError(DeviceControlPacket& control)
     }
     else
         m_fnSay("cash: " + strDevice + " reports an error" + (strEvent.empty() ? std::string() : " (" + strEvent + ")"));
+}
+
+std::string LaneApplication::CashDataText(DeviceControlPacket& control)
+{
+    const bool bFromCopy = control.GetCustomPropertyValue("ErrorKey") == "CASH_DATA_FROM_COPY";
+    auto amount = [&control](const char* szName) { return CentsText(control.GetCustomPropertyValue(szName).c_str()); };
+    const std::string strCount = control.GetCustomPropertyValue("PayoutsOpenCount").c_str();
+    std::string strHeld;
+    if (strCount.empty())
+        strHeld = "what its payouts were owed cannot be read";
+    else if (strCount == "0")
+        strHeld = "no payout not settled";
+    else
+        strHeld = amount("PayoutsOpen") + " of " + strCount + (strCount == "1" ? " payout" : " payouts") +
+                  " not settled";
+    if (!control.GetCustomPropertyValue("TotalCollected").empty())
+        strHeld += ", " + amount("TotalCollected") + " taken in";
+    if (!control.GetCustomPropertyValue("TotalDispensed").empty())
+        strHeld += ", " + amount("TotalDispensed") + " paid out";
+    const std::string strNote = control.GetCustomPropertyValue("CashDataNote").c_str();
+    if (bFromCopy)
+        return "the lane's cash data did not read; it goes on from its last good copy, which holds " + strHeld +
+               " (" + strNote + "); the attendant checks the cash against it";
+    return "the lane's cash data is lost: no copy of it reads, and the lane starts with empty books; the last of it "
+           "shows " + strHeld + " (" + strNote + "); the attendant counts the cash";
 }
 
 void LaneApplication::EndPayment()

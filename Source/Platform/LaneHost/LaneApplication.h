@@ -220,6 +220,9 @@ private:
     // A cash device's error: a note the lane could not credit is told with its amount, a
     // module that does not answer as such.
     void ReportCashDeviceError(DeviceControlPacket& control);
+    // The cash data the start could not read: read from its copy, or lost; with what it
+    // held (payouts not settled, the totals).
+    static std::string CashDataText(DeviceControlPacket& control);
     // Leaves tender mode: the acceptors off, "STOP_TENDER_MODE". False when not sent.
     bool LeaveTenderMode();
     // Asks the cash machine to pay out nCents ("Dispense", with the payout's id as "SaleId"

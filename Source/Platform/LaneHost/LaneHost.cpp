@@ -57,6 +57,7 @@
 #include <vector>
 
 #include "CaptureSupport.h"
+#include "DataStorageContainer.h"
 #include "FrameworkLoader.h"
 #include "HostedFramework.h"
 #include "LaneApplication.h"
@@ -502,6 +503,26 @@ struct StartReport
     std::uint64_t nErrorsTold = 0;
 };
 
+// The storage notes told so far: those in the block, then each one a thread that loads later
+// adds, on a line of its own.
+std::atomic<size_t> g_nStorageNotesTold(0);
+
+void SayStorageNotes()
+{
+    const std::vector<std::string> notes = DataStorageContainer::LoadNotes();
+    for (size_t i = 0; i < notes.size(); ++i)
+        Say("%s%s\n", i == 0 ? "  storage:   " : "             ", notes[i].c_str());
+    g_nStorageNotesTold = notes.size();
+}
+
+void SayLaterStorageNotes()
+{
+    const std::vector<std::string> notes = DataStorageContainer::LoadNotes();
+    for (size_t i = g_nStorageNotesTold; i < notes.size(); ++i)
+        Say("lanehost: storage: %s\n", notes[i].c_str());
+    g_nStorageNotesTold = notes.size();
+}
+
 // The block: whether the lane runs, the start-up's errors, the threads, where the capture
 // goes, the host link, the links that do not listen and how to stop.
 StartReport SayStartBlock(const LoadTreeStatus& status, long long nStartMs, bool bConsoleLog)
@@ -548,6 +569,8 @@ StartReport SayStartBlock(const LoadTreeStatus& status, long long nStartMs, bool
         Say("             each link tries again every %d s; the options %s, %s and %s (%s) move the lane's ports\n",
             LoadTreeStatus::LinkRetryMs() / 1000, kHostLinkPortOption, kBridgePortOption, kDeviceManagerPortOption,
             kLaneOptionsFile);
+    // A storage file that did not read: the lane runs on its copy, or without what it held.
+    SayStorageNotes();
     Say("  stop:      Ctrl-C, or kill -TERM %d\n", static_cast<int>(::getpid()));
     return told;
 }
@@ -686,7 +709,8 @@ void WatchLinks(const LoadTreeStatus& status, const StartReport& told, StandIn& 
     }
 }
 
-// A board that goes after its first connection, and comes back, is told on the terminal.
+// A board that goes after its first connection, and comes back, is told on the terminal; so
+// is a storage file a thread found unreadable after the block.
 void WatchBoards(const LoadTreeStatus& status)
 {
     std::vector<int> seen(status.Boards().size(), -1);
@@ -697,6 +721,7 @@ void WatchBoards(const LoadTreeStatus& status)
             if (g_bStopping)
                 return;
         }
+        SayLaterStorageNotes();
         const std::vector<LoadTreeStatus::Board> boards = status.Boards();
         for (size_t i = 0; i < boards.size(); ++i)
         {

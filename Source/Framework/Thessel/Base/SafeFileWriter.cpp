@@ -328,6 +328,22 @@ bool SafeFileWriter::SyncFolder(const zelkString& strFolder)
     return bSynced;
 }
 
+namespace
+{
+// The innermost FolderSyncRequired of the thread, or null.
+thread_local SafeFileWriter::FolderSyncRequired* t_pFolderSyncRequired = nullptr;
+} // namespace
+
+SafeFileWriter::FolderSyncRequired::FolderSyncRequired() : m_pOuter(t_pFolderSyncRequired)
+{
+    t_pFolderSyncRequired = this;
+}
+
+SafeFileWriter::FolderSyncRequired::~FolderSyncRequired()
+{
+    t_pFolderSyncRequired = m_pOuter;
+}
+
 SafeFileWriter::ReplacedFilesKept::ReplacedFilesKept()
 {
     ReplacedFileCloser::StartKeeping();
@@ -390,7 +406,7 @@ void SafeFileWriter::RemoveStaleTemporaryFiles(const zelkString& strLocalPath)
     ::closedir(pDir);
 }
 
-bool SafeFileWriter::ReplaceFileContents(const zelkString& strLocalPath, const std::string& strContents)
+bool SafeFileWriter::ReplaceFileContents(const zelkString& strLocalPath, const std::string& strContents, bool bSynced)
 {
     // A file that is no link is its own target, and its lstat is its stat.
     struct stat info;
@@ -419,7 +435,7 @@ bool SafeFileWriter::ReplaceFileContents(const zelkString& strLocalPath, const s
         (void)::fchown(fd, static_cast<uid_t>(-1), info.st_gid);
     if (bExists && ::fchmod(fd, info.st_mode & 07777) != 0)
         bWritten = false;
-    bWritten = bWritten && ::fsync(fd) == 0;
+    bWritten = bWritten && (!bSynced || ::fsync(fd) == 0);
     if (::close(fd) != 0)
         bWritten = false;
     // Held open across the rename, the replaced file is freed by its last close, after the
@@ -430,11 +446,16 @@ bool SafeFileWriter::ReplaceFileContents(const zelkString& strLocalPath, const s
     if (bWritten && std::rename(strTempPath.c_str(), strTarget.c_str()) == 0)
     {
         // The contents are replaced whatever the sync says: a caller told false would
-        // take the new file for the old.
-        (void)SyncFolder(FolderOf(strTarget));
+        // take the new file for the old, unless it asked to hear of it.
+        const bool bFolderSynced = !bSynced || SyncFolder(FolderOf(strTarget));
+        const int nError = errno;
         if (fdReplaced >= 0)
             ReplacedFileCloser::Release(fdReplaced);
-        return true;
+        if (bFolderSynced || t_pFolderSyncRequired == nullptr)
+            return true;
+        t_pFolderSyncRequired->m_bReplacedUnsynced = true;
+        errno = nError;
+        return false;
     }
     if (fdReplaced >= 0)
         ::close(fdReplaced);

@@ -20,8 +20,31 @@ public:
     // them. A hard-linked file is replaced, not written through: its other names keep the
     // old contents. The folder is synced after the rename, so the new
     // name survives a power cut, and at the process's first save of the file its temporary
-    // files left by writers that no longer run (killed mid-write) are removed.
-    static bool ReplaceFileContents(const zelkString& strLocalPath, const std::string& strContents);
+    // files left by writers that no longer run (killed mid-write) are removed. A failed
+    // sync of the folder still counts as replaced, unless a FolderSyncRequired lives on the
+    // thread. With bSynced false neither the file nor its folder is synced: a second copy
+    // that a reader checks before it trusts it, whose cost stays off the writer's path.
+    static bool ReplaceFileContents(const zelkString& strLocalPath, const std::string& strContents,
+                                    bool bSynced = true);
+
+    // While one lives on a thread, a replace whose folder sync fails reports false (errno
+    // that of the sync): the new contents are in place but may not outlast a power loss, and
+    // a record that work waits on (a payout saved before its dispense goes) is not saved
+    // until it would. ReplacedUnsynced then tells that the file holds the new contents.
+    class FolderSyncRequired
+    {
+    public:
+        FolderSyncRequired();
+        ~FolderSyncRequired();
+        FolderSyncRequired(const FolderSyncRequired&) = delete;
+        FolderSyncRequired& operator=(const FolderSyncRequired&) = delete;
+        bool ReplacedUnsynced() const { return m_bReplacedUnsynced; }
+
+    private:
+        friend class SafeFileWriter;
+        FolderSyncRequired* m_pOuter;
+        bool m_bReplacedUnsynced = false;
+    };
 
     // Syncs the folder strFolder, so that the names created, renamed or removed in it last
     // across a power loss (a file's own sync does not carry its name); false with errno

@@ -15,6 +15,7 @@
 #include <xercesc/dom/DOMNode.hpp>
 
 #include "DOMTreeCopy.h"
+#include "SafeFileWriter.h"
 #include "SupportFunc.h"
 #include "ThesselFactory.h"
 
@@ -62,6 +63,19 @@ std::string PersistedFileKey(const zelkString& strPath)
         absolute = local;
     const std::filesystem::path canonical = std::filesystem::weakly_canonical(absolute, error);
     return (error ? absolute.lexically_normal() : canonical).string();
+}
+
+// The notes of loads that did not read their file, for the host's summary.
+struct LoadNoteList
+{
+    std::mutex lock;
+    std::vector<std::string> notes;
+};
+
+LoadNoteList& LoadNotesOfProcess()
+{
+    static LoadNoteList* s_pList = new LoadNoteList(); // lives to the process end
+    return *s_pList;
 }
 
 } // namespace
@@ -155,6 +169,73 @@ bool DataStorageContainer::Valid()
     return Loaded() != FALSE;
 }
 
+// ---- The copy and the load's outcome ----
+
+void DataStorageContainer::SetCopyFile(LPCTSTR szPath)
+{
+    AutoLock<SyncMutex> lock(&m_syncLock);
+    m_sCopyFile = szPath != nullptr ? szPath : "";
+}
+
+zelkString DataStorageContainer::GetCopyFile()
+{
+    AutoLock<SyncMutex> lock(&m_syncLock);
+    return m_sCopyFile;
+}
+
+bool DataStorageContainer::SaveNow()
+{
+    AutoLock<SyncMutex> lock(&m_syncLock);
+    if (!m_bAutoPersist)
+    {
+        SetLastError(zelkString("Not saved automatically"));
+        return false;
+    }
+    RecordPersistedFile();
+    bool bReplacedUnsynced = false;
+    return SaveAutoPersisted(bReplacedUnsynced);
+}
+
+void DataStorageContainer::SetLoadOutcome(LoadOutcome eOutcome, const zelkString& strNote, const zelkString& strAside)
+{
+    {
+        AutoLock<SyncMutex> lock(&m_syncLock);
+        m_eLoadOutcome = eOutcome;
+        m_sLoadNote = strNote;
+        m_sUnreadableKept = strAside;
+    }
+    if (eOutcome == LoadOutcome::READ || eOutcome == LoadOutcome::NEW || strNote.empty())
+        return;
+    LoadNoteList& list = LoadNotesOfProcess();
+    std::lock_guard<std::mutex> guard(list.lock);
+    list.notes.push_back(strNote.c_str());
+}
+
+DataStorageContainer::LoadOutcome DataStorageContainer::GetLoadOutcome()
+{
+    AutoLock<SyncMutex> lock(&m_syncLock);
+    return m_eLoadOutcome;
+}
+
+zelkString DataStorageContainer::GetLoadNote()
+{
+    AutoLock<SyncMutex> lock(&m_syncLock);
+    return m_sLoadNote;
+}
+
+zelkString DataStorageContainer::GetUnreadableFileKept()
+{
+    AutoLock<SyncMutex> lock(&m_syncLock);
+    return m_sUnreadableKept;
+}
+
+std::vector<std::string> DataStorageContainer::LoadNotes()
+{
+    LoadNoteList& list = LoadNotesOfProcess();
+    std::lock_guard<std::mutex> guard(list.lock);
+    return list.notes;
+}
+
 // ---- The automatic save ----
 
 bool DataStorageContainer::PersistChange(bool bChanged)
@@ -170,7 +251,28 @@ bool DataStorageContainer::PersistChange(bool bChanged)
         return bChanged;
     RecordPersistedFile();
     // The change stays in memory either way; a failed save is the caller's to hear about.
-    return SaveContents(GetSourceFile().c_str());
+    bool bReplacedUnsynced = false;
+    return SaveAutoPersisted(bReplacedUnsynced);
+}
+
+bool DataStorageContainer::SaveAutoPersisted(bool& bReplacedUnsynced)
+{
+    bool bSaved = false;
+    {
+        // What is saved here is waited on (a dispense goes once its payout is saved): a save
+        // a power loss may undo is no save.
+        SafeFileWriter::FolderSyncRequired syncRequired;
+        bSaved = SaveContents(GetSourceFile().c_str());
+        bReplacedUnsynced = syncRequired.ReplacedUnsynced();
+    }
+    if (!bSaved || m_sCopyFile.empty())
+        return bSaved;
+    // The copy is the second line, against a file damaged or lost outside the lane: written
+    // unsynced (the loader checks it before it reads it), it keeps the generation before
+    // when it cannot be written, and the save counts by the source file.
+    (void)SafeFileWriter::ReplaceFileContents(SupportFunc::GetPlatformPath(m_sCopyFile.c_str()),
+                                              GetBinaryXML(TRUE, true), false);
+    return true;
 }
 
 void DataStorageContainer::RecordPersistedFile()
@@ -473,10 +575,11 @@ bool DataStorageContainer::EndGroup()
     bool bResult = true;
     if (--m_nGroupDepth == 0)
     {
+        bool bReplacedUnsynced = false;
         if (m_bGroupChanged && m_bAutoPersist)
         {
             RecordPersistedFile();
-            bResult = SaveContents(GetSourceFile().c_str());
+            bResult = SaveAutoPersisted(bReplacedUnsynced);
         }
         if (!bResult && !m_sGroupSnapshot.empty())
         {
@@ -484,6 +587,11 @@ bool DataStorageContainer::EndGroup()
             const zelkString sError = GetLastError();
             LoadFromXML(m_sGroupSnapshot.c_str());
             m_SrcFile = sSource;
+            // A file that took the group's document though its folder's sync failed gets
+            // the document back as it was: what was told unsaved must not be read at the
+            // next start.
+            if (bReplacedUnsynced)
+                (void)SaveContents(sSource.c_str());
             SetLastError(sError);
         }
         m_sGroupSnapshot.clear();

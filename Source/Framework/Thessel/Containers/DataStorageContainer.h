@@ -18,6 +18,8 @@
 #pragma once
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "FullFunctionXMLDataWrapper.h"
 #include "SyncTools.h"
@@ -99,6 +101,40 @@ public:
     bool GetAutoPersist();
     void SetAutoPersist(bool bNew);
 
+    // ---- The copy of an auto-persisted file (any thread) ----
+    // With a copy file, each automatic save writes the source file and then the same
+    // document to the copy, so a source file damaged or lost outside the lane leaves its
+    // last good generation beside it. The copy is not synced (a power loss may leave it
+    // behind or unreadable; the loader reads it only when it parses). A copy that cannot be
+    // written keeps the generation it held; the save counts by its source file. Empty (the
+    // default): no copy.
+    void SetCopyFile(LPCTSTR szPath);
+    zelkString GetCopyFile();
+    // Saves the document now as the automatic save does (the source file, then the copy),
+    // changed or not: a save that failed is tried again. False, with the last error set,
+    // when it fails or auto-persist is off.
+    bool SaveNow();
+
+    // How the loader found the container's file at the start, for those who keep money
+    // records in it: read, read from the copy (its own file did not read or was gone),
+    // lost (neither read), or new (neither was there: a first start).
+    enum class LoadOutcome
+    {
+        READ,
+        FROM_COPY,
+        LOST,
+        NEW
+    };
+    // strNote says what was found and done, in a line; strAside names where the file that
+    // did not read was kept, if it was.
+    void SetLoadOutcome(LoadOutcome eOutcome, const zelkString& strNote, const zelkString& strAside);
+    LoadOutcome GetLoadOutcome();
+    zelkString GetLoadNote();
+    zelkString GetUnreadableFileKept();
+    // Every note of a load that was not READ or NEW, of all containers of the process, in
+    // the order made: the host's summary tells them.
+    static std::vector<std::string> LoadNotes();
+
     // ---- Grouped save (the thread that began the group) ----
     // Changes made between BeginGroup and EndGroup are saved once, at the end. The group
     // holds the container's lock from its begin to its end, so other threads see all of it
@@ -141,9 +177,17 @@ private:
     // Tells the process-wide list which file this container keeps now (none without
     // auto-persist or a source file). Under m_syncLock.
     void RecordPersistedFile();
+    // The automatic save: the source file, then the copy. A folder sync that fails fails
+    // the save (bReplacedUnsynced: the source file holds the new document all the same).
+    // Under m_syncLock.
+    bool SaveAutoPersisted(bool& bReplacedUnsynced);
 
     zelkString m_sContainerName;
     bool m_bAutoPersist = false;
+    zelkString m_sCopyFile;
+    LoadOutcome m_eLoadOutcome = LoadOutcome::READ;
+    zelkString m_sLoadNote;
+    zelkString m_sUnreadableKept;
     // The source file as last told to the list (empty without auto-persist), so a save
     // resolves its name again only when it changed. Under m_syncLock.
     bool m_bFileRecorded = false;

@@ -45,6 +45,8 @@ struct CaptureFileStats
     bool bClosingWritten = false;
     // Writes to the current file fail (a full disk): said once; the records lost since.
     bool bWriteFailing = false;
+    // The failure being lived through was told (each kind of failure is told once a run).
+    bool bFailureTold = false;
     unsigned long nLostRecords = 0;
 };
 

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
+#include <set>
 #include <string>
 
 #include "CaptureFileConfigType.h"
@@ -56,10 +58,34 @@ void ReportWriteState(const std::string& strText)
     support.SystemEventExt(SystemEventIdEnum::APPLICATION_STATUS, strText.c_str(), "", 2);
 }
 
+// The kinds of capture write failure (their errno) told since the capture's files were set
+// up: a full disk fails every file at every line, and one line says it.
+struct ToldFailures
+{
+    std::mutex lock;
+    std::set<int> kinds;
+};
+
+ToldFailures& Told()
+{
+    static ToldFailures* s_pTold = new ToldFailures(); // lives to the process end
+    return *s_pTold;
+}
+
+bool FirstFailureOfKind(int nError)
+{
+    std::lock_guard<std::mutex> guard(Told().lock);
+    return Told().kinds.insert(nError).second;
+}
+
 } // namespace
 
 void CaptureThread::SetUpFiles()
 {
+    {
+        std::lock_guard<std::mutex> guard(Told().lock);
+        Told().kinds.clear();
+    }
     FilesListType* pFiles = m_config.GetFiles();
     if (pFiles == nullptr)
         return;
@@ -281,7 +307,9 @@ bool CaptureThread::WriteToFile(CaptureFileStats* pStats, const std::string& str
     if (!pStats->bWriteFailing)
     {
         pStats->bWriteFailing = true;
-        ReportWriteFailure(pStats, nError != 0 ? std::strerror(nError) : "unknown error");
+        pStats->bFailureTold = FirstFailureOfKind(nError);
+        if (pStats->bFailureTold)
+            ReportWriteFailure(pStats, nError != 0 ? std::strerror(nError) : "unknown error");
     }
     return false;
 }
@@ -289,11 +317,17 @@ bool CaptureThread::WriteToFile(CaptureFileStats* pStats, const std::string& str
 void CaptureThread::ReportWriteFailure(CaptureFileStats* pStats, const char* szError)
 {
     ReportWriteState("Capture file " + SupportFunc::GetPlatformPath(pStats->strResolvedFileName.c_str()) +
-                     " cannot be written: " + szError + "; its records are lost until writes succeed again.");
+                     " cannot be written: " + szError +
+                     "; its records are lost until writes succeed again (told once for all capture files).");
 }
 
 void CaptureThread::ReportWriteResumed(CaptureFileStats* pStats)
 {
+    // A failure not told is not told over either; its lost records are counted on.
+    pStats->bWriteFailing = false;
+    if (!pStats->bFailureTold)
+        return;
+    pStats->bFailureTold = false;
     ReportWriteState("Capture file " + SupportFunc::GetPlatformPath(pStats->strResolvedFileName.c_str()) +
                      " is written again; " + std::to_string(pStats->nLostRecords) + " records were lost.");
     pStats->bWriteFailing = false;

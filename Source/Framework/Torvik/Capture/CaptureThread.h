@@ -191,7 +191,9 @@ private:
     // file has none. A failed write is cut back to the last whole record, so the file stays
     // loadable; the first failure is reported (standard error and a systems-management
     // event, with the path and the error) and the records are counted lost until a write
-    // succeeds again, which reports how many were lost. False when it failed.
+    // succeeds again, which reports how many were lost. Each kind of failure (its error) is
+    // reported for one file once a run: every other file, and every later failure of it,
+    // is only counted. False when it failed.
     static bool WriteToFile(CaptureFileStats* pStats, const std::string& strText, unsigned long nRecords);
     static void ReportWriteFailure(CaptureFileStats* pStats, const char* szError);
     static void ReportWriteResumed(CaptureFileStats* pStats);

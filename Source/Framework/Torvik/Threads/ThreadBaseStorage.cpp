@@ -438,42 +438,34 @@ DataStorageContainer* ThreadBase::AddNewContainer(LPCTSTR szName, LPCTSTR szPath
     // No file yet is the first start of a persisted container, not a document that fails
     // to parse: it is not read, and the container starts as a missing one does.
     const bool bMissing = !strPath.empty() && !SupportFunc::FileExists(strPath);
-    if (bMissing)
+    const zelkString strBackup = TextOrEmpty(szAltBackup);
+    const bool bBackupThere = !strBackup.empty() && SupportFunc::FileExists(strBackup);
+    if (bMissing && bBackupThere)
+        THREAD_CAPTURE(this, CAPTURE_LEVEL_WARNING, "Storage container [%s]: no file [%s], though its backup is there",
+                       strName.c_str(), strPath.c_str());
+    else if (bMissing)
         THREAD_CAPTURE(this, CAPTURE_LEVEL_NORMAL, "Storage container [%s]: no file [%s] yet", strName.c_str(),
                        strPath.c_str());
+    // What the start found, for the container's users and the host's summary.
+    DataStorageContainer::LoadOutcome eOutcome =
+        bMissing && !bBackupThere ? DataStorageContainer::LoadOutcome::NEW : DataStorageContainer::LoadOutcome::READ;
+    zelkString strWhy = bMissing ? zelkString("is gone") : zelkString();
+    zelkString strAside;
     if (!strPath.empty() && (bMissing || !pContainer->Load(strPath.c_str())))
     {
         if (!bMissing)
+        {
+            strWhy.Format("does not read (%s)", pContainer->GetLastError().c_str());
             THREAD_CAPTURE(this, CAPTURE_LEVEL_WARNING, "Error loading storage container [%s] from file [%s]: %s",
                            strName.c_str(), strPath.c_str(), pContainer->GetLastError().c_str());
-        const zelkString strBackup = TextOrEmpty(szAltBackup);
-        if (!strBackup.empty() && SupportFunc::FileExists(strBackup))
-        {
-            delete pContainer;
-            pContainer = pFactory->GetNewDataStorageContainer(false, strName.c_str());
-            pContainer->SetLookupReference(Torvik::GetSystemConfigOptions());
-            // The copy replaces the primary file; the path is never expanded as a
-            // wildcard, so no other file is touched.
-            if (SupportFunc::CopyFile(strBackup, strPath, false))
-            {
-                THREAD_CAPTURE(this, CAPTURE_LEVEL_WARNING, "loading storage container [%s] from backup [%s]",
-                               strName.c_str(), strBackup.c_str());
-                if (!pContainer->Load(strPath.c_str()))
-                    THREAD_CAPTURE(this, CAPTURE_LEVEL_WARNING, "Error loading storage container [%s] from backup: %s",
-                                   strName.c_str(), strBackup.c_str());
-            }
-            else
-                THREAD_CAPTURE(this, CAPTURE_LEVEL_WARNING, "Error copying storage container [%s] from backup: %s",
-                               strName.c_str(), strBackup.c_str());
         }
-        // A file that is there but does not load is kept aside, so that building the
-        // container afresh (and persisting it) never destroys what it held.
-        if (!pContainer->Loaded() && SupportFunc::FileExists(strPath))
+        // A file that is there but does not load is kept aside before anything takes its
+        // name, so that neither the backup nor a container built afresh destroys what it held.
+        if (!bMissing)
         {
-            const zelkString strAside = UnreadableName(strPath);
+            strAside = UnreadableName(strPath);
             if (SupportFunc::RenameFile(strPath, strAside, true))
-                THREAD_CAPTURE(this, CAPTURE_LEVEL_WARNING,
-                               "Unreadable storage container [%s] file [%s] kept as [%s]; starting empty",
+                THREAD_CAPTURE(this, CAPTURE_LEVEL_WARNING, "Unreadable storage container [%s] file [%s] kept as [%s]",
                                strName.c_str(), strPath.c_str(), strAside.c_str());
             else
             {
@@ -481,9 +473,50 @@ DataStorageContainer* ThreadBase::AddNewContainer(LPCTSTR szName, LPCTSTR szPath
                                "Unreadable storage container [%s] file [%s] could not be kept aside; "
                                "the container will not be saved to it",
                                strName.c_str(), strPath.c_str());
+                strAside.clear();
                 bSourceUsable = false;
             }
         }
+        if (bBackupThere)
+        {
+            delete pContainer;
+            pContainer = pFactory->GetNewDataStorageContainer(false, strName.c_str());
+            pContainer->SetLookupReference(Torvik::GetSystemConfigOptions());
+            // Read where it is, so only a backup that reads takes the primary's place; the
+            // path is never expanded as a wildcard, so no other file is touched.
+            if (pContainer->Load(strBackup.c_str()))
+            {
+                THREAD_CAPTURE(this, CAPTURE_LEVEL_WARNING, "loading storage container [%s] from backup [%s]",
+                               strName.c_str(), strBackup.c_str());
+                eOutcome = DataStorageContainer::LoadOutcome::FROM_COPY;
+                if (bSourceUsable)
+                {
+                    pContainer->SetSourceFile(strPath.c_str());
+                    if (!SupportFunc::CopyFile(strBackup, strPath, false))
+                        THREAD_CAPTURE(this, CAPTURE_LEVEL_WARNING,
+                                       "Error copying storage container [%s] from backup: %s", strName.c_str(),
+                                       strBackup.c_str());
+                }
+            }
+            else
+            {
+                THREAD_CAPTURE(this, CAPTURE_LEVEL_WARNING, "Error loading storage container [%s] from backup: %s",
+                               strName.c_str(), strBackup.c_str());
+                eOutcome = DataStorageContainer::LoadOutcome::LOST;
+                // The container's saves would write over it: it is kept aside too.
+                const zelkString strBackupAside = UnreadableName(strBackup);
+                if (SupportFunc::RenameFile(strBackup, strBackupAside, true))
+                    THREAD_CAPTURE(this, CAPTURE_LEVEL_WARNING,
+                                   "Unreadable storage container [%s] backup [%s] kept as [%s]", strName.c_str(),
+                                   strBackup.c_str(), strBackupAside.c_str());
+                else
+                    bSourceUsable = false;
+            }
+        }
+        else if (!bMissing)
+            eOutcome = DataStorageContainer::LoadOutcome::LOST;
+        if (!pContainer->Loaded())
+            THREAD_CAPTURE(this, CAPTURE_LEVEL_WARNING, "Storage container [%s] starts empty", strName.c_str());
     }
 
     bool bFromScratch = false;
@@ -522,7 +555,29 @@ DataStorageContainer* ThreadBase::AddNewContainer(LPCTSTR szName, LPCTSTR szPath
 
     const bool bPersist = bAutoPersist && bSourceUsable;
     if (bPersist)
+    {
+        // An automatic container with a backup keeps its last good generation there.
+        if (!strBackup.empty())
+            pContainer->SetCopyFile(strBackup.c_str());
         pContainer->SetAutoPersist(true);
+    }
+    if (eOutcome == DataStorageContainer::LoadOutcome::FROM_COPY ||
+        eOutcome == DataStorageContainer::LoadOutcome::LOST)
+    {
+        zelkString strNote;
+        if (eOutcome == DataStorageContainer::LoadOutcome::FROM_COPY)
+            strNote.Format("storage container %s: its file %s %s; read from its copy %s", strName.c_str(),
+                           strPath.c_str(), strWhy.c_str(), strBackup.c_str());
+        else
+            strNote.Format("storage container %s: its file %s %s, %s; it starts empty", strName.c_str(),
+                           strPath.c_str(), strWhy.c_str(),
+                           strBackup.empty() ? "and it keeps no copy" : "and its copy does not read either");
+        if (!strAside.empty())
+            strNote += zelkString(" (the file is kept as ") + strAside + ")";
+        pContainer->SetLoadOutcome(eOutcome, strNote, strAside);
+    }
+    else
+        pContainer->SetLoadOutcome(eOutcome, zelkString(), zelkString());
     pContainer->SetGroupLock(&m_threadGuard);
     THREAD_CAPTURE(this, CAPTURE_LEVEL_NORMAL, "Added New Storage Container: %s from file: %s, AutoPersistence = %s!!!",
                    strName.c_str(), strPath.c_str(), bAutoPersist ? "true" : "false");

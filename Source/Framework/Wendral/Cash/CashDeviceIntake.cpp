@@ -256,7 +256,8 @@ bool CashDeviceManager::IsOwnMoneyReport(EventPacket* pEvent)
     // the end of the dispense on record) is saved whole or not at all.
     DeviceControlPacket* pControl = dynamic_cast<DeviceControlPacket*>(pEvent);
     if (pControl == nullptr || pControl->GetPacketID() != DeviceControlPacket::DEVICE_DATA_RECEIVED_PACKET_ID ||
-        m_ControllingSource == nullptr || pControl->GetSourceName() != m_ControllingSource->GetThreadUniqueName())
+        m_ControllingSource == nullptr || pControl->GetSourceName() != m_ControllingSource->GetThreadUniqueName() ||
+        IsUnsavedTender(pEvent))
         return false;
     const zelkString sCommand = pControl->GetCommand();
     return sCommand == "DispenseChangeComplete" || sCommand == "DispenseChangeFailed" ||
@@ -306,8 +307,19 @@ void CashDeviceManager::HandlingSaveEnded(EventPacket* pEvent, bool bSaved)
 {
     if (CashDevice* pMember = OwnMoneyReporter(pEvent))
         pMember->OwnMoneyReportBooked(pEvent, bSaved);
+    // What the books' state makes of it comes after the handling's own word, on every way out.
+    struct BooksAfter
+    {
+        CashDeviceManager* pManager;
+        EventPacket* pEvent;
+        bool bSaved;
+        ~BooksAfter() { pManager->BooksSaveEnded(pEvent, bSaved); }
+    } booksAfter{this, pEvent, bSaved};
     if (bSaved)
+    {
+        m_bUnsavedTenderPassedOn = false;
         return;
+    }
     // The save took back what the handling wrote: the saved payouts are what the file holds.
     m_bSavedPayoutsRead = false;
     if (IsPayoutRequest(pEvent))
@@ -325,10 +337,22 @@ void CashDeviceManager::HandlingSaveEnded(EventPacket* pEvent, bool bSaved)
                    dynamic_cast<DeviceControlPacket*>(pEvent)->GetCommand().c_str());
         return;
     }
-    // The reply's acknowledgement went with what the handling posted; the board hears the
-    // number kept before, so the reply counts as not received.
     DevicePacket* pDevice = dynamic_cast<DevicePacket*>(pEvent);
     const long nLen = pDevice != nullptr ? pDevice->GetContainedData()->DataLength : 0;
+    if (m_bUnsavedTenderPassedOn && nLen > 0)
+    {
+        // Its tender went to the sale: the reply is taken though not saved, and the board
+        // hears its number, so it does not bring the money again.
+        m_bUnsavedTenderPassedOn = false;
+        INTAKE_LOG(1, "CashMach: Reply %x taken though the cash data could not be saved: its tender is passed on",
+                   pDevice->GetContainedData()->DeviceData[0]);
+        WriteKeptSeqNum(pDevice->GetContainedData()->DeviceData[0]);
+        m_SequenceCheck = CashSyncResultEnum::CMC_SEQ_NUMBER_OK;
+        SendAcknowledgePacket();
+        return;
+    }
+    // The reply's acknowledgement went with what the handling posted; the board hears the
+    // number kept before, so the reply counts as not received.
     INTAKE_LOG(1, "CashMach: Reply %x not taken, the cash data could not be saved",
                nLen > 0 ? pDevice->GetContainedData()->DeviceData[0] : 0);
     m_SequenceCheck = CashSyncResultEnum::CMC_SEQ_NUMBER_FAIL;

@@ -133,6 +133,7 @@ void CashDeviceManager::InitializeLocalData()
     m_WorkerFunctions.AddMethodPointer("TakeUpSavedPayouts", &CashDeviceManager::TakeUpSavedPayouts, this);
     m_WorkerFunctions.AddMethodPointer("TellPayoutRecords", &CashDeviceManager::TellPayoutRecords, this);
     m_WorkerFunctions.AddMethodPointer("SettleCountedDoubt", &CashDeviceManager::SettleCountedDoubt, this);
+    m_WorkerFunctions.AddMethodPointer("TellCashData", &CashDeviceManager::TellCashData, this);
     m_WorkerFunctions.AddMethodPointer("DefaultWaitForDispenseResponse",
                                        &CashDeviceManager::DefaultWaitForDispenseResponse, this);
     m_WorkerFunctions.AddMethodPointer("CollectACK", &CashDeviceManager::CollectACK, this);

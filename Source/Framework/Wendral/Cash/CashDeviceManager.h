@@ -226,6 +226,11 @@ public:
     // doubt. What a reported payout left in doubt is asked after until settled. 1 when a
     // payout is being paid (the table waits for it), else 0.
     virtual long TakeUpSavedPayouts(ParameterList* pIn, bool bValidate);
+    // Tells the application (and through it the attendant) when the persisted cash data was
+    // read from its copy or lost at the start, with the amounts it held; nothing when it was
+    // read. Asked as the machine is announced, so each application that comes hears it
+    // (CashDeviceBooks.cpp). 1 always.
+    virtual long TellCashData(ParameterList* pIn, bool bValidate);
     virtual int GetDispenseTotal();
     // The note values a dispense is split by, in their order, instead of the cassettes'.
     const std::vector<long>& GetOverrideBillDenominations() const { return m_OverrideBillDenominationList; }
@@ -575,6 +580,25 @@ public:
     // in progress ("PayingSaleId"), and the report kept ("SaleId", "Report" and its amounts).
     virtual long TellPayoutRecords(ParameterList* pIn, bool bValidate);
 protected:
+    // After a grouped save of the cash data: a tender whose save failed is passed on all the
+    // same, said unsaved; the first failed save takes the acceptors off and tells it, the
+    // first save that goes through again gives them back and tells it.
+    void BooksSaveEnded(EventPacket* pEvent, bool bSaved);
+    // A tender passed on after its save failed (it is booked ungrouped).
+    static bool IsUnsavedTender(EventPacket* pEvent);
+    // True, and the ask kept for later, while the books cannot be saved: an acceptor's
+    // enable waits for a save that goes through.
+    bool AcceptorsHeldForBooks();
+    void TellBooks(const char* szKey, const zelkString& sWhy);
+    // While the books cannot be saved they are saved again every kBooksRetryMs (the
+    // acceptors, disabled, bring no reply whose save would show the disk back).
+    static const int kBooksRetryTimer = 1053;
+    static const unsigned long kBooksRetryMs = 2000;
+    void RetryBooksSave();
+    bool m_bBooksUnsaved = false;
+    bool m_bAcceptorsHeldForBooks = false;
+    // A tender of the reply being ended was passed on unsaved: the reply counts as taken.
+    bool m_bUnsavedTenderPassedOn = false;
     // The cash port was connected once: a later connection is the link coming back.
     bool m_bCashPortConnectedOnce = false;
     // What the acceptors' asks came to when last told (AcceptorAsksChanged).

@@ -53,12 +53,16 @@ long CashDeviceManager::ServiceCashDeviceRequest(CashDevice* pDev, const zelkStr
             pDev->SetDeviceInitialization();
             return 1;
         case CashDeviceRequestEnum::EnableAcceptor:
+            // No cash is taken in that the books cannot hold.
+            if (pDev->CanAcceptCash() && AcceptorsHeldForBooks())
+                return 0;
             pDev->EnableAcceptor();
             return 1;
         case CashDeviceRequestEnum::EnableDispenser:
             pDev->EnableDispenser();
             return 1;
         case CashDeviceRequestEnum::DisableAcceptor:
+            m_bAcceptorsHeldForBooks = false;
             pDev->DisableAcceptor();
             return 1;
         case CashDeviceRequestEnum::DisableDispenser:

@@ -475,6 +475,11 @@ void CashDeviceManager::CashModuleSilent(bool bFailAndMark)
 
 void CashDeviceManager::ProcessTimerEvent(CashMachineTimers Timer)
 {
+    if (static_cast<int>(Timer.Value()) == kBooksRetryTimer)
+    {
+        RetryBooksSave();
+        return;
+    }
     StateDeviceThread* pThread = GetControlingPtr();
     const zelkString sStartupPath = GetWorkingPath("/InitializationStatus/SystemStartupState");
     switch (Timer.Value())

@@ -37,7 +37,7 @@ def dollars(amount):
 
 # The stand-in's lines of a payment: a tender that leaves some to pay, the one that ends the
 # payment, and a transaction ended unpaid.
-PARTIAL = re.compile(r"pay: (\$[\d.]+) taken; paid (\$[\d.]+) of (\$[\d.]+), (\$[\d.]+) to pay")
+PARTIAL = re.compile(r"pay: (\$[\d.]+) taken(?: \(not saved: [^)]*\))?; paid (\$[\d.]+) of (\$[\d.]+), (\$[\d.]+) to pay")
 ENDED = re.compile(r"pay: total (\$[\d.]+), paid (\$[\d.]+), change (\$[\d.]+)")
 DROPPED = re.compile(r"transaction ended unpaid: (\$[\d.]+) not charged(?:; the (\$[\d.]+) paid is paid back)?")
 

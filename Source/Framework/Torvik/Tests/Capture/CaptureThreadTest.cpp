@@ -466,6 +466,54 @@ TEST_F(CaptureThreadTest, AFullDiskLosesWholeRecordsOnlyAndSaysSoOnceWithTheCoun
     EXPECT_NE(std::string::npos, vEvents[1].second.find("5 records were lost")) << vEvents[1].second;
 }
 
+// Mended: a full disk fails every capture file at every line, and a write that fits again
+// between two that do not flipped each file between "cannot be written" and "written again":
+// 65 such lines filled a terminal in 40 s. Each kind of failure is told once a run, for the
+// first file it hits, with the one "written again" that follows it; the rest is counted.
+TEST_F(CaptureThreadTest, AFullDiskIsToldOnceForAllCaptureFilesHoweverOftenItFillsAgain)
+{
+    ServeCapture(File("Full", "..\\Capture\\Full.xml") + File("Also", "..\\Capture\\Also.xml"));
+    StartCaptureAndWait();
+    std::unique_ptr<CaptureSupport> pSupport = NewSupport("Other", "Tests", "Raw");
+    const std::string strPadding(4000, 'x');
+    const auto records = [&](int n) {
+        pSupport->CaptureRaw("Full", "<Capture><Msg>%d %s</Msg></Capture>", n, strPadding.c_str());
+        pSupport->CaptureRaw("Also", "<Capture><Msg>%d %s</Msg></Capture>", n, strPadding.c_str());
+    };
+    records(0);
+    const std::uintmax_t nLargest = std::max(std::filesystem::file_size(m_root / "Capture" / "Full.xml"),
+                                             std::filesystem::file_size(m_root / "Capture" / "Also.xml"));
+    rlimit previous = {};
+    ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &previous));
+    rlimit full = previous;
+    full.rlim_cur = nLargest + 2000;
+    void (*pHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    testing::internal::CaptureStderr();
+    // Full, free again, full again, free again.
+    for (int nRound = 0; nRound < 2; ++nRound)
+    {
+        ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &full));
+        records(1 + 2 * nRound);
+        ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &previous));
+        records(2 + 2 * nRound);
+        full.rlim_cur = std::max(std::filesystem::file_size(m_root / "Capture" / "Full.xml"),
+                                 std::filesystem::file_size(m_root / "Capture" / "Also.xml")) +
+                        2000;
+    }
+    StopCapture();
+    const std::string strErr = testing::internal::GetCapturedStderr();
+    std::signal(SIGXFSZ, pHandler);
+    EXPECT_EQ(1, Count(strErr, " cannot be written: File too large;")) << strErr;
+    EXPECT_EQ(1, Count(strErr, " is written again; ")) << strErr;
+    for (const char* szFile : {"Full.xml", "Also.xml"})
+    {
+        std::vector<std::string> vNumbers;
+        for (const std::string& strMessage : Messages(szFile))
+            vNumbers.push_back(strMessage.substr(0, strMessage.find(' ')));
+        EXPECT_EQ((std::vector<std::string>{"0", "2", "4"}), vNumbers) << szFile;
+    }
+}
+
 TEST_F(CaptureThreadTest, AFileOverItsLimitAsksForOneRolloverAtATime)
 {
     // An unstarted thread stands in as the capture thread, so the requests stay queued.

@@ -12,6 +12,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -361,6 +362,97 @@ TEST_F(StorageContainerTest, UnreadableFileWithoutBackupIsKeptAsideNotOverwritte
     ASSERT_EQ(1u, vAside.size());
     EXPECT_EQ(strDamaged, ReadFile(Config(vAside[0])));
     EXPECT_NE(std::string::npos, ReadFile(Config("StorageTotals.xml")).find("FileCreated"));
+}
+
+// Mended: a damaged or missing file of money records left the container empty, told only to
+// the trace. An automatic container with a backup keeps its last good generation there at
+// every save, and a file that does not read (cut, zeroed, emptied) or is gone is read from it;
+// what did not read is kept aside. Where neither reads, the container starts empty and says
+// so. Either way the container tells its users (and the process's notes, for the host) what
+// the start found.
+TEST_F(StorageContainerTest, AFileThatDoesNotReadIsReadFromTheCopyItsSavesKeep)
+{
+    using Outcome = DataStorageContainer::LoadOutcome;
+    struct Case
+    {
+        const char* szName;
+        std::function<void(const fs::path&)> damage;
+        bool bCopyToo;
+        Outcome eOutcome;
+        const char* szWhy;
+    };
+    const auto cut = [](const fs::path& file) { fs::resize_file(file, fs::file_size(file) / 2); };
+    const auto zeroed = [this](const fs::path& file) { WriteFile(file, std::string(fs::file_size(file), '\0')); };
+    const auto emptied = [this](const fs::path& file) { WriteFile(file, ""); };
+    const auto deleted = [](const fs::path& file) { fs::remove(file); };
+    const Case cases[] = {{"cut", cut, false, Outcome::FROM_COPY, "does not read"},
+                          {"zeroed", zeroed, false, Outcome::FROM_COPY, "does not read"},
+                          {"emptied", emptied, false, Outcome::FROM_COPY, "does not read"},
+                          {"deleted", deleted, false, Outcome::FROM_COPY, "is gone"},
+                          {"both cut", cut, true, Outcome::LOST, "does not read"},
+                          {"both zeroed", zeroed, true, Outcome::LOST, "does not read"}};
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.szName);
+        for (const fs::directory_entry& entry : fs::directory_iterator(m_root / "Config"))
+            if (entry.path().filename().string().compare(0, 13, "StorageTotals") == 0)
+                fs::remove(entry.path());
+        // A first start, and a sale booked: the file and its copy hold it.
+        ThreadBase* pFirst = StartStorageTree();
+        ASSERT_NE(nullptr, pFirst);
+        EXPECT_EQ(Outcome::NEW, pFirst->GetContainer("Totals", false)->GetLoadOutcome());
+        ASSERT_TRUE(pFirst->SetContainerStringValue("Totals", "//Totals/Sales", "17"));
+        const std::string strSaved = ReadFile(Config("StorageTotals.xml"));
+        ASSERT_NE(std::string::npos, strSaved.find("<Sales>17</Sales>"));
+        EXPECT_EQ(strSaved, ReadFile(Config("StorageTotalsBackup.xml")));
+        StopTree();
+
+        test.damage(Config("StorageTotals.xml"));
+        const std::string strDamaged = test.szName == std::string("deleted") ? "" : ReadFile(Config("StorageTotals.xml"));
+        if (test.bCopyToo)
+            test.damage(Config("StorageTotalsBackup.xml"));
+        const size_t nNotes = DataStorageContainer::LoadNotes().size();
+        ThreadBase* pAgain = StartStorageTree();
+        ASSERT_NE(nullptr, pAgain);
+        DataStorageContainer* pTotals = pAgain->GetContainer("Totals", false);
+        ASSERT_NE(nullptr, pTotals);
+        EXPECT_EQ(test.eOutcome, pTotals->GetLoadOutcome());
+        const std::string strNote = pTotals->GetLoadNote().c_str();
+        EXPECT_NE(std::string::npos, strNote.find("storage container Totals: its file ..\\Config\\StorageTotals.xml " +
+                                                  std::string(test.szWhy)))
+            << strNote;
+        ASSERT_EQ(nNotes + 1, DataStorageContainer::LoadNotes().size());
+        EXPECT_EQ(strNote, DataStorageContainer::LoadNotes().back());
+        if (test.eOutcome == Outcome::FROM_COPY)
+        {
+            EXPECT_NE(std::string::npos, strNote.find("; read from its copy ..\\Config\\StorageTotalsBackup.xml")) << strNote;
+            EXPECT_EQ("17", pAgain->GetContainerStringValue("Totals", "//Totals/Sales"));
+            EXPECT_EQ(strSaved, ReadFile(Config("StorageTotals.xml"))) << "the file is whole again";
+        }
+        else
+        {
+            EXPECT_NE(std::string::npos, strNote.find("and its copy does not read either; it starts empty")) << strNote;
+            EXPECT_EQ("", pAgain->GetContainerStringValue("Totals", "//Totals/Sales"));
+            EXPECT_EQ(1u, ConfigFilesStartingWith("StorageTotalsBackup.xml.unreadable-").size());
+        }
+        // What did not read is kept, never written over.
+        const std::vector<std::string> vAside = ConfigFilesStartingWith("StorageTotals.xml.unreadable-");
+        if (strDamaged.empty() && test.szName == std::string("deleted"))
+            EXPECT_TRUE(vAside.empty());
+        else
+        {
+            ASSERT_EQ(1u, vAside.size());
+            EXPECT_EQ(strDamaged, ReadFile(Config(vAside[0])));
+            EXPECT_EQ(vAside[0],
+                      fs::path(SupportFunc::GetPlatformPath(pTotals->GetUnreadableFileKept().c_str()).c_str())
+                          .filename()
+                          .string());
+        }
+        // The next save writes both again.
+        ASSERT_TRUE(pAgain->SetContainerStringValue("Totals", "//Totals/Sales", "18"));
+        EXPECT_EQ(ReadFile(Config("StorageTotals.xml")), ReadFile(Config("StorageTotalsBackup.xml")));
+        StopTree();
+    }
 }
 
 TEST_F(StorageContainerTest, WildcardLoadPathNeverDeletesOtherFiles)

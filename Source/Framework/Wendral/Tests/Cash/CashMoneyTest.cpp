@@ -805,10 +805,13 @@ TEST_F(CashMoneyTest, APayoutWhoseSaveFailedIsReportedUnpaidAndLeavesTheFileAsIt
         EXPECT_FALSE(m_pStore->EndGroup());
     }
     m_pMoneyManager->HandlingSaveEnded(pRequest.get(), false);
-    ASSERT_EQ(1u, m_pMoney->m_vSelf.size());
-    EXPECT_EQ("DispenseChangeFailed", std::string(m_pMoney->LastSelf()->GetCommand()));
-    EXPECT_EQ("0", std::string(m_pMoney->LastSelf()->GetCustomPropertyValue("DispensedActual")));
-    EXPECT_EQ("700", std::string(m_pMoney->LastSelf()->GetCustomPropertyValue("AmountOwed")));
+    // The payout is reported, then the books that cannot be saved are told (the acceptors go off).
+    ASSERT_EQ(2u, m_pMoney->m_vSelf.size());
+    EventPacket* pReport = m_pMoney->m_vSelf[0].get();
+    EXPECT_EQ("CASH_DATA_NOT_SAVED", std::string(m_pMoney->LastSelf()->GetCustomPropertyValue("ErrorKey")));
+    EXPECT_EQ("DispenseChangeFailed", std::string(dynamic_cast<DeviceControlPacket*>(pReport)->GetCommand()));
+    EXPECT_EQ("0", std::string(pReport->GetCustomPropertyValue("DispensedActual")));
+    EXPECT_EQ("700", std::string(pReport->GetCustomPropertyValue("AmountOwed")));
     EXPECT_EQ("", Kept("/SavedPayouts"));
     EXPECT_EQ(std::string::npos, MoneyReadFile(m_file).find("SavedPayouts"));
 }

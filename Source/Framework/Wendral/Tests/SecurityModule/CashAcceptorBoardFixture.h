@@ -164,6 +164,8 @@ protected:
             if (strId != DeviceControlPacket::DEVICE_ERROR_PACKET_ID)
             {
                 m_vTenders.push_back(strDisplay);
+                if (packet.GetCustomPropertyValue("CashDataSaved") == "false")
+                    m_vUnsaved.push_back(strDisplay);
                 return;
             }
             DeviceControlPacket* pError = dynamic_cast<DeviceControlPacket*>(&packet);
@@ -244,6 +246,12 @@ protected:
         std::string strDisplay;
         std::string strAmount;
     };
+    // The tenders passed on though their booking could not be saved.
+    std::vector<std::string> Unsaved()
+    {
+        std::lock_guard<std::mutex> lock(m_tenderLock);
+        return m_vUnsaved;
+    }
     std::vector<Told> ToldOf()
     {
         std::lock_guard<std::mutex> lock(m_tenderLock);
@@ -370,6 +378,7 @@ protected:
     std::vector<AcceptorsHeard> m_vAnswers;
     std::vector<ErrorHeard> m_vErrors;
     std::vector<std::string> m_vTenders;
+    std::vector<std::string> m_vUnsaved;
     std::vector<Told> m_vTold;
     std::vector<std::string> m_vAccounted;
 };

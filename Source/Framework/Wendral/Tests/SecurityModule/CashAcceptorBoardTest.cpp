@@ -140,10 +140,13 @@ TEST_F(CashAcceptorBoardTest, WithoutRepeatsAStackedReportLostInTheCutIsToldWith
     EXPECT_TRUE(ForcedMaintenance());
 }
 
-// The order of the cash-port intake holds for tenders: a coin whose reply cannot be saved
-// reaches nobody and is not booked; the board sends the reply again and the coin is
-// tendered then, once.
-TEST_F(CashAcceptorBoardTest, ATenderWhoseReplyCannotBeSavedReachesNobodyAndComesOnceWithTheRepeat)
+// Mended: a coin whose reply could not be saved reached nobody, and only the board's repeat
+// brought it again, once the disk took writes (on a full disk: never), while the acceptors
+// took more. Now the coin is passed on at once, said unsaved, and its reply is taken (its own
+// number acknowledged, so it never comes again); the acceptors are disabled and the root told
+// that the books cannot be saved; the first save that goes through tells it and enables them
+// again.
+TEST_F(CashAcceptorBoardTest, ATenderWhoseReplyCannotBeSavedIsPassedOnUnsavedOnceAndTheAcceptorsWaitForASave)
 {
     StartAcceptorLane();
     EXPECT_TRUE(UsbBoardSim::InsertCoin(0x21));
@@ -152,20 +155,31 @@ TEST_F(CashAcceptorBoardTest, ATenderWhoseReplyCannotBeSavedReachesNobodyAndCome
     // The first coin's acknowledgement follows its booking: it must be in before the count.
     ASSERT_TRUE(ThreadTestSupport::WaitUntil([] { return UsbBoardSim::CashUnacked() == 0; }, 10s));
     const size_t nAcks = UsbBoardSim::CashAcks().size();
+    const size_t nErrors = ErrorsHeard().size();
     {
         CashTesting::FileSizeLimit limit(16);
         EXPECT_TRUE(UsbBoardSim::InsertCoin(0x22));
-        // Acknowledged with the number kept before: the reply was not taken.
+        ASSERT_TRUE(WaitForTenders(2));
         ASSERT_TRUE(UsbBoardSim::WaitForCashAcks(nAcks + 1, 10s));
+        ASSERT_TRUE(ThreadTestSupport::WaitUntil(
+            [] { return !UsbBoardSim::CoinAcceptorEnabled() && UsbBoardSim::NoteEnableMask() == 0x80; }, 10s));
     }
-    EXPECT_EQ(UsbBoardSim::CashAcks()[nAcks - 1], UsbBoardSim::CashAcks()[nAcks]);
-    EXPECT_EQ(1u, UsbBoardSim::CashUnacked());
-    EXPECT_EQ(std::vector<std::string>{"25c"}, Tenders());
-    EXPECT_EQ("1", PersistedCount());
+    EXPECT_NE(UsbBoardSim::CashAcks()[nAcks - 1], UsbBoardSim::CashAcks()[nAcks]) << "the coin's reply is taken";
+    EXPECT_EQ((std::vector<std::string>{"25c", "10c"}), Tenders());
+    EXPECT_EQ(std::vector<std::string>{"10c"}, Unsaved());
+    ASSERT_TRUE(ThreadTestSupport::WaitUntil([&] { return !ErrorsHeard("CASH_DATA_NOT_SAVED", nErrors).empty(); }, 10s));
 
+    // A save that goes through (the next status's) gives the acceptors back.
+    Post("STATUS");
+    ASSERT_TRUE(ThreadTestSupport::WaitUntil([&] { return !ErrorsHeard("CASH_DATA_SAVED", nErrors).empty(); }, 10s));
+    ASSERT_TRUE(ThreadTestSupport::WaitUntil(
+        [] { return UsbBoardSim::CoinAcceptorEnabled() && UsbBoardSim::NoteEnableMask() == 0x85; }, 10s));
+    EXPECT_EQ(1u, ErrorsHeard("CASH_DATA_NOT_SAVED", nErrors).size());
+    // The repeat brings nothing again.
     UsbBoardSim::SetCashRepeat(true, 50ms);
-    ASSERT_TRUE(WaitForTenders(2));
-    ASSERT_TRUE(ThreadTestSupport::WaitUntil([] { return UsbBoardSim::CashUnacked() == 0; }, 10s));
+    const size_t nNow = UsbBoardSim::CashAcks().size();
+    Post("STATUS");
+    ASSERT_TRUE(UsbBoardSim::WaitForCashAcks(nNow + 2, 10s));
     UsbBoardSim::SetCashRepeat(false);
     EXPECT_EQ((std::vector<std::string>{"25c", "10c"}), Tenders());
     EXPECT_EQ(Taken(), Tenders());

@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# The cash data folder (Config/Lane) fails from the tender on, one case each ($5): full (every
+# write there fails with ENOSPC) or read-only (EROFS), by a fault preloaded into lanehost
+# ($6) that the test switches on and off. A quarter taken while the books cannot be saved
+# is credited to the sale and told as not saved; the lane disables the acceptors and tells
+# the application that no cash is taken; once the folder
+# takes writes again the lane says so, enables the acceptors again, and the sale is paid and
+# its change paid out. The board's acceptor ledger against what the application credited.
+# (A quarter put in while they are off would stop the board's scenario: the test does not.)
+set -euo pipefail
+lanehost=$1
+src=$2
+laneboard=$3
+simulator=$4
+case_name=$5
+fault=$6
+. "$(dirname "$0")/LaneTree.sh"
+. "$(dirname "$0")/BoardTree.sh"
+money="$(dirname "$0")/Money.py"
+
+case "$case_name" in
+  full|read-only) ;;
+  *) echo "no case $case_name"; exit 2 ;;
+esac
+cp "$(dirname "$0")/PayoutItems.txt" "$tree/Items.txt"
+export LANE_FAULT_FOLDER=$tree/Config/Lane
+export LANE_FAULT_SWITCH=$tree/fault.txt
+simulator="$simulator:$fault"
+start_board "$tree/scenario.txt" <<SCENARIO
+wait-open
+wait-go
+wait-scanner-on
+label 08A036000291452
+weight 320 stable
+wait-go
+wait-scanner-on
+label 08A999999999993
+wait-cash-on
+wait-go
+coin 33
+wait-go
+wait-cash-on
+note 24
+SCENARIO
+start_lane_on_board --application "$tree/Items.txt"
+wait_running
+wait_app "cmd=READY_NEXT_ITEM_MSG"
+go_on
+wait_app "cmd=ITEM_VALID_MSG ValidationStatus=VALIDATED MeasuredWeight=320"
+wait_app_after "cmd=ITEM_VALID_MSG ValidationStatus=VALIDATED MeasuredWeight=320" "cmd=READY_NEXT_ITEM_MSG"
+go_on
+wait_app "pay: tender mode; acceptors enabled"
+# From here on the folder takes no write.
+echo "$case_name" > "$tree/fault.txt"
+go_on
+wait_app "error: cash: the lane's cash data cannot be saved ("
+wait_app "): the acceptors are disabled; no cash is taken until it can be saved"
+# The quarter went in before the acceptors were off: credited, said unsaved.
+wait_app "pay: \$0.25 taken (not saved: the lane's cash data cannot be saved); paid \$0.25 of \$0.75, \$0.50 to pay"
+# The module's answers to the disable cannot be booked either: the application hears no
+# "acceptors disabled" from them, only the lane's word above. The folder takes writes again:
+# the next save (a status of the module's) says so, and the acceptors come back.
+rm "$tree/fault.txt"
+wait_app "cash: the lane's cash data is saved again: cash can be taken"
+wait_app "pay: tender mode; acceptors enabled" 2
+go_on
+wait_app "pay: total \$0.75, paid \$10.25, change \$9.50; acceptors disabled, tender mode ended"
+wait_app "pay: paid out \$9.50"
+wait_board_line "scenario played"
+stop_lane_and_board
+show_output
+cat "$tree/board.txt"
+# The quarter is credited once.
+[ "$(app_lines | grep -c '\$0.25 taken' || true)" -eq 1 ] || { echo "the quarter was not credited once"; exit 1; }
+grep -qx "laneboard: acceptor ledger: C33:taken B24:taken" "$tree/board.txt" || { echo "not the acceptors' ledger"; exit 1; }
+# Both acceptors were sent their disable while the folder failed (the lane's trace).
+grep -q "the acceptors are disabled until it can" "$tree"/Capture/Errors_* ||
+  { echo "the acceptors were not disabled"; exit 1; }
+python3 "$money" --books "$tree/Config/Lane/PersistedCashData.xml" "$tree/out.txt" "$tree/board.txt"
+# Each kind of capture failure is told once at most (the capture folder was not failed here,
+# so none is).
+[ "$(grep -c "cannot be written" "$tree/out.txt" || true)" -le 1 ] || { echo "capture failures told again and again"; exit 1; }
