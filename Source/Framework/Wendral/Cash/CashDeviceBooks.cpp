@@ -15,7 +15,7 @@
 #include "SecModCashIOImpl.h"
 #include "SupportFunc.h"
 
-#define BOOKS_LOG(level, ...) CashLog(level, __LINE__, __VA_ARGS__)
+#define BOOKS_LOG(level, ...) CashLog(level, __FILE__, __LINE__, __VA_ARGS__)
 
 namespace
 {

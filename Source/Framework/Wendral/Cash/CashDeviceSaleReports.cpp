@@ -15,7 +15,7 @@
 #include "DeviceControlPacket.h"
 #include "EventPacket.h"
 
-#define SALE_LOG(level, ...) CashLog(level, __LINE__, __VA_ARGS__)
+#define SALE_LOG(level, ...) CashLog(level, __FILE__, __LINE__, __VA_ARGS__)
 
 namespace
 {
