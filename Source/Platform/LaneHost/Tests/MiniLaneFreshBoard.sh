@@ -91,7 +91,7 @@ wait_ended 400
 pid=
 wait_app "error: pay: the lane stops with \$9.25 of payouts in doubt until the attendant counts (CoinOut \$0.25, NoteOut \$9.00)"
 cp "$tree/out.txt" "$tree/out-2.txt"
-grep -q "<SavedPayouts>925:R|CoinOut,25,0,-1,25|NoteOut,900,0,-1,900</SavedPayouts>" "$tree/Config/Lane/PersistedCashData.xml" ||
+grep -q "<SavedPayouts>925:R\(:[0-9.]*\)\?|CoinOut,25,0,-1,25|NoteOut,900,0,-1,900</SavedPayouts>" "$tree/Config/Lane/PersistedCashData.xml" ||
   { cat "$tree/Config/Lane/PersistedCashData.xml"; echo "the doubt is not on the books"; exit 1; }
 # The first board paid the quarter and 2 notes of the payout cut off: what the attendant counts.
 grep -q "^laneboard: coin dispenser ledger:.* 25$" "$tree/board-1.txt" &&

@@ -33,9 +33,10 @@ TEST(SavedPayoutsTest, PayoutsAreReadBackAsWritten)
     EXPECT_TRUE(read[0].shares.empty());
     ASSERT_TRUE(SavedPayouts::Read("", read, strError));
     EXPECT_TRUE(read.empty());
-    // A later version's one more field, after the stage and after a share, is read past.
-    ASSERT_TRUE(SavedPayouts::Read("925:R:S42|NoteOut,900,0,-1,900,S42", read, strError)) << strError;
-    EXPECT_EQ("925:R|NoteOut,900,0,-1,900", SavedPayouts::Write(read));
+    // A later version's one more field after a share is read past; the one after the stage
+    // is the payout's sale.
+    ASSERT_TRUE(SavedPayouts::Read("925:R:S42|NoteOut,900,0,-1,900,X1", read, strError)) << strError;
+    EXPECT_EQ("925:R:S42|NoteOut,900,0,-1,900", SavedPayouts::Write(read));
 }
 
 // The application's sale of a payout is a trailing field of its own: a record written before
