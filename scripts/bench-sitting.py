@@ -83,15 +83,14 @@ def machine_note():
     return "load average %s; busiest: %s" % (" ".join(load), ", ".join(busiest) or "none")
 
 
-def bench_sources(tree):
-    """The bench programs a tree's Bench/ makes: one a source of Framework/ and Lane/, and those
-    of Companion/ (each of its own sources)."""
-    folder = os.path.join(tree, "Bench")
+def bench_targets(build):
+    """The bench programs a configured build makes, as its build file names them."""
+    done = subprocess.run(["ninja", "-C", build, "-t", "targets", "all"], capture_output=True, text=True)
     names = set()
-    for sub in ("Framework", "Lane", "Companion"):
-        path = os.path.join(folder, sub)
-        if os.path.isdir(path):
-            names.update(os.path.splitext(f)[0] for f in os.listdir(path) if f.endswith("Bench.cpp"))
+    for line in done.stdout.splitlines():
+        m = re.match(r"^bin/([A-Za-z0-9_]+Bench): ", line)
+        if m:
+            names.add(m.group(1))
     return sorted(names)
 
 
@@ -111,7 +110,8 @@ def with_bench_source(args, name, tree, source):
     """The folder whose build/bin holds the bench programs of source built against tree, and the
     programs that did not build there. tree itself when its Bench/ is the source's."""
     if same_folder(os.path.join(tree, "Bench"), os.path.join(source, "Bench")):
-        return tree, []
+        build = os.path.join(tree, "build")
+        return tree, [p for p in bench_targets(build) if not os.access(os.path.join(build, "bin", p), os.X_OK)]
     # The tree's state as it stands, uncommitted changes included (not its untracked files).
     state = git(tree, "stash", "create") or git(tree, "rev-parse", "HEAD")
     copy = os.path.join(args.out, "with-bench-source", name)
@@ -135,7 +135,9 @@ def with_bench_source(args, name, tree, source):
     log = open(os.path.join(args.out, "with-bench-source-%s.log" % name), "w")
     if subprocess.run(args.build_with + configure, stdout=log, stderr=subprocess.STDOUT).returncode != 0:
         sys.exit("%s: the bench source does not configure against %s (see %s)" % (name, tree, log.name))
-    programs = bench_sources(source)
+    programs = bench_targets(build)
+    if not programs:
+        sys.exit("%s: the build in %s names no bench program (see %s)" % (name, build, log.name))
     # A program left from an earlier build of the copy would pass for this source's.
     for p in programs:
         if os.path.exists(os.path.join(build, "bin", p)):
@@ -221,6 +223,7 @@ def sitting_table(args, trees):
                 base = os.path.join(args.out, "r%d-%s-%s" % (r, tree, key.replace(" ", "-").replace(",", "")))
                 status, ratios, rows, seconds = run_program(trees[tree], program, args, cores, base, args.timeout)
                 if status == NOT_BUILT:
+                    print("  %s %-22s %s" % (tree, key, NOT_BUILT), flush=True)
                     continue
                 if status != 0:
                     failures.append("round %d %s %s (%s): exit %s" % (r, tree, program, key, status))
@@ -275,6 +278,7 @@ def compare_rows(args, trees, runs, label):
                 base = os.path.join(args.out, "%s-r%d-%s-%s" % (label, r, tree, safe))
                 status, _, rows, seconds = run_program(trees[tree], program, args, args.cores, base, args.timeout)
                 if status == NOT_BUILT:
+                    print("  %s %-28s %s" % (tree, program, NOT_BUILT), flush=True)
                     continue
                 if status != 0:
                     failures.append("round %d %s %s: exit %s" % (r, tree, program, status))
