@@ -1,6 +1,13 @@
 #!/usr/bin/env python3
 """A benchmark sitting: an old tree against a new one, alternated round by round, on pinned
-cores, from each tree's own build (build/bin of each; build both first).
+cores, every program built from one bench source (the new tree's Bench/ unless --bench names
+another tree) against each tree's own libraries, so that a change to a bench does not read as
+a change to the framework. A tree whose Bench/ is the source's runs its own build/bin (build
+it first); for any other tree, the sitting checks out that tree's state (its HEAD with its
+uncommitted changes) beside the logs, puts the source's Bench/ in it and builds the bench
+programs there (their libraries from the tree's own sources, --build-with a command that
+holds a build slot). A program that does not build against a tree's libraries is named, and
+its rows are left out of that tree's figures.
 
   scripts/bench-sitting.py --old TREE --new TREE [options] table
       The hot-path table: in each round each program of the table runs once in each tree
@@ -14,6 +21,8 @@ cores, from each tree's own build (build/bin of each; build both first).
       most rounds, to be rechecked alone.
   scripts/bench-sitting.py --old TREE --new TREE [options] recheck PROGRAM:REGEX ...
       Those rows alone, alternated, new / old per round.
+  scripts/bench-sitting.py --old TREE --new TREE [options] build
+      Only builds the bench source against the trees, and names what does not build.
 
 Each program's console output and JSON go to --out (one file per round, tree and run); a
 program that ends non-zero, or runs past --timeout, is named and makes the sitting end
@@ -33,7 +42,8 @@ import time
 # The table: (key, program, filter, where). "cores" runs on --cores, "one core" on --one-core.
 TABLE_RUNS = [
     ("database", "DBRequestBench",
-     "ThreadRoundTrip|RawOdbcParseAndHops/|RawOdbcParseAndHopsNowAndThen|DirectQuery|RawOdbcTwoWrapperParses|"
+     "ThreadRoundTrip|RawOdbcParseAndHops/|RawOdbcParseAndHopsNowAndThen|RawOdbcWrapperParseHandedOverAndHops|"
+     "DirectQuery|RawOdbcTwoWrapperParses|"
      "RawOdbcAndParse/|RowDocument|RowParseReused|RowWrapperParseReused", "cores"),
     ("first event", "StateEngineBench", "FirstEvent[A-Za-z]*/1000|^FreshLoad", "cores"),
     ("first event, one core", "StateEngineBench", "FirstEvent[A-Za-z]*/1000", "one core"),
@@ -51,6 +61,9 @@ TABLE_ROWS = [
     ("StateEngineBench", "FirstEventAfterStart/1000/manual_time", ""),
     ("CommPathBench", "BM_RoundTrip_CommThreads/16384/real_time", "median_us"),
 ]
+
+# A program the bench source does not build against a tree: its rows are left out there.
+NOT_BUILT = "not built from the bench source"
 
 RATIO_LINE = re.compile(r"^  (.*) = (-?[0-9.]+|nan|inf)(?: \(goal <= ([0-9.]+): (held|missed) by [0-9.]+ %\))?$")
 NUMBER = re.compile(r"(?<=\s)-?[0-9]+\.[0-9]+(?=[\s)])")
@@ -70,10 +83,78 @@ def machine_note():
     return "load average %s; busiest: %s" % (" ".join(load), ", ".join(busiest) or "none")
 
 
+def bench_targets(build):
+    """The bench programs a configured build makes, as its build file names them."""
+    done = subprocess.run(["ninja", "-C", build, "-t", "targets", "all"], capture_output=True, text=True)
+    names = set()
+    for line in done.stdout.splitlines():
+        m = re.match(r"^bin/([A-Za-z0-9_]+Bench): ", line)
+        if m:
+            names.add(m.group(1))
+    return sorted(names)
+
+
+def same_folder(a, b):
+    done = subprocess.run(["diff", "-rq", a, b], capture_output=True, text=True)
+    return done.returncode == 0
+
+
+def git(tree, *command):
+    done = subprocess.run(["git", "-C", tree] + list(command), capture_output=True, text=True)
+    if done.returncode != 0:
+        sys.exit("git %s in %s: %s" % (" ".join(command), tree, done.stderr.strip()))
+    return done.stdout.strip()
+
+
+def with_bench_source(args, name, tree, source):
+    """The folder whose build/bin holds the bench programs of source built against tree, and the
+    programs that did not build there. tree itself when its Bench/ is the source's."""
+    if same_folder(os.path.join(tree, "Bench"), os.path.join(source, "Bench")):
+        build = os.path.join(tree, "build")
+        return tree, [p for p in bench_targets(build) if not os.access(os.path.join(build, "bin", p), os.X_OK)]
+    # The tree's state as it stands, uncommitted changes included (not its untracked files).
+    state = git(tree, "stash", "create") or git(tree, "rev-parse", "HEAD")
+    copy = os.path.join(args.out, "with-bench-source", name)
+    stamp = os.path.join(copy, ".bench-sitting-state")
+    if os.path.isdir(copy) and (not os.path.exists(stamp) or open(stamp).read().strip() != state):
+        subprocess.run(["git", "-C", tree, "worktree", "remove", "--force", copy], capture_output=True)
+        shutil.rmtree(copy, ignore_errors=True)
+    if not os.path.isdir(copy):
+        os.makedirs(os.path.dirname(copy), exist_ok=True)
+        git(tree, "worktree", "add", "--detach", copy, state)
+        with open(stamp, "w") as f:
+            f.write(state + "\n")
+    shutil.rmtree(os.path.join(copy, "Bench"))
+    shutil.copytree(os.path.join(source, "Bench"), os.path.join(copy, "Bench"))
+    print("%s: the bench source of %s against %s (%s), built in %s" % (name, source, tree, state[:8], copy), flush=True)
+    build = os.path.join(copy, "build")
+    configure = ["cmake", "-S", copy, "-B", build, "-G", "Ninja", "-DCMAKE_BUILD_TYPE=RelWithDebInfo",
+                 "-DLANE_CI_BUILD=OFF"]
+    if shutil.which("ccache"):
+        configure += ["-DCMAKE_CXX_COMPILER_LAUNCHER=ccache", "-DCMAKE_C_COMPILER_LAUNCHER=ccache"]
+    log = open(os.path.join(args.out, "with-bench-source-%s.log" % name), "w")
+    if subprocess.run(args.build_with + configure, stdout=log, stderr=subprocess.STDOUT).returncode != 0:
+        sys.exit("%s: the bench source does not configure against %s (see %s)" % (name, tree, log.name))
+    programs = bench_targets(build)
+    if not programs:
+        sys.exit("%s: the build in %s names no bench program (see %s)" % (name, build, log.name))
+    # A program left from an earlier build of the copy would pass for this source's.
+    for p in programs:
+        if os.path.exists(os.path.join(build, "bin", p)):
+            os.remove(os.path.join(build, "bin", p))
+    # -k 0: every program that can be built is, whatever the others do.
+    subprocess.run(args.build_with + ["ninja", "-C", build, "-k", "0", "-j", str(args.build_jobs)] + programs,
+                   stdout=log, stderr=subprocess.STDOUT)
+    missing = [p for p in programs if not os.access(os.path.join(build, "bin", p), os.X_OK)]
+    return copy, missing
+
+
 def run_program(tree, program, args, cores, out_base, timeout):
     """Runs one bench program of a tree pinned to cores; its ratio lines and JSON medians."""
     binary = os.path.join(tree, "build", "bin", program)
     json_path = out_base + ".json"
+    if not os.access(binary, os.X_OK):
+        return NOT_BUILT, {}, {}, 0.0
     command = ["taskset", "-c", cores, binary, "--benchmark_repetitions=%d" % args.reps,
                "--benchmark_enable_random_interleaving=true", "--benchmark_report_aggregates_only=true",
                "--benchmark_out=" + json_path, "--benchmark_out_format=json"] + args.filter_args
@@ -141,6 +222,9 @@ def sitting_table(args, trees):
                 args.filter_args = ["--benchmark_filter=" + flt]
                 base = os.path.join(args.out, "r%d-%s-%s" % (r, tree, key.replace(" ", "-").replace(",", "")))
                 status, ratios, rows, seconds = run_program(trees[tree], program, args, cores, base, args.timeout)
+                if status == NOT_BUILT:
+                    print("  %s %-22s %s" % (tree, key, NOT_BUILT), flush=True)
+                    continue
                 if status != 0:
                     failures.append("round %d %s %s (%s): exit %s" % (r, tree, program, key, status))
                 for k, (q, goal, _) in ratios.items():
@@ -193,6 +277,9 @@ def compare_rows(args, trees, runs, label):
                 safe = re.sub(r"[^A-Za-z0-9]+", "-", (program + "-" + (flt or "all")))[:80]
                 base = os.path.join(args.out, "%s-r%d-%s-%s" % (label, r, tree, safe))
                 status, _, rows, seconds = run_program(trees[tree], program, args, args.cores, base, args.timeout)
+                if status == NOT_BUILT:
+                    print("  %s %-28s %s" % (tree, program, NOT_BUILT), flush=True)
+                    continue
                 if status != 0:
                     failures.append("round %d %s %s: exit %s" % (r, tree, program, status))
                 medians[tree] = rows
@@ -230,20 +317,33 @@ def main():
     parser.add_argument("--limit", type=float, default=1.10, help="new / old above which a row is rechecked")
     parser.add_argument("--timeout", type=int, default=1800, help="seconds a program may run")
     parser.add_argument("--out", default="bench-sitting", help="the folder of the logs")
-    parser.add_argument("what", choices=["table", "rows", "recheck"])
+    parser.add_argument("--bench", help="the tree whose Bench/ every program is built from (the new tree's)")
+    parser.add_argument("--build-with", default="", help="a command the builds of the bench source run under "
+                        "(one that holds a build slot, say)")
+    parser.add_argument("--build-jobs", type=int, default=3, help="compile jobs of those builds")
+    parser.add_argument("what", choices=["table", "rows", "recheck", "build"])
     parser.add_argument("items", nargs="*", help="rows: programs; recheck: PROGRAM:REGEX")
     args = parser.parse_args()
     trees = {"old": os.path.abspath(args.old), "new": os.path.abspath(args.new)}
+    source = os.path.abspath(args.bench or args.new)
+    args.build_with = args.build_with.split()
     os.makedirs(args.out, exist_ok=True)
     args.out = os.path.abspath(args.out)
-    for tree in trees.values():
-        if not os.path.isdir(os.path.join(tree, "build", "bin")):
-            sys.exit("no build/bin in %s: build it first" % tree)
     if shutil.which("taskset") is None:
         sys.exit("taskset is needed to pin the runs")
-    print("old %s, new %s; %d rounds, %d repetitions, cores %s (one core %s)" %
-          (trees["old"], trees["new"], args.rounds, args.reps, args.cores, args.one_core))
-    if args.what == "table":
+    cannot = []
+    for name in ("old", "new"):
+        trees[name], missing = with_bench_source(args, name, trees[name], source)
+        if not os.path.isdir(os.path.join(trees[name], "build", "bin")):
+            sys.exit("no build/bin in %s: build it first" % trees[name])
+        cannot += ["%s (%s)" % (p, name) for p in missing]
+    print("old %s, new %s, bench source %s; %d rounds, %d repetitions, cores %s (one core %s)" %
+          (trees["old"], trees["new"], source, args.rounds, args.reps, args.cores, args.one_core))
+    if cannot:
+        print("not built from the bench source, so their rows are left out there: " + ", ".join(cannot))
+    if args.what == "build":
+        failures = []
+    elif args.what == "table":
         failures = sitting_table(args, trees)
     elif args.what == "rows":
         programs = args.items or [p for p in bench_programs(trees["new"]) if p in bench_programs(trees["old"])]
@@ -253,6 +353,8 @@ def main():
         if not runs or any(len(run) != 2 for run in runs):
             sys.exit("recheck takes PROGRAM:REGEX items")
         failures = compare_rows(args, trees, runs, "recheck")
+    if cannot:
+        print("rows the sitting could not run from the bench source: those of " + ", ".join(cannot))
     for failure in failures:
         print("FAILED " + failure, file=sys.stderr)
     if failures:

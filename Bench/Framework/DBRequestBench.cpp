@@ -28,8 +28,12 @@
 //   what is left over them is the framework's own work;
 // - RawOdbcTwoWrapperParsesHandingOver: the two wrapper parses with the first row's document
 //   handed over, no copy: DirectQuery's own work in bare parts.
-// DirectQuery's goal, 1.1, is over "two wrapper parses + a copy" (RawOdbcTwoWrapperParsesAndCopy);
-// it is printed against the floor without the copy too, which does exactly its work.
+// RawOdbcWrapperParseHandedOverAndHops (and ...NowAndThen, paced): RawOdbcParseAndHopsHandingOver
+// with the row parsed as the wrapper parses, the round trip's own work in bare parts.
+// Every goal is held against the floor that does its path's work up to the same instant:
+// DirectQuery's, 1.1, over RawOdbcTwoWrapperParsesHandingOver (it is printed over the floor
+// that copies too); the round trip's, 1.3 in wall and CPU time, over
+// RawOdbcWrapperParseHandedOverAndHops; the row document's, 1.5, over RowWrapperParseReused.
 // A row's document alone: RowDocument, the first row's text loaded as the manager loads each
 // row (a wrapper from the factory, LoadFromXML of the bytes, the wrapper let go), against
 // RowParseReused, one parser reused for a parse of the same bytes with Xerces' defaults, and
@@ -67,6 +71,7 @@
 #include <thread>
 #include <vector>
 
+#include <malloc.h>
 #include <sql.h>
 #include <sqlext.h>
 // unixODBC's BOOL macro would break the framework's typedef (as in DBAccessBase.h).
@@ -86,6 +91,7 @@
 #include "DBInterfaceThread.h"
 #include "DataPacketManager.h"
 #include "DataRequestPacket.h"
+#include "DocumentManager.h"
 #include "EventPacket.h"
 #include "SimpleEventPacket.h"
 #include "FactoryBase.h"
@@ -655,7 +661,8 @@ bool ParsesAsItem(xercesc::XercesDOMParser& parser, const std::string& strText)
 // bHandOver: the parsed document goes to the benchmark thread, which releases it, as an
 // answer's document goes to its caller; otherwise the worker keeps it for its next parse.
 // bPaced: the caller asks now and then, as ThreadRoundTripNowAndThen does.
-void TimeParseAndHops(benchmark::State& state, bool bHandOver, bool bPaced = false)
+// bAsTheWrapper: the parser set as a document wrapper's, as the thread parses its answer's row.
+void TimeParseAndHops(benchmark::State& state, bool bHandOver, bool bPaced = false, bool bAsTheWrapper = false)
 {
     Database();
     RawStatement statement(kDocsSQL);
@@ -671,6 +678,8 @@ void TimeParseAndHops(benchmark::State& state, bool bHandOver, bool bPaced = fal
     xercesc::DOMDocument* pHandedOver = nullptr;
     std::thread worker([&] {
         xercesc::XercesDOMParser parser;
+        if (bAsTheWrapper)
+            SetAsTheWrapperParses(parser);
         while (toWorker.Take())
         {
             int nRows = 0;
@@ -696,7 +705,9 @@ void TimeParseAndHops(benchmark::State& state, bool bHandOver, bool bPaced = fal
         {
             // The worker is stuck in the query or the parse and cannot be joined.
             std::fprintf(stderr, "FAILED %s: the worker did not answer within 10 s\n",
-                         bHandOver ? "RawOdbcParseAndHopsHandingOver" : "RawOdbcParseAndHops");
+                         bAsTheWrapper ? "RawOdbcWrapperParseHandedOverAndHops"
+                         : bHandOver   ? "RawOdbcParseAndHopsHandingOver"
+                                       : "RawOdbcParseAndHops");
             std::_Exit(1);
         }
         if (pHandedOver != nullptr)
@@ -760,6 +771,20 @@ void RawOdbcParseAndHopsNowAndThen(benchmark::State& state)
     TimeParseAndHops(state, false, true);
 }
 BENCHMARK(RawOdbcParseAndHopsNowAndThen)->UseRealTime();
+
+// The round trip's own work in bare parts: the first row parsed as the thread parses it (the
+// wrapper's settings), handed to the caller and released there, back to back and paced.
+void RawOdbcWrapperParseHandedOverAndHops(benchmark::State& state)
+{
+    TimeParseAndHops(state, true, false, true);
+}
+BENCHMARK(RawOdbcWrapperParseHandedOverAndHops)->UseRealTime();
+
+void RawOdbcWrapperParseHandedOverAndHopsNowAndThen(benchmark::State& state)
+{
+    TimeParseAndHops(state, true, true, true);
+}
+BENCHMARK(RawOdbcWrapperParseHandedOverAndHopsNowAndThen)->UseRealTime();
 
 // bCopy: the first row's document copied into a new one, the answer, and both rows' let go;
 // otherwise the first row's document is the answer itself, handed over as DirectQuery hands
@@ -1033,13 +1058,40 @@ void StandaloneAnswer(benchmark::State& state)
 }
 BENCHMARK(StandaloneAnswer)->UseRealTime();
 
+// The heap's bytes in use (small blocks and mapped ones), as glibc's allocator counts them.
+size_t HeapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
 // The thread's object standalone, every row collected as a document into the result list.
+// "held_kb_per_row": what the list holds on the heap a row, its documents alive, measured
+// before the timed runs with no free document support pooled (each row's support is then
+// made for it, as for a list longer than any before); "us_per_row", the time a row, which
+// should not grow with the rows (4,000 against 10).
 void StandaloneRows(benchmark::State& state)
 {
     const int nRows = static_cast<int>(state.range(0));
     const std::unique_ptr<DBInterfaceThread> pDB = StandaloneThreadObject();
     ParameterList parameters;
     parameters.Add(nRows, "maxId");
+    {
+        XMLDataWrapper::GetDocumentManager()->ClearDocumentInterfaces(false, false);
+        const size_t nBefore = HeapInUse();
+        ParameterList rows;
+        ParameterList* pList = &rows;
+        ParameterList ran;
+        if (!pDB->InternalExecuteQuery("b1", "upto", &parameters, nullptr, pList, &ran, "") ||
+            rows.size() != static_cast<unsigned int>(nRows))
+        {
+            state.SkipWithError("not the rows asked for");
+            return;
+        }
+        const size_t nHeld = HeapInUse();
+        state.counters["held_kb_per_row"] =
+            nHeld > nBefore ? static_cast<double>(nHeld - nBefore) / 1024.0 / static_cast<double>(nRows) : 0.0;
+    }
     const BenchTiming::ProcessCpuTime cpu;
     for (auto _ : state)
     {
@@ -1055,8 +1107,11 @@ void StandaloneRows(benchmark::State& state)
     }
     cpu.Report(state, state.iterations() * nRows);
     state.SetItemsProcessed(state.iterations() * nRows);
+    state.counters["us_per_row"] = benchmark::Counter(static_cast<double>(nRows) * 1e-6,
+                                                      benchmark::Counter::kIsIterationInvariantRate |
+                                                          benchmark::Counter::kInvert);
 }
-BENCHMARK(StandaloneRows)->Arg(1000)->Arg(4000)->UseRealTime();
+BENCHMARK(StandaloneRows)->Arg(10)->Arg(1000)->Arg(4000)->UseRealTime();
 
 } // namespace
 
@@ -1068,19 +1123,25 @@ int main(int argc, char** argv)
     CaptureSupport::SetEnableNormalCapture(false);
     CaptureSupport::SetEnableDebugCapture(false);
 
+    // A goal is held against the floor that does the path's own work up to the same instant.
     const int nExit = BenchRun::RunAndReport({{"ThreadRoundTrip/real_time", "RawOdbcAndParse/real_time", ""},
                                               {"ThreadRoundTrip/real_time", "RawOdbc/real_time", ""},
-                                              {"DirectQuery/real_time", "RawOdbcAndParse/real_time", "", "", 2.0},
+                                              {"DirectQuery/real_time", "RawOdbcAndParse/real_time", ""},
                                               {"DirectFirstRowAnswer/real_time", "RawOdbcAndParse/real_time", ""},
                                               {"ThreadRoundTrip/real_time", "RawOdbcAndParse/real_time", "proc_cpu_us"},
                                               // Each shape against its floor of bare parts, and the floor
-                                              // against raw + one parse.
-                                              {"ThreadRoundTrip/real_time", "RawOdbcParseAndHops/real_time", "", "", 1.3},
-                                              // In CPU too, which the thread's look before it sleeps spends;
-                                              // asked now and then, the look is not made.
-                                              {"ThreadRoundTrip/real_time", "RawOdbcParseAndHops/real_time", "proc_cpu_us", "", 1.3},
-                                              {"ThreadRoundTripNowAndThen/real_time", "RawOdbcParseAndHopsNowAndThen/real_time", "proc_cpu_us", "", 1.3},
-                                              {"ThreadRoundTripNowAndThen/real_time", "RawOdbcParseAndHopsNowAndThen/real_time", ""},
+                                              // against raw + one parse. The round trip's goals: against
+                                              // the two hops with its own parse handed over, in wall time
+                                              // and in CPU, which the thread's look before it sleeps
+                                              // spends (asked now and then, the look is not made).
+                                              {"ThreadRoundTrip/real_time", "RawOdbcWrapperParseHandedOverAndHops/real_time", "", "", 1.3},
+                                              {"ThreadRoundTrip/real_time", "RawOdbcWrapperParseHandedOverAndHops/real_time", "proc_cpu_us", "", 1.3},
+                                              {"ThreadRoundTripNowAndThen/real_time", "RawOdbcWrapperParseHandedOverAndHopsNowAndThen/real_time", "proc_cpu_us", "", 1.3},
+                                              {"ThreadRoundTripNowAndThen/real_time", "RawOdbcWrapperParseHandedOverAndHopsNowAndThen/real_time", ""},
+                                              {"ThreadRoundTrip/real_time", "RawOdbcParseAndHops/real_time", ""},
+                                              {"ThreadRoundTrip/real_time", "RawOdbcParseAndHops/real_time", "proc_cpu_us"},
+                                              {"ThreadRoundTripNowAndThen/real_time", "RawOdbcParseAndHopsNowAndThen/real_time", "proc_cpu_us"},
+                                              {"RawOdbcWrapperParseHandedOverAndHops/real_time", "RawOdbcParseAndHops/real_time", ""},
                                               {"RawOdbcParseAndHops/real_time", "RawOdbcAndParse/real_time", ""},
                                               // Its parts: the hops alone, and the answer's work without them.
                                               {"ThreadPing/real_time", "BarePing/real_time", ""},
@@ -1091,14 +1152,14 @@ int main(int argc, char** argv)
                                               {"DirectQuery/real_time", "RawOdbcTwoParsesAndCopy/real_time", ""},
                                               {"RawOdbcTwoParsesAndCopy/real_time", "RawOdbcAndParse/real_time", ""},
                                               // The same with the wrapper's parser settings.
-                                              {"DirectQuery/real_time", "RawOdbcTwoWrapperParsesAndCopy/real_time", "", "", 1.1},
-                                              {"DirectQuery/real_time", "RawOdbcTwoWrapperParsesHandingOver/real_time", ""},
+                                              {"DirectQuery/real_time", "RawOdbcTwoWrapperParsesHandingOver/real_time", "", "", 1.1},
+                                              {"DirectQuery/real_time", "RawOdbcTwoWrapperParsesAndCopy/real_time", ""},
                                               {"RawOdbcTwoWrapperParsesAndCopy/real_time", "RawOdbcAndParse/real_time", ""},
                                               {"DirectFirstRowAnswer/real_time", "RawOdbcAndWrapperParse/real_time", ""},
                                               {"RawOdbcAndWrapperParse/real_time", "RawOdbcAndParse/real_time", ""},
                                               // A row's document against a reused parser's parse of its bytes.
-                                              {"RowDocument/real_time", "RowParseReused/real_time", "", "", 1.5},
-                                              {"RowDocument/real_time", "RowWrapperParseReused/real_time", ""},
+                                              {"RowDocument/real_time", "RowWrapperParseReused/real_time", "", "", 1.5},
+                                              {"RowDocument/real_time", "RowParseReused/real_time", ""},
                                               // Per row: the thread against the direct path and the raw one.
                                               {"ThreadRowsFirstParsed/1000/real_time", "DirectRows/1000/real_time", ""},
                                               {"ThreadRowsFirstParsed/1000/real_time", "RawRows/1000/real_time", ""},
@@ -1110,7 +1171,11 @@ int main(int argc, char** argv)
                                               // statement grows with its rows).
                                               {"ThreadRowsFirstParsed/4000/real_time", "ThreadRowsFirstParsed/1000/real_time", ""},
                                               {"DirectRows/4000/real_time", "DirectRows/1000/real_time", ""},
-                                              {"StandaloneRows/4000/real_time", "StandaloneRows/1000/real_time", ""}});
+                                              {"StandaloneRows/4000/real_time", "StandaloneRows/1000/real_time", ""},
+                                              // A row's cost and what a held row keeps, from 10 rows to 4,000.
+                                              {"StandaloneRows/4000/real_time", "StandaloneRows/10/real_time", "us_per_row", "", 1.2},
+                                              {"StandaloneRows/4000/real_time", "StandaloneRows/10/real_time", "proc_cpu_us"},
+                                              {"StandaloneRows/4000/real_time", "StandaloneRows/10/real_time", "held_kb_per_row"}});
     benchmark::Shutdown();
     return nExit;
 }

@@ -7,12 +7,20 @@
 // whole document ("//EventPacket/PacketID"), as each field read once was. The first such
 // read of a new wrapper, its document's build included (parse, view and index), is timed at
 // 1, 4 and 16 MB with its time a megabyte ("ms_per_MB"), beside the bare parse's, so that
-// both its floor and whether it grows faster than the size show in one run.
+// both its floor and whether it grows faster than the size show in one run. At 16 MB both
+// also report "peak_mb", the memory the one read (the wrapper made from the text included)
+// or parse adds to the process at its peak, measured once in a child process of its own.
 //
 // Run to the end with: LargeDocumentBench --benchmark_repetitions=5
+#include <malloc.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
+#include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -78,6 +86,74 @@ const std::string& Document(std::size_t nMegabytes)
     return strXML;
 }
 
+// A line "Name:  N kB" of /proc/self/status, in kB; -1 when missing.
+long StatusKilobytes(const char* szName)
+{
+    std::ifstream status("/proc/self/status");
+    std::string strLine;
+    const std::string strName = std::string(szName) + ":";
+    while (std::getline(status, strLine))
+    {
+        if (strLine.compare(0, strName.size(), strName) == 0)
+            return std::strtol(strLine.c_str() + strName.size(), nullptr, 10);
+    }
+    return -1;
+}
+
+// What fnWork adds to the resident memory at its peak, in MB, run once in a forked child:
+// the child gives the free memory it inherits back to the system and starts its peak at
+// what it then holds (so the earlier runs' peaks do not count); negative when it failed.
+template <class Work>
+double PeakMegabytesOf(Work fnWork)
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return -1;
+    const pid_t pid = fork();
+    if (pid == 0)
+    {
+        close(fds[0]);
+        malloc_trim(0);
+        double fPeak = -1;
+        std::ofstream clear("/proc/self/clear_refs");
+        clear << "5" << std::flush;
+        const long nBase = StatusKilobytes("VmRSS");
+        if (clear && nBase >= 0 && fnWork())
+        {
+            const long nPeak = StatusKilobytes("VmHWM");
+            if (nPeak >= nBase)
+                fPeak = static_cast<double>(nPeak - nBase) / 1024.0;
+        }
+        const ssize_t nWritten = write(fds[1], &fPeak, sizeof(fPeak));
+        _exit(nWritten == static_cast<ssize_t>(sizeof(fPeak)) ? 0 : 1);
+    }
+    close(fds[1]);
+    double fPeak = -1;
+    if (pid < 0 || read(fds[0], &fPeak, sizeof(fPeak)) != static_cast<ssize_t>(sizeof(fPeak)))
+        fPeak = -1;
+    close(fds[0]);
+    int nStatus = 0;
+    if (pid > 0)
+        waitpid(pid, &nStatus, 0);
+    return pid > 0 && WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 0 ? fPeak : -1;
+}
+
+// "peak_mb" of fnWork at 16 MB, or the benchmark's error; false on the error.
+template <class Work>
+bool ReportPeak(benchmark::State& state, Work fnWork)
+{
+    if (state.range(0) != 16)
+        return true;
+    const double fPeak = PeakMegabytesOf(fnWork);
+    if (fPeak < 0)
+    {
+        state.SkipWithError("the peak memory could not be measured");
+        return false;
+    }
+    state.counters["peak_mb"] = fPeak;
+    return true;
+}
+
 void SetBytes(benchmark::State& state, const std::string& strXML)
 {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(strXML.size()));
@@ -95,6 +171,14 @@ void BM_BareXercesParse(benchmark::State& state)
     const std::string& strXML = Document(static_cast<std::size_t>(state.range(0)));
     XERCES_CPP_NAMESPACE::XercesDOMParser parser;
     parser.setDoNamespaces(true);
+    const auto parse = [&] {
+        XERCES_CPP_NAMESPACE::MemBufInputSource source(reinterpret_cast<const XMLByte*>(strXML.data()),
+                                                       strXML.size(), "XML_DATA", false);
+        parser.parse(source);
+        return parser.getDocument() != nullptr;
+    };
+    if (!ReportPeak(state, parse))
+        return;
     double fSeconds = 0;
     for (auto _ : state)
     {
@@ -176,6 +260,11 @@ void BM_FirstWholeDocumentRead(benchmark::State& state)
 {
     const std::string& strXML = Document(static_cast<std::size_t>(state.range(0)));
     ThesselFactory* pFactory = ThesselFactory::GetThesselFactory();
+    if (!ReportPeak(state, [&] {
+            std::unique_ptr<XMLDataWrapper> pWrapper(pFactory->GetNewXMLDataWrapper(strXML.c_str(), false));
+            return pWrapper->GetDataStr("//EventPacket/PacketID", TRUE) == "ITEM_LIST";
+        }))
+        return;
     double fSeconds = 0;
     for (auto _ : state)
     {
@@ -218,5 +307,7 @@ int main(int argc, char** argv)
                                   {"BM_FirstWholeDocumentRead/4/min_time:3.000/manual_time", "BM_BareXercesParse/4", ""},
                                   {"BM_FirstWholeDocumentRead/16/min_time:3.000/manual_time", "BM_BareXercesParse/16", ""},
                                   {"BM_FirstWholeDocumentRead/16/min_time:3.000/manual_time", "BM_FirstWholeDocumentRead/1/min_time:3.000/manual_time", "ms_per_MB"},
+                                  // What a whole-document read adds at its peak against a bare parse's.
+                                  {"BM_FirstWholeDocumentRead/16/min_time:3.000/manual_time", "BM_BareXercesParse/16", "peak_mb", "", 1.2},
                                   {"BM_BareXercesParse/16", "BM_BareXercesParse/1", "ms_per_MB"}}}));
 }

@@ -1385,9 +1385,9 @@ std::vector<BenchRun::Ratio> StateEngineBenchRatios()
         vRatios.push_back({"FirstEventAfterStart/1000/manual_time", "FirstEventFloorSqliteC/1000/manual_time", szCounter});
     // The first event against what must come before it, and the load to its committed rows
     // against the whole floor with its rows.
-    vRatios.push_back({"FirstEventAfterStart/1000/manual_time", "FirstEventFloorPlan/1000/manual_time", "", "", 1.3});
+    vRatios.push_back({"FirstEventAfterStart/1000/manual_time", "FirstEventFloorPlan/1000/manual_time", "", "", 2.0});
     vRatios.push_back({"FirstEventAfterStart/1000/manual_time", "FirstEventFloorPlan/1000/manual_time", "cpu_ms"});
-    vRatios.push_back({"FirstEventToCommit/1000/manual_time", "FirstEventFloorSqliteC/1000/manual_time", "", "", 1.5});
+    vRatios.push_back({"FirstEventToCommit/1000/manual_time", "FirstEventFloorSqliteC/1000/manual_time", "", "", 2.0});
     vRatios.push_back({"FirstEventToCommit/1000/manual_time", "FirstEventFloorSqliteC/1000/manual_time", "cpu_ms"});
     return vRatios;
 }

@@ -16,13 +16,16 @@
 #include <xalanc/XalanTransformer/XalanTransformer.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
 
+#include "DocMParsed.h"
+
 class XMLDataWrapper;
 
 namespace DocMTestSupport
 {
 
 // Starts Xerces, the Xalan transformer and the XPath evaluator as the wrapper's engine start
-// does, and stops them again after the test.
+// does, and stops them again after the test as its stop does, the parsed supports' pooled
+// parsers first.
 class XMLEngineTest : public testing::Test
 {
 protected:
@@ -37,6 +40,7 @@ protected:
     {
         XALAN_CPP_NAMESPACE::XPathEvaluator::terminate();
         XALAN_CPP_NAMESPACE::XalanTransformer::terminate();
+        DocMParsed::ReleasePooledParsers();
         XERCES_CPP_NAMESPACE::XMLPlatformUtils::Terminate();
     }
 };

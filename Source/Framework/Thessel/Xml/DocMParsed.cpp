@@ -1,7 +1,9 @@
 #include "DocMParsed.h"
 
 #include <memory>
+#include <mutex>
 #include <string_view>
+#include <vector>
 
 #include <xalanc/PlatformSupport/XalanMemoryManagerDefault.hpp>
 #include <xercesc/dom/DOMElement.hpp>
@@ -45,7 +47,121 @@ bool IsEmptyElement(const BYTE* pData, int nLen, zelkString& strName)
     return true;
 }
 
+// The free parsers of each setting (namespaces, schema, full checking: eight in all). A
+// parser is lent for one parse at a time; at most kKeptFree of a setting wait for the next.
+class ParserPool
+{
+public:
+    static const size_t kKeptFree = 8;
+
+    static ParserPool& Instance()
+    {
+        // Never destroyed: the parsers must go before Xerces stops (ReleasePooledParsers),
+        // not at the process's end after it.
+        static ParserPool* s_pPool = new ParserPool();
+        return *s_pPool;
+    }
+
+    std::unique_ptr<zelkGuardedDOMParser> Lend(bool bDoNamespaces, bool bDoSchema, bool bFullValidation)
+    {
+        std::vector<std::unique_ptr<zelkGuardedDOMParser>>& vFree = m_free[Key(bDoNamespaces, bDoSchema, bFullValidation)];
+        {
+            std::lock_guard<std::mutex> lock(m_lock);
+            if (!vFree.empty())
+            {
+                std::unique_ptr<zelkGuardedDOMParser> pParser = std::move(vFree.back());
+                vFree.pop_back();
+                return pParser;
+            }
+        }
+        std::unique_ptr<zelkGuardedDOMParser> pParser(new zelkGuardedDOMParser());
+        pParser->setValidationScheme(XercesDOMParser::Val_Auto);
+        pParser->setDoNamespaces(bDoNamespaces);
+        pParser->setDoSchema(bDoSchema);
+        pParser->setValidationSchemaFullChecking(bFullValidation);
+        pParser->setCreateEntityReferenceNodes(true);
+        // Documents come from outside as well: they must not make the parser open files or
+        // network addresses, through external entities, DTDs or schema locations.
+        pParser->setLoadExternalDTD(false);
+        pParser->setLoadSchema(false);
+        pParser->setDisableDefaultEntityResolution(true);
+        pParser->setXMLEntityResolver(&zelkLocalOnlyEntityResolver::GetInstance());
+        return pParser;
+    }
+
+    // The parser holds no document and reports to no one once back.
+    void GiveBack(std::unique_ptr<zelkGuardedDOMParser> pParser)
+    {
+        pParser->setErrorHandler(nullptr);
+        std::vector<std::unique_ptr<zelkGuardedDOMParser>>& vFree = m_free[Key(
+            pParser->getDoNamespaces(), pParser->getDoSchema(), pParser->getValidationSchemaFullChecking())];
+        std::lock_guard<std::mutex> lock(m_lock);
+        if (vFree.size() < kKeptFree)
+            vFree.push_back(std::move(pParser));
+    }
+
+    void Clear()
+    {
+        std::vector<std::unique_ptr<zelkGuardedDOMParser>> vGoing;
+        {
+            std::lock_guard<std::mutex> lock(m_lock);
+            for (std::vector<std::unique_ptr<zelkGuardedDOMParser>>& vFree : m_free)
+            {
+                for (std::unique_ptr<zelkGuardedDOMParser>& pParser : vFree)
+                    vGoing.push_back(std::move(pParser));
+                vFree.clear();
+            }
+        }
+    }
+
+private:
+    static size_t Key(bool bDoNamespaces, bool bDoSchema, bool bFullValidation)
+    {
+        return (bDoNamespaces ? 1u : 0u) | (bDoSchema ? 2u : 0u) | (bFullValidation ? 4u : 0u);
+    }
+
+    std::mutex m_lock;
+    std::vector<std::unique_ptr<zelkGuardedDOMParser>> m_free[8];
+};
+
+// A parser lent for one parse, reporting to the support's reporter; given back, with no
+// document left in it, when this goes.
+class LentParser
+{
+public:
+    LentParser(bool bDoNamespaces, bool bDoSchema, bool bFullValidation, ErrorHandler* pReporter)
+        : m_pParser(ParserPool::Instance().Lend(bDoNamespaces, bDoSchema, bFullValidation))
+    {
+        m_pParser->setErrorHandler(pReporter);
+    }
+    ~LentParser()
+    {
+        try
+        {
+            // A document the parse left (a refused one) goes with the parser's pool.
+            m_pParser->resetDocumentPool();
+            ParserPool::Instance().GiveBack(std::move(m_pParser));
+        }
+        catch (...)
+        {
+        }
+    }
+    LentParser(const LentParser&) = delete;
+    LentParser& operator=(const LentParser&) = delete;
+
+    zelkGuardedDOMParser& operator*() const { return *m_pParser; }
+    zelkGuardedDOMParser* operator->() const { return m_pParser.get(); }
+
+private:
+    std::unique_ptr<zelkGuardedDOMParser> m_pParser;
+};
+
 } // namespace
+
+void DocMParsed::ReleasePooledParsers()
+{
+    ParserPool::Instance().Clear();
+}
 
 DocMParsed::DocMParsed(HANDLE heap)
     : DocMParserInterface(heap),
@@ -65,19 +181,7 @@ DocMParsed::DocMParsed(HANDLE heap, bool bDoNamespaces, bool bDoSchema, bool bFu
 
 void DocMParsed::ConfigureParser(bool bDoNamespaces, bool bDoSchema, bool bFullValidation)
 {
-    m_DOMParser.setValidationScheme(XercesDOMParser::Val_Auto);
-    m_DOMParser.setDoNamespaces(bDoNamespaces);
-    m_DOMParser.setDoSchema(bDoSchema);
-    m_DOMParser.setValidationSchemaFullChecking(bFullValidation);
-    m_DOMParser.setCreateEntityReferenceNodes(true);
-    m_DOMParser.setErrorHandler(&m_pErrorReporter);
-    // Documents come from outside as well: they must not make the parser open files or
-    // network addresses, through external entities, DTDs or schema locations.
-    m_DOMParser.setLoadExternalDTD(false);
-    m_DOMParser.setLoadSchema(false);
-    m_DOMParser.setDisableDefaultEntityResolution(true);
-    m_DOMParser.setXMLEntityResolver(&zelkLocalOnlyEntityResolver::GetInstance());
-
+    m_settings = {bDoNamespaces, bDoSchema, bFullValidation};
     if (MemoryTracker* pTracker = MemoryTracker::GetMemoryTracker())
         m_nInstanceId = static_cast<LONG>(pTracker->OnNewMiscObject("DocMParsed"));
 }
@@ -91,9 +195,8 @@ DocMParsed::~DocMParsed()
             if (MemoryTracker* pTracker = MemoryTracker::GetMemoryTracker())
                 pTracker->OnDestroyMiscObject(static_cast<uint32_t>(m_nInstanceId));
         }
-        m_DOMParser.resetDocumentPool();
-        if (m_pMadeDocument != nullptr)
-            m_pMadeDocument->release();
+        if (m_pDocument != nullptr)
+            m_pDocument->release();
         m_DOMSupport.reset();
     }
     catch (...)
@@ -113,12 +216,11 @@ void DocMParsed::ClearDOMDocument(zelkDOMDocumentType& stReturn)
             stReturn.pXalanDocument = nullptr;
             stReturn.pDOMDocument = nullptr;
         }
-        m_DOMParser.resetDocumentPool();
-        if (m_pMadeDocument != nullptr)
+        if (m_pDocument != nullptr)
         {
-            DOMDocument* pMade = m_pMadeDocument;
-            m_pMadeDocument = nullptr;
-            pMade->release();
+            DOMDocument* pHeld = m_pDocument;
+            m_pDocument = nullptr;
+            pHeld->release();
         }
     }
     catch (...)
@@ -151,8 +253,7 @@ bool DocMParsed::ParseFile(LPCTSTR szSrcFile, zelkDOMDocumentType& stReturn)
     // fail this one.
     m_pErrorReporter.resetErrors();
     m_pErrorReporter.SetDocumentIdentifier(strPath.c_str());
-    RunParse(nullptr, strPath.c_str());
-    return TakeParsedDocument(stReturn);
+    return ParseAndTake(nullptr, strPath.c_str(), stReturn);
 }
 
 bool DocMParsed::ParseStream(LPBYTE szStream, zelkDOMDocumentType& stReturn, int nLen)
@@ -170,12 +271,8 @@ bool DocMParsed::ParseStream(LPBYTE szStream, zelkDOMDocumentType& stReturn, int
         return false;
 
     ClearDOMDocument(stReturn);
-    {
-        MemBufInputSource source(pData, static_cast<XMLSize_t>(nDataLen), kParsedStreamSystemId, false);
-        RunParse(&source, nullptr);
-    }
-    pWithHeader.reset();
-    return TakeParsedDocument(stReturn);
+    MemBufInputSource source(pData, static_cast<XMLSize_t>(nDataLen), kParsedStreamSystemId, false);
+    return ParseAndTake(&source, nullptr, stReturn);
 }
 
 bool DocMParsed::MakeEmptyElementDocument(const zelkString& strName, zelkDOMDocumentType& stReturn)
@@ -191,8 +288,8 @@ bool DocMParsed::MakeEmptyElementDocument(const zelkString& strName, zelkDOMDocu
     try
     {
         // With namespaces on, the parser makes a namespace-aware element in no namespace.
-        DOMElement* pRoot = m_DOMParser.getDoNamespaces() ? pDocument->createElementNS(nullptr, name.Get())
-                                                          : pDocument->createElement(name.Get());
+        DOMElement* pRoot = m_settings.bDoNamespaces ? pDocument->createElementNS(nullptr, name.Get())
+                                                     : pDocument->createElement(name.Get());
         pDocument->appendChild(pRoot);
     }
     catch (...)
@@ -200,35 +297,36 @@ bool DocMParsed::MakeEmptyElementDocument(const zelkString& strName, zelkDOMDocu
         pDocument->release();
         throw;
     }
-    m_pMadeDocument = pDocument;
+    m_pDocument = pDocument;
     stReturn.pDOMDocument = pDocument;
     return GetDocumentWrapper(stReturn);
 }
 
-void DocMParsed::RunParse(const InputSource* pSource, const char* szPath)
+bool DocMParsed::ParseAndTake(const InputSource* pSource, const char* szPath, zelkDOMDocumentType& stReturn)
 {
-    try
     {
-        if (pSource != nullptr)
-            m_DOMParser.parse(*pSource);
-        else
-            m_DOMParser.parse(szPath);
+        const LentParser parser(m_settings.bDoNamespaces, m_settings.bDoSchema, m_settings.bFullValidation,
+                                &m_pErrorReporter);
+        try
+        {
+            if (pSource != nullptr)
+                parser->parse(*pSource);
+            else
+                parser->parse(szPath);
+        }
+        catch (const SAXParseException& e)
+        {
+            m_pErrorReporter.fatalError(e);
+        }
+        // A warning (an encoding declared against the one the bytes show) is traced, not
+        // refused, as the read-only support does.
+        if (m_pErrorReporter.Refused())
+        {
+            SetLastError(m_pErrorReporter.GetLastError().c_str());
+            return false;
+        }
+        m_pDocument = parser->adoptDocument();
     }
-    catch (const SAXParseException& e)
-    {
-        m_pErrorReporter.fatalError(e);
-    }
-}
-
-bool DocMParsed::TakeParsedDocument(zelkDOMDocumentType& stReturn)
-{
-    // A warning (an encoding declared against the one the bytes show) is traced, not refused,
-    // as the read-only support does.
-    if (m_pErrorReporter.Refused())
-    {
-        SetLastError(m_pErrorReporter.GetLastError().c_str());
-        return false;
-    }
-    stReturn.pDOMDocument = m_DOMParser.getDocument();
+    stReturn.pDOMDocument = m_pDocument;
     return GetDocumentWrapper(stReturn);
 }

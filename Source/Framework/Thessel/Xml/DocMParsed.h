@@ -1,6 +1,9 @@
 // The parsed document support: parses with a Xerces DOM parser into a document the wrapper
 // may change, and wraps it for Xalan XPath. Pooled by the DocumentManager and reused from
-// wrapper to wrapper; holds at most one document, which belongs to its parser.
+// wrapper to wrapper; holds at most one document, its own. The parser is borrowed for each
+// parse from a pool of parsers set alike and given back with the document taken from it,
+// so a support that holds a document holds no parser: a list of thousands of small row
+// documents costs their documents, not a parser's buffers each.
 #pragma once
 
 #include <xalanc/XercesParserLiaison/XercesDOMSupport.hpp>
@@ -31,22 +34,31 @@ public:
     // as an empty packet starts) is made on the DOM, as the parser would make it.
     bool ParseStream(LPBYTE szStream, zelkDOMDocumentType& stReturn, int nLen) override;
 
-private:
-    void ConfigureParser(bool bDoNamespaces, bool bDoSchema, bool bFullValidation);
-    // After a parse: the reporter's message fails it, else the view is built.
-    bool TakeParsedDocument(zelkDOMDocumentType& stReturn);
-    // The document of the one empty element strName, held in m_pMadeDocument, into stReturn.
-    bool MakeEmptyElementDocument(const zelkString& strName, zelkDOMDocumentType& stReturn);
+    // Deletes the free pooled parsers; the XML engine's stop calls it before Xerces stops.
+    static void ReleasePooledParsers();
 
-    // Refuses document type declarations and absurd nesting.
-    zelkGuardedDOMParser m_DOMParser;
-    // Runs one parse; a refusal of the guard becomes the reporter's fatal error.
-    // pSource, or the file szPath when it is null.
-    void RunParse(const XERCES_CPP_NAMESPACE::InputSource* pSource, const char* szPath);
+private:
+    // The parse's settings; the borrowed parser is set so.
+    struct Settings
+    {
+        bool bDoNamespaces;
+        bool bDoSchema;
+        bool bFullValidation;
+    };
+
+    void ConfigureParser(bool bDoNamespaces, bool bDoSchema, bool bFullValidation);
+    // The document of the one empty element strName, held as the support's document, into stReturn.
+    bool MakeEmptyElementDocument(const zelkString& strName, zelkDOMDocumentType& stReturn);
+    // Runs one parse on a borrowed parser, pSource or the file szPath when it is null; a
+    // refusal of the guard becomes the reporter's fatal error. The reporter's message fails
+    // it, else the document, taken from the parser, becomes the support's and its view is built.
+    bool ParseAndTake(const XERCES_CPP_NAMESPACE::InputSource* pSource, const char* szPath,
+                      zelkDOMDocumentType& stReturn);
+
+    Settings m_settings = {true, true, false};
     // XercesDOMSupport needs a liaison; it is used for nothing else.
     XALAN_CPP_NAMESPACE::XercesParserLiaison m_ParserLiaison;
     XALAN_CPP_NAMESPACE::XercesDOMSupport m_DOMSupport;
-    // The document MakeEmptyElementDocument made, while it is the one held; owned, released with
-    // release() (a parsed document belongs to the parser instead).
-    XERCES_CPP_NAMESPACE::DOMDocument* m_pMadeDocument = nullptr;
+    // The document held, parsed or made; owned, released with release().
+    XERCES_CPP_NAMESPACE::DOMDocument* m_pDocument = nullptr;
 };

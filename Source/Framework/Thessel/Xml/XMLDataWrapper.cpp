@@ -18,6 +18,7 @@
 
 #include "DOMTreeCopy.h"
 #include "DocMInterface.h"
+#include "DocMParsed.h"
 #include "DocMParserInterface.h"
 #include "DocMTransformInterface.h"
 #include "DocumentManager.h"
@@ -733,11 +734,22 @@ bool XMLDataWrapper::GetReadOnly()
 
 // ---- The XML engine ----
 
+namespace
+{
+// A document's heap starts at twice the first size and doubles up to the largest block, as
+// Xerces' own sizes do (16 KiB, 512 KiB, 256 bytes); a row or packet document of a few
+// hundred bytes held by the thousand then costs its first 2 KiB block, not 32 KiB.
+const XMLSize_t kFirstDocumentHeapSize = 0x400;
+const XMLSize_t kLargestDocumentHeapBlock = 0x80000;
+const XMLSize_t kLargestDocumentHeapPiece = 0x100;
+} // namespace
+
 void XMLDataWrapper::InitializeXMLEngine()
 {
     try
     {
-        XMLPlatformUtils::Initialize();
+        // The sizes take where this is the process's first start of Xerces.
+        XMLPlatformUtils::Initialize(kFirstDocumentHeapSize, kLargestDocumentHeapBlock, kLargestDocumentHeapPiece);
         XalanTransformer::initialize(XalanMemMgrs::getDefaultXercesMemMgr());
         XPathEvaluator::initialize(XalanMemMgrs::getDefaultXercesMemMgr());
         m_DocumentManager = new DocumentManager();
@@ -758,6 +770,7 @@ void XMLDataWrapper::TerminateXMLEngine()
         XPathEvaluator::terminate();
         XalanTransformer::terminate();
         DeleteTextReaders();
+        DocMParsed::ReleasePooledParsers();
         XMLPlatformUtils::Terminate();
     }
     catch (...)
@@ -774,6 +787,7 @@ void XMLDataWrapper::ReleaseUnusedParsers(bool bDebug)
 {
     if (m_DocumentManager != nullptr)
         m_DocumentManager->ClearDocumentInterfaces(false, bDebug);
+    DocMParsed::ReleasePooledParsers();
 }
 
 void XMLDataWrapper::UnloadDocumentManager()

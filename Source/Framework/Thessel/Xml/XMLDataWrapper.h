@@ -438,7 +438,8 @@ public:
     // The one document manager, owned by this class; null before the engine starts and
     // after UnloadDocumentManager.
     static DocumentManager* GetDocumentManager();
-    // Lets the manager delete idle supports; nothing when there is no manager.
+    // Lets the manager delete idle supports (nothing when there is no manager), and deletes
+    // the idle parsers the parsed supports borrow.
     static void ReleaseUnusedParsers(bool bDebug);
     // Deletes the document manager. After the last wrapper is gone.
     static void UnloadDocumentManager();

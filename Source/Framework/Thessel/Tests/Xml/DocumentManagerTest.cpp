@@ -240,10 +240,14 @@ TEST_F(DocumentManagerTest, SupportsAreNeverSharedBetweenThreads)
     std::vector<std::thread> vThreads;
     for (int nThread = 1; nThread <= 6; ++nThread)
         vThreads.emplace_back(work, nThread);
-    // Garbage collection runs alongside, deleting whatever is free at the moment.
+    // Garbage collection runs alongside, deleting whatever is free at the moment, the idle
+    // parsers the parsed supports borrow as well.
     std::thread collector([&]() {
         while (nRunning.load() > 0)
+        {
             manager.ClearDocumentInterfaces(false, false);
+            DocMParsed::ReleasePooledParsers();
+        }
     });
     for (std::thread& thread : vThreads)
         thread.join();

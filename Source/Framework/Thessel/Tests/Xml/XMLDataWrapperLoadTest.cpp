@@ -12,6 +12,8 @@
 #include <xercesc/dom/DOMElement.hpp>
 #include <xercesc/dom/DOMNodeList.hpp>
 
+#include <malloc.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -347,6 +349,42 @@ TEST_F(XMLDataWrapperLoadTest, AWrapperLoadsAgainAfterAFailedParse)
     EXPECT_EQ("Again", RootName(*wrapper));
     EXPECT_TRUE(wrapper->Load((kDataDir + "h2_first.xml").c_str())) << wrapper->GetLastError();
     EXPECT_EQ("First", RootName(*wrapper));
+}
+
+// A list of row documents held at once, as a query's rows are: each keeps its document and
+// its support, not a parser, so a small one costs a few KiB (it cost about 50 KiB while each
+// support kept a parser of its own, and its document's first heap block was 32 KiB). Each
+// support is made for its row, as for a list longer than any before. The documents still
+// read and change, each on its own.
+TEST_F(XMLDataWrapperLoadTest, HeldSmallDocumentsCostAFewKilobytesEach)
+{
+    const auto inUse = [] {
+        const struct mallinfo2 info = mallinfo2();
+        return info.uordblks + info.hblkhd;
+    };
+    XMLDataWrapper::ReleaseUnusedParsers(false);
+    const size_t nBefore = inUse();
+    const int kRows = 500;
+    std::vector<WrapperPtr> rows;
+    for (int i = 0; i < kRows; ++i)
+    {
+        rows.push_back(MakeWrapper());
+        std::string strRow = "<Item><Id>" + std::to_string(i) + "</Id></Item>";
+        ASSERT_TRUE(rows.back()->LoadFromXML(reinterpret_cast<unsigned char*>(&strRow[0]), static_cast<int>(strRow.size())))
+            << rows.back()->GetLastError();
+    }
+    const size_t nHeld = inUse();
+    if (nHeld <= nBefore)
+        GTEST_SKIP() << "the allocator does not count its blocks (a sanitizer's)";
+    const double fPerRow = static_cast<double>(nHeld - nBefore) / kRows;
+    EXPECT_LT(fPerRow, 8.0 * 1024) << "bytes a held row";
+    for (int i : {0, kRows / 2, kRows - 1})
+    {
+        EXPECT_EQ(std::to_string(i), std::string(rows[i]->GetDataStr("/Item/Id", TRUE).c_str()));
+        rows[i]->SetDataStr("/Item/Id", "changed", TRUE);
+        EXPECT_EQ("changed", std::string(rows[i]->GetDataStr("/Item/Id", TRUE).c_str()));
+    }
+    EXPECT_EQ("1", std::string(rows[1]->GetDataStr("/Item/Id", TRUE).c_str()));
 }
 
 // A text of one empty element is made without a parse: it must give what the parse gives.
