@@ -33,7 +33,6 @@
 #include <utility>
 #include <vector>
 
-#include "CaldenEnums.h"
 #include "SyncContainers.h"
 #include "SyncTools.h"
 #include "ThreadEventQueue.h"
@@ -43,6 +42,9 @@
 
 class ChildThreadType;
 class DataStorageContainer;
+// The thread priority of a load-tree entry (a generated document enumeration): named here
+// only, so that the shared headers include nothing from the libraries above them.
+class ThreadPriorityType;
 class EventPacket;
 class StorageListBase;
 class ThreadSupport;
