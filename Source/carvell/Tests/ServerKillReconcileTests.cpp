@@ -647,7 +647,7 @@ TEST(ServerKill, AReconcileOfThousandsOfBookedNotesIsToldWithThemInRanges)
 
     lane.Start();
     booking.Declare();
-    ReadOn(lane);
+    ReadReconciles(lane, 1);
     const std::vector<HeardReconcile> told = DistinctReconciles(lane);
     ASSERT_EQ(1u, told.size()) << lane.Log();
     EXPECT_FALSE(told[0].strId.empty());
