@@ -299,7 +299,7 @@ TEST_P(ARecoveryWhoseReconcileCannotBeFiled, KeepsItForTheNextStartThatCanFileIt
     switch (GetParam())
     {
     case Unwritable::NoSpace:
-        ::setenv("LD_PRELOAD", CARVELL_FILE_OP_RECORDER, 1);
+        ::setenv("LD_PRELOAD", CARVELL_FILE_OP_RECORDER_PRELOAD, 1);
         ::setenv("CARVELL_RECORD_REFUSE", NoteJournal::RECONCILE_FILE_NAME, 1);
         break;
     case Unwritable::ReadOnlyFolder:
@@ -705,7 +705,7 @@ TEST(ServerKill, ALanesBookingsOfManyReconcilesGoInFewRewrites)
     const std::string strReconcileFile = lane.Tree().Path("Config/") + NoteJournal::RECONCILE_FILE_NAME;
     WriteFile(strReconcileFile, strFile);
     const std::string strOps = lane.Tree().Path("fileops.log");
-    ::setenv("LD_PRELOAD", CARVELL_FILE_OP_RECORDER, 1);
+    ::setenv("LD_PRELOAD", CARVELL_FILE_OP_RECORDER_PRELOAD, 1);
     ::setenv("CARVELL_RECORD_LOG", strOps.c_str(), 1);
     lane.Start();
     ::unsetenv("LD_PRELOAD");
