@@ -33,8 +33,6 @@
 #include "KilledLane.h"
 #include "NoteJournal.h"
 
-#ifndef CARVELL_TESTS_SANITIZED
-
 namespace
 {
 
@@ -557,5 +555,3 @@ INSTANTIATE_TEST_SUITE_P(Shards, CrashStates, ::testing::Combine(::testing::Rang
                          });
 
 } // namespace
-
-#endif
