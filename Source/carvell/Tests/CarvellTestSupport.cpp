@@ -94,6 +94,9 @@ std::string AwaitFrame(const std::function<std::string(std::chrono::milliseconds
             next(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()));
         if (strText.find(strFind) != std::string::npos)
             return strText;
+        // Nothing came in the time left, or the connection ended: no frame will.
+        if (strText.empty())
+            break;
     }
     return "";
 }

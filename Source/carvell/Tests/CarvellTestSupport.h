@@ -75,7 +75,8 @@ void UseANetworkOfItsOwn();
 // The text of the next whole frame, or "" when none comes within the time-out.
 std::string ReadFrameText(int nSocket, std::chrono::milliseconds timeout = std::chrono::milliseconds(10000));
 // Reads frames with next(time left) until one holds the text: that frame, or "" when none
-// came within the time-out.
+// came within the time-out or the connection ended (next gave "", having had all the time
+// left or met the connection's end).
 std::string AwaitFrame(const std::function<std::string(std::chrono::milliseconds)>& next, const std::string& strFind,
                        std::chrono::milliseconds timeout);
 
