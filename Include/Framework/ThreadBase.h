@@ -34,7 +34,6 @@
 #include <utility>
 #include <vector>
 
-#include "CaldenEnums.h"
 #include "SyncContainers.h"
 #include "SyncTools.h"
 #include "ThreadEventQueue.h"
@@ -44,6 +43,9 @@
 
 class ChildThreadType;
 class DataStorageContainer;
+// The thread priority of a load-tree entry (a generated document enumeration): named here
+// only, so that the shared headers include nothing from the libraries above them.
+class ThreadPriorityType;
 class EventPacket;
 class StorageListBase;
 class ThreadSupport;

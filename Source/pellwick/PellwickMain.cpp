@@ -120,11 +120,11 @@ const char* const kUsage = "usage: pellwick [switch [file]] ...\n";
 const char* const kHelp =
     "The security-module board's service console, over USB. Without a switch its menus run until\n"
     "X; switches (any case, or a leading part of one) run their tasks at once, a switch shown with\n"
-    "<file> takes the file name after it:\n";
+    "<file> takes the file name after it (\"-h\" alone, which names no file, is --help):\n";
 const char* const kExitCodes =
     "It logs to ./Utility01.txt. A failed run ends with an ERROR: line and its code: 1000 no board,\n"
     "1010 to 1050 a step of the board's start-up, 1060 to 1110 a task, 1120 a usage error (a\n"
-    "parent sees the low 8 bits).\n";
+    "parent sees the low 8 bits: a shell shows 1120 as 96).\n";
 
 // The accepted switches, each line at most nWidth wide, indented by two.
 std::string WrappedSwitches(size_t nWidth)
@@ -709,8 +709,9 @@ void Main_Menu()
 
 int PellwickMain(int nArgs, char** ppArgs)
 {
-    // "-h" is a leading part of "-HardwareVersionRequest": only "--help" asks for this.
-    if (nArgs > 1 && std::strcmp(ppArgs[1], "--help") == 0)
+    // "-h" is a leading part of "-HardwareVersionRequest", which takes a file name: alone it
+    // names no file, so it asks for this text as it does of the other programs.
+    if ((nArgs > 1 && std::strcmp(ppArgs[1], "--help") == 0) || (nArgs == 2 && std::strcmp(ppArgs[1], "-h") == 0))
     {
         std::printf("%s%s%s%s", kUsage, kHelp, WrappedSwitches(92).c_str(), kExitCodes);
         return 0;

@@ -5,6 +5,7 @@
 // code of a pass.
 #pragma once
 
+#include "CaldenEnums.h"
 #include "CaptureSupport.h"
 
 // traceFunction(level, line, format, ...) is the class's own trace function.

@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "CaldenEnums.h"
 #include "EventPacket.h"
 #include "KeptLookups.h"
 #include "OptionView.h"

@@ -27,8 +27,8 @@
 // transaction.
 //
 // Usage: lanehost [--db-options] [--application <item file>] <configuration folder>, or
-// lanehost --help; an unknown option, or a configuration folder that is not there, is named in
-// one line and refused (exit 2).
+// lanehost --help; an unknown option, or a configuration folder that is not there or holds no
+// lane configuration, is named in one line and refused (exit 2).
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
@@ -450,8 +450,11 @@ Usage ReadArguments(int argc, char** argv, Arguments& args)
     return Usage::RUN;
 }
 
-// A configuration folder that is not there is named in one line: the loader would read on
-// and report each of its files missing.
+// The file of the configuration folder that the framework loader reads first.
+const char kFeatureDefinition[] = "TarviaFeatureDefinition.xml";
+
+// A configuration folder that is not there, or holds no lane configuration, is named in one
+// line: the loader would read on and report each of its files missing.
 bool ConfigurationFolderIsThere(const char* szFolder)
 {
     const zelkString strPath = SupportFunc::GetPlatformPath(szFolder);
@@ -466,6 +469,23 @@ bool ConfigurationFolderIsThere(const char* szFolder)
     if (!S_ISDIR(info.st_mode))
     {
         std::fprintf(stderr, "lanehost: the configuration folder %s is no folder\n", szFolder);
+        return false;
+    }
+    // The loader starts from the feature definition, which names the lane's catalogue:
+    // without it every parser of the start-up would report the file missing.
+    const std::string strFeatures = std::string(strPath.c_str()) + "/" + kFeatureDefinition;
+    if (::stat(strFeatures.c_str(), &info) != 0)
+    {
+        const int nError = errno;
+        std::fprintf(stderr, "lanehost: the configuration folder %s holds no lane configuration: %s %s (%s)\n", szFolder,
+                     kFeatureDefinition, nError == ENOENT || nError == ENOTDIR ? "is not there" : "cannot be reached",
+                     std::strerror(nError));
+        return false;
+    }
+    if (!S_ISREG(info.st_mode))
+    {
+        std::fprintf(stderr, "lanehost: the configuration folder %s holds no lane configuration: %s is no file\n", szFolder,
+                     kFeatureDefinition);
         return false;
     }
     return true;

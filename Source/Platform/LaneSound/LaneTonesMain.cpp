@@ -4,6 +4,7 @@
 //
 // Usage: lanetones <folder> <name>:<frequency> ...
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -11,11 +12,41 @@
 
 #include "LaneTones.h"
 
+namespace
+{
+
+const char kUsage[] = "usage: lanetones <folder> <name>:<frequency> ...\n";
+const char kHelp[] =
+    "Writes one tone per <name>:<frequency> as <folder>/<name>.wav (a name of letters, digits and\n"
+    "'_', 50 to 4000 Hz), the folder made if it is not there; the build runs it to write the\n"
+    "lane's prompt tones. Every argument is checked before a file is written.\n"
+    "  --help, -h  this text\n";
+
+} // namespace
+
 int main(int argc, char** argv)
 {
+    // --help answers; any other argument that begins with "-" is an option it does not know,
+    // refused before anything is written.
+    for (int i = 1; i < argc; ++i)
+    {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0)
+        {
+            std::printf("%s%s", kUsage, kHelp);
+            return 0;
+        }
+    }
+    for (int i = 1; i < argc; ++i)
+    {
+        if (argv[i][0] == '-')
+        {
+            std::fprintf(stderr, "lanetones: unknown option \"%s\"\n%s", argv[i], kUsage);
+            return 2;
+        }
+    }
     if (argc < 3)
     {
-        std::fprintf(stderr, "usage: lanetones <folder> <name>:<frequency> ...\n");
+        std::fprintf(stderr, "%s", kUsage);
         return 2;
     }
     // Every argument is checked before any file is written.

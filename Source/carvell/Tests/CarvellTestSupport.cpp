@@ -6,14 +6,18 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
 
 #include <arpa/inet.h>
+#include <net/if.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sched.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 
 #include <fcntl.h>
@@ -90,6 +94,9 @@ std::string AwaitFrame(const std::function<std::string(std::chrono::milliseconds
             next(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()));
         if (strText.find(strFind) != std::string::npos)
             return strText;
+        // Nothing came in the time left, or the connection ended: no frame will.
+        if (strText.empty())
+            break;
     }
     return "";
 }
@@ -147,6 +154,65 @@ uint16_t ListeningPort(const std::string& strLog)
     const std::string strBound = "bound to 127.0.0.1 Port ";
     const size_t nAt = strLog.find(strBound);
     return nAt == std::string::npos ? 0 : static_cast<uint16_t>(std::stoul(strLog.substr(nAt + strBound.size())));
+}
+
+namespace
+{
+
+// One write of the text to a file of /proc, which takes a map in one write only.
+bool WriteProcFile(const std::string& strPath, const std::string& strText)
+{
+    const int nFile = ::open(strPath.c_str(), O_WRONLY | O_CLOEXEC);
+    if (nFile == -1)
+        return false;
+    const bool bWritten = ::write(nFile, strText.data(), strText.size()) == static_cast<ssize_t>(strText.size());
+    ::close(nFile);
+    return bWritten;
+}
+
+// The network namespace made, or why none could be.
+std::string EnterNetworkNamespace()
+{
+    if (::unshare(CLONE_NEWNET) != 0)
+    {
+        // Without the right to make one, a user namespace of its own gives it; the test's
+        // user stays itself there, so the files it writes keep their owner.
+        const std::string strFirst = std::strerror(errno);
+        const uid_t uid = ::getuid();
+        const gid_t gid = ::getgid();
+        if (::unshare(CLONE_NEWUSER | CLONE_NEWNET) != 0)
+            return std::string("unshare(CLONE_NEWNET): ") + strFirst + "; with CLONE_NEWUSER: " + std::strerror(errno);
+        if (!WriteProcFile("/proc/self/setgroups", "deny") ||
+            !WriteProcFile("/proc/self/uid_map", std::to_string(uid) + " " + std::to_string(uid) + " 1\n") ||
+            !WriteProcFile("/proc/self/gid_map", std::to_string(gid) + " " + std::to_string(gid) + " 1\n"))
+            return std::string("the user namespace's maps: ") + std::strerror(errno);
+    }
+    // A new namespace's loopback is down.
+    const int nSocket = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (nSocket == -1)
+        return std::string("socket(): ") + std::strerror(errno);
+    ifreq request{};
+    std::strncpy(request.ifr_name, "lo", IFNAMSIZ - 1);
+    std::string strWhy;
+    if (::ioctl(nSocket, SIOCGIFFLAGS, &request) != 0)
+        strWhy = std::string("the loopback's flags: ") + std::strerror(errno);
+    else
+    {
+        request.ifr_flags = static_cast<short>(request.ifr_flags | IFF_UP);
+        if (::ioctl(nSocket, SIOCSIFFLAGS, &request) != 0)
+            strWhy = std::string("the loopback up: ") + std::strerror(errno);
+    }
+    ::close(nSocket);
+    return strWhy;
+}
+
+} // namespace
+
+void UseANetworkOfItsOwn()
+{
+    const std::string strWhy = EnterNetworkNamespace();
+    if (!strWhy.empty())
+        std::printf("No network of its own (%s): the test runs on the machine's network\n", strWhy.c_str());
 }
 
 int ConnectTo(const char* szAddress, uint16_t nPort)

@@ -65,10 +65,18 @@ std::string ReadBytes(int nSocket, size_t nBytes, std::chrono::milliseconds time
 std::string Frame(const std::string& strText);
 // The port the server's endpoint was bound to, from its log; 0 when not yet bound.
 uint16_t ListeningPort(const std::string& strLog);
+// Moves the test's process into a network namespace of its own, its loopback up, so that a
+// server on the protocol's fixed port (7787, without [Network] settings) meets no other
+// program's on this machine, nor another checkout's tests. Call it before the test starts
+// a thread or a program: those started after share it. Where the system makes none (a user
+// namespace refused too) it says why on standard output and the test runs on the machine's
+// own network; the cases that listen on the fixed port then take turns (RESOURCE_LOCK).
+void UseANetworkOfItsOwn();
 // The text of the next whole frame, or "" when none comes within the time-out.
 std::string ReadFrameText(int nSocket, std::chrono::milliseconds timeout = std::chrono::milliseconds(10000));
 // Reads frames with next(time left) until one holds the text: that frame, or "" when none
-// came within the time-out.
+// came within the time-out or the connection ended (next gave "", having had all the time
+// left or met the connection's end).
 std::string AwaitFrame(const std::function<std::string(std::chrono::milliseconds)>& next, const std::string& strFind,
                        std::chrono::milliseconds timeout);
 

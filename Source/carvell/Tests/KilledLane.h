@@ -73,6 +73,12 @@ inline bool JournalHasUnreportedNote(const std::string& strJournal)
 class KilledLane
 {
 public:
+    // The bounds of the waits for a frame the lane looks for and for a start: they only end
+    // a wait whose event never comes, and a loaded machine or a sanitizer build stretches
+    // what a server needs for thousands of notes far past its usual second.
+    static constexpr std::chrono::milliseconds FRAME_BOUND = 60000ms;
+    static constexpr std::chrono::milliseconds SERVER_START_BOUND = 60000ms;
+
     KilledLane() : m_simulator(m_tree.Path("bnr.sock"))
     {
         m_tree.SetLaneCurrency("USD");
@@ -204,15 +210,17 @@ public:
         m_bReplaying = false;
     }
 
-    // After Launch: waits until the server listens, as its own log says.
+    // After Launch: waits until the server listens, as its own log says: its line that it
+    // waits for a client comes once listen() has returned, the bound port's line before it.
     void AwaitListening()
     {
         ASSERT_TRUE(WaitFor(
             [&] {
                 const std::string strLog = Log();
-                return OwnLog(strLog) && ListeningPort(strLog) != 0;
+                return OwnLog(strLog) && ListeningPort(strLog) != 0 &&
+                       strLog.find(":Waiting for a client to connect...") != std::string::npos;
             },
-            30000ms))
+            SERVER_START_BOUND))
             << "the server does not listen";
         m_nPort = ListeningPort(Log());
     }
@@ -279,7 +287,7 @@ public:
         ASSERT_EQ(static_cast<ssize_t>(strFrame.size()), ::send(m_nClient, strFrame.data(), strFrame.size(), MSG_NOSIGNAL));
     }
 
-    std::string Next(std::chrono::milliseconds timeout = 10000ms)
+    std::string Next(std::chrono::milliseconds timeout = FRAME_BOUND)
     {
         const std::string strText = ReadFrameText(m_nClient, timeout);
         if (strText.find("<EventType>BillCollected</EventType>") != std::string::npos)
@@ -295,7 +303,7 @@ public:
         return strText;
     }
 
-    std::string Await(const std::string& strFind, std::chrono::milliseconds timeout = 10000ms)
+    std::string Await(const std::string& strFind, std::chrono::milliseconds timeout = FRAME_BOUND)
     {
         const std::string strText = AwaitFrame([this](std::chrono::milliseconds left) { return Next(left); }, strFind, timeout);
         if (strText.empty() && !m_bServerMayDie)
@@ -370,11 +378,11 @@ private:
                strLog.find("to CSS_IDLE_READY_FOR_COMMAND") != std::string::npos;
     }
     // Launches the server; true once it is ready, false when it ends first or is not ready
-    // within 30 s. A server that ends is not waited on.
+    // within its bound. A server that ends is not waited on.
     bool LaunchAndAwaitReady()
     {
         Launch();
-        return WaitFor([&] { return m_pServer->HasEnded() || ReadyInItsOwnLog(Log()); }, 30000ms) &&
+        return WaitFor([&] { return m_pServer->HasEnded() || ReadyInItsOwnLog(Log()); }, SERVER_START_BOUND) &&
                !m_pServer->HasEnded();
     }
 
@@ -460,7 +468,7 @@ inline size_t NotesWithoutIdentity(const std::vector<std::vector<CollectedNote>>
 // after the server has become ready), then checks they are, each once.
 inline void ExpectEveryNoteCreditedOnce(KilledLane& lane, size_t& nRepeated)
 {
-    while (TakenValues(lane.Simulator()) != CreditedValues(lane.Connections(), nRepeated) && !lane.Next(3000ms).empty())
+    while (TakenValues(lane.Simulator()) != CreditedValues(lane.Connections(), nRepeated) && !lane.Next().empty())
     {
     }
     EXPECT_EQ(TakenValues(lane.Simulator()), CreditedValues(lane.Connections(), nRepeated)) << lane.Journal();
@@ -557,11 +565,12 @@ public:
         return ulAmount;
     }
 
-    // Reads and books until what it booked is what the simulator took.
+    // Reads and books until what it booked is what the simulator took (each read bounded as
+    // a frame awaited: a recovery of thousands of notes may pause longer than a silence).
     void BookUntilTaken()
     {
         BookHeard();
-        while (BookedValues() != TakenValues(m_lane.Simulator()) && !m_lane.Next(3000ms).empty())
+        while (BookedValues() != TakenValues(m_lane.Simulator()) && !m_lane.Next().empty())
             BookHeard();
     }
 
@@ -700,6 +709,17 @@ inline void ReadOn(KilledLane& lane)
     while (!lane.Next(1000ms).empty())
     {
     }
+}
+
+// Reads until nCount "NotesToReconcile" came on the lane's connection, then on until the
+// server has sent nothing for a second: the reconciles a start tells may come long after its
+// status reply on a loaded machine.
+inline void ReadReconciles(KilledLane& lane, size_t nCount)
+{
+    while (lane.ReconcilesOfConnection() < nCount && !lane.Next().empty())
+    {
+    }
+    ReadOn(lane);
 }
 
 // The lane says it heard every reconcile it read, and the server, killed after the lane's

@@ -105,9 +105,18 @@ void StopWithSignal(ServerProcess& server, int nSignal)
     server.Signal(nSignal);
 }
 
+// Most of these start the server with its default file, which names no port: it listens on
+// the protocol's 7787, which another server of this machine (or another checkout's test) may
+// hold. Each runs in a network of its own.
+class CarvellProgram : public ::testing::Test
+{
+protected:
+    void SetUp() override { UseANetworkOfItsOwn(); }
+};
+
 } // namespace
 
-TEST(CarvellProgram, FirstStartWaitsForTheLaneCurrencyThenWritesTheDefaultFileAndStarts)
+TEST_F(CarvellProgram, FirstStartWaitsForTheLaneCurrencyThenWritesTheDefaultFileAndStarts)
 {
     InstallationTree tree;
     tree.SetLaneCurrency("");
@@ -127,6 +136,9 @@ TEST(CarvellProgram, FirstStartWaitsForTheLaneCurrencyThenWritesTheDefaultFileAn
     EXPECT_NE(std::string::npos, strOutput.find("Creating New Properties File.. : ../Config/carvellConfig.ini"));
     EXPECT_NE(std::string::npos, strOutput.find("The Software is configured to use Currency : 'GBP'"));
     EXPECT_EQ(StartedPropertiesFile("GBP"), FileOnceTheInterfaceRuns(tree));
+    // The default file names no address or port: the protocol's port on loopback.
+    ASSERT_TRUE(WaitFor([&] { return ListeningPort(ReadFile(tree.Path("Capture/BnrInterface.0"))) != 0; }));
+    EXPECT_NE(std::string::npos, ReadFile(tree.Path("Capture/BnrInterface.0")).find("bound to 127.0.0.1 Port 7787"));
 
     const std::vector<std::string> logLines = SplitLines(ReadFile(tree.Path("Capture/BnrInterface.0")));
     ASSERT_FALSE(logLines.empty());
@@ -137,7 +149,7 @@ TEST(CarvellProgram, FirstStartWaitsForTheLaneCurrencyThenWritesTheDefaultFileAn
     EXPECT_EQ(0, server.WaitForExit());
 }
 
-TEST(CarvellProgram, LaneFilesWithCrLfLineEndsAreRead)
+TEST_F(CarvellProgram, LaneFilesWithCrLfLineEndsAreRead)
 {
     InstallationTree tree;
     WriteFile(tree.Path("Config/SystemConfig.ini"), "; written on another system\r\n[SystemConfig]\r\nLocalCurrency=CAD\r\n");
@@ -146,7 +158,7 @@ TEST(CarvellProgram, LaneFilesWithCrLfLineEndsAreRead)
     EXPECT_EQ(std::string::npos, server.Output().find("Waiting for Currency Code"));
 }
 
-TEST(CarvellProgram, CurrencyCodesOfOtherLengthsCountAsNotConfigured)
+TEST_F(CarvellProgram, CurrencyCodesOfOtherLengthsCountAsNotConfigured)
 {
     for (const char* szCode : {"USDX", "US", "EURO1"})
     {
@@ -165,7 +177,7 @@ TEST(CarvellProgram, CurrencyCodesOfOtherLengthsCountAsNotConfigured)
     }
 }
 
-TEST(CarvellProgram, PropertiesFileOfAnotherCurrencyIsReplacedByTheDefaults)
+TEST_F(CarvellProgram, PropertiesFileOfAnotherCurrencyIsReplacedByTheDefaults)
 {
     struct Case
     {
@@ -193,7 +205,7 @@ TEST(CarvellProgram, PropertiesFileOfAnotherCurrencyIsReplacedByTheDefaults)
     }
 }
 
-TEST(CarvellProgram, MatchingPropertiesFileIsKeptAndOnlyItsFailureRecordsAreEmptied)
+TEST_F(CarvellProgram, MatchingPropertiesFileIsKeptAndOnlyItsFailureRecordsAreEmptied)
 {
     InstallationTree tree;
     tree.SetLaneCurrency("USD");
@@ -211,7 +223,7 @@ TEST(CarvellProgram, MatchingPropertiesFileIsKeptAndOnlyItsFailureRecordsAreEmpt
     EXPECT_EQ(std::string::npos, server.Output().find("Creating New Properties File"));
 }
 
-TEST(CarvellProgram, ExitFileOfAnEarlierRunIsDeletedAndANewOneStopsTheProgram)
+TEST_F(CarvellProgram, ExitFileOfAnEarlierRunIsDeletedAndANewOneStopsTheProgram)
 {
     InstallationTree tree;
     tree.SetLaneCurrency("USD");
@@ -244,7 +256,7 @@ TEST(CarvellProgram, ExitFileOfAnEarlierRunIsDeletedAndANewOneStopsTheProgram)
               ReadFile(tree.Path("Capture/BnrInterface.0")).find("Shutdown Application, Detected file : ../Bin/carvell.Exit"));
 }
 
-TEST(CarvellProgram, SignalsStopTheProgramInOrderAndASecondSignalOnlyRepeatsTheLines)
+TEST_F(CarvellProgram, SignalsStopTheProgramInOrderAndASecondSignalOnlyRepeatsTheLines)
 {
     for (int nSignal : {SIGTERM, SIGINT})
     {
@@ -275,7 +287,7 @@ TEST(CarvellProgram, SignalsStopTheProgramInOrderAndASecondSignalOnlyRepeatsTheL
     }
 }
 
-TEST(CarvellProgram, SignalBeforeTheHandlersAreInstalledHasItsDefaultAction)
+TEST_F(CarvellProgram, SignalBeforeTheHandlersAreInstalledHasItsDefaultAction)
 {
     InstallationTree tree;
     tree.SetLaneCurrency("USD");
@@ -293,7 +305,7 @@ TEST(CarvellProgram, SignalBeforeTheHandlersAreInstalledHasItsDefaultAction)
 }
 
 #ifndef CARVELL_TESTS_SANITIZED
-TEST(CarvellProgram, ControlThreadThatCannotStartEndsTheProgramWithAFailure)
+TEST_F(CarvellProgram, ControlThreadThatCannotStartEndsTheProgramWithAFailure)
 {
     InstallationTree tree;
     tree.SetLaneCurrency("USD");
@@ -313,7 +325,7 @@ TEST(CarvellProgram, ControlThreadThatCannotStartEndsTheProgramWithAFailure)
 
 // Another program holds the port the server is to listen on: no lane can reach it, so it
 // says why once on the terminal, as its last line, and stops in order with exit code 1.
-TEST(CarvellProgram, APortHeldByAnotherProgramStopsTheServerWithAFailureSaidOnce)
+TEST_F(CarvellProgram, APortHeldByAnotherProgramStopsTheServerWithAFailureSaidOnce)
 {
     InstallationTree tree;
     tree.SetLaneCurrency("USD");
@@ -343,7 +355,7 @@ TEST(CarvellProgram, APortHeldByAnotherProgramStopsTheServerWithAFailureSaidOnce
     EXPECT_EQ(std::string::npos, server.Output().find("Exiting Gracefully"));
 }
 
-TEST(CarvellProgram, ALaneIsServedOnTheSimulatorAndShutdownInterfaceStopsTheProgramInOrder)
+TEST_F(CarvellProgram, ALaneIsServedOnTheSimulatorAndShutdownInterfaceStopsTheProgramInOrder)
 {
     InstallationTree tree;
     tree.SetLaneCurrency("USD");
@@ -398,7 +410,7 @@ TEST(CarvellProgram, ALaneIsServedOnTheSimulatorAndShutdownInterfaceStopsTheProg
 // A lane that goes in order and a stop by signal are no errors: nothing starred on the
 // console, nothing recorded. Lock and unlock traces are written only when the properties
 // file's default log level asks for "LogFine" or more.
-TEST(CarvellProgram, ANormalDisconnectAndStopAreNoErrorsAndLockTracesFollowTheLogLevel)
+TEST_F(CarvellProgram, ANormalDisconnectAndStopAreNoErrorsAndLockTracesFollowTheLogLevel)
 {
     for (const std::string strLevel : {"LogNormal", "LogFine"})
     {
@@ -453,7 +465,7 @@ TEST(CarvellProgram, ANormalDisconnectAndStopAreNoErrorsAndLockTracesFollowTheLo
 
 // At the designed times: the close-down wakes the control thread at once, it does not wait
 // for the control loop's wait for a message (10 s) to run out.
-TEST(CarvellProgram, ShutdownInterfaceStopsTheProgramWithoutWaitingForTheControlLoopsWait)
+TEST_F(CarvellProgram, ShutdownInterfaceStopsTheProgramWithoutWaitingForTheControlLoopsWait)
 {
     InstallationTree tree;
     tree.SetLaneCurrency("USD");
@@ -483,7 +495,7 @@ TEST(CarvellProgram, ShutdownInterfaceStopsTheProgramWithoutWaitingForTheControl
 // learns from the recycler each go into the properties file in one rewrite, so that a slow
 // disk syncs a few times, not once per key. The file ends as writing each key on its own left
 // it (Tests/data).
-TEST(CarvellProgram, AFirstStartOnARecyclerRewritesThePropertiesFileAFewTimes)
+TEST_F(CarvellProgram, AFirstStartOnARecyclerRewritesThePropertiesFileAFewTimes)
 {
     InstallationTree tree;
     tree.SetLaneCurrency("USD");

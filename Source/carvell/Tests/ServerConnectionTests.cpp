@@ -266,14 +266,14 @@ TEST(CarvellConnections, RepliesWaitingForALaneThatDoesNotReadAreBoundedAndGoWit
 // Lanes one after another that flood the server with 20,000 requests and go at once,
 // reading nothing: the requests a gone lane left queued, which would only be answered to it,
 // go with it, and the server's resident memory is back where it was before the first came,
-// however many came before, without working through them.
+// however many came before, without working through them. A sanitizer keeps what is freed,
+// so its builds check the drop only.
 TEST(CarvellConnections, MemoryALaneThatFloodsAndGoesMadeTheServerTakeGoesBackWithIt)
 {
     ServedLanes lanes;
-#ifdef CARVELL_TESTS_SANITIZED
-    GTEST_SKIP() << "a sanitizer keeps what is freed";
-#endif
+#ifndef CARVELL_TESTS_SANITIZED
     const long lResidentBefore = lanes.ResidentKb();
+#endif
     const char* szRequests[] = {"RequestStatus", "CheckInterface", "QueryHardwareStatus", "RequestUpdatedHardwareTotals"};
     std::string strFlood;
     for (int n = 0; n < 20000; ++n)
@@ -298,10 +298,12 @@ TEST(CarvellConnections, MemoryALaneThatFloodsAndGoesMadeTheServerTakeGoesBackWi
             return nAt != std::string::npos && strLogs.find(szDropped, nAt) != std::string::npos;
         })) << "the server worked through what the lane left";
         ::close(nSocket);
+#ifndef CARVELL_TESTS_SANITIZED
         // A lane's flood held about 5 MB more, lane after lane; what stays within 2 MB
         // (a connection thread's stack kept for the next one, a buffer freed on another
         // thread after the trim under load) does not grow with the lanes.
         ASSERT_TRUE(WaitFor([&] { return lanes.ResidentKb() < lResidentBefore + 2048; }, 30000ms))
             << lResidentBefore << " kB before, " << lanes.ResidentKb() << " kB now";
+#endif
     }
 }

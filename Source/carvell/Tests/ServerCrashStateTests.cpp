@@ -35,8 +35,6 @@
 #include "KilledLane.h"
 #include "NoteJournal.h"
 
-#ifndef CARVELL_TESTS_SANITIZED
-
 namespace
 {
 
@@ -433,7 +431,7 @@ bool RunCashIns(KilledLane& lane, AcknowledgingLane& booking, RunRecord& record,
 bool RecordedRun(KilledLane& lane, AcknowledgingLane& booking, RunRecord& record, const std::string& strLog, long nCrashAt,
                  bool bRefusing)
 {
-    ::setenv("LD_PRELOAD", CARVELL_FILE_OP_RECORDER, 1);
+    ::setenv("LD_PRELOAD", CARVELL_FILE_OP_RECORDER_PRELOAD, 1);
     ::setenv("CARVELL_RECORD_LOG", strLog.c_str(), 1);
     ::setenv("CARVELL_RECORD_CRASH_AT", std::to_string(nCrashAt).c_str(), 1);
     if (bRefusing)
@@ -672,5 +670,3 @@ INSTANTIATE_TEST_SUITE_P(Shards, CrashStates, ::testing::Combine(::testing::Rang
                          });
 
 } // namespace
-
-#endif

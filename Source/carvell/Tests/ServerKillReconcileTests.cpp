@@ -267,7 +267,7 @@ TEST_P(ARecoveryWhoseReconcileCannotBeFiled, KeepsItForTheNextStartThatCanFileIt
     switch (GetParam())
     {
     case Unwritable::NoSpace:
-        ::setenv("LD_PRELOAD", CARVELL_FILE_OP_RECORDER, 1);
+        ::setenv("LD_PRELOAD", CARVELL_FILE_OP_RECORDER_PRELOAD, 1);
         ::setenv("CARVELL_RECORD_REFUSE", NoteJournal::RECONCILE_FILE_NAME, 1);
         break;
     case Unwritable::ReadOnlyFolder:
@@ -619,7 +619,7 @@ TEST(ServerKill, AReconcileOfThousandsOfBookedNotesIsToldWithThemInRanges)
 
     lane.Start();
     booking.Declare();
-    ReadOn(lane);
+    ReadReconciles(lane, 1);
     const std::vector<HeardReconcile> told = DistinctReconciles(lane);
     ASSERT_EQ(1u, told.size()) << lane.Log();
     EXPECT_FALSE(told[0].strId.empty());
@@ -677,7 +677,7 @@ TEST(ServerKill, ALanesBookingsOfManyReconcilesGoInFewRewrites)
     const std::string strReconcileFile = lane.Tree().Path("Config/") + NoteJournal::RECONCILE_FILE_NAME;
     WriteFile(strReconcileFile, strFile);
     const std::string strOps = lane.Tree().Path("fileops.log");
-    ::setenv("LD_PRELOAD", CARVELL_FILE_OP_RECORDER, 1);
+    ::setenv("LD_PRELOAD", CARVELL_FILE_OP_RECORDER_PRELOAD, 1);
     ::setenv("CARVELL_RECORD_LOG", strOps.c_str(), 1);
     lane.Start();
     ::unsetenv("LD_PRELOAD");

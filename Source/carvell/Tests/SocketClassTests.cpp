@@ -524,6 +524,8 @@ TEST_F(LaneEndpoint, BusyPortIsRetriedEveryThreeSecondsUntilItIsFree)
 
 TEST_F(LaneEndpoint, WithoutNetworkSettingsItServesTheProtocolPortOnLoopbackOnly)
 {
+    // The protocol's port may be another program's on this machine: a network of its own.
+    UseANetworkOfItsOwn();
     // The default properties file, which names no address or port.
     ASSERT_TRUE(CheckAndCreateVersionPropertiesFile());
     ASSERT_EQ(34u, SplitLines(ReadFile(m_tree.Path("Config/carvellConfig.ini"))).size());

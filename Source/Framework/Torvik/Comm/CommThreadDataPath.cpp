@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "CaldenEnums.h"
 #include "CommBinaryTransformerBase.h"
 #include "CommEventTransformerBase.h"
 #include "CommHandlerBase.h"

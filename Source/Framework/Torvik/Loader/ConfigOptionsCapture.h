@@ -2,6 +2,7 @@
 // object's own capture support; skipped when the object has none.
 #pragma once
 
+#include "CaldenEnums.h"
 #include "CaptureSupport.h"
 
 #define OBJECT_CAPTURE(pObject, eLevel, ...)                                                               \

@@ -21,6 +21,7 @@
 
 #include <vector>
 
+#include "CaldenEnums.h"
 #include "CaptureSupport.h"
 #include "Torvik.h"
 #include "WinTypes.h"

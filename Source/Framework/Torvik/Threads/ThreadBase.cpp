@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <string>
 
+#include "CaldenEnums.h"
 #include "ClassCreator.h"
 #include "ConfigTracker.h"
 #include "ConfigTypes.h"

@@ -2,6 +2,7 @@
 // calling source position. A thread without capture support logs nothing.
 #pragma once
 
+#include "CaldenEnums.h"
 #include "CaptureSupport.h"
 
 #define THREAD_CAPTURE(pThread, eLevel, ...)                                                                   \

@@ -22,6 +22,7 @@
 #include <atomic>
 #include <memory>
 
+#include "CaldenEnums.h"
 #include "DeviceThreadBase.h"
 #include "DeviceThreadSupport.h"
 #include "ThreadBase.h"

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "CaldenEnums.h"
 #include "StateProcessingClient.h" // TimerOption
 #include "ZelkString.h"
 

@@ -21,6 +21,7 @@
 #include <memory>
 #include <vector>
 
+#include "CaldenEnums.h"
 #include "ConfigTypes.h"
 #include "DeviceThreadBase.h"
 #include "DeviceThreadSupport.h"

@@ -14,12 +14,21 @@ s.listen(1)
 print("listening", flush=True)
 time.sleep(600)
 PY
-deadline_in give_up 100
-while still_before "$give_up"; do
+holder=$!
+# The holder says so once it listens, however long a loaded machine takes to start Python:
+# waited for while it runs (by the shell's list of its running jobs, not by an id that may
+# be another program's once it ended), until the test's own limit.
+holder_runs() {
+  local running
+  running=$(jobs -pr)
+  [[ " ${running//$'\n'/ } " == *" $holder "* ]]
+}
+deadline_in give_up $(( ${LANEHOST_TEST_TIMEOUT_S:-90} * 10 ))
+while still_before "$give_up" && holder_runs; do
   grep -q listening "$tree/holder.txt" && break
   sleep 0.1
 done
-grep -q listening "$tree/holder.txt" || { echo "the other program does not listen"; exit 1; }
+grep -q listening "$tree/holder.txt" || { cat "$tree/holder.txt"; echo "the other program does not listen"; exit 1; }
 start_lanehost
 wait_block
 ! grep -q "framework running" "$tree/out.txt" || { show_output; echo "the block says running"; exit 1; }

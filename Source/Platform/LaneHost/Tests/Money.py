@@ -22,9 +22,11 @@ from datetime import datetime
 ACCEPTED = {"B8": 100, "B24": 1000, "C33": 25, "C34": 10}
 CASSETTES = {"A": 100, "B": 500}
 # A payout is reported within this, by the lane's trace; the slack is the cash thread's own
-# turn after the bound's timer (a loaded machine's scheduling), not the stand-in's hop.
+# turn after the bound's timer (a loaded machine's scheduling), not the stand-in's hop. A
+# sanitizer build's threads are slower to take their turn (LANEHOST_WAIT_FACTOR, 2 there:
+# 571 ms seen under ThreadSanitizer beside a whole suite); the plain build keeps the measure.
 PAYOUT_BOUND_MS = 15000
-PAYOUT_BOUND_SLACK_MS = 500
+PAYOUT_BOUND_SLACK_MS = 500 * int(os.environ.get("LANEHOST_WAIT_FACTOR", "1"))
 
 
 def cents(text):

@@ -1,21 +1,19 @@
 #!/usr/bin/env bash
-# Each program of the tree given ($@: lanehost, laneboard, bnrsim, carvell, ostrand, pellwick
-# and test.sh) answers --help with its usage on standard output and exit 0, and a misspelt
-# option by naming it, in an empty folder that it leaves empty (no configuration read, no
-# socket served, no device opened, nothing built, no file written). The four programs and
-# test.sh name it on standard error with their usage and exit 2; ostrand and pellwick with
-# their "ERROR: Usage:" line on standard output and their usage error's exit (104, and 1120
-# of which a parent sees 96).
+# Each program of the tree given ($@: lanehost, laneboard, bnrsim, carvell, lanetones, ostrand,
+# pellwick and test.sh) answers --help and -h with its usage on standard output and exit 0, and
+# a misspelt option by naming it, in an empty folder that it leaves empty (no configuration
+# read, no socket served, no device opened, nothing built, no file written). The five
+# programs and test.sh name it on standard error with their usage and exit 2; ostrand and
+# pellwick with their "ERROR: Usage:" line on standard output and their usage error's exit
+# (104, and 1120 of which a parent sees 96). pellwick's "-h" alone names no file for the
+# switch it begins ("-HardwareVersionRequest"), so it is its --help.
 set -euo pipefail
 folder=$(mktemp -d)
 trap 'rm -rf "$folder" "$folder.out" "$folder.err"' EXIT
 fail() { cat "$folder.out" "$folder.err"; echo "$1"; exit 1; }
 for program in "$@"; do
   name=$(basename "$program")
-  # pellwick takes a leading part of a switch: "-h" is "-HardwareVersionRequest".
-  helps=("--help" "-h")
-  [ "$name" != pellwick ] || helps=("--help")
-  for args in "${helps[@]}" "--hlep" "--db-option Config"; do
+  for args in "--help" "-h" "--hlep" "--db-option Config"; do
     set +e
     ( cd "$folder" && exec timeout 60 "$program" $args ) > "$folder.out" 2> "$folder.err"
     code=$?

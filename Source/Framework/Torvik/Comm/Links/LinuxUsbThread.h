@@ -30,6 +30,7 @@
 #include <deque>
 #include <vector>
 
+#include "CaldenEnums.h"
 #include "CommBinaryTransformer_SecurityModule_Protocol.h"
 #include "SyncContainers.h"
 #include "ThreadBase.h"

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "CaldenEnums.h"
 #include "CaptureSupport.h"
 #include "CommBinaryTransformerBase.h"
 #include "CommEventTransformerBase.h"

@@ -19,6 +19,7 @@
 #include <cstddef>
 #include <initializer_list>
 
+#include "CaldenEnums.h"
 #include "FullLaneItemEnums.h"
 #include "FullLaneItemHandlerSupport.h"
 #include "ItemHandlerDeviceBase.h"

@@ -13,6 +13,7 @@
 // Threads: every operation runs on the owning device thread.
 #pragma once
 
+#include "CaldenEnums.h"
 #include "ItemHandlerDeviceBase.h"
 #include "ItemHandlerSupport.h"
 

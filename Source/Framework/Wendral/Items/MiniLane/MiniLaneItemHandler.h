@@ -17,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+#include "CaldenEnums.h"
 #include "ItemHandlerDeviceBase.h"
 #include "LastItemSecurity.h"
 #include "MiniLaneItemHandlerSupport.h"

@@ -15,6 +15,21 @@ namespace
 
 using Verdict = DispenseWatch::Verdict;
 
+// The watch reads the steady clock, and a loaded machine may stall the test between two of
+// its steps for longer than the bounds of milliseconds it is given. A try returns false,
+// before it checks anything, when the clock after its steps shows such a stall; it is then
+// made again, up to a hundred times (a machine that stalls every try fails the test).
+template <class Try>
+void UntilUnstalled(Try oneTry)
+{
+    for (int nTry = 0; nTry < 100; ++nTry)
+    {
+        if (oneTry())
+            return;
+    }
+    ADD_FAILURE() << "every try was stalled past the bounds it checks";
+}
+
 // A watch that knows the dispenser took nCount dispenses, with a command sent after.
 struct SentWatch
 {
@@ -93,12 +108,19 @@ TEST(DispenseWatchTest, TheWaitAsksTheRecordUntilTheBoundThenTheDispenseIsInDoub
 {
     DispenseWatch watch;
     watch.SetBounds({20, 60, 30});
-    watch.Sent(false);
-    EXPECT_EQ(20u, watch.FirstWaitMs());
     unsigned long ulNext = 0;
-    EXPECT_EQ(DispenseWatch::Step::AskRecord, watch.Expired(ulNext));
-    EXPECT_GT(ulNext, 0u);
-    EXPECT_LE(ulNext, 20u);
+    UntilUnstalled([&] {
+        watch.Sent(false);
+        const unsigned long ulFirst = watch.FirstWaitMs();
+        const DispenseWatch::Step eStep = watch.Expired(ulNext);
+        if (watch.MsSinceSent() >= 40)
+            return false;
+        EXPECT_EQ(20u, ulFirst);
+        EXPECT_EQ(DispenseWatch::Step::AskRecord, eStep);
+        EXPECT_GT(ulNext, 0u);
+        EXPECT_LE(ulNext, 20u);
+        return true;
+    });
     while (watch.MsSinceSent() < 60)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_EQ(DispenseWatch::Step::PutInDoubt, watch.Expired(ulNext));
@@ -126,43 +148,68 @@ TEST(DispenseWatchTest, TheWaitAsksTheRecordUntilTheBoundThenTheDispenseIsInDoub
 // a command sent late is told in doubt when the payout's bound runs out, not a bound later.
 TEST(DispenseWatchTest, EveryDispenseOfAPayoutRunsOnThePayoutsBound)
 {
-    DispenseWatch watch;
-    watch.SetBounds({20, 60, 30});
-    watch.NewDispense();
-    while (watch.MsSincePayoutStart() < 45)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    watch.Sent(false);
-    EXPECT_LE(watch.FirstWaitMs(), 15u) << "the first wait goes past the payout's bound";
-    while (watch.MsSincePayoutStart() < 60)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    unsigned long ulNext = 0;
-    EXPECT_EQ(DispenseWatch::Step::PutInDoubt, watch.Expired(ulNext));
+    // The command 45 ms into the payout's 60: its first wait ends with the payout's bound.
+    UntilUnstalled([] {
+        DispenseWatch watch;
+        watch.SetBounds({20, 60, 30});
+        watch.NewDispense();
+        while (watch.MsSincePayoutStart() < 45)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        watch.Sent(false);
+        const unsigned long ulFirst = watch.FirstWaitMs();
+        // Sent after the payout's bound had run out: a dispense of its own.
+        if (watch.MsSincePayoutStart() >= 60)
+            return false;
+        EXPECT_LE(ulFirst, 15u) << "the first wait goes past the payout's bound";
+        while (watch.MsSincePayoutStart() < 60)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        unsigned long ulNext = 0;
+        EXPECT_EQ(DispenseWatch::Step::PutInDoubt, watch.Expired(ulNext));
+        return true;
+    });
     // A dispense long after any payout began has a bound of its own.
-    DispenseWatch alone;
-    alone.SetBounds({20, 60, 30});
-    alone.NewDispense();
-    while (alone.MsSincePayoutStart() < 70)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    alone.Sent(false);
-    EXPECT_EQ(20u, alone.FirstWaitMs());
-    EXPECT_EQ(DispenseWatch::Step::AskRecord, alone.Expired(ulNext));
+    UntilUnstalled([] {
+        DispenseWatch alone;
+        alone.SetBounds({20, 60, 30});
+        alone.NewDispense();
+        while (alone.MsSincePayoutStart() < 70)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        alone.Sent(false);
+        const unsigned long ulFirst = alone.FirstWaitMs();
+        unsigned long ulNext = 0;
+        const DispenseWatch::Step eStep = alone.Expired(ulNext);
+        // Its own bound had run down by 40 ms before it was looked at.
+        if (alone.MsSinceSent() >= 40)
+            return false;
+        EXPECT_EQ(20u, ulFirst);
+        EXPECT_EQ(DispenseWatch::Step::AskRecord, eStep);
+        return true;
+    });
 }
 
 // The count is asked while no record told it, once a reply bound: an ask lost goes again at
 // the next chance, and none goes once the count is known.
 TEST(DispenseWatchTest, TheCountIsAskedUntilARecordTellsIt)
 {
-    DispenseWatch watch;
-    watch.SetBounds({20, 60, 30});
-    EXPECT_TRUE(watch.LearnAskDue());
-    EXPECT_FALSE(watch.LearnAskDue()) << "asked again within the reply bound";
-    const auto asked = std::chrono::steady_clock::now();
-    while (std::chrono::steady_clock::now() - asked < std::chrono::milliseconds(25))
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    EXPECT_TRUE(watch.LearnAskDue()) << "a lost ask is not asked again";
-    watch.Judge(watch.NextTag(false), 3);
-    EXPECT_EQ(3, watch.RecordCount());
-    EXPECT_FALSE(watch.LearnAskDue());
+    UntilUnstalled([] {
+        DispenseWatch watch;
+        watch.SetBounds({20, 60, 30});
+        const auto first = std::chrono::steady_clock::now();
+        EXPECT_TRUE(watch.LearnAskDue());
+        const bool bAgain = watch.LearnAskDue();
+        // The reply bound had run out between the two asks.
+        if (std::chrono::steady_clock::now() - first >= std::chrono::milliseconds(20))
+            return false;
+        EXPECT_FALSE(bAgain) << "asked again within the reply bound";
+        const auto asked = std::chrono::steady_clock::now();
+        while (std::chrono::steady_clock::now() - asked < std::chrono::milliseconds(25))
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_TRUE(watch.LearnAskDue()) << "a lost ask is not asked again";
+        watch.Judge(watch.NextTag(false), 3);
+        EXPECT_EQ(3, watch.RecordCount());
+        EXPECT_FALSE(watch.LearnAskDue());
+        return true;
+    });
 }
 
 } // namespace

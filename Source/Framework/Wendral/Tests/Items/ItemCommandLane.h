@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "CaldenEnums.h"
 #include "ItemHandlerLogDataType.h"
 #include "ItemHandlerSupport.h"
 #include "Items/ItemHandlerFixture.h"

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "AddItemResponseType.h"
+#include "CaldenEnums.h"
 #include "CaptureSupport.h"
 #include "ItemHandlerDeviceBase.h"
 #include "ItemHandlerLogDataType.h"

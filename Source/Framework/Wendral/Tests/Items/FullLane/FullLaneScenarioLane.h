@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "CaldenEnums.h"
 #include "FullLaneItemHandler.h"
 #include "Items/ItemHandlerFixture.h"
 #include "ItemHandlerLogDataType.h"

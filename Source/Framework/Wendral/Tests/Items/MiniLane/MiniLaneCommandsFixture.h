@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "AddItemResponseType.h"
+#include "CaldenEnums.h"
 #include "Host/HostLinkFixture.h"
 #include "ItemHandlerLogDataType.h"
 #include "Items/MiniLane/MiniLaneFixture.h"

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "CaldenEnums.h"
 #include "Devices/DeviceProbe.h"
 #include "Items/ItemHandlerFixture.h"
 #include "MiniLaneItemHandler.h"

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "AddItemResponseType.h"
+#include "CaldenEnums.h"
 #include "ItemHandlerLogDataType.h"
 #include "Items/MiniLane/MiniLaneFixture.h"
 #include "SecurityRecordType.h"
