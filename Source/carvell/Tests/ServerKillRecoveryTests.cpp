@@ -28,7 +28,7 @@ class RefusedWrites
 public:
     explicit RefusedWrites(const std::string& strPrefix)
     {
-        ::setenv("LD_PRELOAD", CARVELL_FILE_OP_RECORDER, 1);
+        ::setenv("LD_PRELOAD", CARVELL_FILE_OP_RECORDER_PRELOAD, 1);
         ::setenv("CARVELL_RECORD_REFUSE", strPrefix.c_str(), 1);
     }
     ~RefusedWrites()

@@ -383,7 +383,7 @@ TEST_F(NoteRecyclerServerLaneTest, ADispenseTheServerRefusesWhileItStartsFailsPa
 // stands, a money file whose writes fail), which only this launch sees.
 void LaunchWithRecorder(RecyclerServerChild& server, const char* szSetting, const char* szValue)
 {
-    ::setenv("LD_PRELOAD", CARVELL_FILE_OP_RECORDER, 1);
+    ::setenv("LD_PRELOAD", CARVELL_FILE_OP_RECORDER_PRELOAD, 1);
     ::setenv(szSetting, szValue, 1);
     server.Launch();
     ::unsetenv("LD_PRELOAD");
