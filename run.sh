@@ -49,7 +49,7 @@ command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -
 # A tree that ran .ci/run keeps CI's build settings in its cache: the lane is built as usual.
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" "${launcher[@]}" -DLANE_CI_BUILD=OFF >/dev/null
 echo "run.sh: building the libraries and lanehost (the first build takes a few minutes)"
-cmake --build build --parallel "$(nproc)" --target lanehost quessa wendral laneboard UsbBoardSim LaneSoundTones
+cmake --build build --parallel "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" --target lanehost quessa wendral laneboard UsbBoardSim LaneSoundTones
 
 mkdir -p "$run/Bin" "$run/Capture" "$run/Extract"
 # The copy of the shipped Config and Shared is yours to edit: it is replaced only when the
