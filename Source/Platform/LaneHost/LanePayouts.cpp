@@ -287,8 +287,11 @@ void LanePayouts::HandleSettled(DeviceControlPacket& control)
     if (nPaid >= nInDoubt)
         m_fnSay(strSettled);
     else
+    {
+        const std::string strBecause = Property(control, "OwedBecause");
         m_fnSay("error: " + strSettled + "; " + Dollars(nInDoubt - nPaid) +
-                " could not be paid out: the shopper is owed it");
+                " could not be paid out: the shopper is owed it" + (strBecause.empty() ? "" : "; " + strBecause));
+    }
 }
 
 void LanePayouts::CheckWait()

@@ -93,7 +93,7 @@ case "$case_name" in
     wait_app "pay: the payout cut off by the lane's stop: paid out \$9.63" ;;
   in-doubt)
     wait_app "pay: the payout in doubt is settled: \$0.25 of \$0.25 paid out"
-    wait_app "error: pay: the payout in doubt is settled: \$2.00 of \$9.00 paid out; \$7.00 could not be paid out: the shopper is owed it" ;;
+    wait_app "error: pay: the payout in doubt is settled: \$2.00 of \$9.00 paid out; \$7.00 could not be paid out: the shopper is owed it; NoteOut's record shows the rest did not go out" ;;
 esac
 # The next shopper: the bag out, the transaction started, the item bagged, paid.
 wait_app "bagging area: take out what lies in it (320 g)"
