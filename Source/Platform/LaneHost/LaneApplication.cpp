@@ -1117,6 +1117,16 @@ void LaneApplication::ReportCashDeviceError(DeviceControlPacket& control)
                 "): the acceptors are disabled; no cash is taken until it can be saved");
     else if (strKey == "CASH_DATA_SAVED")
         m_fnSay("cash: the lane's cash data is saved again: cash can be taken");
+    else if (strKey == "BACK_ONLINE")
+    {
+        // Told once, and only for a dispenser told offline before.
+        const auto told = m_cashErrorsTold.find(strDevice);
+        if (told != m_cashErrorsTold.end() && told->second.find("OFFLINE") != std::string::npos)
+        {
+            m_fnSay("cash: " + strDevice + " is back online");
+            m_cashErrorsTold.erase(told);
+        }
+    }
     else if (strKey == "NOT_ANSWERING")
         m_fnSay("cash: " + strDevice + ": the cash module does not answer" +
                 (strDisplay.empty() ? std::string() : "; " + strNote + " was being stacked") +

@@ -165,7 +165,7 @@ void LanePayouts::HandleReport(DeviceControlPacket& control)
         // A lane that names no amount owed leaves it to be counted from the rest.
         if (Property(control, "AmountOwed").empty())
             nOwed = std::max(0L, nAsked - nPaid - nInDoubt);
-        TellReport(strPrefix, strJournalId, nAsked, nPaid, nInDoubt, nOwed, nToCount);
+        TellReport(strPrefix, strJournalId, nAsked, nPaid, nInDoubt, nOwed, nToCount, Property(control, "OwedBecause"));
         bTold = true;
     }
     std::string strError;
@@ -176,7 +176,7 @@ void LanePayouts::HandleReport(DeviceControlPacket& control)
 }
 
 void LanePayouts::TellReport(const std::string& strPrefix, const std::string& strId, long nAsked, long nPaid,
-                             long nInDoubt, long nOwed, long nToCount)
+                             long nInDoubt, long nOwed, long nToCount, const std::string& strBecause)
 {
     const long nEarlierInDoubt = m_nInDoubt;
     // What waits for the attendant's count bars no later payout.
@@ -199,6 +199,8 @@ void LanePayouts::TellReport(const std::string& strPrefix, const std::string& st
         // A dispenser in doubt takes no dispense until it answers.
         if (nOwed > 0 && nEarlierInDoubt > 0)
             strLine += " (" + Dollars(nEarlierInDoubt) + " of an earlier payout is still in doubt)";
+        if (nOwed > 0 && !strBecause.empty())
+            strLine += "; " + strBecause;
         m_fnSay(strLine);
     }
     // Taken once told: a stop before the journal has it tells it again at the next start,
@@ -255,7 +257,8 @@ void LanePayouts::HandleRecords(DeviceControlPacket& control)
                 nToCount = 0;
             m_fnSay("pay: sale " + strSale + ": the lane's report of its payout of " + Dollars(nAsked) +
                     " came before the stop and was not told; it is told now");
-            TellReport(kTakenUpPrefix, cut.first, nAsked, nPaid, nInDoubt, nOwed, std::min(nToCount, nInDoubt));
+            TellReport(kTakenUpPrefix, cut.first, nAsked, nPaid, nInDoubt, nOwed, std::min(nToCount, nInDoubt),
+                       Property(control, "OwedBecause"));
             continue;
         }
         // The lane saves a payout before its first dispense command goes: one it holds no
@@ -284,8 +287,11 @@ void LanePayouts::HandleSettled(DeviceControlPacket& control)
     if (nPaid >= nInDoubt)
         m_fnSay(strSettled);
     else
+    {
+        const std::string strBecause = Property(control, "OwedBecause");
         m_fnSay("error: " + strSettled + "; " + Dollars(nInDoubt - nPaid) +
-                " could not be paid out: the shopper is owed it");
+                " could not be paid out: the shopper is owed it" + (strBecause.empty() ? "" : "; " + strBecause));
+    }
 }
 
 void LanePayouts::CheckWait()

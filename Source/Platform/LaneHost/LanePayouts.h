@@ -81,9 +81,10 @@ private:
     // told) when present but no cents.
     bool ReportAmount(DeviceControlPacket& control, const char* szName, const char* szWhat, long nAsked, long& nCents);
     // Tells a report's parts (strPrefix before them), once the journal holds it taken; of
-    // what is in doubt, nToCount waits for the attendant's count.
+    // what is in doubt, nToCount waits for the attendant's count; strBecause says why what is
+    // owed could not be paid (empty when the lane does not know).
     void TellReport(const std::string& strPrefix, const std::string& strId, long nAsked, long nPaid, long nInDoubt,
-                    long nOwed, long nToCount = 0);
+                    long nOwed, long nToCount = 0, const std::string& strBecause = std::string());
     // Writes to the journal; a failure is told, and the payout goes on.
     void Journal(bool bWritten, const std::string& strError);
     // The journal holds the report of strId as taken.

@@ -13,6 +13,7 @@
 #include "SerialDataPacket.h"
 #include "StateDeviceThread.h"
 #include "StateProcessingEngine.h"
+#include "StatusDetailType.h"
 #include "ThesselFactory.h"
 #include "Torvik.h"
 #include "ValueLookupBase.h"
@@ -314,6 +315,19 @@ long CashDevice::SetDispenserDeviceOnline(bool bVal)
     {
         CASH_LOG(4, "Setting dispenser online status to %s", CashDeviceBoolText(bVal));
         m_DispenserDeviceStatus.SetOnline(bVal);
+        // A dispenser found well again after it was told offline is told back, and its
+        // OFFLINE is not told again with its next errors.
+        bool bToldOffline = false;
+        for (int n = 0; bVal && n < m_DeviceErrorList.GetStatusDetailLength(); ++n)
+        {
+            StatusDetailType* pDetail = m_DeviceErrorList.GetStatusDetail(n);
+            bToldOffline = bToldOffline || (pDetail != nullptr && pDetail->GetStatus() == "OFFLINE");
+        }
+        if (bToldOffline)
+        {
+            RemoveDeviceErrorStatus("OFFLINE");
+            SendCashDeviceErrorNaming("", {{"ErrorKey", "BACK_ONLINE"}});
+        }
     }
     else
         CASH_LOG(4, "Not a dispenser: dispenser online status not set");

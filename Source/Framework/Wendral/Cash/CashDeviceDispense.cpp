@@ -590,7 +590,24 @@ void CashDeviceManager::FailDispense(CashMachineStates eState, CashMachineErrorE
         DISPENSE_LOG(1, "Fail Dispense: %ld paid and %ld in doubt are more than the %ld asked", lDispensed, lInDoubt,
                      lRequested);
     if (lOwed > 0)
+    {
         vProperties.emplace_back("AmountOwed", SupportFunc::GetStrValue(static_cast<LONG>(lOwed)));
+        // Why it is owed, as far as the dispensers tell: one stopped or offline. A dispenser in
+        // doubt owes nothing yet; one that ran short names its cassette or tube on its own.
+        zelkString sBecause;
+        for (CashDevice* pMember : MemberCopy())
+        {
+            if (!pMember->CanDispenseCash() || pMember->DispenseInDoubt() > 0)
+                continue;
+            const char* szWhy = pMember->DispenserStopped()           ? " stopped part way with an error"
+                                : !pMember->GetDispenserDeviceOnline() ? " is offline"
+                                                                        : nullptr;
+            if (szWhy != nullptr)
+                sBecause += (sBecause.empty() ? "" : "; ") + pMember->GetLogicalName() + szWhy;
+        }
+        if (!sBecause.empty())
+            vProperties.emplace_back("OwedBecause", sBecause);
+    }
     vProperties.emplace_back("NewState", eState.StringOf());
     vProperties.emplace_back("ErrorEvent", eErrorEvent.StringOf());
     PostToOwnQueue(m_ControllingSource, DeviceControlPacket::DEVICE_DATA_RECEIVED_PACKET_ID, "CashDispenser",

@@ -362,7 +362,11 @@ void CashDeviceManager::PostDispenseSettled(CashDevice* pDispenser, long lInDoub
                     {"NotePositionDetail", ""},
                     {"Dispenser", pDispenser->GetLogicalName()},
                     {"SaleId", SaleInDoubt(pDispenser->GetLogicalName().c_str()).c_str()},
-                    {"Counted", bCounted ? "true" : ""}});
+                    {"Counted", bCounted ? "true" : ""},
+                    // Why the rest is owed: the dispenser's own record (a count names nothing).
+                    {"OwedBecause", !bCounted && lPaid < lInDoubt
+                                        ? pDispenser->GetLogicalName() + "'s record shows the rest did not go out"
+                                        : zelkString()}});
 }
 
 long CashDeviceManager::TakeUpSavedPayouts(ParameterList*, bool bValidate)

@@ -382,6 +382,9 @@ long OrrinMultimediaDispenser::DispenseResponse(ParameterList* pIn, bool bValida
         }
         if (GetDispenserState() == CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR)
             return 0;
+        // A dispense answered without a stop finds a dispenser that stopped before well again.
+        if (!m_bStoppedByDispense && !GetDispenserDeviceOnline())
+            SetDispenserDeviceOnline(true);
         if (m_Parent != nullptr)
             m_Parent->SendDispenseComplete(-1, -1, "", GetDispensedDetail(), GetRejectDetail(), "", "",
                                            "InterimNoteDispenseComplete");

@@ -8,6 +8,7 @@
 #include "DeviceControlPacket.h"
 #include "DeviceStatusListType.h"
 #include "ParameterList.h"
+#include "StatusDetailType.h"
 
 #define ORRIN_STATUS_LOG(level, ...) CashLog(level, __FILE__, __LINE__, __VA_ARGS__)
 
@@ -315,7 +316,14 @@ void OrrinMultimediaDispenser::DeviceProcessDispenserDiagStatusResponse(BD_FeedM
     }
     if (m_ControllingSource != nullptr)
         m_ControllingSource->TimerControl(KILL_TIMER, CashMachineTimers::CMC_SPECIFIC_DEVICE_REQUEST_TIMEOUT, 0, 0, 0);
-    if (m_DeviceErrorList.GetStatusDetailLength() == 0)
+    // The answer finds it well: an OFFLINE kept from before (a dispense it stopped) is over.
+    bool bWell = true;
+    for (int n = 0; n < m_DeviceErrorList.GetStatusDetailLength(); ++n)
+    {
+        StatusDetailType* pDetail = m_DeviceErrorList.GetStatusDetail(n);
+        bWell = bWell && pDetail != nullptr && pDetail->GetStatus() == "OFFLINE";
+    }
+    if (bWell)
         SetDispenserDeviceOnline(true);
     else
         SendCashDeviceError("");

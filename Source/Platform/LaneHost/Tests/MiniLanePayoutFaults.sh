@@ -394,6 +394,13 @@ python3 "$money" --trace "$tree/Capture" --books "$tree/Config/Lane/PersistedCas
 case "$case_name" in
   empty-cassette|low-tube|full-low-tube|short-tubes) app_has_none "reports OFFLINE" ;;
 esac
+# One that stopped part way and pays the next change is told back, once.
+case "$case_name" in
+  silent-0-1|silent-0-5|silent-2-1|silent-2-5)
+    app_has_after "cash: NoteOut reports OFFLINE" "cash: NoteOut is back online" &&
+      [ "$(app_lines | grep -c "cash: NoteOut is back online" || true)" -eq 1 ] ||
+      { app_lines; echo "the note dispenser paying again was not told back once"; exit 1; } ;;
+esac
 case "$case_name" in
   pull-*|first-record-*|two-pulls|silent-coins-1|silent-coins-5)
     grep -qx "laneboard: note dispenser ledger: A A A A B A A A A B" "$tree/board.txt" ||

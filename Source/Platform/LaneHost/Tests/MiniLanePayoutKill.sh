@@ -86,12 +86,14 @@ case "$case_name" in
   before-dispense)
     wait_app "pay: the payout cut off by the lane's stop: paid out \$9.25" ;;
   mid-notes)
-    wait_app "error: pay: the payout cut off by the lane's stop: the lane paid out \$2.25 of \$9.25; \$7.00 could not be paid out: the shopper is owed it" ;;
+    # Why it is owed, and the dispenser told offline for it told back once it pays again.
+    wait_app "error: pay: the payout cut off by the lane's stop: the lane paid out \$2.25 of \$9.25; \$7.00 could not be paid out: the shopper is owed it; NoteOut stopped part way with an error"
+    wait_app "cash: NoteOut reports OFFLINE" ;;
   mid-coins|mid-coins-answering)
     wait_app "pay: the payout cut off by the lane's stop: paid out \$9.63" ;;
   in-doubt)
     wait_app "pay: the payout in doubt is settled: \$0.25 of \$0.25 paid out"
-    wait_app "error: pay: the payout in doubt is settled: \$2.00 of \$9.00 paid out; \$7.00 could not be paid out: the shopper is owed it" ;;
+    wait_app "error: pay: the payout in doubt is settled: \$2.00 of \$9.00 paid out; \$7.00 could not be paid out: the shopper is owed it; NoteOut's record shows the rest did not go out" ;;
 esac
 # The next shopper: the bag out, the transaction started, the item bagged, paid.
 wait_app "bagging area: take out what lies in it (320 g)"
@@ -104,6 +106,12 @@ go_on
 wait_app "pay: total \$$price, paid \$10.00, change \$$change; acceptors disabled, tender mode ended"
 wait_app "pay: paid out \$$change"
 ! app_has "of an earlier payout is still in doubt" || { app_lines; echo "the next change was held back"; exit 1; }
+if [ "$case_name" = mid-notes ]; then
+  app_has_after "cash: NoteOut reports OFFLINE" "cash: NoteOut is back online" &&
+    app_has_after "cash: NoteOut is back online" "pay: paid out \$$change" &&
+    [ "$(app_lines | grep -c "cash: NoteOut is back online" || true)" -eq 1 ] ||
+    { app_lines; echo "the note dispenser paying again was not told back once"; exit 1; }
+fi
 wait_board_line "scenario played"
 stop_lane_and_board
 show_output

@@ -995,11 +995,20 @@ TEST_F(CashMoneyTest, FailDispenseReportsWhatEachDispenserThatExistsPaidAndCompl
     m_pMoneyManager->FailDispense(CashMachineStates::CMC_IDLE,
                                   CashMachineErrorEvents::CME_CAD_DISPENSER_FAIL_DURING_DISPENSE);
     ASSERT_NE(nullptr, m_pMoney->LastSelf());
-    // What was neither paid nor in doubt is named owed.
+    // What was neither paid nor in doubt is named owed, and why (the dispenser never came online).
     EXPECT_EQ((std::vector<std::string>{"DeviceClassType=", "RequestedDispenseAmount=700", "DispensedActual=300",
                                         "CoinDispenseDetail=", "CoinPositionDetail=25:40:0;", "AmountOwed=400",
-                                        "NewState=CMC_IDLE", "ErrorEvent=CME_CAD_DISPENSER_FAIL_DURING_DISPENSE"}),
+                                        "OwedBecause=CoinOut is offline", "NewState=CMC_IDLE",
+                                        "ErrorEvent=CME_CAD_DISPENSER_FAIL_DURING_DISPENSE"}),
               PropertiesOf(m_pMoney->LastSelf()));
+    // One that stopped in the dispense is named so.
+    m_pCoin->SetDispenserDeviceOnline(true);
+    m_pCoin->SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR);
+    m_pMoneyManager->FailDispense(CashMachineStates::CMC_IDLE,
+                                  CashMachineErrorEvents::CME_CAD_DISPENSER_FAIL_DURING_DISPENSE);
+    ASSERT_NE(nullptr, m_pMoney->LastSelf());
+    EXPECT_EQ("CoinOut stopped part way with an error",
+              std::string(m_pMoney->LastSelf()->GetCustomPropertyValue("OwedBecause").c_str()));
 }
 
 // ---- Collect acknowledgement and totals ----
