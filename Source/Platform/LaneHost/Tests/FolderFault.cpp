@@ -174,7 +174,8 @@ int openat(int nDir, const char* szPath, int nFlags, ...)
         va_end(args);
     }
     static auto real = Real<int (*)(int, const char*, int, ...)>("openat");
-    const bool bIn = (nDir == AT_FDCWD || (szPath != nullptr && szPath[0] == '/')) && InFolder(szPath);
+    // openat is declared to take no null path.
+    const bool bIn = (nDir == AT_FDCWD || szPath[0] == '/') && InFolder(szPath);
     if (bIn && Writes(nFlags) && Now() == Fault::READ_ONLY)
     {
         errno = EROFS;
