@@ -565,14 +565,11 @@ public:
         return ulAmount;
     }
 
-    // Reads and books until what it booked is what the simulator took (each read bounded as
-    // a frame awaited: a recovery of thousands of notes may pause longer than a silence).
-    void BookUntilTaken()
-    {
-        BookHeard();
-        while (BookedValues() != TakenValues(m_lane.Simulator()) && !m_lane.Next().empty())
-            BookHeard();
-    }
+    // Reads and books until what it booked is what the simulator took, or the reconciles heard
+    // account for what it did not book (those notes never come as bookings: waiting on for them
+    // would only end at the frame's bound). Each read is bounded as a frame awaited: a recovery
+    // of thousands of notes may pause longer than a silence.
+    void BookUntilTaken();
 
 private:
     KilledLane& m_lane;
@@ -692,6 +689,20 @@ inline unsigned long Sum(const std::vector<unsigned long>& values)
     for (unsigned long ulValue : values)
         ulSum += ulValue;
     return ulSum;
+}
+
+inline void AcknowledgingLane::BookUntilTaken()
+{
+    const auto accountedFor = [this] {
+        const std::vector<unsigned long> taken = TakenValues(m_lane.Simulator());
+        if (BookedValues() == taken)
+            return true;
+        const std::vector<HeardReconcile> told = DistinctReconciles(m_lane);
+        return !told.empty() && PaidByTheLaneAndTheOffice(BookedValues(), told, Sum(taken)) >= Sum(taken);
+    };
+    BookHeard();
+    while (!accountedFor() && !m_lane.Next().empty())
+        BookHeard();
 }
 
 // The lane disables the acceptor and ends its cash-in.
