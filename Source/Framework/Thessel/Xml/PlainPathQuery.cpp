@@ -149,31 +149,43 @@ bool WalkPlainPath(typename Tree::Node* pParent, const PlainPath& path, size_t n
     return true;
 }
 
-// Whether pElement, of the last step's name, ends the steps: its parents up the tree have
-// the names of the steps before, the first at any depth.
+// Whether an element of the last step's name below the elements vAbove (the outermost
+// first) ends the steps: the nearest of them have the names of the steps before, the first
+// step at any depth.
 template <class Tree>
-bool EndsSteps(typename Tree::Node* pElement, const PlainPath& path)
+bool EndsSteps(const std::vector<typename Tree::Node*>& vAbove, const PlainPath& path)
 {
-    typename Tree::Node* pNode = pElement;
-    for (size_t nStep = path.vSteps.size() - 1; nStep > 0; --nStep)
+    const size_t nBefore = path.vSteps.size() - 1;
+    if (vAbove.size() < nBefore)
+        return false;
+    for (size_t k = 1; k <= nBefore; ++k)
     {
-        pNode = pNode->getParentNode();
-        if (pNode == nullptr || !Tree::IsElement(pNode) || !Tree::HasName(pNode, path.vSteps[nStep - 1]))
+        if (!Tree::HasName(vAbove[vAbove.size() - k], path.vSteps[nBefore - k]))
             return false;
     }
     return true;
 }
 
-// Every element below pTop in document order, without recursion (a document built in memory
-// may nest deeper than any bound), each that ends the steps handed to take. As
+// Every element below pTop in document order, each that ends the steps handed to take. As
 // WalkPlainPath; any element of a step's name in a namespace leaves the query undecided.
+// The elements above the one visited are kept on a stack of the walk's own, not found by
+// climbing: a document built in memory may nest deeper than any bound, and a DOM node finds
+// its parent only through a dynamic cast.
 template <class Tree, typename Take>
 bool WalkAnywhere(typename Tree::Node* pTop, const PlainPath& path, bool& bDecided, Take& take)
 {
     const PlainPathStep& last = path.vSteps.back();
+    std::vector<typename Tree::Node*> vAbove;
     typename Tree::Node* pNode = pTop->getFirstChild();
-    while (pNode != nullptr)
+    for (;;)
     {
+        while (pNode == nullptr)
+        {
+            if (vAbove.empty())
+                return true;
+            pNode = vAbove.back()->getNextSibling();
+            vAbove.pop_back();
+        }
         if (Tree::IsElement(pNode))
         {
             if (Tree::InNamespace(pNode))
@@ -187,23 +199,17 @@ bool WalkAnywhere(typename Tree::Node* pTop, const PlainPath& path, bool& bDecid
                     }
                 }
             }
-            else if (Tree::HasName(pNode, last) && EndsSteps<Tree>(pNode, path) && !take(pNode))
+            else if (Tree::HasName(pNode, last) && EndsSteps<Tree>(vAbove, path) && !take(pNode))
                 return false;
             if (pNode->getFirstChild() != nullptr)
             {
+                vAbove.push_back(pNode);
                 pNode = pNode->getFirstChild();
                 continue;
             }
         }
-        while (pNode->getNextSibling() == nullptr)
-        {
-            pNode = pNode->getParentNode();
-            if (pNode == nullptr || pNode == pTop)
-                return true;
-        }
         pNode = pNode->getNextSibling();
     }
-    return true;
 }
 
 template <class Tree, typename Take>

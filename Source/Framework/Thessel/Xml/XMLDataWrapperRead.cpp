@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <vector>
 
 #include <xalanc/DOMSupport/DOMSupport.hpp>
 #include <xalanc/PlatformSupport/XSLException.hpp>
@@ -170,13 +171,23 @@ bool SelectOnPlainPath(const XPathScope& scope, XalanNode* pContext, const zelkS
 
 // The string value of a DOM node as the view shows it: its text and CDATA sections below
 // it in document order, without those of comments, instructions and entity references.
-// Without recursion: a document built in memory may nest deeper than any bound.
+// The elements it goes down into are kept on a stack of its own, not found by climbing: a
+// document built in memory may nest deeper than any bound, and a DOM node finds its parent
+// only through a dynamic cast. A field's element holds only text, and needs no stack.
 zelkString DOMStringValue(const DOMNode* pNode)
 {
     XalanDOMString strValue;
+    std::vector<const DOMNode*> vAbove;
     const DOMNode* pPiece = pNode->getFirstChild();
-    while (pPiece != nullptr)
+    for (;;)
     {
+        while (pPiece == nullptr)
+        {
+            if (vAbove.empty())
+                return XMLDataWrapper::zelkStringFromXalanDOMChar(strValue.c_str());
+            pPiece = vAbove.back()->getNextSibling();
+            vAbove.pop_back();
+        }
         const DOMNode::NodeType type = pPiece->getNodeType();
         if (type == DOMNode::TEXT_NODE || type == DOMNode::CDATA_SECTION_NODE)
         {
@@ -186,18 +197,12 @@ zelkString DOMStringValue(const DOMNode* pNode)
         }
         else if (type == DOMNode::ELEMENT_NODE && pPiece->getFirstChild() != nullptr)
         {
+            vAbove.push_back(pPiece);
             pPiece = pPiece->getFirstChild();
             continue;
         }
-        while (pPiece->getNextSibling() == nullptr)
-        {
-            pPiece = pPiece->getParentNode();
-            if (pPiece == nullptr || pPiece == pNode)
-                return XMLDataWrapper::zelkStringFromXalanDOMChar(strValue.c_str());
-        }
         pPiece = pPiece->getNextSibling();
     }
-    return XMLDataWrapper::zelkStringFromXalanDOMChar(strValue.c_str());
 }
 
 // The first node the query selects from pContext in document order, or null.
