@@ -5,7 +5,7 @@
 // parsed large packet document: a whole packet (its own fields and custom properties), which
 // must not depend on how much the packet carries, against one field read by a search of the
 // whole document ("//EventPacket/PacketID"), as each field read once was. The first such
-// read of a new wrapper, its document's build included (parse, view and index), is timed at
+// read of a new wrapper, its document's build included, is timed at
 // 1, 4 and 16 MB with its time a megabyte ("ms_per_MB"), beside the bare parse's, so that
 // both its floor and whether it grows faster than the size show in one run. At 16 MB both
 // also report "peak_mb", the memory the one read (the wrapper made from the text included)
@@ -254,7 +254,8 @@ void BM_WholeDocumentFieldRead(benchmark::State& state)
 }
 
 // The first whole-document read of a new wrapper: the wrapper keeps the text and builds its
-// document, view and index at this read, so the build is timed with it. The wrapper is made
+// document at this read (and its view, where the query is evaluated), so the build is timed
+// with it. The wrapper is made
 // from the text and freed outside the timed region.
 void BM_FirstWholeDocumentRead(benchmark::State& state)
 {

@@ -2,13 +2,15 @@
 // nodes and attributes, the active single node, the string value of a node with its
 // trimming and CDATA sections, and "RefLookup=" values resolved through the value lookup.
 // Every query is evaluated by the wrapper's own XPathEvaluator over the Xalan view, except
-// paths of plain element names, which a walk of the view answers (PlainPathQuery).
+// paths of plain element names, which a walk answers (PlainPathQuery): of the DOM for a
+// value read from a writable document's root, so that read builds no view, else of the view.
 #include "XMLDataWrapper.h"
 #include "XPathQueryCache.h"
 
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <vector>
 
 #include <xalanc/DOMSupport/DOMSupport.hpp>
 #include <xalanc/PlatformSupport/XSLException.hpp>
@@ -17,6 +19,7 @@
 #include <xalanc/XalanDOM/XalanDOMString.hpp>
 #include <xalanc/XalanDOM/XalanNamedNodeMap.hpp>
 #include <xalanc/XalanDOM/XalanNode.hpp>
+#include <xercesc/dom/DOMCharacterData.hpp>
 #include <xercesc/dom/DOMDocument.hpp>
 #include <xercesc/dom/DOMElement.hpp>
 #include <xercesc/dom/DOMException.hpp>
@@ -166,6 +169,42 @@ bool SelectOnPlainPath(const XPathScope& scope, XalanNode* pContext, const zelkS
     return PlainPathQuery::SelectFirst(pContext, sQuery, pFound);
 }
 
+// The string value of a DOM node as the view shows it: its text and CDATA sections below
+// it in document order, without those of comments, instructions and entity references.
+// The elements it goes down into are kept on a stack of its own, not found by climbing: a
+// document built in memory may nest deeper than any bound, and a DOM node finds its parent
+// only through a dynamic cast. A field's element holds only text, and needs no stack.
+zelkString DOMStringValue(const DOMNode* pNode)
+{
+    XalanDOMString strValue;
+    std::vector<const DOMNode*> vAbove;
+    const DOMNode* pPiece = pNode->getFirstChild();
+    for (;;)
+    {
+        while (pPiece == nullptr)
+        {
+            if (vAbove.empty())
+                return XMLDataWrapper::zelkStringFromXalanDOMChar(strValue.c_str());
+            pPiece = vAbove.back()->getNextSibling();
+            vAbove.pop_back();
+        }
+        const DOMNode::NodeType type = pPiece->getNodeType();
+        if (type == DOMNode::TEXT_NODE || type == DOMNode::CDATA_SECTION_NODE)
+        {
+            const xercesc::DOMCharacterData* pText = static_cast<const xercesc::DOMCharacterData*>(pPiece);
+            if (pText->getData() != nullptr)
+                strValue.append(pText->getData(), pText->getLength());
+        }
+        else if (type == DOMNode::ELEMENT_NODE && pPiece->getFirstChild() != nullptr)
+        {
+            vAbove.push_back(pPiece);
+            pPiece = pPiece->getFirstChild();
+            continue;
+        }
+        pPiece = pPiece->getNextSibling();
+    }
+}
+
 // The first node the query selects from pContext in document order, or null.
 XalanNode* SelectSingleNode(const XPathScope& scope, XalanNode* pContext, const zelkString& sQuery)
 {
@@ -201,6 +240,13 @@ zelkString CDATAOf(const DOMNode* pNode, bool bTrim)
     if (bTrim)
         sValue.Trim(true);
     return sValue;
+}
+
+// The DOM side of IsSingleNodeCDATA: whether the element's first piece is a CDATA section.
+bool FirstChildIsCDATA(const DOMNode* pElement)
+{
+    const DOMNode* pFirstPiece = pElement != nullptr ? pElement->getFirstChild() : nullptr;
+    return pFirstPiece != nullptr && pFirstPiece->getNodeType() == DOMNode::CDATA_SECTION_NODE;
 }
 
 bool HasPrefix(const zelkString& sText, const char* szPrefix)
@@ -326,6 +372,28 @@ zelkString XMLDataWrapper::GetSingleValue(const char* szXPathQuery, BOOL bRoot)
     }
     try
     {
+        // A plain path from a writable document's root is walked in its DOM, so a read that
+        // needs no evaluation builds no view: the view of a large document costs most of
+        // what its DOM does.
+        if (bRoot && m_ActiveDocument.pDocumentWrapper != nullptr && m_ActiveDocument.pDOMDocument != nullptr &&
+            m_DocumentSupport != nullptr && m_DocumentSupport->GetDOMSupport() != nullptr)
+        {
+            EnsureCurrentView();
+            const DOMNode* pTop = m_ActiveDocument.pDOMDocument->getDocumentElement();
+            const DOMNode* pPlain = nullptr;
+            if (pTop != nullptr && PlainPathQuery::SelectFirst(pTop, sQuery, pPlain))
+            {
+                if (pPlain != nullptr)
+                {
+                    sValue = DOMStringValue(pPlain);
+                    if (FirstChildIsCDATA(pPlain))
+                        sValue = GetLookupReferenceValue(sValue);
+                }
+                if (m_bTrimWhiteSpace)
+                    sValue.Trim(true);
+                return sValue;
+            }
+        }
         XalanNode* pContext = GetQueryContextNode(bRoot);
         if (bRoot || (pContext != nullptr && !sQuery.empty()))
         {
@@ -769,11 +837,7 @@ bool XMLDataWrapper::IsSingleNodeCDATA(XalanNode* spNode)
     if (spNode == nullptr || spNode->getNodeType() != XalanNode::ELEMENT_NODE)
         return false;
     if (m_ActiveDocument.pDocumentWrapper != nullptr)
-    {
-        const DOMNode* pElement = m_ActiveDocument.pDocumentWrapper->DOMNodeOf(spNode);
-        const DOMNode* pFirstPiece = pElement != nullptr ? pElement->getFirstChild() : nullptr;
-        return pFirstPiece != nullptr && pFirstPiece->getNodeType() == DOMNode::CDATA_SECTION_NODE;
-    }
+        return FirstChildIsCDATA(m_ActiveDocument.pDocumentWrapper->DOMNodeOf(spNode));
     XalanNode* pFirst = spNode->getFirstChild();
     return pFirst != nullptr && pFirst->getNodeType() == XalanNode::CDATA_SECTION_NODE;
 }

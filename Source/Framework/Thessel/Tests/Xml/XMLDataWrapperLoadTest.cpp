@@ -5,6 +5,7 @@
 #include "DocumentManager.h"
 #include "MemoryTracker.h"
 #include "ParserFreeDocumentInterface.h"
+#include "XercesDocumentView.h"
 
 #include <gtest/gtest.h>
 
@@ -40,6 +41,11 @@ public:
 
     DocMInterface* DocumentSupport() { return m_DocumentSupport; }
     DocMParserInterface* ParserSupport() { return m_ParserSupport; }
+    // Whether the writable document's Xalan view has been walked.
+    bool ViewBuilt() const
+    {
+        return m_ActiveDocument.pDocumentWrapper != nullptr && m_ActiveDocument.pDocumentWrapper->IsBuilt();
+    }
 };
 
 typedef std::unique_ptr<ProbeWrapper> WrapperPtr;
@@ -385,6 +391,48 @@ TEST_F(XMLDataWrapperLoadTest, HeldSmallDocumentsCostAFewKilobytesEach)
         EXPECT_EQ("changed", std::string(rows[i]->GetDataStr("/Item/Id", TRUE).c_str()));
     }
     EXPECT_EQ("1", std::string(rows[1]->GetDataStr("/Item/Id", TRUE).c_str()));
+}
+
+// A large packet's fields read by plain paths from its root (from anywhere, from the root
+// and from the document element) are found in its DOM: no Xalan view is built, which cost
+// about three quarters of what the DOM does (a 16 MB packet's first read peaked at 1.8 times
+// a bare parse's memory). The first query that needs an evaluation builds the view then, and
+// the held memory shows it.
+TEST_F(XMLDataWrapperLoadTest, FieldsReadByPlainPathsFromTheRootBuildNoViewOfTheDocument)
+{
+    const auto inUse = [] {
+        const struct mallinfo2 info = mallinfo2();
+        return info.uordblks + info.hblkhd;
+    };
+    std::string strXML = "<EventPacket><PacketID>ITEM_LIST</PacketID><SourceName>ItemThread</SourceName>"
+                         "<ContainedData><Items>";
+    for (int i = 0; i < 4000; ++i)
+    {
+        const std::string strId = std::to_string(i);
+        strXML += "<Item Id=\"" + strId + "\"><Code>400" + strId + "</Code><Description>Item number " + strId +
+                  "</Description><Price>1.99</Price></Item>";
+    }
+    strXML += "</Items></ContainedData></EventPacket>";
+
+    WrapperPtr wrapper = MakeWrapper();
+    const size_t nBefore = inUse();
+    ASSERT_TRUE(wrapper->LoadFromXML(strXML.c_str())) << wrapper->GetLastError();
+    const size_t nLoaded = inUse();
+    if (nLoaded <= nBefore)
+        GTEST_SKIP() << "the allocator does not count its blocks (a sanitizer's)";
+    const size_t nDocument = nLoaded - nBefore;
+
+    EXPECT_EQ("ITEM_LIST", std::string(wrapper->GetDataStr("//EventPacket/PacketID", TRUE).c_str()));
+    EXPECT_EQ("ItemThread", std::string(wrapper->GetDataStr("/EventPacket/SourceName", TRUE).c_str()));
+    EXPECT_EQ("4000", std::string(wrapper->GetDataStr("ContainedData/Items/Item/Code", TRUE).c_str()));
+    EXPECT_EQ("Item number 0", std::string(wrapper->GetDataStr("//Items/Item/Description", TRUE).c_str()));
+    EXPECT_FALSE(wrapper->ViewBuilt());
+    const size_t nRead = inUse();
+    EXPECT_LT(nRead, nLoaded + nDocument / 20) << "bytes held by the reads, of a document of " << nDocument;
+
+    EXPECT_EQ("4007", std::string(wrapper->GetDataStr("//Item[@Id='7']/Code", TRUE).c_str()));
+    EXPECT_TRUE(wrapper->ViewBuilt());
+    EXPECT_GT(inUse(), nRead + nDocument / 4) << "the view of a document of " << nDocument;
 }
 
 // A text of one empty element is made without a parse: it must give what the parse gives.

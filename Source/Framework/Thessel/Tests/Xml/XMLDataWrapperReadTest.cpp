@@ -474,6 +474,76 @@ TEST_F(XMLDataWrapperReadTest, PlainPathsReadWhatTheirEvaluatedFormsRead)
     }
 }
 
+// A plain path that starts anywhere ("//A/B") is walked too, in the DOM for a value from a
+// writable document's root and in the view otherwise, and in the read-only source tree: each
+// must read what the same query read through an evaluation (in parentheses) reads. The
+// first match in document order even where a later match's element comes first (a nested
+// A's B before its outer A's), the document element itself, a chain of steps broken part way,
+// names in a namespace, string values among comments and instructions, CDATA and
+// "RefLookup=" values, from the root and from the active node, and whole lists.
+TEST_F(XMLDataWrapperReadTest, PathsFromAnywhereReadWhatTheirEvaluatedFormsRead)
+{
+    struct Row
+    {
+        const char* szXml;
+        const char* szActive; // selected from the root first when set
+        const char* szPlain;
+        BOOL bRoot;
+    };
+    const Row rows[] = {
+        {"<D><A><X><A><B>inner</B></A></X><B>outer</B></A></D>", nullptr, "//A/B", TRUE},
+        {"<B>top<B>in</B></B>", nullptr, "//B", TRUE},
+        {"<D><A><X><B>no</B></X></A><A><B>yes</B></A></D>", nullptr, "//A/B", TRUE},
+        {"<D><C><A><B>1</B></A></C><A><B>2</B></A><C><A><B>3</B></A></C></D>", nullptr, "//C/A/B", TRUE},
+        {"<D xmlns:p='urn:x'><p:B>ns</p:B><B>plain</B></D>", nullptr, "//B", TRUE},
+        {"<D xmlns='urn:x'><B>ns</B></D>", nullptr, "//B", TRUE},
+        {"<D xmlns:p='urn:x'><p:E><B>under</B></p:E><B>after</B></D>", nullptr, "//B", TRUE},
+        {"<D><A>a<!--c-->b<?pi x?><![CDATA[c]]><E>d</E></A></D>", nullptr, "//A", TRUE},
+        {"<D><A><![CDATA[RefLookup=Key]]></A></D>", nullptr, "//A", TRUE},
+        {"<D><A>  spaced  </A></D>", nullptr, "//A", TRUE},
+        {"<D><B/></D>", nullptr, "//Missing", TRUE},
+        {"<D><B><C>1</C></B><C>top</C></D>", "/D/C", "//C", FALSE},
+        {"<D><B><C>1</C></B><C>top</C></D>", "/D/C", "//B/C", TRUE},
+        {"<D><A><X><B>x</B></X></A></D>", nullptr, "//A//B", TRUE},
+    };
+    for (const bool bReadOnly : {false, true})
+    {
+        for (const Row& row : rows)
+        {
+            SCOPED_TRACE(std::string(bReadOnly ? "read-only " : "writable ") + row.szXml + " " + row.szPlain);
+            Wrapper p(Factory().GetNewXMLDataWrapper(bReadOnly, ""));
+            ASSERT_TRUE(p->LoadFromXML(row.szXml)) << p->GetLastError();
+            FakeLookup lookup;
+            lookup.m_values["Key"] = "looked up";
+            p->SetLookupReference(&lookup);
+            const std::string strEvaluated = std::string("(") + row.szPlain + ")";
+            if (row.szActive != nullptr)
+            {
+                ASSERT_TRUE(p->SelectNode(row.szActive, TRUE));
+            }
+            const std::string strValue = Str(p->GetSingleValue(strEvaluated.c_str(), row.bRoot));
+            const std::string strError = Str(p->GetLastError());
+            EXPECT_EQ(strValue, Str(p->GetSingleValue(row.szPlain, row.bRoot)));
+            EXPECT_EQ(strError, Str(p->GetLastError()));
+            EXPECT_EQ(p->NodeExists(strEvaluated.c_str(), row.bRoot), p->NodeExists(row.szPlain, row.bRoot));
+            EXPECT_EQ(p->GetActiveQueryNode(strEvaluated.c_str(), row.bRoot),
+                      p->GetActiveQueryNode(row.szPlain, row.bRoot));
+
+            ASSERT_EQ(p->LoadNodeList(strEvaluated.c_str(), row.bRoot), p->LoadNodeList(row.szPlain, "plain", row.bRoot));
+            ASSERT_EQ(p->GetNodeListlength(), p->GetNodeListlength("plain"));
+            std::vector<std::string> vEvaluated;
+            for (int i = 0; i < p->GetNodeListlength(); ++i)
+            {
+                vEvaluated.push_back(Str(p->GetListItemValue(i)));
+                EXPECT_EQ(p->GetListItemNode(i), p->GetListItemNode(i, "plain"));
+            }
+            ASSERT_TRUE(p->LoadNodeList(row.szPlain, row.bRoot) || vEvaluated.empty());
+            for (int i = 0; i < static_cast<int>(vEvaluated.size()); ++i)
+                EXPECT_EQ(vEvaluated[i], Str(p->GetListItemValue(i))) << i;
+        }
+    }
+}
+
 TEST_F(XMLDataWrapperReadTest, ReadOnlyDocumentSelectsInDocumentOrderToo)
 {
     Wrapper p(Factory().GetNewXMLDataWrapper(true, ""));

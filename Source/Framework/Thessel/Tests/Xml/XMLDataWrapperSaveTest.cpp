@@ -207,11 +207,10 @@ TEST_F(XMLDataWrapperSaveTest, CloneIsADeepCopyThatGoesItsOwnWay)
 // The parsers refuse nesting past 1000 levels, but writes may nest further: a document
 // 100,000 levels deep is copied whole by every copy (the library's deep copy recursed once a
 // level and ended the process), and the copies write out as the document does.
-TEST_F(XMLDataWrapperSaveTest, ADocumentWrittenFarDeeperThanTheParsersAllowIsCopiedWhole)
+// "<r>" holding 100,000 levels of "<a>" around the text "t", written into the DOM.
+static void WriteFarDeeperThanTheParsersAllow(XMLDataWrapper& wrapper)
 {
-    Wrapper p(Factory().GetNewXMLDataWrapper("<r/>", false));
-    ASSERT_TRUE(p->Loaded()) << p->GetLastError();
-    xercesc::DOMDocument* pDocument = p->GetContainedDocument();
+    xercesc::DOMDocument* pDocument = wrapper.GetContainedDocument();
     ASSERT_NE(nullptr, pDocument);
     // Made from the bottom up, each level put under a parent not yet in the document, so
     // that no step walks the levels above it.
@@ -223,7 +222,14 @@ TEST_F(XMLDataWrapperSaveTest, ADocumentWrittenFarDeeperThanTheParsersAllowIsCop
         pTop = pLevel;
     }
     pDocument->getDocumentElement()->appendChild(pTop);
-    p->RebuildDocumentWrapper();
+    wrapper.RebuildDocumentWrapper();
+}
+
+TEST_F(XMLDataWrapperSaveTest, ADocumentWrittenFarDeeperThanTheParsersAllowIsCopiedWhole)
+{
+    Wrapper p(Factory().GetNewXMLDataWrapper("<r/>", false));
+    ASSERT_TRUE(p->Loaded()) << p->GetLastError();
+    ASSERT_NO_FATAL_FAILURE(WriteFarDeeperThanTheParsersAllow(*p));
     const std::string strText = p->GetContainedXML(TRUE, false);
 
     Wrapper pClone(p->Clone());
@@ -237,6 +243,21 @@ TEST_F(XMLDataWrapperSaveTest, ADocumentWrittenFarDeeperThanTheParsersAllowIsCop
     ASSERT_NE(nullptr, pCopy);
     EXPECT_EQ(nullptr, pCopy->getParentNode());
     pCopy->release();
+}
+
+// Plain paths walk such a document with stacks of their own, not a call a level: a value
+// read from the root (the string value of every level below), a path from anywhere, and a
+// list of every level.
+TEST_F(XMLDataWrapperSaveTest, ADocumentWrittenFarDeeperThanTheParsersAllowReadsByPlainPaths)
+{
+    Wrapper p(Factory().GetNewXMLDataWrapper("<r/>", false));
+    ASSERT_TRUE(p->Loaded()) << p->GetLastError();
+    ASSERT_NO_FATAL_FAILURE(WriteFarDeeperThanTheParsersAllow(*p));
+    EXPECT_EQ("t", std::string(p->GetDataStr("/r", TRUE)));
+    EXPECT_EQ("t", std::string(p->GetDataStr("//a/a/a", TRUE)));
+    EXPECT_EQ("", std::string(p->GetDataStr("//a/b", TRUE)));
+    ASSERT_TRUE(p->LoadNodeList("//a", TRUE));
+    EXPECT_EQ(100000, p->GetNodeListlength());
 }
 
 TEST_F(XMLDataWrapperSaveTest, CloneOfNothingIsNull)
