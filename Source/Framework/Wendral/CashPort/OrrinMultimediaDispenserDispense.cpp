@@ -99,8 +99,10 @@ long OrrinMultimediaDispenser::Dispense(int Value)
 {
     // A retry of the same dispense: what the earlier attempts paid is still paid.
     m_lPaidBeforeAttempt = m_DispensedValue;
-    // A new command supersedes the one on record.
-    ForgetDispenseOnRecord();
+    // A new command supersedes the one on record; a dispense in doubt keeps its record until
+    // it is settled (nothing is sent meanwhile).
+    if (m_dispenseWatch.InDoubt() <= 0)
+        ForgetDispenseOnRecord();
     std::memset(deviceData.CAD_BillDispenseResponseStatus, 0, kOrrinDispenseResponseSize);
     const long lNotes = static_cast<long>(ValueOfBillsToDispense(static_cast<unsigned int>(std::max(Value, 0))));
     const CashMachineDeviceDispenserStateEnum eState = GetDispenserState();

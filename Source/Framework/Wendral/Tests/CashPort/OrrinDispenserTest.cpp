@@ -598,6 +598,9 @@ TEST_F(OrrinDispenserTest, ARestartedDispenserBooksTheResponseAgainstTheDispense
     m_pNote->ProcessTimerEvent(CashMachineTimers::CMC_BILL_DISPENSER_TIMEOUT);
     EXPECT_EQ(4500, m_pNote->DispenseInDoubt());
     EXPECT_EQ("0.A.500.1+1.B.2000.2", onRecord());
+    // A dispense asked meanwhile sends nothing and leaves it there.
+    EXPECT_EQ(-1, m_pNote->Dispense(2000));
+    EXPECT_EQ("0.A.500.1+1.B.2000.2", onRecord());
 
     // Nothing on record: after a dispense that sends nothing, or a record that cannot be
     // read. The response then books nothing.
