@@ -38,7 +38,7 @@ bool BoardDispenser::SaveDispenseShare()
 {
     if (m_Parent == nullptr ||
         m_Parent->HandOverShare(this, {ShareHandOver::Step::Sending, AmountOfDispenseInFlight(), DispensedAmount(),
-                                       m_dispenseWatch.RecordCount()}))
+                                       m_dispenseWatch.RecordCount(), CommandToKeep()}))
         return true;
     BOARD_DISP_LOG(1, "%s: the dispense of %ld could not be saved with its payout; it is not sent", m_szLabel,
                    AmountOfDispenseInFlight());

@@ -89,6 +89,10 @@ protected:
     virtual bool CanRestoreSavedDispense(const SavedShare& share) = 0;
     // Whether the dispense in flight can be sent again (its command is known).
     virtual bool CanSendAgain() const { return true; }
+    // The device's note of the command about to go, kept with its share until the command is
+    // answered, for what RestoreSavedDispense cannot tell from the share's amounts (the
+    // characters of SavedPayouts::CommandFits); empty for none.
+    virtual std::string CommandToKeep() const { return std::string(); }
     // Called as a dispense command goes (again with bResend), as the dispense goes in doubt
     // and as the dispense in doubt is settled: what the device keeps of its dispense.
     virtual void DispenseCommandGoes(bool bResend) { (void)bResend; }

@@ -205,11 +205,18 @@ public:
     // The one hand-over from a dispenser to its payout's record (SavedPayouts.h): the payout
     // prepared is saved with its amount, each dispenser's share as it sends its dispense,
     // before the command goes (false when it could not be saved: the dispense is then not
-    // sent); the count learnt after it went; the share in doubt, or in doubt until an
-    // attendant's count (saved with the count -1, told to the application with its amount as
-    // "DISPENSE_TO_COUNT"); the doubt settled ("DispenseChangeSettled", after the report of
-    // a payout still being paid). True for every step but a Sending that was not saved.
+    // sent); the count learnt after it went; the command answered (the dispenser's note of
+    // it goes; false when that could not be written); the share in doubt, or in doubt until
+    // an attendant's count (saved with the count -1, told to the application with its amount
+    // as "DISPENSE_TO_COUNT"); the doubt settled ("DispenseChangeSettled", after the report
+    // of a payout still being paid). True for every other step.
     bool HandOverShare(CashDevice* pDispenser, const ShareHandOver& handOver);
+    // The dispenser's note of its command not answered yet, as its share keeps it (the
+    // latest share that has one); empty for none.
+    std::string SavedCommandOf(CashDevice* pDispenser);
+    // A save that held hand-overs was taken back: the saved payouts are read from the file
+    // again at their next use.
+    void SavedPayoutsTakenBack() { m_bSavedPayoutsRead = false; }
     // A dispenser finished its part of the payout in progress outside an answer the table
     // judges: the machine decides on the payout now.
     void DecideOnPayout();
@@ -536,8 +543,10 @@ protected:
     // was paid ("DispensedActual"), the dispenser's detail and its name ("Dispenser").
     void SendDispenseSettled(CashDevice* pDispenser, long lInDoubt, long lPaid, bool bCounted = false);
     // The steps of HandOverShare.
-    bool SavePayoutShare(CashDevice* pDispenser, long lAsked, long lPaidBefore, int nCountBefore);
+    bool SavePayoutShare(CashDevice* pDispenser, long lAsked, long lPaidBefore, int nCountBefore,
+                         const std::string& strCommand);
     void SavePayoutShareCount(CashDevice* pDispenser, int nCountBefore);
+    bool SavePayoutShareAnswered(CashDevice* pDispenser);
     void SavePayoutShareInDoubt(CashDevice* pDispenser, long lInDoubt);
     void SavePayoutShareToCount(CashDevice* pDispenser, long lInDoubt);
     // The application and the attendant are told that lInDoubt of a payout of pDispenser

@@ -22,6 +22,19 @@ const char* const kSavedPayoutsPath = "/SavedPayouts";
 const char* const kStartedAfreshPath = "/CashModuleStartedAfresh";
 const char* const kPayoutRequestedPath = "/CashTotalsReport/CashDispensedData/RequestedDispenseAmount";
 
+// The latest share of the dispenser that keeps a command: a dispenser has one command not
+// answered at most.
+SavedShare* ShareWithCommand(std::vector<SavedPayout>& payouts, const std::string& strDispenser)
+{
+    for (auto it = payouts.rbegin(); it != payouts.rend(); ++it)
+    {
+        SavedShare* pShare = it->ShareOf(strDispenser);
+        if (pShare != nullptr && !pShare->strCommand.empty())
+            return pShare;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 bool CashDeviceManager::IsPayoutRequest(EventPacket* pEvent)
@@ -98,10 +111,12 @@ bool CashDeviceManager::HandOverShare(CashDevice* pDispenser, const ShareHandOve
     switch (handOver.eStep)
     {
     case ShareHandOver::Step::Sending:
-        return SavePayoutShare(pDispenser, handOver.lAmount, handOver.lPaid, handOver.nCount);
+        return SavePayoutShare(pDispenser, handOver.lAmount, handOver.lPaid, handOver.nCount, handOver.strCommand);
     case ShareHandOver::Step::CountLearnt:
         SavePayoutShareCount(pDispenser, handOver.nCount);
         return true;
+    case ShareHandOver::Step::Answered:
+        return SavePayoutShareAnswered(pDispenser);
     case ShareHandOver::Step::InDoubt:
         SavePayoutShareInDoubt(pDispenser, handOver.lAmount);
         return true;
@@ -116,12 +131,18 @@ bool CashDeviceManager::HandOverShare(CashDevice* pDispenser, const ShareHandOve
     return true;
 }
 
-bool CashDeviceManager::SavePayoutShare(CashDevice* pDispenser, long lAsked, long lPaidBefore, int nCountBefore)
+bool CashDeviceManager::SavePayoutShare(CashDevice* pDispenser, long lAsked, long lPaidBefore, int nCountBefore,
+                                        const std::string& strCommand)
 {
     const std::string strName = pDispenser->GetLogicalName().c_str();
     if (!SavedPayouts::NameFits(strName))
     {
         PAYOUT_LOG(1, "The dispenser \"%s\" cannot be named in the saved payout", strName.c_str());
+        return false;
+    }
+    if (!strCommand.empty() && !SavedPayouts::CommandFits(strCommand))
+    {
+        PAYOUT_LOG(1, "%s: its command \"%s\" cannot be kept in the saved payout", strName.c_str(), strCommand.c_str());
         return false;
     }
     SavedPayout* pPayout = PayoutInProgress();
@@ -136,6 +157,7 @@ bool CashDeviceManager::SavePayoutShare(CashDevice* pDispenser, long lAsked, lon
     share.lAsked = lAsked;
     share.lPaidBefore = lPaidBefore;
     share.nCountBefore = nCountBefore;
+    share.strCommand = strCommand;
     if (SavedShare* pShare = pPayout->ShareOf(strName))
         *pShare = share;
     else
@@ -151,6 +173,23 @@ void CashDeviceManager::SavePayoutShareCount(CashDevice* pDispenser, int nCountB
         return;
     pShare->nCountBefore = nCountBefore;
     WriteSavedPayouts();
+}
+
+bool CashDeviceManager::SavePayoutShareAnswered(CashDevice* pDispenser)
+{
+    ReadSavedPayouts();
+    SavedShare* pShare = ShareWithCommand(m_vSavedPayouts, pDispenser->GetLogicalName().c_str());
+    if (pShare == nullptr)
+        return true;
+    pShare->strCommand.clear();
+    return WriteSavedPayouts();
+}
+
+std::string CashDeviceManager::SavedCommandOf(CashDevice* pDispenser)
+{
+    ReadSavedPayouts();
+    const SavedShare* pShare = ShareWithCommand(m_vSavedPayouts, pDispenser->GetLogicalName().c_str());
+    return pShare != nullptr ? pShare->strCommand : std::string();
 }
 
 void CashDeviceManager::SavePayoutShareInDoubt(CashDevice* pDispenser, long lInDoubt)
@@ -195,7 +234,7 @@ void CashDeviceManager::SavePayoutShareToCount(CashDevice* pDispenser, long lInD
         return;
     }
     pShare->lInDoubt = std::max(lInDoubt, 1L);
-    pShare->nCountBefore = -1;
+    pShare->LeaveToCount();
     WriteSavedPayouts();
 }
 
@@ -235,7 +274,7 @@ void CashDeviceManager::CashModuleStartedAfresh(unsigned char cKept)
         for (SavedShare& share : payout.shares)
             if (share.nCountBefore >= 0 && (!payout.bReported || share.lInDoubt > 0))
             {
-                share.nCountBefore = -1;
+                share.LeaveToCount();
                 bVoided = true;
             }
     if (bVoided)
@@ -458,7 +497,7 @@ void CashDeviceManager::TakeUpSavedDoubts(SavedPayout& payout)
                    it->lInDoubt, payout.lAmount);
         LogCashDeviceEvent(DEVICE_EVENT_WARNING, "%s - %ld of a payout stays in doubt: the attendant counts the dispenser",
                            it->strDispenser.c_str(), it->lInDoubt);
-        it->nCountBefore = -1;
+        it->LeaveToCount();
         if (pDispenser != nullptr)
             TellDoubtToCount(pDispenser, it->lInDoubt);
         ++it;
@@ -479,7 +518,7 @@ void CashDeviceManager::ReportPayoutCutOff(const SavedPayout& payout)
         for (SavedShare& share : pPayout->shares)
         {
             share.lInDoubt = share.lAsked;
-            share.nCountBefore = -1;
+            share.LeaveToCount();
             if (CashDevice* pDispenser = GetDevicePtrByName(share.strDispenser.c_str()))
                 if (share.lAsked > 0)
                     TellDoubtToCount(pDispenser, share.lAsked);

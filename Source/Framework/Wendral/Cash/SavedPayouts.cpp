@@ -35,11 +35,17 @@ bool ReadShare(const std::string& strText, SavedShare& share)
 {
     const std::vector<std::string> fields = Split(strText, ',');
     long lCount = 0;
-    // A sixth field (a later version's) is read past.
-    if ((fields.size() != 5 && fields.size() != 6) || fields[0].empty() || !SavedPayouts::NameFits(fields[0]) ||
+    // The command is the sixth field; a seventh (a later version's) is read past.
+    if (fields.size() < 5 || fields.size() > 7 || fields[0].empty() || !SavedPayouts::NameFits(fields[0]) ||
         !ReadNumber(fields[1], false, share.lAsked) || !ReadNumber(fields[2], false, share.lPaidBefore) ||
         !ReadNumber(fields[3], true, lCount) || !ReadNumber(fields[4], false, share.lInDoubt) || lCount > 999)
         return false;
+    if (fields.size() > 5 && !fields[5].empty())
+    {
+        if (!SavedPayouts::CommandFits(fields[5]))
+            return false;
+        share.strCommand = fields[5];
+    }
     share.strDispenser = fields[0];
     share.nCountBefore = static_cast<int>(lCount);
     return true;
@@ -70,6 +76,17 @@ bool SaleFits(const std::string& strSale)
     for (char c : strSale)
         if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '.' || c == '-' ||
               c == '_'))
+            return false;
+    return true;
+}
+
+bool CommandFits(const std::string& strCommand)
+{
+    if (strCommand.empty() || strCommand.size() > 80)
+        return false;
+    for (char c : strCommand)
+        if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '.' || c == '+' ||
+              c == '-' || c == '_'))
             return false;
     return true;
 }
@@ -106,7 +123,7 @@ bool Read(const std::string& strText, std::vector<SavedPayout>& payouts, std::st
             if (!ReadShare(parts[n], share))
             {
                 strError = "the share \"" + parts[n] + "\" of the payout of " + std::to_string(payout.lAmount) +
-                           " is not <dispenser>,<asked>,<paid before>,<count before>,<in doubt>";
+                           " is not <dispenser>,<asked>,<paid before>,<count before>,<in doubt>[,<command>]";
                 return false;
             }
             payout.shares.push_back(share);
@@ -130,7 +147,8 @@ std::string Write(const std::vector<SavedPayout>& payouts)
         for (const SavedShare& share : payout.shares)
             strText += "|" + share.strDispenser + "," + std::to_string(share.lAsked) + "," +
                        std::to_string(share.lPaidBefore) + "," + std::to_string(share.nCountBefore) + "," +
-                       std::to_string(share.lInDoubt);
+                       std::to_string(share.lInDoubt) +
+                       (CommandFits(share.strCommand) ? "," + share.strCommand : std::string());
     }
     return strText;
 }

@@ -8,11 +8,18 @@
 //
 // The text: payouts joined by ';', each "<amount>:<P|R>" (paying, reported), then, when the
 // application's ask named one, ":<sale>" (its "SaleId": letters, digits, '.', '-', '_'), and
-// its shares, each "|<dispenser>,<asked>,<paid before>,<count before>,<in doubt>", amounts in
-// cents, the count -1 while not known (a share in doubt with the count -1 waits for an
-// attendant's count). For example "925:P:12.1|CoinOut,25,0,3,0|NoteOut,900,0,7,0"; a record
-// written before the sale was kept ("925:P|...") reads with none. One more field after a
-// share's in doubt (",<field>"), a later version's, is read past.
+// its shares, each "|<dispenser>,<asked>,<paid before>,<count before>,<in doubt>[,<command>]",
+// amounts in cents, the count -1 while not known (a share in doubt with the count -1 waits for
+// an attendant's count). <command> is the dispenser's own note of its command not answered
+// yet, what it needs to judge the command's record and send it again (the note dispenser's:
+// its cassettes, "<slot>.<letter>.<value>.<count>" joined by '+'); it is absent for a
+// dispenser that needs none and once the command is answered. For example
+// "925:P:12.1|CoinOut,25,0,3,0|NoteOut,900,0,7,0,1.B.500.1"; a record written before the sale
+// was kept ("925:P|...") reads with none. One more field after the command (",<field>"), a
+// later version's, is read past.
+//
+// The share is the one record of a dispense: an earlier version kept the note dispenser's
+// command apart ("/NoteDispenseOnRecord"), which that dispenser still reads and clears.
 //
 // Threads: the cash device thread (the manager's).
 #pragma once
@@ -27,6 +34,16 @@ struct SavedShare
     long lPaidBefore = 0;
     int nCountBefore = -1;
     long lInDoubt = 0;
+    // The dispenser's note of its command not answered yet; empty for none.
+    std::string strCommand{};
+
+    // Its records can no longer tell what it paid: only an attendant's count settles it, and
+    // the note of its command tells nothing more either.
+    void LeaveToCount()
+    {
+        nCountBefore = -1;
+        strCommand.clear();
+    }
 };
 
 struct SavedPayout
@@ -43,15 +60,17 @@ struct SavedPayout
 
 // What a dispenser hands over to the record of its payout (CashDeviceManager::HandOverShare),
 // each step of its dispense once: its command about to go (what is asked of it, what it paid
-// before in the payout, its count of dispenses before the command), the count before learnt
-// after the command went, the dispense in doubt, in doubt until an attendant's count, or its
-// doubt settled (what of it was paid).
+// before in the payout, its count of dispenses before the command, its note of the command),
+// the count before learnt after the command went, the command answered (its note goes), the
+// dispense in doubt, in doubt until an attendant's count, or its doubt settled (what of it
+// was paid).
 struct ShareHandOver
 {
     enum class Step
     {
         Sending,
         CountLearnt,
+        Answered,
         InDoubt,
         ToCount,
         Settled
@@ -60,6 +79,7 @@ struct ShareHandOver
     long lAmount = 0; // Sending: asked; InDoubt, ToCount, Settled: the amount in doubt
     long lPaid = 0;   // Sending: paid before in the payout; Settled: what of the doubt was paid
     int nCount = -1;  // Sending, CountLearnt: the count before the command
+    std::string strCommand{}; // Sending: the dispenser's note of its command, empty for none
 };
 
 namespace SavedPayouts
@@ -73,5 +93,8 @@ std::string Write(const std::vector<SavedPayout>& payouts);
 bool NameFits(const std::string& strDispenser);
 // Whether a sale's id can stand in the text: 1 to 32 letters, digits, '.', '-' or '_'.
 bool SaleFits(const std::string& strSale);
+// Whether a dispenser's note of its command can stand in the text: 1 to 80 letters, digits,
+// '.', '+', '-' or '_'.
+bool CommandFits(const std::string& strCommand);
 
 } // namespace SavedPayouts

@@ -268,11 +268,15 @@ private:
     int ResponseEntriesStart();
     // The stored response's entries from byte nFirstEntry on, booked against the slots.
     void EvaluateDispenseEntries(int nFirstEntry);
-    // The dispense sent and not yet answered, on file with what started it: each commanded
-    // slot as "slot:letter:value:count;", "" when none is outstanding. False when the
-    // write failed.
-    bool WriteDispenseOnRecord(const zelkString& sRecord);
+    // The dispense sent and not yet answered is kept with its share of the payout: each
+    // commanded slot as "<slot>.<letter>.<value>.<count>", joined by '+'.
+    std::string CommandToKeep() const override;
+    // The command is answered (or can no longer be): its note goes from its share, and the
+    // record an earlier version kept apart with it. False when that could not be written.
+    bool ForgetDispenseOnRecord();
     // A fresh dispenser (a restarted lane) takes the commanded slots of the dispense on
-    // record, so the response the board repeats is booked against them; false when none.
-    bool RestoreDispenseOnRecord();
+    // record (pShare's note when given, else the latest share's, else the record an earlier
+    // version kept apart), so the response the board repeats is booked against them; false
+    // when none.
+    bool RestoreDispenseOnRecord(const SavedShare* pShare = nullptr);
 };

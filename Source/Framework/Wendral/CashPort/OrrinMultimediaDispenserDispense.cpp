@@ -31,6 +31,7 @@ const int kOrrinMaxBills = 999;
 const char* const kOrrinLastErrorPath = "/LastDispenseErrorText";
 const char* const kOrrinLastDetailPath = "/LastNoteDispenseDetail";
 const char* const kOrrinLastRejectPath = "/LastNoteRejectDetail";
+// An earlier version kept the dispense on record here, apart from its share: read and cleared.
 const char* const kOrrinOnRecordPath = "/NoteDispenseOnRecord";
 
 // Three ASCII digits as a number; a byte that is no digit counts as 0.
@@ -98,10 +99,10 @@ long OrrinMultimediaDispenser::Dispense(int Value)
 {
     // A retry of the same dispense: what the earlier attempts paid is still paid.
     m_lPaidBeforeAttempt = m_DispensedValue;
-    // A new command supersedes the one on record.
-    if (DataStorageContainer* pStore = PersistedContainer())
-        if (!pStore->GetStrDataContent(GetPersistDataPath(kOrrinOnRecordPath).c_str()).empty())
-            WriteDispenseOnRecord("");
+    // A new command supersedes the one on record; a dispense in doubt keeps its record until
+    // it is settled (nothing is sent meanwhile).
+    if (m_dispenseWatch.InDoubt() <= 0)
+        ForgetDispenseOnRecord();
     std::memset(deviceData.CAD_BillDispenseResponseStatus, 0, kOrrinDispenseResponseSize);
     const long lNotes = static_cast<long>(ValueOfBillsToDispense(static_cast<unsigned int>(std::max(Value, 0))));
     const CashMachineDeviceDispenserStateEnum eState = GetDispenserState();
@@ -189,31 +190,14 @@ long OrrinMultimediaDispenser::Dispense(int Value)
         SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR);
         return -1;
     }
-    // The command goes on file with what started it (the same save on the board path): a
-    // lane restarted before the response books it against these slots.
-    zelkString sRecord;
-    for (int nSlot = 0; nSlot < kSlots; ++nSlot)
-    {
-        const ActiveCassetteStr& cassette = deviceData.CD_BillDispenserActiveCassette[nSlot];
-        if (cassette.BillCount <= 0)
-            continue;
-        zelkString sPart;
-        sPart.Format("%d:%c:%d:%d;", nSlot, cassette.CassetteName, cassette.CassetteValue, cassette.BillCount);
-        sRecord += sPart;
-    }
-    if (PersistedContainer() != nullptr && !WriteDispenseOnRecord(sRecord))
-    {
-        ORRIN_DISP_LOG(1, "Note portion of DISPENSE refused: the dispense could not be put on record (%s)",
-                       sRecord.c_str());
-        return refuse();
-    }
-
     m_strDispenseCommand = BuildDispenseCommand();
     m_lCommandedValue = lNotes;
-    // Saved with its payout before it goes: a lane started again judges its record.
+    // Saved with its payout, its slots with it, before it goes: a lane started again judges
+    // its record, and books the response the board repeats, against these slots.
     if (!SaveDispenseShare())
     {
-        WriteDispenseOnRecord("");
+        ORRIN_DISP_LOG(1, "Note portion of DISPENSE refused: the dispense could not be put on record (%s)",
+                       CommandToKeep().c_str());
         return refuse();
     }
     const zelkString sState = CurrentEngineState();
@@ -248,7 +232,7 @@ std::string OrrinMultimediaDispenser::BuildDispenseCommand() const
 
 bool OrrinMultimediaDispenser::RestoreSavedDispense(const SavedShare& share)
 {
-    if (RestoreDispenseOnRecord())
+    if (RestoreDispenseOnRecord(&share))
         m_strDispenseCommand = BuildDispenseCommand();
     else
     {
@@ -345,7 +329,7 @@ long OrrinMultimediaDispenser::DispenseResponse(ParameterList* pIn, bool bValida
         m_bStoppedByDispense = nFirstEntry != 0;
         if (nFirstEntry < 0)
         {
-            WriteDispenseOnRecord("");
+            ForgetDispenseOnRecord();
             if (pStore != nullptr)
                 pStore->EndGroup();
             KillDispenserTimer(CashMachineTimers::CMC_BILL_DISPENSER_TIMEOUT);
@@ -361,11 +345,14 @@ long OrrinMultimediaDispenser::DispenseResponse(ParameterList* pIn, bool bValida
                                                GetDispensedDetail().c_str()) &&
                      pStore->SetStrDataContent(GetPersistDataPath(kOrrinLastRejectPath).c_str(),
                                                GetRejectDetail().c_str()) &&
-                     WriteDispenseOnRecord("");
+                     ForgetDispenseOnRecord();
             bSaved = pStore->EndGroup() && bSaved;
         }
         if (!bSaved)
         {
+            // The share's note of the command is what the file holds.
+            if (m_Parent != nullptr)
+                m_Parent->SavedPayoutsTakenBack();
             // Nothing is reported that the files do not hold; the time-out fails the dispense.
             ORRIN_DISP_LOG(1, "Bill Dispenser dispense response could not be saved; nothing reported");
             SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR);
@@ -587,7 +574,7 @@ void OrrinMultimediaDispenser::SettleFromRecord(const DispenseRecord& record)
 void OrrinMultimediaDispenser::DispenseInDoubtSettled()
 {
     m_bRecordIsResponse = false;
-    WriteDispenseOnRecord("");
+    ForgetDispenseOnRecord();
 }
 
 void OrrinMultimediaDispenser::SettleFromResponse()
@@ -686,23 +673,51 @@ void OrrinMultimediaDispenser::ModuleAnswersAgain(bool bLong)
 
 // ---- The dispense on record ----
 
-bool OrrinMultimediaDispenser::WriteDispenseOnRecord(const zelkString& sRecord)
+std::string OrrinMultimediaDispenser::CommandToKeep() const
 {
-    DataStorageContainer* pStore = PersistedContainer();
-    if (pStore == nullptr)
-        return false;
-    if (pStore->SetStrDataContent(GetPersistDataPath(kOrrinOnRecordPath).c_str(), sRecord.c_str()))
-        return true;
-    ORRIN_DISP_LOG(1, "Bill Dispenser: the dispense on record could not be written (%s)", sRecord.c_str());
-    return false;
+    std::string strNote;
+    for (int nSlot = 0; nSlot < kSlots; ++nSlot)
+    {
+        const ActiveCassetteStr& cassette = deviceData.CD_BillDispenserActiveCassette[nSlot];
+        if (cassette.BillCount <= 0)
+            continue;
+        if (!strNote.empty())
+            strNote += '+';
+        strNote += std::to_string(nSlot) + "." + cassette.CassetteName + "." + std::to_string(cassette.CassetteValue) +
+                   "." + std::to_string(cassette.BillCount);
+    }
+    return strNote;
 }
 
-bool OrrinMultimediaDispenser::RestoreDispenseOnRecord()
+bool OrrinMultimediaDispenser::ForgetDispenseOnRecord()
 {
+    bool bDone = m_Parent == nullptr || m_Parent->HandOverShare(this, {ShareHandOver::Step::Answered});
     DataStorageContainer* pStore = PersistedContainer();
-    if (pStore == nullptr)
-        return false;
-    const std::string strRecord = pStore->GetStrDataContent(GetPersistDataPath(kOrrinOnRecordPath).c_str()).c_str();
+    const zelkString sOldPath = GetPersistDataPath(kOrrinOnRecordPath);
+    if (pStore != nullptr && !pStore->GetStrDataContent(sOldPath.c_str()).empty() &&
+        !pStore->SetStrDataContent(sOldPath.c_str(), ""))
+        bDone = false;
+    if (!bDone)
+        ORRIN_DISP_LOG(1, "Bill Dispenser: the dispense on record could not be cleared");
+    return bDone;
+}
+
+bool OrrinMultimediaDispenser::RestoreDispenseOnRecord(const SavedShare* pShare)
+{
+    std::string strRecord = pShare != nullptr ? pShare->strCommand : std::string();
+    if (strRecord.empty() && pShare == nullptr && m_Parent != nullptr)
+        strRecord = m_Parent->SavedCommandOf(this);
+    if (strRecord.empty())
+    {
+        // A file an earlier version left: "slot:letter:value:count;" each, kept apart.
+        DataStorageContainer* pStore = PersistedContainer();
+        if (pStore != nullptr)
+            strRecord = pStore->GetStrDataContent(GetPersistDataPath(kOrrinOnRecordPath).c_str()).c_str();
+        if (!strRecord.empty() && strRecord.back() == ';')
+            strRecord.pop_back();
+        std::replace(strRecord.begin(), strRecord.end(), ':', '.');
+        std::replace(strRecord.begin(), strRecord.end(), ';', '+');
+    }
     if (strRecord.empty())
         return false;
     ActiveCassetteStr restored[kSlots];
@@ -710,17 +725,20 @@ bool OrrinMultimediaDispenser::RestoreDispenseOnRecord()
         restored[nSlot] = deviceData.CD_BillDispenserActiveCassette[nSlot];
     OrrinClearCommanded(restored, kSlots);
     size_t nAt = 0;
-    while (nAt < strRecord.size())
+    while (nAt <= strRecord.size())
     {
-        const size_t nEnd = strRecord.find(';', nAt);
+        size_t nEnd = strRecord.find('+', nAt);
         if (nEnd == std::string::npos)
-            break;
+            nEnd = strRecord.size();
         int nSlot = -1;
         char cLetter = 0;
         int nValue = 0;
         int nCount = 0;
-        if (std::sscanf(strRecord.substr(nAt, nEnd - nAt).c_str(), "%d:%c:%d:%d", &nSlot, &cLetter, &nValue, &nCount) != 4 ||
-            nSlot < 0 || nSlot >= kSlots || nValue <= 0 || nCount <= 0 || nCount > kOrrinMaxBills)
+        char cRest = 0;
+        if (std::sscanf(strRecord.substr(nAt, nEnd - nAt).c_str(), "%d.%c.%d.%d%c", &nSlot, &cLetter, &nValue, &nCount,
+                        &cRest) != 4 ||
+            nSlot < 0 || nSlot >= kSlots || cLetter < 'A' || cLetter > 'H' || nValue <= 0 || nCount <= 0 ||
+            nCount > kOrrinMaxBills)
         {
             ORRIN_DISP_LOG(1, "Bill Dispenser: the dispense on record is not readable (%s)", strRecord.c_str());
             return false;
@@ -855,7 +873,7 @@ void OrrinMultimediaDispenser::ProcessTimerEvent(CashMachineTimers Timer)
         m_bStoppedByDispense = true;
         // No response is coming: the machine must not wait for one to decide.
         SetDispenseDetailPending(false);
-        WriteDispenseOnRecord("");
+        ForgetDispenseOnRecord();
         SetDispenserDeviceOnline(false);
         SendErrorToUI("OFFLINE");
         ORRIN_DISP_LOG(2, "CMC_WAIT_FOR_DISPENSE_RESPONSES - Timeout Waiting for Bill Dispenser Response!!");

@@ -63,6 +63,8 @@ void OrrinMultimediaDispenser::ResetDeviceResponse()
 long OrrinMultimediaDispenser::SetDispenserDeviceOnline(bool bVal)
 {
     CashDevice::SetDispenserDeviceOnline(bVal);
+    // Offline, the status byte keeps its offline bit alone: what else it told (busy, a
+    // communication error) no longer holds, and the status rules read it so.
     if (!bVal)
         deviceData.CAD_BillDispenserGenStatus &= kOrrinOffline;
     return 1;

@@ -18,6 +18,9 @@
 #                    the records may come before the cash table waits for the payout: paid whole
 #   in-doubt         silent after 2 notes past the payout's bound: the payout is told in doubt,
 #                    the lane killed after; the restarted lane settles what was in doubt
+#   <case>-old-file  as <case>, the cash data rewritten before the restart as the earlier
+#                    version kept it (the note dispenser's command apart from its share, in
+#                    "/NoteDispenseOnRecord"): taken up exactly as the file of today is
 set -euo pipefail
 lanehost=$1
 src=$2
@@ -30,6 +33,8 @@ money="$(dirname "$0")/Money.py"
 
 cp "$(dirname "$0")/PayoutItems.txt" "$tree/Items.txt"
 label=036000291452 price=0.75 change=9.25
+old_file=
+case "$case_name" in *-old-file) old_file=1 case_name=${case_name%-old-file} ;; esac
 case "$case_name" in
   before-dispense) cut="silent-at A8" ;;
   mid-notes|in-doubt) cut="cut-note-dispense silent 2" ;;
@@ -74,6 +79,21 @@ kill -KILL "$pid"
 wait "$pid" 2>/dev/null || true
 pid=
 cp "$tree/out.txt" "$tree/out-1.txt"
+if [ -n "$old_file" ]; then
+  python3 - "$tree/Config/Lane/PersistedCashData.xml" <<'OLDFORM'
+import re, sys
+path = sys.argv[1]
+text = open(path).read()
+found = re.search(r"(\|NoteOut,-?\d+,-?\d+,-?\d+,-?\d+),([0-9A-Z.+]+)(?=[|;<])", text)
+if not found:
+    sys.exit("the note dispenser's command is not kept with its share:\n" + text)
+record = "".join(part.replace(".", ":") + ";" for part in found.group(2).split("+"))
+text = text[:found.start()] + found.group(1) + text[found.end():]
+text = text.replace("</SavedPayouts>", "</SavedPayouts><NoteDispenseOnRecord>" + record + "</NoteDispenseOnRecord>", 1)
+open(path, "w").write(text)
+print("the cash data as the earlier version kept it: " + re.search(r"<SavedPayouts>.*</NoteDispenseOnRecord>", text).group(0))
+OLDFORM
+fi
 # The module answers again before the restart, or once the restarted lane runs.
 if [ "$case_name" = mid-coins-answering ]; then
   go_on

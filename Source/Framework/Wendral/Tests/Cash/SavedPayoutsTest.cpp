@@ -33,10 +33,39 @@ TEST(SavedPayoutsTest, PayoutsAreReadBackAsWritten)
     EXPECT_TRUE(read[0].shares.empty());
     ASSERT_TRUE(SavedPayouts::Read("", read, strError));
     EXPECT_TRUE(read.empty());
-    // A later version's one more field after a share is read past; the one after the stage
-    // is the payout's sale.
-    ASSERT_TRUE(SavedPayouts::Read("925:R:S42|NoteOut,900,0,-1,900,X1", read, strError)) << strError;
-    EXPECT_EQ("925:R:S42|NoteOut,900,0,-1,900", SavedPayouts::Write(read));
+    // The field after the stage is the payout's sale; a later version's one more field after
+    // a share's command is read past.
+    ASSERT_TRUE(SavedPayouts::Read("925:R:S42|NoteOut,900,0,-1,900,1.B.500.1,X1", read, strError)) << strError;
+    EXPECT_EQ("925:R:S42|NoteOut,900,0,-1,900,1.B.500.1", SavedPayouts::Write(read));
+}
+
+// A dispenser's note of its command not answered is its share's sixth field: kept with it,
+// read back as written, absent once cleared and in a record written before it was kept there.
+TEST(SavedPayoutsTest, AShareKeepsItsDispensersCommandUntilItIsCleared)
+{
+    std::vector<SavedPayout> read;
+    std::string strError;
+    const std::string strText = "925:P:7.1|CoinOut,25,0,3,0|NoteOut,900,0,7,0,0.A.100.4+1.B.500.1";
+    ASSERT_TRUE(SavedPayouts::Read(strText, read, strError)) << strError;
+    ASSERT_NE(nullptr, read[0].ShareOf("NoteOut"));
+    EXPECT_EQ("0.A.100.4+1.B.500.1", read[0].ShareOf("NoteOut")->strCommand);
+    EXPECT_EQ("", read[0].ShareOf("CoinOut")->strCommand);
+    EXPECT_EQ(strText, SavedPayouts::Write(read));
+    // Left to a count, the share keeps no command.
+    read[0].ShareOf("NoteOut")->LeaveToCount();
+    EXPECT_EQ("925:P:7.1|CoinOut,25,0,3,0|NoteOut,900,0,-1,0", SavedPayouts::Write(read));
+    // An empty sixth field is none.
+    ASSERT_TRUE(SavedPayouts::Read("925:P|NoteOut,900,0,7,0,", read, strError)) << strError;
+    EXPECT_EQ("", read[0].ShareOf("NoteOut")->strCommand);
+    // A command with a separator or a space in it is not one: the share is not read.
+    for (const char* szText : {"925:P|NoteOut,900,0,7,0,1 B", "925:P|NoteOut,900,0,7,0,1:B"})
+    {
+        SCOPED_TRACE(szText);
+        EXPECT_FALSE(SavedPayouts::Read(szText, read, strError));
+    }
+    EXPECT_TRUE(SavedPayouts::CommandFits("0.A.100.4+1.B.500.1"));
+    EXPECT_FALSE(SavedPayouts::CommandFits(""));
+    EXPECT_FALSE(SavedPayouts::CommandFits(std::string(81, '1')));
 }
 
 // The application's sale of a payout is a trailing field of its own: a record written before

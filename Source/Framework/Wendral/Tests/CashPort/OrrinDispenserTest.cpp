@@ -542,23 +542,41 @@ TEST_F(OrrinDispenserTest, AResponseWhoseSaveFailsIsNotReportedAndLeavesTheFileA
     EXPECT_TRUE(m_pOrrinThread->m_vTimers.empty()); // the time-out decides
 }
 
+// The text of the element szName of the file, empty when it has none.
+std::string OrrinFileElement(const fs::path& path, const std::string& strName)
+{
+    const std::string strFile = OrrinFileText(path);
+    const size_t nAt = strFile.find("<" + strName + ">");
+    if (nAt == std::string::npos)
+        return std::string();
+    const size_t nFrom = nAt + strName.size() + 2;
+    return strFile.substr(nFrom, strFile.find('<', nFrom) - nFrom);
+}
+
 // A lane killed after its dispense command went out gets the response again once
-// restarted: the fresh dispenser books it against the dispense on record.
+// restarted: the fresh dispenser books it against the dispense on record, which its share of
+// the payout keeps.
 TEST_F(OrrinDispenserTest, ARestartedDispenserBooksTheResponseAgainstTheDispenseOnRecord)
 {
+    // The note dispenser's share as the file holds it, its command last.
     auto onRecord = [this] {
-        const std::string strFile = OrrinFileText(m_file);
-        const size_t nAt = strFile.find("<NoteDispenseOnRecord>");
+        const std::string strPayouts = OrrinFileElement(m_file, "SavedPayouts");
+        const size_t nAt = strPayouts.rfind("|NoteOut,");
         if (nAt == std::string::npos)
             return std::string();
-        const size_t nFrom = nAt + std::string("<NoteDispenseOnRecord>").size();
-        return strFile.substr(nFrom, strFile.find('<', nFrom) - nFrom);
+        const std::string strShare = strPayouts.substr(nAt + 1, strPayouts.find_first_of("|;", nAt + 1) - nAt - 1);
+        size_t nComma = 0;
+        for (int n = 0; n < 5 && nComma != std::string::npos; ++n)
+            nComma = strShare.find(',', nComma + 1);
+        return nComma == std::string::npos ? std::string() : strShare.substr(nComma + 1);
     };
     const std::string strResponse = Entry("1A001000") + Entry("2B002001");
     Dispenser({"A=500", "B=2000"});
     Present("AB");
     ASSERT_EQ(4500, m_pNote->Dispense(4500));
-    EXPECT_EQ("0:A:500:1;1:B:2000:2;", onRecord());
+    EXPECT_EQ("0.A.500.1+1.B.2000.2", onRecord());
+    // One record of the dispense: nothing is kept apart from the share.
+    EXPECT_EQ(std::string::npos, OrrinFileText(m_file).find("NoteDispenseOnRecord"));
 
     // Restarted before the response: no diagnostic yet, nothing commanded in memory.
     Dispenser({"A=500", "B=2000"}, "GetNewSecModCashIOImpl", true);
@@ -579,7 +597,10 @@ TEST_F(OrrinDispenserTest, ARestartedDispenserBooksTheResponseAgainstTheDispense
     m_pNote->Dispense(4500);
     m_pNote->ProcessTimerEvent(CashMachineTimers::CMC_BILL_DISPENSER_TIMEOUT);
     EXPECT_EQ(4500, m_pNote->DispenseInDoubt());
-    EXPECT_EQ("0:A:500:1;1:B:2000:2;", onRecord());
+    EXPECT_EQ("0.A.500.1+1.B.2000.2", onRecord());
+    // A dispense asked meanwhile sends nothing and leaves it there.
+    EXPECT_EQ(-1, m_pNote->Dispense(2000));
+    EXPECT_EQ("0.A.500.1+1.B.2000.2", onRecord());
 
     // Nothing on record: after a dispense that sends nothing, or a record that cannot be
     // read. The response then books nothing.
@@ -591,7 +612,14 @@ TEST_F(OrrinDispenserTest, ARestartedDispenserBooksTheResponseAgainstTheDispense
     const Row kRows[] = {
         {"nothing sent", [this] { EXPECT_EQ(-1, m_pNote->Dispense(300)); }},
         {"unreadable",
-         [this] { m_pStore->SetStrDataContent("//PersistedCashData/NoteDispenseOnRecord", "9:A:500:1;"); }},
+         [this] {
+             m_pStore->SetStrDataContent("//PersistedCashData/SavedPayouts", "4500:P|NoteOut,4500,0,-1,0,9.A.500.1");
+         }},
+        {"an earlier version's, unreadable",
+         [this] {
+             m_pStore->SetStrDataContent("//PersistedCashData/SavedPayouts", "4500:P|NoteOut,4500,0,-1,0");
+             m_pStore->SetStrDataContent("//PersistedCashData/NoteDispenseOnRecord", "9:A:500:1;");
+         }},
     };
     for (const Row& row : kRows)
     {
@@ -617,6 +645,40 @@ TEST_F(OrrinDispenserTest, ARestartedDispenserBooksTheResponseAgainstTheDispense
     EXPECT_EQ("CMC_DISPENSER_ERROR", State());
     EXPECT_TRUE(m_pOrrinThread->m_vCommands.empty());
     EXPECT_FALSE(m_pNote->IsDispenseDetailPending());
+}
+
+// A file an earlier version left kept the dispense on record apart from the share, or only
+// there: the response the board repeats is booked against it just the same, and it is
+// cleared with the booking.
+TEST_F(OrrinDispenserTest, ADispenseOnRecordAnEarlierVersionKeptApartIsBookedAsBefore)
+{
+    const char* const kRows[] = {
+        "<NoteDispenseOnRecord>0:A:500:1;1:B:2000:2;</NoteDispenseOnRecord>",
+        "<SavedPayouts>4500:P|NoteOut,4500,0,3,0</SavedPayouts>"
+        "<NoteDispenseOnRecord>0:A:500:1;1:B:2000:2;</NoteDispenseOnRecord>",
+    };
+    m_file = m_root / "Config" / "PersistedCashData.xml";
+    for (const char* szRecords : kRows)
+    {
+        SCOPED_TRACE(szRecords);
+        WriteFile(m_file, std::string("<PersistedCashData>") + szRecords + "</PersistedCashData>");
+        Dispenser({"A=500", "B=2000"}, "GetNewSecModCashIOImpl", true);
+        EXPECT_EQ("EVT_DISPENSE_RESPONSE", Response(Entry("1A001000") + Entry("2B002001")));
+        EXPECT_EQ(0, Handler(&OrrinMultimediaDispenser::DispenseResponse, "DEVICE_NORMAL"));
+        EXPECT_EQ("CMC_DISPENSE_COMPLETE", State());
+        EXPECT_EQ(4500, m_pNote->DispensedAmount());
+        EXPECT_EQ(std::vector<std::string>{"InterimNoteDispenseComplete 500:1:0;2000:2:0; 2000:1;"},
+                  m_pOrrinThread->SelfCommands());
+        EXPECT_EQ("", OrrinFileElement(m_file, "NoteDispenseOnRecord"));
+    }
+    // The next dispense is kept with its share alone, and clears a record left apart.
+    WriteFile(m_file, "<PersistedCashData><NoteDispenseOnRecord>0:A:500:1;</NoteDispenseOnRecord></PersistedCashData>");
+    Dispenser({"A=500", "B=2000"}, "GetNewSecModCashIOImpl", true);
+    Present("AB");
+    ASSERT_EQ(2000, m_pNote->Dispense(2000));
+    EXPECT_EQ("", OrrinFileElement(m_file, "NoteDispenseOnRecord"));
+    EXPECT_NE(std::string::npos, OrrinFileElement(m_file, "SavedPayouts").find("|NoteOut,2000,0,-1,0,1.B.2000.1"))
+        << OrrinFileText(m_file);
 }
 
 TEST_F(OrrinDispenserTest, RepliesAreReadWithinTheirLengthAndTheResponseBodyIsBounded)
