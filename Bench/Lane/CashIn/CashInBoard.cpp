@@ -9,9 +9,13 @@
 // trip through the same link (a coin-acceptor status command out on the cash port, its
 // reply read back). One at a time; the median and the 99th percentile are reported as
 // counters (microseconds). The reply's save is durable (the file and its folder synced),
-// so the disk's own latency is a floor of both: after each note (not timed) the same
-// durable replace of a file of the persisted record's size in the same folder is timed
-// (save_ counters), and the run prints the tender at the host against it. One tree serves
+// and so is the host's append after it: the disk's own latency for the two in series is
+// the floor of the tender at the host. After each note (not timed) the same durable
+// replace of a file of the persisted record's size in the same folder (save_ counters),
+// then the same append to a journal of the floor's own (floor_ counters: both, timed as
+// one), and the run prints the tender at the host against the floor and against the save
+// alone, and by how much each p99 is above (host_above_floor_p99_us, _above_save_). The
+// cash data keeps its checked copy beside it, as the lane's does. One tree serves
 // the whole run: the capture thread (without rules: it writes nothing), the timer thread, the
 // security-module thread with its link on the board, the cash device thread with the
 // machine and the board's coin and note acceptors, the device manager's thread with its
@@ -292,6 +296,11 @@ public:
             "<Factory name=\"QuessaFactory\"><LibraryPath>quessa.dll</LibraryPath>"
             "<ComponentClassFactory>CreateNewQuessaFactory</ComponentClassFactory></Factory></FactoryConfig>";
         texts["CaptureConfig"] = "<CaptureConfig><Files/><Rules/></CaptureConfig>";
+        // The cash data's checked copy, as the lane's configuration gives it.
+        const std::string strPersisted = "<PersistenceModel>Automatic</PersistenceModel>";
+        std::string& strLoad = texts["LoadConfig"];
+        strLoad.insert(strLoad.find(strPersisted) + strPersisted.size(),
+                       "<AltLoadPath>..\\Config\\PersistedCashData.copy.xml</AltLoadPath>");
         StructuralConfigLoader::SetConfigLoader(new TextConfigLoader(texts));
         SystemFactoryConfig* pMap = new SystemFactoryConfig();
         pMap->Initialize("FactoryConfig");
@@ -399,6 +408,15 @@ void NoteStackedToTenderAtTheRequestingThread(benchmark::State& state)
     std::vector<double> vHostMicros;
     std::vector<double> vJournalMicros;
     std::vector<double> vSaveMicros;
+    std::vector<double> vFloorMicros;
+    LaneHostApplication::SaleJournal floorJournal("../FloorJournal.txt");
+    std::string strFloorError;
+    if (!floorJournal.Open(strFloorError))
+    {
+        state.SkipWithError(("the floor's journal: " + strFloorError).c_str());
+        return;
+    }
+    long nFloorPaid = 0;
     std::ifstream record("../Config/PersistedCashData.xml", std::ios::binary);
     const std::string strRecord((std::istreambuf_iterator<char>(record)), std::istreambuf_iterator<char>());
     for (auto _ : state)
@@ -443,19 +461,31 @@ void NoteStackedToTenderAtTheRequestingThread(benchmark::State& state)
         const auto settle = CashInClock::now() + 10s;
         while (UsbBoardSim::CashUnacked() != 0 && CashInClock::now() < settle)
             UsbBoardSim::WaitForCashAcks(UsbBoardSim::CashAcks().size() + 1, 50ms);
-        // The disk's floor at this moment (not timed).
+        // The disk's floor at this moment (not timed): the lane's durable save, then the
+        // host's durable append, in series as on the tender's way.
         const auto saveStart = CashInClock::now();
         if (!SafeFileWriter::ReplaceFileContents("../Config/SaveFloor.xml", strRecord))
         {
             state.SkipWithError("the floor's durable save failed");
             return;
         }
-        vSaveMicros.push_back(std::chrono::duration<double, std::micro>(CashInClock::now() - saveStart).count());
+        const auto saveEnd = CashInClock::now();
+        nFloorPaid += 1000;
+        if (!floorJournal.Tender(1, 1000, nFloorPaid, 0, strFloorError))
+        {
+            state.SkipWithError(("the floor's journal append failed: " + strFloorError).c_str());
+            return;
+        }
+        vSaveMicros.push_back(std::chrono::duration<double, std::micro>(saveEnd - saveStart).count());
+        vFloorMicros.push_back(std::chrono::duration<double, std::micro>(CashInClock::now() - saveStart).count());
     }
     BenchLatency::ReportMedianAndP99(state, vMicros);
     BenchLatency::ReportMedianAndP99(state, vHostMicros, "host_");
     BenchLatency::ReportMedianAndP99(state, vJournalMicros, "journal_");
     BenchLatency::ReportMedianAndP99(state, vSaveMicros, "save_");
+    BenchLatency::ReportMedianAndP99(state, vFloorMicros, "floor_");
+    state.counters["host_above_floor_p99_us"] = state.counters["host_p99_us"] - state.counters["floor_p99_us"];
+    state.counters["host_above_save_p99_us"] = state.counters["host_p99_us"] - state.counters["save_p99_us"];
 }
 // A p99 of 200 notes is their second-worst; 1,000 give it ten samples above it.
 BENCHMARK(NoteStackedToTenderAtTheRequestingThread)->Name("Board_NoteStackedToTenderAtTheRequestingThread")->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(1000);

@@ -120,10 +120,12 @@ std::vector<BenchRun::Ratio> CashInRatios()
     for (const auto& pair : vPairs)
         for (const char* szCounter : {"median_us", "p99_us"})
             vRatios.push_back({pair.first, pair.second, szCounter});
-    // The board's tender at the host against the disk's durable save in the same run.
+    // The board's tender at the host against the disk's durable writes on its way (the
+    // lane's save, then the host's append) and against the save alone, in the same run.
     const std::string strBoardNote = vPairs.front().first;
-    for (const char* szCounter : {"median_us", "p99_us"})
-        vRatios.push_back({strBoardNote, strBoardNote, std::string("host_") + szCounter, std::string("save_") + szCounter});
+    for (const char* szFloor : {"floor_", "save_"})
+        for (const char* szCounter : {"median_us", "p99_us"})
+            vRatios.push_back({strBoardNote, strBoardNote, std::string("host_") + szCounter, szFloor + std::string(szCounter)});
     return vRatios;
 }
 

@@ -126,4 +126,16 @@ TEST_F(DataStorageContainerCopyTest, AFolderSyncThatFailsIsAFailedSave)
     EXPECT_TRUE(p->SetStrDataContent("//Cash/Owed", "20")) << p->GetLastError();
     EXPECT_EQ(Saved(*p), ReadFile(m_file));
     EXPECT_EQ(Saved(*p), ReadFile(m_copy));
+
+    // A save that fails leaves the copy at the generation it held (what was told unsaved is
+    // never read from it), and no temporary file behind.
+    const std::string strKept = Saved(*p);
+    t_bFolderSyncFails = true;
+    p->BeginGroup();
+    p->SetStrDataContent("//Cash/Owed", "30");
+    EXPECT_FALSE(p->EndGroup());
+    EXPECT_EQ(strKept, ReadFile(m_file));
+    EXPECT_EQ(strKept, ReadFile(m_copy));
+    for (const auto& entry : std::filesystem::directory_iterator(TempFolder()))
+        EXPECT_EQ(std::string::npos, entry.path().filename().string().find(".tmp.")) << entry.path();
 }
