@@ -301,6 +301,10 @@ void StateProcessingEngine::RunPlannedUpload()
             LearnStoredStates();
         PublishStaleStates(bWritten && m_bStoredStatesKnown);
         DataPacketManager::RowValue* pIndex = nullptr;
+        // The items' texts are written here, off the path to the first event; the owning
+        // thread changes no item before the upload is settled.
+        DataContentWriter writer;
+        std::string strXML;
         for (size_t i = 0; i < m_UploadPlan.size() && bWritten; ++i)
         {
             UploadStep& step = m_UploadPlan[i];
@@ -331,9 +335,8 @@ void StateProcessingEngine::RunPlannedUpload()
                     break;
                 }
                 pIndex->nNumber = step.nIndex;
-                bWritten = KeepUploadRow(step.strXML, static_cast<int>(step.nIndex));
-                // Its text is not needed again.
-                std::string().swap(step.strXML);
+                bWritten = WriteItemText(writer, *step.pItem, static_cast<int>(step.nIndex), strXML) &&
+                           KeepUploadRow(strXML, static_cast<int>(step.nIndex));
                 break;
             }
         }
@@ -830,24 +833,10 @@ bool StateProcessingEngine::UploadActionItem(ActionItemType* pItem, int nIndex)
         return true;
     if (!m_bPlanUpload)
         SettleUpload();
-    // The item's text is written from its members directly: a document of its own and its
-    // XPath view, made and dropped for every item, were most of a fresh load's time.
-    if (m_pItemWriter == nullptr)
-        m_pItemWriter = std::make_unique<DataContentWriter>();
-    // Outside a plan one text serves every item: the writer clears it, and its room is kept.
-    UploadStep row;
-    std::string& strXML = m_bPlanUpload ? row.strXML : m_strUploadXML;
-    if (!m_pItemWriter->Write(*pItem, strXML))
-    {
-        // Left out, the item would be missing from the cached list: the upload fails and is
-        // rolled back, and the table runs from memory.
-        CACHE_TRACE(CAPTURE_LEVEL_WARNING, "[%s/%s - %d] State Action Caching failed: the item could not be written as text",
-                    m_sStateTableName.c_str(), m_sDBCacheIdentifier.c_str(), nIndex);
-        return false;
-    }
     if (m_bPlanUpload)
     {
-        // The values of the list's rows once, then each row's index and text.
+        // The values of the list's rows once, then each row's index and item, whose text
+        // the upload's thread writes.
         if (m_bUploadValuesChanged)
         {
             UploadStep values;
@@ -856,11 +845,19 @@ bool StateProcessingEngine::UploadActionItem(ActionItemType* pItem, int nIndex)
             m_UploadPlan.push_back(std::move(values));
             m_bUploadValuesChanged = false;
         }
+        UploadStep row;
         row.eKind = UploadStep::kRow;
         row.nIndex = nIndex;
+        row.pItem = pItem;
         m_UploadPlan.push_back(std::move(row));
         return true;
     }
+    if (m_pItemWriter == nullptr)
+        m_pItemWriter = std::make_unique<DataContentWriter>();
+    // Outside a plan one text serves every item: the writer clears it, and its room is kept.
+    std::string& strXML = m_strUploadXML;
+    if (!WriteItemText(*m_pItemWriter, *pItem, nIndex, strXML))
+        return false;
     // A document that does not fit would leave the previous item's XML in the buffer.
     if (!m_InsertStateActionList->SetOutputXMLText(strXML))
     {
@@ -887,6 +884,20 @@ bool StateProcessingEngine::UploadActionItem(ActionItemType* pItem, int nIndex)
                     m_sStateTableName.c_str(), m_sDBCacheIdentifier.c_str(),
                     m_InsertStateActionList->GetLastError().c_str());
     }
+    return false;
+}
+
+bool StateProcessingEngine::WriteItemText(DataContentWriter& writer, ActionItemType& item, int nIndex,
+                                          std::string& strXML)
+{
+    // The item's text is written from its members directly: a document of its own and its
+    // XPath view, made and dropped for every item, were most of a fresh load's time.
+    if (writer.Write(item, strXML))
+        return true;
+    // Left out, the item would be missing from the cached list: the upload fails and is
+    // rolled back, and the table runs from memory.
+    CACHE_TRACE(CAPTURE_LEVEL_WARNING, "[%s/%s - %d] State Action Caching failed: the item could not be written as text",
+                m_sStateTableName.c_str(), m_sDBCacheIdentifier.c_str(), nIndex);
     return false;
 }
 

@@ -1017,6 +1017,38 @@ TEST_F(StateActionCacheTest, AnEngineThatGoesWhileItsUploadRunsWaitsForItsCommit
     EXPECT_FALSE(Torvik::GetDataLoadFailure());
 }
 
+// The upload writes its items' texts from the loaded table after the load has returned: a
+// change to the table (the utility worker's RemoveState) waits for the upload's commit, so
+// the rows stored are the loaded table's, a removed state's too.
+TEST_F(StateActionCacheTest, ATableChangedWhileItsUploadRunsIsStoredAsLoaded)
+{
+    WriteLock lock;
+    ASSERT_TRUE(lock.Take());
+    std::unique_ptr<StateProcessingEngine> pEngine = LoadOnly("CacheTable", true);
+    std::promise<void> asking;
+    std::vector<std::string> vStoredOnceChangeable;
+    bool bRemoved = false;
+    std::thread changer([&] {
+        asking.set_value();
+        StateTableType* pTable = pEngine->TableToChange();
+        vStoredOnceChangeable = StoredRows();
+        if (pTable != nullptr && pTable->GetState(zelkString("Sale")) != nullptr)
+        {
+            pTable->RemoveState(zelkString("Sale"), pTable->GetState(zelkString("Sale"))->GetFeatureID());
+            bRemoved = pTable->GetState(zelkString("Sale")) == nullptr;
+        }
+    });
+    asking.get_future().wait();
+    lock.Release();
+    changer.join();
+    EXPECT_EQ((std::vector<std::string>{"Idle/START/1/1/0", "Sale/ITEM/1/0/1", "Sale/ITEM/2/0/1", "Sale/ITEM/3/0/1",
+                                        "Sale/PostStateTrigger/1/0/1", "Sale/PreStateTrigger/1/0/1"}),
+              vStoredOnceChangeable);
+    EXPECT_TRUE(bRemoved);
+    EXPECT_TRUE(pEngine->WaitForCacheUpload());
+    EXPECT_FALSE(Torvik::GetDataLoadFailure());
+}
+
 // Dropping cached lists (the utility worker's RemoveCachedActions) while the upload runs
 // waits for its end: an upload that fails is told as before, and its lists, rolled back,
 // stay in memory with their items instead of being dropped.
