@@ -14,6 +14,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <initializer_list>
@@ -100,6 +101,13 @@ public:
     // that write and settles it (see LoadTables); false when the last fresh load's rows
     // were not all stored. Owning thread.
     bool WaitForCacheUpload();
+    // A fresh load's upload begins once the first event after the load is handled, so that
+    // on a single core it does not take the core from that event: the owner's thread tells
+    // it (LetUploadRun; cheap to ask with UploadAwaitsIdle). It begins anyway after
+    // kUploadIdleWait, and at once when the owner waits for it or for what it learns.
+    bool UploadAwaitsIdle() const { return m_bUploadAwaitsIdle.load(std::memory_order_relaxed); }
+    void LetUploadRun();
+    static constexpr std::chrono::milliseconds kUploadIdleWait{100};
     // Runs the named state's action list for the trigger; true when an item was called.
     virtual bool ProcessActionItems(LPCTSTR szState, LPCTSTR szTrigger, bool bExitOnStateOnly);
     virtual zelkString GetCurrentState();
@@ -503,6 +511,7 @@ private:
     bool m_bStaleStatesKnown = false;
     std::unordered_set<std::string> m_StaleStates;
     std::atomic<bool> m_bUploadEnded{false};
+    std::atomic<bool> m_bUploadAwaitsIdle{false};
     bool m_bUploadCommitted = false;
     zelkString m_strUploadError;
     // The planned upload, on its thread: the old rows removed, the plan written, the

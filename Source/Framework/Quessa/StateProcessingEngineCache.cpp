@@ -276,6 +276,7 @@ void StateProcessingEngine::StartPlannedUpload()
     }
     // The capture support sets itself up at its first use: here, not on two threads at once.
     GetCaptureSupport()->TakesLevel(CaptureLevelType::CAPTURE_LEVEL_WARNING);
+    m_bUploadAwaitsIdle = true;
     try
     {
         m_UploadThread = std::thread(&StateProcessingEngine::RunPlannedUpload, this);
@@ -283,14 +284,29 @@ void StateProcessingEngine::StartPlannedUpload()
     catch (const std::system_error&)
     {
         // No thread to be had: written here, as the load goes on.
+        m_bUploadAwaitsIdle = false;
         RunPlannedUpload();
         EndUpload();
     }
 }
 
+void StateProcessingEngine::LetUploadRun()
+{
+    if (!m_bUploadAwaitsIdle.load())
+        return;
+    std::lock_guard<std::mutex> lock(m_UploadMutex);
+    m_bUploadAwaitsIdle = false;
+    m_UploadChanged.notify_all();
+}
+
 void StateProcessingEngine::RunPlannedUpload()
 {
     t_pUploadingEngine = this;
+    {
+        std::unique_lock<std::mutex> lock(m_UploadMutex);
+        m_UploadChanged.wait_for(lock, kUploadIdleWait, [this] { return !m_bUploadAwaitsIdle.load(); });
+        m_bUploadAwaitsIdle = false;
+    }
     bool bWritten = false;
     try
     {
@@ -407,6 +423,7 @@ void StateProcessingEngine::SettleUpload()
     // The upload's own writes pass here too (RemoveStateActionDBEntry and the rest).
     if (t_pUploadingEngine == this || !m_UploadThread.joinable())
         return;
+    LetUploadRun();
     m_UploadThread.join();
     EndUpload();
 }
@@ -463,7 +480,9 @@ bool StateProcessingEngine::UploadLeavesNoRows(const zelkString& strState, const
             ++nNext;
         return nNext >= m_UploadPlan.size() || m_UploadPlan[nNext].eKind != UploadStep::kRow;
     }
-    // Neither written nor cleared: only rows the removal of the table's definition left.
+    // Neither written nor cleared: only rows the removal of the table's definition left,
+    // which the upload learns as it begins.
+    LetUploadRun();
     std::unique_lock<std::mutex> lock(m_UploadMutex);
     m_UploadChanged.wait(lock, [this] { return m_bStaleStatesKnown || m_bUploadEnded.load(); });
     return m_bStaleStatesKnown && m_StaleStates.count(strState.c_str()) == 0;

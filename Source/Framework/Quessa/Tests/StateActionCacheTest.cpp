@@ -3,6 +3,7 @@
 // later start rebuilds the table and fills its lists on first use, and what happens when
 // the database cannot be used.
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -1015,6 +1016,21 @@ TEST_F(StateActionCacheTest, AnEngineThatGoesWhileItsUploadRunsWaitsForItsCommit
     gone.join();
     EXPECT_EQ(6u, vStoredOnceGone.size());
     EXPECT_FALSE(Torvik::GetDataLoadFailure());
+}
+
+// The upload waits for the first event after the load, which an engine without a client
+// never handles: it begins anyway, and its rows are committed without anyone waiting.
+TEST_F(StateActionCacheTest, AnUploadBeginsWithoutAFirstEventAndCommitsUnasked)
+{
+    std::unique_ptr<StateProcessingEngine> pEngine = LoadOnly("CacheTable", true);
+    std::vector<std::string> vStored;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while ((vStored = StoredRows()).size() < 6 && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ((std::vector<std::string>{"Idle/START/1/1/0", "Sale/ITEM/1/0/1", "Sale/ITEM/2/0/1", "Sale/ITEM/3/0/1",
+                                        "Sale/PostStateTrigger/1/0/1", "Sale/PreStateTrigger/1/0/1"}),
+              vStored);
+    EXPECT_TRUE(pEngine->WaitForCacheUpload());
 }
 
 // The upload writes its items' texts from the loaded table after the load has returned: a
