@@ -481,9 +481,13 @@ bool StateProcessingEngine::UploadLeavesNoRows(const zelkString& strState, const
         return nNext >= m_UploadPlan.size() || m_UploadPlan[nNext].eKind != UploadStep::kRow;
     }
     // Neither written nor cleared: only rows the removal of the table's definition left,
-    // which the upload learns as it begins.
-    LetUploadRun();
+    // which the upload learns as it begins (told at once when the definition was stored).
     std::unique_lock<std::mutex> lock(m_UploadMutex);
+    if (!m_bStaleStatesKnown && !m_bUploadEnded.load())
+    {
+        m_bUploadAwaitsIdle = false;
+        m_UploadChanged.notify_all();
+    }
     m_UploadChanged.wait(lock, [this] { return m_bStaleStatesKnown || m_bUploadEnded.load(); });
     return m_bStaleStatesKnown && m_StaleStates.count(strState.c_str()) == 0;
 }
