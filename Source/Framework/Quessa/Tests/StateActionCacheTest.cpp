@@ -88,6 +88,11 @@ const char kTable[] =
     "</StateTriggers></State>"
     "</StateTable></StateProcessingRoot>";
 
+// The rows a fresh load of kTable stores, as state/trigger/index/transient/cached.
+const std::vector<std::string> kTableRows = {"Idle/START/1/1/0",           "Sale/ITEM/1/0/1",
+                                             "Sale/ITEM/2/0/1",            "Sale/ITEM/3/0/1",
+                                             "Sale/PostStateTrigger/1/0/1", "Sale/PreStateTrigger/1/0/1"};
+
 // The XML of an item as it is stored, to compare a rebuilt item with the configured one.
 std::string ItemXML(ActionItemType* pItem)
 {
@@ -289,9 +294,7 @@ protected:
 TEST_F(StateActionCacheTest, AFreshLoadStoresEveryItemByPositionAndDropsTheCachedStatesLists)
 {
     std::unique_ptr<StateProcessingEngine> pEngine = Load("CacheTable", true);
-    EXPECT_EQ((std::vector<std::string>{"Idle/START/1/1/0", "Sale/ITEM/1/0/1", "Sale/ITEM/2/0/1", "Sale/ITEM/3/0/1",
-                                        "Sale/PostStateTrigger/1/0/1", "Sale/PreStateTrigger/1/0/1"}),
-              StoredRows());
+    EXPECT_EQ(kTableRows, StoredRows());
     StateActionListType* pItems = List(pEngine.get(), "Sale", "ITEM");
     ASSERT_NE(nullptr, pItems);
     EXPECT_TRUE(pItems->GetActionListCached());
@@ -986,9 +989,7 @@ TEST_F(StateActionCacheTest, ListsUsedBeforeTheUploadCommitsAreServedFromMemoryA
 
     lock.Release();
     EXPECT_TRUE(pEngine->WaitForCacheUpload());
-    EXPECT_EQ((std::vector<std::string>{"Idle/START/1/1/0", "Sale/ITEM/1/0/1", "Sale/ITEM/2/0/1", "Sale/ITEM/3/0/1",
-                                        "Sale/PostStateTrigger/1/0/1", "Sale/PreStateTrigger/1/0/1"}),
-              StoredRows());
+    EXPECT_EQ(kTableRows, StoredRows());
     EXPECT_EQ(0, pItems->GetActionItemLength());
     EXPECT_TRUE(pItems->GetActionListCached());
     pEngine->LoadCachedActionItems(State(pEngine.get(), "Sale"), pItems, "");
@@ -1027,9 +1028,7 @@ TEST_F(StateActionCacheTest, AnUploadBeginsWithoutAFirstEventAndCommitsUnasked)
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while ((vStored = StoredRows()).size() < 6 && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    EXPECT_EQ((std::vector<std::string>{"Idle/START/1/1/0", "Sale/ITEM/1/0/1", "Sale/ITEM/2/0/1", "Sale/ITEM/3/0/1",
-                                        "Sale/PostStateTrigger/1/0/1", "Sale/PreStateTrigger/1/0/1"}),
-              vStored);
+    EXPECT_EQ(kTableRows, vStored);
     EXPECT_TRUE(pEngine->WaitForCacheUpload());
 }
 
@@ -1057,9 +1056,7 @@ TEST_F(StateActionCacheTest, ATableChangedWhileItsUploadRunsIsStoredAsLoaded)
     asking.get_future().wait();
     lock.Release();
     changer.join();
-    EXPECT_EQ((std::vector<std::string>{"Idle/START/1/1/0", "Sale/ITEM/1/0/1", "Sale/ITEM/2/0/1", "Sale/ITEM/3/0/1",
-                                        "Sale/PostStateTrigger/1/0/1", "Sale/PreStateTrigger/1/0/1"}),
-              vStoredOnceChangeable);
+    EXPECT_EQ(kTableRows, vStoredOnceChangeable);
     EXPECT_TRUE(bRemoved);
     EXPECT_TRUE(pEngine->WaitForCacheUpload());
     EXPECT_FALSE(Torvik::GetDataLoadFailure());
