@@ -101,10 +101,11 @@ public:
     // that write and settles it (see LoadTables); false when the last fresh load's rows
     // were not all stored. Owning thread.
     bool WaitForCacheUpload();
-    // A fresh load's upload begins once the first event after the load is handled, so that
-    // on a single core it does not take the core from that event: the owner's thread tells
+    // On a single core a fresh load's upload begins once the first event after the load is
+    // handled, so that it does not take the core from that event: the owner's thread tells
     // it (LetUploadRun; cheap to ask with UploadAwaitsIdle). It begins anyway after
-    // kUploadIdleWait, and at once when the owner waits for it or for what it learns.
+    // kUploadIdleWait, and at once when the owner waits for it or for what it learns. With
+    // more cores it begins at once.
     bool UploadAwaitsIdle() const { return m_bUploadAwaitsIdle.load(std::memory_order_relaxed); }
     void LetUploadRun();
     static constexpr std::chrono::milliseconds kUploadIdleWait{100};

@@ -7,6 +7,7 @@
 // is stored is tried once more.
 #include <memory>
 #include <mutex>
+#include <sched.h>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -40,6 +41,14 @@ const size_t kKeptUploadRows = 1024;
 // engine's writes (RemoveStateActionDBEntry and the rest), which settle an upload first,
 // and must not touch the thread object its engine may still be setting.
 thread_local const void* t_pUploadingEngine = nullptr;
+
+// Whether the calling thread may run on one core only (the threads it makes inherit its cores).
+bool OnOneCore()
+{
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    return sched_getaffinity(0, sizeof(cores), &cores) == 0 && CPU_COUNT(&cores) == 1;
+}
 
 LPCTSTR EngineCacheBoolText(bool bValue)
 {
@@ -83,8 +92,12 @@ bool StateProcessingEngine::SetCacheParameters(DataPacketManager* pQuery,
     if (m_bKeepUploadRows && pQuery == m_InsertStateActionList)
     {
         const auto keep = [this](LPCTSTR szName) -> DataPacketManager::RowValue& {
+            // Known by the literal's address first; its text compared only when none has it.
             for (size_t i = 0; i < m_UploadValues.size(); ++i)
-                if (m_UploadNames[i] == szName || m_UploadValues[i].strName == szName)
+                if (m_UploadNames[i] == szName)
+                    return m_UploadValues[i];
+            for (size_t i = 0; i < m_UploadValues.size(); ++i)
+                if (m_UploadValues[i].strName == szName)
                     return m_UploadValues[i];
             m_UploadNames.push_back(szName);
             m_UploadValues.emplace_back();
@@ -276,7 +289,8 @@ void StateProcessingEngine::StartPlannedUpload()
     }
     // The capture support sets itself up at its first use: here, not on two threads at once.
     GetCaptureSupport()->TakesLevel(CaptureLevelType::CAPTURE_LEVEL_WARNING);
-    m_bUploadAwaitsIdle = true;
+    // With more than one core the upload runs beside the first event and commits sooner.
+    m_bUploadAwaitsIdle = OnOneCore();
     try
     {
         m_UploadThread = std::thread(&StateProcessingEngine::RunPlannedUpload, this);

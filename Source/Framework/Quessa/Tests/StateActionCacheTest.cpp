@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include <sched.h>
 #include <signal.h>
 #include <poll.h>
 #include <spawn.h>
@@ -1019,11 +1020,23 @@ TEST_F(StateActionCacheTest, AnEngineThatGoesWhileItsUploadRunsWaitsForItsCommit
     EXPECT_FALSE(Torvik::GetDataLoadFailure());
 }
 
-// The upload waits for the first event after the load, which an engine without a client
-// never handles: it begins anyway, and its rows are committed without anyone waiting.
-TEST_F(StateActionCacheTest, AnUploadBeginsWithoutAFirstEventAndCommitsUnasked)
+// On one core the upload waits for the first event after the load, which an engine without
+// a client never handles: it begins anyway, and its rows are committed without anyone waiting.
+TEST_F(StateActionCacheTest, AnUploadOnOneCoreBeginsWithoutAFirstEventAndCommitsUnasked)
 {
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    ASSERT_EQ(0, sched_getaffinity(0, sizeof(cores), &cores));
+    int nCore = 0;
+    while (!CPU_ISSET(nCore, &cores))
+        ++nCore;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(nCore, &one);
+    // The load's thread on one core, and so the upload's thread it makes.
+    ASSERT_EQ(0, sched_setaffinity(0, sizeof(one), &one));
     std::unique_ptr<StateProcessingEngine> pEngine = LoadOnly("CacheTable", true);
+    sched_setaffinity(0, sizeof(cores), &cores);
     std::vector<std::string> vStored;
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while ((vStored = StoredRows()).size() < 6 && std::chrono::steady_clock::now() < end)
