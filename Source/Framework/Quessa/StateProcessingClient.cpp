@@ -187,6 +187,9 @@ void StateProcessingClient::RunQueueLoop(EventPacket*& pShutdown)
             RefreshContainers();
         else
             HandleEvent(pEvent);
+        // The first event after a fresh load is handled: its upload may begin.
+        if (m_StateEngine->UploadAwaitsIdle())
+            m_StateEngine->LetUploadRun();
         try
         {
             delete pEvent;

@@ -306,6 +306,12 @@ StateProcessingRootType* StateProcessingEngine::GetStateTable()
     return &m_StateTable;
 }
 
+StateTableType* StateProcessingEngine::TableToChange()
+{
+    SettleUpload();
+    return Table();
+}
+
 // ---- Interrupt flags ----
 
 bool StateProcessingEngine::GetInterrupProcessingLoop()

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <initializer_list>
@@ -100,6 +101,14 @@ public:
     // that write and settles it (see LoadTables); false when the last fresh load's rows
     // were not all stored. Owning thread.
     bool WaitForCacheUpload();
+    // On a single core a fresh load's upload begins once the first event after the load is
+    // handled, so that it does not take the core from that event: the owner's thread tells
+    // it (LetUploadRun; cheap to ask with UploadAwaitsIdle). It begins anyway after
+    // kUploadIdleWait, and at once when the owner waits for it or for what it learns. With
+    // more cores it begins at once.
+    bool UploadAwaitsIdle() const { return m_bUploadAwaitsIdle.load(std::memory_order_relaxed); }
+    void LetUploadRun();
+    static constexpr std::chrono::milliseconds kUploadIdleWait{100};
     // Runs the named state's action list for the trigger; true when an item was called.
     virtual bool ProcessActionItems(LPCTSTR szState, LPCTSTR szTrigger, bool bExitOnStateOnly);
     virtual zelkString GetCurrentState();
@@ -129,9 +138,13 @@ public:
     virtual zelkString DoTriggerResolution(EventPacket* pEvent);
     virtual bool DoStateEntryFilter(LPCTSTR szTrigger);
     virtual bool DoStateExitFilter(LPCTSTR szTrigger);
-    // The engine's own documents; it keeps them.
+    // The engine's own documents; it keeps them. The state table is read there; a caller
+    // that changes it takes it from TableToChange.
     virtual StateActionDefType* GetActionTable();
     virtual StateProcessingRootType* GetStateTable();
+    // The loaded state table (null without one), once the upload of a fresh load has ended:
+    // that upload still reads its items.
+    StateTableType* TableToChange();
     virtual void LogScenarioTrace(zelkString sType, zelkString sData1, zelkString sData2, zelkString sData3);
     // Whether LogScenarioTrace would write a record now, so that a caller builds the
     // record's texts only then; read once a pass while the options stay unchanged.
@@ -458,25 +471,27 @@ private:
     std::string m_strUploadXML;
 
     // A fresh load's upload inside its transaction is planned on the owning thread (the
-    // walk over the table: each list's clear, its rows' values and texts) and written on a
-    // thread of its own, so that the first event does not wait for the database. Until the
-    // upload is settled the writing thread alone uses the cache's connection and the upload
-    // members above; the table keeps every list in memory, and a list's first use is
-    // answered from it. Settled (joined, the lists of CacheActions states then dropped, or a
+    // walk over the table: each list's clear, its rows' values and items) and written on a
+    // thread of its own, items' texts included, so that the first event waits neither for
+    // the database nor for the texts. Until the upload is settled the writing thread alone
+    // uses the cache's connection and the upload members above, and reads the planned
+    // items while the owning thread only reads them too: whatever changes the table settles
+    // the upload first (TableToChange). The table keeps every list in memory, and a list's
+    // first use is answered from it. Settled (joined, the lists of CacheActions states then dropped, or a
     // failure told) at the next pass, or at once by whatever needs the connection.
     struct UploadStep
     {
         enum Kind
         {
             kValues, // the values of the rows that follow (without their index)
-            kRow,    // a row: its index and its item's text
+            kRow,    // a row: its index and its item, written as text by the upload's thread
             kClear   // a list's stored rows removed
         } eKind = kRow;
         std::vector<DataPacketManager::RowValue> values;
         zelkString strState;
         zelkString strTrigger;
         long nIndex = 0;
-        std::string strXML;
+        ActionItemType* pItem = nullptr;
     };
     // Whether the walk plans (true) rather than writes.
     bool m_bPlanUpload = false;
@@ -497,6 +512,7 @@ private:
     bool m_bStaleStatesKnown = false;
     std::unordered_set<std::string> m_StaleStates;
     std::atomic<bool> m_bUploadEnded{false};
+    std::atomic<bool> m_bUploadAwaitsIdle{false};
     bool m_bUploadCommitted = false;
     zelkString m_strUploadError;
     // The planned upload, on its thread: the old rows removed, the plan written, the
@@ -512,6 +528,8 @@ private:
     void SettleEndedUpload();
     // Keeps a planned row with m_UploadValues, writing the kept rows when they are many.
     bool KeepUploadRow(const std::string& strXML, int nIndex);
+    // Writes item's stored text into strXML; false, told, when it cannot be written.
+    bool WriteItemText(DataContentWriter& writer, ActionItemType& item, int nIndex, std::string& strXML);
     // Whether the table's definition is stored (its removal then removes all of its rows).
     bool TableDefinitionStored();
     // Publishes what the writing thread learnt of the old rows (bKnown false: nothing).

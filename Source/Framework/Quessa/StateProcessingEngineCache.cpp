@@ -7,6 +7,7 @@
 // is stored is tried once more.
 #include <memory>
 #include <mutex>
+#include <sched.h>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -40,6 +41,14 @@ const size_t kKeptUploadRows = 1024;
 // engine's writes (RemoveStateActionDBEntry and the rest), which settle an upload first,
 // and must not touch the thread object its engine may still be setting.
 thread_local const void* t_pUploadingEngine = nullptr;
+
+// Whether the calling thread may run on one core only (the threads it makes inherit its cores).
+bool OnOneCore()
+{
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    return sched_getaffinity(0, sizeof(cores), &cores) == 0 && CPU_COUNT(&cores) == 1;
+}
 
 LPCTSTR EngineCacheBoolText(bool bValue)
 {
@@ -83,8 +92,12 @@ bool StateProcessingEngine::SetCacheParameters(DataPacketManager* pQuery,
     if (m_bKeepUploadRows && pQuery == m_InsertStateActionList)
     {
         const auto keep = [this](LPCTSTR szName) -> DataPacketManager::RowValue& {
+            // Known by the literal's address first; its text compared only when none has it.
             for (size_t i = 0; i < m_UploadValues.size(); ++i)
-                if (m_UploadNames[i] == szName || m_UploadValues[i].strName == szName)
+                if (m_UploadNames[i] == szName)
+                    return m_UploadValues[i];
+            for (size_t i = 0; i < m_UploadValues.size(); ++i)
+                if (m_UploadValues[i].strName == szName)
                     return m_UploadValues[i];
             m_UploadNames.push_back(szName);
             m_UploadValues.emplace_back();
@@ -276,6 +289,8 @@ void StateProcessingEngine::StartPlannedUpload()
     }
     // The capture support sets itself up at its first use: here, not on two threads at once.
     GetCaptureSupport()->TakesLevel(CaptureLevelType::CAPTURE_LEVEL_WARNING);
+    // With more than one core the upload runs beside the first event and commits sooner.
+    m_bUploadAwaitsIdle = OnOneCore();
     try
     {
         m_UploadThread = std::thread(&StateProcessingEngine::RunPlannedUpload, this);
@@ -283,14 +298,29 @@ void StateProcessingEngine::StartPlannedUpload()
     catch (const std::system_error&)
     {
         // No thread to be had: written here, as the load goes on.
+        m_bUploadAwaitsIdle = false;
         RunPlannedUpload();
         EndUpload();
     }
 }
 
+void StateProcessingEngine::LetUploadRun()
+{
+    if (!m_bUploadAwaitsIdle.load())
+        return;
+    std::lock_guard<std::mutex> lock(m_UploadMutex);
+    m_bUploadAwaitsIdle = false;
+    m_UploadChanged.notify_all();
+}
+
 void StateProcessingEngine::RunPlannedUpload()
 {
     t_pUploadingEngine = this;
+    {
+        std::unique_lock<std::mutex> lock(m_UploadMutex);
+        m_UploadChanged.wait_for(lock, kUploadIdleWait, [this] { return !m_bUploadAwaitsIdle.load(); });
+        m_bUploadAwaitsIdle = false;
+    }
     bool bWritten = false;
     try
     {
@@ -301,6 +331,10 @@ void StateProcessingEngine::RunPlannedUpload()
             LearnStoredStates();
         PublishStaleStates(bWritten && m_bStoredStatesKnown);
         DataPacketManager::RowValue* pIndex = nullptr;
+        // The items' texts are written here, off the path to the first event; the owning
+        // thread changes no item before the upload is settled.
+        DataContentWriter writer;
+        std::string strXML;
         for (size_t i = 0; i < m_UploadPlan.size() && bWritten; ++i)
         {
             UploadStep& step = m_UploadPlan[i];
@@ -331,9 +365,8 @@ void StateProcessingEngine::RunPlannedUpload()
                     break;
                 }
                 pIndex->nNumber = step.nIndex;
-                bWritten = KeepUploadRow(step.strXML, static_cast<int>(step.nIndex));
-                // Its text is not needed again.
-                std::string().swap(step.strXML);
+                bWritten = WriteItemText(writer, *step.pItem, static_cast<int>(step.nIndex), strXML) &&
+                           KeepUploadRow(strXML, static_cast<int>(step.nIndex));
                 break;
             }
         }
@@ -404,6 +437,7 @@ void StateProcessingEngine::SettleUpload()
     // The upload's own writes pass here too (RemoveStateActionDBEntry and the rest).
     if (t_pUploadingEngine == this || !m_UploadThread.joinable())
         return;
+    LetUploadRun();
     m_UploadThread.join();
     EndUpload();
 }
@@ -460,8 +494,14 @@ bool StateProcessingEngine::UploadLeavesNoRows(const zelkString& strState, const
             ++nNext;
         return nNext >= m_UploadPlan.size() || m_UploadPlan[nNext].eKind != UploadStep::kRow;
     }
-    // Neither written nor cleared: only rows the removal of the table's definition left.
+    // Neither written nor cleared: only rows the removal of the table's definition left,
+    // which the upload learns as it begins (told at once when the definition was stored).
     std::unique_lock<std::mutex> lock(m_UploadMutex);
+    if (!m_bStaleStatesKnown && !m_bUploadEnded.load())
+    {
+        m_bUploadAwaitsIdle = false;
+        m_UploadChanged.notify_all();
+    }
     m_UploadChanged.wait(lock, [this] { return m_bStaleStatesKnown || m_bUploadEnded.load(); });
     return m_bStaleStatesKnown && m_StaleStates.count(strState.c_str()) == 0;
 }
@@ -830,24 +870,10 @@ bool StateProcessingEngine::UploadActionItem(ActionItemType* pItem, int nIndex)
         return true;
     if (!m_bPlanUpload)
         SettleUpload();
-    // The item's text is written from its members directly: a document of its own and its
-    // XPath view, made and dropped for every item, were most of a fresh load's time.
-    if (m_pItemWriter == nullptr)
-        m_pItemWriter = std::make_unique<DataContentWriter>();
-    // Outside a plan one text serves every item: the writer clears it, and its room is kept.
-    UploadStep row;
-    std::string& strXML = m_bPlanUpload ? row.strXML : m_strUploadXML;
-    if (!m_pItemWriter->Write(*pItem, strXML))
-    {
-        // Left out, the item would be missing from the cached list: the upload fails and is
-        // rolled back, and the table runs from memory.
-        CACHE_TRACE(CAPTURE_LEVEL_WARNING, "[%s/%s - %d] State Action Caching failed: the item could not be written as text",
-                    m_sStateTableName.c_str(), m_sDBCacheIdentifier.c_str(), nIndex);
-        return false;
-    }
     if (m_bPlanUpload)
     {
-        // The values of the list's rows once, then each row's index and text.
+        // The values of the list's rows once, then each row's index and item, whose text
+        // the upload's thread writes.
         if (m_bUploadValuesChanged)
         {
             UploadStep values;
@@ -856,11 +882,19 @@ bool StateProcessingEngine::UploadActionItem(ActionItemType* pItem, int nIndex)
             m_UploadPlan.push_back(std::move(values));
             m_bUploadValuesChanged = false;
         }
+        UploadStep row;
         row.eKind = UploadStep::kRow;
         row.nIndex = nIndex;
+        row.pItem = pItem;
         m_UploadPlan.push_back(std::move(row));
         return true;
     }
+    if (m_pItemWriter == nullptr)
+        m_pItemWriter = std::make_unique<DataContentWriter>();
+    // Outside a plan one text serves every item: the writer clears it, and its room is kept.
+    std::string& strXML = m_strUploadXML;
+    if (!WriteItemText(*m_pItemWriter, *pItem, nIndex, strXML))
+        return false;
     // A document that does not fit would leave the previous item's XML in the buffer.
     if (!m_InsertStateActionList->SetOutputXMLText(strXML))
     {
@@ -887,6 +921,20 @@ bool StateProcessingEngine::UploadActionItem(ActionItemType* pItem, int nIndex)
                     m_sStateTableName.c_str(), m_sDBCacheIdentifier.c_str(),
                     m_InsertStateActionList->GetLastError().c_str());
     }
+    return false;
+}
+
+bool StateProcessingEngine::WriteItemText(DataContentWriter& writer, ActionItemType& item, int nIndex,
+                                          std::string& strXML)
+{
+    // The item's text is written from its members directly: a document of its own and its
+    // XPath view, made and dropped for every item, were most of a fresh load's time.
+    if (writer.Write(item, strXML))
+        return true;
+    // Left out, the item would be missing from the cached list: the upload fails and is
+    // rolled back, and the table runs from memory.
+    CACHE_TRACE(CAPTURE_LEVEL_WARNING, "[%s/%s - %d] State Action Caching failed: the item could not be written as text",
+                m_sStateTableName.c_str(), m_sDBCacheIdentifier.c_str(), nIndex);
     return false;
 }
 

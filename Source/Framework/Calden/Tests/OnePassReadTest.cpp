@@ -541,6 +541,47 @@ TEST_F(OnePassReadTest, DocumentsOfEveryShapeReadAsTheirDocumentsRead)
          "<ActionResp><PostActionResp Result='+3'><ActionRef>plus</ActionRef></PostActionResp>"
          "<PostActionResp Result='03'><ActionRef>again</ActionRef></PostActionResp><PostActionResp Result='x'/>"
          "</ActionResp></ActionItem></StateAction></StateTriggers></State></StateTable></StateProcessingRoot>"},
+        // Elements of one class that repeat, or nearly repeat, the attributes of the ones
+        // before them: the same names with other values, in another order, blank, absent,
+        // beside an attribute that is no key, and more sets than are kept at once.
+        {Make<StateProcessingRootType>(),
+         "<StateProcessingRoot><StateTable><State Name='R'><StateTriggers>"
+         "<StateAction Trigger='T1'>"
+         "<ActionItem Index='1'><ActionData><Data Name='a'/></ActionData></ActionItem>"
+         "<ActionItem Index='2'><ActionData><Data Name='a'/></ActionData></ActionItem>"
+         "</StateAction>"
+         "<StateAction Trigger='T2'>"
+         "<ActionItem Index='3'><ActionData><Data Name='b'/></ActionData></ActionItem>"
+         "<ActionItem Index='4'><ActionData><Data Name='a' Source='s'/></ActionData></ActionItem>"
+         "</StateAction>"
+         "<StateAction Trigger='T1'>"
+         "<ActionItem Index='5'><ActionData><Data Source='s' Name='a'/></ActionData></ActionItem>"
+         "<ActionItem Index='1'><ActionData><Data Name=' a '/></ActionData></ActionItem>"
+         "</StateAction>"
+         "<StateAction Trigger='T3'>"
+         "<ActionItem Index='2'><ActionData><Data Name='it&apos;s'/></ActionData></ActionItem>"
+         "<ActionItem Index='3'><ActionData><Data Name='a' SourceType='t'/></ActionData></ActionItem>"
+         "</StateAction>"
+         "<StateAction Trigger='T4'>"
+         "<ActionItem Index='4'><ActionData><Data Name='c'/></ActionData></ActionItem>"
+         "<ActionItem Index='5'><ActionData><Data Name='d'/></ActionData></ActionItem>"
+         "</StateAction>"
+         "<StateAction Trigger='T5'>"
+         "<ActionItem Index='1'><ActionData><Data Name='e'/></ActionData></ActionItem>"
+         "<ActionItem Index='2'><ActionData><Data Name='a'/></ActionData></ActionItem>"
+         "</StateAction>"
+         "<StateAction Trigger='T1'>"
+         "<ActionItem Index='3'><ActionData><Data Name='a' ReadOnly=''/></ActionData></ActionItem>"
+         "<ActionItem Index='4'><ActionData><Data ReadOnly='' Name='a'/></ActionData></ActionItem>"
+         "</StateAction>"
+         "<StateAction Trigger='T2'>"
+         "<ActionItem Index='5'><ActionData><Data Name='a' Other='x'/></ActionData></ActionItem>"
+         "<ActionItem Index='1'><ActionData><Data Name='a'/></ActionData></ActionItem>"
+         "</StateAction>"
+         "<StateAction Trigger=''>"
+         "<ActionItem Index='1'><ActionData><Data Name='a'/></ActionData></ActionItem>"
+         "</StateAction>"
+         "</StateTriggers></State><State Name='R '/><State Name='R'/></StateTable></StateProcessingRoot>"},
         // Members of the wrong kind, and a root of another name, are read as the document reads them.
         {Make<StateProcessingRootType>(),
          "<Other Version='1'>text<StateTable>only text<Name>element</Name><State ActionRef='attribute'>"

@@ -3,6 +3,7 @@
 // later start rebuilds the table and fills its lists on first use, and what happens when
 // the database cannot be used.
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -14,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include <sched.h>
 #include <signal.h>
 #include <poll.h>
 #include <spawn.h>
@@ -86,6 +88,11 @@ const char kTable[] =
     "<ActionData><Data Name='StateName'><Value>Sale</Value></Data></ActionData></ActionItem></StateAction>"
     "</StateTriggers></State>"
     "</StateTable></StateProcessingRoot>";
+
+// The rows a fresh load of kTable stores, as state/trigger/index/transient/cached.
+const std::vector<std::string> kTableRows = {"Idle/START/1/1/0",           "Sale/ITEM/1/0/1",
+                                             "Sale/ITEM/2/0/1",            "Sale/ITEM/3/0/1",
+                                             "Sale/PostStateTrigger/1/0/1", "Sale/PreStateTrigger/1/0/1"};
 
 // The XML of an item as it is stored, to compare a rebuilt item with the configured one.
 std::string ItemXML(ActionItemType* pItem)
@@ -288,9 +295,7 @@ protected:
 TEST_F(StateActionCacheTest, AFreshLoadStoresEveryItemByPositionAndDropsTheCachedStatesLists)
 {
     std::unique_ptr<StateProcessingEngine> pEngine = Load("CacheTable", true);
-    EXPECT_EQ((std::vector<std::string>{"Idle/START/1/1/0", "Sale/ITEM/1/0/1", "Sale/ITEM/2/0/1", "Sale/ITEM/3/0/1",
-                                        "Sale/PostStateTrigger/1/0/1", "Sale/PreStateTrigger/1/0/1"}),
-              StoredRows());
+    EXPECT_EQ(kTableRows, StoredRows());
     StateActionListType* pItems = List(pEngine.get(), "Sale", "ITEM");
     ASSERT_NE(nullptr, pItems);
     EXPECT_TRUE(pItems->GetActionListCached());
@@ -985,9 +990,7 @@ TEST_F(StateActionCacheTest, ListsUsedBeforeTheUploadCommitsAreServedFromMemoryA
 
     lock.Release();
     EXPECT_TRUE(pEngine->WaitForCacheUpload());
-    EXPECT_EQ((std::vector<std::string>{"Idle/START/1/1/0", "Sale/ITEM/1/0/1", "Sale/ITEM/2/0/1", "Sale/ITEM/3/0/1",
-                                        "Sale/PostStateTrigger/1/0/1", "Sale/PreStateTrigger/1/0/1"}),
-              StoredRows());
+    EXPECT_EQ(kTableRows, StoredRows());
     EXPECT_EQ(0, pItems->GetActionItemLength());
     EXPECT_TRUE(pItems->GetActionListCached());
     pEngine->LoadCachedActionItems(State(pEngine.get(), "Sale"), pItems, "");
@@ -1014,6 +1017,61 @@ TEST_F(StateActionCacheTest, AnEngineThatGoesWhileItsUploadRunsWaitsForItsCommit
     lock.Release();
     gone.join();
     EXPECT_EQ(6u, vStoredOnceGone.size());
+    EXPECT_FALSE(Torvik::GetDataLoadFailure());
+}
+
+// On one core the upload waits for the first event after the load, which an engine without
+// a client never handles: it begins anyway, and its rows are committed without anyone waiting.
+TEST_F(StateActionCacheTest, AnUploadOnOneCoreBeginsWithoutAFirstEventAndCommitsUnasked)
+{
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    ASSERT_EQ(0, sched_getaffinity(0, sizeof(cores), &cores));
+    int nCore = 0;
+    while (!CPU_ISSET(nCore, &cores))
+        ++nCore;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(nCore, &one);
+    // The load's thread on one core, and so the upload's thread it makes.
+    ASSERT_EQ(0, sched_setaffinity(0, sizeof(one), &one));
+    std::unique_ptr<StateProcessingEngine> pEngine = LoadOnly("CacheTable", true);
+    sched_setaffinity(0, sizeof(cores), &cores);
+    std::vector<std::string> vStored;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while ((vStored = StoredRows()).size() < 6 && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(kTableRows, vStored);
+    EXPECT_TRUE(pEngine->WaitForCacheUpload());
+}
+
+// The upload writes its items' texts from the loaded table after the load has returned: a
+// change to the table (the utility worker's RemoveState) waits for the upload's commit, so
+// the rows stored are the loaded table's, a removed state's too.
+TEST_F(StateActionCacheTest, ATableChangedWhileItsUploadRunsIsStoredAsLoaded)
+{
+    WriteLock lock;
+    ASSERT_TRUE(lock.Take());
+    std::unique_ptr<StateProcessingEngine> pEngine = LoadOnly("CacheTable", true);
+    std::promise<void> asking;
+    std::vector<std::string> vStoredOnceChangeable;
+    bool bRemoved = false;
+    std::thread changer([&] {
+        asking.set_value();
+        StateTableType* pTable = pEngine->TableToChange();
+        vStoredOnceChangeable = StoredRows();
+        if (pTable != nullptr && pTable->GetState(zelkString("Sale")) != nullptr)
+        {
+            pTable->RemoveState(zelkString("Sale"), pTable->GetState(zelkString("Sale"))->GetFeatureID());
+            bRemoved = pTable->GetState(zelkString("Sale")) == nullptr;
+        }
+    });
+    asking.get_future().wait();
+    lock.Release();
+    changer.join();
+    EXPECT_EQ(kTableRows, vStoredOnceChangeable);
+    EXPECT_TRUE(bRemoved);
+    EXPECT_TRUE(pEngine->WaitForCacheUpload());
     EXPECT_FALSE(Torvik::GetDataLoadFailure());
 }
 

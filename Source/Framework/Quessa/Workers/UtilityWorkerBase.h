@@ -297,7 +297,7 @@ private:
     // A new device control of the parameters' class and message type, after the control
     // trace; owned by the caller, null when none can be made.
     DeviceControlPacket* NewDeviceControl(ParameterList* pIn);
-    // The state table the engine holds, or null.
+    // The state table the engine holds, to be changed (a fresh load's upload ended), or null.
     StateTableType* TableInMemory();
     // Posts the device control to the thread registered for its device, or for a device
     // notification without class to every child of the client. With bCopy a copy goes

@@ -42,8 +42,7 @@ const char* StatesBoolText(bool bValue)
 StateTableType* UtilityWorkerBase::TableInMemory()
 {
     StateProcessingEngine* pEngine = Engine();
-    StateProcessingRootType* pRoot = pEngine != nullptr ? pEngine->GetStateTable() : nullptr;
-    return pRoot != nullptr ? pRoot->GetStateTable() : nullptr;
+    return pEngine != nullptr ? pEngine->TableToChange() : nullptr;
 }
 
 long UtilityWorkerBase::NewStateFromFlags(const zelkString& strState, ParameterList* pIn)

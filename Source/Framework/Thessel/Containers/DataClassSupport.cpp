@@ -327,6 +327,7 @@ DataTextWriter::MembersWriter DataTextWriter::Members(const std::type_info& type
     {
         m_known.clear();
         m_literals.clear();
+        m_orders.clear();
         m_nGeneration = nGeneration;
     }
     // By address only: an entry is never read through a type of a library gone since.
@@ -470,6 +471,27 @@ void DataTextWriter::Attribute(const char* szName, const char* szValue)
 {
     if (szValue == nullptr)
         return;
+    if (m_pFollowing != nullptr)
+    {
+        // The element's class gives its attributes as the last element of its class did:
+        // each value goes to the place its name took then.
+        if (m_nCall < m_pFollowing->calls.size() && m_pFollowing->calls[m_nCall].szName == szName)
+        {
+            const AttributeCall& call = m_pFollowing->calls[m_nCall++];
+            SortedAttribute& attribute = m_attributes[call.nPlace];
+            attribute.szName = szName;
+            attribute.sValue = szValue;
+            attribute.bAscii = call.bAscii;
+            return;
+        }
+        LeaveOrder();
+    }
+    SortAttribute(szName, szValue);
+}
+
+void DataTextWriter::SortAttribute(const char* szName, const char* szValue)
+{
+    m_calls.push_back(szName);
     // As the dump's element holds them: one attribute of each name, with the value it was
     // given last, in the order of their names. Whether a name is ASCII is asked once, not
     // at each comparison.
@@ -495,6 +517,79 @@ void DataTextWriter::Attribute(const char* szName, const char* szValue)
     attribute.bAscii = bAscii;
 }
 
+void DataTextWriter::BeginAttributes(MembersWriter members)
+{
+    m_nAttributes = 0;
+    m_calls.clear();
+    m_nCall = 0;
+    m_pFollowing = nullptr;
+    for (AttributeOrder& order : m_orders)
+    {
+        if (order.members == members)
+        {
+            m_pFollowing = &order;
+            if (m_attributes.size() < order.nAttributes)
+                m_attributes.resize(order.nAttributes);
+            break;
+        }
+    }
+}
+
+void DataTextWriter::LeaveOrder()
+{
+    // The attributes given so far, in the order they came, are sorted as they would have
+    // been: a name given twice holds its last value in its place.
+    std::vector<std::pair<const char*, zelkString>> vGiven;
+    for (size_t i = 0; i < m_nCall; ++i)
+    {
+        const AttributeCall& call = m_pFollowing->calls[i];
+        vGiven.emplace_back(call.szName, m_attributes[call.nPlace].sValue);
+    }
+    m_pFollowing = nullptr;
+    m_nAttributes = 0;
+    m_calls.clear();
+    for (const auto& given : vGiven)
+        SortAttribute(given.first, given.second.c_str());
+}
+
+void DataTextWriter::EndAttributes(MembersWriter members)
+{
+    if (m_pFollowing != nullptr)
+    {
+        if (m_nCall == m_pFollowing->calls.size())
+        {
+            m_nAttributes = m_pFollowing->nAttributes;
+            m_pFollowing = nullptr;
+            return;
+        }
+        LeaveOrder();
+    }
+    // Learnt for the next element of the class: where each name given went.
+    AttributeOrder* pOrder = nullptr;
+    for (AttributeOrder& order : m_orders)
+    {
+        if (order.members == members)
+            pOrder = &order;
+    }
+    if (pOrder == nullptr)
+    {
+        m_orders.emplace_back();
+        pOrder = &m_orders.back();
+        pOrder->members = members;
+    }
+    pOrder->nAttributes = m_nAttributes;
+    pOrder->calls.clear();
+    for (const char* szName : m_calls)
+    {
+        size_t nPlace = 0;
+        while (nPlace < m_nAttributes && m_attributes[nPlace].szName != szName &&
+               std::strcmp(m_attributes[nPlace].szName, szName) != 0)
+            ++nPlace;
+        pOrder->calls.push_back({szName, nPlace, nPlace < m_nAttributes && m_attributes[nPlace].bAscii});
+    }
+    m_calls.clear();
+}
+
 bool DataTextWriter::Child(TypedDataContainer& child)
 {
     const MembersWriter members = Members(typeid(child));
@@ -503,12 +598,15 @@ bool DataTextWriter::Child(TypedDataContainer& child)
     const zelkString sName = child.GetContainerName();
     // The attributes are used up before the members' step, so a child's element reuses
     // the list.
-    m_nAttributes = 0;
+    BeginAttributes(members);
     m_eStep = Attributes;
     const bool bAttributes = members(child, *this);
     m_eStep = Content;
     if (!bAttributes)
+    {
+        m_pFollowing = nullptr;
         return false;
+    }
     if (m_bMergeAttributes)
     {
         // As GetPLMergeAttributes gives them.
@@ -516,6 +614,7 @@ bool DataTextWriter::Child(TypedDataContainer& child)
         if (child.m_bMerged)
             Attribute("Merged", "Yes");
     }
+    EndAttributes(members);
     const NameForm eForm = FormOfText(sName);
     *m_pOut += '<';
     if (!AppendName(sName.c_str(), eForm))

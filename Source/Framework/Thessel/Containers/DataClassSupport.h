@@ -257,6 +257,29 @@ private:
     Step m_eStep = Content;
     std::vector<SortedAttribute> m_attributes;
     size_t m_nAttributes = 0;
+    // The elements of a class mostly give the same attributes in the same order: where
+    // each went is learnt from one element and followed for the next, until a name comes
+    // that the order does not have there (from then on they are sorted as they come).
+    struct AttributeCall
+    {
+        const char* szName;
+        size_t nPlace;
+        bool bAscii;
+    };
+    struct AttributeOrder
+    {
+        MembersWriter members = nullptr;
+        std::vector<AttributeCall> calls;
+        size_t nAttributes = 0;
+    };
+    void SortAttribute(const char* szName, const char* szValue);
+    void BeginAttributes(MembersWriter members);
+    void EndAttributes(MembersWriter members);
+    void LeaveOrder();
+    std::vector<AttributeOrder> m_orders;
+    AttributeOrder* m_pFollowing = nullptr;
+    size_t m_nCall = 0;
+    std::vector<const char*> m_calls;
     std::unordered_map<std::string, NameForm> m_names;
     std::unordered_map<const char*, NameForm> m_literals;
     std::vector<std::pair<const std::type_info*, MembersWriter>> m_known;

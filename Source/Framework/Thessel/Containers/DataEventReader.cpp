@@ -136,21 +136,35 @@ void DataEventReader::Abandon()
 
 // ---- What the members' readers ask ----
 
-const XMLCh* DataEventReader::FindAttribute(const char* szName) const
+const std::vector<DataEventReader::StepAttribute>& DataEventReader::StepAttributes() const
 {
+    const void* pFrom = m_pKeptAttributes != nullptr ? static_cast<const void*>(m_pKeptAttributes)
+                                                     : static_cast<const void*>(m_pAttributes);
+    if (m_nGatheredStep == m_nAttributesStep && m_pGatheredFrom == pFrom)
+        return m_stepAttributes;
+    m_stepAttributes.clear();
     if (m_pKeptAttributes != nullptr)
     {
         for (const KeptAttribute& attribute : *m_pKeptAttributes)
-        {
-            if (SameName(attribute.strName.c_str(), szName))
-                return attribute.strValue.c_str();
-        }
-        return nullptr;
+            m_stepAttributes.push_back({attribute.strName.c_str(), attribute.strValue.c_str()});
     }
-    for (XMLSize_t i = 0; m_pAttributes != nullptr && i < m_pAttributes->getLength(); ++i)
+    else if (m_pAttributes != nullptr)
     {
-        if (SameName(m_pAttributes->getQName(i), szName))
-            return m_pAttributes->getValue(i);
+        const XMLSize_t nLength = m_pAttributes->getLength();
+        for (XMLSize_t i = 0; i < nLength; ++i)
+            m_stepAttributes.push_back({m_pAttributes->getQName(i), m_pAttributes->getValue(i)});
+    }
+    m_nGatheredStep = m_nAttributesStep;
+    m_pGatheredFrom = pFrom;
+    return m_stepAttributes;
+}
+
+const XMLCh* DataEventReader::FindAttribute(const char* szName) const
+{
+    for (const StepAttribute& attribute : StepAttributes())
+    {
+        if (SameName(attribute.szName, szName))
+            return attribute.szValue;
     }
     return nullptr;
 }
@@ -163,31 +177,105 @@ zelkString DataEventReader::Attribute(const char* szName) const
     return TrimmedText(szValue, xercesc::XMLString::stringLen(szValue));
 }
 
+namespace
+{
+
+bool SameNames(const std::vector<const char*>& known, std::initializer_list<const char*> names)
+{
+    if (known.size() != names.size())
+        return false;
+    size_t nName = 0;
+    for (const char* szName : names)
+    {
+        const char* szKnown = known[nName++];
+        if (szKnown != szName && std::strcmp(szKnown, szName) != 0)
+            return false;
+    }
+    return true;
+}
+
+// Whether the texts at p, each ended by a zero, are the attributes' names and values.
+template <class Attributes>
+bool SameAttributes(const std::u16string& strKept, size_t nKept, const Attributes& attributes)
+{
+    if (nKept != attributes.size())
+        return false;
+    const char16_t* p = strKept.data();
+    const char16_t* const pEnd = p + strKept.size();
+    for (const auto& attribute : attributes)
+    {
+        for (const XMLCh* szText : {attribute.szName, attribute.szValue})
+        {
+            for (; szText != nullptr && *szText != 0; ++szText, ++p)
+            {
+                if (p == pEnd || *p != *szText)
+                    return false;
+            }
+            if (p == pEnd || *p != 0)
+                return false;
+            ++p;
+        }
+    }
+    return p == pEnd;
+}
+
+} // namespace
+
+DataEventReader::PredicatesOfNames& DataEventReader::PredicatesOf(std::initializer_list<const char*> names,
+                                                                 zelkString (*Quote)(const zelkString&)) const
+{
+    for (const std::unique_ptr<PredicatesOfNames>& pKnown : m_predicatesMade)
+    {
+        if (pKnown->Quote == Quote && SameNames(pKnown->names, names))
+            return *pKnown;
+    }
+    m_predicatesMade.push_back(std::make_unique<PredicatesOfNames>());
+    PredicatesOfNames& made = *m_predicatesMade.back();
+    made.names.assign(names.begin(), names.end());
+    made.Quote = Quote;
+    return made;
+}
+
 zelkString DataEventReader::ElementPredicate(std::initializer_list<const char*> names,
                                              zelkString (*Quote)(const zelkString&)) const
 {
-    // A class's reader asks after its base's, for the base's names and then some more: the
-    // steps made for the base's are kept and extended in place, not made or copied again.
-    size_t nKnown = 0;
-    if (m_nPredicateStep == m_nAttributesStep && m_fnPredicateQuote == Quote && m_predicateNames.size() <= names.size())
+    // The predicate is made of the names' raw values alone: an element of the same
+    // attributes has the one made before.
+    PredicatesOfNames& known = PredicatesOf(names, Quote);
+    const std::vector<StepAttribute>& attributes = StepAttributes();
+    for (const PredicatesOfNames::Made& made : known.made)
     {
-        nKnown = m_predicateNames.size();
+        if (made.bMade && SameAttributes(made.strAttributes, made.nAttributes, attributes))
+        {
+            m_nPredicateStep = m_nAttributesStep;
+            m_fnPredicateQuote = Quote;
+            m_pPredicateNames = &known.names;
+            m_pPredicate = &made.sPredicate;
+            return made.sPredicate;
+        }
+    }
+    // A class's reader asks after its base's, for the base's names and then some more: the
+    // steps made for the base's are extended, not made again.
+    size_t nKnown = 0;
+    if (m_nPredicateStep == m_nAttributesStep && m_fnPredicateQuote == Quote && m_pPredicateNames != nullptr &&
+        m_pPredicateNames->size() <= names.size())
+    {
+        nKnown = m_pPredicateNames->size();
         size_t nName = 0;
         for (const char* szName : names)
         {
             if (nName == nKnown)
                 break;
-            if (std::strcmp(szName, m_predicateNames[nName++]) != 0)
+            if (std::strcmp(szName, (*m_pPredicateNames)[nName++]) != 0)
             {
                 nKnown = 0;
                 break;
             }
         }
     }
-    if (nKnown == 0)
-        m_sPredicate.clear();
+    zelkString sPredicate = nKnown > 0 ? *m_pPredicate : zelkString();
     DataClassSupport::AppendElementPredicate(
-        m_sPredicate, names.begin() + nKnown, names.end(), Quote, [this](const char* szName, zelkString& sValue) {
+        sPredicate, names.begin() + nKnown, names.end(), Quote, [this](const char* szName, zelkString& sValue) {
             const XMLCh* szValue = FindAttribute(szName);
             if (szValue == nullptr)
                 return false;
@@ -195,10 +283,27 @@ zelkString DataEventReader::ElementPredicate(std::initializer_list<const char*> 
             sValue = zelkTextFromEngine(szValue);
             return true;
         });
+    // Kept in the place made longest ago.
+    PredicatesOfNames::Made& made = known.made[known.nNext];
+    known.nNext = (known.nNext + 1) % (sizeof(known.made) / sizeof(known.made[0]));
+    made.bMade = true;
+    made.nAttributes = attributes.size();
+    made.strAttributes.clear();
+    for (const StepAttribute& attribute : attributes)
+    {
+        for (const XMLCh* szText : {attribute.szName, attribute.szValue})
+        {
+            if (szText != nullptr)
+                made.strAttributes.append(szText);
+            made.strAttributes.push_back(0);
+        }
+    }
+    made.sPredicate = std::move(sPredicate);
     m_nPredicateStep = m_nAttributesStep;
     m_fnPredicateQuote = Quote;
-    m_predicateNames.assign(names.begin(), names.end());
-    return m_sPredicate;
+    m_pPredicateNames = &known.names;
+    m_pPredicate = &made.sPredicate;
+    return made.sPredicate;
 }
 
 bool DataEventReader::ChildIs(const char* szName) const

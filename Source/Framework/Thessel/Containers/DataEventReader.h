@@ -141,6 +141,32 @@ private:
     void BeginRoot(const xercesc::Attributes& attributes);
     void Abandon();
     const XMLCh* FindAttribute(const char* szName) const;
+    // An attribute of the step's element, its name as the document gives it.
+    struct StepAttribute
+    {
+        const XMLCh* szName;
+        const XMLCh* szValue;
+    };
+    // The attributes of the step's element, gathered once a step.
+    const std::vector<StepAttribute>& StepAttributes() const;
+    // The predicates made before of one list of names, quoted one way: a few, each with the
+    // attributes (names and raw values, in order, each ended by a zero) of the element it
+    // was made for.
+    struct PredicatesOfNames
+    {
+        std::vector<const char*> names;
+        zelkString (*Quote)(const zelkString&) = nullptr;
+        struct Made
+        {
+            bool bMade = false;
+            size_t nAttributes = 0;
+            std::u16string strAttributes;
+            zelkString sPredicate;
+        };
+        Made made[4];
+        size_t nNext = 0;
+    };
+    PredicatesOfNames& PredicatesOf(std::initializer_list<const char*> names, zelkString (*Quote)(const zelkString&)) const;
 
     // DefaultHandler
     void startElement(const XMLCh* const uri, const XMLCh* const localname, const XMLCh* const qname,
@@ -177,13 +203,20 @@ private:
     const XMLCh* m_szChildName = nullptr;
     Frame* m_pEnded = nullptr;
     // Which step's attributes are current (counted at each Attributes and Child step), and
-    // the last predicate made (in which, of which names, quoted how), for the reader of a
-    // derived class that asks after its base's.
+    // the last predicate made (in which step, of which names, quoted how), for the reader of
+    // a derived class that asks after its base's.
     unsigned long m_nAttributesStep = 0;
     mutable unsigned long m_nPredicateStep = static_cast<unsigned long>(-1);
     mutable zelkString (*m_fnPredicateQuote)(const zelkString&) = nullptr;
-    mutable std::vector<const char*> m_predicateNames;
-    mutable zelkString m_sPredicate;
+    mutable const std::vector<const char*>* m_pPredicateNames = nullptr;
+    mutable const zelkString* m_pPredicate = nullptr;
+    // The attributes gathered, and for which step and source.
+    mutable std::vector<StepAttribute> m_stepAttributes;
+    mutable unsigned long m_nGatheredStep = static_cast<unsigned long>(-1);
+    mutable const void* m_pGatheredFrom = nullptr;
+    // Elements of a class mostly repeat their keys (every "Data" of an item named alike, say):
+    // a predicate made before is given again for an element of the same attributes.
+    mutable std::vector<std::unique_ptr<PredicatesOfNames>> m_predicatesMade;
 };
 
 // The members' reader each generated class registers for its exact type.

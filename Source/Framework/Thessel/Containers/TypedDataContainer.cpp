@@ -406,10 +406,14 @@ bool TypedDataContainer::SetContainedDataPtr(XMLDataWrapper* pData, xalanc::Xala
 
 void TypedDataContainer::BeginEventRead(ValueLookupBase* pLookup, bool bReadOnly, bool bChildContainer)
 {
+    // As a load does, the name is given again, which tells a tracked instance's memory
+    // record; an untracked one keeps it as it is, unchanged either way.
+    const bool bTracked = m_nInstanceId != NO_INSTANCE_ID;
     if (bChildContainer)
     {
         SettlePending();
-        SetContainerName(GetContainerName().c_str());
+        if (bTracked)
+            SetContainerName(GetContainerName().c_str());
         m_Valid = false;
         if (!m_bChildContainer)
             ReleaseOwnedWrapper(*this, m_ContainedData);
@@ -419,7 +423,8 @@ void TypedDataContainer::BeginEventRead(ValueLookupBase* pLookup, bool bReadOnly
     }
     else
     {
-        SetContainerName(GetContainerName().c_str());
+        if (bTracked)
+            SetContainerName(GetContainerName().c_str());
         BeginLoad(*this, m_Valid, m_pLookupRef, m_ContainedData, m_bChildContainer, pLookup);
     }
     m_bReadOnly = bReadOnly;

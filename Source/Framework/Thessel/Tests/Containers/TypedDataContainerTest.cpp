@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <xalanc/XalanDOM/XalanNode.hpp>
 #include <xercesc/dom/DOMDocument.hpp>
@@ -263,6 +265,63 @@ TEST_F(TypedDataContainerTest, AnObjectOfAClassWithoutAMembersWriterIsWrittenThr
     ASSERT_TRUE(pDocument->LoadFromXML(strText.c_str())) << strText;
     ASSERT_TRUE(reread.LoadFromDataPacket(nullptr, pDocument.get(), false)) << strText;
     ExpectDocumentMembers(reread);
+}
+
+// An entry whose members' writer gives the attributes the entry holds, in the order held.
+class GivenAttributesType : public TestEntryType
+{
+public:
+    GivenAttributesType() : TestEntryType(false) { SetContainerName("E"); }
+    std::vector<std::pair<const char*, const char*>> m_given;
+
+    static bool WriteMembers(TypedDataContainer& object, DataTextWriter& writer)
+    {
+        if (writer.GetStep() == DataTextWriter::Attributes)
+            for (const auto& given : static_cast<GivenAttributesType&>(object).m_given)
+                writer.Attribute(given.first, given.second);
+        return true;
+    }
+};
+const DataTextRegistration kGivenAttributesText(typeid(GivenAttributesType), &GivenAttributesType::WriteMembers);
+
+// A writer follows the order in which the last element of a class gave its attributes: an
+// element that gives them otherwise (more, fewer, others, one twice, none) is written as a
+// writer that met no element before writes it.
+TEST_F(TypedDataContainerTest, AWriterThatMetAnElementOfTheClassWritesTheNextAsAFreshWriterWould)
+{
+    const std::vector<std::vector<std::pair<const char*, const char*>>> given = {
+        {{"b", "1"}, {"a", "2"}, {"c", "3"}},
+        {{"b", "4"}, {"a", "5"}, {"c", "6"}},
+        {{"b", "4"}, {"a", "5"}, {"c", "6"}, {"Z", "7"}},
+        {{"b", "8"}, {"a", "9"}},
+        {{"b", "8"}, {"d", "9"}, {"c", ""}},
+        {{"b", "1"}, {"d", "2"}, {"b", "3"}},
+        {{"b", "1"}, {"d", "2"}, {"b", "4"}, {"a", "5"}},
+        {},
+        {{"FeatureID", "mine"}, {"b", "1"}},
+        {{"b", "1"}, {"a", "2"}, {"c", "3"}},
+    };
+    DataTextWriter kept;
+    // Twice round, so that each element also follows the order of the one before it.
+    for (int nRound = 0; nRound < 2; ++nRound)
+    {
+        for (const auto& attributes : given)
+        {
+            GivenAttributesType element;
+            element.m_given = attributes;
+            DataTextWriter fresh;
+            std::string strFresh;
+            std::string strKept;
+            ASSERT_TRUE(fresh.Write(element, true, strFresh));
+            ASSERT_TRUE(kept.Write(element, true, strKept));
+            EXPECT_EQ(strFresh, strKept);
+        }
+    }
+    GivenAttributesType element;
+    element.m_given = given[4];
+    std::string strText;
+    ASSERT_TRUE(kept.Write(element, true, strText));
+    EXPECT_EQ("<E FeatureID=\"Base\" b=\"8\" c=\"\" d=\"9\"/>", strText);
 }
 
 TEST_F(TypedDataContainerTest, MissingFileLeavesTheReasonInTheWrapper)
