@@ -506,12 +506,15 @@ bool DBInterfaceThread::InternalExecuteQuery(const zelkString& sRequestID, const
         {
             // The parameters tell the caller that the query ran, also for a write, which
             // answers nothing else.
-            ParameterList* pQueryValues = pManager->GetQueryValues();
-            for (unsigned int i = 0; pQueryValues != nullptr && pParameters != nullptr && i < pQueryValues->size(); ++i)
+            // Copied straight into the caller's list: the manager's own list of them would
+            // be one more copy of each, made only to be copied again.
+            if (pParameters != nullptr)
             {
-                THREAD_CAPTURE(this, CAPTURE_LEVEL_DEBUG, "Adding parameter to output: %s",
-                               pQueryValues->ItemData(i)->ElementName.c_str());
-                pParameters->Add(pQueryValues->ItemData(i));
+                const unsigned int nFirst = pParameters->size();
+                pManager->AppendQueryValues(*pParameters);
+                for (unsigned int i = nFirst; i < pParameters->size(); ++i)
+                    THREAD_CAPTURE(this, CAPTURE_LEVEL_DEBUG, "Adding parameter to output: %s",
+                                   pParameters->ItemData(i)->ElementName.c_str());
             }
             if (pManager->GetInputQuery())
                 return false;
