@@ -19,6 +19,13 @@ zelkString UpperCasePrefix(const BYTE* pData, int nLen, int nMax)
     return strText;
 }
 
+// The length of the name of in-memory data in messages (see GetStreamIdentifier).
+size_t StreamIdentifierLength(const BYTE* pData, int nLen)
+{
+    const size_t nMax = nLen < 30 ? static_cast<size_t>(nLen > 0 ? nLen : 0) : 30;
+    return nMax > 0 ? strnlen(reinterpret_cast<const char*>(pData), nMax) : 0;
+}
+
 } // namespace
 
 const char* const DocMParserInterface::kStandardXMLHeader = "<?xml version=\"1.0\" encoding=\"utf-8\"?>";
@@ -33,9 +40,7 @@ DocMParserInterface::~DocMParserInterface()
 
 zelkString DocMParserInterface::GetStreamIdentifier(const BYTE* pData, int nLen)
 {
-    const char* szData = reinterpret_cast<const char*>(pData);
-    const size_t nMax = nLen < 30 ? static_cast<size_t>(nLen > 0 ? nLen : 0) : 30;
-    return zelkString(szData, nMax > 0 ? strnlen(szData, nMax) : 0);
+    return zelkString(reinterpret_cast<const char*>(pData), StreamIdentifierLength(pData, nLen));
 }
 
 bool DocMParserInterface::BeginStreamParse(LPBYTE szStream, int nLen)
@@ -46,13 +51,15 @@ bool DocMParserInterface::BeginStreamParse(LPBYTE szStream, int nLen)
         SetLastError("Invalid Data Length for Byte Stream Parse");
         return false;
     }
-    const zelkString strId = GetStreamIdentifier(szStream, nLen);
+    // Written straight into the reporter, whose text keeps its room from parse to parse: a
+    // copy made first cost a heap block for every parse of more than a few bytes.
     m_pErrorReporter.resetErrors();
-    m_pErrorReporter.SetDocumentIdentifier(strId.c_str());
+    m_pErrorReporter.SetDocumentIdentifier(reinterpret_cast<const char*>(szStream),
+                                           StreamIdentifierLength(szStream, nLen));
     if (m_nInstanceId != -1)
     {
         if (MemoryTracker* pTracker = MemoryTracker::GetMemoryTracker())
-            pTracker->UpdateMiscObject(static_cast<uint32_t>(m_nInstanceId), strId);
+            pTracker->UpdateMiscObject(static_cast<uint32_t>(m_nInstanceId), m_pErrorReporter.GetDocumentIdentifier());
     }
     return true;
 }

@@ -207,6 +207,11 @@ void zelkRulesErrorReporter::SetDocumentIdentifier(LPCTSTR szIdentifier)
     m_csDocumentIdentifier = szIdentifier;
 }
 
+void zelkRulesErrorReporter::SetDocumentIdentifier(const char* szText, size_t nLen)
+{
+    m_csDocumentIdentifier.assign(szText, nLen);
+}
+
 void zelkRulesErrorReporter::SetFirstLineShift(int nShift)
 {
     m_nFirstLineShift = nShift;

@@ -89,6 +89,8 @@ public:
     zelkString GetDocumentIdentifier();
     // szIdentifier (the caller's text, copied) is quoted in every later report.
     void SetDocumentIdentifier(LPCTSTR szIdentifier);
+    // The same for the first nLen characters at szText.
+    void SetDocumentIdentifier(const char* szText, size_t nLen);
     // The parsed text has nShift more characters on its first line than the caller's (a
     // header put in front of it): columns of that line are reported as the caller counts.
     // Cleared by resetErrors.

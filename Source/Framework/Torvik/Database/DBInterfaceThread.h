@@ -24,6 +24,7 @@
 
 #include "DBAccessBase.h"
 #include "DBManagerThreadConfigType.h"
+#include "ParameterList.h"
 #include "RequestLook.h"
 #include "SyncContainers.h"
 #include "ThreadBase.h"
@@ -36,7 +37,6 @@ class DataProcessorMethodType;
 class DataRequestPacket;
 class DataResultProcessorBase;
 class EventPacket;
-class ParameterList;
 class XMLDataWrapper;
 class XMLRequestPacket;
 
@@ -184,6 +184,13 @@ private:
     DataProcessorMethodType* m_pResultMethod = nullptr;
     // The request AnswerDBRequest is answering, while its query runs (InputDocument).
     DataEventPacket* m_pRequestData = nullptr;
+    // A request's rows and its query's values, cleared after each request and kept, so that
+    // their room is not asked of the heap for every request; a query run while they are in
+    // use (a result processor's) takes lists of its own.
+    ParameterList m_requestRows;
+    bool m_bRequestRowsInUse = false;
+    ParameterList m_requestValues;
+    bool m_bRequestValuesInUse = false;
 };
 
 // The exported creator: a new thread, not started, owned by the caller.

@@ -59,6 +59,40 @@ private:
     const T m_was;
 };
 
+// One of the thread's kept lists while this lives, or a list of its own when the kept one
+// is in use; the list is cleared at the end, and a kept one that grew long is let go of, so
+// that one large answer does not hold its room for good.
+class RequestList
+{
+public:
+    RequestList(ParameterList& rKept, bool& bKeptInUse)
+        : m_pInUse(bKeptInUse ? nullptr : &bKeptInUse), m_pList(bKeptInUse ? &m_own : &rKept)
+    {
+        if (m_pInUse != nullptr)
+            *m_pInUse = true;
+    }
+    ~RequestList()
+    {
+        if (m_pInUse == nullptr)
+            return;
+        if (m_pList->size() > kKeptEntries)
+            *m_pList = ParameterList();
+        else
+            m_pList->Clear();
+        *m_pInUse = false;
+    }
+    RequestList(const RequestList&) = delete;
+    RequestList& operator=(const RequestList&) = delete;
+
+    ParameterList* get() { return m_pList; }
+
+private:
+    static constexpr unsigned int kKeptEntries = 8;
+    bool* m_pInUse;
+    ParameterList m_own;
+    ParameterList* m_pList;
+};
+
 // The packet carries no document while this lives, and its own one again afterwards.
 class DocumentSetAside
 {
@@ -200,13 +234,13 @@ DataRequestPacket* DBInterfaceThread::AnswerDBRequest(DataRequestPacket* pData, 
                        pData->GetSourceName().c_str());
         ParameterList extra;
         pData->GetCustomProperties(extra);
-        ParameterList outputs;
+        RequestList outputs(m_requestValues, m_bRequestValuesInUse);
         XMLDataWrapper* pResult = nullptr;
         bool bRan = false;
         {
             const ValueScope<DataEventPacket*> input(m_pRequestData, pData);
             bRan = ExecuteDBQuery(pData->GetRequestID(), pData->GetRequestType(), pData->GetRequestParametersPtr(),
-                                  &extra, nullptr, pResult, &outputs, pData->GetSourceName().c_str());
+                                  &extra, nullptr, pResult, outputs.get(), pData->GetSourceName().c_str());
         }
         if (!bRan)
             return nullptr;
@@ -246,7 +280,7 @@ DataRequestPacket* DBInterfaceThread::AnswerDBRequest(DataRequestPacket* pData, 
         // Without a data object the answer has nowhere to carry the document.
         if (result != nullptr)
             pAnswer->SetContainedDocument(result.release());
-        AddParametersToEvent(pAnswer, &outputs);
+        AddParametersToEvent(pAnswer, outputs.get());
     }
     catch (...)
     {
@@ -271,10 +305,10 @@ XMLRequestPacket* DBInterfaceThread::ProcessDBRequest(XMLRequestPacket* pData)
                        pData->GetSourceName().c_str());
         ParameterList extra;
         pData->GetCustomProperties(extra);
-        ParameterList outputs;
+        RequestList outputs(m_requestValues, m_bRequestValuesInUse);
         XMLDataWrapper* pResult = nullptr;
         if (!ExecuteDBQuery(pData->GetRequestID(), pData->GetRequestType(), pData->GetRequestParametersPtr(), &extra,
-                            pData->GetContainedDataPtr(), pResult, &outputs, pData->GetSourceName().c_str()))
+                            pData->GetContainedDataPtr(), pResult, outputs.get(), pData->GetSourceName().c_str()))
             return nullptr;
         std::unique_ptr<XMLDataWrapper> result(pResult);
         {
@@ -286,7 +320,7 @@ XMLRequestPacket* DBInterfaceThread::ProcessDBRequest(XMLRequestPacket* pData)
             return nullptr;
         pAnswer->SetPacketID(XMLRequestPacket::XML_RESPONSE_PACKET);
         pAnswer->SetContainedDataPtr(result.release(), true);
-        AddParametersToEvent(pAnswer, &outputs);
+        AddParametersToEvent(pAnswer, outputs.get());
     }
     catch (...)
     {
@@ -303,8 +337,8 @@ bool DBInterfaceThread::ExecuteDBQuery(const zelkString& sRequestID, const zelkS
     bool bResult = true;
     try
     {
-        ParameterList retrieved;
-        ParameterList* pRetrieved = &retrieved;
+        RequestList retrieved(m_requestRows, m_bRequestRowsInUse);
+        ParameterList* pRetrieved = retrieved.get();
         bool bRan = false;
         // Looked up once for the request: it decides how the rows are read and who builds
         // the answer from them.
@@ -327,7 +361,6 @@ bool DBInterfaceThread::ExecuteDBQuery(const zelkString& sRequestID, const zelkS
                                                  "DB request - %s - generated response: RequestID = %s:  ",
                                                  sRequestType.c_str(), sRequestID.c_str());
         }
-        retrieved.Clear();
     }
     catch (...)
     {
@@ -506,12 +539,15 @@ bool DBInterfaceThread::InternalExecuteQuery(const zelkString& sRequestID, const
         {
             // The parameters tell the caller that the query ran, also for a write, which
             // answers nothing else.
-            ParameterList* pQueryValues = pManager->GetQueryValues();
-            for (unsigned int i = 0; pQueryValues != nullptr && pParameters != nullptr && i < pQueryValues->size(); ++i)
+            // Copied straight into the caller's list: the manager's own list of them would
+            // be one more copy of each, made only to be copied again.
+            if (pParameters != nullptr)
             {
-                THREAD_CAPTURE(this, CAPTURE_LEVEL_DEBUG, "Adding parameter to output: %s",
-                               pQueryValues->ItemData(i)->ElementName.c_str());
-                pParameters->Add(pQueryValues->ItemData(i));
+                const unsigned int nFirst = pParameters->size();
+                pManager->AppendQueryValues(*pParameters);
+                for (unsigned int i = nFirst; i < pParameters->size(); ++i)
+                    THREAD_CAPTURE(this, CAPTURE_LEVEL_DEBUG, "Adding parameter to output: %s",
+                                   pParameters->ItemData(i)->ElementName.c_str());
             }
             if (pManager->GetInputQuery())
                 return false;

@@ -1182,6 +1182,12 @@ int DataPacketManager::GetParameterReturnLen(const zelkString& sParmName)
 ParameterList* DataPacketManager::GetQueryValues()
 {
     m_pQueryValues.Clear();
+    AppendQueryValues(m_pQueryValues);
+    return &m_pQueryValues;
+}
+
+void DataPacketManager::AppendQueryValues(ParameterList& target)
+{
     for (int i = 0; i < nListLen; ++i)
     {
         ParameterList::ParameterDataType* pEntry = m_parameterList[i];
@@ -1190,9 +1196,8 @@ ParameterList* DataPacketManager::GetQueryValues()
         // A boolean travels through the driver as a 16-bit 0 or 1.
         if (pEntry->dcType == ParameterList::dcBool)
             pEntry->bValue = m_BooleanValues[i] != 0;
-        m_pQueryValues.Add(pEntry, false);
+        target.Add(pEntry, false);
     }
-    return &m_pQueryValues;
 }
 
 int DataPacketManager::GetParameterCount() const

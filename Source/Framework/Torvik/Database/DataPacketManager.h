@@ -153,6 +153,8 @@ public:
     // Copies of every entry in definition order; the list stays the manager's and is valid
     // until the next call.
     ParameterList* GetQueryValues();
+    // Appends those copies to target, as GetQueryValues lists them, without that list.
+    void AppendQueryValues(ParameterList& target);
     // The number of entries, and the name of entry nEntry (0 first) in definition order, as
     // GetQueryValues lists them, without copying the entries; empty outside 0 to count - 1.
     int GetParameterCount() const;

@@ -86,7 +86,10 @@ bool ThreadBase::LocateTargeAndPostThreadMessage(LPCTSTR szTargetThread, EventPa
             szStep = "Check Proxy";
             ThreadBase* pRoot = GetRootThread();
             ZelkQuor::AutoLock<ZelkQuor::SyncMutex> rootLock(&pRoot->m_threadGuard);
-            ThreadBase* pProxy = pRoot->GetProxyThreadPtr(strTarget, GetUniqueName());
+            // A tree without proxies, which every packet routed by name asks, is answered
+            // without copying the names the look-up compares.
+            ThreadBase* pProxy =
+                pRoot->m_proxy_list.empty() ? nullptr : pRoot->GetProxyThreadPtr(strTarget, GetUniqueName());
             ThreadBase* pProxyParent = pProxy != nullptr ? pProxy->GetParent() : nullptr;
             if (pProxyParent != nullptr)
             {
@@ -144,7 +147,8 @@ void ThreadBase::PostProxyMessage(LPCTSTR szSourceName, EventPacket* pEvt)
         {
             ThreadBase* pRoot = GetRootThread();
             ZelkQuor::AutoLock<ZelkQuor::SyncMutex> rootLock(&pRoot->m_threadGuard);
-            ThreadBase* pProxy = pRoot->GetProxyThreadPtr(strSource, GetUniqueName());
+            ThreadBase* pProxy =
+                pRoot->m_proxy_list.empty() ? nullptr : pRoot->GetProxyThreadPtr(strSource, GetUniqueName());
             if (pProxy != nullptr)
             {
                 ThreadBase* pProxyParent = pProxy->GetParent();

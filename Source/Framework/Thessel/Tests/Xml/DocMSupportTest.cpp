@@ -289,6 +289,31 @@ TEST_F(DocMSupportTest, ParsedSupportReportsMalformedDataAndRecoversOnTheNextPar
     pSupport->ClearDOMDocument(record);
 }
 
+// Data is named in the report by its first 30 bytes; each parse by its own, nothing of a
+// longer one before it.
+TEST_F(DocMSupportTest, MalformedDataIsNamedByItsOwnFirstBytes)
+{
+    SupportPtr<DocMParsed> pSupport = MakeSupport<DocMParsed>();
+    zelkDOMDocumentType record;
+    const struct
+    {
+        std::string strData;
+        const char* szName;
+    } kCases[] = {
+        {"<Root><Open>0123456789abcdefghij</Root>", "<Root><Open>0123456789abcdefgh"},
+        {"<R><Open></R>", "<R><Open></R>"},
+    };
+    for (const auto& c : kCases)
+    {
+        std::string strBytes = c.strData;
+        EXPECT_FALSE(pSupport->ParseStream(Bytes(strBytes), record, static_cast<int>(strBytes.size()))) << c.szName;
+        const std::string strError = pSupport->GetLastError().c_str();
+        const std::string strNamed = std::string("Document - ") + c.szName + " -- ";
+        EXPECT_NE(std::string::npos, strError.find(strNamed)) << strError;
+    }
+    pSupport->ClearDOMDocument(record);
+}
+
 // The header put in front of a text without one does not move the columns of the first
 // line: the fault is reported where the caller's text has it, as on any later line.
 TEST_F(DocMSupportTest, AParseErrorOnTheFirstLineHasTheColumnOfTheCallersText)
