@@ -249,25 +249,53 @@ __m128i ReferencedBytes(__m128i v, const __m128i (&vReferenced)[sizeof...(I)], s
 }
 #endif
 
-// Where the run of bytes written as they are from nPos ends: the first byte that is not
-// one, or the end. Sixteen bytes a step where the processor has SSE2, so a long text costs
-// a fraction of a byte look-up a byte; the table decides the rest.
-size_t WrittenRunEnd(std::string_view strText, size_t nPos)
-{
 #ifdef __SSE2__
-    const __m128i vAboveControls = _mm_set1_epi8(0x1F);
-    const __m128i vDelete = _mm_set1_epi8(0x7F);
-    __m128i vReferenced[kPrintableReferencedCount];
-    for (size_t i = 0; i < kPrintableReferencedCount; ++i)
-        vReferenced[i] = _mm_set1_epi8(kPrintableReferenced[i]);
-    while (nPos + 16 <= strText.size())
+// All ones in the bytes of v written as they are: printable ASCII that no context writes as
+// a reference.
+struct WrittenPlainBytes
+{
+    WrittenPlainBytes() : vAboveControls(_mm_set1_epi8(0x1F)), vDelete(_mm_set1_epi8(0x7F))
     {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(strText.data() + nPos));
+        for (size_t i = 0; i < kPrintableReferencedCount; ++i)
+            vReferenced[i] = _mm_set1_epi8(kPrintableReferenced[i]);
+    }
+    __m128i operator()(const char* p) const
+    {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
         // Signed bytes: those of 0x80 and above are negative, so one compare refuses them
         // with the control characters.
         const __m128i vInRange = _mm_and_si128(_mm_cmpgt_epi8(v, vAboveControls), _mm_cmplt_epi8(v, vDelete));
         const __m128i vMarkup = ReferencedBytes(v, vReferenced, std::make_index_sequence<kPrintableReferencedCount>());
-        const int nPlain = _mm_movemask_epi8(_mm_andnot_si128(vMarkup, vInRange));
+        return _mm_andnot_si128(vMarkup, vInRange);
+    }
+
+    __m128i vAboveControls;
+    __m128i vDelete;
+    __m128i vReferenced[kPrintableReferencedCount];
+};
+#endif
+
+// Where the run of bytes written as they are from nPos ends: the first byte that is not
+// one, or the end. Sixty-four bytes a step where the processor has SSE2, one test for the
+// four vectors, so a long text costs a fraction of a byte look-up a byte; sixteen bytes a
+// step find where a run ends, and the table decides the rest.
+size_t WrittenRunEnd(std::string_view strText, size_t nPos)
+{
+#ifdef __SSE2__
+    const WrittenPlainBytes plain;
+    const char* pText = strText.data();
+    while (nPos + 64 <= strText.size())
+    {
+        const char* p = pText + nPos;
+        const __m128i vAll =
+            _mm_and_si128(_mm_and_si128(plain(p), plain(p + 16)), _mm_and_si128(plain(p + 32), plain(p + 48)));
+        if (_mm_movemask_epi8(vAll) != 0xFFFF)
+            break;
+        nPos += 64;
+    }
+    while (nPos + 16 <= strText.size())
+    {
+        const int nPlain = _mm_movemask_epi8(plain(pText + nPos));
         if (nPlain != 0xFFFF)
             return nPos + static_cast<size_t>(__builtin_ctz(~nPlain & 0xFFFF));
         nPos += 16;

@@ -35,7 +35,7 @@ const int kKeptBytesThatShrink = 8192;
 
 // Back to the target size, keeping the memory: the next large frame then neither allocates
 // nor copies what came before it as the buffer grows again. nSmallUses restarts.
-void ShrinkToTarget(std::vector<BYTE>& vBuffer, int& nSmallUses)
+void ShrinkToTarget(CommFrameBuffer& vBuffer, int& nSmallUses)
 {
     vBuffer.resize(CommThread::BUFFER_TARGET_SIZE);
     nSmallUses = 0;
@@ -43,7 +43,7 @@ void ShrinkToTarget(std::vector<BYTE>& vBuffer, int& nSmallUses)
 
 // A use of a buffer at its target size: the memory of a buffer that grew to at most twice
 // the target is kept for good, that of a larger one once frames stay small for a while.
-void UsedAtTarget(std::vector<BYTE>& vBuffer, int& nSmallUses)
+void UsedAtTarget(CommFrameBuffer& vBuffer, int& nSmallUses)
 {
     if (vBuffer.capacity() > 2 * static_cast<size_t>(CommThread::BUFFER_TARGET_SIZE) &&
         ++nSmallUses >= kSmallUsesBeforeRelease)
@@ -457,8 +457,10 @@ void CommThread::ProcessReadEvent()
     try
     {
         Trace(CaptureLevelType::CAPTURE_LEVEL_DEBUG, "Process Read Results...");
+        // The bytes go straight behind those kept of a partial frame.
+        const int nKept = m_bufferedBytes;
         int nBytes = 0;
-        m_comm->GetLastReadResults(nBytes);
+        m_comm->ReadLastInto(chBuf.data() + nKept, static_cast<int>(chBuf.size()) - nKept, nBytes);
         Trace(CaptureLevelType::CAPTURE_LEVEL_DEBUG, "Read completed.  Bytes read: %d", nBytes);
         if (nBytes == 0)
         {
@@ -470,15 +472,8 @@ void CommThread::ProcessReadEvent()
             RestartReading();
             return;
         }
-        const int nKept = m_bufferedBytes;
-        if (nKept > 0)
-        {
-            m_comm->GetLastReadData(chBuf.data() + nKept, static_cast<int>(chBuf.size()) - nKept);
-            nBytes += nKept;
-            m_bufferedBytes = 0;
-        }
-        else
-            m_comm->GetLastReadData(chBuf.data(), static_cast<int>(chBuf.size()));
+        nBytes += nKept;
+        m_bufferedBytes = 0;
         if (!CutFrames(nBytes, nKept))
             return;
 
@@ -495,7 +490,7 @@ void CommThread::ProcessReadEvent()
                 m_comm->CloseConnection();
                 return;
             }
-            chBuf.resize(nNewSize, 0);
+            chBuf.resize(nNewSize);
             Trace(CaptureLevelType::CAPTURE_LEVEL_DEBUG, "Growing read buffer by %d bytes.  New size = %d",
                   static_cast<int>(nGrowth), static_cast<int>(nNewSize));
         }
