@@ -39,12 +39,13 @@ public:
     }
 
 private:
-    // nCapacity bytes, the first nKeep of them those held so far.
+    // nCapacity bytes, the first nKeep of them (at most all) those held so far.
     void Reallocate(size_t nCapacity, size_t nKeep)
     {
         std::unique_ptr<BYTE[]> pBytes(nCapacity > 0 ? new BYTE[nCapacity] : nullptr);
-        if (nKeep > 0)
-            std::memcpy(pBytes.get(), m_pBytes.get(), nKeep);
+        const size_t nCopy = nKeep < nCapacity ? nKeep : nCapacity;
+        if (nCopy > 0)
+            std::memcpy(pBytes.get(), m_pBytes.get(), nCopy);
         m_pBytes = std::move(pBytes);
         m_nCapacity = nCapacity;
     }

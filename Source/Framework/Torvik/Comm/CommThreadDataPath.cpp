@@ -481,9 +481,15 @@ void CommThread::ProcessReadEvent()
         {
             // Doubled: a frame of n bytes is then read in a few reads and copied about once
             // as the buffer grows. Grown by a fixed step, a frame of 100 KB took a dozen
-            // reads and copied its bytes six times over.
-            const size_t nGrowth = chBuf.size();
-            const size_t nNewSize = chBuf.size() + nGrowth;
+            // reads and copied its bytes six times over. Doubled at once as often as the
+            // frame's header says it takes to hold the whole frame: the rest is then read in
+            // one read, not in one a doubling.
+            const size_t nFrame = static_cast<size_t>(
+                std::max(0, m_binary_transformer->PartialFrameLength(chBuf.data(), m_bufferedBytes)));
+            size_t nNewSize = chBuf.size() * 2;
+            while (nNewSize < nFrame && nNewSize < static_cast<size_t>(MAX_BUFFER_SIZE))
+                nNewSize *= 2;
+            const size_t nGrowth = nNewSize - chBuf.size();
             if (nNewSize > static_cast<size_t>(MAX_BUFFER_SIZE))
             {
                 Trace(CaptureLevelType::CAPTURE_LEVEL_WARNING, "Buffer overflow on read event!  Closing connection.");

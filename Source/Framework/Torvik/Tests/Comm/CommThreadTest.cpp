@@ -505,10 +505,11 @@ TEST_F(CommThreadTest, ATwentyThousandByteFrameGrowsTheReadBufferAndItShrinksAft
 }
 
 // The longest body the five-digit header says, sent in pieces cut anywhere (in the header,
-// at and beside each size the read buffer doubles to): each read lands behind the bytes
-// kept of the frame, through three doublings, and every byte reaches the parent where it
-// was; the buffer goes back to its target size once the frame is out.
-TEST_F(CommThreadTest, TheLongestFrameReadInPiecesThroughEachDoublingOfTheReadBufferArrivesWhole)
+// at and beside each size the read buffer doubles to): the full buffer grows at once to
+// hold the frame its header announces (three doublings in one), each read lands behind the
+// bytes kept of the frame, and every byte reaches the parent where it was; the buffer goes
+// back to its target size once the frame is out.
+TEST_F(CommThreadTest, TheLongestFrameReadInPiecesGrowsTheReadBufferOnceToHoldItAndArrivesWhole)
 {
     EnableDebug({"Link"});
     PeerListener peer;
@@ -533,11 +534,9 @@ TEST_F(CommThreadTest, TheLongestFrameReadInPiecesThroughEachDoublingOfTheReadBu
     const std::vector<Seen> vReceived = SeenOf(kReceived, "Link");
     EXPECT_TRUE(strLongest == vReceived[0].strText) << vReceived[0].strText.size() << " bytes";
     EXPECT_EQ("after", vReceived[1].strText);
-    for (const char* szGrowth : {"Growing read buffer by 16384 bytes.  New size = 32768",
-                                 "Growing read buffer by 32768 bytes.  New size = 65536",
-                                 "Growing read buffer by 65536 bytes.  New size = 131072",
-                                 "Shrinking read buffer to target value: 16384"})
-        EXPECT_EQ(1, CountOf(strOut, szGrowth)) << szGrowth;
+    EXPECT_EQ(1, CountOf(strOut, "Growing read buffer by ")) << strOut;
+    EXPECT_EQ(1, CountOf(strOut, "Growing read buffer by 114688 bytes.  New size = 131072"));
+    EXPECT_EQ(1, CountOf(strOut, "Shrinking read buffer to target value: 16384"));
 }
 
 TEST_F(CommThreadTest, AFortyThousandByteOutgoingFrameGoesOutWholeAndTheNextStartsFromTheTargetBuffer)
