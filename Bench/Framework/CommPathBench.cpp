@@ -9,10 +9,10 @@
 // - RoundTrip: one frame at a time; the median and the 99th percentile of the round trips
 //   are reported as counters (microseconds), with the process's context switches per round
 //   trip (every thread's, as getrusage counts them).
-// Frames of 100 bytes and of 16 KiB, and round trips of 99,000 bytes, near the five-digit
-// header's bound, so that what a KiB more costs reads against the bare hops' cost (the
-// slope from 16 KiB to 99,000 bytes; the process's CPU time per round trip, proc_cpu_us,
-// too). The round trips are also set against the same threads
+// Frames of 100 bytes and of 16 KiB, and round trips of 64 KiB and of 99,999 bytes, the
+// five-digit header's bound, so that what a KiB more costs reads against the bare hops'
+// cost (the slopes from 16 to 64 KiB and from 64 KiB to 99,999 bytes, in wall time and in
+// the process's CPU time per round trip, proc_cpu_us: flat when the two agree). The round trips are also set against the same threads
 // and hops built of bare parts (BareHops: a mutex-and-condition queue for the parent, a
 // poll of socket and eventfd for each link), and against the same with a post that finds
 // its link idle sent on the posting thread, as the comm threads send it
@@ -861,11 +861,11 @@ void BM_FormCheck_PooledReader(benchmark::State& state)
 BENCHMARK(BM_Throughput_CommThreads)->Arg(100)->Arg(16384)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Throughput_CommDocuments)->Arg(100)->Arg(16384)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Throughput_RawSocket)->Arg(100)->Arg(16384)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_RoundTrip_CommThreads)->Arg(100)->Arg(16384)->Arg(99000)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_RoundTrip_CommDocuments)->Arg(100)->Arg(16384)->Arg(99000)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_RoundTrip_RawSocket)->Arg(100)->Arg(16384)->Arg(99000)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_RoundTrip_BareHops)->Arg(100)->Arg(16384)->Arg(99000)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_RoundTrip_BarePosterWrites)->Arg(100)->Arg(16384)->Arg(99000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_RoundTrip_CommThreads)->Arg(100)->Arg(16384)->Arg(65536)->Arg(99999)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_RoundTrip_CommDocuments)->Arg(100)->Arg(16384)->Arg(65536)->Arg(99999)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_RoundTrip_RawSocket)->Arg(100)->Arg(16384)->Arg(65536)->Arg(99999)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_RoundTrip_BareHops)->Arg(100)->Arg(16384)->Arg(65536)->Arg(99999)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_RoundTrip_BarePosterWrites)->Arg(100)->Arg(16384)->Arg(65536)->Arg(99999)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_RoundTrip_SerialCommThread)->Arg(100)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_RoundTrip_RawPty)->Arg(100)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_FormCheck_WrittenForm)->Arg(100)->Arg(16384)->Unit(benchmark::kMicrosecond);
@@ -936,16 +936,25 @@ int main(int argc, char** argv)
         }
     }
     // Above 16 KiB, up to the five-digit header's bound: what a KiB more costs the comm
-    // threads against what it costs the bare hops, in time and in CPU.
+    // threads against what it costs the bare hops, in time and in CPU, over the whole span
+    // and over each half of it (the same cost a KiB in both: flat).
     for (const char* szRows : {"CommThreads", "CommDocuments"})
     {
         const std::string strRows = std::string("BM_RoundTrip_") + szRows;
         // A document the caller parsed is written out again at each send: no goal there.
         const double fGoal = std::string(szRows) == "CommThreads" ? 2.0 : 0;
-        vRatios.push_back({strRows + "/99000/real_time", "BM_RoundTrip_BareHops/99000/real_time", "median_us", "", fGoal,
-                           strRows + "/16384/real_time", "BM_RoundTrip_BareHops/16384/real_time"});
-        vRatios.push_back({strRows + "/99000/real_time", "BM_RoundTrip_BareHops/99000/real_time", "proc_cpu_us", "", 0,
-                           strRows + "/16384/real_time", "BM_RoundTrip_BareHops/16384/real_time"});
+        const std::pair<const char*, const char*> spans[] = {
+            {"16384", "99999"}, {"16384", "65536"}, {"65536", "99999"}};
+        for (const auto& span : spans)
+        {
+            const std::string strFrom = std::string("/") + span.first + "/real_time";
+            const std::string strTo = std::string("/") + span.second + "/real_time";
+            const bool bWhole = std::string(span.second) == "99999" && std::string(span.first) == "16384";
+            vRatios.push_back({strRows + strTo, "BM_RoundTrip_BareHops" + strTo, "median_us", "", bWhole ? fGoal : 0,
+                               strRows + strFrom, "BM_RoundTrip_BareHops" + strFrom});
+            vRatios.push_back({strRows + strTo, "BM_RoundTrip_BareHops" + strTo, "proc_cpu_us", "", fGoal,
+                               strRows + strFrom, "BM_RoundTrip_BareHops" + strFrom});
+        }
     }
     for (const char* szBytes : {"100", "16384"})
         vRatios.push_back({std::string("BM_FormCheck_PooledReader/") + szBytes,

@@ -101,6 +101,11 @@ void SimpleEventPacket::SetDataText(zelkString strData)
     m_SimpleData = std::move(strData);
 }
 
+void SimpleEventPacket::SetCheckedDataText(zelkString strData)
+{
+    m_SimpleData = std::move(strData);
+}
+
 zelkString SimpleEventPacket::TakeDataText()
 {
     zelkString strData(std::move(m_SimpleData));

@@ -48,6 +48,9 @@ public:
     // packet's is empty after).
     const zelkString& DataText() const { return m_SimpleData; }
     void SetDataText(zelkString strData);
+    // The same for a text the caller has found free of NUL (a document's written form,
+    // checked byte by byte): kept as it is, without looking for one again.
+    void SetCheckedDataText(zelkString strData);
     zelkString TakeDataText();
 
 protected:

@@ -364,10 +364,12 @@ public:
     // ---- A kept text (see the TextOrigin constructor) ----
     // True while the wrapper keeps its text and has built no document.
     bool TextPending();
-    // A copy of the kept text while no document is built and the engine runs, with
-    // bWritten telling whether it is a Written text (which GetContainedXML(TRUE, false)
-    // gives as it is); false otherwise, and then the document answers. Builds nothing.
-    bool CopyKeptText(std::string& strText, bool& bWritten);
+    // Moves the kept text out into strText while no document is built and the engine runs,
+    // when the text is in the written form (Written, or found so by XMLMarkup::IsWrittenForm),
+    // which GetContainedXML(TRUE, false) would give as it is: for a wrapper destroyed next,
+    // which is left the wrapper of an empty text (it does not load). False otherwise, with
+    // the wrapper as it was. Builds nothing.
+    bool TakeWrittenText(std::string& strText);
     // What ReadPendingText found.
     enum class TextRead
     {

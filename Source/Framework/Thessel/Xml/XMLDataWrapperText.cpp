@@ -19,6 +19,7 @@
 
 #include "DocMParserInterface.h"
 #include "XMLHelper.h"
+#include "XMLMarkup.h"
 #include "XMLParserGuard.h"
 
 using xercesc::Attributes;
@@ -255,14 +256,19 @@ bool XMLDataWrapper::TextPending()
     return m_bTextPending;
 }
 
-bool XMLDataWrapper::CopyKeptText(std::string& strText, bool& bWritten)
+bool XMLDataWrapper::TakeWrittenText(std::string& strText)
 {
     WrapperLock lock(this);
     // Without a document manager the load fails for want of a support, whatever the text.
     if (!m_bTextPending || m_DocumentManager == nullptr)
         return false;
-    strText = m_strPendingText;
-    bWritten = m_bPendingTextWritten;
+    if (!m_bPendingTextWritten && !XMLMarkup::IsWrittenForm(m_strPendingText))
+        return false;
+    strText = std::move(m_strPendingText);
+    m_strPendingText.clear();
+    m_bPendingTextWritten = false;
+    m_bPendingTextLoads = false;
+    m_bPendingTextCopied = false;
     return true;
 }
 

@@ -239,35 +239,70 @@ bool IsWrittenPlain(char ch)
 }
 
 #ifdef __SSE2__
-// The bytes of v that are one of the printable characters written as references.
-template <size_t... I>
-__m128i ReferencedBytes(__m128i v, const __m128i (&vReferenced)[sizeof...(I)], std::index_sequence<I...>)
+// Whether the printable characters written as references are those of szChars, in any order.
+constexpr bool PrintableReferencedAre(const char* szChars)
 {
-    __m128i vAny = _mm_setzero_si128();
-    ((vAny = _mm_or_si128(vAny, _mm_cmpeq_epi8(v, vReferenced[I]))), ...);
-    return vAny;
+    size_t nChars = 0;
+    for (; szChars[nChars] != 0; ++nChars)
+    {
+        bool bFound = false;
+        for (char ch : kPrintableReferenced)
+            bFound = bFound || ch == szChars[nChars];
+        if (!bFound)
+            return false;
+    }
+    return nChars == kPrintableReferencedCount;
 }
+static_assert(PrintableReferencedAre("\"&'<>"), "the written-run test below knows these five characters");
+
+// All ones in the bytes of v written as they are: printable ASCII that no context writes as
+// a reference. Eleven vector steps for sixteen bytes: the range in one signed compare after
+// adding one (0x20-0x7E become 0x21-0x7F, everything else 0x20 or less, or negative), and the
+// five characters in three compares: '"' (0x22), '&' and '\'' (0x26 and 0x27 with bit 0
+// set), '<' and '>' (0x3C and 0x3E with bit 1 set; 0x3D and 0x3F give 0x3F).
+struct WrittenPlainBytes
+{
+    __m128i operator()(const char* p) const
+    {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i vInRange = _mm_cmpgt_epi8(_mm_add_epi8(v, vOne), vSpace);
+        const __m128i vMarkup = _mm_or_si128(
+            _mm_cmpeq_epi8(v, vQuote),
+            _mm_or_si128(_mm_cmpeq_epi8(_mm_or_si128(v, vOne), vApostrophe),
+                         _mm_cmpeq_epi8(_mm_or_si128(v, vTwo), vGreater)));
+        return _mm_andnot_si128(vMarkup, vInRange);
+    }
+
+    const __m128i vOne = _mm_set1_epi8(0x01);
+    const __m128i vTwo = _mm_set1_epi8(0x02);
+    const __m128i vSpace = _mm_set1_epi8(0x20);
+    const __m128i vQuote = _mm_set1_epi8('"');
+    const __m128i vApostrophe = _mm_set1_epi8('\'');
+    const __m128i vGreater = _mm_set1_epi8('>');
+};
 #endif
 
 // Where the run of bytes written as they are from nPos ends: the first byte that is not
-// one, or the end. Sixteen bytes a step where the processor has SSE2, so a long text costs
-// a fraction of a byte look-up a byte; the table decides the rest.
+// one, or the end. Sixty-four bytes a step where the processor has SSE2, one test for the
+// four vectors, so a long text costs a fraction of a byte look-up a byte; sixteen bytes a
+// step find where a run ends, and the table decides the rest.
 size_t WrittenRunEnd(std::string_view strText, size_t nPos)
 {
 #ifdef __SSE2__
-    const __m128i vAboveControls = _mm_set1_epi8(0x1F);
-    const __m128i vDelete = _mm_set1_epi8(0x7F);
-    __m128i vReferenced[kPrintableReferencedCount];
-    for (size_t i = 0; i < kPrintableReferencedCount; ++i)
-        vReferenced[i] = _mm_set1_epi8(kPrintableReferenced[i]);
+    const WrittenPlainBytes plain;
+    const char* pText = strText.data();
+    while (nPos + 64 <= strText.size())
+    {
+        const char* p = pText + nPos;
+        const __m128i vAll =
+            _mm_and_si128(_mm_and_si128(plain(p), plain(p + 16)), _mm_and_si128(plain(p + 32), plain(p + 48)));
+        if (_mm_movemask_epi8(vAll) != 0xFFFF)
+            break;
+        nPos += 64;
+    }
     while (nPos + 16 <= strText.size())
     {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(strText.data() + nPos));
-        // Signed bytes: those of 0x80 and above are negative, so one compare refuses them
-        // with the control characters.
-        const __m128i vInRange = _mm_and_si128(_mm_cmpgt_epi8(v, vAboveControls), _mm_cmplt_epi8(v, vDelete));
-        const __m128i vMarkup = ReferencedBytes(v, vReferenced, std::make_index_sequence<kPrintableReferencedCount>());
-        const int nPlain = _mm_movemask_epi8(_mm_andnot_si128(vMarkup, vInRange));
+        const int nPlain = _mm_movemask_epi8(plain(pText + nPos));
         if (nPlain != 0xFFFF)
             return nPos + static_cast<size_t>(__builtin_ctz(~nPlain & 0xFFFF));
         nPos += 16;

@@ -50,6 +50,13 @@ bool CommHandlerBase::GetProcessWritesDuringShutdown()
     return true;
 }
 
+void CommHandlerBase::ReadLastInto(void* pBuffer, int nBufferSize, int& nBytesRead)
+{
+    GetLastReadResults(nBytesRead);
+    if (nBytesRead > 0)
+        GetLastReadData(pBuffer, nBufferSize);
+}
+
 void CommHandlerBase::SetResponseTimeout(long)
 {
 }

@@ -104,6 +104,10 @@ public:
     // Copies the bytes of the completed read into pBuffer (the caller's). Throws
     // CommException.
     virtual void GetLastReadData(void* pBuffer, int nBufferSize) = 0;
+    // GetLastReadResults and, when bytes came, GetLastReadData into pBuffer in one step: a
+    // handler that can receive straight into the caller's buffer (the socket) makes no
+    // copy of its own. nBufferSize bytes at most. Throws CommException.
+    virtual void ReadLastInto(void* pBuffer, int nBufferSize, int& nBytesRead);
     virtual void SetResponseTimeout(long nTimeout);
     virtual void SetMaxRetryCount(long nCount);
     // A new "QUOR_COMM_CONNECTED" packet with szUniqueId as source, owned by the caller.

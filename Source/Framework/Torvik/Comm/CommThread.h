@@ -58,6 +58,7 @@
 #include <string>
 #include <vector>
 
+#include "CommFrameBuffer.h"
 #include "LinkListenReport.h"
 #include "SyncContainers.h"
 #include "ThreadBase.h"
@@ -227,8 +228,8 @@ protected:
     HANDLE h_array[10];
     std::int32_t m_nHandleCount;
     std::int32_t m_bufferedBytes;
-    std::vector<BYTE> chBuf;
-    std::vector<BYTE> chWrite;
+    CommFrameBuffer chBuf;
+    CommFrameBuffer chWrite;
     // Uses of each buffer at its target size since it last held a large frame: the memory a
     // large frame made it grow to is given back after a number of them (CommThreadDataPath.cpp).
     int m_nSmallReads = 0;

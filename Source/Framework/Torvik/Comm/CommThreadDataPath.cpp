@@ -35,7 +35,7 @@ const int kKeptBytesThatShrink = 8192;
 
 // Back to the target size, keeping the memory: the next large frame then neither allocates
 // nor copies what came before it as the buffer grows again. nSmallUses restarts.
-void ShrinkToTarget(std::vector<BYTE>& vBuffer, int& nSmallUses)
+void ShrinkToTarget(CommFrameBuffer& vBuffer, int& nSmallUses)
 {
     vBuffer.resize(CommThread::BUFFER_TARGET_SIZE);
     nSmallUses = 0;
@@ -43,7 +43,7 @@ void ShrinkToTarget(std::vector<BYTE>& vBuffer, int& nSmallUses)
 
 // A use of a buffer at its target size: the memory of a buffer that grew to at most twice
 // the target is kept for good, that of a larger one once frames stay small for a while.
-void UsedAtTarget(std::vector<BYTE>& vBuffer, int& nSmallUses)
+void UsedAtTarget(CommFrameBuffer& vBuffer, int& nSmallUses)
 {
     if (vBuffer.capacity() > 2 * static_cast<size_t>(CommThread::BUFFER_TARGET_SIZE) &&
         ++nSmallUses >= kSmallUsesBeforeRelease)
@@ -457,8 +457,10 @@ void CommThread::ProcessReadEvent()
     try
     {
         Trace(CaptureLevelType::CAPTURE_LEVEL_DEBUG, "Process Read Results...");
+        // The bytes go straight behind those kept of a partial frame.
+        const int nKept = m_bufferedBytes;
         int nBytes = 0;
-        m_comm->GetLastReadResults(nBytes);
+        m_comm->ReadLastInto(chBuf.data() + nKept, static_cast<int>(chBuf.size()) - nKept, nBytes);
         Trace(CaptureLevelType::CAPTURE_LEVEL_DEBUG, "Read completed.  Bytes read: %d", nBytes);
         if (nBytes == 0)
         {
@@ -470,15 +472,8 @@ void CommThread::ProcessReadEvent()
             RestartReading();
             return;
         }
-        const int nKept = m_bufferedBytes;
-        if (nKept > 0)
-        {
-            m_comm->GetLastReadData(chBuf.data() + nKept, static_cast<int>(chBuf.size()) - nKept);
-            nBytes += nKept;
-            m_bufferedBytes = 0;
-        }
-        else
-            m_comm->GetLastReadData(chBuf.data(), static_cast<int>(chBuf.size()));
+        nBytes += nKept;
+        m_bufferedBytes = 0;
         if (!CutFrames(nBytes, nKept))
             return;
 
@@ -486,16 +481,22 @@ void CommThread::ProcessReadEvent()
         {
             // Doubled: a frame of n bytes is then read in a few reads and copied about once
             // as the buffer grows. Grown by a fixed step, a frame of 100 KB took a dozen
-            // reads and copied its bytes six times over.
-            const size_t nGrowth = chBuf.size();
-            const size_t nNewSize = chBuf.size() + nGrowth;
+            // reads and copied its bytes six times over. Doubled at once as often as the
+            // frame's header says it takes to hold the whole frame: the rest is then read in
+            // one read, not in one a doubling.
+            const size_t nFrame = static_cast<size_t>(
+                std::max(0, m_binary_transformer->PartialFrameLength(chBuf.data(), m_bufferedBytes)));
+            size_t nNewSize = chBuf.size() * 2;
+            while (nNewSize < nFrame && nNewSize < static_cast<size_t>(MAX_BUFFER_SIZE))
+                nNewSize *= 2;
+            const size_t nGrowth = nNewSize - chBuf.size();
             if (nNewSize > static_cast<size_t>(MAX_BUFFER_SIZE))
             {
                 Trace(CaptureLevelType::CAPTURE_LEVEL_WARNING, "Buffer overflow on read event!  Closing connection.");
                 m_comm->CloseConnection();
                 return;
             }
-            chBuf.resize(nNewSize, 0);
+            chBuf.resize(nNewSize);
             Trace(CaptureLevelType::CAPTURE_LEVEL_DEBUG, "Growing read buffer by %d bytes.  New size = %d",
                   static_cast<int>(nGrowth), static_cast<int>(nNewSize));
         }

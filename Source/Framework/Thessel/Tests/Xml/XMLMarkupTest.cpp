@@ -258,9 +258,10 @@ TEST_F(XMLMarkupTest, TextsTakenAsWrittenAreExactlyWhatTheirDocumentSerialisesTo
         EXPECT_FALSE(XMLMarkup::IsWrittenForm(szOther)) << szOther;
 }
 
-// The form check reads runs of text and values many bytes at a time: wherever a byte that
-// serialising would not write as it is falls in a long run, the text is not taken as
-// written, and a run of bytes it writes as they are is, and comes back from its document.
+// The form check reads runs of text and values many bytes at a time (64 a step, then 16):
+// wherever a byte that serialising would not write as it is falls in a long run, the text
+// is not taken as written, and a run of bytes it writes as they are is, and comes back from
+// its document.
 TEST_F(XMLMarkupTest, TheFormCheckFindsEveryByteThatIsNotWrittenAsItIsWhereverItFallsInALongRun)
 {
     const std::vector<std::pair<char, bool>> vBytes = {
@@ -268,20 +269,21 @@ TEST_F(XMLMarkupTest, TheFormCheckFindsEveryByteThatIsNotWrittenAsItIsWhereverIt
         {'>', false},   {'"', false},    {'\'', false},   {'\t', false},  {'\n', false},  {'\r', false},
         {'\x1F', false}, {'\x7F', false}, {'\x80', false}, {'\xC3', false}, {'\xFF', false}};
     for (const auto& [chByte, bPlain] : vBytes)
-        for (size_t nAt = 0; nAt < 48; ++nAt)
-        {
-            std::string strRun(48, 'x');
-            strRun[nAt] = chByte;
-            for (const std::string& strText : {"<a>" + strRun + "</a>", "<a v=\"" + strRun + "\">t</a>",
-                                               "<a><b v=\"y\"/>" + strRun + "<c/></a>"})
+        for (const size_t nRun : {size_t{48}, size_t{150}})
+            for (size_t nAt = 0; nAt < nRun; ++nAt)
             {
-                SCOPED_TRACE(strText);
-                ASSERT_EQ(bPlain, XMLMarkup::IsWrittenForm(strText));
-                if (!bPlain)
-                    continue;
-                std::unique_ptr<XMLDataWrapper> pParsed(Factory().GetNewXMLDataWrapper());
-                ASSERT_TRUE(pParsed->LoadFromXML(strText.c_str()));
-                ASSERT_EQ(strText, std::string(pParsed->GetContainedXML(TRUE, false)));
+                std::string strRun(nRun, 'x');
+                strRun[nAt] = chByte;
+                for (const std::string& strText : {"<a>" + strRun + "</a>", "<a v=\"" + strRun + "\">t</a>",
+                                                   "<a><b v=\"y\"/>" + strRun + "<c/></a>"})
+                {
+                    SCOPED_TRACE(strText);
+                    ASSERT_EQ(bPlain, XMLMarkup::IsWrittenForm(strText));
+                    if (!bPlain)
+                        continue;
+                    std::unique_ptr<XMLDataWrapper> pParsed(Factory().GetNewXMLDataWrapper());
+                    ASSERT_TRUE(pParsed->LoadFromXML(strText.c_str()));
+                    ASSERT_EQ(strText, std::string(pParsed->GetContainedXML(TRUE, false)));
+                }
             }
-        }
 }

@@ -40,6 +40,11 @@ int CommBinaryTransformerBase::TransformKeptFromBinaryToEvent(BYTE* pData, int n
     return TransformFromBinaryToEvent(pData, nBytes, pPacket);
 }
 
+int CommBinaryTransformerBase::PartialFrameLength(const BYTE*, int)
+{
+    return 0;
+}
+
 zelkString CommBinaryTransformerBase::GetLastError()
 {
     return m_csLastError;

@@ -45,6 +45,10 @@ public:
     // framer that keeps what it read of a partial frame reads on from there; it keeps it
     // over no call that does not say so. The base reads them all again.
     virtual int TransformKeptFromBinaryToEvent(BYTE* pData, int nBytes, int nKept, EventPacket*& pPacket);
+    // The length of the whole frame that the nBytes at pData (the start of a partial frame,
+    // the caller's) begin, when they already hold a header that says it; 0 when that is not
+    // known. Only read. The base says 0.
+    virtual int PartialFrameLength(const BYTE* pData, int nBytes);
     // Writes the frame of pPacket (stays the caller's) into pData, whose capacity nSize
     // holds. Returns the bytes written; -2 with nSize set to the bytes needed; 0 when the
     // packet is refused.

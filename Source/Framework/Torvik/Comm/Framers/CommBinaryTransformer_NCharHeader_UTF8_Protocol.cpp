@@ -66,22 +66,40 @@ int CommBinaryTransformer_NCharHeader_UTF8_Protocol::TransformKeptFromBinaryToEv
     return ReceiveHeaderFrame(pData, nBytes, pPacket);
 }
 
+bool CommBinaryTransformer_NCharHeader_UTF8_Protocol::ReadHeader(const BYTE* pData, int nHeader, long long& nLength)
+{
+    // Only digits: a header read up to its first other byte would take garbage for a short
+    // frame and lose step with the peer for good.
+    for (int i = 0; i < nHeader; ++i)
+        if (!std::isdigit(static_cast<unsigned char>(pData[i])))
+            return false;
+    char szHeader[m_maxCharHeader + 1] = {0};
+    std::memcpy(szHeader, pData, static_cast<size_t>(nHeader));
+    // Ten digits may pass the range of an int: the length is kept wide.
+    nLength = std::strtoll(szHeader, nullptr, 10);
+    return true;
+}
+
+int CommBinaryTransformer_NCharHeader_UTF8_Protocol::PartialFrameLength(const BYTE* pData, int nBytes)
+{
+    const int nHeader = m_nCharHeader < m_maxCharHeader ? m_nCharHeader : m_maxCharHeader;
+    long long nLength = 0;
+    if (nHeader <= 0 || pData == nullptr || nBytes < nHeader || !ReadHeader(pData, nHeader, nLength) ||
+        nLength > static_cast<long long>(INT_MAX - nHeader))
+        return 0;
+    return nHeader + static_cast<int>(nLength);
+}
+
 int CommBinaryTransformer_NCharHeader_UTF8_Protocol::ReceiveHeaderFrame(BYTE* pData, int nBytes,
                                                                          EventPacket*& pPacket)
 {
     const int nHeader = m_nCharHeader < m_maxCharHeader ? m_nCharHeader : m_maxCharHeader;
     if (nBytes < nHeader)
         return BINARY_TRANSFORMER_PARTIAL_PACKET;
-    // Only digits: a header read up to its first other byte would take garbage for a short
-    // frame and lose step with the peer for good.
-    for (int i = 0; i < nHeader; ++i)
-        if (!std::isdigit(static_cast<unsigned char>(pData[i])))
-            return LengthHeaderFraming::RefuseBadHeader(*this, kClass);
-    char szHeader[m_maxCharHeader + 1] = {0};
-    std::memcpy(szHeader, pData, static_cast<size_t>(nHeader));
-    // Ten digits may pass the range of an int: the length is kept wide and compared with
-    // what is there, never added to.
-    const long long nLength = std::strtoll(szHeader, nullptr, 10);
+    long long nLength = 0;
+    if (!ReadHeader(pData, nHeader, nLength))
+        return LengthHeaderFraming::RefuseBadHeader(*this, kClass);
+    // Compared with what is there, never added to.
     if (nLength > static_cast<long long>(nBytes - nHeader))
         return BINARY_TRANSFORMER_PARTIAL_PACKET;
     const int nBody = static_cast<int>(nLength);

@@ -34,6 +34,8 @@ public:
     // A frame becomes a SimpleEventPacket (empty id and source) owned by the caller.
     int TransformFromBinaryToEvent(BYTE* pData, int nBytes, EventPacket*& pPacket) override;
     int TransformKeptFromBinaryToEvent(BYTE* pData, int nBytes, int nKept, EventPacket*& pPacket) override;
+    // The header and the body it announces, once the header's digits are there.
+    int PartialFrameLength(const BYTE* pData, int nBytes) override;
     // pPacket must be a SimpleEventPacket with a text; it stays the caller's.
     int TransformFromEventToBinary(BYTE* pData, int& nSize, EventPacket* pPacket) override;
 
@@ -42,6 +44,8 @@ protected:
 
 private:
     int ReceiveHeaderFrame(BYTE* pData, int nBytes, EventPacket*& pPacket);
+    // The body length the nHeader digits at pData say; false when one is not a digit.
+    static bool ReadHeader(const BYTE* pData, int nHeader, long long& nLength);
     int ReceiveXMLDocument(BYTE* pData, int nBytes, int nKept, EventPacket*& pPacket);
     // The next call starts at a document's start.
     void StartAfresh();

@@ -34,9 +34,6 @@ int RefuseBadHeader(CommBinaryTransformerBase& framer, LPCTSTR szClass)
 int DeliverText(CommBinaryTransformerBase& framer, LPCTSTR szClass, const BYTE* pBody, int nLength, int nConsumed,
                 EventPacket*& pPacket)
 {
-    // The text ends at the first NUL of the body.
-    const void* pNul = std::memchr(pBody, 0, static_cast<size_t>(nLength));
-    const size_t nText = pNul ? static_cast<const BYTE*>(pNul) - pBody : static_cast<size_t>(nLength);
     ThesselFactory* pFactory = ThesselFactory::GetThesselFactory();
     SimpleEventPacket* pSimple = pFactory ? pFactory->GetNewSimpleEventPacket("", "", nullptr) : nullptr;
     pPacket = pSimple;
@@ -45,7 +42,8 @@ int DeliverText(CommBinaryTransformerBase& framer, LPCTSTR szClass, const BYTE* 
         framer.SetLastError(-1, "%s: Unable to create the event packet for a received frame.", szClass);
         return CommBinaryTransformerBase::BINARY_TRANSFORMER_ERROR;
     }
-    pSimple->SetDataText(zelkString(reinterpret_cast<const char*>(pBody), nText));
+    // The text ends at the first NUL of the body, where the packet cuts it.
+    pSimple->SetDataText(zelkString(reinterpret_cast<const char*>(pBody), static_cast<size_t>(nLength)));
     return nConsumed;
 }
 
@@ -58,9 +56,9 @@ bool TakeOutgoingText(CommBinaryTransformerBase& framer, LPCTSTR szClass, EventP
         framer.SetLastError(-1, "%s: Invalid event packet pointer - must be of type \"SimpleEventPacket\".", szClass);
         return false;
     }
-    // The text is a C string: it ends at its first NUL.
+    // The packet's text holds no NUL: it is cut at its first one as it is set.
     const zelkString& strData = pSimple->DataText();
-    strText = std::string_view(strData.c_str(), std::strlen(strData.c_str()));
+    strText = std::string_view(strData.data(), strData.size());
     if (strText.empty())
     {
         framer.SetLastError(-1, "%s: Invalid event packet - simple type must contain non-empty string value.",

@@ -598,6 +598,25 @@ void LinuxCommSocket::StopAcceptThread()
 
 void LinuxCommSocket::GetLastReadResults(int& nBytesRead)
 {
+    m_dwBytesRead = 0;
+    ReceiveInto(m_pReadBuffer.data(), m_maxBytesForNextRead, nBytesRead);
+    m_dwBytesRead = static_cast<std::uint32_t>(nBytesRead);
+}
+
+void LinuxCommSocket::ReadLastInto(void* pBuffer, int nBufferSize, int& nBytesRead)
+{
+    // Nothing is left for GetLastReadData: these bytes went to the caller's buffer.
+    m_dwBytesRead = 0;
+    nBytesRead = 0;
+    if (pBuffer == nullptr || nBufferSize <= 0)
+        return;
+    ReceiveInto(static_cast<BYTE*>(pBuffer), nBufferSize, nBytesRead);
+    if (nBytesRead > 0)
+        ResetReadPending();
+}
+
+void LinuxCommSocket::ReceiveInto(BYTE* pBuffer, int nMaxBytes, int& nBytesRead)
+{
     nBytesRead = 0;
     // Nothing has arrived (a forced read): receiving would block the comm thread.
     if (!m_bReadPending.load() || m_socket < 0)
@@ -614,10 +633,9 @@ void LinuxCommSocket::GetLastReadResults(int& nBytesRead)
             m_bCommError.store(false);
             throw CommException("urgent (out-of-band) data received: the connection is closed", 0);
         }
-        const ssize_t n = ::recv(m_socket, m_pReadBuffer.data(), static_cast<size_t>(m_maxBytesForNextRead), 0);
+        const ssize_t n = ::recv(m_socket, pBuffer, static_cast<size_t>(nMaxBytes), 0);
         if (n > 0 && !m_bCommError.load())
         {
-            m_dwBytesRead = static_cast<std::uint32_t>(n);
             nBytesRead = static_cast<int>(n);
             return;
         }

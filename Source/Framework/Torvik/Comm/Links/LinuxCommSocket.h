@@ -95,6 +95,8 @@ public:
     void StartNextRead(int nMaxBytesToRead) override;
     void GetLastReadResults(int& nBytesRead) override;
     void GetLastReadData(void* pBuffer, int nBufferSize) override;
+    // Receives straight into the caller's buffer, up to nBufferSize bytes.
+    void ReadLastInto(void* pBuffer, int nBufferSize, int& nBytesRead) override;
     void Start() override;
     bool WatchDescriptorInCommThread() override;
     int GetWatchedDescriptor() override;
@@ -116,6 +118,9 @@ public:
 
 private:
     bool LookupHostInformation(zelkString& strError, int& nError);
+    // One receive of what the read event found, at most nMaxBytes into pBuffer; 0 bytes
+    // when nothing is pending or the peer closed. Throws CommException.
+    void ReceiveInto(BYTE* pBuffer, int nMaxBytes, int& nBytesRead);
     static void SetKeepAlive(int fd);
     // Connects fd within the connection wait; 0 or the error number.
     static int ConnectWithin(int fd, const struct sockaddr_in& address, int nTimeoutMs);

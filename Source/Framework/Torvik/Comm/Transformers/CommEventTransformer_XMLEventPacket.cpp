@@ -105,12 +105,13 @@ bool CommEventTransformer_XMLEventPacket::XMLPacketsToText(CommEventTransformerB
             return false;
         }
         // A kept text in the written form is what serialising its document would write:
-        // it goes as it stands, with no document built.
+        // it goes as it stands, with no document built, moved out of the packet that is
+        // retired next.
         XMLDataWrapper* pData = pXML->GetContainedDataPtr();
         std::string strKept;
-        bool bWritten = false;
         zelkString strText;
-        if (pData != nullptr && pData->CopyKeptText(strKept, bWritten) && (bWritten || XMLMarkup::IsWrittenForm(strKept)))
+        const bool bWritten = pData != nullptr && pData->TakeWrittenText(strKept);
+        if (bWritten)
             strText.assign(std::move(strKept));
         else
         {
@@ -133,7 +134,11 @@ bool CommEventTransformer_XMLEventPacket::XMLPacketsToText(CommEventTransformerB
             link.SetLastError(-1, "%s: Unable to create the event packet for the XML text.", szClass);
             return false;
         }
-        pSimple->SetDataText(std::move(strText));
+        // The written form is printable ASCII: no NUL to cut the text at.
+        if (bWritten)
+            pSimple->SetCheckedDataText(std::move(strText));
+        else
+            pSimple->SetDataText(std::move(strText));
         pEntry = pSimple;
         // Its document is destroyed once the frame is sent.
         link.Retire(pXML);

@@ -504,6 +504,41 @@ TEST_F(CommThreadTest, ATwentyThousandByteFrameGrowsTheReadBufferAndItShrinksAft
     EXPECT_EQ(1, CountOf(strOut, "Shrinking read buffer to target value: 16384"));
 }
 
+// The longest body the five-digit header says, sent in pieces cut anywhere (in the header,
+// at and beside each size the read buffer doubles to): the full buffer grows at once to
+// hold the frame its header announces (three doublings in one), each read lands behind the
+// bytes kept of the frame, and every byte reaches the parent where it was; the buffer goes
+// back to its target size once the frame is out.
+TEST_F(CommThreadTest, TheLongestFrameReadInPiecesGrowsTheReadBufferOnceToHoldItAndArrivesWhole)
+{
+    EnableDebug({"Link"});
+    PeerListener peer;
+    testing::internal::CaptureStdout();
+    PeerConnection connection = StartLinkAndAccept(peer);
+    std::string strLongest(99999, ' ');
+    for (size_t i = 0; i < strLongest.size(); ++i)
+        strLongest[i] = static_cast<char>('a' + (i * 7 + i / 997) % 26);
+    const std::string strStream = Frame(strLongest) + Frame("after");
+    size_t nFrom = 0;
+    bool bSent = true;
+    for (const size_t nCut : {size_t{3}, size_t{5}, size_t{16383}, size_t{16385}, size_t{32768}, size_t{50000},
+                              size_t{65536}, size_t{65537}, size_t{100003}, strStream.size()})
+    {
+        bSent = bSent && connection.Send(strStream.substr(nFrom, nCut - nFrom));
+        nFrom = nCut;
+    }
+    const bool bBoth = bSent && WaitForCount(kReceived, "Link", 2);
+    StopTree();
+    const std::string strOut = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(bBoth);
+    const std::vector<Seen> vReceived = SeenOf(kReceived, "Link");
+    EXPECT_TRUE(strLongest == vReceived[0].strText) << vReceived[0].strText.size() << " bytes";
+    EXPECT_EQ("after", vReceived[1].strText);
+    EXPECT_EQ(1, CountOf(strOut, "Growing read buffer by ")) << strOut;
+    EXPECT_EQ(1, CountOf(strOut, "Growing read buffer by 114688 bytes.  New size = 131072"));
+    EXPECT_EQ(1, CountOf(strOut, "Shrinking read buffer to target value: 16384"));
+}
+
 TEST_F(CommThreadTest, AFortyThousandByteOutgoingFrameGoesOutWholeAndTheNextStartsFromTheTargetBuffer)
 {
     EnableDebug({"Link"});

@@ -103,6 +103,36 @@ TEST_F(LengthHeaderFramerTest, ReceivedFramesGiveTheirTextTheBytesConsumedOrTheR
     }
 }
 
+// What a partial frame's header says of the whole frame, which the comm thread grows its
+// read buffer to hold: known once the header's digits are all there, never for a header that
+// is no number, nor for framers without a decimal header.
+TEST_F(LengthHeaderFramerTest, APartialFramesDecimalHeaderTellsTheLengthOfTheWholeFrame)
+{
+    const struct
+    {
+        const char* szFramer;
+        std::string strBytes;
+        int nFrame;
+    } rows[] = {
+        {k5Char, "99999abc", 100004},
+        {k5Char, "00003a", 8},
+        {k5Char, "0999", 0},
+        {k5Char, "0a999xyz", 0},
+        {k4Char, "0005he", 9},
+        {k8Char, "99999999abc", 100000007},
+        {kXml, "<a>xyz", 0},
+        {k4Hex, Bytes({0x03, 0x00, 0x00, 0x00}) + "a", 0},
+    };
+    for (const auto& row : rows)
+    {
+        std::unique_ptr<CommBinaryTransformerBase> pFramer = Framer(row.szFramer);
+        ASSERT_NE(nullptr, pFramer) << row.szFramer;
+        EXPECT_EQ(row.nFrame, pFramer->PartialFrameLength(reinterpret_cast<const BYTE*>(row.strBytes.data()),
+                                                          static_cast<int>(row.strBytes.size())))
+            << row.szFramer << " " << row.strBytes;
+    }
+}
+
 TEST_F(LengthHeaderFramerTest, RefusalsOfReceivedBytesCarryTheClassAndTheText)
 {
     const struct
