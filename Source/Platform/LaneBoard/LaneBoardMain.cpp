@@ -8,10 +8,13 @@
 // line that stops the scenario is also told on standard error, with the scenario's file.
 //
 // With --memory FILE the cash module keeps its memory there (tubes, cassettes, stacked notes,
-// dispense records, its reply numbering: UsbBoardSim::CashModuleMemory), as a module keeps
-// it through a power cut: a board started again on that file carries on where the last one
-// stopped, written within 50 ms of every change; --fresh starts it anew (full tubes and
-// cassettes, counts at 0) and writes that.
+// dispense records, its reply numbering and the replies the lane has not acknowledged:
+// UsbBoardSim::CashModuleMemory), as a module keeps it through a power cut: a board started
+// again on that file carries on where the last one stopped, written within 50 ms of every
+// change; --fresh starts it anew (full tubes and cassettes, counts at 0) and writes that. Such
+// a module also sends a reply again until the lane acknowledges it, and first to a lane that
+// opens its port again: a stacked note whose report a killed lane never booked is reported to
+// the next.
 //
 // Usage: laneboard [--memory FILE [--fresh]] <socket path> [scenario file], or laneboard
 // --help; an unknown option is named and refused (exit 2).
@@ -75,6 +78,10 @@ void SayDispenserLedgers()
     SayLine("note dispenser ledger:" + strNotes);
 }
 
+// A module with its memory sends a reply again when the lane has not acknowledged it by then:
+// well past a loaded lane's booking of it (its save), so a repeat is the exception.
+const std::chrono::milliseconds kRepeatAfter(2000);
+
 const char* const kUsage = "usage: laneboard [--memory FILE [--fresh]] <socket path> [scenario file]\n";
 const char* const kHelp =
     "Serves the simulated board of the lane on the Unix socket (a lanehost with libUsbBoardSim.so\n"
@@ -83,7 +90,8 @@ const char* const kHelp =
     "line go on. SIGINT or SIGTERM stops it, after it prints the scanner's commands and the\n"
     "acceptors' and dispensers' ledgers.\n"
     "  --memory FILE  the cash module keeps its tubes, cassettes, stacked notes and dispense\n"
-    "                 records in FILE across the board's restart, as a module's memory does\n"
+    "                 records in FILE across the board's restart, as a module's memory does,\n"
+    "                 and sends each reply again until the lane acknowledges it\n"
     "  --fresh        with --memory: the module starts anew (full, counts at 0)\n";
 
 // The module's memory file: read at the start, written (whole, synced, then renamed over
@@ -192,6 +200,8 @@ int main(int argc, char** argv)
         }
     }
     LaneBoard::ScenarioPlayer::PrepareBoard();
+    if (!strMemory.empty())
+        UsbBoardSim::SetCashRepeat(true, kRepeatAfter);
     bool bMemoryFound = false;
     if (!strMemory.empty() && !bFresh && !ReadMemory(strMemory, bMemoryFound))
         return 1;

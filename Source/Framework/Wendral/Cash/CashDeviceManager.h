@@ -574,6 +574,18 @@ protected:
     void KeepPayoutReport(DeviceControlPacket* pReport);
     // The sale of the first saved payout whose share of that dispenser is in doubt.
     std::string SaleInDoubt(const std::string& strDispenser);
+    // The application's sale of its tenders: its "EnableAcceptor" names it ("SaleId"), and
+    // each tender booked is kept with its booking until the acceptors are enabled for
+    // another sale ("/TendersKept"). Whether the packet is such an enable:
+    static bool IsTenderSaleRequest(EventPacket* pEvent);
+    // The enable's booking begins: the tenders kept go when its sale is another.
+    void TakeTenderSale(EventPacket* pEvent);
+    // A tender is being booked: kept in the same save, and named by its sale and its number
+    // in it ("SaleId", "TenderNumber") for the application.
+    void KeepTender(DeviceControlPacket* pTender);
+    // The sale of the tenders kept (empty: none, or they do not read), and their amounts in
+    // cents as kept ("25,1000").
+    std::string KeptTenders(std::string& strTenders);
 public:
     // Worker, as the application asks the devices to announce themselves: "PayoutRecords"
     // (a status update) tells it what the machine holds of its payouts: the sale of the one
