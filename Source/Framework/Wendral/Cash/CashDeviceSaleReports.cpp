@@ -5,8 +5,8 @@
 //
 // The kept report: "<sale>,<command>,<asked>,<paid>,<in doubt>,<owed>[,<why owed>]", amounts in
 // cents as the report gave them (in doubt and owed empty when it named none), then why the owed
-// part could not be paid when the report said ("OwedBecause"; a kept report of an older lane
-// ends before it). For example
+// part could not be paid when the report said ("OwedBecause", the rest of the text, commas and
+// all; a kept report of an older lane ends before it). For example
 // "12.1,DispenseChangeFailed,925,225,,700,NoteOut stopped part way with an error".
 //
 // The tender of the application's sale is kept the same way: the application names its sale
@@ -37,8 +37,8 @@ namespace
 
 const char* const kKeptReportPath = "/PayoutReportKept";
 const char* const kKeptTendersPath = "/TendersKept";
-// Why the owed part of a kept report could not be paid: short, and no field separator.
-const size_t kBecauseKept = 120;
+// Why the owed part of a kept report could not be paid, kept to this length.
+const size_t kBecauseKept = 160;
 
 // The names of the kept report's fields after the sale, as the report's properties.
 const char* const kKeptFields[] = {"Report", "RequestedDispenseAmount", "DispensedActual", "AmountInDoubt",
@@ -91,12 +91,9 @@ void CashDeviceManager::KeepPayoutReport(DeviceControlPacket* pReport)
         }
         strKept += "," + strAmount;
     }
-    std::string strBecause = pReport->GetCustomPropertyValue("OwedBecause").c_str();
+    const std::string strBecause = pReport->GetCustomPropertyValue("OwedBecause").c_str();
     if (!strBecause.empty())
-    {
-        std::replace(strBecause.begin(), strBecause.end(), ',', ';');
         strKept += "," + strBecause.substr(0, kBecauseKept);
-    }
     if (!pStore->SetStrDataContent(GetPersistDataPath(kKeptReportPath).c_str(), strKept.c_str()))
         SALE_LOG(1, "The report of the payout of sale %s could not be kept: %s", strSale.c_str(), strKept.c_str());
 }
@@ -131,14 +128,18 @@ long CashDeviceManager::TellPayoutRecords(ParameterList*, bool bValidate)
     if (!strKept.empty() && strKept.back() == ',')
         fields.emplace_back();
     const size_t nFields = 1 + sizeof(kKeptFields) / sizeof(kKeptFields[0]);
-    if ((fields.size() == nFields || fields.size() == nFields + 1) && SavedPayouts::SaleFits(fields[0]))
+    if (fields.size() >= nFields && SavedPayouts::SaleFits(fields[0]))
     {
         vProperties.emplace_back("SaleId", fields[0].c_str());
         for (size_t n = 0; n < sizeof(kKeptFields) / sizeof(kKeptFields[0]); ++n)
             if (!fields[n + 1].empty())
                 vProperties.emplace_back(kKeptFields[n], fields[n + 1].c_str());
-        if (fields.size() > nFields && !fields[nFields].empty())
-            vProperties.emplace_back("OwedBecause", fields[nFields].c_str());
+        // Why owed: the rest of the text, commas and all.
+        std::string strBecause;
+        for (size_t n = nFields; n < fields.size(); ++n)
+            strBecause += (n > nFields ? "," : "") + fields[n];
+        if (!strBecause.empty())
+            vProperties.emplace_back("OwedBecause", strBecause.c_str());
     }
     else if (!strKept.empty())
         SALE_LOG(1, "The kept payout report \"%.80s\" does not read: it is not told", strKept.c_str());
