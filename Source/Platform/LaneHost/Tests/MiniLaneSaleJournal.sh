@@ -62,9 +62,9 @@ kill_run() {
   keep_run
 }
 
-# The item bagged and the $10 note paid: the lane opened (the first run) or its bag of the
-# sale before taken out first.
-sell_and_pay() {
+# The item bagged: the lane opened (the first run) or its bag of the sale before taken out
+# first.
+sell_item() {
   if [ "$run" -eq 1 ]; then
     wait_app "cmd=READY_NEXT_ITEM_MSG"
   else
@@ -75,6 +75,11 @@ sell_and_pay() {
   printf '%s\n' wait-scanner-on "label 08A$label" "weight 320 stable" | feed_board
   wait_app "cmd=ITEM_VALID_MSG ValidationStatus=VALIDATED MeasuredWeight=320"
   wait_app_after "cmd=ITEM_VALID_MSG ValidationStatus=VALIDATED MeasuredWeight=320" "cmd=READY_NEXT_ITEM_MSG"
+}
+
+# The item bagged and the $10 note paid.
+sell_and_pay() {
+  sell_item
   printf '%s\n' wait-scanner-on "label 08A999999999993" wait-cash-on "note 24" | feed_board
 }
 
@@ -117,18 +122,9 @@ wait_line_soon() {
   show_output; echo "lanehost did not say: $1"; exit 1
 }
 
-# The item bagged, 25c paid, then the $10 note put in (its step fed to the board last).
-sell_and_pay_coin_then_note() {
-  if [ "$run" -eq 1 ]; then
-    wait_app "cmd=READY_NEXT_ITEM_MSG"
-  else
-    wait_app "bagging area: take out what lies in it (320 g)"
-    feed_board <<< "weight 0 stable"
-    wait_app "transaction started"
-  fi
-  printf '%s\n' wait-scanner-on "label 08A$label" "weight 320 stable" | feed_board
-  wait_app "cmd=ITEM_VALID_MSG ValidationStatus=VALIDATED MeasuredWeight=320"
-  wait_app_after "cmd=ITEM_VALID_MSG ValidationStatus=VALIDATED MeasuredWeight=320" "cmd=READY_NEXT_ITEM_MSG"
+# The item bagged and 25c paid (the $10 note's step is fed to the board after).
+sell_and_pay_coin() {
+  sell_item
   # The coin once this run's lane has enabled the acceptors for this sale: the board's stay
   # enabled across the kill, and what they take before then is the sale before's.
   printf '%s\n' wait-scanner-on "label 08A999999999993" | feed_board
@@ -154,7 +150,7 @@ case "$case_name" in
     fi
     for ms in $(seq "$from" "$step" "$to"); do
       next_run
-      sell_and_pay_coin_then_note
+      sell_and_pay_coin
       if [ "$case_name" = tender-held ]; then
         feed_board <<< "note 24"
         wait_line_soon "cmd=CashCollected Amount=1000"
