@@ -180,12 +180,20 @@ bool WriteMemory(const std::string& strPath, const std::string& strText)
 }
 
 // Keeps the memory file up to date for as long as the board serves.
+// Held for each write of the memory file; once the stop has written it last (its ledgers told,
+// so none left in it), nothing writes it again.
+std::mutex g_memoryLock;
+bool g_bMemoryFinal = false;
+
 void KeepMemory(const std::string& strPath, std::string strWritten)
 {
     bool bTold = false;
     for (;;)
     {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::lock_guard<std::mutex> lock(g_memoryLock);
+        if (g_bMemoryFinal)
+            return;
         const std::string strNow = MemoryWithLedgers();
         if (strNow == strWritten)
             continue;
@@ -301,8 +309,13 @@ int main(int argc, char** argv)
     for (const auto& ledger : Ledgers())
         SayLine(ledger.first + " ledger:" + ledger.second);
     // What changed since the last write is kept too; the ledgers are told.
-    if (!strMemory.empty() && !WriteMemory(strMemory, UsbBoardSim::CashModuleMemory()))
-        SayLine("the cash module's memory cannot be written to " + strMemory + ": " + std::strerror(errno));
+    if (!strMemory.empty())
+    {
+        std::lock_guard<std::mutex> lock(g_memoryLock);
+        g_bMemoryFinal = true;
+        if (!WriteMemory(strMemory, UsbBoardSim::CashModuleMemory()))
+            SayLine("the cash module's memory cannot be written to " + strMemory + ": " + std::strerror(errno));
+    }
     SayLine("signal " + std::to_string(nSignal) + ": the board stops");
     UsbBoardSim::StopServing();
     // The scenario thread may still be in a step; the process ends under it.
