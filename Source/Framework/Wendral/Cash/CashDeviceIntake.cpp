@@ -245,10 +245,7 @@ DataStorageContainer* CashDeviceManager::HandlingSaveGroup(EventPacket* pEvent)
         return PersistedCashContainer();
     // The application's payout: what the table books on it and the payout saved go in one
     // save, before any of its dispense commands.
-    // The acceptors' enable for a sale: its sale is saved before the enable goes, so a tender
-    // the lane books after a stop is kept for it.
-    return IsOwnMoneyReport(pEvent) || IsPayoutRequest(pEvent) || IsTenderSaleRequest(pEvent) ? PersistedCashContainer()
-                                                                                              : nullptr;
+    return IsOwnMoneyReport(pEvent) || IsPayoutRequest(pEvent) ? PersistedCashContainer() : nullptr;
 }
 
 bool CashDeviceManager::IsOwnMoneyReport(EventPacket* pEvent)
@@ -287,8 +284,6 @@ void CashDeviceManager::HandlingSaveBegun(EventPacket* pEvent)
 {
     if (IsPayoutRequest(pEvent))
         TakePayoutSale(pEvent);
-    if (IsTenderSaleRequest(pEvent))
-        TakeTenderSale(pEvent);
     if (CashDevice* pMember = OwnMoneyReporter(pEvent))
         pMember->OwnMoneyReportBooking(pEvent);
     // The saved payout goes with the booking of its report (what is in doubt stays), and

@@ -576,10 +576,7 @@ protected:
     std::string SaleInDoubt(const std::string& strDispenser);
     // The application's sale of its tenders: its "EnableAcceptor" names it ("SaleId"), and
     // each tender booked is kept with its booking until the acceptors are enabled for
-    // another sale ("/TendersKept"). Whether the packet is such an enable:
-    static bool IsTenderSaleRequest(EventPacket* pEvent);
-    // The enable's booking begins: the tenders kept go when its sale is another.
-    void TakeTenderSale(EventPacket* pEvent);
+    // another sale ("/TendersKept").
     // A tender is being booked: kept in the same save, and named by its sale and its number
     // in it ("SaleId", "TenderNumber") for the application.
     void KeepTender(DeviceControlPacket* pTender);
@@ -591,6 +588,10 @@ public:
     // (a status update) tells it what the machine holds of its payouts: the sale of the one
     // in progress ("PayingSaleId"), and the report kept ("SaleId", "Report" and its amounts).
     virtual long TellPayoutRecords(ParameterList* pIn, bool bValidate);
+    // Worker, on the application's "EnableAcceptor" ("EventPacket") before the enable goes:
+    // the sale it names ("SaleId") is kept, saved at once, and the tenders kept go when it is
+    // another sale (the application enables them for another only once it has taken those).
+    virtual long KeepTenderSale(ParameterList* pIn, bool bValidate);
 protected:
     // After a grouped save of the cash data: a tender whose save failed is passed on all the
     // same, said unsaved; the first failed save takes the acceptors off and tells it, the

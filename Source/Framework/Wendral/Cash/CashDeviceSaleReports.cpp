@@ -10,9 +10,9 @@
 // "12.1,DispenseChangeFailed,925,225,,700,NoteOut stopped part way with an error".
 //
 // The tender of the application's sale is kept the same way: the application names its sale
-// ("SaleId") as it enables the acceptors, and every tender booked from then on is kept with its
-// booking, in the same save ("/TendersKept"), until the application enables them for another
-// sale; each tender goes to the application with its sale and its number in it
+// ("SaleId") as it enables the acceptors (saved at once, before the enable goes: the table's
+// "TenderSale" action), and every tender booked from then on is kept with its booking, in the
+// same save ("/TendersKept"), until the application enables them for another sale; each tender goes to the application with its sale and its number in it
 // ("TenderNumber", from 1), and "PayoutRecords" tells them all again ("TenderSaleId",
 // "TendersKept"), so a stop between a tender's booking and the application's word on it leaves
 // it told at the next start. A note the module stacked whose report the lane never booked is
@@ -155,13 +155,6 @@ long CashDeviceManager::TellPayoutRecords(ParameterList*, bool bValidate)
     return 1;
 }
 
-bool CashDeviceManager::IsTenderSaleRequest(EventPacket* pEvent)
-{
-    DeviceControlPacket* pControl = dynamic_cast<DeviceControlPacket*>(pEvent);
-    return pControl != nullptr && pControl->GetPacketID() == DeviceControlPacket::DEVICE_SEND_DATA_PACKET_ID &&
-           pControl->GetCommand() == "EnableAcceptor" && !pControl->GetCustomPropertyValue("SaleId").empty();
-}
-
 std::string CashDeviceManager::KeptTenders(std::string& strTenders)
 {
     strTenders.clear();
@@ -186,21 +179,28 @@ std::string CashDeviceManager::KeptTenders(std::string& strTenders)
     return strSale;
 }
 
-void CashDeviceManager::TakeTenderSale(EventPacket* pEvent)
+long CashDeviceManager::KeepTenderSale(ParameterList* pIn, bool bValidate)
 {
-    const std::string strSale = pEvent->GetCustomPropertyValue("SaleId").c_str();
+    if (bValidate)
+        return 1;
+    ParameterList::ParameterDataType* pEntry = pIn != nullptr ? pIn->ItemDataByName("EventPacket") : nullptr;
+    EventPacket* pEvent = pEntry != nullptr ? pEntry->pEvt : nullptr;
+    const std::string strSale = pEvent != nullptr ? pEvent->GetCustomPropertyValue("SaleId").c_str() : "";
     DataStorageContainer* pStore = PersistedCashContainer();
-    if (pStore == nullptr)
-        return;
+    // An enable that names no sale keeps nothing: the tenders are not the application's to take.
+    if (strSale.empty() || pStore == nullptr)
+        return 1;
     if (!SavedPayouts::SaleFits(strSale))
     {
         SALE_LOG(1, "The acceptors' sale \"%.40s\" is no sale id: its tenders are not kept", strSale.c_str());
-        return;
+        return 1;
     }
     std::string strTenders;
-    // The application enables them for another sale only once it has taken the tenders before.
-    if (KeptTenders(strTenders) != strSale)
-        pStore->SetStrDataContent(GetPersistDataPath(kKeptTendersPath).c_str(), (strSale + ":").c_str());
+    if (KeptTenders(strTenders) != strSale &&
+        !pStore->SetStrDataContent(GetPersistDataPath(kKeptTendersPath).c_str(), (strSale + ":").c_str()))
+        SALE_LOG(1, "The acceptors' sale %s could not be saved: a stop before its tenders are told loses their sale",
+                 strSale.c_str());
+    return 1;
 }
 
 void CashDeviceManager::KeepTender(DeviceControlPacket* pTender)

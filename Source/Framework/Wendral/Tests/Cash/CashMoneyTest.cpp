@@ -879,6 +879,14 @@ TEST_F(CashMoneyTest, TheTendersOfTheAcceptorsSaleAreKeptNumberedAndToldUntilAno
         return pRequest;
     };
     auto book = [this](DeviceControlPacket* pPacket) {
+        if (pPacket->GetCommand() == "EnableAcceptor")
+        {
+            // The table's "TenderSale" before its enable goes.
+            ParameterList in;
+            in.Add(static_cast<EventPacket*>(pPacket), "EventPacket");
+            EXPECT_EQ(1, CallWorker(*m_pManager, "KeepTenderSale", &in));
+            return;
+        }
         EXPECT_EQ(m_pStore.get(), m_pMoneyManager->HandlingSaveGroup(pPacket)) << "booked in one save";
         m_pMoneyManager->HandlingSaveBegun(pPacket);
     };
@@ -891,11 +899,13 @@ TEST_F(CashMoneyTest, TheTendersOfTheAcceptorsSaleAreKeptNumberedAndToldUntilAno
     book(m_pMoney->LastSelf());
     EXPECT_EQ("", Kept("/TendersKept"));
     EXPECT_EQ("", std::string(m_pMoney->LastSelf()->GetCustomPropertyValue("SaleId")));
-    EXPECT_EQ(nullptr, m_pMoneyManager->HandlingSaveGroup(enable(nullptr).get())) << "an enable naming no sale";
+    book(enable(nullptr).get());
+    EXPECT_EQ("", Kept("/TendersKept")) << "an enable naming no sale";
 
     std::unique_ptr<DeviceControlPacket> pEnable = enable("7");
     book(pEnable.get());
     EXPECT_EQ("7:", Kept("/TendersKept"));
+    EXPECT_NE(std::string::npos, MoneyReadFile(m_file).find("7:")) << "saved before the enable goes";
     pCoinIn->TenderWithToken(25, "25c");
     book(m_pMoney->LastSelf());
     pCoinIn->MultipleTenderWithAmount(100);
