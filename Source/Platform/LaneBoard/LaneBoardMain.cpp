@@ -8,10 +8,14 @@
 // line that stops the scenario is also told on standard error, with the scenario's file.
 //
 // With --memory FILE the cash module keeps its memory there (tubes, cassettes, stacked notes,
-// dispense records, its reply numbering: UsbBoardSim::CashModuleMemory), as a module keeps
-// it through a power cut: a board started again on that file carries on where the last one
-// stopped, written within 50 ms of every change; --fresh starts it anew (full tubes and
-// cassettes, counts at 0) and writes that.
+// dispense records, its reply numbering and the replies the lane has not acknowledged:
+// UsbBoardSim::CashModuleMemory; and the run's ledgers until its stop tells them, so a board
+// that ended without it has them told by the next), as a module keeps it through a power cut: a board started
+// again on that file carries on where the last one stopped, written within 50 ms of every
+// change; --fresh starts it anew (full tubes and cassettes, counts at 0) and writes that. Such
+// a module also sends a reply again until the lane acknowledges it, and first to a lane that
+// opens its port again: a stacked note whose report a killed lane never booked is reported to
+// the next.
 //
 // Usage: laneboard [--memory FILE [--fresh]] <socket path> [scenario file], or laneboard
 // --help; an unknown option is named and refused (exit 2).
@@ -19,6 +23,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -61,19 +66,71 @@ void SayStopped(const char* szScenario)
     std::fprintf(stderr, "laneboard: the scenario %s %s (the board keeps serving)\n", szScenario, strWhere.c_str());
 }
 
-// What the dispensers paid out: each coin by its value in cents, each note by its
-// cassette's letter (a note that went to the reject bin marked so).
-void SayDispenserLedgers()
+// The run's ledgers, each a name and its entries: what the acceptors took and gave back (by
+// acceptor letter and code), what the dispensers paid out (each coin by its value in cents,
+// each note by its cassette's letter, a note that went to the reject bin marked so).
+std::vector<std::pair<std::string, std::string>> Ledgers()
 {
+    std::string strAcceptors;
+    for (const UsbBoardSim::AcceptorLedgerEntry& entry : UsbBoardSim::AcceptorLedger())
+        strAcceptors +=
+            std::string(" ") + entry.cDevice + std::to_string(entry.uCode) + (entry.bTaken ? ":taken" : ":returned");
     std::string strCoins;
     for (const UsbBoardSim::CoinLedgerEntry& entry : UsbBoardSim::CoinLedger())
         strCoins += " " + std::to_string(entry.nDenomination);
-    SayLine("coin dispenser ledger:" + strCoins);
     std::string strNotes;
     for (const UsbBoardSim::NoteLedgerEntry& entry : UsbBoardSim::NoteLedger())
         strNotes += std::string(" ") + entry.cLetter + (entry.bRejected ? ":rejected" : "");
-    SayLine("note dispenser ledger:" + strNotes);
+    return {{"acceptor", strAcceptors}, {"coin dispenser", strCoins}, {"note dispenser", strNotes}};
 }
+
+// The memory also keeps the run's ledgers ("ledger-<name> <entries>") until the board stops and
+// tells them: a board that ended without its stop (a power cut) leaves them for the next to tell.
+const char* const kLedgerKey = "ledger-";
+
+std::string MemoryWithLedgers()
+{
+    std::string strText = UsbBoardSim::CashModuleMemory();
+    for (const auto& ledger : Ledgers())
+    {
+        std::string strKey = ledger.first;
+        std::replace(strKey.begin(), strKey.end(), ' ', '-');
+        strText += kLedgerKey + strKey + ledger.second + "\n";
+    }
+    return strText;
+}
+
+// The ledgers a board that ended without its stop left in its memory, told as its ledgers
+// before the restart (the lines of its stop, "before the restart" after the name).
+void SayLedgersLeft(const std::string& strMemory)
+{
+    std::istringstream in(strMemory);
+    // By name, in their order; a later line of a name stands for it, as the memory reads.
+    std::vector<std::pair<std::string, std::string>> left;
+    for (std::string strLine; std::getline(in, strLine);)
+    {
+        if (strLine.compare(0, std::strlen(kLedgerKey), kLedgerKey) != 0)
+            continue;
+        const size_t nSpace = strLine.find(' ');
+        std::string strName = strLine.substr(std::strlen(kLedgerKey), nSpace - std::strlen(kLedgerKey));
+        std::replace(strName.begin(), strName.end(), '-', ' ');
+        const std::string strEntries = nSpace == std::string::npos ? std::string() : strLine.substr(nSpace);
+        auto found = std::find_if(left.begin(), left.end(), [&](const auto& ledger) { return ledger.first == strName; });
+        if (found != left.end())
+            found->second = strEntries;
+        else
+            left.emplace_back(strName, strEntries);
+    }
+    if (std::none_of(left.begin(), left.end(), [](const auto& ledger) { return !ledger.second.empty(); }))
+        return;
+    SayLine("the board before this one ended without its stop (a power cut); its ledgers:");
+    for (const auto& ledger : left)
+        SayLine(ledger.first + " ledger before the restart:" + ledger.second);
+}
+
+// A module with its memory sends a reply again when the lane has not acknowledged it by then:
+// well past a loaded lane's booking of it (its save), so a repeat is the exception.
+const std::chrono::milliseconds kRepeatAfter(2000);
 
 const char* const kUsage = "usage: laneboard [--memory FILE [--fresh]] <socket path> [scenario file]\n";
 const char* const kHelp =
@@ -83,22 +140,27 @@ const char* const kHelp =
     "line go on. SIGINT or SIGTERM stops it, after it prints the scanner's commands and the\n"
     "acceptors' and dispensers' ledgers.\n"
     "  --memory FILE  the cash module keeps its tubes, cassettes, stacked notes and dispense\n"
-    "                 records in FILE across the board's restart, as a module's memory does\n"
+    "                 records in FILE across the board's restart, as a module's memory does,\n"
+    "                 and sends each reply again until the lane acknowledges it\n"
     "  --fresh        with --memory: the module starts anew (full, counts at 0)\n";
 
 // The module's memory file: read at the start, written (whole, synced, then renamed over
 // the old one) whenever it changed.
-bool ReadMemory(const std::string& strPath, bool& bFound)
+// Without bRestore (the module starts anew) only the ledgers left in it are told.
+bool ReadMemory(const std::string& strPath, bool bRestore, bool& bFound)
 {
     std::ifstream in(strPath);
-    bFound = static_cast<bool>(in);
-    if (!bFound)
+    bFound = bRestore && static_cast<bool>(in);
+    if (!in)
         return true;
     std::stringstream text;
     text << in.rdbuf();
     std::string strError;
-    if (UsbBoardSim::RestoreCashModuleMemory(text.str(), strError))
+    if (!bRestore || UsbBoardSim::RestoreCashModuleMemory(text.str(), strError))
+    {
+        SayLedgersLeft(text.str());
         return true;
+    }
     std::fprintf(stderr, "laneboard: the cash module's memory %s does not read (%s); it is left as it is; the module "
                          "starts anew with --fresh (./run.sh --fresh-board)\n",
                  strPath.c_str(), strError.c_str());
@@ -118,13 +180,21 @@ bool WriteMemory(const std::string& strPath, const std::string& strText)
 }
 
 // Keeps the memory file up to date for as long as the board serves.
+// Held for each write of the memory file; once the stop has written it last (its ledgers told,
+// so none left in it), nothing writes it again.
+std::mutex g_memoryLock;
+bool g_bMemoryFinal = false;
+
 void KeepMemory(const std::string& strPath, std::string strWritten)
 {
     bool bTold = false;
     for (;;)
     {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        const std::string strNow = UsbBoardSim::CashModuleMemory();
+        std::lock_guard<std::mutex> lock(g_memoryLock);
+        if (g_bMemoryFinal)
+            return;
+        const std::string strNow = MemoryWithLedgers();
         if (strNow == strWritten)
             continue;
         if (WriteMemory(strPath, strNow))
@@ -192,8 +262,10 @@ int main(int argc, char** argv)
         }
     }
     LaneBoard::ScenarioPlayer::PrepareBoard();
+    if (!strMemory.empty())
+        UsbBoardSim::SetCashRepeat(true, kRepeatAfter);
     bool bMemoryFound = false;
-    if (!strMemory.empty() && !bFresh && !ReadMemory(strMemory, bMemoryFound))
+    if (!strMemory.empty() && !ReadMemory(strMemory, !bFresh, bMemoryFound))
         return 1;
     if (!strMemory.empty() && !WriteMemory(strMemory, UsbBoardSim::CashModuleMemory()))
     {
@@ -211,7 +283,7 @@ int main(int argc, char** argv)
     {
         SayLine("the cash module's memory: " + strMemory +
                 (bMemoryFound ? " (as the board left it)" : " (started anew: full, counts at 0)"));
-        std::thread(KeepMemory, strMemory, UsbBoardSim::CashModuleMemory()).detach();
+        std::thread(KeepMemory, strMemory, std::string()).detach();
     }
     // Lives to the process end: the scenario thread is never joined.
     LaneBoard::ScenarioPlayer* pPlayer = new LaneBoard::ScenarioPlayer(SayLine);
@@ -233,15 +305,17 @@ int main(int argc, char** argv)
     for (const UsbBoardSim::ScannerCommand& command : UsbBoardSim::ScannerCommands())
         strCommands += " " + std::to_string(command.uPort) + ":" + std::string(command.data.begin(), command.data.end());
     SayLine("scanner commands:" + strCommands);
-    // What the acceptors took and gave back: the run's money as the board saw it.
-    std::string strLedger;
-    for (const UsbBoardSim::AcceptorLedgerEntry& entry : UsbBoardSim::AcceptorLedger())
-        strLedger += std::string(" ") + entry.cDevice + std::to_string(entry.uCode) + (entry.bTaken ? ":taken" : ":returned");
-    SayLine("acceptor ledger:" + strLedger);
-    SayDispenserLedgers();
-    // What changed since the last write is kept too.
-    if (!strMemory.empty() && !WriteMemory(strMemory, UsbBoardSim::CashModuleMemory()))
-        SayLine("the cash module's memory cannot be written to " + strMemory + ": " + std::strerror(errno));
+    // The run's money as the board saw it.
+    for (const auto& ledger : Ledgers())
+        SayLine(ledger.first + " ledger:" + ledger.second);
+    // What changed since the last write is kept too; the ledgers are told.
+    if (!strMemory.empty())
+    {
+        std::lock_guard<std::mutex> lock(g_memoryLock);
+        g_bMemoryFinal = true;
+        if (!WriteMemory(strMemory, UsbBoardSim::CashModuleMemory()))
+            SayLine("the cash module's memory cannot be written to " + strMemory + ": " + std::strerror(errno));
+    }
     SayLine("signal " + std::to_string(nSignal) + ": the board stops");
     UsbBoardSim::StopServing();
     // The scenario thread may still be in a step; the process ends under it.

@@ -219,13 +219,14 @@ bool ParseScenarioLine(const std::string& strLine, ScenarioStep& step, std::stri
     };
     if (strVerb == "wait-open" || strVerb == "wait-go" || strVerb == "wait-scanner-off" ||
         strVerb == "wait-scanner-on" || strVerb == "replug" || strVerb == "wait-cash-on" ||
-        strVerb == "wait-stacked-heard")
+        strVerb == "wait-stacked-heard" || strVerb == "wait-stacked")
     {
         step.eKind = strVerb == "wait-open"            ? ScenarioStep::WAIT_OPEN
                      : strVerb == "wait-go"            ? ScenarioStep::WAIT_GO
                      : strVerb == "replug"             ? ScenarioStep::REPLUG
                      : strVerb == "wait-cash-on"       ? ScenarioStep::WAIT_CASH_ON
                      : strVerb == "wait-stacked-heard" ? ScenarioStep::WAIT_STACKED_HEARD
+                     : strVerb == "wait-stacked"       ? ScenarioStep::WAIT_STACKED
                      : strVerb == "wait-scanner-on"    ? ScenarioStep::WAIT_SCANNER_ON
                                                        : ScenarioStep::WAIT_SCANNER_OFF;
         step.nValue = kDefaultWaitSeconds;
@@ -399,19 +400,24 @@ bool ScenarioPlayer::Run(const ScenarioStep& step, std::string& strError)
         }
         return true;
     case ScenarioStep::WAIT_STACKED_HEARD:
-        if (!WaitFor(step.nValue, [this] {
+    case ScenarioStep::WAIT_STACKED:
+        if (!WaitFor(step.nValue, [this, &step] {
                 const std::vector<UsbBoardSim::AcceptorLedgerEntry> ledger = UsbBoardSim::AcceptorLedger();
                 const bool bStacked =
                     std::any_of(ledger.begin() + static_cast<std::ptrdiff_t>(std::min(m_nLedgerBeforeNote, ledger.size())),
                                 ledger.end(), [](const UsbBoardSim::AcceptorLedgerEntry& entry) {
                                     return entry.cDevice == 'B' && entry.bTaken;
                                 });
-                return bStacked && UsbBoardSim::CashUnacked() == 0;
+                return bStacked && (step.eKind == ScenarioStep::WAIT_STACKED || UsbBoardSim::CashUnacked() == 0);
             }))
         {
-            strError = "the lane did not hear the note stacked within " + std::to_string(step.nValue) + " s";
+            strError = std::string(step.eKind == ScenarioStep::WAIT_STACKED ? "the note was not stacked"
+                                                                           : "the lane did not hear the note stacked") +
+                       " within " + std::to_string(step.nValue) + " s";
             return false;
         }
+        if (step.eKind == ScenarioStep::WAIT_STACKED)
+            m_fnSay("the note is stacked");
         return true;
     case ScenarioStep::WAIT_GO: {
         std::unique_lock<std::mutex> lock(m_goLock);

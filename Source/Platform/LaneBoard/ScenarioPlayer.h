@@ -16,6 +16,8 @@
 //   weight <grams> stable|unstable
 //   label <code>                 a label read on the scanner's port (1)
 //   note <code> | coin <code>    a note or coin of that acceptor code (1 to 255)
+//   wait-stacked [seconds]       until the last note put in is stacked (in the cassette,
+//                                the lane may not have heard it yet), then says so
 //   wait-stacked-heard [seconds] until the last note put in is stacked and the lane has
 //                                acknowledged every reply of the cash module, its stacked
 //                                report among them: an unplug after it cannot take the
@@ -89,6 +91,7 @@ struct ScenarioStep
         WAIT_GO,
         WAIT_CASH_ON,
         WAIT_STACKED_HEARD,
+        WAIT_STACKED,
         PAUSE,
         WEIGHT,
         LABEL,

@@ -299,12 +299,26 @@ void LaneApplication::TellCutOffSales()
         const std::string strSale = "sale " + std::to_string(sale.nNumber);
         if (!sale.bEnded)
         {
+            strError.clear();
+            JournalWritten(m_pJournal->Ended(sale.nNumber, strError), strError);
             if (sale.nPaid > 0)
+            {
                 m_fnSay("error: pay: " + strSale + " was cut off by the lane's stop with " + Dollars(sale.nPaid) +
                         " taken of its " + Dollars(sale.nTotal) + ": the shopper is owed the " + Dollars(sale.nPaid) +
                         " taken; the attendant pays it back");
+                strError.clear();
+                JournalWritten(m_pJournal->ToldOwed(sale.nNumber, sale.nPaid, strError), strError);
+            }
+        }
+        else if (sale.payouts.empty() && SaleJournal::OwedAtEnd(sale) > 0)
+        {
+            // Ended, and stopped before its payout was asked.
+            const long nOwed = SaleJournal::OwedAtEnd(sale);
+            m_fnSay("error: pay: " + strSale + "'s payment ended before the lane's stop with " + Dollars(sale.nPaid) +
+                    " taken of its " + Dollars(sale.nTotal) + ", and the stop came before its " + Dollars(nOwed) +
+                    " was paid out: the shopper is owed the " + Dollars(nOwed) + "; the attendant pays it back");
             strError.clear();
-            JournalWritten(m_pJournal->Ended(sale.nNumber, strError), strError);
+            JournalWritten(m_pJournal->ToldOwed(sale.nNumber, nOwed, strError), strError);
         }
         for (const JournalPayout& payout : sale.payouts)
         {
@@ -314,6 +328,60 @@ void LaneApplication::TellCutOffSales()
                     " was asked before the lane's stop; what became of it is told once the lane says what it holds");
             m_payouts.AwaitCutOff(payout.strId, payout.nCents);
         }
+    }
+}
+
+void LaneApplication::JournalTender(long nSale, long nNumber, long nAmount)
+{
+    const JournalSale* pSale = m_pJournal->SaleOf(nSale);
+    std::string strError;
+    JournalWritten(m_pJournal->Tender(nSale, nAmount, pSale != nullptr ? pSale->nPaid : 0,
+                                      pSale != nullptr ? pSale->nTotal : 0, strError, nNumber),
+                   strError);
+}
+
+void LaneApplication::TellTenderCutOff(long nSale, long nNumber, long nAmount)
+{
+    const JournalSale* pSale = m_pJournal->SaleOf(nSale);
+    const bool bEnded = pSale != nullptr && pSale->bEnded;
+    // Taken once told: a stop before the journal has it tells it again at the next start.
+    m_fnSay("error: pay: sale " + std::to_string(nSale) + " was cut off by the lane's stop with " + Dollars(nAmount) +
+            " more taken that was not told then: the shopper is owed the " + Dollars(nAmount) +
+            "; the attendant pays it back");
+    JournalTender(nSale, nNumber, nAmount);
+    if (!bEnded)
+    {
+        std::string strError;
+        JournalWritten(m_pJournal->Ended(nSale, strError), strError);
+    }
+}
+
+void LaneApplication::TellKeptTenders(DeviceControlPacket& control)
+{
+    if (!m_pJournal || m_bKeptTendersTold)
+        return;
+    m_bKeptTendersTold = true;
+    long nSale = 0;
+    const std::string strTenders = control.GetCustomPropertyValue("TendersKept").c_str();
+    if (!ReadCents(control.GetCustomPropertyValue("TenderSaleId").c_str(), nSale) || nSale == 0 || strTenders.empty())
+        return;
+    // Tenders of the sale being paid now come to it as they are booked.
+    if (nSale == m_sale.nNumber)
+        return;
+    std::istringstream in(strTenders);
+    long nNumber = 0;
+    for (std::string strCents; std::getline(in, strCents, ',');)
+    {
+        ++nNumber;
+        long nCents = 0;
+        if (!ReadCents(strCents, nCents))
+        {
+            m_fnSay("error: pay: the lane keeps a tender of sale " + std::to_string(nSale) + " as \"" +
+                    strCents.substr(0, 20) + "\", no number of cents; the attendant counts the acceptors");
+            continue;
+        }
+        if (!m_pJournal->TenderTaken(nSale, nNumber))
+            TellTenderCutOff(nSale, nNumber, nCents);
     }
 }
 
@@ -607,6 +675,7 @@ void LaneApplication::Handle(const std::string& strDocument)
     if (strId == DeviceControlPacket::DEVICE_STATUS_UPDATE_PACKET_ID && strCommand == "PayoutRecords")
     {
         m_payouts.HandleRecords(*pControl);
+        TellKeptTenders(*pControl);
         return;
     }
     if (strId == DeviceControlPacket::DEVICE_STATUS_UPDATE_PACKET_ID)
@@ -967,8 +1036,19 @@ void LaneApplication::Pay()
 
 bool LaneApplication::SwitchAcceptors(bool bOn)
 {
-    return SendControl(DeviceControlPacket::DEVICE_SEND_DATA_PACKET_ID, kCashClass,
-                       bOn ? "EnableAcceptor" : "DisableAcceptor");
+    if (!bOn || !m_pJournal)
+        return SendControl(DeviceControlPacket::DEVICE_SEND_DATA_PACKET_ID, kCashClass,
+                           bOn ? "EnableAcceptor" : "DisableAcceptor");
+    // The lane keeps the tenders it books for the sale named until the acceptors are enabled
+    // for another, and names each tender by it.
+    std::unique_ptr<DeviceControlPacket> pPacket(ThesselFactory::GetThesselFactory()->GetDeviceControlPacket(
+        kCashClass, DeviceControlPacket::DEVICE_SEND_DATA_PACKET_ID, kSource, false));
+    if (!pPacket)
+        return false;
+    pPacket->SetDeviceName(kCashClass);
+    pPacket->SetCommand("EnableAcceptor");
+    pPacket->AddCustomProperty("SaleId", std::to_string(SaleNumber()).c_str());
+    return SendPacket(*pPacket);
 }
 
 bool LaneApplication::LeaveTenderMode()
@@ -1001,6 +1081,8 @@ void LaneApplication::HandleTender(DeviceControlPacket& control)
     }
     if (strCommand != "CashCollected")
         return;
+    if (m_tenderHold.count() > 0)
+        std::this_thread::sleep_for(m_tenderHold);
     const std::string strAmount = control.GetCustomPropertyValue("Amount").c_str();
     long nAmount = 0;
     if (!ReadCents(strAmount, nAmount))
@@ -1008,10 +1090,32 @@ void LaneApplication::HandleTender(DeviceControlPacket& control)
         m_fnSay("error: a tender whose amount \"" + strAmount + "\" is no number of cents; not counted");
         return;
     }
+    // The lane names a tender by its sale and its number in it; one taken before (the lane
+    // tells what it kept again at a start) is not taken twice.
+    long nTenderSale = 0;
+    long nNumber = 0;
+    const bool bNumbered = m_pJournal && ReadCents(control.GetCustomPropertyValue("SaleId").c_str(), nTenderSale) &&
+                           nTenderSale > 0 &&
+                           ReadCents(control.GetCustomPropertyValue("TenderNumber").c_str(), nNumber) && nNumber > 0;
+    if (bNumbered && m_pJournal->TenderTaken(nTenderSale, nNumber))
+    {
+        m_fnSay("pay: sale " + std::to_string(nTenderSale) + "'s tender " + std::to_string(nNumber) + " (" +
+                Dollars(nAmount) + ") is told again by the lane; it was taken before");
+        return;
+    }
+    // A sale an earlier run's stop cut off: the lane booked it after its restart (the module
+    // brought its stacked note again).
+    if (bNumbered && nTenderSale != m_sale.nNumber && nTenderSale != m_nLastSale)
+    {
+        TellTenderCutOff(nTenderSale, nNumber, nAmount);
+        return;
+    }
     if (m_sale.eStage != ShopperSale::Stage::Accepting)
     {
         // Taken while the acceptors were being disabled: the shopper's money is theirs (its
         // payout's ask is in the journal before it goes).
+        if (bNumbered)
+            JournalTender(nTenderSale, nNumber, nAmount);
         m_fnSay("pay: " + Dollars(nAmount) + " taken after the payment ended; paid back");
         m_payouts.PayOut(nAmount, "paid back");
         return;
@@ -1022,7 +1126,9 @@ void LaneApplication::HandleTender(DeviceControlPacket& control)
     {
         // On the tender's way: one small synced append before it counts.
         std::string strError;
-        JournalWritten(m_pJournal->Tender(nSale, nAmount, m_sale.nPaid, m_sale.nTotal, strError), strError);
+        JournalWritten(m_pJournal->Tender(nSale, nAmount, m_sale.nPaid, m_sale.nTotal, strError,
+                                          bNumbered && nTenderSale == nSale ? nNumber : 0),
+                       strError);
     }
     // Taken in though the lane could not book it: credited, and said so.
     const std::string strUnsaved = control.GetCustomPropertyValue("CashDataSaved") == "false"

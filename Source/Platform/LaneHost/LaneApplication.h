@@ -135,6 +135,9 @@ public:
     // Holds each payout report that long between its arrival and its taking, the window in
     // which a lane's booked report is not yet told (default none). Before Start.
     void SetReportHold(std::chrono::milliseconds hold) { m_reportHold = hold; }
+    // The same for each tender ("CashCollected"), the window in which a tender the lane
+    // booked is not yet taken (default none). Before Start.
+    void SetTenderHold(std::chrono::milliseconds hold) { m_tenderHold = hold; }
     // The attendant's counts of dispensers whose payouts are in doubt beyond their records:
     // each dispenser's logical name and the cents the count found paid of its doubt, sent to
     // the cash machine ("SettleCountedDoubt") once it has announced itself. Before Start.
@@ -232,6 +235,16 @@ private:
     void TellCutOffSales();
     // The sale's number in the journal, given now if it has none.
     long SaleNumber();
+    // A tender the lane named (its sale, its number in it) written to the journal as taken,
+    // the sale's paid and total left as they were.
+    void JournalTender(long nSale, long nNumber, long nAmount);
+    // A tender of a sale an earlier run's stop cut off, not taken before: told as owed to the
+    // shopper, and taken.
+    void TellTenderCutOff(long nSale, long nNumber, long nAmount);
+    // What the lane keeps of the tenders of its last sale ("PayoutRecords": "TenderSaleId",
+    // "TendersKept"): each one the journal has not taken is told, once a run.
+    void TellKeptTenders(DeviceControlPacket& control);
+    bool m_bKeptTendersTold = false;
     // Tells a failed journal write.
     void JournalWritten(bool bWritten, const std::string& strError);
 
@@ -279,6 +292,7 @@ private:
     // Per cash device, the line its keyed errors were last told with.
     std::map<std::string, std::string> m_cashErrorsTold;
     std::chrono::milliseconds m_reportHold{0};
+    std::chrono::milliseconds m_tenderHold{0};
     // The sale journal (null: none) and the sale number given last without one.
     std::unique_ptr<SaleJournal> m_pJournal;
     long m_nLastSale = 0;

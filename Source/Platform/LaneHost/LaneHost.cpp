@@ -87,6 +87,8 @@ const char kSaleJournal[] = "../SaleJournal.txt";
 // Holds each payout report in the stand-in that many milliseconds before it is taken (a test
 // of the window between the lane's booking and the stand-in's word).
 const char kReportHoldVariable[] = "LANEHOST_REPORT_HOLD_MS";
+// The same for each tender: the window in which a tender the lane booked is not yet taken.
+const char kTenderHoldVariable[] = "LANEHOST_TENDER_HOLD_MS";
 
 // How long the block waits for each server link's first attempt to listen.
 const int kFirstListenWaitMs = 10000;
@@ -604,6 +606,7 @@ struct StandIn
     // The device manager's port; 0 when the stand-in is not to start.
     int nManagerPort = 0;
     long nReportHoldMs = 0;
+    long nTenderHoldMs = 0;
     std::unique_ptr<LaneHostApplication::LaneApplication> pApplication;
     std::vector<std::pair<std::string, long>> counts;
 
@@ -615,6 +618,7 @@ struct StandIn
             return;
         pApplication.reset(new LaneHostApplication::LaneApplication(nManagerPort, items, say, kSaleJournal));
         pApplication->SetReportHold(std::chrono::milliseconds(nReportHoldMs));
+        pApplication->SetTenderHold(std::chrono::milliseconds(nTenderHoldMs));
         pApplication->SetCounts(counts);
         pApplication->Start();
         g_pStandIn = pApplication.get();
@@ -822,6 +826,8 @@ int main(int argc, char** argv)
                          kApplicationLog, std::strerror(errno));
         const char* szHold = std::getenv(kReportHoldVariable);
         standIn.nReportHoldMs = szHold != nullptr ? std::strtol(szHold, nullptr, 10) : 0;
+        const char* szTenderHold = std::getenv(kTenderHoldVariable);
+        standIn.nTenderHoldMs = szTenderHold != nullptr ? std::strtol(szTenderHold, nullptr, 10) : 0;
     }
     standIn.say = [pApplicationLog](const std::string& strLine) {
         Say("application: %s\n", strLine.c_str());

@@ -47,6 +47,9 @@ bool Done(const JournalSale& sale)
 {
     if (!sale.bEnded)
         return false;
+    // Ended owing the shopper, its payout not asked yet.
+    if (sale.payouts.empty() && SaleJournal::OwedAtEnd(sale) > 0)
+        return false;
     for (const JournalPayout& payout : sale.payouts)
         if (!payout.bDone)
             return false;
@@ -127,11 +130,17 @@ bool SaleJournal::ReadRecord(const std::string& strLine, std::map<long, JournalS
     {
     case 'T':
     {
+        long nTender = 0;
+        if (fields.size() == 6 && (!ReadCents(fields[5], nTender) || nTender == 0))
+            return false;
+        if (fields.size() == 6)
+            fields.pop_back();
         if (!numbers(1, 4) || n[0] == 0)
             return false;
         JournalSale& sale = saleOf(n[0]);
         sale.nPaid = n[2];
         sale.nTotal = n[3];
+        sale.nTenders = std::max(sale.nTenders, nTender);
         return true;
     }
     case 'E':
@@ -227,8 +236,9 @@ bool SaleJournal::Open(std::string& strError)
             continue;
         }
         const std::string strSale = std::to_string(sale.nNumber);
-        if (sale.nPaid > 0 || sale.nTotal > 0)
-            strKept += Checked("T " + strSale + " 0 " + std::to_string(sale.nPaid) + " " + std::to_string(sale.nTotal)) +
+        if (sale.nPaid > 0 || sale.nTotal > 0 || sale.nTenders > 0)
+            strKept += Checked("T " + strSale + " 0 " + std::to_string(sale.nPaid) + " " + std::to_string(sale.nTotal) +
+                               (sale.nTenders > 0 ? " " + std::to_string(sale.nTenders) : std::string())) +
                        "\n";
         if (sale.bEnded)
             strKept += Checked("E " + strSale) + "\n";
@@ -325,10 +335,10 @@ const JournalPayout* SaleJournal::PayoutOf(const std::string& strPayout) const
     return nullptr;
 }
 
-bool SaleJournal::Tender(long nSale, long nTender, long nPaid, long nTotal, std::string& strError)
+bool SaleJournal::Tender(long nSale, long nTender, long nPaid, long nTotal, std::string& strError, long nNumber)
 {
     return Append("T " + std::to_string(nSale) + " " + std::to_string(nTender) + " " + std::to_string(nPaid) + " " +
-                      std::to_string(nTotal),
+                      std::to_string(nTotal) + (nNumber > 0 ? " " + std::to_string(nNumber) : std::string()),
                   strError);
 }
 
@@ -374,6 +384,31 @@ bool SaleJournal::Awaited(const std::string& strPayout) const
 {
     const JournalPayout* pPayout = PayoutOf(strPayout);
     return pPayout != nullptr && !pPayout->bDone;
+}
+
+long SaleJournal::OwedAtEnd(const JournalSale& sale)
+{
+    return sale.nPaid >= sale.nTotal ? sale.nPaid - sale.nTotal : sale.nPaid;
+}
+
+bool SaleJournal::ToldOwed(long nSale, long nCents, std::string& strError)
+{
+    const std::string strId = NextPayoutId(nSale);
+    return Asked(strId, nCents, strError) && ToldWithoutReport(strId, strError);
+}
+
+const JournalSale* SaleJournal::SaleOf(long nSale) const
+{
+    auto found = m_sales.find(nSale);
+    return found == m_sales.end() ? nullptr : &found->second;
+}
+
+bool SaleJournal::TenderTaken(long nSale, long nNumber) const
+{
+    if (const JournalSale* pSale = SaleOf(nSale))
+        return nNumber <= pSale->nTenders;
+    // A sale is forgotten only once done: all it took was taken.
+    return nSale <= m_nLastSale;
 }
 
 bool SaleJournal::ReportTaken(const std::string& strPayout) const

@@ -7,16 +7,23 @@
 //
 // The file: one record a line, its fields separated by one space, then " #" and the
 // record's check (8 hex digits, FNV-1a of the text before " #"). Records:
-//   T <sale> <tender> <paid> <total>     a tender counted: its amount, the sale's amount paid
-//                                        with it and the sale's total (cents)
+//   T <sale> <tender> <paid> <total> [<n>]  a tender taken: its amount, the sale's amount paid
+//                                        with it and the sale's total (cents), and its number
+//                                        among the sale's tenders as the lane named it
+//                                        ("TenderNumber"; older journals have none). A tender
+//                                        taken after the payment's end, or told at a start,
+//                                        leaves paid and total as they were
 //   E <sale>                             the sale's payment is over: what it owes the shopper
+//                                        (the change, or what it took when it ended unpaid)
 //                                        is asked as payouts after it (or told at a start)
 //   A <payout> <cents>                   a payout asked; "<sale>.<n>", its sale and its
 //                                        number in the sale, goes with the ask and every
 //                                        report of it
 //   R <payout> <paid> <in doubt> <owed>  its report taken (cents)
 //   U <payout>                           told without a report (its wait ran out, or the
-//                                        lane had no record of it): nothing more is awaited
+//                                        lane had no record of it; or never asked: what a
+//                                        sale cut off owes, told at a start, is written as
+//                                        a payout asked and told): nothing more is awaited
 //   N <sale>                             the last sale number, kept by a rewrite
 // The records end at the first NUL byte: the file is kept 64 KiB beyond them in zeros, so an
 // append changes no size and its sync writes its own block only (no file system journal).
@@ -56,6 +63,8 @@ struct JournalSale
     long nNumber = 0;
     long nPaid = 0;
     long nTotal = 0;
+    // The highest of the lane's numbers of its tenders taken (0: none numbered).
+    long nTenders = 0;
     bool bEnded = false;
     std::vector<JournalPayout> payouts;
 };
@@ -75,11 +84,17 @@ public:
     bool Open(std::string& strError);
 
     // Each writes one record and syncs it; false, with strError, when it is not on disk.
-    bool Tender(long nSale, long nTender, long nPaid, long nTotal, std::string& strError);
+    // nNumber: the tender's number in the sale as the lane named it (0: none).
+    bool Tender(long nSale, long nTender, long nPaid, long nTotal, std::string& strError, long nNumber = 0);
     bool Ended(long nSale, std::string& strError);
     bool Asked(const std::string& strPayout, long nCents, std::string& strError);
     bool Reported(const std::string& strPayout, long nPaid, long nInDoubt, long nOwed, std::string& strError);
     bool ToldWithoutReport(const std::string& strPayout, std::string& strError);
+    // What a sale cut off owes the shopper is told: written as its next payout, asked and
+    // told without a report (A and U).
+    bool ToldOwed(long nSale, long nCents, std::string& strError);
+    // What an ended sale owes the shopper: its change, or what it took if it ended unpaid.
+    static long OwedAtEnd(const JournalSale& sale);
 
     // The number of the next sale.
     long NextSale() const { return m_nLastSale + 1; }
@@ -92,6 +107,11 @@ public:
     bool Awaited(const std::string& strPayout) const;
     // Whether the report of strPayout is taken (R).
     bool ReportTaken(const std::string& strPayout) const;
+    // Whether the lane's tender nNumber of the sale nSale is taken: written as taken, or of a
+    // sale done (one before the last that the journal no longer holds).
+    bool TenderTaken(long nSale, long nNumber) const;
+    // The sale nSale as the journal holds it (null: none).
+    const JournalSale* SaleOf(long nSale) const;
 
     // A payout id as the journal writes it: "<sale>.<n>", both whole numbers from 1.
     static bool ReadPayoutId(const std::string& strPayout, long& nSale, long& nNumber);

@@ -1018,6 +1018,20 @@ std::string CashModuleMemory()
     std::lock_guard<std::mutex> guard(state.lock);
     UsbBoardSimInternal::MemoryLines lines;
     lines["cash-next-number"] = {std::to_string(state.cash.uNext)};
+    // The replies the lane has not acknowledged, in hex, oldest first: what the module
+    // brings again to the lane that opens the port after the restart.
+    std::vector<std::string>& unacked = lines["cash-unacked"];
+    for (const CashReplyOut& out : state.cash.unacked)
+    {
+        std::string strHex;
+        for (uint8_t uByte : out.reply)
+        {
+            static const char kDigits[] = "0123456789abcdef";
+            strHex += kDigits[uByte >> 4];
+            strHex += kDigits[uByte & 0x0F];
+        }
+        unacked.push_back(strHex);
+    }
     UsbBoardSimInternal::AddAcceptorsMemoryLocked(lines);
     UsbBoardSimInternal::AddCoinDispenserMemoryLocked(lines);
     UsbBoardSimInternal::AddNoteDispenserMemoryLocked(lines);
@@ -1060,6 +1074,28 @@ bool RestoreCashModuleMemory(const std::string& strText, std::string& strError)
         strError = "the line cash-next-number does not hold a number from 128 to 255";
         return false;
     }
+    std::deque<CashReplyOut> unacked;
+    bool bUnackedKept = false;
+    auto kept_unacked = lines.find("cash-unacked");
+    if (kept_unacked != lines.end())
+    {
+        bUnackedKept = true;
+        for (const std::string& strHex : kept_unacked->second)
+        {
+            std::vector<uint8_t> reply;
+            bool bReads = strHex.size() >= 6 && strHex.size() <= 128 && strHex.size() % 2 == 0 &&
+                          strHex.find_first_not_of("0123456789abcdef") == std::string::npos;
+            for (size_t n = 0; bReads && n < strHex.size(); n += 2)
+                reply.push_back(static_cast<uint8_t>(std::stoul(strHex.substr(n, 2), nullptr, 16)));
+            if (!bReads || reply[0] < 128)
+            {
+                strError = "the line cash-unacked does not hold replies in hex, each numbered from 128 to 255";
+                return false;
+            }
+            // A module that repeats sends one at a time: those behind the first wait for it.
+            unacked.push_back({reply, std::chrono::steady_clock::now(), !unacked.empty() && state.cash.bRepeat});
+        }
+    }
     UsbBoardSimInternal::MemoryLines kept;
     UsbBoardSimInternal::AddAcceptorsMemoryLocked(kept);
     UsbBoardSimInternal::AddCoinDispenserMemoryLocked(kept);
@@ -1075,6 +1111,8 @@ bool RestoreCashModuleMemory(const std::string& strText, std::string& strError)
         return false;
     }
     state.cash.uNext = static_cast<uint8_t>(lNext);
+    if (bUnackedKept)
+        state.cash.unacked = unacked;
     return true;
 }
 

@@ -183,7 +183,9 @@ size_t CashForgottenByUnplug();
 // ---- The cash module's memory across the board's own restart ----
 // What a module keeps through a restart of the board: the coin tubes, the note cassettes,
 // the note acceptor's stacked notes, both dispensers' dispense records (the commands taken
-// and the last one's answer) and the number of its next reply; as text, one line
+// and the last one's answer), the number of its next reply and the replies not yet
+// acknowledged (sent again, with the repeat switch on, to the lane that opens the port after
+// the restart); as text, one line
 // "<key> <value> ..." each. Restoring takes back what the text holds (a key it lacks
 // stays as it is); false, with strError, for text that does not read, and then nothing
 // changes. The ledgers stay the process's own.

@@ -162,6 +162,9 @@ void CashDeviceManager::BooksSaveEnded(EventPacket* pEvent, bool bSaved)
         if (EventPacket* pCopy = pControl->ClonePacket())
         {
             pCopy->SetCustomProperty(kBooksUnsavedMark, "false");
+            // Its keeping went with the save: it has no number among the tenders kept.
+            if (!pCopy->GetCustomPropertyValue("TenderNumber").empty())
+                pCopy->SetCustomProperty("TenderNumber", "");
             BOOKS_LOG(1, "CashMach: '%s' of %s could not be saved: passed on as not saved", sCommand.c_str(),
                       pControl->GetCustomPropertyValue("Amount").c_str());
             m_bUnsavedTenderPassedOn = true;

@@ -297,6 +297,8 @@ void CashDeviceManager::HandlingSaveBegun(EventPacket* pEvent)
             SavedPayoutReported();
             KeepPayoutReport(pControl);
         }
+        else if (sCommand == "CashCollected" || sCommand == "MultipleCashCollected")
+            KeepTender(pControl);
         else if (sCommand == "DispenseChangeSettled")
             SavedPayoutSettled(pControl->GetCustomPropertyValue("Dispenser").c_str(),
                                pControl->GetCustomPropertyValue("Counted") == "true");

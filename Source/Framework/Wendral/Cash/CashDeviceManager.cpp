@@ -132,6 +132,7 @@ void CashDeviceManager::InitializeLocalData()
                                        this);
     m_WorkerFunctions.AddMethodPointer("TakeUpSavedPayouts", &CashDeviceManager::TakeUpSavedPayouts, this);
     m_WorkerFunctions.AddMethodPointer("TellPayoutRecords", &CashDeviceManager::TellPayoutRecords, this);
+    m_WorkerFunctions.AddMethodPointer("KeepTenderSale", &CashDeviceManager::KeepTenderSale, this);
     m_WorkerFunctions.AddMethodPointer("SettleCountedDoubt", &CashDeviceManager::SettleCountedDoubt, this);
     m_WorkerFunctions.AddMethodPointer("TellCashData", &CashDeviceManager::TellCashData, this);
     m_WorkerFunctions.AddMethodPointer("DefaultWaitForDispenseResponse",

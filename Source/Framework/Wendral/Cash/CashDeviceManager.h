@@ -583,11 +583,24 @@ protected:
     void KeepPayoutReport(DeviceControlPacket* pReport);
     // The sale of the first saved payout whose share of that dispenser is in doubt.
     std::string SaleInDoubt(const std::string& strDispenser);
+    // The application's sale of its tenders: its "EnableAcceptor" names it ("SaleId"), and
+    // each tender booked is kept with its booking until the acceptors are enabled for
+    // another sale ("/TendersKept").
+    // A tender is being booked: kept in the same save, and named by its sale and its number
+    // in it ("SaleId", "TenderNumber") for the application.
+    void KeepTender(DeviceControlPacket* pTender);
+    // The sale of the tenders kept (empty: none, or they do not read), and their amounts in
+    // cents as kept ("25,1000").
+    std::string KeptTenders(std::string& strTenders);
 public:
     // Worker, as the application asks the devices to announce themselves: "PayoutRecords"
     // (a status update) tells it what the machine holds of its payouts: the sale of the one
     // in progress ("PayingSaleId"), and the report kept ("SaleId", "Report" and its amounts).
     virtual long TellPayoutRecords(ParameterList* pIn, bool bValidate);
+    // Worker, on the application's "EnableAcceptor" ("EventPacket") before the enable goes:
+    // the sale it names ("SaleId") is kept, saved at once, and the tenders kept go when it is
+    // another sale (the application enables them for another only once it has taken those).
+    virtual long KeepTenderSale(ParameterList* pIn, bool bValidate);
 protected:
     // After a grouped save of the cash data: a tender whose save failed is passed on all the
     // same, said unsaved; the first failed save takes the acceptors off and tells it, the

@@ -3,9 +3,24 @@
 // ("/PayoutReportKept") until the application's next ask, so that a stop between its booking
 // and the application's word on it leaves it told at the next start ("PayoutRecords").
 //
-// The kept report: "<sale>,<command>,<asked>,<paid>,<in doubt>,<owed>", amounts in cents as
-// the report gave them (in doubt and owed empty when it named none). For example
-// "12.1,DispenseChangeFailed,925,225,,700".
+// The kept report: "<sale>,<command>,<asked>,<paid>,<in doubt>,<owed>[,<why owed>]", amounts in
+// cents as the report gave them (in doubt and owed empty when it named none), then why the owed
+// part could not be paid when the report said ("OwedBecause", the rest of the text, commas and
+// all; a kept report of an older lane ends before it). For example
+// "12.1,DispenseChangeFailed,925,225,,700,NoteOut stopped part way with an error".
+//
+// The tender of the application's sale is kept the same way: the application names its sale
+// ("SaleId") as it enables the acceptors (saved at once, before the enable goes: the table's
+// "TenderSale" action), and every tender booked from then on is kept with its booking, in the
+// same save ("/TendersKept"), until the application enables them for another sale; each tender goes to the application with its sale and its number in it
+// ("TenderNumber", from 1), and "PayoutRecords" tells them all again ("TenderSaleId",
+// "TendersKept"), so a stop between a tender's booking and the application's word on it leaves
+// it told at the next start. A note the module stacked whose report the lane never booked is
+// the module's to bring again: its unacknowledged reply comes again to the restarted lane,
+// which books it for the kept sale.
+//
+// The kept tenders: "<sale>:<cents>,<cents>,..." in the order booked ("12:" before the first).
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -21,6 +36,9 @@ namespace
 {
 
 const char* const kKeptReportPath = "/PayoutReportKept";
+const char* const kKeptTendersPath = "/TendersKept";
+// Why the owed part of a kept report could not be paid, kept to this length.
+const size_t kBecauseKept = 160;
 
 // The names of the kept report's fields after the sale, as the report's properties.
 const char* const kKeptFields[] = {"Report", "RequestedDispenseAmount", "DispensedActual", "AmountInDoubt",
@@ -73,6 +91,9 @@ void CashDeviceManager::KeepPayoutReport(DeviceControlPacket* pReport)
         }
         strKept += "," + strAmount;
     }
+    const std::string strBecause = pReport->GetCustomPropertyValue("OwedBecause").c_str();
+    if (!strBecause.empty())
+        strKept += "," + strBecause.substr(0, kBecauseKept);
     if (!pStore->SetStrDataContent(GetPersistDataPath(kKeptReportPath).c_str(), strKept.c_str()))
         SALE_LOG(1, "The report of the payout of sale %s could not be kept: %s", strSale.c_str(), strKept.c_str());
 }
@@ -106,16 +127,103 @@ long CashDeviceManager::TellPayoutRecords(ParameterList*, bool bValidate)
         fields.push_back(strField);
     if (!strKept.empty() && strKept.back() == ',')
         fields.emplace_back();
-    if (fields.size() == 1 + sizeof(kKeptFields) / sizeof(kKeptFields[0]) && SavedPayouts::SaleFits(fields[0]))
+    const size_t nFields = 1 + sizeof(kKeptFields) / sizeof(kKeptFields[0]);
+    if (fields.size() >= nFields && SavedPayouts::SaleFits(fields[0]))
     {
         vProperties.emplace_back("SaleId", fields[0].c_str());
         for (size_t n = 0; n < sizeof(kKeptFields) / sizeof(kKeptFields[0]); ++n)
             if (!fields[n + 1].empty())
                 vProperties.emplace_back(kKeptFields[n], fields[n + 1].c_str());
+        // Why owed: the rest of the text, commas and all.
+        std::string strBecause;
+        for (size_t n = nFields; n < fields.size(); ++n)
+            strBecause += (n > nFields ? "," : "") + fields[n];
+        if (!strBecause.empty())
+            vProperties.emplace_back("OwedBecause", strBecause.c_str());
     }
     else if (!strKept.empty())
         SALE_LOG(1, "The kept payout report \"%.80s\" does not read: it is not told", strKept.c_str());
+    std::string strTenders;
+    const std::string strTenderSale = KeptTenders(strTenders);
+    if (!strTenderSale.empty())
+    {
+        vProperties.emplace_back("TenderSaleId", strTenderSale.c_str());
+        vProperties.emplace_back("TendersKept", strTenders.c_str());
+    }
     PostToOwnQueue(m_ControllingSource, DeviceControlPacket::DEVICE_STATUS_UPDATE_PACKET_ID, "CashDispenser",
                    GetLogicalName(), "PayoutRecords", vProperties);
     return 1;
+}
+
+std::string CashDeviceManager::KeptTenders(std::string& strTenders)
+{
+    strTenders.clear();
+    DataStorageContainer* pStore = PersistedCashContainer();
+    const std::string strKept =
+        pStore != nullptr ? pStore->GetStrDataContent(GetPersistDataPath(kKeptTendersPath).c_str()).c_str() : "";
+    const size_t nColon = strKept.find(':');
+    if (strKept.empty())
+        return std::string();
+    const std::string strSale = strKept.substr(0, nColon);
+    const std::string strList = nColon == std::string::npos ? std::string() : strKept.substr(nColon + 1);
+    bool bReads = nColon != std::string::npos && SavedPayouts::SaleFits(strSale);
+    std::istringstream in(strList);
+    for (std::string strCents; bReads && std::getline(in, strCents, ',');)
+        bReads = !strCents.empty() && AmountFits(strCents);
+    if (!bReads || (!strList.empty() && strList.back() == ','))
+    {
+        SALE_LOG(1, "The kept tenders \"%.80s\" do not read: they are not told", strKept.c_str());
+        return std::string();
+    }
+    strTenders = strList;
+    return strSale;
+}
+
+long CashDeviceManager::KeepTenderSale(ParameterList* pIn, bool bValidate)
+{
+    if (bValidate)
+        return 1;
+    ParameterList::ParameterDataType* pEntry = pIn != nullptr ? pIn->ItemDataByName("EventPacket") : nullptr;
+    EventPacket* pEvent = pEntry != nullptr ? pEntry->pEvt : nullptr;
+    const std::string strSale = pEvent != nullptr ? pEvent->GetCustomPropertyValue("SaleId").c_str() : "";
+    DataStorageContainer* pStore = PersistedCashContainer();
+    // An enable that names no sale keeps nothing: the tenders are not the application's to take.
+    if (strSale.empty() || pStore == nullptr)
+        return 1;
+    if (!SavedPayouts::SaleFits(strSale))
+    {
+        SALE_LOG(1, "The acceptors' sale \"%.40s\" is no sale id: its tenders are not kept", strSale.c_str());
+        return 1;
+    }
+    std::string strTenders;
+    if (KeptTenders(strTenders) != strSale &&
+        !pStore->SetStrDataContent(GetPersistDataPath(kKeptTendersPath).c_str(), (strSale + ":").c_str()))
+        SALE_LOG(1, "The acceptors' sale %s could not be saved: a stop before its tenders are told loses their sale",
+                 strSale.c_str());
+    return 1;
+}
+
+void CashDeviceManager::KeepTender(DeviceControlPacket* pTender)
+{
+    DataStorageContainer* pStore = PersistedCashContainer();
+    std::string strTenders;
+    const std::string strSale = KeptTenders(strTenders);
+    const std::string strAmount = pTender->GetCustomPropertyValue("Amount").c_str();
+    if (pStore == nullptr || strSale.empty())
+        return;
+    if (strAmount.empty() || !AmountFits(strAmount))
+    {
+        SALE_LOG(1, "A tender of sale %s gives its amount as \"%.20s\": it is not kept", strSale.c_str(),
+                 strAmount.c_str());
+        return;
+    }
+    strTenders += (strTenders.empty() ? "" : ",") + strAmount;
+    if (!pStore->SetStrDataContent(GetPersistDataPath(kKeptTendersPath).c_str(), (strSale + ":" + strTenders).c_str()))
+    {
+        SALE_LOG(1, "The tender of %s of sale %s could not be kept", strAmount.c_str(), strSale.c_str());
+        return;
+    }
+    const size_t nNumber = static_cast<size_t>(std::count(strTenders.begin(), strTenders.end(), ',')) + 1;
+    pTender->SetCustomProperty("SaleId", strSale.c_str());
+    pTender->SetCustomProperty("TenderNumber", std::to_string(nNumber).c_str());
 }

@@ -6,6 +6,9 @@
 board_socket=$tree/board.sock
 board_pid=
 
+# $board_options, when set, go to the board program before its socket (--memory <file>: the
+# board as ./run.sh starts it).
+
 # Starts the board program with the scenario read from standard input, written to $1.
 start_board() {
   cat > "$1"
@@ -30,7 +33,7 @@ end_board_feed() {
 
 start_board_on() {
   # Only the test holds the pipe's writing end: the board reads the scenario's end once it closes it.
-  "$laneboard" "$board_socket" "$1" > "$tree/board.txt" 2>&1 3>&- &
+  "$laneboard" ${board_options:-} "$board_socket" "$1" > "$tree/board.txt" 2>&1 3>&- &
   board_pid=$!
   local give_up
   deadline_in give_up 50

@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <functional>
 #include <chrono>
 #include <condition_variable>
 #include <map>
@@ -162,11 +164,8 @@ protected:
         std::map<std::string, ItemRecord> items;
         items[kPayLabel].bPay = true;
         items[kItemLabel] = {"NORMAL", {{100, 120}}, 249, false};
-        m_pApplication.reset(new LaneApplication(m_manager.Port(), items, [this](const std::string& strLine) {
-            std::lock_guard<std::mutex> lock(m_sayLock);
-            m_vSaid.push_back(strLine);
-            m_said.notify_all();
-        }));
+        m_items = items;
+        m_pApplication.reset(new LaneApplication(m_manager.Port(), items, Sayer(), JournalPath()));
         m_pApplication->Start();
         ASSERT_TRUE(m_manager.Accept());
         // The application asks every device to announce itself.
@@ -179,6 +178,16 @@ protected:
         }
     }
     virtual bool ScannerAnnouncedAtStart() const { return true; }
+    // The sale journal's file (empty: none).
+    virtual std::string JournalPath() const { return std::string(); }
+    std::function<void(const std::string&)> Sayer()
+    {
+        return [this](const std::string& strLine) {
+            std::lock_guard<std::mutex> lock(m_sayLock);
+            m_vSaid.push_back(strLine);
+            m_said.notify_all();
+        };
+    }
     void TearDown() override
     {
         if (m_pApplication)
@@ -275,6 +284,7 @@ protected:
     }
 
     ScriptedManager m_manager;
+    std::map<std::string, ItemRecord> m_items;
     std::unique_ptr<LaneApplication> m_pApplication;
     std::mutex m_sayLock;
     std::condition_variable m_said;
@@ -320,6 +330,97 @@ TEST_F(LaneApplicationTest, TenderModeGrantedWithTheCashMachineKnownEnablesTheAc
     EXPECT_FALSE(Said("pay: tender mode; acceptors enabled"));
     ASSERT_TRUE(TellAcceptorsEnabled());
     EXPECT_TRUE(WaitSaid("pay: tender mode; acceptors enabled"));
+}
+
+// With its sale journal: the application names its sale as it enables the acceptors and
+// takes each tender the lane names (its sale, its number in it) once. At the next start, what
+// the lane kept of that sale's tenders is told once: the tenders the journal has not taken
+// (booked by the lane, the stop before the application took them), and none again at the
+// start after.
+class JournalledLaneApplicationTest : public LaneApplicationTest
+{
+protected:
+    void SetUp() override
+    {
+        char szFolder[] = "/tmp/lane-application-XXXXXX";
+        ASSERT_NE(nullptr, ::mkdtemp(szFolder));
+        m_strFolder = szFolder;
+        LaneApplicationTest::SetUp();
+    }
+    void TearDown() override
+    {
+        LaneApplicationTest::TearDown();
+        std::remove(JournalPath().c_str());
+        ::rmdir(m_strFolder.c_str());
+    }
+    std::string JournalPath() const override { return m_strFolder + "/SaleJournal.txt"; }
+
+    // The lane's tender of sale 1.
+    static std::vector<std::pair<const char*, const char*>> Tender(const char* szAmount, const char* szNumber)
+    {
+        return {{"Amount", szAmount}, {"SaleId", "1"}, {"TenderNumber", szNumber}};
+    }
+    // The application stopped and started again on the same journal, with a manager of its
+    // own; the lane then tells what it holds: sale 1's tenders kept.
+    void StartAgainAndTellRecords(ScriptedManager& manager, const char* szKept)
+    {
+        m_pApplication->Stop();
+        m_pApplication.reset(new LaneApplication(manager.Port(), m_items, Sayer(), JournalPath()));
+        m_pApplication->Start();
+        ASSERT_TRUE(manager.Accept());
+        ASSERT_EQ("DEVICE_NOTIFY_PACKET_ID  ", manager.Next());
+        ASSERT_TRUE(manager.Send(DeviceControlPacket::DEVICE_STATUS_UPDATE_PACKET_ID, "CashDispenser", "PayoutRecords",
+                                 "", {{"TenderSaleId", "1"}, {"TendersKept", szKept}}));
+        ASSERT_TRUE(WaitSaid("DEVICE_STATUS_UPDATE_PACKET_ID CashDispenser/CashDispenser cmd=PayoutRecords"));
+    }
+    size_t SaidHolding(const std::string& strPart)
+    {
+        std::lock_guard<std::mutex> lock(m_sayLock);
+        return static_cast<size_t>(std::count_if(m_vSaid.begin(), m_vSaid.end(), [&](const std::string& strLine) {
+            return strLine.find(strPart) != std::string::npos;
+        }));
+    }
+
+    std::string m_strFolder;
+};
+
+TEST_F(JournalledLaneApplicationTest, ATenderTheLaneKeptIsToldOnceAtTheNextStartAndNoneIsTakenTwice)
+{
+    ASSERT_TRUE(m_manager.Announce("CashDeviceManager"));
+    ASSERT_TRUE(PayInTenderMode());
+    ASSERT_FALSE(m_manager.ReadUntil(kEnable).empty());
+    const auto collected = [](ScriptedManager& manager, const char* szAmount, const char* szNumber) {
+        return manager.Send(DeviceControlPacket::DEVICE_DATA_RECEIVED_PACKET_ID, "CashAcceptor", "CashCollected", "",
+                            Tender(szAmount, szNumber));
+    };
+    ASSERT_TRUE(collected(m_manager, "25", "1"));
+    ASSERT_TRUE(WaitSaid("pay: $0.25 taken; paid $0.25 of $2.49, $2.24 to pay"));
+    // The lane names it again (its module's repeat): not counted twice.
+    ASSERT_TRUE(collected(m_manager, "25", "1"));
+    ASSERT_TRUE(WaitSaid("pay: sale 1's tender 1 ($0.25) is told again by the lane; it was taken before"));
+    ASSERT_TRUE(collected(m_manager, "100", "2"));
+    ASSERT_TRUE(WaitSaid("pay: $1.00 taken; paid $1.25 of $2.49, $1.24 to pay"));
+
+    // Stopped before the $10 note the lane booked (its tender 3) reached the application.
+    const std::string strKept = "sale 1 was cut off by the lane's stop with $10.00 more taken that was not told then";
+    ScriptedManager second;
+    StartAgainAndTellRecords(second, "25,100,1000");
+    EXPECT_TRUE(WaitSaid("error: pay: sale 1 was cut off by the lane's stop with $1.25 taken of its $2.49: the shopper "
+                         "is owed the $1.25 taken; the attendant pays it back"));
+    EXPECT_TRUE(WaitSaid("error: pay: " + strKept + ": the shopper is owed the $10.00; the attendant pays it back"));
+    // The module brings the note's report again: taken already.
+    ASSERT_TRUE(collected(second, "1000", "3"));
+    ASSERT_TRUE(WaitSaid("pay: sale 1's tender 3 ($10.00) is told again by the lane; it was taken before"));
+
+    ScriptedManager third;
+    StartAgainAndTellRecords(third, "25,100,1000");
+    // A mark: the application's word on the records is out once the lane is ready for an item.
+    ASSERT_TRUE(third.Announce("Scanner"));
+    ASSERT_TRUE(third.Send(DeviceControlPacket::DEVICE_DATA_RECEIVED_PACKET_ID, "ItemHandler", "READY_NEXT_ITEM_MSG"));
+    ASSERT_FALSE(third.ReadUntil("DEVICE_ENABLE_PACKET_ID Scanner").empty());
+    EXPECT_EQ(1u, SaidHolding(strKept)) << "told once over three starts";
+    EXPECT_EQ(1u, SaidHolding("was cut off by the lane's stop with $1.25 taken"));
+    m_pApplication->Stop();
 }
 
 class LaneApplicationScannerLateTest : public LaneApplicationTest

@@ -13,6 +13,17 @@
 #                        stand-in holds each report 1 s before it takes it
 #                        (LANEHOST_REPORT_HOLD_MS): the lane booked it, the stand-in had not
 #                        told it; the next start tells it, once
+#   tender-slow-save <from> <to>  the shopper has paid $0.25 of $0.75 and puts in a $10 note;
+#                        lanehost killed <from>, <from>+100, ... <to> ms after the board
+#                        stacked it, while each save of the lane's cash data takes 700 ms
+#                        longer (the stacked report's booking waits for one): every coin and
+#                        note on the acceptors' ledger is told once, by the run that took it
+#                        or the next (the lane's kept tenders, or the module's stacked report
+#                        brought again: the board repeats what the lane did not acknowledge)
+#   tender-held <from> <to>  the same without the slow save, the kills timed from the note's
+#                        tender at the stand-in while it holds each tender 1 s before it takes
+#                        it (LANEHOST_TENDER_HOLD_MS): the lane booked it, the stand-in had not
+#                        told it; the next start tells it, once
 #   part-paid <signal>   the shopper has paid $0.25 of $0.75 when lanehost gets the signal
 #                        (INT, HUP or KILL): an orderly stop tells the tender taken, and the
 #                        next start tells it from the journal; the lines are also in
@@ -51,9 +62,9 @@ kill_run() {
   keep_run
 }
 
-# The item bagged and the $10 note paid: the lane opened (the first run) or its bag of the
-# sale before taken out first.
-sell_and_pay() {
+# The item bagged: the lane opened (the first run) or its bag of the sale before taken out
+# first.
+sell_item() {
   if [ "$run" -eq 1 ]; then
     wait_app "cmd=READY_NEXT_ITEM_MSG"
   else
@@ -64,6 +75,11 @@ sell_and_pay() {
   printf '%s\n' wait-scanner-on "label 08A$label" "weight 320 stable" | feed_board
   wait_app "cmd=ITEM_VALID_MSG ValidationStatus=VALIDATED MeasuredWeight=320"
   wait_app_after "cmd=ITEM_VALID_MSG ValidationStatus=VALIDATED MeasuredWeight=320" "cmd=READY_NEXT_ITEM_MSG"
+}
+
+# The item bagged and the $10 note paid.
+sell_and_pay() {
+  sell_item
   printf '%s\n' wait-scanner-on "label 08A999999999993" wait-cash-on "note 24" | feed_board
 }
 
@@ -83,6 +99,17 @@ pay_lines() {
   for out in "${runs[@]}"; do echo "--- ${out##*/}"; grep -E "^application: (error: )?pay: " "$out" | grep -v "tender mode" || true; done
 }
 
+# Waits until the board has printed the line $1 $2 times, looking every 5 ms; fails after 30 s.
+wait_board_count_soon() {
+  local give_up
+  deadline_in give_up 300
+  while still_before "$give_up"; do
+    [ "$(grep -cF -- "$1" "$tree/board.txt" || true)" -ge "$2" ] && return 0
+    sleep 0.005
+  done
+  show_output; cat "$tree/board.txt"; echo "the board did not say: $1 ($2)"; exit 1
+}
+
 # Waits for lanehost to print the line $1, looking every 5 ms (a kill timed from it lands within
 # a few ms of it, not within the 0.1 s of wait_app's looks); fails after 30 s.
 wait_line_soon() {
@@ -95,9 +122,50 @@ wait_line_soon() {
   show_output; echo "lanehost did not say: $1"; exit 1
 }
 
+# The item bagged and 25c paid (the $10 note's step is fed to the board after).
+sell_and_pay_coin() {
+  sell_item
+  # The coin once this run's lane has enabled the acceptors for this sale: the board's stay
+  # enabled across the kill, and what they take before then is the sale before's.
+  printf '%s\n' wait-scanner-on "label 08A999999999993" | feed_board
+  wait_app "pay: tender mode; acceptors enabled"
+  printf '%s\n' wait-cash-on "coin 33" | feed_board
+  wait_app "pay: \$0.25 taken; paid \$0.25 of \$0.75, \$0.50 to pay"
+}
+
+# The board as ./run.sh starts it: its module keeps its memory, and brings again what the lane
+# did not acknowledge, at once to a lane that opens the port again.
+case "$case_name" in tender-*) board_options="--memory $tree/CashModule.memory" ;; esac
 start_board_fed
 feed_board <<< "wait-open"
 case "$case_name" in
+  tender-slow-save|tender-held)
+    if [ "$case_name" = tender-slow-save ]; then
+      simulator=$simulator:$LANE_SLOW_SYNC_LIBRARY
+      export LANE_SLOW_SYNC_MATCH=PersistedCashData LANE_SLOW_SYNC_MS=700
+      step=100
+    else
+      export LANEHOST_TENDER_HOLD_MS=1000
+      step=100
+    fi
+    for ms in $(seq "$from" "$step" "$to"); do
+      next_run
+      sell_and_pay_coin
+      if [ "$case_name" = tender-held ]; then
+        feed_board <<< "note 24"
+        wait_line_soon "cmd=CashCollected Amount=1000"
+      else
+        printf '%s\n' "note 24" wait-stacked | feed_board
+        wait_board_count_soon "laneboard: the note is stacked" "$run"
+      fi
+      sleep "$(printf '%d.%03d' $((ms / 1000)) $((ms % 1000)))"
+      kill_run KILL
+    done
+    next_run
+    # The last run's sale is told from what the lane and the journal hold; the bag then comes out.
+    wait_app "bagging area: take out what lies in it (320 g)"
+    sleep 2
+    ;;
   ask|ask-slow-save|booking)
     [ "$case_name" != booking ] || export LANEHOST_REPORT_HOLD_MS=1000
     if [ "$case_name" = ask-slow-save ]; then
@@ -158,6 +226,10 @@ cat "$tree/board.txt"
 pay_lines
 python3 "$money" --books "$tree/Config/Lane/PersistedCashData.xml" "${runs[@]}" "$tree/board.txt" ||
   exit 1
+case "$case_name" in
+  # Every coin and note on the acceptors' ledger was counted once (Money.py above).
+  tender-*) echo "the acceptors' ledger told once over $run runs"; exit 0 ;;
+esac
 # Each payout told once: one report for each run that asked one.
 asked=$(cat "${runs[@]}" | grep -cE "$ask_pattern" || true)
 told=$(cat "${runs[@]}" | grep -cE "$report_pattern" || true)

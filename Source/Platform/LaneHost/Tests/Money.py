@@ -171,16 +171,34 @@ def taken_in(app):
     came after a payment ended."""
     taken = 0
     open_payment = 0
+    # What the last start counted of the payment its stop cut off, which the journal's word on
+    # that sale replaces (the stop may have come between the journal's write and the line).
+    cut_open = 0
+    # Whether the last payment's end was told before the stop (then a start's word that it
+    # ended tells only the change it owes).
+    ended_told = cut_ended_told = False
     faults = []
     for line in app:
         partial, ended, dropped = (pattern.match(line) for pattern in (PARTIAL, ENDED, DROPPED))
         late = re.match(r"pay: (\$[\d.]+) taken after the payment ended", line)
+        cut_off = re.match(r"error: pay: sale \d+ was cut off by the lane's stop with (\$[\d.]+) taken of its", line)
+        cut_ended = re.match(r"error: pay: sale \d+'s payment ended before the lane's stop with (\$[\d.]+) taken", line)
+        kept = re.match(r"error: pay: sale \d+ was cut off by the lane's stop with (\$[\d.]+) more taken", line)
         if line == "--- the lane starts again":
             taken += open_payment
+            cut_open = open_payment
+            cut_ended_told = ended_told
             open_payment = 0
+        elif cut_off or (cut_ended and not cut_ended_told):
+            taken += cents((cut_off or cut_ended).group(1)) - cut_open
+            cut_open = 0
+        elif kept:
+            taken += cents(kept.group(1))
         elif partial:
             open_payment = cents(partial.group(2))
+            ended_told = False
         elif ended:
+            ended_told = True
             total, paid, change = (cents(group) for group in ended.groups())
             if paid - total != change:
                 faults.append("change %s is not %s paid less %s" % ended.group(3, 2, 1))

@@ -109,6 +109,61 @@ TEST_F(SaleJournalTest, WhatARunWroteIsReadByTheNextAndOnlyWhatIsOpenIsKept)
     EXPECT_EQ(std::string::npos, Text().find("1.1")) << "a sale done is not kept: " << Text();
 }
 
+// A tender is taken by the lane's number of it in its sale: one taken before is known as
+// such, in the journal that wrote it and after its rewrite, and so is every tender of a sale
+// done (the journal no longer holds it); a tender record of an older journal, without a
+// number, still reads. A sale that ended owing the shopper before its payout was asked stays
+// open until what it owes is told.
+TEST_F(SaleJournalTest, TendersAreTakenOnceByTheLanesNumberAndASaleOwingWithoutItsPayoutStaysOpen)
+{
+    Write(SaleJournal::Checked("T 3 25 25 75") + "\n");
+    {
+        SaleJournal journal(m_strPath);
+        ASSERT_TRUE(journal.Open(m_strError)) << m_strError;
+        ASSERT_NE(nullptr, journal.SaleOf(3));
+        EXPECT_EQ(25, journal.SaleOf(3)->nPaid);
+        EXPECT_EQ(0, journal.SaleOf(3)->nTenders);
+        ASSERT_TRUE(journal.Ended(3, m_strError));
+        ASSERT_TRUE(journal.ToldOwed(3, 25, m_strError));
+        ASSERT_TRUE(journal.Tender(5, 25, 25, 75, m_strError, 1));
+        ASSERT_TRUE(journal.Tender(5, 1000, 1025, 75, m_strError, 2));
+        ASSERT_TRUE(journal.Ended(5, m_strError));
+    }
+    struct Row
+    {
+        long nSale;
+        long nNumber;
+        bool bTaken;
+    };
+    const std::vector<Row> rows = {{5, 1, true}, {5, 2, true}, {5, 3, false}, {3, 1, true},
+                                   {4, 1, true}, {6, 1, false}};
+    {
+        SaleJournal journal(m_strPath);
+        ASSERT_TRUE(journal.Open(m_strError)) << m_strError;
+        const std::vector<JournalSale> open = journal.OpenSales();
+        ASSERT_EQ(1u, open.size()) << "sale 3 is done: what it owed was told";
+        EXPECT_EQ(5, open[0].nNumber) << "ended owing its change, no payout asked";
+        EXPECT_EQ(950, SaleJournal::OwedAtEnd(open[0]));
+        EXPECT_EQ(2, open[0].nTenders);
+        for (const Row& row : rows)
+            EXPECT_EQ(row.bTaken, journal.TenderTaken(row.nSale, row.nNumber)) << row.nSale << "." << row.nNumber;
+        ASSERT_TRUE(journal.ToldOwed(5, 950, m_strError));
+        EXPECT_TRUE(journal.OpenSales().empty());
+    }
+    SaleJournal journal(m_strPath);
+    ASSERT_TRUE(journal.Open(m_strError)) << m_strError;
+    EXPECT_TRUE(journal.OpenSales().empty());
+    EXPECT_EQ(nullptr, journal.SaleOf(5));
+    EXPECT_EQ(6, journal.NextSale());
+    for (const Row& row : rows)
+        EXPECT_EQ(row.bTaken || row.nSale < 6, journal.TenderTaken(row.nSale, row.nNumber))
+            << "sale " << row.nSale << " is done: " << row.nNumber;
+    // A tender numbered 0 is no record.
+    Write(SaleJournal::Checked("T 7 25 25 75 0") + "\n" + SaleJournal::Checked("E 7") + "\n");
+    SaleJournal damaged(m_strPath);
+    EXPECT_FALSE(damaged.Open(m_strError));
+}
+
 // Each line is checked: a stop that cut the last one off leaves a journal that reads; a line
 // damaged in the middle is told, and the rest still reads.
 TEST_F(SaleJournalTest, ALastLineCutOffIsDroppedAndOtherDamageIsTold)

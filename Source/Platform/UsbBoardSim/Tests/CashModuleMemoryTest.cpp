@@ -3,6 +3,7 @@
 // cassettes and dispense records; a text that does not read changes nothing.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,36 @@ TEST(CashModuleMemoryTest, WhatOneBoardLeavesAnotherTakesBackWholeAndABadTextCha
         EXPECT_FALSE(UsbBoardSim::RestoreCashModuleMemory(std::string("coin-tubes 1 1 1\n") + szBad, strError));
         EXPECT_FALSE(strError.empty());
         EXPECT_EQ(strKept, UsbBoardSim::CashModuleMemory());
+    }
+    UsbBoardSim::Reset();
+}
+
+// The replies a lane did not acknowledge are kept too: a board started again on the memory
+// has them to send first to the lane that opens the port (a stacked note's report a killed
+// lane never booked); a text whose kept reply does not read changes nothing.
+TEST(CashModuleMemoryTest, TheRepliesNotAcknowledgedAreKeptForTheNextBoard)
+{
+    UsbBoardSim::Reset();
+    UsbBoardSim::SetCashRepeat(true);
+    const uint8_t uStacked = UsbBoardSim::CashReply('b', '1', {0x10, 0x00, 0x18, 0x10, 0x20});
+    UsbBoardSim::CashReply('c', '1', {0x80});
+    ASSERT_EQ(2u, UsbBoardSim::CashUnacked());
+    const std::string strLeft = UsbBoardSim::CashModuleMemory();
+    EXPECT_NE(std::string::npos, strLeft.find("cash-unacked 8062311000181020 81633180\n")) << strLeft;
+
+    UsbBoardSim::Reset();
+    UsbBoardSim::SetCashRepeat(true);
+    EXPECT_EQ(0u, UsbBoardSim::CashUnacked());
+    std::string strError;
+    ASSERT_TRUE(UsbBoardSim::RestoreCashModuleMemory(strLeft, strError)) << strError;
+    EXPECT_EQ(2u, UsbBoardSim::CashUnacked());
+    EXPECT_EQ(strLeft, UsbBoardSim::CashModuleMemory());
+    EXPECT_EQ(128, uStacked);
+    for (const char* szBad : {"cash-unacked 80623\n", "cash-unacked 7f6231\n", "cash-unacked 80zz31\n"})
+    {
+        SCOPED_TRACE(szBad);
+        EXPECT_FALSE(UsbBoardSim::RestoreCashModuleMemory(szBad, strError));
+        EXPECT_EQ(strLeft, UsbBoardSim::CashModuleMemory());
     }
     UsbBoardSim::Reset();
 }

@@ -847,12 +847,12 @@ TEST_F(CashMoneyTest, APayoutsSaleGoesIntoItsRecordAndReportAndTheReportIsKeptUn
     ASSERT_EQ(1u, m_pMoney->m_vSelf.size());
     EXPECT_TRUE(has(m_pMoney->LastSelf(), "SaleId=4.1")) << "the report names the sale of its payout";
     m_pMoneyManager->HandlingSaveBegun(m_pMoney->LastSelf());
-    EXPECT_EQ("4.1,DispenseChangeFailed,700,0,,700", Kept("/PayoutReportKept"));
+    EXPECT_EQ("4.1,DispenseChangeFailed,700,0,,700,CoinOut is offline; NoteOut is offline", Kept("/PayoutReportKept"));
     EXPECT_EQ(1, CallWorker(*m_pManager, "TellPayoutRecords", nullptr));
     ASSERT_EQ(2u, m_pMoney->m_vSelf.size());
     EXPECT_EQ("PayoutRecords", std::string(m_pMoney->LastSelf()->GetCommand()));
     for (const char* szProperty : {"SaleId=4.1", "Report=DispenseChangeFailed", "RequestedDispenseAmount=700",
-                                   "DispensedActual=0", "AmountOwed=700"})
+                                   "DispensedActual=0", "AmountOwed=700", "OwedBecause=CoinOut is offline; NoteOut is offline"})
         EXPECT_TRUE(has(m_pMoney->LastSelf(), szProperty)) << szProperty;
     EXPECT_EQ("", std::string(m_pMoney->LastSelf()->GetCustomPropertyValue("PayingSaleId")));
     std::unique_ptr<DeviceControlPacket> pNext = ask("6.1");
@@ -861,6 +861,108 @@ TEST_F(CashMoneyTest, APayoutsSaleGoesIntoItsRecordAndReportAndTheReportIsKeptUn
     ASSERT_EQ(1, CallWorker(*m_pManager, "PrepareForDispense", nullptr));
     EXPECT_EQ(1, CallWorker(*m_pManager, "TellPayoutRecords", nullptr));
     EXPECT_TRUE(has(m_pMoney->LastSelf(), "PayingSaleId=6.1"));
+}
+
+// The acceptors' enable names the application's sale: each tender booked from then on is kept
+// in the same save, named by the sale and its number in it, and told again when the
+// application asks what the machine holds, until the acceptors are enabled for another sale.
+TEST_F(CashMoneyTest, TheTendersOfTheAcceptorsSaleAreKeptNumberedAndToldUntilAnotherSaleIsEnabled)
+{
+    Store("<PersistedCashData/>");
+    TestCashDevice* pCoinIn = Member("GetNewTestCoinAcceptor", "CoinIn");
+    auto enable = [](const char* szSale) {
+        std::unique_ptr<DeviceControlPacket> pRequest(ThesselFactory::GetThesselFactory()->GetDeviceControlPacket(
+            "CashDeviceManager", DeviceControlPacket::DEVICE_SEND_DATA_PACKET_ID, "Application", false));
+        pRequest->SetCommand("EnableAcceptor");
+        if (szSale != nullptr)
+            pRequest->AddCustomProperty("SaleId", szSale);
+        return pRequest;
+    };
+    auto book = [this](DeviceControlPacket* pPacket) {
+        if (pPacket->GetCommand() == "EnableAcceptor")
+        {
+            // The table's "TenderSale" before its enable goes.
+            ParameterList in;
+            in.Add(static_cast<EventPacket*>(pPacket), "EventPacket");
+            EXPECT_EQ(1, CallWorker(*m_pManager, "KeepTenderSale", &in));
+            return;
+        }
+        EXPECT_EQ(m_pStore.get(), m_pMoneyManager->HandlingSaveGroup(pPacket)) << "booked in one save";
+        m_pMoneyManager->HandlingSaveBegun(pPacket);
+    };
+    auto records = [this]() {
+        EXPECT_EQ(1, CallWorker(*m_pManager, "TellPayoutRecords", nullptr));
+        return m_pMoney->LastSelf();
+    };
+    // Without a sale named nothing is kept, and the tender names none.
+    pCoinIn->TenderWithToken(25, "25c");
+    book(m_pMoney->LastSelf());
+    EXPECT_EQ("", Kept("/TendersKept"));
+    EXPECT_EQ("", std::string(m_pMoney->LastSelf()->GetCustomPropertyValue("SaleId")));
+    book(enable(nullptr).get());
+    EXPECT_EQ("", Kept("/TendersKept")) << "an enable naming no sale";
+
+    std::unique_ptr<DeviceControlPacket> pEnable = enable("7");
+    book(pEnable.get());
+    EXPECT_EQ("7:", Kept("/TendersKept"));
+    EXPECT_NE(std::string::npos, MoneyReadFile(m_file).find("7:")) << "saved before the enable goes";
+    pCoinIn->TenderWithToken(25, "25c");
+    book(m_pMoney->LastSelf());
+    pCoinIn->MultipleTenderWithAmount(100);
+    book(m_pMoney->LastSelf());
+    EXPECT_EQ("7:25,100", Kept("/TendersKept"));
+    EXPECT_EQ("7", std::string(m_pMoney->LastSelf()->GetCustomPropertyValue("SaleId")));
+    EXPECT_EQ("2", std::string(m_pMoney->LastSelf()->GetCustomPropertyValue("TenderNumber")));
+    // Enabled again for the same sale (a second pay press): its tenders stay.
+    book(enable("7").get());
+    EXPECT_EQ("7:25,100", Kept("/TendersKept"));
+    DeviceControlPacket* pRecords = records();
+    EXPECT_EQ("PayoutRecords", std::string(pRecords->GetCommand()));
+    EXPECT_EQ("7", std::string(pRecords->GetCustomPropertyValue("TenderSaleId")));
+    EXPECT_EQ("25,100", std::string(pRecords->GetCustomPropertyValue("TendersKept")));
+    // Kept in the file, for the next start.
+    EXPECT_NE(std::string::npos, MoneyReadFile(m_file).find("7:25,100"));
+
+    book(enable("8").get());
+    EXPECT_EQ("8:", Kept("/TendersKept")) << "the application has taken the tenders before";
+    EXPECT_EQ("8", std::string(records()->GetCustomPropertyValue("TenderSaleId")));
+    EXPECT_EQ("", std::string(m_pMoney->LastSelf()->GetCustomPropertyValue("TendersKept")));
+    // Kept text that does not read is told nowhere as tenders (and logged).
+    for (const char* szKept : {"8:2x", "8:25,", "8", "no sale!:25"})
+    {
+        SCOPED_TRACE(szKept);
+        Store(std::string("<PersistedCashData><TendersKept>") + szKept + "</TendersKept></PersistedCashData>");
+        EXPECT_EQ("", std::string(records()->GetCustomPropertyValue("TenderSaleId")));
+    }
+}
+
+// The report kept for the application names why its owed part could not be paid, as the
+// report told live does; a report kept by an older lane, without it, still reads.
+TEST_F(CashMoneyTest, AKeptReportTellsWhyItsOwedPartWasNotPaidAndAnOlderOneStillReads)
+{
+    Dispensers();
+    Store("<PersistedCashData/>");
+    std::unique_ptr<DeviceControlPacket> pReport(ThesselFactory::GetThesselFactory()->GetDeviceControlPacket(
+        "CashDispenser", DeviceControlPacket::DEVICE_DATA_RECEIVED_PACKET_ID, "", false));
+    pReport->SetSourceName(m_pMoney->GetThreadUniqueName());
+    pReport->SetCommand("DispenseChangeFailed");
+    for (const auto& property : std::vector<std::pair<const char*, const char*>>{
+             {"SaleId", "4.1"}, {"RequestedDispenseAmount", "925"}, {"DispensedActual", "225"},
+             {"AmountOwed", "700"}, {"OwedBecause", "NoteOut stopped part way, with an error"}})
+        pReport->AddCustomProperty(property.first, property.second);
+    m_pMoneyManager->HandlingSaveBegun(pReport.get());
+    EXPECT_EQ("4.1,DispenseChangeFailed,925,225,,700,NoteOut stopped part way, with an error", Kept("/PayoutReportKept"));
+    ASSERT_EQ(1, CallWorker(*m_pManager, "TellPayoutRecords", nullptr));
+    EXPECT_EQ("NoteOut stopped part way, with an error",
+              std::string(m_pMoney->LastSelf()->GetCustomPropertyValue("OwedBecause")));
+    EXPECT_EQ("700", std::string(m_pMoney->LastSelf()->GetCustomPropertyValue("AmountOwed")));
+
+    Store("<PersistedCashData><PayoutReportKept>4.1,DispenseChangeFailed,925,225,,700</PayoutReportKept>"
+          "</PersistedCashData>");
+    ASSERT_EQ(1, CallWorker(*m_pManager, "TellPayoutRecords", nullptr));
+    EXPECT_EQ("4.1", std::string(m_pMoney->LastSelf()->GetCustomPropertyValue("SaleId")));
+    EXPECT_EQ("700", std::string(m_pMoney->LastSelf()->GetCustomPropertyValue("AmountOwed")));
+    EXPECT_EQ("", std::string(m_pMoney->LastSelf()->GetCustomPropertyValue("OwedBecause")));
 }
 
 // A member that fails to learn again what the module changed in a silence is told; the
