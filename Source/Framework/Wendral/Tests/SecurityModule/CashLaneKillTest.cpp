@@ -1297,6 +1297,9 @@ TEST_F(CashPayoutSaveKillTest, KilledAroundItsSaveThePayoutIsSavedWholeOrNotAtAl
     UsbBoardSim::SetCashRepeat(true, 300ms);
     UsbBoardSim::SetNoteDispenser(true);
     UsbBoardSim::SetNoteCassettes({{'A', 100}, {'B', 100}});
+    // The notes take their time, as a module's do: a payout answered at once could be paid,
+    // reported and gone from the saved payouts before a kill that a loaded machine delays.
+    UsbBoardSim::SetNotePickTime(std::chrono::milliseconds(250));
     UsbBoardSim::SetCoinDispenser(true);
     UsbBoardSim::SetCoinDispenserSetup(false, "25", "Ver 3.52");
     const unsigned int uSeed = static_cast<unsigned int>(std::chrono::steady_clock::now().time_since_epoch().count());
