@@ -126,17 +126,16 @@ go_on
 wait_app "pay: total \$$price, paid \$10.00, change \$$change; acceptors disabled, tender mode ended"
 wait_app "pay: paid out \$$change"
 ! app_has "of an earlier payout is still in doubt" || { app_lines; echo "the next change was held back"; exit 1; }
-if [ "$case_name" = mid-notes ]; then
-  app_has_after "cash: NoteOut reports OFFLINE" "cash: NoteOut is back online" &&
-    app_has_after "cash: NoteOut is back online" "pay: paid out \$$change" &&
-    [ "$(app_lines | grep -c "cash: NoteOut is back online" || true)" -eq 1 ] ||
-    { app_lines; echo "the note dispenser paying again was not told back once"; exit 1; }
-fi
+# Told back with the dispense that pays, which the payout's report may overtake: the
+# report's booking is handled within its save, the notice after it.
+[ "$case_name" != mid-notes ] || wait_app_after "cash: NoteOut reports OFFLINE" "cash: NoteOut is back online"
 wait_board_line "scenario played"
 stop_lane_and_board
 show_output
 cat "$tree/board.txt"
 python3 "$money" --books "$tree/Config/Lane/PersistedCashData.xml" "$tree/out-1.txt" "$tree/out.txt" "$tree/board.txt"
+[ "$case_name" != mid-notes ] || [ "$(app_lines | grep -c "cash: NoteOut is back online" || true)" -eq 1 ] ||
+  { app_lines; echo "the note dispenser paying again was told back more than once"; exit 1; }
 # The restarted lane told the payout once, and keeps no payout once all is booked.
 [ "$(grep -c "the payout cut off by the lane's stop" "$tree/out.txt" || true)" -le 1 ] ||
   { echo "the payout cut off was told twice"; exit 1; }
