@@ -106,11 +106,14 @@ export ALSA_CONFIG_PATH=$run/Config/Lane/LaneSound.conf
 echo "run.sh: sound goes to $run/Capture/LaneSound.raw (16-bit mono 16000 Hz samples) and ALSA's null device"
 
 cd "$run/Bin"
+# A lanehost built with AddressSanitizer (the test build's) ends at once unless its runtime
+# comes first among the preloaded libraries; the usual build links none.
+sanitizer_runtime=$(ldd "$src/build/bin/lanehost" 2>/dev/null | awk '$1 ~ /^libasan\.so/ { print $3 ":"; exit }' || true)
 set +e
 # lanehost keeps the lock (descriptor 9) and writes its process id beside this script's.
 (
   printf 'lanehost process %d\n' "$BASHPID" >> "$lock"
-  LD_PRELOAD=$src/build/lib/libUsbBoardSim.so USB_BOARD_SIM_SOCKET=$board_socket \
+  LD_PRELOAD=$sanitizer_runtime$src/build/lib/libUsbBoardSim.so USB_BOARD_SIM_SOCKET=$board_socket \
     exec "$src/build/bin/lanehost" --db-options --application "$run/Config/Demo/Items.txt" "${counts[@]}" "$run/Config"
 ) &
 lanehost_pid=$!

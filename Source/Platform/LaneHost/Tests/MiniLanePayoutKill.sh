@@ -11,6 +11,9 @@
 #                    sends them again and pays the $9.25 whole
 #   mid-notes        silent after 2 notes (the quarter's status lost in the silence): the
 #                    records show the quarter and the 2 notes paid; $7.00 is owed
+#   mid-notes-answering  as mid-notes, but the module answers before the lane starts again:
+#                    the restarted lane learns the cassettes before the take-up, and only the
+#                    next dispense tells the note dispenser well again
 #   mid-coins        silent after 2 of the coins of $9.63 (the notes' command lost in the
 #                    silence): the coins' stop is on record, the notes are sent again and the
 #                    rest of the coins retried: the change is paid whole
@@ -37,7 +40,7 @@ old_file=
 case "$case_name" in *-old-file) old_file=1 case_name=${case_name%-old-file} ;; esac
 case "$case_name" in
   before-dispense) cut="silent-at A8" ;;
-  mid-notes|in-doubt) cut="cut-note-dispense silent 2" ;;
+  mid-notes|mid-notes-answering|in-doubt) cut="cut-note-dispense silent 2" ;;
   mid-coins|mid-coins-answering) label=036000291476 price=0.37 change=9.63 cut="cut-coin-dispense silent 2" ;;
   *) echo "no case $case_name"; exit 2 ;;
 esac
@@ -95,17 +98,17 @@ print("the cash data as the earlier version kept it: " + re.search(r"<SavedPayou
 OLDFORM
 fi
 # The module answers again before the restart, or once the restarted lane runs.
-if [ "$case_name" = mid-coins-answering ]; then
+if [ "${case_name#mid-*-}" = answering ]; then
   go_on
   wait_until "the cash module did not answer" grep -q "^laneboard: scenario line [0-9]*: cash-answer$" "$tree/board.txt"
 fi
 start_lane_on_board --application "$tree/Items.txt"
 wait_running
-[ "$case_name" = mid-coins-answering ] || go_on
+[ "${case_name#mid-*-}" = answering ] || go_on
 case "$case_name" in
   before-dispense)
     wait_app "pay: the payout cut off by the lane's stop: paid out \$9.25" ;;
-  mid-notes)
+  mid-notes|mid-notes-answering)
     # Why it is owed, and the dispenser told offline for it told back once it pays again.
     wait_app "error: pay: the payout cut off by the lane's stop: the lane paid out \$2.25 of \$9.25; \$7.00 could not be paid out: the shopper is owed it; NoteOut stopped part way with an error"
     wait_app "cash: NoteOut reports OFFLINE" ;;
@@ -126,17 +129,16 @@ go_on
 wait_app "pay: total \$$price, paid \$10.00, change \$$change; acceptors disabled, tender mode ended"
 wait_app "pay: paid out \$$change"
 ! app_has "of an earlier payout is still in doubt" || { app_lines; echo "the next change was held back"; exit 1; }
-if [ "$case_name" = mid-notes ]; then
-  app_has_after "cash: NoteOut reports OFFLINE" "cash: NoteOut is back online" &&
-    app_has_after "cash: NoteOut is back online" "pay: paid out \$$change" &&
-    [ "$(app_lines | grep -c "cash: NoteOut is back online" || true)" -eq 1 ] ||
-    { app_lines; echo "the note dispenser paying again was not told back once"; exit 1; }
-fi
+# Told back with the dispense that pays, which the payout's report may overtake: the
+# report's booking is handled within its save, the notice after it.
+[ "${case_name%-answering}" != mid-notes ] || wait_app_after "cash: NoteOut reports OFFLINE" "cash: NoteOut is back online"
 wait_board_line "scenario played"
 stop_lane_and_board
 show_output
 cat "$tree/board.txt"
 python3 "$money" --books "$tree/Config/Lane/PersistedCashData.xml" "$tree/out-1.txt" "$tree/out.txt" "$tree/board.txt"
+[ "${case_name%-answering}" != mid-notes ] || [ "$(app_lines | grep -c "cash: NoteOut is back online" || true)" -eq 1 ] ||
+  { app_lines; echo "the note dispenser paying again was told back more than once"; exit 1; }
 # The restarted lane told the payout once, and keeps no payout once all is booked.
 [ "$(grep -c "the payout cut off by the lane's stop" "$tree/out.txt" || true)" -le 1 ] ||
   { echo "the payout cut off was told twice"; exit 1; }

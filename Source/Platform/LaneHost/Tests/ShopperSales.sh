@@ -60,6 +60,9 @@ first_shopper() {
   kill -USR1 "$pid"
   wait_app "transaction completed sent"
   wait_app "transaction ended unpaid: \$2.49 not charged"
+  # The stand-in says so once it has sent the end; the bag is taken out once the lane has
+  # ended the sale, or it is a bag taken out of a sale still running.
+  wait_app "bagging area: take out what lies in it (110 g)"
 }
 # The next shopper's $1.00 item bagged, then, after a go, paid with the note of code $1.
 next_shopper_scenario() {

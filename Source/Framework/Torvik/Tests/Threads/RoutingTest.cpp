@@ -87,17 +87,6 @@ protected:
     // The thread of that name, whatever its class.
     ThreadBase* Thread(const char* szName) { return m_pRoot->FindDecendentThreadByUniqueName(szName); }
 
-    // The packets made since the count was taken are gone again. At most that many: a
-    // packet of the tree's start still in a queue when the count was taken may go meanwhile,
-    // and the count then never comes back up to it.
-    testing::AssertionResult PacketsBackTo(LONG nPackets)
-    {
-        if (WaitUntil([&] { return EventPacket::s_ObjectCount <= nPackets; }))
-            return testing::AssertionSuccess();
-        return testing::AssertionFailure() << EventPacket::s_ObjectCount << " packets live, " << nPackets
-                                           << " before: the rest were not freed";
-    }
-
     Inbox m_inbox;
 };
 
@@ -187,9 +176,12 @@ TEST_F(RoutingTest, NamesResolveOnlyNearTheSender)
         if (route.szReceiver != nullptr)
         {
             EXPECT_TRUE(WaitUntil([&] { return m_inbox.Has(route.szReceiver, strId + "<Test"); })) << strCase;
+            // Freed once handled, so that it cannot be what the next case's count misses.
+            EXPECT_TRUE(PacketsBackTo(nPackets)) << strCase;
             continue;
         }
-        EXPECT_EQ(nPackets, EventPacket::s_ObjectCount) << strCase;
+        // Deleted by the post; another thread's capture line may be live a moment meanwhile.
+        EXPECT_TRUE(PacketsBackTo(nPackets)) << strCase;
         EXPECT_TRUE(HasLine(strOut, {"CAPTURE_LEVEL_WARNING", std::string("Cannot resolve Thread ID: ") + route.szTarget}))
             << strCase << "\n"
             << strOut;

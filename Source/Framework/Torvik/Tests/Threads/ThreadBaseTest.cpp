@@ -256,10 +256,13 @@ TEST_F(ThreadBaseTest, ATargetNameIsResolvedAmongChildrenSiblingsParentAndSelfOn
         if (route.szReceiver != nullptr)
         {
             EXPECT_TRUE(WaitUntil([&] { return Handled(Find(route.szReceiver), strId); })) << strCase;
+            // Freed once handled, so that it cannot be what the next case's count misses.
+            EXPECT_TRUE(PacketsBackTo(nPackets)) << strCase;
         }
         else
         {
-            EXPECT_EQ(nPackets, EventPacket::s_ObjectCount) << strCase;
+            // Deleted by the post; another thread's capture line may be live a moment meanwhile.
+            EXPECT_TRUE(PacketsBackTo(nPackets)) << strCase;
             EXPECT_TRUE(HasLine(strOut, {"CAPTURE_LEVEL_WARNING", std::string("Cannot resolve Thread ID: ") + route.szTarget}))
                 << strCase << "\n" << strOut;
         }

@@ -299,6 +299,16 @@ protected:
     // Packets alive now that were not before the test. A capture line is a packet while it
     // is written, so a running tree has some now and then.
     LONG NewPackets() const { return EventPacket::s_ObjectCount - m_nPackets; }
+    // The packets made since the count was taken are gone again. At most that many: a
+    // packet of the tree's start still in a queue when the count was taken may go meanwhile,
+    // and the count then never comes back up to it.
+    static testing::AssertionResult PacketsBackTo(LONG nPackets)
+    {
+        if (ThreadTestSupport::WaitUntil([&] { return EventPacket::s_ObjectCount <= nPackets; }))
+            return testing::AssertionSuccess();
+        return testing::AssertionFailure() << EventPacket::s_ObjectCount << " packets live, " << nPackets
+                                           << " before: the rest were not freed";
+    }
 
     ThreadBase* m_pRoot = nullptr;
     // Owned by Torvik once installed.
