@@ -1203,7 +1203,10 @@ void LaneApplication::ReportCashDeviceError(DeviceControlPacket& control)
     {
         long nToCount = 0;
         if (ReadCents(control.GetCustomPropertyValue("AmountInDoubt").c_str(), nToCount))
+        {
             m_toCount[strDevice] += nToCount;
+            m_payouts.LeftToCount(nToCount);
+        }
         m_fnSay("error: cash: " + strDevice + ": " + strMessage + " (lanehost --count " + strDevice +
                 "=<cents paid>)");
     }

@@ -89,6 +89,9 @@ const char kSaleJournal[] = "../SaleJournal.txt";
 const char kReportHoldVariable[] = "LANEHOST_REPORT_HOLD_MS";
 // The same for each tender: the window in which a tender the lane booked is not yet taken.
 const char kTenderHoldVariable[] = "LANEHOST_TENDER_HOLD_MS";
+// Starts the stand-in that many milliseconds after the device manager's link listens (a test
+// of a lane that does its start-up work before its application is there).
+const char kApplicationDelayVariable[] = "LANEHOST_APPLICATION_DELAY_MS";
 
 // How long the block waits for each server link's first attempt to listen.
 const int kFirstListenWaitMs = 10000;
@@ -607,6 +610,9 @@ struct StandIn
     int nManagerPort = 0;
     long nReportHoldMs = 0;
     long nTenderHoldMs = 0;
+    long nDelayMs = 0;
+    // When it starts, once the link listens and nDelayMs is given.
+    std::chrono::steady_clock::time_point startAt{};
     std::unique_ptr<LaneHostApplication::LaneApplication> pApplication;
     std::vector<std::pair<std::string, long>> counts;
 
@@ -616,6 +622,14 @@ struct StandIn
     {
         if (pApplication || nManagerPort == 0 || ListeningOn(links, nManagerPort).empty())
             return;
+        if (nDelayMs > 0)
+        {
+            const auto now = std::chrono::steady_clock::now();
+            if (startAt == std::chrono::steady_clock::time_point())
+                startAt = now + std::chrono::milliseconds(nDelayMs);
+            if (now < startAt)
+                return;
+        }
         pApplication.reset(new LaneHostApplication::LaneApplication(nManagerPort, items, say, kSaleJournal));
         pApplication->SetReportHold(std::chrono::milliseconds(nReportHoldMs));
         pApplication->SetTenderHold(std::chrono::milliseconds(nTenderHoldMs));
@@ -828,6 +842,8 @@ int main(int argc, char** argv)
         standIn.nReportHoldMs = szHold != nullptr ? std::strtol(szHold, nullptr, 10) : 0;
         const char* szTenderHold = std::getenv(kTenderHoldVariable);
         standIn.nTenderHoldMs = szTenderHold != nullptr ? std::strtol(szTenderHold, nullptr, 10) : 0;
+        const char* szDelay = std::getenv(kApplicationDelayVariable);
+        standIn.nDelayMs = szDelay != nullptr ? std::strtol(szDelay, nullptr, 10) : 0;
     }
     standIn.say = [pApplicationLog](const std::string& strLine) {
         Say("application: %s\n", strLine.c_str());

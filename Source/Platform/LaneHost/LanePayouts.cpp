@@ -283,7 +283,9 @@ void LanePayouts::HandleSettled(DeviceControlPacket& control)
     }
     const std::string strSettled =
         "pay: the payout in doubt is settled: " + Dollars(nPaid) + " of " + Dollars(nInDoubt) + " paid out";
-    m_nInDoubt = std::max(0L, m_nInDoubt - nInDoubt);
+    // A count settles only what was left to it, which no longer waits for a dispenser.
+    if (Property(control, "Counted") != "true")
+        m_nInDoubt = std::max(0L, m_nInDoubt - nInDoubt);
     if (nPaid >= nInDoubt)
         m_fnSay(strSettled);
     else
@@ -292,6 +294,14 @@ void LanePayouts::HandleSettled(DeviceControlPacket& control)
         m_fnSay("error: " + strSettled + "; " + Dollars(nInDoubt - nPaid) +
                 " could not be paid out: the shopper is owed it" + (strBecause.empty() ? "" : "; " + strBecause));
     }
+}
+
+void LanePayouts::LeftToCount(long nCents)
+{
+    // A report told before the lane knew (one it kept over a stop, or booked before the module
+    // was seen to start afresh) named it in doubt awaiting the dispenser; a report that names
+    // it to count comes after this word and never counted it so.
+    m_nInDoubt -= std::min(std::max(nCents, 0L), m_nInDoubt);
 }
 
 void LanePayouts::CheckWait()

@@ -63,6 +63,9 @@ public:
     void HandleReport(DeviceControlPacket& control);
     // A payout in doubt settled ("DispenseChangeSettled"): what of it was paid.
     void HandleSettled(DeviceControlPacket& control);
+    // A dispenser's doubt of nCents left to the attendant's count ("DISPENSE_TO_COUNT"): no
+    // dispenser's answer settles it any more, and the stop tells it with the count's doubts.
+    void LeftToCount(long nCents);
     // A payout whose report did not come within its wait is told.
     void CheckWait();
     // The lane stops: what of the payouts it leaves is told, once.

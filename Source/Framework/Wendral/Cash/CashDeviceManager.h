@@ -552,6 +552,11 @@ protected:
     // The application and the attendant are told that lInDoubt of a payout of pDispenser
     // waits for a count (error "DISPENSE_TO_COUNT" with "AmountInDoubt").
     void TellDoubtToCount(CashDevice* pDispenser, long lInDoubt);
+    // Until the application first asks the devices to announce themselves (TellPayoutRecords)
+    // such a word reaches nobody: it is held, and told then.
+    bool m_bApplicationAnnounced = false;
+    std::vector<std::pair<CashDevice*, long>> m_vToCountHeld;
+    void SendDoubtToCount(CashDevice* pDispenser, long lInDoubt);
     // The report of the payout in progress is being booked: only its shares in doubt stay.
     void SavedPayoutReported();
     // The settlement of that dispenser's doubt is being booked: its share goes; a doubt left
@@ -592,6 +597,8 @@ protected:
     // The sale of the tenders kept (empty: none, or they do not read), and their amounts in
     // cents as kept ("25,1000").
     std::string KeptTenders(std::string& strTenders);
+    // What the reported payouts of that sale leave to an attendant's count.
+    long DoubtToCountOfSale(const std::string& strSale);
 public:
     // Worker, as the application asks the devices to announce themselves: "PayoutRecords"
     // (a status update) tells it what the machine holds of its payouts: the sale of the one

@@ -240,6 +240,20 @@ void CashDeviceManager::SavePayoutShareToCount(CashDevice* pDispenser, long lInD
 
 void CashDeviceManager::TellDoubtToCount(CashDevice* pDispenser, long lInDoubt)
 {
+    // A take-up done before the application is there (the module seen afresh as the cash port
+    // connects) would tell it to nobody, and it is told once.
+    if (!m_bApplicationAnnounced)
+    {
+        PAYOUT_LOG(2, "%s: the %ld left to a count is told once the application asks the devices to announce",
+                   pDispenser->GetLogicalName().c_str(), lInDoubt);
+        m_vToCountHeld.emplace_back(pDispenser, lInDoubt);
+        return;
+    }
+    SendDoubtToCount(pDispenser, lInDoubt);
+}
+
+void CashDeviceManager::SendDoubtToCount(CashDevice* pDispenser, long lInDoubt)
+{
     const zelkString sAmount = pDispenser->GetFormattedCurrencyString(lInDoubt, true);
     zelkString sMessage;
     sMessage.Format("what it paid of %s of a payout cannot be told by its records (its module started afresh, or "

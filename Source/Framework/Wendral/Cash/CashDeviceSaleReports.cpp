@@ -110,6 +110,18 @@ std::string CashDeviceManager::SaleInDoubt(const std::string& strDispenser)
     return std::string();
 }
 
+long CashDeviceManager::DoubtToCountOfSale(const std::string& strSale)
+{
+    ReadSavedPayouts();
+    long lToCount = 0;
+    for (const SavedPayout& payout : m_vSavedPayouts)
+        if (payout.bReported && payout.strSale == strSale)
+            for (const SavedShare& share : payout.shares)
+                if (share.nCountBefore < 0)
+                    lToCount += share.lInDoubt;
+    return lToCount;
+}
+
 long CashDeviceManager::TellPayoutRecords(ParameterList*, bool bValidate)
 {
     if (bValidate)
@@ -140,6 +152,11 @@ long CashDeviceManager::TellPayoutRecords(ParameterList*, bool bValidate)
             strBecause += (n > nFields ? "," : "") + fields[n];
         if (!strBecause.empty())
             vProperties.emplace_back("OwedBecause", strBecause.c_str());
+        // Booked before its module was seen to start afresh, the report named its doubt as
+        // awaiting a dispenser: what of it is left to the attendant's count now is told with it.
+        const long lToCount = DoubtToCountOfSale(fields[0]);
+        if (lToCount > 0)
+            vProperties.emplace_back("AmountToCount", std::to_string(lToCount).c_str());
     }
     else if (!strKept.empty())
         SALE_LOG(1, "The kept payout report \"%.80s\" does not read: it is not told", strKept.c_str());
@@ -152,6 +169,11 @@ long CashDeviceManager::TellPayoutRecords(ParameterList*, bool bValidate)
     }
     PostToOwnQueue(m_ControllingSource, DeviceControlPacket::DEVICE_STATUS_UPDATE_PACKET_ID, "CashDispenser",
                    GetLogicalName(), "PayoutRecords", vProperties);
+    m_bApplicationAnnounced = true;
+    std::vector<std::pair<CashDevice*, long>> vHeld;
+    vHeld.swap(m_vToCountHeld);
+    for (const std::pair<CashDevice*, long>& held : vHeld)
+        SendDoubtToCount(held.first, held.second);
     return 1;
 }
 

@@ -146,3 +146,41 @@ TEST_F(LanePayoutsTest, WhatIsInDoubtIsSettledOnceAndTheStopTellsWhatIsLeft)
 }
 
 } // namespace
+
+// A report told before the lane knew its module started afresh (kept over a stop, or booked
+// before) names its doubt as awaiting a dispenser; once left to the count it no longer is,
+// and the stop tells it only as the count's. A count settles none of what still awaits a
+// dispenser.
+TEST_F(LanePayoutsTest, ADoubtLeftToTheCountNoLongerAwaitsADispenser)
+{
+    m_payouts.PayOut(925, "change");
+    m_payouts.HandleReport(*Report("DispenseChangeFailed", {{"RequestedDispenseAmount", "925"},
+                                                            {"DispensedActual", "0"},
+                                                            {"AmountInDoubt", "925"}}));
+    m_payouts.LeftToCount(25);
+    m_payouts.LeftToCount(900);
+    m_payouts.TellAtStop();
+    EXPECT_EQ((std::vector<std::string>{
+                  "pay: paying out $9.25",
+                  "error: pay: the lane paid out $0.00 of $9.25; what it paid of $9.25 is unknown until the dispenser "
+                  "answers",
+              }),
+              m_vSaid);
+}
+
+TEST_F(LanePayoutsTest, ACountSettlesNoneOfWhatAwaitsADispenser)
+{
+    m_payouts.PayOut(900, "change");
+    m_payouts.HandleReport(*Report("DispenseChangeFailed", {{"RequestedDispenseAmount", "900"},
+                                                            {"DispensedActual", "0"},
+                                                            {"AmountInDoubt", "900"}}));
+    // The count of another dispenser's doubt, left to it at the start.
+    m_payouts.HandleSettled(*Report("DispenseChangeSettled", {{"RequestedDispenseAmount", "25"},
+                                                              {"DispensedActual", "25"},
+                                                              {"Counted", "true"}}));
+    m_vSaid.clear();
+    m_payouts.TellAtStop();
+    EXPECT_EQ((std::vector<std::string>{"error: pay: the lane stops with $9.00 of its payouts in doubt, their "
+                                        "dispensers not having answered: the attendant counts the dispensers"}),
+              m_vSaid);
+}

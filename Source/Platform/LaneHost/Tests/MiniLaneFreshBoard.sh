@@ -7,6 +7,14 @@
 #                   show no dispense taken, as they would had its commands never arrived
 #   after-earlier   a sale paid out whole before it: the records show fewer dispenses than
 #                   the count before the payout
+#   report-booked   as after-earlier, but the lane is killed only once it has booked the
+#                   payout's report (all of it in doubt at the payout's bound) and before the
+#                   stand-in told it (each report held in the stand-in, LANEHOST_REPORT_HOLD_MS):
+#                   the next start tells the kept report, then the fresh board's doubts
+#   application-late  as after-earlier, but the restarted lane's stand-in connects only 3 s
+#                   after the lane listens (LANEHOST_APPLICATION_DELAY_MS): the take-up on the
+#                   fresh board is done and booked before the application is there, and is
+#                   told to it once it is
 # The restarted lane never sends the payout again: it tells it in doubt once, with its amount,
 # each dispenser's share left to the attendant's count; the next shopper's change is paid whole
 # on the fresh board; the stop tells what waits for a count, and so does the next start, where
@@ -26,7 +34,7 @@ cp "$(dirname "$0")/PayoutItems.txt" "$tree/Items.txt"
 label=036000291452 price=0.75 change=9.25
 case "$case_name" in
   first-dispense) sales=1 ;;
-  after-earlier) sales=2 ;;
+  after-earlier|report-booked|application-late) sales=2 ;;
   *) echo "no case $case_name"; exit 2 ;;
 esac
 # The first board: a sale paid out whole (after-earlier), then the sale whose payout the module
@@ -40,7 +48,11 @@ first_board_steps() {
   printf '%s\n' "label 08A999999999993" wait-cash-on "cut-note-dispense silent 2" "note 24" wait-cash-silent
 }
 start_board "$tree/scenario-1.txt" < <(first_board_steps)
+# The hold is long enough for the kill to come between the booking and the stand-in's word,
+# and short enough for the first sale's report.
+[ "$case_name" != report-booked ] || export LANEHOST_REPORT_HOLD_MS=5000
 start_lane_on_board --application "$tree/Items.txt"
+unset LANEHOST_REPORT_HOLD_MS
 wait_running
 wait_app "cmd=READY_NEXT_ITEM_MSG"
 go_on
@@ -58,7 +70,14 @@ if [ "$sales" -eq 2 ]; then
 fi
 wait_app "pay: paying out \$$change" "$sales"
 wait_until "the cash module did not fall silent" grep -q "^laneboard: scenario line [0-9]*: wait-cash-silent$" "$tree/board.txt"
-kill -KILL "$pid"
+if [ "$case_name" = report-booked ]; then
+  # Booked (the stand-in has it) and not told yet.
+  wait_app "cmd=DispenseChangeFailed RequestedDispenseAmount=925"
+  kill -KILL "$pid"
+  ! app_has "pay: the lane paid out \$0.00 of \$$change" || { app_lines; echo "the report was told before the kill"; exit 1; }
+else
+  kill -KILL "$pid"
+fi
 wait "$pid" 2>/dev/null || true
 pid=
 cp "$tree/out.txt" "$tree/out-1.txt"
@@ -69,9 +88,19 @@ mv "$tree/board.txt" "$tree/board-1.txt"
 rm -f "$board_socket"
 start_board "$tree/scenario-2.txt" < <(printf '%s\n' wait-open wait-go wait-scanner-on "label 08A$label" \
   "weight 320 stable" wait-go wait-scanner-on "label 08A999999999993" wait-cash-on "note 24")
+[ "$case_name" != application-late ] || export LANEHOST_APPLICATION_DELAY_MS=3000
 start_lane_on_board --application "$tree/Items.txt"
+unset LANEHOST_APPLICATION_DELAY_MS
+if [ "$case_name" = application-late ]; then
+  # The doubt is left to the count on the books before the stand-in connects.
+  wait_until "the take-up was not done before the application connected" \
+    grep -q "<SavedPayouts>925:R:2.1|CoinOut,25,0,-1,25|NoteOut,900,0,-1,900</SavedPayouts>" "$tree/Config/Lane/PersistedCashData.xml"
+  ! grep -q "connected to the device manager" "$tree/out.txt" || { show_output; echo "the application came first"; exit 1; }
+fi
 wait_running
 # Told in doubt, each share left to a count; never paid again.
+[ "$case_name" != report-booked ] ||
+  wait_app "pay: sale 2: the lane's report of its payout of \$9.25 came before the stop and was not told; it is told now"
 wait_app "error: pay: the payout cut off by the lane's stop: the lane paid out \$0.00 of \$9.25; what it paid of \$9.25 is unknown"
 wait_app "error: cash: CoinOut: what it paid of \$0.25 of a payout cannot be told by its records"
 wait_app "error: cash: NoteOut: what it paid of \$9.00 of a payout cannot be told by its records"
@@ -90,6 +119,8 @@ wait_ended 400
 [ "$code" -eq 0 ] || { show_output; echo "lanehost ended with $code"; exit 1; }
 pid=
 wait_app "error: pay: the lane stops with \$9.25 of payouts in doubt until the attendant counts (CoinOut \$0.25, NoteOut \$9.00)"
+# Left to the count, none of it is still awaited from a dispenser.
+! app_has "of its payouts in doubt, their dispensers not having answered" || { app_lines; echo "the doubt is told twice"; exit 1; }
 cp "$tree/out.txt" "$tree/out-2.txt"
 grep -q "<SavedPayouts>925:R\(:[0-9.]*\)\?|CoinOut,25,0,-1,25|NoteOut,900,0,-1,900</SavedPayouts>" "$tree/Config/Lane/PersistedCashData.xml" ||
   { cat "$tree/Config/Lane/PersistedCashData.xml"; echo "the doubt is not on the books"; exit 1; }

@@ -708,8 +708,9 @@ TEST_F(CashMoneyTest, ASettlementBeforeItsPayoutsReportGoesAfterItAndTheReportCo
 // A payout saved by a stop it cut off, at the next start: dispensers that keep no record of
 // their dispenses cannot take it up, so it is reported in doubt whole (what its shares paid
 // before known), with its amount, once; each share, and a doubt left by an earlier payout that
-// no dispenser can settle, is told and stays on the books until the attendant's count settles
-// it; saved text that is not payouts is told and settles nothing.
+// no dispenser can settle, is told once the application asks the devices to announce
+// themselves (never before, when nobody hears it) and stays on the books until the
+// attendant's count settles it; saved text that is not payouts is told and settles nothing.
 TEST_F(CashMoneyTest, ASavedPayoutNoDispenserCanTakeUpIsReportedInDoubtOnce)
 {
     Dispensers();
@@ -721,29 +722,36 @@ TEST_F(CashMoneyTest, ASavedPayoutNoDispenserCanTakeUpIsReportedInDoubtOnce)
     EXPECT_TRUE(ThreadTreeTesting::HasLine(strOut, {"NoteOut: the 900 in doubt of a payout of 900 waits for the "
                                                     "attendant's count"}))
         << strOut;
-    // The earlier doubt and both shares told to count, then the report.
-    ASSERT_EQ(4u, m_pMoney->m_vSelf.size());
+    // The report goes; the words of the count wait for the application, which has not asked
+    // the devices to announce themselves yet: told then, the earlier doubt and both shares.
+    ASSERT_EQ(1u, m_pMoney->m_vSelf.size());
+    EventPacket* pReport = m_pMoney->LastSelf();
+    EXPECT_EQ("DispenseChangeFailed", std::string(m_pMoney->LastSelf()->GetCommand()));
+    for (const char* szProperty : {"RequestedDispenseAmount=925", "DispensedActual=0", "TakenUpAtStart=true",
+                                   "AmountInDoubt=925"})
+    {
+        const std::vector<std::string> vProperties = PropertiesOf(pReport);
+        EXPECT_NE(vProperties.end(), std::find(vProperties.begin(), vProperties.end(), szProperty)) << szProperty;
+    }
+    EXPECT_EQ(1, CallWorker(*m_pManager, "TellPayoutRecords", nullptr));
+    ASSERT_EQ(5u, m_pMoney->m_vSelf.size());
+    EXPECT_EQ("PayoutRecords", std::string(dynamic_cast<DeviceControlPacket*>(m_pMoney->m_vSelf[1].get())->GetCommand()));
     std::vector<std::string> vToCount;
-    for (size_t n = 0; n + 1 < m_pMoney->m_vSelf.size(); ++n)
+    for (size_t n = 2; n < m_pMoney->m_vSelf.size(); ++n)
     {
         EventPacket* pTold = m_pMoney->m_vSelf[n].get();
         EXPECT_EQ("DISPENSE_TO_COUNT", std::string(pTold->GetCustomPropertyValue("ErrorKey")));
         vToCount.push_back(pTold->GetCustomPropertyValue("AmountInDoubt").c_str());
     }
     EXPECT_EQ((std::vector<std::string>{"900", "25", "900"}), vToCount);
-    EXPECT_EQ("DispenseChangeFailed", std::string(m_pMoney->LastSelf()->GetCommand()));
-    for (const char* szProperty : {"RequestedDispenseAmount=925", "DispensedActual=0", "TakenUpAtStart=true",
-                                   "AmountInDoubt=925"})
-    {
-        const std::vector<std::string> vProperties = PropertiesOf(m_pMoney->LastSelf());
-        EXPECT_NE(vProperties.end(), std::find(vProperties.begin(), vProperties.end(), szProperty)) << szProperty;
-    }
+    EXPECT_EQ(1, CallWorker(*m_pManager, "TellPayoutRecords", nullptr));
+    EXPECT_EQ(6u, m_pMoney->m_vSelf.size()) << "told twice";
     EXPECT_EQ("900:R|NoteOut,900,0,-1,900;925:P|CoinOut,25,0,-1,25|NoteOut,900,0,-1,900", Kept("/SavedPayouts"));
     // Its report's booking keeps its shares in doubt: they wait for a count, not asked after.
-    m_pMoneyManager->HandlingSaveBegun(m_pMoney->LastSelf());
+    m_pMoneyManager->HandlingSaveBegun(pReport);
     EXPECT_EQ("900:R|NoteOut,900,0,-1,900;925:R|CoinOut,25,0,-1,25|NoteOut,900,0,-1,900", Kept("/SavedPayouts"));
     EXPECT_EQ(0, CallWorker(*m_pManager, "TakeUpSavedPayouts", nullptr));
-    EXPECT_EQ(4u, m_pMoney->m_vSelf.size()) << "taken up twice in one run";
+    EXPECT_EQ(6u, m_pMoney->m_vSelf.size()) << "taken up twice in one run";
 
     // The attendant's count settles the oldest doubt of that dispenser, and only a count does.
     auto Count = [this](const char* szDispenser, const char* szAmount) {
@@ -758,9 +766,9 @@ TEST_F(CashMoneyTest, ASavedPayoutNoDispenserCanTakeUpIsReportedInDoubtOnce)
     };
     EXPECT_EQ(0, Count("NoteIn", "200"));
     EXPECT_EQ(0, Count("NoteOut", "2x"));
-    EXPECT_EQ(4u, m_pMoney->m_vSelf.size());
+    EXPECT_EQ(6u, m_pMoney->m_vSelf.size());
     EXPECT_EQ(1, Count("NoteOut", "200"));
-    ASSERT_EQ(5u, m_pMoney->m_vSelf.size());
+    ASSERT_EQ(7u, m_pMoney->m_vSelf.size());
     EXPECT_EQ("DispenseChangeSettled", std::string(m_pMoney->LastSelf()->GetCommand()));
     for (const char* szProperty : {"RequestedDispenseAmount=900", "DispensedActual=200", "Dispenser=NoteOut", "Counted=true"})
     {
