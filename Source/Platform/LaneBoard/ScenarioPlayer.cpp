@@ -113,9 +113,11 @@ int ParseCashModuleStep(const std::vector<std::string>& words, ScenarioStep& ste
         step.strText = words[1];
         return 1;
     }
-    if (strVerb == "silent-at" || strVerb == "pull-at")
+    if (strVerb == "silent-at" || strVerb == "pull-at" || strVerb == "lose-reply-at")
     {
-        step.eKind = strVerb == "silent-at" ? ScenarioStep::SILENT_AT : ScenarioStep::PULL_AT;
+        step.eKind = strVerb == "silent-at" ? ScenarioStep::SILENT_AT
+                     : strVerb == "pull-at" ? ScenarioStep::PULL_AT
+                                            : ScenarioStep::LOSE_REPLY_AT;
         const bool bCommand = nArgs == 1 && words[1].size() <= 8 &&
                               std::all_of(words[1].begin(), words[1].end(),
                                           [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
@@ -495,6 +497,7 @@ bool ScenarioPlayer::Run(const ScenarioStep& step, std::string& strError)
     }
     case ScenarioStep::SILENT_AT:
     case ScenarioStep::PULL_AT:
+    case ScenarioStep::LOSE_REPLY_AT:
         CutAtCommand(step);
         return true;
     case ScenarioStep::WAIT_PULLED:
@@ -545,9 +548,12 @@ void ScenarioPlayer::CutAtCommand(const ScenarioStep& step)
     // command comes on its open cash port.
     if (bPull)
         KeepPortsOpenAtUnplug();
+    const UsbBoardSim::CashCommandCut eCut = bPull ? UsbBoardSim::CashCommandCut::Unplug
+                                             : step.eKind == ScenarioStep::LOSE_REPLY_AT
+                                                 ? UsbBoardSim::CashCommandCut::LoseReply
+                                                 : UsbBoardSim::CashCommandCut::Silent;
     const int nCut =
-        UsbBoardSim::CutAtCashCommand(std::vector<uint8_t>(step.strText.begin(), step.strText.end()),
-                                      bPull ? UsbBoardSim::CashCommandCut::Unplug : UsbBoardSim::CashCommandCut::Silent);
+        UsbBoardSim::CutAtCashCommand(std::vector<uint8_t>(step.strText.begin(), step.strText.end()), eCut);
     if (bPull)
         m_pulls.push_back({nCut, m_portsOpenAtUnplug});
 }

@@ -45,6 +45,9 @@
 //                                silent with it (until cash-answer)
 //   pull-at <command>            the board's cable is pulled as the next command that begins
 //                                with that text arrives (lost with it); the scenario goes on
+//   lose-reply-at <command>      the next command that begins with that text is carried
+//                                out and its reply lost on the way (it waits for its
+//                                acknowledgement: sent again as cash-repeat says)
 //   wait-pulled [seconds]        until the first pull armed and not yet waited for has
 //                                happened (default 30 s); replug plugs the board in again
 // Cuts at commands armed together wait for their commands in the order armed.
@@ -109,6 +112,7 @@ struct ScenarioStep
         CASH_DELAY,
         SILENT_AT,
         PULL_AT,
+        LOSE_REPLY_AT,
         WAIT_PULLED,
         CUT_NOTE_DISPENSE,
         CUT_COIN_DISPENSE,
@@ -147,7 +151,7 @@ private:
     bool Run(const ScenarioStep& step, std::string& strError);
     // The steps of the cash module.
     static bool RunCashModuleStep(const ScenarioStep& step, std::string& strError);
-    // A cut at a command armed (silent-at, pull-at).
+    // A cut at a command armed (silent-at, pull-at, lose-reply-at).
     void CutAtCommand(const ScenarioStep& step);
     // The next pull armed has happened.
     bool WaitPulled(const ScenarioStep& step, std::string& strError);

@@ -118,6 +118,8 @@ struct CashModuleState
     std::deque<CommandCut> cuts;
     int nCutsArmed = 0;
     int nCutsDone = 0;
+    // The next new reply is lost on the way (CashCommandCut::LoseReply).
+    bool bLoseNextReply = false;
 };
 
 struct SimState
@@ -220,6 +222,13 @@ bool TakeOutcome(SimState& state, Submitted& entry, int& nStatus, std::vector<ui
 void SendCashReply(SimState& state, const std::vector<uint8_t>& reply, bool bNew)
 {
     CashModuleState& cash = state.cash;
+    if (bNew && cash.bLoseNextReply)
+    {
+        // Sent, as far as the module knows, and waiting for its acknowledgement.
+        cash.bLoseNextReply = false;
+        cash.unacked.push_back({reply, std::chrono::steady_clock::now(), false});
+        return;
+    }
     if (bNew)
     {
         // A board that repeats sends one reply at a time: a new one waits until those
@@ -276,7 +285,7 @@ uint8_t NewCashReply(SimState& state, char cLetter, char cCode, const std::vecto
 void PullBoardLocked(SimState& state, UsbBoardSim::BoardPull eHow);
 
 // Under the lock: whether the command is the one the armed cut waits for; the cut is then
-// carried out, and the command is lost.
+// carried out, and the command is lost (but for a cut of its reply).
 bool CashCommandCut(SimState& state, const std::vector<uint8_t>& command)
 {
     CashModuleState& cash = state.cash;
@@ -286,6 +295,11 @@ bool CashCommandCut(SimState& state, const std::vector<uint8_t>& command)
     const UsbBoardSim::CashCommandCut eCut = cash.cuts.front().eCut;
     cash.cuts.pop_front();
     ++cash.nCutsDone;
+    if (eCut == UsbBoardSim::CashCommandCut::LoseReply)
+    {
+        cash.bLoseNextReply = true;
+        return false;
+    }
     if (eCut == UsbBoardSim::CashCommandCut::Silent)
         cash.eMode = UsbBoardSim::CashMode::Silent;
     else

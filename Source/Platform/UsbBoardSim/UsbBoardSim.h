@@ -141,11 +141,15 @@ CashMode GetCashMode();
 // A cut at the one command a test chooses (a dispenser's record ask, its dispense): the
 // first command whose bytes (peripheral, command, data) begin with prefix is lost, and the
 // module falls silent with it (until SetCashMode answers again) or the board is unplugged
-// as it arrives (Detach). Cuts armed together wait for their commands in the order armed.
+// as it arrives (Detach); or the command is carried out and its reply lost on the way
+// (LoseReply: numbered and waiting for its acknowledgement, so sent again as SetCashRepeat
+// says, first to a lane that opens the port again). Cuts armed together wait for their
+// commands in the order armed.
 enum class CashCommandCut
 {
     Silent,
-    Unplug
+    Unplug,
+    LoseReply
 };
 // Returns the cut's number: 1 for the first armed since Reset (a dropped cut's number is
 // given again).

@@ -38,7 +38,8 @@ bool BoardDispenser::SaveDispenseShare()
 {
     if (m_Parent == nullptr ||
         m_Parent->HandOverShare(this, {ShareHandOver::Step::Sending, AmountOfDispenseInFlight(), DispensedAmount(),
-                                       m_dispenseWatch.RecordCount(), CommandToKeep()}))
+                                       m_dispenseWatch.RecordCount(), CommandToKeep(),
+                                       m_dispenseWatch.FirstTagAfterCommand()}))
         return true;
     BOARD_DISP_LOG(1, "%s: the dispense of %ld could not be saved with its payout; it is not sent", m_szLabel,
                    AmountOfDispenseInFlight());
@@ -93,7 +94,18 @@ zelkString BoardDispenser::ActOnRecord(const DispenseRecord& record)
         }
         if (bAwaiting)
         {
-            // The command never reached the dispenser: nothing of it was paid.
+            // The command never reached the dispenser: nothing of it was paid. The asks sent
+            // before it goes again can no longer tell of it, at the next start either.
+            if (m_Parent != nullptr &&
+                !m_Parent->HandOverShare(this, {ShareHandOver::Step::Resending, 0, 0, -1, {},
+                                                m_dispenseWatch.FirstTagAfterCommand()}))
+            {
+                BOARD_DISP_LOG(1, "%s: the dispense is not on record (%d taken) and its sending again could not be "
+                                  "saved: it is not sent, nothing paid",
+                               m_szLabel, record.nCount);
+                DispenseNotSent();
+                return zelkString();
+            }
             BOARD_DISP_LOG(2, "%s: the dispense is not on record (%d taken): it is sent again", m_szLabel,
                            record.nCount);
             SendDispenseCommand(true);
@@ -261,12 +273,12 @@ void BoardDispenser::TakeUpSavedDispense(const SavedShare* pShare, bool bInDoubt
     {
         // Its record cannot be judged: it is in doubt, told as such.
         BOARD_DISP_LOG(1, "%s: the dispense of %ld a stop cut off cannot be taken up", m_szLabel, pShare->lAsked);
-        m_dispenseWatch.TakeUp(pShare->nCountBefore, pShare->lAsked);
+        m_dispenseWatch.TakeUp(pShare->nCountBefore, pShare->lAsked, pShare->cFirstTagAfter);
         ReportDispenseInDoubt(pShare->lAsked);
         return;
     }
     m_DispensedValue = pShare->lPaidBefore;
-    m_dispenseWatch.TakeUp(pShare->nCountBefore, bInDoubt ? pShare->lInDoubt : 0);
+    m_dispenseWatch.TakeUp(pShare->nCountBefore, bInDoubt ? pShare->lInDoubt : 0, pShare->cFirstTagAfter);
     BOARD_DISP_LOG(2, "%s: the dispense of %ld (%d on record before it) a stop cut off is taken up%s", m_szLabel,
                    pShare->lAsked, pShare->nCountBefore, bInDoubt ? " in doubt" : "");
     if (bInDoubt)

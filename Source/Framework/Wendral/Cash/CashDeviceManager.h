@@ -544,7 +544,8 @@ protected:
     void SendDispenseSettled(CashDevice* pDispenser, long lInDoubt, long lPaid, bool bCounted = false);
     // The steps of HandOverShare.
     bool SavePayoutShare(CashDevice* pDispenser, long lAsked, long lPaidBefore, int nCountBefore,
-                         const std::string& strCommand);
+                         const std::string& strCommand, char cFirstTagAfter);
+    bool SavePayoutShareResend(CashDevice* pDispenser, char cFirstTagAfter);
     void SavePayoutShareCount(CashDevice* pDispenser, int nCountBefore);
     bool SavePayoutShareAnswered(CashDevice* pDispenser);
     void SavePayoutShareInDoubt(CashDevice* pDispenser, long lInDoubt);

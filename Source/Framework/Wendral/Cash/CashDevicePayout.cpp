@@ -111,7 +111,10 @@ bool CashDeviceManager::HandOverShare(CashDevice* pDispenser, const ShareHandOve
     switch (handOver.eStep)
     {
     case ShareHandOver::Step::Sending:
-        return SavePayoutShare(pDispenser, handOver.lAmount, handOver.lPaid, handOver.nCount, handOver.strCommand);
+        return SavePayoutShare(pDispenser, handOver.lAmount, handOver.lPaid, handOver.nCount, handOver.strCommand,
+                               handOver.cFirstTagAfter);
+    case ShareHandOver::Step::Resending:
+        return SavePayoutShareResend(pDispenser, handOver.cFirstTagAfter);
     case ShareHandOver::Step::CountLearnt:
         SavePayoutShareCount(pDispenser, handOver.nCount);
         return true;
@@ -132,7 +135,7 @@ bool CashDeviceManager::HandOverShare(CashDevice* pDispenser, const ShareHandOve
 }
 
 bool CashDeviceManager::SavePayoutShare(CashDevice* pDispenser, long lAsked, long lPaidBefore, int nCountBefore,
-                                        const std::string& strCommand)
+                                        const std::string& strCommand, char cFirstTagAfter)
 {
     const std::string strName = pDispenser->GetLogicalName().c_str();
     if (!SavedPayouts::NameFits(strName))
@@ -158,10 +161,24 @@ bool CashDeviceManager::SavePayoutShare(CashDevice* pDispenser, long lAsked, lon
     share.lPaidBefore = lPaidBefore;
     share.nCountBefore = nCountBefore;
     share.strCommand = strCommand;
+    share.cFirstTagAfter = cFirstTagAfter;
     if (SavedShare* pShare = pPayout->ShareOf(strName))
         *pShare = share;
     else
         pPayout->shares.push_back(share);
+    return WriteSavedPayouts();
+}
+
+bool CashDeviceManager::SavePayoutShareResend(CashDevice* pDispenser, char cFirstTagAfter)
+{
+    SavedPayout* pPayout = PayoutInProgress();
+    SavedShare* pShare = pPayout != nullptr ? pPayout->ShareOf(pDispenser->GetLogicalName().c_str()) : nullptr;
+    if (pShare == nullptr)
+    {
+        PAYOUT_LOG(1, "%s: no saved payout holds the dispense to be sent again", pDispenser->GetLogicalName().c_str());
+        return false;
+    }
+    pShare->cFirstTagAfter = cFirstTagAfter;
     return WriteSavedPayouts();
 }
 

@@ -67,8 +67,10 @@ bool DispenseWatch::LearnAskDue()
     return true;
 }
 
-void DispenseWatch::TakeUp(int nCountBefore, long lInDoubt)
+void DispenseWatch::TakeUp(int nCountBefore, long lInDoubt, char cFirstTagAfter)
 {
+    if (IsTag(cFirstTagAfter))
+        m_cNextTag = cFirstTagAfter;
     m_nCountBefore = nCountBefore;
     m_cBeforeTag = 0;
     m_strAfterTags.clear();
@@ -117,6 +119,21 @@ char DispenseWatch::NextTag(bool bBefore)
             m_strAfterTags.erase(0, m_strAfterTags.size() - kAfterAsksKept);
     }
     return cTag;
+}
+
+char DispenseWatch::FirstTagAfterCommand() const
+{
+    // The ask sent with the command takes the next tag; the first after it the one after.
+    const std::string strTags = kRecordTags;
+    size_t nAt = strTags.find(m_cNextTag);
+    if (nAt == std::string::npos)
+        nAt = 0;
+    return strTags[(nAt + 1) % strTags.size()];
+}
+
+bool DispenseWatch::IsTag(char cTag)
+{
+    return cTag != 0 && std::string(kRecordTags).find(cTag) != std::string::npos;
 }
 
 DispenseWatch::Verdict DispenseWatch::Judge(char cTag, int nCount)

@@ -16,6 +16,12 @@
 // later dispense of the same payout (a retry), runs on the same bound: the payout is told
 // within it, whatever its dispenses.
 //
+// The tags cycle, and a lane started again starts them again: a reply the module repeats
+// after the restart (one the stopped lane never acknowledged) may carry a tag the new lane
+// asks with. Only a reply to an ask sent before the command can mislead (it tells the count
+// before, which reads as the command not taken), so the first tag after each command is saved
+// with its share, and a take-up's asks start there, past every ask sent before the command.
+//
 // A module that started afresh (its counters back at 0, as after a power cut) makes every
 // count told before void: a record can then never tell whether a dispense sent before was
 // taken. Such a dispense is left to an attendant's count: it counts as in doubt for the
@@ -67,8 +73,9 @@ public:
     void Sent(bool bResend);
     // A dispense a stop cut off, at the next start: its command went out with nCountBefore
     // dispenses on record before it; awaited again (its bound from now), or lInDoubt of it
-    // in doubt (an earlier payout's, asked after until settled).
-    void TakeUp(int nCountBefore, long lInDoubt);
+    // in doubt (an earlier payout's, asked after until settled). cFirstTagAfter: the tag the
+    // first ask after the command took (saved with it; 0 for none saved): the asks start there.
+    void TakeUp(int nCountBefore, long lInDoubt, char cFirstTagAfter = 0);
     // The command went nowhere after all (it was dropped before it left): nothing awaited.
     void Abandon();
     // Its answer came (the response, or the record taken as it): nothing is awaited.
@@ -78,6 +85,9 @@ public:
 
     // The tag of the next ask of the record; bBefore for the one sent with the command.
     char NextTag(bool bBefore);
+    // The tag the first ask after a command sent now takes, to be saved with the command.
+    char FirstTagAfterCommand() const;
+    static bool IsTag(char cTag);
     // A record's reply: its tag and the count of dispenses it tells.
     Verdict Judge(char cTag, int nCount);
     // Whether the record should be asked to learn the count: while no record told it and no

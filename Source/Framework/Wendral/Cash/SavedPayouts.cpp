@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "CashNumberText.h"
+#include "DispenseWatch.h"
 
 namespace
 {
@@ -31,12 +32,25 @@ std::vector<std::string> Split(const std::string& strText, char cSeparator)
     return parts;
 }
 
+// ",<command>", then ",<first tag after>" (the command's field empty for none).
+std::string CommandAndTagFields(const SavedShare& share)
+{
+    std::string strFields;
+    const bool bTag = DispenseWatch::IsTag(share.cFirstTagAfter);
+    if (SavedPayouts::CommandFits(share.strCommand) || bTag)
+        strFields = "," + (SavedPayouts::CommandFits(share.strCommand) ? share.strCommand : std::string());
+    if (bTag)
+        strFields += std::string(",") + share.cFirstTagAfter;
+    return strFields;
+}
+
 bool ReadShare(const std::string& strText, SavedShare& share)
 {
     const std::vector<std::string> fields = Split(strText, ',');
     long lCount = 0;
-    // The command is the sixth field; a seventh (a later version's) is read past.
-    if (fields.size() < 5 || fields.size() > 7 || fields[0].empty() || !SavedPayouts::NameFits(fields[0]) ||
+    // The command is the sixth field, the first tag after it the seventh; an eighth (a later
+    // version's) is read past.
+    if (fields.size() < 5 || fields.size() > 8 || fields[0].empty() || !SavedPayouts::NameFits(fields[0]) ||
         !ReadNumber(fields[1], false, share.lAsked) || !ReadNumber(fields[2], false, share.lPaidBefore) ||
         !ReadNumber(fields[3], true, lCount) || !ReadNumber(fields[4], false, share.lInDoubt) || lCount > 999)
         return false;
@@ -46,6 +60,9 @@ bool ReadShare(const std::string& strText, SavedShare& share)
             return false;
         share.strCommand = fields[5];
     }
+    // A seventh field that is no tag (an earlier version wrote none) is read past.
+    if (fields.size() > 6 && fields[6].size() == 1 && DispenseWatch::IsTag(fields[6][0]))
+        share.cFirstTagAfter = fields[6][0];
     share.strDispenser = fields[0];
     share.nCountBefore = static_cast<int>(lCount);
     return true;
@@ -123,7 +140,7 @@ bool Read(const std::string& strText, std::vector<SavedPayout>& payouts, std::st
             if (!ReadShare(parts[n], share))
             {
                 strError = "the share \"" + parts[n] + "\" of the payout of " + std::to_string(payout.lAmount) +
-                           " is not <dispenser>,<asked>,<paid before>,<count before>,<in doubt>[,<command>]";
+                           " is not <dispenser>,<asked>,<paid before>,<count before>,<in doubt>[,<command>[,<first tag after>]]";
                 return false;
             }
             payout.shares.push_back(share);
@@ -147,8 +164,7 @@ std::string Write(const std::vector<SavedPayout>& payouts)
         for (const SavedShare& share : payout.shares)
             strText += "|" + share.strDispenser + "," + std::to_string(share.lAsked) + "," +
                        std::to_string(share.lPaidBefore) + "," + std::to_string(share.nCountBefore) + "," +
-                       std::to_string(share.lInDoubt) +
-                       (CommandFits(share.strCommand) ? "," + share.strCommand : std::string());
+                       std::to_string(share.lInDoubt) + CommandAndTagFields(share);
     }
     return strText;
 }

@@ -15,8 +15,11 @@
 // its cassettes, "<slot>.<letter>.<value>.<count>" joined by '+'); it is absent for a
 // dispenser that needs none and once the command is answered. For example
 // "925:P:12.1|CoinOut,25,0,3,0|NoteOut,900,0,7,0,1.B.500.1"; a record written before the sale
-// was kept ("925:P|...") reads with none. One more field after the command (",<field>"), a
-// later version's, is read past.
+// was kept ("925:P|...") reads with none. After the command (empty for none) comes the tag the
+// first ask of the dispenser's record after its command took ("0"-"9", "A"-"Z"), where the asks
+// of a lane started again start (DispenseWatch.h): "CoinOut,25,0,3,0,,5"; a record without it,
+// or with a seventh field that is no tag, reads with none. One more field after it, a later
+// version's, is read past.
 //
 // The share is the one record of a dispense: an earlier version kept the note dispenser's
 // command apart ("/NoteDispenseOnRecord"), which that dispenser still reads and clears.
@@ -36,6 +39,8 @@ struct SavedShare
     long lInDoubt = 0;
     // The dispenser's note of its command not answered yet; empty for none.
     std::string strCommand{};
+    // The tag of the first ask of the record after the command; 0 for none saved.
+    char cFirstTagAfter = 0;
 
     // Its records can no longer tell what it paid: only an attendant's count settles it, and
     // the note of its command tells nothing more either.
@@ -43,6 +48,7 @@ struct SavedShare
     {
         nCountBefore = -1;
         strCommand.clear();
+        cFirstTagAfter = 0;
     }
 };
 
@@ -63,12 +69,13 @@ struct SavedPayout
 // before in the payout, its count of dispenses before the command, its note of the command),
 // the count before learnt after the command went, the command answered (its note goes), the
 // dispense in doubt, in doubt until an attendant's count, or its doubt settled (what of it
-// was paid).
+// was paid); and the command about to go again, found not taken (the tag its asks start from).
 struct ShareHandOver
 {
     enum class Step
     {
         Sending,
+        Resending,
         CountLearnt,
         Answered,
         InDoubt,
@@ -80,6 +87,7 @@ struct ShareHandOver
     long lPaid = 0;   // Sending: paid before in the payout; Settled: what of the doubt was paid
     int nCount = -1;  // Sending, CountLearnt: the count before the command
     std::string strCommand{}; // Sending: the dispenser's note of its command, empty for none
+    char cFirstTagAfter = 0;  // Sending, Resending: the tag of the first ask after the command
 };
 
 namespace SavedPayouts

@@ -77,6 +77,7 @@ TEST(ScenarioLineTest, StepsAreReadWithTheirValues)
         {"cash-delay 0", ScenarioStep::CASH_DELAY, 0, true, ""},
         {"silent-at A8", ScenarioStep::SILENT_AT, 0, true, "A8"},
         {"pull-at D38B", ScenarioStep::PULL_AT, 0, true, "D38B"},
+        {"lose-reply-at D38L", ScenarioStep::LOSE_REPLY_AT, 0, true, "D38L"},
         {"wait-pulled", ScenarioStep::WAIT_PULLED, 30, true, ""},
         {"wait-pulled 5", ScenarioStep::WAIT_PULLED, 5, true, ""},
         {"cut-note-dispense silent 2", ScenarioStep::CUT_NOTE_DISPENSE, 2, true, "silent"},

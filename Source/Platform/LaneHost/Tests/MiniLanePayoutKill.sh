@@ -14,6 +14,11 @@
 #   mid-notes-answering  as mid-notes, but the module answers before the lane starts again:
 #                    the restarted lane learns the cassettes before the take-up, and only the
 #                    next dispense tells the note dispenser well again
+#   mid-notes-record-lost  as mid-notes-answering, but the reply to the note dispenser's
+#                    record asked with its command is lost on the way: the module sends it
+#                    again only to the restarted lane, which hears it first; it tells the count
+#                    before the command, which must not read as the command not taken (the
+#                    notes sent again to a module that answers: paid twice)
 #   mid-coins        silent after 2 of the coins of $9.63 (the notes' command lost in the
 #                    silence): the coins' stop is on record, the notes are sent again and the
 #                    rest of the coins retried: the change is paid whole
@@ -37,13 +42,17 @@ money="$(dirname "$0")/Money.py"
 cp "$(dirname "$0")/PayoutItems.txt" "$tree/Items.txt"
 label=036000291452 price=0.75 change=9.25
 old_file=
+lose= answering=
 case "$case_name" in *-old-file) old_file=1 case_name=${case_name%-old-file} ;; esac
 case "$case_name" in
   before-dispense) cut="silent-at A8" ;;
   mid-notes|mid-notes-answering|in-doubt) cut="cut-note-dispense silent 2" ;;
+  mid-notes-record-lost)
+    cut="cut-note-dispense silent 2" lose=$'cash-repeat on 60000\nlose-reply-at D38L' answering=1 ;;
   mid-coins|mid-coins-answering) label=036000291476 price=0.37 change=9.63 cut="cut-coin-dispense silent 2" ;;
   *) echo "no case $case_name"; exit 2 ;;
 esac
+case "$case_name" in *-answering) answering=1 ;; esac
 # The sale, the cut and the note; once the lane is killed and running again (a go), the module
 # answers; then the next shopper, whose bag the restarted lane has asked to be taken out.
 start_board "$tree/scenario.txt" <<SCENARIO
@@ -56,7 +65,8 @@ wait-go
 wait-scanner-on
 label 08A999999999993
 wait-cash-on
-$cut
+${lose:+$lose
+}$cut
 note 24
 wait-cash-silent
 wait-go 60
@@ -87,7 +97,7 @@ if [ -n "$old_file" ]; then
 import re, sys
 path = sys.argv[1]
 text = open(path).read()
-found = re.search(r"(\|NoteOut,-?\d+,-?\d+,-?\d+,-?\d+),([0-9A-Z.+]+)(?=[|;<])", text)
+found = re.search(r"(\|NoteOut,-?\d+,-?\d+,-?\d+,-?\d+),([0-9A-Z.+]+)(?:,[0-9A-Z])?(?=[|;<])", text)
 if not found:
     sys.exit("the note dispenser's command is not kept with its share:\n" + text)
 record = "".join(part.replace(".", ":") + ";" for part in found.group(2).split("+"))
@@ -98,17 +108,17 @@ print("the cash data as the earlier version kept it: " + re.search(r"<SavedPayou
 OLDFORM
 fi
 # The module answers again before the restart, or once the restarted lane runs.
-if [ "${case_name#mid-*-}" = answering ]; then
+if [ -n "$answering" ]; then
   go_on
   wait_until "the cash module did not answer" grep -q "^laneboard: scenario line [0-9]*: cash-answer$" "$tree/board.txt"
 fi
 start_lane_on_board --application "$tree/Items.txt"
 wait_running
-[ "${case_name#mid-*-}" = answering ] || go_on
+[ -n "$answering" ] || go_on
 case "$case_name" in
   before-dispense)
     wait_app "pay: the payout cut off by the lane's stop: paid out \$9.25" ;;
-  mid-notes|mid-notes-answering)
+  mid-notes|mid-notes-answering|mid-notes-record-lost)
     # Why it is owed, and the dispenser told offline for it told back once it pays again.
     wait_app "error: pay: the payout cut off by the lane's stop: the lane paid out \$2.25 of \$9.25; \$7.00 could not be paid out: the shopper is owed it; NoteOut stopped part way with an error"
     wait_app "cash: NoteOut reports OFFLINE" ;;
@@ -131,13 +141,13 @@ wait_app "pay: paid out \$$change"
 ! app_has "of an earlier payout is still in doubt" || { app_lines; echo "the next change was held back"; exit 1; }
 # Told back with the dispense that pays, which the payout's report may overtake: the
 # report's booking is handled within its save, the notice after it.
-[ "${case_name%-answering}" != mid-notes ] || wait_app_after "cash: NoteOut reports OFFLINE" "cash: NoteOut is back online"
+[ "${case_name#mid-notes}" = "$case_name" ] || wait_app_after "cash: NoteOut reports OFFLINE" "cash: NoteOut is back online"
 wait_board_line "scenario played"
 stop_lane_and_board
 show_output
 cat "$tree/board.txt"
 python3 "$money" --books "$tree/Config/Lane/PersistedCashData.xml" "$tree/out-1.txt" "$tree/out.txt" "$tree/board.txt"
-[ "${case_name%-answering}" != mid-notes ] || [ "$(app_lines | grep -c "cash: NoteOut is back online" || true)" -eq 1 ] ||
+[ "${case_name#mid-notes}" = "$case_name" ] || [ "$(app_lines | grep -c "cash: NoteOut is back online" || true)" -eq 1 ] ||
   { app_lines; echo "the note dispenser paying again was told back more than once"; exit 1; }
 # The restarted lane told the payout once, and keeps no payout once all is booked.
 [ "$(grep -c "the payout cut off by the lane's stop" "$tree/out.txt" || true)" -le 1 ] ||

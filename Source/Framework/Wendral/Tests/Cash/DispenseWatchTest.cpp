@@ -104,6 +104,50 @@ TEST(DispenseWatchTest, OnlyAnAskSentAfterTheCommandDecides)
     EXPECT_EQ(Verdict::NotTaken, answered.watch.Judge(answered.watch.NextTag(false), 8));
 }
 
+TEST(DispenseWatchTest, ALaneStartedAgainNeverReadsAnAskOfTheStoppedLaneBeforeTheCommandAsItsNotTaken)
+{
+    // The stopped lane: a learn ask, the command with its ask (both replies, telling 4, not
+    // acknowledged when it stopped: the module sends them again to the next lane, first), the
+    // tag saved with the command; once without, once after a command sent again.
+    for (bool bSentAgain : {false, true})
+    {
+        SCOPED_TRACE(bSentAgain ? "the command sent again" : "the first command");
+        DispenseWatch stopped;
+        std::string strRepeated(1, stopped.NextTag(false));
+        stopped.Judge(strRepeated[0], 4);
+        stopped.Sent(false);
+        char cSaved = stopped.FirstTagAfterCommand();
+        strRepeated += stopped.NextTag(true);
+        if (bSentAgain)
+        {
+            // Its asks after the first command tell 4 too, and are stale once it goes again.
+            strRepeated += stopped.NextTag(false);
+            EXPECT_EQ(Verdict::CountBefore, stopped.Judge(strRepeated[1], 4));
+            EXPECT_EQ(Verdict::NotTaken, stopped.Judge(strRepeated[2], 4));
+            strRepeated += stopped.NextTag(false);
+            cSaved = stopped.FirstTagAfterCommand();
+            stopped.Sent(true);
+            strRepeated += stopped.NextTag(true);
+        }
+        EXPECT_EQ(cSaved, stopped.NextTag(false));
+
+        // The lane started again asks as often as its take-up does before it hears them.
+        DispenseWatch restarted;
+        restarted.TakeUp(4, 0, cSaved);
+        for (int nAsk = 0; nAsk < 3; ++nAsk)
+            EXPECT_EQ(std::string::npos, strRepeated.find(restarted.NextTag(false)));
+        for (char cTag : strRepeated)
+            EXPECT_EQ(Verdict::Learnt, restarted.Judge(cTag, 4)) << "the stopped lane's ask " << cTag;
+        EXPECT_TRUE(restarted.Awaiting());
+    }
+    // Without a saved tag (a record of an earlier version) the asks start from the first tag,
+    // where the stopped lane's did: its repeated replies could be read as the command's.
+    DispenseWatch older;
+    older.TakeUp(4, 0, 0);
+    DispenseWatch fresh;
+    EXPECT_EQ(fresh.NextTag(false), older.NextTag(false));
+}
+
 TEST(DispenseWatchTest, TheWaitAsksTheRecordUntilTheBoundThenTheDispenseIsInDoubtUntilSettled)
 {
     DispenseWatch watch;

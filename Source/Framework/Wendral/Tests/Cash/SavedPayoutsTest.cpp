@@ -34,9 +34,32 @@ TEST(SavedPayoutsTest, PayoutsAreReadBackAsWritten)
     ASSERT_TRUE(SavedPayouts::Read("", read, strError));
     EXPECT_TRUE(read.empty());
     // The field after the stage is the payout's sale; a later version's one more field after
-    // a share's command is read past.
+    // a share's first tag is read past, as is a seventh that is no tag.
+    ASSERT_TRUE(SavedPayouts::Read("925:R:S42|NoteOut,900,0,-1,900,1.B.500.1,5,X1", read, strError)) << strError;
+    EXPECT_EQ("925:R:S42|NoteOut,900,0,-1,900,1.B.500.1,5", SavedPayouts::Write(read));
     ASSERT_TRUE(SavedPayouts::Read("925:R:S42|NoteOut,900,0,-1,900,1.B.500.1,X1", read, strError)) << strError;
     EXPECT_EQ("925:R:S42|NoteOut,900,0,-1,900,1.B.500.1", SavedPayouts::Write(read));
+}
+
+// The tag the first ask of the record after a share's command took is its seventh field (the
+// command's field empty for a dispenser that keeps none): read back as written, none in an
+// older record, and gone once the share is left to a count.
+TEST(SavedPayoutsTest, AShareKeepsTheFirstTagAfterItsCommand)
+{
+    std::vector<SavedPayout> read;
+    std::string strError;
+    const std::string strText = "925:P:7.1|CoinOut,25,0,3,0,,5|NoteOut,900,0,7,0,0.A.100.4+1.B.500.1,Z";
+    ASSERT_TRUE(SavedPayouts::Read(strText, read, strError)) << strError;
+    EXPECT_EQ('5', read[0].ShareOf("CoinOut")->cFirstTagAfter);
+    EXPECT_EQ("", read[0].ShareOf("CoinOut")->strCommand);
+    EXPECT_EQ('Z', read[0].ShareOf("NoteOut")->cFirstTagAfter);
+    EXPECT_EQ("0.A.100.4+1.B.500.1", read[0].ShareOf("NoteOut")->strCommand);
+    EXPECT_EQ(strText, SavedPayouts::Write(read));
+    read[0].ShareOf("CoinOut")->LeaveToCount();
+    EXPECT_EQ("925:P:7.1|CoinOut,25,0,-1,0|NoteOut,900,0,7,0,0.A.100.4+1.B.500.1,Z", SavedPayouts::Write(read));
+    ASSERT_TRUE(SavedPayouts::Read("925:P|CoinOut,25,0,3,0|NoteOut,900,0,7,0,0.A.100.4", read, strError));
+    EXPECT_EQ(0, read[0].ShareOf("CoinOut")->cFirstTagAfter);
+    EXPECT_EQ(0, read[0].ShareOf("NoteOut")->cFirstTagAfter);
 }
 
 // A dispenser's note of its command not answered is its share's sixth field: kept with it,

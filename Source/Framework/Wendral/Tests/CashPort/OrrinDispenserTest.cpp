@@ -568,7 +568,11 @@ TEST_F(OrrinDispenserTest, ARestartedDispenserBooksTheResponseAgainstTheDispense
         size_t nComma = 0;
         for (int n = 0; n < 5 && nComma != std::string::npos; ++n)
             nComma = strShare.find(',', nComma + 1);
-        return nComma == std::string::npos ? std::string() : strShare.substr(nComma + 1);
+        if (nComma == std::string::npos)
+            return std::string();
+        // The command's field, without the tag after it.
+        const std::string strCommand = strShare.substr(nComma + 1);
+        return strCommand.substr(0, strCommand.find(','));
     };
     const std::string strResponse = Entry("1A001000") + Entry("2B002001");
     Dispenser({"A=500", "B=2000"});

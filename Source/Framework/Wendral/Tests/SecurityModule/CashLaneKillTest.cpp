@@ -1309,8 +1309,9 @@ TEST_F(CashPayoutSaveKillTest, KilledAroundItsSaveThePayoutIsSavedWholeOrNotAtAl
     ASSERT_TRUE(WaitQuiet(true));
     // The whole saved payout: its amount, the coin dispenser's quarter and the note
     // dispenser's notes, each with its count of dispenses before it, the notes' share with its
-    // cassettes until their response is booked.
-    const std::regex whole(R"(^2525:P\|CoinOut,25,0,[0-9]+,0\|NoteOut,2500,0,[0-9]+,0(,0\.A\.500\.1\+1\.B\.2000\.1)?$)");
+    // cassettes until their response is booked, and each with the tag its asks after it start at.
+    const std::regex whole(
+        R"(^2525:P\|CoinOut,25,0,[0-9]+,0,,[0-9A-Z]\|NoteOut,2500,0,[0-9]+,0,(0\.A\.500\.1\+1\.B\.2000\.1)?,[0-9A-Z]$)");
     int nSavedAtKill = 0;
     int nSentAtKill = 0;
     for (int n = 0; n < kPayouts; ++n)
