@@ -60,6 +60,12 @@ bool AnswerRows(SQLHDBC hConnection, const char* szSQL, std::vector<std::string>
     return bRan;
 }
 
+// The rows of a statement SQLite's driver keeps prepared (see Prepare). Its prepare is
+// paid once a write and costs as its rows, a run little beside them: 3,138 rows of the
+// state engine's cache's shape, written 1,024 at a time, took 67.4M instructions at 256
+// rows a statement, 53.1M at 64, 50.6M at 32 and 50.1M at 16.
+constexpr int kRowsPreparedOnce = 32;
+
 } // namespace
 
 long InputRowBatch::MarkerLimitOf(const std::string& strVersion, const std::vector<std::string>& vOptions)
@@ -317,7 +323,9 @@ bool InputRowBatch::Write(SQLHDBC hConnection, std::string& strError)
     }
     // Asked of every INSERT of one group: the statement's form on SQLite follows it (Prepare).
     const long nLimit = nPlaces > 0 ? MarkerLimit(hConnection) : 0;
-    const int nPerStatement = bGrouped ? RowsPerStatement(nLimit, nPlaces) : 1;
+    int nPerStatement = bGrouped ? RowsPerStatement(nLimit, nPlaces) : 1;
+    if (nLimit > 0)
+        nPerStatement = std::min(nPerStatement, kRowsPreparedOnce);
     size_t nFirst = 0;
     bool bWritten = true;
     while (bWritten && nFirst < m_vRowFirst.size())
