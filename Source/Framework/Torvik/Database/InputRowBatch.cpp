@@ -60,6 +60,12 @@ bool AnswerRows(SQLHDBC hConnection, const char* szSQL, std::vector<std::string>
     return bRan;
 }
 
+// The rows of a statement SQLite's driver keeps prepared (see Prepare). Its prepare is
+// paid once a write and costs as its rows, a run little beside them: 3,138 rows of the
+// state engine's cache's shape, written 1,024 at a time, took 67.4M instructions at 256
+// rows a statement, 53.1M at 64, 50.6M at 32 and 50.1M at 16.
+constexpr int kRowsPreparedOnce = 32;
+
 } // namespace
 
 long InputRowBatch::MarkerLimitOf(const std::string& strVersion, const std::vector<std::string>& vOptions)
@@ -225,7 +231,14 @@ bool InputRowBatch::Prepare(int nRows, std::string& strError)
     if (m_nPrepared == nRows)
         return true;
     int nPlaces = 0;
-    const std::string strText = nRows == 1 ? m_strSQL : RowsText(m_strSQL, nRows, nPlaces);
+    std::string strText = nRows == 1 ? m_strSQL : RowsText(m_strSQL, nRows, nPlaces);
+    // SQLite's driver prepares a data change again at every run, whatever the statement's
+    // handle; a statement it takes for a query (one that begins with WITH) it prepares once
+    // and runs again as prepared. On SQLite the INSERT is given behind a table expression
+    // nothing reads, so a write of many runs prepares once a size. The INSERT's target is
+    // its table whatever the expression's name, and its group holds only places.
+    if (m_nMarkerLimit > 0 && !RowsText(m_strSQL, 1, nPlaces).empty())
+        strText = "WITH kept_rows_unread AS (SELECT 1) " + strText;
     if (!SQL_SUCCEEDED(SQLPrepare(m_hStatement, reinterpret_cast<SQLCHAR*>(const_cast<char*>(strText.c_str())),
                                   static_cast<SQLINTEGER>(strText.size()))))
     {
@@ -308,7 +321,11 @@ bool InputRowBatch::Write(SQLHDBC hConnection, std::string& strError)
         strError = "no statement for the rows: " + DriverText(SQL_HANDLE_DBC, hConnection);
         return false;
     }
-    const int nPerStatement = bGrouped ? RowsPerStatement(MarkerLimit(hConnection), nPlaces) : 1;
+    // Asked of every INSERT of one group: the statement's form on SQLite follows it (Prepare).
+    const long nLimit = nPlaces > 0 ? MarkerLimit(hConnection) : 0;
+    int nPerStatement = bGrouped ? RowsPerStatement(nLimit, nPlaces) : 1;
+    if (nLimit > 0)
+        nPerStatement = std::min(nPerStatement, kRowsPreparedOnce);
     size_t nFirst = 0;
     bool bWritten = true;
     while (bWritten && nFirst < m_vRowFirst.size())

@@ -5,7 +5,10 @@
 // of "?" places ("INSERT ... VALUES (?, ?, ?)") is written with that group repeated, as many
 // rows a statement as the database's limit on places allows, at most kMostRowsPerStatement;
 // any other text is run once a row, as it stands. The text stays the query document's: only
-// the group of places is repeated, and every value is bound, never put into the text.
+// the group of places is repeated, and every value is bound, never put into the text. On
+// SQLite such an INSERT is given behind a table expression nothing reads, the one form of a
+// data change the driver keeps prepared from one run to the next (see Prepare), and as its
+// prepare is then paid once a write, its statements hold fewer rows.
 //
 // The limit is asked of the database once per connection (SQLite's version and compile
 // options); a database that does not answer as SQLite does gets kRowsWithoutLimit rows a

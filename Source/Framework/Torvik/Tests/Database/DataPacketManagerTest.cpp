@@ -6,8 +6,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -1019,4 +1022,57 @@ TEST_F(DataPacketManagerTest, AKeptRowRefusedPartWayLeavesNoRowOnceTheTransactio
                                                                           : "code" + std::to_string(i) + "=" + std::to_string(i));
     std::sort(vExpected.begin(), vExpected.end());
     EXPECT_EQ(vExpected, Stored());
+}
+
+// SQLite's driver prepares a data change again at every run of its statement; kept rows
+// of several statements' worth are written with one prepare for each size of statement,
+// as the driver's own trace of its calls shows, and read back as kept.
+TEST_F(DataPacketManagerTest, KeptRowsOfManyStatementsArePreparedOnceASize)
+{
+    RunSQL("CREATE TABLE counted (code TEXT, qty INTEGER)");
+    // A second data source on the same file, whose driver traces its calls.
+    const std::filesystem::path trace = m_root / "driver-trace.log";
+    std::ofstream(m_root / "odbc.ini", std::ios::app)
+        << "[LaneTraced]\nDriver=LaneSQLite3\nDatabase=" << (m_root / "lane.db").string()
+        << "\nTimeout=5000\nTracefile=" << trace.string() << "\n";
+    DBAccessBase traced;
+    ASSERT_TRUE(traced.OpenConnection("LaneTraced", "", "")) << traced.GetLastError().c_str();
+
+    InputRowBatch batch;
+    batch.SetStatementText("INSERT INTO counted (code, qty) VALUES (?, ?)");
+    const int nRows = InputRowBatch::kMostRowsPerStatement * 3 + 5;
+    for (int i = 0; i < nRows; ++i)
+    {
+        const std::string strCode = "code" + std::to_string(i);
+        std::vector<InputRowBatch::Value> vRow(2);
+        vRow[0].nPosition = 1;
+        vRow[0].nColumnSize = 20;
+        vRow[0].pBytes = strCode.c_str();
+        vRow[0].nBytes = strCode.size();
+        vRow[1].nPosition = 2;
+        vRow[1].nCType = SQL_C_SLONG;
+        vRow[1].nSqlType = SQL_INTEGER;
+        vRow[1].nLong = i;
+        batch.Keep(vRow);
+    }
+    std::string strError;
+    EXPECT_TRUE(batch.Write(traced.GetConnection(), strError)) << strError;
+    EXPECT_EQ(0u, batch.Count());
+    ASSERT_TRUE(traced.CloseConnection());
+
+    std::istringstream lines(LaneDataSource::ReadText(trace));
+    size_t nPrepares = 0;
+    for (std::string strLine; std::getline(lines, strLine);)
+        nPrepares += strLine.find("sqlite3_prepare") != std::string::npos && strLine.find("INSERT INTO counted") != std::string::npos;
+    EXPECT_EQ(2u, nPrepares) << "one for the full statements, one for the last five rows";
+
+    ServeQueries(Query("counted", "SELECT", "SELECT count(*), sum(qty), min(code) || max(code) FROM counted",
+                       Parm("rows", "SQLINTEGER", "RSCOLUMN", 1) + Parm("sum", "SQLINTEGER", "RSCOLUMN", 2) +
+                           Parm("codes", "SQLVARCHAR", "RSCOLUMN", 3)));
+    DataPacketManager reader("counted", kLane);
+    bool bRetry = false;
+    ASSERT_TRUE(reader.ExecuteQuery(bRetry)) << reader.GetLastError();
+    EXPECT_EQ(nRows, reader.GetQueryValues()->ItemDataByName("rows")->lValue);
+    EXPECT_EQ(nRows * (nRows - 1) / 2, reader.GetQueryValues()->ItemDataByName("sum")->lValue);
+    EXPECT_EQ("code0code99", std::string(reader.GetQueryValues()->ItemDataByName("codes")->tcValue));
 }
