@@ -834,6 +834,9 @@ void DataClassSupport::DeleteEntries(TypedDataContainer::ContainerMap& map, Type
     std::set<TypedDataContainer*> entries(list.begin(), list.end());
     {
         AutoLock<SyncMutex> lock(&map.m_guardedMap);
+        // Most lists of a container that goes are empty: nothing to gather or delete.
+        if (list.empty() && map.m_map.empty())
+            return;
         for (const auto& mapping : map.m_map)
             entries.insert(mapping.second);
         map.m_map.clear();
