@@ -785,12 +785,15 @@ void DataClassSupport::LoadCopy(TypedDataContainer& source, TypedDataContainer& 
     }
     if (bDefer && pOwnDocument == nullptr && pLookup == nullptr)
     {
-        // One writer a thread keeps the names it accepted.
+        // One writer a thread keeps the names it accepted, and its text keeps its room: the
+        // copy's own text is a block of its length, not of the writer's room. The copy is
+        // usually let go of on another thread, and blocks that cross threads in one size go
+        // through the allocator's slow path each time.
         thread_local DataContentWriter t_writer;
-        std::unique_ptr<std::string> pText(new std::string());
-        if (t_writer.WriteMembers(source, *pText))
+        thread_local std::string t_text;
+        if (t_writer.WriteMembers(source, t_text))
         {
-            copy.m_pPendingCopy = std::move(pText);
+            copy.m_pPendingCopy.reset(new std::string(t_text));
             return;
         }
     }
