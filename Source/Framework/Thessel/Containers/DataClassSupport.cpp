@@ -750,6 +750,9 @@ namespace
 
 thread_local bool t_bDeferCopy = false;
 
+// The room a thread's copy text keeps between copies.
+constexpr size_t kKeptTextRoom = 4096;
+
 } // namespace
 
 DataClassSupport::DeferredCopyScope::DeferredCopyScope() : m_bWas(t_bDeferCopy)
@@ -791,11 +794,14 @@ void DataClassSupport::LoadCopy(TypedDataContainer& source, TypedDataContainer& 
         // through the allocator's slow path each time.
         thread_local DataContentWriter t_writer;
         thread_local std::string t_text;
-        if (t_writer.WriteMembers(source, t_text))
-        {
+        const bool bWritten = t_writer.WriteMembers(source, t_text);
+        if (bWritten)
             copy.m_pPendingCopy.reset(new std::string(t_text));
+        // A large object's text does not keep its room for the thread's life.
+        if (t_text.capacity() > kKeptTextRoom)
+            std::string().swap(t_text);
+        if (bWritten)
             return;
-        }
     }
     if (pOwnDocument != nullptr)
     {
