@@ -750,6 +750,9 @@ namespace
 
 thread_local bool t_bDeferCopy = false;
 
+// The room a thread's copy text keeps between copies.
+constexpr size_t kKeptTextRoom = 4096;
+
 } // namespace
 
 DataClassSupport::DeferredCopyScope::DeferredCopyScope() : m_bWas(t_bDeferCopy)
@@ -785,14 +788,20 @@ void DataClassSupport::LoadCopy(TypedDataContainer& source, TypedDataContainer& 
     }
     if (bDefer && pOwnDocument == nullptr && pLookup == nullptr)
     {
-        // One writer a thread keeps the names it accepted.
+        // One writer a thread keeps the names it accepted, and its text keeps its room: the
+        // copy's own text is a block of its length, not of the writer's room. The copy is
+        // usually let go of on another thread, and blocks that cross threads in one size go
+        // through the allocator's slow path each time.
         thread_local DataContentWriter t_writer;
-        std::unique_ptr<std::string> pText(new std::string());
-        if (t_writer.WriteMembers(source, *pText))
-        {
-            copy.m_pPendingCopy = std::move(pText);
+        thread_local std::string t_text;
+        const bool bWritten = t_writer.WriteMembers(source, t_text);
+        if (bWritten)
+            copy.m_pPendingCopy.reset(new std::string(t_text));
+        // A large object's text does not keep its room for the thread's life.
+        if (t_text.capacity() > kKeptTextRoom)
+            std::string().swap(t_text);
+        if (bWritten)
             return;
-        }
     }
     if (pOwnDocument != nullptr)
     {
@@ -834,6 +843,9 @@ void DataClassSupport::DeleteEntries(TypedDataContainer::ContainerMap& map, Type
     std::set<TypedDataContainer*> entries(list.begin(), list.end());
     {
         AutoLock<SyncMutex> lock(&map.m_guardedMap);
+        // Most lists of a container that goes are empty: nothing to gather or delete.
+        if (list.empty() && map.m_map.empty())
+            return;
         for (const auto& mapping : map.m_map)
             entries.insert(mapping.second);
         map.m_map.clear();

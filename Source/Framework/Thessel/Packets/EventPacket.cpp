@@ -1,6 +1,8 @@
 #include "EventPacket.h"
 
+#include <algorithm>
 #include <cstdarg>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <utility>
@@ -30,6 +32,22 @@ namespace
 typedef ZelkQuor::AutoLock<ZelkQuor::SyncMutex> PropertyLock;
 
 const uint32_t kEventPacketNotTracked = UINT32_MAX;
+
+// The room a packet id gets when it is too long to be held in the string itself: the ids a
+// packet is given again (an answer made of its request, "..._REQUEST_..." to
+// "..._RESPONSE_...") then fit without a new block.
+constexpr size_t kPacketIdRoom = 31;
+
+zelkString PacketIdText(const char* szPacketId)
+{
+    zelkString strId;
+    const size_t nLength = szPacketId != nullptr ? std::strlen(szPacketId) : 0;
+    if (nLength > strId.capacity())
+        strId.reserve(std::max(nLength, kPacketIdRoom));
+    if (nLength > 0)
+        strId.append(szPacketId, nLength);
+    return strId;
+}
 
 const char* const kPacketQuery = "//EventPacket";
 // The outermost packet element: the root, or else found by a search. A packet carried in
@@ -492,7 +510,7 @@ EventPacket::EventPacket(HANDLE heap, const char* szPacketId, const char* szSour
       m_pRefPtr(nullptr),
       m_nInstanceId(kEventPacketNotTracked),
       m_FrameworkClassType("EventPacket"),
-      m_csPacketID(szPacketId),
+      m_csPacketID(PacketIdText(szPacketId)),
       m_csPacketSource(szSourceName),
       m_CustomProperties(*std::addressof(m_CustomProp_Container)),
       m_nLastError(0)
@@ -873,8 +891,7 @@ void EventPacket::AddCustomProperty(const char* szName, const char* szValue)
             pEntry->strValue = szValue;
             return;
         }
-        const zelkString strValue(szValue);
-        m_CustomProp_Container.Add(&strValue, ParameterList::dcString, szName);
+        m_CustomProp_Container.Add(zelkString(szValue), szName);
     }
     catch (...)
     {
@@ -890,8 +907,7 @@ void EventPacket::SetCustomProperty(const char* szName, const char* szValue)
         pEntry->strValue = szValue;
         return;
     }
-    const zelkString strValue(szValue);
-    m_CustomProp_Container.Add(&strValue, ParameterList::dcString, szName);
+    m_CustomProp_Container.Add(zelkString(szValue), szName);
 }
 
 void EventPacket::GetCustomProperties(ParameterList& lstProperties)

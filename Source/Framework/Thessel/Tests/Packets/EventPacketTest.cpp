@@ -230,6 +230,31 @@ TEST_F(EventPacketTest, FreshPacketIsEmptyAndItsDocumentHasOnlyTheBaseElements)
     EXPECT_EQ("Id", pLoaded->GetPacketID());
 }
 
+// An id is kept whole whatever its length, as made and as given again: none, one the string
+// holds itself, one that takes a block with room to spare, and ones longer than that room.
+TEST_F(EventPacketTest, AnIdOfAnyLengthIsKeptWholeAsMadeAndAsGivenAgain)
+{
+    const std::string lengths[] = {"", std::string(15, 'a'), std::string(16, 'b'), std::string(31, 'c'),
+                                   std::string(32, 'd'), std::string(200, 'e')};
+    for (const std::string& made : lengths)
+    {
+        for (const std::string& renamed : lengths)
+        {
+            SCOPED_TRACE(std::to_string(made.size()) + " then " + std::to_string(renamed.size()));
+            Packet<EventPacket> pPacket(Factory().GetNewEventPacket(made.c_str(), "Source"));
+            ASSERT_TRUE(pPacket);
+            EXPECT_EQ(made, pPacket->GetPacketID());
+            pPacket->SetPacketID(renamed.c_str());
+            EXPECT_EQ(renamed, pPacket->GetPacketID());
+            EXPECT_EQ("Source", pPacket->GetSourceName());
+        }
+    }
+    Packet<EventPacket> pNone(Factory().GetNewEventPacket(nullptr, nullptr));
+    ASSERT_TRUE(pNone);
+    EXPECT_EQ("", pNone->GetPacketID());
+    EXPECT_EQ("", pNone->GetSourceName());
+}
+
 TEST_F(EventPacketTest, DocumentListsTheBaseElementsInOrderBeforeThePayload)
 {
     Packet<SimpleEventPacket> pPacket(Factory().GetNewSimpleEventPacket("A", "B", "abc"));
