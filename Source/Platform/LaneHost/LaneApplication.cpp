@@ -361,9 +361,17 @@ void LaneApplication::TellKeptTenders(DeviceControlPacket& control)
     if (!m_pJournal || m_bKeptTendersTold)
         return;
     m_bKeptTendersTold = true;
+    TellKeptTendersOf(control.GetCustomPropertyValue("TenderSaleId").c_str(),
+                      control.GetCustomPropertyValue("TendersKept").c_str());
+    // A note that lay in escrow at a stop, booked for its sale after the enable for another.
+    TellKeptTendersOf(control.GetCustomPropertyValue("CutOffTenderSaleId").c_str(),
+                      control.GetCustomPropertyValue("CutOffTendersKept").c_str());
+}
+
+void LaneApplication::TellKeptTendersOf(const std::string& strSale, const std::string& strTenders)
+{
     long nSale = 0;
-    const std::string strTenders = control.GetCustomPropertyValue("TendersKept").c_str();
-    if (!ReadCents(control.GetCustomPropertyValue("TenderSaleId").c_str(), nSale) || nSale == 0 || strTenders.empty())
+    if (!ReadCents(strSale, nSale) || nSale == 0 || strTenders.empty())
         return;
     // Tenders of the sale being paid now come to it as they are booked.
     if (nSale == m_sale.nNumber)
