@@ -225,12 +225,14 @@ bool SaleJournal::Open(std::string& strError)
         strError = "cannot read " + m_strPath + " (" + std::strerror(errno) + ")";
         return false;
     }
-    // Only what is still open is kept, with the last sale's number.
+    // Only what is still open is kept, with the last sale's number, and the last sale done as
+    // a run keeps it: the lane may still book a tender of it (a note that lay in escrow at a
+    // stop), whose number is known new only by the sale's tenders taken.
     std::string strKept = Checked("N " + std::to_string(m_nLastSale)) + "\n";
     for (auto it = m_sales.begin(); it != m_sales.end();)
     {
         const JournalSale& sale = it->second;
-        if (Done(sale))
+        if (Done(sale) && sale.nNumber < m_nLastSale)
         {
             it = m_sales.erase(it);
             continue;

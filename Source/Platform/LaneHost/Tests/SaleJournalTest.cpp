@@ -111,7 +111,7 @@ TEST_F(SaleJournalTest, WhatARunWroteIsReadByTheNextAndOnlyWhatIsOpenIsKept)
 
 // A tender is taken by the lane's number of it in its sale: one taken before is known as
 // such, in the journal that wrote it and after its rewrite, and so is every tender of a sale
-// done (the journal no longer holds it); a tender record of an older journal, without a
+// done before the last (the journal no longer holds it); a tender record of an older journal, without a
 // number, still reads. A sale that ended owing the shopper before its payout was asked stays
 // open until what it owes is told.
 TEST_F(SaleJournalTest, TendersAreTakenOnceByTheLanesNumberAndASaleOwingWithoutItsPayoutStaysOpen)
@@ -153,10 +153,14 @@ TEST_F(SaleJournalTest, TendersAreTakenOnceByTheLanesNumberAndASaleOwingWithoutI
     SaleJournal journal(m_strPath);
     ASSERT_TRUE(journal.Open(m_strError)) << m_strError;
     EXPECT_TRUE(journal.OpenSales().empty());
-    EXPECT_EQ(nullptr, journal.SaleOf(5));
+    EXPECT_EQ(nullptr, journal.SaleOf(3));
+    // The last sale, done, is kept with its tenders: the lane may still book one of it (a note
+    // that lay in escrow at a stop).
+    ASSERT_NE(nullptr, journal.SaleOf(5));
+    EXPECT_EQ(2, journal.SaleOf(5)->nTenders);
     EXPECT_EQ(6, journal.NextSale());
     for (const Row& row : rows)
-        EXPECT_EQ(row.bTaken || row.nSale < 6, journal.TenderTaken(row.nSale, row.nNumber))
+        EXPECT_EQ(row.bTaken || row.nSale < 5, journal.TenderTaken(row.nSale, row.nNumber))
             << "sale " << row.nSale << " is done: " << row.nNumber;
     // A tender numbered 0 is no record.
     Write(SaleJournal::Checked("T 7 25 25 75 0") + "\n" + SaleJournal::Checked("E 7") + "\n");
