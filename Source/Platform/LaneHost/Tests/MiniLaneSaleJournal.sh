@@ -24,7 +24,7 @@
 #                        tender at the stand-in while it holds each tender 1 s before it takes
 #                        it (LANEHOST_TENDER_HOLD_MS): the lane booked it, the stand-in had not
 #                        told it; the next start tells it, once
-#   escrow-cut           the shopper has paid $0.25 of $0.75 and puts in a $10 note; the cash
+#   escrow-cut           the shopper of sale 1 puts in a $10 note, all she pays; the cash
 #                        module falls silent at the lane's stack command, so the note stays in
 #                        escrow, and lanehost is killed; the module answers again, and the
 #                        restarted lane's next shopper enables the acceptors for sale 2: the
@@ -187,9 +187,12 @@ case "$case_name" in
     ;;
   escrow-cut)
     next_run
-    sell_and_pay_coin
+    # Nothing taken yet: the journal holds nothing of sale 1, the lane its enable.
+    sell_item
+    printf '%s\n' wait-scanner-on "label 08A999999999993" | feed_board
+    wait_app "pay: tender mode; acceptors enabled"
     # The stack command lost: the note stays in escrow, and the lane is killed there.
-    printf '%s\n' "cut-stack before" "note 24" wait-cash-silent | feed_board
+    printf '%s\n' wait-cash-on "cut-stack before" "note 24" wait-cash-silent | feed_board
     wait_until "the cash module did not fall silent" grep -q "^laneboard: scenario line [0-9]*: wait-cash-silent$" \
       "$tree/board.txt"
     kill_run KILL

@@ -168,6 +168,35 @@ TEST_F(SaleJournalTest, TendersAreTakenOnceByTheLanesNumberAndASaleOwingWithoutI
     EXPECT_FALSE(damaged.Open(m_strError));
 }
 
+// The last sale done keeps its tenders taken while a later sale is paid and across a start:
+// a tender the lane books for it late (a note that lay in escrow at a stop, stacked once the
+// next sale had enabled the acceptors) is known as new, one it tells again as taken; a sale
+// done before it is forgotten.
+TEST_F(SaleJournalTest, TheLastSaleDoneKeepsItsTendersTakenWhileALaterSaleIsPaid)
+{
+    {
+        SaleJournal journal(m_strPath);
+        ASSERT_TRUE(journal.Open(m_strError)) << m_strError;
+        for (long nSale : {1, 2})
+        {
+            ASSERT_TRUE(journal.Tender(nSale, 25, 25, 75, m_strError, 1));
+            ASSERT_TRUE(journal.Ended(nSale, m_strError));
+            ASSERT_TRUE(journal.ToldOwed(nSale, 25, m_strError));
+        }
+        ASSERT_TRUE(journal.Tender(3, 25, 25, 75, m_strError, 1));
+        EXPECT_EQ(nullptr, journal.SaleOf(1));
+        EXPECT_FALSE(journal.TenderTaken(2, 2)) << "sale 2's tender 2 is new while sale 3 is paid";
+        EXPECT_TRUE(journal.TenderTaken(2, 1));
+    }
+    SaleJournal journal(m_strPath);
+    ASSERT_TRUE(journal.Open(m_strError)) << m_strError;
+    EXPECT_FALSE(journal.TenderTaken(2, 2)) << "and after the rewrite";
+    EXPECT_TRUE(journal.TenderTaken(2, 1));
+    EXPECT_TRUE(journal.TenderTaken(1, 2)) << "a sale done before is forgotten: all it took was taken";
+    ASSERT_EQ(1u, journal.OpenSales().size());
+    EXPECT_EQ(3, journal.OpenSales()[0].nNumber);
+}
+
 // Each line is checked: a stop that cut the last one off leaves a journal that reads; a line
 // damaged in the middle is told, and the rest still reads.
 TEST_F(SaleJournalTest, ALastLineCutOffIsDroppedAndOtherDamageIsTold)
