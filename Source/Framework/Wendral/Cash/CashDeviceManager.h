@@ -604,6 +604,9 @@ protected:
     std::string CutOffTenders(std::string& strTenders, bool& bAwaiting);
     // Stacked notes of the sale cut off posted as tenders and not booked yet.
     int m_nCutOffNoteTenders = 0;
+    // The note acceptor's last status showed no note: none of an earlier sale can lie in its
+    // escrow. Not known at a start.
+    bool m_bNoteEscrowKnownEmpty = false;
     // A note booked for the sale cut off: kept with its tenders, and named by it.
     bool KeepCutOffNote(DeviceControlPacket* pTender);
 public:

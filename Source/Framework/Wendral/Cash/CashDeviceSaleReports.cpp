@@ -30,7 +30,9 @@
 // record then loses its "?" and is told at each start, "CutOffTenderSaleId" and
 // "CutOffTendersKept", until the next enable for another sale replaces it); one that shows
 // none drops the record. A record still awaiting the acceptor is not replaced: its note lay
-// in escrow before every later enable.
+// in escrow before every later enable. An enable after a status that showed no note keeps no
+// record: no note of the sale before can lie in escrow then, and the next note is the new
+// sale's even when the enable's answer is lost.
 #include <algorithm>
 #include <sstream>
 #include <string>
@@ -263,11 +265,12 @@ long CashDeviceManager::KeepTenderSale(ParameterList* pIn, bool bValidate)
     const std::string strKept = KeptTenders(strTenders);
     if (strKept == strSale)
         return 1;
-    // Saved before the new sale: a note of the one replaced may still lie in escrow.
+    // Saved before the new sale: a note of the one replaced may still lie in escrow, unless
+    // the acceptor's last word showed none there.
     std::string strCutOff;
     bool bAwaiting = false;
     CutOffTenders(strCutOff, bAwaiting);
-    if (!strKept.empty() && !bAwaiting &&
+    if (!strKept.empty() && !bAwaiting && !m_bNoteEscrowKnownEmpty &&
         !pStore->SetStrDataContent(GetPersistDataPath(kCutOffTendersPath).c_str(),
                                    (kAwaitingAcceptor + strKept + ":" + strTenders).c_str()))
         SALE_LOG(1, "The tenders of sale %s could not be kept past the enable for sale %s: a note of it in escrow would "
@@ -280,6 +283,7 @@ long CashDeviceManager::KeepTenderSale(ParameterList* pIn, bool bValidate)
 
 bool CashDeviceManager::NoteStatusOfCutOffSale(bool bNoteShown)
 {
+    m_bNoteEscrowKnownEmpty = !bNoteShown;
     std::string strTenders;
     bool bAwaiting = false;
     if (CutOffTenders(strTenders, bAwaiting).empty() || !bAwaiting)

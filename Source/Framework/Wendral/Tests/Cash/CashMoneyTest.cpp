@@ -948,7 +948,8 @@ TEST_F(CashMoneyTest, TheTendersOfTheAcceptorsSaleAreKeptNumberedAndToldUntilAno
 // start's enable for a new sale: it is the sale's whose tenders that enable replaced, booked
 // and numbered after them, told at each start until the next sale's enable; a status without a
 // note drops what was kept for it, and a record still awaiting the acceptor is kept over
-// later enables (its note lay in escrow before them).
+// later enables (its note lay in escrow before them); after a status that showed no note an
+// enable keeps no record.
 TEST_F(CashMoneyTest, ANoteInEscrowBeforeTheEnableForAnotherSaleIsBookedForTheSaleCutOff)
 {
     Store("<PersistedCashData/>");
@@ -1009,6 +1010,13 @@ TEST_F(CashMoneyTest, ANoteInEscrowBeforeTheEnableForAnotherSaleIsBookedForTheSa
     EXPECT_EQ("", records("CutOffTenderSaleId"));
     pNoteIn->TenderWithToken(1000, "$10");
     EXPECT_EQ(std::make_pair(std::string("10"), std::string("1")), book());
+    // The acceptor last showed no note: the next sale's enable keeps nothing of sale 10, and a
+    // note shown after it (the enable's answer lost) is the new sale's.
+    enable("11");
+    EXPECT_EQ("", Kept("/TendersCutOff"));
+    EXPECT_FALSE(m_pMoneyManager->NoteStatusOfCutOffSale(true));
+    pNoteIn->TenderWithToken(500, "$5");
+    EXPECT_EQ(std::make_pair(std::string("11"), std::string("1")), book());
 }
 
 // The report kept for the application names why its owed part could not be paid, as the
