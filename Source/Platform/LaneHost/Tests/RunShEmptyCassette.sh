@@ -3,10 +3,6 @@
 # its $5 note and owes $4.00. The report names no dispenser offline (the coin dispenser, asked
 # for nothing, answers; the note dispenser pays on), and the cassette that ran out is told.
 set -euo pipefail
-build=$1
-src=$2
-lanehost=$build/bin/lanehost
-. "$(dirname "$0")/LaneTree.sh"
 . "$(dirname "$0")/RunShTree.sh"
 
 # The demo's own scenario, the cassette emptied as the note goes in.

@@ -6,11 +6,6 @@
 # copy with run.sh, its configuration (on ports free now) and the built programs; installing
 # and building are stand-ins. The demo sale's $9.00 of change is cut by a silent module after 2 notes.
 set -euo pipefail
-build=$1
-src=$2
-lanehost=$build/bin/lanehost
-# The lane tree on ports free now (LaneTree.sh), and run.sh's tree on it (RunShTree.sh).
-. "$(dirname "$0")/LaneTree.sh"
 . "$(dirname "$0")/RunShTree.sh"
 
 # The first run: the demo sale, its change cut after 2 notes; lanehost killed there.

@@ -1,7 +1,11 @@
-# Shared by the tests of ./run.sh (sourced after LaneTree.sh, whose tree gives the ports free
-# now): a copy of the source tree's top with run.sh, its configuration and the built programs;
-# installing and building are stand-ins. The run folder is as a first run leaves it, with the
-# tree's ports. Needs: $build (the build folder) and $src (the source folder).
+# Shared by the tests of ./run.sh (sourced; the test's arguments are the build folder and the
+# source folder): the lane tree on ports free now (LaneTree.sh), and on it a copy of the source
+# tree's top with run.sh, its configuration and the built programs; installing and building are
+# stand-ins. The run folder is as a first run leaves it, with the tree's ports.
+build=$1
+src=$2
+lanehost=$build/bin/lanehost
+. "$(dirname "${BASH_SOURCE[0]}")/LaneTree.sh"
 top=$tree/top
 mkdir -p "$top"
 cp "$src/run.sh" "$top/run.sh"
