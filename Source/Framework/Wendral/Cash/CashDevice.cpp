@@ -126,6 +126,7 @@ void CashDevice::InitializeLocalData()
     // yet to tell.
     CashDevice::SetAcceptorDeviceOnline(false);
     CashDevice::SetDispenserDeviceOnline(false);
+    m_bDispenserOnlineTold = false;
     CashDevice::SetAcceptorDeviceEnabled(false);
     CashDevice::SetDispenserDeviceEnabled(false);
     CashDevice::SetDeviceInitialized(false);
@@ -315,6 +316,7 @@ long CashDevice::SetDispenserDeviceOnline(bool bVal)
     {
         CASH_LOG(4, "Setting dispenser online status to %s", CashDeviceBoolText(bVal));
         m_DispenserDeviceStatus.SetOnline(bVal);
+        m_bDispenserOnlineTold = true;
         // A dispenser found well again after it was told offline is told back, and its
         // OFFLINE is not told again with its next errors.
         bool bToldOffline = false;
@@ -334,6 +336,11 @@ long CashDevice::SetDispenserDeviceOnline(bool bVal)
     if (m_Parent != nullptr && !m_DispenserDeviceStatus.GetOnline() && m_IsDispenser)
         m_Parent->SetDispenserFail(true);
     return 1;
+}
+
+bool CashDevice::DispenserToldOffline()
+{
+    return m_IsDispenser && m_bDispenserOnlineTold && !m_DispenserDeviceStatus.GetOnline();
 }
 
 bool CashDevice::GetAcceptorDeviceEnabled()

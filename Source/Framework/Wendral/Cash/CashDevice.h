@@ -129,6 +129,9 @@ public:
     virtual bool GetDispenserDeviceOnline();
     // The same for the dispenser side (SetDispenserFail).
     virtual long SetDispenserDeviceOnline(bool bVal);
+    // True when the dispenser side was set offline (by a status, a silence, a failed start, a
+    // stopped dispense) and not back since; one whose state was never told is not offline.
+    bool DispenserToldOffline();
     virtual bool GetAcceptorDeviceEnabled();
     virtual long SetAcceptorDeviceEnabled(bool bVal);
     virtual bool GetDispenserDeviceEnabled();
@@ -485,6 +488,8 @@ protected:
     CashDeviceManager* m_Parent;
     BasicStatusType m_AcceptorDeviceStatus;
     BasicStatusType m_DispenserDeviceStatus;
+    // Whether the dispenser side's online state was set after the constructor's default.
+    bool m_bDispenserOnlineTold = false;
     zelkString m_csCashDeviceClass;
     CashDevicesType m_CashDevices;
     SupportFunc m_supportFunc;

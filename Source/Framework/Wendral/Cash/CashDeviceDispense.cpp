@@ -592,16 +592,18 @@ void CashDeviceManager::FailDispense(CashMachineStates eState, CashMachineErrorE
     if (lOwed > 0)
     {
         vProperties.emplace_back("AmountOwed", SupportFunc::GetStrValue(static_cast<LONG>(lOwed)));
-        // Why it is owed, as far as the dispensers tell: one stopped or offline. A dispenser in
-        // doubt owes nothing yet; one that ran short names its cassette or tube on its own.
+        // Why it is owed, as far as the dispensers tell: one stopped or set offline (one whose
+        // state was never told, as a coin dispenser whose status no one asked, is not). A
+        // dispenser in doubt owes nothing yet; one that ran short names its cassette or tube on
+        // its own.
         zelkString sBecause;
         for (CashDevice* pMember : MemberCopy())
         {
             if (!pMember->CanDispenseCash() || pMember->DispenseInDoubt() > 0)
                 continue;
             const char* szWhy = pMember->DispenserStopped()           ? " stopped part way with an error"
-                                : !pMember->GetDispenserDeviceOnline() ? " is offline"
-                                                                        : nullptr;
+                                : pMember->DispenserToldOffline()      ? " is offline"
+                                                                      : nullptr;
             if (szWhy != nullptr)
                 sBecause += (sBecause.empty() ? "" : "; ") + pMember->GetLogicalName() + szWhy;
         }

@@ -390,9 +390,13 @@ cat "$tree/board.txt"
 python3 "$money" --trace "$tree/Capture" --books "$tree/Config/Lane/PersistedCashData.xml" "$tree/out.txt" "$tree/board.txt"
 [ "$(app_lines | grep -c "cmd=CashCollected" || true)" -eq "$credited" ] ||
   { app_lines; echo "not $credited notes credited"; exit 1; }
-# A dispenser that goes on paying is not told offline.
+# A dispenser that goes on paying is not told offline, nor named offline as the reason of
+# what is owed (the coin dispenser, whose status is not asked at the start, included).
 case "$case_name" in
-  empty-cassette|low-tube|full-low-tube|short-tubes) app_has_none "reports OFFLINE" ;;
+  empty-cassette|low-tube|full-low-tube|short-tubes)
+    app_has_none "reports OFFLINE"
+    ! app_lines | grep "could not be paid out: the shopper is owed it.* is offline" ||
+      { echo "a report names a dispenser offline that is not"; exit 1; } ;;
 esac
 # One that stopped part way and pays the next change is told back, once.
 case "$case_name" in

@@ -6,74 +6,7 @@
 # copy with run.sh, its configuration (on ports free now) and the built programs; installing
 # and building are stand-ins. The demo sale's $9.00 of change is cut by a silent module after 2 notes.
 set -euo pipefail
-build=$1
-src=$2
-lanehost=$build/bin/lanehost
-# The lane tree on ports free now (LaneTree.sh): the run folder takes its configuration.
-. "$(dirname "$0")/LaneTree.sh"
-top=$tree/top
-mkdir -p "$top"
-cp "$src/run.sh" "$top/run.sh"
-cp -r "$src/Config" "$src/Shared" "$top/"
-mkdir -p "$top/scripts" "$top/Source/Platform/TakeExtract" "$top/stubs" "$top/build"
-cp "$src/scripts/lane-db.sh" "$top/scripts/"
-cp "$src/Source/Platform/TakeExtract/TakeExtract.sh" "$top/Source/Platform/TakeExtract/"
-for stub in scripts/setup.sh stubs/cmake; do
-  printf '#!/bin/sh\nexit 0\n' > "$top/$stub"
-  chmod +x "$top/$stub"
-done
-ln -s "$build/bin" "$top/build/bin"
-ln -s "$build/lib" "$top/build/lib"
-run=$top/build/run
-# The run folder as a first run leaves it, with the tree's ports and the test's scenario.
-mkdir -p "$run"
-cp -r "$tree/Config" "$tree/Shared" "$run/"
-touch "$run/.shipped-config"
-scenario() {
-  printf '%s\n' "$@" > "$run/Config/Demo/Scenario.txt"
-}
-
-run_pid=
-# A run still going at the test's exit is stopped as a user stops it (run.sh passes the
-# signal on and stops its board), then whatever is left is killed.
-stop_run() {
-  [ -n "$run_pid" ] && kill -0 "$run_pid" 2>/dev/null || return 0
-  kill -TERM "$run_pid" 2>/dev/null || true
-  for _ in $(seq 1 300); do
-    kill -0 "$run_pid" 2>/dev/null || return 0
-    sleep 0.1
-  done
-  local held
-  held=$(sed -n 's/^lanehost process \([0-9]*\)$/\1/p' "$run/lane.lock" 2>/dev/null || true)
-  [ -z "$held" ] || kill -KILL "$held" 2>/dev/null || true
-}
-trap 'stop_run; kill_running_jobs; end_tree' EXIT
-start_run() {
-  : > "$tree/out.txt"
-  PATH=$top/stubs:$PATH setsid "$top/run.sh" "$@" > "$tree/out.txt" 2>&1 &
-  run_pid=$!
-}
-wait_for() {
-  local i
-  for i in $(seq 1 600); do
-    grep -qF -- "$1" "$tree/out.txt" && return 0
-    kill -0 "$run_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  grep -qF -- "$1" "$tree/out.txt" && return 0
-  cat "$tree/out.txt"; echo "--- board"; cat "$run/Capture/Board.log" 2>/dev/null; echo "run.sh did not say: $1"; exit 1
-}
-wait_run_ended() {
-  local i
-  for i in $(seq 1 600); do
-    kill -0 "$run_pid" 2>/dev/null || { wait "$run_pid" 2>/dev/null || true; return 0; }
-    sleep 0.1
-  done
-  cat "$tree/out.txt"; echo "run.sh did not end"; exit 1
-}
-lanehost_pid() {
-  sed -n 's/^lanehost process \([0-9]*\)$/\1/p' "$run/lane.lock"
-}
+. "$(dirname "$0")/RunShTree.sh"
 
 # The first run: the demo sale, its change cut after 2 notes; lanehost killed there.
 # The pause lets the lane take the item (its scanner off for it) before the scanner is

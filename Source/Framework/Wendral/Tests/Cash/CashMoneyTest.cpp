@@ -831,6 +831,9 @@ TEST_F(CashMoneyTest, APayoutWhoseSaveFailedIsReportedUnpaidAndLeavesTheFileAsIt
 TEST_F(CashMoneyTest, APayoutsSaleGoesIntoItsRecordAndReportAndTheReportIsKeptUntilTheNextAsk)
 {
     Dispensers();
+    // Both offline: the report's reason is kept with it.
+    m_pCoin->SetDispenserDeviceOnline(false);
+    m_pNote->SetDispenserDeviceOnline(false);
     Store("<PersistedCashData><CashTotalsReport><CashDispensedData><RequestedDispenseAmount>700"
           "</RequestedDispenseAmount></CashDispensedData></CashTotalsReport></PersistedCashData>");
     auto ask = [](const char* szSale) {
@@ -1177,17 +1180,33 @@ TEST_F(CashMoneyTest, FailDispenseReportsWhatEachDispenserThatExistsPaidAndCompl
     m_pCoin->UpdateCashPositionDetail(25, 40, 0, true);
     m_pMoneyManager->SendDispenseComplete(700, 700, "", "", "", "", "", "DispenseChangeComplete");
     EXPECT_TRUE(m_pMoney->m_vSelf.empty());
+    // What was neither paid nor in doubt is named owed; a dispenser whose state was never told
+    // (no status asked or answered yet) gives no reason, one set offline does.
+    const std::vector<std::string> vOwed{"DeviceClassType=", "RequestedDispenseAmount=700", "DispensedActual=300",
+                                         "CoinDispenseDetail=", "CoinPositionDetail=25:40:0;", "AmountOwed=400"};
+    const std::vector<std::string> vEnd{"NewState=CMC_IDLE", "ErrorEvent=CME_CAD_DISPENSER_FAIL_DURING_DISPENSE"};
+    auto with = [&](std::vector<std::string> vMiddle) {
+        std::vector<std::string> vAll = vOwed;
+        vAll.insert(vAll.end(), vMiddle.begin(), vMiddle.end());
+        vAll.insert(vAll.end(), vEnd.begin(), vEnd.end());
+        return vAll;
+    };
     m_pMoneyManager->FailDispense(CashMachineStates::CMC_IDLE,
                                   CashMachineErrorEvents::CME_CAD_DISPENSER_FAIL_DURING_DISPENSE);
     ASSERT_NE(nullptr, m_pMoney->LastSelf());
-    // What was neither paid nor in doubt is named owed, and why (the dispenser never came online).
-    EXPECT_EQ((std::vector<std::string>{"DeviceClassType=", "RequestedDispenseAmount=700", "DispensedActual=300",
-                                        "CoinDispenseDetail=", "CoinPositionDetail=25:40:0;", "AmountOwed=400",
-                                        "OwedBecause=CoinOut is offline", "NewState=CMC_IDLE",
-                                        "ErrorEvent=CME_CAD_DISPENSER_FAIL_DURING_DISPENSE"}),
-              PropertiesOf(m_pMoney->LastSelf()));
-    // One that stopped in the dispense is named so.
+    EXPECT_EQ(with({}), PropertiesOf(m_pMoney->LastSelf()));
+    m_pCoin->SetDispenserDeviceOnline(false);
+    m_pMoneyManager->FailDispense(CashMachineStates::CMC_IDLE,
+                                  CashMachineErrorEvents::CME_CAD_DISPENSER_FAIL_DURING_DISPENSE);
+    ASSERT_NE(nullptr, m_pMoney->LastSelf());
+    EXPECT_EQ(with({"OwedBecause=CoinOut is offline"}), PropertiesOf(m_pMoney->LastSelf()));
+    // Back online, it is no reason again.
     m_pCoin->SetDispenserDeviceOnline(true);
+    m_pMoneyManager->FailDispense(CashMachineStates::CMC_IDLE,
+                                  CashMachineErrorEvents::CME_CAD_DISPENSER_FAIL_DURING_DISPENSE);
+    ASSERT_NE(nullptr, m_pMoney->LastSelf());
+    EXPECT_EQ(with({}), PropertiesOf(m_pMoney->LastSelf()));
+    // One that stopped in the dispense is named so.
     m_pCoin->SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR);
     m_pMoneyManager->FailDispense(CashMachineStates::CMC_IDLE,
                                   CashMachineErrorEvents::CME_CAD_DISPENSER_FAIL_DURING_DISPENSE);

@@ -1,0 +1,73 @@
+# Shared by the tests of ./run.sh (sourced; the test's arguments are the build folder and the
+# source folder): the lane tree on ports free now (LaneTree.sh), and on it a copy of the source
+# tree's top with run.sh, its configuration and the built programs; installing and building are
+# stand-ins. The run folder is as a first run leaves it, with the tree's ports.
+build=$1
+src=$2
+lanehost=$build/bin/lanehost
+. "$(dirname "${BASH_SOURCE[0]}")/LaneTree.sh"
+top=$tree/top
+mkdir -p "$top"
+cp "$src/run.sh" "$top/run.sh"
+cp -r "$src/Config" "$src/Shared" "$top/"
+mkdir -p "$top/scripts" "$top/Source/Platform/TakeExtract" "$top/stubs" "$top/build"
+cp "$src/scripts/lane-db.sh" "$top/scripts/"
+cp "$src/Source/Platform/TakeExtract/TakeExtract.sh" "$top/Source/Platform/TakeExtract/"
+for stub in scripts/setup.sh stubs/cmake; do
+  printf '#!/bin/sh\nexit 0\n' > "$top/$stub"
+  chmod +x "$top/$stub"
+done
+ln -s "$build/bin" "$top/build/bin"
+ln -s "$build/lib" "$top/build/lib"
+run=$top/build/run
+mkdir -p "$run"
+cp -r "$tree/Config" "$tree/Shared" "$run/"
+touch "$run/.shipped-config"
+# The board's scenario: one step an argument.
+scenario() {
+  printf '%s\n' "$@" > "$run/Config/Demo/Scenario.txt"
+}
+
+run_pid=
+# A run still going at the test's exit is stopped as a user stops it (run.sh passes the
+# signal on and stops its board), then whatever is left is killed.
+stop_run() {
+  [ -n "$run_pid" ] && kill -0 "$run_pid" 2>/dev/null || return 0
+  kill -TERM "$run_pid" 2>/dev/null || true
+  for _ in $(seq 1 300); do
+    kill -0 "$run_pid" 2>/dev/null || return 0
+    sleep 0.1
+  done
+  local held
+  held=$(sed -n 's/^lanehost process \([0-9]*\)$/\1/p' "$run/lane.lock" 2>/dev/null || true)
+  [ -z "$held" ] || kill -KILL "$held" 2>/dev/null || true
+}
+trap 'stop_run; kill_running_jobs; end_tree' EXIT
+# ./run.sh with its arguments, what it prints in out.txt.
+start_run() {
+  : > "$tree/out.txt"
+  PATH=$top/stubs:$PATH setsid "$top/run.sh" "$@" > "$tree/out.txt" 2>&1 &
+  run_pid=$!
+}
+# Waits up to 60 s for run.sh to print a line with $1 in it; fails if it does not.
+wait_for() {
+  local i
+  for i in $(seq 1 600); do
+    grep -qF -- "$1" "$tree/out.txt" && return 0
+    kill -0 "$run_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  grep -qF -- "$1" "$tree/out.txt" && return 0
+  cat "$tree/out.txt"; echo "--- board"; cat "$run/Capture/Board.log" 2>/dev/null; echo "run.sh did not say: $1"; exit 1
+}
+wait_run_ended() {
+  local i
+  for i in $(seq 1 600); do
+    kill -0 "$run_pid" 2>/dev/null || { wait "$run_pid" 2>/dev/null || true; return 0; }
+    sleep 0.1
+  done
+  cat "$tree/out.txt"; echo "run.sh did not end"; exit 1
+}
+lanehost_pid() {
+  sed -n 's/^lanehost process \([0-9]*\)$/\1/p' "$run/lane.lock"
+}
