@@ -947,6 +947,81 @@ TEST_F(CashMoneyTest, TheTendersOfTheAcceptorsSaleAreKeptNumberedAndToldUntilAno
     }
 }
 
+// A note in the note acceptor's escrow at a stop shows only in the module's answer to the next
+// start's enable for a new sale: it is the sale's whose tenders that enable replaced, booked
+// and numbered after them, told at each start until the next sale's enable; a status without a
+// note drops what was kept for it, and a record still awaiting the acceptor is kept over
+// later enables (its note lay in escrow before them); after a status that showed no note an
+// enable keeps no record.
+TEST_F(CashMoneyTest, ANoteInEscrowBeforeTheEnableForAnotherSaleIsBookedForTheSaleCutOff)
+{
+    Store("<PersistedCashData/>");
+    TestCashDevice* pCoinIn = Member("GetNewTestCoinAcceptor", "CoinIn");
+    TestCashDevice* pNoteIn = Member("GetNewTestNoteAcceptor", "NoteIn");
+    auto enable = [this](const char* szSale) {
+        std::unique_ptr<DeviceControlPacket> pRequest(ThesselFactory::GetThesselFactory()->GetDeviceControlPacket(
+            "CashDeviceManager", DeviceControlPacket::DEVICE_SEND_DATA_PACKET_ID, "Application", false));
+        pRequest->SetCommand("EnableAcceptor");
+        pRequest->AddCustomProperty("SaleId", szSale);
+        ParameterList in;
+        in.Add(static_cast<EventPacket*>(pRequest.get()), "EventPacket");
+        EXPECT_EQ(1, CallWorker(*m_pManager, "KeepTenderSale", &in));
+    };
+    auto book = [this]() {
+        DeviceControlPacket* pTender = m_pMoney->LastSelf();
+        m_pMoneyManager->HandlingSaveBegun(pTender);
+        return std::make_pair(std::string(pTender->GetCustomPropertyValue("SaleId")),
+                              std::string(pTender->GetCustomPropertyValue("TenderNumber")));
+    };
+    auto records = [this](const char* szProperty) {
+        EXPECT_EQ(1, CallWorker(*m_pManager, "TellPayoutRecords", nullptr));
+        return std::string(m_pMoney->LastSelf()->GetCustomPropertyValue(szProperty));
+    };
+    enable("7");
+    pCoinIn->TenderWithToken(25, "25c");
+    book();
+    // The stop; the next start enables the acceptors for sale 8 first.
+    enable("8");
+    EXPECT_EQ("?7:25", Kept("/TendersCutOff"));
+    EXPECT_EQ("8:", Kept("/TendersKept"));
+    EXPECT_NE(std::string::npos, MoneyReadFile(m_file).find("?7:25")) << "saved before the enable goes";
+    EXPECT_EQ("", records("CutOffTenderSaleId")) << "nothing booked for it yet";
+    // Killed again before the acceptor answered, and enabled for sale 9: the note is still 7's.
+    enable("9");
+    EXPECT_EQ("?7:25", Kept("/TendersCutOff"));
+    // The answer shows the note in escrow; it is stacked, and a status without it comes
+    // before its tender is booked.
+    EXPECT_TRUE(m_pMoneyManager->NoteStatusOfCutOffSale(true));
+    m_pMoneyManager->NoteTenderOfCutOffSale();
+    pNoteIn->TenderWithToken(1000, "$10");
+    EXPECT_FALSE(m_pMoneyManager->NoteStatusOfCutOffSale(false));
+    EXPECT_EQ(std::make_pair(std::string("7"), std::string("2")), book());
+    EXPECT_EQ("7:25,1000", Kept("/TendersCutOff"));
+    EXPECT_EQ("9:", Kept("/TendersKept"));
+    EXPECT_EQ("7", records("CutOffTenderSaleId"));
+    EXPECT_EQ("25,1000", records("CutOffTendersKept"));
+    EXPECT_FALSE(m_pMoneyManager->NoteStatusOfCutOffSale(true)) << "the note of sale 7 is booked";
+    // The shopper of sale 9 pays: her tenders are hers.
+    pNoteIn->TenderWithToken(500, "$5");
+    EXPECT_EQ(std::make_pair(std::string("9"), std::string("1")), book());
+
+    // The next sale's enable replaces the record; the acceptor's answer shows no note.
+    enable("10");
+    EXPECT_EQ("?9:500", Kept("/TendersCutOff"));
+    EXPECT_FALSE(m_pMoneyManager->NoteStatusOfCutOffSale(false));
+    EXPECT_EQ("", Kept("/TendersCutOff"));
+    EXPECT_EQ("", records("CutOffTenderSaleId"));
+    pNoteIn->TenderWithToken(1000, "$10");
+    EXPECT_EQ(std::make_pair(std::string("10"), std::string("1")), book());
+    // The acceptor last showed no note: the next sale's enable keeps nothing of sale 10, and a
+    // note shown after it (the enable's answer lost) is the new sale's.
+    enable("11");
+    EXPECT_EQ("", Kept("/TendersCutOff"));
+    EXPECT_FALSE(m_pMoneyManager->NoteStatusOfCutOffSale(true));
+    pNoteIn->TenderWithToken(500, "$5");
+    EXPECT_EQ(std::make_pair(std::string("11"), std::string("1")), book());
+}
+
 // The report kept for the application names why its owed part could not be paid, as the
 // report told live does; a report kept by an older lane, without it, still reads.
 TEST_F(CashMoneyTest, AKeptReportTellsWhyItsOwedPartWasNotPaidAndAnOlderOneStillReads)
