@@ -361,23 +361,9 @@ void LaneApplication::TellKeptTenders(DeviceControlPacket& control)
     if (!m_pJournal || m_bKeptTendersTold)
         return;
     m_bKeptTendersTold = true;
-    // A sale the lane kept the enable of is never numbered again, though the journal holds
-    // nothing of it (a stop before its first tender was taken): a note of it still in escrow
-    // is booked for it.
-    long nKeptSale = 0;
-    if (ReadCents(control.GetCustomPropertyValue("TenderSaleId").c_str(), nKeptSale))
-        m_nSaleKeptByLane = nKeptSale;
-    TellKeptTendersOf(control.GetCustomPropertyValue("TenderSaleId").c_str(),
-                      control.GetCustomPropertyValue("TendersKept").c_str());
-    // A note that lay in escrow at a stop, booked for its sale after the enable for another.
-    TellKeptTendersOf(control.GetCustomPropertyValue("CutOffTenderSaleId").c_str(),
-                      control.GetCustomPropertyValue("CutOffTendersKept").c_str());
-}
-
-void LaneApplication::TellKeptTendersOf(const std::string& strSale, const std::string& strTenders)
-{
     long nSale = 0;
-    if (!ReadCents(strSale, nSale) || nSale == 0 || strTenders.empty())
+    const std::string strTenders = control.GetCustomPropertyValue("TendersKept").c_str();
+    if (!ReadCents(control.GetCustomPropertyValue("TenderSaleId").c_str(), nSale) || nSale == 0 || strTenders.empty())
         return;
     // Tenders of the sale being paid now come to it as they are booked.
     if (nSale == m_sale.nNumber)
@@ -403,7 +389,7 @@ long LaneApplication::SaleNumber()
 {
     if (m_sale.nNumber == 0)
     {
-        m_sale.nNumber = m_pJournal ? std::max(m_pJournal->NextSale(), m_nSaleKeptByLane + 1) : m_nLastSale + 1;
+        m_sale.nNumber = m_pJournal ? m_pJournal->NextSale() : m_nLastSale + 1;
         m_nLastSale = m_sale.nNumber;
         m_payouts.SetSale(m_sale.nNumber);
     }

@@ -244,11 +244,7 @@ private:
     // What the lane keeps of the tenders of its last sale ("PayoutRecords": "TenderSaleId",
     // "TendersKept"): each one the journal has not taken is told, once a run.
     void TellKeptTenders(DeviceControlPacket& control);
-    // Each of the sale's tenders kept ("25,1000") that the journal has not taken.
-    void TellKeptTendersOf(const std::string& strSale, const std::string& strTenders);
     bool m_bKeptTendersTold = false;
-    // The sale whose tenders the lane keeps ("TenderSaleId"): the next sale is numbered after it.
-    long m_nSaleKeptByLane = 0;
     // Tells a failed journal write.
     void JournalWritten(bool bWritten, const std::string& strError);
 

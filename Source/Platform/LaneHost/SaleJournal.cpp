@@ -56,22 +56,6 @@ bool Done(const JournalSale& sale)
     return true;
 }
 
-// The sales done that are forgotten: all but the last of them, whose tenders taken, when the
-// lane numbered them, tell a tender the lane books for it late (a note that lay in escrow at a
-// stop) from one it tells again, also once a later sale has begun. A sale forgotten took all
-// it took.
-bool Forgotten(const std::map<long, JournalSale>& sales, const JournalSale& sale)
-{
-    if (!Done(sale))
-        return false;
-    if (sale.nTenders == 0)
-        return true;
-    for (auto it = sales.rbegin(); it != sales.rend(); ++it)
-        if (Done(it->second))
-            return it->first != sale.nNumber;
-    return false;
-}
-
 } // namespace
 
 bool ReadCents(const std::string& strText, long& nCents)
@@ -241,12 +225,12 @@ bool SaleJournal::Open(std::string& strError)
         strError = "cannot read " + m_strPath + " (" + std::strerror(errno) + ")";
         return false;
     }
-    // Only what is still open is kept, with the last sale's number and the last sale done.
+    // Only what is still open is kept, with the last sale's number.
     std::string strKept = Checked("N " + std::to_string(m_nLastSale)) + "\n";
     for (auto it = m_sales.begin(); it != m_sales.end();)
     {
         const JournalSale& sale = it->second;
-        if (Forgotten(m_sales, sale))
+        if (Done(sale))
         {
             it = m_sales.erase(it);
             continue;
@@ -329,10 +313,10 @@ bool SaleJournal::Append(const std::string& strText, std::string& strError)
     long nLastSale = m_nLastSale;
     ReadRecord(Checked(strText), m_sales, nLastSale);
     m_nLastSale = nLastSale;
-    // A sale done is forgotten, but for the last sale, whose payouts may still be asked (a
-    // tender taken after its payment ended is paid back), and the last done.
+    // A sale done is forgotten, but for the last, whose payouts may still be asked (a tender
+    // taken after its payment ended is paid back).
     for (auto it = m_sales.begin(); it != m_sales.end();)
-        it = it->first < m_nLastSale && Forgotten(m_sales, it->second) ? m_sales.erase(it) : std::next(it);
+        it = it->first < m_nLastSale && Done(it->second) ? m_sales.erase(it) : std::next(it);
     return true;
 }
 

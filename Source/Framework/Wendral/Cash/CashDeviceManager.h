@@ -598,27 +598,6 @@ protected:
     // The sale of the tenders kept (empty: none, or they do not read), and their amounts in
     // cents as kept ("25,1000").
     std::string KeptTenders(std::string& strTenders);
-    // The sale whose tenders the acceptors' enable for another replaced ("/TendersCutOff"),
-    // kept while a note of it may still lie in the note acceptor's escrow (bAwaiting: the
-    // acceptor has not reported since), and, once such a note is booked for it, with that
-    // note, until the next sale's tenders replace it. Empty: none.
-    std::string CutOffTenders(std::string& strTenders, bool& bAwaiting);
-    // Stacked notes of the sale cut off posted as tenders and not booked yet.
-    int m_nCutOffNoteTenders = 0;
-    // The note acceptor's last status showed no note: none of an earlier sale can lie in its
-    // escrow. Not known at a start.
-    bool m_bNoteEscrowKnownEmpty = false;
-    // A note booked for the sale cut off: kept with its tenders, and named by it.
-    bool KeepCutOffNote(DeviceControlPacket* pTender);
-public:
-    // The note acceptor handled a status, showing a note (in escrow, on its way or stacked)
-    // or not: true when that note is the sale's whose tenders an enable for another replaced
-    // since the acceptor last reported (it lay in escrow before the enable). A status that
-    // shows none ends the wait for one.
-    bool NoteStatusOfCutOffSale(bool bNoteShown);
-    // The note acceptor posts the stacked note of the sale cut off as a tender: booked for it.
-    void NoteTenderOfCutOffSale() { ++m_nCutOffNoteTenders; }
-protected:
     // What the reported payouts of that sale leave to an attendant's count.
     long DoubtToCountOfSale(const std::string& strSale);
 public:

@@ -20,19 +20,6 @@
 // which books it for the kept sale.
 //
 // The kept tenders: "<sale>:<cents>,<cents>,..." in the order booked ("12:" before the first).
-//
-// A note in the note acceptor's escrow when the lane stopped is the sale's that was cut off,
-// even when the next start's first word from the acceptor is its answer to the enable for a
-// new sale (the lane does not ask the acceptor before). So an enable for another sale keeps
-// the tenders it replaces ("/TendersCutOff", "?" before them until the acceptor reports: the
-// same form as the kept tenders, "?12:25") until the acceptor's next status: one that shows a
-// note has that note booked for the sale cut off, its number following that sale's (the
-// record then loses its "?" and is told at each start, "CutOffTenderSaleId" and
-// "CutOffTendersKept", until the next enable for another sale replaces it); one that shows
-// none drops the record. A record still awaiting the acceptor is not replaced: its note lay
-// in escrow before every later enable. An enable after a status that showed no note keeps no
-// record: no note of the sale before can lie in escrow then, and the next note is the new
-// sale's even when the enable's answer is lost.
 #include <algorithm>
 #include <sstream>
 #include <string>
@@ -50,9 +37,6 @@ namespace
 
 const char* const kKeptReportPath = "/PayoutReportKept";
 const char* const kKeptTendersPath = "/TendersKept";
-const char* const kCutOffTendersPath = "/TendersCutOff";
-// Before a sale cut off's tenders while the note acceptor has not reported since the enable.
-const char kAwaitingAcceptor = '?';
 // Why the owed part of a kept report could not be paid, kept to this length.
 const size_t kBecauseKept = 160;
 
@@ -64,27 +48,6 @@ const char* const kKeptFields[] = {"Report", "RequestedDispenseAmount", "Dispens
 bool AmountFits(const std::string& strText)
 {
     return strText.size() <= 9 && strText.find_first_not_of("0123456789") == std::string::npos;
-}
-
-// Kept tenders "<sale>:<cents>,...": their sale (empty: none) and their amounts as kept;
-// false for a text that does not read (the sale then empty).
-bool ReadTenders(const std::string& strKept, std::string& strSale, std::string& strTenders)
-{
-    strSale.clear();
-    strTenders.clear();
-    if (strKept.empty())
-        return true;
-    const size_t nColon = strKept.find(':');
-    const std::string strList = nColon == std::string::npos ? std::string() : strKept.substr(nColon + 1);
-    bool bReads = nColon != std::string::npos && SavedPayouts::SaleFits(strKept.substr(0, nColon));
-    std::istringstream in(strList);
-    for (std::string strCents; bReads && std::getline(in, strCents, ',');)
-        bReads = !strCents.empty() && AmountFits(strCents);
-    if (!bReads || (!strList.empty() && strList.back() == ','))
-        return false;
-    strSale = strKept.substr(0, nColon);
-    strTenders = strList;
-    return true;
 }
 
 } // namespace
@@ -204,14 +167,6 @@ long CashDeviceManager::TellPayoutRecords(ParameterList*, bool bValidate)
         vProperties.emplace_back("TenderSaleId", strTenderSale.c_str());
         vProperties.emplace_back("TendersKept", strTenders.c_str());
     }
-    // Still awaiting the acceptor, the sale cut off has no tender booked since it was kept.
-    bool bAwaiting = false;
-    const std::string strCutOffSale = CutOffTenders(strTenders, bAwaiting);
-    if (!strCutOffSale.empty() && !bAwaiting && strCutOffSale != strTenderSale)
-    {
-        vProperties.emplace_back("CutOffTenderSaleId", strCutOffSale.c_str());
-        vProperties.emplace_back("CutOffTendersKept", strTenders.c_str());
-    }
     PostToOwnQueue(m_ControllingSource, DeviceControlPacket::DEVICE_STATUS_UPDATE_PACKET_ID, "CashDispenser",
                    GetLogicalName(), "PayoutRecords", vProperties);
     m_bApplicationAnnounced = true;
@@ -224,24 +179,25 @@ long CashDeviceManager::TellPayoutRecords(ParameterList*, bool bValidate)
 
 std::string CashDeviceManager::KeptTenders(std::string& strTenders)
 {
+    strTenders.clear();
     DataStorageContainer* pStore = PersistedCashContainer();
     const std::string strKept =
         pStore != nullptr ? pStore->GetStrDataContent(GetPersistDataPath(kKeptTendersPath).c_str()).c_str() : "";
-    std::string strSale;
-    if (!ReadTenders(strKept, strSale, strTenders))
+    const size_t nColon = strKept.find(':');
+    if (strKept.empty())
+        return std::string();
+    const std::string strSale = strKept.substr(0, nColon);
+    const std::string strList = nColon == std::string::npos ? std::string() : strKept.substr(nColon + 1);
+    bool bReads = nColon != std::string::npos && SavedPayouts::SaleFits(strSale);
+    std::istringstream in(strList);
+    for (std::string strCents; bReads && std::getline(in, strCents, ',');)
+        bReads = !strCents.empty() && AmountFits(strCents);
+    if (!bReads || (!strList.empty() && strList.back() == ','))
+    {
         SALE_LOG(1, "The kept tenders \"%.80s\" do not read: they are not told", strKept.c_str());
-    return strSale;
-}
-
-std::string CashDeviceManager::CutOffTenders(std::string& strTenders, bool& bAwaiting)
-{
-    DataStorageContainer* pStore = PersistedCashContainer();
-    const std::string strKept =
-        pStore != nullptr ? pStore->GetStrDataContent(GetPersistDataPath(kCutOffTendersPath).c_str()).c_str() : "";
-    bAwaiting = !strKept.empty() && strKept[0] == kAwaitingAcceptor;
-    std::string strSale;
-    if (!ReadTenders(bAwaiting ? strKept.substr(1) : strKept, strSale, strTenders))
-        SALE_LOG(1, "The tenders of the sale cut off \"%.80s\" do not read: they are not told", strKept.c_str());
+        return std::string();
+    }
+    strTenders = strList;
     return strSale;
 }
 
@@ -262,72 +218,15 @@ long CashDeviceManager::KeepTenderSale(ParameterList* pIn, bool bValidate)
         return 1;
     }
     std::string strTenders;
-    const std::string strKept = KeptTenders(strTenders);
-    if (strKept == strSale)
-        return 1;
-    // Saved before the new sale: a note of the one replaced may still lie in escrow, unless
-    // the acceptor's last word showed none there.
-    std::string strCutOff;
-    bool bAwaiting = false;
-    CutOffTenders(strCutOff, bAwaiting);
-    if (!strKept.empty() && !bAwaiting && !m_bNoteEscrowKnownEmpty &&
-        !pStore->SetStrDataContent(GetPersistDataPath(kCutOffTendersPath).c_str(),
-                                   (kAwaitingAcceptor + strKept + ":" + strTenders).c_str()))
-        SALE_LOG(1, "The tenders of sale %s could not be kept past the enable for sale %s: a note of it in escrow would "
-                 "be booked for the new sale", strKept.c_str(), strSale.c_str());
-    if (!pStore->SetStrDataContent(GetPersistDataPath(kKeptTendersPath).c_str(), (strSale + ":").c_str()))
+    if (KeptTenders(strTenders) != strSale &&
+        !pStore->SetStrDataContent(GetPersistDataPath(kKeptTendersPath).c_str(), (strSale + ":").c_str()))
         SALE_LOG(1, "The acceptors' sale %s could not be saved: a stop before its tenders are told loses their sale",
                  strSale.c_str());
     return 1;
 }
 
-bool CashDeviceManager::NoteStatusOfCutOffSale(bool bNoteShown)
-{
-    m_bNoteEscrowKnownEmpty = !bNoteShown;
-    std::string strTenders;
-    bool bAwaiting = false;
-    if (CutOffTenders(strTenders, bAwaiting).empty() || !bAwaiting)
-        return false;
-    if (bNoteShown)
-        return true;
-    // No note lay in escrow from before; a stacked note still to be booked keeps the record.
-    DataStorageContainer* pStore = PersistedCashContainer();
-    if (m_nCutOffNoteTenders == 0 && pStore != nullptr)
-        pStore->SetStrDataContent(GetPersistDataPath(kCutOffTendersPath).c_str(), "");
-    return false;
-}
-
-bool CashDeviceManager::KeepCutOffNote(DeviceControlPacket* pTender)
-{
-    if (m_nCutOffNoteTenders == 0 || pTender->GetCustomPropertyValue("DeviceClassType") != "Note")
-        return false;
-    --m_nCutOffNoteTenders;
-    std::string strTenders;
-    bool bAwaiting = false;
-    const std::string strSale = CutOffTenders(strTenders, bAwaiting);
-    const std::string strAmount = pTender->GetCustomPropertyValue("Amount").c_str();
-    DataStorageContainer* pStore = PersistedCashContainer();
-    if (strSale.empty() || pStore == nullptr || strAmount.empty() || !AmountFits(strAmount))
-        return false;
-    strTenders += (strTenders.empty() ? "" : ",") + strAmount;
-    if (!pStore->SetStrDataContent(GetPersistDataPath(kCutOffTendersPath).c_str(), (strSale + ":" + strTenders).c_str()))
-    {
-        SALE_LOG(1, "The note of %s left in escrow by the stop of sale %s could not be kept", strAmount.c_str(),
-                 strSale.c_str());
-        return false;
-    }
-    SALE_LOG(2, "The note of %s in escrow since before the enable for another sale is sale %s's", strAmount.c_str(),
-             strSale.c_str());
-    const size_t nNumber = static_cast<size_t>(std::count(strTenders.begin(), strTenders.end(), ',')) + 1;
-    pTender->SetCustomProperty("SaleId", strSale.c_str());
-    pTender->SetCustomProperty("TenderNumber", std::to_string(nNumber).c_str());
-    return true;
-}
-
 void CashDeviceManager::KeepTender(DeviceControlPacket* pTender)
 {
-    if (KeepCutOffNote(pTender))
-        return;
     DataStorageContainer* pStore = PersistedCashContainer();
     std::string strTenders;
     const std::string strSale = KeptTenders(strTenders);

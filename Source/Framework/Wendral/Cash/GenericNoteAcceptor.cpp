@@ -282,9 +282,6 @@ long GenericNoteAcceptor::UpdateStatus(ParameterList* pIn, bool bValidate)
     SetRespondedToStatusRequest(true);
     DetermineStateAction(DeviceStateEnum(pIn->ItemDataByName("DeviceState")->strValue.c_str()));
     const uint32_t nStatus = deviceData.BillAcceptorStatus;
-    m_bNoteOfCutOffSale =
-        m_Parent != nullptr &&
-        m_Parent->NoteStatusOfCutOffSale((nStatus & (kNoteInEscrow | kNoteStacked | kNoteStillStacking)) != 0);
     long lResult = 0;
     if (ProcessErrorStatus(nStatus))
     {
@@ -384,8 +381,6 @@ void GenericNoteAcceptor::TenderStackedNote(uint32_t nStatus)
     // All four code bits together are no note code.
     if (cCode < kNoteTokenBits && GetTokenValue(cCode, nValue, sDisplay) && IsTokenEnabled(cCode))
     {
-        if (m_bNoteOfCutOffSale && m_Parent != nullptr)
-            m_Parent->NoteTenderOfCutOffSale();
         TenderWithToken(nValue, sDisplay);
         return;
     }

@@ -97,9 +97,6 @@ protected:
     bool m_bStackUnanswered;
     // The code the escrow report gave the note that stack was sent for; 0 when it named none.
     unsigned char m_cStackCode = 0;
-    // The note the last status showed lay in escrow before the enable for another sale: it
-    // is the sale's that the stop cut off.
-    bool m_bNoteOfCutOffSale = false;
 
 private:
     void InitializeLocalData();

@@ -364,18 +364,13 @@ protected:
     // own; the lane then tells what it holds: sale 1's tenders kept.
     void StartAgainAndTellRecords(ScriptedManager& manager, const char* szKept)
     {
-        StartAgainAndTellRecords(manager, {{"TenderSaleId", "1"}, {"TendersKept", szKept}});
-    }
-    // The same, the lane telling those records.
-    void StartAgainAndTellRecords(ScriptedManager& manager, const std::vector<std::pair<const char*, const char*>>& records)
-    {
         m_pApplication->Stop();
         m_pApplication.reset(new LaneApplication(manager.Port(), m_items, Sayer(), JournalPath()));
         m_pApplication->Start();
         ASSERT_TRUE(manager.Accept());
         ASSERT_EQ("DEVICE_NOTIFY_PACKET_ID  ", manager.Next());
         ASSERT_TRUE(manager.Send(DeviceControlPacket::DEVICE_STATUS_UPDATE_PACKET_ID, "CashDispenser", "PayoutRecords",
-                                 "", records));
+                                 "", {{"TenderSaleId", "1"}, {"TendersKept", szKept}}));
         ASSERT_TRUE(WaitSaid("DEVICE_STATUS_UPDATE_PACKET_ID CashDispenser/CashDispenser cmd=PayoutRecords"));
     }
     size_t SaidHolding(const std::string& strPart)
@@ -425,41 +420,6 @@ TEST_F(JournalledLaneApplicationTest, ATenderTheLaneKeptIsToldOnceAtTheNextStart
     ASSERT_FALSE(third.ReadUntil("DEVICE_ENABLE_PACKET_ID Scanner").empty());
     EXPECT_EQ(1u, SaidHolding(strKept)) << "told once over three starts";
     EXPECT_EQ(1u, SaidHolding("was cut off by the lane's stop with $1.25 taken"));
-    m_pApplication->Stop();
-}
-
-// A note that lay in escrow at a stop, booked by the lane for sale 1 once the next start had
-// enabled the acceptors for sale 2, and stopped before the application took it: told at the
-// start after from the records of the sale cut off, once.
-TEST_F(JournalledLaneApplicationTest, ANoteBookedForTheSaleCutOffAfterAnotherSalesEnableIsToldOnceAtTheStartAfter)
-{
-    ASSERT_TRUE(m_manager.Announce("CashDeviceManager"));
-    ASSERT_TRUE(PayInTenderMode());
-    ASSERT_FALSE(m_manager.ReadUntil(kEnable).empty());
-    ASSERT_TRUE(m_manager.Send(DeviceControlPacket::DEVICE_DATA_RECEIVED_PACKET_ID, "CashAcceptor", "CashCollected", "",
-                               Tender("25", "1")));
-    ASSERT_TRUE(WaitSaid("pay: $0.25 taken; paid $0.25 of $2.49, $2.24 to pay"));
-    ScriptedManager second;
-    StartAgainAndTellRecords(second, "25");
-    EXPECT_TRUE(WaitSaid("error: pay: sale 1 was cut off by the lane's stop with $0.25 taken of its $2.49: the shopper "
-                         "is owed the $0.25 taken; the attendant pays it back"));
-    // Stopped again once the lane had booked the note for sale 1, before the application took it.
-    const std::vector<std::pair<const char*, const char*>> records = {
-        {"TenderSaleId", "2"}, {"TendersKept", ""}, {"CutOffTenderSaleId", "1"}, {"CutOffTendersKept", "25,1000"}};
-    const std::string strNote = "error: pay: sale 1 was cut off by the lane's stop with $10.00 more taken that was not "
-                                "told then: the shopper is owed the $10.00; the attendant pays it back";
-    ScriptedManager third;
-    StartAgainAndTellRecords(third, records);
-    EXPECT_TRUE(WaitSaid(strNote));
-    ScriptedManager fourth;
-    StartAgainAndTellRecords(fourth, records);
-    // A mark: the application's word on the records is out once the lane is ready for an item.
-    ASSERT_TRUE(fourth.Announce("Scanner"));
-    ASSERT_TRUE(fourth.Send(DeviceControlPacket::DEVICE_DATA_RECEIVED_PACKET_ID, "ItemHandler", "READY_NEXT_ITEM_MSG"));
-    ASSERT_FALSE(fourth.ReadUntil("DEVICE_ENABLE_PACKET_ID Scanner").empty());
-    EXPECT_EQ(1u, SaidHolding(strNote)) << "told once over four starts";
-    EXPECT_EQ(1u, SaidHolding("was cut off by the lane's stop with $0.25 taken")) << "the sale cut off is told once";
-    EXPECT_EQ(0u, SaidHolding("$0.25 more taken"));
     m_pApplication->Stop();
 }
 

@@ -24,16 +24,6 @@
 #                        tender at the stand-in while it holds each tender 1 s before it takes
 #                        it (LANEHOST_TENDER_HOLD_MS): the lane booked it, the stand-in had not
 #                        told it; the next start tells it, once
-#   escrow-cut           the shopper of sale 1 puts in a $10 note, all she pays; the cash
-#                        module falls silent at the lane's stack command, so the note stays in
-#                        escrow, and lanehost is killed; the module answers again, and the
-#                        restarted lane's next shopper enables the acceptors for sale 2: the
-#                        note is sale 1's, told as such once, and sale 2 is paid by its own coins
-#   escrow-slow-save <from> <to>  the same without the cut: lanehost killed <from>, <from>+100,
-#                        ... <to> ms after the board took the note in, while each save of the
-#                        lane's cash data takes 700 ms longer (the stack command goes once the
-#                        escrow report is saved), one kill a run: every note stays the sale's
-#                        that paid it, whichever run's sale enables the acceptors next
 #   part-paid <signal>   the shopper has paid $0.25 of $0.75 when lanehost gets the signal
 #                        (INT, HUP or KILL): an orderly stop tells the tender taken, and the
 #                        next start tells it from the journal; the lines are also in
@@ -143,18 +133,9 @@ sell_and_pay_coin() {
   wait_app "pay: \$0.25 taken; paid \$0.25 of \$0.75, \$0.50 to pay"
 }
 
-# Whether the $10 note sale $1's shopper put in (sale $1 is run $1's) was told as sale $1's:
-# by its own run as it ended the payment, or by the next run as tender of the sale its stop cut
-# off (booked by the next run, or by its own and told from the journal or the lane's records).
-note_told() {
-  grep -qF 'application: pay: total $0.75, paid $10.25' "$tree/out-$1.txt" ||
-    grep -qE "^application: error: pay: sale $1 (was cut off by the lane's stop with \\\$(10\.00 more taken|10\.25 taken of its)|'s payment ended before the lane's stop with \\\$10\.25 taken)" \
-      "$tree/out.txt"
-}
-
 # The board as ./run.sh starts it: its module keeps its memory, and brings again what the lane
 # did not acknowledge, at once to a lane that opens the port again.
-case "$case_name" in tender-*|escrow-slow-save) board_options="--memory $tree/CashModule.memory" ;; esac
+case "$case_name" in tender-*) board_options="--memory $tree/CashModule.memory" ;; esac
 start_board_fed
 feed_board <<< "wait-open"
 case "$case_name" in
@@ -184,51 +165,6 @@ case "$case_name" in
     # The last run's sale is told from what the lane and the journal hold; the bag then comes out.
     wait_app "bagging area: take out what lies in it (320 g)"
     sleep 2
-    ;;
-  escrow-cut)
-    next_run
-    # Nothing taken yet: the journal holds nothing of sale 1, the lane its enable.
-    sell_item
-    printf '%s\n' wait-scanner-on "label 08A999999999993" | feed_board
-    wait_app "pay: tender mode; acceptors enabled"
-    # The stack command lost: the note stays in escrow, and the lane is killed there.
-    printf '%s\n' wait-cash-on "cut-stack before" "note 24" wait-cash-silent | feed_board
-    wait_until "the cash module did not fall silent" grep -q "^laneboard: scenario line [0-9]*: wait-cash-silent$" \
-      "$tree/board.txt"
-    kill_run KILL
-    feed_board <<< "cash-answer"
-    next_run
-    # The next shopper's sale enables the acceptors: the note still in escrow is sale 1's.
-    sell_item
-    printf '%s\n' wait-scanner-on "label 08A999999999993" | feed_board
-    wait_app "pay: tender mode; acceptors enabled"
-    wait_until "the note sale 1's shopper paid was not told as sale 1's: $(pay_lines)" note_told 1
-    # She pays with three quarters.
-    printf '%s\n' wait-cash-on "coin 33" "coin 33" "coin 33" | feed_board
-    wait_app "pay: total \$0.75, paid \$0.75, change \$0.00"
-    ;;
-  escrow-slow-save)
-    simulator=$simulator:$LANE_SLOW_SYNC_LIBRARY
-    export LANE_SLOW_SYNC_MATCH=PersistedCashData LANE_SLOW_SYNC_MS=700
-    for ms in $(seq "$from" 100 "$to") last; do
-      next_run
-      sell_item
-      printf '%s\n' wait-scanner-on "label 08A999999999993" | feed_board
-      wait_app "pay: tender mode; acceptors enabled"
-      # The sale before's note is told as that sale's before this shopper pays.
-      [ "$run" -eq 1 ] ||
-        wait_until "the note sale $((run - 1))'s shopper paid was not told as its: $(pay_lines)" note_told $((run - 1))
-      printf '%s\n' wait-cash-on "coin 33" | feed_board
-      wait_app "pay: \$0.25 taken; paid \$0.25 of \$0.75, \$0.50 to pay"
-      played=$(grep -c "^laneboard: scenario line" "$tree/board.txt" || true)
-      feed_board <<< "note 24"
-      wait_board_count_soon "laneboard: scenario line" $((played + 1))
-      [ "$ms" != last ] || break
-      sleep "$(printf '%d.%03d' $((ms / 1000)) $((ms % 1000)))"
-      kill_run KILL
-    done
-    wait_app "pay: total \$0.75, paid \$10.25, change \$9.50"
-    wait_app "pay: paid out \$9.50"
     ;;
   ask|ask-slow-save|booking)
     [ "$case_name" != booking ] || export LANEHOST_REPORT_HOLD_MS=1000
@@ -292,7 +228,7 @@ python3 "$money" --books "$tree/Config/Lane/PersistedCashData.xml" "${runs[@]}" 
   exit 1
 case "$case_name" in
   # Every coin and note on the acceptors' ledger was counted once (Money.py above).
-  tender-*|escrow-*) echo "the acceptors' ledger told once over $run runs"; exit 0 ;;
+  tender-*) echo "the acceptors' ledger told once over $run runs"; exit 0 ;;
 esac
 # Each payout told once: one report for each run that asked one.
 asked=$(cat "${runs[@]}" | grep -cE "$ask_pattern" || true)

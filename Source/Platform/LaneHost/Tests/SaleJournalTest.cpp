@@ -111,7 +111,7 @@ TEST_F(SaleJournalTest, WhatARunWroteIsReadByTheNextAndOnlyWhatIsOpenIsKept)
 
 // A tender is taken by the lane's number of it in its sale: one taken before is known as
 // such, in the journal that wrote it and after its rewrite, and so is every tender of a sale
-// done before the last (the journal no longer holds it); a tender record of an older journal, without a
+// done (the journal no longer holds it); a tender record of an older journal, without a
 // number, still reads. A sale that ended owing the shopper before its payout was asked stays
 // open until what it owes is told.
 TEST_F(SaleJournalTest, TendersAreTakenOnceByTheLanesNumberAndASaleOwingWithoutItsPayoutStaysOpen)
@@ -153,48 +153,15 @@ TEST_F(SaleJournalTest, TendersAreTakenOnceByTheLanesNumberAndASaleOwingWithoutI
     SaleJournal journal(m_strPath);
     ASSERT_TRUE(journal.Open(m_strError)) << m_strError;
     EXPECT_TRUE(journal.OpenSales().empty());
-    EXPECT_EQ(nullptr, journal.SaleOf(3));
-    // The last sale, done, is kept with its tenders: the lane may still book one of it (a note
-    // that lay in escrow at a stop).
-    ASSERT_NE(nullptr, journal.SaleOf(5));
-    EXPECT_EQ(2, journal.SaleOf(5)->nTenders);
+    EXPECT_EQ(nullptr, journal.SaleOf(5));
     EXPECT_EQ(6, journal.NextSale());
     for (const Row& row : rows)
-        EXPECT_EQ(row.bTaken || row.nSale < 5, journal.TenderTaken(row.nSale, row.nNumber))
+        EXPECT_EQ(row.bTaken || row.nSale < 6, journal.TenderTaken(row.nSale, row.nNumber))
             << "sale " << row.nSale << " is done: " << row.nNumber;
     // A tender numbered 0 is no record.
     Write(SaleJournal::Checked("T 7 25 25 75 0") + "\n" + SaleJournal::Checked("E 7") + "\n");
     SaleJournal damaged(m_strPath);
     EXPECT_FALSE(damaged.Open(m_strError));
-}
-
-// The last sale done keeps its tenders taken while a later sale is paid and across a start:
-// a tender the lane books for it late (a note that lay in escrow at a stop, stacked once the
-// next sale had enabled the acceptors) is known as new, one it tells again as taken; a sale
-// done before it is forgotten.
-TEST_F(SaleJournalTest, TheLastSaleDoneKeepsItsTendersTakenWhileALaterSaleIsPaid)
-{
-    {
-        SaleJournal journal(m_strPath);
-        ASSERT_TRUE(journal.Open(m_strError)) << m_strError;
-        for (long nSale : {1, 2})
-        {
-            ASSERT_TRUE(journal.Tender(nSale, 25, 25, 75, m_strError, 1));
-            ASSERT_TRUE(journal.Ended(nSale, m_strError));
-            ASSERT_TRUE(journal.ToldOwed(nSale, 25, m_strError));
-        }
-        ASSERT_TRUE(journal.Tender(3, 25, 25, 75, m_strError, 1));
-        EXPECT_EQ(nullptr, journal.SaleOf(1));
-        EXPECT_FALSE(journal.TenderTaken(2, 2)) << "sale 2's tender 2 is new while sale 3 is paid";
-        EXPECT_TRUE(journal.TenderTaken(2, 1));
-    }
-    SaleJournal journal(m_strPath);
-    ASSERT_TRUE(journal.Open(m_strError)) << m_strError;
-    EXPECT_FALSE(journal.TenderTaken(2, 2)) << "and after the rewrite";
-    EXPECT_TRUE(journal.TenderTaken(2, 1));
-    EXPECT_TRUE(journal.TenderTaken(1, 2)) << "a sale done before is forgotten: all it took was taken";
-    ASSERT_EQ(1u, journal.OpenSales().size());
-    EXPECT_EQ(3, journal.OpenSales()[0].nNumber);
 }
 
 // Each line is checked: a stop that cut the last one off leaves a journal that reads; a line
