@@ -220,13 +220,14 @@ bool ParseScenarioLine(const std::string& strLine, ScenarioStep& step, std::stri
         return false;
     };
     if (strVerb == "wait-open" || strVerb == "wait-go" || strVerb == "wait-scanner-off" ||
-        strVerb == "wait-scanner-on" || strVerb == "replug" || strVerb == "wait-cash-on" ||
+        strVerb == "wait-scanner-on" || strVerb == "replug" || strVerb == "wait-cash-on" || strVerb == "wait-cash-off" ||
         strVerb == "wait-stacked-heard" || strVerb == "wait-stacked")
     {
         step.eKind = strVerb == "wait-open"            ? ScenarioStep::WAIT_OPEN
                      : strVerb == "wait-go"            ? ScenarioStep::WAIT_GO
                      : strVerb == "replug"             ? ScenarioStep::REPLUG
                      : strVerb == "wait-cash-on"       ? ScenarioStep::WAIT_CASH_ON
+                     : strVerb == "wait-cash-off"      ? ScenarioStep::WAIT_CASH_OFF
                      : strVerb == "wait-stacked-heard" ? ScenarioStep::WAIT_STACKED_HEARD
                      : strVerb == "wait-stacked"       ? ScenarioStep::WAIT_STACKED
                      : strVerb == "wait-scanner-on"    ? ScenarioStep::WAIT_SCANNER_ON
@@ -398,6 +399,14 @@ bool ScenarioPlayer::Run(const ScenarioStep& step, std::string& strError)
         if (!WaitFor(step.nValue, [] { return UsbBoardSim::NoteEnableMask() != kNoNotesEnabled; }))
         {
             strError = "the note acceptor was not enabled within " + std::to_string(step.nValue) + " s";
+            return false;
+        }
+        return true;
+    case ScenarioStep::WAIT_CASH_OFF:
+        if (!WaitFor(step.nValue,
+                     [] { return UsbBoardSim::NoteEnableMask() == kNoNotesEnabled && !UsbBoardSim::CoinAcceptorEnabled(); }))
+        {
+            strError = "the acceptors were not disabled within " + std::to_string(step.nValue) + " s";
             return false;
         }
         return true;

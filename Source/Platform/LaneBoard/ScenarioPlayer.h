@@ -10,6 +10,8 @@
 //                                it is one the lane ignores
 //   wait-cash-on [seconds]       until the note acceptor takes notes (the lane enabled it;
 //                                default 30 s)
+//   wait-cash-off [seconds]      until neither acceptor takes anything (the lane disabled
+//                                them; default 30 s)
 //   wait-go [seconds]            until the player is told to go on (Go; laneboard: SIGUSR1),
 //                                once for each such line (default 30 s)
 //   pause <milliseconds>
@@ -93,6 +95,7 @@ struct ScenarioStep
         WAIT_SCANNER_ON,
         WAIT_GO,
         WAIT_CASH_ON,
+        WAIT_CASH_OFF,
         WAIT_STACKED_HEARD,
         WAIT_STACKED,
         PAUSE,

@@ -363,7 +363,13 @@ void LaneApplication::TellKeptTenders(DeviceControlPacket& control)
     m_bKeptTendersTold = true;
     long nSale = 0;
     const std::string strTenders = control.GetCustomPropertyValue("TendersKept").c_str();
-    if (!ReadCents(control.GetCustomPropertyValue("TenderSaleId").c_str(), nSale) || nSale == 0 || strTenders.empty())
+    if (!ReadCents(control.GetCustomPropertyValue("TenderSaleId").c_str(), nSale) || nSale == 0)
+        return;
+    // The sale the lane's acceptors were last enabled for is never numbered again, though the
+    // journal holds nothing of it (stopped before it took anything): a note of it that lay in
+    // escrow is booked for it at this start.
+    m_nSaleKeptByLane = nSale;
+    if (strTenders.empty())
         return;
     // Tenders of the sale being paid now come to it as they are booked.
     if (nSale == m_sale.nNumber)
@@ -389,7 +395,7 @@ long LaneApplication::SaleNumber()
 {
     if (m_sale.nNumber == 0)
     {
-        m_sale.nNumber = m_pJournal ? m_pJournal->NextSale() : m_nLastSale + 1;
+        m_sale.nNumber = m_pJournal ? std::max(m_pJournal->NextSale(), m_nSaleKeptByLane + 1) : m_nLastSale + 1;
         m_nLastSale = m_sale.nNumber;
         m_payouts.SetSale(m_sale.nNumber);
     }

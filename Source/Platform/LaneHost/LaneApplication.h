@@ -245,6 +245,8 @@ private:
     // "TendersKept"): each one the journal has not taken is told, once a run.
     void TellKeptTenders(DeviceControlPacket& control);
     bool m_bKeptTendersTold = false;
+    // The sale whose tenders the lane keeps ("TenderSaleId"): the next sale is numbered after it.
+    long m_nSaleKeptByLane = 0;
     // Tells a failed journal write.
     void JournalWritten(bool bWritten, const std::string& strError);
 

@@ -165,6 +165,12 @@ public:
     // The port the device shares with the machine connected (the start-up's first connection
     // too); nothing by default.
     virtual void PortConnected() {}
+    // The run's first connection of the port, before the acceptor was asked anything: its
+    // status is asked, and once it is handled (a note in escrow stacked at once) the acceptor
+    // is disabled until it is asked. The lane stopped before may have left it enabled, and it
+    // would take the next shopper's note before the enable for her sale. Nothing for a device
+    // that accepts no cash.
+    void CheckAcceptorAtStart();
     // Whether an enable or disable was ever asked of the acceptor (kept for LinkBack).
     bool AcceptorWasAsked() const;
     // Whether the one last asked was the enable.
@@ -456,9 +462,12 @@ protected:
     bool RecoveryStatusDue() const { return m_bRecoveryStatusDue; }
     const char* RecoveryCause() const { return m_szRecoveryCause; }
     // The end of an acceptor's status handling: after a loss, the enable or disable last
-    // asked goes again (nothing when neither was ever asked); the manager hears what its
-    // acceptors' asks have come to.
+    // asked goes again (nothing when neither was ever asked); at the start's check, the
+    // disable goes; the manager hears what its acceptors' asks have come to.
     void AcceptorStatusHandled();
+    // Sends the acceptor's disable command without keeping it as asked (the start's check);
+    // nothing in the base.
+    virtual void SendDisableCommand() {}
     // A board acceptor, whose module answers each of its commands with a status, watches
     // its commands with the timer nTimer (a number of its own, registered with the manager
     // here): each command sent while the port is online awaits a status. One that has not
@@ -540,6 +549,8 @@ private:
     bool m_bRefreshingAsk = false;
     bool m_bRecoveryStatusDue = false;
     const char* m_szRecoveryCause = "";
+    // From CheckAcceptorAtStart until the acceptor's next status is handled.
+    bool m_bStartCheckDue = false;
 
     // The watch on a board acceptor's commands (CashDeviceAcceptorWatch.cpp).
     struct AcceptorWatch

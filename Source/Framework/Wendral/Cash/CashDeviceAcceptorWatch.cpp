@@ -38,6 +38,16 @@ void CashDevice::LinkBack()
     AskStatusAfterLoss(kCauseLinkDown);
 }
 
+void CashDevice::CheckAcceptorAtStart()
+{
+    if (!CanAcceptCash())
+        return;
+    WATCH_LOG(2, "%s: the cash port is connected, asking for the acceptor's status before it is disabled",
+              GetLogicalName().c_str());
+    m_bStartCheckDue = true;
+    RequestStatus();
+}
+
 bool CashDevice::AcceptorWasAsked() const
 {
     return m_eAcceptorAsked != AcceptorAsked::Nothing;
@@ -108,6 +118,17 @@ void CashDevice::AcceptorStatusHandled()
             m_bRefreshingAsk = false;
         }
         m_bAskHeldAtLoss = false;
+    }
+    if (m_bStartCheckDue)
+    {
+        m_bStartCheckDue = false;
+        // Asked since (the application's enable or disable), the ask went after the status.
+        if (m_eAcceptorAsked == AcceptorAsked::Nothing)
+        {
+            WATCH_LOG(2, "%s: the status at the start is handled, disabling the acceptor until it is asked",
+                      GetLogicalName().c_str());
+            SendDisableCommand();
+        }
     }
     TellManagerOfAcceptorAsks();
 }

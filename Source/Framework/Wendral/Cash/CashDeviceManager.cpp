@@ -639,7 +639,10 @@ bool CashDeviceManager::ProcessDeviceData(DevicePacket* pData)
             if (bLinkBack || (bConnected && pMember->AcceptorWasAsked()))
                 pMember->LinkBack();
             else if (bConnected)
+            {
                 pMember->PortConnected();
+                pMember->CheckAcceptorAtStart();
+            }
         }
         catch (...)
         {

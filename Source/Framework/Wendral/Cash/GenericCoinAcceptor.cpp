@@ -56,6 +56,11 @@ long GenericCoinAcceptor::EnableAcceptor()
     return 1;
 }
 
+void GenericCoinAcceptor::SendDisableCommand()
+{
+    SendSimpleDeviceCommand("Disable");
+}
+
 long GenericCoinAcceptor::DisableAcceptor()
 {
     COIN_LOG(2, "CASTATUS: send disable...");

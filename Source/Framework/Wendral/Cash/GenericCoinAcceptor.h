@@ -37,6 +37,7 @@ public:
     // Sends "Enable"; 1.
     long EnableAcceptor() override;
     // Sends "Disable"; 0.
+    void SendDisableCommand() override;
     long DisableAcceptor() override;
     void RequestStatus() override;
     // Chooses the transport, watches its commands (kReplyWatchTimer), marks the device

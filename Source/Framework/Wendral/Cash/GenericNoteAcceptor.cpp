@@ -102,6 +102,11 @@ long GenericNoteAcceptor::EnableAcceptor()
     return 0;
 }
 
+void GenericNoteAcceptor::SendDisableCommand()
+{
+    SendEnableMask(BillDisable);
+}
+
 long GenericNoteAcceptor::DisableAcceptor()
 {
     NOTE_LOG(2, "BASTATUS: DisableAcceptor() : Send Disable...");

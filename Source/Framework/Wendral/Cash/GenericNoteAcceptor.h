@@ -51,6 +51,7 @@ public:
     // The enable command with BillEnable; 0.
     long EnableAcceptor() override;
     // The enable command with BillDisable; 0.
+    void SendDisableCommand() override;
     long DisableAcceptor() override;
     void RequestStatus() override;
     // Chooses the transport, registers for the timers 1013, 1014 and 1012 with the

@@ -48,6 +48,7 @@ TEST(ScenarioLineTest, StepsAreReadWithTheirValues)
         {"wait-scanner-off 3", ScenarioStep::WAIT_SCANNER_OFF, 3, true, ""},
         {"wait-scanner-on", ScenarioStep::WAIT_SCANNER_ON, 30, true, ""},
         {"wait-cash-on", ScenarioStep::WAIT_CASH_ON, 30, true, ""},
+        {"wait-cash-off 5", ScenarioStep::WAIT_CASH_OFF, 5, true, ""},
         {"wait-stacked-heard", ScenarioStep::WAIT_STACKED_HEARD, 30, true, ""},
         {"wait-stacked-heard 4", ScenarioStep::WAIT_STACKED_HEARD, 4, true, ""},
         {"pause 250  # settle", ScenarioStep::PAUSE, 250, true, ""},

@@ -24,6 +24,15 @@
 #                        tender at the stand-in while it holds each tender 1 s before it takes
 #                        it (LANEHOST_TENDER_HOLD_MS): the lane booked it, the stand-in had not
 #                        told it; the next start tells it, once
+#   left-enabled         lanehost killed while its acceptors are enabled for sale 1 (nothing
+#                        paid): the restarted lane disables them before anything else, so the
+#                        next shopper's $10 note goes in only once her sale has enabled them,
+#                        and is hers: her change is paid out
+#   escrow-cut           the shopper of sale 1 puts in a $10 note, all she pays; the cash
+#                        module falls silent at the lane's stack command, so the note stays in
+#                        escrow, and lanehost is killed; the module answers again, and the
+#                        restarted lane stacks the note before it disables the acceptors: the
+#                        note is sale 1's, told as such once, and sale 2 is paid by its own coins
 #   part-paid <signal>   the shopper has paid $0.25 of $0.75 when lanehost gets the signal
 #                        (INT, HUP or KILL): an orderly stop tells the tender taken, and the
 #                        next start tells it from the journal; the lines are also in
@@ -133,6 +142,15 @@ sell_and_pay_coin() {
   wait_app "pay: \$0.25 taken; paid \$0.25 of \$0.75, \$0.50 to pay"
 }
 
+# Whether the $10 note sale $1's shopper put in (sale $1 is run $1's) was told as sale $1's:
+# by its own run as it ended the payment, or by the next run as tender of the sale its stop cut
+# off (booked by the next run, or by its own and told from the journal or the lane's records).
+note_told() {
+  grep -qF 'application: pay: total $0.75, paid $10.25' "$tree/out-$1.txt" ||
+    grep -qE "^application: error: pay: sale $1 (was cut off by the lane's stop with \\\$(10\.00 more taken|10\.25 taken of its)|'s payment ended before the lane's stop with \\\$10\.25 taken)" \
+      "$tree/out.txt"
+}
+
 # The board as ./run.sh starts it: its module keeps its memory, and brings again what the lane
 # did not acknowledge, at once to a lane that opens the port again.
 case "$case_name" in tender-*) board_options="--memory $tree/CashModule.memory" ;; esac
@@ -165,6 +183,41 @@ case "$case_name" in
     # The last run's sale is told from what the lane and the journal hold; the bag then comes out.
     wait_app "bagging area: take out what lies in it (320 g)"
     sleep 2
+    ;;
+  left-enabled)
+    next_run
+    sell_item
+    printf '%s\n' wait-scanner-on "label 08A999999999993" | feed_board
+    wait_app "pay: tender mode; acceptors enabled"
+    kill_run KILL
+    next_run
+    # The acceptors the killed lane left on are off before the next sale enables them.
+    feed_board <<< "wait-cash-off"
+    sell_and_pay
+    wait_app "pay: total \$0.75, paid \$10.00, change \$9.25"
+    wait_app "pay: paid out \$9.25"
+    ;;
+  escrow-cut)
+    next_run
+    # Nothing taken yet: the journal holds nothing of sale 1, the lane its enable.
+    sell_item
+    printf '%s\n' wait-scanner-on "label 08A999999999993" | feed_board
+    wait_app "pay: tender mode; acceptors enabled"
+    # The stack command lost: the note stays in escrow, and the lane is killed there.
+    printf '%s\n' wait-cash-on "cut-stack before" "note 24" wait-cash-silent | feed_board
+    wait_until "the cash module did not fall silent" grep -q "^laneboard: scenario line [0-9]*: wait-cash-silent$" \
+      "$tree/board.txt"
+    kill_run KILL
+    feed_board <<< "cash-answer"
+    next_run
+    # The note still in escrow is sale 1's, told before the next shopper pays.
+    wait_until "the note sale 1's shopper paid was not told as sale 1's: $(pay_lines)" note_told 1
+    sell_item
+    printf '%s\n' wait-scanner-on "label 08A999999999993" | feed_board
+    wait_app "pay: tender mode; acceptors enabled"
+    # She pays with three quarters.
+    printf '%s\n' wait-cash-on "coin 33" "coin 33" "coin 33" | feed_board
+    wait_app "pay: total \$0.75, paid \$0.75, change \$0.00"
     ;;
   ask|ask-slow-save|booking)
     [ "$case_name" != booking ] || export LANEHOST_REPORT_HOLD_MS=1000
@@ -228,7 +281,7 @@ python3 "$money" --books "$tree/Config/Lane/PersistedCashData.xml" "${runs[@]}" 
   exit 1
 case "$case_name" in
   # Every coin and note on the acceptors' ledger was counted once (Money.py above).
-  tender-*) echo "the acceptors' ledger told once over $run runs"; exit 0 ;;
+  tender-*|escrow-*) echo "the acceptors' ledger told once over $run runs"; exit 0 ;;
 esac
 # Each payout told once: one report for each run that asked one.
 asked=$(cat "${runs[@]}" | grep -cE "$ask_pattern" || true)

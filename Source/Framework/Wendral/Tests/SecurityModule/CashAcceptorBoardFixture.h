@@ -143,6 +143,7 @@ protected:
     // Starts the tree (again) and, on the board, switches acceptance on.
     void RunAcceptorLane(bool bBoard = true)
     {
+        const size_t nCommandsBefore = UsbBoardSim::CashCommands().size();
         ASSERT_NE(nullptr, StartTreeAndWait());
         RecordingThread* pTop = dynamic_cast<RecordingThread*>(m_pRoot);
         ASSERT_NE(nullptr, pTop);
@@ -187,6 +188,7 @@ protected:
                 return pNote != nullptr && !pNote->GetHardwarePortOffline();
             },
             10s));
+        ASSERT_TRUE(WaitStartCheck(nCommandsBefore));
         const size_t nAcks = UsbBoardSim::CashAcks().size();
         const size_t nHeard = AcceptorAnswers().size();
         Post("ENABLE");
@@ -201,6 +203,23 @@ protected:
                                    [](const AcceptorsHeard& heard) { return heard.strCommand == "CashAcceptorsEnabled"; });
             },
             10s));
+    }
+
+    // The lane's check of its acceptors at the port's first connection: each asked for its
+    // status, then disabled, every reply acknowledged (the commands counted from the board's
+    // first sent since nCommandsBefore).
+    static bool WaitStartCheck(size_t nCommandsBefore = 0)
+    {
+        return ThreadTestSupport::WaitUntil(
+            [&] {
+                const std::vector<std::vector<uint8_t>> vCommands = UsbBoardSim::CashCommands();
+                const auto sent = [&](const std::vector<uint8_t>& command) {
+                    return std::find(vCommands.begin() + static_cast<std::ptrdiff_t>(std::min(nCommandsBefore, vCommands.size())),
+                                     vCommands.end(), command) != vCommands.end();
+                };
+                return sent({'C', '3'}) && sent({'B', '2', 0x80}) && UsbBoardSim::CashUnacked() == 0;
+            },
+            10s);
     }
 
     void RecordReport(const std::string& strId, EventPacket& packet)
