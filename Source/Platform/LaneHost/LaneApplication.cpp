@@ -354,6 +354,16 @@ void LaneApplication::TellTenderCutOff(long nSale, long nNumber, long nAmount)
         std::string strError;
         JournalWritten(m_pJournal->Ended(nSale, strError), strError);
     }
+    // An enable asked before the lane booked that note (it lay in escrow at the stop) does
+    // not go: asked again now the note is taken.
+    if (m_sale.eStage == ShopperSale::Stage::Accepting)
+    {
+        if (SwitchAcceptors(true))
+            m_fnSay("pay: tender mode; the acceptors' enable sent again after the note of sale " +
+                    std::to_string(nSale));
+        else
+            SayNotSent("the acceptors' enable");
+    }
 }
 
 void LaneApplication::TellKeptTenders(DeviceControlPacket& control)

@@ -165,12 +165,15 @@ public:
     // The port the device shares with the machine connected (the start-up's first connection
     // too); nothing by default.
     virtual void PortConnected() {}
-    // The run's first connection of the port, before the acceptor was asked anything: its
-    // status is asked, and once it is handled (a note in escrow stacked at once) the acceptor
-    // is disabled until it is asked. The lane stopped before may have left it enabled, and it
-    // would take the next shopper's note before the enable for her sale. Nothing for a device
-    // that accepts no cash.
+    // The run's first connection of the port: the acceptor is disabled before anything else
+    // (SendStartCommands; a note in escrow stacked first), since the lane stopped before may
+    // have left it enabled, and it would take the next shopper's note before the enable for
+    // her sale. The check ends with the status that answers the last of those commands; an
+    // enable or disable already asked goes then. Nothing for a device that accepts no cash.
     void CheckAcceptorAtStart();
+    // Whether the device tells the manager what it held from before the run's start
+    // (CashDeviceManager::StartNotesShown); an acceptor enable waits for it.
+    virtual bool ChecksNotesAtStart() const { return false; }
     // Whether an enable or disable was ever asked of the acceptor (kept for LinkBack).
     bool AcceptorWasAsked() const;
     // Whether the one last asked was the enable.
@@ -461,13 +464,19 @@ protected:
     // down", "while the cash module did not answer").
     bool RecoveryStatusDue() const { return m_bRecoveryStatusDue; }
     const char* RecoveryCause() const { return m_szRecoveryCause; }
-    // The end of an acceptor's status handling: after a loss, the enable or disable last
-    // asked goes again (nothing when neither was ever asked); at the start's check, the
-    // disable goes; the manager hears what its acceptors' asks have come to.
+    // The end of an acceptor's status handling: after a loss, or at the end of the start's
+    // check, the enable or disable last asked goes again (nothing when neither was ever
+    // asked); the manager hears what its acceptors' asks have come to.
     void AcceptorStatusHandled();
-    // Sends the acceptor's disable command without keeping it as asked (the start's check);
-    // nothing in the base.
+    // The commands of the start's check, each answered with a status, not kept as asked:
+    // the disable in the base.
+    virtual void SendStartCommands() { SendDisableCommand(); }
+    // Sends the acceptor's disable command without keeping it as asked; nothing in the base.
     virtual void SendDisableCommand() {}
+    // From CheckAcceptorAtStart until the status that answers its last command is handled;
+    // StartCheckEnding: this status is that one (called while it is handled).
+    bool StartCheckDue() const { return m_bStartCheckDue; }
+    bool StartCheckEnding() const;
     // A board acceptor, whose module answers each of its commands with a status, watches
     // its commands with the timer nTimer (a number of its own, registered with the manager
     // here): each command sent while the port is online awaits a status. One that has not
@@ -549,8 +558,9 @@ private:
     bool m_bRefreshingAsk = false;
     bool m_bRecoveryStatusDue = false;
     const char* m_szRecoveryCause = "";
-    // From CheckAcceptorAtStart until the acceptor's next status is handled.
     bool m_bStartCheckDue = false;
+    // An ask made before the start's check (sent while the port was offline) goes at its end.
+    bool m_bAskAfterStartCheck = false;
 
     // The watch on a board acceptor's commands (CashDeviceAcceptorWatch.cpp).
     struct AcceptorWatch

@@ -42,10 +42,20 @@ void CashDevice::CheckAcceptorAtStart()
 {
     if (!CanAcceptCash())
         return;
-    WATCH_LOG(2, "%s: the cash port is connected, asking for the acceptor's status before it is disabled",
-              GetLogicalName().c_str());
+    WATCH_LOG(2, "%s: the cash port is connected: the acceptor is disabled until it is asked", GetLogicalName().c_str());
+    // An ask sent while the port was offline went nowhere: it goes again once the check ends.
+    ForgetUnansweredCommands();
+    m_bAskHeldAtLoss = false;
     m_bStartCheckDue = true;
-    RequestStatus();
+    m_bAskAfterStartCheck = m_eAcceptorAsked != AcceptorAsked::Nothing;
+    SendStartCommands();
+}
+
+bool CashDevice::StartCheckEnding() const
+{
+    // A module that repeats what the lane before left unacknowledged sends that first: a
+    // status earlier than the check's last answer may be one of those.
+    return m_bStartCheckDue && m_watch.nAwaited == 0;
 }
 
 bool CashDevice::AcceptorWasAsked() const
@@ -70,6 +80,8 @@ void CashDevice::KeepAcceptorAsked(bool bEnable)
     if (!m_bRefreshingAsk || eAsked != m_eAcceptorAsked)
         m_watch.bAskAnswered = false;
     m_eAcceptorAsked = eAsked;
+    // Sent now, after the start's check commands.
+    m_bAskAfterStartCheck = false;
     TellManagerOfAcceptorAsks();
 }
 
@@ -119,15 +131,18 @@ void CashDevice::AcceptorStatusHandled()
         }
         m_bAskHeldAtLoss = false;
     }
-    if (m_bStartCheckDue)
+    if (StartCheckEnding())
     {
         m_bStartCheckDue = false;
-        // Asked since (the application's enable or disable), the ask went after the status.
-        if (m_eAcceptorAsked == AcceptorAsked::Nothing)
+        if (m_bAskAfterStartCheck && m_eAcceptorAsked != AcceptorAsked::Nothing)
         {
-            WATCH_LOG(2, "%s: the status at the start is handled, disabling the acceptor until it is asked",
-                      GetLogicalName().c_str());
-            SendDisableCommand();
+            const bool bEnable = m_eAcceptorAsked == AcceptorAsked::Enable;
+            WATCH_LOG(2, "%s: the start's check is answered, sending the %s asked", GetLogicalName().c_str(),
+                      bEnable ? "enable" : "disable");
+            if (bEnable)
+                EnableAcceptor();
+            else
+                DisableAcceptor();
         }
     }
     TellManagerOfAcceptorAsks();

@@ -298,7 +298,10 @@ void CashDeviceManager::HandlingSaveBegun(EventPacket* pEvent)
             KeepPayoutReport(pControl);
         }
         else if (sCommand == "CashCollected" || sCommand == "MultipleCashCollected")
+        {
             KeepTender(pControl);
+            StartNoteBooked(pControl);
+        }
         else if (sCommand == "DispenseChangeSettled")
             SavedPayoutSettled(pControl->GetCustomPropertyValue("Dispenser").c_str(),
                                pControl->GetCustomPropertyValue("Counted") == "true");

@@ -619,10 +619,9 @@ bool CashDeviceManager::ProcessDeviceData(DevicePacket* pData)
     const bool bWasOffline = GetHardwarePortOffline();
     const bool bResult = FrameworkDeviceBase::ProcessDeviceData(pData);
     const bool bOffline = GetHardwarePortOffline();
-    // The first connection is the start-up's, whose status cycle asks every member; but an
-    // acceptor already asked to enable or disable (the application may ask as soon as the
-    // machine has announced itself) had that command ignored while the port was offline,
-    // and gets it as after a link that came back.
+    // The first connection is the start-up's: every acceptor is checked (disabled first, then
+    // given what it was asked meanwhile: the application may ask as soon as the machine has
+    // announced itself, and the command went nowhere while the port was offline).
     const bool bConnected = bWasOffline && !bOffline;
     const bool bLinkBack = bConnected && m_bCashPortConnectedOnce;
     if (!bOffline)
@@ -636,7 +635,7 @@ bool CashDeviceManager::ProcessDeviceData(DevicePacket* pData)
             if (!pMember->GetPortID().empty())
                 continue;
             pMember->SetHardwarePortOffline(bOffline);
-            if (bLinkBack || (bConnected && pMember->AcceptorWasAsked()))
+            if (bLinkBack)
                 pMember->LinkBack();
             else if (bConnected)
             {

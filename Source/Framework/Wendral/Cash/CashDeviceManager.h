@@ -608,7 +608,19 @@ public:
     // Worker, on the application's "EnableAcceptor" ("EventPacket") before the enable goes:
     // the sale it names ("SaleId") is kept, saved at once, and the tenders kept go when it is
     // another sale (the application enables them for another only once it has taken those).
+    // Until the note acceptor's first status of the run has shown what it held from before,
+    // the sale and the enable wait (HeldForStartNotes).
     virtual long KeepTenderSale(ParameterList* pIn, bool bValidate);
+    // The note acceptor's first status of the run showed a note from before (in escrow, its
+    // stack sent, or on its way: bNoteHeld) or none; a later false: that note went without a
+    // tender (returned, or not known). Without a note held, the sale and the enable that
+    // waited go.
+    void StartNotesShown(bool bNoteHeld);
+    // The note from before is tendered by that acceptor: booked for the sale whose tenders
+    // the lane kept. An enable for another sale that waited for it was asked before the
+    // application knew of that note, so it does not go (the sale's tenders would replace the
+    // note's unseen): the application asks again once it has taken the note.
+    void NoteFromBeforeTendered(const char* szAcceptor);
 protected:
     // After a grouped save of the cash data: a tender whose save failed is passed on all the
     // same, said unsaved; the first failed save takes the acceptors off and tells it, the
@@ -631,6 +643,29 @@ protected:
     bool m_bUnsavedTenderPassedOn = false;
     // The cash port was connected once: a later connection is the link coming back.
     bool m_bCashPortConnectedOnce = false;
+    // What the note acceptor held from before this start (StartNotesShown).
+    enum class StartNotes
+    {
+        Unknown,
+        Held,
+        Done
+    };
+    StartNotes m_eStartNotes = StartNotes::Unknown;
+    // The acceptor whose note from before is tendered; its booking ends the wait.
+    std::string m_strStartNoteTenderOf;
+    // The sale an enable named, and the enable, while they wait.
+    std::string m_strSaleHeldForStart;
+    bool m_bEnableHeldForStart = false;
+    // True while the note acceptor has not shown what it held from before (none on the
+    // machine: never): the enable waits, bounded by kStartNotesMs.
+    bool HeldForStartNotes();
+    void StartNotesDone(bool bNoteBooked);
+    // After the booking of a tender: the note from before booked ends the wait.
+    void StartNoteBooked(DeviceControlPacket* pTender);
+    // The sale's tenders kept from now on (KeepTenderSale).
+    void KeepSaleOfTenders(const std::string& strSale);
+    static const int kStartNotesTimer = 1054;
+    static const unsigned long kStartNotesMs = 10000;
     // What the acceptors' asks came to when last told (AcceptorAsksChanged).
     enum class AcceptorsAnswered
     {

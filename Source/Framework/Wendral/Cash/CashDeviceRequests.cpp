@@ -56,6 +56,12 @@ long CashDeviceManager::ServiceCashDeviceRequest(CashDevice* pDev, const zelkStr
             // No cash is taken in that the books cannot hold.
             if (pDev->CanAcceptCash() && AcceptorsHeldForBooks())
                 return 0;
+            // A note the lane before left in the acceptor is booked for its sale first.
+            if (pDev->CanAcceptCash() && HeldForStartNotes())
+            {
+                m_bEnableHeldForStart = true;
+                return 0;
+            }
             pDev->EnableAcceptor();
             return 1;
         case CashDeviceRequestEnum::EnableDispenser:
@@ -63,6 +69,7 @@ long CashDeviceManager::ServiceCashDeviceRequest(CashDevice* pDev, const zelkStr
             return 1;
         case CashDeviceRequestEnum::DisableAcceptor:
             m_bAcceptorsHeldForBooks = false;
+            m_bEnableHeldForStart = false;
             pDev->DisableAcceptor();
             return 1;
         case CashDeviceRequestEnum::DisableDispenser:

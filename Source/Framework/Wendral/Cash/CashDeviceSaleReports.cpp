@@ -217,12 +217,100 @@ long CashDeviceManager::KeepTenderSale(ParameterList* pIn, bool bValidate)
         SALE_LOG(1, "The acceptors' sale \"%.40s\" is no sale id: its tenders are not kept", strSale.c_str());
         return 1;
     }
+    if (HeldForStartNotes())
+    {
+        SALE_LOG(2, "The acceptors' sale %s waits for the note acceptor's word of what it held from before this start",
+                 strSale.c_str());
+        m_strSaleHeldForStart = strSale;
+        return 1;
+    }
+    KeepSaleOfTenders(strSale);
+    return 1;
+}
+
+void CashDeviceManager::KeepSaleOfTenders(const std::string& strSale)
+{
+    DataStorageContainer* pStore = PersistedCashContainer();
     std::string strTenders;
-    if (KeptTenders(strTenders) != strSale &&
+    if (pStore != nullptr && KeptTenders(strTenders) != strSale &&
         !pStore->SetStrDataContent(GetPersistDataPath(kKeptTendersPath).c_str(), (strSale + ":").c_str()))
         SALE_LOG(1, "The acceptors' sale %s could not be saved: a stop before its tenders are told loses their sale",
                  strSale.c_str());
-    return 1;
+}
+
+bool CashDeviceManager::HeldForStartNotes()
+{
+    if (m_eStartNotes == StartNotes::Done)
+        return false;
+    bool bChecked = false;
+    for (CashDevice* pMember : MemberCopy())
+        bChecked = bChecked || (pMember->ChecksNotesAtStart() && pMember->GetPortID().empty());
+    if (!bChecked)
+    {
+        m_eStartNotes = StartNotes::Done;
+        return false;
+    }
+    if (m_strSaleHeldForStart.empty() && !m_bEnableHeldForStart)
+    {
+        // A module that never answers does not keep the acceptors off for good.
+        RegisterForTimerEvent(kStartNotesTimer, this);
+        if (m_ControllingSource != nullptr)
+            m_ControllingSource->TimerControl(SET_TIMER, kStartNotesTimer, kStartNotesMs, 0, 1);
+    }
+    return true;
+}
+
+void CashDeviceManager::StartNotesShown(bool bNoteHeld)
+{
+    if (m_eStartNotes == StartNotes::Done)
+        return;
+    if (bNoteHeld)
+    {
+        m_eStartNotes = StartNotes::Held;
+        return;
+    }
+    StartNotesDone(false);
+}
+
+void CashDeviceManager::NoteFromBeforeTendered(const char* szAcceptor)
+{
+    if (m_eStartNotes != StartNotes::Done)
+        m_strStartNoteTenderOf = szAcceptor;
+}
+
+void CashDeviceManager::StartNoteBooked(DeviceControlPacket* pTender)
+{
+    if (m_strStartNoteTenderOf.empty() || pTender->GetDeviceName() != m_strStartNoteTenderOf.c_str())
+        return;
+    m_strStartNoteTenderOf.clear();
+    StartNotesDone(true);
+}
+
+void CashDeviceManager::StartNotesDone(bool bNoteBooked)
+{
+    if (m_eStartNotes == StartNotes::Done)
+        return;
+    m_eStartNotes = StartNotes::Done;
+    m_strStartNoteTenderOf.clear();
+    if (m_ControllingSource != nullptr)
+        m_ControllingSource->TimerControl(KILL_TIMER, kStartNotesTimer, 0, 0, 0);
+    const std::string strSale = m_strSaleHeldForStart;
+    const bool bEnable = m_bEnableHeldForStart;
+    m_strSaleHeldForStart.clear();
+    m_bEnableHeldForStart = false;
+    std::string strTenders;
+    if (bNoteBooked && !strSale.empty() && strSale != KeptTenders(strTenders))
+    {
+        // Its sale's tenders stay kept until the application, told of the note, asks again.
+        SALE_LOG(2, "The enable for sale %s, asked before the note the lane before left was booked for the sale "
+                    "before, does not go: the application asks again once it has taken that note",
+                 strSale.c_str());
+        return;
+    }
+    if (!strSale.empty())
+        KeepSaleOfTenders(strSale);
+    if (bEnable && !AcceptorsHeldForBooks())
+        EnableDevices(true, false);
 }
 
 void CashDeviceManager::KeepTender(DeviceControlPacket* pTender)

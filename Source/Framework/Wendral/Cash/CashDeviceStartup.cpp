@@ -480,6 +480,15 @@ void CashDeviceManager::ProcessTimerEvent(CashMachineTimers Timer)
         RetryBooksSave();
         return;
     }
+    if (static_cast<int>(Timer.Value()) == kStartNotesTimer)
+    {
+        if (m_eStartNotes != StartNotes::Done)
+            STARTUP_LOG(1, "The note acceptor has not told within %lu ms what it held from before this start: the "
+                           "enable asked goes",
+                        kStartNotesMs);
+        StartNotesDone(false);
+        return;
+    }
     StateDeviceThread* pThread = GetControlingPtr();
     const zelkString sStartupPath = GetWorkingPath("/InitializationStatus/SystemStartupState");
     switch (Timer.Value())

@@ -102,6 +102,14 @@ long GenericNoteAcceptor::EnableAcceptor()
     return 0;
 }
 
+void GenericNoteAcceptor::SendStartCommands()
+{
+    m_eStartNotes = StartNotes::Checking;
+    unsigned char aData[1] = {BillAcceptorStackCommand};
+    SendDeviceCommand('3', aData, 3);
+    SendEnableMask(BillDisable);
+}
+
 void GenericNoteAcceptor::SendDisableCommand()
 {
     SendEnableMask(BillDisable);
@@ -287,6 +295,7 @@ long GenericNoteAcceptor::UpdateStatus(ParameterList* pIn, bool bValidate)
     SetRespondedToStatusRequest(true);
     DetermineStateAction(DeviceStateEnum(pIn->ItemDataByName("DeviceState")->strValue.c_str()));
     const uint32_t nStatus = deviceData.BillAcceptorStatus;
+    bool bTendered = false;
     long lResult = 0;
     if (ProcessErrorStatus(nStatus))
     {
@@ -294,7 +303,7 @@ long GenericNoteAcceptor::UpdateStatus(ParameterList* pIn, bool bValidate)
         lResult = -1;
     }
     else if ((nStatus & kNoteStacked) != 0)
-        TenderStackedNote(nStatus);
+        bTendered = TenderStackedNote(nStatus);
     if (m_bStackUnanswered)
         JudgeUnansweredStack(nStatus);
     if ((nStatus & kNoteInEscrow) != 0)
@@ -310,8 +319,38 @@ long GenericNoteAcceptor::UpdateStatus(ParameterList* pIn, bool bValidate)
         m_bStackUnanswered = true;
         m_cStackCode = static_cast<unsigned char>(nStatus & kNoteTokenBits);
     }
+    TellStartNotes(nStatus, bTendered);
     AcceptorStatusHandled();
     return lResult;
+}
+
+void GenericNoteAcceptor::TellStartNotes(uint32_t nStatus, bool bTendered)
+{
+    if (m_Parent == nullptr || m_eStartNotes == StartNotes::Over)
+        return;
+    if (bTendered)
+    {
+        NOTE_LOG(2, "The note the lane before left in the acceptor is stacked and tendered");
+        m_eStartNotes = StartNotes::Over;
+        m_Parent->NoteFromBeforeTendered(GetLogicalName().c_str());
+        return;
+    }
+    if (m_eStartNotes == StartNotes::Checking && !StartCheckEnding())
+        return;
+    // In escrow (its stack sent again) or on its way.
+    if ((nStatus & (kNoteInEscrow | kNoteStillStacking)) != 0)
+    {
+        if (m_eStartNotes == StartNotes::Checking)
+        {
+            NOTE_LOG(2, "The acceptor holds a note from before this start: Status - %x", nStatus);
+            m_eStartNotes = StartNotes::Awaiting;
+            m_Parent->StartNotesShown(true);
+        }
+        return;
+    }
+    // None from before, or it went without a tender (returned, or not known).
+    m_eStartNotes = StartNotes::Over;
+    m_Parent->StartNotesShown(false);
 }
 
 void GenericNoteAcceptor::JudgeUnansweredStack(uint32_t nStatus)
@@ -378,7 +417,7 @@ void GenericNoteAcceptor::ReportStackNotReported(uint32_t nStatus)
     m_cStackCode = 0;
 }
 
-void GenericNoteAcceptor::TenderStackedNote(uint32_t nStatus)
+bool GenericNoteAcceptor::TenderStackedNote(uint32_t nStatus)
 {
     const unsigned char cCode = static_cast<unsigned char>(nStatus & kNoteTokenBits);
     int nValue = 0;
@@ -387,7 +426,7 @@ void GenericNoteAcceptor::TenderStackedNote(uint32_t nStatus)
     if (cCode < kNoteTokenBits && GetTokenValue(cCode, nValue, sDisplay) && IsTokenEnabled(cCode))
     {
         TenderWithToken(nValue, sDisplay);
-        return;
+        return true;
     }
     if (cCode >= kNoteTokenBits)
         NOTE_LOG(2, "Stacked Bill code %x is no note code", cCode);
@@ -404,6 +443,7 @@ void GenericNoteAcceptor::TenderStackedNote(uint32_t nStatus)
     SendCashDeviceError("");
     if (m_Parent != nullptr)
         m_Parent->ResetDevices(true, false, true);
+    return false;
 }
 
 void GenericNoteAcceptor::ReportRespondedOkOrError()

@@ -52,6 +52,10 @@ public:
     long EnableAcceptor() override;
     // The enable command with BillDisable; 0.
     void SendDisableCommand() override;
+    bool ChecksNotesAtStart() const override { return true; }
+    // The stack (a note the lane before left in escrow goes to the cassette, as it would
+    // have at once) and the disable.
+    void SendStartCommands() override;
     long DisableAcceptor() override;
     void RequestStatus() override;
     // Chooses the transport, registers for the timers 1013, 1014 and 1012 with the
@@ -109,9 +113,21 @@ private:
     void AddStatusErrors(uint32_t nStatus);
     // Manager bit 1, then 2 with an empty error list or 4.
     void ReportRespondedOkOrError();
-    // The stacked note's token is tendered; an unknown or disabled one takes the acceptor
-    // offline and forces maintenance.
-    void TenderStackedNote(uint32_t nStatus);
+    // The stacked note's token is tendered (true); an unknown or disabled one takes the
+    // acceptor offline and forces maintenance.
+    bool TenderStackedNote(uint32_t nStatus);
+    // After each status from the start's check until what it found is gone: a note stacked
+    // meanwhile is the lane's before; the check's end tells the manager whether a note is
+    // still in escrow or on its way, and a later status whether it went without a tender
+    // (CashDeviceManager::StartNotesShown, NoteFromBeforeTendered).
+    void TellStartNotes(uint32_t nStatus, bool bTendered);
+    enum class StartNotes
+    {
+        Over,
+        Checking,
+        Awaiting
+    };
+    StartNotes m_eStartNotes = StartNotes::Over;
     // A status while the stack is unanswered: a stacked report answers it; a note still in
     // escrow or on its way leaves it waiting; a returned (rejected) note ends it; any other
     // status finds the escrow empty although no stacked report came.

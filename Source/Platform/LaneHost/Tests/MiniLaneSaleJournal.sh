@@ -33,6 +33,13 @@
 #                        escrow, and lanehost is killed; the module answers again, and the
 #                        restarted lane stacks the note before it disables the acceptors: the
 #                        note is sale 1's, told as such once, and sale 2 is paid by its own coins
+#   escrow-slow-save <from> <to>  the same without the cut: lanehost killed <from>, <from>+100,
+#                        ... <to> ms after the board took the note in, while each save of the
+#                        lane's cash data takes 700 ms longer (the stack command goes once the
+#                        escrow report is saved), one kill a run: every note stays the sale's
+#                        that paid it, whichever run's sale enables the acceptors next (an
+#                        enable asked before the lane booked the note of the sale before goes
+#                        again once the stand-in has taken that note)
 #   part-paid <signal>   the shopper has paid $0.25 of $0.75 when lanehost gets the signal
 #                        (INT, HUP or KILL): an orderly stop tells the tender taken, and the
 #                        next start tells it from the journal; the lines are also in
@@ -153,7 +160,7 @@ note_told() {
 
 # The board as ./run.sh starts it: its module keeps its memory, and brings again what the lane
 # did not acknowledge, at once to a lane that opens the port again.
-case "$case_name" in tender-*) board_options="--memory $tree/CashModule.memory" ;; esac
+case "$case_name" in tender-*|escrow-slow-save) board_options="--memory $tree/CashModule.memory" ;; esac
 start_board_fed
 feed_board <<< "wait-open"
 case "$case_name" in
@@ -218,6 +225,29 @@ case "$case_name" in
     # She pays with three quarters.
     printf '%s\n' wait-cash-on "coin 33" "coin 33" "coin 33" | feed_board
     wait_app "pay: total \$0.75, paid \$0.75, change \$0.00"
+    ;;
+  escrow-slow-save)
+    simulator=$simulator:$LANE_SLOW_SYNC_LIBRARY
+    export LANE_SLOW_SYNC_MATCH=PersistedCashData LANE_SLOW_SYNC_MS=700
+    for ms in $(seq "$from" 100 "$to") last; do
+      next_run
+      sell_item
+      printf '%s\n' wait-scanner-on "label 08A999999999993" | feed_board
+      wait_app "pay: tender mode; acceptors enabled"
+      # The sale before's note is told as that sale's before this shopper pays.
+      [ "$run" -eq 1 ] ||
+        wait_until "the note sale $((run - 1))'s shopper paid was not told as its: $(pay_lines)" note_told $((run - 1))
+      printf '%s\n' wait-cash-on "coin 33" | feed_board
+      wait_app "pay: \$0.25 taken; paid \$0.25 of \$0.75, \$0.50 to pay"
+      played=$(grep -c "^laneboard: scenario line" "$tree/board.txt" || true)
+      feed_board <<< "note 24"
+      wait_board_count_soon "laneboard: scenario line" $((played + 1))
+      [ "$ms" != last ] || break
+      sleep "$(printf '%d.%03d' $((ms / 1000)) $((ms % 1000)))"
+      kill_run KILL
+    done
+    wait_app "pay: total \$0.75, paid \$10.25, change \$9.50"
+    wait_app "pay: paid out \$9.50"
     ;;
   ask|ask-slow-save|booking)
     [ "$case_name" != booking ] || export LANEHOST_REPORT_HOLD_MS=1000

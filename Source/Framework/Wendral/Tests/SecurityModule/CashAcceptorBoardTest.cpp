@@ -236,16 +236,21 @@ TEST_F(CashAcceptorBoardTest, AnEnableAskedBeforeTheCashPortFirstConnectsReaches
         [] { return UsbBoardSim::CoinAcceptorEnabled() && UsbBoardSim::NoteEnableMask() == 0x85; }, 10s))
         << "coin acceptor enabled " << UsbBoardSim::CoinAcceptorEnabled() << ", note mask "
         << static_cast<int>(UsbBoardSim::NoteEnableMask());
-    // Status first, then the enable, and nothing twice.
+    // The start's check first (a note in escrow stacked, the acceptor disabled), then the
+    // enable, and nothing twice.
     ASSERT_TRUE(ThreadTestSupport::WaitUntil([] { return UsbBoardSim::CashUnacked() == 0; }, 10s));
     std::vector<std::vector<uint8_t>> vNote;
     for (const std::vector<uint8_t>& command : UsbBoardSim::CashCommands())
         if (!command.empty() && command[0] == 'B')
             vNote.push_back(command);
-    const std::vector<std::vector<uint8_t>> vExpected{{'B', '1'}, {'B', '2', 0x85}};
-    EXPECT_EQ(1, std::count(vNote.begin(), vNote.end(), vExpected[1]));
-    const auto itEnable = std::find(vNote.begin(), vNote.end(), vExpected[1]);
-    EXPECT_NE(vNote.end(), std::find(vNote.begin(), itEnable, vExpected[0]));
+    const std::vector<uint8_t> stack{'B', '3', '2'};
+    const std::vector<uint8_t> disable{'B', '2', 0x80};
+    const std::vector<uint8_t> enable{'B', '2', 0x85};
+    EXPECT_EQ(1, std::count(vNote.begin(), vNote.end(), enable));
+    const auto itEnable = std::find(vNote.begin(), vNote.end(), enable);
+    const auto itDisable = std::find(vNote.begin(), itEnable, disable);
+    EXPECT_NE(itEnable, itDisable);
+    EXPECT_NE(itDisable, std::find(vNote.begin(), itDisable, stack));
     // The enabled acceptor takes a note and it is tendered.
     EXPECT_TRUE(UsbBoardSim::InsertNote(0x18));
     ASSERT_TRUE(WaitForTenders(1));
