@@ -33,6 +33,10 @@
 #                        escrow, and lanehost is killed; the module answers again, and the
 #                        restarted lane stacks the note before it disables the acceptors: the
 #                        note is sale 1's, told as such once, and sale 2 is paid by its own coins
+#   escrow-early         the same, the module still silent when the lane starts again and
+#                        until the next shopper's sale has sent its enable: that enable waits
+#                        for the note acceptor, the note is booked for sale 1, and the enable,
+#                        asked before that, goes only when the stand-in asks again
 #   escrow-slow-save <from> <to>  the same without the cut: lanehost killed <from>, <from>+100,
 #                        ... <to> ms after the board took the note in, while each save of the
 #                        lane's cash data takes 700 ms longer (the stack command goes once the
@@ -223,6 +227,26 @@ case "$case_name" in
     printf '%s\n' wait-scanner-on "label 08A999999999993" | feed_board
     wait_app "pay: tender mode; acceptors enabled"
     # She pays with three quarters.
+    printf '%s\n' wait-cash-on "coin 33" "coin 33" "coin 33" | feed_board
+    wait_app "pay: total \$0.75, paid \$0.75, change \$0.00"
+    ;;
+  escrow-early)
+    next_run
+    sell_item
+    printf '%s\n' wait-scanner-on "label 08A999999999993" | feed_board
+    wait_app "pay: tender mode; acceptors enabled"
+    printf '%s\n' wait-cash-on "cut-stack before" "note 24" wait-cash-silent | feed_board
+    wait_until "the cash module did not fall silent" grep -q "^laneboard: scenario line [0-9]*: wait-cash-silent$" \
+      "$tree/board.txt"
+    kill_run KILL
+    next_run
+    sell_item
+    printf '%s\n' wait-scanner-on "label 08A999999999993" | feed_board
+    wait_app "pay: tender mode; the acceptors' enable sent"
+    feed_board <<< "cash-answer"
+    wait_until "the note sale 1's shopper paid was not told as sale 1's: $(pay_lines)" note_told 1
+    wait_app "pay: tender mode; the acceptors' enable sent again after the note of sale 1"
+    wait_app "pay: tender mode; acceptors enabled"
     printf '%s\n' wait-cash-on "coin 33" "coin 33" "coin 33" | feed_board
     wait_app "pay: total \$0.75, paid \$0.75, change \$0.00"
     ;;
