@@ -608,13 +608,13 @@ public:
     // Worker, on the application's "EnableAcceptor" ("EventPacket") before the enable goes:
     // the sale it names ("SaleId") is kept, saved at once, and the tenders kept go when it is
     // another sale (the application enables them for another only once it has taken those).
-    // Until the note acceptor's first status of the run has shown what it held from before,
-    // the sale and the enable wait (HeldForStartNotes).
+    // Until the note acceptor's check at the start has shown what it held from before, the
+    // sale and the enable wait (HeldForStartNotes).
     virtual long KeepTenderSale(ParameterList* pIn, bool bValidate);
-    // The note acceptor's first status of the run showed a note from before (in escrow, its
-    // stack sent, or on its way: bNoteHeld) or none; a later false: that note went without a
-    // tender (returned, or not known). Without a note held, the sale and the enable that
-    // waited go.
+    // The note acceptor's check at the start ended showing a note from before (in escrow,
+    // its stack sent, or on its way: bNoteHeld) or none; a later false: that note went
+    // without a tender (returned, or not known). Without a note held, the sale and the
+    // enable that waited go.
     void StartNotesShown(bool bNoteHeld);
     // The note from before is tendered by that acceptor: booked for the sale whose tenders
     // the lane kept. An enable for another sale that waited for it was asked before the

@@ -37,8 +37,9 @@ public:
     // Sends "Enable"; 1.
     long EnableAcceptor() override;
     // Sends "Disable"; 0.
-    void SendDisableCommand() override;
     long DisableAcceptor() override;
+    // Sends "Disable", not kept as asked.
+    void SendDisableCommand() override;
     void RequestStatus() override;
     // Chooses the transport, watches its commands (kReplyWatchTimer), marks the device
     // initialised and online and registers its three commands under 'C'. 0.

@@ -51,12 +51,13 @@ public:
     // The enable command with BillEnable; 0.
     long EnableAcceptor() override;
     // The enable command with BillDisable; 0.
+    long DisableAcceptor() override;
+    // The enable command with BillDisable, not kept as asked.
     void SendDisableCommand() override;
     bool ChecksNotesAtStart() const override { return true; }
     // The stack (a note the lane before left in escrow goes to the cassette, as it would
     // have at once) and the disable.
     void SendStartCommands() override;
-    long DisableAcceptor() override;
     void RequestStatus() override;
     // Chooses the transport, registers for the timers 1013, 1014 and 1012 with the
     // manager, watches its commands (kReplyWatchTimer), sets BillEnable from the enabled note tokens, marks the device initialised
