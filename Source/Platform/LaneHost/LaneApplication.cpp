@@ -1240,6 +1240,10 @@ void LaneApplication::ReportCashDeviceError(DeviceControlPacket& control)
         m_fnSay("error: cash: the lane's cash data cannot be saved (" +
                 std::string(control.GetCustomPropertyValue("CashDataNote").c_str()) +
                 "): the acceptors are disabled; no cash is taken until it can be saved");
+    else if (strKey == "ENABLE_NOT_CARRIED_OUT")
+        m_fnSay("cash: the acceptors' enable for sale " + std::string(control.GetCustomPropertyValue("SaleId").c_str()) +
+                " was not carried out: a note the lane's stop left in the acceptor was booked first for sale " +
+                control.GetCustomPropertyValue("TenderSaleId").c_str() + "; the enable is asked again once it is told");
     else if (strKey == "CASH_DATA_SAVED")
         m_fnSay("cash: the lane's cash data is saved again: cash can be taken");
     else if (strKey == "BACK_ONLINE")

@@ -231,11 +231,18 @@ bool CashDeviceManager::AcceptorsHeldForBooks()
 
 void CashDeviceManager::TellBooks(const char* szKey, const zelkString& sWhy)
 {
+    std::vector<std::pair<const char*, zelkString>> vMore;
+    if (!sWhy.empty())
+        vMore.emplace_back("CashDataNote", sWhy);
+    TellMachineError(szKey, vMore);
+}
+
+void CashDeviceManager::TellMachineError(const char* szKey, const std::vector<std::pair<const char*, zelkString>>& vMore)
+{
     const zelkString sName = GetLogicalName();
     std::vector<std::pair<const char*, zelkString>> vProperties{{"DeviceClassType", CashDeviceClass()},
                                                                 {"ErrorKey", szKey}};
-    if (!sWhy.empty())
-        vProperties.emplace_back("CashDataNote", sWhy);
+    vProperties.insert(vProperties.end(), vMore.begin(), vMore.end());
     PostToOwnQueue(m_ControllingSource, DeviceControlPacket::DEVICE_ERROR_PACKET_ID, sName, sName,
                    "CashDeviceContainsErrors", vProperties);
 }

@@ -632,6 +632,8 @@ protected:
     // enable waits for a save that goes through.
     bool AcceptorsHeldForBooks();
     void TellBooks(const char* szKey, const zelkString& sWhy);
+    // The machine's device error of that key ("CashDeviceContainsErrors"), with more properties.
+    void TellMachineError(const char* szKey, const std::vector<std::pair<const char*, zelkString>>& vMore);
     // While the books cannot be saved they are saved again every kBooksRetryMs (the
     // acceptors, disabled, bring no reply whose save would show the disk back).
     static const int kBooksRetryTimer = 1053;

@@ -299,12 +299,14 @@ void CashDeviceManager::StartNotesDone(bool bNoteBooked)
     m_strSaleHeldForStart.clear();
     m_bEnableHeldForStart = false;
     std::string strTenders;
-    if (bNoteBooked && !strSale.empty() && strSale != KeptTenders(strTenders))
+    const std::string strKept = bNoteBooked ? KeptTenders(strTenders) : std::string();
+    if (bNoteBooked && !strSale.empty() && strSale != strKept)
     {
         // Its sale's tenders stay kept until the application, told of the note, asks again.
-        SALE_LOG(2, "The enable for sale %s, asked before the note the lane before left was booked for the sale "
-                    "before, does not go: the application asks again once it has taken that note",
-                 strSale.c_str());
+        SALE_LOG(2, "The enable for sale %s, asked before the note the lane before left was booked for sale %s, does "
+                    "not go: the application asks again once it has taken that note",
+                 strSale.c_str(), strKept.c_str());
+        TellMachineError("ENABLE_NOT_CARRIED_OUT", {{"SaleId", strSale.c_str()}, {"TenderSaleId", strKept.c_str()}});
         return;
     }
     if (!strSale.empty())

@@ -245,6 +245,7 @@ case "$case_name" in
     wait_app "pay: tender mode; the acceptors' enable sent"
     feed_board <<< "cash-answer"
     wait_until "the note sale 1's shopper paid was not told as sale 1's: $(pay_lines)" note_told 1
+    wait_app "cash: the acceptors' enable for sale 2 was not carried out: a note the lane's stop left in the acceptor was booked first for sale 1"
     wait_app "pay: tender mode; the acceptors' enable sent again after the note of sale 1"
     wait_app "pay: tender mode; acceptors enabled"
     printf '%s\n' wait-cash-on "coin 33" "coin 33" "coin 33" | feed_board
