@@ -162,6 +162,25 @@ note_told() {
       "$tree/out.txt"
 }
 
+# Sale 1's shopper pays all with a $10 note; the cash module falls silent at the lane's stack
+# command, so the note stays in escrow, and lanehost is killed there. Nothing taken yet: the
+# journal holds nothing of sale 1, the lane its enable.
+kill_with_note_in_escrow() {
+  sell_item
+  printf '%s\n' wait-scanner-on "label 08A999999999993" | feed_board
+  wait_app "pay: tender mode; acceptors enabled"
+  printf '%s\n' wait-cash-on "cut-stack before" "note 24" wait-cash-silent | feed_board
+  wait_until "the cash module did not fall silent" grep -q "^laneboard: scenario line [0-9]*: wait-cash-silent$" \
+    "$tree/board.txt"
+  kill_run KILL
+}
+
+# The shopper of the sale in tender mode pays its $0.75 with three quarters.
+pay_three_quarters() {
+  printf '%s\n' wait-cash-on "coin 33" "coin 33" "coin 33" | feed_board
+  wait_app "pay: total \$0.75, paid \$0.75, change \$0.00"
+}
+
 # The board as ./run.sh starts it: its module keeps its memory, and brings again what the lane
 # did not acknowledge, at once to a lane that opens the port again.
 case "$case_name" in tender-*|escrow-slow-save) board_options="--memory $tree/CashModule.memory" ;; esac
@@ -210,15 +229,7 @@ case "$case_name" in
     ;;
   escrow-cut)
     next_run
-    # Nothing taken yet: the journal holds nothing of sale 1, the lane its enable.
-    sell_item
-    printf '%s\n' wait-scanner-on "label 08A999999999993" | feed_board
-    wait_app "pay: tender mode; acceptors enabled"
-    # The stack command lost: the note stays in escrow, and the lane is killed there.
-    printf '%s\n' wait-cash-on "cut-stack before" "note 24" wait-cash-silent | feed_board
-    wait_until "the cash module did not fall silent" grep -q "^laneboard: scenario line [0-9]*: wait-cash-silent$" \
-      "$tree/board.txt"
-    kill_run KILL
+    kill_with_note_in_escrow
     feed_board <<< "cash-answer"
     next_run
     # The note still in escrow is sale 1's, told before the next shopper pays.
@@ -226,19 +237,11 @@ case "$case_name" in
     sell_item
     printf '%s\n' wait-scanner-on "label 08A999999999993" | feed_board
     wait_app "pay: tender mode; acceptors enabled"
-    # She pays with three quarters.
-    printf '%s\n' wait-cash-on "coin 33" "coin 33" "coin 33" | feed_board
-    wait_app "pay: total \$0.75, paid \$0.75, change \$0.00"
+    pay_three_quarters
     ;;
   escrow-early)
     next_run
-    sell_item
-    printf '%s\n' wait-scanner-on "label 08A999999999993" | feed_board
-    wait_app "pay: tender mode; acceptors enabled"
-    printf '%s\n' wait-cash-on "cut-stack before" "note 24" wait-cash-silent | feed_board
-    wait_until "the cash module did not fall silent" grep -q "^laneboard: scenario line [0-9]*: wait-cash-silent$" \
-      "$tree/board.txt"
-    kill_run KILL
+    kill_with_note_in_escrow
     next_run
     sell_item
     printf '%s\n' wait-scanner-on "label 08A999999999993" | feed_board
@@ -248,8 +251,7 @@ case "$case_name" in
     wait_app "cash: the acceptors' enable for sale 2 was not carried out: a note the lane's stop left in the acceptor was booked first for sale 1"
     wait_app "pay: tender mode; the acceptors' enable sent again after the note of sale 1"
     wait_app "pay: tender mode; acceptors enabled"
-    printf '%s\n' wait-cash-on "coin 33" "coin 33" "coin 33" | feed_board
-    wait_app "pay: total \$0.75, paid \$0.75, change \$0.00"
+    pay_three_quarters
     ;;
   escrow-slow-save)
     simulator=$simulator:$LANE_SLOW_SYNC_LIBRARY
