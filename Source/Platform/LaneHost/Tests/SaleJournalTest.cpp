@@ -422,4 +422,40 @@ TEST_F(JournalledPayoutsTest, PayoutsCutOffAreToldFromWhatTheLaneHolds)
         EXPECT_FALSE(next.Awaited(szId)) << szId << " is told again at the start after";
 }
 
+// Books the lane read from its copy, or lost ("CashDataNotLatest"), may hold no record of a
+// payout that paid: one they hold no record of is told in doubt until the attendant counts,
+// never as none of it paid, and it holds back no later payout.
+TEST_F(JournalledPayoutsTest, APayoutBooksNotTheLatestHoldNoRecordOfIsLeftToTheCount)
+{
+    for (const char* szNotLatest : {"CASH_DATA_FROM_COPY", "CASH_DATA_LOST"})
+    {
+        SCOPED_TRACE(szNotLatest);
+        std::remove(m_strPath.c_str());
+        {
+            SaleJournal journal(m_strPath);
+            ASSERT_TRUE(journal.Open(m_strError));
+            ASSERT_TRUE(journal.Asked("1.1", 925, m_strError));
+        }
+        SaleJournal journal(m_strPath);
+        ASSERT_TRUE(journal.Open(m_strError));
+        m_vSaid.clear();
+        std::unique_ptr<LanePayouts> pPayouts = Payouts(journal);
+        pPayouts->AwaitCutOff("1.1", 925);
+        pPayouts->HandleRecords(*CashPacket(DeviceControlPacket::DEVICE_STATUS_UPDATE_PACKET_ID, "PayoutRecords",
+                                            {{"CashDataNotLatest", szNotLatest}}));
+        ASSERT_EQ(2u, m_vSaid.size());
+        EXPECT_NE(std::string::npos, m_vSaid[0].find("pay: sale 1: the lane holds no record of its payout of $9.25 "
+                                                     "asked before the stop, but its books are not its latest"))
+            << m_vSaid[0];
+        EXPECT_EQ("error: pay: the payout cut off by the lane's stop: the lane paid out $0.00 of $9.25; what it paid "
+                  "of $9.25 is unknown until the attendant counts the dispenser",
+                  m_vSaid[1]);
+        EXPECT_TRUE(journal.ReportTaken("1.1"));
+        pPayouts->SetSale(2);
+        pPayouts->PayOut(100, "change");
+        EXPECT_EQ(1u, m_vAsked.size()) << "held back by a doubt left to the count";
+        m_vAsked.clear();
+    }
+}
+
 } // namespace
