@@ -34,20 +34,14 @@ simulator="$simulator:$fault"
 said_why() {
   ! app_lines | grep -qF "cash data cannot be saved ()" || { show_output; echo "no reason given"; exit 1; }
 }
-if [ "$case_name" = payout ]; then
-  start_board "$tree/scenario.txt" <<SCENARIO
-wait-open
-wait-go
-wait-scanner-on
-label 08A036000291452
-weight 320 stable
-wait-go
-wait-scanner-on
-label 08A999999999993
-wait-cash-on
-wait-go
-coin 33
-SCENARIO
+# The board's sale: the item bagged, the pay label, and on a go in tender mode a quarter; the
+# steps after it are the case's ($@).
+start_sale_board() {
+  start_board "$tree/scenario.txt" < <(printf '%s\n' wait-open wait-go wait-scanner-on "label 08A036000291452" \
+    "weight 320 stable" wait-go wait-scanner-on "label 08A999999999993" wait-cash-on wait-go "coin 33" "$@")
+}
+# The lane sells the item and goes into tender mode.
+sell_to_tender_mode() {
   start_lane_on_board --application "$tree/Items.txt"
   wait_running
   wait_app "cmd=READY_NEXT_ITEM_MSG"
@@ -56,6 +50,10 @@ SCENARIO
   wait_app_after "cmd=ITEM_VALID_MSG ValidationStatus=VALIDATED MeasuredWeight=320" "cmd=READY_NEXT_ITEM_MSG"
   go_on
   wait_app "pay: tender mode; acceptors enabled"
+}
+if [ "$case_name" = payout ]; then
+  start_sale_board
+  sell_to_tender_mode
   go_on
   wait_app "pay: \$0.25 taken; paid \$0.25 of \$0.75, \$0.50 to pay"
   echo full > "$tree/fault.txt"
@@ -80,30 +78,8 @@ SCENARIO
   python3 "$money" --books "$tree/Config/Lane/PersistedCashData.xml" "$tree/out.txt" "$tree/board.txt"
   exit 0
 fi
-start_board "$tree/scenario.txt" <<SCENARIO
-wait-open
-wait-go
-wait-scanner-on
-label 08A036000291452
-weight 320 stable
-wait-go
-wait-scanner-on
-label 08A999999999993
-wait-cash-on
-wait-go
-coin 33
-wait-go
-wait-cash-on
-note 24
-SCENARIO
-start_lane_on_board --application "$tree/Items.txt"
-wait_running
-wait_app "cmd=READY_NEXT_ITEM_MSG"
-go_on
-wait_app "cmd=ITEM_VALID_MSG ValidationStatus=VALIDATED MeasuredWeight=320"
-wait_app_after "cmd=ITEM_VALID_MSG ValidationStatus=VALIDATED MeasuredWeight=320" "cmd=READY_NEXT_ITEM_MSG"
-go_on
-wait_app "pay: tender mode; acceptors enabled"
+start_sale_board wait-go wait-cash-on "note 24"
+sell_to_tender_mode
 # From here on the folder takes no write.
 echo "$case_name" > "$tree/fault.txt"
 go_on
