@@ -19,7 +19,10 @@ std::string LaneTreePrefix()
     if (error || !working.has_parent_path())
         return std::string();
     std::string strTree = working.parent_path().string();
-    if (strTree.empty() || strTree.back() != '/')
+    // A tree at the root would take every slash with it.
+    if (strTree.empty() || strTree == "/")
+        return std::string();
+    if (strTree.back() != '/')
         strTree += '/';
     return strTree;
 }
@@ -30,6 +33,28 @@ void ReplaceAll(std::string& strText, const std::string& strFrom, const std::str
         return;
     for (size_t nAt = strText.find(strFrom); nAt != std::string::npos; nAt = strText.find(strFrom, nAt + strTo.size()))
         strText.replace(nAt, strFrom.size(), strTo);
+}
+
+// The paths of the text from the lane tree: "..\Config\Lane\X.xml" of the configuration, or
+// an absolute path inside the tree, both as "Config/Lane/X.xml".
+void FromLaneTree(std::string& strText)
+{
+    ReplaceAll(strText, LaneTreePrefix(), "");
+    ReplaceAll(strText, "..\\", "");
+    ReplaceAll(strText, "../", "");
+    ReplaceAll(strText, "\\", "/");
+}
+
+// A reason by its first line, and a parser's by where it stopped and why ("Document - <file> --
+// <file>(line 1:203): expected ..." as "line 1:203: expected ...").
+std::string ShortReason(const std::string& strReason)
+{
+    const std::string strFirst = strReason.substr(0, strReason.find('\n'));
+    static const std::regex parser(R"(^.* -- [^ ]*\((line [0-9]+:[0-9]+)\): (.*)$)");
+    std::smatch found;
+    if (std::regex_match(strFirst, found, parser))
+        return found[1].str() + ": " + found[2].str();
+    return strFirst;
 }
 
 } // namespace
@@ -92,24 +117,15 @@ std::string BooksOnDisk::ShortLoadNote(const std::string& strNote)
     const size_t nNamed = strShort.find(": ");
     if (strShort.compare(0, 18, "storage container ") == 0 && nNamed != std::string::npos)
         strShort.erase(0, nNamed + 2);
-    // The paths from the lane tree: "..\Config\Lane\X.xml" of the configuration, or an
-    // absolute path inside the tree, both as "Config/Lane/X.xml".
-    ReplaceAll(strShort, LaneTreePrefix(), "");
-    ReplaceAll(strShort, "..\\", "");
-    ReplaceAll(strShort, "../", "");
-    ReplaceAll(strShort, "\\", "/");
-    // Each reason in parentheses by its first line, and a parser's reason by where it stopped
-    // and why ("Document - <file> -- <file>(line 1:203): expected ..." as "line 1:203: expected ...").
+    FromLaneTree(strShort);
+    // Each reason in parentheses by its first line (a reason may hold parentheses of its own).
     std::string strOut;
     size_t nAt = 0;
     while (nAt < strShort.size())
     {
         const size_t nOpen = strShort.find('(', nAt);
         if (nOpen == std::string::npos)
-        {
-            strOut += strShort.substr(nAt);
-            break;
-        }
+            return strOut + strShort.substr(nAt);
         size_t nClose = nOpen;
         for (int nDepth = 0; nClose < strShort.size(); ++nClose)
         {
@@ -117,18 +133,10 @@ std::string BooksOnDisk::ShortLoadNote(const std::string& strNote)
             if (nDepth == 0)
                 break;
         }
-        std::string strReason = strShort.substr(nOpen + 1, nClose - nOpen - 1);
-        strReason = strReason.substr(0, strReason.find('\n'));
+        const std::string strReason = ShortReason(strShort.substr(nOpen + 1, nClose - nOpen - 1));
+        // One never closed is the rest of the note.
         if (nClose >= strShort.size())
-        {
-            // Never closed: the rest is the reason.
-            strOut += strShort.substr(nAt, nOpen - nAt + 1) + strReason;
-            break;
-        }
-        static const std::regex parser(R"(^.* -- [^ ]*\((line [0-9]+:[0-9]+)\): (.*)$)");
-        std::smatch found;
-        if (std::regex_match(strReason, found, parser))
-            strReason = found[1].str() + ": " + found[2].str();
+            return strOut + strShort.substr(nAt, nOpen - nAt + 1) + strReason;
         strOut += strShort.substr(nAt, nOpen - nAt) + "(" + strReason + ")";
         nAt = nClose + 1;
     }

@@ -80,8 +80,10 @@ long CashDeviceManager::TellCashData(ParameterList*, bool bValidate)
     const DataStorageContainer::LoadOutcome eOutcome = pStore->GetLoadOutcome();
     if (eOutcome != DataStorageContainer::LoadOutcome::FROM_COPY && eOutcome != DataStorageContainer::LoadOutcome::LOST)
         return 1;
+    // The note the application tells in a line: short (lanehost's summary keeps it whole).
+    const std::string strNote = BooksOnDisk::ShortLoadNote(pStore->GetLoadNote().c_str());
     std::vector<std::pair<const char*, zelkString>> vProperties{{"DeviceClassType", CashDeviceClass()},
-                                                                {"CashDataNote", BooksOnDisk::ShortLoadNote(pStore->GetLoadNote().c_str()).c_str()}};
+                                                                {"CashDataNote", strNote.c_str()}};
     std::string strPayouts;
     std::string strCollected;
     std::string strDispensed;

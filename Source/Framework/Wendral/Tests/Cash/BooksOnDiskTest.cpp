@@ -16,7 +16,10 @@ TEST(BooksOnDiskTest, TheMarkOfBooksNotTheLatestReadsBackAsWrittenAndNothingElse
 {
     using Outcome = DataStorageContainer::LoadOutcome;
     for (const Outcome eOutcome : {Outcome::FROM_COPY, Outcome::LOST})
-        EXPECT_EQ(BooksOnDisk::WriteNotLatest(eOutcome), BooksOnDisk::ReadNotLatest(BooksOnDisk::WriteNotLatest(eOutcome)));
+    {
+        const std::string strMark = BooksOnDisk::WriteNotLatest(eOutcome);
+        EXPECT_EQ(strMark, BooksOnDisk::ReadNotLatest(strMark));
+    }
     EXPECT_EQ("CASH_DATA_FROM_COPY", BooksOnDisk::WriteNotLatest(Outcome::FROM_COPY));
     EXPECT_EQ("CASH_DATA_LOST", BooksOnDisk::WriteNotLatest(Outcome::LOST));
     // The latest books are not marked.
