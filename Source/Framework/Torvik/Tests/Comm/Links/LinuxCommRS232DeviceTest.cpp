@@ -399,13 +399,21 @@ TEST_F(LinuxCommRS232DeviceTest, WritesPauseForTheTimeTheBytesTakeOnTheLine)
     const struct
     {
         const char* szRate;
+        const char* szFrame;
         size_t nBytes;
         long nLeastMs;
-    } rows[] = {{"1200", 30, 200}, {"9600", 12, 10}, {"0", 120, 100}};
+    } rows[] = {
+        // A byte of 8N1 is ten bits on the line: start, eight, stop.
+        {"1200", "", 30, 250},
+        {"9600", "", 12, 12},
+        {"0", "", 120, 125},
+        // Start, seven, parity and two stop bits: eleven.
+        {"1200", "<Parity>EVEN</Parity><DataBits>7</DataBits><StopBits>TWO</StopBits>", 30, 275},
+    };
     for (const auto& row : rows)
     {
-        SCOPED_TRACE(row.szRate);
-        LinuxCommRS232Device* pDevice = Make(std::string("<BaudRate>") + row.szRate + "</BaudRate>");
+        SCOPED_TRACE(std::string(row.szRate) + row.szFrame);
+        LinuxCommRS232Device* pDevice = Make(std::string("<BaudRate>") + row.szRate + "</BaudRate>" + row.szFrame);
         ASSERT_TRUE(Connect(*pDevice));
         EXPECT_TRUE(pDevice->IsOkToStartNextWrite());
         const std::string strBytes(row.nBytes, 'w');
@@ -431,6 +439,57 @@ TEST_F(LinuxCommRS232DeviceTest, WritesPauseForTheTimeTheBytesTakeOnTheLine)
         EXPECT_EQ(static_cast<int>(row.nBytes), nWritten);
         m_pDevice.reset();
     }
+}
+
+// Requests written back to back, the device reading none of them until the last is out
+// (12,000 bytes: within what a pseudo-terminal holds unread): each reaches it whole and in
+// order, nothing an earlier write queued is thrown away.
+TEST_F(LinuxCommRS232DeviceTest, BackToBackWritesAllReachTheDeviceWhole)
+{
+    LinuxCommRS232Device* pDevice = Make("<BaudRate>115200</BaudRate>");
+    ASSERT_TRUE(Connect(*pDevice));
+    std::string strExpected;
+    for (int i = 0; i < 8; ++i)
+    {
+        std::string strRequest(1500, static_cast<char>('a' + i));
+        strRequest.front() = '\x02';
+        strRequest.back() = '\x03';
+        pDevice->StartNextWrite(strRequest.data(), static_cast<int>(strRequest.size()));
+        int nWritten = 0;
+        pDevice->GetLastWriteResults(nWritten);
+        EXPECT_EQ(static_cast<int>(strRequest.size()), nWritten);
+        strExpected += strRequest;
+    }
+    std::string strOut;
+    while (strOut.size() < strExpected.size())
+    {
+        const std::string strPiece = m_pty.Read(strExpected.size() - strOut.size(), 500);
+        if (strPiece.empty())
+            break;
+        strOut += strPiece;
+    }
+    EXPECT_EQ(strExpected.size(), strOut.size());
+    EXPECT_TRUE(strOut == strExpected);
+}
+
+// A reply the device sent just before the next request is written is still read.
+TEST_F(LinuxCommRS232DeviceTest, AReplyThatCameBeforeAWriteIsStillRead)
+{
+    LinuxCommRS232Device* pDevice = Make();
+    ASSERT_TRUE(Connect(*pDevice));
+    const std::string strReply = "reply before the write";
+    m_pty.Write(strReply);
+    ASSERT_TRUE(m_pty.WaitUntilUnread(static_cast<int>(strReply.size())));
+    const std::string strRequest = "next request";
+    pDevice->StartNextWrite(strRequest.data(), static_cast<int>(strRequest.size()));
+    EXPECT_EQ(strRequest, m_pty.Read(strRequest.size(), kWaitMs));
+    ASSERT_EQ(static_cast<int>(strReply.size()), m_pty.Unread());
+    ASSERT_TRUE(WaitForRead());
+    int nRead = 0;
+    pDevice->GetLastReadResults(nRead);
+    std::vector<char> buffer(64);
+    pDevice->GetLastReadData(buffer.data(), static_cast<int>(buffer.size()));
+    EXPECT_EQ(strReply, std::string(buffer.data(), static_cast<size_t>(nRead)));
 }
 
 TEST_F(LinuxCommRS232DeviceTest, UnderHardwareFlowControlNoWriteStartsWithoutClearToSend)
