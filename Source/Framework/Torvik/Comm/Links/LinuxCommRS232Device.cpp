@@ -447,11 +447,12 @@ void LinuxCommRS232Device::CancelIo()
     if (m_hSerialPort < 0)
         return;
     int nQueued = 0;
-    if (::ioctl(m_hSerialPort, TIOCOUTQ, &nQueued) != 0 || nQueued <= 0)
+    if (!GetQueuedOutput(nQueued) || nQueued <= 0)
         return;
     const unsigned long nBoundMs = 2 * LineTimeMs(static_cast<unsigned long>(nQueued)) + 1000ul;
-    const std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(nBoundMs);
-    while (::ioctl(m_hSerialPort, TIOCOUTQ, &nQueued) == 0 && nQueued > 0)
+    const std::chrono::steady_clock::time_point deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(nBoundMs);
+    while (GetQueuedOutput(nQueued) && nQueued > 0)
     {
         if (std::chrono::steady_clock::now() >= deadline)
         {
@@ -462,6 +463,11 @@ void LinuxCommRS232Device::CancelIo()
         unsigned long nPauseMs = LineTimeMs(static_cast<unsigned long>(nQueued));
         ZelkQuor::LinuxThreadTools::LinuxSleep(nPauseMs < 1 ? 1 : (nPauseMs > 50 ? 50 : nPauseMs));
     }
+}
+
+bool LinuxCommRS232Device::GetQueuedOutput(int& nBytes)
+{
+    return ::ioctl(m_hSerialPort, TIOCOUTQ, &nBytes) == 0;
 }
 
 void LinuxCommRS232Device::GetLastReadResults(int& bytes_read)

@@ -132,6 +132,9 @@ public:
 protected:
     // The modem lines of the open port (TIOCMGET); false when they cannot be read.
     virtual bool GetModemLines(int& nLines);
+    // The bytes written to the open port that have not yet left it (TIOCOUTQ); false when
+    // that cannot be read.
+    virtual bool GetQueuedOutput(int& nBytes);
 
 private:
     void ReadDebugSwitches();

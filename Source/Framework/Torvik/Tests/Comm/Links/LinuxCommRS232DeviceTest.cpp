@@ -49,6 +49,22 @@ public:
     int m_nQueries = 0;
 };
 
+// The handler with the output queue a test scripts: each look takes the next count, the
+// last one standing.
+class QueuedOutputDevice : public LinuxCommRS232Device
+{
+public:
+    using LinuxCommRS232Device::LinuxCommRS232Device;
+    bool GetQueuedOutput(int& nBytes) override
+    {
+        nBytes = m_vQueued.empty() ? 0 : m_vQueued[std::min(m_nLooks, m_vQueued.size() - 1)];
+        ++m_nLooks;
+        return true;
+    }
+    std::vector<int> m_vQueued;
+    size_t m_nLooks = 0;
+};
+
 // A framer whose packets are equal when their bytes are.
 class ComparingFramer : public CommBinaryTransformer_SerialDevice_Protocol
 {
@@ -490,6 +506,34 @@ TEST_F(LinuxCommRS232DeviceTest, AReplyThatCameBeforeAWriteIsStillRead)
     std::vector<char> buffer(64);
     pDevice->GetLastReadData(buffer.data(), static_cast<int>(buffer.size()));
     EXPECT_EQ(strReply, std::string(buffer.data(), static_cast<size_t>(nRead)));
+}
+
+// Before a write what is still queued for the line may leave: the write waits until it has,
+// and no longer than twice its time on the line and a second (a line held by flow control
+// never drains), then goes on behind it with a warning.
+TEST_F(LinuxCommRS232DeviceTest, AWriteWaitsForWhatIsQueuedForTheLineWithinABound)
+{
+    for (const bool bDrains : {true, false})
+    {
+        SCOPED_TRACE(bDrains ? "the queue drains" : "the queue never drains");
+        QueuedOutputDevice* pDevice = Make<QueuedOutputDevice>("<BaudRate>115200</BaudRate>");
+        ASSERT_TRUE(Connect(*pDevice));
+        pDevice->m_vQueued = bDrains ? std::vector<int>{600, 300, 100, 0} : std::vector<int>{500};
+        const std::string strRequest = "after the queue";
+        const Clock::time_point start = Clock::now();
+        pDevice->StartNextWrite(strRequest.data(), static_cast<int>(strRequest.size()));
+        const auto waited = Clock::now() - start;
+        EXPECT_EQ(strRequest, m_pty.Read(strRequest.size(), kWaitMs));
+        if (bDrains)
+            EXPECT_EQ(4u, pDevice->m_nLooks) << "the write did not wait until the queue was empty";
+        else
+        {
+            // 500 bytes of 8N1 at 115200 take 43 ms: the bound is 1086 ms.
+            EXPECT_GE(waited, std::chrono::milliseconds(1086));
+            EXPECT_LT(waited, std::chrono::milliseconds(kWaitMs)) << "the wait on the queue was not bounded";
+        }
+        m_pDevice.reset();
+    }
 }
 
 TEST_F(LinuxCommRS232DeviceTest, UnderHardwareFlowControlNoWriteStartsWithoutClearToSend)
