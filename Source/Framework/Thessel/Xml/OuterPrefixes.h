@@ -204,8 +204,10 @@ std::vector<Declaration> Needed(const typename Tree::Node* pTop)
             return;
         }
     };
+    // Everything the ancestors declare is needed: nothing further can be added.
+    const size_t nCanAdd = vOuter.size() + (bOuterDefault ? 1 : 0);
     const Node* pNode = pTop;
-    while (pNode != nullptr)
+    while (pNode != nullptr && vNeeded.size() < nCanAdd)
     {
         if (Tree::IsElement(pNode))
         {
