@@ -470,9 +470,12 @@ const char* const kHelp =
     "state tables) until Ctrl-C, SIGTERM or SIGHUP, which stop it in order.\n"
     "  --db-options               the option database's rows first, then the option files\n"
     "  --application <item file>  the application stand-in on the device manager's link, with the\n"
-    "                             items of the file; SIGUSR1 ends its transaction\n"
+    "                             items of the file; SIGUSR1 ends its transaction; its lines of\n"
+    "                             the day go to ../Application.log of the run, with their times\n"
     "  --count <dispenser>=<cents paid>  the attendant's count of a dispenser whose payout is in doubt\n"
     "                             until counted (the lane says so): what of that doubt it paid\n"
+    "                             (the lines that ask for one name the command in\n"
+    "                             LANEHOST_COUNT_COMMAND, \"lanehost\" without it)\n"
     "  --help                     this text\n";
 
 enum class Usage
