@@ -19,26 +19,14 @@ for file in Application.log Application.packets.log Application.money Capture/Bo
   touch -d "$yesterday 12:00" "$run/$file"
 done
 
-sale() {
-  scenario wait-open wait-scanner-on "label 08A036000291452" "weight 110 stable" "pause 2000" wait-scanner-on \
-    "label 08A999999999993" wait-cash-on "$@"
-}
 # The first start: the demo sale, its $9.00 of change paid whole; stopped in order.
-sale "note 24"
+demo_sale "note 24"
 start_run
 wait_for "application: pay: paid out \$9.00"
 kill -TERM "$run_pid"
 wait_run_ended
 # The second: the change cut after 2 notes by a silent module, lanehost killed there.
-sale "cut-note-dispense silent 2" "note 24" wait-cash-silent
-start_run
-wait_for "application: pay: paying out \$9.00"
-for _ in $(seq 1 300); do
-  grep -q "scenario line [0-9]*: wait-cash-silent" "$run/Capture/Board.log" && break
-  sleep 0.1
-done
-kill -KILL "$(lanehost_pid)"
-wait_run_ended
+kill_run_in_its_payout
 # The third meets the same board: the payout cut off is told from its records.
 scenario wait-open
 start_run

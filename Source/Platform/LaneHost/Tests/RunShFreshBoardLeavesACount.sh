@@ -12,16 +12,7 @@ set -euo pipefail
 money="$(dirname "$0")/Money.py"
 
 # The demo sale, its $9.00 of change cut after 2 notes by a silent module; lanehost killed there.
-scenario wait-open wait-scanner-on "label 08A036000291452" "weight 110 stable" "pause 2000" wait-scanner-on \
-  "label 08A999999999993" wait-cash-on "cut-note-dispense silent 2" "note 24" wait-cash-silent
-start_run
-wait_for "application: pay: paying out \$9.00"
-for _ in $(seq 1 300); do
-  grep -q "scenario line [0-9]*: wait-cash-silent" "$run/Capture/Board.log" && break
-  sleep 0.1
-done
-kill -KILL "$(lanehost_pid)"
-wait_run_ended
+kill_run_in_its_payout
 
 # A fresh board: said before it starts; the payout is then the count's.
 scenario wait-open
