@@ -158,6 +158,15 @@ void LanePayouts::HandleReport(DeviceControlPacket& control)
     if (bEndsInProgress)
         m_eStage = Stage::Idle;
     if (bTakenUp)
+    {
+        // Named with the amount this stand-in asked, which the report's may not read as.
+        long nCutOff = nAsked;
+        for (const std::pair<std::string, long>& cut : m_cutOff)
+            if (cut.first == strId)
+                nCutOff = cut.second;
+        TellTakeUp(strId, nCutOff);
+    }
+    if (bTakenUp)
         m_cutOff.erase(std::remove_if(m_cutOff.begin(), m_cutOff.end(),
                                       [&](const std::pair<std::string, long>& cut) { return cut.first == strId; }),
                        m_cutOff.end());
@@ -167,8 +176,6 @@ void LanePayouts::HandleReport(DeviceControlPacket& control)
     long nToCount = 0;
     long nOwed = 0;
     bool bTold = false;
-    if (bTakenUp)
-        TellTakeUp(strId, nAsked);
     if (bTakenUp && !bRequested)
         m_fnSay("error: pay: " + strPrefix + "the cash machine's report gives the amount asked as \"" +
                 Property(control, "RequestedDispenseAmount") + "\", no number of cents; what it paid is unknown");
