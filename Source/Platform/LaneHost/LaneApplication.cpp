@@ -353,10 +353,11 @@ void LaneApplication::TellDay()
     long nToCount = 0;
     for (const auto& doubt : m_toCount)
         nToCount += std::max(0L, doubt.second);
+    const LaneDay::Totals totals = m_pDay->Sum();
     const std::string strError = m_pDay->TakeWriteError();
     if (!strError.empty())
         m_fnSay("error: the day's record: " + strError + "; the day's summary counts what it holds");
-    m_fnSay(LaneDay::SummaryLine(m_pDay->Sum(), nToCount));
+    m_fnSay(LaneDay::SummaryLine(totals, nToCount));
 }
 
 void LaneApplication::JournalTender(long nSale, long nNumber, long nAmount)

@@ -135,9 +135,10 @@ void LaneDay::Write(const std::string& strRecord)
     if (m_nFile < 0)
         return;
     const std::string strLine = strRecord + "\n";
-    // One append a record, synced: a power cut keeps what was told before it.
-    if (::write(m_nFile, strLine.data(), strLine.size()) != static_cast<ssize_t>(strLine.size()) ||
-        ::fdatasync(m_nFile) != 0)
+    // One append a record, not synced: a kill keeps it, and the money itself is in the sale
+    // journal and the lane's books, which are; a growing file's sync would wait for the file
+    // system's journal at every step of a sale. The stop syncs it (Sum).
+    if (::write(m_nFile, strLine.data(), strLine.size()) != static_cast<ssize_t>(strLine.size()))
     {
         if (m_strWriteError.empty())
             m_strWriteError = "cannot write " + m_strPath + " (" + std::strerror(errno) + ")";
@@ -178,8 +179,10 @@ bool LaneDay::ReportTold(const std::string& strPayout) const
     return !strPayout.empty() && m_reported.count(Name(strPayout)) > 0;
 }
 
-LaneDay::Totals LaneDay::Sum() const
+LaneDay::Totals LaneDay::Sum()
 {
+    if (m_nFile >= 0 && ::fdatasync(m_nFile) != 0 && m_strWriteError.empty())
+        m_strWriteError = "cannot write " + m_strPath + " (" + std::strerror(errno) + ")";
     Totals totals = m_unnamed;
     for (const auto& tender : m_tenders)
         totals.nTaken += tender.second;

@@ -64,7 +64,8 @@ public:
         // In doubt still: what the payouts left in doubt less what was settled of it.
         long nInDoubt = 0;
     };
-    Totals Sum() const;
+    // What the day holds, its records synced to disk first.
+    Totals Sum();
     // The summary line: of the day's doubt, nToCount waits for the attendant's count.
     static std::string SummaryLine(const Totals& totals, long nToCount);
 

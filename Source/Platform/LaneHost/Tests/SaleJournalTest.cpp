@@ -507,4 +507,19 @@ TEST_F(SaleJournalTest, TheDaysRecordCountsEachStepOnceByItsName)
               LaneDay::SummaryLine(totals, 300));
 }
 
+// A day's record that cannot be written is a failure that names the file; the summary then
+// counts what this start told.
+TEST_F(SaleJournalTest, AnUnwritableDaysRecordSaysWhyAndCountsThisStart)
+{
+    const std::string strDay = (m_folder / "gone" / "Application.money").string();
+    LaneDay day(strDay);
+    EXPECT_FALSE(day.Open(m_strError));
+    EXPECT_NE(std::string::npos, m_strError.find("cannot write " + strDay)) << m_strError;
+    day.Tender("1:1", 1000);
+    day.Sold("1", 1000);
+    EXPECT_EQ("day: 1 start so far: taken $10.00, sold $10.00, change paid $0.00, owed $0.00, in doubt $0.00, to count "
+              "$0.00",
+              LaneDay::SummaryLine(day.Sum(), 0));
+}
+
 } // namespace
