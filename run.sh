@@ -9,8 +9,11 @@
 # SIGHUP (a closed terminal), which shut the framework down in order; the board program
 # stops after it. The board's cash module keeps its memory (tubes, cassettes, dispense
 # records) in build/run/CashModule.memory, so a run after a kill meets the same board;
-# --fresh-board starts the module anew (full, its counts at 0), as a new module would;
-# --count <dispenser>=<cents paid> goes to lanehost (an attendant's count of a payout in doubt).
+# --fresh-board starts the module anew (full, its counts at 0), as a new module would, and
+# leaves a payout in doubt or cut off by a stop to the attendant's count; --count
+# <dispenser>=<cents paid> goes to lanehost (an attendant's count of a payout in doubt). The
+# board's log, Capture/Board.log, holds every start of the day, as lanehost's Application.log
+# does; an earlier day's is kept as Capture/Board.<date>.log.
 set -euo pipefail
 usage="usage: ./run.sh [--fresh-board] [--count <dispenser>=<cents paid>]...: builds and runs the sample lane in build/run until Ctrl-C; see the README"
 fresh_board=()
@@ -24,6 +27,11 @@ while [ $# -gt 0 ]; do
     *) echo "run.sh: unknown argument \"$1\"" >&2; echo "$usage" >&2; exit 2 ;;
   esac
 done
+# The lines that ask for an attendant's count name this script as it was started.
+case $0 in
+  */*) count_command=$0 ;;
+  *) count_command=./$0 ;;
+esac
 cd "$(dirname "$0")"
 src=$(pwd)
 run=$src/build/run
@@ -84,19 +92,35 @@ export LD_LIBRARY_PATH=$src/build/lib${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}
 # once lanehost has ended.
 board_socket=$run/board.sock
 rm -f "$board_socket"
-# The board log of the run before is kept as Capture/Board.previous.log.
-[ ! -f "$run/Capture/Board.log" ] || mv -f "$run/Capture/Board.log" "$run/Capture/Board.previous.log"
+# The board log holds every start of the day, each after a line with its time, so that each
+# board's ledgers are there to close the day; one an earlier day last wrote is kept under that
+# day's date first.
+board_log=$run/Capture/Board.log
+if [ -f "$board_log" ]; then
+  board_day=$(date -r "$board_log" +%F)
+  if [ "$board_day" != "$(date +%F)" ]; then
+    cat "$board_log" >> "$run/Capture/Board.$board_day.log" && rm -f "$board_log"
+  fi
+fi
+if [ ${#fresh_board[@]} -gt 0 ]; then
+  echo "run.sh: --fresh-board: the board starts anew (full, its counts at 0); its records no longer tell what a" \
+       "payout the lane holds in doubt, or one a stop cut off, paid: the lane leaves such a payout to the attendant's" \
+       "count (what each dispenser paid is in its ledgers in $board_log; then $count_command --count" \
+       "<dispenser>=<cents paid>, see the README)"
+fi
+echo "--- $(date '+%F %T') run.sh starts the board${fresh_board:+ anew (--fresh-board)}" >> "$board_log"
+board_from=$(($(wc -l < "$board_log")))
 # Its standard error (a scenario line it cannot play, with the file) stays on the terminal.
 setsid "$src/build/bin/laneboard" --memory "$run/CashModule.memory" "${fresh_board[@]}" "$board_socket" \
-  "$run/Config/Demo/Scenario.txt" > "$run/Capture/Board.log" 9>&- &
+  "$run/Config/Demo/Scenario.txt" >> "$board_log" 9>&- &
 board_pid=$!
 trap 'kill -TERM "$board_pid" 2>/dev/null || true' EXIT
 for _ in $(seq 1 100); do
   [ -S "$board_socket" ] && break
-  kill -0 "$board_pid" 2>/dev/null || { cat "$run/Capture/Board.log"; echo "run.sh: the board program ended"; exit 1; }
+  kill -0 "$board_pid" 2>/dev/null || { tail -n +"$board_from" "$board_log"; echo "run.sh: the board program ended"; exit 1; }
   sleep 0.05
 done
-echo "run.sh: the simulated board serves on $board_socket (its log: $run/Capture/Board.log)"
+echo "run.sh: the simulated board serves on $board_socket (its log: $board_log)"
 
 # Sound: the lane's own ALSA configuration sends what it plays to Capture/LaneSound.raw and
 # ALSA's null device; the build wrote the prompt tones into build/run/Sounds.
@@ -114,7 +138,7 @@ set +e
 (
   printf 'lanehost process %d\n' "$BASHPID" >> "$lock"
   LD_PRELOAD=$sanitizer_runtime$src/build/lib/libUsbBoardSim.so USB_BOARD_SIM_SOCKET=$board_socket \
-    exec "$src/build/bin/lanehost" --db-options --application "$run/Config/Demo/Items.txt" "${counts[@]}" "$run/Config"
+    LANEHOST_COUNT_COMMAND=$count_command exec "$src/build/bin/lanehost" --db-options --application "$run/Config/Demo/Items.txt" "${counts[@]}" "$run/Config"
 ) &
 lanehost_pid=$!
 # Ctrl-C reaches lanehost itself (it takes SIGINT back); a closed terminal hangs up only this

@@ -308,6 +308,7 @@ void LaneApplication::TellCutOffSales()
                         " taken; the attendant pays it back");
                 strError.clear();
                 JournalWritten(m_pJournal->ToldOwed(sale.nNumber, sale.nPaid, strError), strError);
+                DayOwed("owed:" + std::to_string(sale.nNumber), sale.nPaid);
             }
         }
         else if (sale.payouts.empty() && SaleJournal::OwedAtEnd(sale) > 0)
@@ -326,6 +327,7 @@ void LaneApplication::TellCutOffSales()
                         " was paid out: the shopper is owed the " + Dollars(nOwed) + "; the attendant pays it back");
             strError.clear();
             JournalWritten(m_pJournal->ToldOwed(sale.nNumber, nOwed, strError), strError);
+            DayOwed("owed:" + std::to_string(sale.nNumber), nOwed);
         }
         for (const JournalPayout& payout : sale.payouts)
         {
@@ -338,8 +340,36 @@ void LaneApplication::TellCutOffSales()
     }
 }
 
+void LaneApplication::DayTender(long nSale, long nNumber, long nCents)
+{
+    if (m_pDay != nullptr)
+        m_pDay->Tender(nSale > 0 && nNumber > 0 ? std::to_string(nSale) + ":" + std::to_string(nNumber) : std::string(),
+                       nCents);
+}
+
+void LaneApplication::DayOwed(const std::string& strName, long nCents)
+{
+    if (m_pDay != nullptr)
+        m_pDay->Payout(strName, nCents, 0, 0, nCents, false);
+}
+
+void LaneApplication::TellDay()
+{
+    if (m_pDay == nullptr)
+        return;
+    long nToCount = 0;
+    for (const auto& doubt : m_toCount)
+        nToCount += std::max(0L, doubt.second);
+    const LaneDay::Totals totals = m_pDay->Sum();
+    const std::string strError = m_pDay->TakeWriteError();
+    if (!strError.empty())
+        m_fnSay("error: the day's record: " + strError + "; the day's summary counts what it holds");
+    m_fnSay(LaneDay::SummaryLine(totals, nToCount));
+}
+
 void LaneApplication::JournalTender(long nSale, long nNumber, long nAmount)
 {
+    DayTender(nSale, nNumber, nAmount);
     const JournalSale* pSale = m_pJournal->SaleOf(nSale);
     std::string strError;
     JournalWritten(m_pJournal->Tender(nSale, nAmount, pSale != nullptr ? pSale->nPaid : 0,
@@ -356,6 +386,7 @@ void LaneApplication::TellTenderCutOff(long nSale, long nNumber, long nAmount)
             " more taken that was not told then: the shopper is owed the " + Dollars(nAmount) +
             "; the attendant pays it back");
     JournalTender(nSale, nNumber, nAmount);
+    DayOwed("owed:" + std::to_string(nSale) + ":" + std::to_string(nNumber), nAmount);
     if (!bEnded)
     {
         std::string strError;
@@ -432,8 +463,11 @@ void LaneApplication::Stop()
             m_fnSay("error: pay: the lane stops with sale " + std::to_string(m_sale.nNumber) + " paid in part: " +
                     Dollars(m_sale.nPaid) + " taken of its " + Dollars(m_sale.nTotal) + "; the shopper is owed the " +
                     Dollars(m_sale.nPaid) + " taken: the attendant pays it back");
+        if (m_sale.nPaid > 0)
+            DayOwed(m_pJournal ? "owed:" + std::to_string(m_sale.nNumber) : std::string(), m_sale.nPaid);
         m_payouts.TellAtStop();
         TellToCountAtStop();
+        TellDay();
     }
     std::lock_guard<std::mutex> lock(m_sendLock);
     if (m_nSocket >= 0)
@@ -613,7 +647,7 @@ void LaneApplication::ReadLink()
 void LaneApplication::Handle(const std::string& strDocument)
 {
     const std::string strLine = DescribePacket(strDocument);
-    m_fnSay(strLine);
+    (m_fnSayPacket ? m_fnSayPacket : m_fnSay)(strLine);
     std::unique_ptr<XMLDataWrapper> pDocument = ParseDocument(strDocument);
     if (!pDocument || pDocument->GetDataStr("//EventPacket/FrameworkClassType", TRUE) != "DeviceControlPacket")
         return;
@@ -1139,12 +1173,15 @@ void LaneApplication::HandleTender(DeviceControlPacket& control)
         // payout's ask is in the journal before it goes).
         if (bNumbered)
             JournalTender(nTenderSale, nNumber, nAmount);
+        else
+            DayTender(0, 0, nAmount);
         m_fnSay("pay: " + Dollars(nAmount) + " taken after the payment ended; paid back");
         m_payouts.PayOut(nAmount, "paid back");
         return;
     }
     m_sale.nPaid += nAmount;
     const long nSale = SaleNumber();
+    DayTender(nSale, bNumbered && nTenderSale == nSale ? nNumber : 0, nAmount);
     if (m_pJournal)
     {
         // On the tender's way: one small synced append before it counts.
@@ -1230,7 +1267,7 @@ void LaneApplication::ReportCashDeviceError(DeviceControlPacket& control)
             m_toCount[strDevice] += nToCount;
             m_payouts.LeftToCount(nToCount);
         }
-        m_fnSay("error: cash: " + strDevice + ": " + strMessage + " (lanehost --count " + strDevice +
+        m_fnSay("error: cash: " + strDevice + ": " + strMessage + " (" + m_strCountCommand + " --count " + strDevice +
                 "=<cents paid>)");
     }
     else if (strKey == "CASSETTE_EMPTY_OR_LOW")
@@ -1320,6 +1357,8 @@ void LaneApplication::EndPayment()
         std::string strError;
         JournalWritten(m_pJournal->Ended(SaleNumber(), strError), strError);
     }
+    if (m_pDay != nullptr)
+        m_pDay->Sold(m_pJournal ? std::to_string(SaleNumber()) : std::string(), m_sale.nTotal);
     // The next sale starts from nothing (LeaveTenderMode below takes its tender mode).
     m_sale.nTotal = 0;
     m_sale.nPaid = 0;
@@ -1369,7 +1408,7 @@ void LaneApplication::TellToCountAtStop()
     }
     if (nAll > 0)
         m_fnSay("error: pay: the lane stops with " + Dollars(nAll) + " of payouts in doubt until the attendant counts (" +
-                strDoubts + "): lanehost --count <dispenser>=<cents paid> enters a count");
+                strDoubts + "): " + m_strCountCommand + " --count <dispenser>=<cents paid> enters a count");
 }
 
 bool LaneApplication::SendPayout(long nCents, const std::string& strId, std::string& strWhy)

@@ -76,6 +76,7 @@
 #include <utility>
 #include <vector>
 
+#include "LaneDay.h"
 #include "LanePayouts.h"
 #include "SaleJournal.h"
 
@@ -142,6 +143,19 @@ public:
     // each dispenser's logical name and the cents the count found paid of its doubt, sent to
     // the cash machine ("SettleCountedDoubt") once it has announced itself. Before Start.
     void SetCounts(std::vector<std::pair<std::string, long>> counts) { m_counts = std::move(counts); }
+    // The command the attendant runs to enter a count, as the lines that ask for one name it
+    // (default "lanehost"; "./run.sh" when run.sh started the lane). Before Start.
+    void SetCountCommand(std::string strCommand) { m_strCountCommand = std::move(strCommand); }
+    // The day's record (the caller's, outliving this; null for none): the money told is
+    // written to it, and the stop tells the day's summary from it. Before Start.
+    void SetDay(LaneDay* pDay)
+    {
+        m_pDay = pDay;
+        m_payouts.SetDay(pDay);
+    }
+    // Where the one-line form of each packet from the lane goes (default: with the other
+    // lines). Before Start.
+    void SetPacketSay(std::function<void(const std::string&)> fnSay) { m_fnSayPacket = std::move(fnSay); }
 
 private:
     // An item whose sale record went out and whose verdict the lane has not given yet.
@@ -302,6 +316,14 @@ private:
     // counted and no count has settled yet (told at the stop).
     std::vector<std::pair<std::string, long>> m_counts;
     std::map<std::string, long> m_toCount;
+    std::string m_strCountCommand = "lanehost";
+    LaneDay* m_pDay = nullptr;
+    std::function<void(const std::string&)> m_fnSayPacket;
+    // A tender, a sale sold or what a sale owes, written to the day's record.
+    void DayTender(long nSale, long nNumber, long nCents);
+    void DayOwed(const std::string& strName, long nCents);
+    // The day's summary, at the stop.
+    void TellDay();
     void SendCounts();
     void TellToCountAtStop();
     LanePayouts m_payouts;

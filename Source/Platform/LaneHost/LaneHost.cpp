@@ -21,10 +21,15 @@
 // manager's link once that link of this lane listens on the port of the option
 // "DeviceManagerPort" (never on a port this lane does not hold), with the items of the item
 // file; its lines go to
-// the terminal, each beginning with "application: ", and to ../Application.log of the run (the
-// one of the run before kept as ../Application.previous.log), which a closed terminal does not
-// take with it. Its sale journal is ../SaleJournal.txt of the run. SIGUSR1 tells it to end the
-// transaction.
+// the terminal, each beginning with "application: ", and to the day's files of the run, which a
+// closed terminal does not take with it: ../Application.log holds its lines of every start of
+// the day, each with its time, but for the one-line packets, which go to
+// ../Application.packets.log; ../Application.money holds the day's money records, from which
+// each stop tells the day's summary (LaneDay.h). A file an earlier day last wrote is kept under
+// its date (../Application.<date>.log, ...) at the first start of a new day. Its sale journal
+// is ../SaleJournal.txt of the run. SIGUSR1 tells it to end the transaction. The lines that ask
+// for an attendant's count name the command of LANEHOST_COUNT_COMMAND (run.sh sets it to
+// itself; "lanehost" without it).
 //
 // Usage: lanehost [--db-options] [--application <item file>] <configuration folder>, or
 // lanehost --help; an unknown option, or a configuration folder that is not there or holds no
@@ -41,6 +46,7 @@
 #include <csignal>
 #include <chrono>
 #include <climits>
+#include <ctime>
 #include <cstdint>
 #include <cstdarg>
 #include <cstdio>
@@ -61,6 +67,7 @@
 #include "FrameworkLoader.h"
 #include "HostedFramework.h"
 #include "LaneApplication.h"
+#include "LaneDay.h"
 #include "LoadTreeStatus.h"
 #include "SupportFunc.h"
 #include "Torvik.h"
@@ -81,8 +88,12 @@ const char kHostLinkPortOption[] = "HostLinkPort";
 const char kDeviceManagerPortOption[] = "DeviceManagerPort";
 const char kBridgePortOption[] = "BridgePort";
 const char kLaneOptionsFile[] = "Config/Personalizations/LaneOptions.xml";
-const char kApplicationLog[] = "../Application.log";
-const char kPreviousApplicationLog[] = "../Application.previous.log";
+// The day's files: <stem><suffix>, an earlier day's <stem>.<date><suffix>.
+const char kApplicationStem[] = "../Application";
+const char kApplicationLogSuffix[] = ".log";
+const char kPacketLogSuffix[] = ".packets.log";
+const char kDayRecordSuffix[] = ".money";
+const char kCountCommandVariable[] = "LANEHOST_COUNT_COMMAND";
 const char kSaleJournal[] = "../SaleJournal.txt";
 // Holds each payout report in the stand-in that many milliseconds before it is taken (a test
 // of the window between the lane's booking and the stand-in's word).
@@ -142,6 +153,76 @@ bool SendFrameworkOutputToConsoleLog()
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     g_pTerminal = pTerminal;
     return true;
+}
+
+// The local date of a time ("2027-01-01").
+std::string DateOf(std::time_t when)
+{
+    std::tm local = {};
+    char szDate[16] = "";
+    if (::localtime_r(&when, &local) != nullptr)
+        std::strftime(szDate, sizeof(szDate), "%Y-%m-%d", &local);
+    return szDate;
+}
+
+// Now as each line of the day's files begins: local date and time to the millisecond.
+std::string LineTime()
+{
+    const auto now = std::chrono::system_clock::now();
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+    const long nMs = static_cast<long>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000);
+    std::tm local = {};
+    char szTime[32] = "";
+    if (::localtime_r(&seconds, &local) != nullptr)
+        std::strftime(szTime, sizeof(szTime), "%Y-%m-%d %H:%M:%S", &local);
+    char szLine[48];
+    std::snprintf(szLine, sizeof(szLine), "%s.%03ld", szTime, nMs);
+    return szLine;
+}
+
+// A day's file that an earlier day last wrote goes to that day's name (added to the end of
+// one a start of that day moved there before): the file holds this day's starts only, and
+// no earlier day is lost.
+void KeepEarlierDay(const std::string& strStem, const char* szSuffix)
+{
+    const std::string strPath = strStem + szSuffix;
+    struct stat info = {};
+    if (::stat(strPath.c_str(), &info) != 0)
+        return;
+    const std::string strDay = DateOf(info.st_mtime);
+    if (strDay.empty() || strDay == DateOf(std::time(nullptr)))
+        return;
+    const std::string strDated = strStem + "." + strDay + szSuffix;
+    if (::access(strDated.c_str(), F_OK) != 0 && ::rename(strPath.c_str(), strDated.c_str()) == 0)
+        return;
+    FILE* pFrom = std::fopen(strPath.c_str(), "rbe");
+    FILE* pTo = std::fopen(strDated.c_str(), "abe");
+    bool bKept = pFrom != nullptr && pTo != nullptr;
+    char buffer[65536];
+    for (size_t nRead = 0; bKept && (nRead = std::fread(buffer, 1, sizeof(buffer), pFrom)) > 0;)
+        bKept = std::fwrite(buffer, 1, nRead, pTo) == nRead;
+    bKept = bKept && !std::ferror(pFrom);
+    const int nError = errno;
+    if (pFrom != nullptr)
+        std::fclose(pFrom);
+    if (pTo != nullptr && std::fclose(pTo) != 0)
+        bKept = false;
+    if (bKept)
+        ::unlink(strPath.c_str());
+    else
+        std::fprintf(stderr, "lanehost: cannot keep %s of %s as %s (%s); this day's lines go on after it\n",
+                     strPath.c_str(), strDay.c_str(), strDated.c_str(), std::strerror(nError));
+}
+
+// One of the day's files, opened to add to; null (and told) when it cannot be.
+FILE* OpenDayFile(const std::string& strPath, const char* szWhat)
+{
+    FILE* pFile = std::fopen(strPath.c_str(), "ae");
+    if (pFile == nullptr)
+        std::fprintf(stderr, "lanehost: cannot write %s (%s); %s go to the terminal only\n", strPath.c_str(),
+                     std::strerror(errno), szWhat);
+    return pFile;
 }
 
 std::string FullPath(const char* szPath)
@@ -389,9 +470,12 @@ const char* const kHelp =
     "state tables) until Ctrl-C, SIGTERM or SIGHUP, which stop it in order.\n"
     "  --db-options               the option database's rows first, then the option files\n"
     "  --application <item file>  the application stand-in on the device manager's link, with the\n"
-    "                             items of the file; SIGUSR1 ends its transaction\n"
+    "                             items of the file; SIGUSR1 ends its transaction; its lines of\n"
+    "                             the day go to ../Application.log of the run, with their times\n"
     "  --count <dispenser>=<cents paid>  the attendant's count of a dispenser whose payout is in doubt\n"
     "                             until counted (the lane says so): what of that doubt it paid\n"
+    "                             (the lines that ask for one name the command in\n"
+    "                             LANEHOST_COUNT_COMMAND, \"lanehost\" without it)\n"
     "  --help                     this text\n";
 
 enum class Usage
@@ -615,6 +699,9 @@ struct StandIn
     std::chrono::steady_clock::time_point startAt{};
     std::unique_ptr<LaneHostApplication::LaneApplication> pApplication;
     std::vector<std::pair<std::string, long>> counts;
+    std::string strCountCommand = "lanehost";
+    std::function<void(const std::string&)> sayPacket;
+    LaneHostApplication::LaneDay* pDay = nullptr;
 
     // Once the device manager's link listens. The host's thread before the signal thread
     // runs, the link watch under g_stopLock after.
@@ -634,6 +721,9 @@ struct StandIn
         pApplication->SetReportHold(std::chrono::milliseconds(nReportHoldMs));
         pApplication->SetTenderHold(std::chrono::milliseconds(nTenderHoldMs));
         pApplication->SetCounts(counts);
+        pApplication->SetCountCommand(strCountCommand);
+        pApplication->SetPacketSay(sayPacket);
+        pApplication->SetDay(pDay);
         pApplication->Start();
         g_pStandIn = pApplication.get();
     }
@@ -827,17 +917,34 @@ int main(int argc, char** argv)
         return 2;
     StandIn standIn;
     standIn.counts = args.counts;
-    // The stand-in's lines also go to a file of the run, kept past a closed terminal.
+    const char* szCountCommand = std::getenv(kCountCommandVariable);
+    if (szCountCommand != nullptr && *szCountCommand != '\0')
+        standIn.strCountCommand = szCountCommand;
+    // The stand-in's lines also go to the day's files of the run, kept past a closed terminal.
     FILE* pApplicationLog = nullptr;
+    FILE* pPacketLog = nullptr;
+    std::unique_ptr<LaneHostApplication::LaneDay> pDay;
     if (args.szItemFile != nullptr)
     {
-        if (::rename(kApplicationLog, kPreviousApplicationLog) != 0 && errno != ENOENT)
-            std::fprintf(stderr, "lanehost: cannot keep the last run's %s as %s (%s)\n", kApplicationLog,
-                         kPreviousApplicationLog, std::strerror(errno));
-        pApplicationLog = std::fopen(kApplicationLog, "we");
-        if (pApplicationLog == nullptr)
-            std::fprintf(stderr, "lanehost: cannot write %s (%s); the application's lines go to the terminal only\n",
-                         kApplicationLog, std::strerror(errno));
+        const std::string strStem = kApplicationStem;
+        for (const char* szSuffix : {kApplicationLogSuffix, kPacketLogSuffix, kDayRecordSuffix})
+            KeepEarlierDay(strStem, szSuffix);
+        pApplicationLog = OpenDayFile(strStem + kApplicationLogSuffix, "the application's lines");
+        pPacketLog = OpenDayFile(strStem + kPacketLogSuffix, "the packets' lines");
+        const std::string strStart =
+            "--- lanehost starts (process " + std::to_string(static_cast<long>(::getpid())) + ")";
+        for (FILE* pLog : {pApplicationLog, pPacketLog})
+            if (pLog != nullptr)
+            {
+                std::fprintf(pLog, "%s %s\n", LineTime().c_str(), strStart.c_str());
+                std::fflush(pLog);
+            }
+        pDay.reset(new LaneHostApplication::LaneDay(strStem + kDayRecordSuffix));
+        std::string strError;
+        if (!pDay->Open(strError))
+            std::fprintf(stderr, "lanehost: the day's record: %s; the day's summary counts this start only\n",
+                         strError.c_str());
+        standIn.pDay = pDay.get();
         const char* szHold = std::getenv(kReportHoldVariable);
         standIn.nReportHoldMs = szHold != nullptr ? std::strtol(szHold, nullptr, 10) : 0;
         const char* szTenderHold = std::getenv(kTenderHoldVariable);
@@ -845,14 +952,18 @@ int main(int argc, char** argv)
         const char* szDelay = std::getenv(kApplicationDelayVariable);
         standIn.nDelayMs = szDelay != nullptr ? std::strtol(szDelay, nullptr, 10) : 0;
     }
-    standIn.say = [pApplicationLog](const std::string& strLine) {
-        Say("application: %s\n", strLine.c_str());
-        if (pApplicationLog != nullptr)
-        {
-            std::fprintf(pApplicationLog, "%s\n", strLine.c_str());
-            std::fflush(pApplicationLog);
-        }
+    auto sayTo = [](FILE* pLog) {
+        return [pLog](const std::string& strLine) {
+            Say("application: %s\n", strLine.c_str());
+            if (pLog != nullptr)
+            {
+                std::fprintf(pLog, "%s %s\n", LineTime().c_str(), strLine.c_str());
+                std::fflush(pLog);
+            }
+        };
     };
+    standIn.say = sayTo(pApplicationLog);
+    standIn.sayPacket = sayTo(pPacketLog);
     if (args.szItemFile != nullptr && !LaneHostApplication::LoadItemFile(args.szItemFile, standIn.items, standIn.say))
     {
         std::fprintf(stderr, "lanehost: cannot read the item file %s\n", args.szItemFile);

@@ -47,6 +47,21 @@ bool LanePayouts::Taken(const std::string& strId) const
     return m_pJournal != nullptr && !strId.empty() && m_pJournal->ReportTaken(strId);
 }
 
+void LanePayouts::Day(const std::string& strId, long nAsked, long nPaid, long nInDoubt, long nOwed, bool bReport)
+{
+    if (m_pDay != nullptr)
+        m_pDay->Payout(strId, nAsked, nPaid, nInDoubt, nOwed, bReport);
+}
+
+void LanePayouts::TellTakeUp(const std::string& strId, long nCents)
+{
+    if (strId.empty() || std::find(m_takeUpsTold.begin(), m_takeUpsTold.end(), strId) != m_takeUpsTold.end())
+        return;
+    m_takeUpsTold.push_back(strId);
+    m_fnSay("pay: sale " + strId.substr(0, strId.find('.')) + ": the lane tells what became of its payout of " +
+            Dollars(nCents) + " cut off by the stop");
+}
+
 void LanePayouts::AwaitCutOff(const std::string& strId, long nCents)
 {
     m_cutOff.emplace_back(strId, nCents);
@@ -86,6 +101,7 @@ void LanePayouts::StartNext()
     {
         if (m_pJournal != nullptr)
             Journal(m_pJournal->Reported(strId, 0, 0, nCents, strError), strError);
+        Day(strId, nCents, 0, 0, nCents, false);
         m_fnSay("error: pay: " + Dollars(nCents) + " to pay out was not sent to the cash machine (" + strWhy +
                 "); the shopper is owed " + Dollars(nCents));
         return;
@@ -127,6 +143,8 @@ void LanePayouts::HandleReport(DeviceControlPacket& control)
         const bool bPaid = ReadCents(strPaid, nPaid);
         m_fnSay("pay: the cash machine reported late: " + (bPaid ? Dollars(nPaid) : std::string("an unknown amount")) +
                 " paid out of " + CentsText(Property(control, "RequestedDispenseAmount")));
+        if (bPaid)
+            Day(strId, nRequested, nPaid, 0, std::max(0L, nRequested - nPaid));
         std::string strError;
         if (m_pJournal != nullptr && m_pJournal->Awaited(strId) && bPaid)
             Journal(m_pJournal->Reported(strId, nPaid, 0, std::max(0L, nRequested - nPaid), strError), strError);
@@ -139,6 +157,15 @@ void LanePayouts::HandleReport(DeviceControlPacket& control)
     const bool bEndsInProgress = !bTakenUp || (bInProgress && !strId.empty() && strId == m_strId);
     if (bEndsInProgress)
         m_eStage = Stage::Idle;
+    if (bTakenUp)
+    {
+        // Named with the amount this stand-in asked, which the report's may not read as.
+        long nCutOff = nAsked;
+        for (const std::pair<std::string, long>& cut : m_cutOff)
+            if (cut.first == strId)
+                nCutOff = cut.second;
+        TellTakeUp(strId, nCutOff);
+    }
     if (bTakenUp)
         m_cutOff.erase(std::remove_if(m_cutOff.begin(), m_cutOff.end(),
                                       [&](const std::pair<std::string, long>& cut) { return cut.first == strId; }),
@@ -171,6 +198,9 @@ void LanePayouts::HandleReport(DeviceControlPacket& control)
         if (Property(control, "CashDataSaved") == "false")
             m_nOwedUnsaved += nOwed;
     }
+    // What it paid is unknown: the day holds all of it in doubt.
+    if (!bTold)
+        Day(strJournalId, nAsked, 0, nAsked, 0, false);
     std::string strError;
     if (!bTold && m_pJournal != nullptr && m_pJournal->Awaited(strJournalId))
         Journal(m_pJournal->ToldWithoutReport(strJournalId, strError), strError);
@@ -206,6 +236,7 @@ void LanePayouts::TellReport(const std::string& strPrefix, const std::string& st
             strLine += "; " + strBecause;
         m_fnSay(strLine);
     }
+    Day(strId, nAsked, nPaid, nInDoubt, nOwed);
     // Taken once told: a stop before the journal has it tells it again at the next start,
     // where one while the journal syncs would leave it told nowhere.
     std::string strError;
@@ -233,8 +264,7 @@ void LanePayouts::HandleRecords(DeviceControlPacket& control)
         {
             // Being taken up: its report follows. The lane takes no other payout meanwhile, so
             // the next waits for it as for one in progress.
-            m_fnSay("pay: sale " + strSale + ": the lane takes up its payout of " + Dollars(cut.second) +
-                    " cut off by the stop; its report follows");
+            TellTakeUp(cut.first, cut.second);
             m_cutOff.push_back(cut);
             if (m_eStage == Stage::Idle)
             {
@@ -259,8 +289,14 @@ void LanePayouts::HandleRecords(DeviceControlPacket& control)
             long nToCount = 0;
             if (!ReadCents(Property(control, "AmountToCount"), nToCount))
                 nToCount = 0;
-            m_fnSay("pay: sale " + strSale + ": the lane's report of its payout of " + Dollars(nAsked) +
-                    " came before the stop and was not told; it is told now");
+            // Told before the stop, which came before the journal took it: the day holds its
+            // word. Otherwise the lane took it up at this start, or booked it as the stop came.
+            if (m_pDay != nullptr && m_pDay->ReportTold(cut.first))
+                m_fnSay("pay: sale " + strSale + ": the lane's report of its payout of " + Dollars(nAsked) +
+                        " was told before the stop, which came before the sale journal took it; it is told again "
+                        "(the day counts it once)");
+            else
+                TellTakeUp(cut.first, nAsked);
             TellReport(kTakenUpPrefix, cut.first, nAsked, nPaid, nInDoubt, nOwed, std::min(nToCount, nInDoubt),
                        Property(control, "OwedBecause"));
             continue;
@@ -298,6 +334,8 @@ void LanePayouts::HandleSettled(DeviceControlPacket& control)
     }
     const std::string strSettled =
         "pay: the payout in doubt is settled: " + Dollars(nPaid) + " of " + Dollars(nInDoubt) + " paid out";
+    if (m_pDay != nullptr)
+        m_pDay->Settled(std::min(nPaid, nInDoubt), std::max(0L, nInDoubt - nPaid));
     // A count settles only what was left to it, which no longer waits for a dispenser.
     if (Property(control, "Counted") != "true")
         m_nInDoubt = std::max(0L, m_nInDoubt - nInDoubt);
@@ -326,6 +364,7 @@ void LanePayouts::CheckWait()
     m_eStage = Stage::Idle;
     m_fnSay("error: pay: the cash machine did not report paying out " + Dollars(m_nAsked) + " within " +
             std::to_string((m_nWaitMs.load() + 999) / 1000) + " s; what it paid is unknown");
+    Day(m_strId, m_nAsked, 0, m_nAsked, 0, false);
     std::string strError;
     if (m_pJournal != nullptr && m_pJournal->Awaited(m_strId))
         Journal(m_pJournal->ToldWithoutReport(m_strId, strError), strError);
@@ -341,13 +380,21 @@ void LanePayouts::TellAtStop()
         return;
     m_bStopTold = true;
     if (m_eStage == Stage::Paying)
+    {
         m_fnSay("error: pay: the lane stops while paying out " + Dollars(m_nAsked) + "; what it paid of " +
                 Dollars(m_nAsked) + " is unknown: the attendant counts the dispensers");
+        // Until the next start tells what became of it.
+        Day(m_strId, m_nAsked, 0, m_nAsked, 0, false);
+    }
     if (m_nInDoubt > 0)
         m_fnSay("error: pay: the lane stops with " + Dollars(m_nInDoubt) +
                 " of its payouts in doubt, their dispensers not having answered: the attendant counts the dispensers");
     if (m_nWaiting > 0)
+    {
         m_fnSay("error: pay: the lane stops before paying out " + Dollars(m_nWaiting) + ": the shopper is owed it");
+        // The next start tells it again as the sale's: one word of the day.
+        Day(m_nSale > 0 ? "owed:" + std::to_string(m_nSale) : std::string(), m_nWaiting, 0, 0, m_nWaiting, false);
+    }
     if (m_nOwedUnsaved > 0)
         m_fnSay("error: pay: the lane stops with " + Dollars(m_nOwedUnsaved) +
                 " owed to shoppers that its books do not hold (payouts reported while its cash data could not be "

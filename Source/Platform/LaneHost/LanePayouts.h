@@ -30,6 +30,7 @@
 #include <utility>
 #include <vector>
 
+#include "LaneDay.h"
 #include "SaleJournal.h"
 
 class DeviceControlPacket;
@@ -50,6 +51,9 @@ public:
     LanePayouts(std::function<bool(long, const std::string&, std::string&)> fnSend,
                 std::function<void(const std::string&)> fnSay, SaleJournal* pJournal = nullptr);
 
+    // The day's record (the caller's, outliving this; null for none): each payout's word told
+    // is written to it under the payout's id.
+    void SetDay(LaneDay* pDay) { m_pDay = pDay; }
     // The sale whose payouts are asked from now on (its number in the journal).
     void SetSale(long nSale) { m_nSale = nSale; }
     // The payouts of an earlier run the journal awaits: told once the lane says what it holds.
@@ -94,6 +98,11 @@ private:
     void Journal(bool bWritten, const std::string& strError);
     // The journal holds the report of strId as taken.
     bool Taken(const std::string& strId) const;
+    // The word on a payout of an earlier run told at this start: the lane's report of it, its
+    // take-up or the report it kept, in one wording whichever of them comes first.
+    void TellTakeUp(const std::string& strId, long nCents);
+    // Writes a payout's word to the day's record (bReport: the lane's report of it).
+    void Day(const std::string& strId, long nAsked, long nPaid, long nInDoubt, long nOwed, bool bReport = true);
 
     std::function<bool(long, const std::string&, std::string&)> m_fnSend;
     std::function<void(const std::string&)> m_fnSay;
@@ -116,6 +125,9 @@ private:
     // The cut-off payouts of an earlier run still awaited, by id, with their amounts.
     std::vector<std::pair<std::string, long>> m_cutOff;
     bool m_bRecordsTaken = false;
+    LaneDay* m_pDay = nullptr;
+    // The payouts of an earlier run whose take-up was told at this start.
+    std::vector<std::string> m_takeUpsTold;
 };
 
 } // namespace LaneHostApplication

@@ -100,7 +100,7 @@ fi
 wait_running
 # Told in doubt, each share left to a count; never paid again.
 [ "$case_name" != report-booked ] ||
-  wait_app "pay: sale 2: the lane's report of its payout of \$9.25 came before the stop and was not told; it is told now"
+  wait_app "pay: sale 2: the lane tells what became of its payout of \$9.25 cut off by the stop"
 wait_app "error: pay: the payout cut off by the lane's stop: the lane paid out \$0.00 of \$9.25; what it paid of \$9.25 is unknown"
 wait_app "error: cash: CoinOut: what it paid of \$0.25 of a payout cannot be told by its records"
 wait_app "error: cash: NoteOut: what it paid of \$9.00 of a payout cannot be told by its records"

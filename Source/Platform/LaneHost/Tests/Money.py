@@ -6,7 +6,12 @@
 # Usage: python3 Money.py [--trace <capture folder>]... [--books <persisted cash data>]
 #                         <lanehost output>... <board program output>
 #        python3 Money.py --open-doubt <lanehost output>...
-# The second form prints, in cents, what the application was told is still in doubt.
+#        python3 Money.py --day <Application.log> <Board.log>
+# The second form prints, in cents, what the application was told is still in doubt. The third
+# checks the day's summary that the last stop told in the day's Application.log against the
+# ledgers of every board of the day's Board.log (run.sh's): taken is what the acceptors took,
+# and every cent of it is sold, paid out, owed or in doubt; the dispensers paid out what was
+# told paid, and at most what is in doubt or to count besides.
 # The lanehost outputs are the runs of one board in their order (a lane killed and started
 # again on it); the board's ledgers count them all. With --trace, every payout the lane's
 # trace shows asked is reported within the bound (15 s) by the lane's own clock; with
@@ -264,7 +269,56 @@ def books(path):
     return int(found.group(1)) if found else 0
 
 
+DAY = re.compile(r"day: (\d+) starts? so far: taken (\$[\d.]+), sold (\$[\d.]+), change paid (\$[\d.]+), "
+                 r"owed (\$[\d.]+), in doubt (\$[\d.]+), to count (\$[\d.]+)$")
+
+
+def ledger_sums(board):
+    """What the acceptors took and the dispensers paid out, over every ledger of the text: each
+    board's own, and those a board started after a power cut tells of the one before."""
+    taken = out = 0
+    for kind, entries in re.findall(r"^laneboard: (acceptor|coin dispenser|note dispenser) ledger"
+                                    r"(?: before the restart)?:(.*)$", board, re.M):
+        for entry in entries.split():
+            if kind == "acceptor" and entry.endswith(":taken"):
+                taken += ACCEPTED.get(entry.split(":")[0], 0)
+            elif kind == "coin dispenser":
+                out += int(entry)
+            elif kind == "note dispenser" and ":" not in entry:
+                out += CASSETTES[entry]
+    return taken, out
+
+
+def day(log_path, board_path):
+    log = open(log_path).read()
+    summaries = [DAY.search(line) for line in log.splitlines()]
+    summaries = [found for found in summaries if found]
+    if not summaries:
+        return ["%s holds no day's summary" % log_path]
+    starts, taken, sold, paid, owed, doubt, to_count = summaries[-1].groups()
+    taken, sold, paid, owed, doubt, to_count = (cents(amount) for amount in (taken, sold, paid, owed, doubt, to_count))
+    faults = []
+    told_starts = len(re.findall(r"--- lanehost starts", log))
+    if int(starts) != told_starts:
+        faults.append("the summary counts %s starts, the log holds %d" % (starts, told_starts))
+    if taken != sold + paid + owed + doubt + to_count:
+        faults.append("taken %s is not sold %s, paid %s, owed %s, in doubt %s and to count %s" %
+                      tuple(dollars(amount) for amount in (taken, sold, paid, owed, doubt, to_count)))
+    in_box, out = ledger_sums(open(board_path).read())
+    if in_box != taken:
+        faults.append("the acceptors took %s, the day's summary says %s taken" % (dollars(in_box), dollars(taken)))
+    if not paid <= out <= paid + doubt + to_count:
+        faults.append("the dispensers paid out %s, the day's summary says %s paid, %s in doubt, %s to count" %
+                      (dollars(out), dollars(paid), dollars(doubt), dollars(to_count)))
+    return faults
+
+
 def main():
+    if len(sys.argv) == 4 and sys.argv[1] == "--day":
+        faults = day(sys.argv[2], sys.argv[3])
+        for fault in faults:
+            print("money: " + fault)
+        return 1 if faults else 0
     parser = argparse.ArgumentParser()
     parser.add_argument("--trace", action="append", default=[])
     parser.add_argument("--books")

@@ -9,20 +9,7 @@ set -euo pipefail
 . "$(dirname "$0")/RunShTree.sh"
 
 # The first run: the demo sale, its change cut after 2 notes; lanehost killed there.
-# The pause lets the lane take the item (its scanner off for it) before the scanner is
-# awaited on again for the pay label, as in the demo scenario.
-scenario wait-open wait-scanner-on "label 08A036000291452" "weight 110 stable" "pause 2000" wait-scanner-on \
-  "label 08A999999999993" wait-cash-on "cut-note-dispense silent 2" "note 24" wait-cash-silent
-start_run
-wait_for "application: pay: paying out \$9.00"
-for _ in $(seq 1 300); do
-  grep -q "scenario line [0-9]*: wait-cash-silent" "$run/Capture/Board.log" && break
-  sleep 0.1
-done
-grep -q "scenario line [0-9]*: wait-cash-silent" "$run/Capture/Board.log" ||
-  { cat "$tree/out.txt" "$run/Capture/Board.log"; echo "the cash module did not fall silent"; exit 1; }
-kill -KILL "$(lanehost_pid)"
-wait_run_ended
+kill_run_in_its_payout
 grep -q "run.sh: lanehost was killed (signal 9, SIGKILL)" "$tree/out.txt" || { cat "$tree/out.txt"; echo "no word of the kill"; exit 1; }
 [ -s "$run/CashModule.memory" ] || { echo "the board kept no memory"; exit 1; }
 grep -q "^laneboard: note dispenser ledger: A A$" "$run/Capture/Board.log" ||

@@ -71,3 +71,26 @@ wait_run_ended() {
 lanehost_pid() {
   sed -n 's/^lanehost process \([0-9]*\)$/\1/p' "$run/lane.lock"
 }
+# The demo sale's scenario: the item scanned and bagged, the pay label, then the steps given
+# once the lane takes cash. The pause lets the lane take the item (its scanner off for it)
+# before the scanner is awaited on again for the pay label, as in the demo scenario.
+demo_sale() {
+  scenario wait-open wait-scanner-on "label 08A036000291452" "weight 110 stable" "pause 2000" wait-scanner-on \
+    "label 08A999999999993" wait-cash-on "$@"
+}
+# ./run.sh with its arguments on the demo sale, its $9.00 of change cut after 2 notes by a
+# silent module; lanehost killed (SIGKILL) there, and run.sh's end awaited.
+kill_run_in_its_payout() {
+  demo_sale "cut-note-dispense silent 2" "note 24" wait-cash-silent
+  start_run "$@"
+  wait_for "application: pay: paying out \$9.00"
+  local i
+  for i in $(seq 1 300); do
+    grep -q "scenario line [0-9]*: wait-cash-silent" "$run/Capture/Board.log" && break
+    sleep 0.1
+  done
+  grep -q "scenario line [0-9]*: wait-cash-silent" "$run/Capture/Board.log" ||
+    { cat "$tree/out.txt" "$run/Capture/Board.log"; echo "the cash module did not fall silent"; exit 1; }
+  kill -KILL "$(lanehost_pid)"
+  wait_run_ended
+}

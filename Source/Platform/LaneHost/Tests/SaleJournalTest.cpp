@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +19,7 @@
 
 #include "CashPacket.h"
 #include "DeviceControlPacket.h"
+#include "LaneDay.h"
 #include "LanePayouts.h"
 #include "SaleJournal.h"
 #include "ThesselFactory.h"
@@ -28,6 +30,7 @@ namespace
 
 namespace fs = std::filesystem;
 using LaneHostApplication::JournalSale;
+using LaneHostApplication::LaneDay;
 using LaneHostApplication::LanePayouts;
 using LaneHostApplication::SaleJournal;
 
@@ -402,11 +405,10 @@ TEST_F(JournalledPayoutsTest, PayoutsCutOffAreToldFromWhatTheLaneHolds)
                                     {"DispensedActual", "925"}}));
     pPayouts->TellAtStop();
     EXPECT_EQ((std::vector<std::string>{
-                  "pay: sale 1: the lane's report of its payout of $9.25 came before the stop and was not told; it is "
-                  "told now",
+                  "pay: sale 1: the lane tells what became of its payout of $9.25 cut off by the stop",
                   "error: pay: the payout cut off by the lane's stop: the lane paid out $2.25 of $9.25; $7.00 could not "
                   "be paid out: the shopper is owed it",
-                  "pay: sale 2: the lane takes up its payout of $9.25 cut off by the stop; its report follows",
+                  "pay: sale 2: the lane tells what became of its payout of $9.25 cut off by the stop",
                   "pay: sale 3: the lane holds no record of its payout of $9.25 asked before the stop: none of it was "
                   "paid out",
                   "error: pay: the payout cut off by the lane's stop: the lane paid out $0.00 of $9.25; $9.25 could not "
@@ -456,6 +458,152 @@ TEST_F(JournalledPayoutsTest, APayoutBooksNotTheLatestHoldNoRecordOfIsLeftToTheC
         EXPECT_EQ(1u, m_vAsked.size()) << "held back by a doubt left to the count";
         m_vAsked.clear();
     }
+}
+
+} // namespace
+
+namespace
+{
+
+// The take-up of a payout a stop cut off, in each order its words reach the stand-in: the
+// lane's report first, the lane's records while it takes it up, or the records once the take-up
+// has booked its report (they then hold it as the report kept). Each is told in one wording.
+TEST_F(JournalledPayoutsTest, ATakeUpIsToldInOneWordingWhicheverComesFirst)
+{
+    const Properties report = {{"SaleId", "2.1"},
+                               {"TakenUpAtStart", "true"},
+                               {"RequestedDispenseAmount", "925"},
+                               {"DispensedActual", "100"},
+                               {"AmountOwed", "825"}};
+    Properties kept = report;
+    kept.erase(std::remove_if(kept.begin(), kept.end(), [](const std::pair<const char*, const char*>& property) { return std::string(property.first) == "TakenUpAtStart"; }),
+               kept.end());
+    const std::vector<std::vector<std::pair<const char*, Properties>>> orders = {
+        {{"report", report}, {"records", kept}},
+        {{"records", {{"PayingSaleId", "2.1"}}}, {"report", report}},
+        {{"records", kept}, {"report", report}},
+    };
+    for (size_t nOrder = 0; nOrder < orders.size(); ++nOrder)
+    {
+        fs::remove(m_strPath);
+        {
+            SaleJournal journal(m_strPath);
+            ASSERT_TRUE(journal.Open(m_strError));
+            ASSERT_TRUE(journal.Asked("2.1", 925, m_strError));
+        }
+        SaleJournal journal(m_strPath);
+        ASSERT_TRUE(journal.Open(m_strError));
+        m_vSaid.clear();
+        std::unique_ptr<LanePayouts> pPayouts = Payouts(journal);
+        pPayouts->AwaitCutOff("2.1", 925);
+        for (const auto& word : orders[nOrder])
+        {
+            if (std::string(word.first) == "report")
+                pPayouts->HandleReport(*CashPacket(DeviceControlPacket::DEVICE_DATA_RECEIVED_PACKET_ID,
+                                                   "DispenseChangeFailed", word.second));
+            else
+                pPayouts->HandleRecords(
+                    *CashPacket(DeviceControlPacket::DEVICE_STATUS_UPDATE_PACKET_ID, "PayoutRecords", word.second));
+        }
+        EXPECT_EQ((std::vector<std::string>{"pay: sale 2: the lane tells what became of its payout of $9.25 cut off by "
+                                            "the stop",
+                                            "error: pay: the payout cut off by the lane's stop: the lane paid out $1.00 "
+                                            "of $9.25; $8.25 could not be paid out: the shopper is owed it"}),
+                  m_vSaid)
+            << "order " << nOrder;
+    }
+}
+
+// A report told just before a power cut, which the journal had not taken yet, is told again at
+// the next start from the report the lane kept: said as told before, and the day counts it once.
+TEST_F(JournalledPayoutsTest, AReportToldBeforeAPowerCutIsToldAgainAsSuchAndCountedOnce)
+{
+    const std::string strDay = (m_folder / "Application.money").string();
+    {
+        SaleJournal journal(m_strPath);
+        ASSERT_TRUE(journal.Open(m_strError));
+        ASSERT_TRUE(journal.Asked("2.1", 925, m_strError));
+        // Told and in the day's record; the cut came before the journal's write.
+        LaneDay day(strDay);
+        ASSERT_TRUE(day.Open(m_strError));
+        day.Tender("2:1", 1000);
+        day.Sold("2", 75);
+        day.Payout("2.1", 925, 925, 0, 0, true);
+    }
+    SaleJournal journal(m_strPath);
+    ASSERT_TRUE(journal.Open(m_strError));
+    LaneDay day(strDay);
+    ASSERT_TRUE(day.Open(m_strError));
+    std::unique_ptr<LanePayouts> pPayouts = Payouts(journal);
+    pPayouts->SetDay(&day);
+    pPayouts->AwaitCutOff("2.1", 925);
+    pPayouts->HandleRecords(*CashPacket(DeviceControlPacket::DEVICE_STATUS_UPDATE_PACKET_ID, "PayoutRecords",
+                                        {{"SaleId", "2.1"}, {"RequestedDispenseAmount", "925"}, {"DispensedActual", "925"}}));
+    EXPECT_EQ((std::vector<std::string>{"pay: sale 2: the lane's report of its payout of $9.25 was told before the stop, "
+                                        "which came before the sale journal took it; it is told again (the day counts "
+                                        "it once)",
+                                        "pay: the payout cut off by the lane's stop: paid out $9.25"}),
+              m_vSaid);
+    EXPECT_EQ("day: 2 starts so far: taken $10.00, sold $0.75, change paid $9.25, owed $0.00, in doubt $0.00, to count "
+              "$0.00",
+              LaneDay::SummaryLine(day.Sum(), 0));
+}
+
+// The day's record over its starts: each tender, sale and payout counted once by its name
+// however often it is told, its last word standing (the stop's doubt, then the next start's
+// report); a settled doubt is paid or owed; a line a kill cut off is left out.
+TEST_F(SaleJournalTest, TheDaysRecordCountsEachStepOnceByItsName)
+{
+    const std::string strDay = (m_folder / "Application.money").string();
+    {
+        LaneDay day(strDay);
+        ASSERT_TRUE(day.Open(m_strError));
+        day.Tender("1:1", 1000);
+        day.Tender("1:1", 1000);
+        day.Sold("1", 100);
+        day.Payout("1.1", 900, 0, 900, 0, false);
+        day.Tender("", 25);
+        day.Payout("", 25, 25, 0, 0, true);
+    }
+    {
+        std::ofstream out(strDay, std::ios::app);
+        out << "P 2.1 900 9";
+    }
+    LaneDay day(strDay);
+    ASSERT_TRUE(day.Open(m_strError));
+    EXPECT_FALSE(day.ReportTold("1.1")) << "the stop's word is no report";
+    day.Payout("1.1", 900, 200, 500, 200, true);
+    EXPECT_TRUE(day.ReportTold("1.1"));
+    day.Settled(300, 200);
+    day.Tender("2:1", 500);
+    day.Payout("owed:2", 500, 0, 0, 500, false);
+    day.Payout("owed:2", 500, 0, 0, 500, false);
+    const LaneDay::Totals totals = day.Sum();
+    EXPECT_EQ(2, totals.nStarts);
+    EXPECT_EQ(1525, totals.nTaken);
+    EXPECT_EQ(100, totals.nSold);
+    EXPECT_EQ(200 + 25 + 300, totals.nPaid);
+    EXPECT_EQ(200 + 200 + 500, totals.nOwed);
+    EXPECT_EQ(0, totals.nInDoubt);
+    EXPECT_EQ(totals.nTaken, totals.nSold + totals.nPaid + totals.nOwed + totals.nInDoubt);
+    EXPECT_EQ("day: 2 starts so far: taken $15.25, sold $1.00, change paid $5.25, owed $9.00, in doubt $0.00, to count "
+              "$0.00",
+              LaneDay::SummaryLine(totals, 300));
+}
+
+// A day's record that cannot be written is a failure that names the file; the summary then
+// counts what this start told.
+TEST_F(SaleJournalTest, AnUnwritableDaysRecordSaysWhyAndCountsThisStart)
+{
+    const std::string strDay = (m_folder / "gone" / "Application.money").string();
+    LaneDay day(strDay);
+    EXPECT_FALSE(day.Open(m_strError));
+    EXPECT_NE(std::string::npos, m_strError.find("cannot write " + strDay)) << m_strError;
+    day.Tender("1:1", 1000);
+    day.Sold("1", 1000);
+    EXPECT_EQ("day: 1 start so far: taken $10.00, sold $10.00, change paid $0.00, owed $0.00, in doubt $0.00, to count "
+              "$0.00",
+              LaneDay::SummaryLine(day.Sum(), 0));
 }
 
 } // namespace
