@@ -20,6 +20,7 @@
 #include <mutex>
 #include <set>
 
+#include "CancelPause.h"
 #include "EventPacket.h"
 #include "ShutdownLog.h"
 #include "SupportFunc.h"
@@ -144,6 +145,9 @@ void DeleteChild(ThreadBase* pChild)
                            pChild->GetUniqueName().c_str());
         return;
     }
+    // A parent cancelled at the stop's bound finishes the deletion (its destructors log and
+    // wait, bounded) and is cancelled after it.
+    CancelPause noCancel;
     delete pChild;
 }
 
@@ -151,6 +155,8 @@ void DeleteChild(ThreadBase* pChild)
 
 ThreadBase::~ThreadBase()
 {
+    // Whoever deletes it, a cancel never unwinds out of the destructor.
+    CancelPause noCancel;
     try
     {
         ClearObjectList();
