@@ -688,8 +688,8 @@ void TakeSignals(HostedFramework& framework, sigset_t stopSignals, unsigned long
         if (bAsked)
             Say("lanehost: signal %d: already shutting down\n", nSignal);
         else
-            Say("lanehost: signal %d: shutting down; the object manager waits %u s for the lane to finish, "
-                "then every thread stops\n",
+            Say("lanehost: signal %d: shutting down; the object manager waits until the lane is done (at most "
+                "%u s), then every thread stops\n",
                 nSignal, static_cast<unsigned>(nShutdownDelayMs / 1000));
         bAsked = true;
         g_bSignalled = true;

@@ -23,6 +23,7 @@
 #include "CancelPause.h"
 #include "EventPacket.h"
 #include "ShutdownLog.h"
+#include "ShutdownReadiness.h"
 #include "SupportFunc.h"
 #include "ThesselFactory.h"
 #include "ThreadBaseCapture.h"
@@ -183,6 +184,7 @@ ThreadBase::~ThreadBase()
         PostCaptureErrorMessage("Unhandled exception caught in ThreadBase::~ThreadBase()!");
     }
     ShutdownMarks::Forget(this);
+    ShutdownReadiness::SetHold(this, nullptr, false);
 }
 
 void ThreadBase::StartShutdown(std::int32_t time_to_wait, bool bWait)
@@ -304,6 +306,8 @@ void ThreadBase::ClearObjectList()
 void ThreadBase::SetWaitingOnShutdownResponse(bool bNew)
 {
     m_bWaitingOnShutdownResponse = bNew;
+    // The object manager's delay ends early only when no thread holds it.
+    ShutdownReadiness::SetHold(this, GetUniqueName().c_str(), bNew);
 }
 
 bool ThreadBase::GetWaitingOnShutdownResponse()
