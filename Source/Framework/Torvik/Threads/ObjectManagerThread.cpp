@@ -83,6 +83,12 @@ void ObjectManagerThread::HandleLaneDone()
         return;
     if (TimerSupport* pTimers = GetTimerSupport())
         pTimers->KillTimerImpl(SHUTDOWN_DELAY_TIMER_ID);
+    SayLaneDone();
+    ReleaseShutdown();
+}
+
+void ObjectManagerThread::SayLaneDone()
+{
     const long long nMs = std::chrono::duration_cast<std::chrono::milliseconds>(
                               std::chrono::steady_clock::now() - m_tShutdownAsked)
                               .count();
@@ -90,7 +96,6 @@ void ObjectManagerThread::HandleLaneDone()
                                          "manager's delay of %u ms ends early.",
                                          nMs, static_cast<unsigned>(m_nShutdownDelayMs));
     CaptureWarning(kObjectManagerThreadSourceFile, __LINE__, "The lane is done: the shut-down delay ends early.");
-    ReleaseShutdown();
 }
 
 void ObjectManagerThread::ReleaseShutdown()
@@ -107,8 +112,9 @@ void ObjectManagerThread::HandleTimerExpiry(DWORD nTimerId)
     {
         CaptureWarning(kObjectManagerThreadSourceFile, __LINE__,
                        "(((((((((((((((((((((((( SHUTTING DOWN APPLICATION )))))))))))))))))))))))))");
-        // Still counting: the delay's bound, not the lane, ends the wait.
-        if (!m_bShutdownReleased && ShutdownReadiness::Counting())
+        // Still counting: the delay's bound, not the lane, ends the wait; otherwise the lane's
+        // being done is on its way in the queue, behind this expiry.
+        if (!m_bShutdownReleased && m_bShutdownUnderWay && ShutdownReadiness::Counting())
         {
             const std::string strPending = ShutdownReadiness::Pending();
             ShutdownReadiness::Disarm();
@@ -116,6 +122,10 @@ void ObjectManagerThread::HandleTimerExpiry(DWORD nTimerId)
                                                  "done: %s",
                                                  static_cast<unsigned>(m_nShutdownDelayMs),
                                                  strPending.empty() ? "(nothing named)" : strPending.c_str());
+        }
+        else if (!m_bShutdownReleased && m_bShutdownUnderWay)
+        {
+            SayLaneDone();
         }
         ReleaseShutdown();
     }
@@ -184,7 +194,9 @@ void ObjectManagerThread::HandleShutdownRequest(EventPacket* pRequest)
         CaptureWarning(kObjectManagerThreadSourceFile, __LINE__,
                        "Cannot set the shutdown delay timer (no timer thread): shutting down without the delay.");
         ShutdownReadiness::Disarm();
-        HandleTimerExpiry(SHUTDOWN_DELAY_TIMER_ID);
+        CaptureWarning(kObjectManagerThreadSourceFile, __LINE__,
+                       "(((((((((((((((((((((((( SHUTTING DOWN APPLICATION )))))))))))))))))))))))))");
+        ReleaseShutdown();
     }
 }
 

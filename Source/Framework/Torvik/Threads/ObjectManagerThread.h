@@ -60,6 +60,8 @@ private:
     void HandleTimerExpiry(DWORD nTimerId);
     // Every thread is done with the preparation: the delay ends now.
     void HandleLaneDone();
+    // The shut-down log's line that the lane was done before the delay's end.
+    void SayLaneDone();
     // Signals the loader's shut-down event (once the delay ran out or the lane is done).
     void ReleaseShutdown();
     void HandleShutdownRequest(EventPacket* pRequest);
