@@ -7,7 +7,8 @@
 # once, and the application stand-in in lanehost answers its scans from
 # Config/Demo/Items.txt and prints what the lane tells it. It runs until Ctrl-C, SIGTERM or
 # SIGHUP (a closed terminal), which shut the framework down in order; the board program
-# stops after it. The board's cash module keeps its memory (tubes, cassettes, dispense
+# stops after it. Should the board program end first, that is told at once (its exit status
+# and last lines), the lane is stopped in order, and run.sh ends with exit 1. The board's cash module keeps its memory (tubes, cassettes, dispense
 # records) in build/run/CashModule.memory, so a run after a kill meets the same board;
 # --fresh-board starts the module anew (full, its counts at 0), as a new module would, and
 # leaves a payout in doubt or cut off by a stop to the attendant's count; --count
@@ -114,6 +115,7 @@ board_from=$(($(wc -l < "$board_log")))
 setsid "$src/build/bin/laneboard" --memory "$run/CashModule.memory" "${fresh_board[@]}" "$board_socket" \
   "$run/Config/Demo/Scenario.txt" >> "$board_log" 9>&- &
 board_pid=$!
+printf 'laneboard process %d\n' "$board_pid" >> "$lock"
 trap 'kill -TERM "$board_pid" 2>/dev/null || true' EXIT
 for _ in $(seq 1 100); do
   [ -S "$board_socket" ] && break
@@ -147,15 +149,47 @@ lanehost_pid=$!
 trap '' INT
 trap 'kill -HUP "$lanehost_pid" 2>/dev/null || true' HUP
 trap 'kill -TERM "$lanehost_pid" 2>/dev/null || true' TERM
+# How a process ended, from its wait status.
+ended_how() {
+  if [ "$1" -gt 128 ]; then
+    echo "killed by signal $(($1 - 128)), SIG$(kill -l $(($1 - 128)))"
+  else
+    echo "exit status $1"
+  fi
+}
+# The board program ending while the lane runs is told at once, with its last lines, and the
+# lane is stopped in order (without its board it can take no cash nor items): the next
+# ./run.sh starts both again, the board on its memory.
+board_ended=
 while :; do
+  ended=
   # The shell's own word for a job a signal killed would quote the whole subshell above.
-  { wait "$lanehost_pid"; } 2>/dev/null
+  if [ -z "$board_ended" ]; then
+    { wait -n -p ended "$lanehost_pid" "$board_pid"; } 2>/dev/null
+  else
+    { wait "$lanehost_pid"; } 2>/dev/null
+  fi
   code=$?
+  if [ -z "$board_ended" ] && [ "${ended:-}" = "$board_pid" ]; then
+    board_ended=$(ended_how "$code")
+    {
+      echo "run.sh: the board program (laneboard, process $board_pid) ended while the lane ran ($board_ended); its last lines ($run/Capture/Board.log):"
+      tail -n 5 "$run/Capture/Board.log" 2>/dev/null | sed 's/^/  | /'
+      echo "run.sh: the lane is stopped in order now; then run ./run.sh again: the board starts on its memory ($run/CashModule.memory) and the lane tells what became of a sale it cut off"
+    } >&2
+    kill -TERM "$lanehost_pid" 2>/dev/null || true
+    continue
+  fi
   kill -0 "$lanehost_pid" 2>/dev/null || break
 done
 set -e
 if [ "$code" -gt 128 ]; then
   echo "run.sh: lanehost was killed (signal $((code - 128)), SIG$(kill -l $((code - 128)))); the lane did not stop in order" >&2
+fi
+if [ -n "$board_ended" ]; then
+  echo "run.sh: the lane stopped because its board program ended ($board_ended); run ./run.sh again" >&2
+  [ "$code" -ne 0 ] || code=1
+  exit "$code"
 fi
 kill -TERM "$board_pid" 2>/dev/null || true
 wait "$board_pid" 2>/dev/null || true

@@ -16,6 +16,8 @@
 // normally; the queue's exception handlers let the unwinding pass.
 #pragma once
 
+#include <pthread.h>
+
 #include <atomic>
 #include <chrono>
 #include <cstddef>
@@ -34,6 +36,8 @@ struct ThreadEventPtr
 {
     EventPacket* Event;
     ThreadEventPtr* Next; // null at the back
+    // A prepare packet the shut-down's readiness counts (ShutdownReadiness).
+    bool bCounted;
 };
 
 class ThreadEventQueue
@@ -89,6 +93,11 @@ public:
     // The name printed by the queue's diagnostics; null reads as empty.
     virtual void SetQueueName(LPCTSTR szName);
 
+    // A thread is about to wait on hHandle: when it is the data event of a queue (as
+    // GetWaitLockPtr gave it) whose counted prepare packet this thread took, that packet is
+    // handled. For the loops that wait on their queue's event beside other handles.
+    static void ComingBackToWaitHandle(void* hHandle);
+
 private:
     ThreadEventQueue(const ThreadEventQueue&) = delete;
     ThreadEventQueue& operator=(const ThreadEventQueue&) = delete;
@@ -100,6 +109,13 @@ private:
     // pPacket and its holder for reuse; when the queue is left empty, resets the data event
     // and gives back the holder blocks beyond MAX_SPARE_HOLDERS.
     void TakeFront(EventPacket*& pPacket);
+    // A counted prepare packet handed out by the last dequeue is handled once the owning
+    // thread comes back to its queue: for the next packet, or to look at it (its size, an
+    // item, a wait), as the loops that wait on the data event with other handles do; or once
+    // the queue goes.
+    void EndCountedPacket();
+    // The same, only when called on the thread that took the packet.
+    void EndCountedPacketOnItsThread();
     // Under m_syncLock: a holder for element from the spares, a new block made when none is
     // left.
     ThreadEventPtr* NewHolder(EventPacket* element);
@@ -122,4 +138,8 @@ private:
     static const std::int32_t MAX_SPARE_HOLDERS = 1024;
     std::vector<std::unique_ptr<ThreadEventPtr[]>> m_HolderBlocks;
     ThreadEventPtr* m_SpareHolders = nullptr;
+    // The last packet handed out was a counted prepare packet, and the thread that took it
+    // (the owning thread). Written by that thread only; read by others only as the flag.
+    std::atomic<bool> m_bCountedOut{false};
+    std::atomic<pthread_t> m_countedTaker{};
 };

@@ -8,6 +8,7 @@
 #include <typeinfo>
 
 #include "BasicClassFactoryType.h"
+#include "CancelPause.h"
 #include "CaptureSupport.h"
 #include "FrameworkLoader.h"
 #include "DBAccessBase.h"
@@ -51,6 +52,9 @@ StateProcessingClient::StateProcessingClient()
 
 StateProcessingClient::~StateProcessingClient()
 {
+    // Its shut-down log line and the engine's deletion are file calls: a cancel waits for
+    // the end of the destructor.
+    CancelPause noCancel;
     m_PermanentHandlerList.clearMap();
     ClearWorkerList();
     if (m_ptrEventPacket != nullptr)

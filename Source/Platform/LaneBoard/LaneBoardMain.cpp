@@ -175,19 +175,43 @@ bool WriteMemory(const std::string& strPath, const std::string& strText)
         return false;
     bool bWritten = ::write(nFile, strText.data(), strText.size()) == static_cast<ssize_t>(strText.size()) &&
                     ::fsync(nFile) == 0;
-    bWritten = ::close(nFile) == 0 && bWritten;
-    return bWritten && ::rename(strNew.c_str(), strPath.c_str()) == 0;
+    int nError = bWritten ? 0 : errno;
+    if (::close(nFile) != 0 && bWritten)
+    {
+        bWritten = false;
+        nError = errno;
+    }
+    if (bWritten && ::rename(strNew.c_str(), strPath.c_str()) == 0)
+        return true;
+    if (bWritten)
+        nError = errno;
+    // A part written on a full disk takes room the next try needs; the old file stands.
+    ::unlink(strNew.c_str());
+    errno = nError;
+    return false;
 }
 
-// Keeps the memory file up to date for as long as the board serves.
+// Said on the board's log and on standard error (the terminal of run.sh): the module goes on.
+void SayMemoryNotWritten(const std::string& strPath)
+{
+    const std::string strWhy = std::strerror(errno);
+    SayLine("the cash module's memory cannot be written to " + strPath + ": " + strWhy +
+            "; the module keeps it and goes on answering, and writes it as soon as it can");
+    std::fprintf(stderr, "laneboard: the cash module's memory cannot be written to %s: %s; the module goes on and "
+                         "writes it as soon as it can (free room on that disk)\n",
+                 strPath.c_str(), strWhy.c_str());
+}
+
+// Keeps the memory file up to date for as long as the board serves. A memory that cannot be
+// written (a full disk) is said once; the module keeps its state and goes on answering, and
+// the write is tried again at every turn until it lands, which is said too.
 // Held for each write of the memory file; once the stop has written it last (its ledgers told,
 // so none left in it), nothing writes it again.
 std::mutex g_memoryLock;
 bool g_bMemoryFinal = false;
 
-void KeepMemory(const std::string& strPath, std::string strWritten)
+void KeepMemory(const std::string& strPath, std::string strWritten, bool bTold)
 {
-    bool bTold = false;
     for (;;)
     {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -200,11 +224,13 @@ void KeepMemory(const std::string& strPath, std::string strWritten)
         if (WriteMemory(strPath, strNow))
         {
             strWritten = strNow;
+            if (bTold)
+                SayLine("the cash module's memory is written to " + strPath + " again");
             bTold = false;
         }
         else if (!bTold)
         {
-            SayLine("the cash module's memory cannot be written to " + strPath + ": " + std::strerror(errno));
+            SayMemoryNotWritten(strPath);
             bTold = true;
         }
     }
@@ -224,8 +250,15 @@ int main(int argc, char** argv)
             std::printf("%s%s", kUsage, kHelp);
             return 0;
         }
-        if (std::strcmp(argv[i], "--memory") == 0 && i + 1 < argc)
+        if (std::strcmp(argv[i], "--memory") == 0)
+        {
+            if (i + 1 >= argc || argv[i + 1][0] == '\0')
+            {
+                std::fprintf(stderr, "laneboard: the option --memory needs a file (--memory FILE)\n%s", kUsage);
+                return 2;
+            }
             strMemory = argv[++i];
+        }
         else if (std::strcmp(argv[i], "--fresh") == 0)
             bFresh = true;
         // Not taken for the socket's path: a misspelt option would serve a socket of that name.
@@ -267,11 +300,12 @@ int main(int argc, char** argv)
     bool bMemoryFound = false;
     if (!strMemory.empty() && !ReadMemory(strMemory, !bFresh, bMemoryFound))
         return 1;
+    // A full disk does not keep the board from serving: the memory is written once it can be.
+    bool bMemoryWritten = true;
     if (!strMemory.empty() && !WriteMemory(strMemory, UsbBoardSim::CashModuleMemory()))
     {
-        std::fprintf(stderr, "laneboard: the cash module's memory cannot be written to %s: %s\n", strMemory.c_str(),
-                     std::strerror(errno));
-        return 1;
+        SayMemoryNotWritten(strMemory);
+        bMemoryWritten = false;
     }
     if (!UsbBoardSim::ServeBoard(argv[1]))
     {
@@ -283,7 +317,7 @@ int main(int argc, char** argv)
     {
         SayLine("the cash module's memory: " + strMemory +
                 (bMemoryFound ? " (as the board left it)" : " (started anew: full, counts at 0)"));
-        std::thread(KeepMemory, strMemory, std::string()).detach();
+        std::thread(KeepMemory, strMemory, std::string(), !bMemoryWritten).detach();
     }
     // Lives to the process end: the scenario thread is never joined.
     LaneBoard::ScenarioPlayer* pPlayer = new LaneBoard::ScenarioPlayer(SayLine);
@@ -314,7 +348,13 @@ int main(int argc, char** argv)
         std::lock_guard<std::mutex> lock(g_memoryLock);
         g_bMemoryFinal = true;
         if (!WriteMemory(strMemory, UsbBoardSim::CashModuleMemory()))
-            SayLine("the cash module's memory cannot be written to " + strMemory + ": " + std::strerror(errno));
+        {
+            const std::string strWhy = std::strerror(errno);
+            SayLine("the cash module's memory cannot be written to " + strMemory + ": " + strWhy +
+                    "; what changed since its last write is lost at this stop");
+            std::fprintf(stderr, "laneboard: the cash module's memory cannot be written to %s at the stop: %s\n",
+                         strMemory.c_str(), strWhy.c_str());
+        }
     }
     SayLine("signal " + std::to_string(nSignal) + ": the board stops");
     UsbBoardSim::StopServing();

@@ -778,9 +778,9 @@ void TakeSignals(HostedFramework& framework, sigset_t stopSignals, unsigned long
         if (bAsked)
             Say("lanehost: signal %d: already shutting down\n", nSignal);
         else
-            Say("lanehost: signal %d: shutting down; the object manager waits %u s for the lane to finish, "
-                "then every thread stops\n",
-                nSignal, static_cast<unsigned>(nShutdownDelayMs / 1000));
+            Say("lanehost: signal %d: shutting down; the object manager waits until the lane is done (at most "
+                "%g s), then every thread stops\n",
+                nSignal, static_cast<double>(nShutdownDelayMs) / 1000.0);
         bAsked = true;
         g_bSignalled = true;
         if (!framework.RequestShutdown())

@@ -1,5 +1,6 @@
 // FrameworkLoader: starting the root threads, waiting for the end, stopping them under the
 // fail-safe, the shut-down log and the list of roots.
+#include <cxxabi.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <pthread.h>
@@ -15,6 +16,7 @@
 #include <ostream>
 #include <string>
 
+#include "CancelPause.h"
 #include "ClassCreator.h"
 #include "ConfigOptions.h"
 #include "ConfigTracker.h"
@@ -55,14 +57,39 @@ ReaperWake& Reaper()
     return s_wake;
 }
 
-// One write, resumed after a short write or a signal, so the record lands whole.
-void AppendRecord(const std::string& strPath, const std::string& strRecord)
+// One write, resumed after a short write or a signal, so the record lands whole. nMore adds
+// flags to the open (O_NONBLOCK: a log that is not a plain file never holds the caller).
+void AppendRecord(const std::string& strPath, const std::string& strRecord, int nMore = 0)
 {
-    const int nFile = ::open(strPath.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    const int nFile = ::open(strPath.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | nMore, 0644);
     if (nFile < 0)
         return;
     WriteAll(nFile, strRecord.data(), strRecord.size());
     ::close(nFile);
+}
+
+void AppendShutdownRecord(const char* szMessage, int nMore = 0)
+{
+    const zelkString strStamp = SupportFunc::GetStrValue(SupportFunc::GetCurrentTimeStamp());
+    const std::string strRecord = "[" + std::string(strStamp.c_str()) + "] " + szMessage + " \n\n";
+    AppendRecord(SupportFunc::GetPlatformPath("..\\Capture\\AppShutdown.log").c_str(), strRecord, nMore);
+}
+
+// The fail-safe's last line: a writer held in the log (a stuck file system) must not keep
+// the hung process up, so the lock is waited for a second at most; the record is one
+// appended write either way.
+void AppendLastShutdownRecord(const char* szMessage)
+{
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    bool bLocked = FrameworkLoader::m_ShutdownMsgFile.tryLock();
+    while (!bLocked && std::chrono::steady_clock::now() < giveUp)
+    {
+        ZelkQuor::LinuxThreadTools::LinuxSleep(10);
+        bLocked = FrameworkLoader::m_ShutdownMsgFile.tryLock();
+    }
+    AppendShutdownRecord(szMessage, O_NONBLOCK);
+    if (bLocked)
+        FrameworkLoader::m_ShutdownMsgFile.unlock();
 }
 
 void SetGlobalRootOfAll(std::vector<ThreadBase*>& vRoots, ThreadBase* pGlobalRoot)
@@ -86,9 +113,13 @@ void FrameworkLoader::writeShutdownLogMsg(const char* szMsg, ...)
         va_start(args, szMsg);
         strMessage.FormatWithArgumentList(szMsg, args);
         va_end(args);
-        const zelkString strStamp = SupportFunc::GetStrValue(SupportFunc::GetCurrentTimeStamp());
-        const std::string strRecord = "[" + std::string(strStamp.c_str()) + "] " + strMessage.c_str() + " \n\n";
-        AppendRecord(SupportFunc::GetPlatformPath("..\\Capture\\AppShutdown.log").c_str(), strRecord);
+        AppendShutdownRecord(strMessage.c_str());
+    }
+    catch (const abi::__forced_unwind&)
+    {
+        // A thread cancelled in the file calls unwinds through here; swallowing that would
+        // abort the process. The lock is released on the way out.
+        throw;
     }
     catch (...)
     {
@@ -211,6 +242,10 @@ void FrameworkLoader::WaitForFrameworkShutdown()
     {
         m_ShutDownEvent->wait(ZelkQuor::kSyncWaitForever);
     }
+    catch (const abi::__forced_unwind&)
+    {
+        throw;
+    }
     catch (...)
     {
     }
@@ -259,7 +294,10 @@ bool FrameworkLoader::StopFramework(std::ostream* app_cout)
         }
         if (app_cout != nullptr)
             *app_cout << "  (deleting thread)\n";
-        delete pThread;
+        {
+            CancelPause noCancel;
+            delete pThread;
+        }
         if (app_cout != nullptr)
             *app_cout << "  (thread deleted)\n";
     }
@@ -313,7 +351,7 @@ void* runGrimReaperThread(void* object)
     }
     if (FrameworkLoader::bShutdownFailed)
     {
-        FrameworkLoader::writeShutdownLogMsg("Shutdown is hung, force the kill!");
+        AppendLastShutdownRecord("Shutdown is hung, force the kill!");
         // The hung threads may hold any lock: no exit handlers run.
         _exit(nExitCode);
     }

@@ -1,9 +1,13 @@
 #include "ObjectManagerThread.h"
 
+#include <string>
+
 #include "CaldenEnums.h"
 #include "CaptureSupport.h"
 #include "EventPacket.h"
 #include "FactoryBase.h"
+#include "FrameworkLoader.h"
+#include "ShutdownReadiness.h"
 #include "SimpleEventPacket.h"
 #include "SyncTools.h"
 #include "ThesselFactory.h"
@@ -14,6 +18,8 @@ namespace
 {
 const char kObjectManagerThreadSourceFile[] = "./ObjectManagerThread";
 const char kPulseSourceFile[] = "PulseTimer";
+// Posted to the manager by whichever thread made the lane done with the preparation.
+const char kLaneDonePacketId[] = "QUOR_LANE_DONE_FOR_SHUTDOWN";
 } // namespace
 
 ObjectManagerThread::ObjectManagerThread(DWORD nShutdownDelayMs, DWORD nPulseIntervalMs)
@@ -23,7 +29,11 @@ ObjectManagerThread::ObjectManagerThread(DWORD nShutdownDelayMs, DWORD nPulseInt
     GenerateClassName("ObjectManager");
 }
 
-ObjectManagerThread::~ObjectManagerThread() = default;
+ObjectManagerThread::~ObjectManagerThread()
+{
+    if (m_bShutdownUnderWay && !m_bShutdownReleased)
+        ShutdownReadiness::Disarm();
+}
 
 void ObjectManagerThread::SetEnableDebugPulseTimer(bool bSet)
 {
@@ -63,6 +73,37 @@ void ObjectManagerThread::HandleEvent(EventPacket* pEvent)
     }
     if (strId == EventPacket::REQUEST_SHUTDOWN_PACKET_ID)
         HandleShutdownRequest(pEvent);
+    if (strId == kLaneDonePacketId)
+        HandleLaneDone();
+}
+
+void ObjectManagerThread::HandleLaneDone()
+{
+    if (m_bShutdownReleased)
+        return;
+    if (TimerSupport* pTimers = GetTimerSupport())
+        pTimers->KillTimerImpl(SHUTDOWN_DELAY_TIMER_ID);
+    SayLaneDone();
+    ReleaseShutdown();
+}
+
+void ObjectManagerThread::SayLaneDone()
+{
+    const long long nMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                              std::chrono::steady_clock::now() - m_tShutdownAsked)
+                              .count();
+    FrameworkLoader::writeShutdownLogMsg("The lane is done %lld ms after the request to shut down: the object "
+                                         "manager's delay of %u ms ends early.",
+                                         nMs, static_cast<unsigned>(m_nShutdownDelayMs));
+    CaptureWarning(kObjectManagerThreadSourceFile, __LINE__, "The lane is done: the shut-down delay ends early.");
+}
+
+void ObjectManagerThread::ReleaseShutdown()
+{
+    m_bShutdownReleased = true;
+    // Without the loader's event there is nobody to release; never dereference null.
+    if (ZelkQuor::SyncEvent* pShutdownEvent = GetShutdownEvent())
+        pShutdownEvent->signal();
 }
 
 void ObjectManagerThread::HandleTimerExpiry(DWORD nTimerId)
@@ -71,9 +112,22 @@ void ObjectManagerThread::HandleTimerExpiry(DWORD nTimerId)
     {
         CaptureWarning(kObjectManagerThreadSourceFile, __LINE__,
                        "(((((((((((((((((((((((( SHUTTING DOWN APPLICATION )))))))))))))))))))))))))");
-        // Without the loader's event there is nobody to release; never dereference null.
-        if (ZelkQuor::SyncEvent* pShutdownEvent = GetShutdownEvent())
-            pShutdownEvent->signal();
+        // Still counting: the delay's bound, not the lane, ends the wait; otherwise the lane's
+        // being done is on its way in the queue, behind this expiry.
+        if (!m_bShutdownReleased && m_bShutdownUnderWay && ShutdownReadiness::Counting())
+        {
+            const std::string strPending = ShutdownReadiness::Pending();
+            ShutdownReadiness::Disarm();
+            FrameworkLoader::writeShutdownLogMsg("The object manager's delay of %u ms ran out before the lane was "
+                                                 "done: %s",
+                                                 static_cast<unsigned>(m_nShutdownDelayMs),
+                                                 strPending.empty() ? "(nothing named)" : strPending.c_str());
+        }
+        else if (!m_bShutdownReleased && m_bShutdownUnderWay)
+        {
+            SayLaneDone();
+        }
+        ReleaseShutdown();
     }
     else if (nTimerId == PULSE_TIMER_ID)
     {
@@ -108,6 +162,14 @@ void ObjectManagerThread::HandleShutdownRequest(EventPacket* pRequest)
     if (bFirst)
     {
         m_bShutdownUnderWay = true;
+        m_tShutdownAsked = std::chrono::steady_clock::now();
+        // Counts the broadcast's prepare packets from here; the lane being done is told to
+        // this thread's queue.
+        ShutdownReadiness::Arm([this] {
+            ThesselFactory* pFactory = ThesselFactory::GetThesselFactory();
+            if (EventPacket* pDone = pFactory != nullptr ? pFactory->GetNewEventPacket(kLaneDonePacketId, "") : nullptr)
+                PostMessage(pDone, false);
+        });
         // The timer goes active only once its request is posted to the timer thread, and
         // only this thread takes it out again.
         TimerSupport* pTimers = GetTimerSupport();
@@ -122,6 +184,8 @@ void ObjectManagerThread::HandleShutdownRequest(EventPacket* pRequest)
 
     if (EventPacket* pPrepare = MakePreparePacket(pRequest))
         PostMessageToAllThreadsInTree(pPrepare, true, "");
+    if (bFirst)
+        ShutdownReadiness::EndBroadcast();
 
     CaptureWarning(kObjectManagerThreadSourceFile, __LINE__,
                    "(((((((((((((((((((((((( FINISHED PREPARING FOR SHUTDOWN APPLICATION )))))))))))))))))))))))))");
@@ -129,7 +193,10 @@ void ObjectManagerThread::HandleShutdownRequest(EventPacket* pRequest)
     {
         CaptureWarning(kObjectManagerThreadSourceFile, __LINE__,
                        "Cannot set the shutdown delay timer (no timer thread): shutting down without the delay.");
-        HandleTimerExpiry(SHUTDOWN_DELAY_TIMER_ID);
+        ShutdownReadiness::Disarm();
+        CaptureWarning(kObjectManagerThreadSourceFile, __LINE__,
+                       "(((((((((((((((((((((((( SHUTTING DOWN APPLICATION )))))))))))))))))))))))))");
+        ReleaseShutdown();
     }
 }
 

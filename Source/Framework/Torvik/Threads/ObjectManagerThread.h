@@ -1,8 +1,11 @@
 // ObjectManagerThread: the root thread that runs the orderly shut-down. A request to shut
 // down ("QUOR_REQUEST_SHUTDOWN") makes it warn every thread of its tree with a prepare
-// packet and arm its shut-down delay timer; when that fires it signals the loader's
-// shut-down event, which lets the host stop the framework. Only the first request arms the
-// delay; later ones warn the tree again but never restart it. Without a timer thread the
+// packet and arm its shut-down delay timer; the loader's shut-down event, which lets the
+// host stop the framework, is signalled as soon as the lane is done with the preparation
+// (every thread handled its prepare packet and none waits on a shut-down response,
+// ShutdownReadiness) or when the delay runs out, whichever comes first; the shut-down log
+// says which. Only the first request arms the delay; later ones warn the tree again but
+// never restart it. Without a timer thread the
 // delay cannot be set, and the event is signalled at once. With the debug pulse enabled it
 // also broadcasts a pulse packet through its tree at a fixed interval.
 //
@@ -10,6 +13,8 @@
 // reach it through its queue. The pulse flag and the timer lengths are set before the
 // thread starts and only read afterwards.
 #pragma once
+
+#include <chrono>
 
 #include "SystemRootThread.h"
 #include "WinTypes.h"
@@ -53,6 +58,12 @@ private:
     ObjectManagerThread& operator=(const ObjectManagerThread&) = delete;
 
     void HandleTimerExpiry(DWORD nTimerId);
+    // Every thread is done with the preparation: the delay ends now.
+    void HandleLaneDone();
+    // The shut-down log's line that the lane was done before the delay's end.
+    void SayLaneDone();
+    // Signals the loader's shut-down event (once the delay ran out or the lane is done).
+    void ReleaseShutdown();
     void HandleShutdownRequest(EventPacket* pRequest);
     void SendPulse();
     void SetPulseTimer();
@@ -65,6 +76,9 @@ private:
     bool m_EnableDebugPulseTimer;
     // Set by the first shut-down request; read and written on this thread only.
     bool m_bShutdownUnderWay;
+    // The shut-down event was signalled; the time of the first request.
+    bool m_bShutdownReleased = false;
+    std::chrono::steady_clock::time_point m_tShutdownAsked;
     const DWORD m_nShutdownDelayMs;
     const DWORD m_nPulseIntervalMs;
 };

@@ -1,6 +1,7 @@
 // ProxyThread: forwarding between a branch and a thread under the root.
 #include "ProxyThread.h"
 
+#include "CancelPause.h"
 #include "ThreadValidator.h"
 
 #include <cxxabi.h>
@@ -20,6 +21,7 @@ ProxyThread::ProxyThread() : m_bProxyRegistered(false)
 
 ProxyThread::~ProxyThread()
 {
+    CancelPause noCancel;
     try
     {
         CloseProxy();

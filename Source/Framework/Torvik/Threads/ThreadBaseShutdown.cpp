@@ -20,8 +20,10 @@
 #include <mutex>
 #include <set>
 
+#include "CancelPause.h"
 #include "EventPacket.h"
 #include "ShutdownLog.h"
+#include "ShutdownReadiness.h"
 #include "SupportFunc.h"
 #include "ThesselFactory.h"
 #include "ThreadBaseCapture.h"
@@ -144,6 +146,9 @@ void DeleteChild(ThreadBase* pChild)
                            pChild->GetUniqueName().c_str());
         return;
     }
+    // A parent cancelled at the stop's bound finishes the deletion (its destructors log and
+    // wait, bounded) and is cancelled after it.
+    CancelPause noCancel;
     delete pChild;
 }
 
@@ -151,6 +156,8 @@ void DeleteChild(ThreadBase* pChild)
 
 ThreadBase::~ThreadBase()
 {
+    // Whoever deletes it, a cancel never unwinds out of the destructor.
+    CancelPause noCancel;
     try
     {
         ClearObjectList();
@@ -177,6 +184,7 @@ ThreadBase::~ThreadBase()
         PostCaptureErrorMessage("Unhandled exception caught in ThreadBase::~ThreadBase()!");
     }
     ShutdownMarks::Forget(this);
+    ShutdownReadiness::SetHold(this, nullptr, false);
 }
 
 void ThreadBase::StartShutdown(std::int32_t time_to_wait, bool bWait)
@@ -298,6 +306,8 @@ void ThreadBase::ClearObjectList()
 void ThreadBase::SetWaitingOnShutdownResponse(bool bNew)
 {
     m_bWaitingOnShutdownResponse = bNew;
+    // The object manager's delay ends early only when no thread holds it.
+    ShutdownReadiness::SetHold(this, GetUniqueName().c_str(), bNew);
 }
 
 bool ThreadBase::GetWaitingOnShutdownResponse()

@@ -4,8 +4,12 @@
 #include <sched.h>
 
 #include <cstdio>
+#include <iterator>
+#include <map>
+#include <mutex>
 
 #include "EventPacket.h"
+#include "ShutdownReadiness.h"
 
 using ZelkQuor::AutoLock;
 using ZelkQuor::SyncMutex;
@@ -19,9 +23,37 @@ ThreadEventQueue::ThreadEventQueue()
 {
 }
 
+namespace
+{
+
+// The data events handed out by GetWaitLockPtr, with their queues.
+std::mutex g_waitHandlesLock;
+std::map<const void*, ThreadEventQueue*>& WaitHandles()
+{
+    static auto* s_pHandles = new std::map<const void*, ThreadEventQueue*>();
+    return *s_pHandles;
+}
+
+} // namespace
+
 ThreadEventQueue::~ThreadEventQueue()
 {
     clear(true);
+    EndCountedPacket();
+    std::lock_guard<std::mutex> lock(g_waitHandlesLock);
+    for (auto it = WaitHandles().begin(); it != WaitHandles().end();)
+        it = it->second == this ? WaitHandles().erase(it) : std::next(it);
+}
+
+void ThreadEventQueue::ComingBackToWaitHandle(void* hHandle)
+{
+    if (hHandle == nullptr || !ShutdownReadiness::Counting())
+        return;
+    // Under the lock, so the queue cannot go meanwhile.
+    std::lock_guard<std::mutex> lock(g_waitHandlesLock);
+    const auto it = WaitHandles().find(hHandle);
+    if (it != WaitHandles().end())
+        it->second->EndCountedPacketOnItsThread();
 }
 
 // The cancellation exception has no object behind its type, which the undefined-behaviour
@@ -49,10 +81,19 @@ void ThreadEventQueue::enqueue(EventPacket* element, bool bTop, bool bPost)
 {
     try
     {
+        // Counted before it can be taken, so the count never passes zero early.
+        const bool bCounted = element != nullptr && ShutdownReadiness::Counting() &&
+                              element->GetPacketID() == EventPacket::PREPARE_FOR_SHUTDOWN_PACKET_ID;
+
         bool bWasEmpty = false;
         {
             AutoLock<SyncMutex> guard(&m_syncLock);
             ThreadEventPtr* pHolder = NewHolder(element);
+            if (bCounted)
+            {
+                pHolder->bCounted = true;
+                ShutdownReadiness::Queued(m_QueueName.c_str());
+            }
             if (m_QueueSize == 0)
             {
                 m_FirstEvent = pHolder;
@@ -92,7 +133,7 @@ ThreadEventPtr* ThreadEventQueue::NewHolder(EventPacket* element)
     }
     ThreadEventPtr* pHolder = m_SpareHolders;
     m_SpareHolders = pHolder->Next;
-    *pHolder = ThreadEventPtr{element, nullptr};
+    *pHolder = ThreadEventPtr{element, nullptr, false};
     return pHolder;
 }
 
@@ -121,6 +162,11 @@ void ThreadEventQueue::TakeFront(EventPacket*& pPacket)
         m_FirstEvent = pHolder->Next;
         --m_QueueSize;
         pPacket = pHolder->Event;
+        if (pHolder->bCounted)
+        {
+            m_countedTaker = pthread_self();
+            m_bCountedOut = true;
+        }
         pHolder->Event = nullptr;
         pHolder->Next = m_SpareHolders;
         m_SpareHolders = pHolder;
@@ -144,8 +190,22 @@ void ThreadEventQueue::TakeFront(EventPacket*& pPacket)
     }
 }
 
+void ThreadEventQueue::EndCountedPacket()
+{
+    if (!m_bCountedOut.exchange(false))
+        return;
+    ShutdownReadiness::Handled(m_QueueName.c_str());
+}
+
+void ThreadEventQueue::EndCountedPacketOnItsThread()
+{
+    if (m_bCountedOut.load() && pthread_equal(m_countedTaker, pthread_self()))
+        EndCountedPacket();
+}
+
 EventPacket* ThreadEventQueue::dequeue(bool bWait)
 {
+    EndCountedPacket();
     EventPacket* pPacket = nullptr;
     try
     {
@@ -180,6 +240,7 @@ EventPacket* ThreadEventQueue::dequeue(bool bWait)
 
 EventPacket* ThreadEventQueue::GetItem(size_t Index)
 {
+    EndCountedPacketOnItsThread();
     AutoLock<SyncMutex> guard(&m_syncLock);
     ThreadEventPtr* pHolder = m_FirstEvent;
     for (size_t i = 0; pHolder != nullptr && i < Index; ++i)
@@ -191,7 +252,10 @@ void* ThreadEventQueue::GetWaitLockPtr()
 {
     try
     {
-        return m_DataEvent->getNativeObjectPtr();
+        void* hHandle = m_DataEvent->getNativeObjectPtr();
+        std::lock_guard<std::mutex> lock(g_waitHandlesLock);
+        WaitHandles()[hHandle] = this;
+        return hHandle;
     }
     catch (...)
     {
@@ -207,6 +271,7 @@ EventPacket* ThreadEventQueue::peekFront()
 
 size_t ThreadEventQueue::getSize()
 {
+    EndCountedPacketOnItsThread();
     AutoLock<SyncMutex> guard(&m_syncLock);
     return static_cast<size_t>(m_QueueSize);
 }
@@ -223,6 +288,7 @@ bool ThreadEventQueue::SpinningCanPay()
 
 bool ThreadEventQueue::AwaitPacketBriefly(std::chrono::microseconds tBudget)
 {
+    EndCountedPacketOnItsThread();
     if (m_QueueSize.load(std::memory_order_acquire) != 0)
         return true;
     if (tBudget.count() <= 0 || !SpinningCanPay())
@@ -248,6 +314,7 @@ bool ThreadEventQueue::AwaitPacketBriefly(std::chrono::microseconds tBudget)
 
 void ThreadEventQueue::WaitForQueueNotEmpty()
 {
+    EndCountedPacketOnItsThread();
     try
     {
         m_DataEvent->wait(ZelkQuor::kSyncWaitForever);
@@ -263,6 +330,7 @@ size_t ThreadEventQueue::clear(bool freeElements)
 {
     std::vector<EventPacket*> vPackets;
     size_t nRemoved = 0;
+    int nCounted = 0;
     try
     {
         {
@@ -276,6 +344,8 @@ size_t ThreadEventQueue::clear(bool freeElements)
                 m_FirstEvent = pHolder->Next;
                 if (freeElements)
                     vPackets.push_back(pHolder->Event);
+                if (pHolder->bCounted)
+                    ++nCounted;
                 pHolder->Event = nullptr;
                 pHolder->Next = m_SpareHolders;
                 m_SpareHolders = pHolder;
@@ -284,7 +354,10 @@ size_t ThreadEventQueue::clear(bool freeElements)
             m_QueueSize = 0;
             TrimHolderBlocks();
         }
-        // Outside the lock, so posters are not held up while the packets are deleted.
+        // Outside the lock, so posters are not held up while the packets are deleted. A
+        // prepare packet dropped leaves nothing to wait for.
+        for (int i = 0; i < nCounted; ++i)
+            ShutdownReadiness::Handled(m_QueueName.c_str());
         for (EventPacket* pPacket : vPackets)
             delete pPacket;
     }

@@ -5,6 +5,8 @@
 #include <chrono>
 #include <cstdio>
 
+#include "ThreadEventQueue.h"
+
 using ZelkQuor::kSyncWaitForever;
 using ZelkQuor::SyncToolsLinux::LinuxEvent;
 using ZelkQuor::SyncToolsLinux::LinuxGate;
@@ -172,6 +174,7 @@ bool Win32EventHandles::TryWaitEvent(HANDLE hHandle)
 
 DWORD Win32EventHandles::WaitForSingleObject(HANDLE hHandle, long time_to_wait)
 {
+    ThreadEventQueue::ComingBackToWaitHandle(hHandle);
     if (LinuxMutex* pMutex = CastLinuxMutexObj(hHandle))
     {
         pMutex->lock();
@@ -207,6 +210,7 @@ DWORD Win32EventHandles::WaitForMultipleObjects(LinuxEvent* pWakeUpEvent, int nH
     // reaches the wake-up event.
     for (int i = 0; i < nHandleCount; ++i)
     {
+        ThreadEventQueue::ComingBackToWaitHandle(pHandle[i]);
         if (LinuxEvent* pEvent = CastLinuxEventObj(pHandle[i]))
         {
             pEvent->SetIndex(i);

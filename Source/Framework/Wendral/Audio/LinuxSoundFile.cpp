@@ -1,5 +1,7 @@
 #include "LinuxSoundFile.h"
 
+#include <cxxabi.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -331,6 +333,12 @@ void LinuxSoundFile::LoadSoundFile(LinuxSoundBufferServer* pServer, zelkString s
         fp = nullptr;
         if (fclose(fpDone) != 0)
             log.Line(CaptureLevelType::CAPTURE_LEVEL_WARNING, __LINE__, "Error Closing File: %s", strFileName.c_str());
+    }
+    catch (const abi::__forced_unwind&)
+    {
+        if (fp != nullptr)
+            fclose(fp);
+        throw;
     }
     catch (...)
     {

@@ -1,5 +1,7 @@
 #include "LinuxSoundSupport.h"
 
+#include <cxxabi.h>
+
 #include <cstdio>
 #include <unistd.h>
 
@@ -500,6 +502,11 @@ void* LinuxSoundSupport::LinuxSoundProcessingThread(void* pParam)
                     delete pFile;
                 }
             }
+            catch (const abi::__forced_unwind&)
+            {
+                // Cancelled at the stop's bound: the thread ends; swallowed, it would abort.
+                throw;
+            }
             catch (...)
             {
                 AudioBackEndLog(kSoundSupportLogName)
@@ -516,6 +523,10 @@ void* LinuxSoundSupport::LinuxSoundProcessingThread(void* pParam)
                   LinuxSoundFile::GetSoundFileCount());
         printf("Direct Sound Player processing Thread exiting: Sound Files remaining = %d...\n",
                LinuxSoundFile::GetSoundFileCount());
+    }
+    catch (const abi::__forced_unwind&)
+    {
+        throw;
     }
     catch (...)
     {

@@ -124,6 +124,23 @@ open(p, 'w').write(s)
 PY
 }
 
+# A thread of the test library under the object manager that is never done with the
+# shut-down's preparation ("Holder"): the object manager's delay runs to its bound.
+add_holding_thread() {
+  python3 - "$tree/Config/Lane/LoadConfig.xml" <<'PY'
+import sys
+p = sys.argv[1]
+s = open(p).read()
+entry = ('<ChildThread UniqueName="Holder"><LibraryPath>TorvikTestThreads.dll</LibraryPath>'
+         '<ComponentClassFactory>CreateNewHoldingThread</ComponentClassFactory>'
+         '<SubSystemName>Tests</SubSystemName></ChildThread>')
+marker = '<ThreadChildList UniqueName="ObjectManager">'
+if marker not in s:
+    sys.exit("no object manager's list in " + p)
+open(p, 'w').write(s.replace(marker, marker + entry, 1))
+PY
+}
+
 # Every lane of a test stops after the test library's 0.1 s, unless the script set
 # $object_manager before sourcing this file: another creator of that library, or "lane"
 # for the lane's own object manager and its 10 s (one test measures that stop).

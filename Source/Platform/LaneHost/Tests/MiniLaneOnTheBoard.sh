@@ -4,13 +4,15 @@
 # thread of the mini lane runs (the cash thread's table loads), the handler starts on its
 # options without a complaint and checks every item, the board sees the lane and the master
 # claim the item port, the bridge and the device manager listen on 127.0.0.1 only, and
-# SIGTERM ends it with exit 0 within the object manager's delay and little more.
+# SIGTERM ends it with exit 0 as soon as the lane is done (nothing in flight), well before
+# the object manager's 10 s delay.
 set -euo pipefail
 lanehost=$1
 src=$2
 laneboard=$3
 simulator=$4
-# The one lane of the tests that stops after the lane's own 10 s, as a user meets it.
+# The one lane of the tests with the lane's own object manager (a delay of 10 s), as a user
+# meets it.
 object_manager=lane
 . "$(dirname "$0")/LaneTree.sh"
 . "$(dirname "$0")/BoardTree.sh"
@@ -49,12 +51,16 @@ fi
 kill -TERM "$pid"
 wait_ended 400
 [ "$code" -eq 0 ] || { show_output; echo "lanehost ended with $code"; exit 1; }
-# The object manager's 10 s, then the threads end at once: the USB link waits only until its
-# port closes are written, the player only until the writer stopped its file (about 10.3 s in
-# all); the bound comes from the build. (A link's fixed 1 s pause after the closes, the
-# player's fixed half second, a link left in its 10 s libusb wait, comm threads in their 3 s
-# waits, or the security module counting its proxies only every half second, take longer.)
-bound=${LANEHOST_STOP_BOUND_MS:-11500}
+# Nothing in flight: the object manager's wait ends as soon as every thread has handled the
+# preparation, and the stop's record says so; then the threads end at once: the USB link
+# waits only until its port closes are written, the player only until the writer stopped its
+# file (about 0.5 s in all). The bound is generous for a loaded machine, far below the 10 s
+# delay. (A link's fixed 1 s pause after the closes, the player's fixed half second, a link
+# left in its 10 s libusb wait, comm threads in their 3 s waits, or the security module
+# counting its proxies only every half second, take longer.)
+grep -qE "The lane is done [0-9]+ ms after the request to shut down: the object manager's delay of 10000 ms ends early" \
+  "$tree/Capture/AppShutdown.log" || { cat "$tree/Capture/AppShutdown.log"; echo "the wait ran to its bound"; exit 1; }
+bound=${LANEHOST_STOP_BOUND_MS:-6000}
 echo "the stop took $elapsed_ms ms (at most $bound)"
 [ "$elapsed_ms" -le "$bound" ] || { show_output; echo "the stop took $elapsed_ms ms, more than $bound"; exit 1; }
 

@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
-# SIGTERM, SIGTERM again 1.5 s later and SIGINT 1.5 s after that: the lane begins to stop the
-# object manager's delay after the first signal, not after the last. The object manager is
-# the test library's, with a delay of 4 s instead of the lane's 10 s.
+# SIGTERM, SIGTERM again 1.5 s later and SIGINT 1.5 s after that: a lane that is not done
+# with the preparation (a thread that waits on a shut-down response for good) begins to stop
+# the object manager's delay after the first signal, not after the last, and then ends in
+# order, its stop's record naming what it was not done with. The object manager is the test
+# library's, with a delay of 4 s instead of the lane's 10 s.
 set -euo pipefail
 lanehost=$1
 src=$2
 object_manager=CreateNewFourSecondObjectManagerThread
 . "$(dirname "$0")/LaneTree.sh"
+add_holding_thread
 start_lanehost
 wait_running
 first=$(now_ms)
@@ -30,3 +33,7 @@ echo "lanehost began to stop $(( began - first )) ms after the first signal and 
 [ "$code" -eq 0 ]
 # The first delay runs out 1 s after the last signal; a restarted one would run 4 s after it.
 [ $(( began - last )) -lt 2500 ] || { echo "the delay was restarted"; exit 1; }
+# Not cut short either: the holding thread kept the lane from being done.
+[ $(( began - first )) -ge 3900 ] || { echo "the delay ended early, $(( began - first )) ms after the first signal"; exit 1; }
+grep -E "The object manager's delay of 4000 ms ran out before the lane was done: .*Holder \(waits on a shut-down response\)" "$log" > /dev/null ||
+  { cat "$log"; echo "the stop's record does not say why its wait ended"; exit 1; }

@@ -196,7 +196,10 @@ TEST_F(FrameworkStartStopTest, RootsStartInOrderAndAShutdownRequestEndsThemLastF
                                  "] Stopping root thread: Late  \n\n", "Stopping root thread: ObjectManager ",
                                  "Stopping root thread: TimerThread ", "Stopping root thread: Debugged ",
                                  "Stopping root thread: Early ", "] Shutdown framework complete. \n\n"}));
-    EXPECT_TRUE(std::regex_search(strLog, std::regex(R"(^\[\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3}\] Shutdown Framework started \.\.\. \n\n)")))
+    // Before it only the object manager's record of why its wait ended.
+    EXPECT_TRUE(std::regex_search(
+        strLog, std::regex(R"(^(\[[^\]]+\] (The lane is done|The object manager's delay)[^\n]*\n\n)?)"
+                           R"(\[\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3}\] Shutdown Framework started \.\.\. \n\n)")))
         << strLog;
     EXPECT_EQ(nullptr, pLoader->FindThreadInLoadTree("Leaf"));
 

@@ -12,6 +12,7 @@
 
 #include "EventPacket.h"
 #include "ObjectManagerThread.h"
+#include "ShutdownReadiness.h"
 #include "SimpleEventPacket.h"
 #include "SyncTools.h"
 #include "ThesselFactory.h"
@@ -179,6 +180,17 @@ protected:
     }
 
     bool ShutdownSignalled() { return m_shutdownEvent.tryWait(); }
+
+    // A thread of the tree waits on a shut-down response: the lane is not done, so the
+    // delay runs to its bound.
+    void HoldTheLane(ThreadBase* pManager)
+    {
+        ThreadBase* pAlpha = pManager->FindDecendentThreadByUniqueName("Alpha");
+        ASSERT_NE(nullptr, pAlpha);
+        pAlpha->SetWaitingOnShutdownResponse(true);
+    }
+
+    std::string ShutdownLogText() { return ReadFile(m_root / "Capture" / "AppShutdown.log"); }
 
     ZelkQuor::SyncEvent m_shutdownEvent{TRUE, FALSE};
     PacketLog m_log;
@@ -365,6 +377,7 @@ TEST_F(ObjectManagerTest, AFurtherRequestDoesNotRestartTheDelay)
 
     ThreadBase* pManager = StartShortManager(600, 60000, false);
     ASSERT_NE(nullptr, pManager);
+    HoldTheLane(pManager);
     pManager->PostMessage(NewRequest("FIRST"), false);
     ASSERT_TRUE(WaitUntil([&] { return EachReachedHas(kPrepare, 1); }));
     pManager->PostMessage(NewRequest("SECOND"), false);
@@ -437,6 +450,7 @@ TEST_F(ObjectManagerTimerTest, ShutdownRequestWarnsEveryThreadOfTheTreeButProxie
         m_log.Clear();
         ThreadBase* pManager = StartShortManager(60000, 60000, false);
         ASSERT_NE(nullptr, pManager);
+        HoldTheLane(pManager);
         for (const char* szText : c.vRequests)
             pManager->PostMessage(NewRequest(szText), false);
 
@@ -456,6 +470,7 @@ TEST_F(ObjectManagerTimerTest, TerminateRequestSignalsTheShutdownEventAfterTheDe
     const DWORD nDelayMs = 300;
     ThreadBase* pManager = StartShortManager(nDelayMs, 60000, false);
     ASSERT_NE(nullptr, pManager);
+    HoldTheLane(pManager);
     const ThreadTestSupport::Clock::time_point start = ThreadTestSupport::Clock::now();
     pManager->PostMessage(NewRequest("TERMINATE"), false);
 
@@ -467,6 +482,83 @@ TEST_F(ObjectManagerTimerTest, TerminateRequestSignalsTheShutdownEventAfterTheDe
     EXPECT_GE(dElapsedMs, nDelayMs - 20.0);
     for (const std::string& strName : kReached)
         EXPECT_EQ(std::vector<std::string>{"QUOR_PREPARE_FOR_SHUTDOWN||TERMINATE"}, m_log.Of(strName)) << strName;
+    // The stop's record says why the wait ended, and what the lane was not done with.
+    EXPECT_NE(std::string::npos, ShutdownLogText().find("The object manager's delay of 300 ms ran out before the "
+                                                        "lane was done: Alpha (waits on a shut-down response)"))
+        << ShutdownLogText();
+}
+
+// A lane done with the preparation ends the wait at once, whatever the delay; one whose
+// thread still holds the shut-down, or still handles its prepare packet, is waited for
+// until it is done (then at once) or until the delay runs out (then the thread is named).
+TEST_F(ObjectManagerTimerTest, TheDelayEndsAsSoonAsTheLaneIsDone)
+{
+    const DWORD nMinute = 60000;
+    {
+        SCOPED_TRACE("nothing in flight");
+        ThreadBase* pManager = StartShortManager(nMinute, nMinute, false);
+        ASSERT_NE(nullptr, pManager);
+        pManager->PostMessage(NewRequest("TERMINATE"), false);
+        m_shutdownEvent.wait(static_cast<DWORD>(kSoon.count()));
+        EXPECT_TRUE(ShutdownSignalled()) << "the lane was done, the delay is a minute";
+        EXPECT_TRUE(EachReachedHas(kPrepare, 1));
+        EXPECT_NE(std::string::npos, ShutdownLogText().find("the object manager's delay of 60000 ms ends early"))
+            << ShutdownLogText();
+        StopTree();
+        m_shutdownEvent.reset();
+    }
+    {
+        SCOPED_TRACE("a thread that holds the shut-down until it is answered");
+        ThreadBase* pManager = StartShortManager(nMinute, nMinute, false);
+        ASSERT_NE(nullptr, pManager);
+        ThreadBase* pAlpha = pManager->FindDecendentThreadByUniqueName("Alpha");
+        ASSERT_NE(nullptr, pAlpha);
+        pAlpha->SetWaitingOnShutdownResponse(true);
+        pManager->PostMessage(NewRequest("TERMINATE"), false);
+        EXPECT_TRUE(WaitUntil([&] { return EachReachedHas(kPrepare, 1); }));
+        // The manager has handled its own copy of the prepare packet behind the request.
+        EXPECT_TRUE(WaitUntil([&] { return ShutdownReadiness::Pending() == "Alpha (waits on a shut-down response)"; }))
+            << ShutdownReadiness::Pending();
+        EXPECT_FALSE(ShutdownSignalled());
+        pAlpha->SetWaitingOnShutdownResponse(false);
+        m_shutdownEvent.wait(static_cast<DWORD>(kSoon.count()));
+        EXPECT_TRUE(ShutdownSignalled()) << "the answer came, the delay is a minute";
+        StopTree();
+        m_shutdownEvent.reset();
+    }
+}
+
+// A thread that never comes back from its prepare packet keeps the lane from being done:
+// the delay runs out, the thread is named, and the stop goes on.
+class ObjectManagerStuckThreadTest : public ObjectManagerTimerTest
+{
+protected:
+    void OnEvent(const std::string& strThread, EventPacket& evt) override
+    {
+        ObjectManagerTest::OnEvent(strThread, evt);
+        if (strThread == "Beta" && evt.GetPacketID() == kPrepare)
+            m_release.wait();
+    }
+
+    ZelkQuor::SyncGate m_release;
+};
+
+TEST_F(ObjectManagerStuckThreadTest, AThreadStillInItsPrepareKeepsTheDelayToItsBound)
+{
+    m_release.close();
+    const DWORD nDelayMs = 300;
+    ThreadBase* pManager = StartShortManager(nDelayMs, 60000, false);
+    ASSERT_NE(nullptr, pManager);
+    const ThreadTestSupport::Clock::time_point start = ThreadTestSupport::Clock::now();
+    pManager->PostMessage(NewRequest("TERMINATE"), false);
+    m_shutdownEvent.wait(static_cast<DWORD>(kSoon.count()));
+    const double dElapsedMs = ThreadTestSupport::MillisecondsSince(start);
+    m_release.open();
+    ASSERT_TRUE(ShutdownSignalled());
+    EXPECT_GE(dElapsedMs, nDelayMs - 20.0);
+    EXPECT_NE(std::string::npos, ShutdownLogText().find("ran out before the lane was done: Beta (its prepare packet "
+                                                        "not handled)"))
+        << ShutdownLogText();
 }
 
 TEST_F(ObjectManagerTimerTest, DebugPulseRepeatsThroughTheTree)

@@ -2,14 +2,21 @@
 // children that end late, hang or postpone their end, and the shut-down log itself.
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <atomic>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "PosIXThreadSupport.h"
 #include "ShutdownLog.h"
 #include "ThreadShutdownTimes.h"
 #include "ThreadTreeTestFixture.h"
@@ -335,6 +342,99 @@ TEST_F(ShutdownLogTest, MissingCaptureFolderLosesTheLineQuietly)
     std::filesystem::remove_all(m_root / "Capture");
     ShutdownLog::Write("[%s]  Successfully unloaded", "Top");
     EXPECT_FALSE(std::filesystem::exists(m_root / "Capture"));
+}
+
+// The shut-down log made a pipe nobody reads: a writer's open of it holds until a reader
+// comes, as a stuck file system would hold it.
+class HeldShutdownLogTest : public ThreadTreeTest
+{
+protected:
+    void SetUp() override
+    {
+        ThreadTreeTest::SetUp();
+        m_log = m_root / "Capture" / "AppShutdown.log";
+        std::filesystem::remove(m_log);
+        ASSERT_EQ(0, mkfifo(m_log.c_str(), 0644));
+    }
+
+    // The pipe becomes a file again: later writes land.
+    void ReleaseLog()
+    {
+        std::filesystem::remove(m_log);
+        std::ofstream(m_log).close();
+    }
+
+    std::filesystem::path m_log;
+};
+
+struct HeldWriter
+{
+    std::function<void()> body;
+    ZelkQuor::SyncGate entered;
+    std::atomic<bool> bReturned{false};
+
+    static void* Run(void* pArg)
+    {
+        HeldWriter* pThis = static_cast<HeldWriter*>(pArg);
+        pThis->entered.open();
+        pThis->body();
+        pThis->bReturned = true;
+        return nullptr;
+    }
+};
+
+// Cancelled at the stop's bound while it waits in the log's write, the thread unwinds out
+// of the write (the process goes on, no abort) and leaves the log's lock free.
+TEST_F(HeldShutdownLogTest, AWriterCancelledInTheHeldLogEndsAndTheLogGoesOn)
+{
+    HeldWriter writer;
+    writer.entered.close();
+    writer.body = [] { ShutdownLog::Write("[%s]  Successfully unloaded", "Held"); };
+    PosIXThreadSupport thread;
+    thread.CreateThread(&HeldWriter::Run, &writer);
+    ASSERT_TRUE(thread.IsCreated());
+    writer.entered.wait();
+    thread.KillThread(0);
+    EXPECT_FALSE(thread.IsCreated());
+    EXPECT_FALSE(writer.bReturned);
+
+    ReleaseLog();
+    ShutdownLog::Write("after the cancel");
+    EXPECT_NE(std::string::npos, ReadFile(m_log).find("after the cancel"));
+}
+
+// A thread cancelled while it deletes a thread object whose destructor writes to the held
+// log finishes the deletion and is cancelled after it, not in the destructor.
+TEST_F(HeldShutdownLogTest, AThreadCancelledInADeletionFinishesItAndEndsAfterIt)
+{
+    HeldWriter writer;
+    writer.entered.close();
+    std::atomic<bool> bDeleted{false};
+    TestThread* pVictim = NewListedTestThread();
+    writer.body = [&] {
+        delete pVictim;
+        bDeleted = true;
+        pthread_testcancel();
+    };
+    pthread_t thread;
+    ASSERT_EQ(0, pthread_create(&thread, nullptr, &HeldWriter::Run, &writer));
+    writer.entered.wait();
+    // The cancel is pending before the log lets the write through.
+    ASSERT_EQ(0, pthread_cancel(thread));
+
+    // The reader lets the destructor's record through; the writer closes, so the read ends.
+    std::string strRecord;
+    {
+        std::ifstream stPipe(m_log);
+        strRecord.assign(std::istreambuf_iterator<char>(stPipe), std::istreambuf_iterator<char>());
+    }
+    void* pResult = nullptr;
+    ASSERT_EQ(0, pthread_join(thread, &pResult));
+    EXPECT_EQ(PTHREAD_CANCELED, pResult);
+    EXPECT_TRUE(bDeleted);
+    EXPECT_FALSE(writer.bReturned);
+    EXPECT_NE(std::string::npos, strRecord.find("Successfully unloaded")) << strRecord;
+    ReleaseLog();
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <utility>
@@ -12,8 +13,10 @@
 #include <gtest/gtest.h>
 
 #include "PosIXThreadSupport.h"
+#include "ShutdownReadiness.h"
 #include "ThreadEventQueue.h"
 #include "ThreadTestSupport.h"
+#include "Win32EventHandles.h"
 
 using namespace ThreadTestSupport;
 using ZelkQuor::SyncToolsLinux::LinuxEvent;
@@ -341,4 +344,67 @@ TEST(ThreadEventQueueCancelTest, ThreadCancelledWhileWaitingInDequeueEnds)
 
     thread.KillThread(0);
     EXPECT_FALSE(thread.IsCreated());
+}
+
+// A prepare packet counted for the shut-down's readiness is handled once the thread that took
+// it comes back to its queue, however its loop looks at it: the next dequeue, its size, an
+// item, or a wait on the queue's event beside other handles; a look by another thread, or a
+// packet of another kind, does not count. A counted packet dropped with the queue's clear is
+// handled too.
+TEST_F(ThreadEventQueueTest, ATakenPreparePacketIsHandledWhenItsThreadComesBackToTheQueue)
+{
+    struct ComeBackCase
+    {
+        const char* szName;
+        std::function<void(ThreadEventQueue&)> comeBack;
+        bool bHandled;
+    };
+    const std::vector<ComeBackCase> cases = {
+        {"the next dequeue", [](ThreadEventQueue& q) { delete q.dequeue(false); }, true},
+        {"its size", [](ThreadEventQueue& q) { q.getSize(); }, true},
+        {"an item", [](ThreadEventQueue& q) { q.GetItem(0); }, true},
+        {"a wait on its event beside another",
+         [](ThreadEventQueue& q) {
+             // The events keep their parent: it outlives the queue.
+             static LinuxEvent s_other;
+             static LinuxEvent s_wake;
+             HANDLE handles[2] = {&s_other, q.GetWaitLockPtr()};
+             Win32EventHandles::WaitForMultipleObjects(&s_wake, 2, handles, FALSE, 0);
+         },
+         true},
+        {"its size, asked by another thread",
+         [](ThreadEventQueue& q) { std::thread([&q] { q.getSize(); }).join(); }, false},
+    };
+    for (const ComeBackCase& c : cases)
+    {
+        SCOPED_TRACE(c.szName);
+        ThreadEventQueue queue;
+        queue.SetQueueName("Taker");
+        queue.GetWaitLockPtr();
+        std::atomic<int> nDone{0};
+        ShutdownReadiness::Arm([&nDone] { ++nDone; });
+        queue.enqueue(NewPacket(EventPacket::PREPARE_FOR_SHUTDOWN_PACKET_ID), false, true);
+        ShutdownReadiness::EndBroadcast();
+        EXPECT_EQ("Taker (its prepare packet not handled)", ShutdownReadiness::Pending());
+        delete queue.dequeue(false);
+        EXPECT_EQ(0, nDone.load()) << "handled while its thread still had it";
+        c.comeBack(queue);
+        EXPECT_EQ(c.bHandled ? 1 : 0, nDone.load());
+        ShutdownReadiness::Disarm();
+    }
+
+    // Dropped unhandled, and a plain packet never counted.
+    ThreadEventQueue queue;
+    queue.SetQueueName("Dropper");
+    std::atomic<int> nDone{0};
+    ShutdownReadiness::Arm([&nDone] { ++nDone; });
+    queue.enqueue(NewPacket("PLAIN"), false, true);
+    queue.enqueue(NewPacket(EventPacket::PREPARE_FOR_SHUTDOWN_PACKET_ID), false, true);
+    ShutdownReadiness::EndBroadcast();
+    delete queue.dequeue(false);
+    queue.getSize();
+    EXPECT_EQ(0, nDone.load()) << "the plain packet counted";
+    queue.clear(true);
+    EXPECT_EQ(1, nDone.load());
+    ShutdownReadiness::Disarm();
 }
