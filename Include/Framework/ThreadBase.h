@@ -43,6 +43,7 @@
 
 class ChildThreadType;
 class DataStorageContainer;
+struct CopyDeferral;
 // The thread priority of a load-tree entry (a generated document enumeration): named here
 // only, so that the shared headers include nothing from the libraries above them.
 class ThreadPriorityType;
@@ -324,6 +325,9 @@ private:
     // Storage registries; each owns its values.
     ZelkQuor::SyncMap<zelkString, DataStorageContainer*> m_ReadOnlyStorageList;
     ZelkQuor::SyncMap<zelkString, DataStorageContainer*> m_DataStorageList;
+    // The copies this thread's own saves leave behind, written when its queue is empty.
+    std::unique_ptr<CopyDeferral> m_pCopyDeferral;
+    void WriteCopiesBehind(bool bAlways);
     ZelkQuor::SyncMap<zelkString, StorageListBase*> m_ActiveStorageList;
     // Proxies registered on this (root) thread with the names they stand for; not owned.
     std::vector<std::pair<ThreadBase*, zelkString>> m_proxy_list;

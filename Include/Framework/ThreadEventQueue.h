@@ -20,6 +20,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -53,6 +54,11 @@ public:
     // is empty. With bWait, an empty queue first waits (without limit) for the data event;
     // that one wait may end without a packet, and then null is returned. The owning thread.
     virtual EventPacket* dequeue(bool bWait);
+
+    // Work dequeue(true) runs when it finds the queue empty, before it waits: what the
+    // owning thread puts off until it has nothing else to do. Set before the owning thread
+    // runs; empty (the default): none.
+    void SetIdleWork(std::function<void()> fnWork);
 
     // The packet at position Index from the front (0: the front), still owned by the
     // queue; null when the queue is shorter. Valid only while the consumer cannot take it.
@@ -108,6 +114,7 @@ private:
     void TrimHolderBlocks();
 
     zelkString m_QueueName;
+    std::function<void()> m_fnIdleWork;
     ThreadEventPtr* m_FirstEvent;
     ThreadEventPtr* m_LastEvent;
     // Changed under m_syncLock only; AwaitPacketBriefly reads it without.

@@ -20,6 +20,7 @@
 #include <mutex>
 #include <set>
 
+#include "DataStorageContainer.h"
 #include "EventPacket.h"
 #include "ShutdownLog.h"
 #include "SupportFunc.h"

@@ -558,7 +558,10 @@ DataStorageContainer* ThreadBase::AddNewContainer(LPCTSTR szName, LPCTSTR szPath
     {
         // An automatic container with a backup keeps its last good generation there.
         if (!strBackup.empty())
+        {
             pContainer->SetCopyFile(strBackup.c_str());
+            pContainer->SetCopyDeferral(m_pCopyDeferral.get());
+        }
         pContainer->SetAutoPersist(true);
     }
     if (eOutcome == DataStorageContainer::LoadOutcome::FROM_COPY ||
@@ -787,6 +790,30 @@ bool ThreadBase::DumpContainers(LPCTSTR szFormat)
     catch (...)
     {
         return false;
+    }
+}
+
+void ThreadBase::WriteCopiesBehind(bool bAlways)
+{
+    if (!m_pCopyDeferral->bBehind.exchange(false) && !bAlways)
+        return;
+    try
+    {
+        // The guard before the containers' locks, as every storage call takes them.
+        AutoLock<SyncMutex> lock(&m_threadGuard);
+        std::vector<DataStorageContainer*> vContainers;
+        m_DataStorageList.getListOfValues(vContainers);
+        for (DataStorageContainer* pContainer : vContainers)
+            if (pContainer != nullptr)
+                pContainer->WriteCopyBehind();
+    }
+    catch (const abi::__forced_unwind&)
+    {
+        throw;
+    }
+    catch (...)
+    {
+        PostCaptureErrorMessage("Unhandled exception writing the copies of the storage containers");
     }
 }
 

@@ -159,6 +159,9 @@ EventPacket* ThreadEventQueue::dequeue(bool bWait)
                 return pPacket;
             }
         }
+        // A packet queued meanwhile has signalled the event: the wait below ends at once.
+        if (m_fnIdleWork)
+            m_fnIdleWork();
         try
         {
             m_DataEvent->wait(ZelkQuor::kSyncWaitForever);
@@ -176,6 +179,11 @@ EventPacket* ThreadEventQueue::dequeue(bool bWait)
         return nullptr;
     }
     return pPacket;
+}
+
+void ThreadEventQueue::SetIdleWork(std::function<void()> fnWork)
+{
+    m_fnIdleWork = std::move(fnWork);
 }
 
 EventPacket* ThreadEventQueue::GetItem(size_t Index)
