@@ -84,6 +84,9 @@ public:
     // post: a thread put to sleep and woken again costs more than that, most of all on a
     // virtual machine, and the poster's signal then wakes nobody. The owning thread.
     bool AwaitPacketBriefly(std::chrono::microseconds tBudget);
+    // True once a packet is queued, waited for asleep (on the data event) for at most
+    // tLimit; false when none came. Takes nothing. The owning thread.
+    bool AwaitPacket(std::chrono::milliseconds tLimit);
     // Whether AwaitPacketBriefly spins in this process.
     static bool SpinningCanPay();
 

@@ -10,6 +10,7 @@
 
 #include <cxxabi.h>
 
+#include <chrono>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -793,10 +794,26 @@ bool ThreadBase::DumpContainers(LPCTSTR szFormat)
     }
 }
 
+namespace
+{
+// How long a thread with a copy behind stays quiet before it writes the copy.
+const std::chrono::milliseconds kCopyQuiet(5);
+} // namespace
+
 void ThreadBase::WriteCopiesBehind(bool bAlways)
 {
-    if (!m_pCopyDeferral->bBehind.exchange(false) && !bAlways)
-        return;
+    if (!bAlways)
+    {
+        if (!m_pCopyDeferral->bBehind.load())
+            return;
+        // Written once the thread has been quiet a while: a handling's save often leads to
+        // another on the same way soon after (a note's stacked report, then its tender),
+        // and the copy follows both instead of coming between them. A copy behind for
+        // longer than the container allows is written by its next save.
+        if (m_Eventque.AwaitPacket(kCopyQuiet))
+            return;
+    }
+    m_pCopyDeferral->bBehind.store(false);
     try
     {
         // The guard before the containers' locks, as every storage call takes them.

@@ -254,6 +254,21 @@ bool ThreadEventQueue::AwaitPacketBriefly(std::chrono::microseconds tBudget)
     }
 }
 
+bool ThreadEventQueue::AwaitPacket(std::chrono::milliseconds tLimit)
+{
+    if (m_QueueSize.load(std::memory_order_acquire) != 0)
+        return true;
+    try
+    {
+        m_DataEvent->wait(static_cast<DWORD>(tLimit.count()));
+    }
+    catch (...)
+    {
+        ReportException("(%s) Exception occurred waiting for event signal!!!");
+    }
+    return m_QueueSize.load(std::memory_order_acquire) != 0;
+}
+
 void ThreadEventQueue::WaitForQueueNotEmpty()
 {
     try
