@@ -304,6 +304,11 @@ public:
     ThreadEventQueue m_Eventque;
 
 protected:
+    // Called by the constructor of a thread on a tender's way (a device's, the security
+    // module's and its link's, a comm link's): see m_bRunsOnTime.
+    void RunsOnTime() { m_bRunsOnTime = true; }
+
+protected:
     // The thread's timer client; owned.
     std::unique_ptr<TimerSupport> m_pTimerSupport;
     // The load-tree document the thread reads its children from, passed on to them.
@@ -325,6 +330,9 @@ private:
     // Storage registries; each owns its values.
     ZelkQuor::SyncMap<zelkString, DataStorageContainer*> m_ReadOnlyStorageList;
     ZelkQuor::SyncMap<zelkString, DataStorageContainer*> m_DataStorageList;
+    // Set by a thread on a tender's way: with the lane's option "RealTimeLaneThreads" it
+    // serves its queue at a real-time priority (RealTimeThreads).
+    bool m_bRunsOnTime = false;
     // The copies this thread's own saves leave behind, written when its queue is empty.
     std::unique_ptr<CopyDeferral> m_pCopyDeferral;
     void WriteCopiesBehind(bool bAlways);

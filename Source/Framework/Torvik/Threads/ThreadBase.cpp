@@ -17,6 +17,7 @@
 #include "EventPacket.h"
 #include "FactoryBase.h"
 #include "PosIXThreadSupport.h"
+#include "RealTimeThreads.h"
 #include "ThreadBaseCapture.h"
 #include "ThreadSupport.h"
 #include "ThreadValidator.h"
@@ -447,6 +448,7 @@ void ThreadBase::RunThreadBody()
             try
             {
                 LoadDataStorageContainers();
+                const RealTimeThreads::CallingThreadOnTime onTime(m_bRunsOnTime, strUniqueName.c_str());
                 ThreadQueueImpl();
             }
             catch (const abi::__forced_unwind&)
