@@ -30,7 +30,9 @@
 // pinned to each of the same cores, e.g.
 //   for c in 10 11 12 13; do taskset -c $c sh -c 'while :; do :; done' & done
 //   taskset -c 10-13 CashInBench --benchmark_filter=Board_ --benchmark_repetitions=5
-// and quiet, the same without the loops.
+// and quiet, the same without the loops. With CASH_IN_REAL_TIME set in the environment the
+// lane's option "RealTimeLaneThreads" is on (the scripted host and the simulated board stay at
+// the normal policy: they stand for other machines).
 #include <arpa/inet.h>
 #include <dlfcn.h>
 #include <netinet/in.h>
@@ -281,7 +283,11 @@ public:
         XMLDataWrapper::InitializeXMLEngine();
         CaptureSupport::SetEnableNormalCapture(false);
 
-        m_root = BenchCashLane::MakeFolder("cash-in-board-bench", {{"SecurityModuleAvailable", "Yes"}});
+        // CASH_IN_REAL_TIME set: the lane's option "RealTimeLaneThreads" on.
+        const bool bRealTime = std::getenv("CASH_IN_REAL_TIME") != nullptr;
+        m_root = BenchCashLane::MakeFolder("cash-in-board-bench",
+                                           {{"SecurityModuleAvailable", "Yes"},
+                                            {"RealTimeLaneThreads", bRealTime ? "true" : "false"}});
         UsbBoardSim::ShortenWaits(LinuxUsbThread::s_Waits);
         UsbBoardSim::Reset();
         UsbBoardSim::SetCashAcceptors(true);
