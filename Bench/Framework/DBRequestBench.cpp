@@ -81,6 +81,9 @@
 #undef BOOL
 
 #include <benchmark/benchmark.h>
+
+#include "BenchInstructions.h"
+#include "ThreadEventQueue.h"
 #include <xercesc/dom/DOM.hpp>
 #include <xercesc/dom/DOMImplementation.hpp>
 #include <xercesc/framework/MemBufInputSource.hpp>
@@ -322,6 +325,7 @@ void TimeThreadRoundTrips(benchmark::State& state, bool bPaced)
         return;
     }
     const BenchTiming::ProcessCpuTime cpu;
+    BENCH_COUNTED_LOOP(state);
     for (auto _ : state)
     {
         if (!database.RoundTrip(1))
@@ -357,6 +361,7 @@ void ThreadPing(benchmark::State& state)
         return;
     }
     const BenchTiming::ProcessCpuTime cpu;
+    BENCH_COUNTED_LOOP(state);
     for (auto _ : state)
     {
         if (!database.Ping())
@@ -417,6 +422,7 @@ void TimeDirect(benchmark::State& state, bool bAsThread)
         return;
     }
     const BenchTiming::ProcessCpuTime cpu;
+    BENCH_COUNTED_LOOP(state);
     for (auto _ : state)
     {
         manager.SetIntegerParameter("minId", 1);
@@ -553,6 +559,7 @@ void RawOdbcRows(benchmark::State& state, bool bParse, int nRows, bool bAsTheWra
     if (bAsTheWrapper)
         SetAsTheWrapperParses(parser);
     const BenchTiming::ProcessCpuTime cpu;
+    BENCH_COUNTED_LOOP(state);
     for (auto _ : state)
     {
         int nFetched = 0;
@@ -678,6 +685,9 @@ private:
     }
     bool LookBriefly()
     {
+        // As the thread's: no look where the process may run on one CPU only.
+        if (!ThreadEventQueue::SpinningCanPay())
+            return m_nSeen.load(std::memory_order_acquire) != 0;
         const auto tEnd = std::chrono::steady_clock::now() + kLook;
         for (;;)
         {
@@ -760,6 +770,7 @@ void TimeParseAndHops(benchmark::State& state, bool bHandOver, bool bPaced = fal
         }
     });
     const BenchTiming::ProcessCpuTime cpu;
+    BENCH_COUNTED_LOOP(state);
     for (auto _ : state)
     {
         toWorker.Post();
@@ -803,6 +814,7 @@ void BarePing(benchmark::State& state)
         }
     });
     const BenchTiming::ProcessCpuTime cpu;
+    BENCH_COUNTED_LOOP(state);
     for (auto _ : state)
     {
         toWorker.Post();
@@ -870,6 +882,7 @@ void TimeTwoParses(benchmark::State& state, bool bAsTheWrapper, bool bCopy)
     std::vector<std::string> rows;
     std::vector<xercesc::DOMDocument*> documents;
     const BenchTiming::ProcessCpuTime cpu;
+    BENCH_COUNTED_LOOP(state);
     for (auto _ : state)
     {
         statement.AllRows(1, rows);
@@ -938,6 +951,7 @@ void RowDocument(benchmark::State& state)
     std::string strRow = kRowText;
     ThesselFactory* pFactory = ThesselFactory::GetThesselFactory();
     const BenchTiming::ProcessCpuTime cpu;
+    BENCH_COUNTED_LOOP(state);
     for (auto _ : state)
     {
         std::unique_ptr<XMLDataWrapper> pRow(pFactory->GetNewXMLDataWrapper(false, ""));
@@ -962,6 +976,7 @@ void TimeRowParse(benchmark::State& state, bool bAsTheWrapper)
         SetAsTheWrapperParses(parser);
     const std::string strRow = kRowText;
     const BenchTiming::ProcessCpuTime cpu;
+    BENCH_COUNTED_LOOP(state);
     for (auto _ : state)
     {
         if (!ParsesAsItem(parser, strRow))
@@ -1000,6 +1015,7 @@ void TimeThreadRows(benchmark::State& state, const char* szQuery, bool bAnswered
     }
     BenchDatabase& database = Database();
     const BenchTiming::ProcessCpuTime cpu;
+    BENCH_COUNTED_LOOP(state);
     for (auto _ : state)
     {
         if (!database.RoundTrip(nRows, szQuery, "maxId"))
@@ -1044,6 +1060,7 @@ void DirectRows(benchmark::State& state)
         return;
     }
     const BenchTiming::ProcessCpuTime cpu;
+    BENCH_COUNTED_LOOP(state);
     for (auto _ : state)
     {
         manager.SetIntegerParameter("maxId", nRows);
@@ -1105,6 +1122,7 @@ void StandaloneAnswer(benchmark::State& state)
     ParameterList parameters;
     parameters.Add(1, "minId");
     const BenchTiming::ProcessCpuTime cpu;
+    BENCH_COUNTED_LOOP(state);
     for (auto _ : state)
     {
         XMLDataWrapper* pResult = nullptr;
@@ -1158,6 +1176,7 @@ void StandaloneRows(benchmark::State& state)
             nHeld > nBefore ? static_cast<double>(nHeld - nBefore) / 1024.0 / static_cast<double>(nRows) : 0.0;
     }
     const BenchTiming::ProcessCpuTime cpu;
+    BENCH_COUNTED_LOOP(state);
     for (auto _ : state)
     {
         std::unique_ptr<ParameterList> pRows(new ParameterList());
