@@ -1,9 +1,10 @@
 // The instructions of timed loops, read under callgrind (valgrind --tool=callgrind):
 // BENCH_COUNTED_LOOP(state), put right before a benchmark's loop, zeroes the counts of every
 // thread there and, at the end of the benchmark's function, dumps them as a part named
-// "bench-window" and adds the run's iterations to the count written to the file that
-// BENCH_ITERATIONS_FILE names. Instructions a request: the "bench-window" parts' totals over
-// that count. What comes before the loop (set-up) is never counted; what comes after it in
+// "bench-window" and appends the run's iterations as a line to the file that
+// BENCH_ITERATIONS_FILE names, one part and one line a run of the function. Instructions a
+// request: the last run's part (the one the library reports, after its calibration runs
+// have warmed what is made once) over its line. What comes before the loop (set-up) is never counted; what comes after it in
 // the function once a run. Outside valgrind it does nothing.
 #pragma once
 
@@ -30,12 +31,10 @@ public:
         if (!RUNNING_ON_VALGRIND)
             return;
         CALLGRIND_DUMP_STATS_AT("bench-window");
-        static long long s_nIterations = 0;
-        s_nIterations += static_cast<long long>(m_state.iterations());
         if (const char* szFile = std::getenv("BENCH_ITERATIONS_FILE"))
-            if (std::FILE* pFile = std::fopen(szFile, "w"))
+            if (std::FILE* pFile = std::fopen(szFile, "a"))
             {
-                std::fprintf(pFile, "%lld\n", s_nIterations);
+                std::fprintf(pFile, "%lld\n", static_cast<long long>(m_state.iterations()));
                 std::fclose(pFile);
             }
     }

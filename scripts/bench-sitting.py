@@ -25,7 +25,8 @@ its rows are left out of that tree's figures.
       The goal rows under callgrind (the machine has no instruction counters: perf stat
       -e instructions reads "not supported"), each row alone in a run of its own, new and
       old: instructions a request (every thread's, counted from the loop's start to the
-      benchmark's end by BENCH_COUNTED_LOOP, over the iterations), new / old, and each goal's
+      benchmark's end by BENCH_COUNTED_LOOP, in the run the library reports, over its
+      iterations), new / old, and each goal's
       ratio in instructions beside it, each run on --one-core (no thread spins there: valgrind
       runs one thread at a time). Repeatable whatever the machine's load; the programs
       and libraries run from copies without their debug sections (valgrind 3.19 does not read
@@ -127,27 +128,35 @@ def instructions_of(args, name, tree, copy, program, row):
     env = dict(os.environ)
     env["LD_LIBRARY_PATH"] = os.path.join(copy, "lib") + ":" + os.path.join(tree, "build", "lib")
     env["BENCH_ITERATIONS_FILE"] = stem + ".iterations"
+    if os.path.exists(stem + ".iterations"):
+        os.remove(stem + ".iterations")
     name_filter = "^%s$" % re.escape(row)
     # On one core: valgrind runs one thread at a time, and a thread that looks for a packet
     # before it sleeps would count its look's spinning as work; on one CPU the framework's
     # threads and the floors' workers do not look.
     command = ["taskset", "-c", args.one_core, "valgrind", "--tool=callgrind", "--callgrind-out-file=" + stem + ".out",
-               exe, "--benchmark_filter=" + name_filter, "--benchmark_min_time=0.05"]
+               exe, "--benchmark_filter=" + name_filter, "--benchmark_min_time=0.2"]
     with open(stem + ".log", "w") as log:
         done = subprocess.run(command, stdout=log, stderr=subprocess.STDOUT, env=env, timeout=args.timeout)
     if done.returncode != 0:
         return None, "%s %s (%s) ended with %d under callgrind (see %s.log)" % (program, row, name, done.returncode, stem)
-    total = 0
-    for part in [f for f in os.listdir(args.out) if f.startswith(os.path.basename(stem) + ".out")]:
+    # The parts in the order dumped (callgrind numbers them .out.1, .out.2, ...); the last
+    # window is the run the library reports, after its calibration runs.
+    windows = []
+    parts = [f for f in os.listdir(args.out) if f.startswith(os.path.basename(stem) + ".out.")]
+    for part in sorted(parts, key=lambda f: int(f.rsplit(".", 1)[1]) if f.rsplit(".", 1)[1].isdigit() else 0):
         text = open(os.path.join(args.out, part)).read()
         if "bench-window" not in text.split("\nevents:", 1)[0]:
             continue
         m = re.search(r"^(?:summary|totals): ([0-9]+)", text, re.M)
-        total += int(m.group(1)) if m else 0
+        windows.append(int(m.group(1)) if m else 0)
     try:
-        iterations = int(open(stem + ".iterations").read().split()[0])
-    except (OSError, ValueError, IndexError):
+        runs = [int(line) for line in open(stem + ".iterations").read().split()]
+    except (OSError, ValueError):
+        runs = []
+    if not runs or len(runs) != len(windows):
         return None, "%s %s (%s): no counted loop (is BENCH_COUNTED_LOOP before its loop?)" % (program, row, name)
+    total, iterations = windows[-1], runs[-1]
     if iterations <= 0 or total <= 0:
         return None, "%s %s (%s): nothing counted" % (program, row, name)
     return total / iterations, None
