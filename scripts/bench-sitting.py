@@ -84,6 +84,8 @@ INSTRUCTION_ROWS = [
     ("CommPathBench", "BM_RoundTrip_BareHops/16384/real_time"),
     ("CommPathBench", "BM_RoundTrip_CommThreads/99999/real_time"),
     ("CommPathBench", "BM_RoundTrip_BareHops/99999/real_time"),
+    ("StorageListBench", "BM_ActiveListTextSearch"),
+    ("StorageListBench", "BM_ActiveListXPathSearch"),
     ("ThreadBaseBench", "BM_Broadcast_ThreadBase/32/real_time"),
     ("ThreadBaseBench", "BM_Broadcast_SyncQueue/32/real_time"),
 ]
