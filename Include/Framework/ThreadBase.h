@@ -333,8 +333,11 @@ private:
     // Set by a thread on a tender's way: with the lane's option "RealTimeLaneThreads" it
     // serves its queue at a real-time priority (RealTimeThreads).
     bool m_bRunsOnTime = false;
-    // The copies this thread's own saves leave behind, written when its queue is empty.
+    // The copies this thread's own saves leave behind, written when its queue is empty: only
+    // a thread whose loop waits in dequeue(true) (which runs the idle work) leaves them, from
+    // its first wait there until its loop ends.
     std::unique_ptr<CopyDeferral> m_pCopyDeferral;
+    bool m_bQueueLoopEnded = false;
     void WriteCopiesBehind(bool bAlways);
     ZelkQuor::SyncMap<zelkString, StorageListBase*> m_ActiveStorageList;
     // Proxies registered on this (root) thread with the names they stand for; not owned.

@@ -419,7 +419,6 @@ void ThreadBase::RunThreadBody()
         const zelkString strUniqueName = GetUniqueName();
         ThreadBase* pParent = GetParent();
         bool bInitialized = false;
-        m_pCopyDeferral->writer.store(std::this_thread::get_id());
         {
             GateOpener openGate(*m_InitializedGate);
             SetDebuggerThreadName(strUniqueName.c_str());
@@ -461,6 +460,7 @@ void ThreadBase::RunThreadBody()
             }
         }
         // From here on, saves write their copies at once.
+        m_bQueueLoopEnded = true;
         m_pCopyDeferral->writer.store(std::thread::id());
         WriteCopiesBehind(true);
 

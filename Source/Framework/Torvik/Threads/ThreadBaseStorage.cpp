@@ -13,6 +13,7 @@
 #include <chrono>
 #include <ctime>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ClassCreator.h"
@@ -804,6 +805,9 @@ void ThreadBase::WriteCopiesBehind(bool bAlways)
 {
     if (!bAlways)
     {
+        // The thread's loop runs the idle work: its own saves may leave their copies to it.
+        if (!m_bQueueLoopEnded && m_pCopyDeferral->writer.load() != std::this_thread::get_id())
+            m_pCopyDeferral->writer.store(std::this_thread::get_id());
         if (!m_pCopyDeferral->bBehind.load())
             return;
         // Written once the thread has been quiet a while: a handling's save often leads to
