@@ -21,6 +21,16 @@ its rows are left out of that tree's figures.
       most rounds, to be rechecked alone.
   scripts/bench-sitting.py --old TREE --new TREE [options] recheck PROGRAM:REGEX ...
       Those rows alone, alternated, new / old per round.
+  scripts/bench-sitting.py --old TREE --new TREE [options] instructions
+      The goal rows under callgrind (the machine has no instruction counters: perf stat
+      -e instructions reads "not supported"), each row alone in a run of its own, new and
+      old: instructions a request (every thread's, counted from the loop's start to the
+      benchmark's end by BENCH_COUNTED_LOOP, in the run the library reports, over its
+      iterations), new / old, and each goal's
+      ratio in instructions beside it, each run on --one-core (no thread spins there: valgrind
+      runs one thread at a time). Repeatable whatever the machine's load; the programs
+      and libraries run from copies without their debug sections (valgrind 3.19 does not read
+      this compiler's).
   scripts/bench-sitting.py --old TREE --new TREE [options] build
       Only builds the bench source against the trees, and names what does not build.
 
@@ -61,6 +71,124 @@ TABLE_ROWS = [
     ("StateEngineBench", "FirstEventAfterStart/1000/manual_time", ""),
     ("CommPathBench", "BM_RoundTrip_CommThreads/16384/real_time", "median_us"),
 ]
+
+# The rows read in instructions: (program, row as its benchmark names it).
+INSTRUCTION_ROWS = [
+    ("DBRequestBench", "ThreadRoundTrip/real_time"),
+    ("DBRequestBench", "RawOdbcWrapperParseHandedOverAndHops/real_time"),
+    ("DBRequestBench", "DirectQuery/real_time"),
+    ("DBRequestBench", "RawOdbcTwoWrapperParsesHandingOver/real_time"),
+    ("DBRequestBench", "ThreadPing/real_time"),
+    ("DBRequestBench", "BarePing/real_time"),
+    ("CommPathBench", "BM_RoundTrip_CommThreads/16384/real_time"),
+    ("CommPathBench", "BM_RoundTrip_BareHops/16384/real_time"),
+    ("CommPathBench", "BM_RoundTrip_CommThreads/99999/real_time"),
+    ("CommPathBench", "BM_RoundTrip_BareHops/99999/real_time"),
+    ("StorageListBench", "BM_ActiveListTextSearch"),
+    ("StorageListBench", "BM_ActiveListXPathSearch"),
+    ("ThreadBaseBench", "BM_Broadcast_ThreadBase/32/real_time"),
+    ("ThreadBaseBench", "BM_Broadcast_SyncQueue/32/real_time"),
+]
+# Goals in instructions: (side, floor, goal or None), rows of INSTRUCTION_ROWS.
+INSTRUCTION_RATIOS = [
+    ("ThreadRoundTrip/real_time", "RawOdbcWrapperParseHandedOverAndHops/real_time", 1.3),
+    ("DirectQuery/real_time", "RawOdbcTwoWrapperParsesHandingOver/real_time", 1.1),
+    ("ThreadPing/real_time", "BarePing/real_time", None),
+    ("BM_RoundTrip_CommThreads/16384/real_time", "BM_RoundTrip_BareHops/16384/real_time", None),
+    ("BM_RoundTrip_CommThreads/99999/real_time", "BM_RoundTrip_BareHops/99999/real_time", None),
+    ("BM_Broadcast_ThreadBase/32/real_time", "BM_Broadcast_SyncQueue/32/real_time", None),
+]
+
+
+def stripped_copy(args, name, tree):
+    """bin/ and lib/ of the tree's build without debug sections, for valgrind."""
+    copy = os.path.join(args.out, "callgrind-" + name)
+    build = os.path.join(tree, "build")
+    for folder in ("bin", "lib"):
+        os.makedirs(os.path.join(copy, folder), exist_ok=True)
+    for entry in os.listdir(os.path.join(build, "lib")):
+        source = os.path.join(build, "lib", entry)
+        target = os.path.join(copy, "lib", entry)
+        if os.path.islink(source) or not entry.endswith(".so") and ".so." not in entry:
+            continue
+        subprocess.run(["objcopy", "--strip-debug", source, target], check=True)
+    for program in sorted({p for p, _ in INSTRUCTION_ROWS}):
+        source = os.path.join(build, "bin", program)
+        if os.access(source, os.X_OK):
+            subprocess.run(["objcopy", "--strip-debug", source, os.path.join(copy, "bin", program)], check=True)
+    return copy
+
+
+def instructions_of(args, name, tree, copy, program, row):
+    """Instructions a request of one row, or None (the failure named)."""
+    stem = os.path.join(args.out, "callgrind-%s-%s-%s" % (name, program, re.sub(r"[^A-Za-z0-9]+", "_", row)))
+    for old in [f for f in os.listdir(args.out) if f.startswith(os.path.basename(stem) + ".out")]:
+        os.remove(os.path.join(args.out, old))
+    exe = os.path.join(copy, "bin", program)
+    if not os.access(exe, os.X_OK):
+        return None, "%s not built in %s" % (program, name)
+    env = dict(os.environ)
+    env["LD_LIBRARY_PATH"] = os.path.join(copy, "lib") + ":" + os.path.join(tree, "build", "lib")
+    env["BENCH_ITERATIONS_FILE"] = stem + ".iterations"
+    if os.path.exists(stem + ".iterations"):
+        os.remove(stem + ".iterations")
+    name_filter = "^%s$" % re.escape(row)
+    # On one core: valgrind runs one thread at a time, and a thread that looks for a packet
+    # before it sleeps would count its look's spinning as work; on one CPU the framework's
+    # threads and the floors' workers do not look.
+    command = ["taskset", "-c", args.one_core, "valgrind", "--tool=callgrind", "--callgrind-out-file=" + stem + ".out",
+               exe, "--benchmark_filter=" + name_filter, "--benchmark_min_time=0.2"]
+    with open(stem + ".log", "w") as log:
+        done = subprocess.run(command, stdout=log, stderr=subprocess.STDOUT, env=env, timeout=args.timeout)
+    if done.returncode != 0:
+        return None, "%s %s (%s) ended with %d under callgrind (see %s.log)" % (program, row, name, done.returncode, stem)
+    # The parts in the order dumped (callgrind numbers them .out.1, .out.2, ...); the last
+    # window is the run the library reports, after its calibration runs.
+    windows = []
+    parts = [f for f in os.listdir(args.out) if f.startswith(os.path.basename(stem) + ".out.")]
+    for part in sorted(parts, key=lambda f: int(f.rsplit(".", 1)[1]) if f.rsplit(".", 1)[1].isdigit() else 0):
+        text = open(os.path.join(args.out, part)).read()
+        if "bench-window" not in text.split("\nevents:", 1)[0]:
+            continue
+        m = re.search(r"^(?:summary|totals): ([0-9]+)", text, re.M)
+        windows.append(int(m.group(1)) if m else 0)
+    try:
+        runs = [int(line) for line in open(stem + ".iterations").read().split()]
+    except (OSError, ValueError):
+        runs = []
+    if not runs or len(runs) != len(windows):
+        return None, "%s %s (%s): no counted loop (is BENCH_COUNTED_LOOP before its loop?)" % (program, row, name)
+    total, iterations = windows[-1], runs[-1]
+    if iterations <= 0 or total <= 0:
+        return None, "%s %s (%s): nothing counted" % (program, row, name)
+    return total / iterations, None
+
+
+def sitting_instructions(args, trees):
+    failures = []
+    copies = {name: stripped_copy(args, name, trees[name]) for name in ("new", "old")}
+    counts = {"new": {}, "old": {}}
+    print("instructions a request (callgrind), new / old:")
+    for program, row in INSTRUCTION_ROWS:
+        for name in ("new", "old"):
+            count, failure = instructions_of(args, name, trees[name], copies[name], program, row)
+            if failure:
+                failures.append(failure)
+            else:
+                counts[name][row] = count
+        new, old = counts["new"].get(row), counts["old"].get(row)
+        print("  %s %s: new %s, old %s%s" % (program, row, "%.0f" % new if new else "-", "%.0f" % old if old else "-",
+                                             ", new / old %.3f" % (new / old) if new and old else ""), flush=True)
+    print("goals in instructions (side / floor):")
+    for side, base, goal in INSTRUCTION_RATIOS:
+        for name in ("new", "old"):
+            a, b = counts[name].get(side), counts[name].get(base)
+            if not a or not b:
+                continue
+            verdict = "" if goal is None else " (goal <= %.2f: %s)" % (goal, "held" if a / b <= goal else "missed")
+            print("  %s: %s %.0f / %s %.0f = %.3f%s" % (name, side, a, base, b, a / b, verdict))
+    return failures
+
 
 # A program the bench source does not build against a tree: its rows are left out there.
 NOT_BUILT = "not built from the bench source"
@@ -321,7 +449,7 @@ def main():
     parser.add_argument("--build-with", default="", help="a command the builds of the bench source run under "
                         "(one that holds a build slot, say)")
     parser.add_argument("--build-jobs", type=int, default=3, help="compile jobs of those builds")
-    parser.add_argument("what", choices=["table", "rows", "recheck", "build"])
+    parser.add_argument("what", choices=["table", "rows", "recheck", "build", "instructions"])
     parser.add_argument("items", nargs="*", help="rows: programs; recheck: PROGRAM:REGEX")
     args = parser.parse_args()
     trees = {"old": os.path.abspath(args.old), "new": os.path.abspath(args.new)}
@@ -345,6 +473,8 @@ def main():
         failures = []
     elif args.what == "table":
         failures = sitting_table(args, trees)
+    elif args.what == "instructions":
+        failures = sitting_instructions(args, trees)
     elif args.what == "rows":
         programs = args.items or [p for p in bench_programs(trees["new"]) if p in bench_programs(trees["old"])]
         failures = compare_rows(args, trees, [(p, None) for p in programs], "rows")

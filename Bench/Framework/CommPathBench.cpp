@@ -56,6 +56,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchInstructions.h"
+
 #include "BenchRun.h"
 #include "BenchSupport.h"
 #include "FrameworkBenchMain.h"
@@ -339,6 +341,7 @@ void TimeRoundTrips(benchmark::State& state, RoundTrip roundTrip)
     std::vector<double> vMicros;
     const double dSwitchesBefore = ContextSwitches();
     const BenchTiming::ProcessCpuTime cpu;
+    BENCH_COUNTED_LOOP(state);
     for (auto _ : state)
     {
         const Clock::time_point start = Clock::now();
@@ -365,6 +368,7 @@ void Throughput_CommThreads(benchmark::State& state, bool bDocument)
         return;
     }
     const std::string strXml = FrameXml(static_cast<int>(state.range(0)));
+    BENCH_COUNTED_LOOP(state);
     for (auto _ : state)
     {
         path.m_echoes.Expect(kFramesPerIteration);
@@ -384,6 +388,7 @@ void BM_Throughput_RawSocket(benchmark::State& state)
     RawEcho echo;
     const std::string strFrame = RawFrame(static_cast<int>(state.range(0)));
     std::string strBack;
+    BENCH_COUNTED_LOOP(state);
     for (auto _ : state)
     {
         // Written from a second thread so that neither side's socket buffer fills up.
@@ -837,6 +842,7 @@ void BM_RoundTrip_RawPty(benchmark::State& state)
 void BM_FormCheck_WrittenForm(benchmark::State& state)
 {
     const std::string strXml = FrameXml(static_cast<int>(state.range(0)));
+    BENCH_COUNTED_LOOP(state);
     for (auto _ : state)
         benchmark::DoNotOptimize(XMLMarkup::IsWrittenForm(strXml));
 }
@@ -845,6 +851,7 @@ void BM_FormCheck_PooledReader(benchmark::State& state)
 {
     const std::string strXml = FrameXml(static_cast<int>(state.range(0)));
     xercesc::DefaultHandler noEvents;
+    BENCH_COUNTED_LOOP(state);
     for (auto _ : state)
     {
         std::unique_ptr<XMLDataWrapper> pData(

@@ -17,7 +17,9 @@
 // The floors of the two shapes, of bare parts:
 // - RawOdbcParseAndHops: RawOdbcAndParse on a thread of its own, reached and answered
 //   through the two hops a request takes (the benchmark thread to that thread and back),
-//   each a mutex-and-condition queue; RawOdbcParseAndHopsHandingOver the same with the
+//   each a mutex-and-condition queue, the worker looking for its next request before it
+//   sleeps as the database thread does (BareQueue), so that no floor pays a wake-up the
+//   path avoids; RawOdbcParseAndHopsHandingOver the same with the
 //   document handed to the benchmark thread and released there, as a caller lets its
 //   answer's document go;
 // - RawOdbcTwoParsesAndCopy: RawOdbc with every row's text parsed into a document of its
@@ -39,8 +41,8 @@
 // RowParseReused, one parser reused for a parse of the same bytes with Xerces' defaults, and
 // RowWrapperParseReused, the same parser set as the wrapper's.
 // The round trip taken apart: ThreadPing, a notification the thread answers at once (two
-// hops and nothing else), against BarePing, the two mutex-and-condition hops of the floors
-// with nothing between them; StandaloneAnswer, the thread's object run standalone on the
+// hops and nothing else), against BarePing, the two hops of the floors (the worker's
+// looking before it sleeps) with nothing between them; StandaloneAnswer, the thread's object run standalone on the
 // benchmark thread for the same answer (the query, the first row's document and the answer
 // built from it, no packets and no hops), against DirectFirstRowAnswer.
 // The goals of the round trip, the direct query and the row's document are printed with
@@ -60,6 +62,7 @@
 // and a capture configuration without rules is served so capture calls take their normal
 // path.
 #include <chrono>
+#include <atomic>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -78,6 +81,9 @@
 #undef BOOL
 
 #include <benchmark/benchmark.h>
+
+#include "BenchInstructions.h"
+#include "ThreadEventQueue.h"
 #include <xercesc/dom/DOM.hpp>
 #include <xercesc/dom/DOMImplementation.hpp>
 #include <xercesc/framework/MemBufInputSource.hpp>
@@ -319,6 +325,7 @@ void TimeThreadRoundTrips(benchmark::State& state, bool bPaced)
         return;
     }
     const BenchTiming::ProcessCpuTime cpu;
+    BENCH_COUNTED_LOOP(state);
     for (auto _ : state)
     {
         if (!database.RoundTrip(1))
@@ -354,6 +361,7 @@ void ThreadPing(benchmark::State& state)
         return;
     }
     const BenchTiming::ProcessCpuTime cpu;
+    BENCH_COUNTED_LOOP(state);
     for (auto _ : state)
     {
         if (!database.Ping())
@@ -414,6 +422,7 @@ void TimeDirect(benchmark::State& state, bool bAsThread)
         return;
     }
     const BenchTiming::ProcessCpuTime cpu;
+    BENCH_COUNTED_LOOP(state);
     for (auto _ : state)
     {
         manager.SetIntegerParameter("minId", 1);
@@ -550,6 +559,7 @@ void RawOdbcRows(benchmark::State& state, bool bParse, int nRows, bool bAsTheWra
     if (bAsTheWrapper)
         SetAsTheWrapperParses(parser);
     const BenchTiming::ProcessCpuTime cpu;
+    BENCH_COUNTED_LOOP(state);
     for (auto _ : state)
     {
         int nFetched = 0;
@@ -595,7 +605,12 @@ BENCHMARK(RawOdbcAndWrapperParse)->UseRealTime();
 
 const char kDocsSQL[] = "SELECT xml FROM docs WHERE id > ? ORDER BY id";
 
-// One hop of bare parts: a count of posts under a mutex, and a condition.
+// One hop of bare parts: a count of posts under a mutex, and a condition. TakeLooking hands
+// over as the database thread's own queue does (RequestLook): it looks for the next post
+// without the lock and without sleeping for up to 50 µs before it sleeps, while looks pay
+// (two empty looks in a row stop the looking; a post taken within twice the look after the
+// answer before it starts it again), so the floor's hop never pays a wake-up that the
+// thread's avoids.
 class BareQueue
 {
 public:
@@ -604,8 +619,34 @@ public:
         {
             std::lock_guard<std::mutex> lock(m_lock);
             ++m_nPosted;
+            m_nSeen.store(m_nPosted, std::memory_order_release);
         }
         m_posted.notify_one();
+    }
+    // Take, after the look.
+    bool TakeLooking()
+    {
+        if (m_bLooking && m_bServed)
+        {
+            if (LookBriefly())
+                m_nEmptyLooks = 0;
+            else if (++m_nEmptyLooks >= 2)
+                m_bLooking = false;
+        }
+        const bool bTaken = Take();
+        const auto tTaken = std::chrono::steady_clock::now();
+        if (!m_bLooking && m_bServed && tTaken - m_tServed <= 2 * kLook)
+        {
+            m_bLooking = true;
+            m_nEmptyLooks = 0;
+        }
+        return bTaken;
+    }
+    // The taker answered what it took.
+    void Answered()
+    {
+        m_tServed = std::chrono::steady_clock::now();
+        m_bServed = true;
     }
     // False once stopped with nothing left.
     bool Take()
@@ -632,18 +673,48 @@ public:
     }
 
 private:
+    static constexpr std::chrono::microseconds kLook{50};
+
     bool TakeOne()
     {
         if (m_nPosted == 0)
             return false;
         --m_nPosted;
+        m_nSeen.store(m_nPosted, std::memory_order_release);
         return true;
+    }
+    bool LookBriefly()
+    {
+        // As the thread's: no look where the process may run on one CPU only.
+        if (!ThreadEventQueue::SpinningCanPay())
+            return m_nSeen.load(std::memory_order_acquire) != 0;
+        const auto tEnd = std::chrono::steady_clock::now() + kLook;
+        for (;;)
+        {
+            for (int i = 0; i < 32; ++i)
+            {
+                if (m_nSeen.load(std::memory_order_acquire) != 0)
+                    return true;
+#if defined(__x86_64__) || defined(__i386__)
+                __builtin_ia32_pause();
+#endif
+            }
+            if (std::chrono::steady_clock::now() >= tEnd)
+                return false;
+        }
     }
 
     std::mutex m_lock;
     std::condition_variable m_posted;
     long m_nPosted = 0;
+    // m_nPosted, for the look without the lock.
+    std::atomic<long> m_nSeen{0};
     bool m_bStopped = false;
+    // The look's state: the taker's only.
+    bool m_bLooking = true;
+    bool m_bServed = false;
+    int m_nEmptyLooks = 0;
+    std::chrono::steady_clock::time_point m_tServed;
 };
 
 // Whether strText parses into a document whose root element is "Item".
@@ -680,7 +751,7 @@ void TimeParseAndHops(benchmark::State& state, bool bHandOver, bool bPaced = fal
         xercesc::XercesDOMParser parser;
         if (bAsTheWrapper)
             SetAsTheWrapperParses(parser);
-        while (toWorker.Take())
+        while (toWorker.TakeLooking())
         {
             int nRows = 0;
             const std::string strFirst = statement.FirstRow(1, nRows);
@@ -694,10 +765,12 @@ void TimeParseAndHops(benchmark::State& state, bool bHandOver, bool bPaced = fal
             }
             else
                 bAnswered = ParsesAsItem(parser, strFirst) && nRows == 2;
+            toWorker.Answered();
             toBench.Post();
         }
     });
     const BenchTiming::ProcessCpuTime cpu;
+    BENCH_COUNTED_LOOP(state);
     for (auto _ : state)
     {
         toWorker.Post();
@@ -734,10 +807,14 @@ void BarePing(benchmark::State& state)
     BareQueue toWorker;
     BareQueue toBench;
     std::thread worker([&] {
-        while (toWorker.Take())
+        while (toWorker.TakeLooking())
+        {
+            toWorker.Answered();
             toBench.Post();
+        }
     });
     const BenchTiming::ProcessCpuTime cpu;
+    BENCH_COUNTED_LOOP(state);
     for (auto _ : state)
     {
         toWorker.Post();
@@ -805,6 +882,7 @@ void TimeTwoParses(benchmark::State& state, bool bAsTheWrapper, bool bCopy)
     std::vector<std::string> rows;
     std::vector<xercesc::DOMDocument*> documents;
     const BenchTiming::ProcessCpuTime cpu;
+    BENCH_COUNTED_LOOP(state);
     for (auto _ : state)
     {
         statement.AllRows(1, rows);
@@ -873,6 +951,7 @@ void RowDocument(benchmark::State& state)
     std::string strRow = kRowText;
     ThesselFactory* pFactory = ThesselFactory::GetThesselFactory();
     const BenchTiming::ProcessCpuTime cpu;
+    BENCH_COUNTED_LOOP(state);
     for (auto _ : state)
     {
         std::unique_ptr<XMLDataWrapper> pRow(pFactory->GetNewXMLDataWrapper(false, ""));
@@ -897,6 +976,7 @@ void TimeRowParse(benchmark::State& state, bool bAsTheWrapper)
         SetAsTheWrapperParses(parser);
     const std::string strRow = kRowText;
     const BenchTiming::ProcessCpuTime cpu;
+    BENCH_COUNTED_LOOP(state);
     for (auto _ : state)
     {
         if (!ParsesAsItem(parser, strRow))
@@ -935,6 +1015,7 @@ void TimeThreadRows(benchmark::State& state, const char* szQuery, bool bAnswered
     }
     BenchDatabase& database = Database();
     const BenchTiming::ProcessCpuTime cpu;
+    BENCH_COUNTED_LOOP(state);
     for (auto _ : state)
     {
         if (!database.RoundTrip(nRows, szQuery, "maxId"))
@@ -979,6 +1060,7 @@ void DirectRows(benchmark::State& state)
         return;
     }
     const BenchTiming::ProcessCpuTime cpu;
+    BENCH_COUNTED_LOOP(state);
     for (auto _ : state)
     {
         manager.SetIntegerParameter("maxId", nRows);
@@ -1040,6 +1122,7 @@ void StandaloneAnswer(benchmark::State& state)
     ParameterList parameters;
     parameters.Add(1, "minId");
     const BenchTiming::ProcessCpuTime cpu;
+    BENCH_COUNTED_LOOP(state);
     for (auto _ : state)
     {
         XMLDataWrapper* pResult = nullptr;
@@ -1093,6 +1176,7 @@ void StandaloneRows(benchmark::State& state)
             nHeld > nBefore ? static_cast<double>(nHeld - nBefore) / 1024.0 / static_cast<double>(nRows) : 0.0;
     }
     const BenchTiming::ProcessCpuTime cpu;
+    BENCH_COUNTED_LOOP(state);
     for (auto _ : state)
     {
         std::unique_ptr<ParameterList> pRows(new ParameterList());

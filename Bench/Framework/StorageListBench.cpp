@@ -13,6 +13,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchInstructions.h"
+
 #include "BenchRun.h"
 
 #include "ActiveStorageList.h"
@@ -140,6 +142,7 @@ Environment* g_pEnvironment = nullptr;
 void Search(benchmark::State& state, const char* szKey, const std::string& strQuery)
 {
     StorageListBase* pList = g_pEnvironment->pSearched.get();
+    BENCH_COUNTED_LOOP(state);
     for (auto _ : state)
     {
         std::unique_ptr<XMLDataWrapper> pFound(pList->GetXMLValue(szKey, strQuery.c_str(), true));
@@ -163,6 +166,7 @@ void Edit(benchmark::State& state, StorageListBase* pList)
 {
     int nValue = 0;
     const std::string strKey = Key(kDatabaseEntries / 2);
+    BENCH_COUNTED_LOOP(state);
     for (auto _ : state)
     {
         if (!pList->SetXMLContentStr(strKey.c_str(), "//Item/Name", std::to_string(++nValue).c_str()))

@@ -11,6 +11,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchInstructions.h"
+
 #include "BenchRun.h"
 
 #include "SyncContainers.h"
@@ -38,6 +40,7 @@ void BM_QueueHandOff_SyncQueue(benchmark::State& state)
 {
     const long nItems = state.range(0);
     std::vector<Item> items = MakeItems(nItems);
+    BENCH_COUNTED_LOOP(state);
     for (auto _ : state)
     {
         ZelkQuor::SyncQueue<Item> queue;
@@ -61,6 +64,7 @@ void BM_QueueHandOff_MutexCondVar(benchmark::State& state)
 {
     const long nItems = state.range(0);
     std::vector<Item> items = MakeItems(nItems);
+    BENCH_COUNTED_LOOP(state);
     for (auto _ : state)
     {
         MutexCondVarQueue queue;
@@ -85,6 +89,7 @@ void BM_QueueRoundTrip_SyncQueue(benchmark::State& state)
 {
     ZelkQuor::SyncQueue<Item> queue;
     Item item = {1};
+    BENCH_COUNTED_LOOP(state);
     for (auto _ : state)
     {
         queue.enqueue(&item, false, true);
@@ -97,6 +102,7 @@ void BM_QueueRoundTrip_MutexCondVar(benchmark::State& state)
 {
     MutexCondVarQueue queue;
     Item item = {1};
+    BENCH_COUNTED_LOOP(state);
     for (auto _ : state)
     {
         queue.enqueue(&item);

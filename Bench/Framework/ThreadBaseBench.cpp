@@ -21,6 +21,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchInstructions.h"
+
 #include "BenchRun.h"
 
 #include "CaptureSupport.h"
@@ -142,6 +144,7 @@ void BM_PacketsPerSecond_ThreadBase(benchmark::State& state)
     Countdown countdown;
     RunningRoot sink("Sink");
     sink->SetOnEvent([&](RecordingThread&, EventPacket&) { countdown.Count(); });
+    BENCH_COUNTED_LOOP(state);
     for (auto _ : state)
     {
         countdown.Reset(nPackets);
@@ -159,6 +162,7 @@ void BM_PacketsPerSecond_ThreadBase(benchmark::State& state)
 void BM_PacketsPerSecond_SyncQueue(benchmark::State& state)
 {
     const long nPackets = state.range(0);
+    BENCH_COUNTED_LOOP(state);
     for (auto _ : state)
     {
         ZelkQuor::SyncQueue<EventPacket> queue;
@@ -176,6 +180,7 @@ void BM_PacketsPerSecond_SyncQueue(benchmark::State& state)
 void BM_PacketsPerSecond_MutexCondVar(benchmark::State& state)
 {
     const long nPackets = state.range(0);
+    BENCH_COUNTED_LOOP(state);
     for (auto _ : state)
     {
         BenchTiming::MutexCondVarQueue<EventPacket> queue;
@@ -207,6 +212,7 @@ void BM_QueueHandOff_ThreadBase(benchmark::State& state)
     Countdown countdown;
     RunningRoot sink("Sink");
     sink->SetOnEvent([&](RecordingThread&, EventPacket&) { countdown.Count(); });
+    BENCH_COUNTED_LOOP(state);
     for (auto _ : state)
     {
         state.PauseTiming();
@@ -227,6 +233,7 @@ void BM_QueueHandOff_ThreadBase(benchmark::State& state)
 void BM_QueueHandOff_MutexCondVar(benchmark::State& state)
 {
     const long nPackets = state.range(0);
+    BENCH_COUNTED_LOOP(state);
     for (auto _ : state)
     {
         state.PauseTiming();
@@ -257,6 +264,7 @@ struct PlainPacket
 
 void BM_PacketCreate_Factory(benchmark::State& state)
 {
+    BENCH_COUNTED_LOOP(state);
     for (auto _ : state)
     {
         EventPacket* pPacket = NewPacket("BENCH");
@@ -267,6 +275,7 @@ void BM_PacketCreate_Factory(benchmark::State& state)
 
 void BM_PacketCreate_PlainNew(benchmark::State& state)
 {
+    BENCH_COUNTED_LOOP(state);
     for (auto _ : state)
     {
         PlainPacket* pPacket = new PlainPacket{"BENCH", "Bench"};
@@ -294,6 +303,7 @@ void BM_HandOff_ThreadBase(benchmark::State& state)
     };
     ping->SetOnEvent(bounceTo(*pong));
     pong->SetOnEvent(bounceTo(*ping));
+    BENCH_COUNTED_LOOP(state);
     for (auto _ : state)
     {
         done.reset();
@@ -311,6 +321,7 @@ void BM_HandOff_ThreadBase(benchmark::State& state)
 
 void BM_HandOff_SyncQueue(benchmark::State& state)
 {
+    BENCH_COUNTED_LOOP(state);
     for (auto _ : state)
     {
         ZelkQuor::SyncQueue<EventPacket> queues[2];
@@ -344,6 +355,7 @@ void BM_HandOff_SyncQueue(benchmark::State& state)
 
 void BM_HandOff_MutexCondVar(benchmark::State& state)
 {
+    BENCH_COUNTED_LOOP(state);
     for (auto _ : state)
     {
         BenchTiming::MutexCondVarQueue<EventPacket> queues[2];
@@ -387,6 +399,7 @@ void BM_Broadcast_ThreadBase(benchmark::State& state)
         state.SkipWithError("the load tree did not give the hub its children");
         return;
     }
+    BENCH_COUNTED_LOOP(state);
     for (auto _ : state)
     {
         countdown.Reset(static_cast<long>(nChildren) * kBroadcastsPerIteration);
@@ -404,6 +417,7 @@ void BM_Broadcast_ThreadBase(benchmark::State& state)
 void BM_Broadcast_SyncQueue(benchmark::State& state)
 {
     const int nChildren = static_cast<int>(state.range(0));
+    BENCH_COUNTED_LOOP(state);
     for (auto _ : state)
     {
         std::vector<std::unique_ptr<ZelkQuor::SyncQueue<EventPacket>>> queues;

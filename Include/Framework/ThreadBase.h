@@ -43,6 +43,7 @@
 
 class ChildThreadType;
 class DataStorageContainer;
+struct CopyDeferral;
 // The thread priority of a load-tree entry (a generated document enumeration): named here
 // only, so that the shared headers include nothing from the libraries above them.
 class ThreadPriorityType;
@@ -303,6 +304,11 @@ public:
     ThreadEventQueue m_Eventque;
 
 protected:
+    // Called by the constructor of a thread on a tender's way (a device's, the security
+    // module's and its link's, a comm link's): see m_bRunsOnTime.
+    void RunsOnTime() { m_bRunsOnTime = true; }
+
+protected:
     // The thread's timer client; owned.
     std::unique_ptr<TimerSupport> m_pTimerSupport;
     // The load-tree document the thread reads its children from, passed on to them.
@@ -324,6 +330,15 @@ private:
     // Storage registries; each owns its values.
     ZelkQuor::SyncMap<zelkString, DataStorageContainer*> m_ReadOnlyStorageList;
     ZelkQuor::SyncMap<zelkString, DataStorageContainer*> m_DataStorageList;
+    // Set by a thread on a tender's way: with the lane's option "RealTimeLaneThreads" it
+    // serves its queue at a real-time priority (RealTimeThreads).
+    bool m_bRunsOnTime = false;
+    // The copies this thread's own saves leave behind, written when its queue is empty: only
+    // a thread whose loop waits in dequeue(true) (which runs the idle work) leaves them, from
+    // its first wait there until its loop ends.
+    std::unique_ptr<CopyDeferral> m_pCopyDeferral;
+    bool m_bQueueLoopEnded = false;
+    void WriteCopiesBehind(bool bAlways);
     ZelkQuor::SyncMap<zelkString, StorageListBase*> m_ActiveStorageList;
     // Proxies registered on this (root) thread with the names they stand for; not owned.
     std::vector<std::pair<ThreadBase*, zelkString>> m_proxy_list;

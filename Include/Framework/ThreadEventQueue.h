@@ -22,6 +22,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -58,6 +59,11 @@ public:
     // that one wait may end without a packet, and then null is returned. The owning thread.
     virtual EventPacket* dequeue(bool bWait);
 
+    // Work dequeue(true) runs when it finds the queue empty, before it waits: what the
+    // owning thread puts off until it has nothing else to do. Set before the owning thread
+    // runs; empty (the default): none.
+    void SetIdleWork(std::function<void()> fnWork);
+
     // The packet at position Index from the front (0: the front), still owned by the
     // queue; null when the queue is shorter. Valid only while the consumer cannot take it.
     virtual EventPacket* GetItem(size_t Index);
@@ -82,6 +88,9 @@ public:
     // post: a thread put to sleep and woken again costs more than that, most of all on a
     // virtual machine, and the poster's signal then wakes nobody. The owning thread.
     bool AwaitPacketBriefly(std::chrono::microseconds tBudget);
+    // True once a packet is queued, waited for asleep (on the data event) for at most
+    // tLimit; false when none came. Takes nothing. The owning thread.
+    bool AwaitPacket(std::chrono::milliseconds tLimit);
     // Whether AwaitPacketBriefly spins in this process.
     static bool SpinningCanPay();
 
@@ -124,6 +133,7 @@ private:
     void TrimHolderBlocks();
 
     zelkString m_QueueName;
+    std::function<void()> m_fnIdleWork;
     ThreadEventPtr* m_FirstEvent;
     ThreadEventPtr* m_LastEvent;
     // Changed under m_syncLock only; AwaitPacketBriefly reads it without.

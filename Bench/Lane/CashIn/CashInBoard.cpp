@@ -15,7 +15,9 @@
 // then the same append to a journal of the floor's own (floor_ counters: both, timed as
 // one), and the run prints the tender at the host against the floor and against the save
 // alone, and by how much each p99 is above (host_above_floor_p99_us, _above_save_). The
-// cash data keeps its checked copy beside it, as the lane's does. One tree serves
+// cash data keeps its checked copy beside it, as the lane's does, and the run counts the
+// copies replaced between a note's stacking and its tender at the host
+// (copies_on_the_way_per_note: what the copy puts on the tender's way). One tree serves
 // the whole run: the capture thread (without rules: it writes nothing), the timer thread, the
 // security-module thread with its link on the board, the cash device thread with the
 // machine and the board's coin and note acceptors, the device manager's thread with its
@@ -28,8 +30,11 @@
 // pinned to each of the same cores, e.g.
 //   for c in 10 11 12 13; do taskset -c $c sh -c 'while :; do :; done' & done
 //   taskset -c 10-13 CashInBench --benchmark_filter=Board_ --benchmark_repetitions=5
-// and quiet, the same without the loops.
+// and quiet, the same without the loops. With CASH_IN_REAL_TIME set in the environment the
+// lane's option "RealTimeLaneThreads" is on (the scripted host and the simulated board stay at
+// the normal policy: they stand for other machines).
 #include <arpa/inet.h>
+#include <dlfcn.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
@@ -81,6 +86,38 @@
 #include "UsbBoardSimWaits.h"
 
 extern "C" ThreadBase* CreateNewTestThread();
+
+namespace
+{
+
+// When the checked copy of the cash data was replaced (the libraries' renames pass through
+// here to the C library's), so that the run counts the copies written on a tender's way.
+std::mutex g_copyLock;
+std::vector<std::chrono::steady_clock::time_point> g_vCopyWrites;
+
+// The copies replaced in [from, to].
+int CopiesWrittenBetween(std::chrono::steady_clock::time_point from, std::chrono::steady_clock::time_point to)
+{
+    std::lock_guard<std::mutex> guard(g_copyLock);
+    return static_cast<int>(std::count_if(g_vCopyWrites.begin(), g_vCopyWrites.end(),
+                                          [&](const auto& when) { return when >= from && when <= to; }));
+}
+
+} // namespace
+
+extern "C" int rename(const char* szFrom, const char* szTo)
+{
+    static const auto real = reinterpret_cast<int (*)(const char*, const char*)>(::dlsym(RTLD_NEXT, "rename"));
+    const int nResult = real(szFrom, szTo);
+    const size_t nLength = szTo != nullptr ? std::strlen(szTo) : 0;
+    if (nResult == 0 && nLength >= 9 && std::strcmp(szTo + nLength - 9, ".copy.xml") == 0)
+    {
+        const auto now = std::chrono::steady_clock::now();
+        std::lock_guard<std::mutex> guard(g_copyLock);
+        g_vCopyWrites.push_back(now);
+    }
+    return nResult;
+}
 
 namespace
 {
@@ -246,7 +283,11 @@ public:
         XMLDataWrapper::InitializeXMLEngine();
         CaptureSupport::SetEnableNormalCapture(false);
 
-        m_root = BenchCashLane::MakeFolder("cash-in-board-bench", {{"SecurityModuleAvailable", "Yes"}});
+        // CASH_IN_REAL_TIME set: the lane's option "RealTimeLaneThreads" on.
+        const bool bRealTime = std::getenv("CASH_IN_REAL_TIME") != nullptr;
+        m_root = BenchCashLane::MakeFolder("cash-in-board-bench",
+                                           {{"SecurityModuleAvailable", "Yes"},
+                                            {"RealTimeLaneThreads", bRealTime ? "true" : "false"}});
         UsbBoardSim::ShortenWaits(LinuxUsbThread::s_Waits);
         UsbBoardSim::Reset();
         UsbBoardSim::SetCashAcceptors(true);
@@ -417,6 +458,9 @@ void NoteStackedToTenderAtTheRequestingThread(benchmark::State& state)
         return;
     }
     long nFloorPaid = 0;
+    // The copies of the cash data replaced between a note's stacking and its tender at the
+    // host: what the copy puts on the tender's way.
+    long nCopiesOnTheWay = 0;
     std::ifstream record("../Config/PersistedCashData.xml", std::ios::binary);
     const std::string strRecord((std::istreambuf_iterator<char>(record)), std::istreambuf_iterator<char>());
     for (auto _ : state)
@@ -450,6 +494,7 @@ void NoteStackedToTenderAtTheRequestingThread(benchmark::State& state)
         state.SetIterationTime(elapsed.count());
         vMicros.push_back(elapsed.count() * 1e6);
         vHostMicros.push_back(std::chrono::duration<double, std::micro>(atHost - stacked).count());
+        nCopiesOnTheWay += CopiesWrittenBetween(stacked, atHost);
         std::chrono::duration<double, std::micro> appended{};
         if (!tree.Host().LastAppend(appended))
         {
@@ -484,6 +529,8 @@ void NoteStackedToTenderAtTheRequestingThread(benchmark::State& state)
     BenchLatency::ReportMedianAndP99(state, vJournalMicros, "journal_");
     BenchLatency::ReportMedianAndP99(state, vSaveMicros, "save_");
     BenchLatency::ReportMedianAndP99(state, vFloorMicros, "floor_");
+    state.counters["copies_on_the_way_per_note"] =
+        vHostMicros.empty() ? 0.0 : static_cast<double>(nCopiesOnTheWay) / static_cast<double>(vHostMicros.size());
     state.counters["host_above_floor_p99_us"] = state.counters["host_p99_us"] - state.counters["floor_p99_us"];
     state.counters["host_above_save_p99_us"] = state.counters["host_p99_us"] - state.counters["save_p99_us"];
 }

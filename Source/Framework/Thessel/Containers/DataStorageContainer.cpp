@@ -119,6 +119,8 @@ DataStorageContainer::DataStorageContainer(HANDLE heap, LPCTSTR szContainerName,
 
 DataStorageContainer::~DataStorageContainer()
 {
+    // A copy left behind is a saved generation: it is not lost with the container.
+    WriteCopyBehind();
     // A change running through UpdatePersisted ends before the container goes.
     PersistedContainerList& list = PersistedContainers();
     std::unique_lock<std::mutex> guard(list.lock);
@@ -181,6 +183,40 @@ zelkString DataStorageContainer::GetCopyFile()
 {
     AutoLock<SyncMutex> lock(&m_syncLock);
     return m_sCopyFile;
+}
+
+void DataStorageContainer::SetCopyDeferral(CopyDeferral* pDeferral)
+{
+    AutoLock<SyncMutex> lock(&m_syncLock);
+    m_pCopyDeferral = pDeferral;
+}
+
+void DataStorageContainer::WriteCopyBehind()
+{
+    std::string strText;
+    zelkString sCopyFile;
+    std::uint64_t nGeneration = 0;
+    {
+        AutoLock<SyncMutex> lock(&m_syncLock);
+        if (m_strCopyBehind.empty())
+            return;
+        strText.swap(m_strCopyBehind);
+        sCopyFile = m_sCopyFile;
+        nGeneration = m_nCopyBehindGeneration;
+    }
+    WriteCopy(sCopyFile, strText, nGeneration);
+}
+
+void DataStorageContainer::WriteCopy(const zelkString& sCopyFile, const std::string& strText,
+                                     std::uint64_t nGeneration)
+{
+    std::lock_guard<std::mutex> guard(m_copyWrite);
+    if (nGeneration <= m_nCopyWritten || sCopyFile.empty())
+        return;
+    // Written unsynced (the loader checks it before it reads it); a copy that cannot be
+    // written keeps the generation before.
+    if (SafeFileWriter::ReplaceFileContents(SupportFunc::GetPlatformPath(sCopyFile.c_str()), strText, false))
+        m_nCopyWritten = nGeneration;
 }
 
 bool DataStorageContainer::SaveNow()
@@ -258,20 +294,35 @@ bool DataStorageContainer::PersistChange(bool bChanged)
 bool DataStorageContainer::SaveAutoPersisted(bool& bReplacedUnsynced)
 {
     bool bSaved = false;
+    std::string strSaved;
     {
         // What is saved here is waited on (a dispense goes once its payout is saved): a save
         // a power loss may undo is no save.
         SafeFileWriter::FolderSyncRequired syncRequired;
-        bSaved = SaveContents(GetSourceFile().c_str());
+        bSaved = SaveContentsKeeping(GetSourceFile().c_str(), strSaved);
         bReplacedUnsynced = syncRequired.ReplacedUnsynced();
     }
     if (!bSaved || m_sCopyFile.empty())
         return bSaved;
-    // The copy is the second line, against a file damaged or lost outside the lane: written
-    // unsynced (the loader checks it before it reads it), it keeps the generation before
-    // when it cannot be written, and the save counts by the source file.
-    (void)SafeFileWriter::ReplaceFileContents(SupportFunc::GetPlatformPath(m_sCopyFile.c_str()),
-                                              GetBinaryXML(TRUE, true), false);
+    // The copy is the second line, against a file damaged or lost outside the lane: the text
+    // just saved, and the save counts by the source file. On the deferral's writer thread it
+    // waits until that thread has nothing else to do (a tender is passed on first).
+    const std::uint64_t nGeneration = ++m_nSavedGeneration;
+    const auto now = std::chrono::steady_clock::now();
+    if (m_pCopyDeferral != nullptr && m_pCopyDeferral->writer.load() == std::this_thread::get_id())
+    {
+        if (m_strCopyBehind.empty())
+            m_tCopyBehindSince = now;
+        if (now - m_tCopyBehindSince < kCopyMostBehind)
+        {
+            m_strCopyBehind.swap(strSaved);
+            m_nCopyBehindGeneration = nGeneration;
+            m_pCopyDeferral->bBehind.store(true);
+            return true;
+        }
+    }
+    m_strCopyBehind.clear();
+    WriteCopy(m_sCopyFile, strSaved, nGeneration);
     return true;
 }
 

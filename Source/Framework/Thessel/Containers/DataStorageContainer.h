@@ -17,8 +17,13 @@
 // the one in-memory document that saves it, instead of writing the file behind its back.
 #pragma once
 
+#include <atomic>
+#include <chrono>
+#include <cstdint>
 #include <functional>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "FullFunctionXMLDataWrapper.h"
@@ -29,6 +34,17 @@
 XERCES_CPP_NAMESPACE_BEGIN
 class DOMNode;
 XERCES_CPP_NAMESPACE_END
+
+// Where the copies a thread's saves leave behind wait: the thread writes them itself once it
+// has nothing else to do (ThreadEventQueue's idle work), so that a handling that saves (a
+// tender's) carries the file's own durable write and not its copy's.
+struct CopyDeferral
+{
+    // The thread whose own saves leave their copies behind; none: every save writes its copy.
+    std::atomic<std::thread::id> writer{};
+    // Set when a copy was left behind since the writer last looked.
+    std::atomic<bool> bBehind{false};
+};
 
 class DataStorageContainer : public FullFunctionXMLDataWrapper
 {
@@ -110,6 +126,15 @@ public:
     // default): no copy.
     void SetCopyFile(LPCTSTR szPath);
     zelkString GetCopyFile();
+    // With a deferral, a save made on its writer thread leaves its copy (the very text it
+    // saved) behind, for WriteCopyBehind; a copy left behind longer than kCopyMostBehind is
+    // written by the next save. Saves on other threads write their copies at once. Set it
+    // before the container is shared; the deferral must outlive the container.
+    void SetCopyDeferral(CopyDeferral* pDeferral);
+    // Writes the copy a save left behind, if any (the destructor does too). The copy never
+    // goes back to an older generation than one it was given. Any thread.
+    void WriteCopyBehind();
+    static constexpr std::chrono::milliseconds kCopyMostBehind{1000};
     // Saves the document now as the automatic save does (the source file, then the copy),
     // changed or not: a save that failed is tried again. False, with the last error set,
     // when it fails or auto-persist is off.
@@ -181,10 +206,21 @@ private:
     // the save (bReplacedUnsynced: the source file holds the new document all the same).
     // Under m_syncLock.
     bool SaveAutoPersisted(bool& bReplacedUnsynced);
+    // The copy of generation nGeneration, unless a later one is written already.
+    void WriteCopy(const zelkString& sCopyFile, const std::string& strText, std::uint64_t nGeneration);
 
     zelkString m_sContainerName;
     bool m_bAutoPersist = false;
     zelkString m_sCopyFile;
+    // The copy left behind by the last save, its generation and since when one is behind;
+    // under m_syncLock. The copies written go by generation, under m_copyWrite.
+    CopyDeferral* m_pCopyDeferral = nullptr; // not owned
+    std::string m_strCopyBehind;
+    std::uint64_t m_nSavedGeneration = 0;
+    std::uint64_t m_nCopyBehindGeneration = 0;
+    std::chrono::steady_clock::time_point m_tCopyBehindSince;
+    std::mutex m_copyWrite;
+    std::uint64_t m_nCopyWritten = 0;
     LoadOutcome m_eLoadOutcome = LoadOutcome::READ;
     zelkString m_sLoadNote;
     zelkString m_sUnreadableKept;

@@ -461,6 +461,10 @@ public:
     static LoadedSchemaTemplates* m_pLoadedSchemaTemplates;
 
 protected:
+    // SaveContents, keeping in strData the text saved (empty when nothing was written; the
+    // text made even when the write then failed).
+    bool SaveContentsKeeping(const char* szPath, std::string& strData);
+
     HANDLE m_heap;
     zelkString m_csDataQuery;
     SupportFunc m_supportFunc;

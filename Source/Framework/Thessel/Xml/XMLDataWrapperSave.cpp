@@ -545,15 +545,22 @@ std::string XMLDataWrapper::GetBinaryXML(BOOL bRoot, bool bWriteXMLHeader)
 
 bool XMLDataWrapper::SaveContents(const char* szPath)
 {
+    std::string strSaved;
+    return SaveContentsKeeping(szPath, strSaved);
+}
+
+bool XMLDataWrapper::SaveContentsKeeping(const char* szPath, std::string& strData)
+{
     DocumentLock lock(this);
     try
     {
+        strData.clear();
         if (!m_bFileLoaded)
         {
             m_sLastError = "DOM Not loaded";
             return false;
         }
-        const std::string strData = GetBinaryXML(TRUE, true);
+        strData = GetBinaryXML(TRUE, true);
         if (strData.empty())
         {
             m_sLastError = "Empty Container";

@@ -94,6 +94,7 @@ CommThread::CommThread()
       m_bServingPoster(false)
 {
     GenerateClassName("CommThread");
+    RunsOnTime();
 }
 
 CommThread::~CommThread()

@@ -1,5 +1,7 @@
 #include "PosIXThreadSupport.h"
 
+#include <sched.h>
+
 #include <climits>
 #include <cerrno>
 #include <csignal>
@@ -96,6 +98,12 @@ void PosIXThreadSupport::CreateThread(StartFunctionPointerType pFunction, void* 
     if (numstackpages > 0 && nStackBytes >= static_cast<size_t>(PTHREAD_STACK_MIN))
         pthread_attr_setstacksize(&attr, nStackBytes);
     BlockTimerSignalInNewThread(&attr);
+    // At the normal policy whatever its creator runs at: a real-time priority is given to
+    // a thread on its own (RealTimeThreads), never inherited.
+    sched_param normal{};
+    pthread_attr_setinheritsched(&attr, PTHREAD_EXPLICIT_SCHED);
+    pthread_attr_setschedpolicy(&attr, SCHED_OTHER);
+    pthread_attr_setschedparam(&attr, &normal);
 
     std::shared_ptr<PosIXThreadStart> pStart(new PosIXThreadStart{pFunction, pParam});
     std::shared_ptr<PosIXThreadStart>* pThreadsCopy = new std::shared_ptr<PosIXThreadStart>(pStart);

@@ -7,14 +7,17 @@
 #include <cctype>
 #include <cstdio>
 #include <string>
+#include <thread>
 
 #include "CaldenEnums.h"
 #include "ClassCreator.h"
 #include "ConfigTracker.h"
 #include "ConfigTypes.h"
+#include "DataStorageContainer.h"
 #include "EventPacket.h"
 #include "FactoryBase.h"
 #include "PosIXThreadSupport.h"
+#include "RealTimeThreads.h"
 #include "ThreadBaseCapture.h"
 #include "ThreadSupport.h"
 #include "ThreadValidator.h"
@@ -166,9 +169,10 @@ ThreadBase::ThreadBase()
       m_pTimerSupport(NewCoreSupport<TimerSupport, TimerSupport>(&TorvikFactory::CreateNewTimerSupport)),
       m_ShutdownEvent(nullptr), m_pParent(nullptr), m_nRunningThreads(0), m_InitializedGate(new ZelkQuor::SyncGate()),
       m_pThread(NewCoreSupport<ThreadSupport, PosIXThreadSupport>(&TorvikFactory::CreateNewThreadSupport)),
-      m_TickAtStartShutdown(), m_ShutdownTimeAllowed(0)
+      m_TickAtStartShutdown(), m_ShutdownTimeAllowed(0), m_pCopyDeferral(new CopyDeferral())
 {
     GenerateClassName("ThreadBase");
+    m_Eventque.SetIdleWork([this] { WriteCopiesBehind(false); });
     // Not listed with the validator yet: the derived parts are still to be built. The
     // thread lists itself when it is started.
     ThreadValidator::GetThreadValidator();
@@ -443,6 +447,7 @@ void ThreadBase::RunThreadBody()
             try
             {
                 LoadDataStorageContainers();
+                const RealTimeThreads::CallingThreadOnTime onTime(m_bRunsOnTime, strUniqueName.c_str());
                 ThreadQueueImpl();
             }
             catch (const abi::__forced_unwind&)
@@ -454,6 +459,10 @@ void ThreadBase::RunThreadBody()
                 PostCaptureErrorMessage("Unhandled exception caught in ThreadQueueImpl()!");
             }
         }
+        // From here on, saves write their copies at once.
+        m_bQueueLoopEnded = true;
+        m_pCopyDeferral->writer.store(std::thread::id());
+        WriteCopiesBehind(true);
 
         // Nothing serves the queue any more: from here on, posts by pointer are deleted
         // instead of queued. It also closes the window in which a post could reach the

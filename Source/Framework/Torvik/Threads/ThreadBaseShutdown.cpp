@@ -21,6 +21,7 @@
 #include <set>
 
 #include "CancelPause.h"
+#include "DataStorageContainer.h"
 #include "EventPacket.h"
 #include "ShutdownLog.h"
 #include "ShutdownReadiness.h"

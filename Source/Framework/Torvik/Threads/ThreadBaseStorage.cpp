@@ -10,8 +10,10 @@
 
 #include <cxxabi.h>
 
+#include <chrono>
 #include <ctime>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ClassCreator.h"
@@ -558,7 +560,10 @@ DataStorageContainer* ThreadBase::AddNewContainer(LPCTSTR szName, LPCTSTR szPath
     {
         // An automatic container with a backup keeps its last good generation there.
         if (!strBackup.empty())
+        {
             pContainer->SetCopyFile(strBackup.c_str());
+            pContainer->SetCopyDeferral(m_pCopyDeferral.get());
+        }
         pContainer->SetAutoPersist(true);
     }
     if (eOutcome == DataStorageContainer::LoadOutcome::FROM_COPY ||
@@ -787,6 +792,49 @@ bool ThreadBase::DumpContainers(LPCTSTR szFormat)
     catch (...)
     {
         return false;
+    }
+}
+
+namespace
+{
+// How long a thread with a copy behind stays quiet before it writes the copy.
+const std::chrono::milliseconds kCopyQuiet(5);
+} // namespace
+
+void ThreadBase::WriteCopiesBehind(bool bAlways)
+{
+    if (!bAlways)
+    {
+        // The thread's loop runs the idle work: its own saves may leave their copies to it.
+        if (!m_bQueueLoopEnded && m_pCopyDeferral->writer.load() != std::this_thread::get_id())
+            m_pCopyDeferral->writer.store(std::this_thread::get_id());
+        if (!m_pCopyDeferral->bBehind.load())
+            return;
+        // Written once the thread has been quiet a while: a handling's save often leads to
+        // another on the same way soon after (a note's stacked report, then its tender),
+        // and the copy follows both instead of coming between them. A copy behind for
+        // longer than the container allows is written by its next save.
+        if (m_Eventque.AwaitPacket(kCopyQuiet))
+            return;
+    }
+    m_pCopyDeferral->bBehind.store(false);
+    try
+    {
+        // The guard before the containers' locks, as every storage call takes them.
+        AutoLock<SyncMutex> lock(&m_threadGuard);
+        std::vector<DataStorageContainer*> vContainers;
+        m_DataStorageList.getListOfValues(vContainers);
+        for (DataStorageContainer* pContainer : vContainers)
+            if (pContainer != nullptr)
+                pContainer->WriteCopyBehind();
+    }
+    catch (const abi::__forced_unwind&)
+    {
+        throw;
+    }
+    catch (...)
+    {
+        PostCaptureErrorMessage("Unhandled exception writing the copies of the storage containers");
     }
 }
 

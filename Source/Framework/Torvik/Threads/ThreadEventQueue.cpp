@@ -219,6 +219,9 @@ EventPacket* ThreadEventQueue::dequeue(bool bWait)
                 return pPacket;
             }
         }
+        // A packet queued meanwhile has signalled the event: the wait below ends at once.
+        if (m_fnIdleWork)
+            m_fnIdleWork();
         try
         {
             m_DataEvent->wait(ZelkQuor::kSyncWaitForever);
@@ -236,6 +239,11 @@ EventPacket* ThreadEventQueue::dequeue(bool bWait)
         return nullptr;
     }
     return pPacket;
+}
+
+void ThreadEventQueue::SetIdleWork(std::function<void()> fnWork)
+{
+    m_fnIdleWork = std::move(fnWork);
 }
 
 EventPacket* ThreadEventQueue::GetItem(size_t Index)
@@ -310,6 +318,21 @@ bool ThreadEventQueue::AwaitPacketBriefly(std::chrono::microseconds tBudget)
         if (std::chrono::steady_clock::now() >= tEnd)
             return false;
     }
+}
+
+bool ThreadEventQueue::AwaitPacket(std::chrono::milliseconds tLimit)
+{
+    if (m_QueueSize.load(std::memory_order_acquire) != 0)
+        return true;
+    try
+    {
+        m_DataEvent->wait(static_cast<DWORD>(tLimit.count()));
+    }
+    catch (...)
+    {
+        ReportException("(%s) Exception occurred waiting for event signal!!!");
+    }
+    return m_QueueSize.load(std::memory_order_acquire) != 0;
 }
 
 void ThreadEventQueue::WaitForQueueNotEmpty()

@@ -24,6 +24,7 @@ DeviceThread::DeviceThread()
     : m_Impl(nullptr), m_nRepostPauseMs(kDefaultShutdownRepostPauseMs), m_nRepostLimit(kDefaultShutdownRepostLimit)
 {
     GenerateClassName("DeviceThread");
+    RunsOnTime();
 }
 
 DeviceThread::~DeviceThread()

@@ -38,6 +38,7 @@ SecurityModuleThread::SecurityModuleThread()
       m_nPendingLimit(kDefaultPendingLimit), m_bAwaitingProxies(false), m_bShutdownTimerArmed(false)
 {
     GenerateClassName("SecurityModuleThread");
+    RunsOnTime();
     for (PortConfigurationStruct& port : PortConfig)
         port = PortConfigurationStruct{false, false, zelkString(), nullptr, nullptr};
 }

@@ -72,11 +72,12 @@ esac
 wait_app "pay: paying out \$9.25"
 wait_until "the cash module did not fall silent" grep -q "^laneboard: scenario line [0-9]*: wait-cash-silent$" "$tree/board.txt"
 wait_until "the payout was not saved" grep -q "<SavedPayouts>925:P" "$data"
+# The copy follows once the cash thread has passed on what it handled.
+wait_until "the payout was not copied" grep -q "<SavedPayouts>925:P" "$copy"
 kill -KILL "$pid"
 wait "$pid" 2>/dev/null || true
 pid=
 cp "$tree/out.txt" "$tree/out-1.txt"
-grep -q "<SavedPayouts>925:P" "$copy" || { cat "$copy"; echo "the copy does not hold the payout"; exit 1; }
 
 # The damage, as a disk or a hand outside the lane makes it.
 cut_half() { truncate -s $(( $(stat -c %s "$1") / 2 )) "$1"; }

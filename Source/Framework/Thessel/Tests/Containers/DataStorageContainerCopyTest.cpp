@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "XMLWrapperTestFixture.h"
 
@@ -138,4 +139,55 @@ TEST_F(DataStorageContainerCopyTest, AFolderSyncThatFailsIsAFailedSave)
     EXPECT_EQ(strKept, ReadFile(m_copy));
     for (const auto& entry : std::filesystem::directory_iterator(TempFolder()))
         EXPECT_EQ(std::string::npos, entry.path().filename().string().find(".tmp.")) << entry.path();
+}
+
+// A save on the deferral's writer thread leaves its copy behind: the copy is the very text
+// saved, written when the writer gets to it (or when the container goes); saves on other
+// threads write theirs at once, and the copy never goes back to an older generation.
+TEST_F(DataStorageContainerCopyTest, ASaveOnItsWriterThreadLeavesItsCopyForLater)
+{
+    StorageContainer p = Persisted("<Cash><Owed>0</Owed></Cash>");
+    CopyDeferral deferral;
+    deferral.writer.store(std::this_thread::get_id());
+    p->SetCopyDeferral(&deferral);
+    const auto saveElsewhere = [&p](const char* szOwed) {
+        std::thread other([&p, szOwed] { EXPECT_TRUE(p->SetStrDataContent("//Cash/Owed", szOwed)); });
+        other.join();
+    };
+
+    ASSERT_TRUE(p->SetStrDataContent("//Cash/Owed", "925")) << p->GetLastError();
+    p->BeginGroup();
+    p->SetStrDataContent("//Cash/Paid", "925");
+    ASSERT_TRUE(p->EndGroup()) << p->GetLastError();
+    const std::string strSecond = Saved(*p);
+    EXPECT_EQ(strSecond, ReadFile(m_file)) << "the file is saved at once";
+    EXPECT_FALSE(std::filesystem::exists(m_copy)) << "the copy waits";
+    EXPECT_TRUE(deferral.bBehind.load());
+    p->WriteCopyBehind();
+    EXPECT_EQ(strSecond, ReadFile(m_copy));
+
+    saveElsewhere("930");
+    EXPECT_EQ(Saved(*p), ReadFile(m_copy)) << "another thread's save writes its copy";
+
+    // Left behind, then overtaken by another thread's save: the older one is not written.
+    ASSERT_TRUE(p->SetStrDataContent("//Cash/Owed", "940"));
+    saveElsewhere("950");
+    const std::string strNewest = Saved(*p);
+    p->WriteCopyBehind();
+    EXPECT_EQ(strNewest, ReadFile(m_copy));
+
+    // A failed save leaves the copy of the last good one to be written, and it is.
+    ASSERT_TRUE(p->SetStrDataContent("//Cash/Owed", "960"));
+    const std::string strGood = Saved(*p);
+    t_bFolderSyncFails = true;
+    EXPECT_FALSE(p->SetStrDataContent("//Cash/Owed", "970"));
+    t_bFolderSyncFails = false;
+    p->WriteCopyBehind();
+    EXPECT_EQ(strGood, ReadFile(m_copy));
+
+    // The container going writes what it left behind.
+    ASSERT_TRUE(p->SetStrDataContent("//Cash/Owed", "980"));
+    const std::string strLast = Saved(*p);
+    p.reset();
+    EXPECT_EQ(strLast, ReadFile(m_copy));
 }

@@ -76,6 +76,7 @@ LinuxUsbThread::LinuxUsbThread()
       m_bShutdownPacketTaken(false)
 {
     GenerateClassName("LinuxUsbThread");
+    RunsOnTime();
     for (HANDLE& h : h_array)
         h = nullptr;
 

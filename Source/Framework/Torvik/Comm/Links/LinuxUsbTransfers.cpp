@@ -17,6 +17,7 @@
 #include "DevicePacket.h"
 #include "LinuxUsbThread.h"
 #include "LinuxUsbThreadShared.h"
+#include "RealTimeThreads.h"
 #include "SyncTools.h"
 #include "ThesselFactory.h"
 #include "UsbDeviceIds.h"
@@ -610,6 +611,8 @@ void* LinuxUsbThread::WorkerEntry(void* pArg)
     LinuxUsbThread* pLink = gLinuxUsbThreadArray[pWorker->nSlot];
     if (pLink == nullptr)
         return nullptr;
+    // The link's workers carry the board's replies: on time as the link itself is.
+    const RealTimeThreads::CallingThreadOnTime onTime(true, pWorker->szStartLine);
     if (pWorker->nGroup < 0)
         return pLink->SecMod_ProcessLibUsbEventLoop(nullptr);
     return pLink->DevicesProcessingThread(static_cast<GroupId>(pWorker->nGroup));

@@ -455,6 +455,49 @@ TEST_F(StorageContainerTest, AFileThatDoesNotReadIsReadFromTheCopyItsSavesKeep)
     }
 }
 
+// A save on the thread's own loop leaves its copy until the thread has nothing else to do:
+// the handling that saved carries the file's write only, and the copy follows it.
+TEST_F(StorageContainerTest, TheThreadsOwnSaveWritesItsCopyOnceTheThreadIsIdle)
+{
+    ThreadBase* pTop = StartStorageTree();
+    ASSERT_NE(nullptr, pTop);
+    RecordingThread* pRecorder = dynamic_cast<RecordingThread*>(pTop);
+    ASSERT_NE(nullptr, pRecorder);
+    // The start's own stamp is copied first.
+    ASSERT_TRUE(ThreadTestSupport::WaitUntil(
+        [&] { return ReadFile(Config("StorageTotalsBackup.xml")) == ReadFile(Config("StorageTotals.xml")); }));
+    const std::string strBefore = ReadFile(Config("StorageTotalsBackup.xml"));
+    std::mutex lock;
+    std::condition_variable handled;
+    bool bHandled = false;
+    bool bSaved = false;
+    std::string strCopyInHandling;
+    pRecorder->SetOnEvent([&](RecordingThread& self, EventPacket&) {
+        const bool bSet = self.SetContainerStringValue("Totals", "//Totals/Sales", "21");
+        const std::string strCopy = ReadFile(Config("StorageTotalsBackup.xml"));
+        std::lock_guard<std::mutex> guard(lock);
+        bSaved = bSet;
+        strCopyInHandling = strCopy;
+        bHandled = true;
+        handled.notify_all();
+    });
+    EventPacket* pPacket = ThesselFactory::GetThesselFactory()->GetNewSimpleEventPacket();
+    pPacket->SetPacketID("Book");
+    pTop->PostMessage(pPacket, false);
+    {
+        std::unique_lock<std::mutex> guard(lock);
+        ASSERT_TRUE(handled.wait_for(guard, ThreadTestSupport::kSoon, [&] { return bHandled; }));
+    }
+    EXPECT_TRUE(bSaved);
+    const std::string strSaved = ReadFile(Config("StorageTotals.xml"));
+    EXPECT_NE(std::string::npos, strSaved.find("<Sales>21</Sales>"));
+    EXPECT_EQ(strBefore, strCopyInHandling) << "the copy is not written in the handling";
+    EXPECT_TRUE(ThreadTestSupport::WaitUntil([&] { return ReadFile(Config("StorageTotalsBackup.xml")) == strSaved; }))
+        << ReadFile(Config("StorageTotalsBackup.xml"));
+    pRecorder->SetOnEvent(nullptr);
+    StopTree();
+}
+
 TEST_F(StorageContainerTest, WildcardLoadPathNeverDeletesOtherFiles)
 {
     WriteFile(Config("StockBackup.xml"), "<Stock><Apples>7</Apples></Stock>");
