@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "CashDevice.h"
+#include "NoteFromBefore.h"
 #include "SavedPayouts.h"
 #include "SpelgarEnums.h"
 #include "SyncContainers.h"
@@ -621,6 +622,9 @@ public:
     // application knew of that note, so it does not go (the sale's tenders would replace the
     // note's unseen): the application asks again once it has taken the note.
     void NoteFromBeforeTendered(const char* szAcceptor);
+    // That acceptor handed back the note from before (sAmount in cents, "UNKNOWN" when its
+    // report named none): the application is told, with the sale it was that note's.
+    void NoteFromBeforeReturned(const char* szAcceptor, const zelkString& sAmount);
 protected:
     // After a grouped save of the cash data: a tender whose save failed is passed on all the
     // same, said unsaved; the first failed save takes the acceptors off and tells it, the
@@ -655,6 +659,10 @@ protected:
     StartNotes m_eStartNotes = StartNotes::Unknown;
     // The acceptor whose note from before is tendered; its booking ends the wait.
     std::string m_strStartNoteTenderOf;
+    // The sale the note from before is booked for, past the hold too; taken from the tenders
+    // kept as the start's check begins.
+    NoteFromBefore m_noteFromBefore;
+    void NoteFromBeforeChecked();
     // The sale an enable named, and the enable, while they wait.
     std::string m_strSaleHeldForStart;
     bool m_bEnableHeldForStart = false;
