@@ -651,6 +651,53 @@ TEST_F(OrrinDispenserTest, ARestartedDispenserBooksTheResponseAgainstTheDispense
     EXPECT_FALSE(m_pNote->IsDispenseDetailPending());
 }
 
+// A dispense's outcome is taken once: answered by its own response or by the record asked
+// after it, the module's repeat of that response (a reply it sends again past newer ones)
+// books nothing, and the next dispense's response is booked as ever.
+TEST_F(OrrinDispenserTest, ARepeatedResponseOfADispenseAlreadyAnsweredIsNotBookedAgain)
+{
+    const std::string strBody = Entry("1A001000") + Entry("2B002001");
+    auto recordReply = [this](const char* szCount, const std::string& strRest) {
+        const char cTag = m_pOrrinThread->m_vRecordAsks.back()[4];
+        return Reply('3', std::string("8L") + cTag + szCount + strRest);
+    };
+    for (const bool bByRecord : {true, false})
+    {
+        SCOPED_TRACE(bByRecord ? "answered by its record" : "answered by its response");
+        Dispenser({"A=500", "B=2000"});
+        Present("AB");
+        ASSERT_EQ(4500, m_pNote->Dispense(4500));
+        // The record asked with the command: none taken before it.
+        EXPECT_EQ("", recordReply("000", ""));
+        if (bByRecord)
+        {
+            // The response lost with a pulled board: the record asked once it is back answers.
+            m_pNote->LinkBack();
+            EXPECT_EQ("EVT_DISPENSE_RESPONSE", recordReply("001", strBody));
+        }
+        else
+            EXPECT_EQ("EVT_DISPENSE_RESPONSE", Response(strBody));
+        Handler(&OrrinMultimediaDispenser::DispenseResponse, "DEVICE_NORMAL");
+        EXPECT_EQ(4500, m_pNote->DispensedAmount());
+        m_pOrrinThread->Clear();
+
+        // The repeat raises nothing; the table, still waiting for the other dispenser, would
+        // take a trigger to the response's booking.
+        const std::string strTrigger = Response(strBody);
+        if (!strTrigger.empty())
+            Handler(&OrrinMultimediaDispenser::DispenseResponse, "DEVICE_NORMAL");
+        EXPECT_EQ("", strTrigger);
+        EXPECT_EQ(4500, m_pNote->DispensedAmount());
+        EXPECT_TRUE(m_pOrrinThread->SelfCommands().empty());
+
+        ASSERT_TRUE(m_pNote->PrepareForDispense());
+        ASSERT_EQ(500, m_pNote->Dispense(500));
+        EXPECT_EQ("EVT_DISPENSE_RESPONSE", Response(Entry("1A001000")));
+        Handler(&OrrinMultimediaDispenser::DispenseResponse, "DEVICE_NORMAL");
+        EXPECT_EQ(500, m_pNote->DispensedAmount());
+    }
+}
+
 // A file an earlier version left kept the dispense on record apart from the share, or only
 // there: the response the board repeats is booked against it just the same, and it is
 // cleared with the booking.
