@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "CashDevice.h"
+#include "DoubtsToCount.h"
 #include "NoteFromBefore.h"
 #include "SavedPayouts.h"
 #include "SpelgarEnums.h"
@@ -557,8 +558,8 @@ protected:
     // Until the application first asks the devices to announce themselves (TellPayoutRecords)
     // such a word reaches nobody: it is held, and told then.
     bool m_bApplicationAnnounced = false;
-    std::vector<std::pair<CashDevice*, long>> m_vToCountHeld;
-    void SendDoubtToCount(CashDevice* pDispenser, long lInDoubt);
+    DoubtsToCount m_doubtsToCount;
+    void SendDoubtToCount(const DoubtsToCount::Word& word);
     // The report of the payout in progress is being booked: only its shares in doubt stay.
     void SavedPayoutReported();
     // The settlement of that dispenser's doubt is being booked: its share goes; a doubt left

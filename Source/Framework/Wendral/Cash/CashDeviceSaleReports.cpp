@@ -170,10 +170,8 @@ long CashDeviceManager::TellPayoutRecords(ParameterList*, bool bValidate)
     PostToOwnQueue(m_ControllingSource, DeviceControlPacket::DEVICE_STATUS_UPDATE_PACKET_ID, "CashDispenser",
                    GetLogicalName(), "PayoutRecords", vProperties);
     m_bApplicationAnnounced = true;
-    std::vector<std::pair<CashDevice*, long>> vHeld;
-    vHeld.swap(m_vToCountHeld);
-    for (const std::pair<CashDevice*, long>& held : vHeld)
-        SendDoubtToCount(held.first, held.second);
+    for (const DoubtsToCount::Word& held : m_doubtsToCount.TakeHeld())
+        SendDoubtToCount(held);
     return 1;
 }
 
