@@ -91,6 +91,17 @@ kill_run() {
   pid=
   keep_run
 }
+# Stops the run with the signal $1: KILL at once, any other as an orderly stop.
+stop_run() {
+  if [ "$1" = KILL ]; then
+    kill_run KILL
+    return
+  fi
+  kill -"$1" "$pid"
+  wait_ended 400
+  pid=
+  keep_run
+}
 
 # The item bagged: the lane opened (the first run) or its bag of the sale before taken out
 # first.
@@ -283,14 +294,7 @@ case "$case_name" in
     feed_board <<< "cash-silent"
     wait_until "the cash module did not fall silent" grep -q "^laneboard: scenario line [0-9]*: cash-silent$" \
       "$tree/board.txt"
-    if [ "$signal" = KILL ]; then
-      kill_run KILL
-    else
-      kill -"$signal" "$pid"
-      wait_ended 400
-      pid=
-      keep_run
-    fi
+    stop_run "$signal"
     unanswered=$(trace_count "no status from the cash module within")
     next_run
     # The start's disable into the silence; its status not come within the reply bound.
@@ -377,13 +381,8 @@ case "$case_name" in
     sell_and_pay_part
     wait_app "pay: \$0.25 taken; paid \$0.25 of \$0.75, \$0.50 to pay"
     told="the lane stops with sale 1 paid in part: \$0.25 taken of its \$0.75; the shopper is owed the \$0.25 taken"
-    if [ "$signal" = KILL ]; then
-      kill_run KILL
-    else
-      kill -"$signal" "$pid"
-      wait_ended 400
-      pid=
-      keep_run
+    stop_run "$signal"
+    if [ "$signal" != KILL ]; then
       app_has "$told" || { show_output; echo "the stop did not tell the tender taken"; exit 1; }
       grep -qF "$told" "$tree/Application.log" ||
         { cat "$tree/Application.log"; echo "Application.log does not hold the stop's word"; exit 1; }
