@@ -213,6 +213,17 @@ kill_with_note_in_escrow() {
   kill_run KILL
 }
 
+# Sale 1's note left in escrow by a kill, the module silent; the next run's sale asks for
+# tender mode, and the acceptors' enable is sent (into the silence).
+note_left_then_next_sale_asks() {
+  next_run
+  kill_with_note_in_escrow
+  next_run
+  sell_item
+  printf '%s\n' wait-scanner-on "label 08A999999999993" | feed_board
+  wait_app "pay: tender mode; the acceptors' enable sent"
+}
+
 # The shopper of the sale in tender mode pays its $0.75 with three quarters.
 pay_three_quarters() {
   printf '%s\n' wait-cash-on "coin 33" "coin 33" "coin 33" | feed_board
@@ -278,12 +289,7 @@ case "$case_name" in
     pay_three_quarters
     ;;
   escrow-early)
-    next_run
-    kill_with_note_in_escrow
-    next_run
-    sell_item
-    printf '%s\n' wait-scanner-on "label 08A999999999993" | feed_board
-    wait_app "pay: tender mode; the acceptors' enable sent"
+    note_left_then_next_sale_asks
     feed_board <<< "cash-answer"
     wait_until "the note sale 1's shopper paid was not told as sale 1's: $(pay_lines)" note_told 1
     wait_app "cash: the acceptors' enable for sale 2 was not carried out: a note the lane's stop left in the acceptor was booked first for sale 1"
@@ -315,12 +321,7 @@ case "$case_name" in
     pay_three_quarters
     ;;
   escrow-past-hold)
-    next_run
-    kill_with_note_in_escrow
-    next_run
-    sell_item
-    printf '%s\n' wait-scanner-on "label 08A999999999993" | feed_board
-    wait_app "pay: tender mode; the acceptors' enable sent"
+    note_left_then_next_sale_asks
     wait_until "the start's hold did not run out" trace_has "has not told within" 0
     feed_board <<< "cash-answer"
     wait_until "the note sale 1's shopper paid was not told as sale 1's: $(pay_lines)" note_told_or_returned 1
