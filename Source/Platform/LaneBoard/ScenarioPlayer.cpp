@@ -113,17 +113,25 @@ int ParseCashModuleStep(const std::vector<std::string>& words, ScenarioStep& ste
         step.strText = words[1];
         return 1;
     }
-    if (strVerb == "silent-at" || strVerb == "pull-at" || strVerb == "lose-reply-at")
+    if (strVerb == "silent-at" || strVerb == "pull-at" || strVerb == "lose-reply-at" || strVerb == "repeat-late-at")
     {
-        step.eKind = strVerb == "silent-at" ? ScenarioStep::SILENT_AT
-                     : strVerb == "pull-at" ? ScenarioStep::PULL_AT
-                                            : ScenarioStep::LOSE_REPLY_AT;
-        const bool bCommand = nArgs == 1 && words[1].size() <= 8 &&
-                              std::all_of(words[1].begin(), words[1].end(),
-                                          [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
-        if (!bCommand)
-            return refuse(strVerb + " takes a command (1 to 8 letters and digits)");
+        step.eKind = strVerb == "silent-at"       ? ScenarioStep::SILENT_AT
+                     : strVerb == "pull-at"       ? ScenarioStep::PULL_AT
+                     : strVerb == "lose-reply-at" ? ScenarioStep::LOSE_REPLY_AT
+                                                  : ScenarioStep::REPEAT_LATE_AT;
+        auto isCommand = [](const std::string& strWord) {
+            return strWord.size() <= 8 && std::all_of(strWord.begin(), strWord.end(), [](char c) {
+                       return std::isalnum(static_cast<unsigned char>(c)) != 0;
+                   });
+        };
+        const bool bAfter = step.eKind == ScenarioStep::REPEAT_LATE_AT && nArgs == 2 && isCommand(words[2]);
+        if ((nArgs != 1 && !bAfter) || !isCommand(words[1]))
+            return refuse(strVerb + (step.eKind == ScenarioStep::REPEAT_LATE_AT
+                                         ? " takes a command and the command its repeat follows (1 to 8 letters and digits)"
+                                         : " takes a command (1 to 8 letters and digits)"));
         step.strText = words[1];
+        if (bAfter)
+            step.values.assign(words[2].begin(), words[2].end());
         return 1;
     }
     if (strVerb == "wait-pulled")
@@ -507,6 +515,7 @@ bool ScenarioPlayer::Run(const ScenarioStep& step, std::string& strError)
     case ScenarioStep::SILENT_AT:
     case ScenarioStep::PULL_AT:
     case ScenarioStep::LOSE_REPLY_AT:
+    case ScenarioStep::REPEAT_LATE_AT:
         CutAtCommand(step);
         return true;
     case ScenarioStep::WAIT_PULLED:
@@ -560,9 +569,11 @@ void ScenarioPlayer::CutAtCommand(const ScenarioStep& step)
     const UsbBoardSim::CashCommandCut eCut = bPull ? UsbBoardSim::CashCommandCut::Unplug
                                              : step.eKind == ScenarioStep::LOSE_REPLY_AT
                                                  ? UsbBoardSim::CashCommandCut::LoseReply
+                                             : step.eKind == ScenarioStep::REPEAT_LATE_AT
+                                                 ? UsbBoardSim::CashCommandCut::RepeatLate
                                                  : UsbBoardSim::CashCommandCut::Silent;
-    const int nCut =
-        UsbBoardSim::CutAtCashCommand(std::vector<uint8_t>(step.strText.begin(), step.strText.end()), eCut);
+    const int nCut = UsbBoardSim::CutAtCashCommand(std::vector<uint8_t>(step.strText.begin(), step.strText.end()), eCut,
+                                                   std::vector<uint8_t>(step.values.begin(), step.values.end()));
     if (bPull)
         m_pulls.push_back({nCut, m_portsOpenAtUnplug});
 }

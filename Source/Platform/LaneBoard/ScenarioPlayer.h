@@ -50,6 +50,12 @@
 //   lose-reply-at <command>      the next command that begins with that text is carried
 //                                out and its reply lost on the way (it waits for its
 //                                acknowledgement: sent again as cash-repeat says)
+//   repeat-late-at <command> [<after>]  the next command that begins with that text is
+//                                carried out, its reply lost on the way and sent again, with
+//                                its number, right after the reply to the next command that
+//                                begins with <after> (default: of the same peripheral): a
+//                                module that repeats a reply past a newer one, as a
+//                                dispense's response past its record; an unplug keeps it
 //   wait-pulled [seconds]        until the first pull armed and not yet waited for has
 //                                happened (default 30 s); replug plugs the board in again
 // Cuts at commands armed together wait for their commands in the order armed.
@@ -116,6 +122,7 @@ struct ScenarioStep
         SILENT_AT,
         PULL_AT,
         LOSE_REPLY_AT,
+        REPEAT_LATE_AT,
         WAIT_PULLED,
         CUT_NOTE_DISPENSE,
         CUT_COIN_DISPENSE,
@@ -127,7 +134,7 @@ struct ScenarioStep
     long nValue = 0;     // seconds, milliseconds, grams, acceptor code or notes (-1: a cassette out)
     bool bStable = true; // weight
     std::string strText; // label, cassette letter, a command; the cut of cut-stack or of a dispense, on or off
-    std::vector<long> values; // coin-tubes
+    std::vector<long> values; // coin-tubes; repeat-late-at: the command its repeat follows
 };
 
 // False (and strError says why) for a line that is no step.

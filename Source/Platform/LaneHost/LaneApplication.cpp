@@ -1288,6 +1288,10 @@ void LaneApplication::ReportCashDeviceError(DeviceControlPacket& control)
         m_fnSay("cash: the acceptors' enable for sale " + std::string(control.GetCustomPropertyValue("SaleId").c_str()) +
                 " was not carried out: a note the lane's stop left in the acceptor was booked first for sale " +
                 control.GetCustomPropertyValue("TenderSaleId").c_str() + "; the enable is asked again once it is told");
+    else if (strKey == "NOTE_FROM_BEFORE_RETURNED")
+        m_fnSay("cash: the " + (ReadCents(strAmount, nCents) ? Dollars(nCents) : std::string("unknown")) +
+                " note sale " + control.GetCustomPropertyValue("TenderSaleId").c_str() +
+                "'s shopper put in was handed back by the acceptor: not credited");
     else if (strKey == "CASH_DATA_SAVED")
         m_fnSay("cash: the lane's cash data is saved again: cash can be taken");
     else if (strKey == "BACK_ONLINE")

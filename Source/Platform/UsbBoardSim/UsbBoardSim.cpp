@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <condition_variable>
 #include <cstdlib>
@@ -114,12 +115,18 @@ struct CashModuleState
     {
         std::vector<uint8_t> prefix;
         UsbBoardSim::CashCommandCut eCut;
+        std::vector<uint8_t> after; // RepeatLate: the command whose reply the repeat follows
     };
     std::deque<CommandCut> cuts;
     int nCutsArmed = 0;
     int nCutsDone = 0;
     // The next new reply is lost on the way (CashCommandCut::LoseReply).
     bool bLoseNextReply = false;
+    // CashCommandCut::RepeatLate: the reply that begins so (letter, code, data) is lost on the
+    // way and kept, and sent again after the next new reply that begins as repeatAfterOf.
+    std::vector<uint8_t> repeatLateOf;
+    std::vector<uint8_t> repeatAfterOf;
+    std::vector<uint8_t> repeatLate;
 };
 
 struct SimState
@@ -222,6 +229,13 @@ bool TakeOutcome(SimState& state, Submitted& entry, int& nStatus, std::vector<ui
 void SendCashReply(SimState& state, const std::vector<uint8_t>& reply, bool bNew)
 {
     CashModuleState& cash = state.cash;
+    if (bNew && !cash.repeatLateOf.empty() && reply.size() >= cash.repeatLateOf.size() + 1 &&
+        std::equal(cash.repeatLateOf.begin(), cash.repeatLateOf.end(), reply.begin() + 1))
+    {
+        cash.repeatLateOf.clear();
+        cash.repeatLate = reply;
+        return;
+    }
     if (bNew && cash.bLoseNextReply)
     {
         // Sent, as far as the module knows, and waiting for its acknowledgement.
@@ -247,6 +261,13 @@ void SendCashReply(SimState& state, const std::vector<uint8_t>& reply, bool bNew
         return;
     auto& reads = state.endpoints[EndpointKey(UsbDeviceIds::kBoardProductId, UsbDeviceIds::kBoardDevicesIn)].reads;
     reads.push_back(UsbBoardSim::MakeRecord(kSimCashPort, kSimPacketData, reply));
+    if (!cash.repeatLate.empty() && reply.size() >= cash.repeatAfterOf.size() + 1 &&
+        std::equal(cash.repeatAfterOf.begin(), cash.repeatAfterOf.end(), reply.begin() + 1))
+    {
+        // The repeat goes right after the reply it follows, as that one goes out.
+        reads.push_back(UsbBoardSim::MakeRecord(kSimCashPort, kSimPacketData, cash.repeatLate));
+        cash.repeatLate.clear();
+    }
     if (bNew && cash.eMode == UsbBoardSim::CashMode::DoubleNext)
     {
         cash.eMode = UsbBoardSim::CashMode::Answer;
@@ -293,11 +314,24 @@ bool CashCommandCut(SimState& state, const std::vector<uint8_t>& command)
         !std::equal(cash.cuts.front().prefix.begin(), cash.cuts.front().prefix.end(), command.begin()))
         return false;
     const UsbBoardSim::CashCommandCut eCut = cash.cuts.front().eCut;
+    const std::vector<uint8_t> prefix = cash.cuts.front().prefix;
+    const std::vector<uint8_t> after = cash.cuts.front().after;
     cash.cuts.pop_front();
     ++cash.nCutsDone;
     if (eCut == UsbBoardSim::CashCommandCut::LoseReply)
     {
         cash.bLoseNextReply = true;
+        return false;
+    }
+    if (eCut == UsbBoardSim::CashCommandCut::RepeatLate && !prefix.empty())
+    {
+        // A reply's letter is its peripheral's in lower case, then the command's code and data.
+        auto replyOf = [](std::vector<uint8_t> command) {
+            command[0] = static_cast<uint8_t>(std::tolower(command[0]));
+            return command;
+        };
+        cash.repeatLateOf = replyOf(prefix);
+        cash.repeatAfterOf = replyOf(after.empty() ? std::vector<uint8_t>{prefix[0]} : after);
         return false;
     }
     if (eCut == UsbBoardSim::CashCommandCut::Silent)
@@ -1290,10 +1324,10 @@ void SetCashMode(CashMode eMode)
     OnCashModule([&](CashModuleState& cash) { cash.eMode = eMode; });
 }
 
-int CutAtCashCommand(const std::vector<uint8_t>& prefix, CashCommandCut eCut)
+int CutAtCashCommand(const std::vector<uint8_t>& prefix, CashCommandCut eCut, const std::vector<uint8_t>& after)
 {
     return OnCashModule([&](CashModuleState& cash) {
-        cash.cuts.push_back({prefix, eCut});
+        cash.cuts.push_back({prefix, eCut, after});
         return ++cash.nCutsArmed;
     });
 }

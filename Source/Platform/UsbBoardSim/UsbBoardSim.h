@@ -143,17 +143,22 @@ CashMode GetCashMode();
 // module falls silent with it (until SetCashMode answers again) or the board is unplugged
 // as it arrives (Detach); or the command is carried out and its reply lost on the way
 // (LoseReply: numbered and waiting for its acknowledgement, so sent again as SetCashRepeat
-// says, first to a lane that opens the port again). Cuts armed together wait for their
-// commands in the order armed.
+// says, first to a lane that opens the port again); or the command is carried out and its
+// reply lost on the way, then sent again with its number right after the reply to the next
+// command that begins with after (RepeatLate, a module that repeats a reply past a newer
+// one, across an unplug too; no after: the next reply of the same peripheral).
+// Cuts armed together wait for their commands in the order armed.
 enum class CashCommandCut
 {
     Silent,
     Unplug,
-    LoseReply
+    LoseReply,
+    RepeatLate
 };
 // Returns the cut's number: 1 for the first armed since Reset (a dropped cut's number is
 // given again).
-int CutAtCashCommand(const std::vector<uint8_t>& prefix, CashCommandCut eCut);
+int CutAtCashCommand(const std::vector<uint8_t>& prefix, CashCommandCut eCut,
+                     const std::vector<uint8_t>& after = std::vector<uint8_t>());
 // The cuts still armed are dropped.
 void ForgetCashCommandCuts();
 // Waits until the cuts up to number nCut were carried out; true when they were in time.

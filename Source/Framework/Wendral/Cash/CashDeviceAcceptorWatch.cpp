@@ -117,6 +117,14 @@ void CashDevice::AcceptorStatusHandled()
         if (bShown && m_szRecoveryCause == kCauseNoAnswer)
             WATCH_LOG(2, "%s: status handled after a loss (%s) shows the acceptor as asked; the %s is not sent again",
                       GetLogicalName().c_str(), m_szRecoveryCause, szAsk);
+        else if (m_bStartCheckDue && m_eAcceptorAsked == AcceptorAsked::Nothing && !StatusShowsAcceptor(false))
+        {
+            // The start's disable went into the loss: it counts as carried out only once a
+            // status answers it, and the check ends with that status.
+            WATCH_LOG(2, "%s: status handled after a loss (%s) during the start's check, sending its disable again",
+                      GetLogicalName().c_str(), m_szRecoveryCause);
+            SendDisableCommand();
+        }
         else if (m_eAcceptorAsked != AcceptorAsked::Nothing)
         {
             const bool bEnable = m_eAcceptorAsked == AcceptorAsked::Enable;

@@ -628,6 +628,8 @@ bool CashDeviceManager::ProcessDeviceData(DevicePacket* pData)
         m_bCashPortConnectedOnce = true;
     if (bLinkBack)
         MANAGER_LOG(2, "The cash port is connected again: its acceptors are asked for their status");
+    else if (bConnected)
+        NoteFromBeforeChecked();
     for (CashDevice* pMember : MemberCopy())
     {
         try

@@ -18,6 +18,8 @@
 
 #include "BooksOnDisk.h"
 #include "CashDevice.h"
+#include "DoubtsToCount.h"
+#include "NoteFromBefore.h"
 #include "SavedPayouts.h"
 #include "SpelgarEnums.h"
 #include "SyncContainers.h"
@@ -560,8 +562,8 @@ protected:
     // Until the application first asks the devices to announce themselves (TellPayoutRecords)
     // such a word reaches nobody: it is held, and told then.
     bool m_bApplicationAnnounced = false;
-    std::vector<std::pair<CashDevice*, long>> m_vToCountHeld;
-    void SendDoubtToCount(CashDevice* pDispenser, long lInDoubt);
+    DoubtsToCount m_doubtsToCount;
+    void SendDoubtToCount(const DoubtsToCount::Word& word);
     // The report of the payout in progress is being booked: only its shares in doubt stay.
     void SavedPayoutReported();
     // The settlement of that dispenser's doubt is being booked: its share goes; a doubt left
@@ -625,6 +627,9 @@ public:
     // application knew of that note, so it does not go (the sale's tenders would replace the
     // note's unseen): the application asks again once it has taken the note.
     void NoteFromBeforeTendered(const char* szAcceptor);
+    // That acceptor handed back the note from before (sAmount in cents, "UNKNOWN" when its
+    // report named none): the application is told, with the sale it was that note's.
+    void NoteFromBeforeReturned(const char* szAcceptor, const zelkString& sAmount);
 protected:
     // After a grouped save of the cash data: a tender or a payout's report whose save failed
     // is passed on all the same, said unsaved; the first failed save takes the acceptors off and tells it, the
@@ -661,6 +666,10 @@ protected:
     StartNotes m_eStartNotes = StartNotes::Unknown;
     // The acceptor whose note from before is tendered; its booking ends the wait.
     std::string m_strStartNoteTenderOf;
+    // The sale the note from before is booked for, past the hold too; taken from the tenders
+    // kept as the start's check begins.
+    NoteFromBefore m_noteFromBefore;
+    void NoteFromBeforeChecked();
     // The sale an enable named, and the enable, while they wait.
     std::string m_strSaleHeldForStart;
     bool m_bEnableHeldForStart = false;

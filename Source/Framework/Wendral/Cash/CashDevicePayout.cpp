@@ -263,20 +263,21 @@ void CashDeviceManager::TellDoubtToCount(CashDevice* pDispenser, long lInDoubt)
     {
         PAYOUT_LOG(2, "%s: the %ld left to a count is told once the application asks the devices to announce",
                    pDispenser->GetLogicalName().c_str(), lInDoubt);
-        m_vToCountHeld.emplace_back(pDispenser, lInDoubt);
+        m_doubtsToCount.Hold(m_doubtsToCount.WordOf(pDispenser, lInDoubt));
         return;
     }
-    SendDoubtToCount(pDispenser, lInDoubt);
+    SendDoubtToCount(m_doubtsToCount.WordOf(pDispenser, lInDoubt));
 }
 
-void CashDeviceManager::SendDoubtToCount(CashDevice* pDispenser, long lInDoubt)
+void CashDeviceManager::SendDoubtToCount(const DoubtsToCount::Word& word)
 {
+    CashDevice* pDispenser = word.pDispenser;
+    const long lInDoubt = word.lAmount;
     const zelkString sAmount = pDispenser->GetFormattedCurrencyString(lInDoubt, true);
     zelkString sMessage;
-    sMessage.Format("what it paid of %s of a payout cannot be told by its records (its module started afresh, or "
-                    "its count was never known): it is not paid again and stays in doubt until the attendant "
-                    "counts the dispenser and enters the count",
-                    sAmount.c_str());
+    sMessage.Format("what it paid of %s of a payout cannot be told by its records (%s): it is not paid again and "
+                    "stays in doubt until the attendant counts the dispenser and enters the count",
+                    sAmount.c_str(), DoubtsToCount::Why(word).c_str());
     pDispenser->SendCashDeviceErrorNaming("CME_CAD_REQUEST_STATUS_FAIL",
                                           {{"ErrorKey", "DISPENSE_TO_COUNT"},
                                            {"AmountInDoubt", SupportFunc::GetStrValue(static_cast<LONG>(lInDoubt))},
@@ -295,8 +296,11 @@ void CashDeviceManager::CashModuleStartedAfresh(unsigned char cKept)
                   "port's master): its dispensers' records of what they took before no longer tell",
                cKept);
     LogCashDeviceEvent(DEVICE_EVENT_WARNING, "The cash module started afresh: its dispense counts are back at 0");
+    // What its dispensers tell now says why, the lost reply at the wrap included.
+    m_doubtsToCount.Seen(DoubtsToCount::MayBeLostReplyAt(cKept));
     for (CashDevice* pMember : MemberCopy())
         pMember->ModuleStartedAfresh();
+    m_doubtsToCount.SeenEnds();
     // The counts saved before it no longer tell anything: a payout not taken up yet is then
     // told in doubt at its take-up, never sent again; a doubt waits for a count.
     ReadSavedPayouts();

@@ -178,10 +178,8 @@ long CashDeviceManager::TellPayoutRecords(ParameterList*, bool bValidate)
     PostToOwnQueue(m_ControllingSource, DeviceControlPacket::DEVICE_STATUS_UPDATE_PACKET_ID, "CashDispenser",
                    GetLogicalName(), "PayoutRecords", vProperties);
     m_bApplicationAnnounced = true;
-    std::vector<std::pair<CashDevice*, long>> vHeld;
-    vHeld.swap(m_vToCountHeld);
-    for (const std::pair<CashDevice*, long>& held : vHeld)
-        SendDoubtToCount(held.first, held.second);
+    for (const DoubtsToCount::Word& held : m_doubtsToCount.TakeHeld())
+        SendDoubtToCount(held);
     return 1;
 }
 
@@ -280,10 +278,32 @@ void CashDeviceManager::StartNotesShown(bool bNoteHeld)
     StartNotesDone(false);
 }
 
+void CashDeviceManager::NoteFromBeforeChecked()
+{
+    std::string strTenders;
+    const std::string strSale = KeptTenders(strTenders);
+    m_noteFromBefore.CheckBegins(strSale, strTenders.empty() ? 0
+                                                             : static_cast<size_t>(std::count(strTenders.begin(),
+                                                                                              strTenders.end(), ',')) +
+                                                                   1);
+}
+
 void CashDeviceManager::NoteFromBeforeTendered(const char* szAcceptor)
 {
+    m_noteFromBefore.Tendered(szAcceptor);
     if (m_eStartNotes != StartNotes::Done)
         m_strStartNoteTenderOf = szAcceptor;
+}
+
+void CashDeviceManager::NoteFromBeforeReturned(const char* szAcceptor, const zelkString& sAmount)
+{
+    const std::string strSale = m_noteFromBefore.TakeReturned();
+    if (strSale.empty())
+        return;
+    SALE_LOG(2, "%s handed back the note of %s the lane's stop left in it: sale %s is told", szAcceptor,
+             sAmount.c_str(), strSale.c_str());
+    TellMachineError("NOTE_FROM_BEFORE_RETURNED",
+                     {{"TenderSaleId", strSale.c_str()}, {"NoteAmount", sAmount}, {"Acceptor", szAcceptor}});
 }
 
 void CashDeviceManager::StartNoteBooked(DeviceControlPacket* pTender)
@@ -329,6 +349,19 @@ void CashDeviceManager::KeepTender(DeviceControlPacket* pTender)
     std::string strTenders;
     const std::string strSale = KeptTenders(strTenders);
     const std::string strAmount = pTender->GetCustomPropertyValue("Amount").c_str();
+    std::string strSaleBefore;
+    size_t nNumberBefore = 0;
+    if (m_noteFromBefore.TakeTender(pTender->GetDeviceName().c_str(), strSaleBefore, nNumberBefore) &&
+        strSaleBefore != strSale)
+    {
+        // The acceptors were enabled for another sale while the module was silent: the note
+        // the stop left in the acceptor is still the sale's it was put in for.
+        SALE_LOG(2, "The note the lane's stop left in the acceptor is booked for sale %s, its tender %zu",
+                 strSaleBefore.c_str(), nNumberBefore);
+        pTender->SetCustomProperty("SaleId", strSaleBefore.c_str());
+        pTender->SetCustomProperty("TenderNumber", std::to_string(nNumberBefore).c_str());
+        return;
+    }
     if (pStore == nullptr || strSale.empty())
         return;
     if (strAmount.empty() || !AmountFits(strAmount))

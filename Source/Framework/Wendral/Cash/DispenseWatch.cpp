@@ -39,6 +39,7 @@ void DispenseWatch::NewDispense()
 void DispenseWatch::Sent(bool bResend)
 {
     m_bAwaiting = true;
+    m_bAnswerTaken = false;
     m_nCountBefore = m_nRecordCount;
     m_strAfterTags.clear();
     if (!bResend)
@@ -77,6 +78,7 @@ void DispenseWatch::TakeUp(int nCountBefore, long lInDoubt, char cFirstTagAfter)
     m_sentAt = m_payoutStart = std::chrono::steady_clock::now();
     m_lInDoubt = std::max(lInDoubt, 0L);
     m_bAwaiting = m_lInDoubt == 0;
+    m_bAnswerTaken = false;
     m_bDoubtOfCurrent = false;
 }
 
@@ -88,6 +90,7 @@ void DispenseWatch::Abandon()
 
 void DispenseWatch::Answered()
 {
+    m_bAnswerTaken = true;
     m_bAwaiting = false;
     if (m_nCountBefore >= 0)
         m_nRecordCount = (m_nCountBefore + 1) % kRecordCountModulo;

@@ -81,6 +81,9 @@ public:
     // Its answer came (the response, or the record taken as it): nothing is awaited.
     void Answered();
     bool Awaiting() const { return m_bAwaiting; }
+    // The command sent last was answered (its response, or its record taken as it) and no
+    // other went since: a response that comes now repeats that answer, and is not booked.
+    bool AnswerTaken() const { return m_bAnswerTaken; }
     long MsSinceSent() const;
 
     // The tag of the next ask of the record; bBefore for the one sent with the command.
@@ -118,6 +121,7 @@ public:
 private:
     Bounds m_bounds;
     bool m_bAwaiting = false;
+    bool m_bAnswerTaken = false;
     // When the bound started: the payout's start, or the command's outside a payout.
     std::chrono::steady_clock::time_point m_sentAt;
     std::chrono::steady_clock::time_point m_payoutStart;

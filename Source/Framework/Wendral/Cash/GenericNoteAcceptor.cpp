@@ -349,6 +349,14 @@ void GenericNoteAcceptor::TellStartNotes(uint32_t nStatus, bool bTendered)
         return;
     }
     // None from before, or it went without a tender (returned, or not known).
+    if ((nStatus & kNoteRejected) != 0)
+    {
+        zelkString sAmount;
+        zelkString sDisplay;
+        NoteOfStack(sAmount, sDisplay);
+        NOTE_LOG(2, "The note the lane before left in the acceptor is handed back: Status - %x", nStatus);
+        m_Parent->NoteFromBeforeReturned(GetLogicalName().c_str(), sAmount);
+    }
     m_eStartNotes = StartNotes::Over;
     m_Parent->StartNotesShown(false);
 }

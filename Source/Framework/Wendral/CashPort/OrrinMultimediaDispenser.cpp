@@ -243,6 +243,14 @@ zelkString OrrinMultimediaDispenser::ProcessDeviceData(unsigned char* chData, lo
                 SettleFromResponse();
                 return zelkString();
             }
+            // A command's outcome is taken once: the module repeats a reply whose answer the
+            // lane took already (by itself, or by the record asked after it).
+            if (m_dispenseWatch.AnswerTaken())
+            {
+                ORRIN_LOG(2, "Bill Dispenser: a dispense response repeats the answer already taken of the last "
+                             "dispense: not booked again");
+                return zelkString();
+            }
             return "EVT_DISPENSE_RESPONSE";
         }
         case 'L':

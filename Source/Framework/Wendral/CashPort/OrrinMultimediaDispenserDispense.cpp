@@ -367,11 +367,12 @@ long OrrinMultimediaDispenser::DispenseResponse(ParameterList* pIn, bool bValida
             SetDispenserDeviceOnline(false);
             SendErrorToUI("OFFLINE");
         }
-        if (GetDispenserState() == CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR)
-            return 0;
-        // A dispense answered without a stop finds a dispenser that stopped before well again.
+        // A dispense answered without a stop finds a dispenser that stopped before well again,
+        // also one that ran a cassette out: it pays on, and is not the reason of what is owed.
         if (!m_bStoppedByDispense && !GetDispenserDeviceOnline())
             SetDispenserDeviceOnline(true);
+        if (GetDispenserState() == CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR)
+            return 0;
         if (m_Parent != nullptr)
             m_Parent->SendDispenseComplete(-1, -1, "", GetDispensedDetail(), GetRejectDetail(), "", "",
                                            "InterimNoteDispenseComplete");

@@ -12,6 +12,12 @@
 #                         so the change is paid out once, whole, straight or through a doubt
 #                         settled (a pull before the lane heard the stacked report takes the
 #                         report with it: the lost note of the cash module's faults)
+#   pull-repeating-<ms>   the same pull (60 to 160 ms), plugged in again 2.5 s later, on a
+#                         module that repeats (./run.sh's board), its coin dispense stopped
+#                         before any coin and the notes' response lost in the pull and sent
+#                         again right after the record the lane asks once the board is back:
+#                         the record answers the notes, the coins' retry is paid once, and
+#                         the repeated response is not booked a second time
 #   silent-<n>-<answer>   the cash module falls silent as the notes are paid, after <n> of
 #                         them (the coins' status going into the silence), and answers again
 #                         after <answer> seconds (or never): within the bound the dispenses on
@@ -101,6 +107,21 @@ answer=
 lead=
 opened=
 case "$case_name" in
+  pull-repeating-*)
+    # As ./run.sh runs the board: its module repeats what the lane did not acknowledge, here
+    # the notes' response past the record the lane asks once the board is back, while the
+    # payout waits on the coins' retry.
+    link_waits=lane
+    board_options="--memory $tree/CashModule.memory"
+    ms=${case_name#pull-repeating-}
+    cut="cut-coin-dispense stop 0
+repeat-late-at D38B D38L
+note 24
+wait-stacked-heard
+pause $ms
+unplug
+pause 2500
+replug 60" ;;
   pull-*)
     # The link's own waits, as ./run.sh has them: the payout's window as a shopper sees it.
     link_waits=lane

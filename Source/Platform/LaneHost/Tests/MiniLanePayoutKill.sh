@@ -14,6 +14,10 @@
 #   mid-notes-answering  as mid-notes, but the module answers before the lane starts again:
 #                    the restarted lane learns the cassettes before the take-up, and only the
 #                    next dispense tells the note dispenser well again
+#   mid-notes-answering-empty  as mid-notes-answering, cassette A emptied before the next
+#                    shopper's change: that change comes $4.00 short, owed for the empty
+#                    cassette alone (the dispenser that paid is told back online, never named
+#                    offline as the reason)
 #   mid-notes-record-lost  as mid-notes-answering, but the reply to the note dispenser's
 #                    record asked with its command is lost on the way: the module sends it
 #                    again only to the restarted lane, which hears it first; it tells the count
@@ -42,8 +46,9 @@ money="$(dirname "$0")/Money.py"
 cp "$(dirname "$0")/PayoutItems.txt" "$tree/Items.txt"
 label=036000291452 price=0.75 change=9.25
 old_file=
-lose= answering=
+lose= answering= empty=
 case "$case_name" in *-old-file) old_file=1 case_name=${case_name%-old-file} ;; esac
+case "$case_name" in *-empty) empty="cassette A 0" case_name=${case_name%-empty} ;; esac
 case "$case_name" in
   before-dispense) cut="silent-at A8" ;;
   mid-notes|mid-notes-answering|in-doubt) cut="cut-note-dispense silent 2" ;;
@@ -74,7 +79,8 @@ cash-answer
 $(next_shopper_steps "$label" 320)
 label 08A999999999993
 wait-cash-on
-note 24
+${empty:+$empty
+}note 24
 SCENARIO
 start_lane_on_board --application "$tree/Items.txt"
 wait_running
@@ -137,7 +143,14 @@ wait_app "cmd=ITEM_VALID_MSG ValidationStatus=VALIDATED MeasuredWeight=320"
 wait_app_after "cmd=ITEM_VALID_MSG ValidationStatus=VALIDATED MeasuredWeight=320" "cmd=READY_NEXT_ITEM_MSG"
 go_on
 wait_app "pay: total \$$price, paid \$10.00, change \$$change; acceptors disabled, tender mode ended"
-wait_app "pay: paid out \$$change"
+if [ -n "$empty" ]; then
+  # Short for the empty cassette alone: the dispenser that paid is not the reason.
+  wait_app "error: pay: the lane paid out \$5.25 of \$9.25; \$4.00 could not be paid out: the shopper is owed it"
+  wait_app "cash: NoteOut: cassette A (\$1.00 notes) is empty or low: it paid 0 of the 4 notes asked"
+  ! app_has "\$4.00 could not be paid out: the shopper is owed it; " || { app_lines; echo "the shortfall named a reason"; exit 1; }
+else
+  wait_app "pay: paid out \$$change"
+fi
 ! app_has "of an earlier payout is still in doubt" || { app_lines; echo "the next change was held back"; exit 1; }
 # Told back with the dispense that pays, which the payout's report may overtake: the
 # report's booking is handled within its save, the notice after it.

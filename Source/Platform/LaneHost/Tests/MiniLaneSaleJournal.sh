@@ -44,6 +44,16 @@
 #                        that paid it, whichever run's sale enables the acceptors next (an
 #                        enable asked before the lane booked the note of the sale before goes
 #                        again once the stand-in has taken that note)
+#   silent-stop <signal> the shopper of sale 1 has paid $0.25 of $0.75 and the cash module
+#                        falls silent; lanehost gets the signal (KILL, INT or HUP) and starts
+#                        again while the module is still silent, so the start's disable goes
+#                        into the silence: once the module answers the disable goes again and
+#                        is carried out before the next shopper's sale enables the acceptors,
+#                        and her three quarters pay her own sale
+#   escrow-past-hold     as escrow-early, the module silent past the start's hold of the
+#                        next sale's enable: the enable goes, and once the module answers the
+#                        note from before is told as sale 1's (stacked, or returned); the
+#                        next shopper pays with coins
 #   damaged-ask          sale 1's change paid out and reported, lanehost killed, and one digit
 #                        of the payout's ask in the journal changed, its check kept (a damaged
 #                        middle record): the next start tells the damage, and nothing of sale 1
@@ -82,6 +92,17 @@ keep_run() {
 kill_run() {
   kill -"$1" "$pid"
   wait "$pid" 2>/dev/null || true
+  pid=
+  keep_run
+}
+# Stops the run with the signal $1: KILL at once, any other as an orderly stop.
+stop_run() {
+  if [ "$1" = KILL ]; then
+    kill_run KILL
+    return
+  fi
+  kill -"$1" "$pid"
+  wait_ended 400
   pid=
   keep_run
 }
@@ -166,6 +187,19 @@ note_told() {
       "$tree/out.txt"
 }
 
+# How often the lane's trace, of all runs, holds the text; trace_has: more often than $2 times.
+trace_count() {
+  cat "$tree"/Capture/Trace_*.xml 2>/dev/null | grep -cF -- "$1" || true
+}
+trace_has() {
+  [ "$(trace_count "$1")" -gt "$2" ]
+}
+
+# Whether the $10 note sale $1's shopper put in was told as sale $1's, or told returned.
+note_told_or_returned() {
+  note_told "$1" || grep -qF "cash: the \$10.00 note sale $1's shopper put in was handed back" "$tree/out.txt"
+}
+
 # Sale 1's shopper pays all with a $10 note; the cash module falls silent at the lane's stack
 # command, so the note stays in escrow, and lanehost is killed there. Nothing taken yet: the
 # journal holds nothing of sale 1, the lane its enable.
@@ -177,6 +211,17 @@ kill_with_note_in_escrow() {
   wait_until "the cash module did not fall silent" grep -q "^laneboard: scenario line [0-9]*: wait-cash-silent$" \
     "$tree/board.txt"
   kill_run KILL
+}
+
+# Sale 1's note left in escrow by a kill, the module silent; the next run's sale asks for
+# tender mode, and the acceptors' enable is sent (into the silence).
+note_left_then_next_sale_asks() {
+  next_run
+  kill_with_note_in_escrow
+  next_run
+  sell_item
+  printf '%s\n' wait-scanner-on "label 08A999999999993" | feed_board
+  wait_app "pay: tender mode; the acceptors' enable sent"
 }
 
 # The shopper of the sale in tender mode pays its $0.75 with three quarters.
@@ -244,16 +289,42 @@ case "$case_name" in
     pay_three_quarters
     ;;
   escrow-early)
-    next_run
-    kill_with_note_in_escrow
-    next_run
-    sell_item
-    printf '%s\n' wait-scanner-on "label 08A999999999993" | feed_board
-    wait_app "pay: tender mode; the acceptors' enable sent"
+    note_left_then_next_sale_asks
     feed_board <<< "cash-answer"
     wait_until "the note sale 1's shopper paid was not told as sale 1's: $(pay_lines)" note_told 1
     wait_app "cash: the acceptors' enable for sale 2 was not carried out: a note the lane's stop left in the acceptor was booked first for sale 1"
     wait_app "pay: tender mode; the acceptors' enable sent again after the note of sale 1"
+    wait_app "pay: tender mode; acceptors enabled"
+    pay_three_quarters
+    ;;
+  silent-stop)
+    signal=$from
+    next_run
+    sell_and_pay_coin
+    feed_board <<< "cash-silent"
+    wait_until "the cash module did not fall silent" grep -q "^laneboard: scenario line [0-9]*: cash-silent$" \
+      "$tree/board.txt"
+    stop_run "$signal"
+    unanswered=$(trace_count "no status from the cash module within")
+    next_run
+    # The start's disable into the silence; its status not come within the reply bound.
+    wait_until "the lane did not find the start's disable unanswered" trace_has "no status from the cash module within" "$unanswered"
+    feed_board <<< "cash-answer"
+    wait_app "error: pay: sale 1 "
+    # The disable carried out before the next sale enables the acceptors.
+    feed_board <<< "wait-cash-off"
+    wait_until "the module never saw the start's disable" grep -q "^laneboard: scenario line [0-9]*: wait-cash-off$" \
+      "$tree/board.txt"
+    sell_item
+    printf '%s\n' wait-scanner-on "label 08A999999999993" | feed_board
+    wait_app "pay: tender mode; acceptors enabled"
+    pay_three_quarters
+    ;;
+  escrow-past-hold)
+    note_left_then_next_sale_asks
+    wait_until "the start's hold did not run out" trace_has "has not told within" 0
+    feed_board <<< "cash-answer"
+    wait_until "the note sale 1's shopper paid was not told as sale 1's: $(pay_lines)" note_told_or_returned 1
     wait_app "pay: tender mode; acceptors enabled"
     pay_three_quarters
     ;;
@@ -331,13 +402,8 @@ case "$case_name" in
     sell_and_pay_part
     wait_app "pay: \$0.25 taken; paid \$0.25 of \$0.75, \$0.50 to pay"
     told="the lane stops with sale 1 paid in part: \$0.25 taken of its \$0.75; the shopper is owed the \$0.25 taken"
-    if [ "$signal" = KILL ]; then
-      kill_run KILL
-    else
-      kill -"$signal" "$pid"
-      wait_ended 400
-      pid=
-      keep_run
+    stop_run "$signal"
+    if [ "$signal" != KILL ]; then
       app_has "$told" || { show_output; echo "the stop did not tell the tender taken"; exit 1; }
       grep -qF "$told" "$tree/Application.log" ||
         { cat "$tree/Application.log"; echo "Application.log does not hold the stop's word"; exit 1; }
@@ -358,7 +424,7 @@ python3 "$money" --books "$tree/Config/Lane/PersistedCashData.xml" "${runs[@]}" 
   exit 1
 case "$case_name" in
   # Every coin and note on the acceptors' ledger was counted once (Money.py above).
-  tender-*|escrow-*) echo "the acceptors' ledger told once over $run runs"; exit 0 ;;
+  tender-*|escrow-*|silent-stop) echo "the acceptors' ledger told once over $run runs"; exit 0 ;;
 esac
 # Each payout told once: one report for each run that asked one.
 asked=$(cat "${runs[@]}" | grep -cE "$ask_pattern" || true)

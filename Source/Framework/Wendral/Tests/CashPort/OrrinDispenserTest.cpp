@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -649,6 +650,98 @@ TEST_F(OrrinDispenserTest, ARestartedDispenserBooksTheResponseAgainstTheDispense
     EXPECT_EQ("CMC_DISPENSER_ERROR", State());
     EXPECT_TRUE(m_pOrrinThread->m_vCommands.empty());
     EXPECT_FALSE(m_pNote->IsDispenseDetailPending());
+}
+
+// A dispense's outcome is taken once: answered by its own response or by the record asked
+// after it, the module's repeat of that response (a reply it sends again past newer ones)
+// books nothing, and the next dispense's response is booked as ever.
+TEST_F(OrrinDispenserTest, ARepeatedResponseOfADispenseAlreadyAnsweredIsNotBookedAgain)
+{
+    const std::string strBody = Entry("1A001000") + Entry("2B002001");
+    auto recordReply = [this](const char* szCount, const std::string& strRest) {
+        const char cTag = m_pOrrinThread->m_vRecordAsks.back()[4];
+        return Reply('3', std::string("8L") + cTag + szCount + strRest);
+    };
+    for (const bool bByRecord : {true, false})
+    {
+        SCOPED_TRACE(bByRecord ? "answered by its record" : "answered by its response");
+        Dispenser({"A=500", "B=2000"});
+        Present("AB");
+        ASSERT_EQ(4500, m_pNote->Dispense(4500));
+        // The record asked with the command: none taken before it.
+        EXPECT_EQ("", recordReply("000", ""));
+        if (bByRecord)
+        {
+            // The response lost with a pulled board: the record asked once it is back answers.
+            m_pNote->LinkBack();
+            EXPECT_EQ("EVT_DISPENSE_RESPONSE", recordReply("001", strBody));
+        }
+        else
+            EXPECT_EQ("EVT_DISPENSE_RESPONSE", Response(strBody));
+        Handler(&OrrinMultimediaDispenser::DispenseResponse, "DEVICE_NORMAL");
+        EXPECT_EQ(4500, m_pNote->DispensedAmount());
+        m_pOrrinThread->Clear();
+
+        // The repeat raises nothing; the table, still waiting for the other dispenser, would
+        // take a trigger to the response's booking.
+        const std::string strTrigger = Response(strBody);
+        if (!strTrigger.empty())
+            Handler(&OrrinMultimediaDispenser::DispenseResponse, "DEVICE_NORMAL");
+        EXPECT_EQ("", strTrigger);
+        EXPECT_EQ(4500, m_pNote->DispensedAmount());
+        EXPECT_TRUE(m_pOrrinThread->SelfCommands().empty());
+
+        ASSERT_TRUE(m_pNote->PrepareForDispense());
+        ASSERT_EQ(500, m_pNote->Dispense(500));
+        EXPECT_EQ("EVT_DISPENSE_RESPONSE", Response(Entry("1A001000")));
+        Handler(&OrrinMultimediaDispenser::DispenseResponse, "DEVICE_NORMAL");
+        EXPECT_EQ(500, m_pNote->DispensedAmount());
+    }
+}
+
+// A module whose replies go from 254 straight to its first number, 128, started afresh or
+// lost the one reply numbered 255: the dispense awaited is left to the attendant's count
+// either way, and the word the attendant reads says it may be either.
+TEST_F(OrrinDispenserTest, AModuleSeenAfreshAtItsNumberWrapIsToldAsPerhapsALostReply)
+{
+    struct Row
+    {
+        unsigned char cKept;
+        const char* szWhy;
+    };
+    const Row kRows[] = {
+        {0xFE, "(its module started afresh, or lost a reply at its number wrap: the lane cannot tell which"},
+        {0x90, "(its module started afresh, or its count was never known)"},
+    };
+    for (const Row& row : kRows)
+    {
+        SCOPED_TRACE(row.szWhy);
+        Dispenser({"A=500", "B=2000"});
+        Present("AB");
+        ASSERT_EQ(4500, m_pNote->Dispense(4500));
+        // The dispenser's general status, numbered as the module numbers it.
+        for (const unsigned char cNumber : {row.cKept, static_cast<unsigned char>(0x80)})
+        {
+            std::unique_ptr<DevicePacket> pReply(ThesselFactory::GetThesselFactory()->GetNewDevicePacket("SecMod"));
+            DevicePacket::DataMsgStr* pMsg = pReply->GetContainedData();
+            std::memset(pMsg, 0, sizeof(*pMsg));
+            pMsg->DeviceAddress = 5;
+            pMsg->DeviceCommand = 6;
+            const unsigned char aReply[] = {cNumber, 'd', '2', '@'};
+            std::memcpy(pMsg->DeviceData, aReply, sizeof(aReply));
+            pMsg->DataLength = sizeof(aReply);
+            m_pManager->FilterDeviceData(pReply.get());
+        }
+        m_pManager->TellPayoutRecords(nullptr, false);
+        std::vector<std::string> vWords;
+        for (const auto& pPacket : m_pOrrinThread->m_vSelf)
+            if (std::string(pPacket->GetCustomPropertyValue("ErrorKey")) == "DISPENSE_TO_COUNT")
+                vWords.push_back(std::string(pPacket->GetCustomPropertyValue("AmountInDoubt")) + " " +
+                                 pPacket->GetCustomPropertyValue("ErrorMessage").c_str());
+        ASSERT_EQ(1u, vWords.size());
+        EXPECT_EQ(0u, vWords[0].find("4500 ")) << vWords[0];
+        EXPECT_NE(std::string::npos, vWords[0].find(row.szWhy)) << vWords[0];
+    }
 }
 
 // A file an earlier version left kept the dispense on record apart from the share, or only

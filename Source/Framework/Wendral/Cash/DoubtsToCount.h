@@ -1,0 +1,46 @@
+// DoubtsToCount: the words to the application of what of a payout waits for the attendant's
+// count ("DISPENSE_TO_COUNT"): why the module's records cannot tell it, and the words held
+// until the application is there to hear them. A module whose replies go from the last number
+// before the wrap (254) straight to its first (128) started afresh, or lost the one reply
+// numbered 255: the lane takes the safe reading, and its word says it may be either.
+//
+// Ownership: a member of the cash machine; the dispensers named are the machine's members.
+// Threads: the cash device thread only.
+#pragma once
+
+#include <string>
+#include <vector>
+
+class CashDevice;
+
+class DoubtsToCount
+{
+public:
+    struct Word
+    {
+        CashDevice* pDispenser;
+        long lAmount;
+        bool bMayBeLostReply;
+    };
+
+    // Whether the module's replies went from cKept to the first number: one lost reply at the
+    // wrap reads the same as a module started afresh.
+    static bool MayBeLostReplyAt(unsigned char cKept) { return cKept == 254; }
+    // The module is seen to start afresh now (bMayBeLostReply: or lost a reply at the wrap);
+    // the words until Seen ends are told with that.
+    void Seen(bool bMayBeLostReply) { m_bMayBeLostReply = bMayBeLostReply; }
+    void SeenEnds() { m_bMayBeLostReply = false; }
+
+    // The word of lAmount of pDispenser's, as the module's state makes it now.
+    Word WordOf(CashDevice* pDispenser, long lAmount) const { return {pDispenser, lAmount, m_bMayBeLostReply}; }
+    // Held until the application is there, then taken in the order held.
+    void Hold(const Word& word) { m_vHeld.push_back(word); }
+    std::vector<Word> TakeHeld();
+    // Why the records cannot tell, as the word says it.
+    static std::string Why(const Word& word);
+
+private:
+    // Between Seen and SeenEnds, of a module seen afresh after the last number before the wrap.
+    bool m_bMayBeLostReply = false;
+    std::vector<Word> m_vHeld;
+};
