@@ -141,7 +141,7 @@ public:
     // The attendant's counts of dispensers whose payouts are in doubt beyond their records:
     // each dispenser's logical name and the cents the count found paid of its doubt, sent to
     // the cash machine ("SettleCountedDoubt") once it has announced itself. Before Start.
-    void SetCounts(std::vector<std::pair<std::string, long>> counts) { m_counts = std::move(counts); }
+    void SetCounts(std::vector<std::pair<std::string, long>> counts);
 
 private:
     // An item whose sale record went out and whose verdict the lane has not given yet.
@@ -302,7 +302,13 @@ private:
     // counted and no count has settled yet (told at the stop).
     std::vector<std::pair<std::string, long>> m_counts;
     std::map<std::string, long> m_toCount;
+    // Per dispenser, the counts given and not answered yet, and the words of its doubts
+    // told meanwhile: a doubt a count settles is told settled, not told again before.
+    std::map<std::string, int> m_countsAwaited;
+    std::map<std::string, std::vector<std::string>> m_toCountHeld;
     void SendCounts();
+    // The cash machine answered a count of the dispenser: booked (bSettled) or refused.
+    void CountAnswered(const std::string& strDispenser, bool bSettled);
     void TellToCountAtStop();
     LanePayouts m_payouts;
 };
