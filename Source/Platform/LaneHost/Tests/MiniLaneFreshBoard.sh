@@ -37,6 +37,13 @@ case_name=$5
 money="$(dirname "$0")/Money.py"
 
 cp "$(dirname "$0")/PayoutItems.txt" "$tree/Items.txt"
+# An orderly stop of the lane alone (the board serves on).
+stop_lane() {
+  kill -TERM "$pid"
+  wait_ended 400
+  [ "$code" -eq 0 ] || { show_output; echo "lanehost ended with $code"; exit 1; }
+  pid=
+}
 label=036000291452 price=0.75 change=9.25
 case "$case_name" in
   first-dispense) sales=1 ;;
@@ -120,10 +127,7 @@ wait_app "pay: total \$$price, paid \$10.00, change \$$change; acceptors disable
 wait_app "pay: paid out \$$change"
 ! app_has "of an earlier payout is still in doubt" || { app_lines; echo "the next change was held back"; exit 1; }
 wait_board_line "scenario played"
-kill -TERM "$pid"
-wait_ended 400
-[ "$code" -eq 0 ] || { show_output; echo "lanehost ended with $code"; exit 1; }
-pid=
+stop_lane
 wait_app "error: pay: the lane stops with \$9.25 of payouts in doubt until the attendant counts (CoinOut \$0.25, NoteOut \$9.00)"
 # Left to the count, none of it is still awaited from a dispenser.
 ! app_has "of its payouts in doubt, their dispensers not having answered" || { app_lines; echo "the doubt is told twice"; exit 1; }
@@ -148,10 +152,7 @@ if [ "$case_name" = counts-checked ]; then
   wait_app "$refused CoinOut (\$0.25 paid) is refused: CoinOut has no payout in doubt left to a count; nothing of it is booked"
   # The doubt the counts did not settle is told at this start, once.
   wait_app "error: cash: NoteOut: what it paid of \$9.00 of a payout cannot be told by its records"
-  kill -TERM "$pid"
-  wait_ended 400
-  [ "$code" -eq 0 ] || { show_output; echo "lanehost ended with $code"; exit 1; }
-  pid=
+  stop_lane
   wait_app "error: pay: the lane stops with \$9.00 of payouts in doubt until the attendant counts (NoteOut \$9.00)"
   [ "$(app_lines | grep -c "NoteOut: what it paid of \$9.00 of a payout cannot be told" || true)" -eq 1 ] ||
     { app_lines; echo "the doubt kept was not told once"; exit 1; }
