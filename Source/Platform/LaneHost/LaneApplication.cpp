@@ -1362,7 +1362,10 @@ void LaneApplication::SendCounts()
             m_fnSay("cash: the attendant's count of " + count.first + " sent: " + Dollars(count.second) +
                     " of its doubt paid");
         else
+        {
             SayNotSent("the attendant's count of " + count.first);
+            CountAnswered(count.first, false);
+        }
     }
     m_counts.clear();
 }
