@@ -187,14 +187,17 @@ long OrrinMultimediaDispenser::Dispense(int Value)
         return refuse();
     }
     ORRIN_DISP_LOG(3, "Send Dispense Bills: %s, %ld left", CommandToKeep().c_str(), lRemaining);
-    if (lRemaining != 0)
+    // The cassettes there pay what they can (a cassette out, its share not to be made of the
+    // others): the rest is the machine's to retry or owe.
+    if (lRemaining == lNotes)
     {
-        ORRIN_DISP_LOG(2, "Remaining Total should be 0 but is %ld  FAIL!!!", lRemaining);
-        SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR);
-        return -1;
+        ORRIN_DISP_LOG(2, "Bill Dispenser: no cassette there can pay any of %ld", lNotes);
+        return refuse();
     }
+    if (lRemaining != 0)
+        ORRIN_DISP_LOG(2, "Bill Dispenser: the cassettes there cannot pay %ld of %ld", lRemaining, lNotes);
     m_strDispenseCommand = BuildDispenseCommand();
-    m_lCommandedValue = lNotes;
+    m_lCommandedValue = lNotes - lRemaining;
     // Saved with its payout, its slots with it, before it goes: a lane started again judges
     // its record, and books the response the board repeats, against these slots.
     if (!SaveDispenseShare())

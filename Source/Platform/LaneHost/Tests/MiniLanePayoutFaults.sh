@@ -55,6 +55,8 @@
 #   empty-five-few-ones   the $5 cassette empty and 7 $1 notes: the $5 handed on finds the $1
 #                         cassette empty part way, its last $2 owed ($7.00 of $9.00 paid); the
 #                         next $9.00, both cassettes empty, is owed whole
+#   ones-out              the $1 cassette taken out before the start (the lane learns B alone):
+#                         each $9.00 pays the $5 note the cassette there can pay and owes $4.00
 #   silent-start          the cash module silent for the lane's first 3 s (its dispensers'
 #                         diagnostic and records, asked at the connection, lost): the note
 #                         dispenser learns its cassettes at the dispense and the change is paid
@@ -90,7 +92,7 @@ money="$(dirname "$0")/Money.py"
 cp "$(dirname "$0")/PayoutItems.txt" "$tree/Items.txt"
 label=036000291452 price=0.75 change=9.25
 case "$case_name" in
-  second-*|stop-paying|empty-cassette|empty-five*|silent-start|refill-in-silence) label=012345678905 price=1.00 change=9.00 ;;
+  second-*|stop-paying|empty-cassette|empty-five*|ones-out|silent-start|refill-in-silence) label=012345678905 price=1.00 change=9.00 ;;
   low-tube|full-low-tube) label=036000291469 price=0.97 change=9.03 ;;
   notes-then-coins|short-tubes) label=036000291476 price=0.37 change=9.63 ;;
 esac
@@ -150,6 +152,9 @@ note 24" ;;
   empty-five)
     cut="cassette B 0
 note 24" ;;
+  ones-out)
+    lead="cassette A out"
+    cut="note 24" ;;
   empty-five-few-ones)
     cut="cassette B 0
 cassette A 7
@@ -325,6 +330,8 @@ case "$case_name" in
   short-tubes)
     wait_app "error: pay: the lane paid out \$9.00 of \$9.63; \$0.63 could not be paid out: the shopper is owed it"
     wait_app "cash: CoinOut: the \$0.25, \$0.10 and \$0.01 coin tubes are empty or low: the dispense came \$0.63 short" ;;
+  ones-out)
+    wait_app "error: pay: the lane paid out \$5.00 of \$9.00; \$4.00 could not be paid out: the shopper is owed it" ;;
   empty-cassette)
     wait_app "error: pay: the lane paid out \$5.00 of \$9.00; \$4.00 could not be paid out: the shopper is owed it"
     wait_app "cash: NoteOut: cassette A (\$1.00 notes) is empty or low: it paid 0 of the 4 notes asked" ;;
@@ -387,6 +394,8 @@ if [ -n "$next_sale" ]; then
         app_has "cash: NoteOut: cassette A (\$1.00 notes) is empty or low: it paid 0 of the 4 notes asked" 2 ;;
     notes-then-coins)
       wait_app "error: pay: the lane paid out \$5.63 of \$9.63; \$4.00 could not be paid out: the shopper is owed it" ;;
+    ones-out)
+      wait_app "error: pay: the lane paid out \$5.00 of \$9.00; \$4.00 could not be paid out: the shopper is owed it" 2 ;;
     empty-five-few-ones)
       wait_app "error: pay: the lane paid out \$0.00 of \$9.00; \$9.00 could not be paid out: the shopper is owed it" ;;
     second-*)
@@ -415,7 +424,7 @@ python3 "$money" --trace "$tree/Capture" --books "$tree/Config/Lane/PersistedCas
 # A dispenser that goes on paying is not told offline, nor named offline as the reason of
 # what is owed (the coin dispenser, whose status is not asked at the start, included).
 case "$case_name" in
-  empty-cassette|empty-five*|low-tube|full-low-tube|short-tubes)
+  empty-cassette|empty-five*|ones-out|low-tube|full-low-tube|short-tubes)
     app_has_none "reports OFFLINE"
     ! app_lines | grep "could not be paid out: the shopper is owed it.* is offline" ||
       { echo "a report names a dispenser offline that is not"; exit 1; } ;;
@@ -436,7 +445,7 @@ case "$case_name" in
   silent-start|refill-in-silence)
     grep -qx "laneboard: note dispenser ledger: A A A A B A A A A B" "$tree/board.txt" ||
       { echo "the note dispenser did not pay each change once"; exit 1; } ;;
-  empty-cassette)
+  empty-cassette|ones-out)
     grep -qx "laneboard: note dispenser ledger: B B" "$tree/board.txt" ||
       { echo "the note dispenser did not pay each change's \$5 note once"; exit 1; } ;;
   empty-five)
