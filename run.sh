@@ -37,6 +37,34 @@ cd "$(dirname "$0")"
 src=$(pwd)
 run=$src/build/run
 
+# The lane's dispensers as lanehost reads them (Source/Platform/LaneHost/LaneDispensers.h):
+# the classes of the action maps of <configuration>/Lane whose device entry in its
+# DeviceConfig.xml a dispenser's creator makes.
+lane_dispensers() {
+  local lane=$1/Lane entries
+  entries=$(tr '\n\r\t' '   ' < "$lane/DeviceConfig.xml" 2>/dev/null | sed 's|</DeviceEntry>|\n|g' |
+    sed -n 's#.*<DeviceEntry *name="\([^"]*\)".*<FactoryMethod> *[A-Za-z0-9_]*\(Dispenser\|Recycler\|NoteHandler\) *</FactoryMethod>.*#\1#p')
+  cat "$lane"/*.xml 2>/dev/null | tr '\n\r\t' '   ' | sed 's|</Class>|\n|g' |
+    sed -n 's|.*<Class> *<ClassName> *\([^< ]*\) *</ClassName> *<ClassFactoryName> *\([^< ]*\) *</ClassFactoryName>.*|\2 \1|p' |
+    while read -r entry name; do ! grep -qxF -- "$entry" <<< "$entries" || echo "$name"; done | sort -u
+}
+# A count is checked as the options are, before anything is built or started: what it names
+# is a dispenser of the lane's configuration (the run's copy once there is one).
+if [ ${#counts[@]} -gt 0 ]; then
+  config=$src/Config
+  [ ! -d "$run/Config" ] || config=$run/Config
+  dispensers=$(lane_dispensers "$config")
+  for ((i = 1; i < ${#counts[@]}; i += 2)); do
+    count=${counts[i]}
+    [[ $count =~ ^([^=]+)=[0-9]+$ ]] ||
+      { echo "run.sh: --count needs <dispenser>=<cents paid> (\"$count\")" >&2; echo "$usage" >&2; exit 2; }
+    grep -qxF -- "${BASH_REMATCH[1]}" <<< "$dispensers" || {
+      echo "run.sh: --count $count: ${BASH_REMATCH[1]} is no dispenser of the lane (its dispensers: $(paste -sd, <<< "$dispensers" | sed 's/,/, /g'))" >&2
+      exit 2
+    }
+  done
+fi
+
 # One build/run runs one lane: the lock file is held (flock) by this script and the lanehost
 # it starts for as long as the lane runs. A second start in this tree touches nothing.
 mkdir -p "$run"

@@ -756,6 +756,8 @@ void LaneApplication::Handle(const std::string& strDocument)
             ReadCents(pControl->GetCustomPropertyValue("RequestedDispenseAmount").c_str(), nCounted))
             m_toCount[pControl->GetCustomPropertyValue("Dispenser").c_str()] -= nCounted;
         m_payouts.HandleSettled(*pControl);
+        if (pControl->GetCustomPropertyValue("Counted") == "true")
+            CountAnswered(pControl->GetCustomPropertyValue("Dispenser").c_str(), true);
         return;
     }
     HandleTender(*pControl);
@@ -1267,8 +1269,24 @@ void LaneApplication::ReportCashDeviceError(DeviceControlPacket& control)
             m_toCount[strDevice] += nToCount;
             m_payouts.LeftToCount(nToCount);
         }
-        m_fnSay("error: cash: " + strDevice + ": " + strMessage + " (" + m_strCountCommand + " --count " + strDevice +
-                "=<cents paid>)");
+        const std::string strLine =
+            "error: cash: " + strDevice + ": " + strMessage + " (" + m_strCountCommand + " --count " + strDevice + "=<cents paid>)";
+        if (m_countsAwaited[strDevice] > 0)
+            m_toCountHeld[strDevice].push_back(strLine);
+        else
+            m_fnSay(strLine);
+    }
+    else if (strKey == "COUNT_REFUSED")
+    {
+        const std::string strDispenser = control.GetCustomPropertyValue("Dispenser").c_str();
+        long nInDoubt = 0;
+        ReadCents(control.GetCustomPropertyValue("AmountInDoubt").c_str(), nInDoubt);
+        m_fnSay("error: cash: the attendant's count of " + strDispenser + " (" +
+                CentsText(control.GetCustomPropertyValue("Amount").c_str()) + " paid) is refused: " + strMessage +
+                "; nothing of it is booked" +
+                (nInDoubt > 0 ? ", and the " + Dollars(nInDoubt) + " stays in doubt until a right count is entered"
+                              : std::string()));
+        CountAnswered(strDispenser, false);
     }
     else if (strKey == "CASSETTE_EMPTY_OR_LOW")
         m_fnSay("cash: " + strDevice + ": cassette " + control.GetCustomPropertyValue("CassetteName").c_str() + " (" +
@@ -1394,13 +1412,41 @@ void LaneApplication::SendCounts()
             m_fnSay("cash: the attendant's count of " + count.first + " sent: " + Dollars(count.second) +
                     " of its doubt paid");
         else
+        {
             SayNotSent("the attendant's count of " + count.first);
+            CountAnswered(count.first, false);
+        }
     }
     m_counts.clear();
 }
 
+void LaneApplication::SetCounts(std::vector<std::pair<std::string, long>> counts)
+{
+    m_counts = std::move(counts);
+    for (const auto& count : m_counts)
+        ++m_countsAwaited[count.first];
+}
+
+void LaneApplication::CountAnswered(const std::string& strDispenser, bool bSettled)
+{
+    std::vector<std::string>& held = m_toCountHeld[strDispenser];
+    // The oldest doubt is the one a count settles.
+    if (bSettled && !held.empty())
+        held.erase(held.begin());
+    if (m_countsAwaited[strDispenser] > 0 && --m_countsAwaited[strDispenser] > 0)
+        return;
+    for (const std::string& strLine : held)
+        m_fnSay(strLine);
+    held.clear();
+}
+
 void LaneApplication::TellToCountAtStop()
 {
+    // Counts never answered: the doubts told meanwhile are told now.
+    for (auto& held : m_toCountHeld)
+        for (const std::string& strLine : held.second)
+            m_fnSay(strLine);
+    m_toCountHeld.clear();
     std::string strDoubts;
     long nAll = 0;
     for (const auto& doubt : m_toCount)

@@ -142,7 +142,7 @@ public:
     // The attendant's counts of dispensers whose payouts are in doubt beyond their records:
     // each dispenser's logical name and the cents the count found paid of its doubt, sent to
     // the cash machine ("SettleCountedDoubt") once it has announced itself. Before Start.
-    void SetCounts(std::vector<std::pair<std::string, long>> counts) { m_counts = std::move(counts); }
+    void SetCounts(std::vector<std::pair<std::string, long>> counts);
     // The command the attendant runs to enter a count, as the lines that ask for one name it
     // (default "lanehost"; "./run.sh" when run.sh started the lane). Before Start.
     void SetCountCommand(std::string strCommand) { m_strCountCommand = std::move(strCommand); }
@@ -324,7 +324,13 @@ private:
     void DayOwed(const std::string& strName, long nCents);
     // The day's summary, at the stop.
     void TellDay();
+    // Per dispenser, the counts given and not answered yet, and the words of its doubts
+    // told meanwhile: a doubt a count settles is told settled, not told again before.
+    std::map<std::string, int> m_countsAwaited;
+    std::map<std::string, std::vector<std::string>> m_toCountHeld;
     void SendCounts();
+    // The cash machine answered a count of the dispenser: booked (bSettled) or refused.
+    void CountAnswered(const std::string& strDispenser, bool bSettled);
     void TellToCountAtStop();
     LanePayouts m_payouts;
 };

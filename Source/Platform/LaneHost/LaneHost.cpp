@@ -58,6 +58,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -68,6 +69,7 @@
 #include "HostedFramework.h"
 #include "LaneApplication.h"
 #include "LaneDay.h"
+#include "LaneDispensers.h"
 #include "LoadTreeStatus.h"
 #include "SupportFunc.h"
 #include "Torvik.h"
@@ -580,6 +582,28 @@ bool ConfigurationFolderIsThere(const char* szFolder)
     return true;
 }
 
+// Each count names a dispenser of the lane, or the run is refused as for a misspelt option:
+// a count the cash machine would refuse later is told at once, with the names it takes.
+bool CountsNameDispensers(const Arguments& args)
+{
+    if (args.counts.empty())
+        return true;
+    const std::set<std::string> dispensers =
+        LaneHostApplication::LaneDispensers(SupportFunc::GetPlatformPath(args.szConfig).c_str());
+    std::string strNames;
+    for (const std::string& strName : dispensers)
+        strNames += (strNames.empty() ? "" : ", ") + strName;
+    for (const auto& count : args.counts)
+        if (dispensers.count(count.first) == 0)
+        {
+            std::fprintf(stderr, "lanehost: --count %s=%ld: %s is no dispenser of the lane (%s)\n", count.first.c_str(),
+                         count.second, count.first.c_str(),
+                         strNames.empty() ? "its configuration names none" : ("its dispensers: " + strNames).c_str());
+            return false;
+        }
+    return true;
+}
+
 // The signals the signal thread takes, blocked in this thread before any other exists, so
 // that every thread inherits the mask.
 sigset_t BlockStopSignals()
@@ -913,7 +937,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s", kUsage);
         return 2;
     }
-    if (!ConfigurationFolderIsThere(args.szConfig))
+    if (!ConfigurationFolderIsThere(args.szConfig) || !CountsNameDispensers(args))
         return 2;
     StandIn standIn;
     standIn.counts = args.counts;

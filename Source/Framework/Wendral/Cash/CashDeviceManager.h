@@ -16,6 +16,7 @@
 #include <set>
 #include <vector>
 
+#include "AttendantCount.h"
 #include "BooksOnDisk.h"
 #include "CashDevice.h"
 #include "DoubtsToCount.h"
@@ -229,8 +230,9 @@ public:
     // Worker: an attendant's count settles a doubt left to it: "Dispenser" (its logical
     // name) and "Amount" (what of the doubt the count found paid, in cents) of the
     // "EventPacket"; the settlement "DispenseChangeSettled" goes as a record's would, named
-    // "Counted". 0 when that dispenser has no doubt left to a count, or the amount is not
-    // one.
+    // "Counted". A count that cannot be right (AttendantCount.h: for no dispenser, no amount,
+    // none of its doubts left to a count, more than the doubt, or not to be made of its
+    // denominations) is refused: the application hears why ("COUNT_REFUSED"), and 0.
     virtual long SettleCountedDoubt(ParameterList* pIn, bool bValidate);
     // Worker, once a run (the table calls it as the cash port connects): the payouts a stop
     // cut off are taken up. The one not yet reported is paid again where its dispensers'
@@ -569,6 +571,11 @@ protected:
     // The settlement of that dispenser's doubt is being booked: its share goes; a doubt left
     // to a count goes only with a count's settlement (bCounted).
     void SavedPayoutSettled(const std::string& strDispenser, bool bCounted);
+    // The counts taken and not booked yet; a refused one is told (the error "COUNT_REFUSED"
+    // with "Dispenser", "Amount", "AmountInDoubt" and why, "ErrorMessage") and booked never.
+    AttendantCount m_attendantCount;
+    long RefuseCount(const std::string& strDispenser, const std::string& strAmount, long lInDoubt,
+                     const std::string& strWhy);
     // The cash module's replies are numbered from the start again: it started afresh, and
     // its dispensers' records of what they took before are void.
     void CashModuleStartedAfresh(unsigned char cKept);

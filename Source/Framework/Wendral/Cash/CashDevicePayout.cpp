@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "AttendantCount.h"
 #include "CashDeviceManager.h"
 #include "CashNumberText.h"
 #include "DataStorageContainer.h"
@@ -345,32 +346,55 @@ long CashDeviceManager::SettleCountedDoubt(ParameterList* pIn, bool bValidate)
     const std::string strAmount = pControl->GetCustomPropertyValue("Amount").c_str();
     long lPaid = 0;
     CashDevice* pDispenser = GetDevicePtrByName(strDispenser.c_str());
-    if (pDispenser == nullptr || !CashNumberText::ReadWhole(strAmount, lPaid) || lPaid < 0)
-    {
-        PAYOUT_LOG(1, "The count of \"%s\" (\"%s\" paid) names no dispenser of the lane or no amount",
-                   strDispenser.c_str(), strAmount.c_str());
-        return 0;
-    }
+    if (pDispenser == nullptr || !pDispenser->CanDispenseCash())
+        return RefuseCount(strDispenser, strAmount, 0, strDispenser + " is no dispenser of the lane");
+    if (!CashNumberText::ReadWhole(strAmount, lPaid) || lPaid < 0)
+        return RefuseCount(strDispenser, strAmount, 0, "\"" + strAmount + "\" is no amount in cents");
+    // Its oldest doubt left to a count that no count taken before is for.
     ReadSavedPayouts();
+    int nCounted = m_attendantCount.NotBooked(strDispenser);
     for (const SavedPayout& payout : m_vSavedPayouts)
     {
         for (const SavedShare& share : payout.shares)
         {
-            if (!payout.bReported || share.strDispenser != strDispenser || share.lInDoubt <= 0 || share.nCountBefore >= 0)
+            if (!payout.bReported || share.strDispenser != strDispenser || share.lInDoubt <= 0 ||
+                share.nCountBefore >= 0 || nCounted-- > 0)
                 continue;
-            const long lSettled = std::min(lPaid, share.lInDoubt);
+            auto amount = [pDispenser](long lAmount) {
+                return std::string(pDispenser->GetFormattedCurrencyString(lAmount, true).c_str());
+            };
+            const std::string strWhy = AttendantCount::Refusal(
+                lPaid, share.lInDoubt, pDispenser->GetSortedCassetteValue(pDispenser->CashDeviceClass().c_str()), amount);
+            if (!strWhy.empty())
+                return RefuseCount(strDispenser, strAmount, share.lInDoubt, strWhy);
             PAYOUT_LOG(2, "%s: the attendant's count settles the %ld in doubt of a payout of %ld: %ld paid",
-                       strDispenser.c_str(), share.lInDoubt, payout.lAmount, lSettled);
-            SendDispenseSettled(pDispenser, share.lInDoubt, lSettled, true);
+                       strDispenser.c_str(), share.lInDoubt, payout.lAmount, lPaid);
+            m_attendantCount.Taken(strDispenser);
+            SendDispenseSettled(pDispenser, share.lInDoubt, lPaid, true);
             return 1;
         }
     }
-    PAYOUT_LOG(1, "%s: no doubt waits for a count; the count of %ld paid is not booked", strDispenser.c_str(), lPaid);
+    return RefuseCount(strDispenser, strAmount, 0, strDispenser + " has no payout in doubt left to a count");
+}
+
+long CashDeviceManager::RefuseCount(const std::string& strDispenser, const std::string& strAmount, long lInDoubt,
+                                    const std::string& strWhy)
+{
+    // Nothing of it is booked: the doubt stays as it was, and the application hears why.
+    PAYOUT_LOG(2, "The attendant's count of \"%s\" (\"%s\" paid) is refused: %s", strDispenser.c_str(),
+               strAmount.c_str(), strWhy.c_str());
+    SendCashDeviceErrorNaming("", {{"ErrorKey", "COUNT_REFUSED"},
+                                   {"Dispenser", strDispenser.c_str()},
+                                   {"Amount", strAmount.c_str()},
+                                   {"AmountInDoubt", SupportFunc::GetStrValue(static_cast<LONG>(lInDoubt))},
+                                   {"ErrorMessage", strWhy.c_str()}});
     return 0;
 }
 
 void CashDeviceManager::SavedPayoutSettled(const std::string& strDispenser, bool bCounted)
 {
+    if (bCounted)
+        m_attendantCount.Booked(strDispenser);
     ReadSavedPayouts();
     for (auto it = m_vSavedPayouts.begin(); it != m_vSavedPayouts.end(); ++it)
     {

@@ -231,6 +231,14 @@ private:
     // When the diagnostic was last asked as the module answered after a silence.
     std::chrono::steady_clock::time_point m_diagAfterSilenceAt;
     bool AnyCassetteActive() const;
+    // The slots (a bit each) whose cassette ran out in the payout in progress.
+    unsigned m_nRanOutSlots = 0;
+    // The rest of the command answered that cassettes which ran out could not pay, sent to
+    // the other cassettes when they can pay it whole (saved with the payout first); false
+    // when nothing was sent.
+    bool HandRestOn();
+    // The accounting entries of the notes the slots command.
+    void LogCommandedNotes();
     // A cassette that paid nPaid of the notes commanded from it, the dispense ending
     // without an error: told by its letter, display and value as empty or low.
     void ReportCassetteShort(const ActiveCassetteStr& cassette, int nPaid);
@@ -266,8 +274,9 @@ private:
     // Where the stored response's entries start (0, or 3 after its error codes, which are
     // cached); -1 for a response of codes alone. The dispenser is in error unless 0.
     int ResponseEntriesStart();
-    // The stored response's entries from byte nFirstEntry on, booked against the slots.
-    void EvaluateDispenseEntries(int nFirstEntry);
+    // The stored response's entries from byte nFirstEntry on, booked against the slots;
+    // true when all it got wrong is cassettes that ran out (m_nRanOutSlots).
+    bool EvaluateDispenseEntries(int nFirstEntry);
     // The dispense sent and not yet answered is kept with its share of the payout: each
     // commanded slot as "<slot>.<letter>.<value>.<count>", joined by '+'.
     std::string CommandToKeep() const override;

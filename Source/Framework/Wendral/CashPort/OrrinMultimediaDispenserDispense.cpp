@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "CashDeviceManager.h"
@@ -58,6 +59,34 @@ char OrrinUpper(unsigned char c)
     return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : static_cast<char>(c);
 }
 
+// The slots commanded for lAmount, greedy from the highest slot down over the active
+// cassettes but those of nSkipped (a bit a slot: ran out in this payout). What no slot could
+// pay is returned; -1 when one cassette would need more notes than a command carries.
+long OrrinFillSlots(ActiveCassetteStr* pSlots, int nSlots, long lAmount, unsigned nSkipped)
+{
+    long lRemaining = lAmount;
+    for (int nSlot = nSlots - 1; nSlot >= 0; --nSlot)
+    {
+        ActiveCassetteStr& cassette = pSlots[nSlot];
+        std::memcpy(cassette.NumOfBills, "000", sizeof(cassette.NumOfBills));
+        cassette.BillCount = 0;
+        if (!cassette.CassetteActive || (nSkipped & (1u << nSlot)) != 0 || cassette.CassetteValue <= 0 ||
+            lRemaining < cassette.CassetteValue)
+            continue;
+        const long lCount = lRemaining / cassette.CassetteValue;
+        // Three digits carry the count: more notes than that from one cassette cannot be
+        // commanded, and a cut count would pay a wrong amount.
+        if (lCount > kOrrinMaxBills)
+            return -1;
+        char szDigits[8];
+        std::snprintf(szDigits, sizeof(szDigits), "%03ld", lCount);
+        std::memcpy(cassette.NumOfBills, szDigits, sizeof(cassette.NumOfBills));
+        cassette.BillCount = static_cast<int32_t>(lCount);
+        lRemaining -= lCount * cassette.CassetteValue;
+    }
+    return lRemaining;
+}
+
 } // namespace
 
 // ---- Preparing ----
@@ -69,6 +98,7 @@ bool OrrinMultimediaDispenser::PrepareForDispense()
     m_DispensedValue = 0;
     m_lPaidBeforeAttempt = 0;
     m_bStoppedByDispense = false;
+    m_nRanOutSlots = 0;
     m_dispenseWatch.NewDispense();
     ClearDispenseDetail();
     ClearRejectDetail();
@@ -149,49 +179,25 @@ long OrrinMultimediaDispenser::Dispense(int Value)
         SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR);
         return -1L;
     };
-    long lRemaining = lNotes;
-    for (int nSlot = kSlots - 1; nSlot >= 0; --nSlot)
+    const long lRemaining = OrrinFillSlots(deviceData.CD_BillDispenserActiveCassette, kSlots, lNotes, 0);
+    if (lRemaining < 0)
     {
-        ActiveCassetteStr& cassette = deviceData.CD_BillDispenserActiveCassette[nSlot];
-        std::memcpy(cassette.NumOfBills, "000", sizeof(cassette.NumOfBills));
-        cassette.BillCount = 0;
-        if (!cassette.CassetteActive)
-        {
-            ORRIN_DISP_LOG(3, "Cassette #%d is inactive", nSlot);
-            continue;
-        }
-        if (cassette.CassetteValue <= 0 || lRemaining < cassette.CassetteValue)
-        {
-            ORRIN_DISP_LOG(3, "RemainingTotal - %ld  is less than this Cassette's Currency Value - %d", lRemaining,
-                           cassette.CassetteValue);
-            continue;
-        }
-        const long lCount = lRemaining / cassette.CassetteValue;
-        // Three digits carry the count: more notes than that from one cassette cannot be
-        // commanded, and a cut count would pay a wrong amount.
-        if (lCount > kOrrinMaxBills)
-        {
-            ORRIN_DISP_LOG(1, "Note portion of DISPENSE refused: %ld notes from cassette %c exceed %d", lCount,
-                           cassette.CassetteName, kOrrinMaxBills);
-            return refuse();
-        }
-        char szDigits[8];
-        std::snprintf(szDigits, sizeof(szDigits), "%03ld", lCount);
-        std::memcpy(cassette.NumOfBills, szDigits, sizeof(cassette.NumOfBills));
-        cassette.BillCount = static_cast<int32_t>(lCount);
-        lRemaining -= lCount * cassette.CassetteValue;
-        ORRIN_DISP_LOG(3, "Send Dispense %c%c%c Bill(s) of Value - %d with Remaining Value - %ld",
-                       cassette.NumOfBills[0], cassette.NumOfBills[1], cassette.NumOfBills[2], cassette.CassetteValue,
-                       lRemaining);
+        ORRIN_DISP_LOG(1, "Note portion of DISPENSE refused: %ld needs more than %d notes from one cassette", lNotes,
+                       kOrrinMaxBills);
+        return refuse();
+    }
+    ORRIN_DISP_LOG(3, "Send Dispense Bills: %s, %ld left", CommandToKeep().c_str(), lRemaining);
+    // The cassettes there pay what they can (a cassette out, its share not to be made of the
+    // others): the rest is the machine's to retry or owe.
+    if (lRemaining == lNotes)
+    {
+        ORRIN_DISP_LOG(2, "Bill Dispenser: no cassette there can pay any of %ld", lNotes);
+        return refuse();
     }
     if (lRemaining != 0)
-    {
-        ORRIN_DISP_LOG(2, "Remaining Total should be 0 but is %ld  FAIL!!!", lRemaining);
-        SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR);
-        return -1;
-    }
+        ORRIN_DISP_LOG(2, "Bill Dispenser: the cassettes there cannot pay %ld of %ld", lRemaining, lNotes);
     m_strDispenseCommand = BuildDispenseCommand();
-    m_lCommandedValue = lNotes;
+    m_lCommandedValue = lNotes - lRemaining;
     // Saved with its payout, its slots with it, before it goes: a lane started again judges
     // its record, and books the response the board repeats, against these slots.
     if (!SaveDispenseShare())
@@ -200,18 +206,23 @@ long OrrinMultimediaDispenser::Dispense(int Value)
                        CommandToKeep().c_str());
         return refuse();
     }
-    const zelkString sState = CurrentEngineState();
-    for (const ActiveCassetteStr& cassette : deviceData.CD_BillDispenserActiveCassette)
-        if (cassette.BillCount > 0)
-            AddCashAccountingLog(CashAccountinglogEntryEnum::CASH_SEQ_TOKEN_DISPENSE_COMMAND_EXPANDED, sState.c_str(),
-                                 std::to_string(cassette.BillCount).c_str(), cassette.CassetteDisplay.c_str(),
-                                 m_csCashDeviceClass.c_str(), nullptr);
+    LogCommandedNotes();
     ORRIN_DISP_LOG(3, "Bill Dispenser  DISPENSE msg - %s",
                    SupportFunc::FormatStringForDataCapture(m_strDispenseCommand.data(),
                                                            static_cast<int>(m_strDispenseCommand.size()))
                        .c_str());
     SendDispenseCommand(false);
     return Value;
+}
+
+void OrrinMultimediaDispenser::LogCommandedNotes()
+{
+    const zelkString sState = CurrentEngineState();
+    for (const ActiveCassetteStr& cassette : deviceData.CD_BillDispenserActiveCassette)
+        if (cassette.BillCount > 0)
+            AddCashAccountingLog(CashAccountinglogEntryEnum::CASH_SEQ_TOKEN_DISPENSE_COMMAND_EXPANDED, sState.c_str(),
+                                 std::to_string(cassette.BillCount).c_str(), cassette.CassetteDisplay.c_str(),
+                                 m_csCashDeviceClass.c_str(), nullptr);
 }
 
 std::string OrrinMultimediaDispenser::BuildDispenseCommand() const
@@ -337,7 +348,9 @@ long OrrinMultimediaDispenser::DispenseResponse(ParameterList* pIn, bool bValida
             SendErrorToUI("OFFLINE");
             return 0;
         }
-        EvaluateDispenseEntries(nFirstEntry);
+        const bool bNormal = DeviceStateEnum(pIn->ItemDataByName("DeviceState")->strValue.c_str()) ==
+                             DeviceStateEnum::DEVICE_NORMAL;
+        const bool bOnlyRanOut = EvaluateDispenseEntries(nFirstEntry);
         bool bSaved = true;
         if (pStore != nullptr)
         {
@@ -371,6 +384,9 @@ long OrrinMultimediaDispenser::DispenseResponse(ParameterList* pIn, bool bValida
         // also one that ran a cassette out: it pays on, and is not the reason of what is owed.
         if (!m_bStoppedByDispense && !GetDispenserDeviceOnline())
             SetDispenserDeviceOnline(true);
+        // What a cassette that ran out could not pay goes to the others within the payout.
+        if (bOnlyRanOut && bNormal && !m_bStoppedByDispense && HandRestOn())
+            return 0;
         if (GetDispenserState() == CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR)
             return 0;
         if (m_Parent != nullptr)
@@ -409,8 +425,10 @@ int OrrinMultimediaDispenser::ResponseEntriesStart()
     return -1;
 }
 
-void OrrinMultimediaDispenser::EvaluateDispenseEntries(int nFirstEntry)
+bool OrrinMultimediaDispenser::EvaluateDispenseEntries(int nFirstEntry)
 {
+    bool bRanOut = false;
+    bool bOtherwiseWrong = false;
     const unsigned char* pBody = deviceData.CAD_BillDispenseResponseStatus;
     deviceData.CD_BillDispensedValue = 0;
     zelkString sDispensed;
@@ -444,7 +462,13 @@ void OrrinMultimediaDispenser::EvaluateDispenseEntries(int nFirstEntry)
             // A dispense that ended without an error code and picked fewer notes from a
             // cassette than it was asked for ran that cassette out: it is named.
             if (nFirstEntry == 0 && nDispensed < cassette.BillCount)
+            {
                 ReportCassetteShort(cassette, nDispensed);
+                m_nRanOutSlots |= 1u << nSlot;
+                bRanOut = true;
+            }
+            else if (nDispensed != cassette.BillCount)
+                bOtherwiseWrong = true;
             zelkString sPart;
             sPart.Format("[%.02f]=%d~", cassette.CassetteValue / 100.0, nRejected);
             sRejected += sPart;
@@ -472,11 +496,51 @@ void OrrinMultimediaDispenser::EvaluateDispenseEntries(int nFirstEntry)
             ORRIN_DISP_LOG(2, "   NO RESP TO DISP %c%c%c BILLS FROM CASS %c", cassette.NumOfBills[0],
                            cassette.NumOfBills[1], cassette.NumOfBills[2], cassette.CassetteName);
             SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR);
+            bOtherwiseWrong = true;
         }
     }
     m_DispensedValue = m_lPaidBeforeAttempt + static_cast<long>(deviceData.CD_BillDispensedValue);
     LogStatusMessage(__FILE__, __LINE__, false, true, "Dispense Response: Reject Response=%s DispenseResponse=%s",
                      sRejected.c_str(), sDispensed.c_str());
+    return bRanOut && !bOtherwiseWrong;
+}
+
+bool OrrinMultimediaDispenser::HandRestOn()
+{
+    const long lRest = m_lCommandedValue - static_cast<long>(deviceData.CD_BillDispensedValue);
+    if (lRest <= 0)
+        return false;
+    // Worked out on a copy: the slots of the command answered stay as they are unless the
+    // other cassettes can pay the rest whole.
+    ActiveCassetteStr slots[kSlots];
+    std::copy(std::begin(deviceData.CD_BillDispenserActiveCassette), std::end(deviceData.CD_BillDispenserActiveCassette),
+              slots);
+    if (OrrinFillSlots(slots, kSlots, lRest, m_nRanOutSlots) != 0)
+    {
+        ORRIN_DISP_LOG(2, "Bill Dispenser: the %ld a cassette could not pay cannot be paid by the others", lRest);
+        return false;
+    }
+    ActiveCassetteStr answered[kSlots];
+    std::copy(std::begin(deviceData.CD_BillDispenserActiveCassette), std::end(deviceData.CD_BillDispenserActiveCassette),
+              answered);
+    const long lAnswered = m_lCommandedValue;
+    std::copy(std::begin(slots), std::end(slots), deviceData.CD_BillDispenserActiveCassette);
+    m_lPaidBeforeAttempt = m_DispensedValue;
+    m_lCommandedValue = lRest;
+    // Saved with its payout before it goes, as every command: a lane stopped meanwhile takes
+    // the rest up by its record, and never pays it twice.
+    if (!SaveDispenseShare())
+    {
+        std::copy(std::begin(answered), std::end(answered), deviceData.CD_BillDispenserActiveCassette);
+        m_lCommandedValue = lAnswered;
+        return false;
+    }
+    m_strDispenseCommand = BuildDispenseCommand();
+    ORRIN_DISP_LOG(2, "Bill Dispenser: the %ld a cassette could not pay goes to the other cassettes (%s)", lRest,
+                   CommandToKeep().c_str());
+    LogCommandedNotes();
+    SendDispenseCommand(false);
+    return true;
 }
 
 long OrrinMultimediaDispenser::CommandReject(ParameterList* pIn, bool bValidate)

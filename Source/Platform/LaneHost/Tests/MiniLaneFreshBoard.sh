@@ -15,6 +15,12 @@
 #                   after the lane listens (LANEHOST_APPLICATION_DELAY_MS): the take-up on the
 #                   fresh board is done and booked before the application is there, and is
 #                   told to it once it is
+#   counts-checked  as after-earlier, but the attendant first enters counts that cannot be
+#                   right: NoteOut's above its $9.00 doubt, and one its $1 and $5 notes cannot
+#                   make ($2.50), each refused and told with its reason, the doubt kept; then
+#                   CoinOut's right count twice at one start (booked once, the second refused:
+#                   nothing left in doubt), and at the next start NoteOut's right count twice
+#                   the same way
 # The restarted lane never sends the payout again: it tells it in doubt once, with its amount,
 # each dispenser's share left to the attendant's count; the next shopper's change is paid whole
 # on the fresh board; the stop tells what waits for a count, and so does the next start, where
@@ -31,10 +37,17 @@ case_name=$5
 money="$(dirname "$0")/Money.py"
 
 cp "$(dirname "$0")/PayoutItems.txt" "$tree/Items.txt"
+# An orderly stop of the lane alone (the board serves on).
+stop_lane() {
+  kill -TERM "$pid"
+  wait_ended 400
+  [ "$code" -eq 0 ] || { show_output; echo "lanehost ended with $code"; exit 1; }
+  pid=
+}
 label=036000291452 price=0.75 change=9.25
 case "$case_name" in
   first-dispense) sales=1 ;;
-  after-earlier|report-booked|application-late) sales=2 ;;
+  after-earlier|report-booked|application-late|counts-checked) sales=2 ;;
   *) echo "no case $case_name"; exit 2 ;;
 esac
 # The first board: a sale paid out whole (after-earlier), then the sale whose payout the module
@@ -114,10 +127,7 @@ wait_app "pay: total \$$price, paid \$10.00, change \$$change; acceptors disable
 wait_app "pay: paid out \$$change"
 ! app_has "of an earlier payout is still in doubt" || { app_lines; echo "the next change was held back"; exit 1; }
 wait_board_line "scenario played"
-kill -TERM "$pid"
-wait_ended 400
-[ "$code" -eq 0 ] || { show_output; echo "lanehost ended with $code"; exit 1; }
-pid=
+stop_lane
 wait_app "error: pay: the lane stops with \$9.25 of payouts in doubt until the attendant counts (CoinOut \$0.25, NoteOut \$9.00)"
 # Left to the count, none of it is still awaited from a dispenser.
 ! app_has "of its payouts in doubt, their dispensers not having answered" || { app_lines; echo "the doubt is told twice"; exit 1; }
@@ -128,12 +138,46 @@ grep -q "<SavedPayouts>925:R\(:[0-9.]*\)\?|CoinOut,25,0,-1,25|NoteOut,900,0,-1,9
 grep -q "^laneboard: coin dispenser ledger:.* 25$" "$tree/board-1.txt" &&
   grep -q "^laneboard: note dispenser ledger:.* A A$" "$tree/board-1.txt" ||
   { cat "$tree/board-1.txt"; echo "the first board did not pay the quarter and 2 notes"; exit 1; }
-# A start without the count tells the doubt again; with it, the count settles it.
-start_lane_on_board --application "$tree/Items.txt" --count CoinOut=25 --count NoteOut=200
-wait_running
-wait_app "pay: the payout in doubt is settled: \$0.25 of \$0.25 paid out"
+outs=("$tree/out-1.txt" "$tree/out-2.txt")
+if [ "$case_name" = counts-checked ]; then
+  # Counts that cannot be right are refused and told, nothing of them booked; a count entered
+  # twice is booked once.
+  start_lane_on_board --application "$tree/Items.txt" --count NoteOut=5000 --count NoteOut=250 --count CoinOut=25 \
+    --count CoinOut=25
+  wait_running
+  refused="error: cash: the attendant's count of"
+  wait_app "$refused NoteOut (\$50.00 paid) is refused: \$50.00 is more than the \$9.00 in doubt; nothing of it is booked, and the \$9.00 stays in doubt until a right count is entered"
+  wait_app "$refused NoteOut (\$2.50 paid) is refused: \$2.50 cannot be paid in \$1.00 and \$5.00 alone; nothing of it is booked, and the \$9.00 stays in doubt until a right count is entered"
+  wait_app "pay: the payout in doubt is settled: \$0.25 of \$0.25 paid out"
+  wait_app "$refused CoinOut (\$0.25 paid) is refused: CoinOut has no payout in doubt left to a count; nothing of it is booked"
+  # The doubt the counts did not settle is told at this start, once.
+  wait_app "error: cash: NoteOut: what it paid of \$9.00 of a payout cannot be told by its records"
+  stop_lane
+  wait_app "error: pay: the lane stops with \$9.00 of payouts in doubt until the attendant counts (NoteOut \$9.00)"
+  [ "$(app_lines | grep -c "NoteOut: what it paid of \$9.00 of a payout cannot be told" || true)" -eq 1 ] ||
+    { app_lines; echo "the doubt kept was not told once"; exit 1; }
+  [ "$(app_lines | grep -c "the payout in doubt is settled" || true)" -eq 1 ] ||
+    { app_lines; echo "a count was booked twice, or one that cannot be right was booked"; exit 1; }
+  grep -q "<SavedPayouts>925:R\(:[0-9.]*\)\?|NoteOut,900,0,-1,900</SavedPayouts>" "$tree/Config/Lane/PersistedCashData.xml" ||
+    { cat "$tree/Config/Lane/PersistedCashData.xml"; echo "the refused counts changed the doubt"; exit 1; }
+  cp "$tree/out.txt" "$tree/out-3.txt"
+  outs+=("$tree/out-3.txt")
+  start_lane_on_board --application "$tree/Items.txt" --count NoteOut=200 --count NoteOut=200
+  wait_running
+  wait_app "$refused NoteOut (\$2.00 paid) is refused: NoteOut has no payout in doubt left to a count; nothing of it is booked"
+else
+  # A start without the count tells the doubt again; with it, the count settles it.
+  start_lane_on_board --application "$tree/Items.txt" --count CoinOut=25 --count NoteOut=200
+  wait_running
+  wait_app "pay: the payout in doubt is settled: \$0.25 of \$0.25 paid out"
+fi
 wait_app "error: pay: the payout in doubt is settled: \$2.00 of \$9.00 paid out; \$7.00 could not be paid out: the shopper is owed it"
 stop_lane_and_board
+# The start whose count settles a doubt tells it settled, not in doubt again just before.
+! app_lines | grep -q "^error: cash: [A-Za-z]*: what it paid of .* cannot be told by its records" ||
+  { app_lines; echo "the doubt counted was told again before it was settled"; exit 1; }
+[ "$(app_lines | grep -c "the payout in doubt is settled" || true)" -eq "$([ "$case_name" = counts-checked ] && echo 1 || echo 2)" ] ||
+  { app_lines; echo "a count was not booked once"; exit 1; }
 show_output
 mv "$tree/board.txt" "$tree/board-2.txt"
 ! grep -q "<SavedPayouts>[^<]" "$tree/Config/Lane/PersistedCashData.xml" ||
@@ -143,8 +187,7 @@ for ledger in "acceptor ledger" "coin dispenser ledger" "note dispenser ledger";
   echo "laneboard: $ledger:$(sed -n "s/^laneboard: $ledger://p" "$tree/board-1.txt" "$tree/board-2.txt" | tr '\n' ' ')"
 done > "$tree/boards.txt"
 cat "$tree/boards.txt"
-python3 "$money" --books "$tree/Config/Lane/PersistedCashData.xml" "$tree/out-1.txt" "$tree/out-2.txt" "$tree/out.txt" \
-  "$tree/boards.txt"
+python3 "$money" --books "$tree/Config/Lane/PersistedCashData.xml" "${outs[@]}" "$tree/out.txt" "$tree/boards.txt"
 # The cut payout was told once, and never paid again: the second board paid only the next change.
 [ "$(grep -c "the payout cut off by the lane's stop" "$tree/out-2.txt" || true)" -eq 1 ] ||
   { echo "the payout cut off was not told once"; exit 1; }

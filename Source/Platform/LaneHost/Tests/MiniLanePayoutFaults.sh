@@ -55,6 +55,14 @@
 #                         counted from nothing each time (the next does not count the last
 #                         sale's $5 again); each names the cassette that ran out, and the note
 #                         dispenser, which goes on paying, is never told offline
+#   empty-five            the $5 cassette empty, the $1 cassette full: each $9.00 is paid whole,
+#                         the $5 its cassette could not pay handed on to the $1 notes within
+#                         the payout; the cassette that ran out is told, no dispenser offline
+#   empty-five-few-ones   the $5 cassette empty and 7 $1 notes: the $5 handed on finds the $1
+#                         cassette empty part way, its last $2 owed ($7.00 of $9.00 paid); the
+#                         next $9.00, both cassettes empty, is owed whole
+#   ones-out              the $1 cassette taken out before the start (the lane learns B alone):
+#                         each $9.00 pays the $5 note the cassette there can pay and owes $4.00
 #   silent-start          the cash module silent for the lane's first 3 s (its dispensers'
 #                         diagnostic and records, asked at the connection, lost): the note
 #                         dispenser learns its cassettes at the dispense and the change is paid
@@ -90,7 +98,7 @@ money="$(dirname "$0")/Money.py"
 cp "$(dirname "$0")/PayoutItems.txt" "$tree/Items.txt"
 label=036000291452 price=0.75 change=9.25
 case "$case_name" in
-  second-*|stop-paying|empty-cassette|silent-start|refill-in-silence) label=012345678905 price=1.00 change=9.00 ;;
+  second-*|stop-paying|empty-cassette|empty-five*|ones-out|silent-start|refill-in-silence) label=012345678905 price=1.00 change=9.00 ;;
   low-tube|full-low-tube) label=036000291469 price=0.97 change=9.03 ;;
   notes-then-coins|short-tubes) label=036000291476 price=0.37 change=9.63 ;;
 esac
@@ -161,6 +169,16 @@ coin-tubes 50 50 50
 cash-answer" ;;
   empty-cassette)
     cut="cassette A 0
+note 24" ;;
+  empty-five)
+    cut="cassette B 0
+note 24" ;;
+  ones-out)
+    lead="cassette A out"
+    cut="note 24" ;;
+  empty-five-few-ones)
+    cut="cassette B 0
+cassette A 7
 note 24" ;;
   refill-in-silence)
     # Silent 8 s: the idle acceptor's poll goes 5 s after the module's last answer and is
@@ -320,6 +338,13 @@ esac
 case "$case_name" in
   silent-start|refill-in-silence|first-record-*|silent-coins-1|silent-coins-5)
     wait_app "pay: paid out \$$change" ;;
+  empty-five)
+    wait_app "pay: paid out \$9.00"
+    wait_app "cash: NoteOut: cassette B (\$5.00 notes) is empty or low: it paid 0 of the 1 notes asked" ;;
+  empty-five-few-ones)
+    wait_app "error: pay: the lane paid out \$7.00 of \$9.00; \$2.00 could not be paid out: the shopper is owed it"
+    wait_app "cash: NoteOut: cassette B (\$5.00 notes) is empty or low: it paid 0 of the 1 notes asked"
+    wait_app "cash: NoteOut: cassette A (\$1.00 notes) is empty or low: it paid 3 of the 5 notes asked" ;;
   low-tube)
     wait_app "error: pay: the lane paid out \$9.02 of \$9.03; \$0.01 could not be paid out: the shopper is owed it"
     wait_app "cash: CoinOut: the \$0.01 coin tube is empty or low: the dispense came \$0.01 short" ;;
@@ -329,6 +354,8 @@ case "$case_name" in
   short-tubes)
     wait_app "error: pay: the lane paid out \$9.00 of \$9.63; \$0.63 could not be paid out: the shopper is owed it"
     wait_app "cash: CoinOut: the \$0.25, \$0.10 and \$0.01 coin tubes are empty or low: the dispense came \$0.63 short" ;;
+  ones-out)
+    wait_app "error: pay: the lane paid out \$5.00 of \$9.00; \$4.00 could not be paid out: the shopper is owed it" ;;
   empty-cassette)
     wait_app "error: pay: the lane paid out \$5.00 of \$9.00; \$4.00 could not be paid out: the shopper is owed it"
     wait_app "cash: NoteOut: cassette A (\$1.00 notes) is empty or low: it paid 0 of the 4 notes asked" ;;
@@ -399,6 +426,10 @@ if [ -n "$next_sale" ]; then
         app_has "cash: NoteOut: cassette A (\$1.00 notes) is empty or low: it paid 0 of the 4 notes asked" 2 ;;
     notes-then-coins)
       wait_app "error: pay: the lane paid out \$5.63 of \$9.63; \$4.00 could not be paid out: the shopper is owed it" ;;
+    ones-out)
+      wait_app "error: pay: the lane paid out \$5.00 of \$9.00; \$4.00 could not be paid out: the shopper is owed it" 2 ;;
+    empty-five-few-ones)
+      wait_app "error: pay: the lane paid out \$0.00 of \$9.00; \$9.00 could not be paid out: the shopper is owed it" ;;
     second-*)
       # The first payout still in doubt: the second is not paid from the dispenser in
       # doubt, and is owed whole.
@@ -425,7 +456,7 @@ python3 "$money" --trace "$tree/Capture" --books "$tree/Config/Lane/PersistedCas
 # A dispenser that goes on paying is not told offline, nor named offline as the reason of
 # what is owed (the coin dispenser, whose status is not asked at the start, included).
 case "$case_name" in
-  empty-cassette|low-tube|full-low-tube|short-tubes)
+  empty-cassette|empty-five*|ones-out|low-tube|full-low-tube|short-tubes)
     app_has_none "reports OFFLINE"
     ! app_lines | grep "could not be paid out: the shopper is owed it.* is offline" ||
       { echo "a report names a dispenser offline that is not"; exit 1; } ;;
@@ -446,9 +477,15 @@ case "$case_name" in
   silent-start|refill-in-silence)
     grep -qx "laneboard: note dispenser ledger: A A A A B A A A A B" "$tree/board.txt" ||
       { echo "the note dispenser did not pay each change once"; exit 1; } ;;
-  empty-cassette)
+  empty-cassette|ones-out)
     grep -qx "laneboard: note dispenser ledger: B B" "$tree/board.txt" ||
       { echo "the note dispenser did not pay each change's \$5 note once"; exit 1; } ;;
+  empty-five)
+    grep -qx "laneboard: note dispenser ledger:$(printf ' A%.0s' $(seq 1 18))" "$tree/board.txt" ||
+      { echo "the note dispenser did not pay each change in nine \$1 notes once"; exit 1; } ;;
+  empty-five-few-ones)
+    grep -qx "laneboard: note dispenser ledger:$(printf ' A%.0s' $(seq 1 7))" "$tree/board.txt" ||
+      { echo "the note dispenser did not pay the seven \$1 notes once"; exit 1; } ;;
   second-*)
     grep -qx "laneboard: note dispenser ledger: A A" "$tree/board.txt" ||
       { echo "the note dispenser paid more than the first payout's two notes"; exit 1; } ;;

@@ -28,6 +28,10 @@
 #                    rest of the coins retried: the change is paid whole
 #   mid-coins-answering  as mid-coins, but the module answers before the lane starts again, so
 #                    the records may come before the cash table waits for the payout: paid whole
+#   rest-lost        the $5 cassette empty: the notes' reply lost, their record shows the $5
+#                    not paid and the rest handed on to the $1 cassette, whose command the
+#                    module loses as it falls silent; the restarted lane takes that rest up
+#                    as saved (not on record: sent again) and pays the $9.25 whole, each note once
 #   in-doubt         silent after 2 notes past the payout's bound: the payout is told in doubt,
 #                    the lane killed after; the restarted lane settles what was in doubt
 #   <case>-old-file  as <case>, the cash data rewritten before the restart as the earlier
@@ -55,6 +59,7 @@ case "$case_name" in
   mid-notes-record-lost)
     cut="cut-note-dispense silent 2" lose=$'cash-repeat on 60000\nlose-reply-at D38L' answering=1 ;;
   mid-coins|mid-coins-answering) label=036000291476 price=0.37 change=9.63 cut="cut-coin-dispense silent 2" ;;
+  rest-lost) cut=$'cassette B 0\nlose-reply-at D38B\nsilent-at D38B' ;;
   *) echo "no case $case_name"; exit 2 ;;
 esac
 case "$case_name" in *-answering) answering=1 ;; esac
@@ -130,6 +135,8 @@ case "$case_name" in
     wait_app "cash: NoteOut reports OFFLINE" ;;
   mid-coins|mid-coins-answering)
     wait_app "pay: the payout cut off by the lane's stop: paid out \$9.63" ;;
+  rest-lost)
+    wait_app "pay: the payout cut off by the lane's stop: paid out \$9.25" ;;
   in-doubt)
     wait_app "pay: the payout in doubt is settled: \$0.25 of \$0.25 paid out"
     wait_app "error: pay: the payout in doubt is settled: \$2.00 of \$9.00 paid out; \$7.00 could not be paid out: the shopper is owed it; NoteOut's record shows the rest did not go out" ;;
@@ -165,5 +172,8 @@ python3 "$money" --books "$tree/Config/Lane/PersistedCashData.xml" "$tree/out-1.
 # The restarted lane told the payout once, and keeps no payout once all is booked.
 [ "$(grep -c "the payout cut off by the lane's stop" "$tree/out.txt" || true)" -le 1 ] ||
   { echo "the payout cut off was told twice"; exit 1; }
+# The rest handed on was paid once, at the restart: every $9.00 in nine $1 notes.
+[ "$case_name" != rest-lost ] || grep -qx "laneboard: note dispenser ledger:$(printf ' A%.0s' $(seq 1 18))" "$tree/board.txt" ||
+  { echo "the note dispenser did not pay each change in nine \$1 notes once"; exit 1; }
 ! grep -q "<SavedPayouts>[^<]" "$tree/Config/Lane/PersistedCashData.xml" ||
   { cat "$tree/Config/Lane/PersistedCashData.xml"; echo "a payout is still saved"; exit 1; }

@@ -764,19 +764,43 @@ TEST_F(CashMoneyTest, ASavedPayoutNoDispenserCanTakeUpIsReportedInDoubtOnce)
         in.Add(static_cast<EventPacket*>(pCount.get()), "EventPacket");
         return CallWorker(*m_pManager, "SettleCountedDoubt", &in);
     };
-    EXPECT_EQ(0, Count("NoteIn", "200"));
-    EXPECT_EQ(0, Count("NoteOut", "2x"));
-    EXPECT_EQ(6u, m_pMoney->m_vSelf.size());
-    EXPECT_EQ(1, Count("NoteOut", "200"));
+    // One that cannot be right is refused and told why, nothing of it booked.
+    const struct
+    {
+        const char* szDispenser;
+        const char* szAmount;
+        const char* szWhy;
+    } refused[] = {{"NoteIn", "200", "NoteIn is no dispenser of the lane"},
+                   {"NoteOut", "2x", "\"2x\" is no amount in cents"},
+                   {"NoteOut", "5000", "$50.00 is more than the $9.00 in doubt"},
+                   {"NoteOut", "700", "$7.00 cannot be paid in $5.00, $10.00 and $20.00 alone"}};
+    for (const auto& count : refused)
+    {
+        EXPECT_EQ(0, Count(count.szDispenser, count.szAmount)) << count.szAmount;
+        ASSERT_EQ(7u, m_pMoney->m_vSelf.size()) << count.szAmount;
+        EXPECT_EQ("COUNT_REFUSED", std::string(m_pMoney->LastSelf()->GetCustomPropertyValue("ErrorKey")));
+        EXPECT_EQ(count.szWhy, std::string(m_pMoney->LastSelf()->GetCustomPropertyValue("ErrorMessage")));
+        m_pMoney->m_vSelf.pop_back();
+    }
+    EXPECT_EQ(1, Count("NoteOut", "500"));
     ASSERT_EQ(7u, m_pMoney->m_vSelf.size());
     EXPECT_EQ("DispenseChangeSettled", std::string(m_pMoney->LastSelf()->GetCommand()));
-    for (const char* szProperty : {"RequestedDispenseAmount=900", "DispensedActual=200", "Dispenser=NoteOut", "Counted=true"})
+    for (const char* szProperty : {"RequestedDispenseAmount=900", "DispensedActual=500", "Dispenser=NoteOut", "Counted=true"})
     {
         const std::vector<std::string> vProperties = PropertiesOf(m_pMoney->LastSelf());
         EXPECT_NE(vProperties.end(), std::find(vProperties.begin(), vProperties.end(), szProperty)) << szProperty;
     }
-    m_pMoneyManager->HandlingSaveBegun(m_pMoney->LastSelf());
+    // A second count before the first is booked is for the next doubt, never the same one.
+    EXPECT_EQ(1, Count("NoteOut", "0"));
+    ASSERT_EQ(8u, m_pMoney->m_vSelf.size());
+    EXPECT_EQ("DispenseChangeSettled", std::string(m_pMoney->LastSelf()->GetCommand()));
+    m_pMoneyManager->HandlingSaveBegun(m_pMoney->m_vSelf[6].get());
     EXPECT_EQ("925:R|CoinOut,25,0,-1,25|NoteOut,900,0,-1,900", Kept("/SavedPayouts"));
+    m_pMoneyManager->HandlingSaveBegun(m_pMoney->LastSelf());
+    EXPECT_EQ("925:R|CoinOut,25,0,-1,25", Kept("/SavedPayouts"));
+    EXPECT_EQ(0, Count("NoteOut", "0"));
+    EXPECT_EQ("NoteOut has no payout in doubt left to a count",
+              std::string(m_pMoney->LastSelf()->GetCustomPropertyValue("ErrorMessage")));
 
     m_vDevices.clear();
     m_pThread->m_vWorkers.clear();
