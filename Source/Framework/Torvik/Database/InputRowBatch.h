@@ -22,6 +22,10 @@
 #include <sql.h>
 #include <sqlext.h>
 
+// unixODBC spells BOOL as a macro for int, which breaks the framework's typedef (WinTypes.h)
+// in any source compiled after this header, as in a unity batch.
+#undef BOOL
+
 #include <string>
 #include <vector>
 
