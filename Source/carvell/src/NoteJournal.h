@@ -452,13 +452,21 @@ private:
     // The reconciles on file; ulLastNumber the last identity number given as far as the
     // file tells.
     std::vector<NotesToReconcile> ReadReconcilesLocked(uint32_t* pLastNumber = nullptr) const;
-    bool WriteReconcilesLocked(const std::vector<NotesToReconcile>& reconciles, uint32_t ulLastNumber);
+    // Rewrites the file with them; false, logged and recorded, when it cannot, or its folder
+    // cannot be synced after (*pReplacedUnsynced true then: the file holds them, but a power
+    // loss may bring the old one back).
+    bool WriteReconcilesLocked(const std::vector<NotesToReconcile>& reconciles, uint32_t ulLastNumber,
+                               bool* pReplacedUnsynced = nullptr);
     // Appends the lines to the booked identities file and syncs them; false, logged and
     // recorded, when it cannot.
     bool KeepBookedIdsLocked(const std::string& strLines);
     // Takes the reconciles off the file and the journal: those that stay (the file cannot be
     // rewritten: logged and recorded).
     std::set<std::string> RemoveReconcilesLocked(const std::set<std::string>& ids);
+    // Of the reconciles taken off, those off for good: the file rewritten without them with
+    // its folder synced. Those an earlier rewrite took off unsynced (m_offUnsynced) join them
+    // once a rewrite's folder sync holds; until then none of them is.
+    std::vector<std::string> TakenOffForGoodLocked(std::vector<std::string> takenOff);
     // Whether the segment of that cash-in says its end was checked and every note is on file.
     bool EndCheckedLocked(uint32_t ulCashInNumber) const;
     // The journal's thread that takes heard reconciles off, until the journal goes.
@@ -494,6 +502,10 @@ private:
     std::set<std::string> m_toldUnfiled;
     // The reconciles heard that the file still holds, until taken to be told again.
     std::set<std::string> m_heardButKept;
+    // The reconciles heard whose file was rewritten without them but whose folder could not
+    // be synced: a power loss may bring the old file back, so the lane is not told they are
+    // off until a sync of the folder holds.
+    std::set<std::string> m_offUnsynced;
     // The reconcile filed before this run's recovery ended its cash-in, until the end is read.
     std::string m_strHeldBeforeEnd;
     // The last reconcile identity number this run gave.

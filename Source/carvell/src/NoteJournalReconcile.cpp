@@ -424,7 +424,8 @@ bool NoteJournal::GiveIdentitiesLocked(std::vector<NotesToReconcile>& reconciles
     return true;
 }
 
-bool NoteJournal::WriteReconcilesLocked(const std::vector<NotesToReconcile>& reconciles, uint32_t ulLastNumber)
+bool NoteJournal::WriteReconcilesLocked(const std::vector<NotesToReconcile>& reconciles, uint32_t ulLastNumber,
+                                        bool* pReplacedUnsynced)
 {
     std::string strText = std::string(HEADER_TAG) + '\t' + std::to_string(reconciles.size()) + '\t' +
                           std::to_string(std::max(ulLastNumber, m_ulLastReconcileNumber)) + '\n';
@@ -444,10 +445,15 @@ bool NoteJournal::WriteReconcilesLocked(const std::vector<NotesToReconcile>& rec
                                     '\t' + FieldText(reconcile.strBookedIds) + '\t' + FieldText(reconcile.strReason);
         strText += strLine + '\t' + CheckText(strLine) + '\n';
     }
-    if (!SafeFileWriter::ReplaceFileContents(ReconcilePath().c_str(), strText))
+    // A rewrite whose folder is not synced may be undone by a power loss: not written.
+    SafeFileWriter::FolderSyncRequired folderSync;
+    const bool bWritten = SafeFileWriter::ReplaceFileContents(ReconcilePath().c_str(), strText);
+    if (pReplacedUnsynced != nullptr)
+        *pReplacedUnsynced = !bWritten && folderSync.ReplacedUnsynced();
+    if (!bWritten)
     {
-        LogAndRecordFailure(RECONCILE_SOURCE, __LINE__, "Notes to Reconcile cannot be Written to %s : %s", ReconcilePath().c_str(),
-                            std::strerror(errno));
+        LogAndRecordFailure(RECONCILE_SOURCE, __LINE__, "Notes to Reconcile cannot be Written to %s%s : %s", ReconcilePath().c_str(),
+                            folderSync.ReplacedUnsynced() ? " ( its Folder cannot be Synced )" : "", std::strerror(errno));
         return false;
     }
     // Every reconcile the journal kept is in the file now (the callers write what they read
@@ -777,7 +783,8 @@ std::vector<NotesToReconcile> NoteJournal::ReconcilesNotHeard()
                                     [&](const NotesToReconcile& reconcile) {
                                         return (!m_strHeldBeforeEnd.empty() && reconcile.strId == m_strHeldBeforeEnd) ||
                                                m_heardWaiting.count(reconcile.strId) != 0 ||
-                                               m_heardInWork.count(reconcile.strId) != 0;
+                                               m_heardInWork.count(reconcile.strId) != 0 ||
+                                               m_offUnsynced.count(reconcile.strId) != 0;
                                     }),
                      reconciles.end());
     return reconciles;
@@ -811,8 +818,16 @@ std::set<std::string> NoteJournal::RemoveReconcilesLocked(const std::set<std::st
     reconciles.erase(std::remove_if(reconciles.begin(), reconciles.end(),
                                     [&](const NotesToReconcile& reconcile) { return ids.count(reconcile.strId) != 0; }),
                      reconciles.end());
-    if (WriteReconcilesLocked(reconciles, ulLastNumber))
+    bool bReplacedUnsynced = false;
+    if (WriteReconcilesLocked(reconciles, ulLastNumber, &bReplacedUnsynced))
         return {};
+    if (bReplacedUnsynced)
+    {
+        // The file lacks them, but a power loss may bring back the one that holds them: they
+        // stay heard, and the lane is told they are off once the folder's sync holds.
+        m_offUnsynced.insert(found.begin(), found.end());
+        return found;
+    }
     // The file cannot be rewritten: one that only the journal keeps goes from there.
     std::vector<NotesToReconcile> onFile = ReadReconcilesLocked();
     NameFromGivenLocked(onFile);
@@ -888,13 +903,16 @@ void NoteJournal::TakeOffHeard()
             {
                 if (staying.count(strId) != 0)
                 {
-                    m_heardButKept.insert(strId);
+                    if (m_offUnsynced.count(strId) == 0)
+                        m_heardButKept.insert(strId);
                     continue;
                 }
                 m_heardButKept.erase(strId);
                 takenOff.push_back(strId);
-                AppLog(LogImportant, RECONCILE_SOURCE, __LINE__, "Notes to Reconcile %s Heard by the Lane", strId.c_str());
             }
+            takenOff = TakenOffForGoodLocked(takenOff);
+            for (const std::string& strId : takenOff)
+                AppLog(LogImportant, RECONCILE_SOURCE, __LINE__, "Notes to Reconcile %s Heard by the Lane", strId.c_str());
             tellTakenOff = m_tellTakenOff;
             // Under the journal's lock: a lane greeted now finds it taken off, or kept to be told.
             std::lock_guard<std::mutex> heardLock(m_heardLock);
@@ -905,6 +923,38 @@ void NoteJournal::TakeOffHeard()
         if (tellTakenOff && !takenOff.empty())
             tellTakenOff(takenOff);
     }
+}
+
+std::vector<std::string> NoteJournal::TakenOffForGoodLocked(std::vector<std::string> takenOff)
+{
+    if (m_offUnsynced.empty())
+        return takenOff;
+    // One rewritten off the file while its folder could not be synced may come back with
+    // the old file after a power loss: none is off for good until a rewrite of the file
+    // without them has its folder synced (a sync again after a failed one may vouch for
+    // nothing).
+    uint32_t ulLastNumber = 0;
+    std::vector<NotesToReconcile> reconciles = ReconcilesLocked(&ulLastNumber);
+    reconciles.erase(std::remove_if(reconciles.begin(), reconciles.end(),
+                                    [&](const NotesToReconcile& reconcile) { return m_offUnsynced.count(reconcile.strId) != 0; }),
+                     reconciles.end());
+    if (!WriteReconcilesLocked(reconciles, ulLastNumber))
+    {
+        takenOff.erase(std::remove_if(takenOff.begin(), takenOff.end(),
+                                      [&](const std::string& strId) { return m_offUnsynced.count(strId) != 0; }),
+                       takenOff.end());
+        AppLog(LogImportant, RECONCILE_SOURCE, __LINE__,
+               "%zu Notes to Reconcile Heard are off their File, whose Folder %s cannot be Synced : they stay Known until it is",
+               m_offUnsynced.size(), m_strFolder.c_str());
+        return takenOff;
+    }
+    for (const std::string& strId : m_offUnsynced)
+    {
+        if (std::find(takenOff.begin(), takenOff.end(), strId) == takenOff.end())
+            takenOff.push_back(strId);
+    }
+    m_offUnsynced.clear();
+    return takenOff;
 }
 
 void NoteJournal::SetReconcilesTakenOffHandler(std::function<void(const std::vector<std::string>&)> tellTakenOff)
