@@ -10,6 +10,8 @@
 // With CARVELL_RECORD_FAIL_FOLDER_SYNC naming a money file, the first folder sync after a
 // rename onto that file (no other name change between) fails (EIO) and is not carried
 // out ('F' in the log): until a later one, the rename may be lost to a power loss.
+// With CARVELL_RECORD_CRASH_AFTER_RENAME_TO naming a money file, the process kills itself
+// (SIGKILL) as soon as a rename onto that file is carried out.
 // With CARVELL_FIXED_CLOCK=<seconds>, time() answers that second, as a lane computer whose
 // clock starts at the same time at each boot would.
 #include <atomic>
@@ -45,6 +47,7 @@ int g_nLog = -1;
 std::string g_strRefused; // the money file whose writes fail, or empty
 std::string g_strUnsyncedAfter; // the money file a rename onto which the folder's sync fails after, or empty
 bool g_bLastRenamedOnto = false; // the last name change was a rename onto that file
+std::string g_strCrashAfterRenameTo; // the money file a rename onto which the process stops after, or empty
 
 template <typename F>
 F Real(const char* szName)
@@ -82,6 +85,8 @@ void InitLocked()
     g_strRefused = szRefused != nullptr ? szRefused : "";
     const char* szUnsynced = std::getenv("CARVELL_RECORD_FAIL_FOLDER_SYNC");
     g_strUnsyncedAfter = szUnsynced != nullptr ? szUnsynced : "";
+    const char* szCrashAfter = std::getenv("CARVELL_RECORD_CRASH_AFTER_RENAME_TO");
+    g_strCrashAfterRenameTo = szCrashAfter != nullptr ? szCrashAfter : "";
     if (szLog == nullptr)
         return;
     using OpenFn = int (*)(const char*, int, ...);
@@ -320,6 +325,8 @@ int rename(const char* szFrom, const char* szTo)
     {
         LogLocked("R " + strFrom + " " + strTo);
         g_bLastRenamedOnto = !g_strUnsyncedAfter.empty() && strTo == g_strUnsyncedAfter;
+        if (!g_strCrashAfterRenameTo.empty() && strTo == g_strCrashAfterRenameTo)
+            ::kill(::getpid(), SIGKILL);
     }
     return nResult;
 }

@@ -315,6 +315,11 @@ public:
     void SetReconcilesTakenOffHandler(std::function<void(const std::vector<std::string>&)> tellTakenOff);
     // Waits until every reconcile heard so far is taken off, or known to stay.
     void AwaitReconcilesHeardTakenOff();
+    // A lane that connects names the reconciles it keeps as heard, not yet told they are off:
+    // those neither on file, nor in the journal, nor being taken off are off for good (the
+    // word of their take-off was lost to a stop), and the lane is told so; one on file is told
+    // to the lane again, which says it heard it.
+    void SettleKeptReconciles(const std::vector<std::string>& kept);
     // The reconciles a lane heard since the last call that are on file all the same (the
     // file could not be rewritten): each goes to the next lane that connects.
     std::set<std::string> TakeHeardButKept();

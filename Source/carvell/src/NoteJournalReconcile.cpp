@@ -963,6 +963,49 @@ void NoteJournal::SetReconcilesTakenOffHandler(std::function<void(const std::vec
     m_tellTakenOff = std::move(tellTakenOff);
 }
 
+void NoteJournal::SettleKeptReconciles(const std::vector<std::string>& kept)
+{
+    if (kept.empty())
+        return;
+    std::vector<std::string> takenOff;
+    std::function<void(const std::vector<std::string>&)> tellTakenOff;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        std::set<std::string> held;
+        for (const NotesToReconcile& reconcile : ReconcilesLocked())
+            held.insert(reconcile.strId);
+        {
+            std::lock_guard<std::mutex> heardLock(m_heardLock);
+            for (const std::string& strId : kept)
+            {
+                // One still on file is told to the lane again (its application has it: the
+                // lane says so), one heard and being taken off is said off by the take-off.
+                if (held.count(strId) != 0 || m_heardWaiting.count(strId) != 0 || m_heardInWork.count(strId) != 0 ||
+                    std::find(takenOff.begin(), takenOff.end(), strId) != takenOff.end())
+                    continue;
+                takenOff.push_back(strId);
+            }
+        }
+        // One rewritten off unsynced is off once a rewrite's folder sync holds.
+        const std::vector<std::string> unsynced(m_offUnsynced.begin(), m_offUnsynced.end());
+        const std::vector<std::string> forGood = TakenOffForGoodLocked(takenOff);
+        takenOff.clear();
+        for (const std::string& strId : forGood)
+        {
+            if (std::find(kept.begin(), kept.end(), strId) != kept.end() ||
+                std::find(unsynced.begin(), unsynced.end(), strId) != unsynced.end())
+                takenOff.push_back(strId);
+        }
+        tellTakenOff = m_tellTakenOff;
+    }
+    if (takenOff.empty())
+        return;
+    AppLog(LogImportant, RECONCILE_SOURCE, __LINE__, "%zu of the %zu Notes to Reconcile the Lane Keeps as Heard are off for good",
+           takenOff.size(), kept.size());
+    if (tellTakenOff)
+        tellTakenOff(takenOff);
+}
+
 std::set<std::string> NoteJournal::TakeHeardButKept()
 {
     std::lock_guard<std::mutex> lock(m_lock);
