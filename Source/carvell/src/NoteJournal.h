@@ -418,6 +418,11 @@ private:
     std::vector<KeptReconcile> KeptInJournalLocked() const;
     // Appends the reconcile to the journal under its identity; false when it cannot be.
     bool KeepInJournalLocked(const NotesToReconcile& reconcile);
+    // The identities given to what the reconcile file held that does not read, kept in the
+    // journal while the file could not keep them, by the CRC-32 of their key (UnreadKey).
+    std::map<uint32_t, std::string> KeptUnreadIdsLocked() const;
+    // Keeps that identity in the journal under the key's CRC-32; false when it cannot.
+    bool KeepUnreadIdLocked(const std::string& strKey, const std::string& strId);
     // The reconciles kept in the journal go (those of that identity number alone, when it is
     // not 0), with the damaged records of their cash-ins before them: each is on file now,
     // or a lane has heard it.

@@ -104,6 +104,10 @@ const uint32_t KEPT_AMOUNT_UNKNOWN = 0x100;
 const uint32_t KEPT_BEFORE_END_READ = 0x200; // "; " BEFORE_END_REASON follows the reason
 const uint32_t KEPT_FILED_BEFORE_END = 0x400;
 const uint32_t KEPT_BOOKED_UNKNOWN = 0x800;
+// Not a reconcile: the identity given to a line of the reconcile file that does not read (or
+// a notice of lines missing), kept while the file cannot keep it: the amount field holds the
+// CRC-32 of its key, its notes none.
+const uint32_t KEPT_UNREAD_ID = 0x1000;
 
 // The whole file; false with errno set when it cannot be read (ENOENT: there is none).
 bool ReadWholeFile(const std::string& strPath, std::string& strText)
@@ -404,10 +408,35 @@ std::vector<std::pair<NotesToReconcile*, std::string>> NoteJournal::NameFromGive
 
 bool NoteJournal::GiveIdentitiesLocked(std::vector<NotesToReconcile>& reconciles, uint32_t& ulLastNumber)
 {
-    const std::vector<std::pair<NotesToReconcile*, std::string>> unnamed = NameFromGivenLocked(reconciles);
+    std::vector<std::pair<NotesToReconcile*, std::string>> unnamed = NameFromGivenLocked(reconciles);
     if (unnamed.empty())
         return false;
-    const std::vector<std::string> ids = NewReconcileIdsLocked(ulLastNumber, unnamed.size());
+    // An earlier run that could not write the file kept the identity it gave in the journal.
+    const std::map<uint32_t, std::string> keptIds = OpenLocked(false) ? KeptUnreadIdsLocked() : std::map<uint32_t, std::string>();
+    std::vector<std::pair<NotesToReconcile*, std::string>> fresh;
+    std::vector<std::string> ids;
+    for (const auto& entry : unnamed)
+    {
+        const auto kept = keptIds.find(JournalCrc32(entry.second.data(), entry.second.size()));
+        if (kept == keptIds.end())
+        {
+            fresh.push_back(entry);
+            continue;
+        }
+        ids.push_back(kept->second);
+        ulLastNumber = std::max(ulLastNumber, IdentityNumber(kept->second));
+    }
+    unnamed.erase(std::remove_if(unnamed.begin(), unnamed.end(),
+                                 [&](const std::pair<NotesToReconcile*, std::string>& entry) {
+                                     return std::find(fresh.begin(), fresh.end(), entry) != fresh.end();
+                                 }),
+                  unnamed.end());
+    unnamed.insert(unnamed.end(), fresh.begin(), fresh.end());
+    if (!fresh.empty())
+    {
+        const std::vector<std::string> newIds = NewReconcileIdsLocked(ulLastNumber, fresh.size());
+        ids.insert(ids.end(), newIds.begin(), newIds.end());
+    }
     for (size_t n = 0; n < unnamed.size(); ++n)
     {
         NotesToReconcile& reconcile = *unnamed[n].first;
@@ -415,12 +444,51 @@ bool NoteJournal::GiveIdentitiesLocked(std::vector<NotesToReconcile>& reconciles
         m_givenIds[unnamed[n].second] = ids[n];
         if (!reconcile.strDamagedLine.empty())
             reconcile.strDamagedLine = IdentifiedLine(reconcile.strId, reconcile.strDamagedLine);
-        AppLog(LogImportant, RECONCILE_SOURCE, __LINE__, "Notes to Reconcile %s : %s", reconcile.strId.c_str(),
-               reconcile.strReason.c_str());
+        if (n + fresh.size() >= unnamed.size())
+            AppLog(LogImportant, RECONCILE_SOURCE, __LINE__, "Notes to Reconcile %s : %s", reconcile.strId.c_str(),
+                   reconcile.strReason.c_str());
     }
-    // On file with them, each is told under its identity across restarts until it is heard;
-    // until then this run keeps them.
-    WriteReconcilesLocked(reconciles, ulLastNumber);
+    // On file with them, each is told under its identity across restarts until it is heard.
+    // Where the file cannot take them, the journal keeps the new identities for the next run,
+    // as it keeps a reconcile: told again under another, one would be passed on twice.
+    if (!WriteReconcilesLocked(reconciles, ulLastNumber))
+    {
+        for (size_t n = unnamed.size() - fresh.size(); n < unnamed.size(); ++n)
+            KeepUnreadIdLocked(unnamed[n].second, ids[n]);
+    }
+    return true;
+}
+
+std::map<uint32_t, std::string> NoteJournal::KeptUnreadIdsLocked() const
+{
+    std::map<uint32_t, std::string> ids;
+    for (const JournalSlot& slot : m_slots)
+    {
+        if (slot.eKind == JournalSlot::RECONCILE && (slot.record.ulPlace & KEPT_UNREAD_ID) != 0)
+            ids[slot.record.ulTotal] = "R" + std::to_string(slot.record.ulCashInNumber) + "-" + std::to_string(slot.record.nCashInId);
+    }
+    return ids;
+}
+
+bool NoteJournal::KeepUnreadIdLocked(const std::string& strKey, const std::string& strId)
+{
+    uint32_t ulSeconds = 0;
+    uint32_t ulNumber = 0;
+    if (!ReadIdentity(strId, ulSeconds, ulNumber) || !OpenLocked())
+        return false;
+    int nError = 0;
+    const uint32_t ulAt = AppendRecordsLocked({JournalReconcileSlot(ulNumber, ulSeconds, 0, JournalCrc32(strKey.data(), strKey.size()),
+                                                                    KEPT_UNREAD_ID | KEPT_AMOUNT_UNKNOWN | KEPT_BOOKED_UNKNOWN)},
+                                              nError);
+    if (ulAt == 0)
+    {
+        LogAndRecordFailure(RECONCILE_SOURCE, __LINE__, "Notes to Reconcile %s cannot be Kept in the Note Journal either : %s",
+                            strId.c_str(), std::strerror(nError));
+        return false;
+    }
+    AppLog(LogImportant, RECONCILE_SOURCE, __LINE__,
+           "Identity %s of what the Notes to Reconcile File holds Kept in the Note Journal ( Record %u ) until the File can take it",
+           strId.c_str(), ulAt);
     return true;
 }
 
@@ -529,7 +597,7 @@ std::vector<NoteJournal::KeptReconcile> NoteJournal::KeptInJournalLocked() const
             before.nFirst = n;
             ulCashInNumber = slot.record.ulCashInNumber;
         }
-        if (slot.eKind != JournalSlot::RECONCILE)
+        if (slot.eKind != JournalSlot::RECONCILE || (slot.record.ulPlace & KEPT_UNREAD_ID) != 0)
             continue;
         const JournalRecord& record = slot.record;
         KeptReconcile entry{n, static_cast<uint32_t>(record.nCashInId), NotesToReconcile()};
@@ -619,6 +687,13 @@ void NoteJournal::SetKeptAsideLocked(uint32_t ulNumber)
             (ulNumber != 0 && static_cast<uint32_t>(m_slots[n].record.nCashInId) != ulNumber))
             continue;
         before.nEnd = n;
+        // An identity kept for what the file holds is in the file now, as a line of its own.
+        if ((m_slots[n].record.ulPlace & KEPT_UNREAD_ID) != 0)
+        {
+            if (ulNumber == 0)
+                SetSlotAsideLocked(n);
+            continue;
+        }
         // One filed before its cash-in's end, of the last cash-in, may go into the file while
         // the recycler still holds that cash-in open: its damaged records stay for the end's
         // reconcile. Else its cash-in is over: its mark is ended first, so that a recovery
@@ -664,7 +739,9 @@ bool NoteJournal::EndCountedMarkLocked(size_t nSlot)
 bool NoteJournal::HoldsKeptLocked(const Segment& segment) const
 {
     return std::any_of(m_slots.begin() + static_cast<long>(segment.nFirst), m_slots.begin() + static_cast<long>(segment.nEnd),
-                       [](const JournalSlot& slot) { return slot.eKind == JournalSlot::RECONCILE; });
+                       [](const JournalSlot& slot) {
+                           return slot.eKind == JournalSlot::RECONCILE && (slot.record.ulPlace & KEPT_UNREAD_ID) == 0;
+                       });
 }
 
 std::vector<NotesToReconcile> NoteJournal::ReconcilesLocked(uint32_t* pLastNumber)

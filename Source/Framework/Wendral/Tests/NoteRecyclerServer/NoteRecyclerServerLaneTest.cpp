@@ -558,4 +558,34 @@ TEST_F(NoteRecyclerServerLaneTest, AReconcileTakenOffWhoseWordIsLostWithTheLanes
     ExpectALostTakeOffMadeGood(false);
 }
 
+// A line of the reconcile file that does not read, found while the file refuses every write,
+// over four runs of the server: the identity the first run gives it is kept in the journal,
+// so every later run tells it under that identity, and the application hears it once.
+TEST_F(NoteRecyclerServerLaneTest, ADamagedLineFoundWhileItsFileRefusesWritesIsToldOnceOverFourRuns)
+{
+    SimulatedRecyclerServer rig;
+    RecyclerServerChild& server = rig.server;
+    ASSERT_NO_FATAL_FAILURE(StartWithNotes(rig.simulator));
+    std::string strFile = ReconcileFileOf(1);
+    strFile[strFile.find("Damaged")] = 'd';
+    WriteWholeFile(server.Path("Config/carvellNotesToReconcile.dat"), strFile);
+    WriteWholeFile(server.Path("Config/carvellReconcileNumber.dat"), "1\n");
+    LinkRelay relay(rig.nPort);
+    for (int nRun = 0; nRun < 4; ++nRun)
+    {
+        SCOPED_TRACE("run " + std::to_string(nRun));
+        LaunchWithRecorder(server, "CARVELL_RECORD_REFUSE", "carvellNotesToReconcile.dat");
+        ASSERT_TRUE(server.AwaitReady()) << server.Log();
+        if (nRun == 0)
+            StartLane(relay.Port());
+        ASSERT_TRUE(relay.LaneGreeted()) << "no greeting on the lane's connection; the server's tree is kept";
+        // The lane heard it (again) before the server goes.
+        ASSERT_TRUE(server.AwaitLog("' Booked by the Lane")) << server.Log();
+        ASSERT_TRUE(KilledAndLinkGone(server, relay));
+    }
+    EXPECT_EQ(strFile, ReadWholeFile(server.Path("Config/carvellNotesToReconcile.dat")));
+    EXPECT_TRUE(AwaitToldReconciles(1));
+    EXPECT_EQ(1u, ToldReconciles().size());
+}
+
 } // namespace
