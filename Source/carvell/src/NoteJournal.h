@@ -458,6 +458,9 @@ private:
     // The segment's whole notes as booked in the reconcile, its damaged records overwritten
     // with counts of no cash-in (which every reader passes over) once it is filed.
     void NameBookedNotesLocked(const Segment& segment, NotesToReconcile& reconcile) const;
+    // The notes on file of the reconcile's cash-in (ulCashInNumber), in every segment of it,
+    // named as booked.
+    void NameBookedNotesOfCashInLocked(NotesToReconcile& reconcile) const;
     void SetDamagedAsideLocked(const Segment& segment);
     // The reconciles on file; ulLastNumber the last identity number given as far as the
     // file tells.

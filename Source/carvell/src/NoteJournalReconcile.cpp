@@ -12,6 +12,7 @@
 #include <random>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "AppLogging.h"
@@ -349,9 +350,12 @@ std::vector<NotesToReconcile> NoteJournal::ReadReconcilesLocked(uint32_t* pLastN
             bRead = fields.size() == RECONCILE_FIELDS && strLine.back() != NO_LINE_END && ReadFields(fields, reconcile);
         else if (nLine > 0 || !bCountKnown)
         {
-            const size_t nCheckAt = strLine.rfind('\t');
-            bRead = fields.size() == RECONCILE_FIELDS + 1 && nCheckAt != std::string::npos &&
-                    fields.back() == CheckText(strLine.substr(0, nCheckAt)) && ReadFields(fields, reconcile);
+            // A last line that lacks only its line end reads whole where its check matches.
+            const std::string strWhole = !strLine.empty() && strLine.back() == NO_LINE_END ? strLine.substr(0, strLine.size() - 1) : strLine;
+            const std::vector<std::string> wholeFields = SplitTabs(strWhole);
+            const size_t nCheckAt = strWhole.rfind('\t');
+            bRead = wholeFields.size() == RECONCILE_FIELDS + 1 && nCheckAt != std::string::npos &&
+                    wholeFields.back() == CheckText(strWhole.substr(0, nCheckAt)) && ReadFields(wholeFields, reconcile);
         }
         if (!bRead)
         {
@@ -930,8 +934,15 @@ std::set<std::string> NoteJournal::RemoveReconcilesLocked(const std::set<std::st
 
 bool NoteJournal::KeepBookedIdsLocked(const std::string& strLines)
 {
-    const int nFd = ::open(BookedIdsPath().c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-    bool bKept = nFd >= 0 && WriteAll(nFd, strLines.data(), strLines.size()) && ::fsync(nFd) == 0;
+    const int nFd = ::open(BookedIdsPath().c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    // After a cut or a zero-filled end (a power loss keeps a write's size without its data)
+    // the lines start on a line of their own, not glued onto what is left.
+    struct stat info;
+    char chLast = '\n';
+    bool bKept = nFd >= 0 && ::fstat(nFd, &info) == 0 &&
+                 (info.st_size == 0 || ::pread(nFd, &chLast, 1, info.st_size - 1) == 1);
+    const std::string strText = (chLast != '\n' ? "\n" : "") + strLines;
+    bKept = bKept && WriteAll(nFd, strText.data(), strText.size()) && ::fsync(nFd) == 0;
     const int nError = errno;
     if (nFd >= 0)
         ::close(nFd);
@@ -1234,6 +1245,17 @@ void NoteJournal::NameBookedNotesLocked(const Segment& segment, NotesToReconcile
     }
 }
 
+void NoteJournal::NameBookedNotesOfCashInLocked(NotesToReconcile& reconcile) const
+{
+    // A cash-in whose reconcile was kept and set aside has its mark ended by a second mark of
+    // it, with none of its notes after: its notes are those of every segment of its number.
+    for (const Segment& segment : SegmentsLocked())
+    {
+        if (segment.ulCashInNumber == reconcile.ulCashInNumber)
+            NameBookedNotesLocked(segment, reconcile);
+    }
+}
+
 void NoteJournal::SetDamagedAsideLocked(const Segment& segment)
 {
     // One that cannot be set aside stays damaged: the next start reconciles it again rather
@@ -1279,7 +1301,9 @@ std::string NoteJournal::ReconcileBeforeCashInEnd(ReconcileReason eReason, bool 
     if (OpenLocked(false))
     {
         reconcile.ulCashInNumber = ScanLocked().last.ulCashInNumber;
-        if (reconcile.bBookedKnown)
+        if (reconcile.bBookedKnown && reconcile.ulCashInNumber != 0)
+            NameBookedNotesOfCashInLocked(reconcile);
+        else if (reconcile.bBookedKnown)
             NameBookedNotesLocked(LastSegmentLocked(), reconcile);
     }
     if (bCounted)
@@ -1352,7 +1376,6 @@ void NoteJournal::SettleReconcilesBeforeEnd()
     uint32_t ulLastNumber = 0;
     std::vector<NotesToReconcile> reconciles = ReconcilesLocked(&ulLastNumber);
     const bool bJournal = OpenLocked(false);
-    const std::vector<Segment> segments = bJournal ? SegmentsLocked() : std::vector<Segment>();
     bool bSettled = false;
     for (auto it = reconciles.begin(); it != reconciles.end();)
     {
@@ -1375,12 +1398,11 @@ void NoteJournal::SettleReconcilesBeforeEnd()
         const size_t nAt = reconcile.strReason.find(FILED_BEFORE_END);
         reconcile.strReason.erase(nAt, std::strlen(FILED_BEFORE_END));
         // The notes of its cash-in the journal holds are sent as money: they are booked in it.
-        for (const Segment& segment : segments)
+        if (bJournal && reconcile.ulCashInNumber != 0)
         {
-            if (reconcile.ulCashInNumber == 0 || segment.ulCashInNumber != reconcile.ulCashInNumber)
-                continue;
             NotesToReconcile booked;
-            NameBookedNotesLocked(segment, booked);
+            booked.ulCashInNumber = reconcile.ulCashInNumber;
+            NameBookedNotesOfCashInLocked(booked);
             reconcile.ulBookedNotes = booked.ulBookedNotes;
             reconcile.ulBookedAmount = booked.ulBookedAmount;
             reconcile.strBookedIds = booked.strBookedIds;
