@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <ostream>
 #include <set>
 #include <string>
 #include <tuple>
@@ -436,6 +437,11 @@ enum class Disk
     Refusing,       // no space for the reconcile file: its writes fail
     FolderUnsynced, // the folder's sync after a rename of the reconcile file fails
 };
+
+void PrintTo(Disk disk, std::ostream* pStream)
+{
+    *pStream << (disk == Disk::Refusing ? "refusing" : disk == Disk::FolderUnsynced ? "folder unsynced" : "taking");
+}
 
 // The run recorded into strLog, stopped at its nCrashAt-th operation (0: at none), on that
 // disk; false when it stopped.

@@ -1084,6 +1084,16 @@ void NoteJournal::SettleKeptReconciles(const std::vector<std::string>& kept)
                 std::find(unsynced.begin(), unsynced.end(), strId) != unsynced.end())
                 takenOff.push_back(strId);
         }
+        // An earlier run may have taken them off by a rewrite whose folder it could not sync:
+        // none is off for good before the folder's sync holds.
+        if (!takenOff.empty() && !SafeFileWriter::SyncFolder(m_strFolder.c_str()))
+        {
+            LogAndRecordFailure(RECONCILE_SOURCE, __LINE__,
+                                "Folder %s of the Notes to Reconcile File cannot be Synced : %s; the Lane Keeps %zu Notes to "
+                                "Reconcile as Heard until it is",
+                                m_strFolder.c_str(), std::strerror(errno), takenOff.size());
+            return;
+        }
         tellTakenOff = m_tellTakenOff;
     }
     if (takenOff.empty())
