@@ -298,7 +298,10 @@ void Recycler::HandleBytes(std::string& strPending)
         {
             std::lock_guard<std::mutex> lock(m_lock);
             m_vRequests.push_back(Request{header, strData, std::chrono::steady_clock::now()});
-            if (!strPending.empty())
+            // The same request again is the lane's resend after its reply time-out, which a
+            // device slow to read finds beside the first: no overlap.
+            const size_t nNext = std::min(strPending.size(), strRequest.size());
+            if (!strPending.empty() && strPending.compare(0, nNext, strRequest, 0, nNext) != 0)
                 ++m_nOverlaps;
             bDrop = m_bSilent || m_nDrop > 0;
             if (m_nDrop > 0)

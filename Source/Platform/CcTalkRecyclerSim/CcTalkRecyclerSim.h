@@ -161,7 +161,8 @@ public:
     // A value in device units from a six-character identifier ("K" as thousands).
     static uint32_t ValueOf(const std::string& strIdentifier);
     // Requests that arrived while an earlier one was still unanswered (the lane must send
-    // one at a time).
+    // one at a time); the same request again, the lane's resend after its reply time-out,
+    // is none.
     int Overlaps();
 
     // ---- Service (CcTalkRecyclerSimService.cpp) ----

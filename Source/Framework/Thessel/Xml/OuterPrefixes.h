@@ -2,11 +2,14 @@
 // into a document of its own, or written as text of its own): those of the prefixes that it
 // and what is below it use in their names and that only its ancestors declare. Without them
 // the copy names a prefix nothing binds, and a parser refuses its text. The default
-// namespace is not among them: an unprefixed name is written and read as it was.
+// namespace an ancestor declares goes with them when an element's name in the copy is
+// unprefixed and nothing in the copy declares the default again: without it the element
+// would read back in no namespace.
 //
 // One template serves the two kinds of tree a wrapper holds: the library's DOM and the
 // read-only source tree, each through its traits (a node's kind, parent, children, name and
-// attributes). Nothing is looked at below an element whose ancestors declare no prefix.
+// attributes). Nothing is looked at below an element whose ancestors declare no prefix and
+// no default namespace.
 #pragma once
 
 #include <string>
@@ -66,6 +69,17 @@ namespace Detail
 {
 
 constexpr std::u16string_view kDeclarationHead = u"xmlns:";
+constexpr std::u16string_view kDefaultDeclaration = u"xmlns";
+
+inline bool IsDefaultDeclaration(const XMLCh* szName)
+{
+    return szName != nullptr && std::u16string_view(szName) == kDefaultDeclaration;
+}
+
+inline bool IsUnprefixed(const XMLCh* szName)
+{
+    return szName == nullptr || std::u16string_view(szName).find(u':') == std::u16string_view::npos;
+}
 
 // The prefix of a qualified name; empty for none, and for "xml" and "xmlns", which are
 // bound without a declaration.
@@ -98,11 +112,23 @@ bool Declares(const typename Tree::Node* pElement, std::u16string_view strPrefix
     return false;
 }
 
+// pElement declares the default namespace (or undeclares it with "").
+template <class Tree>
+bool DeclaresDefault(const typename Tree::Node* pElement, std::vector<const typename Tree::Node*>& vAttributes)
+{
+    Tree::Attributes(pElement, vAttributes);
+    for (const typename Tree::Node* pAttribute : vAttributes)
+        if (IsDefaultDeclaration(Tree::Name(pAttribute)))
+            return true;
+    return false;
+}
+
 } // namespace Detail
 
 // The declarations pTop (an element) needs from its ancestors, in the order of first use
 // (the element's name, its attributes in the tree's order, then below it in document order);
-// empty for an element without element ancestors.
+// empty for an element without element ancestors. The default namespace is among them
+// ("xmlns") when the nearest ancestor that declares it gives it a namespace.
 template <class Tree>
 std::vector<Declaration> Needed(const typename Tree::Node* pTop)
 {
@@ -113,11 +139,15 @@ std::vector<Declaration> Needed(const typename Tree::Node* pTop)
     std::vector<const Node*> vAttributes;
     // What the ancestors declare, the nearest first.
     std::vector<std::pair<std::u16string_view, const XMLCh*>> vOuter;
+    // The default namespace in scope at pTop's parent; null when none was declared.
+    const XMLCh* szOuterDefault = nullptr;
     for (const Node* p = Tree::Parent(pTop); p != nullptr && Tree::IsElement(p); p = Tree::Parent(p))
     {
         Tree::Attributes(p, vAttributes);
         for (const Node* pAttribute : vAttributes)
         {
+            if (szOuterDefault == nullptr && Detail::IsDefaultDeclaration(Tree::Name(pAttribute)))
+                szOuterDefault = Tree::Value(pAttribute);
             const std::u16string_view strPrefix = Detail::DeclaredBy(Tree::Name(pAttribute));
             if (strPrefix.empty() || strPrefix == u"xml")
                 continue;
@@ -128,10 +158,28 @@ std::vector<Declaration> Needed(const typename Tree::Node* pTop)
                 vOuter.emplace_back(strPrefix, Tree::Value(pAttribute));
         }
     }
-    if (vOuter.empty())
+    // An undeclared default ("") is no namespace, as an unprefixed name in the copy reads.
+    const bool bOuterDefault = szOuterDefault != nullptr && *szOuterDefault != 0;
+    if (vOuter.empty() && !bOuterDefault)
         return vNeeded;
     std::vector<bool> vAdded(vOuter.size(), false);
+    bool bDefaultAdded = false;
     std::vector<const Node*> vScanned;
+    // An unprefixed element name at pElement, in the ancestors' default namespace unless
+    // something from pElement up to pTop declares the default again.
+    const auto UseDefault = [&](const Node* pElement) {
+        if (!bOuterDefault || bDefaultAdded)
+            return;
+        for (const Node* p = pElement;; p = Tree::Parent(p))
+        {
+            if (Detail::DeclaresDefault<Tree>(p, vScanned))
+                return;
+            if (p == pTop)
+                break;
+        }
+        bDefaultAdded = true;
+        vNeeded.emplace_back(std::u16string(Detail::kDefaultDeclaration), std::u16string(szOuterDefault));
+    };
     // A use at pElement of a prefix bound outside, which nothing from pElement up to pTop
     // declares again.
     const auto Use = [&](const Node* pElement, std::u16string_view strPrefix) {
@@ -156,12 +204,17 @@ std::vector<Declaration> Needed(const typename Tree::Node* pTop)
             return;
         }
     };
+    // Everything the ancestors declare is needed: nothing further can be added.
+    const size_t nCanAdd = vOuter.size() + (bOuterDefault ? 1 : 0);
     const Node* pNode = pTop;
-    while (pNode != nullptr)
+    while (pNode != nullptr && vNeeded.size() < nCanAdd)
     {
         if (Tree::IsElement(pNode))
         {
-            Use(pNode, Detail::PrefixOf(Tree::Name(pNode)));
+            if (Detail::IsUnprefixed(Tree::Name(pNode)))
+                UseDefault(pNode);
+            else
+                Use(pNode, Detail::PrefixOf(Tree::Name(pNode)));
             Tree::Attributes(pNode, vAttributes);
             for (const Node* pAttribute : vAttributes)
                 Use(pNode, Detail::PrefixOf(Tree::Name(pAttribute)));

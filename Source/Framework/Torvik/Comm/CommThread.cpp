@@ -583,11 +583,12 @@ void CommThread::RunConnectedLoop()
         if (m_bKeepProcessingWritesDuringShutdown && std::chrono::steady_clock::now() >= m_drainEnd)
         {
             // The peer took nothing more in the time the stop leaves: what is queued is
-            // dropped with a line each as the thread ends (Cleanup).
+            // dropped with a line each as the thread ends (Cleanup), and told to its poster.
             Trace(CaptureLevelType::CAPTURE_LEVEL_WARNING,
                   "The peer took no more of the writes queued at shut-down within %d ms: %d packets are dropped.",
                   m_nDrainMs, static_cast<int>(m_Eventque.getSize() + m_bufferedWritesQueue.getSize()));
             m_bKeepProcessingWritesDuringShutdown = false;
+            m_bDrainGaveUp = true;
             m_comm->CloseConnection();
             break;
         }
@@ -873,6 +874,16 @@ void CommThread::PostToParent(EventPacket* pPacket)
         pParent->PostMessage(pPacket, false);
     else
         delete pPacket;
+}
+
+void CommThread::TellDroppedByTheDrain(EventPacket* pPacket)
+{
+    if (!m_bDrainGaveUp || pPacket == nullptr)
+        return;
+    zelkString strWhy;
+    strWhy.Format("Not sent: the peer took no more of the writes queued at shut-down within %d ms ('%s' from '%s')",
+                  m_nDrainMs, pPacket->GetPacketID().c_str(), pPacket->GetSourceName().c_str());
+    SendErrorMessage("INVALID_PACKET_SENT", strWhy);
 }
 
 void CommThread::SendConnectMessage()

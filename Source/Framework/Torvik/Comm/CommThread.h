@@ -31,7 +31,8 @@
 // queues are empty or the connection drops, also when the packet came while the thread
 // connected, but no longer than the time the stop leaves the thread (ShutdownDrainTime):
 // a peer that reads nothing never holds the stop, and what could not be written is then
-// dropped, each with a line, as a thread that cannot connect drops them. Its arrival also
+// dropped, each with a line as a thread that cannot connect drops them, and told to the
+// parent as a send that failed. Its arrival also
 // wakes a thread that waits for a client or pauses between connection attempts, so the
 // shut-down need not wait them out.
 //
@@ -201,6 +202,9 @@ private:
     void RestartReading();
     // Posts to the parent after SetCustomProperties, or deletes without a parent.
     void PostToParent(EventPacket* pPacket);
+    // A frame about to be dropped: after the drain gave up, its poster hears
+    // "INVALID_PACKET_SENT" with why; pPacket stays the caller's.
+    void TellDroppedByTheDrain(EventPacket* pPacket);
     void DeleteAll(std::vector<EventPacket*>& vPackets);
     // What the links retired: called once a frame has been sent or posted to the parent.
     void DeleteRetiredByTheLinks();
@@ -243,6 +247,9 @@ protected:
     std::chrono::steady_clock::time_point m_drainEnd;
     // The milliseconds the drain was given when it began.
     int m_nDrainMs = 0;
+    // The drain gave up: each frame the thread then drops is told to the parent, which
+    // posted it, as a send that failed.
+    bool m_bDrainGaveUp = false;
     bool m_bPortDisabled;
     // The number of the latest connection; 0 before the first.
     std::int32_t m_nConnectionNumber;

@@ -161,6 +161,7 @@ void CommThread::BeginShutdownDrain()
     if (!m_bKeepProcessingWritesDuringShutdown)
         return;
     m_nDrainMs = ShutdownDrainTime();
+    m_bDrainGaveUp = false;
     m_drainEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_nDrainMs);
 }
 
@@ -222,8 +223,12 @@ void CommThread::PurgeEventQueues(bool bDelete)
                 continue;
             }
             else
+            {
                 Trace(CaptureLevelType::CAPTURE_LEVEL_WARNING, "Deleting packet from queue: '%s' (source: '%s')",
                       strId.c_str(), pPacket->GetSourceName().c_str());
+                if (strId == EventPacket::COMM_SEND_DATA_PACKET_ID)
+                    TellDroppedByTheDrain(pPacket);
+            }
             delete pPacket;
         }
         if (bDelete)
@@ -233,6 +238,7 @@ void CommThread::PurgeEventQueues(bool bDelete)
                 Trace(CaptureLevelType::CAPTURE_LEVEL_WARNING,
                       "Deleting buffered packet from queue: '%s' (source: '%s')", pPacket->GetPacketID().c_str(),
                       pPacket->GetSourceName().c_str());
+                TellDroppedByTheDrain(pPacket);
                 delete pPacket;
             }
         }

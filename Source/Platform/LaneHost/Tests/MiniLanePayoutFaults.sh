@@ -286,6 +286,9 @@ if [ "$case_name" = stop-paying ]; then
   python3 "$money" "$tree/out.txt" "$tree/board.txt"
   exit
 fi
+# What the first payout leaves in doubt (all of it, unless a report says less).
+in_doubt=$change
+coins_told_paid=
 # One report of the payout (its bound is checked in the lane's trace below); what it left in
 # doubt settled once the module answers.
 wait_until "the payout was not told" reports_told 1
@@ -334,10 +337,18 @@ case "$case_name" in
     wait_app "error: pay: the lane paid out \$0.00 of \$9.00; what it paid of \$9.00 is unknown until the dispenser answers"
     wait_app "cash: NoteOut: the dispenser does not answer; what it paid of \$9.00 is unknown until it answers" ;;
   silent-*)
-    wait_app "error: pay: the lane paid out \$0.00 of \$9.25; what it paid of \$9.25 is unknown until the dispenser answers"
+    # The coin dispenser may answer before the note command silences the module: the lane
+    # then tells the quarter paid and only the notes in doubt (the coin ledger is checked
+    # against it below); else the quarter is in doubt too, and settled with the notes.
+    if app_has "error: pay: the lane paid out \$0.25 of \$9.25; what it paid of \$9.00 is unknown until the dispenser answers"; then
+      coins_told_paid=yes
+      in_doubt=9.00
+    else
+      wait_app "error: pay: the lane paid out \$0.00 of \$9.25; what it paid of \$9.25 is unknown until the dispenser answers"
+    fi
     wait_app "cash: NoteOut: the dispenser does not answer; what it paid of \$9.00 is unknown until it answers"
     if [ "$answer" != never ]; then
-      wait_app "pay: the payout in doubt is settled: \$0.25 of \$0.25 paid out"
+      [ -n "$coins_told_paid" ] || wait_app "pay: the payout in doubt is settled: \$0.25 of \$0.25 paid out"
       wait_app "error: pay: the payout in doubt is settled: \$$notes.00 of \$9.00 paid out; \$$((9 - notes)).00 could not be paid out"
     fi ;;
 esac
@@ -426,8 +437,15 @@ case "$case_name" in
     ! app_lines | grep -q "could not be paid out: -\|paid out \$[0-9.]* of \$9.03; -" || { echo "a negative amount owed"; exit 1; } ;;
 esac
 # A payout left in doubt is told at the stop with its amount.
+# The quarter told paid while the notes went silent is on the coin dispenser's ledger.
+if [ -n "$coins_told_paid" ]; then
+  grep -qE "^laneboard: coin dispenser ledger: 25( |$)" "$tree/board.txt" ||
+    { echo "the quarter told paid is not on the coin dispenser's ledger"; exit 1; }
+  ! app_has "pay: the payout in doubt is settled: \$0.25 of \$0.25" ||
+    { app_lines; echo "the quarter told paid was settled again"; exit 1; }
+fi
 case "$case_name" in
   *-never)
-    app_has "error: pay: the lane stops with \$$change of its payouts in doubt" ||
+    app_has "error: pay: the lane stops with \$$in_doubt of its payouts in doubt" ||
       { echo "the stop did not tell the payout in doubt"; exit 1; } ;;
 esac

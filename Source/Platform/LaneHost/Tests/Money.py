@@ -55,6 +55,8 @@ TO_COUNT = re.compile(r"what it paid of (\$[\d.]+) is unknown until the attendan
 SETTLED = re.compile(r"(?:error: )?pay: the payout in doubt is settled: (\$[\d.]+) of (\$[\d.]+) paid out"
                      r"(?:; (\$[\d.]+) could not be paid out: the shopper is owed it)?")
 STOPPED = re.compile(r"error: pay: the lane stops while paying out (\$[\d.]+); what it paid")
+# The next start's word on a payout its journal holds as asked and not reported.
+RECALLED = re.compile(r"pay: sale \d+: its payout of (\$[\d.]+) was asked before the lane's stop")
 LATE = re.compile(r"pay: the cash machine reported late")
 
 
@@ -123,10 +125,26 @@ def payouts(app):
     reports = []
     told_paid = 0
     doubt = 0
+    # A payout is asked once the journal holds it, just before its "paying out" line: the
+    # change a run ended a payment with and printed no ask for may have been asked by a stop
+    # between the two, which the next start then recalls from the journal.
+    due = None
+    cut_ask = None
     for line in app:
         paying = re.match(r"pay: paying out (\$[\d.]+)$", line)
         whole, part, settle, stopped = (pattern.match(line) for pattern in (WHOLE, PART, SETTLED, STOPPED))
+        ended, recalled = ENDED.search(line), RECALLED.match(line)
+        if line == "--- the lane starts again":
+            cut_ask, due = due, None
+        elif ended:
+            due = cents(ended.group(3)) or None
+        elif recalled:
+            amount = cents(recalled.group(1))
+            if asked.count(amount) <= reports.count(amount) and cut_ask == amount:
+                asked.append(amount)
+            cut_ask = None
         if paying:
+            due = None
             asked.append(cents(paying.group(1)))
         elif LATE.match(line):
             faults.append("a second report of one payout: " + line)

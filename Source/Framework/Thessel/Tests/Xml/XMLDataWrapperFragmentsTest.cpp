@@ -18,6 +18,11 @@
 #include "ThesselFactory.h"
 #include "XMLWrapperTestFixture.h"
 
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+#include <libxml/xmlerror.h>
+#include <libxml/xpath.h>
+
 using xercesc::DOMNode;
 
 namespace
@@ -553,10 +558,12 @@ private:
     std::vector<Node> m_nodes;
 };
 
-// An element copied out from under an ancestor that declares a prefix it uses carries that
-// declaration, first, whichever way it is copied and from either kind of source: the copy
-// loads and writes as a document of its own. The issue's example, then random documents.
-TEST_F(XMLDataWrapperFragmentsTest, ACopiedElementCarriesTheDeclarationsOfThePrefixesItUsesFromItsAncestors)
+// The eight ways an element is taken out of its document: the text of the node and a copy
+// by GetReadOnlyDataXML and by GetDataXML read-only and writable, each from a writable and a
+// read-only source. Calls each with its name and the copy's text; a copy that does not load
+// fails the test.
+void ForEachCopy(const std::string& strDocument, const std::string& strPath,
+                 const std::function<void(const std::string& strHow, const std::string& strText)>& each)
 {
     struct Copy
     {
@@ -568,23 +575,32 @@ TEST_F(XMLDataWrapperFragmentsTest, ACopiedElementCarriesTheDeclarationsOfThePre
         {"GetDataXML read-only", [](XMLDataWrapper& source, const char* szPath) { return source.GetDataXML(szPath, TRUE, true); }},
         {"GetDataXML writable", [](XMLDataWrapper& source, const char* szPath) { return source.GetDataXML(szPath, TRUE, false); }},
     };
-    const auto Check = [&](const std::string& strDocument, const std::string& strPath, const std::string& strExpected) {
-        for (const bool bReadOnlySource : {false, true})
+    for (const bool bReadOnlySource : {false, true})
+    {
+        const std::string strSource = bReadOnlySource ? " from a read-only source" : " from a writable source";
+        std::unique_ptr<XMLDataWrapper> source(
+            ThesselFactory::GetThesselFactory()->GetNewXMLDataWrapper(strDocument.c_str(), bReadOnlySource));
+        ASSERT_TRUE(source && source->Loaded()) << strDocument;
+        each("the text of " + strPath + strSource, source->GetContainedXML(strPath.c_str(), TRUE, false).c_str());
+        for (const Copy& copy : copies)
         {
-            Wrapper source = FromText(strDocument.c_str(), bReadOnlySource);
-            ASSERT_TRUE(source && source->Loaded());
-            EXPECT_EQ(strExpected, std::string(source->GetContainedXML(strPath.c_str(), TRUE, false).c_str()))
-                << (bReadOnlySource ? "read-only" : "writable") << " source's text of " << strPath;
-            for (const Copy& copy : copies)
-            {
-                Wrapper copied(copy.make(*source, strPath.c_str()));
-                ASSERT_NE(nullptr, copied) << copy.szHow;
-                EXPECT_TRUE(copied->Loaded()) << copy.szHow << ": " << copied->GetLastError().c_str();
-                EXPECT_EQ(strExpected, Xml(*copied))
-                    << copy.szHow << " of " << strPath << " from a " << (bReadOnlySource ? "read-only" : "writable")
-                    << " source";
-            }
+            std::unique_ptr<XMLDataWrapper> copied(copy.make(*source, strPath.c_str()));
+            ASSERT_NE(nullptr, copied) << copy.szHow;
+            EXPECT_TRUE(copied->Loaded()) << copy.szHow << ": " << copied->GetLastError().c_str();
+            each(copy.szHow + (" of " + strPath) + strSource, copied->GetContainedXML(TRUE, false).c_str());
         }
+    }
+}
+
+// An element copied out from under an ancestor that declares a prefix it uses carries that
+// declaration, first, whichever way it is copied and from either kind of source: the copy
+// loads and writes as a document of its own. The issue's example, then random documents.
+TEST_F(XMLDataWrapperFragmentsTest, ACopiedElementCarriesTheDeclarationsOfThePrefixesItUsesFromItsAncestors)
+{
+    const auto Check = [&](const std::string& strDocument, const std::string& strPath, const std::string& strExpected) {
+        ForEachCopy(strDocument, strPath, [&](const std::string& strHow, const std::string& strText) {
+            EXPECT_EQ(strExpected, strText) << strHow;
+        });
     };
     Check("<o xmlns:p=\"urn:p\"><hi p:z=\"1\" c=\"2\"/></o>", "/*/*[1]", "<hi xmlns:p=\"urn:p\" p:z=\"1\" c=\"2\"/>");
     // Declared again below, a prefix needs nothing from outside; one bound nearer wins.
@@ -597,6 +613,174 @@ TEST_F(XMLDataWrapperFragmentsTest, ACopiedElementCarriesTheDeclarationsOfThePre
         SCOPED_TRACE(document.Text());
         for (size_t n = 1; n < document.Count(); n += 1 + nSeed % 3)
             ASSERT_NO_FATAL_FAILURE(Check(document.Text(), document.Path(n), document.CopyText(n)));
+    }
+}
+
+// What a namespace-aware reader (libxml2) reads of an element and everything below it: each
+// element's namespace and local name, then its attributes', declarations aside.
+class ExpandedNames
+{
+public:
+    // The element strPath (positions from the root) selects in strText; empty with a
+    // message in Error() when the text does not read as namespace-well-formed XML.
+    ExpandedNames(const std::string& strText, const std::string& strPath)
+    {
+        xmlSetStructuredErrorFunc(this, [](void* pThis, xmlError* pError) {
+            static_cast<ExpandedNames*>(pThis)->m_strError += pError->message != nullptr ? pError->message : "?";
+        });
+        xmlDocPtr pDocument =
+            xmlReadMemory(strText.data(), static_cast<int>(strText.size()), nullptr, nullptr, XML_PARSE_NONET);
+        xmlSetStructuredErrorFunc(nullptr, nullptr);
+        if (pDocument == nullptr)
+        {
+            m_strError += " (no document)";
+            return;
+        }
+        xmlXPathContextPtr pContext = xmlXPathNewContext(pDocument);
+        xmlXPathObjectPtr pResult = xmlXPathEvalExpression(reinterpret_cast<const xmlChar*>(strPath.c_str()), pContext);
+        if (pResult != nullptr && pResult->nodesetval != nullptr && pResult->nodesetval->nodeNr > 0)
+            Add(pResult->nodesetval->nodeTab[0]);
+        else
+            m_strError += "nothing at " + strPath;
+        xmlXPathFreeObject(pResult);
+        xmlXPathFreeContext(pContext);
+        xmlFreeDoc(pDocument);
+    }
+
+    const std::string& Names() const { return m_strNames; }
+    const std::string& Error() const { return m_strError; }
+
+private:
+    static std::string Expanded(const xmlNs* pNamespace, const xmlChar* szLocal)
+    {
+        return "{" + std::string(pNamespace != nullptr ? reinterpret_cast<const char*>(pNamespace->href) : "") + "}" +
+               reinterpret_cast<const char*>(szLocal);
+    }
+    void Add(xmlNodePtr pNode)
+    {
+        if (pNode->type != XML_ELEMENT_NODE)
+            return;
+        m_strNames += "<" + Expanded(pNode->ns, pNode->name);
+        for (xmlAttrPtr pAttribute = pNode->properties; pAttribute != nullptr; pAttribute = pAttribute->next)
+            m_strNames += " " + Expanded(pAttribute->ns, pAttribute->name);
+        m_strNames += ">";
+        for (xmlNodePtr pChild = pNode->children; pChild != nullptr; pChild = pChild->next)
+            Add(pChild);
+        m_strNames += "</>";
+    }
+
+    std::string m_strNames;
+    std::string m_strError;
+};
+
+// A random document mixing prefixes, the default namespace declared, declared again and
+// undeclared (xmlns=""), and prefixed and unprefixed names of elements and attributes.
+std::string DefaultNamespaceDocument(unsigned nSeed, std::vector<std::string>& vPaths)
+{
+    std::mt19937 random(nSeed);
+    const auto Below = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+    std::function<std::string(const std::string&, std::vector<std::string>, int)> Make =
+        [&](const std::string& strPath, std::vector<std::string> vScope, int nDepth) {
+            vPaths.push_back(strPath);
+            std::string strDeclarations;
+            switch (Below(4))
+            {
+            case 0:
+                strDeclarations += " xmlns=\"urn:d" + std::to_string(Below(2)) + "\"";
+                break;
+            case 1:
+                if (nDepth > 0)
+                    strDeclarations += " xmlns=\"\"";
+                break;
+            default:
+                break;
+            }
+            for (int i = 0; i < 2; ++i)
+            {
+                if (Below(3) != 0)
+                    continue;
+                const std::string strPrefix = "p" + std::to_string(i);
+                strDeclarations += " xmlns:" + strPrefix + "=\"urn:" + (Below(2) == 0 ? "d0" : strPrefix) + "\"";
+                bool bKnown = false;
+                for (const std::string& strKnown : vScope)
+                    bKnown = bKnown || strKnown == strPrefix;
+                if (!bKnown)
+                    vScope.push_back(strPrefix);
+            }
+            const auto Named = [&](const std::string& strLocal) {
+                return vScope.empty() || Below(2) == 0 ? strLocal
+                                                       : vScope[static_cast<size_t>(Below(static_cast<int>(vScope.size())))] + ":" + strLocal;
+            };
+            const std::string strName = Named("e");
+            std::string strText = "<" + strName + strDeclarations;
+            for (int i = Below(3); i > 0; --i)
+                strText += " " + Named("a" + std::to_string(i)) + "=\"" + std::to_string(i) + "\"";
+            const int nChildren = nDepth < 3 ? Below(4) : 0;
+            if (nChildren == 0)
+                return strText + "/>";
+            strText += ">";
+            for (int i = 1; i <= nChildren; ++i)
+                strText += Make(strPath + "/*[" + std::to_string(i) + "]", vScope, nDepth + 1);
+            return strText + "</" + strName + ">";
+        };
+    return Make("/*", {}, 0);
+}
+
+// A copy of an element reads, to a namespace-aware reader, with the same namespaces as the
+// element in its document: the default namespace an ancestor declares goes with an element
+// whose own name, or a name below it, is unprefixed, and only then; an undeclared default
+// needs nothing. Each of the eight ways of copying, over a table of documents with exact
+// texts, then random ones, against libxml2.
+TEST_F(XMLDataWrapperFragmentsTest, ACopyReadsInTheNamespacesOfItsElementInItsDocument)
+{
+    const auto Check = [&](const std::string& strDocument, const std::string& strPath, const std::string& strExpected) {
+        const ExpandedNames original(strDocument, strPath);
+        ASSERT_EQ("", original.Error()) << strDocument;
+        ForEachCopy(strDocument, strPath, [&](const std::string& strHow, const std::string& strText) {
+            if (!strExpected.empty())
+                EXPECT_EQ(strExpected, strText) << strHow;
+            const ExpandedNames copied(strText, "/*");
+            EXPECT_EQ("", copied.Error()) << strHow << ": " << strText;
+            EXPECT_EQ(original.Names(), copied.Names()) << strHow << " of " << strDocument << ": " << strText;
+        });
+    };
+    const struct
+    {
+        const char* szDocument;
+        const char* szPath;
+        const char* szExpected;
+    } rows[] = {
+        {"<r:ec xmlns:r=\"urn:1\" xmlns:p=\"urn:2\" xmlns=\"urn:2\"><ed p:ac=\"25\"/></r:ec>", "/*/*[1]",
+         "<ed xmlns=\"urn:2\" xmlns:p=\"urn:2\" p:ac=\"25\"/>"},
+        // Unprefixed below a prefixed element; unprefixed attributes are in no namespace.
+        {"<a xmlns=\"urn:1\" xmlns:p=\"urn:p\"><p:b x=\"1\"><c/></p:b></a>", "/*/*[1]",
+         "<p:b xmlns:p=\"urn:p\" xmlns=\"urn:1\" x=\"1\"><c/></p:b>"},
+        {"<a xmlns=\"urn:1\" xmlns:p=\"urn:p\"><p:b x=\"1\" p:y=\"2\"/></a>", "/*/*[1]",
+         "<p:b xmlns:p=\"urn:p\" x=\"1\" p:y=\"2\"/>"},
+        // Declared again inside the copy, or undeclared above it: nothing to carry.
+        {"<a xmlns=\"urn:1\" xmlns:p=\"urn:p\"><p:b><c xmlns=\"urn:3\"/></p:b></a>", "/*/*[1]",
+         "<p:b xmlns:p=\"urn:p\"><c xmlns=\"urn:3\"/></p:b>"},
+        {"<a xmlns=\"urn:d\"><b xmlns=\"\"><c/></b></a>", "/*/*[1]/*[1]", "<c/>"},
+        {"<a xmlns=\"urn:d\"><b xmlns=\"\"><c/></b></a>", "/*/*[1]", "<b xmlns=\"\"><c/></b>"},
+        // The nearest declaration holds.
+        {"<a xmlns=\"urn:1\"><b xmlns=\"urn:2\"><c/></b><d><e/></d></a>", "/*/*[1]/*[1]", "<c xmlns=\"urn:2\"/>"},
+        {"<a xmlns=\"urn:1\"><b xmlns=\"urn:2\"><c/></b><d><e/></d></a>", "/*/*[2]", "<d xmlns=\"urn:1\"><e/></d>"},
+        // Undeclared below the copy's element, which needs it itself.
+        {"<a xmlns=\"urn:1\"><b><c xmlns=\"\"/><d/></b></a>", "/*/*[1]", "<b xmlns=\"urn:1\"><c xmlns=\"\"/><d/></b>"},
+        {"<a xmlns=\"urn:1\"><b/></a>", "/*", "<a xmlns=\"urn:1\"><b/></a>"},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.szDocument);
+        ASSERT_NO_FATAL_FAILURE(Check(row.szDocument, row.szPath, row.szExpected));
+    }
+    for (unsigned nSeed = 1; nSeed <= 40; ++nSeed)
+    {
+        std::vector<std::string> vPaths;
+        const std::string strDocument = DefaultNamespaceDocument(nSeed, vPaths);
+        SCOPED_TRACE(strDocument);
+        for (const std::string& strPath : vPaths)
+            ASSERT_NO_FATAL_FAILURE(Check(strDocument, strPath, ""));
     }
 }
 

@@ -4,10 +4,12 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cctype>
+#include <chrono>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -439,8 +441,33 @@ LONG LinuxCommRS232Device::ProcessCommEvent()
 
 void LinuxCommRS232Device::CancelIo()
 {
-    if (m_hSerialPort >= 0)
-        ::tcflush(m_hSerialPort, TCIOFLUSH);
+    // What the port accepted is the device's: a flush here would cut the request before
+    // and the device's unread reply. The wait is bounded (a line held by flow control
+    // never drains); what is still queued then goes out ahead of the next write.
+    if (m_hSerialPort < 0)
+        return;
+    int nQueued = 0;
+    if (!GetQueuedOutput(nQueued) || nQueued <= 0)
+        return;
+    const unsigned long nBoundMs = 2 * LineTimeMs(static_cast<unsigned long>(nQueued)) + 1000ul;
+    const std::chrono::steady_clock::time_point deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(nBoundMs);
+    while (GetQueuedOutput(nQueued) && nQueued > 0)
+    {
+        if (std::chrono::steady_clock::now() >= deadline)
+        {
+            Log(CaptureLevelType::CAPTURE_LEVEL_WARNING, "[%s] %d bytes still queued for the line after %lu ms",
+                m_strPortName.c_str(), nQueued, nBoundMs);
+            return;
+        }
+        unsigned long nPauseMs = LineTimeMs(static_cast<unsigned long>(nQueued));
+        ZelkQuor::LinuxThreadTools::LinuxSleep(nPauseMs < 1 ? 1 : (nPauseMs > 50 ? 50 : nPauseMs));
+    }
+}
+
+bool LinuxCommRS232Device::GetQueuedOutput(int& nBytes)
+{
+    return ::ioctl(m_hSerialPort, TIOCOUTQ, &nBytes) == 0;
 }
 
 void LinuxCommRS232Device::GetLastReadResults(int& bytes_read)

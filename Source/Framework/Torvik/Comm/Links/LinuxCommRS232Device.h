@@ -74,6 +74,8 @@ public:
     // The configured port name (after "Auto-detect"), not the device node opened.
     zelkString GetCommID() override;
     void CloseConnection() override;
+    // Lets what earlier writes queued leave the port, within the time it takes on the line;
+    // discards nothing, in either direction.
     void CancelIo() override;
     void ResumeIo() override;
     void ServerStopListening() override;
@@ -130,9 +132,14 @@ public:
 protected:
     // The modem lines of the open port (TIOCMGET); false when they cannot be read.
     virtual bool GetModemLines(int& nLines);
+    // The bytes written to the open port that have not yet left it (TIOCOUTQ); false when
+    // that cannot be read.
+    virtual bool GetQueuedOutput(int& nBytes);
 
 private:
     void ReadDebugSwitches();
+    // The time nBytes take on the line at the configured rate and the line's bits a byte.
+    unsigned long LineTimeMs(unsigned long nBytes);
     void LookUpVirtualPort();
     void StopTimer(int& nTimerId, const char* szDebugFormat);
     void ArmPollingTimer(long nInterval);

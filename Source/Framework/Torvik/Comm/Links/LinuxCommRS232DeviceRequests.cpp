@@ -128,9 +128,6 @@ void LinuxCommRS232Device::StartNextWrite(const void* buffer, int bytes)
     m_bCommWaitPending = false;
     m_dwBytesWritten = 0;
 
-    int nBaud = m_portLoader != nullptr ? m_portLoader->GetBaudRate() : kDefaultBaudRate;
-    if (nBaud < 1)
-        nBaud = kDefaultBaudRate;
     while (m_dwBytesWritten < m_dwWritePacketSize)
     {
         const ssize_t rc = ::write(m_hSerialPort, m_pWriteBuffer.data() + m_dwBytesWritten,
@@ -152,9 +149,9 @@ void LinuxCommRS232Device::StartNextWrite(const void* buffer, int bytes)
         }
         if (rc > 0)
             m_dwBytesWritten += static_cast<std::uint32_t>(rc);
-        // The time the bytes take on the line: 8000 / baud ms a byte, 10 ms at least.
+        // The time the bytes take on the line, 10 ms at least.
         const unsigned long nBytes = rc > 0 ? static_cast<unsigned long>(rc) : m_dwBytesWritten;
-        unsigned long nPauseMs = nBytes * 8000ul / static_cast<unsigned long>(nBaud);
+        unsigned long nPauseMs = LineTimeMs(nBytes);
         if (nPauseMs < kShortestPauseMs)
             nPauseMs = kShortestPauseMs;
         if (m_dwBytesWritten < m_dwWritePacketSize)
@@ -167,6 +164,17 @@ void LinuxCommRS232Device::StartNextWrite(const void* buffer, int bytes)
     }
     m_bWritePending = false;
     m_bWriteCompleted = false;
+}
+
+unsigned long LinuxCommRS232Device::LineTimeMs(unsigned long nBytes)
+{
+    int nBaud = m_portLoader != nullptr ? m_portLoader->GetBaudRate() : kDefaultBaudRate;
+    if (nBaud < 1)
+        nBaud = kDefaultBaudRate;
+    const termios* pSettings = m_portLoader != nullptr ? m_portLoader->GetSerialProperties() : nullptr;
+    const unsigned long nBits =
+        static_cast<unsigned long>(pSettings != nullptr ? LinuxRS232PortLoader::BitsPerByte(*pSettings) : 10);
+    return nBytes * nBits * 1000ul / static_cast<unsigned long>(nBaud);
 }
 
 void LinuxCommRS232Device::GetLastWriteResults(int& bytes_written)

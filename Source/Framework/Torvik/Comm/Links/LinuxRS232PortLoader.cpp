@@ -63,6 +63,26 @@ bool LinuxRS232PortLoader::CancelIoOnWrite()
     return true;
 }
 
+int LinuxRS232PortLoader::BitsPerByte(const termios& settings)
+{
+    int nDataBits = 8;
+    switch (settings.c_cflag & CSIZE)
+    {
+    case CS5:
+        nDataBits = 5;
+        break;
+    case CS6:
+        nDataBits = 6;
+        break;
+    case CS7:
+        nDataBits = 7;
+        break;
+    default:
+        break;
+    }
+    return 1 + nDataBits + ((settings.c_cflag & PARENB) != 0 ? 1 : 0) + ((settings.c_cflag & CSTOPB) != 0 ? 2 : 1);
+}
+
 int LinuxRS232PortLoader::GetBaudRate()
 {
     return m_baudrate;

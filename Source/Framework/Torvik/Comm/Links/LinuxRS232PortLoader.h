@@ -30,8 +30,8 @@ public:
     // discarding unread input. False, with nothing applied, when the setting cannot be read
     // or the serial parameters are missing or not valid. pConfig stays the caller's.
     virtual bool Initialize(int fd, CommParametersType* pConfig);
-    // Flush switches of the write path: the handler flushes both directions before every
-    // write (CancelIoOnWrite) and never purges again.
+    // Switches of the write path: before every write the handler lets what earlier writes
+    // queued drain (CancelIoOnWrite; nothing is discarded) and never purges.
     virtual bool PurgeCommOnWrite();
     virtual bool CancelIoOnWrite();
     // The baud rate as configured, not the speed the line got.
@@ -41,6 +41,8 @@ public:
     // Raw mode and flow control into the record.
     virtual bool LoadSpecificCommProperties(SerialParametersType* pParams);
 
+    // The bits a byte takes on a line of these settings: start, data, parity and stop bits.
+    static int BitsPerByte(const termios& settings);
     // The line speed a configured rate gets; 9600 for any rate not in the table.
     static speed_t LineSpeedFor(int nBaudRate);
 

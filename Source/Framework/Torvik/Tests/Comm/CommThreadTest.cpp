@@ -757,14 +757,30 @@ TEST_F(CommThreadTest, ShutDownWritesTheQueuedSocketWritesFirst)
 
 // A peer that accepts with a small receive buffer and never reads: the drain of the writes
 // queued at a stop ends within the time the stop leaves the link, and every frame is either
-// written whole or dropped with a line; the tree's stop abandons nothing.
+// written whole or dropped with a line and told to its poster, the parent, as a send that
+// failed ("INVALID_PACKET_SENT" with why); the tree's stop abandons nothing.
 TEST_F(CommThreadTest, AStopEndsTheDrainToAPeerThatReadsNothingAndTellsEachFrameLeft)
 {
     const int nFrames = 50;
     const size_t nFrameBytes = 60000;
+    // Counted as the link posts them: the parent may be stopping itself by then.
+    std::mutex toldLock;
+    std::vector<std::string> vToldWhy;
+    m_onPost = [&](EventPacket& packet) {
+        SimpleEventPacket* pError = dynamic_cast<SimpleEventPacket*>(&packet);
+        if (pError == nullptr || packet.GetPacketID() != EventPacket::COMM_ERROR_PACKET_ID ||
+            packet.GetSourceName() != "Link" || std::string(pError->GetData().c_str()) != "INVALID_PACKET_SENT")
+            return;
+        std::lock_guard<std::mutex> lock(toldLock);
+        vToldWhy.push_back(packet.GetCustomPropertyValue(CommThread::kErrorReasonProperty).c_str());
+    };
     for (const bool bTreeStop : {false, true})
     {
         SCOPED_TRACE(bTreeStop ? "the tree's stop" : "a shutdown posted to the link");
+        {
+            std::lock_guard<std::mutex> lock(toldLock);
+            vToldWhy.clear();
+        }
         PeerListener peer(true, 4096);
         testing::internal::CaptureStdout();
         StartComm({"Link"}, CommEntry("Link", ClientParameters(peer.Port())));
@@ -810,10 +826,21 @@ TEST_F(CommThreadTest, AStopEndsTheDrainToAPeerThatReadsNothingAndTellsEachFrame
         EXPECT_EQ(nFrames, nWhole + nTold) << "written whole " << nWhole << ", told " << nTold << "\n" << strOut;
         EXPECT_EQ(1, CountOf(strOut, "The peer took no more of the writes queued at shut-down")) << strOut;
         EXPECT_EQ(0, CountOf(strOut, "could not be ended")) << strOut;
+        {
+            std::lock_guard<std::mutex> lock(toldLock);
+            EXPECT_EQ(static_cast<size_t>(nTold), vToldWhy.size()) << "frames dropped, told to the poster";
+            for (const std::string& strWhy : vToldWhy)
+                EXPECT_EQ(0u, strWhy.find("Not sent: the peer took no more of the writes queued at shut-down within "))
+                    << strWhy;
+            if (!vToldWhy.empty())
+                EXPECT_NE(std::string::npos, vToldWhy.front().find("('QUOR_COMM_SEND_DATA' from 'Top')"))
+                    << vToldWhy.front();
+        }
         ConfigTracker::ReleaseConfigTracker();
         std::lock_guard<std::mutex> lock(m_seenLock);
         m_vSeen.clear();
     }
+    m_onPost = nullptr;
 }
 
 // A server waiting for its client and a client pausing after a failed attempt end on the

@@ -376,14 +376,18 @@ TEST_F(CashAcceptorSilenceTest, AnIdleAcceptorIsAskedThePollsTimeAfterTheModules
     const size_t nTendersBefore = Tenders().size();
     ASSERT_TRUE(UsbBoardSim::WaitForCashAcks(UsbBoardSim::CashAcks().size() + 1, 10s));
 
-    // A coin every 100 ms for 2.5 poll times: every one of them answers.
+    // A coin every 100 ms for 2.5 poll times: every one of them answers. The last answer is
+    // the module's own record of the coin, which it answers as it takes it: the test's
+    // sight of the tender comes later on a loaded machine.
     const size_t nStream = UsbBoardSim::CashCommands().size();
     auto lastAnswer = std::chrono::steady_clock::now();
     for (int nCoin = 1; nCoin <= 25; ++nCoin)
     {
         ASSERT_TRUE(UsbBoardSim::InsertCoin(0x21));
+        const std::vector<UsbBoardSim::AcceptorLedgerEntry> vLedger = UsbBoardSim::AcceptorLedger();
+        ASSERT_FALSE(vLedger.empty());
+        lastAnswer = vLedger.back().when;
         ASSERT_TRUE(WaitForTenders(nTendersBefore + static_cast<size_t>(nCoin)));
-        lastAnswer = std::chrono::steady_clock::now();
         std::this_thread::sleep_for(100ms);
     }
     EXPECT_EQ(0, AsksSince(nStream)) << "asked while the module kept answering";

@@ -49,6 +49,22 @@ public:
     int m_nQueries = 0;
 };
 
+// The handler with the output queue a test scripts: each look takes the next count, the
+// last one standing.
+class QueuedOutputDevice : public LinuxCommRS232Device
+{
+public:
+    using LinuxCommRS232Device::LinuxCommRS232Device;
+    bool GetQueuedOutput(int& nBytes) override
+    {
+        nBytes = m_vQueued.empty() ? 0 : m_vQueued[std::min(m_nLooks, m_vQueued.size() - 1)];
+        ++m_nLooks;
+        return true;
+    }
+    std::vector<int> m_vQueued;
+    size_t m_nLooks = 0;
+};
+
 // A framer whose packets are equal when their bytes are.
 class ComparingFramer : public CommBinaryTransformer_SerialDevice_Protocol
 {
@@ -399,13 +415,21 @@ TEST_F(LinuxCommRS232DeviceTest, WritesPauseForTheTimeTheBytesTakeOnTheLine)
     const struct
     {
         const char* szRate;
+        const char* szFrame;
         size_t nBytes;
         long nLeastMs;
-    } rows[] = {{"1200", 30, 200}, {"9600", 12, 10}, {"0", 120, 100}};
+    } rows[] = {
+        // A byte of 8N1 is ten bits on the line: start, eight, stop.
+        {"1200", "", 30, 250},
+        {"9600", "", 12, 12},
+        {"0", "", 120, 125},
+        // Start, seven, parity and two stop bits: eleven.
+        {"1200", "<Parity>EVEN</Parity><DataBits>7</DataBits><StopBits>TWO</StopBits>", 30, 275},
+    };
     for (const auto& row : rows)
     {
-        SCOPED_TRACE(row.szRate);
-        LinuxCommRS232Device* pDevice = Make(std::string("<BaudRate>") + row.szRate + "</BaudRate>");
+        SCOPED_TRACE(std::string(row.szRate) + row.szFrame);
+        LinuxCommRS232Device* pDevice = Make(std::string("<BaudRate>") + row.szRate + "</BaudRate>" + row.szFrame);
         ASSERT_TRUE(Connect(*pDevice));
         EXPECT_TRUE(pDevice->IsOkToStartNextWrite());
         const std::string strBytes(row.nBytes, 'w');
@@ -429,6 +453,85 @@ TEST_F(LinuxCommRS232DeviceTest, WritesPauseForTheTimeTheBytesTakeOnTheLine)
         int nWritten = 0;
         pDevice->GetLastWriteResults(nWritten);
         EXPECT_EQ(static_cast<int>(row.nBytes), nWritten);
+        m_pDevice.reset();
+    }
+}
+
+// Requests written back to back, the device reading none of them until the last is out
+// (12,000 bytes: within what a pseudo-terminal holds unread): each reaches it whole and in
+// order, nothing an earlier write queued is thrown away.
+TEST_F(LinuxCommRS232DeviceTest, BackToBackWritesAllReachTheDeviceWhole)
+{
+    LinuxCommRS232Device* pDevice = Make("<BaudRate>115200</BaudRate>");
+    ASSERT_TRUE(Connect(*pDevice));
+    std::string strExpected;
+    for (int i = 0; i < 8; ++i)
+    {
+        std::string strRequest(1500, static_cast<char>('a' + i));
+        strRequest.front() = '\x02';
+        strRequest.back() = '\x03';
+        pDevice->StartNextWrite(strRequest.data(), static_cast<int>(strRequest.size()));
+        int nWritten = 0;
+        pDevice->GetLastWriteResults(nWritten);
+        EXPECT_EQ(static_cast<int>(strRequest.size()), nWritten);
+        strExpected += strRequest;
+    }
+    std::string strOut;
+    while (strOut.size() < strExpected.size())
+    {
+        const std::string strPiece = m_pty.Read(strExpected.size() - strOut.size(), 500);
+        if (strPiece.empty())
+            break;
+        strOut += strPiece;
+    }
+    EXPECT_EQ(strExpected.size(), strOut.size());
+    EXPECT_TRUE(strOut == strExpected);
+}
+
+// A reply the device sent just before the next request is written is still read.
+TEST_F(LinuxCommRS232DeviceTest, AReplyThatCameBeforeAWriteIsStillRead)
+{
+    LinuxCommRS232Device* pDevice = Make();
+    ASSERT_TRUE(Connect(*pDevice));
+    const std::string strReply = "reply before the write";
+    m_pty.Write(strReply);
+    ASSERT_TRUE(m_pty.WaitUntilUnread(static_cast<int>(strReply.size())));
+    const std::string strRequest = "next request";
+    pDevice->StartNextWrite(strRequest.data(), static_cast<int>(strRequest.size()));
+    EXPECT_EQ(strRequest, m_pty.Read(strRequest.size(), kWaitMs));
+    ASSERT_EQ(static_cast<int>(strReply.size()), m_pty.Unread());
+    ASSERT_TRUE(WaitForRead());
+    int nRead = 0;
+    pDevice->GetLastReadResults(nRead);
+    std::vector<char> buffer(64);
+    pDevice->GetLastReadData(buffer.data(), static_cast<int>(buffer.size()));
+    EXPECT_EQ(strReply, std::string(buffer.data(), static_cast<size_t>(nRead)));
+}
+
+// Before a write what is still queued for the line may leave: the write waits until it has,
+// and no longer than twice its time on the line and a second (a line held by flow control
+// never drains), then goes on behind it with a warning.
+TEST_F(LinuxCommRS232DeviceTest, AWriteWaitsForWhatIsQueuedForTheLineWithinABound)
+{
+    for (const bool bDrains : {true, false})
+    {
+        SCOPED_TRACE(bDrains ? "the queue drains" : "the queue never drains");
+        QueuedOutputDevice* pDevice = Make<QueuedOutputDevice>("<BaudRate>115200</BaudRate>");
+        ASSERT_TRUE(Connect(*pDevice));
+        pDevice->m_vQueued = bDrains ? std::vector<int>{600, 300, 100, 0} : std::vector<int>{500};
+        const std::string strRequest = "after the queue";
+        const Clock::time_point start = Clock::now();
+        pDevice->StartNextWrite(strRequest.data(), static_cast<int>(strRequest.size()));
+        const auto waited = Clock::now() - start;
+        EXPECT_EQ(strRequest, m_pty.Read(strRequest.size(), kWaitMs));
+        if (bDrains)
+            EXPECT_EQ(4u, pDevice->m_nLooks) << "the write did not wait until the queue was empty";
+        else
+        {
+            // 500 bytes of 8N1 at 115200 take 43 ms: the bound is 1086 ms.
+            EXPECT_GE(waited, std::chrono::milliseconds(1086));
+            EXPECT_LT(waited, std::chrono::milliseconds(kWaitMs)) << "the wait on the queue was not bounded";
+        }
         m_pDevice.reset();
     }
 }
