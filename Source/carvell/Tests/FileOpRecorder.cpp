@@ -7,6 +7,11 @@
 // over the whole log, so that a run stops exactly where a power loss would. With
 // CARVELL_RECORD_REFUSE naming a money file, every write of it (and of its temporary files)
 // fails as on a disk with no space left: nothing of it is written, and nothing is recorded.
+// With CARVELL_RECORD_FAIL_FOLDER_SYNC naming a money file, the first folder sync after a
+// rename onto that file (no other name change between) fails (EIO) and is not carried
+// out ('F' in the log): until a later one, the rename may be lost to a power loss.
+// With CARVELL_RECORD_CRASH_AFTER_RENAME_TO naming a money file, the process kills itself
+// (SIGKILL) as soon as a rename onto that file is carried out.
 // With CARVELL_FIXED_CLOCK=<seconds>, time() answers that second, as a lane computer whose
 // clock starts at the same time at each boot would.
 #include <atomic>
@@ -40,6 +45,9 @@ long g_nOperations = -1;      // counted on first use
 long g_nCrashAt = 0;
 int g_nLog = -1;
 std::string g_strRefused; // the money file whose writes fail, or empty
+std::string g_strUnsyncedAfter; // the money file a rename onto which the folder's sync fails after, or empty
+bool g_bLastRenamedOnto = false; // the last name change was a rename onto that file
+std::string g_strCrashAfterRenameTo; // the money file a rename onto which the process stops after, or empty
 
 template <typename F>
 F Real(const char* szName)
@@ -75,6 +83,10 @@ void InitLocked()
     g_nCrashAt = szCrash != nullptr ? std::atol(szCrash) : 0;
     const char* szRefused = std::getenv("CARVELL_RECORD_REFUSE");
     g_strRefused = szRefused != nullptr ? szRefused : "";
+    const char* szUnsynced = std::getenv("CARVELL_RECORD_FAIL_FOLDER_SYNC");
+    g_strUnsyncedAfter = szUnsynced != nullptr ? szUnsynced : "";
+    const char* szCrashAfter = std::getenv("CARVELL_RECORD_CRASH_AFTER_RENAME_TO");
+    g_strCrashAfterRenameTo = szCrashAfter != nullptr ? szCrashAfter : "";
     if (szLog == nullptr)
         return;
     using OpenFn = int (*)(const char*, int, ...);
@@ -162,7 +174,10 @@ int Opened(const char* szPath, int nFlags, mode_t mode, int (*open)(const char*,
     if (nFd >= 0 && nFd < MAX_FDS)
         g_names[nFd] = strName;
     if (nFd >= 0 && bCreates)
+    {
         LogLocked("O " + strName);
+        g_bLastRenamedOnto = false;
+    }
     if (nFd >= 0 && bTruncates)
         LogLocked("T " + strName + " 0");
     return nFd;
@@ -249,6 +264,13 @@ static int Synced(int nFd, int (*real)(int))
         return real(nFd);
     }
     CountLocked();
+    if (*pName == DIRECTORY_NAME && g_bLastRenamedOnto)
+    {
+        g_bLastRenamedOnto = false;
+        LogLocked("F");
+        errno = EIO;
+        return -1;
+    }
     const int nResult = real(nFd);
     if (nResult == 0)
         LogLocked(*pName == DIRECTORY_NAME ? std::string("D") : "S " + *pName);
@@ -300,7 +322,12 @@ int rename(const char* szFrom, const char* szTo)
     CountLocked();
     const int nResult = real(szFrom, szTo);
     if (nResult == 0)
+    {
         LogLocked("R " + strFrom + " " + strTo);
+        g_bLastRenamedOnto = !g_strUnsyncedAfter.empty() && strTo == g_strUnsyncedAfter;
+        if (!g_strCrashAfterRenameTo.empty() && strTo == g_strCrashAfterRenameTo)
+            ::kill(::getpid(), SIGKILL);
+    }
     return nResult;
 }
 
@@ -314,7 +341,10 @@ int unlink(const char* szPath)
     CountLocked();
     const int nResult = real(szPath);
     if (nResult == 0)
+    {
         LogLocked("U " + strName);
+        g_bLastRenamedOnto = false;
+    }
     return nResult;
 }
 

@@ -138,6 +138,8 @@ public:
     // current connection.
     const std::vector<std::string>& Reconciles() const { return m_reconciles; }
     size_t ReconcilesOfConnection() const { return m_reconciles.size() - m_nFirstReconcile; }
+    // The reconcile identities the server said it took off for good ("NotesToReconcileTakenOff").
+    const std::set<std::string>& TakenOff() const { return m_takenOff; }
     const std::string& StatusReply() const { return m_strStatusReply; }
     const InstallationTree& Tree() const { return m_tree; }
 
@@ -298,6 +300,15 @@ public:
         }
         if (strText.find("<EventType>NotesToReconcile</EventType>") != std::string::npos)
             m_reconciles.push_back(strText);
+        if (strText.find("<EventType>NotesToReconcileTakenOff</EventType>") != std::string::npos)
+        {
+            std::string strIds = KillTagText(strText, "ReconcileIds") + " ";
+            for (size_t nAt = 0, nEnd; (nEnd = strIds.find(' ', nAt)) != std::string::npos; nAt = nEnd + 1)
+            {
+                if (nEnd > nAt)
+                    m_takenOff.insert(strIds.substr(nAt, nEnd - nAt));
+            }
+        }
         if (!strText.empty())
             m_frames.push_back(strText);
         return strText;
@@ -401,6 +412,7 @@ private:
     size_t m_nFirstFrame = 0;
     std::vector<std::string> m_reconciles;
     size_t m_nFirstReconcile = 0;
+    std::set<std::string> m_takenOff;
 };
 
 // A "NotesToReconcile" as the lane reads it; -1 for a number it does not hold.

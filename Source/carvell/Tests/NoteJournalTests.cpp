@@ -1,6 +1,7 @@
 // The note journal across runs of the program: records left unreported by an earlier run,
 // a record cut short by a stop in mid-write, the emptying once every note is reported, and
 // the notes' identities, which stay what they were across runs and emptyings.
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <functional>
@@ -505,4 +506,93 @@ TEST(NoteJournal, AKeptReconcileGoesByItsStateByteSoThatNoCutOfItsRewriteReadsAs
     JournalSlot earlier = JournalCountSlot(0, 0, 0);
     earlier.record.ulNumber = 1;
     EXPECT_EQ(JournalSlot::ASIDE, ReadJournalSlots(FormatJournalSlot(earlier)).at(0).eKind);
+}
+
+// What a power loss leaves of the ends of the reconcile file and of the booked identities'
+// file: a last line that lacks only its line end, its check matching, reads whole (under its
+// identity, not as a line that does not read), and booked identities appended after a cut
+// line or a zero-filled end start on a line of their own.
+TEST(NoteJournal, ALastLineLackingOnlyItsEndReadsWholeAndBookedIdentitiesStartOnALineOfTheirOwn)
+{
+    {
+        JournalTree files;
+        const std::string strLine = ReconcileLine("R1800000000-1\t7\t1\t500\t1\t500\t7-500001:500\tthe Note Journal is Damaged");
+        WriteFile(files.Journal().ReconcilePath(), "#carvellNotesToReconcile\t1\t1\n" + strLine.substr(0, strLine.size() - 1));
+        const std::vector<NotesToReconcile> read = files.Restart().ReconcilesNotHeard();
+        ASSERT_EQ(1u, read.size());
+        EXPECT_EQ("R1800000000-1", read[0].strId);
+        EXPECT_EQ("the Note Journal is Damaged", read[0].strReason);
+        EXPECT_TRUE(read[0].bAmountKnown);
+        EXPECT_EQ(500u, read[0].ulAmount);
+        EXPECT_EQ(1u, read[0].ulBookedNotes);
+    }
+    std::string strBooked;
+    for (int n = 0; n < 3000; ++n)
+        strBooked += (strBooked.empty() ? "" : " ") + std::string("x") + std::to_string(n) + "-1:500";
+    const struct
+    {
+        const char* szCase;
+        std::string strLeft; // what the booked identities' file holds
+    } cases[] = {
+        {"a cut line", "R1700000000-1\tx0-1:5"},
+        {"a zero-filled end", "R1700000000-1\tx0-1:500\n" + std::string(40, '\0')},
+    };
+    for (const auto& testCase : cases)
+    {
+        SCOPED_TRACE(testCase.szCase);
+        JournalTree files;
+        WriteFile(files.Journal().BookedIdsPath(), testCase.strLeft);
+        WriteFile(files.Journal().ReconcilePath(),
+                  "#carvellNotesToReconcile\t1\t1\n" + ReconcileLine("R1800000000-1\t7\t3000\t1500000\t3000\t1500000\t" + strBooked +
+                                                                     "\tthe Note Journal is Damaged"));
+        files.Journal().ReconcileHeard("R1800000000-1");
+        files.Journal().AwaitReconcilesHeardTakenOff();
+        EXPECT_TRUE(files.Restart().ReconcilesNotHeard().empty());
+        EXPECT_EQ(testCase.strLeft + "\nR1800000000-1\t" + strBooked + "\n", ReadFile(files.Journal().BookedIdsPath()));
+    }
+}
+
+// A cash-in of two notes whose reconcile was kept in the journal, moved into its file (the
+// cash-in's mark ended by a second mark of it) and heard; then a recovery's reconcile filed
+// before the end of that cash-in, and a power loss before the end is read: the reconcile, and
+// the next start's settling of it, name the two notes on file as booked, as they name them
+// its notes (the office pays none of them again).
+TEST(NoteJournal, AReconcileFiledBeforeTheEndOfACashInWhoseKeptReconcileWentNamesItsNotesAsBooked)
+{
+    JournalTree files;
+    NoteJournal& journal = files.Journal();
+    ASSERT_TRUE(journal.RecordCashInStarted({{500, 0}, {1000, 0}}));
+    const uint32_t ulFirst = journal.RecordNoteTaken(7, 1000, 1000).ulNumber;
+    const uint32_t ulSecond = journal.RecordNoteTaken(7, 500, 1500).ulNumber;
+    ASSERT_NE(0u, ulFirst);
+    ASSERT_NE(0u, ulSecond);
+    ASSERT_TRUE(journal.MarkNoteReported(ulFirst));
+    ASSERT_TRUE(journal.MarkNoteReported(ulSecond));
+    ASSERT_EQ(0, ::mkdir(journal.ReconcilePath().c_str(), 0755));
+    journal.ReconcileLastCashIn(ReconcileReason::NotesNotInCashIn, 3, 2000);
+    ASSERT_EQ(0, ::rmdir(journal.ReconcilePath().c_str()));
+    const std::vector<NotesToReconcile> kept = journal.TakeNewReconciles();
+    ASSERT_EQ(1u, kept.size());
+    journal.ReconcileHeard(kept[0].strId);
+    journal.AwaitReconcilesHeardTakenOff();
+
+    const std::string strId = files.Restart().ReconcileBeforeCashInEnd(ReconcileReason::NoCounts, false, 0, 0);
+    ASSERT_FALSE(strId.empty());
+    const auto toldOf = [&](NoteJournal& reading) {
+        for (const NotesToReconcile& reconcile : reading.ReconcilesNotHeard())
+        {
+            if (reconcile.strId == strId)
+                return reconcile;
+        }
+        ADD_FAILURE() << strId << " is not on file";
+        return NotesToReconcile();
+    };
+    NoteJournal& settling = files.Restart();
+    settling.SettleReconcilesBeforeEnd();
+    const NotesToReconcile settled = toldOf(settling);
+    EXPECT_EQ(2u, settled.ulNotes);
+    EXPECT_FALSE(settled.bAmountKnown);
+    EXPECT_EQ(2u, settled.ulBookedNotes);
+    EXPECT_EQ(1500u, settled.ulBookedAmount);
+    EXPECT_EQ(2, std::count(settled.strBookedIds.begin(), settled.strBookedIds.end(), ':')) << settled.strBookedIds;
 }

@@ -11,9 +11,11 @@
 // nothing lost, nothing paid twice, every note not credited sent or reconciled, and no
 // reconcile the lane booked passed on to its application again, wherever the file stands
 // (the lane, like the lane's handler, drops an identity it passed on already; a reconcile
-// told again under another identity is paid twice). Each run is also made on a disk that
-// refuses every write of the reconcile file (no space left), the start after it on one
-// that takes them again.
+// told again under another identity is paid twice, and one told again after the server said
+// it is off for good, "NotesToReconcileTakenOff", is passed on again: the lane let go of it).
+// Each run is also made on a disk that refuses every write of the reconcile file (no space
+// left), and on one whose folder cannot be synced after a rename of that file (the
+// take-off's rewrite), the start after it on one that takes them again.
 //
 // The suite tries a sample of the crash points; CARVELL_CRASH_STATES=all tries every crash
 // point and every state of it.
@@ -21,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <ostream>
 #include <set>
 #include <string>
 #include <tuple>
@@ -47,7 +50,8 @@ const int SAMPLED_POINTS_PER_SHARD = 3;
 const size_t MOST_STATES_PER_POINT = 16;
 
 // One recorded operation: 'O' created, 'W' written (at nAt), 'S' synced, 'T' truncated (to
-// nAt), 'R' renamed (strName to strOther), 'U' removed, 'D' the folder synced. The test's own
+// nAt), 'R' renamed (strName to strOther), 'U' removed, 'D' the folder synced, 'F' a sync of
+// the folder that failed (nothing lasts by it). The test's own
 // ('X' in the log) are carried out and lasting at once.
 struct FileOp
 {
@@ -426,21 +430,37 @@ bool RunCashIns(KilledLane& lane, AcknowledgingLane& booking, RunRecord& record,
     return !lane.Await("<DispenserStatus>").empty();
 }
 
-// The run recorded into strLog, stopped at its nCrashAt-th operation (0: at none), with
-// bRefusing on a disk that has no space for the reconcile file; false when it stopped.
+// What the disk of the recorded run does with the reconcile file.
+enum class Disk
+{
+    Takes,          // every write, and the folder's syncs
+    Refusing,       // no space for the reconcile file: its writes fail
+    FolderUnsynced, // the folder's sync after a rename of the reconcile file fails
+};
+
+void PrintTo(Disk disk, std::ostream* pStream)
+{
+    *pStream << (disk == Disk::Refusing ? "refusing" : disk == Disk::FolderUnsynced ? "folder unsynced" : "taking");
+}
+
+// The run recorded into strLog, stopped at its nCrashAt-th operation (0: at none), on that
+// disk; false when it stopped.
 bool RecordedRun(KilledLane& lane, AcknowledgingLane& booking, RunRecord& record, const std::string& strLog, long nCrashAt,
-                 bool bRefusing)
+                 Disk disk)
 {
     ::setenv("LD_PRELOAD", CARVELL_FILE_OP_RECORDER_PRELOAD, 1);
     ::setenv("CARVELL_RECORD_LOG", strLog.c_str(), 1);
     ::setenv("CARVELL_RECORD_CRASH_AT", std::to_string(nCrashAt).c_str(), 1);
-    if (bRefusing)
+    if (disk == Disk::Refusing)
         ::setenv("CARVELL_RECORD_REFUSE", NoteJournal::RECONCILE_FILE_NAME, 1);
+    if (disk == Disk::FolderUnsynced)
+        ::setenv("CARVELL_RECORD_FAIL_FOLDER_SYNC", NoteJournal::RECONCILE_FILE_NAME, 1);
     lane.SetServerMayDie(nCrashAt != 0);
     const bool bWhole = RunCashIns(lane, booking, record, strLog);
     ::unsetenv("LD_PRELOAD");
     ::unsetenv("CARVELL_RECORD_CRASH_AT");
     ::unsetenv("CARVELL_RECORD_REFUSE");
+    ::unsetenv("CARVELL_RECORD_FAIL_FOLDER_SYNC");
     lane.SetServerMayDie(false);
     return bWhole;
 }
@@ -453,13 +473,13 @@ struct Findings
 
 // The run stopped at its n-th operation; the server started on the nState-th state the disk
 // may then hold. False when the run has no n-th operation.
-bool TryCrashState(long nAt, size_t nState, bool bRefusing, size_t& nStatesOfPoint, Findings& findings)
+bool TryCrashState(long nAt, size_t nState, Disk disk, size_t& nStatesOfPoint, Findings& findings)
 {
     KilledLane lane;
     AcknowledgingLane booking(lane);
     RunRecord record;
     const std::string strLog = lane.Tree().Path("fileops.log");
-    if (RecordedRun(lane, booking, record, strLog, nAt, bRefusing))
+    if (RecordedRun(lane, booking, record, strLog, nAt, disk))
     {
         // Not within the run: its n-th operation may still come in what the server does after
         // it (the last writes, the shut-down), where the server stops at it. Not asked to stop
@@ -492,6 +512,8 @@ bool TryCrashState(long nAt, size_t nState, bool bRefusing, size_t& nStatesOfPoi
     for (const auto& file : state.files)
         WriteFile(strConfig + file.first, file.second);
     const size_t nBefore = lane.Reconciles().size();
+    // The lane let go of these: the server said they are off for good.
+    const std::set<std::string> takenOff = lane.TakenOff();
 
     lane.Start();
     booking.Declare();
@@ -504,6 +526,8 @@ bool TryCrashState(long nAt, size_t nState, bool bRefusing, size_t& nStatesOfPoi
     for (size_t n = nBefore; n < lane.Reconciles().size(); ++n)
     {
         const HeardReconcile heard = ReadReconcile(lane.Reconciles()[n]);
+        EXPECT_EQ(0u, takenOff.count(heard.strId)) << "a reconcile told again after the server said it was off for good: "
+                                                    << heard.strId;
         if (heard.strId.empty() || passedOn.count(heard.strId) != 0)
             continue;
         for (const auto& earlier : passedOn)
@@ -546,20 +570,20 @@ bool TryCrashState(long nAt, size_t nState, bool bRefusing, size_t& nStatesOfPoi
     return true;
 }
 
-// The shard, and whether the disk refuses the reconcile file's writes.
-class CrashStates : public ::testing::TestWithParam<std::tuple<int, bool>>
+// The shard, and what the disk does with the reconcile file.
+class CrashStates : public ::testing::TestWithParam<std::tuple<int, Disk>>
 {
 };
 
 // The server's own operations of a whole run, from a run that does not stop (none when it
 // did stop: a failure).
-std::vector<FileOp> OperationsOfAWholeRun(bool bRefusing)
+std::vector<FileOp> OperationsOfAWholeRun(Disk disk)
 {
     KilledLane lane;
     AcknowledgingLane booking(lane);
     RunRecord record;
     const std::string strLog = lane.Tree().Path("fileops.log");
-    if (!RecordedRun(lane, booking, record, strLog, 0, bRefusing))
+    if (!RecordedRun(lane, booking, record, strLog, 0, disk))
     {
         ADD_FAILURE() << "the recorded run did not end";
         return {};
@@ -574,8 +598,8 @@ TEST_P(CrashStates, NoStateAPowerLossMayLeaveLosesOrDoublesMoney)
     const char* szAll = std::getenv("CARVELL_CRASH_STATES");
     const bool bAll = szAll != nullptr && std::string(szAll) == "all";
     const int nShard = std::get<0>(GetParam());
-    const bool bRefusing = std::get<1>(GetParam());
-    const long nOperations = static_cast<long>(OperationsOfAWholeRun(bRefusing).size());
+    const Disk disk = std::get<1>(GetParam());
+    const long nOperations = static_cast<long>(OperationsOfAWholeRun(disk).size());
     ASSERT_LT(20, nOperations);
     std::vector<long> points;
     if (bAll)
@@ -596,14 +620,17 @@ TEST_P(CrashStates, NoStateAPowerLossMayLeaveLosesOrDoublesMoney)
         size_t nStates = 1;
         for (size_t nState = 0; nState < nStates; ++nState)
         {
-            if (!TryCrashState(nAt, bAll ? nState : static_cast<size_t>(nAt), bRefusing, nStates, findings))
+            if (!TryCrashState(nAt, bAll ? nState : static_cast<size_t>(nAt), disk, nStates, findings))
                 break;
             if (!bAll)
                 break;
         }
     }
     std::printf("Crash states%s: %ld operations recorded, %zu states tried by this shard\n",
-                bRefusing ? " on a disk that refuses the reconcile file" : "", nOperations, findings.nStates);
+                disk == Disk::Refusing         ? " on a disk that refuses the reconcile file"
+                : disk == Disk::FolderUnsynced ? " on a disk whose folder is not synced after the reconcile file's rename"
+                                               : "",
+                nOperations, findings.nStates);
     for (const auto& found : findings.classes)
         std::printf("  %-60s %zu states, %zu at fault\n", found.first.c_str(), found.second.first, found.second.second);
 }
@@ -614,7 +641,7 @@ TEST_P(CrashStates, NoStateAPowerLossMayLeaveLosesOrDoublesMoney)
 // journal with it or the cash-in open (the sample of crash points passes this window by).
 TEST(CrashStates, APowerLossOnceTheReconcileIsKeptInAJournalMadeAnewLosesNoMoney)
 {
-    const std::vector<FileOp> ops = OperationsOfAWholeRun(true);
+    const std::vector<FileOp> ops = OperationsOfAWholeRun(Disk::Refusing);
     long nKept = 0;
     for (size_t n = 0; n < ops.size() && nKept == 0; ++n)
     {
@@ -626,8 +653,40 @@ TEST(CrashStates, APowerLossOnceTheReconcileIsKeptInAJournalMadeAnewLosesNoMoney
     for (long nAt = nKept + 1; nAt <= nKept + 5; ++nAt)
     {
         size_t nStates = 0;
-        ASSERT_TRUE(TryCrashState(nAt, 0, true, nStates, findings)) << "the run has no operation " << nAt;
+        ASSERT_TRUE(TryCrashState(nAt, 0, Disk::Refusing, nStates, findings)) << "the run has no operation " << nAt;
     }
+}
+
+// The folder's sync failing after every rewrite of the reconcile file, the take-offs' among
+// them: a power loss before the folder's next sync that holds, the disk holding nothing after
+// its syncs (the old file back), passes on no reconcile the server said was off for good (a
+// failed sync of the folder is a failed take-off: nothing is said off).
+TEST(CrashStates, APowerLossAfterTakeOffsWhoseFolderSyncFailedPassesNoReconcileOnTwice)
+{
+    const std::vector<FileOp> ops = OperationsOfAWholeRun(Disk::FolderUnsynced);
+    // Stopped where the folder's next sync after a failed one would be carried out.
+    std::set<long> points;
+    for (size_t n = 0; n < ops.size(); ++n)
+    {
+        if (ops[n].chKind != 'F')
+            continue;
+        size_t nNext = n + 1;
+        while (nNext < ops.size() && ops[nNext].chKind != 'D')
+            ++nNext;
+        if (nNext < ops.size())
+            points.insert(static_cast<long>(nNext + 1));
+    }
+    ASSERT_FALSE(points.empty()) << "no sync of the folder failed before another";
+    // How often a take-off is tried again depends on the pace, so a later run may end
+    // before a point of this one.
+    Findings findings;
+    for (long nAt : points)
+    {
+        size_t nStates = 0;
+        TryCrashState(nAt, 0, Disk::FolderUnsynced, nStates, findings);
+    }
+    ASSERT_NE(0u, findings.nStates) << "no run stopped at any of the points";
+    std::printf("Crash states before the folder's sync after a failed one: %zu states tried\n", findings.nStates);
 }
 
 // The reconcile of the cash-in with the damaged record kept in the journal (the reconcile
@@ -639,7 +698,7 @@ TEST(CrashStates, APowerLossFromAKeptReconcilesSettingAsideToTheNextCashInsMarkP
 {
     const char* szAll = std::getenv("CARVELL_CRASH_STATES");
     const bool bAll = szAll != nullptr && std::string(szAll) == "all";
-    const std::vector<FileOp> ops = OperationsOfAWholeRun(true);
+    const std::vector<FileOp> ops = OperationsOfAWholeRun(Disk::Refusing);
     long nAside = 0;
     for (size_t n = 0; n < ops.size(); ++n)
     {
@@ -659,14 +718,19 @@ TEST(CrashStates, APowerLossFromAKeptReconcilesSettingAsideToTheNextCashInsMarkP
     {
         size_t nStates = 1;
         for (size_t nState = 0; nState < (bAll ? nStates : 1); ++nState)
-            ASSERT_TRUE(TryCrashState(nAt, nState, true, nStates, findings)) << "the run has no operation " << nAt;
+            ASSERT_TRUE(TryCrashState(nAt, nState, Disk::Refusing, nStates, findings)) << "the run has no operation " << nAt;
     }
     std::printf("Crash states from operation %ld to %ld: %zu states tried\n", nAside, nMark + 1, findings.nStates);
 }
 
-INSTANTIATE_TEST_SUITE_P(Shards, CrashStates, ::testing::Combine(::testing::Range(0, SHARDS), ::testing::Bool()),
-                         [](const ::testing::TestParamInfo<std::tuple<int, bool>>& info) {
-                             return std::to_string(std::get<0>(info.param)) + (std::get<1>(info.param) ? "Refusing" : "");
+INSTANTIATE_TEST_SUITE_P(Shards, CrashStates,
+                         ::testing::Combine(::testing::Range(0, SHARDS),
+                                            ::testing::Values(Disk::Takes, Disk::Refusing, Disk::FolderUnsynced)),
+                         [](const ::testing::TestParamInfo<std::tuple<int, Disk>>& info) {
+                             const Disk disk = std::get<1>(info.param);
+                             return std::to_string(std::get<0>(info.param)) + (disk == Disk::Refusing         ? "Refusing"
+                                                                               : disk == Disk::FolderUnsynced ? "FolderUnsynced"
+                                                                                                              : "");
                          });
 
 } // namespace

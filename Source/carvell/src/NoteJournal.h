@@ -315,6 +315,11 @@ public:
     void SetReconcilesTakenOffHandler(std::function<void(const std::vector<std::string>&)> tellTakenOff);
     // Waits until every reconcile heard so far is taken off, or known to stay.
     void AwaitReconcilesHeardTakenOff();
+    // A lane that connects names the reconciles it keeps as heard, not yet told they are off:
+    // those neither on file, nor in the journal, nor being taken off are off for good (the
+    // word of their take-off was lost to a stop), and the lane is told so; one on file is told
+    // to the lane again, which says it heard it.
+    void SettleKeptReconciles(const std::vector<std::string>& kept);
     // The reconciles a lane heard since the last call that are on file all the same (the
     // file could not be rewritten): each goes to the next lane that connects.
     std::set<std::string> TakeHeardButKept();
@@ -413,6 +418,11 @@ private:
     std::vector<KeptReconcile> KeptInJournalLocked() const;
     // Appends the reconcile to the journal under its identity; false when it cannot be.
     bool KeepInJournalLocked(const NotesToReconcile& reconcile);
+    // The identities given to what the reconcile file held that does not read, kept in the
+    // journal while the file could not keep them, by the CRC-32 of their key (UnreadKey).
+    std::map<uint32_t, std::string> KeptUnreadIdsLocked() const;
+    // Keeps that identity in the journal under the key's CRC-32; false when it cannot.
+    bool KeepUnreadIdLocked(const std::string& strKey, const std::string& strId);
     // The reconciles kept in the journal go (those of that identity number alone, when it is
     // not 0), with the damaged records of their cash-ins before them: each is on file now,
     // or a lane has heard it.
@@ -448,17 +458,28 @@ private:
     // The segment's whole notes as booked in the reconcile, its damaged records overwritten
     // with counts of no cash-in (which every reader passes over) once it is filed.
     void NameBookedNotesLocked(const Segment& segment, NotesToReconcile& reconcile) const;
+    // The notes on file of the reconcile's cash-in (ulCashInNumber), in every segment of it,
+    // named as booked.
+    void NameBookedNotesOfCashInLocked(NotesToReconcile& reconcile) const;
     void SetDamagedAsideLocked(const Segment& segment);
     // The reconciles on file; ulLastNumber the last identity number given as far as the
     // file tells.
     std::vector<NotesToReconcile> ReadReconcilesLocked(uint32_t* pLastNumber = nullptr) const;
-    bool WriteReconcilesLocked(const std::vector<NotesToReconcile>& reconciles, uint32_t ulLastNumber);
+    // Rewrites the file with them; false, logged and recorded, when it cannot, or its folder
+    // cannot be synced after (*pReplacedUnsynced true then: the file holds them, but a power
+    // loss may bring the old one back).
+    bool WriteReconcilesLocked(const std::vector<NotesToReconcile>& reconciles, uint32_t ulLastNumber,
+                               bool* pReplacedUnsynced = nullptr);
     // Appends the lines to the booked identities file and syncs them; false, logged and
     // recorded, when it cannot.
     bool KeepBookedIdsLocked(const std::string& strLines);
     // Takes the reconciles off the file and the journal: those that stay (the file cannot be
     // rewritten: logged and recorded).
     std::set<std::string> RemoveReconcilesLocked(const std::set<std::string>& ids);
+    // Of the reconciles taken off, those off for good: the file rewritten without them with
+    // its folder synced. Those an earlier rewrite took off unsynced (m_offUnsynced) join them
+    // once a rewrite's folder sync holds; until then none of them is.
+    std::vector<std::string> TakenOffForGoodLocked(std::vector<std::string> takenOff);
     // Whether the segment of that cash-in says its end was checked and every note is on file.
     bool EndCheckedLocked(uint32_t ulCashInNumber) const;
     // The journal's thread that takes heard reconciles off, until the journal goes.
@@ -494,6 +515,10 @@ private:
     std::set<std::string> m_toldUnfiled;
     // The reconciles heard that the file still holds, until taken to be told again.
     std::set<std::string> m_heardButKept;
+    // The reconciles heard whose file was rewritten without them but whose folder could not
+    // be synced: a power loss may bring the old file back, so the lane is not told they are
+    // off until a sync of the folder holds.
+    std::set<std::string> m_offUnsynced;
     // The reconcile filed before this run's recovery ended its cash-in, until the end is read.
     std::string m_strHeldBeforeEnd;
     // The last reconcile identity number this run gave.

@@ -12,6 +12,7 @@
 #include <random>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "AppLogging.h"
@@ -104,6 +105,10 @@ const uint32_t KEPT_AMOUNT_UNKNOWN = 0x100;
 const uint32_t KEPT_BEFORE_END_READ = 0x200; // "; " BEFORE_END_REASON follows the reason
 const uint32_t KEPT_FILED_BEFORE_END = 0x400;
 const uint32_t KEPT_BOOKED_UNKNOWN = 0x800;
+// Not a reconcile: the identity given to a line of the reconcile file that does not read (or
+// a notice of lines missing), kept while the file cannot keep it: the amount field holds the
+// CRC-32 of its key, its notes none.
+const uint32_t KEPT_UNREAD_ID = 0x1000;
 
 // The whole file; false with errno set when it cannot be read (ENOENT: there is none).
 bool ReadWholeFile(const std::string& strPath, std::string& strText)
@@ -345,9 +350,12 @@ std::vector<NotesToReconcile> NoteJournal::ReadReconcilesLocked(uint32_t* pLastN
             bRead = fields.size() == RECONCILE_FIELDS && strLine.back() != NO_LINE_END && ReadFields(fields, reconcile);
         else if (nLine > 0 || !bCountKnown)
         {
-            const size_t nCheckAt = strLine.rfind('\t');
-            bRead = fields.size() == RECONCILE_FIELDS + 1 && nCheckAt != std::string::npos &&
-                    fields.back() == CheckText(strLine.substr(0, nCheckAt)) && ReadFields(fields, reconcile);
+            // A last line that lacks only its line end reads whole where its check matches.
+            const std::string strWhole = !strLine.empty() && strLine.back() == NO_LINE_END ? strLine.substr(0, strLine.size() - 1) : strLine;
+            const std::vector<std::string> wholeFields = SplitTabs(strWhole);
+            const size_t nCheckAt = strWhole.rfind('\t');
+            bRead = wholeFields.size() == RECONCILE_FIELDS + 1 && nCheckAt != std::string::npos &&
+                    wholeFields.back() == CheckText(strWhole.substr(0, nCheckAt)) && ReadFields(wholeFields, reconcile);
         }
         if (!bRead)
         {
@@ -404,10 +412,35 @@ std::vector<std::pair<NotesToReconcile*, std::string>> NoteJournal::NameFromGive
 
 bool NoteJournal::GiveIdentitiesLocked(std::vector<NotesToReconcile>& reconciles, uint32_t& ulLastNumber)
 {
-    const std::vector<std::pair<NotesToReconcile*, std::string>> unnamed = NameFromGivenLocked(reconciles);
+    std::vector<std::pair<NotesToReconcile*, std::string>> unnamed = NameFromGivenLocked(reconciles);
     if (unnamed.empty())
         return false;
-    const std::vector<std::string> ids = NewReconcileIdsLocked(ulLastNumber, unnamed.size());
+    // An earlier run that could not write the file kept the identity it gave in the journal.
+    const std::map<uint32_t, std::string> keptIds = OpenLocked(false) ? KeptUnreadIdsLocked() : std::map<uint32_t, std::string>();
+    std::vector<std::pair<NotesToReconcile*, std::string>> fresh;
+    std::vector<std::string> ids;
+    for (const auto& entry : unnamed)
+    {
+        const auto kept = keptIds.find(JournalCrc32(entry.second.data(), entry.second.size()));
+        if (kept == keptIds.end())
+        {
+            fresh.push_back(entry);
+            continue;
+        }
+        ids.push_back(kept->second);
+        ulLastNumber = std::max(ulLastNumber, IdentityNumber(kept->second));
+    }
+    unnamed.erase(std::remove_if(unnamed.begin(), unnamed.end(),
+                                 [&](const std::pair<NotesToReconcile*, std::string>& entry) {
+                                     return std::find(fresh.begin(), fresh.end(), entry) != fresh.end();
+                                 }),
+                  unnamed.end());
+    unnamed.insert(unnamed.end(), fresh.begin(), fresh.end());
+    if (!fresh.empty())
+    {
+        const std::vector<std::string> newIds = NewReconcileIdsLocked(ulLastNumber, fresh.size());
+        ids.insert(ids.end(), newIds.begin(), newIds.end());
+    }
     for (size_t n = 0; n < unnamed.size(); ++n)
     {
         NotesToReconcile& reconcile = *unnamed[n].first;
@@ -415,16 +448,56 @@ bool NoteJournal::GiveIdentitiesLocked(std::vector<NotesToReconcile>& reconciles
         m_givenIds[unnamed[n].second] = ids[n];
         if (!reconcile.strDamagedLine.empty())
             reconcile.strDamagedLine = IdentifiedLine(reconcile.strId, reconcile.strDamagedLine);
-        AppLog(LogImportant, RECONCILE_SOURCE, __LINE__, "Notes to Reconcile %s : %s", reconcile.strId.c_str(),
-               reconcile.strReason.c_str());
+        if (n + fresh.size() >= unnamed.size())
+            AppLog(LogImportant, RECONCILE_SOURCE, __LINE__, "Notes to Reconcile %s : %s", reconcile.strId.c_str(),
+                   reconcile.strReason.c_str());
     }
-    // On file with them, each is told under its identity across restarts until it is heard;
-    // until then this run keeps them.
-    WriteReconcilesLocked(reconciles, ulLastNumber);
+    // On file with them, each is told under its identity across restarts until it is heard.
+    // Where the file cannot take them, the journal keeps the new identities for the next run,
+    // as it keeps a reconcile: told again under another, one would be passed on twice.
+    if (!WriteReconcilesLocked(reconciles, ulLastNumber))
+    {
+        for (size_t n = unnamed.size() - fresh.size(); n < unnamed.size(); ++n)
+            KeepUnreadIdLocked(unnamed[n].second, ids[n]);
+    }
     return true;
 }
 
-bool NoteJournal::WriteReconcilesLocked(const std::vector<NotesToReconcile>& reconciles, uint32_t ulLastNumber)
+std::map<uint32_t, std::string> NoteJournal::KeptUnreadIdsLocked() const
+{
+    std::map<uint32_t, std::string> ids;
+    for (const JournalSlot& slot : m_slots)
+    {
+        if (slot.eKind == JournalSlot::RECONCILE && (slot.record.ulPlace & KEPT_UNREAD_ID) != 0)
+            ids[slot.record.ulTotal] = "R" + std::to_string(slot.record.ulCashInNumber) + "-" + std::to_string(slot.record.nCashInId);
+    }
+    return ids;
+}
+
+bool NoteJournal::KeepUnreadIdLocked(const std::string& strKey, const std::string& strId)
+{
+    uint32_t ulSeconds = 0;
+    uint32_t ulNumber = 0;
+    if (!ReadIdentity(strId, ulSeconds, ulNumber) || !OpenLocked())
+        return false;
+    int nError = 0;
+    const uint32_t ulAt = AppendRecordsLocked({JournalReconcileSlot(ulNumber, ulSeconds, 0, JournalCrc32(strKey.data(), strKey.size()),
+                                                                    KEPT_UNREAD_ID | KEPT_AMOUNT_UNKNOWN | KEPT_BOOKED_UNKNOWN)},
+                                              nError);
+    if (ulAt == 0)
+    {
+        LogAndRecordFailure(RECONCILE_SOURCE, __LINE__, "Notes to Reconcile %s cannot be Kept in the Note Journal either : %s",
+                            strId.c_str(), std::strerror(nError));
+        return false;
+    }
+    AppLog(LogImportant, RECONCILE_SOURCE, __LINE__,
+           "Identity %s of what the Notes to Reconcile File holds Kept in the Note Journal ( Record %u ) until the File can take it",
+           strId.c_str(), ulAt);
+    return true;
+}
+
+bool NoteJournal::WriteReconcilesLocked(const std::vector<NotesToReconcile>& reconciles, uint32_t ulLastNumber,
+                                        bool* pReplacedUnsynced)
 {
     std::string strText = std::string(HEADER_TAG) + '\t' + std::to_string(reconciles.size()) + '\t' +
                           std::to_string(std::max(ulLastNumber, m_ulLastReconcileNumber)) + '\n';
@@ -444,10 +517,15 @@ bool NoteJournal::WriteReconcilesLocked(const std::vector<NotesToReconcile>& rec
                                     '\t' + FieldText(reconcile.strBookedIds) + '\t' + FieldText(reconcile.strReason);
         strText += strLine + '\t' + CheckText(strLine) + '\n';
     }
-    if (!SafeFileWriter::ReplaceFileContents(ReconcilePath().c_str(), strText))
+    // A rewrite whose folder is not synced may be undone by a power loss: not written.
+    SafeFileWriter::FolderSyncRequired folderSync;
+    const bool bWritten = SafeFileWriter::ReplaceFileContents(ReconcilePath().c_str(), strText);
+    if (pReplacedUnsynced != nullptr)
+        *pReplacedUnsynced = !bWritten && folderSync.ReplacedUnsynced();
+    if (!bWritten)
     {
-        LogAndRecordFailure(RECONCILE_SOURCE, __LINE__, "Notes to Reconcile cannot be Written to %s : %s", ReconcilePath().c_str(),
-                            std::strerror(errno));
+        LogAndRecordFailure(RECONCILE_SOURCE, __LINE__, "Notes to Reconcile cannot be Written to %s%s : %s", ReconcilePath().c_str(),
+                            folderSync.ReplacedUnsynced() ? " ( its Folder cannot be Synced )" : "", std::strerror(errno));
         return false;
     }
     // Every reconcile the journal kept is in the file now (the callers write what they read
@@ -523,7 +601,7 @@ std::vector<NoteJournal::KeptReconcile> NoteJournal::KeptInJournalLocked() const
             before.nFirst = n;
             ulCashInNumber = slot.record.ulCashInNumber;
         }
-        if (slot.eKind != JournalSlot::RECONCILE)
+        if (slot.eKind != JournalSlot::RECONCILE || (slot.record.ulPlace & KEPT_UNREAD_ID) != 0)
             continue;
         const JournalRecord& record = slot.record;
         KeptReconcile entry{n, static_cast<uint32_t>(record.nCashInId), NotesToReconcile()};
@@ -613,6 +691,13 @@ void NoteJournal::SetKeptAsideLocked(uint32_t ulNumber)
             (ulNumber != 0 && static_cast<uint32_t>(m_slots[n].record.nCashInId) != ulNumber))
             continue;
         before.nEnd = n;
+        // An identity kept for what the file holds is in the file now, as a line of its own.
+        if ((m_slots[n].record.ulPlace & KEPT_UNREAD_ID) != 0)
+        {
+            if (ulNumber == 0)
+                SetSlotAsideLocked(n);
+            continue;
+        }
         // One filed before its cash-in's end, of the last cash-in, may go into the file while
         // the recycler still holds that cash-in open: its damaged records stay for the end's
         // reconcile. Else its cash-in is over: its mark is ended first, so that a recovery
@@ -658,7 +743,9 @@ bool NoteJournal::EndCountedMarkLocked(size_t nSlot)
 bool NoteJournal::HoldsKeptLocked(const Segment& segment) const
 {
     return std::any_of(m_slots.begin() + static_cast<long>(segment.nFirst), m_slots.begin() + static_cast<long>(segment.nEnd),
-                       [](const JournalSlot& slot) { return slot.eKind == JournalSlot::RECONCILE; });
+                       [](const JournalSlot& slot) {
+                           return slot.eKind == JournalSlot::RECONCILE && (slot.record.ulPlace & KEPT_UNREAD_ID) == 0;
+                       });
 }
 
 std::vector<NotesToReconcile> NoteJournal::ReconcilesLocked(uint32_t* pLastNumber)
@@ -777,7 +864,8 @@ std::vector<NotesToReconcile> NoteJournal::ReconcilesNotHeard()
                                     [&](const NotesToReconcile& reconcile) {
                                         return (!m_strHeldBeforeEnd.empty() && reconcile.strId == m_strHeldBeforeEnd) ||
                                                m_heardWaiting.count(reconcile.strId) != 0 ||
-                                               m_heardInWork.count(reconcile.strId) != 0;
+                                               m_heardInWork.count(reconcile.strId) != 0 ||
+                                               m_offUnsynced.count(reconcile.strId) != 0;
                                     }),
                      reconciles.end());
     return reconciles;
@@ -811,8 +899,16 @@ std::set<std::string> NoteJournal::RemoveReconcilesLocked(const std::set<std::st
     reconciles.erase(std::remove_if(reconciles.begin(), reconciles.end(),
                                     [&](const NotesToReconcile& reconcile) { return ids.count(reconcile.strId) != 0; }),
                      reconciles.end());
-    if (WriteReconcilesLocked(reconciles, ulLastNumber))
+    bool bReplacedUnsynced = false;
+    if (WriteReconcilesLocked(reconciles, ulLastNumber, &bReplacedUnsynced))
         return {};
+    if (bReplacedUnsynced)
+    {
+        // The file lacks them, but a power loss may bring back the one that holds them: they
+        // stay heard, and the lane is told they are off once the folder's sync holds.
+        m_offUnsynced.insert(found.begin(), found.end());
+        return found;
+    }
     // The file cannot be rewritten: one that only the journal keeps goes from there.
     std::vector<NotesToReconcile> onFile = ReadReconcilesLocked();
     NameFromGivenLocked(onFile);
@@ -838,8 +934,15 @@ std::set<std::string> NoteJournal::RemoveReconcilesLocked(const std::set<std::st
 
 bool NoteJournal::KeepBookedIdsLocked(const std::string& strLines)
 {
-    const int nFd = ::open(BookedIdsPath().c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-    bool bKept = nFd >= 0 && WriteAll(nFd, strLines.data(), strLines.size()) && ::fsync(nFd) == 0;
+    const int nFd = ::open(BookedIdsPath().c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    // After a cut or a zero-filled end (a power loss keeps a write's size without its data)
+    // the lines start on a line of their own, not glued onto what is left.
+    struct stat info;
+    char chLast = '\n';
+    bool bKept = nFd >= 0 && ::fstat(nFd, &info) == 0 &&
+                 (info.st_size == 0 || ::pread(nFd, &chLast, 1, info.st_size - 1) == 1);
+    const std::string strText = (chLast != '\n' ? "\n" : "") + strLines;
+    bKept = bKept && WriteAll(nFd, strText.data(), strText.size()) && ::fsync(nFd) == 0;
     const int nError = errno;
     if (nFd >= 0)
         ::close(nFd);
@@ -888,13 +991,16 @@ void NoteJournal::TakeOffHeard()
             {
                 if (staying.count(strId) != 0)
                 {
-                    m_heardButKept.insert(strId);
+                    if (m_offUnsynced.count(strId) == 0)
+                        m_heardButKept.insert(strId);
                     continue;
                 }
                 m_heardButKept.erase(strId);
                 takenOff.push_back(strId);
-                AppLog(LogImportant, RECONCILE_SOURCE, __LINE__, "Notes to Reconcile %s Heard by the Lane", strId.c_str());
             }
+            takenOff = TakenOffForGoodLocked(takenOff);
+            for (const std::string& strId : takenOff)
+                AppLog(LogImportant, RECONCILE_SOURCE, __LINE__, "Notes to Reconcile %s Heard by the Lane", strId.c_str());
             tellTakenOff = m_tellTakenOff;
             // Under the journal's lock: a lane greeted now finds it taken off, or kept to be told.
             std::lock_guard<std::mutex> heardLock(m_heardLock);
@@ -907,10 +1013,95 @@ void NoteJournal::TakeOffHeard()
     }
 }
 
+std::vector<std::string> NoteJournal::TakenOffForGoodLocked(std::vector<std::string> takenOff)
+{
+    if (m_offUnsynced.empty())
+        return takenOff;
+    // One rewritten off the file while its folder could not be synced may come back with
+    // the old file after a power loss: none is off for good until a rewrite of the file
+    // without them has its folder synced (a sync again after a failed one may vouch for
+    // nothing).
+    uint32_t ulLastNumber = 0;
+    std::vector<NotesToReconcile> reconciles = ReconcilesLocked(&ulLastNumber);
+    reconciles.erase(std::remove_if(reconciles.begin(), reconciles.end(),
+                                    [&](const NotesToReconcile& reconcile) { return m_offUnsynced.count(reconcile.strId) != 0; }),
+                     reconciles.end());
+    if (!WriteReconcilesLocked(reconciles, ulLastNumber))
+    {
+        takenOff.erase(std::remove_if(takenOff.begin(), takenOff.end(),
+                                      [&](const std::string& strId) { return m_offUnsynced.count(strId) != 0; }),
+                       takenOff.end());
+        AppLog(LogImportant, RECONCILE_SOURCE, __LINE__,
+               "%zu Notes to Reconcile Heard are off their File, whose Folder %s cannot be Synced : they stay Known until it is",
+               m_offUnsynced.size(), m_strFolder.c_str());
+        return takenOff;
+    }
+    for (const std::string& strId : m_offUnsynced)
+    {
+        if (std::find(takenOff.begin(), takenOff.end(), strId) == takenOff.end())
+            takenOff.push_back(strId);
+    }
+    m_offUnsynced.clear();
+    return takenOff;
+}
+
 void NoteJournal::SetReconcilesTakenOffHandler(std::function<void(const std::vector<std::string>&)> tellTakenOff)
 {
     std::lock_guard<std::mutex> lock(m_lock);
     m_tellTakenOff = std::move(tellTakenOff);
+}
+
+void NoteJournal::SettleKeptReconciles(const std::vector<std::string>& kept)
+{
+    if (kept.empty())
+        return;
+    std::vector<std::string> takenOff;
+    std::function<void(const std::vector<std::string>&)> tellTakenOff;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        std::set<std::string> held;
+        for (const NotesToReconcile& reconcile : ReconcilesLocked())
+            held.insert(reconcile.strId);
+        {
+            std::lock_guard<std::mutex> heardLock(m_heardLock);
+            for (const std::string& strId : kept)
+            {
+                // One still on file is told to the lane again (its application has it: the
+                // lane says so), one heard and being taken off is said off by the take-off.
+                if (held.count(strId) != 0 || m_heardWaiting.count(strId) != 0 || m_heardInWork.count(strId) != 0 ||
+                    std::find(takenOff.begin(), takenOff.end(), strId) != takenOff.end())
+                    continue;
+                takenOff.push_back(strId);
+            }
+        }
+        // One rewritten off unsynced is off once a rewrite's folder sync holds.
+        const std::vector<std::string> unsynced(m_offUnsynced.begin(), m_offUnsynced.end());
+        const std::vector<std::string> forGood = TakenOffForGoodLocked(takenOff);
+        takenOff.clear();
+        for (const std::string& strId : forGood)
+        {
+            if (std::find(kept.begin(), kept.end(), strId) != kept.end() ||
+                std::find(unsynced.begin(), unsynced.end(), strId) != unsynced.end())
+                takenOff.push_back(strId);
+        }
+        // An earlier run may have taken them off by a rewrite whose folder it could not sync:
+        // none is off for good before the folder's sync holds.
+        if (!takenOff.empty() && !SafeFileWriter::SyncFolder(m_strFolder.c_str()))
+        {
+            LogAndRecordFailure(RECONCILE_SOURCE, __LINE__,
+                                "Folder %s of the Notes to Reconcile File cannot be Synced : %s; the Lane Keeps %zu Notes to "
+                                "Reconcile as Heard until it is",
+                                m_strFolder.c_str(), std::strerror(errno), takenOff.size());
+            return;
+        }
+        tellTakenOff = m_tellTakenOff;
+    }
+    if (takenOff.empty())
+        return;
+    AppLog(LogImportant, RECONCILE_SOURCE, __LINE__, "%zu of the %zu Notes to Reconcile the Lane Keeps as Heard are off for good",
+           takenOff.size(), kept.size());
+    if (tellTakenOff)
+        tellTakenOff(takenOff);
 }
 
 std::set<std::string> NoteJournal::TakeHeardButKept()
@@ -1064,6 +1255,17 @@ void NoteJournal::NameBookedNotesLocked(const Segment& segment, NotesToReconcile
     }
 }
 
+void NoteJournal::NameBookedNotesOfCashInLocked(NotesToReconcile& reconcile) const
+{
+    // A cash-in whose reconcile was kept and set aside has its mark ended by a second mark of
+    // it, with none of its notes after: its notes are those of every segment of its number.
+    for (const Segment& segment : SegmentsLocked())
+    {
+        if (segment.ulCashInNumber == reconcile.ulCashInNumber)
+            NameBookedNotesLocked(segment, reconcile);
+    }
+}
+
 void NoteJournal::SetDamagedAsideLocked(const Segment& segment)
 {
     // One that cannot be set aside stays damaged: the next start reconciles it again rather
@@ -1109,7 +1311,9 @@ std::string NoteJournal::ReconcileBeforeCashInEnd(ReconcileReason eReason, bool 
     if (OpenLocked(false))
     {
         reconcile.ulCashInNumber = ScanLocked().last.ulCashInNumber;
-        if (reconcile.bBookedKnown)
+        if (reconcile.bBookedKnown && reconcile.ulCashInNumber != 0)
+            NameBookedNotesOfCashInLocked(reconcile);
+        else if (reconcile.bBookedKnown)
             NameBookedNotesLocked(LastSegmentLocked(), reconcile);
     }
     if (bCounted)
@@ -1182,7 +1386,6 @@ void NoteJournal::SettleReconcilesBeforeEnd()
     uint32_t ulLastNumber = 0;
     std::vector<NotesToReconcile> reconciles = ReconcilesLocked(&ulLastNumber);
     const bool bJournal = OpenLocked(false);
-    const std::vector<Segment> segments = bJournal ? SegmentsLocked() : std::vector<Segment>();
     bool bSettled = false;
     for (auto it = reconciles.begin(); it != reconciles.end();)
     {
@@ -1205,12 +1408,11 @@ void NoteJournal::SettleReconcilesBeforeEnd()
         const size_t nAt = reconcile.strReason.find(FILED_BEFORE_END);
         reconcile.strReason.erase(nAt, std::strlen(FILED_BEFORE_END));
         // The notes of its cash-in the journal holds are sent as money: they are booked in it.
-        for (const Segment& segment : segments)
+        if (bJournal && reconcile.ulCashInNumber != 0)
         {
-            if (reconcile.ulCashInNumber == 0 || segment.ulCashInNumber != reconcile.ulCashInNumber)
-                continue;
             NotesToReconcile booked;
-            NameBookedNotesLocked(segment, booked);
+            booked.ulCashInNumber = reconcile.ulCashInNumber;
+            NameBookedNotesOfCashInLocked(booked);
             reconcile.ulBookedNotes = booked.ulBookedNotes;
             reconcile.ulBookedAmount = booked.ulBookedAmount;
             reconcile.strBookedIds = booked.strBookedIds;

@@ -333,4 +333,16 @@ LaneNoteWord LaneNoteWordOf(const zelkString& strText, zelkString& strNoteId)
     return LaneNoteWord::NoteBooked;
 }
 
+std::vector<std::string> HeardReconcileIdsOf(const zelkString& strText)
+{
+    std::vector<std::string> ids;
+    const std::string strIds = ElementText(strText, "<HeardReconcileIds>", "</HeardReconcileIds>") + " ";
+    for (size_t nAt = 0, nEnd; (nEnd = strIds.find(' ', nAt)) != std::string::npos; nAt = nEnd + 1)
+    {
+        if (nEnd > nAt)
+            ids.push_back(strIds.substr(nAt, nEnd - nAt));
+    }
+    return ids;
+}
+
 } // namespace NoteRecyclerProtocol

@@ -144,5 +144,9 @@ enum class LaneNoteWord
     NoteBooked // strNoteId names the note
 };
 LaneNoteWord LaneNoteWordOf(const zelkString& strText, zelkString& strNoteId);
+// The reconcile identities an "AcknowledgeNotes" names as kept by the lane, heard and not yet
+// said to be off ("<HeardReconcileIds>id id ...</HeardReconcileIds>", an element a server of
+// an earlier version passes by); none when it names none.
+std::vector<std::string> HeardReconcileIdsOf(const zelkString& strText);
 
 } // namespace NoteRecyclerProtocol

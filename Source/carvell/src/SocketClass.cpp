@@ -437,8 +437,13 @@ bool SocketClass::TakeLaneNoteWord(const zelkString& strText, int nConnection)
     for (const std::unique_ptr<SocketPacket>& pHeard : heard)
         LaneHasIt(*pHeard);
     if (eWord == LaneNoteWord::AcknowledgesNotes)
+    {
         AppLog(LogNormal, SOCKET_CLASS_SOURCE_NAME, __LINE__, "%s:The Lane of Connection %d Acknowledges its Notes",
                m_SocketType.c_str(), nConnection);
+        // The reconciles it keeps as heard: those no longer held are said off again.
+        if (m_pNoteJournal != nullptr)
+            m_pNoteJournal->SettleKeptReconciles(NoteRecyclerProtocol::HeardReconcileIdsOf(strText));
+    }
     else if (eWord == LaneNoteWord::NoteBooked)
     {
         AppLog(bAwaited ? LogNormal : LogImportant, SOCKET_CLASS_SOURCE_NAME, __LINE__, "%s:Note '%s' Booked by the Lane%s",

@@ -275,6 +275,10 @@ protected:
     // Tells the server the note's credit is saved ("NoteBooked"): until then it keeps the
     // note, and sends it again to the lane's next connection.
     void SendNoteBooked(const zelkString& sNoteId);
+    // "AcknowledgeNotes", first on every connection, naming the reconciles kept as heard
+    // ("<HeardReconcileIds>", several frames when they are many): the server says again which
+    // of them it took off for good, a word a stop may have lost.
+    void SendAcknowledgeNotes();
     DataStorageContainer* PersistedCashStore();
 
     bool m_bTrackHardwareState_AcceptorEnabled = false;

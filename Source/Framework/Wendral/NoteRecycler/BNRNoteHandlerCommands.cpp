@@ -136,7 +136,7 @@ bool BNRNoteHandler::ProcessGenericPacket(EventPacket* pData)
     const bool bBack = bWasOffline && m_bConnectionSeen;
     m_bConnectionSeen = true;
     // First on every connection: the server keeps each note until the lane says it booked it.
-    BNR_SendXMLCommandToCarvell(LaneCommand("AcknowledgeNotes"), "XML_COMMAND_ACKNOWLEDGE_NOTES", true);
+    SendAcknowledgeNotes();
     if (m_bStartUpRequestsDue)
     {
         m_bStartUpRequestsDue = false;

@@ -717,6 +717,35 @@ void BNRNoteHandler::SendNoteBooked(const zelkString& sNoteId)
     BNR_SendXMLCommandToCarvell(sCommand, "XML_COMMAND_NOTE_BOOKED", true);
 }
 
+void BNRNoteHandler::SendAcknowledgeNotes()
+{
+    // At most this many bytes of identities a frame, well inside the link's frame.
+    static const size_t kMostIdBytes = 16384;
+    DataStorageContainer* pStore = PersistedCashStore();
+    const std::vector<zelkString> vHeard =
+        pStore != nullptr ? BnrSplitIdentities(pStore->GetStrDataContent(GetPersistDataPath(kBnrHeardReconcilesPath).c_str()))
+                          : std::vector<zelkString>();
+    std::vector<zelkString> vFrames(1);
+    for (const zelkString& sEntry : vHeard)
+    {
+        // The server's identities alone: nothing in one may read as markup.
+        const zelkString sId = BnrEntryIdentity(sEntry);
+        if (sId.empty() || sId.find_first_of("<>&") != std::string::npos)
+            continue;
+        if (!vFrames.back().empty() && vFrames.back().size() + sId.size() + 1 > kMostIdBytes)
+            vFrames.emplace_back();
+        vFrames.back() += (vFrames.back().empty() ? "" : " ") + sId;
+    }
+    for (const zelkString& sIds : vFrames)
+    {
+        zelkString sCommand = "<BNRCommand><Command>AcknowledgeNotes</Command><MsgSource>Lane</MsgSource>";
+        if (!sIds.empty())
+            sCommand += "<HeardReconcileIds>" + sIds + "</HeardReconcileIds>";
+        sCommand += "</BNRCommand>";
+        BNR_SendXMLCommandToCarvell(sCommand, "XML_COMMAND_ACKNOWLEDGE_NOTES", true);
+    }
+}
+
 void BNRNoteHandler::ProcessStatusEvent(XMLDataWrapper* pDoc)
 {
     m_bHardwareStatusReceived = true;

@@ -151,6 +151,8 @@ protected:
     // The handler dispenses the amount in nNotes notes, which the customer takes; the handler
     // then counts the amount dispensed.
     void DispenseTaken(BnrSimulator& simulator, int nAmount, size_t nNotes);
+    // See the tests that call it.
+    void ExpectALostTakeOffMadeGood(bool bServerKilledAtTheRename);
 
     // What the application heard of reconciles, oldest first.
     std::vector<std::string> ToldReconciles()
@@ -505,6 +507,85 @@ TEST_F(NoteRecyclerServerLaneTest, SeventyReconcilesToldAgainAfterAPowerCutArePa
     ASSERT_TRUE(server.Start()) << server.Log();
     ASSERT_TRUE(relay.LaneGreeted()) << "no greeting on the lane's connection; the server's tree is kept";
     EXPECT_EQ(static_cast<size_t>(nReconciles), ToldReconciles().size());
+}
+
+// A reconcile the application heard whose take-off the lane is never told of: the server
+// killed as soon as the take-off's rewrite is renamed into place, or the lane's link gone with
+// the word on its way (the server counts it delivered once its frame is out). At the next
+// connection the lane names what it keeps, and the server says again that those it no longer
+// holds are off: the lane keeps none of them, and the application heard each once.
+void NoteRecyclerServerLaneTest::ExpectALostTakeOffMadeGood(bool bServerKilledAtTheRename)
+{
+    SimulatedRecyclerServer rig;
+    RecyclerServerChild& server = rig.server;
+    ASSERT_NO_FATAL_FAILURE(StartWithNotes(rig.simulator));
+    WriteWholeFile(server.Path("Config/carvellNotesToReconcile.dat"), ReconcileFileOf(2));
+    WriteWholeFile(server.Path("Config/carvellReconcileNumber.dat"), "2\n");
+    LinkRelay relay(rig.nPort);
+    if (bServerKilledAtTheRename)
+        LaunchWithRecorder(server, "CARVELL_RECORD_CRASH_AFTER_RENAME_TO", "carvellNotesToReconcile.dat");
+    else
+    {
+        relay.DropWhenServerSends("NotesToReconcileTakenOff");
+        server.Launch();
+    }
+    StartLane(relay.Port());
+    ASSERT_TRUE(AwaitToldReconciles(2));
+    if (bServerKilledAtTheRename)
+    {
+        ASSERT_TRUE(server.AwaitEnded()) << server.Log();
+        ASSERT_TRUE(ThreadTestSupport::WaitUntil([&] { return relay.Closed() == relay.Links(); }));
+        EXPECT_NE(std::string::npos, PersistedCashData().find("R1800000000-")) << PersistedCashData();
+        ASSERT_TRUE(server.Start()) << server.Log();
+    }
+    else
+        ASSERT_TRUE(relay.Dropped());
+    ASSERT_TRUE(ThreadTestSupport::WaitUntil([&] { return relay.Links() >= 2 && relay.Closed() < relay.Links(); }));
+    EXPECT_TRUE(ThreadTestSupport::WaitUntil([&] { return PersistedCashData().find("R1800000000-") == std::string::npos; },
+                                             std::chrono::milliseconds(20000)))
+        << PersistedCashData() << server.Log();
+    EXPECT_EQ(2u, ToldReconciles().size());
+    EXPECT_EQ(std::string::npos, ReadWholeFile(server.Path("Config/carvellNotesToReconcile.dat")).find("R1800000000-"));
+}
+
+TEST_F(NoteRecyclerServerLaneTest, AReconcileTakenOffAsTheServerIsKilledAtTheRenameIsLetGoOfAtTheNextConnection)
+{
+    ExpectALostTakeOffMadeGood(true);
+}
+
+TEST_F(NoteRecyclerServerLaneTest, AReconcileTakenOffWhoseWordIsLostWithTheLanesLinkIsLetGoOfAtTheNextConnection)
+{
+    ExpectALostTakeOffMadeGood(false);
+}
+
+// A line of the reconcile file that does not read, found while the file refuses every write,
+// over four runs of the server: the identity the first run gives it is kept in the journal,
+// so every later run tells it under that identity, and the application hears it once.
+TEST_F(NoteRecyclerServerLaneTest, ADamagedLineFoundWhileItsFileRefusesWritesIsToldOnceOverFourRuns)
+{
+    SimulatedRecyclerServer rig;
+    RecyclerServerChild& server = rig.server;
+    ASSERT_NO_FATAL_FAILURE(StartWithNotes(rig.simulator));
+    std::string strFile = ReconcileFileOf(1);
+    strFile[strFile.find("Damaged")] = 'd';
+    WriteWholeFile(server.Path("Config/carvellNotesToReconcile.dat"), strFile);
+    WriteWholeFile(server.Path("Config/carvellReconcileNumber.dat"), "1\n");
+    LinkRelay relay(rig.nPort);
+    for (int nRun = 0; nRun < 4; ++nRun)
+    {
+        SCOPED_TRACE("run " + std::to_string(nRun));
+        LaunchWithRecorder(server, "CARVELL_RECORD_REFUSE", "carvellNotesToReconcile.dat");
+        ASSERT_TRUE(server.AwaitReady()) << server.Log();
+        if (nRun == 0)
+            StartLane(relay.Port());
+        ASSERT_TRUE(relay.LaneGreeted()) << "no greeting on the lane's connection; the server's tree is kept";
+        // The lane heard it (again) before the server goes.
+        ASSERT_TRUE(server.AwaitLog("' Booked by the Lane")) << server.Log();
+        ASSERT_TRUE(KilledAndLinkGone(server, relay));
+    }
+    EXPECT_EQ(strFile, ReadWholeFile(server.Path("Config/carvellNotesToReconcile.dat")));
+    EXPECT_TRUE(AwaitToldReconciles(1));
+    EXPECT_EQ(1u, ToldReconciles().size());
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -152,11 +153,27 @@ public:
     // The control thread of the server launched last is ready for commands.
     bool AwaitReady() const { return AwaitLog("to CSS_IDLE_READY_FOR_COMMAND"); }
 
+    // Kills the server unless it ended already (never a signal to a process group).
     void Kill()
     {
+        if (m_pid <= 0)
+            return;
         ::kill(m_pid, SIGKILL);
         ::waitpid(m_pid, nullptr, 0);
         m_pid = -1;
+    }
+
+    // The server ended by itself (it stopped itself where a test had it stop); false after
+    // the time-out.
+    bool AwaitEnded()
+    {
+        if (m_pid <= 0)
+            return true;
+        if (!ThreadTestSupport::WaitUntil([this] { return ::waitpid(m_pid, nullptr, WNOHANG) == m_pid; },
+                                          std::chrono::milliseconds(30000)))
+            return false;
+        m_pid = -1;
+        return true;
     }
 
     // The shut-down signal; the server closes in order.
@@ -237,6 +254,17 @@ public:
         m_bDrop = true;
         return ThreadTestSupport::WaitUntil([&] { return m_nClosed > nClosed; });
     }
+    // The link is dropped as soon as the server sends the text, which the lane never gets
+    // (the lane gone with it on its way); Dropped() tells once it was.
+    void DropWhenServerSends(const std::string& strText)
+    {
+        std::lock_guard<std::mutex> lock(m_dropLock);
+        m_strDropOn = strText;
+    }
+    bool Dropped() const
+    {
+        return ThreadTestSupport::WaitUntil([&] { return m_bDroppedOnText.load(); }, std::chrono::milliseconds(30000));
+    }
 
 private:
     void Run()
@@ -283,6 +311,11 @@ private:
                 if ((ends[n].revents & (POLLIN | POLLHUP | POLLERR)) == 0)
                     continue;
                 const ssize_t nRead = ::read(ends[n].fd, buffer, sizeof(buffer));
+                if (nRead > 0 && n == 1 && DropsOn(strFromServer + std::string(buffer, static_cast<size_t>(nRead))))
+                {
+                    m_bDroppedOnText = true;
+                    return;
+                }
                 if (nRead <= 0 || ::send(ends[1 - n].fd, buffer, static_cast<size_t>(nRead), MSG_NOSIGNAL) != nRead)
                     return;
                 if (n == 1)
@@ -296,7 +329,20 @@ private:
         }
     }
 
+    // Whether what the server sent holds the text to drop the link on (once).
+    bool DropsOn(const std::string& strSent)
+    {
+        std::lock_guard<std::mutex> lock(m_dropLock);
+        if (m_strDropOn.empty() || strSent.find(m_strDropOn) == std::string::npos)
+            return false;
+        m_strDropOn.clear();
+        return true;
+    }
+
     const int m_nServerPort;
+    std::mutex m_dropLock;
+    std::string m_strDropOn;
+    std::atomic<bool> m_bDroppedOnText{false};
     int m_nListen = -1;
     int m_nPort = 0;
     std::atomic<int> m_nLinks{0};
