@@ -833,8 +833,10 @@ TEST_F(CommThreadTest, AStopEndsTheDrainToAPeerThatReadsNothingAndTellsEachFrame
                 EXPECT_EQ(0u, strWhy.find("Not sent: the peer took no more of the writes queued at shut-down within "))
                     << strWhy;
             if (!vToldWhy.empty())
+            {
                 EXPECT_NE(std::string::npos, vToldWhy.front().find("('QUOR_COMM_SEND_DATA' from 'Top')"))
                     << vToldWhy.front();
+            }
         }
         ConfigTracker::ReleaseConfigTracker();
         std::lock_guard<std::mutex> lock(m_seenLock);
