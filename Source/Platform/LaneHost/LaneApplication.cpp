@@ -312,11 +312,18 @@ void LaneApplication::TellCutOffSales()
         }
         else if (sale.payouts.empty() && SaleJournal::OwedAtEnd(sale) > 0)
         {
-            // Ended, and stopped before its payout was asked.
+            // Ended, and stopped before its payout was asked; a journal with a line that does
+            // not read cannot know that its ask was not that line.
             const long nOwed = SaleJournal::OwedAtEnd(sale);
-            m_fnSay("error: pay: " + strSale + "'s payment ended before the lane's stop with " + Dollars(sale.nPaid) +
-                    " taken of its " + Dollars(sale.nTotal) + ", and the stop came before its " + Dollars(nOwed) +
-                    " was paid out: the shopper is owed the " + Dollars(nOwed) + "; the attendant pays it back");
+            const std::string strEnded = "error: pay: " + strSale + "'s payment ended before the lane's stop with " +
+                                         Dollars(sale.nPaid) + " taken of its " + Dollars(sale.nTotal);
+            if (m_pJournal->Damaged())
+                m_fnSay(strEnded + ", and the sale journal, a line of which does not read, holds no payout of its " +
+                        Dollars(nOwed) + ": whether it was paid out is unknown; the attendant counts the dispensers, "
+                        "and pays the shopper the " + Dollars(nOwed) + " if it was not");
+            else
+                m_fnSay(strEnded + ", and the stop came before its " + Dollars(nOwed) +
+                        " was paid out: the shopper is owed the " + Dollars(nOwed) + "; the attendant pays it back");
             strError.clear();
             JournalWritten(m_pJournal->ToldOwed(sale.nNumber, nOwed, strError), strError);
         }

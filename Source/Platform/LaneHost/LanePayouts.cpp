@@ -167,6 +167,9 @@ void LanePayouts::HandleReport(DeviceControlPacket& control)
             nOwed = std::max(0L, nAsked - nPaid - nInDoubt);
         TellReport(strPrefix, strJournalId, nAsked, nPaid, nInDoubt, nOwed, nToCount, Property(control, "OwedBecause"));
         bTold = true;
+        // The lane's books do not hold it: the stop names what it owes.
+        if (Property(control, "CashDataSaved") == "false")
+            m_nOwedUnsaved += nOwed;
     }
     std::string strError;
     if (!bTold && m_pJournal != nullptr && m_pJournal->Awaited(strJournalId))
@@ -217,6 +220,7 @@ void LanePayouts::HandleRecords(DeviceControlPacket& control)
     m_bRecordsTaken = true;
     const std::string strPaying = Property(control, "PayingSaleId");
     const std::string strKept = Property(control, "SaleId");
+    const std::string strNotLatest = Property(control, "CashDataNotLatest");
     std::vector<std::pair<std::string, long>> cutOff;
     cutOff.swap(m_cutOff);
     for (const std::pair<std::string, long>& cut : cutOff)
@@ -261,10 +265,21 @@ void LanePayouts::HandleRecords(DeviceControlPacket& control)
                        Property(control, "OwedBecause"));
             continue;
         }
-        // The lane saves a payout before its first dispense command goes: one it holds no
-        // record of was never paid.
-        m_fnSay("pay: sale " + strSale + ": the lane holds no record of its payout of " + Dollars(cut.second) +
-                " asked before the stop: none of it was paid out");
+        // The lane saves a payout before its first dispense command goes: one its latest books
+        // hold no record of was never paid. Books read from their copy, or lost, may be a
+        // generation behind: what of it was paid is left to the attendant's count.
+        const std::string strNoRecord =
+            "pay: sale " + strSale + ": the lane holds no record of its payout of " + Dollars(cut.second) +
+            " asked before the stop";
+        if (!strNotLatest.empty())
+        {
+            m_fnSay(strNoRecord + ", but its books are not its latest (" +
+                    (strNotLatest == "CASH_DATA_LOST" ? "its cash data was lost" : "read from the copy of its cash data") +
+                    "): what it paid of it is unknown until the attendant counts the dispensers");
+            TellReport(kTakenUpPrefix, cut.first, cut.second, 0, cut.second, 0, cut.second);
+            continue;
+        }
+        m_fnSay(strNoRecord + ": none of it was paid out");
         TellReport(kTakenUpPrefix, cut.first, cut.second, 0, 0, cut.second);
     }
 }
@@ -333,6 +348,10 @@ void LanePayouts::TellAtStop()
                 " of its payouts in doubt, their dispensers not having answered: the attendant counts the dispensers");
     if (m_nWaiting > 0)
         m_fnSay("error: pay: the lane stops before paying out " + Dollars(m_nWaiting) + ": the shopper is owed it");
+    if (m_nOwedUnsaved > 0)
+        m_fnSay("error: pay: the lane stops with " + Dollars(m_nOwedUnsaved) +
+                " owed to shoppers that its books do not hold (payouts reported while its cash data could not be "
+                "saved): the attendant pays it back");
     for (const std::pair<std::string, long>& cut : m_cutOff)
         m_fnSay("error: pay: the lane stops before it told what became of sale " + cut.first.substr(0, cut.first.find('.')) +
                 "'s payout of " + Dollars(cut.second) + " cut off by the stop before; it is told at the next start");

@@ -14,7 +14,9 @@
 // is not told again (the lane tells its last report again at each start until the next ask).
 // At a start, the payouts of an earlier run the journal still awaits are told from what the
 // lane holds of them ("PayoutRecords"): its last report, the payout it is taking up (its
-// report follows), or none (the lane never saved the ask: nothing of it was paid out).
+// report follows), or none (the lane never saved the ask: nothing of it was paid out; but
+// books the lane read from their copy, or lost, "CashDataNotLatest", may lack a payout that
+// paid: what it paid is then left to the attendant's count).
 //
 // Amounts are read by ReadCents (SaleJournal.h) only: a number of cents, written in decimal digits.
 //
@@ -103,6 +105,9 @@ private:
     long m_nWaiting = 0;
     // What of the payouts reported is in doubt until their dispensers answer.
     long m_nInDoubt = 0;
+    // What payouts reported while the lane's cash data could not be saved ("CashDataSaved"
+    // "false") left owed: the lane's books do not hold it.
+    long m_nOwedUnsaved = 0;
     bool m_bStopTold = false;
     SaleJournal* m_pJournal = nullptr;
     long m_nSale = 0;

@@ -170,17 +170,23 @@ bool SaleJournal::ReadRecord(const std::string& strLine, std::map<long, JournalS
     {
         if (fields.size() < 2 || !ReadPayoutId(fields[1], nSale, nNumber) || !numbers(2, cKind == 'R' ? 3 : 0))
             return false;
-        auto found = sales.find(nSale);
-        if (found == sales.end())
-            return false;
-        for (JournalPayout& payout : found->second.payouts)
-            if (payout.strId == fields[1])
-            {
-                payout.bDone = true;
-                payout.bReportTaken = payout.bReportTaken || cKind == 'R';
-                return true;
-            }
-        return false;
+        JournalSale& sale = saleOf(nSale);
+        auto found = std::find_if(sale.payouts.begin(), sale.payouts.end(),
+                                  [&fields](const JournalPayout& payout) { return payout.strId == fields[1]; });
+        if (found == sale.payouts.end())
+        {
+            // Its ask did not read (a damaged line): the report still says it was asked, of
+            // what its parts add up to, and told.
+            JournalPayout payout;
+            payout.strId = fields[1];
+            payout.nCents = cKind == 'R' ? n[0] + n[1] + n[2] : 0;
+            payout.bAskUnread = true;
+            sale.payouts.push_back(payout);
+            found = std::prev(sale.payouts.end());
+        }
+        found->bDone = true;
+        found->bReportTaken = found->bReportTaken || cKind == 'R';
+        return true;
     }
     default:
         return false;
@@ -191,6 +197,7 @@ bool SaleJournal::Open(std::string& strError)
 {
     m_sales.clear();
     m_nLastSale = 0;
+    m_bDamaged = false;
     bool bDamaged = false;
     std::ifstream in(m_strPath, std::ios::binary);
     if (in)
@@ -225,6 +232,7 @@ bool SaleJournal::Open(std::string& strError)
         strError = "cannot read " + m_strPath + " (" + std::strerror(errno) + ")";
         return false;
     }
+    m_bDamaged = bDamaged;
     // Only what is still open is kept, with the last sale's number.
     std::string strKept = Checked("N " + std::to_string(m_nLastSale)) + "\n";
     for (auto it = m_sales.begin(); it != m_sales.end();)

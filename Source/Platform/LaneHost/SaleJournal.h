@@ -19,7 +19,9 @@
 //   A <payout> <cents>                   a payout asked; "<sale>.<n>", its sale and its
 //                                        number in the sale, goes with the ask and every
 //                                        report of it
-//   R <payout> <paid> <in doubt> <owed>  its report taken (cents)
+//   R <payout> <paid> <in doubt> <owed>  its report taken (cents); one whose A does not read
+//                                        still says the payout was asked (its amount the sum
+//                                        of the report's parts) and reported
 //   U <payout>                           told without a report (its wait ran out, or the
 //                                        lane had no record of it; or never asked: what a
 //                                        sale cut off owes, told at a start, is written as
@@ -55,6 +57,8 @@ struct JournalPayout
     // Its report was taken (R) or it was told without one (U).
     bool bDone = false;
     bool bReportTaken = false;
+    // Its ask (A) did not read: only its report or its telling did.
+    bool bAskUnread = false;
 };
 
 // A sale, as the journal holds it.
@@ -112,6 +116,8 @@ public:
     bool TenderTaken(long nSale, long nNumber) const;
     // The sale nSale as the journal holds it (null: none).
     const JournalSale* SaleOf(long nSale) const;
+    // Whether Open found a damaged line: what the journal holds may lack a record.
+    bool Damaged() const { return m_bDamaged; }
 
     // A payout id as the journal writes it: "<sale>.<n>", both whole numbers from 1.
     static bool ReadPayoutId(const std::string& strPayout, long& nSale, long& nNumber);
@@ -131,6 +137,7 @@ private:
     off_t m_nSize = 0;
     // The folder is synced at the first write of a file made anew, so its name lasts.
     bool m_bFolderSynced = false;
+    bool m_bDamaged = false;
     long m_nLastSale = 0;
     std::map<long, JournalSale> m_sales;
 };

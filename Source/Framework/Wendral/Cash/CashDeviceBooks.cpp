@@ -23,7 +23,8 @@ namespace
 const char* const kBooksSavedPayoutsPath = "/SavedPayouts";
 const char* const kBooksCollectedPath = "/CashTotalsReport/Total/AmountCollected";
 const char* const kBooksDispensedPath = "/CashTotalsReport/Total/AmountDispensed";
-// The mark of a tender passed on after its save failed: it is not booked in a group again.
+// The mark of a tender or a payout's report passed on after its save failed: it is not booked
+// in a group again.
 const char* const kBooksUnsavedMark = "CashDataSaved";
 // Bounds the read of a damaged file: the cash data is a few kilobytes.
 const std::streamsize kBooksMostSalvaged = 1 << 20;
@@ -79,8 +80,10 @@ long CashDeviceManager::TellCashData(ParameterList*, bool bValidate)
     const DataStorageContainer::LoadOutcome eOutcome = pStore->GetLoadOutcome();
     if (eOutcome != DataStorageContainer::LoadOutcome::FROM_COPY && eOutcome != DataStorageContainer::LoadOutcome::LOST)
         return 1;
+    // The note the application tells in a line: short (lanehost's summary keeps it whole).
+    const std::string strNote = BooksOnDisk::ShortLoadNote(pStore->GetLoadNote().c_str());
     std::vector<std::pair<const char*, zelkString>> vProperties{{"DeviceClassType", CashDeviceClass()},
-                                                                {"CashDataNote", pStore->GetLoadNote()}};
+                                                                {"CashDataNote", strNote.c_str()}};
     std::string strPayouts;
     std::string strCollected;
     std::string strDispensed;
@@ -140,7 +143,7 @@ long CashDeviceManager::TellCashData(ParameterList*, bool bValidate)
 
 // ---- Books that cannot be saved ----
 
-bool CashDeviceManager::IsUnsavedTender(EventPacket* pEvent)
+bool CashDeviceManager::IsPassedOnUnsaved(EventPacket* pEvent)
 {
     return pEvent != nullptr && pEvent->GetCustomPropertyValue(kBooksUnsavedMark) == "false";
 }
@@ -154,11 +157,15 @@ void CashDeviceManager::BooksSaveEnded(EventPacket* pEvent, bool bSaved)
     // is lost (a recycler's server sends its note again until told it is booked).
     const bool bOnCashPort =
         pReporter != nullptr && dynamic_cast<SecModCashIOImpl*>(pReporter->GetCashIOImpl()) != nullptr;
-    if (!bSaved && bOnCashPort && (sCommand == "CashCollected" || sCommand == "MultipleCashCollected"))
+    const bool bTender = sCommand == "CashCollected" || sCommand == "MultipleCashCollected";
+    // A payout's report is the application's only word of what it paid (one refused as its
+    // save failed paid nothing): it goes whatever the books.
+    const bool bPayoutReport = sCommand == "DispenseChangeComplete" || sCommand == "DispenseChangeFailed";
+    if (!bSaved && pReporter != nullptr && ((bOnCashPort && bTender) || bPayoutReport))
     {
         // The money is in the acceptor: the sale is credited with it and told that it is not
         // on the books, and the reply that brought it is taken, so that it is not tendered
-        // again when the board repeats it.
+        // again when the board repeats it. A report goes to the application the same way.
         if (EventPacket* pCopy = pControl->ClonePacket())
         {
             pCopy->SetCustomProperty(kBooksUnsavedMark, "false");
@@ -166,8 +173,9 @@ void CashDeviceManager::BooksSaveEnded(EventPacket* pEvent, bool bSaved)
             if (!pCopy->GetCustomPropertyValue("TenderNumber").empty())
                 pCopy->SetCustomProperty("TenderNumber", "");
             BOOKS_LOG(1, "CashMach: '%s' of %s could not be saved: passed on as not saved", sCommand.c_str(),
-                      pControl->GetCustomPropertyValue("Amount").c_str());
-            m_bUnsavedTenderPassedOn = true;
+                      pControl->GetCustomPropertyValue(bTender ? "Amount" : "RequestedDispenseAmount").c_str());
+            if (bTender)
+                m_bUnsavedTenderPassedOn = true;
             if (DeviceThreadBase* pThread = dynamic_cast<DeviceThreadBase*>(m_ControllingSource))
                 pThread->SendMessageToSelf(pCopy, false);
             else
@@ -191,7 +199,7 @@ void CashDeviceManager::BooksSaveEnded(EventPacket* pEvent, bool bSaved)
         return;
     m_bBooksUnsaved = true;
     DataStorageContainer* pStore = PersistedCashContainer();
-    const zelkString sWhy = pStore != nullptr ? pStore->GetLastError() : zelkString("no cash data");
+    const zelkString sWhy = pStore != nullptr ? m_books.SaveError() : zelkString("no cash data");
     BOOKS_LOG(1, "CashMach: the cash data cannot be saved (%s): the acceptors are disabled until it can",
               sWhy.c_str());
     bool bAsked = false;

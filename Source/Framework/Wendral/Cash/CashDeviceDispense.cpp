@@ -540,7 +540,8 @@ void CashDeviceManager::SendDispenseComplete(long lRequested, long lDispensed, z
     }
 }
 
-void CashDeviceManager::FailDispense(CashMachineStates eState, CashMachineErrorEvents eErrorEvent)
+void CashDeviceManager::FailDispense(CashMachineStates eState, CashMachineErrorEvents eErrorEvent,
+                                     const zelkString& sOwedBecause)
 {
     if (!TakePayoutReport("DispenseChangeFailed"))
         return;
@@ -596,7 +597,7 @@ void CashDeviceManager::FailDispense(CashMachineStates eState, CashMachineErrorE
         // state was never told, as a coin dispenser whose status no one asked, is not). A
         // dispenser in doubt owes nothing yet; one that ran short names its cassette or tube on
         // its own.
-        zelkString sBecause;
+        zelkString sBecause = sOwedBecause;
         for (CashDevice* pMember : MemberCopy())
         {
             if (!pMember->CanDispenseCash() || pMember->DispenseInDoubt() > 0)

@@ -8,6 +8,7 @@
 #include "CaptureSupport.h"
 #include "CashDeviceManager.h"
 #include "CashIOImplBase.h"
+#include "CashNumberText.h"
 #include "DataStorageContainer.h"
 #include "DeviceControlPacket.h"
 #include "DevicePacket.h"
@@ -23,6 +24,8 @@ namespace
 {
 
 const char* const kSeqNumPath = "/CAD-CommSequenceNum";
+// What the table stores of the application's payout ask.
+const char* const kAskedPath = "/CashTotalsReport/CashDispensedData/RequestedDispenseAmount";
 
 // The three fixed bytes of a cash-port reply: number, letter, code.
 const long kCashReplyHeader = 3;
@@ -257,7 +260,7 @@ bool CashDeviceManager::IsOwnMoneyReport(EventPacket* pEvent)
     DeviceControlPacket* pControl = dynamic_cast<DeviceControlPacket*>(pEvent);
     if (pControl == nullptr || pControl->GetPacketID() != DeviceControlPacket::DEVICE_DATA_RECEIVED_PACKET_ID ||
         m_ControllingSource == nullptr || pControl->GetSourceName() != m_ControllingSource->GetThreadUniqueName() ||
-        IsUnsavedTender(pEvent))
+        IsPassedOnUnsaved(pEvent))
         return false;
     const zelkString sCommand = pControl->GetCommand();
     return sCommand == "DispenseChangeComplete" || sCommand == "DispenseChangeFailed" ||
@@ -310,6 +313,10 @@ void CashDeviceManager::HandlingSaveBegun(EventPacket* pEvent)
 
 void CashDeviceManager::HandlingSaveEnded(EventPacket* pEvent, bool bSaved)
 {
+    // Why, before any write clears the container's word.
+    if (!bSaved)
+        if (DataStorageContainer* pStore = PersistedCashContainer())
+            m_books.SaveFailed(pStore->GetLastError());
     if (CashDevice* pMember = OwnMoneyReporter(pEvent))
         pMember->OwnMoneyReportBooked(pEvent, bSaved);
     // What the books' state makes of it comes after the handling's own word, on every way out.
@@ -333,7 +340,14 @@ void CashDeviceManager::HandlingSaveEnded(EventPacket* pEvent, bool bSaved)
         INTAKE_LOG(1, "CashMach: The payout could not be saved; its dispenses are not sent");
         for (CashDevice* pMember : MemberCopy())
             pMember->DispenseNotSent();
-        FailDispense(CashMachineStates::CMC_IDLE, CashMachineErrorEvents::CME_CAD_DISPENSER_FAIL_DURING_DISPENSE);
+        // The save took back what the table stored of the ask: its report names what was asked.
+        const zelkString sAsked = pEvent->GetCustomPropertyValue("Amount");
+        long lAsked = 0;
+        DataStorageContainer* pStore = PersistedCashContainer();
+        if (pStore != nullptr && CashNumberText::ReadWhole(sAsked.c_str(), lAsked) && lAsked > 0)
+            pStore->SetStrDataContent(GetPersistDataPath(kAskedPath).c_str(), sAsked.c_str());
+        FailDispense(CashMachineStates::CMC_IDLE, CashMachineErrorEvents::CME_CAD_DISPENSER_FAIL_DURING_DISPENSE,
+                     "its payout could not be saved (" + m_books.SaveError() + ")");
         return;
     }
     if (IsOwnMoneyReport(pEvent))

@@ -16,6 +16,7 @@
 #include <set>
 #include <vector>
 
+#include "BooksOnDisk.h"
 #include "CashDevice.h"
 #include "SavedPayouts.h"
 #include "SpelgarEnums.h"
@@ -186,7 +187,10 @@ public:
     // and posts "DispenseChangeFailed" (with the state and event for the table, what is in
     // doubt, "AmountInDoubt", and what is owed, "AmountOwed", when there is some) to the
     // manager's own thread.
-    virtual void FailDispense(CashMachineStates eState, CashMachineErrorEvents eErrorEvent);
+    // sOwedBecause: why what is owed was not paid when no dispenser tells it (empty: the
+    // dispensers' word).
+    virtual void FailDispense(CashMachineStates eState, CashMachineErrorEvents eErrorEvent,
+                              const zelkString& sOwedBecause = zelkString());
     // Posts the dispense-complete report; only with both a coin and a note dispenser.
     virtual void SendDispenseComplete(long lRequested, long lDispensed, zelkString sCoinDispense,
                                       zelkString sNoteDispense, zelkString sNoteReject, zelkString sCoinPosition,
@@ -622,12 +626,12 @@ public:
     // note's unseen): the application asks again once it has taken the note.
     void NoteFromBeforeTendered(const char* szAcceptor);
 protected:
-    // After a grouped save of the cash data: a tender whose save failed is passed on all the
-    // same, said unsaved; the first failed save takes the acceptors off and tells it, the
+    // After a grouped save of the cash data: a tender or a payout's report whose save failed
+    // is passed on all the same, said unsaved; the first failed save takes the acceptors off and tells it, the
     // first save that goes through again gives them back and tells it.
     void BooksSaveEnded(EventPacket* pEvent, bool bSaved);
-    // A tender passed on after its save failed (it is booked ungrouped).
-    static bool IsUnsavedTender(EventPacket* pEvent);
+    // A tender or a payout's report passed on after its save failed (it is booked ungrouped).
+    static bool IsPassedOnUnsaved(EventPacket* pEvent);
     // True, and the ask kept for later, while the books cannot be saved: an acceptor's
     // enable waits for a save that goes through.
     bool AcceptorsHeldForBooks();
@@ -641,6 +645,8 @@ protected:
     void RetryBooksSave();
     bool m_bBooksUnsaved = false;
     bool m_bAcceptorsHeldForBooks = false;
+    // Whether the books read at the start are the latest, and why the last save failed.
+    BooksOnDisk m_books;
     // A tender of the reply being ended was passed on unsaved: the reply counts as taken.
     bool m_bUnsavedTenderPassedOn = false;
     // The cash port was connected once: a later connection is the link coming back.

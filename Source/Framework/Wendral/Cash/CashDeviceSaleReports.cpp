@@ -71,6 +71,7 @@ void CashDeviceManager::TakePayoutSale(EventPacket* pEvent)
     const zelkString sPath = GetPersistDataPath(kKeptReportPath);
     if (pStore != nullptr && !pStore->GetStrDataContent(sPath.c_str()).empty())
         pStore->SetStrDataContent(sPath.c_str(), "");
+    BooksOnDisk::ClearAtPayout(pStore, GetPersistDataPath(BooksOnDisk::kNotLatestPath));
 }
 
 void CashDeviceManager::KeepPayoutReport(DeviceControlPacket* pReport)
@@ -131,6 +132,13 @@ long CashDeviceManager::TellPayoutRecords(ParameterList*, bool bValidate)
         if (!pPayout->strSale.empty())
             vProperties.emplace_back("PayingSaleId", pPayout->strSale.c_str());
     DataStorageContainer* pStore = PersistedCashContainer();
+    // Books read from the copy, or lost, may hold no record of a payout that paid: the
+    // application does not take "no record" as "never paid".
+    const zelkString sNotLatestPath = GetPersistDataPath(BooksOnDisk::kNotLatestPath);
+    m_books.MarkAtStart(pStore, sNotLatestPath);
+    const std::string strNotLatest = BooksOnDisk::NotLatest(pStore, sNotLatestPath);
+    if (!strNotLatest.empty())
+        vProperties.emplace_back("CashDataNotLatest", strNotLatest.c_str());
     const std::string strKept =
         pStore != nullptr ? pStore->GetStrDataContent(GetPersistDataPath(kKeptReportPath).c_str()).c_str() : "";
     std::vector<std::string> fields;

@@ -11,6 +11,12 @@
 #                                   empty books and tells it, with the saved payouts what is
 #                                   left of the file still shows (here none: the first half of
 #                                   the file holds other data)
+#   copy-behind, copy-lost          the file cut, and its copy (written unsynced) a generation
+#                                   behind, from before the payout was saved, or gone, as a
+#                                   power cut leaves it; the payout cut with a note paid: the
+#                                   books hold no record of it, but are not the lane's latest,
+#                                   so it is told in doubt until the attendant counts, never as
+#                                   none of it paid
 # Then the next shopper's change is paid.
 set -euo pipefail
 lanehost=$1
@@ -23,7 +29,7 @@ case_name=$5
 money="$(dirname "$0")/Money.py"
 
 case "$case_name" in
-  cut|zeroed|emptied|deleted|both-cut|both-zeroed) ;;
+  cut|zeroed|emptied|deleted|both-cut|both-zeroed|copy-behind|copy-lost) ;;
   *) echo "no case $case_name"; exit 2 ;;
 esac
 cp "$(dirname "$0")/PayoutItems.txt" "$tree/Items.txt"
@@ -39,7 +45,7 @@ wait-go
 wait-scanner-on
 label 08A999999999993
 wait-cash-on
-silent-at A8
+$(case "$case_name" in copy-*) printf 'wait-go\ncut-note-dispense silent 2' ;; *) echo "silent-at A8" ;; esac)
 note 24
 wait-cash-silent
 wait-go 60
@@ -56,6 +62,13 @@ go_on
 wait_app "cmd=ITEM_VALID_MSG ValidationStatus=VALIDATED MeasuredWeight=320"
 wait_app_after "cmd=ITEM_VALID_MSG ValidationStatus=VALIDATED MeasuredWeight=320" "cmd=READY_NEXT_ITEM_MSG"
 go_on
+case "$case_name" in
+  copy-*)
+    # The copy of the generation before the note's tender and the payout.
+    wait_app "pay: tender mode; acceptors enabled"
+    cp "$copy" "$tree/copy-behind.xml"
+    go_on ;;
+esac
 wait_app "pay: paying out \$9.25"
 wait_until "the cash module did not fall silent" grep -q "^laneboard: scenario line [0-9]*: wait-cash-silent$" "$tree/board.txt"
 wait_until "the payout was not saved" grep -q "<SavedPayouts>925:P" "$data"
@@ -74,6 +87,8 @@ case "$case_name" in
   emptied) : > "$data" ;;
   deleted) rm "$data" ;;
   both-cut) cut_half "$data"; cut_half "$copy" ;;
+  copy-behind) cut_half "$data"; cp "$tree/copy-behind.xml" "$copy" ;;
+  copy-lost) cut_half "$data"; rm "$copy" ;;
   both-zeroed) zero_all "$data"; zero_all "$copy" ;;
 esac
 
@@ -95,7 +110,23 @@ case "$case_name" in
     expect "and its copy does not read either; it starts empty"
     wait_app "error: cash: the lane's cash data is lost: no copy of it reads, and the lane starts with empty books; the last of it shows what its payouts were owed cannot be read"
     wait_app "the attendant counts the cash" ;;
+  copy-behind|copy-lost)
+    if [ "$case_name" = copy-behind ]; then
+      wait_app "error: cash: the lane's cash data did not read; it goes on from its last good copy, which holds no payout not settled"
+      books="read from the copy of its cash data"
+    else
+      wait_app "error: cash: the lane's cash data is lost"
+      books="its cash data was lost"
+    fi
+    wait_app "pay: sale 1: the lane holds no record of its payout of \$9.25 asked before the stop, but its books are not its latest ($books): what it paid of it is unknown until the attendant counts the dispensers"
+    wait_app "error: pay: the payout cut off by the lane's stop: the lane paid out \$0.00 of \$9.25; what it paid of \$9.25 is unknown until the attendant counts the dispenser"
+    ! app_has "none of it was paid out" || { show_output; echo "a payout that paid is told unpaid"; exit 1; } ;;
 esac
+# The application's line names the files from the lane tree and the parser's reason by where
+# it stopped and why: no path of the tree's folder, no parser's whole text.
+cash_line=$(app_lines | grep -F "error: cash: the lane's cash data" || true)
+[ -n "$cash_line" ] && ! grep -qF -- "$tree" <<< "$cash_line" && ! grep -qF -- " -- " <<< "$cash_line" &&
+  [ "${#cash_line}" -le 480 ] || { show_output; echo "the cash data line is long or names the tree's folder"; exit 1; }
 # What did not read is kept aside, never written over.
 case "$case_name" in
   deleted) ;;
@@ -116,6 +147,9 @@ stop_lane_and_board
 show_output
 cat "$tree/board.txt"
 case "$case_name" in
+  copy-*)
+    # Two notes of the cut payout went out; the doubt told covers them.
+    python3 "$money" "$tree/out-1.txt" "$tree/out.txt" "$tree/board.txt" ;;
   both-*)
     # The payout the lost books held was never taken up: the dispensers paid only the
     # next shopper's change.

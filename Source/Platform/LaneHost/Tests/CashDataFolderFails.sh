@@ -3,10 +3,13 @@
 # write there fails with ENOSPC) or read-only (EROFS), by a fault preloaded into lanehost
 # ($6) that the test switches on and off. A quarter taken while the books cannot be saved
 # is credited to the sale and told as not saved; the lane disables the acceptors and tells
-# the application that no cash is taken; once the folder
+# the application that no cash is taken, and why; once the folder
 # takes writes again the lane says so, enables the acceptors again, and the sale is paid and
 # its change paid out. The board's acceptor ledger against what the application credited.
 # (A quarter put in while they are off would stop the board's scenario: the test does not.)
+# payout: the folder full from after the quarter is taken: the transaction ended unpaid
+# (SIGUSR1), the quarter's payback cannot be saved, so it is not paid out; it is reported
+# unpaid within the payout's 15 s, with why, and the stop tells it again; nothing is paid out.
 set -euo pipefail
 lanehost=$1
 src=$2
@@ -20,41 +23,69 @@ money="$(dirname "$0")/Money.py"
 
 case "$case_name" in
   full|read-only) ;;
+  payout) ;;
   *) echo "no case $case_name"; exit 2 ;;
 esac
 cp "$(dirname "$0")/PayoutItems.txt" "$tree/Items.txt"
 export LANE_FAULT_FOLDER=$tree/Config/Lane
 export LANE_FAULT_SWITCH=$tree/fault.txt
 simulator="$simulator:$fault"
-start_board "$tree/scenario.txt" <<SCENARIO
-wait-open
-wait-go
-wait-scanner-on
-label 08A036000291452
-weight 320 stable
-wait-go
-wait-scanner-on
-label 08A999999999993
-wait-cash-on
-wait-go
-coin 33
-wait-go
-wait-cash-on
-note 24
-SCENARIO
-start_lane_on_board --application "$tree/Items.txt"
-wait_running
-wait_app "cmd=READY_NEXT_ITEM_MSG"
-go_on
-wait_app "cmd=ITEM_VALID_MSG ValidationStatus=VALIDATED MeasuredWeight=320"
-wait_app_after "cmd=ITEM_VALID_MSG ValidationStatus=VALIDATED MeasuredWeight=320" "cmd=READY_NEXT_ITEM_MSG"
-go_on
-wait_app "pay: tender mode; acceptors enabled"
+# The reason the lane gives for the books it cannot save is the disk's.
+said_why() {
+  ! app_lines | grep -qF "cash data cannot be saved ()" || { show_output; echo "no reason given"; exit 1; }
+}
+# The board's sale: the item bagged, the pay label, and on a go in tender mode a quarter; the
+# steps after it are the case's ($@).
+start_sale_board() {
+  start_board "$tree/scenario.txt" < <(printf '%s\n' wait-open wait-go wait-scanner-on "label 08A036000291452" \
+    "weight 320 stable" wait-go wait-scanner-on "label 08A999999999993" wait-cash-on wait-go "coin 33" "$@")
+}
+# The lane sells the item and goes into tender mode.
+sell_to_tender_mode() {
+  start_lane_on_board --application "$tree/Items.txt"
+  wait_running
+  wait_app "cmd=READY_NEXT_ITEM_MSG"
+  go_on
+  wait_app "cmd=ITEM_VALID_MSG ValidationStatus=VALIDATED MeasuredWeight=320"
+  wait_app_after "cmd=ITEM_VALID_MSG ValidationStatus=VALIDATED MeasuredWeight=320" "cmd=READY_NEXT_ITEM_MSG"
+  go_on
+  wait_app "pay: tender mode; acceptors enabled"
+}
+if [ "$case_name" = payout ]; then
+  start_sale_board
+  sell_to_tender_mode
+  go_on
+  wait_app "pay: \$0.25 taken; paid \$0.25 of \$0.75, \$0.50 to pay"
+  echo full > "$tree/fault.txt"
+  kill -USR1 "$pid"
+  wait_app "pay: paying out \$0.25"
+  # Within the payout's bound (15 s), not the stand-in's own wait (90 s).
+  deadline_in bound 150
+  reported="error: pay: the lane paid out \$0.00 of \$0.25; \$0.25 could not be paid out: the shopper is owed it; its payout could not be saved ("
+  while ! app_has "$reported" && still_before "$bound"; do sleep 0.1; done
+  app_has "$reported" || { show_output; echo "the payout not saved was not reported within 15 s"; exit 1; }
+  ! app_lines | grep -qF "$reported)" || { show_output; echo "the payout's report gives no reason"; exit 1; }
+  wait_app "error: cash: the lane's cash data cannot be saved ("
+  said_why
+  wait_board_line "scenario played"
+  stop_lane_and_board
+  show_output
+  cat "$tree/board.txt"
+  app_has "error: pay: the lane stops with \$0.25 owed to shoppers that its books do not hold" ||
+    { echo "the stop did not tell the payout not saved"; exit 1; }
+  [ "$(app_lines | grep -c "could not be paid out" || true)" -eq 1 ] || { echo "the payout was not reported once"; exit 1; }
+  grep -qE "^laneboard: coin dispenser ledger: ?$" "$tree/board.txt" || { echo "a coin was paid out"; exit 1; }
+  python3 "$money" --books "$tree/Config/Lane/PersistedCashData.xml" "$tree/out.txt" "$tree/board.txt"
+  exit 0
+fi
+start_sale_board wait-go wait-cash-on "note 24"
+sell_to_tender_mode
 # From here on the folder takes no write.
 echo "$case_name" > "$tree/fault.txt"
 go_on
 wait_app "error: cash: the lane's cash data cannot be saved ("
 wait_app "): the acceptors are disabled; no cash is taken until it can be saved"
+said_why
 # The quarter went in before the acceptors were off: credited, said unsaved.
 wait_app "pay: \$0.25 taken (not saved: the lane's cash data cannot be saved); paid \$0.25 of \$0.75, \$0.50 to pay"
 # The module's answers to the disable cannot be booked either: the application hears no

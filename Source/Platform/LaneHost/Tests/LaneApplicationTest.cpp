@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
 #include <functional>
 #include <chrono>
 #include <condition_variable>
@@ -21,6 +22,7 @@
 
 #include "DeviceControlPacket.h"
 #include "LaneApplication.h"
+#include "SaleJournal.h"
 #include "ThesselFactory.h"
 #include "XMLDataWrapper.h"
 #include "XMLDocumentStream.h"
@@ -30,6 +32,7 @@ namespace
 
 using LaneHostApplication::ItemRecord;
 using LaneHostApplication::LaneApplication;
+using LaneHostApplication::SaleJournal;
 
 const char* const kPayLabel = "999999999993";
 const char* const kItemLabel = "036000291452";
@@ -420,6 +423,42 @@ TEST_F(JournalledLaneApplicationTest, ATenderTheLaneKeptIsToldOnceAtTheNextStart
     ASSERT_FALSE(third.ReadUntil("DEVICE_ENABLE_PACKET_ID Scanner").empty());
     EXPECT_EQ(1u, SaidHolding(strKept)) << "told once over three starts";
     EXPECT_EQ(1u, SaidHolding("was cut off by the lane's stop with $1.25 taken"));
+    m_pApplication->Stop();
+}
+
+// A journal whose payout ask is damaged in the middle (a digit changed, its check kept): the
+// report after it still tells the payout reported, so the start tells nothing of the sale as
+// owed; with nothing of the payout after the damage (the next sale's tender after it) the start
+// says that the journal cannot know whether it was paid out, never that the stop came before it.
+TEST_F(JournalledLaneApplicationTest, ADamagedAskInTheJournalIsNeverToldAsAPayoutTheStopCameBefore)
+{
+    std::string strDamagedAsk = SaleJournal::Checked("A 1.1 925");
+    strDamagedAsk[6] = '8';
+    const std::string strSale = SaleJournal::Checked("T 1 1000 1000 75") + "\n" + SaleJournal::Checked("E 1") + "\n" +
+                                strDamagedAsk + "\n";
+    const std::string strStopCameBefore = "and the stop came before its $9.25 was paid out";
+    const std::string strUnknown = "sale 1's payment ended before the lane's stop with $10.00 taken of its $0.75, and "
+                                   "the sale journal, a line of which does not read, holds no payout of its $9.25: "
+                                   "whether it was paid out is unknown";
+    m_pApplication->Stop();
+    {
+        std::ofstream out(JournalPath(), std::ios::binary | std::ios::trunc);
+        out << strSale << SaleJournal::Checked("R 1.1 925 0 0") << "\n";
+    }
+    ScriptedManager reported;
+    StartAgainAndTellRecords(reported, "");
+    EXPECT_EQ(1u, SaidHolding("error: the sale journal: line 3 of "));
+    EXPECT_EQ(0u, SaidHolding("sale 1"));
+
+    m_pApplication->Stop();
+    {
+        std::ofstream out(JournalPath(), std::ios::binary | std::ios::trunc);
+        out << strSale << SaleJournal::Checked("T 2 25 25 75") << "\n";
+    }
+    ScriptedManager unknown;
+    StartAgainAndTellRecords(unknown, "");
+    EXPECT_EQ(1u, SaidHolding(strUnknown));
+    EXPECT_EQ(0u, SaidHolding(strStopCameBefore));
     m_pApplication->Stop();
 }
 

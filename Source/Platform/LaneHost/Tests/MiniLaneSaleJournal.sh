@@ -44,6 +44,10 @@
 #                        that paid it, whichever run's sale enables the acceptors next (an
 #                        enable asked before the lane booked the note of the sale before goes
 #                        again once the stand-in has taken that note)
+#   damaged-ask          sale 1's change paid out and reported, lanehost killed, and one digit
+#                        of the payout's ask in the journal changed, its check kept (a damaged
+#                        middle record): the next start tells the damage, and nothing of sale 1
+#                        as owed (its report still reads); the next sale is paid as usual
 #   part-paid <signal>   the shopper has paid $0.25 of $0.75 when lanehost gets the signal
 #                        (INT, HUP or KILL): an orderly stop tells the tender taken, and the
 #                        next start tells it from the journal; the lines are also in
@@ -297,6 +301,22 @@ case "$case_name" in
     done
     next_run
     wait_until "a payout of the runs before was never told: $(pay_lines)" all_told
+    ;;
+  damaged-ask)
+    next_run
+    sell_and_pay
+    wait_app "pay: paid out \$9.25"
+    journal=$tree/SaleJournal.txt
+    wait_until "the journal does not hold the report" grep -qa "^R 1\.1 925 0 0 #" "$journal"
+    kill_run KILL
+    grep -qa "^A 1\.1 925 #" "$journal" || { echo "the journal does not hold the ask"; exit 1; }
+    sed -i 's/^A 1\.1 925 #/A 1.1 825 #/' "$journal"
+    next_run
+    wait_app "error: the sale journal: line "
+    sell_and_pay
+    wait_app "pay: total \$0.75, paid \$10.00, change \$9.25"
+    wait_app "pay: paid out \$9.25" 1
+    ! app_has "sale 1" || { show_output; echo "sale 1, paid out, is told at the start"; exit 1; }
     ;;
   part-paid)
     signal=$from

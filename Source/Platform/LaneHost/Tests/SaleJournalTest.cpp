@@ -208,6 +208,54 @@ TEST_F(SaleJournalTest, ALastLineCutOffIsDroppedAndOtherDamageIsTold)
     }
 }
 
+// One record in the middle damaged (a digit of a payout's ask changed, its check kept): a
+// report after it still says that the payout was asked and reported, so its sale is done and
+// nothing of it is owed; an ask damaged with nothing after it of its payout leaves the sale
+// ended without a payout, and the journal says that a line of it is damaged.
+TEST_F(SaleJournalTest, AReportWhoseAskDoesNotReadStillSaysThePayoutWasAskedAndReported)
+{
+    std::string strDamagedAsk = SaleJournal::Checked("A 4.1 925");
+    strDamagedAsk[6] = '8';
+    const std::string strSale = SaleJournal::Checked("T 4 1000 1000 75") + "\n" + SaleJournal::Checked("E 4") + "\n" +
+                                strDamagedAsk + "\n";
+    struct Row
+    {
+        const char* szCase;
+        std::string strAfter;
+        size_t nOpen;  // sales open, as read
+    };
+    const std::vector<Row> rows = {
+        {"its report intact", SaleJournal::Checked("R 4.1 925 0 0"), 0},
+        {"told without a report", SaleJournal::Checked("U 4.1"), 0},
+        {"nothing of it after", SaleJournal::Checked("T 5 25 25 75"), 2},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.szCase);
+        Write(strSale + row.strAfter + "\n");
+        SaleJournal journal(m_strPath);
+        m_strError.clear();
+        EXPECT_FALSE(journal.Open(m_strError));
+        EXPECT_NE(std::string::npos, m_strError.find("line 3 of ")) << m_strError;
+        EXPECT_TRUE(journal.Damaged());
+        const std::vector<JournalSale> open = journal.OpenSales();
+        ASSERT_EQ(row.nOpen, open.size());
+        // Done, it is forgotten: nothing of it is awaited.
+        EXPECT_EQ(row.nOpen == 0, journal.SaleOf(4) == nullptr);
+        EXPECT_FALSE(journal.Awaited("4.1"));
+        if (row.nOpen > 0)
+        {
+            EXPECT_TRUE(open[0].bEnded);
+            EXPECT_TRUE(open[0].payouts.empty());
+        }
+        // The rewrite keeps what is open, which reads whole at the next start.
+        SaleJournal next(m_strPath);
+        EXPECT_TRUE(next.Open(m_strError)) << m_strError;
+        EXPECT_FALSE(next.Damaged());
+        EXPECT_EQ(row.nOpen, next.OpenSales().size());
+    }
+}
+
 // An append is written over the zeros kept beyond the records (its sync then writes no size),
 // and past them the zeros are renewed: what was written reads back whole either way.
 TEST_F(SaleJournalTest, AppendsChangeNoSizeUntilTheKeptZerosRunOutAndAllReadsBack)
@@ -372,6 +420,42 @@ TEST_F(JournalledPayoutsTest, PayoutsCutOffAreToldFromWhatTheLaneHolds)
     ASSERT_TRUE(next.Open(m_strError));
     for (const char* szId : {"1.1", "2.1", "3.1"})
         EXPECT_FALSE(next.Awaited(szId)) << szId << " is told again at the start after";
+}
+
+// Books the lane read from its copy, or lost ("CashDataNotLatest"), may hold no record of a
+// payout that paid: one they hold no record of is told in doubt until the attendant counts,
+// never as none of it paid, and it holds back no later payout.
+TEST_F(JournalledPayoutsTest, APayoutBooksNotTheLatestHoldNoRecordOfIsLeftToTheCount)
+{
+    for (const char* szNotLatest : {"CASH_DATA_FROM_COPY", "CASH_DATA_LOST"})
+    {
+        SCOPED_TRACE(szNotLatest);
+        std::remove(m_strPath.c_str());
+        {
+            SaleJournal journal(m_strPath);
+            ASSERT_TRUE(journal.Open(m_strError));
+            ASSERT_TRUE(journal.Asked("1.1", 925, m_strError));
+        }
+        SaleJournal journal(m_strPath);
+        ASSERT_TRUE(journal.Open(m_strError));
+        m_vSaid.clear();
+        std::unique_ptr<LanePayouts> pPayouts = Payouts(journal);
+        pPayouts->AwaitCutOff("1.1", 925);
+        pPayouts->HandleRecords(*CashPacket(DeviceControlPacket::DEVICE_STATUS_UPDATE_PACKET_ID, "PayoutRecords",
+                                            {{"CashDataNotLatest", szNotLatest}}));
+        ASSERT_EQ(2u, m_vSaid.size());
+        EXPECT_NE(std::string::npos, m_vSaid[0].find("pay: sale 1: the lane holds no record of its payout of $9.25 "
+                                                     "asked before the stop, but its books are not its latest"))
+            << m_vSaid[0];
+        EXPECT_EQ("error: pay: the payout cut off by the lane's stop: the lane paid out $0.00 of $9.25; what it paid "
+                  "of $9.25 is unknown until the attendant counts the dispenser",
+                  m_vSaid[1]);
+        EXPECT_TRUE(journal.ReportTaken("1.1"));
+        pPayouts->SetSale(2);
+        pPayouts->PayOut(100, "change");
+        EXPECT_EQ(1u, m_vAsked.size()) << "held back by a doubt left to the count";
+        m_vAsked.clear();
+    }
 }
 
 } // namespace

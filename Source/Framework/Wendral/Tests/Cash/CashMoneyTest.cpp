@@ -824,6 +824,89 @@ TEST_F(CashMoneyTest, APayoutWhoseSaveFailedIsReportedUnpaidAndLeavesTheFileAsIt
     EXPECT_EQ(std::string::npos, MoneyReadFile(m_file).find("SavedPayouts"));
 }
 
+// The payout whose own save failed while the disk still refuses: its report names what was
+// asked and why none of it was paid, the books' error names the disk's word, and the report,
+// whose own booking cannot be saved either, still goes to the application, said unsaved
+// ("CashDataSaved" "false", booked ungrouped).
+TEST_F(CashMoneyTest, APayoutRefusedAsItsSaveFailedIsReportedWithWhyThoughItsReportCannotBeSaved)
+{
+    Dispensers();
+    Store("<PersistedCashData/>");
+    std::unique_ptr<DeviceControlPacket> pRequest(ThesselFactory::GetThesselFactory()->GetDeviceControlPacket(
+        "CashDeviceManager", DeviceControlPacket::DEVICE_SEND_DATA_PACKET_ID, "Application", false));
+    pRequest->SetCommand("Dispense");
+    pRequest->AddCustomProperty("Amount", "700");
+    pRequest->AddCustomProperty("SaleId", "3.1");
+    ASSERT_EQ(m_pStore.get(), m_pMoneyManager->HandlingSaveGroup(pRequest.get()));
+    m_pStore->BeginGroup();
+    m_pMoneyManager->HandlingSaveBegun(pRequest.get());
+    m_pStore->SetStrDataContent("//PersistedCashData/CashTotalsReport/CashDispensedData/RequestedDispenseAmount", "700");
+    ASSERT_EQ(1, CallWorker(*m_pManager, "PrepareForDispense", nullptr));
+    EXPECT_TRUE(m_pMoneyManager->HandOverShare(m_pCoin, {ShareHandOver::Step::Sending, 700, 0, 3}));
+    CashTesting::FileSizeLimit limit(64);
+    EXPECT_FALSE(m_pStore->EndGroup());
+    m_pMoneyManager->HandlingSaveEnded(pRequest.get(), false);
+    ASSERT_EQ(2u, m_pMoney->m_vSelf.size());
+    std::unique_ptr<EventPacket> pReport(std::move(m_pMoney->m_vSelf[0]));
+    const std::string strWhy = m_pMoney->LastSelf()->GetCustomPropertyValue("CashDataNote").c_str();
+    EXPECT_EQ(0u, strWhy.find("Cannot Save Contents to File")) << strWhy;
+    EXPECT_EQ("700", std::string(pReport->GetCustomPropertyValue("RequestedDispenseAmount")));
+    EXPECT_EQ("0", std::string(pReport->GetCustomPropertyValue("DispensedActual")));
+    EXPECT_EQ("700", std::string(pReport->GetCustomPropertyValue("AmountOwed")));
+    EXPECT_EQ("its payout could not be saved (" + strWhy + ")",
+              std::string(pReport->GetCustomPropertyValue("OwedBecause")));
+
+    // The report's booking, its save refused too.
+    m_pMoney->m_vSelf.clear();
+    ASSERT_EQ(m_pStore.get(), m_pMoneyManager->HandlingSaveGroup(pReport.get()));
+    m_pStore->BeginGroup();
+    m_pMoneyManager->HandlingSaveBegun(pReport.get());
+    EXPECT_FALSE(m_pStore->EndGroup());
+    m_pMoneyManager->HandlingSaveEnded(pReport.get(), false);
+    ASSERT_EQ(1u, m_pMoney->m_vSelf.size());
+    DeviceControlPacket* pPassedOn = m_pMoney->LastSelf();
+    EXPECT_EQ("DispenseChangeFailed", std::string(pPassedOn->GetCommand()));
+    EXPECT_EQ("false", std::string(pPassedOn->GetCustomPropertyValue("CashDataSaved")));
+    EXPECT_EQ("700", std::string(pPassedOn->GetCustomPropertyValue("AmountOwed")));
+    EXPECT_EQ("3.1", std::string(pPassedOn->GetCustomPropertyValue("SaleId")));
+    EXPECT_EQ(nullptr, m_pMoneyManager->HandlingSaveGroup(pPassedOn)) << "booked in a group again";
+}
+
+// Books read from their copy, or lost, are not the lane's latest: "PayoutRecords" names them
+// so ("CashDataNotLatest") from that start on, the mark saved with the books (a start after
+// reads the same books as the latest), until the application's next payout clears it.
+TEST_F(CashMoneyTest, BooksNotTheLatestAreNamedInThePayoutRecordsUntilTheApplicationsNextPayout)
+{
+    Dispensers();
+    auto notLatest = [this]() {
+        EXPECT_EQ(1, CallWorker(*m_pManager, "TellPayoutRecords", nullptr));
+        return std::string(m_pMoney->LastSelf()->GetCustomPropertyValue("CashDataNotLatest"));
+    };
+    Store("<PersistedCashData/>").SetLoadOutcome(DataStorageContainer::LoadOutcome::READ, "", "");
+    EXPECT_EQ("", notLatest());
+    Store("<PersistedCashData/>").SetLoadOutcome(DataStorageContainer::LoadOutcome::LOST, "lost", "");
+    // Marked once a run: this run's start read the latest books.
+    EXPECT_EQ("", notLatest());
+
+    MoneyManager next(m_pMoney);
+    next.SetLogicalName("CashManager");
+    auto nextNotLatest = [this, &next]() {
+        EXPECT_EQ(1, CallWorker(next, "TellPayoutRecords", nullptr));
+        return std::string(m_pMoney->LastSelf()->GetCustomPropertyValue("CashDataNotLatest"));
+    };
+    EXPECT_EQ("CASH_DATA_LOST", nextNotLatest());
+    EXPECT_NE(std::string::npos, MoneyReadFile(m_file).find("<CashDataNotLatest>CASH_DATA_LOST</CashDataNotLatest>"));
+    Store(MoneyReadFile(m_file));
+    EXPECT_EQ("CASH_DATA_LOST", nextNotLatest()) << "the mark is gone with a stop";
+
+    std::unique_ptr<DeviceControlPacket> pRequest(ThesselFactory::GetThesselFactory()->GetDeviceControlPacket(
+        "CashDeviceManager", DeviceControlPacket::DEVICE_SEND_DATA_PACKET_ID, "Application", false));
+    pRequest->SetCommand("Dispense");
+    next.HandlingSaveBegun(pRequest.get());
+    EXPECT_EQ("", Kept("/CashDataNotLatest"));
+    EXPECT_EQ("", nextNotLatest());
+}
+
 // The application's sale of a payout ("SaleId" of its ask) goes into its saved payout and its
 // report; the report booked is kept for the application until its next ask and told when it
 // asks what the machine holds ("PayoutRecords"). An ask while a payout is being paid (the
