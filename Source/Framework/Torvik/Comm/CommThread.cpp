@@ -89,7 +89,7 @@ CommThread::CommThread()
     : m_bEnableAdditionalDebug(false), m_commdebug(0), m_bEnableTransformerDebug(false), m_comm(nullptr),
       m_binary_transformer(nullptr), h_array{}, m_nHandleCount(0), m_bufferedBytes(0), m_bShutdownRequested(false),
       m_bOkToLogConnectionErrors(false), m_bKeepProcessingWritesDuringShutdown(false), m_bPortDisabled(false),
-      m_nConnectionNumber(0), m_nClosingConnection(0), m_hStopWake(CreateEvent(nullptr, TRUE, FALSE, nullptr)), m_bWatchDescriptor(false),
+      m_nConnectionNumber(0), m_nClosingConnection(0), m_hPostWake(CreateEvent(nullptr, TRUE, FALSE, nullptr)), m_bWatchDescriptor(false),
       m_wakeFd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)), m_bPolling(false), m_bIdleInPoll(false),
       m_bServingPoster(false)
 {
@@ -102,8 +102,8 @@ CommThread::~CommThread()
     Cleanup();
     delete m_comm;
     m_comm = nullptr;
-    if (m_hStopWake != nullptr)
-        CloseHandle(m_hStopWake);
+    if (m_hPostWake != nullptr)
+        CloseHandle(m_hPostWake);
     if (m_wakeFd >= 0)
         ::close(m_wakeFd);
 }
@@ -118,8 +118,9 @@ void CommThread::PostMessage(EventPacket* evtMessage, bool bPriority)
     // finds it in the queue.
     if (m_bPolling.load())
         WakePoll();
-    if (strId == EventPacket::SHUTDOWN_PACKET_ID && m_hStopWake != nullptr)
-        SetEvent(m_hStopWake);
+    // A thread waiting for a connection looks at its queue at once.
+    if (m_hPostWake != nullptr)
+        SetEvent(m_hPostWake);
 }
 
 void CommThread::WakePoll()
@@ -197,12 +198,83 @@ void CommThread::SignalWriteLeftOver()
     SetEvent(h_array[kCommEvent]);
 }
 
-void CommThread::WaitUnlessStopping(int nTimeoutMs)
+bool CommThread::WaitUnlessStopping(int nTimeoutMs, HANDLE hOther, bool bLookAtQueue)
 {
-    if (m_hStopWake != nullptr)
-        WaitForSingleObject(m_hStopWake, nTimeoutMs);
-    else
+    if (m_hPostWake == nullptr)
+    {
+        if (hOther != nullptr)
+            return WaitForSingleObject(hOther, nTimeoutMs) == 0;
         ZelkQuor::LinuxThreadTools::LinuxSleep(nTimeoutMs < 0 ? 0xFFFFFFFFul : static_cast<unsigned long>(nTimeoutMs));
+        return false;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(nTimeoutMs < 0 ? 0 : nTimeoutMs);
+    for (;;)
+    {
+        int nLeft = -1;
+        if (nTimeoutMs >= 0)
+        {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+            nLeft = left > 0 ? static_cast<int>(left) : 0;
+        }
+        // The wake second: a client already waiting is still accepted.
+        HANDLE waits[2] = {hOther, m_hPostWake};
+        const DWORD nIndex = hOther != nullptr ? WaitForMultipleObjects(2, waits, FALSE, nLeft)
+                                               : (WaitForSingleObject(m_hPostWake, nLeft) == 0 ? 1 : 2);
+        if (hOther != nullptr && nIndex == 0)
+            return true;
+        if (nIndex != 1)
+            return false;
+        // Packets posted from here on wake the wait again. Send-data packets are put back
+        // in the queue without a wake.
+        ResetEvent(m_hPostWake);
+        if (!bLookAtQueue)
+        {
+            if (TakeShutDownWarnings())
+            {
+                // The wake stays set for the waits after it.
+                SetEvent(m_hPostWake);
+                return false;
+            }
+            continue;
+        }
+        PurgeEventQueues(false);
+        if (m_bShutdownRequested)
+        {
+            // Every later wait ends at once.
+            SetEvent(m_hPostWake);
+            return false;
+        }
+        if (m_bPortDisabled)
+            return false;
+    }
+}
+
+bool CommThread::TakeShutDownWarnings()
+{
+    // Taken up to the shutdown packet, and put back in their order in front of what was
+    // posted meanwhile, the queue's event raised again; the next dequeue tells a taken
+    // warning handled.
+    std::vector<EventPacket*> vKept;
+    bool bShutdown = false;
+    while (EventPacket* pPacket = m_Eventque.dequeue(false))
+    {
+        const zelkString strId = pPacket->GetPacketID();
+        if (strId == EventPacket::PREPARE_FOR_SHUTDOWN_PACKET_ID)
+        {
+            delete pPacket;
+            continue;
+        }
+        vKept.push_back(pPacket);
+        if (strId == EventPacket::SHUTDOWN_PACKET_ID)
+        {
+            bShutdown = true;
+            break;
+        }
+    }
+    for (auto it = vKept.rbegin(); it != vKept.rend(); ++it)
+        m_Eventque.enqueue(*it, true, true);
+    return bShutdown;
 }
 
 void CommThread::SetConnectionWaits(int nClientPauseMs, int nConnectionWaitMs)
@@ -508,7 +580,7 @@ void CommThread::ThreadQueueImpl()
         ResetEvent(h_array[kCommEvent]);
         const bool bFirstCycle = s_bFirstConnectionCycle.exchange(false);
         if (!bFirstCycle && m_comm->IsClient())
-            WaitUnlessStopping(GetClientPause());
+            WaitUnlessStopping(GetClientPause(), nullptr, false);
         m_bOkToLogConnectionErrors = true;
         ClearBufferedBytes();
 
@@ -833,9 +905,7 @@ void CommThread::GetServerConnection(int timeout)
                   "The local host name cannot be resolved: check that the controller's hosts file has an entry for "
                   "the local host.");
     }
-    // The stop wake-up second: a client already waiting is still accepted.
-    HANDLE waits[2] = {h_array[kAcceptEvent], m_hStopWake};
-    if (WaitForMultipleObjects(m_hStopWake != nullptr ? 2 : 1, waits, FALSE, timeout) == 0)
+    if (WaitUnlessStopping(timeout, h_array[kAcceptEvent]))
     {
         ResetEvent(h_array[kAcceptEvent]);
         ProcessAcceptEvent();

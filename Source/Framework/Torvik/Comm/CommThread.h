@@ -211,8 +211,17 @@ private:
     // True, with a trace line, for a send-data packet meant for a connection that is not
     // the open one.
     bool IsForAClosedConnection(EventPacket* pPacket);
-    // Waits up to nTimeoutMs (-1 for ever) or until the shutdown packet has arrived.
-    void WaitUnlessStopping(int nTimeoutMs);
+    // Waits up to nTimeoutMs (-1 for ever) for hOther, when given, looking at the queue
+    // (PurgeEventQueues) as soon as a packet is posted, so that the shut-down warning is
+    // handled at once; ends early on the shutdown packet or a disabled port. True when
+    // hOther was signalled. Without bLookAtQueue (the client's pause before it connects
+    // again) only the shut-down warnings are taken from the queue and only the shutdown
+    // packet ends the wait: the attempt that follows still comes, and writes queued before
+    // the shutdown go out.
+    bool WaitUnlessStopping(int nTimeoutMs, HANDLE hOther = nullptr, bool bLookAtQueue = true);
+    // The pause's look: drops the shut-down warnings queued before the shutdown packet,
+    // leaving the rest queued in order; true when the shutdown packet is queued.
+    bool TakeShutDownWarnings();
     // A listen attempt's outcome into the report; true when it changes the state.
     bool NoteListenOutcome(ListenState eState, const std::string& strFailure);
 
@@ -260,9 +269,9 @@ protected:
     std::chrono::steady_clock::time_point m_closeAt;
 
 private:
-    // Signalled (for good) when the shutdown packet is posted; owned, lives as long as the
-    // object, so a poster never meets it closed.
-    HANDLE m_hStopWake;
+    // Signalled when a packet is posted (for good once the shutdown packet is seen); owned,
+    // lives as long as the object, so a poster never meets it closed.
+    HANDLE m_hPostWake;
     // The handler took the offer to have its descriptor watched by this thread.
     bool m_bWatchDescriptor;
     // Written by PostMessage while the thread polls (m_bPolling), so that a post ends the

@@ -52,14 +52,20 @@ kill -TERM "$pid"
 wait_ended 400
 [ "$code" -eq 0 ] || { show_output; echo "lanehost ended with $code"; exit 1; }
 # Nothing in flight: the object manager's wait ends as soon as every thread has handled the
-# preparation, and the stop's record says so; then the threads end at once: the USB link
-# waits only until its port closes are written, the player only until the writer stopped its
-# file (about 0.5 s in all). The bound is generous for a loaded machine, far below the 10 s
-# delay. (A link's fixed 1 s pause after the closes, the player's fixed half second, a link
-# left in its 10 s libusb wait, comm threads in their 3 s waits, or the security module
+# preparation, and the stop's record says so, with the time it took measured in the lane:
+# a few milliseconds, the links without a client (host, bridge, device manager) included,
+# which handle the warning as it is posted, not at the end of their 3 s connection waits.
+# A second leaves room for a loaded machine and keeps the whole stop under 2 s. Then the
+# threads end at once: the USB link waits only until its port closes are written, the player
+# only until the writer stopped its file (about 0.5 s in all). The wall-time bound is generous
+# for a loaded machine, far below the 10 s delay. (A link's fixed 1 s pause after the closes,
+# the player's fixed half second, a link left in its 10 s libusb wait, or the security module
 # counting its proxies only every half second, take longer.)
-grep -qE "The lane is done [0-9]+ ms after the request to shut down: the object manager's delay of 10000 ms ends early" \
-  "$tree/Capture/AppShutdown.log" || { cat "$tree/Capture/AppShutdown.log"; echo "the wait ran to its bound"; exit 1; }
+done_line=$(grep -oE "The lane is done [0-9]+ ms after the request to shut down: the object manager's delay of 10000 ms ends early" \
+  "$tree/Capture/AppShutdown.log") || { cat "$tree/Capture/AppShutdown.log"; echo "the wait ran to its bound"; exit 1; }
+done_ms=$(sed -E 's/The lane is done ([0-9]+) ms.*/\1/' <<<"$done_line")
+echo "the lane was done $done_ms ms after the request"
+[ "$done_ms" -le 1000 ] || { cat "$tree/Capture/AppShutdown.log"; echo "the lane was done only $done_ms ms after the request"; exit 1; }
 bound=${LANEHOST_STOP_BOUND_MS:-6000}
 echo "the stop took $elapsed_ms ms (at most $bound)"
 [ "$elapsed_ms" -le "$bound" ] || { show_output; echo "the stop took $elapsed_ms ms, more than $bound"; exit 1; }

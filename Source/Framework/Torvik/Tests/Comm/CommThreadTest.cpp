@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -18,6 +19,7 @@
 
 #include "../Loader/CapturedOutput.h"
 #include "CaptureSupport.h"
+#include "ShutdownReadiness.h"
 #include "ThesselFactory.h"
 #include "TimerEventPacket.h"
 
@@ -863,6 +865,47 @@ TEST_F(CommThreadTest, TheShutdownPacketWakesAServerWaitingForAClientAndAClientB
         pLink->PostMessage(ThreadTreeTest::NewPacket(EventPacket::SHUTDOWN_PACKET_ID), true);
         EXPECT_TRUE(pLink->WaitForAllThreadsDestroyed(10000)) << szName;
     }
+}
+
+// The shut-down warning is handled at once by a server waiting for its client and a client
+// between attempts (the object manager's wait ends when every thread has handled it), and
+// neither gives up its wait for it: the server still takes its client.
+TEST_F(CommThreadTest, TheShutDownWarningIsHandledAtOnceByLinksWaitingForAConnection)
+{
+    CommThread::SetConnectionWaits(60000, 60000);
+    const int nServerPort = FreePort();
+    StartComm({"Server", "Client"},
+              CommEntry("Server", ServerParameters(nServerPort)) + CommEntry("Client", ClientParameters(FreePort())));
+    ASSERT_TRUE(WaitForCount(kDisconnected, "Server", 1));
+    ASSERT_TRUE(WaitForCount(kDisconnected, "Client", 1));
+
+    std::mutex doneLock;
+    std::condition_variable doneSignal;
+    bool bDone = false;
+    ShutdownReadiness::Arm([&] {
+        std::lock_guard<std::mutex> lock(doneLock);
+        bDone = true;
+        doneSignal.notify_all();
+    });
+    for (const char* szName : {"Server", "Client"})
+    {
+        ThreadBase* pLink = Comm(szName);
+        ASSERT_NE(nullptr, pLink);
+        pLink->PostMessage(ThreadTreeTest::NewPacket(EventPacket::PREPARE_FOR_SHUTDOWN_PACKET_ID), true);
+    }
+    ShutdownReadiness::EndBroadcast();
+    bool bHandled = false;
+    {
+        std::unique_lock<std::mutex> lock(doneLock);
+        bHandled = doneSignal.wait_for(lock, std::chrono::seconds(20), [&] { return bDone; });
+    }
+    const std::string strPending = ShutdownReadiness::Pending();
+    ShutdownReadiness::Disarm();
+    EXPECT_TRUE(bHandled) << "not handled by: " << strPending;
+
+    PeerConnection client = ConnectTo(nServerPort);
+    ASSERT_TRUE(client.Valid());
+    EXPECT_TRUE(WaitForCount(kConnected, "Server", 1));
 }
 
 TEST_F(CommThreadTest, DebuggingSwitchesComeFromTheCommThreadSectionAllKeyFirst)
