@@ -174,6 +174,13 @@ public:
     // Whether the device tells the manager what it held from before the run's start
     // (CashDeviceManager::StartNotesShown); an acceptor enable waits for it.
     virtual bool ChecksNotesAtStart() const { return false; }
+    // The start's disable went into a silent module, no status has answered it since and no
+    // enable has gone: the acceptor may still be enabled from before, and what it reports now
+    // may have been taken after the start, for no sale yet.
+    bool TakesBeforeStartDisable() const
+    {
+        return m_bStartCheckDue && m_bStartDisableLost && m_eAcceptorAsked != AcceptorAsked::Enable;
+    }
     // Whether an enable or disable was ever asked of the acceptor (kept for LinkBack).
     bool AcceptorWasAsked() const;
     // Whether the one last asked was the enable.
@@ -559,6 +566,7 @@ private:
     bool m_bRecoveryStatusDue = false;
     const char* m_szRecoveryCause = "";
     bool m_bStartCheckDue = false;
+    bool m_bStartDisableLost = false;
     // An ask made before the start's check (sent while the port was offline) goes at its end.
     bool m_bAskAfterStartCheck = false;
 

@@ -47,6 +47,7 @@ void CashDevice::CheckAcceptorAtStart()
     ForgetUnansweredCommands();
     m_bAskHeldAtLoss = false;
     m_bStartCheckDue = true;
+    m_bStartDisableLost = false;
     m_bAskAfterStartCheck = m_eAcceptorAsked != AcceptorAsked::Nothing;
     SendStartCommands();
 }
@@ -142,6 +143,7 @@ void CashDevice::AcceptorStatusHandled()
     if (StartCheckEnding())
     {
         m_bStartCheckDue = false;
+        m_bStartDisableLost = false;
         if (m_bAskAfterStartCheck && m_eAcceptorAsked != AcceptorAsked::Nothing)
         {
             const bool bEnable = m_eAcceptorAsked == AcceptorAsked::Enable;
@@ -357,6 +359,7 @@ void CashDevice::AcceptorWatchExpired()
     const bool bPoll = m_watch.bPollAwaited;
     const long lSilentMs = MillisecondsSince(bPoll ? PollSilentSince() : m_watch.unansweredSince);
     m_watch.bPastReplyBound = true;
+    m_bStartDisableLost = m_bStartDisableLost || m_bStartCheckDue;
     // A status that comes late answers the next command.
     m_watch.nAwaited = 0;
     // Whether the module had answered the ask before this loss (a late module), unless an

@@ -351,8 +351,20 @@ void CashDeviceManager::KeepTender(DeviceControlPacket* pTender)
     const std::string strAmount = pTender->GetCustomPropertyValue("Amount").c_str();
     std::string strSaleBefore;
     size_t nNumberBefore = 0;
-    if (m_noteFromBefore.TakeTender(pTender->GetDeviceName().c_str(), strSaleBefore, nNumberBefore) &&
-        strSaleBefore != strSale)
+    const bool bNoteFromBefore =
+        m_noteFromBefore.TakeTender(pTender->GetDeviceName().c_str(), strSaleBefore, nNumberBefore);
+    CashDevice* pAcceptor = nullptr;
+    if (!bNoteFromBefore && m_ActiveDeviceList.getValue(pTender->GetDeviceName(), pAcceptor) && pAcceptor != nullptr &&
+        pAcceptor->TakesBeforeStartDisable())
+    {
+        // Taken by acceptors a stop left enabled, after this start and before its disable was
+        // carried out: not the kept sale's, and no enable has gone for any other. It goes
+        // to the application without a sale, and is kept by none.
+        SALE_LOG(2, "A tender of %s taken before the start's disable was carried out is booked for no sale",
+                 strAmount.c_str());
+        return;
+    }
+    if (bNoteFromBefore && strSaleBefore != strSale)
     {
         // The acceptors were enabled for another sale while the module was silent: the note
         // the stop left in the acceptor is still the sale's it was put in for.

@@ -50,6 +50,12 @@
 #                        into the silence: once the module answers the disable goes again and
 #                        is carried out before the next shopper's sale enables the acceptors,
 #                        and her three quarters pay her own sale
+#   silent-coin          as silent-stop (KILL), and once the start's disable went unanswered the
+#                        module answers slowly (1.5 s a reply) and a quarter goes in at once,
+#                        before any status could bring the disable again: taken after the
+#                        start by acceptors left enabled, it is told as taken with no sale (the
+#                        stand-in pays it back), not as sale 1's; her three quarters pay her
+#                        own sale
 #   escrow-past-hold     as escrow-early, the module silent past the start's hold of the
 #                        next sale's enable: the enable goes, and once the module answers the
 #                        note from before is told as sale 1's (stacked, or returned); the
@@ -320,6 +326,32 @@ case "$case_name" in
     wait_app "pay: tender mode; acceptors enabled"
     pay_three_quarters
     ;;
+  silent-coin)
+    next_run
+    sell_and_pay_coin
+    feed_board <<< "cash-silent"
+    wait_until "the cash module did not fall silent" grep -q "^laneboard: scenario line [0-9]*: cash-silent$" \
+      "$tree/board.txt"
+    kill_run KILL
+    unanswered=$(trace_count "no status from the cash module within")
+    next_run
+    wait_until "the lane did not find the start's disable unanswered" trace_has "no status from the cash module within" "$unanswered"
+    # The lane sends its disable again only once a status has come, 1.5 s after it asked.
+    printf '%s\n' "cash-delay 1500" cash-answer "coin 33" | feed_board
+    wait_until "the module did not take the quarter" grep -q "^laneboard: scenario line [0-9]*: coin 33$" "$tree/board.txt"
+    wait_app "pay: \$0.25 taken after the payment ended; paid back"
+    wait_app "error: pay: sale 1 "
+    ! app_has "sale 1 was cut off by the lane's stop with \$0.25 more taken" ||
+      { show_output; echo "the quarter put in after the start is told as sale 1's"; exit 1; }
+    feed_board <<< "cash-delay 0"
+    feed_board <<< "wait-cash-off"
+    wait_until "the module never saw the start's disable" grep -q "^laneboard: scenario line [0-9]*: wait-cash-off$" \
+      "$tree/board.txt"
+    sell_item
+    printf '%s\n' wait-scanner-on "label 08A999999999993" | feed_board
+    wait_app "pay: tender mode; acceptors enabled"
+    pay_three_quarters
+    ;;
   escrow-past-hold)
     note_left_then_next_sale_asks
     wait_until "the start's hold did not run out" trace_has "has not told within" 0
@@ -424,7 +456,7 @@ python3 "$money" --books "$tree/Config/Lane/PersistedCashData.xml" "${runs[@]}" 
   exit 1
 case "$case_name" in
   # Every coin and note on the acceptors' ledger was counted once (Money.py above).
-  tender-*|escrow-*|silent-stop) echo "the acceptors' ledger told once over $run runs"; exit 0 ;;
+  tender-*|escrow-*|silent-stop|silent-coin) echo "the acceptors' ledger told once over $run runs"; exit 0 ;;
 esac
 # Each payout told once: one report for each run that asked one.
 asked=$(cat "${runs[@]}" | grep -cE "$ask_pattern" || true)
