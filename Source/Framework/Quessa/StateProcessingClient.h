@@ -145,6 +145,8 @@ protected:
     void Initialize() override;
     void ThreadQueueImpl() override;
     void HandleEvent(EventPacket* pEvent) override;
+    // True when the loop is to end on this shutdown packet; false when it was posted again.
+    virtual bool FinishOnShutdown(EventPacket* pShutdown);
 
     OptionView m_TableOptions;
     std::vector<WorkerClassStr*> m_WorkerList;
@@ -195,8 +197,6 @@ private:
     // answers "ReloadRequired" 0, so the table is rebuilt from the cache.
     bool CachedTablesUsable();
     void RequestShutdown();
-    // True when the loop is to end on this shutdown packet; false when it was posted again.
-    bool FinishOnShutdown(EventPacket* pShutdown);
     void RunQueueLoop(EventPacket*& pShutdown);
     void DrainQueue();
     void Trace(CaptureLevelType::ContainedValues eLevel, unsigned int nLine, LPCTSTR szFormat, ...)

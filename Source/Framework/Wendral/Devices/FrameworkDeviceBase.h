@@ -107,6 +107,10 @@ public:
     // After that group: bSaved false when its save failed; the container then holds what
     // it held before and what the handling posted was dropped.
     virtual void HandlingSaveEnded(EventPacket* pEvent, bool bSaved);
+    // Whether the device is in the middle of something the shut-down must wait for (a payout
+    // being paid): asked by the state device thread at the shut-down warning and after each
+    // packet until it no longer is; false (the default) for none.
+    virtual bool MustFinishBeforeShutdown() { return false; }
     // 19-21.
     virtual bool SecurityModuleThroughputTesting();
     virtual void EnableSecurityModuleThroughputTesting();

@@ -23,6 +23,7 @@
 #include "StateProcessingEngine.h"
 #include "StateWorkerBase.h"
 #include "SystemsManagementSupport.h"
+#include "ThesselFactory.h"
 #include "TimerEventPacket.h"
 #include "TimerSupport.h"
 #include "WendralFactory.h"
@@ -35,6 +36,10 @@ namespace
 
 // The severity of the system event that reports a state table that did not load.
 const int kTableFailureSeverity = 6;
+
+// Posted by the thread to itself once its device has finished what held the stop: handled
+// after what that finishing posted, and never given to the table.
+constexpr const char* kStopReleasePacketId = "STATE_DEVICE_STOP_RELEASE";
 
 } // namespace
 
@@ -502,6 +507,79 @@ void StateDeviceThread::ReleaseHeld(bool bSend)
 }
 
 void StateDeviceThread::ProcessStateAction(EventPacket* pEvent)
+{
+    const zelkString strId = pEvent != nullptr ? pEvent->GetPacketID() : zelkString();
+    if (strId == kStopReleasePacketId)
+    {
+        m_bStopReleasePosted = false;
+        // Busy again since (another payout asked): the hold stays.
+        if (m_bDeviceHoldsStop && m_Impl != nullptr && m_Impl->MustFinishBeforeShutdown())
+            return;
+        if (m_bDeviceHoldsStop)
+            STATE_DEVICE_TRACE(CAPTURE_LEVEL_WARNING, "(%s) The device has finished: the shut-down no longer waits for it",
+                               GetUniqueName().c_str());
+        ReleaseStopHold();
+        return;
+    }
+    if (strId == EventPacket::PREPARE_FOR_SHUTDOWN_PACKET_ID)
+        m_bStopWarned = true;
+    ProcessGroupedStateAction(pEvent);
+    // Looked at only once what the handling posted is out (never inside a grouped handling).
+    // The warning goes to the front of the queue: what was posted before it (a payout asked
+    // just before the stop) is handled before the thread counts as done, and a device that
+    // becomes busy with it holds the stop as well.
+    if (!m_bStopWarned || m_bShutdownCame || m_bHolding || m_Impl == nullptr)
+        return;
+    const bool bBusy = m_Impl->MustFinishBeforeShutdown();
+    const bool bBacklog = strId == EventPacket::PREPARE_FOR_SHUTDOWN_PACKET_ID && m_Eventque.getSize() > 0;
+    if ((bBusy || bBacklog) && !m_bDeviceHoldsStop)
+    {
+        if (bBusy)
+            STATE_DEVICE_TRACE(CAPTURE_LEVEL_WARNING, "(%s) The device must finish first: the shut-down waits for it",
+                               GetUniqueName().c_str());
+        m_bDeviceHoldsStop = true;
+        SetWaitingOnShutdownResponse(true);
+    }
+    if (bBusy || !m_bDeviceHoldsStop || m_bStopReleasePosted)
+        return;
+    // Released behind what the device's finishing posted, so that its report is on its way
+    // before the stop goes on.
+    ThesselFactory* pFactory = ThesselFactory::GetThesselFactory();
+    if (EventPacket* pRelease =
+            pFactory != nullptr ? pFactory->GetNewEventPacket(kStopReleasePacketId, GetUniqueName().c_str()) : nullptr)
+    {
+        m_bStopReleasePosted = true;
+        PostMessage(pRelease, false);
+    }
+    else
+    {
+        ReleaseStopHold();
+    }
+}
+
+void StateDeviceThread::ReleaseStopHold()
+{
+    if (!m_bDeviceHoldsStop)
+        return;
+    m_bDeviceHoldsStop = false;
+    m_bStopReleasePosted = false;
+    SetWaitingOnShutdownResponse(false);
+}
+
+bool StateDeviceThread::FinishOnShutdown(EventPacket* pShutdown)
+{
+    m_bShutdownCame = true;
+    if (m_bDeviceHoldsStop)
+    {
+        STATE_DEVICE_TRACE(CAPTURE_LEVEL_WARNING,
+                           "(%s) The shut-down came before the device had finished: it is no longer waited for",
+                           GetUniqueName().c_str());
+        ReleaseStopHold();
+    }
+    return StateProcessingClient::FinishOnShutdown(pShutdown);
+}
+
+void StateDeviceThread::ProcessGroupedStateAction(EventPacket* pEvent)
 {
     DataStorageContainer* pStore =
         pEvent != nullptr && m_Impl != nullptr && !m_bHolding ? m_Impl->HandlingSaveGroup(pEvent) : nullptr;

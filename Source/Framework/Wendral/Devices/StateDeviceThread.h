@@ -82,6 +82,10 @@ protected:
     // container (a tender, a dispense result) is handled inside the same group, so it is
     // saved with the reply that caused it; other posts to the thread wait for the save.
     void ProcessStateAction(EventPacket* pEvent) override;
+    // A device that must finish something first (MustFinishBeforeShutdown) at the shut-down
+    // warning, or that becomes busy with what was queued before it, holds the stop (SetWaitingOnShutdownResponse) until it has; the shut-down packet
+    // itself (the object manager's bound ran out) ends the hold, so it is not posted again.
+    bool FinishOnShutdown(EventPacket* pShutdown) override;
 
     DeviceConfigType m_config;
     // Inside m_config; not owned.
@@ -129,6 +133,16 @@ private:
     std::vector<HeldPost> m_HeldPosts;
     std::thread::id m_HoldingThread;
     bool m_bHolding = false;
+    // The device held the stop at the warning; the release packet is on its way to the
+    // thread's own queue, behind what the device's last handling posted.
+    bool m_bDeviceHoldsStop = false;
+    bool m_bStopReleasePosted = false;
+    // The warning came (the device is asked after each packet from then on), and the
+    // shut-down itself (it is no longer).
+    bool m_bStopWarned = false;
+    bool m_bShutdownCame = false;
+    void ProcessGroupedStateAction(EventPacket* pEvent);
+    void ReleaseStopHold();
     void Trace(CaptureLevelType::ContainedValues eLevel, unsigned int nLine, const char* szFormat, ...)
         __attribute__((format(printf, 4, 5)));
 };

@@ -51,6 +51,9 @@
 #                         doubt with its amount
 #   stop-paying           the lane stopped while the note dispenser is silent, before the
 #                         payout's bound: the stop tells the payout in progress with its amount
+#   stop-slow             the lane stopped (SIGTERM) while a payout on a slow module (each
+#                         reply 300 ms late) is being paid: the stop waits for it, and the
+#                         payout is told paid before the lane has stopped, not cut off
 #   empty-cassette        the $1 cassette empty: each $9.00 pays its $5 note and owes $4.00,
 #                         counted from nothing each time (the next does not count the last
 #                         sale's $5 again); each names the cassette that ran out, and the note
@@ -91,6 +94,8 @@ src=$2
 laneboard=$3
 simulator=$4
 case_name=$5
+# The stop that waits for a payout needs the lane's own object manager and its 10 s bound.
+[ "$case_name" != stop-slow ] || object_manager=lane
 . "$(dirname "$0")/LaneTree.sh"
 . "$(dirname "$0")/BoardTree.sh"
 money="$(dirname "$0")/Money.py"
@@ -98,7 +103,7 @@ money="$(dirname "$0")/Money.py"
 cp "$(dirname "$0")/PayoutItems.txt" "$tree/Items.txt"
 label=036000291452 price=0.75 change=9.25
 case "$case_name" in
-  second-*|stop-paying|empty-cassette|empty-five*|ones-out|silent-start|refill-in-silence) label=012345678905 price=1.00 change=9.00 ;;
+  second-*|stop-paying|stop-slow|empty-cassette|empty-five*|ones-out|silent-start|refill-in-silence) label=012345678905 price=1.00 change=9.00 ;;
   low-tube|full-low-tube) label=036000291469 price=0.97 change=9.03 ;;
   notes-then-coins|short-tubes) label=036000291476 price=0.37 change=9.63 ;;
 esac
@@ -239,6 +244,10 @@ note 24
 wait-cash-silent
 note-dispenser off
 cash-answer" ;;
+  stop-slow)
+    answer=
+    cut="note 24
+cash-delay 300" ;;
   stop-paying)
     answer=never
     cut="cut-note-dispense silent 0
@@ -269,7 +278,7 @@ esac
 # transaction, and the next sale starts from an empty bagging area.
 next_sale=yes
 case "$case_name" in
-  silent-*-never|stop-paying) next_sale= ;;
+  silent-*-never|stop-paying|stop-slow) next_sale= ;;
 esac
 next=
 [ -z "$next_sale" ] || next="$(next_shopper_steps "$label" 320)
@@ -313,6 +322,21 @@ wait_app_after "cmd=ITEM_VALID_MSG ValidationStatus=VALIDATED MeasuredWeight=320
 go_on
 paid="pay: total \$$price, paid \$10.00, change \$$change; acceptors disabled, tender mode ended"
 wait_app "$paid"
+if [ "$case_name" = stop-slow ]; then
+  # Stopped while the payout is paid: the stop waits for its report, told before the lane's end.
+  wait_app "pay: paying out \$9.00"
+  stop_lane_and_board
+  show_output
+  cat "$tree/board.txt"
+  awk '/^(application: )?pay: paid out \$9\.00$/ { paid = 1 } /^lanehost: stopped/ { exit !paid } END { if (!paid) exit 1 }' "$tree/out.txt" ||
+    { echo "the payout was not told paid before the lane stopped"; exit 1; }
+  app_has_none "error: pay: the lane stops while paying out"
+  # Released by the payout's report, not by the delay's bound.
+  grep -q "The lane is done [0-9]* ms after the request to shut down" "$tree/Capture/AppShutdown.log" ||
+    { cat "$tree/Capture/AppShutdown.log"; echo "the stop ran to its bound"; exit 1; }
+  python3 "$money" --books "$tree/Config/Lane/PersistedCashData.xml" "$tree/out.txt" "$tree/board.txt"
+  exit
+fi
 if [ "$case_name" = stop-paying ]; then
   # Stopped inside the payout's bound: the stop tells what was being paid out.
   wait_app "pay: paying out \$9.00"
@@ -322,6 +346,13 @@ if [ "$case_name" = stop-paying ]; then
   app_has "error: pay: the lane stops while paying out \$9.00; what it paid of \$9.00 is unknown: the attendant counts the dispensers" ||
     { echo "the stop did not tell the payout in progress"; exit 1; }
   grep -qx "laneboard: note dispenser ledger:" "$tree/board.txt" || { echo "the note dispenser paid in its silence"; exit 1; }
+  # The delay's bound ran out with the payout held: the cash thread lets go at the shut-down
+  # rather than posting it to itself again.
+  # (Its trace may come after the capture thread ended: then in Console.log.)
+  grep -qa "(Cash) The shut-down came before the device had finished" "$tree"/Capture/Trace_*.xml "$tree/Capture/Console.log" ||
+    { echo "the cash thread did not hold the stop for its payout"; exit 1; }
+  ! grep -qa "Wating on Cash State Finalization" "$tree"/Capture/Trace_*.xml "$tree/Capture/Console.log" ||
+    { echo "the shut-down was posted again"; exit 1; }
   python3 "$money" "$tree/out.txt" "$tree/board.txt"
   exit
 fi
