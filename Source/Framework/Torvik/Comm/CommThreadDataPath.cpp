@@ -192,6 +192,7 @@ bool CommThread::IsForAClosedConnection(EventPacket* pPacket)
 void CommThread::PurgeEventQueues(bool bDelete)
 {
     std::vector<EventPacket*> vSetAside;
+    std::vector<EventPacket*> vKept;
     try
     {
         while (EventPacket* pPacket = m_Eventque.dequeue(false))
@@ -242,6 +243,8 @@ void CommThread::PurgeEventQueues(bool bDelete)
                 delete pPacket;
             }
         }
+        // The writes kept go back in front of what was posted while they were out, in their
+        // order: a purge may run while others post (a wait that looks at the queue on a post).
         for (size_t i = 0; i < vSetAside.size(); ++i)
         {
             EventPacket* pPacket = vSetAside[i];
@@ -250,7 +253,7 @@ void CommThread::PurgeEventQueues(bool bDelete)
             {
                 Trace(CaptureLevelType::CAPTURE_LEVEL_DEBUG, "ReAdding packet onto queue: '%s' (source: '%s')",
                       pPacket->GetPacketID().c_str(), pPacket->GetSourceName().c_str());
-                m_Eventque.enqueue(pPacket, false, true);
+                vKept.push_back(pPacket);
             }
             else
             {
@@ -259,16 +262,23 @@ void CommThread::PurgeEventQueues(bool bDelete)
                 delete pPacket;
             }
         }
+        for (auto it = vKept.rbegin(); it != vKept.rend(); ++it)
+        {
+            m_Eventque.enqueue(*it, true, true);
+            *it = nullptr;
+        }
     }
     catch (const abi::__forced_unwind&)
     {
         DeleteAll(vSetAside);
+        DeleteAll(vKept);
         throw;
     }
     catch (...)
     {
         Trace(CaptureLevelType::CAPTURE_LEVEL_ERROR, "%s", "PurgeEventQueues: Unhandled exception!");
         DeleteAll(vSetAside);
+        DeleteAll(vKept);
     }
 }
 
