@@ -101,7 +101,10 @@ void SetGlobalRootOfAll(std::vector<ThreadBase*>& vRoots, ThreadBase* pGlobalRoo
 
 } // namespace
 
-void FrameworkLoader::writeShutdownLogMsg(const char* szMsg, ...)
+// A cancel's forced unwind carries no exception object, so the handler that passes it on binds
+// its reference to null: no fault, but the null check of an UndefinedBehaviorSanitizer build
+// would end the process there.
+__attribute__((no_sanitize("null"))) void FrameworkLoader::writeShutdownLogMsg(const char* szMsg, ...)
 {
     if (szMsg == nullptr)
         return;

@@ -23,7 +23,9 @@ grep -qF "laneboard: the option --memory needs a file (--memory FILE)" "$tree/us
 printf 'coin 33\n' > "$tree/Scenario.txt"
 mkdir "$tree/disk"
 echo full > "$tree/switch"
-LD_PRELOAD=$fault LANE_FAULT_FOLDER=$tree/disk LANE_FAULT_SWITCH=$tree/switch \
+# In an AddressSanitizer build its runtime comes first, as run.sh preloads it.
+sanitizer_runtime=$(ldd "$laneboard" 2>/dev/null | awk '$1 ~ /^libasan\.so/ { print $3 ":"; exit }' || true)
+LD_PRELOAD=$sanitizer_runtime$fault LANE_FAULT_FOLDER=$tree/disk LANE_FAULT_SWITCH=$tree/switch \
   "$laneboard" --memory "$tree/disk/memory" "$tree/board.sock" "$tree/Scenario.txt" > "$tree/out.txt" 2> "$tree/err.txt" &
 board_pid=$!
 wait_line() {
