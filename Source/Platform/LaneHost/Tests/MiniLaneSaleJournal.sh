@@ -236,6 +236,18 @@ pay_three_quarters() {
   wait_app "pay: total \$0.75, paid \$0.75, change \$0.00"
 }
 
+# The module has seen the start's disable before the next sale enables the acceptors, and
+# that sale is paid by its shopper's own three quarters.
+disabled_then_next_sale_paid() {
+    feed_board <<< "wait-cash-off"
+    wait_until "the module never saw the start's disable" grep -q "^laneboard: scenario line [0-9]*: wait-cash-off$" \
+      "$tree/board.txt"
+    sell_item
+    printf '%s\n' wait-scanner-on "label 08A999999999993" | feed_board
+    wait_app "pay: tender mode; acceptors enabled"
+    pay_three_quarters
+}
+
 # The board as ./run.sh starts it: its module keeps its memory, and brings again what the lane
 # did not acknowledge, at once to a lane that opens the port again.
 case "$case_name" in tender-*|escrow-slow-save) board_options="--memory $tree/CashModule.memory" ;; esac
@@ -318,13 +330,7 @@ case "$case_name" in
     feed_board <<< "cash-answer"
     wait_app "error: pay: sale 1 "
     # The disable carried out before the next sale enables the acceptors.
-    feed_board <<< "wait-cash-off"
-    wait_until "the module never saw the start's disable" grep -q "^laneboard: scenario line [0-9]*: wait-cash-off$" \
-      "$tree/board.txt"
-    sell_item
-    printf '%s\n' wait-scanner-on "label 08A999999999993" | feed_board
-    wait_app "pay: tender mode; acceptors enabled"
-    pay_three_quarters
+    disabled_then_next_sale_paid
     ;;
   silent-coin)
     next_run
@@ -344,13 +350,7 @@ case "$case_name" in
     ! app_has "sale 1 was cut off by the lane's stop with \$0.25 more taken" ||
       { show_output; echo "the quarter put in after the start is told as sale 1's"; exit 1; }
     feed_board <<< "cash-delay 0"
-    feed_board <<< "wait-cash-off"
-    wait_until "the module never saw the start's disable" grep -q "^laneboard: scenario line [0-9]*: wait-cash-off$" \
-      "$tree/board.txt"
-    sell_item
-    printf '%s\n' wait-scanner-on "label 08A999999999993" | feed_board
-    wait_app "pay: tender mode; acceptors enabled"
-    pay_three_quarters
+    disabled_then_next_sale_paid
     ;;
   escrow-past-hold)
     note_left_then_next_sale_asks
