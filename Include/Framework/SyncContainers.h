@@ -99,6 +99,24 @@ public:
         return true;
     }
 
+    // Stores value under key unless key is there: true when it was added; false when the
+    // map held key, its value (kept) then going to *heldValue when not null. One lock and one
+    // search, where a look with getValue and then setValue take two of each.
+    bool addValue(const K& key, const V& value, V* heldValue = nullptr)
+    {
+        AutoLock<SyncMutex> lock(&m_guardedMap);
+        typename std::map<K, V>::iterator it = m_map.lower_bound(key);
+        if (it == m_map.end() || m_map.key_comp()(key, it->first))
+        {
+            m_map.emplace_hint(it, key, value);
+            m_nKeys.store(m_map.size());
+            return true;
+        }
+        if (heldValue != nullptr)
+            *heldValue = it->second;
+        return false;
+    }
+
     // Copies the value of key into value and returns true; false (value untouched) when key
     // is absent. Locks only when bLock is true: callers that hold the lock pass false.
     bool getValue(const K& key, V& value, bool bLock = true)
