@@ -104,7 +104,6 @@ long GenericNoteAcceptor::EnableAcceptor()
 
 void GenericNoteAcceptor::SendStartCommands()
 {
-    m_eStartNotes = StartNotes::Checking;
     unsigned char aData[1] = {BillAcceptorStackCommand};
     SendDeviceCommand('3', aData, 3);
     SendEnableMask(BillDisable);
@@ -324,26 +323,34 @@ long GenericNoteAcceptor::UpdateStatus(ParameterList* pIn, bool bValidate)
     return lResult;
 }
 
+bool GenericNoteAcceptor::HoldsNoteFromBefore() const
+{
+    // In escrow (its stack sent again) or on its way.
+    return (deviceData.BillAcceptorStatus & (kNoteInEscrow | kNoteStillStacking)) != 0;
+}
+
 void GenericNoteAcceptor::TellStartNotes(uint32_t nStatus, bool bTendered)
 {
-    if (m_Parent == nullptr || m_eStartNotes == StartNotes::Over)
+    AcceptorWatch& check = StartCheckRecord();
+    const bool bChecking = check.StartCheckDue() && !check.NoteFromBeforeWasTold();
+    const bool bAwaited = check.StartCheckStage() == StartCheck::NoteAwaited;
+    if (m_Parent == nullptr || (!bChecking && !bAwaited))
         return;
     if (bTendered)
     {
         NOTE_LOG(2, "The note the lane before left in the acceptor is stacked and tendered");
-        m_eStartNotes = StartNotes::Over;
+        check.NoteFromBeforeTold();
         m_Parent->NoteFromBeforeTendered(GetLogicalName().c_str());
         return;
     }
-    if (m_eStartNotes == StartNotes::Checking && !StartCheckEnding())
+    if (bChecking && !StartCheckEnding())
         return;
-    // In escrow (its stack sent again) or on its way.
-    if ((nStatus & (kNoteInEscrow | kNoteStillStacking)) != 0)
+    if (HoldsNoteFromBefore())
     {
-        if (m_eStartNotes == StartNotes::Checking)
+        // The check's end (AcceptorStatusHandled) leaves it awaited.
+        if (bChecking)
         {
             NOTE_LOG(2, "The acceptor holds a note from before this start: Status - %x", nStatus);
-            m_eStartNotes = StartNotes::Awaiting;
             m_Parent->StartNotesShown(true);
         }
         return;
@@ -357,7 +364,7 @@ void GenericNoteAcceptor::TellStartNotes(uint32_t nStatus, bool bTendered)
         NOTE_LOG(2, "The note the lane before left in the acceptor is handed back: Status - %x", nStatus);
         m_Parent->NoteFromBeforeReturned(GetLogicalName().c_str(), sAmount);
     }
-    m_eStartNotes = StartNotes::Over;
+    check.NoteFromBeforeTold();
     m_Parent->StartNotesShown(false);
 }
 

@@ -122,13 +122,7 @@ private:
     // still in escrow or on its way, and a later status whether it went without a tender
     // (CashDeviceManager::StartNotesShown, NoteFromBeforeTendered).
     void TellStartNotes(uint32_t nStatus, bool bTendered);
-    enum class StartNotes
-    {
-        Over,
-        Checking,
-        Awaiting
-    };
-    StartNotes m_eStartNotes = StartNotes::Over;
+    bool HoldsNoteFromBefore() const override;
     // A status while the stack is unanswered: a stacked report answers it; a note still in
     // escrow or on its way leaves it waiting; a returned (rejected) note ends it; any other
     // status finds the escrow empty although no stacked report came.
