@@ -343,7 +343,10 @@ void GenericNoteAcceptor::TellStartNotes(uint32_t nStatus, bool bTendered)
         m_Parent->NoteFromBeforeTendered(GetLogicalName().c_str());
         return;
     }
-    if (bChecking && !StartCheckEnding())
+    // Handed back (a module that cannot stack it says so in the answer to the stack, which
+    // need not be the check's last answer): told at once, with its sale.
+    const bool bReturned = (nStatus & kNoteRejected) != 0 && !HoldsNoteFromBefore();
+    if (bChecking && !StartCheckEnding() && !bReturned)
         return;
     if (HoldsNoteFromBefore())
     {
@@ -356,8 +359,11 @@ void GenericNoteAcceptor::TellStartNotes(uint32_t nStatus, bool bTendered)
         return;
     }
     // None from before, or it went without a tender (returned, or not known).
-    if ((nStatus & kNoteRejected) != 0)
+    if (bReturned)
     {
+        // The module names the note it handed back; this run may never have seen it in escrow.
+        if ((nStatus & kNoteTokenBits) != 0)
+            m_cStackCode = static_cast<unsigned char>(nStatus & kNoteTokenBits);
         zelkString sAmount;
         zelkString sDisplay;
         NoteOfStack(sAmount, sDisplay);
