@@ -498,6 +498,33 @@ bool GenericNoteAcceptor::ProcessErrorStatus(unsigned int s)
         m_bAwaitingReset = false;
         return true;
     }
+    if (StuckOrJammed(s))
+        return true;
+    if ((s & kNoteRejected) != 0)
+        NOTE_LOG(2, "Bill Collection Device - BILL_ACCEPTOR_BILL_REJECTED : Status - %x", s);
+    if ((s & kNoteNonCritical) != 0)
+    {
+        NOTE_LOG(2, "Bill Collection Device Other Non Critical Error  Status - %x", s);
+        return true;
+    }
+    if ((deviceData.BillAcceptorStatus & kNoteInProcess) != 0)
+    {
+        ReportRespondedOkOrError();
+        SetAcceptorDeviceEnabled(true);
+        LogStatusMessage(__FILE__, __LINE__, true, false, "Bill Acceptor ENABLED");
+        NOTE_LOG(2, "Bill Collection- In Process Status - %x", s);
+    }
+    else
+    {
+        SetAcceptorDeviceEnabled(false);
+        ReportRespondedOkOrError();
+        LogStatusMessage(__FILE__, __LINE__, true, false, "Bill Acceptor DISABLED");
+    }
+    return false;
+}
+
+bool GenericNoteAcceptor::StuckOrJammed(unsigned int s)
+{
     if (m_bBillStuckTimerActive && (s & kNoteStuck) == 0)
     {
         m_bBillStuckTimerActive = false;
@@ -523,26 +550,6 @@ bool GenericNoteAcceptor::ProcessErrorStatus(unsigned int s)
         StartTimer(CashMachineTimers::CMC_BILL_JAMMED_ERROR_TIMEOUT, m_ulBillJamTimer);
         m_bBillJamTimerActive = true;
         return true;
-    }
-    if ((s & kNoteRejected) != 0)
-        NOTE_LOG(2, "Bill Collection Device - BILL_ACCEPTOR_BILL_REJECTED : Status - %x", s);
-    if ((s & kNoteNonCritical) != 0)
-    {
-        NOTE_LOG(2, "Bill Collection Device Other Non Critical Error  Status - %x", s);
-        return true;
-    }
-    if ((deviceData.BillAcceptorStatus & kNoteInProcess) != 0)
-    {
-        ReportRespondedOkOrError();
-        SetAcceptorDeviceEnabled(true);
-        LogStatusMessage(__FILE__, __LINE__, true, false, "Bill Acceptor ENABLED");
-        NOTE_LOG(2, "Bill Collection- In Process Status - %x", s);
-    }
-    else
-    {
-        SetAcceptorDeviceEnabled(false);
-        ReportRespondedOkOrError();
-        LogStatusMessage(__FILE__, __LINE__, true, false, "Bill Acceptor DISABLED");
     }
     return false;
 }
