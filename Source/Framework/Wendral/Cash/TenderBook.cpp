@@ -3,7 +3,6 @@
 
 #include "DataStorageContainer.h"
 #include "DeviceControlPacket.h"
-#include "SavedPayouts.h"
 
 namespace
 {
