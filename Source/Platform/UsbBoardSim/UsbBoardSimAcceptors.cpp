@@ -13,6 +13,7 @@ const uint8_t kCoinEnabledBit = 0x08;
 const uint8_t kNoteMaskNone = 0x80;
 const uint32_t kNoteEscrowBit = 0x80000;
 const uint32_t kNoteStackedBit = 0x100000;
+const uint32_t kNoteRejectedBit = 0x200;
 // Faults that keep a note out.
 const uint32_t kNoteRefusingFaults = 0x400 | 0x800 | 0x2000;
 
@@ -84,6 +85,12 @@ void Stack(AcceptorsState& state)
     }
     const uint8_t uCode = static_cast<uint8_t>(state.nEscrow);
     state.nEscrow = -1;
+    if (eCut == UsbBoardSim::AcceptorCut::ReturnAtStack)
+    {
+        Note(state, 'B', uCode, false);
+        UsbBoardSimInternal::CashReplyLocked('b', '1', NoteStatusBytes(NoteWord(state) | kNoteRejectedBit | uCode));
+        return;
+    }
     state.stacked.push_back(uCode);
     Note(state, 'B', uCode, true);
     if (eCut == UsbBoardSim::AcceptorCut::AfterStack)

@@ -302,8 +302,8 @@ void CashDeviceManager::HandlingSaveBegun(EventPacket* pEvent)
         }
         else if (sCommand == "CashCollected" || sCommand == "MultipleCashCollected")
         {
-            KeepTender(pControl);
-            StartNoteBooked(pControl);
+            m_tenders.KeepTender(pControl);
+            m_tenders.TenderBooked(pControl);
         }
         else if (sCommand == "DispenseChangeSettled")
             SavedPayoutSettled(pControl->GetCustomPropertyValue("Dispenser").c_str(),

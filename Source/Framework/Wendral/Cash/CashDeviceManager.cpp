@@ -59,6 +59,7 @@ CashDeviceManager::CashDeviceManager(DeviceThreadBase* pSource, const char* SubS
 {
     SetUniqueName(szUniqueName);
     InitializeLocalData();
+    GiveTenderBookItsMachine();
 }
 
 CashDeviceManager::~CashDeviceManager()
@@ -629,7 +630,7 @@ bool CashDeviceManager::ProcessDeviceData(DevicePacket* pData)
     if (bLinkBack)
         MANAGER_LOG(2, "The cash port is connected again: its acceptors are asked for their status");
     else if (bConnected)
-        NoteFromBeforeChecked();
+        m_tenders.StartCheckBegins();
     for (CashDevice* pMember : MemberCopy())
     {
         try
@@ -696,13 +697,13 @@ void CashDeviceManager::AcceptorAsksChanged()
         bAllEnabled = bAllEnabled && bAnswered && pMember->AcceptorAskedToEnable();
         bAllDisabled = bAllDisabled && bAnswered && !pMember->AcceptorAskedToEnable();
     }
+    using AcceptorsAnswered = TenderBook::AcceptorsAnswered;
     const AcceptorsAnswered eNow = !bAny          ? AcceptorsAnswered::Pending
                                    : bAllEnabled  ? AcceptorsAnswered::Enabled
                                    : bAllDisabled ? AcceptorsAnswered::Disabled
                                                   : AcceptorsAnswered::Pending;
-    if (eNow == m_eAcceptorsTold)
+    if (!m_tenders.AcceptorsAnsweredChanged(eNow))
         return;
-    m_eAcceptorsTold = eNow;
     if (eNow == AcceptorsAnswered::Pending)
         return;
     const char* szCommand = eNow == AcceptorsAnswered::Enabled ? "CashAcceptorsEnabled" : "CashAcceptorsDisabled";

@@ -20,10 +20,10 @@
 #include "BooksOnDisk.h"
 #include "CashDevice.h"
 #include "DoubtsToCount.h"
-#include "NoteFromBefore.h"
 #include "SavedPayouts.h"
 #include "SpelgarEnums.h"
 #include "SyncContainers.h"
+#include "TenderBook.h"
 #include "ZelkString.h"
 
 class DeviceControlPacket;
@@ -604,41 +604,32 @@ protected:
     void KeepPayoutReport(DeviceControlPacket* pReport);
     // The sale of the first saved payout whose share of that dispenser is in doubt.
     std::string SaleInDoubt(const std::string& strDispenser);
-    // The application's sale of its tenders: its "EnableAcceptor" names it ("SaleId"), and
-    // each tender booked is kept with its booking until the acceptors are enabled for
-    // another sale ("/TendersKept").
-    // A tender is being booked: kept in the same save, and named by its sale and its number
-    // in it ("SaleId", "TenderNumber") for the application.
-    void KeepTender(DeviceControlPacket* pTender);
-    // The sale of the tenders kept (empty: none, or they do not read), and their amounts in
-    // cents as kept ("25,1000").
-    std::string KeptTenders(std::string& strTenders);
     // What the reported payouts of that sale leave to an attendant's count.
     long DoubtToCountOfSale(const std::string& strSale);
 public:
     // Worker, as the application asks the devices to announce themselves: "PayoutRecords"
     // (a status update) tells it what the machine holds of its payouts: the sale of the one
-    // in progress ("PayingSaleId"), and the report kept ("SaleId", "Report" and its amounts).
+    // in progress ("PayingSaleId"), and the report kept ("SaleId", "Report" and its amounts);
+    // and of its tenders (TenderBook::TellKept).
     virtual long TellPayoutRecords(ParameterList* pIn, bool bValidate);
     // Worker, on the application's "EnableAcceptor" ("EventPacket") before the enable goes:
     // the sale it names ("SaleId") is kept, saved at once, and the tenders kept go when it is
     // another sale (the application enables them for another only once it has taken those).
     // Until the note acceptor's check at the start has shown what it held from before, the
-    // sale and the enable wait (HeldForStartNotes).
+    // sale and the enable wait (TenderBook).
     virtual long KeepTenderSale(ParameterList* pIn, bool bValidate);
-    // The note acceptor's check at the start ended showing a note from before (in escrow,
-    // its stack sent, or on its way: bNoteHeld) or none; a later false: that note went
-    // without a tender (returned, or not known). Without a note held, the sale and the
-    // enable that waited go.
-    void StartNotesShown(bool bNoteHeld);
-    // The note from before is tendered by that acceptor: booked for the sale whose tenders
-    // the lane kept. An enable for another sale that waited for it was asked before the
-    // application knew of that note, so it does not go (the sale's tenders would replace the
-    // note's unseen): the application asks again once it has taken the note.
-    void NoteFromBeforeTendered(const char* szAcceptor);
-    // That acceptor handed back the note from before (sAmount in cents, "UNKNOWN" when its
-    // report named none): the application is told, with the sale it was that note's.
-    void NoteFromBeforeReturned(const char* szAcceptor, const zelkString& sAmount);
+    // The note acceptor's word of its note from before, for the tenders' book: the check at
+    // the start ended showing one (in escrow, its stack sent, or on its way: bNoteHeld) or
+    // none, a later false: it went without a tender; it is tendered (booked for the sale whose
+    // tenders the lane kept; an enable for another sale that waited for it does not go, the
+    // application asks again once it has taken the note); it was handed back (sAmount in
+    // cents, "UNKNOWN" when its report named none: the application is told, with its sale).
+    void StartNotesShown(bool bNoteHeld) { m_tenders.StartNotesShown(bNoteHeld); }
+    void NoteFromBeforeTendered(const char* szAcceptor) { m_tenders.NoteFromBeforeTendered(szAcceptor); }
+    void NoteFromBeforeReturned(const char* szAcceptor, const zelkString& sAmount)
+    {
+        m_tenders.NoteFromBeforeReturned(szAcceptor, sAmount);
+    }
 protected:
     // After a grouped save of the cash data: a tender or a payout's report whose save failed
     // is passed on all the same, said unsaved; the first failed save takes the acceptors off and tells it, the
@@ -665,41 +656,9 @@ protected:
     bool m_bUnsavedTenderPassedOn = false;
     // The cash port was connected once: a later connection is the link coming back.
     bool m_bCashPortConnectedOnce = false;
-    // What the note acceptor held from before this start (StartNotesShown).
-    enum class StartNotes
-    {
-        Unknown,
-        Held,
-        Done
-    };
-    StartNotes m_eStartNotes = StartNotes::Unknown;
-    // The acceptor whose note from before is tendered; its booking ends the wait.
-    std::string m_strStartNoteTenderOf;
-    // The sale the note from before is booked for, past the hold too; taken from the tenders
-    // kept as the start's check begins.
-    NoteFromBefore m_noteFromBefore;
-    void NoteFromBeforeChecked();
-    // The sale an enable named, and the enable, while they wait.
-    std::string m_strSaleHeldForStart;
-    bool m_bEnableHeldForStart = false;
-    // True while the note acceptor has not shown what it held from before (none on the
-    // machine: never): the enable waits, bounded by kStartNotesMs.
-    bool HeldForStartNotes();
-    void StartNotesDone(bool bNoteBooked);
-    // After the booking of a tender: the note from before booked ends the wait.
-    void StartNoteBooked(DeviceControlPacket* pTender);
-    // The sale's tenders kept from now on (KeepTenderSale).
-    void KeepSaleOfTenders(const std::string& strSale);
-    static const int kStartNotesTimer = 1054;
-    static const unsigned long kStartNotesMs = 10000;
-    // What the acceptors' asks came to when last told (AcceptorAsksChanged).
-    enum class AcceptorsAnswered
-    {
-        Pending,
-        Enabled,
-        Disabled
-    };
-    AcceptorsAnswered m_eAcceptorsTold = AcceptorsAnswered::Pending;
+    // The tenders' book and the start's check of the acceptors (TenderBook.h).
+    TenderBook m_tenders;
+    void GiveTenderBookItsMachine();
     // The persisted cash data while a reply's grouped save is open; null otherwise.
     DataStorageContainer* m_pReplyStore = nullptr;
     std::function<long()> m_TickClock;

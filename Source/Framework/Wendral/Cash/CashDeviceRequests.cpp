@@ -57,9 +57,9 @@ long CashDeviceManager::ServiceCashDeviceRequest(CashDevice* pDev, const zelkStr
             if (pDev->CanAcceptCash() && AcceptorsHeldForBooks())
                 return 0;
             // A note the lane before left in the acceptor is booked for its sale first.
-            if (pDev->CanAcceptCash() && HeldForStartNotes())
+            if (pDev->CanAcceptCash() && m_tenders.HoldsForStartNotes())
             {
-                m_bEnableHeldForStart = true;
+                m_tenders.HoldEnable();
                 return 0;
             }
             pDev->EnableAcceptor();
@@ -69,7 +69,7 @@ long CashDeviceManager::ServiceCashDeviceRequest(CashDevice* pDev, const zelkStr
             return 1;
         case CashDeviceRequestEnum::DisableAcceptor:
             m_bAcceptorsHeldForBooks = false;
-            m_bEnableHeldForStart = false;
+            m_tenders.ReleaseEnable();
             pDev->DisableAcceptor();
             return 1;
         case CashDeviceRequestEnum::DisableDispenser:

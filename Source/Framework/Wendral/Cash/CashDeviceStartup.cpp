@@ -480,13 +480,9 @@ void CashDeviceManager::ProcessTimerEvent(CashMachineTimers Timer)
         RetryBooksSave();
         return;
     }
-    if (static_cast<int>(Timer.Value()) == kStartNotesTimer)
+    if (static_cast<int>(Timer.Value()) == TenderBook::kStartNotesTimer)
     {
-        if (m_eStartNotes != StartNotes::Done)
-            STARTUP_LOG(1, "The note acceptor has not told within %lu ms what it held from before this start: the "
-                           "enable asked goes",
-                        kStartNotesMs);
-        StartNotesDone(false);
+        m_tenders.HoldRanOut();
         return;
     }
     StateDeviceThread* pThread = GetControlingPtr();

@@ -1037,7 +1037,10 @@ TEST_F(CashMoneyTest, TheTendersOfTheAcceptorsSaleAreKeptNumberedAndToldUntilAno
     DeviceControlPacket* pRecords = records();
     EXPECT_EQ("PayoutRecords", std::string(pRecords->GetCommand()));
     EXPECT_EQ("7", std::string(pRecords->GetCustomPropertyValue("TenderSaleId")));
-    EXPECT_EQ("25,100", std::string(pRecords->GetCustomPropertyValue("TendersKept")));
+    // One property per tender, after how many there are.
+    EXPECT_EQ("2", std::string(pRecords->GetCustomPropertyValue("TendersKept")));
+    EXPECT_EQ("25", std::string(pRecords->GetCustomPropertyValue("TenderKept1")));
+    EXPECT_EQ("100", std::string(pRecords->GetCustomPropertyValue("TenderKept2")));
     // Kept in the file, for the next start.
     EXPECT_NE(std::string::npos, MoneyReadFile(m_file).find("7:25,100"));
 
