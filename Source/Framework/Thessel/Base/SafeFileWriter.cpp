@@ -22,6 +22,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "ThreadCancel.h"
 #include "WriteAll.h"
 
 namespace
@@ -177,6 +178,7 @@ private:
         }
         catch (...)
         {
+            ThreadCancel::PassOn();
         }
         ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
         return m_bRunning;

@@ -20,6 +20,7 @@
 #include "MemoryTracker.h"
 #include "SupportFunc.h"
 #include "ThesselFactory.h"
+#include "ThreadCancel.h"
 #include "ValueLookupBase.h"
 #include "XMLDataWrapper.h"
 #include "XMLModelList.h"
@@ -131,6 +132,7 @@ bool RunLoad(LoadTarget target, ValueLookupBase* pLookup, bool bReadOnly, bool b
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         target.container.SetLastError(-1, "%s", szExceptionText);
         // A read-only container keeps no document, not even after a failed read.
         if (target.rReadOnly)
@@ -322,6 +324,7 @@ bool TypedDataContainer::LoadFromDataPacket(ValueLookupBase* pLookup, XMLDataWra
         }
         catch (...)
         {
+            ThreadCancel::PassOn();
         }
     }
     return RunLoad({*this, m_Valid, m_pLookupRef, m_ContainedData, m_bChildContainer, m_bReadOnly}, pLookup, bReadOnly,
@@ -400,6 +403,7 @@ bool TypedDataContainer::SetContainedDataPtr(XMLDataWrapper* pData, xalanc::Xala
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
     return m_Valid;
 }
@@ -458,6 +462,7 @@ bool TypedDataContainer::SaveContents(const char* szPath)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         return false;
     }
 }
@@ -486,6 +491,7 @@ XMLDataWrapper* TypedDataContainer::BuildAndReturnDataContent()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
     return pOutput;
 }
@@ -533,6 +539,7 @@ bool TypedDataContainer::AppendCDataValue(FullFunctionXMLDataWrapper* pData, xer
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         return false;
     }
 }
@@ -561,6 +568,7 @@ bool TypedDataContainer::CreateCDataNode(xercesc::DOMNode* pParent, xercesc::DOM
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         return false;
     }
 }
@@ -590,6 +598,7 @@ bool TypedDataContainer::CreateTextNodeWithAttr(xercesc::DOMNode* pParent, xerce
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         return false;
     }
 }
@@ -686,6 +695,7 @@ void TypedDataContainer::SetLastError(int nErr, const char* szErrorFmt, ...)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
 }
 

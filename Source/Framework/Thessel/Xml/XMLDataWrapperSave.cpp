@@ -42,6 +42,7 @@
 #include "ParserFreeDocumentInterface.h"
 #include "SafeFileWriter.h"
 #include "ThesselFactory.h"
+#include "ThreadCancel.h"
 #include "XercesDocumentView.h"
 
 using xercesc::DOMNode;
@@ -278,6 +279,7 @@ public:
         }
         catch (...)
         {
+            ThreadCancel::PassOn();
         }
     }
 
@@ -482,6 +484,7 @@ zelkString XMLDataWrapper::GetContainedXML(BOOL bRoot, bool bWriteXMLHeader)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         m_sLastError = "Unknown exception in GetContainedXML";
     }
     return zelkString(strText);
@@ -498,6 +501,7 @@ zelkString XMLDataWrapper::GetContainedXML(const char* szXPathQuery, BOOL bRoot,
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         m_sLastError = "Unknown exception in GetContainedXML";
     }
     return zelkString();
@@ -537,6 +541,7 @@ std::string XMLDataWrapper::GetBinaryXML(BOOL bRoot, bool bWriteXMLHeader)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         m_sLastError = "Unknown exception in GetBinaryXML";
         strText.clear();
     }
@@ -586,6 +591,7 @@ bool XMLDataWrapper::SaveContentsKeeping(const char* szPath, std::string& strDat
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         m_sLastError = "Unknown Exception in SaveContents";
         return false;
     }
@@ -688,6 +694,7 @@ XMLDataWrapper* XMLDataWrapper::Clone()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         m_sLastError = "Unknown exception in Clone";
         delete pCopy;
         return nullptr;
@@ -759,6 +766,7 @@ bool XMLDataWrapper::RefreshDocument()
         }
         catch (...)
         {
+            ThreadCancel::PassOn();
             m_sLastError = "Unknown Exception Releasing Existing Document!!!!";
         }
 
@@ -794,6 +802,7 @@ bool XMLDataWrapper::RefreshDocument()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         m_sLastError.Format("Unknown Exception Refreshing Document aa [%s]!!!", szProgress);
     }
     try
@@ -802,6 +811,7 @@ bool XMLDataWrapper::RefreshDocument()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
     return false;
 }

@@ -32,6 +32,7 @@
 #include "SupportFunc.h"
 #include "SyncTools.h"
 #include "ThesselFactory.h"
+#include "ThreadCancel.h"
 #include "TimerSupport.h"
 #include "TorvikFactoryLease.h"
 #include "Win32EventHandles.h"
@@ -358,6 +359,7 @@ void CommThread::Trace(int nLevel, LPCTSTR szFormat, ...)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
 }
 
@@ -377,6 +379,7 @@ void CommThread::setDebuggingOptions()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
 }
 

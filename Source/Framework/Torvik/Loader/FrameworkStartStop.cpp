@@ -27,6 +27,7 @@
 #include "ObjectManagerThread.h"
 #include "ParameterList.h"
 #include "SupportFunc.h"
+#include "ThreadCancel.h"
 #include "WriteAll.h"
 #include "SyncTools.h"
 #include "SystemRootThread.h"
@@ -150,6 +151,7 @@ bool FrameworkLoader::StartFramework(std::vector<zelkString> processes, Paramete
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         std::puts("Unknown exception starting the framework!!!");
     }
     // A start that ran no root leaves nothing to stop: without the event the loader can
@@ -384,6 +386,7 @@ ThreadBase* FrameworkLoader::FindThreadInLoadTree(zelkString sUniqueName)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
     return nullptr;
 }

@@ -28,6 +28,7 @@
 #include "SupportFunc.h"
 #include "ThesselFactory.h"
 #include "ThreadBaseCapture.h"
+#include "ThreadCancel.h"
 #include "ThreadShutdownTimes.h"
 #include "ThreadSupport.h"
 #include "ThreadValidator.h"
@@ -171,6 +172,7 @@ ThreadBase::~ThreadBase()
             }
             catch (...)
             {
+                ThreadCancel::PassOn();
             }
         }
         if (ThreadValidator* pValidator = ThreadValidator::GetThreadValidator())
@@ -182,6 +184,7 @@ ThreadBase::~ThreadBase()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         PostCaptureErrorMessage("Unhandled exception caught in ThreadBase::~ThreadBase()!");
     }
     ShutdownMarks::Forget(this);

@@ -8,6 +8,7 @@
 #include "AudioBackEndLog.h"
 #include "FactoryBase.h"
 #include "ThreadBase.h"
+#include "ThreadCancel.h"
 #include "TorvikFactory.h"
 
 namespace
@@ -81,6 +82,7 @@ bool LinuxSoundSupport::Initialize()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         printf("Exception Occurred initializing Linux Sound Player");
         return m_bInitialized;
     }
@@ -187,6 +189,7 @@ bool LinuxSoundSupport::StageAudioFile(AudioPlayList::AudioPlayListEntry* pEntry
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         m_LastError = "Unhandled Exception in StageAudioFile!!!";
         AudioBackEndLog(kSoundSupportLogName).Line(CaptureLevelType::CAPTURE_LEVEL_WARNING, __LINE__, "%s",
                                                    m_LastError.c_str());

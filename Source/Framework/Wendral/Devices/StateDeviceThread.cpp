@@ -24,6 +24,7 @@
 #include "StateWorkerBase.h"
 #include "SystemsManagementSupport.h"
 #include "ThesselFactory.h"
+#include "ThreadCancel.h"
 #include "TimerEventPacket.h"
 #include "TimerSupport.h"
 #include "WendralFactory.h"
@@ -95,6 +96,7 @@ void StateDeviceThread::Initialize()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         STATE_DEVICE_TRACE(CAPTURE_LEVEL_ERROR, "Unhandled exception in StateDeviceThread::Initialize()");
         // No worker holds the device yet: the null device replaces it, so it goes.
         delete m_Impl;
@@ -185,6 +187,7 @@ bool StateDeviceThread::LoadWorkerClasses(StateActionDefType* pActionMap)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         STATE_DEVICE_TRACE(CAPTURE_LEVEL_ERROR, "Unknown Error in LoadWorkerClasses; Current Index = %d", nIndex);
         return false;
     }
@@ -268,6 +271,7 @@ void StateDeviceThread::ClearWorkerList()
         }
         catch (...)
         {
+            ThreadCancel::PassOn();
         }
         delete pEntry;
     }
@@ -320,6 +324,7 @@ bool StateDeviceThread::ProcessEventPacket(EventPacket* pEvent)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         STATE_DEVICE_TRACE(CAPTURE_LEVEL_ERROR, "Unhandled exception in DeviceThreadBase::HandleEvent()");
     }
     return bResult;

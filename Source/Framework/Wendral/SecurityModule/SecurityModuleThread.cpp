@@ -13,6 +13,7 @@
 #include "OptionView.h"
 #include "SupportFunc.h"
 #include "ThesselFactory.h"
+#include "ThreadCancel.h"
 #include "TimerEventPacket.h"
 #include "TimerSupport.h"
 #include "Win32EventHandles.h"
@@ -77,6 +78,7 @@ void SecurityModuleThread::Initialize()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
     InitializePortConfiguration(PortConfig);
 }
