@@ -199,14 +199,6 @@ class LanehostLostWordTest : public ::testing::TestWithParam<WordInFlight>
 {
 };
 
-size_t Occurrences(const std::string& strText, const std::string& strPart)
-{
-    size_t nCount = 0;
-    for (size_t nAt = strText.find(strPart); nAt != std::string::npos; nAt = strText.find(strPart, nAt + 1))
-        ++nCount;
-    return nCount;
-}
-
 } // namespace
 
 // The lane's application heard both reconciles; the lane is killed with a word of them on its
@@ -252,7 +244,7 @@ TEST_P(LanehostLostWordTest, TheNextStartKeepsNoneAndPassesNoneOnTwice)
     // One run of the server: all its log's generations are of it.
     const std::string strLog = server.WholeLog();
     for (const char* szId : {"R1800000000-1", "R1800000000-2"})
-        EXPECT_EQ(1u, Occurrences(strLog, std::string("Notes to Reconcile ") + szId + " Heard by the Lane")) << szId << "\n" << strLog;
+        EXPECT_EQ(1u, CountOf(strLog, std::string("Notes to Reconcile ") + szId + " Heard by the Lane")) << szId << "\n" << strLog;
     EXPECT_EQ(std::string::npos, ReadWholeFile(server.Path("Config/carvellNotesToReconcile.dat")).find("R1800000000-"));
     server.Stop();
 }

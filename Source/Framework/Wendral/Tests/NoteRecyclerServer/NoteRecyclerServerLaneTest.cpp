@@ -189,14 +189,6 @@ std::vector<std::string> LedgerValues(const BnrSimulator& simulator, const std::
     return values;
 }
 
-size_t CountOf(const std::string& strText, const std::string& strPart)
-{
-    size_t nCount = 0;
-    for (size_t nAt = strText.find(strPart); nAt != std::string::npos; nAt = strText.find(strPart, nAt + 1))
-        ++nCount;
-    return nCount;
-}
-
 // The identity a reconcile told to the application names at its end, " ( <identity> )".
 std::string IdentityOfTold(const std::string& strTold)
 {

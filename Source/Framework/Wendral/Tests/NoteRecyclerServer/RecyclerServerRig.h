@@ -51,6 +51,15 @@ inline void WriteWholeFile(const std::string& strPath, const std::string& strTex
     stream << strText;
 }
 
+// How often the part is in the text.
+inline size_t CountOf(const std::string& strText, const std::string& strPart)
+{
+    size_t nCount = 0;
+    for (size_t nAt = strText.find(strPart); nAt != std::string::npos; nAt = strText.find(strPart, nAt + 1))
+        ++nCount;
+    return nCount;
+}
+
 // The CRC-32 the server checks the lines of its reconcile file with.
 inline uint32_t LineCheck(const std::string& strText)
 {
