@@ -2,20 +2,16 @@
 
 #include <cxxabi.h>
 
-// The unwinding carries no exception object, so the clause that passes it on binds its
-// reference to null: no fault, but the null check of an UndefinedBehaviorSanitizer build
-// would end the process there.
-__attribute__((no_sanitize("null"))) void ThreadCancel::PassOn()
+bool ThreadCancel::Cancelling()
 {
-    try
-    {
+    // The unwinding is no C++ exception: it has no type. Caught by its own type and not
+    // rethrown there it would abort the process, and the null check of an
+    // UndefinedBehaviorSanitizer build ends it at such a clause anyway.
+    return abi::__cxa_current_exception_type() == nullptr;
+}
+
+void ThreadCancel::PassOn()
+{
+    if (Cancelling())
         throw;
-    }
-    catch (const abi::__forced_unwind&)
-    {
-        throw;
-    }
-    catch (...)
-    {
-    }
 }

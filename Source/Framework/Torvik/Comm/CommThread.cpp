@@ -2,7 +2,6 @@
 // the packets about the connection.
 #include "CommThread.h"
 
-#include <cxxabi.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -164,14 +163,14 @@ bool CommThread::SendOnPostersThread(EventPacket* pPacket)
             ProcessWriteEvent();
         }
     }
-    catch (const abi::__forced_unwind&)
-    {
-        m_comm->SetWritesWait(true);
-        m_bServingPoster = false;
-        throw;
-    }
     catch (...)
     {
+        if (ThreadCancel::Cancelling())
+        {
+            m_comm->SetWritesWait(true);
+            m_bServingPoster = false;
+            throw;
+        }
         Trace(CaptureLevelType::CAPTURE_LEVEL_ERROR, "%s", "SendOnPostersThread(): Unhandled Exception!!!");
     }
     m_comm->SetWritesWait(true);
@@ -694,12 +693,9 @@ void CommThread::RunConnectedLoop()
         {
             DispatchHandle(nIndex);
         }
-        catch (const abi::__forced_unwind&)
-        {
-            throw;
-        }
         catch (...)
         {
+            ThreadCancel::PassOn();
         }
         if (m_Eventque.getSize() > 0)
             continue;

@@ -1,6 +1,5 @@
 // FrameworkLoader: starting the root threads, waiting for the end, stopping them under the
 // fail-safe, the shut-down log and the list of roots.
-#include <cxxabi.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <pthread.h>
@@ -102,10 +101,7 @@ void SetGlobalRootOfAll(std::vector<ThreadBase*>& vRoots, ThreadBase* pGlobalRoo
 
 } // namespace
 
-// A cancel's forced unwind carries no exception object, so the handler that passes it on binds
-// its reference to null: no fault, but the null check of an UndefinedBehaviorSanitizer build
-// would end the process there.
-__attribute__((no_sanitize("null"))) void FrameworkLoader::writeShutdownLogMsg(const char* szMsg, ...)
+void FrameworkLoader::writeShutdownLogMsg(const char* szMsg, ...)
 {
     if (szMsg == nullptr)
         return;
@@ -119,14 +115,9 @@ __attribute__((no_sanitize("null"))) void FrameworkLoader::writeShutdownLogMsg(c
         va_end(args);
         AppendShutdownRecord(strMessage.c_str());
     }
-    catch (const abi::__forced_unwind&)
-    {
-        // A thread cancelled in the file calls unwinds through here; swallowing that would
-        // abort the process. The lock is released on the way out.
-        throw;
-    }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
 }
 
@@ -247,12 +238,9 @@ void FrameworkLoader::WaitForFrameworkShutdown()
     {
         m_ShutDownEvent->wait(ZelkQuor::kSyncWaitForever);
     }
-    catch (const abi::__forced_unwind&)
-    {
-        throw;
-    }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
 }
 

@@ -12,7 +12,6 @@
 // unloading its own children is waited for, since its unloading ends on its own.
 #include "ThreadBase.h"
 
-#include <cxxabi.h>
 
 #include <algorithm>
 #include <chrono>
@@ -297,12 +296,9 @@ void ThreadBase::ClearObjectList()
             }
         }
     }
-    catch (const abi::__forced_unwind&)
-    {
-        throw;
-    }
     catch (...)
     {
+        ThreadCancel::PassOn();
         PostCaptureErrorMessage("Unhandled exception caught in ThreadBase::ClearObjectList()!");
     }
 }

@@ -1,6 +1,5 @@
 #include "LinuxSoundSupport.h"
 
-#include <cxxabi.h>
 
 #include <cstdio>
 #include <unistd.h>
@@ -505,13 +504,9 @@ void* LinuxSoundSupport::LinuxSoundProcessingThread(void* pParam)
                     delete pFile;
                 }
             }
-            catch (const abi::__forced_unwind&)
-            {
-                // Cancelled at the stop's bound: the thread ends; swallowed, it would abort.
-                throw;
-            }
             catch (...)
             {
+                ThreadCancel::PassOn();
                 AudioBackEndLog(kSoundSupportLogName)
                     .Line(CaptureLevelType::CAPTURE_LEVEL_WARNING, __LINE__, "Exception occured playing audio file: %s",
                           strCurrent.c_str());
@@ -527,12 +522,9 @@ void* LinuxSoundSupport::LinuxSoundProcessingThread(void* pParam)
         printf("Direct Sound Player processing Thread exiting: Sound Files remaining = %d...\n",
                LinuxSoundFile::GetSoundFileCount());
     }
-    catch (const abi::__forced_unwind&)
-    {
-        throw;
-    }
     catch (...)
     {
+        ThreadCancel::PassOn();
         AudioBackEndLog log(kSoundSupportLogName);
         log.Line(CaptureLevelType::CAPTURE_LEVEL_WARNING, __LINE__, "Unhandled Exception in LinuxSoundProcessingThread, Exiting!!!");
         printf("Unhandled Exception in DirectSoundProcessingThread, Exiting!!!");

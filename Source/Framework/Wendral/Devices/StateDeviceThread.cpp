@@ -1,6 +1,5 @@
 #include "StateDeviceThread.h"
 
-#include <cxxabi.h>
 
 #include <algorithm>
 #include <cstdarg>
@@ -608,14 +607,14 @@ void StateDeviceThread::ProcessGroupedStateAction(EventPacket* pEvent)
         HandleHeldSelfPosts(pStore, vHandled);
         bSaved = pStore->EndGroup();
     }
-    catch (const abi::__forced_unwind&)
-    {
-        pStore->EndGroup();
-        ReleaseHeld(false);
-        throw;
-    }
     catch (...)
     {
+        if (ThreadCancel::Cancelling())
+        {
+            pStore->EndGroup();
+            ReleaseHeld(false);
+            throw;
+        }
         bSaved = pStore->EndGroup();
         STATE_DEVICE_TRACE(CAPTURE_LEVEL_ERROR, "Unhandled exception in a grouped handling");
     }

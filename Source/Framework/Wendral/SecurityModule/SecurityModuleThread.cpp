@@ -1,7 +1,6 @@
 #include "SecurityModuleThread.h"
 
 #include <cstdarg>
-#include <cxxabi.h>
 
 #include <cstring>
 #include <memory>
@@ -193,13 +192,13 @@ void SecurityModuleThread::ThreadQueueImpl()
             if (!HandleQueuedPacket(pEvent))
                 break;
         }
-        catch (const abi::__forced_unwind&)
-        {
-            m_bServing = false;
-            throw;
-        }
         catch (...)
         {
+            if (ThreadCancel::Cancelling())
+            {
+                m_bServing = false;
+                throw;
+            }
             SECMOD_THREAD_LOG(1, "Unhandled exception in SecurityModuleThread::ThreadQueueImpl()");
         }
     }
@@ -223,12 +222,9 @@ void SecurityModuleThread::PostMessage(EventPacket* pEvent, bool bPriority)
             {
                 HandleQueuedPacket(pEvent);
             }
-            catch (const abi::__forced_unwind&)
-            {
-                throw;
-            }
             catch (...)
             {
+                ThreadCancel::PassOn();
                 SECMOD_THREAD_LOG(1, "Unhandled exception in SecurityModuleThread::PostMessage()");
             }
             return;
