@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "ParameterList.h"
+#include "ThreadCancel.h"
 
 namespace
 {
@@ -29,6 +30,7 @@ std::locale MakeEnvironmentLocale()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         return std::locale::classic();
     }
 }
@@ -158,6 +160,7 @@ double SupportFunc::GetDoubleValue(const zelkString& csVal)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         return 0.0;
     }
 }
@@ -412,6 +415,7 @@ bool SupportFunc::ValidateInputs(ParameterList* pTest, ParameterList* pIn, zelkS
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         return false;
     }
 }

@@ -21,6 +21,7 @@
 #include "MemoryTracker.h"
 #include "SupportFunc.h"
 #include "ThesselFactory.h"
+#include "ThreadCancel.h"
 #include "ValueLookupBase.h"
 #include "XMLDataWrapper.h"
 #include "XMLModelList.h"
@@ -132,6 +133,7 @@ bool RunLoad(LoadTarget target, ValueLookupBase* pLookup, bool bReadOnly, bool b
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         target.container.SetLastError(-1, "%s", szExceptionText);
         // A read-only container keeps no document, not even after a failed read.
         if (target.rReadOnly)
@@ -323,6 +325,7 @@ bool TypedDataContainer::LoadFromDataPacket(ValueLookupBase* pLookup, XMLDataWra
         }
         catch (...)
         {
+            ThreadCancel::PassOn();
         }
     }
     return RunLoad({*this, m_Valid, m_pLookupRef, m_ContainedData, m_bChildContainer, m_bReadOnly}, pLookup, bReadOnly,
@@ -401,6 +404,7 @@ bool TypedDataContainer::SetContainedDataPtr(XMLDataWrapper* pData, xalanc::Xala
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
     return m_Valid;
 }
@@ -459,6 +463,7 @@ bool TypedDataContainer::SaveContents(const char* szPath)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         return false;
     }
 }
@@ -487,6 +492,7 @@ XMLDataWrapper* TypedDataContainer::BuildAndReturnDataContent()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
     return pOutput;
 }
@@ -534,6 +540,7 @@ bool TypedDataContainer::AppendCDataValue(FullFunctionXMLDataWrapper* pData, xer
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         return false;
     }
 }
@@ -562,6 +569,7 @@ bool TypedDataContainer::CreateCDataNode(xercesc::DOMNode* pParent, xercesc::DOM
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         return false;
     }
 }
@@ -591,6 +599,7 @@ bool TypedDataContainer::CreateTextNodeWithAttr(xercesc::DOMNode* pParent, xerce
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         return false;
     }
 }
@@ -691,6 +700,7 @@ void TypedDataContainer::SetLastError(int nErr, const char* szErrorFmt, ...)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
 }
 

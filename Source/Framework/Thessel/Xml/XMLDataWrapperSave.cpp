@@ -42,6 +42,7 @@
 #include "ParserFreeDocumentInterface.h"
 #include "SafeFileWriter.h"
 #include "ThesselFactory.h"
+#include "ThreadCancel.h"
 #include "XercesDocumentView.h"
 
 using xercesc::DOMNode;
@@ -278,6 +279,7 @@ public:
         }
         catch (...)
         {
+            ThreadCancel::PassOn();
         }
     }
 
@@ -493,6 +495,7 @@ zelkString XMLDataWrapper::GetContainedXML(BOOL bRoot, bool bWriteXMLHeader)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         m_sLastError = "Unknown exception in GetContainedXML";
     }
     return strResult;
@@ -509,6 +512,7 @@ zelkString XMLDataWrapper::GetContainedXML(const char* szXPathQuery, BOOL bRoot,
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         m_sLastError = "Unknown exception in GetContainedXML";
     }
     return zelkString();
@@ -548,6 +552,7 @@ std::string XMLDataWrapper::GetBinaryXML(BOOL bRoot, bool bWriteXMLHeader)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         m_sLastError = "Unknown exception in GetBinaryXML";
         strText.clear();
     }
@@ -597,6 +602,7 @@ bool XMLDataWrapper::SaveContentsKeeping(const char* szPath, std::string& strDat
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         m_sLastError = "Unknown Exception in SaveContents";
         return false;
     }
@@ -699,6 +705,7 @@ XMLDataWrapper* XMLDataWrapper::Clone()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         m_sLastError = "Unknown exception in Clone";
         delete pCopy;
         return nullptr;
@@ -770,6 +777,7 @@ bool XMLDataWrapper::RefreshDocument()
         }
         catch (...)
         {
+            ThreadCancel::PassOn();
             m_sLastError = "Unknown Exception Releasing Existing Document!!!!";
         }
 
@@ -805,6 +813,7 @@ bool XMLDataWrapper::RefreshDocument()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         m_sLastError.Format("Unknown Exception Refreshing Document aa [%s]!!!", szProgress);
     }
     try
@@ -813,6 +822,7 @@ bool XMLDataWrapper::RefreshDocument()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
     return false;
 }

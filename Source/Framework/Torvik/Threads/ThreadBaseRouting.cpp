@@ -8,12 +8,12 @@
 #include "ThreadBase.h"
 
 #include <atomic>
-#include <cxxabi.h>
 
 #include "CallBackEventPacket.h"
 #include "EventPacket.h"
 #include "ThesselFactory.h"
 #include "ThreadBaseCapture.h"
+#include "ThreadCancel.h"
 #include "ThreadValidator.h"
 
 namespace
@@ -77,12 +77,9 @@ void ThreadBase::PostChildMessage(LPCTSTR szUniqueName, EventPacket* evtMessage,
                        strName.c_str());
         delete evtMessage;
     }
-    catch (const abi::__forced_unwind&)
-    {
-        throw;
-    }
     catch (...)
     {
+        ThreadCancel::PassOn();
         PostCaptureErrorMessage("Unhandled exception caught in ThreadBase::PostChildMessage()!");
     }
 }
@@ -140,12 +137,9 @@ bool ThreadBase::LocateTargeAndPostThreadMessage(LPCTSTR szTargetThread, EventPa
         THREAD_CAPTURE(this, CAPTURE_LEVEL_WARNING, "Cannot resolve Thread ID: %s", strTarget.c_str());
         delete pEvt;
     }
-    catch (const abi::__forced_unwind&)
-    {
-        throw;
-    }
     catch (...)
     {
+        ThreadCancel::PassOn();
         THREAD_CAPTURE(this, CAPTURE_LEVEL_WARNING, "Unknown Exception in LocateTargeAndPostThreadMessage: %s", szStep);
     }
     return false;
@@ -187,12 +181,9 @@ void ThreadBase::PostProxyMessage(LPCTSTR szSourceName, EventPacket* pEvt)
         else
             pParent->PostMessage(pEvt, false);
     }
-    catch (const abi::__forced_unwind&)
-    {
-        throw;
-    }
     catch (...)
     {
+        ThreadCancel::PassOn();
         THREAD_CAPTURE(this, CAPTURE_LEVEL_WARNING, "Unknown Exception in PostProxyMessage");
     }
 }
@@ -230,12 +221,9 @@ void ThreadBase::PostMessageToAllThreadsInTree(EventPacket* pEvt, bool bPriority
         }
         delete pEvt;
     }
-    catch (const abi::__forced_unwind&)
-    {
-        throw;
-    }
     catch (...)
     {
+        ThreadCancel::PassOn();
         PostCaptureErrorMessage("Unhandled exception caught in ThreadBase::PostMessageToAllThreadsInTree()!");
     }
 }
@@ -337,12 +325,9 @@ void ThreadBase::RegisterCallBackListener(zelkString sCallbackID, ThreadBase* pT
         m_CallBackListeners.setValue(sCallbackID, pThreadID);
         m_CallBackGenerations.setValue(sCallbackID, std::make_pair(pThreadID, nGeneration));
     }
-    catch (const abi::__forced_unwind&)
-    {
-        throw;
-    }
     catch (...)
     {
+        ThreadCancel::PassOn();
         THREAD_CAPTURE(this, CAPTURE_LEVEL_WARNING, "Unknown Error in CallBack Registration: CallBack = %s!!!",
                        sCallbackID.c_str());
     }
@@ -357,12 +342,9 @@ void ThreadBase::UnRegisterCallBackListener(zelkString sCallbackID)
             THREAD_CAPTURE(this, CAPTURE_LEVEL_WARNING, "CallBack Not Found to UnRegistered: CallBack = %s!!!",
                            sCallbackID.c_str());
     }
-    catch (const abi::__forced_unwind&)
-    {
-        throw;
-    }
     catch (...)
     {
+        ThreadCancel::PassOn();
         THREAD_CAPTURE(this, CAPTURE_LEVEL_WARNING, "Unknown Error in CallBack UnRegistration: CallBack = %s!!!",
                        sCallbackID.c_str());
     }
@@ -377,12 +359,9 @@ ThreadBase* ThreadBase::GetRegisteredCallBackListener(zelkString sCallbackID)
             return pListener;
         THREAD_CAPTURE(this, CAPTURE_LEVEL_WARNING, "CallBack Not Found: CallBack = %s!!!", sCallbackID.c_str());
     }
-    catch (const abi::__forced_unwind&)
-    {
-        throw;
-    }
     catch (...)
     {
+        ThreadCancel::PassOn();
         THREAD_CAPTURE(this, CAPTURE_LEVEL_WARNING, "Unknown Error Locating CallBack: CallBack = %s!!!",
                        sCallbackID.c_str());
     }

@@ -21,6 +21,7 @@
 #include "StateProcessingEngine.h"
 #include "SupportFunc.h"
 #include "ThesselFactory.h"
+#include "ThreadCancel.h"
 #include "XMLDataWrapper.h"
 
 #define DISPENSE_LOG(level, ...) CashLog(level, __FILE__, __LINE__, __VA_ARGS__)
@@ -124,6 +125,7 @@ long CashDeviceManager::PrepareForDispense(ParameterList* pIn, bool bValidate)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         // A dispenser whose preparation broke off is not prepared: no dispense may follow.
         DISPENSE_LOG(2, "UnhandledException in PrepareForDispense");
     }
@@ -342,6 +344,7 @@ long CashDeviceManager::CollectACK(ParameterList* pIn, bool bValidate)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         DISPENSE_LOG(2, "Unknown Exception in CollectAck!!!");
     }
     return 0;
@@ -406,6 +409,7 @@ bool CashDeviceManager::UpdateTotals(long lAccepted, long lDispensed)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         DISPENSE_LOG(2, "Unknown Exception in UpdateTotals");
         bResult = false;
     }
@@ -484,6 +488,7 @@ long CashDeviceManager::UpdateDispenseTotal(ParameterList* pIn, bool bValidate)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         DISPENSE_LOG(2, "UnhandledException in UpdateDispenseTotal");
     }
     return lResult;
@@ -535,6 +540,7 @@ void CashDeviceManager::SendDispenseComplete(long lRequested, long lDispensed, z
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         LogCashDeviceEvent(DEVICE_EVENT_ERROR, "Dispense complete report failed: requested %ld, dispensed %ld",
                            lRequested, lDispensed);
     }

@@ -15,6 +15,7 @@
 #include "SerialDataPacket.h"
 #include "StateDeviceThread.h"
 #include "SupportFunc.h"
+#include "ThreadCancel.h"
 #include "Torvik.h"
 #include "XMLEventPacket.h"
 
@@ -150,6 +151,7 @@ bool CashDeviceManager::ProcessSeqNum(unsigned char cSeqNum, bool bReset)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         m_SequenceCheck = CashSyncResultEnum::CMC_SEQ_NUMBER_FAIL;
         return false;
     }
@@ -171,6 +173,7 @@ void CashDeviceManager::SendAcknowledgePacket()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         INTAKE_LOG(1, "Unhandle exception in SendAcknowledgePacket");
     }
 }
@@ -236,6 +239,7 @@ zelkString CashDeviceManager::FilterDeviceData(DevicePacket* pData)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         INTAKE_LOG(1, "Unhandle exception in FilterDeviceData");
     }
     return sTrigger;
@@ -528,12 +532,14 @@ zelkString CashDeviceManager::FilterSerialData(SerialDataPacket* pData)
             }
             catch (...)
             {
+                ThreadCancel::PassOn();
             }
         }
         INTAKE_LOG(4, "<--FilterSerialData(): Return = %s", sTrigger.c_str());
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         INTAKE_LOG(1, "Unhandle exception in FilterSerialData");
     }
     return sTrigger;
@@ -558,6 +564,7 @@ bool CashDeviceManager::ProcessSerialData(SerialDataPacket* pData)
                 }
                 catch (...)
                 {
+                    ThreadCancel::PassOn();
                 }
             }
         }
@@ -567,6 +574,7 @@ bool CashDeviceManager::ProcessSerialData(SerialDataPacket* pData)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         INTAKE_LOG(1, "Unhandle exception in ProcessSerialData");
     }
     return bResult;
@@ -591,11 +599,13 @@ bool CashDeviceManager::ProcessDirectXMLPacket(XMLEventPacket* pData)
             }
             catch (...)
             {
+                ThreadCancel::PassOn();
             }
         }
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         INTAKE_LOG(1, "Unhandle exception in ProcessDirectXMLPacket");
     }
     return bResult;
@@ -642,11 +652,13 @@ bool CashDeviceManager::ProcessControlData(DeviceControlPacket* pData)
             }
             catch (...)
             {
+                ThreadCancel::PassOn();
             }
         }
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         INTAKE_LOG(2, "UnhandledException in ProcessControlData");
     }
     return false;
@@ -680,6 +692,7 @@ bool CashDeviceManager::ProcessGenericPacket(EventPacket* pData)
                 }
                 catch (...)
                 {
+                    ThreadCancel::PassOn();
                 }
             }
         }
@@ -689,6 +702,7 @@ bool CashDeviceManager::ProcessGenericPacket(EventPacket* pData)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         INTAKE_LOG(1, "Unhandle exception in ProcessGenericPacket");
     }
     return false;

@@ -14,6 +14,7 @@
 #include "StateDeviceThread.h"
 #include "StateProcessingEngine.h"
 #include "SupportFunc.h"
+#include "ThreadCancel.h"
 #include "TimerEventPacket.h"
 #include "Torvik.h"
 #include "ValueLookupBase.h"
@@ -206,6 +207,7 @@ void CashDeviceManager::InitializeDevice(zelkString)
         }
         catch (...)
         {
+            ThreadCancel::PassOn();
         }
     }
     // The cash port is closed, set up and opened (a transport without a port does nothing).
@@ -277,6 +279,7 @@ CashDevice* CashDeviceManager::GetObjectPtr(const char* csClassName)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         MANAGER_LOG(2, "Error Finding Object Class=%s", csClassName != nullptr ? csClassName : "");
     }
     return nullptr;
@@ -303,11 +306,13 @@ CashDevice* CashDeviceManager::GetDevicePtr(const char* csDeviceClass, CashDevic
             }
             catch (...)
             {
+                ThreadCancel::PassOn();
             }
         }
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         MANAGER_LOG(1, "Unknown Exception Occured in GetDevicePtr. ClassType = %d", static_cast<int>(cdType));
     }
     return nullptr;
@@ -328,11 +333,13 @@ CashDevice* CashDeviceManager::GetDevicePtrByName(const char* csLogicalName)
             }
             catch (...)
             {
+                ThreadCancel::PassOn();
             }
         }
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         MANAGER_LOG(1, "Unknown Exception Occured in GetDevicePtr. Name = %s", sName.c_str());
         return nullptr;
     }
@@ -421,11 +428,13 @@ void CashDeviceManager::SetDeviceOnline(const char* csDeviceClass, CashDeviceTyp
             }
             catch (...)
             {
+                ThreadCancel::PassOn();
             }
         }
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         MANAGER_LOG(1, "Unknown Exception Occured in SetDeviceOnline. ClassType = %d", static_cast<int>(ClassType));
     }
 }
@@ -473,6 +482,7 @@ bool CashDeviceManager::GetDeviceEnabled(const char* csDeviceClass, CashDeviceTy
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         MANAGER_LOG(1, "Unknown Exception Occured in GetDeviceEnabled. ClassType = %d", static_cast<int>(ClassType));
         return bResult;
     }
@@ -497,12 +507,14 @@ int CashDeviceManager::GetDeviceState(const char* csDeviceClass, bool bGetAccept
             }
             catch (...)
             {
+                ThreadCancel::PassOn();
             }
             break;
         }
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         MANAGER_LOG(1, "Unknown Exception Occured in GetDeviceState. GetAcceptorState = %s, GetDispenserState = %s",
                     ManagerBoolText(bGetAcceptorState), ManagerBoolText(bGetDispenserState));
     }
@@ -524,11 +536,13 @@ void CashDeviceManager::ResetDevices(bool bResetAcceptors, bool bResetDispensers
             }
             catch (...)
             {
+                ThreadCancel::PassOn();
             }
         }
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         MANAGER_LOG(1, "Unknown Exception Occured in ResetDevices. ResetAcceptor = %s, ResetDispenser = %s",
                     ManagerBoolText(bResetAcceptors), ManagerBoolText(bResetDispensers));
     }
@@ -549,11 +563,13 @@ void CashDeviceManager::DisableDevices(bool bDisableAcceptors, bool bDisableDisp
             }
             catch (...)
             {
+                ThreadCancel::PassOn();
             }
         }
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         MANAGER_LOG(1, "Unknown Exception Occured in DisableDevices. DisableAcceptor = %s, DisableDispenser = %s",
                     ManagerBoolText(bDisableAcceptors), ManagerBoolText(bDisableDispensers));
     }
@@ -574,11 +590,13 @@ void CashDeviceManager::EnableDevices(bool bEnableAcceptors, bool bEnableDispens
             }
             catch (...)
             {
+                ThreadCancel::PassOn();
             }
         }
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         MANAGER_LOG(1, "Unknown Exception Occured in EnableDevices. EnableAcceptor = %s, EnableDispenser = %s",
                     ManagerBoolText(bEnableAcceptors), ManagerBoolText(bEnableDispensers));
     }
@@ -608,6 +626,7 @@ bool CashDeviceManager::GetAllDevicePortsOnline(bool bReportTrueForAnyDevice)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         MANAGER_LOG(1, "Unknown Exception Occured in GetAllDevicePortsOnline");
     }
     return bResult;
@@ -648,6 +667,7 @@ bool CashDeviceManager::ProcessDeviceData(DevicePacket* pData)
         }
         catch (...)
         {
+            ThreadCancel::PassOn();
         }
     }
     return bResult;
@@ -672,6 +692,7 @@ void CashDeviceManager::CashModuleAnswersAgain(bool bLong)
         }
         catch (...)
         {
+            ThreadCancel::PassOn();
             szWhy = "an unknown failure";
         }
         if (szWhy == nullptr)
@@ -751,6 +772,7 @@ void CashDeviceManager::RegisterForTimerEvent(int TimerId, CashDevice* ptr)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         MANAGER_LOG(2, "Unknown excpetion attempting to register for timer event [%d]!!!", TimerId);
     }
 }

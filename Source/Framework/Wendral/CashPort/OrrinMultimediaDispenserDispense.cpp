@@ -20,6 +20,7 @@
 #include "ParameterList.h"
 #include "StateDeviceThread.h"
 #include "SupportFunc.h"
+#include "ThreadCancel.h"
 
 #define ORRIN_DISP_LOG(level, ...) CashLog(level, __FILE__, __LINE__, __VA_ARGS__)
 
@@ -398,6 +399,7 @@ long OrrinMultimediaDispenser::DispenseResponse(ParameterList* pIn, bool bValida
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         ORRIN_DISP_LOG(1, "Unhandled Exception in OrrinMultimediaDispenser::DispenseResponse");
         return 0;
     }

@@ -13,6 +13,7 @@
 #include "ParameterList.h"
 #include "SafeFileWriter.h"
 #include "ThesselFactory.h"
+#include "ThreadCancel.h"
 #include "TimerEventPacket.h"
 #include "Torvik.h"
 #include "XMLDataWrapper.h"
@@ -127,6 +128,7 @@ UserMasterPortDevice::~UserMasterPortDevice()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
 }
 
@@ -224,6 +226,7 @@ bool UserMasterPortDevice::ProcessControlData(DeviceControlPacket* pData)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         MASTER_LOG(CAPTURE_LEVEL_WARNING, "Unhandled Exception in ProcessControlData()!!!");
     }
     return bHandled;
@@ -449,6 +452,7 @@ void UserMasterPortDevice::SendMsg2CAD(char Peripheral, char Command, const unsi
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         MASTER_LOG(CAPTURE_LEVEL_WARNING, "Unknown Exception Occured in SendMsg2CAD: %s", GetUniqueName().c_str());
         SetLastError(-1, "Unknown Exception Occured in SendMsg2CAD");
     }
@@ -496,6 +500,7 @@ bool UserMasterPortDevice::ProcessDeviceData(DevicePacket* pData)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         MASTER_LOG(CAPTURE_LEVEL_WARNING, "Unhandled Exception in ProcessDeviceData()!!!");
     }
     return false;
@@ -700,6 +705,7 @@ bool UserMasterPortDevice::ResetCashHardware()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
     return false;
 }
