@@ -746,10 +746,10 @@ TEST_F(CashMoneyTest, ASavedPayoutNoDispenserCanTakeUpIsReportedInDoubtOnce)
     EXPECT_EQ((std::vector<std::string>{"900", "25", "900"}), vToCount);
     EXPECT_EQ(1, CallWorker(*m_pManager, "TellPayoutRecords", nullptr));
     EXPECT_EQ(6u, m_pMoney->m_vSelf.size()) << "told twice";
-    EXPECT_EQ("900:R|NoteOut,900,0,-1,900;925:P|CoinOut,25,0,-1,25|NoteOut,900,0,-1,900", Kept("/SavedPayouts"));
+    EXPECT_EQ("900:R|NoteOut,900,0,C,900;925:P|CoinOut,25,0,C,25|NoteOut,900,0,C,900", Kept("/SavedPayouts"));
     // Its report's booking keeps its shares in doubt: they wait for a count, not asked after.
     m_pMoneyManager->HandlingSaveBegun(pReport);
-    EXPECT_EQ("900:R|NoteOut,900,0,-1,900;925:R|CoinOut,25,0,-1,25|NoteOut,900,0,-1,900", Kept("/SavedPayouts"));
+    EXPECT_EQ("900:R|NoteOut,900,0,C,900;925:R|CoinOut,25,0,C,25|NoteOut,900,0,C,900", Kept("/SavedPayouts"));
     EXPECT_EQ(0, CallWorker(*m_pManager, "TakeUpSavedPayouts", nullptr));
     EXPECT_EQ(6u, m_pMoney->m_vSelf.size()) << "taken up twice in one run";
 
@@ -795,9 +795,9 @@ TEST_F(CashMoneyTest, ASavedPayoutNoDispenserCanTakeUpIsReportedInDoubtOnce)
     ASSERT_EQ(8u, m_pMoney->m_vSelf.size());
     EXPECT_EQ("DispenseChangeSettled", std::string(m_pMoney->LastSelf()->GetCommand()));
     m_pMoneyManager->HandlingSaveBegun(m_pMoney->m_vSelf[6].get());
-    EXPECT_EQ("925:R|CoinOut,25,0,-1,25|NoteOut,900,0,-1,900", Kept("/SavedPayouts"));
+    EXPECT_EQ("925:R|CoinOut,25,0,C,25|NoteOut,900,0,C,900", Kept("/SavedPayouts"));
     m_pMoneyManager->HandlingSaveBegun(m_pMoney->LastSelf());
-    EXPECT_EQ("925:R|CoinOut,25,0,-1,25", Kept("/SavedPayouts"));
+    EXPECT_EQ("925:R|CoinOut,25,0,C,25", Kept("/SavedPayouts"));
     EXPECT_EQ(0, Count("NoteOut", "0"));
     EXPECT_EQ("NoteOut has no payout in doubt left to a count",
               std::string(m_pMoney->LastSelf()->GetCustomPropertyValue("ErrorMessage")));
