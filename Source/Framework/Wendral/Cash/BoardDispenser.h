@@ -21,6 +21,7 @@
 
 #include "CashDevice.h"
 #include "DispenseWatch.h"
+#include "ShareRecord.h"
 
 class BoardDispenser : public CashDevice
 {
@@ -64,6 +65,9 @@ public:
     // The bounds of a dispense's wait for its answer; the design's stand until this, tests
     // set them short.
     void SetDispenseReplyBounds(const DispenseWatch::Bounds& bounds) { m_dispenseWatch.SetBounds(bounds); }
+    // Its share of the payout is kept through this record from now on (a record of no book:
+    // kept nowhere); handed over by the manager as the dispenser joins and leaves it.
+    void KeepShareRecord(const ShareRecord& record) { m_shareRecord = record; }
 
 protected:
     // ---- What the device gives ----
@@ -130,9 +134,12 @@ protected:
     bool SaveDispenseShare();
 
     const char* DispenserLabel() const { return m_szLabel; }
+    // Its share of the payout in progress, as the payouts' book keeps it.
+    ShareRecord& PayoutRecord() { return m_shareRecord; }
 
     DispenseWatch m_dispenseWatch;
 
 private:
     const char* m_szLabel;
+    ShareRecord m_shareRecord;
 };

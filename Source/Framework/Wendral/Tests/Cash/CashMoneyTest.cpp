@@ -19,6 +19,7 @@
 #include "DataStorageContainer.h"
 #include "DeviceControlPacket.h"
 #include "EventPacket.h"
+#include "KeptPayoutReport.h"
 #include "ParameterList.h"
 #include "ThesselFactory.h"
 #include "XMLDataWrapper.h"
@@ -196,6 +197,15 @@ protected:
     std::string Kept(const char* szPath)
     {
         return m_pStore->GetStrDataContent((std::string("//PersistedCashData") + szPath).c_str()).c_str();
+    }
+    // The kept report's fields as read through its type, joined by ',' ("?" when it does not read).
+    std::string KeptReport()
+    {
+        KeptPayoutReport kept;
+        if (!KeptPayoutReport::Read(Kept("/PayoutReportKept"), kept))
+            return "?";
+        return kept.strSale + "," + kept.strCommand + "," + kept.strAsked + "," + kept.strPaid + "," +
+               kept.strInDoubt + "," + kept.strOwed + (kept.strOwedBecause.empty() ? "" : "," + kept.strOwedBecause);
     }
 
     MoneyThread* m_pMoney = nullptr;
@@ -686,7 +696,7 @@ TEST_F(CashMoneyTest, ASettlementBeforeItsPayoutsReportGoesAfterItAndTheReportCo
     Store("<PersistedCashData><CashTotalsReport><CashDispensedData><RequestedDispenseAmount>925"
           "</RequestedDispenseAmount></CashDispensedData></CashTotalsReport></PersistedCashData>");
     ASSERT_EQ(1, CallWorker(*m_pManager, "PrepareForDispense", nullptr));
-    m_pMoneyManager->HandOverShare(m_pNote, {ShareHandOver::Step::Settled, 900, 200, -1});
+    m_pMoneyManager->Payouts().RecordOf(m_pNote).HandOver({ShareHandOver::Step::Settled, 900, 200, -1});
     EXPECT_TRUE(m_pMoney->m_vSelf.empty()) << "settled before its payout was reported";
     m_pCoin->SetDispenserState(DS::CMC_DISPENSE_COMPLETE);
     m_pCoin->SetDispensed(25);
@@ -701,7 +711,7 @@ TEST_F(CashMoneyTest, ASettlementBeforeItsPayoutsReportGoesAfterItAndTheReportCo
     EXPECT_EQ("DispenseChangeSettled", std::string(m_pMoney->LastSelf()->GetCommand()));
     EXPECT_EQ("200", std::string(m_pMoney->LastSelf()->GetCustomPropertyValue("DispensedActual")));
     // Outside a payout being paid, a settlement goes at once.
-    m_pMoneyManager->HandOverShare(m_pCoin, {ShareHandOver::Step::Settled, 25, 0, -1});
+    m_pMoneyManager->Payouts().RecordOf(m_pCoin).HandOver({ShareHandOver::Step::Settled, 25, 0, -1});
     EXPECT_EQ(3u, m_pMoney->m_vSelf.size());
 }
 
@@ -830,7 +840,7 @@ TEST_F(CashMoneyTest, APayoutWhoseSaveFailedIsReportedUnpaidAndLeavesTheFileAsIt
     EXPECT_EQ(m_pStore.get(), m_pMoneyManager->HandlingSaveGroup(pRequest.get()));
     m_pStore->BeginGroup();
     ASSERT_EQ(1, CallWorker(*m_pManager, "PrepareForDispense", nullptr));
-    EXPECT_TRUE(m_pMoneyManager->HandOverShare(m_pCoin, {ShareHandOver::Step::Sending, 700, 0, 3}));
+    EXPECT_TRUE(m_pMoneyManager->Payouts().RecordOf(m_pCoin).HandOver({ShareHandOver::Step::Sending, 700, 0, 3}));
     EXPECT_EQ("700:P|CoinOut,700,0,3,0", Kept("/SavedPayouts"));
     {
         CashTesting::FileSizeLimit limit(64);
@@ -866,7 +876,7 @@ TEST_F(CashMoneyTest, APayoutRefusedAsItsSaveFailedIsReportedWithWhyThoughItsRep
     m_pMoneyManager->HandlingSaveBegun(pRequest.get());
     m_pStore->SetStrDataContent("//PersistedCashData/CashTotalsReport/CashDispensedData/RequestedDispenseAmount", "700");
     ASSERT_EQ(1, CallWorker(*m_pManager, "PrepareForDispense", nullptr));
-    EXPECT_TRUE(m_pMoneyManager->HandOverShare(m_pCoin, {ShareHandOver::Step::Sending, 700, 0, 3}));
+    EXPECT_TRUE(m_pMoneyManager->Payouts().RecordOf(m_pCoin).HandOver({ShareHandOver::Step::Sending, 700, 0, 3}));
     CashTesting::FileSizeLimit limit(64);
     EXPECT_FALSE(m_pStore->EndGroup());
     m_pMoneyManager->HandlingSaveEnded(pRequest.get(), false);
@@ -965,7 +975,7 @@ TEST_F(CashMoneyTest, APayoutsSaleGoesIntoItsRecordAndReportAndTheReportIsKeptUn
     ASSERT_EQ(1u, m_pMoney->m_vSelf.size());
     EXPECT_TRUE(has(m_pMoney->LastSelf(), "SaleId=4.1")) << "the report names the sale of its payout";
     m_pMoneyManager->HandlingSaveBegun(m_pMoney->LastSelf());
-    EXPECT_EQ("4.1,DispenseChangeFailed,700,0,,700,CoinOut is offline; NoteOut is offline", Kept("/PayoutReportKept"));
+    EXPECT_EQ("4.1,DispenseChangeFailed,700,0,,700,CoinOut is offline; NoteOut is offline", KeptReport());
     EXPECT_EQ(1, CallWorker(*m_pManager, "TellPayoutRecords", nullptr));
     ASSERT_EQ(2u, m_pMoney->m_vSelf.size());
     EXPECT_EQ("PayoutRecords", std::string(m_pMoney->LastSelf()->GetCommand()));
@@ -1069,7 +1079,7 @@ TEST_F(CashMoneyTest, AKeptReportTellsWhyItsOwedPartWasNotPaidAndAnOlderOneStill
              {"AmountOwed", "700"}, {"OwedBecause", "NoteOut stopped part way, with an error"}})
         pReport->AddCustomProperty(property.first, property.second);
     m_pMoneyManager->HandlingSaveBegun(pReport.get());
-    EXPECT_EQ("4.1,DispenseChangeFailed,925,225,,700,NoteOut stopped part way, with an error", Kept("/PayoutReportKept"));
+    EXPECT_EQ("4.1,DispenseChangeFailed,925,225,,700,NoteOut stopped part way, with an error", KeptReport());
     ASSERT_EQ(1, CallWorker(*m_pManager, "TellPayoutRecords", nullptr));
     EXPECT_EQ("NoteOut stopped part way, with an error",
               std::string(m_pMoney->LastSelf()->GetCustomPropertyValue("OwedBecause")));
