@@ -82,34 +82,7 @@ zelkString BoardDispenser::ActOnRecord(const DispenseRecord& record)
         return zelkString();
     }
     case DispenseWatch::Verdict::NotTaken:
-        if (bAwaiting && !CanSendAgain())
-        {
-            BOARD_DISP_LOG(1, "%s: the dispense is not on record (%d taken) and cannot be sent again: nothing paid",
-                           m_szLabel, record.nCount);
-            DispenseNotSent();
-            return zelkString();
-        }
-        if (bAwaiting)
-        {
-            // The command never reached the dispenser: nothing of it was paid. The asks sent
-            // before it goes again can no longer tell of it, at the next start either.
-            if (!m_shareRecord.HandOver(
-                    {ShareHandOver::Step::Resending, 0, 0, -1, {}, m_dispenseWatch.FirstTagAfterCommand()}))
-            {
-                BOARD_DISP_LOG(1, "%s: the dispense is not on record (%d taken) and its sending again could not be "
-                                  "saved: it is not sent, nothing paid",
-                               m_szLabel, record.nCount);
-                DispenseNotSent();
-                return zelkString();
-            }
-            BOARD_DISP_LOG(2, "%s: the dispense is not on record (%d taken): it is sent again", m_szLabel,
-                           record.nCount);
-            SendDispenseCommand(true);
-            return zelkString();
-        }
-        BOARD_DISP_LOG(2, "%s: the dispense in doubt is not on record (%d taken): nothing was paid", m_szLabel,
-                       record.nCount);
-        SettleDispenseInDoubt(0);
+        ActOnNotTaken(bAwaiting, record.nCount);
         return zelkString();
     case DispenseWatch::Verdict::Taken:
         break;
@@ -120,6 +93,35 @@ zelkString BoardDispenser::ActOnRecord(const DispenseRecord& record)
         return zelkString();
     }
     return TakeRecordAsAnswer(record);
+}
+
+void BoardDispenser::ActOnNotTaken(bool bAwaiting, int nCount)
+{
+    if (bAwaiting && !CanSendAgain())
+    {
+        BOARD_DISP_LOG(1, "%s: the dispense is not on record (%d taken) and cannot be sent again: nothing paid",
+                       m_szLabel, nCount);
+        DispenseNotSent();
+        return;
+    }
+    if (!bAwaiting)
+    {
+        BOARD_DISP_LOG(2, "%s: the dispense in doubt is not on record (%d taken): nothing was paid", m_szLabel, nCount);
+        SettleDispenseInDoubt(0);
+        return;
+    }
+    // The command never reached the dispenser: nothing of it was paid. The asks sent before it
+    // goes again can no longer tell of it, at the next start either.
+    if (!m_shareRecord.HandOver({ShareHandOver::Step::Resending, 0, 0, -1, {}, m_dispenseWatch.FirstTagAfterCommand()}))
+    {
+        BOARD_DISP_LOG(1, "%s: the dispense is not on record (%d taken) and its sending again could not be saved: it "
+                          "is not sent, nothing paid",
+                       m_szLabel, nCount);
+        DispenseNotSent();
+        return;
+    }
+    BOARD_DISP_LOG(2, "%s: the dispense is not on record (%d taken): it is sent again", m_szLabel, nCount);
+    SendDispenseCommand(true);
 }
 
 void BoardDispenser::DispenseWaitExpired()

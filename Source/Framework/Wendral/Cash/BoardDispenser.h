@@ -112,6 +112,9 @@ protected:
     bool AskDispenseOnRecord(bool bBefore);
     // Acts on a record's reply: the trigger for the state table, or empty.
     zelkString ActOnRecord(const DispenseRecord& record);
+    // A record that shows the dispense not taken (nCount taken): sent again while awaited,
+    // or the doubt settled with nothing paid.
+    void ActOnNotTaken(bool bAwaiting, int nCount);
     // The watch's timer ran out.
     void DispenseWaitExpired();
     // Past the bound: the dispenser offline and the amount in flight told in doubt.
