@@ -858,6 +858,38 @@ TEST_F(CashMoneyTest, APayoutWhoseSaveFailedIsReportedUnpaidAndLeavesTheFileAsIt
     EXPECT_EQ(std::string::npos, MoneyReadFile(m_file).find("SavedPayouts"));
 }
 
+// A share the module's start afresh left to the attendant's count stays so: a count of
+// dispenses learnt after it is the fresh module's and tells nothing of the command before, so
+// once its payout is reported only the count settles its doubt.
+TEST_F(CashMoneyTest, AShareLeftToTheCountStaysSoWhenACountIsLearntAfter)
+{
+    Dispensers();
+    Store("<PersistedCashData/>");
+    ASSERT_EQ(1, CallWorker(*m_pManager, "PrepareForDispense", nullptr));
+    ShareRecord record = m_pMoneyManager->Payouts().RecordOf(m_pCoin);
+    EXPECT_TRUE(record.HandOver({ShareHandOver::Step::Sending, 700, 0, 3}));
+    EXPECT_TRUE(record.HandOver({ShareHandOver::Step::CountLearnt, 0, 0, 4}));
+    EXPECT_EQ("0:P|CoinOut,700,0,4,0", Kept("/SavedPayouts")) << "a count learnt after the command went is kept";
+    m_pMoneyManager->Payouts().VoidCounts();
+    EXPECT_TRUE(record.HandOver({ShareHandOver::Step::CountLearnt, 0, 0, 0}));
+    EXPECT_TRUE(record.HandOver({ShareHandOver::Step::InDoubt, 700, 0, -1}));
+    std::unique_ptr<DeviceControlPacket> pReport(ThesselFactory::GetThesselFactory()->GetDeviceControlPacket(
+        "CashDispenser", DeviceControlPacket::DEVICE_DATA_RECEIVED_PACKET_ID, "", false));
+    pReport->SetSourceName(m_pMoney->GetThreadUniqueName());
+    pReport->SetCommand("DispenseChangeFailed");
+    m_pMoneyManager->HandlingSaveBegun(pReport.get());
+    EXPECT_EQ("0:R|CoinOut,700,0,C,700", Kept("/SavedPayouts"));
+    std::unique_ptr<DeviceControlPacket> pCount(ThesselFactory::GetThesselFactory()->GetDeviceControlPacket(
+        "CashDeviceManager", DeviceControlPacket::DEVICE_SEND_DATA_PACKET_ID, "", false));
+    pCount->SetCommand("SettleCountedDoubt");
+    pCount->AddCustomProperty("Dispenser", "CoinOut");
+    pCount->AddCustomProperty("Amount", "700");
+    ParameterList in;
+    in.Add(static_cast<EventPacket*>(pCount.get()), "EventPacket");
+    EXPECT_EQ(1, CallWorker(*m_pManager, "SettleCountedDoubt", &in))
+        << m_pMoney->LastSelf()->GetCustomPropertyValue("ErrorMessage").c_str();
+}
+
 // The payout whose own save failed while the disk still refuses: its report names what was
 // asked and why none of it was paid, the books' error names the disk's word, and the report,
 // whose own booking cannot be saved either, still goes to the application, said unsaved
