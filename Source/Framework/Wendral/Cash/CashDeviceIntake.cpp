@@ -290,7 +290,7 @@ CashDevice* CashDeviceManager::OwnMoneyReporter(EventPacket* pEvent)
 void CashDeviceManager::HandlingSaveBegun(EventPacket* pEvent)
 {
     if (IsPayoutRequest(pEvent))
-        TakePayoutSale(pEvent);
+        m_payouts.TakeSale(pEvent);
     if (CashDevice* pMember = OwnMoneyReporter(pEvent))
         pMember->OwnMoneyReportBooking(pEvent);
     // The saved payout goes with the booking of its report (what is in doubt stays), and
@@ -301,8 +301,7 @@ void CashDeviceManager::HandlingSaveBegun(EventPacket* pEvent)
         const zelkString sCommand = pControl->GetCommand();
         if (sCommand == "DispenseChangeComplete" || sCommand == "DispenseChangeFailed")
         {
-            SavedPayoutReported();
-            KeepPayoutReport(pControl);
+            m_payouts.Reported(pControl);
         }
         else if (sCommand == "CashCollected" || sCommand == "MultipleCashCollected")
         {
@@ -310,8 +309,8 @@ void CashDeviceManager::HandlingSaveBegun(EventPacket* pEvent)
             m_tenders.TenderBooked(pControl);
         }
         else if (sCommand == "DispenseChangeSettled")
-            SavedPayoutSettled(pControl->GetCustomPropertyValue("Dispenser").c_str(),
-                               pControl->GetCustomPropertyValue("Counted") == "true");
+            m_payouts.Settled(pControl->GetCustomPropertyValue("Dispenser").c_str(),
+                              pControl->GetCustomPropertyValue("Counted") == "true");
     }
 }
 
@@ -337,7 +336,7 @@ void CashDeviceManager::HandlingSaveEnded(EventPacket* pEvent, bool bSaved)
         return;
     }
     // The save took back what the handling wrote: the saved payouts are what the file holds.
-    m_bSavedPayoutsRead = false;
+    m_payouts.TakenBack();
     if (IsPayoutRequest(pEvent))
     {
         // Its dispense commands went nowhere: nothing of it was paid.

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "BoardDispenser.h"
 #include "CashIOImplBase.h"
 #include "DeviceControlPacket.h"
 #include "DevicePacket.h"
@@ -74,8 +75,11 @@ CashDeviceManager::~CashDeviceManager()
 
 void CashDeviceManager::AdoptMember(CashDevice* pDevice)
 {
-    if (pDevice != nullptr && pDevice != this)
-        m_Children.insert(pDevice);
+    if (pDevice == nullptr || pDevice == this)
+        return;
+    m_Children.insert(pDevice);
+    if (BoardDispenser* pDispenser = dynamic_cast<BoardDispenser*>(pDevice))
+        pDispenser->KeepShareRecord(m_payouts.RecordOf(pDevice));
 }
 
 void CashDeviceManager::ForgetMember(CashDevice* pDevice)
@@ -83,6 +87,10 @@ void CashDeviceManager::ForgetMember(CashDevice* pDevice)
     if (pDevice == nullptr || pDevice == this)
         return;
     m_Children.erase(pDevice);
+    // A dispenser that leaves keeps its share nowhere (one being destroyed is past its
+    // dispenser part by now, and keeps nothing).
+    if (BoardDispenser* pDispenser = dynamic_cast<BoardDispenser*>(pDevice))
+        pDispenser->KeepShareRecord(ShareRecord());
     std::vector<zelkString> vNames;
     m_ActiveDeviceList.getListOfNames(vNames);
     for (const zelkString& sName : vNames)
