@@ -21,12 +21,6 @@ namespace
 
 const char* const kKeptTendersPath = "/TendersKept";
 
-// An amount of a report as it may stand in the kept text: digits only, or empty.
-bool AmountFits(const std::string& strText)
-{
-    return strText.size() <= 9 && strText.find_first_not_of("0123456789") == std::string::npos;
-}
-
 } // namespace
 
 long CashDeviceManager::TellPayoutRecords(ParameterList*, bool bValidate)

@@ -49,7 +49,9 @@ TEST(TendersKeptTest, EveryKeptTextReadsAsWrittenAndOneThatIsNotIsRefusedWhole)
         EXPECT_EQ(c.vCents, kept.vCents);
         EXPECT_EQ(c.bReads, strWhy.empty()) << strWhy;
         if (c.bReads && !kept.strSale.empty() && std::string(c.szText).find(":later") == std::string::npos)
+        {
             EXPECT_EQ(c.szText, kept.Text()) << "written as it was read";
+        }
     }
 }
 
