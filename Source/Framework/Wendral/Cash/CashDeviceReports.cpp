@@ -12,6 +12,7 @@
 #include "DeviceControlPacket.h"
 #include "ParameterList.h"
 #include "StateDeviceThread.h"
+#include "StatusDetailType.h"
 #include "SupportFunc.h"
 #include "ThesselFactory.h"
 #include "ThreadBase.h"

@@ -54,7 +54,7 @@ long CashDeviceManager::ServiceCashDeviceRequest(CashDevice* pDev, const zelkStr
             return 1;
         case CashDeviceRequestEnum::EnableAcceptor:
             // No cash is taken in that the books cannot hold.
-            if (pDev->CanAcceptCash() && AcceptorsHeldForBooks())
+            if (pDev->CanAcceptCash() && m_saving.HoldAcceptors())
                 return 0;
             // A note the lane before left in the acceptor is booked for its sale first.
             if (pDev->CanAcceptCash() && HeldForStartNotes())
@@ -68,7 +68,7 @@ long CashDeviceManager::ServiceCashDeviceRequest(CashDevice* pDev, const zelkStr
             pDev->EnableDispenser();
             return 1;
         case CashDeviceRequestEnum::DisableAcceptor:
-            m_bAcceptorsHeldForBooks = false;
+            m_saving.AcceptorsDisableAsked();
             m_bEnableHeldForStart = false;
             pDev->DisableAcceptor();
             return 1;

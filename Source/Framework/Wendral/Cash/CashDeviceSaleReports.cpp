@@ -134,9 +134,7 @@ long CashDeviceManager::TellPayoutRecords(ParameterList*, bool bValidate)
     DataStorageContainer* pStore = PersistedCashContainer();
     // Books read from the copy, or lost, may hold no record of a payout that paid: the
     // application does not take "no record" as "never paid".
-    const zelkString sNotLatestPath = GetPersistDataPath(BooksOnDisk::kNotLatestPath);
-    m_books.MarkAtStart(pStore, sNotLatestPath);
-    const std::string strNotLatest = BooksOnDisk::NotLatest(pStore, sNotLatestPath);
+    const std::string strNotLatest = m_saving.NotLatest();
     if (!strNotLatest.empty())
         vProperties.emplace_back("CashDataNotLatest", strNotLatest.c_str());
     const std::string strKept =
@@ -339,7 +337,7 @@ void CashDeviceManager::StartNotesDone(bool bNoteBooked)
     }
     if (!strSale.empty())
         KeepSaleOfTenders(strSale);
-    if (bEnable && !AcceptorsHeldForBooks())
+    if (bEnable && !m_saving.HoldAcceptors())
         EnableDevices(true, false);
 }
 
