@@ -446,6 +446,13 @@ private:
     bool EnsureDetailEntry(CashReportBooking& booking, DataStorageContainer* pStore, const zelkString& sWho,
                            const zelkString& sListQuery, long lDenom, zelkString& sEntryQuery);
     bool FinishDetailBooking(CashReportBooking& booking, DataStorageContainer* pStore, const zelkString& sWho);
+    // Pieces of the detail bookings: an entry's two counts, a recycler's entry, a dispenser's low levels.
+    void WriteDetailCounts(CashReportBooking& booking, DataStorageContainer* pStore, const zelkString& sEntry,
+                           const zelkString& sType, const zelkString& sCnt, const zelkString& sAltCnt, int opp);
+    bool BookRecyclerEntry(CashReportBooking& booking, DataStorageContainer* pStore, const zelkString& sList,
+                           XMLDataWrapper* pReport);
+    struct LowLevelMedium;
+    bool ApplyLowLevels(XMLDataWrapper* pOptions, const LowLevelMedium& medium);
     // A new document "Entry" holding one element per pair (name, text), built as elements;
     // the caller deletes it. Null when it cannot be made.
     static XMLDataWrapper* NewReportEntry(const std::vector<std::pair<const char*, zelkString>>& vChildren);
@@ -455,6 +462,13 @@ private:
     // The all-devices form and the one-device form of the device status document.
     XMLDataWrapper* BuildAllDevicesStatus(XMLDataWrapper* pDefaults);
     XMLDataWrapper* BuildOneDeviceStatus(const zelkString& sDevice, XMLDataWrapper* pDefaults);
+    // Pieces of the reports, the queries and the requests.
+    void FillCashMachStatus(XMLDataWrapper* pDoc, bool bSecModStatus, XMLDataWrapper* pDefaults, bool bDisabling);
+    zelkString StatusPropertyOf(CashDevice* pDevice, int nSelector, const zelkString& sClass, const zelkString& sProperty);
+    bool MemberOnline(CashDevice* pMember, CashDeviceType ClassType, bool bIncludeDevResponded);
+    void SendDenominationEnumeration(const std::vector<XMLDataWrapper*>& vLists);
+    long RequestOfEachSelected(const zelkString& sDeviceClass, CashDeviceType selector, const zelkString& sRequest,
+                               const zelkString& sExtraData);
     std::vector<CashDevice*> MemberCopy();
     zelkString ReadKeptSeqNum();
     // The thread's "PersistedCashData" container; null without one.
