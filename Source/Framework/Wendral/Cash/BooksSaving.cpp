@@ -1,8 +1,6 @@
 // The saving of the cash machine's books (BooksSaving.h).
 #include "BooksSaving.h"
 
-#include <cstdarg>
-
 #include "CaptureSupport.h"
 #include "DataStorageContainer.h"
 #include "DeviceControlPacket.h"
@@ -10,7 +8,13 @@
 #include "SavedPayouts.h"
 #include "SupportFunc.h"
 
-#define SAVING_LOG(level, ...) Log(level, __LINE__, __VA_ARGS__)
+#define SAVING_LOG(level, ...)                                                                                    \
+    do                                                                                                            \
+    {                                                                                                             \
+        if (CaptureSupport* pCapture = Capture())                                                                 \
+            pCapture->CaptureExt(static_cast<CaptureLevelType::ContainedValues>(level), 0, __FILE__, __LINE__,    \
+                                 __VA_ARGS__);                                                                    \
+    } while (false)
 
 namespace
 {
@@ -58,18 +62,9 @@ std::string SavingElementName(const char* szPath)
 
 } // namespace
 
-void BooksSaving::Log(int nLevel, unsigned int nLine, const char* szFormat, ...)
+CaptureSupport* BooksSaving::Capture()
 {
-    CaptureSupport* pCapture = m_machine.capture ? m_machine.capture() : nullptr;
-    if (pCapture == nullptr)
-        return;
-    va_list args;
-    va_start(args, szFormat);
-    zelkString strText;
-    strText.FormatWithArgumentList(szFormat, args);
-    va_end(args);
-    pCapture->CaptureExt(static_cast<CaptureLevelType::ContainedValues>(nLevel), 0, __FILE__, nLine, "%s",
-                         strText.c_str());
+    return m_machine.capture ? m_machine.capture() : nullptr;
 }
 
 // ---- A handling's grouped save ----

@@ -106,7 +106,7 @@ public:
     std::string NotLatest();
 
 private:
-    void Log(int nLevel, unsigned int nLine, const char* szFormat, ...) __attribute__((format(printf, 4, 5)));
+    CaptureSupport* Capture();
     void PassOnUnsaved(EventPacket* pEvent, Money money);
     // What the damaged file kept at the start still shows, or the copy read holds.
     bool ReadBooksLeft(DataStorageContainer* pStore, bool bFromCopy, std::string& strPayouts,

@@ -135,7 +135,9 @@ TEST_F(BooksSavingTest, TheSaveThatGoesThroughGivesTheAcceptorsBackOnlyWhatIsSti
         m_bAsked = row.bAskedAtTheFailure;
         SaveFails();
         if (row.bEnableAskedMeanwhile)
+        {
             EXPECT_TRUE(m_pSaving->HoldAcceptors()) << row.szCase;
+        }
         if (row.bDisableAskedAfter)
             m_pSaving->AcceptorsDisableAsked();
         // The next handling's save goes through.
