@@ -7,6 +7,7 @@
 // cannot go away in between.
 #include "ThreadBase.h"
 
+#include <atomic>
 #include <cxxabi.h>
 
 #include "CallBackEventPacket.h"
@@ -23,6 +24,17 @@ const char THREAD_BASE_ROUTING_PROXY_THREAD_CLASS[] = "Torvik.ThreadBase.ProxyTh
 zelkString ThreadBaseRoutingText(LPCTSTR szText)
 {
     return zelkString(szText != nullptr ? szText : "");
+}
+
+// Set, under the registering root's guard, once any proxy registered in the process (a
+// registry never shrinks: a proxy that leaves leaves an empty place). Until then a packet
+// routed by name has no proxy to look for, and neither walks up to the root nor takes its
+// guard; a post that races the first registration is ordered before it.
+std::atomic<bool> g_bProxyRegistered{false};
+
+bool ProxiesMayBeRegistered()
+{
+    return g_bProxyRegistered.load(std::memory_order_acquire);
 }
 
 } // namespace
@@ -81,7 +93,7 @@ bool ThreadBase::LocateTargeAndPostThreadMessage(LPCTSTR szTargetThread, EventPa
     try
     {
         const zelkString strTarget = ThreadBaseRoutingText(szTargetThread);
-        if (!strTarget.empty())
+        if (!strTarget.empty() && ProxiesMayBeRegistered())
         {
             szStep = "Check Proxy";
             ThreadBase* pRoot = GetRootThread();
@@ -144,6 +156,7 @@ void ThreadBase::PostProxyMessage(LPCTSTR szSourceName, EventPacket* pEvt)
     try
     {
         const zelkString strSource = ThreadBaseRoutingText(szSourceName);
+        if (ProxiesMayBeRegistered())
         {
             ThreadBase* pRoot = GetRootThread();
             ZelkQuor::AutoLock<ZelkQuor::SyncMutex> rootLock(&pRoot->m_threadGuard);
@@ -278,6 +291,7 @@ void ThreadBase::RegisterProxyThread(ThreadBase* p, zelkString strTargetThread)
 {
     ZelkQuor::AutoLock<ZelkQuor::SyncMutex> lock(&m_threadGuard);
     m_proxy_list.emplace_back(p, strTargetThread);
+    g_bProxyRegistered.store(true, std::memory_order_release);
 }
 
 void ThreadBase::UnRegisterProxyThread(ThreadBase* p, zelkString strTargetThread)
