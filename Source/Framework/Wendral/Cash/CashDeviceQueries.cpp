@@ -125,39 +125,33 @@ bool CashDeviceManager::MemberOnline(CashDevice* pMember, CashDeviceType ClassTy
     const bool bErrors = pMember->GetDeviceErrorList()->GetStatusDetailLength() > 0;
     const bool bAcceptorOnline = pMember->GetAcceptorDeviceOnline();
     const bool bDispenserOnline = pMember->GetDispenserDeviceOnline();
+    // One side judged as it answers, and logged.
+    auto sideAnswers = [&](const char* szSide, bool bOnline) {
+        QUERIES_LOG(4, "GetDeviceOnline() Interrogating %s [%s]: Online = %s, Responded = %s, Error = %s", szSide,
+                    sName.c_str(), QueriesBool(bOnline), QueriesBool(bResponded), QueriesBool(bErrors));
+        return !bErrors && bOnline;
+    };
     switch (ClassType)
     {
     case ACCEPTOR_AND_NO_DISPENSER:
     case ACCEPTOR_AND_DONT_CARE:
-        if (!pMember->CanAcceptCash())
-            break;
-        QUERIES_LOG(4, "GetDeviceOnline() Interrogating Acceptor [%s]: Online = %s, Responded = %s, Error = %s ",
-                    sName.c_str(), QueriesBool(bAcceptorOnline), QueriesBool(bResponded),
-                    QueriesBool(bErrors));
-        if (bErrors || !bAcceptorOnline)
+        if (pMember->CanAcceptCash() && !sideAnswers("Acceptor", bAcceptorOnline))
             bAnswer = false;
         break;
     case DISPENSER_AND_NO_ACCEPTOR:
     case DISPENSER_AND_DONT_CARE:
-        if (!pMember->CanDispenseCash())
-            break;
-        QUERIES_LOG(4,
-                    "GetDeviceOnline() Interrogating Dispenser [%s]: Online = %s, Responded = %s, Error = %s  ",
-                    sName.c_str(), QueriesBool(bDispenserOnline), QueriesBool(bResponded),
-                    QueriesBool(bErrors));
-        if (bErrors || !bDispenserOnline)
+        if (pMember->CanDispenseCash() && !sideAnswers("Dispenser", bDispenserOnline))
             bAnswer = false;
         break;
     case ACCEPTOR_OR_DISPENSER:
-        QUERIES_LOG(4, "GetDeviceOnline() Interrogating Accpetor [%s]: Online = %s, Responded = %s, Error = %s ",
-                    sName.c_str(), QueriesBool(bAcceptorOnline), QueriesBool(bResponded),
-                    QueriesBool(bErrors));
-        QUERIES_LOG(4, "GetDeviceOnline() Interrogating Dispenser [%s]: Online = %s, Responded = %s, Error = %s ",
-                    sName.c_str(), QueriesBool(bDispenserOnline), QueriesBool(bResponded),
-                    QueriesBool(bErrors));
-        if (bErrors || !bAcceptorOnline || (bIncludeDevResponded && !bResponded) || !bDispenserOnline)
+    {
+        // Both sides are logged, whatever the first shows.
+        const bool bAcceptorAnswers = sideAnswers("Acceptor", bAcceptorOnline);
+        const bool bDispenserAnswers = sideAnswers("Dispenser", bDispenserOnline);
+        if (!bAcceptorAnswers || !bDispenserAnswers || (bIncludeDevResponded && !bResponded))
             bAnswer = false;
         break;
+    }
     case ACCEPTOR_AND_DISPENSER:
         QUERIES_LOG(2, "GetDeviceOnline() Invalid Class Type: %d", static_cast<int>(ClassType));
         break;
