@@ -147,22 +147,38 @@ void AddAcceptorsMemoryLocked(MemoryLines& lines)
     std::vector<std::string>& codes = lines["notes-stacked"];
     for (uint8_t uCode : Acceptors().stacked)
         codes.push_back(std::to_string(uCode));
+    // A note in escrow stays there through a power cut: the next board holds it as this one
+    // did, to be stacked or returned at the lane's word (else it was in no ledger at all).
+    if (Acceptors().nEscrow >= 0)
+        lines["note-escrow"].push_back(std::to_string(Acceptors().nEscrow));
 }
 
 bool RestoreAcceptorsMemoryLocked(const MemoryLines& lines)
 {
+    std::vector<uint8_t> stacked = Acceptors().stacked;
     auto found = lines.find("notes-stacked");
-    if (found == lines.end())
-        return true;
-    std::vector<uint8_t> stacked;
-    for (const std::string& strCode : found->second)
+    if (found != lines.end())
+    {
+        stacked.clear();
+        for (const std::string& strCode : found->second)
+        {
+            long lCode = 0;
+            if (!MemoryNumber(strCode, 0, 255, lCode))
+                return false;
+            stacked.push_back(static_cast<uint8_t>(lCode));
+        }
+    }
+    int nEscrow = Acceptors().nEscrow;
+    found = lines.find("note-escrow");
+    if (found != lines.end())
     {
         long lCode = 0;
-        if (!MemoryNumber(strCode, 0, 255, lCode))
+        if (found->second.size() != 1 || !MemoryNumber(found->second[0], 1, 255, lCode))
             return false;
-        stacked.push_back(static_cast<uint8_t>(lCode));
+        nEscrow = static_cast<int>(lCode);
     }
     Acceptors().stacked = stacked;
+    Acceptors().nEscrow = nEscrow;
     return true;
 }
 

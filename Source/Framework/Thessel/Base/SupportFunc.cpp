@@ -2,6 +2,7 @@
 #include "SupportFunc.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -174,12 +175,11 @@ char SupportFunc::GetCharValue(const zelkString& csVal)
 
 bool SupportFunc::GetBoolValue(const zelkString& csVal)
 {
-    zelkString strValue(csVal);
-    strValue.Trim(false);
-    strValue.MakeUpper();
-    if (strValue.empty())
+    // The first character after leading blanks, upper-cased: no copy of the text.
+    const size_t nFirst = csVal.find_first_not_of(' ');
+    if (nFirst == zelkString::npos)
         return false;
-    const char ch = strValue[0];
+    const char ch = static_cast<char>(std::toupper(static_cast<unsigned char>(csVal[nFirst])));
     return ch == 'T' || ch == 'Y' || ch == '1';
 }
 

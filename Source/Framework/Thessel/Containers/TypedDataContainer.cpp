@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdarg>
+#include <cstring>
 #include <memory>
 
 #include <xercesc/dom/DOMAttr.hpp>
@@ -654,7 +655,11 @@ zelkString TypedDataContainer::GetContainerName()
 
 void TypedDataContainer::SetContainerName(const char* csNew)
 {
-    m_ContainerName = csNew;
+    // Mostly given the name it has (by its list, then by its read): not copied again.
+    const char* szName = csNew != nullptr ? csNew : "";
+    const size_t nLength = std::strlen(szName);
+    if (m_ContainerName.size() != nLength || std::memcmp(m_ContainerName.data(), szName, nLength) != 0)
+        m_ContainerName.assign(szName, nLength);
     if (m_nInstanceId != NO_INSTANCE_ID)
     {
         if (MemoryTracker* pTracker = MemoryTracker::GetMemoryTracker())
