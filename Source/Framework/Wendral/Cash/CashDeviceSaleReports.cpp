@@ -29,7 +29,6 @@ long CashDeviceManager::TellPayoutRecords(ParameterList*, bool bValidate)
         return 1;
     std::vector<std::pair<const char*, zelkString>> vProperties{{"DeviceClassType", CashDeviceClass()}};
     m_payouts.TellPayingSale(vProperties);
-    DataStorageContainer* pStore = PersistedCashContainer();
     // Books read from the copy, or lost, may hold no record of a payout that paid: the
     // application does not take "no record" as "never paid".
     const std::string strNotLatest = m_saving.NotLatest();
