@@ -74,6 +74,13 @@ next_shopper_paid() {
   wait_app "item 012345678905: scan, security record and sale record sent (\$1.00; total \$1.00)"
   go_on
 }
+# Whether the 210 g bag put in before the first scan is out again: an extra item corrected
+# inside the transaction, or, reached the lane before its start, the lane's bagging area
+# cleared of it.
+bag_taken_out() {
+  app_has "SecurityMessage=EXTRA_ITEM_CORRECTED" ||
+    app_has_after "bagging area: 210 g put in before the first scan" "SecurityMessage=SCALE_ZERO MeasuredWeight=0"
+}
 # The application's lines are looked at from the one after the line last waited for by
 # go_after: each step's line is the next one of its kind, whatever came before.
 seen=0
@@ -299,7 +306,10 @@ SCENARIO
     go_on
     wait_app "transaction started" 2
     go_on
-    wait_app "SecurityMessage=EXTRA_ITEM_CORRECTED"
+    # The stand-in's start is sent, not yet taken: the bag may reach the lane first, which
+    # then clears its bagging area outside the transaction and opens it once clear; taken
+    # first, the bag is an extra item of the transaction. Either way the bag is out before the sale.
+    wait_until "the application did not get the bag out of the bagging area" bag_taken_out
     go_on
     next_shopper_paid
     wait_app "pay: total \$1.00, paid \$1.00, change \$0.00; acceptors disabled, tender mode ended"
