@@ -257,6 +257,20 @@ disabled_then_next_sale_paid() {
     pay_three_quarters
 }
 
+# Sale 1's shopper has paid a quarter when the module falls silent and lanehost is killed;
+# the next start's disable goes into the silence and is found unanswered.
+silent_then_start_again() {
+  next_run
+  sell_and_pay_coin
+  feed_board <<< "cash-silent"
+  wait_until "the cash module did not fall silent" grep -q "^laneboard: scenario line [0-9]*: cash-silent$" \
+    "$tree/board.txt"
+  kill_run KILL
+  unanswered=$(trace_count "no status from the cash module within")
+  next_run
+  wait_until "the lane did not find the start's disable unanswered" trace_has "no status from the cash module within" "$unanswered"
+}
+
 # The board as ./run.sh starts it: its module keeps its memory, and brings again what the lane
 # did not acknowledge, at once to a lane that opens the port again.
 case "$case_name" in tender-*|escrow-slow-save) board_options="--memory $tree/CashModule.memory" ;; esac
@@ -356,15 +370,7 @@ case "$case_name" in
     disabled_then_next_sale_paid
     ;;
   silent-coin)
-    next_run
-    sell_and_pay_coin
-    feed_board <<< "cash-silent"
-    wait_until "the cash module did not fall silent" grep -q "^laneboard: scenario line [0-9]*: cash-silent$" \
-      "$tree/board.txt"
-    kill_run KILL
-    unanswered=$(trace_count "no status from the cash module within")
-    next_run
-    wait_until "the lane did not find the start's disable unanswered" trace_has "no status from the cash module within" "$unanswered"
+    silent_then_start_again
     # The lane sends its disable again only once a status has come, 1.5 s after it asked.
     printf '%s\n' "cash-delay 1500" cash-answer "coin 33" | feed_board
     wait_until "the module did not take the quarter" grep -q "^laneboard: scenario line [0-9]*: coin 33$" "$tree/board.txt"
@@ -378,15 +384,7 @@ case "$case_name" in
   silent-coin-held)
     when=$from
     export LANEHOST_TENDER_HOLD_MS=3000
-    next_run
-    sell_and_pay_coin
-    feed_board <<< "cash-silent"
-    wait_until "the cash module did not fall silent" grep -q "^laneboard: scenario line [0-9]*: cash-silent$" \
-      "$tree/board.txt"
-    kill_run KILL
-    unanswered=$(trace_count "no status from the cash module within")
-    next_run
-    wait_until "the lane did not find the start's disable unanswered" trace_has "no status from the cash module within" "$unanswered"
+    silent_then_start_again
     printf '%s\n' "cash-delay 1500" cash-answer "coin 33" | feed_board
     # The lane booked the quarter for no sale; the stand-in holds it.
     wait_line_soon "cmd=CashCollected Amount=25"
