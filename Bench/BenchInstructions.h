@@ -5,7 +5,8 @@
 // BENCH_ITERATIONS_FILE names, one part and one line a run of the function. Instructions a
 // request: the last run's part (the one the library reports, after its calibration runs
 // have warmed what is made once) over its line. What comes before the loop (set-up) is never counted; what comes after it in
-// the function once a run. Outside valgrind it does nothing.
+// the function once a run. Outside valgrind it does nothing. Span counts a part of each
+// iteration instead (see there).
 #pragma once
 
 #include <valgrind/callgrind.h>
@@ -43,6 +44,31 @@ public:
 
 private:
     benchmark::State& m_state;
+};
+
+// For a benchmark whose iterations time only part of their work (a tree started and stopped
+// around the timed part): Begin and End, around the timed part of each iteration, count it
+// as a window of one iteration, so that the last window is the last iteration's timed part.
+class Span
+{
+public:
+    static void Begin()
+    {
+        if (RUNNING_ON_VALGRIND)
+            CALLGRIND_ZERO_STATS;
+    }
+    static void End()
+    {
+        if (!RUNNING_ON_VALGRIND)
+            return;
+        CALLGRIND_DUMP_STATS_AT("bench-window");
+        if (const char* szFile = std::getenv("BENCH_ITERATIONS_FILE"))
+            if (std::FILE* pFile = std::fopen(szFile, "a"))
+            {
+                std::fprintf(pFile, "1\n");
+                std::fclose(pFile);
+            }
+    }
 };
 
 } // namespace BenchInstructions

@@ -3,6 +3,8 @@
 // - ThreadRoundTrip: "DATA_REQUEST_PACKET" posted from the benchmark thread to the thread
 //   "DB" of a running tree in the name of the tree's root, whose queue the benchmark thread
 //   reads itself: a caller that asks and takes its "DATA_RESPONSE_PACKET" back, two hops;
+//   the data object that carries the answer is made for it and handed to the packet
+//   (AdoptContainedData), as a caller that keeps none of its own does;
 //   ThreadRoundTripNowAndThen the same for a caller that waits 300 µs after each answer
 //   (outside the time, inside the process's CPU time), against RawOdbcParseAndHopsNowAndThen;
 // - DirectQuery: on the benchmark thread, the same parameter bound, the query run, every
@@ -278,10 +280,11 @@ private:
     // packets to the root are let go.
     EventPacket* Ask(int nValue, const char* szQuery, const char* szParameter)
     {
-        // The packet takes a copy of the data object.
-        DBInterfaceListType data(false);
+        // The data object is made for the answer alone, so the packet takes it over instead
+        // of a copy: a caller that keeps its own hands the packet a copy.
         DataRequestPacket* pRequest = ThesselFactory::GetThesselFactory()->GetNewDataRequestPacket(
-            DataRequestPacket::DATA_REQUEST_PACKET, "BenchRoot", &data, szQuery);
+            DataRequestPacket::DATA_REQUEST_PACKET, "BenchRoot", nullptr, szQuery);
+        pRequest->AdoptContainedData(new DBInterfaceListType(false));
         pRequest->GetRequestParametersPtr()->Add(nValue, szParameter);
         m_pDB->PostMessage(pRequest, false);
         while (EventPacket* pEvent = m_pRoot->Take(10000))

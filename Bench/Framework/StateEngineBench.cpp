@@ -67,6 +67,7 @@
 #include <xercesc/sax2/Attributes.hpp>
 #include <xercesc/sax2/DefaultHandler.hpp>
 
+#include "BenchInstructions.h"
 #include "BenchRun.h"
 #include "BenchTempFolder.h"
 #include "CaptureSupport.h"
@@ -682,7 +683,7 @@ private:
 // for the disk do not stretch. With bToCommit (FirstEventToCommit) the time runs on until
 // the load's rows are committed: after "FIRST" the event "COMMITTED" waits for the upload,
 // which goes on after the first event on a thread of its own; "first_ms" is then the first
-// event's part of it.
+// event's part of it. Under callgrind the timed part of each iteration is counted alone.
 void TimeFirstEvent(benchmark::State& state, bool bToCommit)
 {
     Tree();
@@ -707,6 +708,7 @@ void TimeFirstEvent(benchmark::State& state, bool bToCommit)
     for (auto _ : state)
     {
         RecordingLog::Clear();
+        BenchInstructions::Span::Begin();
         const double fCpuStart = ProcessCpuMicros();
         const auto start = Clock::now();
         ThreadBase* pRoot = CreateNewTestThread();
@@ -730,9 +732,10 @@ void TimeFirstEvent(benchmark::State& state, bool bToCommit)
             szError = "the load's rows were not committed within 10 s";
         }
         const auto end = Clock::now();
+        fCpuMicros += ProcessCpuMicros() - fCpuStart;
+        BenchInstructions::Span::End();
         state.SetIterationTime(std::chrono::duration<double>(end - start).count());
         fFirstSeconds += std::chrono::duration<double>(first - start).count();
-        fCpuMicros += ProcessCpuMicros() - fCpuStart;
         pRoot->StartShutdown(3000, true);
         delete pRoot;
         if (!bRan)
@@ -963,6 +966,7 @@ void TimeFloor(benchmark::State& state, Read fnRead)
     double fRowSeconds = 0;
     double fCpuMicros = 0;
     size_t nRows = 0;
+    BENCH_COUNTED_LOOP(state);
     for (auto _ : state)
     {
         const double fCpuStart = ProcessCpuMicros();

@@ -12,6 +12,7 @@
 #include <memory>
 #include <stack>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "SyncTools.h"
@@ -84,19 +85,25 @@ public:
     bool setValue(const K& key, const V& value, V* previousValue = nullptr)
     {
         AutoLock<SyncMutex> lock(&m_guardedMap);
-        // One search, and the key copied once, into its node: every entry of a list read
-        // from a document is kept here.
-        typename std::map<K, V>::iterator it = m_map.lower_bound(key);
-        if (it == m_map.end() || m_map.key_comp()(key, it->first))
-        {
-            m_map.emplace_hint(it, key, value);
-            m_nKeys.store(m_map.size());
+        const std::pair<typename std::map<K, V>::iterator, bool> placed = Place(key, value);
+        if (placed.second)
             return false;
-        }
         if (previousValue != nullptr)
-            *previousValue = it->second;
-        it->second = value;
+            *previousValue = placed.first->second;
+        placed.first->second = value;
         return true;
+    }
+
+    // Stores value under key unless key is there: true when it was added; false when the
+    // map held key, its value (kept) then going to *heldValue when not null. One lock and one
+    // search, where a look with getValue and then setValue take two of each.
+    bool addValue(const K& key, const V& value, V* heldValue = nullptr)
+    {
+        AutoLock<SyncMutex> lock(&m_guardedMap);
+        const std::pair<typename std::map<K, V>::iterator, bool> placed = Place(key, value);
+        if (!placed.second && heldValue != nullptr)
+            *heldValue = placed.first->second;
+        return placed.second;
     }
 
     // Copies the value of key into value and returns true; false (value untouched) when key
@@ -177,6 +184,19 @@ public:
     std::map<K, V> m_map;
 
 private:
+    // The key's entry, made with value when the map lacks it (true then). One search, and the
+    // key copied once, into its node: every entry of a list read from a document is kept
+    // here. The caller holds the lock.
+    std::pair<typename std::map<K, V>::iterator, bool> Place(const K& key, const V& value)
+    {
+        typename std::map<K, V>::iterator it = m_map.lower_bound(key);
+        if (it != m_map.end() && !m_map.key_comp()(key, it->first))
+            return {it, false};
+        it = m_map.emplace_hint(it, key, value);
+        m_nKeys.store(m_map.size());
+        return {it, true};
+    }
+
     std::atomic<size_t> m_nKeys{0};
 
     SyncMap(const SyncMap&) = delete;

@@ -2139,7 +2139,7 @@ def member_fillers(cls, member):
             f"bool {c}::Keep{x}Entry({t}* pEntry, const zelkString& sName)",
             "{",
             "    TypedDataContainer* pHeld = nullptr;",
-            f"    if ({member.map_field}.getValue(sName, pHeld))",
+            f"    if (!{member.map_field}.addValue(sName, pEntry, &pHeld))",
             "    {",
             "        delete pEntry;",
             f"        SetLastError(-2, \"{message}\", sName.c_str());",
@@ -2154,7 +2154,6 @@ def member_fillers(cls, member):
         lines += [
             "        return false;",
             "    }",
-            f"    {member.map_field}.setValue(sName, pEntry);",
             f"    {f}.push_back(pEntry);",
             "    return true;",
             "}",

@@ -199,7 +199,7 @@ class GeneratorTest(ScratchTest):
         marked = self.generated(self.repository(
             classes=CLASSES.replace("keyed-by Code", "keyed-by Code duplicate-marks-kept")))
         add = marked[marked.index("bool ShelfType::AddItem("):]
-        add = add[:add.index("setValue(sName, pEntry);")]
+        add = add[:add.index(".push_back(pEntry);")]
         # After the list's own error and its one issue-log line.
         self.assertIn('LogFeatureOverrideIssue(GetFeatureID(), GetContainerName(), GetLastError(), __LINE__);\n'
                       '        // Readers check the entries\' errors, not this list\'s: the kept entry tells it too.\n'

@@ -22,6 +22,7 @@
 #include "StateProcessingEngine.h"
 #include "StateWorkerBase.h"
 #include "ThesselFactory.h"
+#include "ThreadCancel.h"
 #include "TimerEventPacket.h"
 #include "TimerSupport.h"
 #include "ValueLookupBase.h"
@@ -71,6 +72,7 @@ StateProcessingClient::~StateProcessingClient()
         }
         catch (...)
         {
+            ThreadCancel::PassOn();
         }
         m_StateEngine = nullptr;
     }
@@ -159,6 +161,7 @@ void StateProcessingClient::ThreadQueueImpl()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         CLIENT_TRACE(CAPTURE_LEVEL_ERROR, "General Exception received in ThreadQueueImpl: %s", GetUniqueName().c_str());
     }
 }
@@ -200,6 +203,7 @@ void StateProcessingClient::RunQueueLoop(EventPacket*& pShutdown)
         }
         catch (...)
         {
+            ThreadCancel::PassOn();
             CLIENT_TRACE(CAPTURE_LEVEL_ERROR, "General Exception received in Deleting Event Packet: %s",
                          GetUniqueName().c_str());
         }
@@ -321,6 +325,7 @@ bool StateProcessingClient::LoadWorkerClasses(StateActionDefType* pActionMap)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         CLIENT_TRACE(CAPTURE_LEVEL_ERROR, "Unknown Error in LoadWorkerClasses");
         return false;
     }
@@ -347,6 +352,7 @@ long StateProcessingClient::Invoke(const zelkString& sClassName, const zelkStrin
         }
         catch (...)
         {
+            ThreadCancel::PassOn();
             CLIENT_TRACE(CAPTURE_LEVEL_ERROR, "Unknown Error in Invoke: %s::%s", sClassName.c_str(), sFunction.c_str());
             break;
         }
@@ -375,6 +381,7 @@ zelkString StateProcessingClient::InvokePreProcessor(zelkString sClassName, zelk
         }
         catch (...)
         {
+            ThreadCancel::PassOn();
             CLIENT_TRACE(CAPTURE_LEVEL_ERROR, "Unknown Error in Invoke: %s::%s", sClassName.c_str(), sFunction.c_str());
             break;
         }
@@ -400,6 +407,7 @@ void StateProcessingClient::ClearWorkerList()
         }
         catch (...)
         {
+            ThreadCancel::PassOn();
         }
         delete pEntry;
     }

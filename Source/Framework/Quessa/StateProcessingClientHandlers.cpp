@@ -10,6 +10,7 @@
 #include "StateActionMapType.h"
 #include "StateProcessingClient.h"
 #include "StateProcessingEngine.h"
+#include "ThreadCancel.h"
 #include "TypedDataContainer.h"
 #include "XMLDataWrapper.h"
 
@@ -63,6 +64,7 @@ bool StateProcessingClient::RegisterPermanentHandler(zelkString sTrigger, zelkSt
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         CLIENT_TRACE(CAPTURE_LEVEL_WARNING, "Unhandled Exception Registering Permanent Handler: %s", sTrigger.c_str());
         return false;
     }
@@ -104,6 +106,7 @@ bool StateProcessingClient::PermanentHandlerProcessing(const zelkString& sTrigge
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         CLIENT_TRACE(CAPTURE_LEVEL_WARNING, "Unhandled exception processing permenant Handler: %s ", sTrigger.c_str());
         return false;
     }
@@ -160,6 +163,7 @@ void StateProcessingClient::ProcessBreakPoint(CurrentActionItem* pItem, StateAct
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         CLIENT_TRACE(CAPTURE_LEVEL_WARNING, "Unhandled Exception in ProcessBreakPoint");
     }
 }

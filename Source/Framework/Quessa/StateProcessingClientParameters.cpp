@@ -18,6 +18,7 @@
 #include "StateProcessingEngine.h"
 #include "StorageListBase.h"
 #include "ThesselFactory.h"
+#include "ThreadCancel.h"
 #include "TorvikFactory.h"
 #include "XMLDataWrapper.h"
 
@@ -345,6 +346,7 @@ bool StateProcessingClient::BuildParameterList(StateActionParameterType* pParam,
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         PARAM_TRACE(CAPTURE_LEVEL_WARNING, "Unknown Exception in Build Parameter List");
         return false;
     }

@@ -9,6 +9,7 @@
 #include "StateProcessingClient.h"
 #include "StateProcessingEngine.h"
 #include "TestFilterType.h"
+#include "ThreadCancel.h"
 #include "TriggerFiltersType.h"
 #include "XMLDataWrapper.h"
 
@@ -64,6 +65,7 @@ zelkString StateProcessingClient::TriggerFilter(EventPacket* pEvent)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         CLIENT_TRACE(CAPTURE_LEVEL_WARNING, "Unknown Exception in Trigger Filter");
     }
     // Events mostly repeat the trigger before.
@@ -201,6 +203,7 @@ bool StateProcessingClient::ValidateFilters()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         CLIENT_TRACE(CAPTURE_LEVEL_WARNING, "Exception in ValidateFilters");
         return false;
     }

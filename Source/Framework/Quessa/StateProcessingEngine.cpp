@@ -18,6 +18,7 @@
 #include "StateProcessingClient.h"
 #include "StateTableType.h"
 #include "StateTriggersListType.h"
+#include "ThreadCancel.h"
 #include "TorvikFactory.h"
 #include "ValueLookupBase.h"
 
@@ -425,6 +426,7 @@ bool StateProcessingEngine::ProcessStateAction(EventPacket* pEvent)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         ENGINE_TRACE(CAPTURE_LEVEL_ERROR, "[--- %s ---] Unknown Exception Occured in State Event: %s",
                      GetCurrentState().c_str(), strTrigger.c_str());
         return m_bEventTriggered;
@@ -448,6 +450,7 @@ zelkString StateProcessingEngine::DoTriggerResolution(EventPacket* pEvent)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         ENGINE_TRACE(CAPTURE_LEVEL_ERROR, "[--- %s ---] Unknown Exception in TriggerResolution", GetCurrentState().c_str());
     }
     return strTrigger;
@@ -526,6 +529,7 @@ bool StateProcessingEngine::RunGroupFilter(const zelkString& strState, LPCTSTR s
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         ENGINE_TRACE(CAPTURE_LEVEL_ERROR,
                      bEntry ? "[--- %s ---] Unknown Exception in State Entry Filter"
                             : "[--- %s ---] Unknown Exception in State Exit Filter",
@@ -692,6 +696,7 @@ bool StateProcessingEngine::RunActionItems(LPCTSTR szState, LPCTSTR szTrigger, b
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         ENGINE_TRACE(CAPTURE_LEVEL_ERROR, "[--- %s ---] Unknown Error Processing Action Items: State=%s, Trigger=%s",
                      szState, szState, szTrigger);
     }
@@ -720,6 +725,7 @@ bool StateProcessingEngine::DoTriggerAction(ActionItemType* pItem, CurrentAction
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         ENGINE_TRACE(CAPTURE_LEVEL_ERROR, "[--- %s ---] Exception occured calling external function: %s",
                      GetCurrentState().c_str(), strFunction.c_str());
     }
@@ -761,6 +767,7 @@ zelkString StateProcessingEngine::GetCurrentState()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
     // A name read while the stack changed is not kept.
     if (bPassThread && m_StateStack.GetChangeCount() == nChanges)
@@ -860,6 +867,7 @@ bool StateProcessingEngine::SetNewState(zelkString sStateName, bool bBaseReturn,
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         ENGINE_TRACE(CAPTURE_LEVEL_WARNING, "[--- %s ---] Unknown Exception in SetNewState: %s", GetCurrentState().c_str(),
                      sStateName.c_str());
         return false;
@@ -902,6 +910,7 @@ zelkString StateProcessingEngine::GetStateNameOffStack(int nIndex)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         ENGINE_TRACE(CAPTURE_LEVEL_WARNING, "Unknown exception in GetStateNameOffStack");
     }
     return strResult;
@@ -922,6 +931,7 @@ bool StateProcessingEngine::ReturnPreviousBaseState()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
     return true;
 }

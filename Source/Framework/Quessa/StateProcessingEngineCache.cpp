@@ -27,6 +27,7 @@
 #include "StateTableType.h"
 #include "StateTriggersListType.h"
 #include "ThesselFactory.h"
+#include "ThreadCancel.h"
 #include "XMLDataWrapper.h"
 
 namespace
@@ -378,6 +379,7 @@ void StateProcessingEngine::RunPlannedUpload()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         CACHE_TRACE(CAPTURE_LEVEL_ERROR, "Unhandled Exception Caching State Actions!!!");
         bWritten = false;
     }
@@ -396,6 +398,7 @@ void StateProcessingEngine::RunPlannedUpload()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         CACHE_TRACE(CAPTURE_LEVEL_ERROR, "Unhandled Exception Caching State Actions!!!");
     }
     m_bUploadCommitted = bWritten && bEnded;
@@ -722,6 +725,7 @@ void StateProcessingEngine::CacheStateActions()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         CACHE_TRACE(CAPTURE_LEVEL_ERROR, "Unhandled Exception Caching State Actions!!!");
         ForgetUploadMarks();
         m_bCacheLoadFailed = true;
@@ -1124,6 +1128,7 @@ void StateProcessingEngine::LoadCachedActionItems(StateDefinitionType* pState, S
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         CACHE_TRACE(CAPTURE_LEVEL_ERROR, "[--- %s ---] Unknown Exception in LoadCachedActionItems",
                     GetCurrentState().c_str());
     }

@@ -19,6 +19,7 @@
 #include "StateActionParametersListType.h"
 #include "StateProcessingClient.h"
 #include "StateProcessingEngine.h"
+#include "ThreadCancel.h"
 #include "VarInputSourceType.h"
 #include "VarInputType.h"
 
@@ -149,6 +150,7 @@ long StateProcessingEngine::CallFunc(LPCTSTR szFunctionName, StateActionDataType
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
     return nResult;
 }
@@ -279,6 +281,7 @@ bool StateProcessingEngine::BuildDataList(ParameterList* pList, DataListType* pD
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         ENGINE_TRACE(CAPTURE_LEVEL_ERROR, "[--- %s ---] Unknown Exception in BuildDataList", GetCurrentState().c_str());
     }
     return false;
@@ -348,6 +351,7 @@ zelkString StateProcessingEngine::PreProcessXPathQuery(zelkString szFormatString
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         ENGINE_TRACE(CAPTURE_LEVEL_ERROR, "[--- %s ---] Unknown Exception in PreProcessXPathQuery", GetCurrentState().c_str());
         return zelkString();
     }

@@ -11,6 +11,7 @@
 #include "StateProcessingEngine.h"
 #include "StateTableType.h"
 #include "StateTriggersListType.h"
+#include "ThreadCancel.h"
 
 #define ENGINE_TRACE(level, ...) QUESSA_TRACE(Trace, level, __VA_ARGS__)
 
@@ -53,6 +54,7 @@ bool StateProcessingEngine::ValidateTables(LPCTSTR)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         ENGINE_TRACE(CAPTURE_LEVEL_WARNING, "[--- %s ---] Exception occurred in State Validation!!!!",
                      GetCurrentState().c_str());
         return false;

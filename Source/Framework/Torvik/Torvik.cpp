@@ -8,6 +8,7 @@
 #include "MemoryTracker.h"
 #include "SyncTools.h"
 #include "SystemsManagementSupport.h"
+#include "ThreadCancel.h"
 #include "TorvikFactory.h"
 #include "ValueLookupBase.h"
 
@@ -243,6 +244,7 @@ void Torvik::ReleaseSystemConfigOptions()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
 }
 

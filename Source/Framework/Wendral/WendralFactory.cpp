@@ -42,6 +42,7 @@
 #include "SimSecModCashIOImpl.h"
 #include "SerialScannerScaleDevice.h"
 #include "SystemPortDevice.h"
+#include "ThreadCancel.h"
 #include "UserMasterPortDevice.h"
 #include "SimpleEventPacket.h"
 #include "StateDeviceThread.h"
@@ -162,6 +163,7 @@ void WendralFactory::SetLastError(int nErr, LPCTSTR format, ...)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         m_sLastError.clear();
     }
 }
@@ -231,6 +233,7 @@ bool WendralFactory::LoadEventPacketFromXML(EventPacket*& packet, XMLDataWrapper
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         return false;
     }
 }

@@ -108,8 +108,9 @@ int ParseCashModuleStep(const std::vector<std::string>& words, ScenarioStep& ste
     if (strVerb == "cut-stack")
     {
         step.eKind = ScenarioStep::CUT_STACK;
-        if (nArgs != 1 || (words[1] != "before" && words[1] != "after" && words[1] != "after-report"))
-            return refuse("cut-stack takes before, after or after-report");
+        if (nArgs != 1 || (words[1] != "before" && words[1] != "after" && words[1] != "after-report" &&
+                         words[1] != "return"))
+            return refuse("cut-stack takes before, after, after-report or return");
         step.strText = words[1];
         return 1;
     }
@@ -624,9 +625,10 @@ bool ScenarioPlayer::RunCashModuleStep(const ScenarioStep& step, std::string& st
         }
         return true;
     case ScenarioStep::CUT_STACK:
-        UsbBoardSim::CutAtNextStack(step.strText == "before"  ? UsbBoardSim::AcceptorCut::BeforeStack
-                                    : step.strText == "after" ? UsbBoardSim::AcceptorCut::AfterStack
-                                                              : UsbBoardSim::AcceptorCut::AfterStackedReport);
+        UsbBoardSim::CutAtNextStack(step.strText == "before"   ? UsbBoardSim::AcceptorCut::BeforeStack
+                                    : step.strText == "after"  ? UsbBoardSim::AcceptorCut::AfterStack
+                                    : step.strText == "return" ? UsbBoardSim::AcceptorCut::ReturnAtStack
+                                                               : UsbBoardSim::AcceptorCut::AfterStackedReport);
         return true;
     case ScenarioStep::CASH_REPEAT:
         UsbBoardSim::SetCashRepeat(step.strText == "on", std::chrono::milliseconds(step.nValue));

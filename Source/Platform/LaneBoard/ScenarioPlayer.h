@@ -34,10 +34,12 @@
 //   cash-silent                  it answers no command (each is lost) until cash-answer
 //   cash-answer                  it answers again
 //   wait-cash-silent [seconds]   until it has fallen silent (after a cut; default 30 s)
-//   cut-stack before|after|after-report
+//   cut-stack before|after|after-report|return
 //                                at the next stack command it falls silent: the command
 //                                lost (the note stays in escrow), the note stacked and
-//                                its stacked report lost, or the report sent first
+//                                its stacked report lost, or the report sent first; or
+//                                (return) it cannot stack the note and hands it back,
+//                                reported rejected
 //   cash-drop-next               its next reply is lost
 //   cash-repeat on [ms] | off    a reply not acknowledged within ms (default 200) is sent
 //                                again, and first to a lane that opens the port again

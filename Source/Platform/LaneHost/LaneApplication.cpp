@@ -410,23 +410,30 @@ void LaneApplication::TellKeptTenders(DeviceControlPacket& control)
         return;
     m_bKeptTendersTold = true;
     long nSale = 0;
-    const std::string strTenders = control.GetCustomPropertyValue("TendersKept").c_str();
     if (!ReadCents(control.GetCustomPropertyValue("TenderSaleId").c_str(), nSale) || nSale == 0)
         return;
     // The sale the lane's acceptors were last enabled for is never numbered again, though the
     // journal holds nothing of it (stopped before it took anything): a note of it that lay in
     // escrow is booked for it at this start.
     m_nSaleKeptByLane = nSale;
-    if (strTenders.empty())
+    // How many it keeps ("TendersKept"), then each one's cents ("TenderKept1", ...).
+    const std::string strCount = control.GetCustomPropertyValue("TendersKept").c_str();
+    long nCount = 0;
+    if (strCount.empty())
         return;
+    if (!ReadCents(strCount, nCount))
+    {
+        m_fnSay("error: pay: the lane keeps \"" + strCount.substr(0, 20) + "\" tenders of sale " + std::to_string(nSale) +
+                ", no number; the attendant counts the acceptors");
+        return;
+    }
     // Tenders of the sale being paid now come to it as they are booked.
     if (nSale == m_sale.nNumber)
         return;
-    std::istringstream in(strTenders);
-    long nNumber = 0;
-    for (std::string strCents; std::getline(in, strCents, ',');)
+    for (long nNumber = 1; nNumber <= nCount; ++nNumber)
     {
-        ++nNumber;
+        const std::string strCents =
+            control.GetCustomPropertyValue(("TenderKept" + std::to_string(nNumber)).c_str()).c_str();
         long nCents = 0;
         if (!ReadCents(strCents, nCents))
         {

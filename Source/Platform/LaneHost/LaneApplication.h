@@ -256,7 +256,8 @@ private:
     // shopper, and taken.
     void TellTenderCutOff(long nSale, long nNumber, long nAmount);
     // What the lane keeps of the tenders of its last sale ("PayoutRecords": "TenderSaleId",
-    // "TendersKept"): each one the journal has not taken is told, once a run.
+    // "TendersKept" how many, "TenderKept<n>" each one's cents): each one the journal has not
+    // taken is told, once a run.
     void TellKeptTenders(DeviceControlPacket& control);
     bool m_bKeptTendersTold = false;
     // The sale whose tenders the lane keeps ("TenderSaleId"): the next sale is numbered after it.

@@ -7,11 +7,14 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <vector>
 
 #include "LaneApplication.h"
+#include "SafeFileWriter.h"
 #include "SaleJournal.h"
+#include "SyncedAppend.h"
 
 namespace LaneHostApplication
 {
@@ -41,24 +44,26 @@ LaneDay::~LaneDay()
 
 bool LaneDay::Open(std::string& strError)
 {
-    std::ifstream in(m_strPath);
-    for (std::string strLine; std::getline(in, strLine);)
+    std::ifstream in(m_strPath, std::ios::binary);
+    const std::string strText((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string strRecords = strText.substr(0, strText.find('\0'));
+    std::istringstream records(strRecords);
+    for (std::string strLine; std::getline(records, strLine);)
         Read(strLine);
-    m_nFile = ::open(m_strPath.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    m_nFile = ::open(m_strPath.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
     if (m_nFile < 0)
     {
         strError = "cannot write " + m_strPath + " (" + std::strerror(errno) + ")";
         ++m_unnamed.nStarts;
         return false;
     }
+    m_nEnd = static_cast<off_t>(strRecords.size());
+    m_nSize = static_cast<off_t>(strText.size());
     // A line a kill cut off ends where this start's records begin.
-    const off_t nSize = ::lseek(m_nFile, 0, SEEK_END);
-    char chLast = '\n';
-    if (nSize > 0 && ::pread(m_nFile, &chLast, 1, nSize - 1) != 1)
-        chLast = '\n';
-    if (chLast != '\n')
-        (void)!::write(m_nFile, "\n", 1);
-    Write("S");
+    Write(!strRecords.empty() && strRecords.back() != '\n' ? "\nS" : "S");
+    // The file's name lasts through a power cut, as its records do.
+    if (m_strWriteError.empty() && !SafeFileWriter::SyncFolder(FolderOf(m_strPath).c_str()))
+        m_strWriteError = "cannot sync the folder of " + m_strPath + " (" + std::strerror(errno) + ")";
     const bool bWritten = m_strWriteError.empty();
     if (!bWritten)
         strError = TakeWriteError();
@@ -134,11 +139,10 @@ void LaneDay::Write(const std::string& strRecord)
     Read(strRecord);
     if (m_nFile < 0)
         return;
-    const std::string strLine = strRecord + "\n";
-    // One append a record, not synced: a kill keeps it, and the money itself is in the sale
-    // journal and the lane's books, which are; a growing file's sync would wait for the file
-    // system's journal at every step of a sale. The stop syncs it (Sum).
-    if (::write(m_nFile, strLine.data(), strLine.size()) != static_cast<ssize_t>(strLine.size()))
+    // One synced write a record, over the zeros kept beyond them (a sync that waits for no file
+    // system journal): a power cut keeps every step told before it, as the sale journal keeps
+    // what it wrote, and the next start's summary adds up against the ledgers.
+    if (!AppendSynced(m_nFile, m_nEnd, m_nSize, strRecord + "\n"))
     {
         if (m_strWriteError.empty())
             m_strWriteError = "cannot write " + m_strPath + " (" + std::strerror(errno) + ")";
@@ -181,8 +185,15 @@ bool LaneDay::ReportTold(const std::string& strPayout) const
 
 LaneDay::Totals LaneDay::Sum()
 {
-    if (m_nFile >= 0 && ::fdatasync(m_nFile) != 0 && m_strWriteError.empty())
-        m_strWriteError = "cannot write " + m_strPath + " (" + std::strerror(errno) + ")";
+    // The zeros kept beyond the records go: the file a stop in order leaves is the records
+    // alone (a later record keeps new ones).
+    if (m_nFile >= 0 && m_nSize > m_nEnd)
+    {
+        if (::ftruncate(m_nFile, m_nEnd) == 0 && ::fdatasync(m_nFile) == 0)
+            m_nSize = m_nEnd;
+        else if (m_strWriteError.empty())
+            m_strWriteError = "cannot write " + m_strPath + " (" + std::strerror(errno) + ")";
+    }
     Totals totals = m_unnamed;
     for (const auto& tender : m_tenders)
         totals.nTaken += tender.second;

@@ -19,11 +19,15 @@
 //                                       the stop's or a wait's (all of it in doubt), or what a
 //                                       sale cut off owes
 //   X <paid> <owed>                     what of a doubt was settled: paid, and owed after all
-// A line that does not read (the last one a kill cut off) is left out. The owner rotates the
-// file by date; what it holds is one day's.
+// A line that does not read (the last one a kill cut off) is left out. Each record is one
+// synced write over zeros kept beyond the records (SyncedAppend.h), so a power cut keeps every
+// step told before it; the records end at the first NUL byte, and a stop in order takes the
+// zeros off. The owner rotates the file by date; what it holds is one day's.
 //
 // Threads: the owner's one thread.
 #pragma once
+
+#include <sys/types.h>
 
 #include <map>
 #include <set>
@@ -85,6 +89,9 @@ private:
 
     std::string m_strPath;
     int m_nFile = -1;
+    // Where the records end, and the file's size with the zeros kept beyond them.
+    off_t m_nEnd = 0;
+    off_t m_nSize = 0;
     std::string m_strWriteError;
     bool m_bWriteErrorTold = false;
     Totals m_unnamed;

@@ -15,16 +15,13 @@
 #include <utility>
 
 #include "SafeFileWriter.h"
-#include "WriteAll.h"
+#include "SyncedAppend.h"
 
 namespace LaneHostApplication
 {
 
 namespace
 {
-
-// The zeros kept beyond the records.
-constexpr size_t kReserveBytes = 64 * 1024;
 
 std::uint32_t Check(const std::string& strText)
 {
@@ -35,12 +32,6 @@ std::uint32_t Check(const std::string& strText)
         nHash *= 16777619u;
     }
     return nHash;
-}
-
-std::string FolderOf(const std::string& strPath)
-{
-    const size_t nSlash = strPath.rfind('/');
-    return nSlash == std::string::npos ? "." : nSlash == 0 ? "/" : strPath.substr(0, nSlash);
 }
 
 bool Done(const JournalSale& sale)
@@ -260,7 +251,7 @@ bool SaleJournal::Open(std::string& strError)
         }
         ++it;
     }
-    if (!SafeFileWriter::ReplaceFileContents(m_strPath.c_str(), strKept + std::string(kReserveBytes, '\0')))
+    if (!SafeFileWriter::ReplaceFileContents(m_strPath.c_str(), strKept + std::string(kKeptZeroBytes, '\0')))
     {
         strError = "cannot write " + m_strPath + " (" + std::strerror(errno) + ")";
         return false;
@@ -273,7 +264,7 @@ bool SaleJournal::Open(std::string& strError)
         return false;
     }
     m_nEnd = static_cast<off_t>(strKept.size());
-    m_nSize = static_cast<off_t>(strKept.size() + kReserveBytes);
+    m_nSize = static_cast<off_t>(strKept.size() + kKeptZeroBytes);
     return !bDamaged;
 }
 
@@ -296,18 +287,11 @@ bool SaleJournal::Append(const std::string& strText, std::string& strError)
     // One write and one sync: a stop cuts at most this line, which is then dropped. Written
     // over the zeros kept beyond the records, it changes no size, so its sync writes its
     // block only; the zeros are renewed when they run out.
-    const std::string strLine = Checked(strText) + "\n";
-    const off_t nEnd = m_nEnd + static_cast<off_t>(strLine.size());
-    std::string strWrite = strLine;
-    if (nEnd > m_nSize)
-        strWrite.append(kReserveBytes, '\0');
-    if (!WriteAllAt(m_nFile, strWrite.data(), strWrite.size(), m_nEnd) || ::fdatasync(m_nFile) != 0)
+    if (!AppendSynced(m_nFile, m_nEnd, m_nSize, Checked(strText) + "\n"))
     {
         strError = "cannot write " + m_strPath + " (" + std::strerror(errno) + ")";
         return false;
     }
-    m_nSize = std::max(m_nSize, m_nEnd + static_cast<off_t>(strWrite.size()));
-    m_nEnd = nEnd;
     if (!m_bFolderSynced)
     {
         if (!SafeFileWriter::SyncFolder(FolderOf(m_strPath).c_str()))

@@ -191,8 +191,8 @@ size_t CashForgottenByUnplug();
 
 // ---- The cash module's memory across the board's own restart ----
 // What a module keeps through a restart of the board: the coin tubes, the note cassettes,
-// the note acceptor's stacked notes, both dispensers' dispense records (the commands taken
-// and the last one's answer), the number of its next reply and the replies not yet
+// the note acceptor's stacked notes and the note in its escrow, both dispensers' dispense
+// records (the commands taken and the last one's answer), the number of its next reply and the replies not yet
 // acknowledged (sent again, with the repeat switch on, to the lane that opens the port after
 // the restart); as text, one line
 // "<key> <value> ..." each. Restoring takes back what the text holds (a key it lacks

@@ -13,6 +13,7 @@ const uint8_t kCoinEnabledBit = 0x08;
 const uint8_t kNoteMaskNone = 0x80;
 const uint32_t kNoteEscrowBit = 0x80000;
 const uint32_t kNoteStackedBit = 0x100000;
+const uint32_t kNoteRejectedBit = 0x200;
 // Faults that keep a note out.
 const uint32_t kNoteRefusingFaults = 0x400 | 0x800 | 0x2000;
 
@@ -84,6 +85,12 @@ void Stack(AcceptorsState& state)
     }
     const uint8_t uCode = static_cast<uint8_t>(state.nEscrow);
     state.nEscrow = -1;
+    if (eCut == UsbBoardSim::AcceptorCut::ReturnAtStack)
+    {
+        Note(state, 'B', uCode, false);
+        UsbBoardSimInternal::CashReplyLocked('b', '1', NoteStatusBytes(NoteWord(state) | kNoteRejectedBit | uCode));
+        return;
+    }
     state.stacked.push_back(uCode);
     Note(state, 'B', uCode, true);
     if (eCut == UsbBoardSim::AcceptorCut::AfterStack)
@@ -147,22 +154,38 @@ void AddAcceptorsMemoryLocked(MemoryLines& lines)
     std::vector<std::string>& codes = lines["notes-stacked"];
     for (uint8_t uCode : Acceptors().stacked)
         codes.push_back(std::to_string(uCode));
+    // A note in escrow stays there through a power cut: the next board holds it as this one
+    // did, to be stacked or returned at the lane's word (else it was in no ledger at all).
+    if (Acceptors().nEscrow >= 0)
+        lines["note-escrow"].push_back(std::to_string(Acceptors().nEscrow));
 }
 
 bool RestoreAcceptorsMemoryLocked(const MemoryLines& lines)
 {
+    std::vector<uint8_t> stacked = Acceptors().stacked;
     auto found = lines.find("notes-stacked");
-    if (found == lines.end())
-        return true;
-    std::vector<uint8_t> stacked;
-    for (const std::string& strCode : found->second)
+    if (found != lines.end())
+    {
+        stacked.clear();
+        for (const std::string& strCode : found->second)
+        {
+            long lCode = 0;
+            if (!MemoryNumber(strCode, 0, 255, lCode))
+                return false;
+            stacked.push_back(static_cast<uint8_t>(lCode));
+        }
+    }
+    int nEscrow = Acceptors().nEscrow;
+    found = lines.find("note-escrow");
+    if (found != lines.end())
     {
         long lCode = 0;
-        if (!MemoryNumber(strCode, 0, 255, lCode))
+        if (found->second.size() != 1 || !MemoryNumber(found->second[0], 1, 255, lCode))
             return false;
-        stacked.push_back(static_cast<uint8_t>(lCode));
+        nEscrow = static_cast<int>(lCode);
     }
     Acceptors().stacked = stacked;
+    Acceptors().nEscrow = nEscrow;
     return true;
 }
 

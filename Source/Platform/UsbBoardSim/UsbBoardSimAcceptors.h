@@ -17,7 +17,9 @@
 // A note put in while some note is enabled and nothing else is in the way goes to escrow
 // (0x80000 with its code in the low byte, reported at once); the stack command takes it into the cassette and reports
 // it stacked once (0x100000 with its code in the low byte); disabling with a note in
-// escrow returns it. A status request reports escrow but never a stacked note again.
+// escrow returns it. A note the module cannot stack is handed back, and the reply to the
+// stack command reports it rejected once (0x200 with its code in the low byte, escrow clear). A status request reports
+// escrow but never a stacked or rejected note again.
 // Faults a test sets (reset mode 0x1, jam 0x400, cassette full 0x800, stuck 0x2000, ...)
 // are part of every note status; jam, cassette full or stuck return an inserted note.
 //
@@ -64,7 +66,8 @@ enum class AcceptorCut
     None,
     BeforeStack,        // the next stack command is lost, the module goes silent
     AfterStack,         // the note is taken, its stacked report lost, the module silent
-    AfterStackedReport  // the note is taken and reported, then the module goes silent
+    AfterStackedReport, // the note is taken and reported, then the module goes silent
+    ReturnAtStack       // the module cannot stack the note: it hands it back, reported rejected
 };
 // For the next stack command only.
 void CutAtNextStack(AcceptorCut eCut);

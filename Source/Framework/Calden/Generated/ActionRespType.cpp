@@ -442,14 +442,13 @@ StateActionRespType* ActionRespType::NewPostActionRespEntry()
 bool ActionRespType::KeepPostActionRespEntry(StateActionRespType* pEntry, const zelkString& sName)
 {
     TypedDataContainer* pHeld = nullptr;
-    if (m_MapPostActionRespList.getValue(sName, pHeld))
+    if (!m_MapPostActionRespList.addValue(sName, pEntry, &pHeld))
     {
         delete pEntry;
         SetLastError(-2, "Duplicate Index for PostActionResp, Index = %s", sName.c_str());
         LogFeatureOverrideIssue(GetFeatureID(), GetContainerName(), GetLastError(), __LINE__);
         return false;
     }
-    m_MapPostActionRespList.setValue(sName, pEntry);
     m_PostActionRespList.push_back(pEntry);
     return true;
 }

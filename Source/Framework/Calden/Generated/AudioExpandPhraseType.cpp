@@ -417,14 +417,13 @@ AudioExpandPhraseConditionType* AudioExpandPhraseType::NewConditionEntry()
 bool AudioExpandPhraseType::KeepConditionEntry(AudioExpandPhraseConditionType* pEntry, const zelkString& sName)
 {
     TypedDataContainer* pHeld = nullptr;
-    if (m_MapConditionList.getValue(sName, pHeld))
+    if (!m_MapConditionList.addValue(sName, pEntry, &pHeld))
     {
         delete pEntry;
         SetLastError(-2, "Duplicate Index for Condition, Index = %s", sName.c_str());
         LogFeatureOverrideIssue(GetFeatureID(), GetContainerName(), GetLastError(), __LINE__);
         return false;
     }
-    m_MapConditionList.setValue(sName, pEntry);
     m_ConditionList.push_back(pEntry);
     return true;
 }

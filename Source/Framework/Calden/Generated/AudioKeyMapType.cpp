@@ -383,14 +383,13 @@ AudioLookupType* AudioKeyMapType::NewAudioLookupEntry()
 bool AudioKeyMapType::KeepAudioLookupEntry(AudioLookupType* pEntry, const zelkString& sName)
 {
     TypedDataContainer* pHeld = nullptr;
-    if (m_MapAudioLookupList.getValue(sName, pHeld))
+    if (!m_MapAudioLookupList.addValue(sName, pEntry, &pHeld))
     {
         delete pEntry;
         SetLastError(-2, "Duplicate Index for AudioLookup, Index = %s", sName.c_str());
         LogFeatureOverrideIssue(GetFeatureID(), GetContainerName(), GetLastError(), __LINE__);
         return false;
     }
-    m_MapAudioLookupList.setValue(sName, pEntry);
     m_AudioLookupList.push_back(pEntry);
     return true;
 }

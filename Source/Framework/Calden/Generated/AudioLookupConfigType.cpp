@@ -570,14 +570,13 @@ CurrencyAudioMapType* AudioLookupConfigType::NewCurrencyAudioMapEntry()
 bool AudioLookupConfigType::KeepCurrencyAudioMapEntry(CurrencyAudioMapType* pEntry, const zelkString& sName)
 {
     TypedDataContainer* pHeld = nullptr;
-    if (m_MapCurrencyAudioMapList.getValue(sName, pHeld))
+    if (!m_MapCurrencyAudioMapList.addValue(sName, pEntry, &pHeld))
     {
         delete pEntry;
         SetLastError(-2, "Duplicate Index for CurrencyAudioMap, Index = %s", sName.c_str());
         LogFeatureOverrideIssue(GetFeatureID(), GetContainerName(), GetLastError(), __LINE__);
         return false;
     }
-    m_MapCurrencyAudioMapList.setValue(sName, pEntry);
     m_CurrencyAudioMapList.push_back(pEntry);
     return true;
 }
@@ -611,14 +610,13 @@ AudioKeyMapType* AudioLookupConfigType::NewAudioKeyMapEntry()
 bool AudioLookupConfigType::KeepAudioKeyMapEntry(AudioKeyMapType* pEntry, const zelkString& sName)
 {
     TypedDataContainer* pHeld = nullptr;
-    if (m_MapAudioKeyMapList.getValue(sName, pHeld))
+    if (!m_MapAudioKeyMapList.addValue(sName, pEntry, &pHeld))
     {
         delete pEntry;
         SetLastError(-2, "Duplicate Index for AudioKeyMap, Index = %s", sName.c_str());
         LogFeatureOverrideIssue(GetFeatureID(), GetContainerName(), GetLastError(), __LINE__);
         return false;
     }
-    m_MapAudioKeyMapList.setValue(sName, pEntry);
     m_AudioKeyMapList.push_back(pEntry);
     return true;
 }

@@ -355,14 +355,13 @@ CommEntryType* CommConfigType::NewCommEntryEntry()
 bool CommConfigType::KeepCommEntryEntry(CommEntryType* pEntry, const zelkString& sName)
 {
     TypedDataContainer* pHeld = nullptr;
-    if (m_MapCommEntryList.getValue(sName, pHeld))
+    if (!m_MapCommEntryList.addValue(sName, pEntry, &pHeld))
     {
         delete pEntry;
         SetLastError(-2, "Duplicate Index for CommEntry, Index = %s", sName.c_str());
         LogFeatureOverrideIssue(GetFeatureID(), GetContainerName(), GetLastError(), __LINE__);
         return false;
     }
-    m_MapCommEntryList.setValue(sName, pEntry);
     m_CommEntryList.push_back(pEntry);
     return true;
 }

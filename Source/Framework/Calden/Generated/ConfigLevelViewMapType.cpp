@@ -355,14 +355,13 @@ ConfigLevelViewType* ConfigLevelViewMapType::NewConfigLevelViewEntry()
 bool ConfigLevelViewMapType::KeepConfigLevelViewEntry(ConfigLevelViewType* pEntry, const zelkString& sName)
 {
     TypedDataContainer* pHeld = nullptr;
-    if (m_MapConfigLevelViewList.getValue(sName, pHeld))
+    if (!m_MapConfigLevelViewList.addValue(sName, pEntry, &pHeld))
     {
         delete pEntry;
         SetLastError(-2, "Duplicate Index for ConfigLevelView, Index = %s", sName.c_str());
         LogFeatureOverrideIssue(GetFeatureID(), GetContainerName(), GetLastError(), __LINE__);
         return false;
     }
-    m_MapConfigLevelViewList.setValue(sName, pEntry);
     m_ConfigLevelViewList.push_back(pEntry);
     return true;
 }

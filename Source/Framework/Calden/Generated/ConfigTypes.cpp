@@ -352,14 +352,13 @@ ThreadChildListType* LoadConfigType::NewThreadChildListEntry()
 bool LoadConfigType::KeepThreadChildListEntry(ThreadChildListType* pEntry, const zelkString& sName)
 {
     TypedDataContainer* pHeld = nullptr;
-    if (m_MapThreadChildListList.getValue(sName, pHeld))
+    if (!m_MapThreadChildListList.addValue(sName, pEntry, &pHeld))
     {
         delete pEntry;
         SetLastError(-2, "Duplicate Index for ThreadChildList, Index = %s", sName.c_str());
         LogFeatureOverrideIssue(GetFeatureID(), GetContainerName(), GetLastError(), __LINE__);
         return false;
     }
-    m_MapThreadChildListList.setValue(sName, pEntry);
     m_ThreadChildListList.push_back(pEntry);
     return true;
 }
@@ -840,14 +839,13 @@ ChildThreadType* ThreadChildListType::NewChildThreadEntry()
 bool ThreadChildListType::KeepChildThreadEntry(ChildThreadType* pEntry, const zelkString& sName)
 {
     TypedDataContainer* pHeld = nullptr;
-    if (m_MapChildThreadList.getValue(sName, pHeld))
+    if (!m_MapChildThreadList.addValue(sName, pEntry, &pHeld))
     {
         delete pEntry;
         SetLastError(-2, "Duplicate Index for ChildThread, Index = %s", sName.c_str());
         LogFeatureOverrideIssue(GetFeatureID(), GetContainerName(), GetLastError(), __LINE__);
         return false;
     }
-    m_MapChildThreadList.setValue(sName, pEntry);
     m_ChildThreadList.push_back(pEntry);
     return true;
 }
@@ -2151,14 +2149,13 @@ ConfigDefType* TarviaConfigType::NewConfigEntry()
 bool TarviaConfigType::KeepConfigEntry(ConfigDefType* pEntry, const zelkString& sName)
 {
     TypedDataContainer* pHeld = nullptr;
-    if (m_MapConfigList.getValue(sName, pHeld))
+    if (!m_MapConfigList.addValue(sName, pEntry, &pHeld))
     {
         delete pEntry;
         SetLastError(-2, "Duplicate Index for Config, Index = %s", sName.c_str());
         LogFeatureOverrideIssue(GetFeatureID(), GetContainerName(), GetLastError(), __LINE__);
         return false;
     }
-    m_MapConfigList.setValue(sName, pEntry);
     m_ConfigList.push_back(pEntry);
     return true;
 }
@@ -3871,14 +3868,13 @@ FactoryType* FactoryConfigType::NewFactoryEntry()
 bool FactoryConfigType::KeepFactoryEntry(FactoryType* pEntry, const zelkString& sName)
 {
     TypedDataContainer* pHeld = nullptr;
-    if (m_MapFactoryList.getValue(sName, pHeld))
+    if (!m_MapFactoryList.addValue(sName, pEntry, &pHeld))
     {
         delete pEntry;
         SetLastError(-2, "Duplicate Index for Factory, Index = %s", sName.c_str());
         LogFeatureOverrideIssue(GetFeatureID(), GetContainerName(), GetLastError(), __LINE__);
         return false;
     }
-    m_MapFactoryList.setValue(sName, pEntry);
     m_FactoryList.push_back(pEntry);
     return true;
 }
@@ -4562,14 +4558,13 @@ DeviceEntryType* DeviceConfigType::NewDeviceEntryEntry()
 bool DeviceConfigType::KeepDeviceEntryEntry(DeviceEntryType* pEntry, const zelkString& sName)
 {
     TypedDataContainer* pHeld = nullptr;
-    if (m_MapDeviceEntryList.getValue(sName, pHeld))
+    if (!m_MapDeviceEntryList.addValue(sName, pEntry, &pHeld))
     {
         delete pEntry;
         SetLastError(-2, "Duplicate Index for DeviceEntry, Index = %s", sName.c_str());
         LogFeatureOverrideIssue(GetFeatureID(), GetContainerName(), GetLastError(), __LINE__);
         return false;
     }
-    m_MapDeviceEntryList.setValue(sName, pEntry);
     m_DeviceEntryList.push_back(pEntry);
     return true;
 }

@@ -404,14 +404,13 @@ ConfigOptionType* ConfigViewType::NewConfigOptionEntry()
 bool ConfigViewType::KeepConfigOptionEntry(ConfigOptionType* pEntry, const zelkString& sName)
 {
     TypedDataContainer* pHeld = nullptr;
-    if (m_MapConfigOptionList.getValue(sName, pHeld))
+    if (!m_MapConfigOptionList.addValue(sName, pEntry, &pHeld))
     {
         delete pEntry;
         SetLastError(-2, "Duplicate Index for ConfigOption, Index = %s", sName.c_str());
         LogFeatureOverrideIssue(GetFeatureID(), GetContainerName(), GetLastError(), __LINE__);
         return false;
     }
-    m_MapConfigOptionList.setValue(sName, pEntry);
     m_ConfigOptionList.push_back(pEntry);
     return true;
 }

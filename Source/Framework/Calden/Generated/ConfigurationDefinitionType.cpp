@@ -355,14 +355,13 @@ OptionsConfigDefType* ConfigurationDefinitionType::NewConfigDefEntry()
 bool ConfigurationDefinitionType::KeepConfigDefEntry(OptionsConfigDefType* pEntry, const zelkString& sName)
 {
     TypedDataContainer* pHeld = nullptr;
-    if (m_MapConfigDefList.getValue(sName, pHeld))
+    if (!m_MapConfigDefList.addValue(sName, pEntry, &pHeld))
     {
         delete pEntry;
         SetLastError(-2, "Duplicate Index for ConfigDef, Index = %s", sName.c_str());
         LogFeatureOverrideIssue(GetFeatureID(), GetContainerName(), GetLastError(), __LINE__);
         return false;
     }
-    m_MapConfigDefList.setValue(sName, pEntry);
     m_ConfigDefList.push_back(pEntry);
     return true;
 }

@@ -355,14 +355,13 @@ ConfigViewType* ConfigurationViewsType::NewConfigViewEntry()
 bool ConfigurationViewsType::KeepConfigViewEntry(ConfigViewType* pEntry, const zelkString& sName)
 {
     TypedDataContainer* pHeld = nullptr;
-    if (m_MapConfigViewList.getValue(sName, pHeld))
+    if (!m_MapConfigViewList.addValue(sName, pEntry, &pHeld))
     {
         delete pEntry;
         SetLastError(-2, "Duplicate Index for ConfigView, Index = %s", sName.c_str());
         LogFeatureOverrideIssue(GetFeatureID(), GetContainerName(), GetLastError(), __LINE__);
         return false;
     }
-    m_MapConfigViewList.setValue(sName, pEntry);
     m_ConfigViewList.push_back(pEntry);
     return true;
 }

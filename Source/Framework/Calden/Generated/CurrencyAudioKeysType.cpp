@@ -383,14 +383,13 @@ VoiceCurrencyType* CurrencyAudioKeysType::NewVoiceCurrencyEntry()
 bool CurrencyAudioKeysType::KeepVoiceCurrencyEntry(VoiceCurrencyType* pEntry, const zelkString& sName)
 {
     TypedDataContainer* pHeld = nullptr;
-    if (m_MapVoiceCurrencyList.getValue(sName, pHeld))
+    if (!m_MapVoiceCurrencyList.addValue(sName, pEntry, &pHeld))
     {
         delete pEntry;
         SetLastError(-2, "Duplicate Index for VoiceCurrency, Index = %s", sName.c_str());
         LogFeatureOverrideIssue(GetFeatureID(), GetContainerName(), GetLastError(), __LINE__);
         return false;
     }
-    m_MapVoiceCurrencyList.setValue(sName, pEntry);
     m_VoiceCurrencyList.push_back(pEntry);
     return true;
 }

@@ -383,14 +383,13 @@ CurrencyAudioKeysType* CurrencyAudioMapType::NewCurrencyAudioKeysEntry()
 bool CurrencyAudioMapType::KeepCurrencyAudioKeysEntry(CurrencyAudioKeysType* pEntry, const zelkString& sName)
 {
     TypedDataContainer* pHeld = nullptr;
-    if (m_MapCurrencyAudioKeysList.getValue(sName, pHeld))
+    if (!m_MapCurrencyAudioKeysList.addValue(sName, pEntry, &pHeld))
     {
         delete pEntry;
         SetLastError(-2, "Duplicate Index for CurrencyAudioKeys, Index = %s", sName.c_str());
         LogFeatureOverrideIssue(GetFeatureID(), GetContainerName(), GetLastError(), __LINE__);
         return false;
     }
-    m_MapCurrencyAudioKeysList.setValue(sName, pEntry);
     m_CurrencyAudioKeysList.push_back(pEntry);
     return true;
 }

@@ -487,14 +487,13 @@ DBConfigParametersType* DBDataType::NewParametersEntry()
 bool DBDataType::KeepParametersEntry(DBConfigParametersType* pEntry, const zelkString& sName)
 {
     TypedDataContainer* pHeld = nullptr;
-    if (m_MapParametersList.getValue(sName, pHeld))
+    if (!m_MapParametersList.addValue(sName, pEntry, &pHeld))
     {
         delete pEntry;
         SetLastError(-2, "Duplicate Index for Parameters, Index = %s", sName.c_str());
         LogFeatureOverrideIssue(GetFeatureID(), GetContainerName(), GetLastError(), __LINE__);
         return false;
     }
-    m_MapParametersList.setValue(sName, pEntry);
     m_ParametersList.push_back(pEntry);
     return true;
 }

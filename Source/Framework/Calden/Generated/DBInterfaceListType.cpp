@@ -355,14 +355,13 @@ DBInterfaceType* DBInterfaceListType::NewDBInterfaceEntry()
 bool DBInterfaceListType::KeepDBInterfaceEntry(DBInterfaceType* pEntry, const zelkString& sName)
 {
     TypedDataContainer* pHeld = nullptr;
-    if (m_MapDBInterfaceList.getValue(sName, pHeld))
+    if (!m_MapDBInterfaceList.addValue(sName, pEntry, &pHeld))
     {
         delete pEntry;
         SetLastError(-2, "Duplicate Index for DBInterface, Index = %s", sName.c_str());
         LogFeatureOverrideIssue(GetFeatureID(), GetContainerName(), GetLastError(), __LINE__);
         return false;
     }
-    m_MapDBInterfaceList.setValue(sName, pEntry);
     m_DBInterfaceList.push_back(pEntry);
     return true;
 }

@@ -355,14 +355,13 @@ DataListDataEntryType* DataListType::NewDataListItemEntry()
 bool DataListType::KeepDataListItemEntry(DataListDataEntryType* pEntry, const zelkString& sName)
 {
     TypedDataContainer* pHeld = nullptr;
-    if (m_MapDataListItemList.getValue(sName, pHeld))
+    if (!m_MapDataListItemList.addValue(sName, pEntry, &pHeld))
     {
         delete pEntry;
         SetLastError(-2, "Duplicate Index for DataListItem, Index = %s", sName.c_str());
         LogFeatureOverrideIssue(GetFeatureID(), GetContainerName(), GetLastError(), __LINE__);
         return false;
     }
-    m_MapDataListItemList.setValue(sName, pEntry);
     m_DataListItemList.push_back(pEntry);
     return true;
 }

@@ -355,14 +355,13 @@ DataProcessorMethodType* DataProcessorMethodListType::NewDataProcessorMethodEntr
 bool DataProcessorMethodListType::KeepDataProcessorMethodEntry(DataProcessorMethodType* pEntry, const zelkString& sName)
 {
     TypedDataContainer* pHeld = nullptr;
-    if (m_MapDataProcessorMethodList.getValue(sName, pHeld))
+    if (!m_MapDataProcessorMethodList.addValue(sName, pEntry, &pHeld))
     {
         delete pEntry;
         SetLastError(-2, "Duplicate Index for DataProcessorMethod, Index = %s", sName.c_str());
         LogFeatureOverrideIssue(GetFeatureID(), GetContainerName(), GetLastError(), __LINE__);
         return false;
     }
-    m_MapDataProcessorMethodList.setValue(sName, pEntry);
     m_DataProcessorMethodList.push_back(pEntry);
     return true;
 }

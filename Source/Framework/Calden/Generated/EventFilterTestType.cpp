@@ -502,14 +502,13 @@ FilterPropertyTestType* EventFilterTestType::NewFilterPropertyTestEntry()
 bool EventFilterTestType::KeepFilterPropertyTestEntry(FilterPropertyTestType* pEntry, const zelkString& sName)
 {
     TypedDataContainer* pHeld = nullptr;
-    if (m_MapFilterPropertyTestList.getValue(sName, pHeld))
+    if (!m_MapFilterPropertyTestList.addValue(sName, pEntry, &pHeld))
     {
         delete pEntry;
         SetLastError(-2, "Duplicate Index for FilterPropertyTest, Index = %s", sName.c_str());
         LogFeatureOverrideIssue(GetFeatureID(), GetContainerName(), GetLastError(), __LINE__);
         return false;
     }
-    m_MapFilterPropertyTestList.setValue(sName, pEntry);
     m_FilterPropertyTestList.push_back(pEntry);
     return true;
 }
@@ -543,14 +542,13 @@ TestFilterType* EventFilterTestType::NewTestFilterEntry()
 bool EventFilterTestType::KeepTestFilterEntry(TestFilterType* pEntry, const zelkString& sName)
 {
     TypedDataContainer* pHeld = nullptr;
-    if (m_MapTestFilterList.getValue(sName, pHeld))
+    if (!m_MapTestFilterList.addValue(sName, pEntry, &pHeld))
     {
         delete pEntry;
         SetLastError(-2, "Duplicate Index for TestFilter, Index = %s", sName.c_str());
         LogFeatureOverrideIssue(GetFeatureID(), GetContainerName(), GetLastError(), __LINE__);
         return false;
     }
-    m_MapTestFilterList.setValue(sName, pEntry);
     m_TestFilterList.push_back(pEntry);
     return true;
 }

@@ -404,14 +404,13 @@ EventFilterTestType* EventPacketFilterType::NewEventFilterTestEntry()
 bool EventPacketFilterType::KeepEventFilterTestEntry(EventFilterTestType* pEntry, const zelkString& sName)
 {
     TypedDataContainer* pHeld = nullptr;
-    if (m_MapEventFilterTestList.getValue(sName, pHeld))
+    if (!m_MapEventFilterTestList.addValue(sName, pEntry, &pHeld))
     {
         delete pEntry;
         SetLastError(-2, "Duplicate Index for EventFilterTest, Index = %s", sName.c_str());
         LogFeatureOverrideIssue(GetFeatureID(), GetContainerName(), GetLastError(), __LINE__);
         return false;
     }
-    m_MapEventFilterTestList.setValue(sName, pEntry);
     m_EventFilterTestList.push_back(pEntry);
     return true;
 }

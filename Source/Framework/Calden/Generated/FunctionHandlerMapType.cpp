@@ -355,14 +355,13 @@ FunctionHandlerType* FunctionHandlerMapType::NewFunctionHandlerEntry()
 bool FunctionHandlerMapType::KeepFunctionHandlerEntry(FunctionHandlerType* pEntry, const zelkString& sName)
 {
     TypedDataContainer* pHeld = nullptr;
-    if (m_MapFunctionHandlerList.getValue(sName, pHeld))
+    if (!m_MapFunctionHandlerList.addValue(sName, pEntry, &pHeld))
     {
         delete pEntry;
         SetLastError(-2, "Duplicate Index for FunctionHandler, Index = %s", sName.c_str());
         LogFeatureOverrideIssue(GetFeatureID(), GetContainerName(), GetLastError(), __LINE__);
         return false;
     }
-    m_MapFunctionHandlerList.setValue(sName, pEntry);
     m_FunctionHandlerList.push_back(pEntry);
     return true;
 }

@@ -355,14 +355,13 @@ GUIConfigSettingsType* GUIConfigListType::NewGUIConfigSettingsEntry()
 bool GUIConfigListType::KeepGUIConfigSettingsEntry(GUIConfigSettingsType* pEntry, const zelkString& sName)
 {
     TypedDataContainer* pHeld = nullptr;
-    if (m_MapGUIConfigSettingsList.getValue(sName, pHeld))
+    if (!m_MapGUIConfigSettingsList.addValue(sName, pEntry, &pHeld))
     {
         delete pEntry;
         SetLastError(-2, "Duplicate Index for GUIConfigSettings, Index = %s", sName.c_str());
         LogFeatureOverrideIssue(GetFeatureID(), GetContainerName(), GetLastError(), __LINE__);
         return false;
     }
-    m_MapGUIConfigSettingsList.setValue(sName, pEntry);
     m_GUIConfigSettingsList.push_back(pEntry);
     return true;
 }

@@ -355,14 +355,13 @@ InValidOptionRefType* InValidOptionRefListType::NewInValidOptionRefEntry()
 bool InValidOptionRefListType::KeepInValidOptionRefEntry(InValidOptionRefType* pEntry, const zelkString& sName)
 {
     TypedDataContainer* pHeld = nullptr;
-    if (m_MapInValidOptionRefList.getValue(sName, pHeld))
+    if (!m_MapInValidOptionRefList.addValue(sName, pEntry, &pHeld))
     {
         delete pEntry;
         SetLastError(-2, "Duplicate Index for InValidOptionRef, Index = %s", sName.c_str());
         LogFeatureOverrideIssue(GetFeatureID(), GetContainerName(), GetLastError(), __LINE__);
         return false;
     }
-    m_MapInValidOptionRefList.setValue(sName, pEntry);
     m_InValidOptionRefList.push_back(pEntry);
     return true;
 }

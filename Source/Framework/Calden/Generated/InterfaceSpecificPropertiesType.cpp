@@ -355,14 +355,13 @@ ISPropertyType* InterfaceSpecificPropertiesType::NewISPropertyEntry()
 bool InterfaceSpecificPropertiesType::KeepISPropertyEntry(ISPropertyType* pEntry, const zelkString& sName)
 {
     TypedDataContainer* pHeld = nullptr;
-    if (m_MapISPropertyList.getValue(sName, pHeld))
+    if (!m_MapISPropertyList.addValue(sName, pEntry, &pHeld))
     {
         delete pEntry;
         SetLastError(-2, "Duplicate Index for ISProperty, Index = %s", sName.c_str());
         LogFeatureOverrideIssue(GetFeatureID(), GetContainerName(), GetLastError(), __LINE__);
         return false;
     }
-    m_MapISPropertyList.setValue(sName, pEntry);
     m_ISPropertyList.push_back(pEntry);
     return true;
 }

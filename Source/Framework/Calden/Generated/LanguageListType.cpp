@@ -355,14 +355,13 @@ LanguageDefType* LanguageListType::NewLanguageEntry()
 bool LanguageListType::KeepLanguageEntry(LanguageDefType* pEntry, const zelkString& sName)
 {
     TypedDataContainer* pHeld = nullptr;
-    if (m_MapLanguageList.getValue(sName, pHeld))
+    if (!m_MapLanguageList.addValue(sName, pEntry, &pHeld))
     {
         delete pEntry;
         SetLastError(-2, "Duplicate Index for Language, Index = %s", sName.c_str());
         LogFeatureOverrideIssue(GetFeatureID(), GetContainerName(), GetLastError(), __LINE__);
         return false;
     }
-    m_MapLanguageList.setValue(sName, pEntry);
     m_LanguageList.push_back(pEntry);
     return true;
 }

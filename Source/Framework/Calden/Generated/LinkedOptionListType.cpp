@@ -355,14 +355,13 @@ LinkedOptionType* LinkedOptionListType::NewLinkedOptionEntry()
 bool LinkedOptionListType::KeepLinkedOptionEntry(LinkedOptionType* pEntry, const zelkString& sName)
 {
     TypedDataContainer* pHeld = nullptr;
-    if (m_MapLinkedOptionList.getValue(sName, pHeld))
+    if (!m_MapLinkedOptionList.addValue(sName, pEntry, &pHeld))
     {
         delete pEntry;
         SetLastError(-2, "Duplicate Index for LinkedOption, Index = %s", sName.c_str());
         LogFeatureOverrideIssue(GetFeatureID(), GetContainerName(), GetLastError(), __LINE__);
         return false;
     }
-    m_MapLinkedOptionList.setValue(sName, pEntry);
     m_LinkedOptionList.push_back(pEntry);
     return true;
 }

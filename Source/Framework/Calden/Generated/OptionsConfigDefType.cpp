@@ -1054,14 +1054,13 @@ ConstraintType* OptionsConfigDefType::NewConstraintEntry()
 bool OptionsConfigDefType::KeepConstraintEntry(ConstraintType* pEntry, const zelkString& sName)
 {
     TypedDataContainer* pHeld = nullptr;
-    if (m_MapConstraintList.getValue(sName, pHeld))
+    if (!m_MapConstraintList.addValue(sName, pEntry, &pHeld))
     {
         delete pEntry;
         SetLastError(-2, "Duplicate Index for Constraint, Index = %s", sName.c_str());
         LogFeatureOverrideIssue(GetFeatureID(), GetContainerName(), GetLastError(), __LINE__);
         return false;
     }
-    m_MapConstraintList.setValue(sName, pEntry);
     m_ConstraintList.push_back(pEntry);
     return true;
 }

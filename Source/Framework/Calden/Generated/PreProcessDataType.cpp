@@ -355,14 +355,13 @@ PreProcessDataEntryType* PreProcessDataType::NewProcessDataEntry()
 bool PreProcessDataType::KeepProcessDataEntry(PreProcessDataEntryType* pEntry, const zelkString& sName)
 {
     TypedDataContainer* pHeld = nullptr;
-    if (m_MapProcessDataList.getValue(sName, pHeld))
+    if (!m_MapProcessDataList.addValue(sName, pEntry, &pHeld))
     {
         delete pEntry;
         SetLastError(-2, "Duplicate Index for ProcessData, Index = %s", sName.c_str());
         LogFeatureOverrideIssue(GetFeatureID(), GetContainerName(), GetLastError(), __LINE__);
         return false;
     }
-    m_MapProcessDataList.setValue(sName, pEntry);
     m_ProcessDataList.push_back(pEntry);
     return true;
 }

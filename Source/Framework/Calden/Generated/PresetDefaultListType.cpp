@@ -355,14 +355,13 @@ StructDefaultType* PresetDefaultListType::NewDefaultValueEntry()
 bool PresetDefaultListType::KeepDefaultValueEntry(StructDefaultType* pEntry, const zelkString& sName)
 {
     TypedDataContainer* pHeld = nullptr;
-    if (m_MapDefaultValueList.getValue(sName, pHeld))
+    if (!m_MapDefaultValueList.addValue(sName, pEntry, &pHeld))
     {
         delete pEntry;
         SetLastError(-2, "Duplicate Index for DefaultValue, Index = %s", sName.c_str());
         LogFeatureOverrideIssue(GetFeatureID(), GetContainerName(), GetLastError(), __LINE__);
         return false;
     }
-    m_MapDefaultValueList.setValue(sName, pEntry);
     m_DefaultValueList.push_back(pEntry);
     return true;
 }

@@ -389,14 +389,13 @@ bool StateActionDataType::KeepDataEntry(StateActionDataEntryType* pEntry, const 
 {
     const StateActionDataTypeChange change(m_nChangeMark);
     TypedDataContainer* pHeld = nullptr;
-    if (m_MapDataList.getValue(sName, pHeld))
+    if (!m_MapDataList.addValue(sName, pEntry, &pHeld))
     {
         delete pEntry;
         SetLastError(-2, "Duplicate Index for Data, Index = %s", sName.c_str());
         LogFeatureOverrideIssue(GetFeatureID(), GetContainerName(), GetLastError(), __LINE__);
         return false;
     }
-    m_MapDataList.setValue(sName, pEntry);
     m_DataList.push_back(pEntry);
     return true;
 }

@@ -517,14 +517,13 @@ ActionItemType* StateActionListType::NewActionItemEntry()
 bool StateActionListType::KeepActionItemEntry(ActionItemType* pEntry, const zelkString& sName)
 {
     TypedDataContainer* pHeld = nullptr;
-    if (m_MapActionItemList.getValue(sName, pHeld))
+    if (!m_MapActionItemList.addValue(sName, pEntry, &pHeld))
     {
         delete pEntry;
         SetLastError(-2, "Duplicate Index for ActionItem, Index = %s", sName.c_str());
         LogFeatureOverrideIssue(GetFeatureID(), GetContainerName(), GetLastError(), __LINE__);
         return false;
     }
-    m_MapActionItemList.setValue(sName, pEntry);
     m_ActionItemList.push_back(pEntry);
     return true;
 }

@@ -389,14 +389,13 @@ bool StateActionMapType::KeepActionHandlerEntry(StateActionHandlerType* pEntry, 
 {
     const StateActionMapTypeChange change(m_nChangeMark);
     TypedDataContainer* pHeld = nullptr;
-    if (m_MapActionHandlerList.getValue(sName, pHeld))
+    if (!m_MapActionHandlerList.addValue(sName, pEntry, &pHeld))
     {
         delete pEntry;
         SetLastError(-2, "Duplicate Index for ActionHandler, Index = %s", sName.c_str());
         LogFeatureOverrideIssue(GetFeatureID(), GetContainerName(), GetLastError(), __LINE__);
         return false;
     }
-    m_MapActionHandlerList.setValue(sName, pEntry);
     m_ActionHandlerList.push_back(pEntry);
     return true;
 }

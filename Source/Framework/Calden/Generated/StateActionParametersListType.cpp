@@ -389,14 +389,13 @@ bool StateActionParametersListType::KeepParameterEntry(StateActionParameterType*
 {
     const StateActionParametersListTypeChange change(m_nChangeMark);
     TypedDataContainer* pHeld = nullptr;
-    if (m_MapParameterList.getValue(sName, pHeld))
+    if (!m_MapParameterList.addValue(sName, pEntry, &pHeld))
     {
         delete pEntry;
         SetLastError(-2, "Duplicate Index for Parameter, Index = %s", sName.c_str());
         LogFeatureOverrideIssue(GetFeatureID(), GetContainerName(), GetLastError(), __LINE__);
         return false;
     }
-    m_MapParameterList.setValue(sName, pEntry);
     m_ParameterList.push_back(pEntry);
     return true;
 }

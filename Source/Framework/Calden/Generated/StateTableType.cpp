@@ -481,14 +481,13 @@ bool StateTableType::KeepStateEntry(StateDefinitionType* pEntry, const zelkStrin
 {
     const StateTableTypeChange change(m_nChangeMark);
     TypedDataContainer* pHeld = nullptr;
-    if (m_MapStateList.getValue(sName, pHeld))
+    if (!m_MapStateList.addValue(sName, pEntry, &pHeld))
     {
         delete pEntry;
         SetLastError(-2, "Duplicate Index for State, Index = %s", sName.c_str());
         LogFeatureOverrideIssue(GetFeatureID(), GetContainerName(), GetLastError(), __LINE__);
         return false;
     }
-    m_MapStateList.setValue(sName, pEntry);
     m_StateList.push_back(pEntry);
     return true;
 }

@@ -389,14 +389,13 @@ bool StateTriggersListType::KeepStateActionEntry(StateActionListType* pEntry, co
 {
     const StateTriggersListTypeChange change(m_nChangeMark);
     TypedDataContainer* pHeld = nullptr;
-    if (m_MapStateActionList.getValue(sName, pHeld))
+    if (!m_MapStateActionList.addValue(sName, pEntry, &pHeld))
     {
         delete pEntry;
         SetLastError(-2, "Duplicate Index for StateAction, Index = %s", sName.c_str());
         LogFeatureOverrideIssue(GetFeatureID(), GetContainerName(), GetLastError(), __LINE__);
         return false;
     }
-    m_MapStateActionList.setValue(sName, pEntry);
     m_StateActionList.push_back(pEntry);
     return true;
 }

@@ -409,14 +409,13 @@ StructConditionListType* StructDefaultType::NewConditionalValueEntry()
 bool StructDefaultType::KeepConditionalValueEntry(StructConditionListType* pEntry, const zelkString& sName)
 {
     TypedDataContainer* pHeld = nullptr;
-    if (m_MapConditionalValueList.getValue(sName, pHeld))
+    if (!m_MapConditionalValueList.addValue(sName, pEntry, &pHeld))
     {
         delete pEntry;
         SetLastError(-2, "Duplicate Index for ConditionalValue, Index = %s", sName.c_str());
         LogFeatureOverrideIssue(GetFeatureID(), GetContainerName(), GetLastError(), __LINE__);
         return false;
     }
-    m_MapConditionalValueList.setValue(sName, pEntry);
     m_ConditionalValueList.push_back(pEntry);
     return true;
 }

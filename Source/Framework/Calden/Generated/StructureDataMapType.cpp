@@ -441,14 +441,13 @@ StructurePacketDefType* StructureDataMapType::NewStructurePacketDefEntry()
 bool StructureDataMapType::KeepStructurePacketDefEntry(StructurePacketDefType* pEntry, const zelkString& sName)
 {
     TypedDataContainer* pHeld = nullptr;
-    if (m_MapStructurePacketDefList.getValue(sName, pHeld))
+    if (!m_MapStructurePacketDefList.addValue(sName, pEntry, &pHeld))
     {
         delete pEntry;
         SetLastError(-2, "Duplicate Index for StructurePacketDef, Index = %s", sName.c_str());
         LogFeatureOverrideIssue(GetFeatureID(), GetContainerName(), GetLastError(), __LINE__);
         return false;
     }
-    m_MapStructurePacketDefList.setValue(sName, pEntry);
     m_StructurePacketDefList.push_back(pEntry);
     return true;
 }

@@ -355,14 +355,13 @@ StructureDataMappingType* StructureDataMappingListType::NewDataMapEntry()
 bool StructureDataMappingListType::KeepDataMapEntry(StructureDataMappingType* pEntry, const zelkString& sName)
 {
     TypedDataContainer* pHeld = nullptr;
-    if (m_MapDataMapList.getValue(sName, pHeld))
+    if (!m_MapDataMapList.addValue(sName, pEntry, &pHeld))
     {
         delete pEntry;
         SetLastError(-2, "Duplicate Index for DataMap, Index = %s", sName.c_str());
         LogFeatureOverrideIssue(GetFeatureID(), GetContainerName(), GetLastError(), __LINE__);
         return false;
     }
-    m_MapDataMapList.setValue(sName, pEntry);
     m_DataMapList.push_back(pEntry);
     return true;
 }

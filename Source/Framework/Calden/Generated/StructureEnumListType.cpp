@@ -441,14 +441,13 @@ StructureEnumType* StructureEnumListType::NewStructureEnumEntry()
 bool StructureEnumListType::KeepStructureEnumEntry(StructureEnumType* pEntry, const zelkString& sName)
 {
     TypedDataContainer* pHeld = nullptr;
-    if (m_MapStructureEnumList.getValue(sName, pHeld))
+    if (!m_MapStructureEnumList.addValue(sName, pEntry, &pHeld))
     {
         delete pEntry;
         SetLastError(-2, "Duplicate Index for StructureEnum, Index = %s", sName.c_str());
         LogFeatureOverrideIssue(GetFeatureID(), GetContainerName(), GetLastError(), __LINE__);
         return false;
     }
-    m_MapStructureEnumList.setValue(sName, pEntry);
     m_StructureEnumList.push_back(pEntry);
     return true;
 }

@@ -469,14 +469,13 @@ EnumIterationType* StructureEnumType::NewEnumIterationEntry()
 bool StructureEnumType::KeepEnumIterationEntry(EnumIterationType* pEntry, const zelkString& sName)
 {
     TypedDataContainer* pHeld = nullptr;
-    if (m_MapEnumIterationList.getValue(sName, pHeld))
+    if (!m_MapEnumIterationList.addValue(sName, pEntry, &pHeld))
     {
         delete pEntry;
         SetLastError(-2, "Duplicate Index for EnumIteration, Index = %s", sName.c_str());
         LogFeatureOverrideIssue(GetFeatureID(), GetContainerName(), GetLastError(), __LINE__);
         return false;
     }
-    m_MapEnumIterationList.setValue(sName, pEntry);
     m_EnumIterationList.push_back(pEntry);
     return true;
 }

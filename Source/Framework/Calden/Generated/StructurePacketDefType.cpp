@@ -469,14 +469,13 @@ StructureDataType* StructurePacketDefType::NewStructureDataEntry()
 bool StructurePacketDefType::KeepStructureDataEntry(StructureDataType* pEntry, const zelkString& sName)
 {
     TypedDataContainer* pHeld = nullptr;
-    if (m_MapStructureDataList.getValue(sName, pHeld))
+    if (!m_MapStructureDataList.addValue(sName, pEntry, &pHeld))
     {
         delete pEntry;
         SetLastError(-2, "Duplicate Index for StructureData, Index = %s", sName.c_str());
         LogFeatureOverrideIssue(GetFeatureID(), GetContainerName(), GetLastError(), __LINE__);
         return false;
     }
-    m_MapStructureDataList.setValue(sName, pEntry);
     m_StructureDataList.push_back(pEntry);
     return true;
 }

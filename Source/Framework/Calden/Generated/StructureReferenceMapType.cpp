@@ -355,14 +355,13 @@ StructureRefMapType* StructureReferenceMapType::NewReferenceMapEntry()
 bool StructureReferenceMapType::KeepReferenceMapEntry(StructureRefMapType* pEntry, const zelkString& sName)
 {
     TypedDataContainer* pHeld = nullptr;
-    if (m_MapReferenceMapList.getValue(sName, pHeld))
+    if (!m_MapReferenceMapList.addValue(sName, pEntry, &pHeld))
     {
         delete pEntry;
         SetLastError(-2, "Duplicate Index for ReferenceMap, Index = %s", sName.c_str());
         LogFeatureOverrideIssue(GetFeatureID(), GetContainerName(), GetLastError(), __LINE__);
         return false;
     }
-    m_MapReferenceMapList.setValue(sName, pEntry);
     m_ReferenceMapList.push_back(pEntry);
     return true;
 }

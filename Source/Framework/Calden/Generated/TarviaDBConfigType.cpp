@@ -355,14 +355,13 @@ DBDataType* TarviaDBConfigType::NewDBDataEntry()
 bool TarviaDBConfigType::KeepDBDataEntry(DBDataType* pEntry, const zelkString& sName)
 {
     TypedDataContainer* pHeld = nullptr;
-    if (m_MapDBDataList.getValue(sName, pHeld))
+    if (!m_MapDBDataList.addValue(sName, pEntry, &pHeld))
     {
         delete pEntry;
         SetLastError(-2, "Duplicate Index for DBData, Index = %s", sName.c_str());
         LogFeatureOverrideIssue(GetFeatureID(), GetContainerName(), GetLastError(), __LINE__);
         return false;
     }
-    m_MapDBDataList.setValue(sName, pEntry);
     m_DBDataList.push_back(pEntry);
     return true;
 }

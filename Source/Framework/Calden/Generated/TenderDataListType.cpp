@@ -357,14 +357,13 @@ TenderDataEntryType* TenderDataListType::NewTenderDataEntryEntry()
 bool TenderDataListType::KeepTenderDataEntryEntry(TenderDataEntryType* pEntry, const zelkString& sName)
 {
     TypedDataContainer* pHeld = nullptr;
-    if (m_MapTenderDataEntryList.getValue(sName, pHeld))
+    if (!m_MapTenderDataEntryList.addValue(sName, pEntry, &pHeld))
     {
         delete pEntry;
         SetLastError(-2, "Duplicate Index for TenderDataEntry, Index = %s", sName.c_str());
         LogFeatureOverrideIssue(GetFeatureID(), GetContainerName(), GetLastError(), __LINE__);
         return false;
     }
-    m_MapTenderDataEntryList.setValue(sName, pEntry);
     m_TenderDataEntryList.push_back(pEntry);
     return true;
 }

@@ -383,14 +383,13 @@ TranslationType* TranslationKeyMapType::NewTranslationEntry()
 bool TranslationKeyMapType::KeepTranslationEntry(TranslationType* pEntry, const zelkString& sName)
 {
     TypedDataContainer* pHeld = nullptr;
-    if (m_MapTranslationList.getValue(sName, pHeld))
+    if (!m_MapTranslationList.addValue(sName, pEntry, &pHeld))
     {
         delete pEntry;
         SetLastError(-2, "Duplicate Index for Translation, Index = %s", sName.c_str());
         LogFeatureOverrideIssue(GetFeatureID(), GetContainerName(), GetLastError(), __LINE__);
         return false;
     }
-    m_MapTranslationList.setValue(sName, pEntry);
     m_TranslationList.push_back(pEntry);
     return true;
 }

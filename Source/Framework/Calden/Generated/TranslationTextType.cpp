@@ -355,14 +355,13 @@ TranslationKeyMapType* TranslationTextType::NewTranslationKeyMapEntry()
 bool TranslationTextType::KeepTranslationKeyMapEntry(TranslationKeyMapType* pEntry, const zelkString& sName)
 {
     TypedDataContainer* pHeld = nullptr;
-    if (m_MapTranslationKeyMapList.getValue(sName, pHeld))
+    if (!m_MapTranslationKeyMapList.addValue(sName, pEntry, &pHeld))
     {
         delete pEntry;
         SetLastError(-2, "Duplicate Index for TranslationKeyMap, Index = %s", sName.c_str());
         LogFeatureOverrideIssue(GetFeatureID(), GetContainerName(), GetLastError(), __LINE__);
         return false;
     }
-    m_MapTranslationKeyMapList.setValue(sName, pEntry);
     m_TranslationKeyMapList.push_back(pEntry);
     return true;
 }

@@ -389,7 +389,7 @@ bool TriggerFiltersType::KeepEventPacketFilterEntry(EventPacketFilterType* pEntr
 {
     const TriggerFiltersTypeChange change(m_nChangeMark);
     TypedDataContainer* pHeld = nullptr;
-    if (m_MapEventPacketFilterList.getValue(sName, pHeld))
+    if (!m_MapEventPacketFilterList.addValue(sName, pEntry, &pHeld))
     {
         delete pEntry;
         SetLastError(-2, "Duplicate Index for EventPacketFilter, Index = %s", sName.c_str());
@@ -399,7 +399,6 @@ bool TriggerFiltersType::KeepEventPacketFilterEntry(EventPacketFilterType* pEntr
             pHeld->SetLastError(-2, "Duplicate Index for EventPacketFilter, Index = %s", sName.c_str());
         return false;
     }
-    m_MapEventPacketFilterList.setValue(sName, pEntry);
     m_EventPacketFilterList.push_back(pEntry);
     return true;
 }

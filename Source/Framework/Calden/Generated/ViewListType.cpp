@@ -355,14 +355,13 @@ ViewMapType* ViewListType::NewViewEntry()
 bool ViewListType::KeepViewEntry(ViewMapType* pEntry, const zelkString& sName)
 {
     TypedDataContainer* pHeld = nullptr;
-    if (m_MapViewList.getValue(sName, pHeld))
+    if (!m_MapViewList.addValue(sName, pEntry, &pHeld))
     {
         delete pEntry;
         SetLastError(-2, "Duplicate Index for View, Index = %s", sName.c_str());
         LogFeatureOverrideIssue(GetFeatureID(), GetContainerName(), GetLastError(), __LINE__);
         return false;
     }
-    m_MapViewList.setValue(sName, pEntry);
     m_ViewList.push_back(pEntry);
     return true;
 }

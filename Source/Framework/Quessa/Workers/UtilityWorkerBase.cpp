@@ -1,4 +1,5 @@
 #include "UtilityWorkerBase.h"
+#include "ThreadCancel.h"
 #include "WorkerTrace.h"
 
 #include <cstdarg>
@@ -290,6 +291,7 @@ long UtilityWorkerBase::DeclaredWorker(LPCTSTR szFunction, const std::vector<Dec
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         if (szException != nullptr)
             Trace(eLevel, kBaseSourceFile, __LINE__, "%s", szException);
         return 0;
@@ -470,6 +472,7 @@ void UtilityWorkerBase::LogMessageSent(EventPacket* pPacket, const zelkString& s
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         WORKER_TRACE(CAPTURE_LEVEL_WARNING, "Unhandled exception in LogMessageSent...");
     }
 }

@@ -11,6 +11,7 @@
 #include "CaptureSupport.h"
 #include "StateProcessingClient.h"
 #include "ThesselFactory.h"
+#include "ThreadCancel.h"
 #include "UtilityWorkerBase.h"
 #include "WorkerTrace.h"
 #include "XMLDataWrapper.h"
@@ -87,6 +88,7 @@ long UtilityWorkerBase::UpdateCashMachineActivityReportData(ParameterList* pIn, 
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         WORKER_TRACE(CAPTURE_LEVEL_WARNING, "UnhandledException in UpdateCashMachineActivityReportData");
     }
     return nResult;

@@ -19,6 +19,7 @@
 #include "SupportFunc.h"
 #include "ThesselFactory.h"
 #include "ThreadBase.h"
+#include "ThreadCancel.h"
 #include "UtilityWorkerBase.h"
 #include "VarInputType.h"
 #include "WorkerTrace.h"
@@ -70,6 +71,7 @@ zelkString UtilityWorkerBase::Conversion(LPCTSTR szFunction, std::initializer_li
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         WORKER_TRACE(CAPTURE_LEVEL_WARNING, "UnhandledException in %s", szFunction);
     }
     return strStart;
@@ -259,6 +261,7 @@ long UtilityWorkerBase::ConvertDataList(ParameterList* pIn, bool bValidate)
         }
         catch (...)
         {
+            ThreadCancel::PassOn();
             WORKER_TRACE(CAPTURE_LEVEL_WARNING, "UnhandledException in ConvertDataList");
         }
         return nResult;

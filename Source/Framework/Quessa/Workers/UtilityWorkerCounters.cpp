@@ -6,6 +6,7 @@
 #include "StateProcessingClient.h"
 #include "StorageListBase.h"
 #include "SupportFunc.h"
+#include "ThreadCancel.h"
 #include "UtilityWorkerBase.h"
 #include "WorkerTrace.h"
 #include "nls.h"
@@ -87,6 +88,7 @@ long UtilityWorkerBase::IncrementNumericValue(ParameterList* pIn, bool bValidate
         }
         catch (...)
         {
+            ThreadCancel::PassOn();
             // A value already stored counts, whatever failed after it.
             WORKER_TRACE(CAPTURE_LEVEL_WARNING, "UnhandledException in IncrementNumericValue");
             return bStored ? 1 : 0;
@@ -134,6 +136,7 @@ zelkString UtilityWorkerBase::ReturnAndIncrementValue(ParameterList* pIn, bool b
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         WORKER_TRACE(CAPTURE_LEVEL_WARNING, "UnhandledException in ReturnAndIncrementValue");
         return strResult;
     }
@@ -168,6 +171,7 @@ zelkString UtilityWorkerBase::NumberTemplate(LPCTSTR szFunction, ParameterList* 
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         WORKER_TRACE(CAPTURE_LEVEL_WARNING, "UnhandledException in %s", szFunction);
         return strResult;
     }
@@ -229,6 +233,7 @@ zelkString UtilityWorkerBase::GetTruncatedString(ParameterList* pIn, bool bValid
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         WORKER_TRACE(CAPTURE_LEVEL_WARNING, "UnhandledException in GetTruncatedString: resulting Return= %s",
                      strResult.c_str());
         return strResult;
@@ -254,6 +259,7 @@ zelkString UtilityWorkerBase::GetFormattedTimer(ParameterList* pIn, bool bValida
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         WORKER_TRACE(CAPTURE_LEVEL_WARNING, "UnhandledException in GetFormattedTimer");
         return strResult;
     }
@@ -275,6 +281,7 @@ zelkString UtilityWorkerBase::GetCurrentTimestamp(ParameterList* pIn, bool bVali
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         WORKER_TRACE(CAPTURE_LEVEL_WARNING, "UnhandledException in GetCurrentTimestamp");
         return strResult;
     }
@@ -296,6 +303,7 @@ zelkString UtilityWorkerBase::ReturnStringValue(ParameterList* pIn, bool bValida
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         WORKER_TRACE(CAPTURE_LEVEL_WARNING, "UnhandledException in ReturnStringValue");
         return strResult;
     }

@@ -14,6 +14,7 @@
 #include "SupportFunc.h"
 #include "SystemsManagementSupport.h"
 #include "ThesselFactory.h"
+#include "ThreadCancel.h"
 #include "TypedDataContainer.h"
 #include "UtilityWorkerBase.h"
 #include "WorkerTrace.h"
@@ -162,6 +163,7 @@ zelkString UtilityWorkerBase::GetEventPacketRootElement(ParameterList*, bool bVa
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         WORKER_TRACE(CAPTURE_LEVEL_WARNING, "UnhandledException in GetEventPacketRootElement");
         return "";
     }
@@ -198,6 +200,7 @@ zelkString UtilityWorkerBase::GetEventProperty(ParameterList* pIn, bool bValidat
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         WORKER_TRACE(CAPTURE_LEVEL_WARNING, "UnhandledException in GetEventProperty");
     }
     return strValue;
@@ -236,6 +239,7 @@ long UtilityWorkerBase::LogMessage(ParameterList* pIn, bool bValidate)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         WORKER_TRACE(CAPTURE_LEVEL_WARNING, "Unhandled Exception in LogMessage");
     }
     return 1;
@@ -268,6 +272,7 @@ long UtilityWorkerBase::LogErrorState(ParameterList* pIn, bool bValidate)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
     return 1;
 }
@@ -303,6 +308,7 @@ long UtilityWorkerBase::SendSystemsManagementLoggingPacket(ParameterList* pIn, b
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         WORKER_TRACE(CAPTURE_LEVEL_WARNING, "UnhandledException in SendSystemsManagementLoggingPacket");
     }
     // Tables branch on this result: 0 after running.
@@ -396,6 +402,7 @@ long UtilityWorkerBase::IssueDBRequest(ParameterList* pIn, bool bValidate)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         WORKER_TRACE(CAPTURE_LEVEL_WARNING, "UnhandledException in IssueDBRequest");
         return 0;
     }
@@ -438,6 +445,7 @@ long UtilityWorkerBase::StartConsoleProcess(ParameterList* pIn, bool bValidate)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         WORKER_TRACE(CAPTURE_LEVEL_WARNING, "UnhandledException in StartConsoleProcess");
     }
     return nResult;

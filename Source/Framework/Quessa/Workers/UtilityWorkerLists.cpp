@@ -10,6 +10,7 @@
 #include "FullFunctionXMLDataWrapper.h"
 #include "StateProcessingClient.h"
 #include "StorageListBase.h"
+#include "ThreadCancel.h"
 #include "UtilityWorkerBase.h"
 #include "WorkerTrace.h"
 #include "XMLDataWrapper.h"
@@ -68,6 +69,7 @@ zelkString UtilityWorkerBase::ListLength(LPCTSTR szFunction, ParameterList* pIn,
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         WORKER_TRACE(CAPTURE_LEVEL_WARNING, "UnhandledException in %s", szFunction);
         return strResult;
     }

@@ -14,6 +14,7 @@
 #include "SupportFunc.h"
 #include "SystemsManagementSupport.h"
 #include "ThesselFactory.h"
+#include "ThreadCancel.h"
 #include "ThreadValidator.h"
 #include "TimerSupport.h"
 #include "UtilityWorkerBase.h"
@@ -117,6 +118,7 @@ long UtilityWorkerBase::SendPacketWorker(ParameterList* pIn, bool bValidate, Dec
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         WORKER_TRACE(CAPTURE_LEVEL_WARNING, "%s", szException);
         return 0;
     }
@@ -369,6 +371,7 @@ long UtilityWorkerBase::ControlDeviceWithData(ParameterList* pIn, bool bValidate
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         WORKER_TRACE(CAPTURE_LEVEL_WARNING, "UnhandledException in ControlDeviceWithData");
     }
     return nResult;
@@ -418,6 +421,7 @@ zelkString UtilityWorkerBase::CheckIfThreadRegistered(ParameterList* pIn, bool b
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         WORKER_TRACE(CAPTURE_LEVEL_WARNING, "UnhandledException in CheckIfThreadRegistered");
         return "false";
     }

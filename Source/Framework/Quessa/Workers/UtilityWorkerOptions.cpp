@@ -14,6 +14,7 @@
 #include "SupportFunc.h"
 #include "SystemsManagementSupport.h"
 #include "ThesselFactory.h"
+#include "ThreadCancel.h"
 #include "TorvikFactory.h"
 #include "UtilityWorkerBase.h"
 #include "ValueLookupBase.h"
@@ -90,6 +91,7 @@ long UtilityWorkerBase::CheckIfProcessAlive(ParameterList* pIn, bool /*bValidate
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         WORKER_TRACE(CAPTURE_LEVEL_WARNING, "UnhandledException in CheckIfProcessAlive");
         return 0;
     }
@@ -113,6 +115,7 @@ zelkString UtilityWorkerBase::GetEnvVariable(ParameterList* pIn, bool /*bValidat
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         WORKER_TRACE(CAPTURE_LEVEL_WARNING, "UnhandledException in GetEnvVariable");
     }
     return strResult;
@@ -173,6 +176,7 @@ zelkString UtilityWorkerBase::GetOptionValue(ParameterList* pIn, bool bValidate)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         WORKER_TRACE(CAPTURE_LEVEL_WARNING, "UnhandledException in GetOptionValue");
     }
     return strResult;
@@ -279,6 +283,7 @@ zelkString UtilityWorkerBase::GetTranslatedText(ParameterList* pIn, bool bValida
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         WORKER_TRACE(CAPTURE_LEVEL_WARNING, "UnhandledException in GetTranslatedText: resulting Return= %s",
                      strResult.c_str());
     }
@@ -351,6 +356,7 @@ bool UtilityWorkerBase::LocalDumpAllThreadContainers(ThreadBase* pThread, const 
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         WORKER_TRACE(CAPTURE_LEVEL_WARNING, "UnhandledException in LocalDumpAllThreadContainers");
         return false;
     }
@@ -370,6 +376,7 @@ bool UtilityWorkerBase::LocalRefreshAllThreadContainers(ThreadBase* pThread)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         WORKER_TRACE(CAPTURE_LEVEL_WARNING, "UnhandledException in LocalRefreshAllThreadContainers");
         return false;
     }
@@ -387,6 +394,7 @@ void UtilityWorkerBase::DumpPersonalizations(const zelkString& strFormat)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         // A dump that fails leaves the option values unwritten; the container dump goes on.
     }
 }

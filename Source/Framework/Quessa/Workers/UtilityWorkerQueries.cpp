@@ -10,6 +10,7 @@
 #include "StateProcessingClient.h"
 #include "StateProcessingEngine.h"
 #include "StorageListBase.h"
+#include "ThreadCancel.h"
 #include "UtilityWorkerBase.h"
 #include "WorkerTrace.h"
 #include "XMLDataWrapper.h"
@@ -242,6 +243,7 @@ zelkString UtilityWorkerBase::GetListSize(ParameterList* pIn, bool bValidate)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         WORKER_TRACE(CAPTURE_LEVEL_WARNING, "Unhandled Exception in GetListSize");
         strResult = "0";
     }
@@ -290,6 +292,7 @@ zelkString UtilityWorkerBase::ListNodeExists(ParameterList* pIn, bool bValidate)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         WORKER_TRACE(CAPTURE_LEVEL_WARNING, "UnhandledException in ListNodeExists");
         return strResult;
     }
@@ -320,6 +323,7 @@ zelkString UtilityWorkerBase::NodeExists(ParameterList* pIn, bool bValidate)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         WORKER_TRACE(CAPTURE_LEVEL_WARNING, "UnhandledException in NodeExists");
         return "false";
     }
@@ -351,6 +355,7 @@ zelkString UtilityWorkerBase::GetNodeName(ParameterList* pIn, bool bValidate)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         WORKER_TRACE(CAPTURE_LEVEL_WARNING, "UnhandledException in GetNodeName");
         return zelkString();
     }
@@ -389,6 +394,7 @@ zelkString UtilityWorkerBase::GetNodeAttributeQuery(ParameterList* pIn, bool bVa
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         WORKER_TRACE(CAPTURE_LEVEL_WARNING, "UnhandledException in GetNodeAttributeQuery: resulting Return= %s",
                      strResult.c_str());
         return strResult;

@@ -15,6 +15,7 @@
 #include "StateActionListType.h"
 #include "SupportFunc.h"
 #include "ThesselFactory.h"
+#include "ThreadCancel.h"
 #include "UtilityWorkerBase.h"
 #include "VarInputType.h"
 #include "WorkerTrace.h"
@@ -80,6 +81,7 @@ long UtilityWorkerBase::GotoState(ParameterList* pIn, bool bValidate)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         WORKER_TRACE(CAPTURE_LEVEL_ERROR, "Exception occured in GotoState: %s", strState.c_str());
         return 0;
     }
@@ -190,6 +192,7 @@ long UtilityWorkerBase::RemoveTransientStatesAndTriggers(ParameterList*, bool bV
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         WORKER_TRACE(CAPTURE_LEVEL_WARNING, "Unhandled exception in RemoveTransientStatesAndTriggers");
         return 0;
     }
@@ -207,6 +210,7 @@ long UtilityWorkerBase::SetCurrentStateIsFinal(ParameterList*, bool bValidate)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         WORKER_TRACE(CAPTURE_LEVEL_ERROR, "Exception occurred in SetCurrentStateIsFinal");
         return 0;
     }
@@ -234,6 +238,7 @@ zelkString UtilityWorkerBase::GetStackedStateName(ParameterList* pIn, bool bVali
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         WORKER_TRACE(CAPTURE_LEVEL_WARNING, "UnhandledException in GetStackedStateName");
     }
     return strResult;
@@ -250,6 +255,7 @@ zelkString UtilityWorkerBase::GetStateStacked(ParameterList*, bool bValidate)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         WORKER_TRACE(CAPTURE_LEVEL_WARNING, "UnhandledException in GetStateStacked");
         return "false";
     }
@@ -266,6 +272,7 @@ zelkString UtilityWorkerBase::GetEventTriggeredAction(ParameterList*, bool bVali
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         return "false";
     }
 }
@@ -344,6 +351,7 @@ long UtilityWorkerBase::DoActionListWithInput(ParameterList* pIn, bool bValidate
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         WORKER_TRACE(CAPTURE_LEVEL_WARNING, "UnhandledException in DoActionListWithInput");
         return 0;
     }
@@ -419,6 +427,7 @@ long UtilityWorkerBase::DoActionListLoop(ParameterList* pIn, bool bValidate)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         WORKER_TRACE(CAPTURE_LEVEL_WARNING, "UnhandledException in DoActionListLoop");
         return 0;
     }
@@ -449,6 +458,7 @@ zelkString UtilityWorkerBase::GetActionListInput(ParameterList* pIn, bool bValid
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         WORKER_TRACE(CAPTURE_LEVEL_WARNING, "UnhandledException in GetActionListInput");
     }
     WORKER_TRACE(CAPTURE_LEVEL_DEBUG, "GetActionListInput returning --%s--", strResult.c_str());
@@ -537,6 +547,7 @@ zelkString UtilityWorkerBase::CallPreProcessor(ParameterList* pIn, bool bValidat
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         WORKER_TRACE(CAPTURE_LEVEL_WARNING, "UnhandledException in CallPreProcessor");
     }
     return strResult;
@@ -593,6 +604,7 @@ long UtilityWorkerBase::DeQueueStateEvent(ParameterList* pIn, bool bValidate)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         WORKER_TRACE(CAPTURE_LEVEL_WARNING, "UnhandledException in DeQueueStateEvent");
     }
     return nResult;
@@ -629,6 +641,7 @@ long UtilityWorkerBase::TimerCommand(LPCTSTR szFunction, LPCTSTR szTraceFormat, 
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         WORKER_TRACE(CAPTURE_LEVEL_ERROR, "Exception occured in %s: %d", szFunction, static_cast<int>(nTimerId));
         return 0;
     }
@@ -691,6 +704,7 @@ long UtilityWorkerBase::RegisterPermanentHandler(ParameterList* pIn, bool bValid
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         WORKER_TRACE(CAPTURE_LEVEL_WARNING, "UnhandledException in RegisterPermenantHandler");
         return 0;
     }
@@ -746,6 +760,7 @@ long UtilityWorkerBase::CompactMemory(ParameterList*, bool)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         WORKER_TRACE(CAPTURE_LEVEL_WARNING, "Unhandled exception in CompactMemory");
         return 0;
     }

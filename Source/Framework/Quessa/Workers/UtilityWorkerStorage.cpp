@@ -11,6 +11,7 @@
 #include "StateProcessingClient.h"
 #include "StorageListBase.h"
 #include "ThesselFactory.h"
+#include "ThreadCancel.h"
 #include "UtilityWorkerBase.h"
 #include "WorkerTrace.h"
 #include "XMLDataWrapper.h"
@@ -162,6 +163,7 @@ bool UtilityWorkerBase::LocalAppendDataToContainer(zelkString strContainer, zelk
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         WORKER_TRACE(CAPTURE_LEVEL_WARNING, "Unknown Error Setting Container XML Value: %s-%s!!!",
                      strContainer.c_str(), strKey.c_str());
         return false;

@@ -14,6 +14,7 @@
 #include "StateProcessingClient.h"
 #include "StorageListBase.h"
 #include "ThesselFactory.h"
+#include "ThreadCancel.h"
 #include "UtilityWorkerBase.h"
 #include "WorkerTrace.h"
 #include "XMLDataWrapper.h"
@@ -198,6 +199,7 @@ zelkString UtilityWorkerBase::StorageTotal(const TotalCourse& course, ParameterL
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         WORKER_TRACE(CAPTURE_LEVEL_WARNING, "UnhandledException in %s", course.szFunction);
         return strResult;
     }

@@ -11,6 +11,7 @@
 #include "StateProcessingClient.h"
 #include "StorageListBase.h"
 #include "ThesselFactory.h"
+#include "ThreadCancel.h"
 #include "TorvikFactoryLease.h"
 #include "UtilityWorkerBase.h"
 #include "WorkerTrace.h"
@@ -160,6 +161,7 @@ long UtilityWorkerBase::SetXMLDataUsingDataTransform(ParameterList* pIn, bool bV
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         WORKER_TRACE(CAPTURE_LEVEL_WARNING, "UnhandledException in SetXMLDataUsingDataTransform");
         return 0;
     }
@@ -222,6 +224,7 @@ long UtilityWorkerBase::SetXMLDataUsingCommTransform(ParameterList* pIn, bool bV
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         WORKER_TRACE(CAPTURE_LEVEL_WARNING, "UnhandledException in SetXMLDataUsingCommTransform");
         return 0;
     }
@@ -245,6 +248,7 @@ zelkString UtilityWorkerBase::GetSerializedXMLData(ParameterList* pIn, bool bVal
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         WORKER_TRACE(CAPTURE_LEVEL_WARNING, "UnhandledException in GetSerializedXMLData");
         return zelkString();
     }

@@ -447,14 +447,13 @@ DataTestType* BarcodeDataEntryType::NewDataTestEntry()
 bool BarcodeDataEntryType::KeepDataTestEntry(DataTestType* pEntry, const zelkString& sName)
 {
     TypedDataContainer* pHeld = nullptr;
-    if (m_MapDataTestList.getValue(sName, pHeld))
+    if (!m_MapDataTestList.addValue(sName, pEntry, &pHeld))
     {
         delete pEntry;
         SetLastError(-2, "Duplicate Index for DataTest, Index = %s", sName.c_str());
         LogFeatureOverrideIssue(GetFeatureID(), GetContainerName(), GetLastError(), __LINE__);
         return false;
     }
-    m_MapDataTestList.setValue(sName, pEntry);
     m_DataTestList.push_back(pEntry);
     return true;
 }

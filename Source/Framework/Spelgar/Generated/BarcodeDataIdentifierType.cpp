@@ -355,14 +355,13 @@ BarcodeDataEntryType* BarcodeDataIdentifierType::NewBarcodeDataEntryEntry()
 bool BarcodeDataIdentifierType::KeepBarcodeDataEntryEntry(BarcodeDataEntryType* pEntry, const zelkString& sName)
 {
     TypedDataContainer* pHeld = nullptr;
-    if (m_MapBarcodeDataEntryList.getValue(sName, pHeld))
+    if (!m_MapBarcodeDataEntryList.addValue(sName, pEntry, &pHeld))
     {
         delete pEntry;
         SetLastError(-2, "Duplicate Index for BarcodeDataEntry, Index = %s", sName.c_str());
         LogFeatureOverrideIssue(GetFeatureID(), GetContainerName(), GetLastError(), __LINE__);
         return false;
     }
-    m_MapBarcodeDataEntryList.setValue(sName, pEntry);
     m_BarcodeDataEntryList.push_back(pEntry);
     return true;
 }

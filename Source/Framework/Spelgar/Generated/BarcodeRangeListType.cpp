@@ -355,14 +355,13 @@ BarcodeRangeType* BarcodeRangeListType::NewBarcodeRangeEntry()
 bool BarcodeRangeListType::KeepBarcodeRangeEntry(BarcodeRangeType* pEntry, const zelkString& sName)
 {
     TypedDataContainer* pHeld = nullptr;
-    if (m_MapBarcodeRangeList.getValue(sName, pHeld))
+    if (!m_MapBarcodeRangeList.addValue(sName, pEntry, &pHeld))
     {
         delete pEntry;
         SetLastError(-2, "Duplicate Index for BarcodeRange, Index = %s", sName.c_str());
         LogFeatureOverrideIssue(GetFeatureID(), GetContainerName(), GetLastError(), __LINE__);
         return false;
     }
-    m_MapBarcodeRangeList.setValue(sName, pEntry);
     m_BarcodeRangeList.push_back(pEntry);
     return true;
 }

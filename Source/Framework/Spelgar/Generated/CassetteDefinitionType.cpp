@@ -355,14 +355,13 @@ CassetteMapType* CassetteDefinitionType::NewCassetteMapEntry()
 bool CassetteDefinitionType::KeepCassetteMapEntry(CassetteMapType* pEntry, const zelkString& sName)
 {
     TypedDataContainer* pHeld = nullptr;
-    if (m_MapCassetteMapList.getValue(sName, pHeld))
+    if (!m_MapCassetteMapList.addValue(sName, pEntry, &pHeld))
     {
         delete pEntry;
         SetLastError(-2, "Duplicate Index for CassetteMap, Index = %s", sName.c_str());
         LogFeatureOverrideIssue(GetFeatureID(), GetContainerName(), GetLastError(), __LINE__);
         return false;
     }
-    m_MapCassetteMapList.setValue(sName, pEntry);
     m_CassetteMapList.push_back(pEntry);
     return true;
 }

@@ -532,14 +532,13 @@ CassetteType* CassetteMapType::NewCassetteEntry()
 bool CassetteMapType::KeepCassetteEntry(CassetteType* pEntry, const zelkString& sName)
 {
     TypedDataContainer* pHeld = nullptr;
-    if (m_MapCassetteList.getValue(sName, pHeld))
+    if (!m_MapCassetteList.addValue(sName, pEntry, &pHeld))
     {
         delete pEntry;
         SetLastError(-2, "Duplicate Index for Cassette, Index = %s", sName.c_str());
         LogFeatureOverrideIssue(GetFeatureID(), GetContainerName(), GetLastError(), __LINE__);
         return false;
     }
-    m_MapCassetteList.setValue(sName, pEntry);
     m_CassetteList.push_back(pEntry);
     return true;
 }

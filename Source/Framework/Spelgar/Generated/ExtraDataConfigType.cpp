@@ -355,14 +355,13 @@ DataConfigType* ExtraDataConfigType::NewDataConfigEntry()
 bool ExtraDataConfigType::KeepDataConfigEntry(DataConfigType* pEntry, const zelkString& sName)
 {
     TypedDataContainer* pHeld = nullptr;
-    if (m_MapDataConfigList.getValue(sName, pHeld))
+    if (!m_MapDataConfigList.addValue(sName, pEntry, &pHeld))
     {
         delete pEntry;
         SetLastError(-2, "Duplicate Index for DataConfig, Index = %s", sName.c_str());
         LogFeatureOverrideIssue(GetFeatureID(), GetContainerName(), GetLastError(), __LINE__);
         return false;
     }
-    m_MapDataConfigList.setValue(sName, pEntry);
     m_DataConfigList.push_back(pEntry);
     return true;
 }

@@ -355,14 +355,13 @@ OutputSrcType* OutputDefinitionType::NewOutputSrcEntry()
 bool OutputDefinitionType::KeepOutputSrcEntry(OutputSrcType* pEntry, const zelkString& sName)
 {
     TypedDataContainer* pHeld = nullptr;
-    if (m_MapOutputSrcList.getValue(sName, pHeld))
+    if (!m_MapOutputSrcList.addValue(sName, pEntry, &pHeld))
     {
         delete pEntry;
         SetLastError(-2, "Duplicate Index for OutputSrc, Index = %s", sName.c_str());
         LogFeatureOverrideIssue(GetFeatureID(), GetContainerName(), GetLastError(), __LINE__);
         return false;
     }
-    m_MapOutputSrcList.setValue(sName, pEntry);
     m_OutputSrcList.push_back(pEntry);
     return true;
 }

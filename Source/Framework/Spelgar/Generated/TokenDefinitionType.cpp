@@ -355,14 +355,13 @@ TokenMapType* TokenDefinitionType::NewTokenMapEntry()
 bool TokenDefinitionType::KeepTokenMapEntry(TokenMapType* pEntry, const zelkString& sName)
 {
     TypedDataContainer* pHeld = nullptr;
-    if (m_MapTokenMapList.getValue(sName, pHeld))
+    if (!m_MapTokenMapList.addValue(sName, pEntry, &pHeld))
     {
         delete pEntry;
         SetLastError(-2, "Duplicate Index for TokenMap, Index = %s", sName.c_str());
         LogFeatureOverrideIssue(GetFeatureID(), GetContainerName(), GetLastError(), __LINE__);
         return false;
     }
-    m_MapTokenMapList.setValue(sName, pEntry);
     m_TokenMapList.push_back(pEntry);
     return true;
 }

@@ -447,14 +447,13 @@ TokenEntryType* TokenMapType::NewTokenEntry()
 bool TokenMapType::KeepTokenEntry(TokenEntryType* pEntry, const zelkString& sName)
 {
     TypedDataContainer* pHeld = nullptr;
-    if (m_MapTokenList.getValue(sName, pHeld))
+    if (!m_MapTokenList.addValue(sName, pEntry, &pHeld))
     {
         delete pEntry;
         SetLastError(-2, "Duplicate Index for Token, Index = %s", sName.c_str());
         LogFeatureOverrideIssue(GetFeatureID(), GetContainerName(), GetLastError(), __LINE__);
         return false;
     }
-    m_MapTokenList.setValue(sName, pEntry);
     m_TokenList.push_back(pEntry);
     return true;
 }

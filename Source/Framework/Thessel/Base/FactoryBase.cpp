@@ -6,6 +6,7 @@
 
 #include "LibraryLoader.h"
 #include "SyncTools.h"
+#include "ThreadCancel.h"
 
 FactoryConfigBase* FactoryBase::m_pFactoryConfigBase = nullptr;
 
@@ -94,6 +95,7 @@ void DeleteSwallowingExceptions(T* p)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
 }
 
@@ -123,6 +125,7 @@ void FactoryBase::SetLastError(int nErr, LPCTSTR format, ...)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
 }
 

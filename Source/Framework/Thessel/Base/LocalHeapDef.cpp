@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <limits>
 #include <memory>
+#include "ThreadCancel.h"
 
 namespace
 {
@@ -109,12 +110,14 @@ HeapDef* ClassHeapList::TakeAvailableHeap(LONG nSize, bool& bCreated, bool& bLis
         }
         catch (...)
         {
+            ThreadCancel::PassOn();
             // The heap still serves the allocation under way, outside the list.
         }
         return pNewHeap.release();
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         return nullptr;
     }
 }
@@ -130,6 +133,7 @@ void ClassHeapList::MarkHeapComplete(HeapDef* heap)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
 }
 
@@ -144,6 +148,7 @@ void ClassHeapList::IncrementObjCount(HeapDef* heap)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
 }
 
@@ -166,6 +171,7 @@ void ClassHeapList::DecrementObjCount(HANDLE heap)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
 }
 
@@ -182,6 +188,7 @@ int32_t ClassHeapList::GetHeapObjCount(HANDLE heap)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
     return 0;
 }
@@ -204,6 +211,7 @@ void ClassHeapList::CheckForEmptyHeap(HANDLE heap)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
 }
 
@@ -235,6 +243,7 @@ void ClassHeapList::CompactHeapList()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
 }
 
@@ -248,6 +257,7 @@ void ClassHeapList::GetHeapList(std::vector<int>& vHeapList)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
 }
 
@@ -363,6 +373,7 @@ void* ClassHeapList::Allocate(std::size_t nSize, HANDLE& nReturnHandle) noexcept
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         return nullptr;
     }
 }
@@ -390,10 +401,12 @@ void ClassHeapList::Release(void* pObj, HANDLE heap) noexcept
             }
             catch (...)
             {
+                ThreadCancel::PassOn();
             }
         }
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
 }

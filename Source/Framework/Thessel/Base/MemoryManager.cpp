@@ -7,6 +7,7 @@
 #include <xercesc/util/PlatformUtils.hpp>
 
 #include "SupportFunc.h"
+#include "ThreadCancel.h"
 
 namespace
 {
@@ -43,6 +44,7 @@ void* zelkMemoryManager::allocate(std::size_t size, int nOwner)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         // Without a record the block could never be collected: give it back.
         std::free(p);
         return nullptr;
@@ -98,6 +100,7 @@ bool zelkMemoryManager::deallocateAll(int m_nOwner)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         Trace("%s", "Exception Thrown -- zelkMemoryManager::deallocateAll(void* p)");
         m_Error.Format("Exception in deallocateAll(): %s", strProgress.c_str());
         return false;
@@ -154,6 +157,7 @@ bool zelkMemoryManager::DumpSealedHeapContents(int nSizeThreshold, int nDumpMax,
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         m_Error = "Unknown Exception in Dump Sealed Heap Contents";
         return false;
     }
@@ -186,6 +190,7 @@ void* zelkMemoryWorker::allocate(XMLSize_t size)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         return nullptr;
     }
 }
@@ -200,6 +205,7 @@ void zelkMemoryWorker::deallocate(void* p)
         }
         catch (...)
         {
+            ThreadCancel::PassOn();
         }
         return;
     }

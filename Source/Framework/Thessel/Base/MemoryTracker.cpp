@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "SupportFunc.h"
+#include "ThreadCancel.h"
 
 std::atomic<bool> MemoryTracker::m_bEnableMemoryTracker(false);
 std::atomic<MemoryTracker*> MemoryTracker::m_pMemoryTracker(nullptr);
@@ -267,6 +268,7 @@ void MemoryTracker::DumpToFile(zelkString strFile, bool bSummaryOnly)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         std::printf("Unknown Exception in MemoryTracker::DumpToFile!!! \n\n");
     }
 }

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "EventPacket.h"
+#include "ThreadCancel.h"
 #include "TypedDataContainer.h"
 #include "XMLDataWrapper.h"
 
@@ -343,6 +344,7 @@ void ParameterList::Add(const char* cBufVal, int nLen, const char* szName, bool 
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
 }
 
@@ -361,6 +363,7 @@ void ParameterList::AddFixedChar(const char* chVal, int nSize, const char* szNam
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
 }
 
@@ -378,6 +381,7 @@ void ParameterList::Add(XMLDataWrapper* pXML, const char* szName, bool bRequires
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
 }
 
@@ -394,6 +398,7 @@ void ParameterList::Add(EventPacket* pEvt, const char* szName, bool bRequiresDel
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
 }
 
@@ -410,6 +415,7 @@ void ParameterList::Add(TypedDataContainer* pTDC, const char* szName, bool bRequ
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
 }
 
@@ -460,6 +466,7 @@ void ParameterList::Add(const ParameterDataType* pData, bool bDataList)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
 }
 
@@ -545,6 +552,7 @@ void ParameterList::Clear()
         }
         catch (...)
         {
+            ThreadCancel::PassOn();
         }
     }
     m_DataList.clear();

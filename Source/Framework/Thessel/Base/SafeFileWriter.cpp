@@ -22,6 +22,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "ThreadCancel.h"
 #include "WriteAll.h"
 
 namespace
@@ -155,7 +156,7 @@ private:
     ReplacedFileCloser()
     {
         ::sem_init(&m_wake, 0, 0);
-        ::pthread_atfork([] { Get().m_lock.lock(); }, [] { Get().m_lock.unlock(); }, [] { Get().AfterFork(); });
+        ::pthread_atfork([] { Get().BeforeFork(); }, [] { Get().m_lock.unlock(); }, [] { Get().AfterFork(); });
     }
 
     // Under m_lock: starts the thread when none runs; false when none can.
@@ -177,6 +178,7 @@ private:
         }
         catch (...)
         {
+            ThreadCancel::PassOn();
         }
         ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
         return m_bRunning;
@@ -203,6 +205,17 @@ private:
         }
     }
 
+    // In the forking thread: its kept copies are counted here, where it may still allocate. A
+    // thread's first touch of t_kept registers the vector's destructor, which allocates, and
+    // in the child an allocator another thread held at the fork never comes free (an
+    // AddressSanitizer build's does not: the child spins there before it can exec).
+    void BeforeFork()
+    {
+        const size_t nKept = t_kept.size();
+        m_lock.lock();
+        m_nForkingThreadKept = nKept;
+    }
+
     // The child of a fork has no closer thread: it lets go of its copies now, and of each
     // later one at its save (g_bForkedChild). m_lock was taken before the fork.
     void AfterFork()
@@ -213,7 +226,7 @@ private:
         // The parent's thread closes what it had taken; the child has no thread. Of the
         // copies threads kept, only the forking thread's are the child's.
         m_nClosing = 0;
-        m_nKept = t_kept.size();
+        m_nKept = m_nForkingThreadKept;
         m_bRunning = false;
         m_lock.unlock();
     }
@@ -225,6 +238,8 @@ private:
     size_t m_nClosing = 0;
     // Kept by savers that keep their replaced files (under m_lock).
     size_t m_nKept = 0;
+    // What the forking thread kept, counted before the fork (under m_lock).
+    size_t m_nForkingThreadKept = 0;
     bool m_bRunning = false;
 };
 

@@ -2,6 +2,7 @@
 #include "SupportFunc.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "ParameterList.h"
+#include "ThreadCancel.h"
 
 namespace
 {
@@ -28,6 +30,7 @@ std::locale MakeEnvironmentLocale()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         return std::locale::classic();
     }
 }
@@ -157,6 +160,7 @@ double SupportFunc::GetDoubleValue(const zelkString& csVal)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         return 0.0;
     }
 }
@@ -174,12 +178,11 @@ char SupportFunc::GetCharValue(const zelkString& csVal)
 
 bool SupportFunc::GetBoolValue(const zelkString& csVal)
 {
-    zelkString strValue(csVal);
-    strValue.Trim(false);
-    strValue.MakeUpper();
-    if (strValue.empty())
+    // The first character after leading blanks, upper-cased: no copy of the text.
+    const size_t nFirst = csVal.find_first_not_of(' ');
+    if (nFirst == zelkString::npos)
         return false;
-    const char ch = strValue[0];
+    const char ch = static_cast<char>(std::toupper(static_cast<unsigned char>(csVal[nFirst])));
     return ch == 'T' || ch == 'Y' || ch == '1';
 }
 
@@ -412,6 +415,7 @@ bool SupportFunc::ValidateInputs(ParameterList* pTest, ParameterList* pIn, zelkS
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         return false;
     }
 }

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "ThreadCancel.h"
 #include "WriteAll.h"
 
 #include <cctype>
@@ -317,6 +318,7 @@ bool SupportFunc::EnsureDirectoryExists(zelkString strFilePath, zelkString& stEr
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         stError = "Unknown Exception!!";
         return false;
     }

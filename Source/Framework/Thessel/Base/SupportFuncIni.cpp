@@ -14,6 +14,7 @@
 
 #include "ParameterList.h"
 #include "SafeFileWriter.h"
+#include "ThreadCancel.h"
 
 namespace
 {
@@ -220,6 +221,7 @@ zelkString SupportFunc::GetConfigDataValue(zelkString strFilePath, zelkString sS
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         std::printf("GetConfigDataValue() Exception Reading data from file");
     }
     return strResult;
@@ -245,6 +247,7 @@ void SupportFunc::GetConfigDataList(zelkString strFilePath, zelkString sSecName,
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         std::cout << "GetConfigDataList() Exception occured processing file!!! " << std::endl;
     }
 }
@@ -290,6 +293,7 @@ bool SupportFunc::SetConfigDataValues(zelkString strFilePath, const std::vector<
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         std::cout << "SetConfigDataValue() Exception writing data to file " << std::endl;
         return false;
     }

@@ -9,6 +9,7 @@
 #include <glib.h>
 
 #include "nls.h"
+#include "ThreadCancel.h"
 
 std::atomic<uint32_t> SupportFunc::suliFirstValueRequested(0);
 
@@ -178,6 +179,7 @@ bool SupportFunc::DecodeBinaryData(zelkString& csData, const BYTE* pbData, LONG 
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         return false;
     }
 }
@@ -228,6 +230,7 @@ LONG SupportFunc::EncodeBinaryData(const zelkString& csData, BYTE* pbData, LONG 
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         return nWritten;
     }
 }

@@ -27,6 +27,7 @@
 #include "SupportFunc.h"
 #include "SyncTools.h"
 #include "ThesselFactory.h"
+#include "ThreadCancel.h"
 #include "XMLDataWrapper.h"
 #include "XMLMarkup.h"
 
@@ -261,6 +262,7 @@ std::unique_ptr<XMLDataWrapper> MembersDocument(TypedDataContainer& source, bool
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         // As BuildAndReturnDataContent: what was dumped before the failure is copied.
     }
     // The document becomes a copy's own: it reads and is addressed as a fresh copy of it
@@ -275,6 +277,7 @@ std::unique_ptr<XMLDataWrapper> MembersDocument(TypedDataContainer& source, bool
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         return nullptr;
     }
     return std::unique_ptr<XMLDataWrapper>(pOutput.release());
@@ -354,6 +357,7 @@ bool DataTextWriter::Write(TypedDataContainer& object, bool bMergeAttributes, st
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         bWritten = false;
     }
     m_pOut = nullptr;
@@ -684,6 +688,7 @@ bool DataContentWriter::WriteMembers(TypedDataContainer& source, std::string& st
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         strText.clear();
         return false;
     }
@@ -740,6 +745,7 @@ bool DataContentWriter::Write(TypedDataContainer& source, std::string& strText)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         strText.clear();
         return false;
     }
@@ -832,6 +838,7 @@ void DeleteEach(const std::set<TypedDataContainer*>& entries)
         }
         catch (...)
         {
+            ThreadCancel::PassOn();
         }
     }
 }

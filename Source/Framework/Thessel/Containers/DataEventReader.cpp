@@ -11,19 +11,6 @@
 namespace
 {
 
-// Whether the engine's text is the ASCII name szName.
-bool SameName(const XMLCh* szText, const char* szName)
-{
-    if (szText == nullptr)
-        return false;
-    for (; *szName != 0; ++szText, ++szName)
-    {
-        if (*szText != static_cast<unsigned char>(*szName))
-            return false;
-    }
-    return *szText == 0;
-}
-
 // As zelkString::Trim(true) trims what a read gives.
 bool IsTrimmed(XMLCh ch)
 {
@@ -45,10 +32,18 @@ zelkString TrimmedText(const XMLCh* szText, size_t nLength)
     return zelkTextFromEngine(strPart.c_str());
 }
 
-zelkString Trimmed(zelkString sValue)
+// As zelkString::Trim(true) leaves sValue, made once.
+zelkString Trimmed(const zelkString& sValue)
 {
-    sValue.Trim(true);
-    return sValue;
+    size_t nFirst = 0;
+    size_t nLast = sValue.size();
+    while (nFirst < nLast && IsTrimmed(static_cast<unsigned char>(sValue[nFirst])))
+        ++nFirst;
+    while (nLast > nFirst && IsTrimmed(static_cast<unsigned char>(sValue[nLast - 1])))
+        --nLast;
+    if (nFirst == 0 && nLast == sValue.size())
+        return sValue;
+    return zelkString(sValue.data() + nFirst, nLast - nFirst);
 }
 
 } // namespace
@@ -136,12 +131,8 @@ void DataEventReader::Abandon()
 
 // ---- What the members' readers ask ----
 
-const std::vector<DataEventReader::StepAttribute>& DataEventReader::StepAttributes() const
+const std::vector<DataEventReader::StepAttribute>& DataEventReader::GatherStepAttributes() const
 {
-    const void* pFrom = m_pKeptAttributes != nullptr ? static_cast<const void*>(m_pKeptAttributes)
-                                                     : static_cast<const void*>(m_pAttributes);
-    if (m_nGatheredStep == m_nAttributesStep && m_pGatheredFrom == pFrom)
-        return m_stepAttributes;
     m_stepAttributes.clear();
     if (m_pKeptAttributes != nullptr)
     {
@@ -155,7 +146,7 @@ const std::vector<DataEventReader::StepAttribute>& DataEventReader::StepAttribut
             m_stepAttributes.push_back({m_pAttributes->getQName(i), m_pAttributes->getValue(i)});
     }
     m_nGatheredStep = m_nAttributesStep;
-    m_pGatheredFrom = pFrom;
+    m_pGatheredFrom = AttributesSource();
     return m_stepAttributes;
 }
 
@@ -236,8 +227,8 @@ DataEventReader::PredicatesOfNames& DataEventReader::PredicatesOf(std::initializ
     return made;
 }
 
-zelkString DataEventReader::ElementPredicate(std::initializer_list<const char*> names,
-                                             zelkString (*Quote)(const zelkString&)) const
+const zelkString& DataEventReader::ElementPredicate(std::initializer_list<const char*> names,
+                                                    zelkString (*Quote)(const zelkString&)) const
 {
     // The predicate is made of the names' raw values alone: an element of the same
     // attributes has the one made before.
@@ -304,16 +295,6 @@ zelkString DataEventReader::ElementPredicate(std::initializer_list<const char*> 
     m_pPredicateNames = &known.names;
     m_pPredicate = &made.sPredicate;
     return made.sPredicate;
-}
-
-bool DataEventReader::ChildIs(const char* szName) const
-{
-    return SameName(m_szChildName, szName);
-}
-
-zelkString DataEventReader::ChildAttribute(const char* szName) const
-{
-    return Attribute(szName);
 }
 
 void DataEventReader::ReadChildValue(const zelkString& sKey)

@@ -54,12 +54,15 @@ public:
     Step GetStep() const { return m_eStep; }
     // Attributes: the attribute as a read gives it (trimmed, "" when the element lacks it),
     // and the element's predicate as DataClassSupport::ElementPredicate makes it.
+    // The predicate stays as given until the next one is asked for.
     zelkString Attribute(const char* szName) const;
-    zelkString ElementPredicate(std::initializer_list<const char*> names, zelkString (*Quote)(const zelkString&)) const;
-    // Child and ChildEnd: whether the child element's name is szName.
-    bool ChildIs(const char* szName) const;
+    const zelkString& ElementPredicate(std::initializer_list<const char*> names,
+                                       zelkString (*Quote)(const zelkString&)) const;
+    // Child and ChildEnd: whether the child element's name is szName. Every reader asks it
+    // of each child, name after name: kept inline.
+    bool ChildIs(const char* szName) const { return SameName(m_szChildName, szName); }
     // Child: an attribute of the child element, as Attribute gives it.
-    zelkString ChildAttribute(const char* szName) const;
+    zelkString ChildAttribute(const char* szName) const { return Attribute(szName); }
     // Child: asks for the child's value, given at ChildEnd with sKey.
     void ReadChildValue(const zelkString& sKey = zelkString());
     // Child: reads the child into the object rMember holds, made of class T (not built from
@@ -82,6 +85,19 @@ public:
     T* TakeChildEntry();
 
 private:
+    // Whether the engine's text is the ASCII name szName.
+    static bool SameName(const XMLCh* szText, const char* szName)
+    {
+        if (szText == nullptr)
+            return false;
+        for (; *szName != 0; ++szText, ++szName)
+        {
+            if (*szText != static_cast<unsigned char>(*szName))
+                return false;
+        }
+        return *szText == 0;
+    }
+
     enum class Kind : unsigned char
     {
         Object,
@@ -147,8 +163,20 @@ private:
         const XMLCh* szName;
         const XMLCh* szValue;
     };
-    // The attributes of the step's element, gathered once a step.
-    const std::vector<StepAttribute>& StepAttributes() const;
+    // The attributes of the step's element, gathered once a step: each member's reader asks
+    // for several.
+    const std::vector<StepAttribute>& StepAttributes() const
+    {
+        if (m_nGatheredStep == m_nAttributesStep && m_pGatheredFrom == AttributesSource())
+            return m_stepAttributes;
+        return GatherStepAttributes();
+    }
+    const std::vector<StepAttribute>& GatherStepAttributes() const;
+    const void* AttributesSource() const
+    {
+        return m_pKeptAttributes != nullptr ? static_cast<const void*>(m_pKeptAttributes)
+                                            : static_cast<const void*>(m_pAttributes);
+    }
     // The predicates made before of one list of names, quoted one way: a few, each with the
     // attributes (names and raw values, in order, each ended by a zero) of the element it
     // was made for.

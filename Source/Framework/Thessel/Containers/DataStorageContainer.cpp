@@ -18,6 +18,7 @@
 #include "SafeFileWriter.h"
 #include "SupportFunc.h"
 #include "ThesselFactory.h"
+#include "ThreadCancel.h"
 
 using xercesc::DOMDocument;
 using xercesc::DOMNode;
@@ -523,6 +524,7 @@ XMLDataWrapper* DataStorageContainer::Clone()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
     return pCopy;
 }
@@ -560,6 +562,7 @@ XMLDataWrapper* DataStorageContainer::Clone(const char* sNewRoot)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
     return pCopy;
 }

@@ -3,6 +3,7 @@
 
 #include "DataEventReader.h"
 #include "ThesselFactory.h"
+#include "ThreadCancel.h"
 #include "XMLDataWrapper.h"
 
 ConfigLoaderBase* StructuralConfigLoader::m_pConfigLoader = nullptr;
@@ -82,6 +83,7 @@ void StructuralConfigLoader::SetConfigLoader(ConfigLoaderBase* pLoader)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
     m_pConfigLoader = pLoader;
 }
@@ -99,6 +101,7 @@ void StructuralConfigLoader::ReleaseStaticPointers()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
     m_pConfigLoader = nullptr;
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdarg>
+#include <cstring>
 #include <memory>
 
 #include <xercesc/dom/DOMAttr.hpp>
@@ -20,6 +21,7 @@
 #include "MemoryTracker.h"
 #include "SupportFunc.h"
 #include "ThesselFactory.h"
+#include "ThreadCancel.h"
 #include "ValueLookupBase.h"
 #include "XMLDataWrapper.h"
 #include "XMLModelList.h"
@@ -131,6 +133,7 @@ bool RunLoad(LoadTarget target, ValueLookupBase* pLookup, bool bReadOnly, bool b
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         target.container.SetLastError(-1, "%s", szExceptionText);
         // A read-only container keeps no document, not even after a failed read.
         if (target.rReadOnly)
@@ -322,6 +325,7 @@ bool TypedDataContainer::LoadFromDataPacket(ValueLookupBase* pLookup, XMLDataWra
         }
         catch (...)
         {
+            ThreadCancel::PassOn();
         }
     }
     return RunLoad({*this, m_Valid, m_pLookupRef, m_ContainedData, m_bChildContainer, m_bReadOnly}, pLookup, bReadOnly,
@@ -400,6 +404,7 @@ bool TypedDataContainer::SetContainedDataPtr(XMLDataWrapper* pData, xalanc::Xala
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
     return m_Valid;
 }
@@ -458,6 +463,7 @@ bool TypedDataContainer::SaveContents(const char* szPath)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         return false;
     }
 }
@@ -486,6 +492,7 @@ XMLDataWrapper* TypedDataContainer::BuildAndReturnDataContent()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
     return pOutput;
 }
@@ -533,6 +540,7 @@ bool TypedDataContainer::AppendCDataValue(FullFunctionXMLDataWrapper* pData, xer
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         return false;
     }
 }
@@ -561,6 +569,7 @@ bool TypedDataContainer::CreateCDataNode(xercesc::DOMNode* pParent, xercesc::DOM
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         return false;
     }
 }
@@ -590,6 +599,7 @@ bool TypedDataContainer::CreateTextNodeWithAttr(xercesc::DOMNode* pParent, xerce
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         return false;
     }
 }
@@ -654,7 +664,11 @@ zelkString TypedDataContainer::GetContainerName()
 
 void TypedDataContainer::SetContainerName(const char* csNew)
 {
-    m_ContainerName = csNew;
+    // Mostly given the name it has (by its list, then by its read): not copied again.
+    const char* szName = csNew != nullptr ? csNew : "";
+    const size_t nLength = std::strlen(szName);
+    if (m_ContainerName.size() != nLength || std::memcmp(m_ContainerName.data(), szName, nLength) != 0)
+        m_ContainerName.assign(szName, nLength);
     if (m_nInstanceId != NO_INSTANCE_ID)
     {
         if (MemoryTracker* pTracker = MemoryTracker::GetMemoryTracker())
@@ -686,6 +700,7 @@ void TypedDataContainer::SetLastError(int nErr, const char* szErrorFmt, ...)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
 }
 

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "FullFunctionXMLDataWrapper.h"
+#include "ThreadCancel.h"
 #include "WriteAll.h"
 #include "SupportFunc.h"
 #include "ThesselFactory.h"
@@ -148,6 +149,7 @@ bool RunMerge(MergeTarget target, ValueLookupBase* pLookup, const char* szFeatur
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         target.container.SetLastError(-1, "%s", szExceptionText);
     }
     return false;
@@ -420,6 +422,7 @@ bool TypedDataContainer::MergeFromDataPacket(ValueLookupBase* pLookup, const cha
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception MergeFromDataPacket");
     }
     return bMerged;
@@ -464,6 +467,7 @@ bool TypedDataContainer::DumpMergeResults(const char* szPath)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
     return false;
 }
@@ -592,6 +596,7 @@ bool TypedDataContainer::MergeElement(zelkString sFeatureID, ContainerMap& pMap,
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "%s", MSG_MERGE_ELEMENT_EXCEPTION);
     }
     return false;
@@ -679,6 +684,7 @@ bool TypedDataContainer::MergeElement(zelkString sFeatureID, SimpleMap& pMap, Si
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "%s", MSG_MERGE_ELEMENT_EXCEPTION);
     }
     return false;
@@ -738,6 +744,7 @@ void TypedDataContainer::LogFeatureOverrideIssue(zelkString sFeatureID, zelkStri
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
 }
 
@@ -756,5 +763,6 @@ void TypedDataContainer::LogFeatureMergeDetail(zelkString sFeatureID, zelkString
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
 }

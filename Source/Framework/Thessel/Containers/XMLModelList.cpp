@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "ThesselFactory.h"
+#include "ThreadCancel.h"
 #include "XMLDataWrapper.h"
 
 namespace
@@ -98,6 +99,7 @@ bool XMLModelList::LoadModelFromFile(const char* szModelName, const char* szFile
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unspecified error in (LoadModelFromFile), Name = %s, File = %s.",
                      zelkString(szModelName).c_str(), zelkString(szFileName).c_str());
     }
@@ -127,6 +129,7 @@ bool XMLModelList::LoadModelFromPacket(const char* szModelName, XMLDataWrapper* 
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unspecified error in (LoadModelFromPacket), Name = %s, Src Error = %s.",
                      zelkString(szModelName).c_str(), LastErrorOf(pDataPacket).c_str());
     }
@@ -158,6 +161,7 @@ bool XMLModelList::LoadModelFromStream(const char* szModelName, const char* szSt
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unspecified error in (LoadModelFromStream), Name = %s, Src = %s.",
                      zelkString(szModelName).c_str(), zelkString(szStream).c_str());
     }
@@ -187,6 +191,7 @@ XMLDataWrapper* XMLModelList::GetXMLFromModel(const char* szModelName, const cha
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
     return nullptr;
 }
@@ -207,6 +212,7 @@ XMLDataWrapper* XMLModelList::GetXMLFromModel(XMLDataWrapper* pModelSource, cons
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
     return nullptr;
 }
@@ -240,6 +246,7 @@ void XMLModelList::SetLastError(int nErr, const char* szErrorFmt, ...)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
     va_end(args);
 }

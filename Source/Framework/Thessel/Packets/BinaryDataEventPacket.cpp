@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "ThesselFactory.h"
+#include "ThreadCancel.h"
 #include "XMLDataWrapper.h"
 
 namespace
@@ -69,6 +70,7 @@ EventPacket* BinaryDataEventPacket::ClonePacket()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
     return pClone;
 }
@@ -86,6 +88,7 @@ void BinaryDataEventPacket::GetPropertiesList(ParameterList& lstProperties)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
 }
 
@@ -125,6 +128,7 @@ bool BinaryDataEventPacket::LoadEventPacket(XMLDataWrapper* pData)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         ThrowLoadError();
     }
 }
@@ -140,6 +144,7 @@ XMLDataWrapper* BinaryDataEventPacket::DumpEventPacket()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         ThrowDumpError();
     }
 }
@@ -161,6 +166,7 @@ bool BinaryDataEventPacket::SetData(const BYTE* pData, LONG nLen)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Cannot hold %d bytes of binary data", static_cast<int>(nLen));
         return false;
     }

@@ -8,6 +8,7 @@
 
 #include "SupportFunc.h"
 #include "ThesselFactory.h"
+#include "ThreadCancel.h"
 #include "XMLDataWrapper.h"
 
 IMPLEMENT_CLASS_HEAPS(CapturePacket, CapturePacket::CLASS_HEAP_LIMIT)
@@ -171,6 +172,7 @@ bool CapturePacket::LoadEventPacket(XMLDataWrapper* pData)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         ThrowLoadError();
     }
 }
@@ -214,6 +216,7 @@ XMLDataWrapper* CapturePacket::DumpEventPacket()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         ThrowDumpError();
     }
 }
@@ -335,6 +338,7 @@ zelkString CapturePacket::GetFormattedCaptureMessage()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         return zelkString();
     }
 }

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "ThreadCancel.h"
 #include "TypedDataContainer.h"
 #include "XMLDataWrapper.h"
 #include "ZelkString.h"
@@ -38,6 +39,7 @@ void Delete(TypedDataContainer* pContainer)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
 }
 

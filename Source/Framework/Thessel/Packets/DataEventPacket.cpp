@@ -4,6 +4,7 @@
 
 #include "ContainerPayload.h"
 #include "ThesselFactory.h"
+#include "ThreadCancel.h"
 #include "TypedDataContainer.h"
 #include "XMLDataWrapper.h"
 
@@ -95,6 +96,7 @@ bool DataEventPacket::LoadEventPacket(XMLDataWrapper* pData)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         ThrowLoadError();
     }
 }
@@ -111,6 +113,7 @@ XMLDataWrapper* DataEventPacket::DumpEventPacket()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         delete pData;
         ThrowDumpError();
     }

@@ -2,6 +2,7 @@
 
 #include "RequestPayload.h"
 #include "ThesselFactory.h"
+#include "ThreadCancel.h"
 #include "XMLDataWrapper.h"
 
 DataRequestPacket::DataRequestPacket(HANDLE heap) : DataEventPacket(heap)
@@ -68,6 +69,7 @@ bool DataRequestPacket::LoadEventPacket(XMLDataWrapper* pData)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         ThrowLoadError();
     }
 }
@@ -84,6 +86,7 @@ XMLDataWrapper* DataRequestPacket::DumpEventPacket()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         delete pData;
         ThrowDumpError();
     }

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "ThesselFactory.h"
+#include "ThreadCancel.h"
 #include "XMLDataWrapper.h"
 
 namespace
@@ -62,6 +63,7 @@ void DeleteDocument(XMLDataWrapper* pData)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
 }
 
@@ -172,6 +174,7 @@ bool DeviceControlPacket::LoadEventPacket(XMLDataWrapper* pData)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         ThrowLoadError();
     }
 }
@@ -197,6 +200,7 @@ XMLDataWrapper* DeviceControlPacket::DumpEventPacket()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         ThrowDumpError();
     }
 }

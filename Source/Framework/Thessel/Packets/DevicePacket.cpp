@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "ThesselFactory.h"
+#include "ThreadCancel.h"
 #include "XMLDataWrapper.h"
 
 namespace
@@ -87,6 +88,7 @@ bool DevicePacket::LoadEventPacket(XMLDataWrapper* pData)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         ThrowLoadError();
     }
 }
@@ -103,6 +105,7 @@ XMLDataWrapper* DevicePacket::DumpEventPacket()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         delete pData;
         ThrowDumpError();
     }

@@ -18,6 +18,7 @@
 #include "ExceptionDefs.h"
 #include "MemoryTracker.h"
 #include "ThesselFactory.h"
+#include "ThreadCancel.h"
 #include "XMLDataWrapper.h"
 #include "XMLMarkup.h"
 #include "XMLTextForm.h"
@@ -604,6 +605,7 @@ XMLDataWrapper* EventPacket::DumpEventPacket()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         ThrowDumpError();
     }
 }
@@ -748,6 +750,7 @@ bool EventPacket::LoadEventPacket(XMLDataWrapper* pData)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         ThrowLoadError();
     }
     if (pData == nullptr || pData->Loaded() != TRUE)
@@ -796,6 +799,7 @@ bool EventPacket::LoadEventPacket(XMLDataWrapper* pData)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         ThrowLoadError();
     }
 }
@@ -856,6 +860,7 @@ void EventPacket::ThrowDumpError()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         throw BaseException("Unknown Error Dumping Event Packet", -1);
     }
 }
@@ -874,6 +879,7 @@ void EventPacket::ThrowLoadError()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         throw BaseException("Unknown Error Loading Event Packet", -1);
     }
 }
@@ -895,6 +901,7 @@ void EventPacket::AddCustomProperty(const char* szName, const char* szValue)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
 }
 

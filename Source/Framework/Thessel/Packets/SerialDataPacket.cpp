@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "ThesselFactory.h"
+#include "ThreadCancel.h"
 #include "XMLDataWrapper.h"
 
 namespace
@@ -82,6 +83,7 @@ EventPacket* SerialDataPacket::ClonePacket()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
     return pClone;
 }
@@ -151,6 +153,7 @@ bool SerialDataPacket::LoadEventPacket(XMLDataWrapper* pData)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         ThrowLoadError();
     }
 }
@@ -179,6 +182,7 @@ XMLDataWrapper* SerialDataPacket::DumpEventPacket()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         ThrowDumpError();
     }
 }
@@ -212,6 +216,7 @@ void SerialDataPacket::SetData(const BYTE* pData, LONG nLength)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         m_ContainedData.clear();
         SetLastError(0, "General Exception Setting Device Packet, Size %d", nLength);
     }

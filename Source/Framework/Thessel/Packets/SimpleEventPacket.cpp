@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "ThesselFactory.h"
+#include "ThreadCancel.h"
 #include "XMLDataWrapper.h"
 
 IMPLEMENT_CLASS_HEAPS(SimpleEventPacket, SimpleEventPacket::CLASS_HEAP_LIMIT)
@@ -65,6 +66,7 @@ bool SimpleEventPacket::LoadEventPacket(XMLDataWrapper* pData)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         ThrowLoadError();
     }
 }
@@ -79,6 +81,7 @@ XMLDataWrapper* SimpleEventPacket::DumpEventPacket()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         ThrowDumpError();
     }
 }

@@ -7,6 +7,7 @@
 #include "ContainerPayload.h"
 #include "ExceptionDefs.h"
 #include "ThesselFactory.h"
+#include "ThreadCancel.h"
 #include "TypedDataContainer.h"
 #include "XMLDataWrapper.h"
 
@@ -80,6 +81,7 @@ bool SystemsManagementPacket::LoadEventPacket(XMLDataWrapper* pData)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         ThrowLoadError();
     }
 }
@@ -107,6 +109,7 @@ XMLDataWrapper* SystemsManagementPacket::DumpEventPacket()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         ThrowDumpError();
     }
 }
@@ -142,6 +145,7 @@ SystemsManagementPacket* SystemsManagementPacket::CloneSystemsManagementPacket()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         throw BaseException("Unknown Error Cloning Event Packet", -1);
     }
 }

@@ -4,6 +4,7 @@
 
 #include "SupportFunc.h"
 #include "ThesselFactory.h"
+#include "ThreadCancel.h"
 #include "XMLDataWrapper.h"
 
 namespace
@@ -99,6 +100,7 @@ bool TimerEventPacket::LoadEventPacket(XMLDataWrapper* pData)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         ThrowLoadError();
     }
 }
@@ -118,6 +120,7 @@ XMLDataWrapper* TimerEventPacket::DumpEventPacket()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         delete pData;
         ThrowDumpError();
     }

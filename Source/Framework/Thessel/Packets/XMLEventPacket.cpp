@@ -6,6 +6,7 @@
 
 #include "ExceptionDefs.h"
 #include "ThesselFactory.h"
+#include "ThreadCancel.h"
 #include "XMLDataWrapper.h"
 
 namespace
@@ -50,6 +51,7 @@ void XMLEventPacket::DeleteDocument(XMLDataWrapper* pData)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
 }
 
@@ -85,6 +87,7 @@ bool XMLEventPacket::LoadEventPacket(XMLDataWrapper* pData)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         ThrowLoadError();
     }
 }
@@ -112,6 +115,7 @@ XMLDataWrapper* XMLEventPacket::DumpEventPacket()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         // This class has always reported its own dump failures in these words.
         throw BaseException("Unknown Error Dumpin Event Packet", -1);
     }
@@ -143,6 +147,7 @@ bool XMLEventPacket::Initialize(const char* szXML)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         return false;
     }
 }

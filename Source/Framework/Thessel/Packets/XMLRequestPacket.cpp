@@ -4,6 +4,7 @@
 
 #include "RequestPayload.h"
 #include "ThesselFactory.h"
+#include "ThreadCancel.h"
 #include "XMLDataWrapper.h"
 
 XMLRequestPacket::XMLRequestPacket(HANDLE heap) : XMLEventPacket(heap)
@@ -72,6 +73,7 @@ bool XMLRequestPacket::LoadEventPacket(XMLDataWrapper* pData)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         return false;
     }
 }
@@ -88,6 +90,7 @@ XMLDataWrapper* XMLRequestPacket::DumpEventPacket()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
     return pData;
 }

@@ -12,6 +12,7 @@
 #include <new>
 #include <system_error>
 #include <vector>
+#include "ThreadCancel.h"
 
 namespace
 {
@@ -192,6 +193,7 @@ void DBAccessBase::AddError(const char* szText)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
 }
 
@@ -319,6 +321,7 @@ bool DBAccessBase::OpenConnection(const char* szDSN, const char* szUID, const ch
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         AddError("Unknown Error Occured in OpenConnection");
         return false;
     }
@@ -436,6 +439,7 @@ bool DBAccessBase::CloseConnection()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         return false;
     }
 }
@@ -493,6 +497,7 @@ bool DBAccessBase::PrepareStatement(const char* szSQLStatement)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         AddError("Unknown Error Occured in PrepareStatement.");
         return false;
     }
@@ -520,6 +525,7 @@ bool DBAccessBase::Execute()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         Trace("Exception Thrown :: DBAccessBase::Execute()");
         return false;
     }
@@ -565,6 +571,7 @@ bool DBAccessBase::ReleaseQueryResults()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         Trace("Exception Thrown :: DBAccessBase::ReleaseQueryResults()");
         return false;
     }
@@ -625,6 +632,7 @@ int DBAccessBase::BindParameter(bool bCopy, SQLSMALLINT cdType, SQLSMALLINT sqlT
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         return -1;
     }
 }
@@ -677,6 +685,7 @@ int DBAccessBase::BindColumn(bool bCopy, SQLSMALLINT cdType, SQLSMALLINT sqlType
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         AddError("Unknown Exception in Bind Column");
         return -1;
     }

@@ -2,6 +2,7 @@
 
 #include <xalanc/PlatformSupport/XalanMemoryManagerDefault.hpp>
 
+#include "ThreadCancel.h"
 #include "XercesDocumentView.h"
 
 using namespace XALAN_CPP_NAMESPACE;
@@ -64,6 +65,7 @@ bool DocMInterface::WrapDOMDocument(zelkDOMDocumentType& stReturn)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         return false;
     }
 }

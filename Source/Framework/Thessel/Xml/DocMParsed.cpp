@@ -14,6 +14,7 @@
 #include "EngineText.h"
 #include "MemoryTracker.h"
 #include "SupportFunc.h"
+#include "ThreadCancel.h"
 #include "XMLMarkup.h"
 
 XERCES_CPP_NAMESPACE_USE
@@ -144,6 +145,7 @@ public:
         }
         catch (...)
         {
+            ThreadCancel::PassOn();
         }
     }
     LentParser(const LentParser&) = delete;
@@ -201,6 +203,7 @@ DocMParsed::~DocMParsed()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
 }
 
@@ -225,6 +228,7 @@ void DocMParsed::ClearDOMDocument(zelkDOMDocumentType& stReturn)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
     DocMInterface::ClearDOMDocument(stReturn);
 }

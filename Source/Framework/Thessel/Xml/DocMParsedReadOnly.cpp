@@ -14,6 +14,7 @@
 
 #include "MemoryTracker.h"
 #include "SupportFunc.h"
+#include "ThreadCancel.h"
 #include "XMLParserGuard.h"
 
 XERCES_CPP_NAMESPACE_USE
@@ -79,6 +80,7 @@ DocMParsedReadOnly::~DocMParsedReadOnly()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
     delete m_Liaison;
 }
@@ -97,6 +99,7 @@ void DocMParsedReadOnly::ClearDOMDocument(zelkDOMDocumentType& stReturn)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
     stReturn.pXalanMainDoc = nullptr;
     DocMInterface::ClearDOMDocument(stReturn);
@@ -121,6 +124,7 @@ bool DocMParsedReadOnly::GetDocumentWrapper(zelkDOMDocumentType& stReturn)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         return false;
     }
 }

@@ -12,6 +12,7 @@
 #include "AttributeOrder.h"
 #include "MemoryTracker.h"
 #include "SupportFunc.h"
+#include "ThreadCancel.h"
 #include "XMLDataWrapper.h"
 #include "XMLParserGuard.h"
 
@@ -100,6 +101,7 @@ DocMTransformInterface::~DocMTransformInterface()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
     try
     {
@@ -118,6 +120,7 @@ DocMTransformInterface::~DocMTransformInterface()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
 }
 
@@ -143,6 +146,7 @@ void DocMTransformInterface::LoadTransformObjects()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
 }
 
@@ -214,6 +218,7 @@ void DocMTransformInterface::LoadStyleSheet(const char* szStyleSheet)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(kLoaderException);
     }
 }
@@ -250,6 +255,7 @@ void DocMTransformInterface::SetStyleSheet(const char* stStyleSheet)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(kLoaderException);
     }
 }
@@ -288,6 +294,7 @@ void DocMTransformInterface::LoadInputSource(const char* szInputSource)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(kLoaderException);
     }
 }
@@ -323,6 +330,7 @@ void DocMTransformInterface::SetInputSource(const char* stInputSource)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(kLoaderException);
     }
 }
@@ -339,6 +347,7 @@ void DocMTransformInterface::SetParamList(std::vector<zelkString> strParamList)
         }
         catch (...)
         {
+            ThreadCancel::PassOn();
         }
     }
 }
@@ -394,6 +403,7 @@ bool DocMTransformInterface::TransforDOM(zelkDOMDocumentType& stReturn)
             }
             catch (...)
             {
+                ThreadCancel::PassOn();
             }
         }
         const int nResult = m_Transformer->transform(
@@ -408,6 +418,7 @@ bool DocMTransformInterface::TransforDOM(zelkDOMDocumentType& stReturn)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError("Cannot Transform Document");
         return false;
     }
@@ -443,6 +454,7 @@ void DocMTransformInterface::ClearDOMDocument(zelkDOMDocumentType& strReturn)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
     DocMInterface::ClearDOMDocument(strReturn);
 }

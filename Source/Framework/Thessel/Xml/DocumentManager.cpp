@@ -7,6 +7,7 @@
 
 #include "MemoryTracker.h"
 #include "SupportFunc.h"
+#include "ThreadCancel.h"
 #include "XMLDataWrapper.h"
 
 using ZelkQuor::AutoLock;
@@ -90,6 +91,7 @@ void DocumentManager::FreeSupports<Support>::GiveBack(DocMInterface* pSupport)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         // Not listed, it is not handed out again; the next collection deletes it.
     }
 }
@@ -146,6 +148,7 @@ Support* DocumentManager::AttachPooledParser(FreeSupports<Support>& pool, XMLDat
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
     return pSupport;
 }
@@ -188,6 +191,7 @@ DocMTransformInterface* DocumentManager::GetTransFormSupport(XMLDataWrapper* pPa
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         zelkString strError;
         strError.Format("Unknown Error Retrieving Transform Template: %s", strName.c_str());
         SetLastError(strError.c_str());
@@ -226,6 +230,7 @@ ParserFreeDocumentInterface* DocumentManager::GetParserFreeDocumentInterface(XML
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError("Unknown Error in GetParserFreeDocumentInterface");
     }
     return pSupport;
@@ -245,6 +250,7 @@ zelkMemoryWorker* DocumentManager::GetNewMemoryWorker()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         delete pWorker;
         return nullptr;
     }
@@ -290,6 +296,7 @@ DocMTransformInterface* DocumentManager::GetNewTransformer(const char* szTemplat
         }
         catch (...)
         {
+            ThreadCancel::PassOn();
         }
         // No support will ever detach it: let the next collection take it.
         if (pWorker != nullptr)
@@ -337,6 +344,7 @@ void AppendParents(ZelkQuor::SyncMonitor<std::vector<Support*>>& pool, std::vect
         }
         catch (...)
         {
+            ThreadCancel::PassOn();
         }
     }
 }
@@ -355,6 +363,7 @@ std::vector<XMLDataWrapper*> DocumentManager::RemainingDocumentList()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError("Unknown Error in RemainingDocumentList");
     }
     return vList;
@@ -387,6 +396,7 @@ bool DocumentManager::LoadTransformConfigurations()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError("Unknown Error Loading Transform Templates from File");
     }
     return false;
@@ -476,6 +486,7 @@ void DocumentManager::ClearPool(ZelkQuor::SyncMonitor<std::vector<Support*>>& po
         }
         catch (...)
         {
+            ThreadCancel::PassOn();
         }
         try
         {
@@ -483,6 +494,7 @@ void DocumentManager::ClearPool(ZelkQuor::SyncMonitor<std::vector<Support*>>& po
         }
         catch (...)
         {
+            ThreadCancel::PassOn();
         }
     }
 }
@@ -540,6 +552,7 @@ void DocumentManager::ClearDocumentInterfaces(bool bClearAll, bool bDebug)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         AppendUnhandledException(nStep);
     }
 }
@@ -589,6 +602,7 @@ void DocumentManager::ReportMemoryIssues()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         zelkString strRecord = Line(kSeparator);
         strRecord += Line(" Document Manager Unhandled Excpetion in ReportMemoryIssues: ");
         strRecord += Line("   Time: " + TimeText());
@@ -637,6 +651,7 @@ void DocumentManager::AppendUnhandledException(int nStep)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
 }
 

@@ -24,6 +24,7 @@
 #include "DOMTreeCopy.h"
 #include "ExceptionDefs.h"
 #include "ThesselFactory.h"
+#include "ThreadCancel.h"
 
 using xercesc::DOMAttr;
 using xercesc::DOMDocument;
@@ -418,6 +419,7 @@ XMLDataWrapper* FullFunctionXMLDataWrapper::Clone()
         }
         catch (...)
         {
+            ThreadCancel::PassOn();
             SetLastError("Unknown exception in Clone");
         }
     }
@@ -559,6 +561,7 @@ bool FullFunctionXMLDataWrapper::CreateDataContentNode(LPCTSTR szXPath)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError("Unknown Error in CreateDataContentNode");
     }
     return false;
@@ -589,6 +592,7 @@ DOMNode* FullFunctionXMLDataWrapper::AppendContentElement(DOMNode* pParent, cons
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError("Unknown Error in internal portion of CreateNewNode");
         // What was appended stays; the Xalan view must show it.
         if (pAppended != nullptr)
@@ -599,6 +603,7 @@ DOMNode* FullFunctionXMLDataWrapper::AppendContentElement(DOMNode* pParent, cons
             }
             catch (...)
             {
+                ThreadCancel::PassOn();
             }
         }
     }
@@ -636,6 +641,7 @@ bool FullFunctionXMLDataWrapper::MergeElement(const zelkString& sActiveQuery, DO
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError("Unknown exception in MergeElement");
     }
     // Once for the whole merge: the view is rebuilt before the next read.
@@ -782,6 +788,7 @@ bool FullFunctionXMLDataWrapper::MergeElementByPath(const zelkString& sActiveQue
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError("Unknown exception in MergeElement");
     }
     return bResult;
@@ -815,6 +822,7 @@ bool FullFunctionXMLDataWrapper::MergeFromFile(LPCTSTR szFile)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError("Unknown exception in MergeFromFile");
     }
     return bResult;
@@ -868,6 +876,7 @@ bool FullFunctionXMLDataWrapper::BulkInsert(LPCTSTR szXPath, std::vector<XMLData
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError("Unknown exception in MergeElement");
     }
     // What was appended before the failure stays; the Xalan view must show it.
@@ -879,6 +888,7 @@ bool FullFunctionXMLDataWrapper::BulkInsert(LPCTSTR szXPath, std::vector<XMLData
         }
         catch (...)
         {
+            ThreadCancel::PassOn();
         }
     }
     return false;
@@ -942,6 +952,7 @@ bool FullFunctionXMLDataWrapper::InsertKeyedEntries(LPCTSTR szXPath, SyncMap<zel
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError("Unhandled Exception in InsertKeyedList");
     }
     if (bAdded)
@@ -952,6 +963,7 @@ bool FullFunctionXMLDataWrapper::InsertKeyedEntries(LPCTSTR szXPath, SyncMap<zel
         }
         catch (...)
         {
+            ThreadCancel::PassOn();
         }
     }
     return bAdded;

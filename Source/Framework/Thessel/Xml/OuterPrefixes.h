@@ -16,8 +16,12 @@
 #include <utility>
 #include <vector>
 
+#include <xalanc/XalanDOM/XalanDocument.hpp>
+#include <xalanc/XalanDOM/XalanElement.hpp>
 #include <xalanc/XalanDOM/XalanNamedNodeMap.hpp>
 #include <xalanc/XalanDOM/XalanNode.hpp>
+#include <xercesc/dom/DOMDocument.hpp>
+#include <xercesc/dom/DOMElement.hpp>
 #include <xercesc/dom/DOMNamedNodeMap.hpp>
 #include <xercesc/dom/DOMNode.hpp>
 
@@ -33,6 +37,12 @@ struct DOMTree
 {
     typedef xercesc::DOMNode Node;
     static bool IsElement(const Node* p) { return p->getNodeType() == Node::ELEMENT_NODE; }
+    // A node finds its parent through a dynamic cast; its document does not.
+    static bool IsDocumentElement(const Node* p)
+    {
+        const xercesc::DOMDocument* pDocument = p->getOwnerDocument();
+        return pDocument != nullptr && pDocument->getDocumentElement() == p;
+    }
     static const Node* Parent(const Node* p) { return p->getParentNode(); }
     static const Node* FirstChild(const Node* p) { return p->getFirstChild(); }
     static const Node* NextSibling(const Node* p) { return p->getNextSibling(); }
@@ -50,6 +60,11 @@ struct SourceTree
 {
     typedef xalanc::XalanNode Node;
     static bool IsElement(const Node* p) { return p->getNodeType() == Node::ELEMENT_NODE; }
+    static bool IsDocumentElement(const Node* p)
+    {
+        const xalanc::XalanDocument* pDocument = p->getOwnerDocument();
+        return pDocument != nullptr && pDocument->getDocumentElement() == p;
+    }
     static const Node* Parent(const Node* p) { return p->getParentNode(); }
     static const Node* FirstChild(const Node* p) { return p->getFirstChild(); }
     static const Node* NextSibling(const Node* p) { return p->getNextSibling(); }
@@ -134,7 +149,8 @@ std::vector<Declaration> Needed(const typename Tree::Node* pTop)
 {
     typedef typename Tree::Node Node;
     std::vector<Declaration> vNeeded;
-    if (pTop == nullptr || !Tree::IsElement(pTop))
+    // A document's own element, the one written most, has no element above it.
+    if (pTop == nullptr || !Tree::IsElement(pTop) || Tree::IsDocumentElement(pTop))
         return vNeeded;
     std::vector<const Node*> vAttributes;
     // What the ancestors declare, the nearest first.

@@ -6,6 +6,7 @@
 
 #include "AttributeOrder.h"
 #include "MemoryTracker.h"
+#include "ThreadCancel.h"
 #include "XMLDataWrapper.h"
 
 XERCES_CPP_NAMESPACE_USE
@@ -37,6 +38,7 @@ ParserFreeDocumentInterface::~ParserFreeDocumentInterface()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
 }
 
@@ -59,6 +61,7 @@ DOMDocument* ParserFreeDocumentInterface::GetDocument()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
     return m_Document;
 }
@@ -79,6 +82,7 @@ void ParserFreeDocumentInterface::ClearDocumentContents()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         Trace("%s", "************************************************************************");
         Trace("%s", "*** ERROR During ParserFreeDocumentInterface::ClearDocumentContents()***");
         Trace("%s", "************************************************************************");
@@ -113,6 +117,7 @@ void ParserFreeDocumentInterface::ClearDOMDocument(zelkDOMDocumentType& stReturn
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
     DocMInterface::ClearDOMDocument(stReturn);
 }
@@ -141,6 +146,7 @@ void ParserFreeDocumentInterface::FreeClient()
             }
             catch (...)
             {
+                ThreadCancel::PassOn();
                 Trace("%s", "Exception :: ParserFreeDocumentInterface::FreeClient() :: m_Document->release()");
             }
             m_Document = nullptr;
@@ -149,6 +155,7 @@ void ParserFreeDocumentInterface::FreeClient()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         Trace("%s", "Exception :: ParserFreeDocumentInterface::FreeClient() :: Function Level");
     }
 }

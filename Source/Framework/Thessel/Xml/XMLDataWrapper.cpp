@@ -1,6 +1,7 @@
 // The document wrapper's life: construction and destruction, the choice of its document
 // support, loading, the simple accessors, and the start and stop of the XML engine.
 #include "XMLDataWrapper.h"
+#include "ThreadCancel.h"
 #include "XPathQueryCache.h"
 
 #include <cstring>
@@ -86,6 +87,7 @@ bool RunParse(Parse parse, zelkString& strError)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         strError = "Parser General Exception thrown";
     }
     return false;
@@ -147,6 +149,7 @@ void XMLDataWrapper::LoadCopyOf(DOMNode* pNode)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
     LoadFromDOM(pNode);
 }
@@ -179,6 +182,7 @@ XMLDataWrapper::~XMLDataWrapper()
             }
             catch (...)
             {
+                ThreadCancel::PassOn();
                 Trace("%sGroup 1 - Memory Tracker", kDestructorPrefix);
             }
 
@@ -192,6 +196,7 @@ XMLDataWrapper::~XMLDataWrapper()
                 }
                 catch (...)
                 {
+                    ThreadCancel::PassOn();
                     Trace("%sGroup 2 - Release Lists", kDestructorPrefix);
                 }
                 try
@@ -202,6 +207,7 @@ XMLDataWrapper::~XMLDataWrapper()
                 }
                 catch (...)
                 {
+                    ThreadCancel::PassOn();
                     Trace("%sGroup 3 - Initialize Objects", kDestructorPrefix);
                 }
             }
@@ -212,6 +218,7 @@ XMLDataWrapper::~XMLDataWrapper()
             }
             catch (...)
             {
+                ThreadCancel::PassOn();
                 Trace("%sGroup 3 - Initialize Objects", kDestructorPrefix);
             }
         }
@@ -222,6 +229,7 @@ XMLDataWrapper::~XMLDataWrapper()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         Trace("%sError Thrown Deleting Document", kDestructorPrefix);
     }
 }
@@ -239,6 +247,7 @@ void XMLDataWrapper::ReleaseDocumentSupport()
         }
         catch (...)
         {
+            ThreadCancel::PassOn();
             Trace("%sGroup 4-1 - Document Support", kDestructorPrefix);
             bDelete = false;
         }
@@ -248,6 +257,7 @@ void XMLDataWrapper::ReleaseDocumentSupport()
         }
         catch (...)
         {
+            ThreadCancel::PassOn();
             Trace("%sGroup 4-2 - Document Support", kDestructorPrefix);
         }
         if (bDelete)
@@ -259,6 +269,7 @@ void XMLDataWrapper::ReleaseDocumentSupport()
             }
             catch (...)
             {
+                ThreadCancel::PassOn();
                 Trace("%sGroup 4-3 - Document Support", kDestructorPrefix);
             }
             // The deleted support left its worker detached, mostly without a block.
@@ -269,6 +280,7 @@ void XMLDataWrapper::ReleaseDocumentSupport()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         Trace("%sGroup 4 - Document Support", kDestructorPrefix);
     }
 }
@@ -344,6 +356,7 @@ void XMLDataWrapper::InitializeSupportObjects(bool bReadOnly, const char* Templa
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         m_sLastError = "Unknown Exception in InitializeSupportObjects";
     }
 }
@@ -370,6 +383,7 @@ void XMLDataWrapper::InitializeDocument()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         m_sLastError = "Unknown Exception in Initialize Document";
     }
 }
@@ -600,6 +614,7 @@ BOOL XMLDataWrapper::LoadRootElement(const XMLCh* szName, const std::function<DO
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         try
         {
             if (m_DocumentSupport != nullptr)
@@ -607,6 +622,7 @@ BOOL XMLDataWrapper::LoadRootElement(const XMLCh* szName, const std::function<DO
         }
         catch (...)
         {
+            ThreadCancel::PassOn();
         }
         m_sLastError = "Unhandled exception in LoadFromDOM!!!";
         return TRUE;
@@ -758,6 +774,7 @@ void XMLDataWrapper::InitializeXMLEngine()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
 }
 
@@ -775,6 +792,7 @@ void XMLDataWrapper::TerminateXMLEngine()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
 }
 
@@ -798,6 +816,7 @@ void XMLDataWrapper::UnloadDocumentManager()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
     m_DocumentManager = nullptr;
 }

@@ -19,6 +19,7 @@
 #include "AttributeOrder.h"
 #include "DOMTreeCopy.h"
 #include "ThesselFactory.h"
+#include "ThreadCancel.h"
 
 using xercesc::DOMAttr;
 using xercesc::DOMDocument;
@@ -60,6 +61,7 @@ std::vector<DOMNode*> DetachChildren(DOMNode* pNode)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
     return vRemoved;
 }
@@ -75,6 +77,7 @@ void ReleaseNodes(std::vector<DOMNode*>& vNodes)
         }
         catch (...)
         {
+            ThreadCancel::PassOn();
         }
     }
     vNodes.clear();
@@ -134,6 +137,7 @@ bool XMLDataWrapper::AppendXMLToRawNode(DOMNode* domNode, DOMNode* newNode, bool
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         m_sLastError = "Unknown Error in AppendXMLToActiveNode";
     }
     // Children already taken out must leave the Xalan view before they are released.
@@ -146,6 +150,7 @@ bool XMLDataWrapper::AppendXMLToRawNode(DOMNode* domNode, DOMNode* newNode, bool
         }
         catch (...)
         {
+            ThreadCancel::PassOn();
         }
     }
     return false;
@@ -169,6 +174,7 @@ bool XMLDataWrapper::AppendDataToRawNode(DOMNode* spNode, const char* szName, co
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         m_sLastError = "Unknown Exception in AppendDataToActiveNode";
     }
     return false;
@@ -198,6 +204,7 @@ bool XMLDataWrapper::AdoptIntoRawNode(DOMNode* domNode, DOMNode* newNode)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         m_sLastError = "Unknown Error in AdoptIntoRawNode";
     }
     return false;
@@ -243,6 +250,7 @@ bool XMLDataWrapper::ReplaceRawNodeWithXML(DOMNode* domNode, DOMNode* newNode)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         m_sLastError = "Unknown Error in ReplaceActiveNodeWithXML";
     }
     return false;
@@ -273,6 +281,7 @@ bool XMLDataWrapper::InsertXMLBeforeRawNode(DOMNode* domNode, DOMNode* refNode, 
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         m_sLastError = "Unknown Error in AppendXMLToActiveNode";
     }
     return false;
@@ -300,6 +309,7 @@ bool XMLDataWrapper::UpdateActiveNode(const char* szData)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         m_sLastError.Format("Unknown Error in UpdateActiveNode Active Node with %s", zelkString(szData).c_str());
     }
     return false;
@@ -324,6 +334,7 @@ bool XMLDataWrapper::AppendXMLToActiveNode(DOMNode* newNode, bool bAppend)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         m_sLastError = "Unknown Error in AppendXMLToActiveNode";
     }
     return false;
@@ -348,6 +359,7 @@ bool XMLDataWrapper::ReplaceActiveNodeWithXML(DOMNode* newNode)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         m_sLastError = "Unknown Error in ReplaceActiveNodeWithXML";
     }
     return false;
@@ -391,6 +403,7 @@ bool XMLDataWrapper::SetDataXML(const char* szName, const char* szXML, bool bApp
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
     return false;
 }
@@ -418,6 +431,7 @@ bool XMLDataWrapper::ReplaceDataXML(const char* szName, const char* szXML, BOOL 
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
     return false;
 }
@@ -449,6 +463,7 @@ bool XMLDataWrapper::ReplaceDataContents(const char* szName, XMLDataWrapper* xml
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
 
     bool bResult = false;
@@ -492,6 +507,7 @@ bool XMLDataWrapper::ReplaceDataContents(const char* szName, XMLDataWrapper* xml
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         m_sLastError = "Unknown exception in ReplaceDataContents";
     }
     return bResult;
@@ -517,6 +533,7 @@ XMLDataWrapper* XMLDataWrapper::GetDataXML(const char* szName, BOOL bRoot, bool 
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         m_sLastError = "Unknown exception in GetDataXML";
     }
     return nullptr;
@@ -539,6 +556,7 @@ XMLDataWrapper* XMLDataWrapper::GetDataXML(BOOL bRoot, bool bReadOnly)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         m_sLastError = "Unknown exception in GetDataXML";
     }
     return nullptr;
@@ -563,6 +581,7 @@ XMLDataWrapper* XMLDataWrapper::GetReadOnlyDataXML(const char* szName, BOOL bRoo
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         m_sLastError = "Unhandled Exception in GetReadOnlyDataXML";
     }
     return pResult;

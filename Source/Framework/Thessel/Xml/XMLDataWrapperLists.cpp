@@ -7,6 +7,7 @@
 #include "XMLDataWrapper.h"
 #include "DOMTreeCopy.h"
 #include "PlainPathQuery.h"
+#include "ThreadCancel.h"
 #include "XPathQueryCache.h"
 #include "XercesDocumentView.h"
 
@@ -138,6 +139,7 @@ NodeRefList* ReloadNodeList(const ListEvaluator& evaluator, DocMInterface* pSupp
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
     return nullptr;
 }
@@ -173,6 +175,7 @@ zelkString LoadListExceptionText(const zelkString& sQuery)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         sText.Format("Unknown Error loading %s", sShown.c_str());
     }
     return sText;
@@ -209,6 +212,7 @@ BOOL XMLDataWrapper::LoadNodeList(const char* szXPathQuery, BOOL bRoot)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         m_sLastError = LoadListExceptionText(sQuery);
     }
     return m_bNodeListActive;
@@ -245,6 +249,7 @@ BOOL XMLDataWrapper::LoadNodeList(const char* szXPathQuery, const char* szListId
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         m_sLastError = LoadListExceptionText(sQuery);
     }
     return FALSE;
@@ -269,6 +274,7 @@ int XMLDataWrapper::GetNodeListlength()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         m_sLastError = "Unknown Error Retrieving ListLength ";
     }
     return -1;
@@ -297,6 +303,7 @@ int XMLDataWrapper::GetNodeListlength(const char* szListId)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         m_sLastError = "Unknown Error Retrieving ListLength ";
     }
     return -1;
@@ -329,6 +336,7 @@ zelkString XMLDataWrapper::GetListItemValue(int nListIndex)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         m_sLastError.Format("Unknown Error Retrieving ListItem Value %d", nListIndex);
     }
     return zelkString();
@@ -397,6 +405,7 @@ DOMNode* XMLDataWrapper::GetListItemNodeOf(NodeRefList* pList, int nListIndex)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         m_sLastError.Format("Unknown Error Retrieving ListItemNode[%d]", nListIndex);
     }
     return nullptr;
@@ -467,6 +476,7 @@ BOOL XMLDataWrapper::SetActiveNodeFromListItemOf(NodeRefList* pList, int nListIn
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         m_sLastError.Format("Unknown Error Retrieving ListItem Node %d", nListIndex);
         return FALSE;
     }
@@ -487,6 +497,7 @@ void XMLDataWrapper::ReleaseNodeList(const char* szListId)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         m_sLastError = "Unknown Error in ReleaseNodeList";
     }
 }
@@ -501,6 +512,7 @@ void XMLDataWrapper::ReleaseAllLists()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         m_sLastError = "Unknown Error in ReleaseAllLists";
     }
 }
@@ -549,6 +561,7 @@ void XMLDataWrapper::ReloadNodeListsAfterRebuild()
         }
         catch (...)
         {
+            ThreadCancel::PassOn();
         }
         if (!bKeepWalk)
             InitializeTreeWalker();
@@ -591,6 +604,7 @@ BOOL XMLDataWrapper::ActivateTreeWalker(DOMNodeFilter* Filter, bool /*bDeepSearc
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         m_sLastError = "Unknown exception in Activate Tree Walker";
         return FALSE;
     }
@@ -628,6 +642,7 @@ BOOL XMLDataWrapper::ActivateNextTreeWalkerNode()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         m_sLastError = "Unknown exception in Activate Tree Walker Node";
     }
     return FALSE;
@@ -647,6 +662,7 @@ void XMLDataWrapper::InitializeTreeWalker()
         }
         catch (...)
         {
+            ThreadCancel::PassOn();
         }
         m_TreeWalker = nullptr;
     }
@@ -678,6 +694,7 @@ DOMNode* XMLDataWrapper::GetRawDOM(BOOL bRoot, bool bClone)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         m_sLastError = "Unknown Exception in GetRawDOM!!!";
     }
     return nullptr;
@@ -693,6 +710,7 @@ DOMNode* XMLDataWrapper::GetRawDOM(const char* szQuery, BOOL bRoot)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         m_sLastError = "Unknown exception in GetRawDOM";
     }
     return nullptr;
@@ -734,6 +752,7 @@ bool XMLDataWrapper::NodeContainsAttributes(DOMNode* pNode)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
     return false;
 }
@@ -781,6 +800,7 @@ bool XMLDataWrapper::SelectDOMNodes(const zelkString& sQuery, BOOL bRoot, std::v
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         m_sLastError = LoadListExceptionText(sQuery);
     }
     return false;

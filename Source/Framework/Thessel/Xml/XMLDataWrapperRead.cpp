@@ -5,6 +5,7 @@
 // paths of plain element names, which a walk answers (PlainPathQuery): of the DOM for a
 // value read from a writable document's root, so that read builds no view, else of the view.
 #include "XMLDataWrapper.h"
+#include "ThreadCancel.h"
 #include "XPathQueryCache.h"
 
 #include <algorithm>
@@ -128,6 +129,7 @@ zelkString QueryExceptionText(const zelkString& sQuery, QueryExceptionTexts text
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         sText.Format("Unknown Error loading %s", sShown.c_str());
     }
     return sText;
@@ -436,6 +438,7 @@ zelkString XMLDataWrapper::GetSingleValue(const char* szXPathQuery, BOOL bRoot)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         bool bParserFault = false;
         m_sLastError = QueryExceptionText(sQuery, QueryExceptionTexts::Evaluation, bParserFault);
         sValue.clear();
@@ -455,6 +458,7 @@ zelkString XMLDataWrapper::GetDataStr(const char* szName, BOOL bRoot)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         m_sLastError = "Unknown exception in GetDataStr";
     }
     return zelkString();
@@ -490,6 +494,7 @@ BOOL XMLDataWrapper::SelectNode(const char* szXPathQuery, BOOL bRoot)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         bool bParserFault = false;
         m_sLastError = QueryExceptionText(sQuery, QueryExceptionTexts::Evaluation, bParserFault);
         // A failed selection selected nothing, whatever node was active before.
@@ -521,6 +526,7 @@ XalanNode* XMLDataWrapper::GetActiveQueryNode(const char* szXPathQuery, BOOL bRo
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         bool bParserFault = false;
         m_sLastError = QueryExceptionText(sQuery, QueryExceptionTexts::EvaluationOrParser, bParserFault);
         if (bParserFault)
@@ -568,6 +574,7 @@ DOMNode* XMLDataWrapper::RetrieveNode(const char* szXPathQuery, BOOL bRoot, bool
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         bool bParserFault = false;
         m_sLastError = QueryExceptionText(sQuery, QueryExceptionTexts::EvaluationOrParser, bParserFault);
         if (bParserFault)
@@ -601,6 +608,7 @@ bool XMLDataWrapper::NodeExists(const char* sQuery, BOOL bRoot)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         bool bParserFault = false;
         m_sLastError = QueryExceptionText(sXPath, QueryExceptionTexts::Evaluation, bParserFault);
     }
@@ -634,6 +642,7 @@ BOOL XMLDataWrapper::SetActiveNodeFromQueryNode(XalanNode* spNode)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
     return m_bSingleNodeActive;
 }
@@ -667,6 +676,7 @@ BOOL XMLDataWrapper::SetActiveNodeFromDOM(DOMNode* spNode)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         m_sLastError = "Unknown Error loading Select Node from DOMNode";
     }
     return m_bSingleNodeActive;
@@ -685,6 +695,7 @@ zelkString XMLDataWrapper::GetRootElementName()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
     return zelkString();
 }
@@ -711,6 +722,7 @@ zelkString XMLDataWrapper::GetAttribValue(XalanNode* pNode, const char* szQuery)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         m_sLastError.Format("Unknown Error Retrieving Attrib Value %s", szQuery != nullptr ? szQuery : "");
     }
     return sValue;
@@ -754,6 +766,7 @@ zelkString XMLDataWrapper::GetStringValue(XalanNode* spNode)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         m_sLastError = "Error Retrieving Getting String Value";
     }
     return sValue;
@@ -800,6 +813,7 @@ zelkString XMLDataWrapper::GetStringValue(DOMNode* spNode)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         m_sLastError = "Error Retrieving Getting String Value";
     }
     return sValue;
@@ -827,6 +841,7 @@ zelkString XMLDataWrapper::GetCDATAValue(XalanNode* spNode)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         m_sLastError = "Error Retrieving Getting String Value";
     }
     return sValue;

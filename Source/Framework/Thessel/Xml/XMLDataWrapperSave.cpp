@@ -42,6 +42,7 @@
 #include "ParserFreeDocumentInterface.h"
 #include "SafeFileWriter.h"
 #include "ThesselFactory.h"
+#include "ThreadCancel.h"
 #include "XercesDocumentView.h"
 
 using xercesc::DOMNode;
@@ -278,6 +279,7 @@ public:
         }
         catch (...)
         {
+            ThreadCancel::PassOn();
         }
     }
 
@@ -302,8 +304,13 @@ public:
         DOMNode* pFirst = const_cast<DOMNode*>(pView->DOMNodeOf(pNode));
         if (pFirst == nullptr)
             return;
-        m_vTopDeclarations = zelkOuterPrefixes::Needed<zelkOuterPrefixes::DOMTree>(pFirst);
-        m_pDeclaredTop = pFirst;
+        // A document's own element, the one written most, needs nothing from above.
+        if (!zelkOuterPrefixes::DOMTree::IsDocumentElement(pFirst))
+        {
+            m_vTopDeclarations = zelkOuterPrefixes::Needed<zelkOuterPrefixes::DOMTree>(pFirst);
+            if (!m_vTopDeclarations.empty())
+                m_pDeclaredTop = pFirst;
+        }
         // A text node of the view is the run of pieces its DOM node starts.
         DOMNode* pLast = zelkXercesDocumentView::IsTextPiece(pFirst) ? zelkXercesDocumentView::RunEnd(pFirst) : pFirst;
         for (const DOMNode* pPiece = pFirst;; pPiece = pPiece->getNextSibling())
@@ -312,8 +319,11 @@ public:
             if (pPiece == pLast)
                 break;
         }
-        m_pDeclaredTop = nullptr;
-        m_vTopDeclarations.clear();
+        if (m_pDeclaredTop != nullptr)
+        {
+            m_pDeclaredTop = nullptr;
+            m_vTopDeclarations.clear();
+        }
     }
     // What is below pNode, without pNode itself; false when there is nothing.
     bool WalkChildren(xalanc::XalanNode* pNode, const zelkXercesDocumentView* pView)
@@ -360,7 +370,7 @@ private:
                 if (pElement == nullptr)
                     throw std::logic_error("an element missing from the view");
                 DOMAttributeList attributes(pNode->getAttributes(), pPlaces, m_ordered);
-                if (pNode == m_pDeclaredTop && !m_vTopDeclarations.empty())
+                if (pNode == m_pDeclaredTop)
                 {
                     WithOuterDeclarations declared(attributes, m_vTopDeclarations);
                     m_Formatter.startElement(pElement->getNodeName().c_str(), declared);
@@ -422,7 +432,8 @@ private:
     std::ostringstream m_Text;
     // An element's attributes in document order, kept from element to element.
     std::vector<const DOMNode*> m_ordered;
-    // The element a walk of a writable view starts with, and the declarations it needs.
+    // The element a walk of a writable view starts with when it needs declarations from
+    // its ancestors (null otherwise), and those declarations.
     const DOMNode* m_pDeclaredTop = nullptr;
     std::vector<zelkOuterPrefixes::Declaration> m_vTopDeclarations;
     xalanc::XalanStdOutputStream m_OutputStream;
@@ -467,7 +478,9 @@ zelkString XMLDataWrapper::GetContainedXML(BOOL bRoot, bool bWriteXMLHeader)
     if (m_bTextPending && m_bPendingTextWritten && bRoot && !bWriteXMLHeader)
         return zelkString(m_strPendingText);
     DocumentLock build(this);
-    std::string strText;
+    // The text is written into the result itself, not copied into it.
+    zelkString strResult;
+    std::string& strText = strResult;
     try
     {
         EnsureCurrentView();
@@ -482,9 +495,10 @@ zelkString XMLDataWrapper::GetContainedXML(BOOL bRoot, bool bWriteXMLHeader)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         m_sLastError = "Unknown exception in GetContainedXML";
     }
-    return zelkString(strText);
+    return strResult;
 }
 
 zelkString XMLDataWrapper::GetContainedXML(const char* szXPathQuery, BOOL bRoot, bool bWriteXMLHeader)
@@ -498,6 +512,7 @@ zelkString XMLDataWrapper::GetContainedXML(const char* szXPathQuery, BOOL bRoot,
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         m_sLastError = "Unknown exception in GetContainedXML";
     }
     return zelkString();
@@ -537,6 +552,7 @@ std::string XMLDataWrapper::GetBinaryXML(BOOL bRoot, bool bWriteXMLHeader)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         m_sLastError = "Unknown exception in GetBinaryXML";
         strText.clear();
     }
@@ -586,6 +602,7 @@ bool XMLDataWrapper::SaveContentsKeeping(const char* szPath, std::string& strDat
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         m_sLastError = "Unknown Exception in SaveContents";
         return false;
     }
@@ -688,6 +705,7 @@ XMLDataWrapper* XMLDataWrapper::Clone()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         m_sLastError = "Unknown exception in Clone";
         delete pCopy;
         return nullptr;
@@ -759,6 +777,7 @@ bool XMLDataWrapper::RefreshDocument()
         }
         catch (...)
         {
+            ThreadCancel::PassOn();
             m_sLastError = "Unknown Exception Releasing Existing Document!!!!";
         }
 
@@ -794,6 +813,7 @@ bool XMLDataWrapper::RefreshDocument()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         m_sLastError.Format("Unknown Exception Refreshing Document aa [%s]!!!", szProgress);
     }
     try
@@ -802,6 +822,7 @@ bool XMLDataWrapper::RefreshDocument()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
     return false;
 }

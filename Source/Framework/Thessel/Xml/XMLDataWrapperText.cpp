@@ -18,6 +18,7 @@
 #include <xercesc/util/XMLUni.hpp>
 
 #include "DocMParserInterface.h"
+#include "ThreadCancel.h"
 #include "XMLHelper.h"
 #include "XMLMarkup.h"
 #include "XMLParserGuard.h"
@@ -180,6 +181,7 @@ XMLDataWrapper::TextRead ReadBytes(const std::string& strBytes, DefaultHandler& 
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         result = TextRead::Refused;
     }
     // A read that ended early is not trusted to have left the reader reusable.
@@ -221,6 +223,7 @@ bool ReadFileBytes(const zelkString& strPath, std::string& strBytes)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         return false;
     }
 }

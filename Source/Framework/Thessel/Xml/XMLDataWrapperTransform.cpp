@@ -14,6 +14,7 @@
 #include "DocMTransformInterface.h"
 #include "MemoryTracker.h"
 #include "ParameterList.h"
+#include "ThreadCancel.h"
 
 using xercesc::DOMElement;
 
@@ -85,6 +86,7 @@ LoadedSchemaTemplates::~LoadedSchemaTemplates()
         }
         catch (...)
         {
+            ThreadCancel::PassOn();
         }
         pData = nullptr;
     }
@@ -117,6 +119,7 @@ void XMLDataWrapper::UnloadSchemaTemplates()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
     m_pLoadedSchemaTemplates = nullptr;
 }
@@ -172,6 +175,7 @@ BOOL XMLDataWrapper::LoadWithTransform(bool bFileSource, const char* szSource, P
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         m_sLastError = kUnknownException;
         bResult = FALSE;
     }
@@ -187,6 +191,7 @@ bool XMLDataWrapper::ReadTransformArguments(int nArgs, va_list args, std::vector
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         m_sLastError = kUnknownException;
         return false;
     }
@@ -249,6 +254,7 @@ BOOL XMLDataWrapper::LoadWithTransform(const char* szSource, int nArgs, ...)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         m_sLastError = kUnknownException;
     }
     return FALSE;
@@ -276,6 +282,7 @@ BOOL XMLDataWrapper::LoadWithTransform(XMLDataWrapper* xmlSource, int nArgs, ...
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         m_sLastError = kUnknownException;
     }
     return FALSE;

@@ -19,6 +19,7 @@
 #include <xercesc/dom/DOMText.hpp>
 
 #include "EngineText.h"
+#include "ThreadCancel.h"
 #include "XMLMarkup.h"
 #include "XercesDocumentView.h"
 
@@ -74,6 +75,7 @@ int XMLDataWrapper::GetDataInt(const char* szName, BOOL bRoot)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         m_sLastError = "Unknown exception in GetDataInt";
         return 0;
     }
@@ -91,6 +93,7 @@ LONG XMLDataWrapper::GetDataLong(const char* szName, BOOL bRoot)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         m_sLastError = "Unknown exception in GetDataLong";
         return 0;
     }
@@ -108,6 +111,7 @@ double XMLDataWrapper::GetDataDouble(const char* szName, BOOL bRoot)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         m_sLastError = "Unknown exception in GetDataDouble";
         return 0.0;
     }
@@ -127,6 +131,7 @@ bool XMLDataWrapper::GetDataBool(const char* szName, BOOL bRoot)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         m_sLastError = "Unknown exception in GetDataBool";
         return false;
     }
@@ -147,6 +152,7 @@ char XMLDataWrapper::GetDataChar(const char* szName, BOOL bRoot)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         m_sLastError = "Unknown exception in GetDataChar";
         return 0;
     }
@@ -164,6 +170,7 @@ LONG XMLDataWrapper::GetDataBinary(const char* szName, BYTE* pData, BOOL bRoot, 
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         m_sLastError = "Unknown exception in GetDataBinary";
         return 0;
     }
@@ -299,6 +306,7 @@ bool XMLDataWrapper::UpdateRawNode(DOMNode* domNode, const char* szData)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         m_sLastError.Format("Unknown Error in UpdateActiveNode Active Node with %s", strData.c_str());
     }
     return false;
@@ -418,6 +426,7 @@ DOMNode* XMLDataWrapper::CreateNewNode(const char* szXPathQuery, BOOL bRoot)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         m_sLastError = "Unknown Error in CreateNewNode";
     }
     return pLastCreated;
@@ -467,6 +476,7 @@ bool XMLDataWrapper::RemoveNode(const char* sQuery, BOOL bRoot)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         m_sLastError = "Unknown exception in RemoveNode";
         return false;
     }
@@ -513,6 +523,7 @@ bool XMLDataWrapper::SetAttribValue(DOMNode* pNode, const char* szName, const ch
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         m_sLastError = "SetAttribValue: Unknown Error";
         return false;
     }
@@ -534,6 +545,7 @@ bool XMLDataWrapper::SetAttribValue(const char* szParentQuery, const char* szNam
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         m_sLastError = "SetAttribValue: Unknown Error";
         return false;
     }
@@ -574,6 +586,7 @@ bool XMLDataWrapper::SetCDATAValue(const char* szName, const char* szData, BOOL 
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         m_sLastError = "Unknown Exception in SetCDATAValue!!!";
     }
     if (bChildrenRemoved)
@@ -584,6 +597,7 @@ bool XMLDataWrapper::SetCDATAValue(const char* szName, const char* szData, BOOL 
         }
         catch (...)
         {
+            ThreadCancel::PassOn();
         }
     }
     return false;
@@ -605,6 +619,7 @@ bool XMLDataWrapper::SetCDATAValue(const char* szName, XMLDataWrapper* pData, BO
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         m_sLastError = "Unknown Exception in SetCDATAValue!!!";
         return false;
     }

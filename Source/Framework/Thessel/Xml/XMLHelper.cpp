@@ -4,6 +4,7 @@
 #include <xercesc/dom/DOMNamedNodeMap.hpp>
 #include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/util/XMLString.hpp>
+#include "ThreadCancel.h"
 
 XERCES_CPP_NAMESPACE_USE
 
@@ -99,6 +100,7 @@ void zelkDOMFilter::AddAttributeFilter(const zelkString& csName, const zelkStrin
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
 }
 

@@ -17,6 +17,7 @@
 #include <xercesc/util/XMLString.hpp>
 
 #include "AttributeOrder.h"
+#include "ThreadCancel.h"
 #include "XercesInternals.h"
 
 XERCES_CPP_NAMESPACE_USE
@@ -269,6 +270,7 @@ bool zelkCheckXMLDocument(const InputSource& source, zelkString& strError)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         strError = "The document could not be read";
     }
     return false;
@@ -286,6 +288,7 @@ zelkString zelkCheckedSource::ToURL(const zelkString& strPathOrURL)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         // The engine's resolution wants the file to exist; a missing one is named as it
         // stands, and reading it says it cannot be opened.
         return strPathOrURL;

@@ -21,6 +21,7 @@
 #include "FrameworkLoader.h"
 #include "SupportFunc.h"
 #include "SystemsManagementSupport.h"
+#include "ThreadCancel.h"
 #include "XMLDataWrapper.h"
 
 extern char** environ;
@@ -256,6 +257,7 @@ void CaptureThread::TakeExtract(bool bCurrentTransaction, bool bPriorTransaction
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         m_pCaptureSupport->CaptureExt(CaptureLevelType::CAPTURE_LEVEL_WARNING, 0, kCaptureExtractSourceFile, __LINE__,
                                       "Error occured processing Extractfile : %s", strJarFile.c_str());
     }
@@ -329,6 +331,7 @@ void CaptureThread::ReportExtract(const zelkString& strReported, bool bCaptureSo
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         m_pCaptureSupport->CaptureExt(CaptureLevelType::CAPTURE_LEVEL_WARNING, 0, kCaptureExtractSourceFile, __LINE__,
                                       "Error occured during generation of Extract Taken event for PESK: %s",
                                       strJarFile.c_str());
@@ -350,6 +353,7 @@ void CaptureThread::ClearPersistedList()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
 }
 
@@ -368,6 +372,7 @@ void CaptureThread::GetPersistedList(std::vector<zelkString>& vFiles)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
 }
 
@@ -433,5 +438,6 @@ void CaptureThread::BackupCapture()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
 }

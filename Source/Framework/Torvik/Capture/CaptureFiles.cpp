@@ -18,6 +18,7 @@
 #include "SystemsManagementSupport.h"
 #include "ThesselFactory.h"
 #include "ThreadBase.h"
+#include "ThreadCancel.h"
 
 namespace
 {
@@ -174,6 +175,7 @@ zelkString CaptureThread::ResolveFileName(zelkString strMask, int nTransaction, 
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
     return strResult;
 }
@@ -211,11 +213,13 @@ void CaptureThread::WriteCaptureLineToFile(LPCTSTR szFileName, LPCTSTR szLine)
                 return;
             }
         }
+        // Let go of on every way out: a writer cancelled in the write unwinds through here.
+        std::unique_lock<ZelkQuor::SyncMutex> fileLock(pStats->fileMutex, std::adopt_lock);
         WriteLineToFile(pStats, strLine.c_str());
-        pStats->fileMutex.unlock();
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
 }
 
@@ -260,6 +264,7 @@ void CaptureThread::WriteLineToFile(CaptureFileStats* pStats, LPCTSTR szLine)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
 }
 
@@ -361,11 +366,13 @@ void CaptureThread::FlushWritesPendingToFile(bool bCloseFile, bool bExtract)
             }
             catch (...)
             {
+                ThreadCancel::PassOn();
             }
         }
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         MessageBox(nullptr, "Unhandled exception caught in CaptureThread::FlushWritesPendingToFile()!",
                    "Critical Error", 0);
     }
@@ -410,6 +417,7 @@ void CaptureThread::ResetFilesLocked(bool bResetTransaction)
         }
         catch (...)
         {
+            ThreadCancel::PassOn();
         }
     }
 }
@@ -504,6 +512,7 @@ bool CaptureThread::InitializeNewCaptureFile(CaptureFileStats* pStats)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
     return true;
 }
@@ -537,5 +546,6 @@ void CaptureThread::ReopenCaptureFile(CaptureFileStats* pStats)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
 }

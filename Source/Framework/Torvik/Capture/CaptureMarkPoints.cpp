@@ -11,6 +11,7 @@
 #include "SimpleEventPacket.h"
 #include "SupportFunc.h"
 #include "ThesselFactory.h"
+#include "ThreadCancel.h"
 #include "TimerSupport.h"
 #include "XMLDataWrapper.h"
 
@@ -97,6 +98,7 @@ void CaptureThread::HandleCaptureMarkPoint(EventPacket* pEvent)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
 }
 
@@ -180,6 +182,7 @@ void CaptureThread::HandleCaptureError(EventPacket* pEvent)
         }
         catch (...)
         {
+            ThreadCancel::PassOn();
         }
     }
     if (m_bInitialized && bTakeExtractRequired)

@@ -21,6 +21,7 @@
 #include "SyncTools.h"
 #include "ThesselFactory.h"
 #include "ThreadBase.h"
+#include "ThreadCancel.h"
 #include "ThreadValidator.h"
 #include "Torvik.h"
 #include "XMLDataWrapper.h"
@@ -158,6 +159,7 @@ void CaptureSupport::CaptureRaw(LPCTSTR szFileName, LPCTSTR szFormatString, ...)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
     va_end(args);
 }
@@ -170,6 +172,7 @@ bool CaptureSupport::TakesLevel(CaptureLevelType::ContainedValues eCaptureLevel)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
     if (eCaptureLevel == CaptureLevelType::CAPTURE_LEVEL_DEBUG && !m_bEnableDebugCapture)
         return false;
@@ -202,6 +205,7 @@ void CaptureSupport::DebugCaptureXMLContent(XMLDataWrapper* pXML, int nAdditiona
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
 
     va_list args;
@@ -232,6 +236,7 @@ void CaptureSupport::CaptureFormatted(CaptureLevelType::ContainedValues eCapture
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
     try
     {
@@ -251,6 +256,7 @@ void CaptureSupport::CaptureFormatted(CaptureLevelType::ContainedValues eCapture
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
 }
 
@@ -371,6 +377,7 @@ void CaptureSupport::PostCaptureMessage(CapturePacket* pPacket)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
 }
 
@@ -398,6 +405,7 @@ bool CaptureSupport::ProcessPacketIfMatchFound(CaptureConfigSubRuleType* pSubRul
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         MessageBox(nullptr, "Unhandled exception caught in CaptureSupport::ProcessPacketIfMatchFound()! - Part 1",
                    kCaptureSupportCriticalError, 31);
     }
@@ -408,6 +416,7 @@ bool CaptureSupport::ProcessPacketIfMatchFound(CaptureConfigSubRuleType* pSubRul
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         MessageBox(nullptr, "Unhandled exception caught in CaptureSupport::ProcessPacketIfMatchFound()! - Part 2",
                    kCaptureSupportCriticalError, 31);
     }
@@ -418,6 +427,7 @@ bool CaptureSupport::ProcessPacketIfMatchFound(CaptureConfigSubRuleType* pSubRul
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         MessageBox(nullptr, "Unhandled exception caught in CaptureThread::ProcessPacketIfMatchFound()! - Part 3",
                    kCaptureSupportCriticalError, 31);
     }

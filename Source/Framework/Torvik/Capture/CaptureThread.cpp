@@ -24,6 +24,7 @@
 #include "SimpleEventPacket.h"
 #include "StructuralConfigLoader.h"
 #include "SupportFunc.h"
+#include "ThreadCancel.h"
 #include "TimerEventPacket.h"
 #include "ThesselFactory.h"
 #include "TimerSupport.h"
@@ -131,6 +132,7 @@ void CaptureThread::Initialize()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         std::printf("Exception encountered during CaptureThread initialization!!! \n");
         std::fflush(stdout);
         m_bInitialized = false;
@@ -274,6 +276,7 @@ void CaptureThread::ReplayStartupList()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
 }
 
@@ -297,6 +300,7 @@ void CaptureThread::ThreadQueueImpl()
             }
             catch (...)
             {
+                ThreadCancel::PassOn();
                 MessageBox(nullptr,
                            "Unhandled exception caught in CaptureThread::ThreadQueueImpl()! - Getting the next "
                            "capture packet from the queue",
@@ -317,6 +321,7 @@ void CaptureThread::ThreadQueueImpl()
             }
             catch (...)
             {
+                ThreadCancel::PassOn();
                 MessageBox(nullptr,
                            "Unhandled exception caught in CaptureThread::ThreadQueueImpl()! - Checking for shutdown "
                            "requested",
@@ -331,6 +336,7 @@ void CaptureThread::ThreadQueueImpl()
             }
             catch (...)
             {
+                ThreadCancel::PassOn();
                 MessageBox(nullptr, "Unhandled exception caught in CaptureThread::ThreadQueueImpl()! - Calling "
                                     "HandleEvent()",
                            kCriticalError, 0);
@@ -341,6 +347,7 @@ void CaptureThread::ThreadQueueImpl()
             }
             catch (...)
             {
+                ThreadCancel::PassOn();
                 MessageBox(nullptr,
                            "Unhandled exception caught in CaptureThread::ThreadQueueImpl()! - Deleting last capture "
                            "packet",
@@ -350,6 +357,7 @@ void CaptureThread::ThreadQueueImpl()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         MessageBox(nullptr, "Unhandled exception caught in CaptureThread::ThreadQueueImpl()!", kCriticalError, 0);
     }
 }
@@ -393,6 +401,7 @@ void CaptureThread::HandleEvent(EventPacket* pEvent)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         MessageBox(nullptr, "Unhandled exception caught in CaptureThread::HandleEvent()!", kCriticalError, 0);
     }
 }
@@ -432,6 +441,7 @@ void CaptureThread::ResetThreadPriority()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
 }
 

@@ -2,7 +2,6 @@
 // the packets about the connection.
 #include "CommThread.h"
 
-#include <cxxabi.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -32,6 +31,7 @@
 #include "SupportFunc.h"
 #include "SyncTools.h"
 #include "ThesselFactory.h"
+#include "ThreadCancel.h"
 #include "TimerSupport.h"
 #include "TorvikFactoryLease.h"
 #include "Win32EventHandles.h"
@@ -163,14 +163,14 @@ bool CommThread::SendOnPostersThread(EventPacket* pPacket)
             ProcessWriteEvent();
         }
     }
-    catch (const abi::__forced_unwind&)
-    {
-        m_comm->SetWritesWait(true);
-        m_bServingPoster = false;
-        throw;
-    }
     catch (...)
     {
+        if (ThreadCancel::Cancelling())
+        {
+            m_comm->SetWritesWait(true);
+            m_bServingPoster = false;
+            throw;
+        }
         Trace(CaptureLevelType::CAPTURE_LEVEL_ERROR, "%s", "SendOnPostersThread(): Unhandled Exception!!!");
     }
     m_comm->SetWritesWait(true);
@@ -358,6 +358,7 @@ void CommThread::Trace(int nLevel, LPCTSTR szFormat, ...)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
 }
 
@@ -377,6 +378,7 @@ void CommThread::setDebuggingOptions()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
 }
 
@@ -691,12 +693,9 @@ void CommThread::RunConnectedLoop()
         {
             DispatchHandle(nIndex);
         }
-        catch (const abi::__forced_unwind&)
-        {
-            throw;
-        }
         catch (...)
         {
+            ThreadCancel::PassOn();
         }
         if (m_Eventque.getSize() > 0)
             continue;

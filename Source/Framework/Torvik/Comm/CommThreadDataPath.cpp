@@ -1,7 +1,6 @@
 // CommThread: the data path inside a connection: the event queue, the outgoing and
 // incoming event-transformer chains, the write queue, reading and cutting frames, the
 // buffers and the purging of the queues while the thread cannot serve them.
-#include <cxxabi.h>
 
 #include <algorithm>
 #include <chrono>
@@ -18,6 +17,7 @@
 #include "CommThread.h"
 #include "EventPacket.h"
 #include "SerialDataPacket.h"
+#include "ThreadCancel.h"
 #include "ThreadShutdownTimes.h"
 #include "TimerEventPacket.h"
 #include "TimerSupport.h"
@@ -116,13 +116,13 @@ void CommThread::ProcessQueueEvent()
             Trace(CaptureLevelType::CAPTURE_LEVEL_WARNING, "Ignoring packet from queue: '%s' (source: '%s')",
                   strId.c_str(), pPacket->GetSourceName().c_str());
     }
-    catch (const abi::__forced_unwind&)
-    {
-        delete pPacket;
-        throw;
-    }
     catch (...)
     {
+        if (ThreadCancel::Cancelling())
+        {
+            delete pPacket;
+            throw;
+        }
         Trace(CaptureLevelType::CAPTURE_LEVEL_ERROR, "%s", "ProcessQueueEvent(): Unhandled Exception!!!");
     }
     delete pPacket;
@@ -268,14 +268,14 @@ void CommThread::PurgeEventQueues(bool bDelete)
             *it = nullptr;
         }
     }
-    catch (const abi::__forced_unwind&)
-    {
-        DeleteAll(vSetAside);
-        DeleteAll(vKept);
-        throw;
-    }
     catch (...)
     {
+        if (ThreadCancel::Cancelling())
+        {
+            DeleteAll(vSetAside);
+            DeleteAll(vKept);
+            throw;
+        }
         Trace(CaptureLevelType::CAPTURE_LEVEL_ERROR, "%s", "PurgeEventQueues: Unhandled exception!");
         DeleteAll(vSetAside);
         DeleteAll(vKept);
@@ -313,13 +313,13 @@ void CommThread::ProcessEventTransformersOnOutgoingMessages(EventPacket* pPacket
             pOut = nullptr;
         }
     }
-    catch (const abi::__forced_unwind&)
-    {
-        DeleteAll(vPackets);
-        throw;
-    }
     catch (...)
     {
+        if (ThreadCancel::Cancelling())
+        {
+            DeleteAll(vPackets);
+            throw;
+        }
         Trace(CaptureLevelType::CAPTURE_LEVEL_ERROR, "%s",
               "ProcessEventTransformersOnOutgoingMessages: Unhandled Exception Occured");
         DeleteAll(vPackets);
@@ -436,13 +436,13 @@ void CommThread::ProcessNextBufferedWrite()
         if (!m_comm->SetLastBinaryPacket(pWritten))
             delete pWritten;
     }
-    catch (const abi::__forced_unwind&)
-    {
-        delete pPacket;
-        throw;
-    }
     catch (...)
     {
+        if (ThreadCancel::Cancelling())
+        {
+            delete pPacket;
+            throw;
+        }
         Trace(CaptureLevelType::CAPTURE_LEVEL_ERROR, "%s", "ProcessNextBufferedWrite(): Unhandled Exception!!!");
         delete pPacket;
     }
@@ -661,13 +661,13 @@ void CommThread::ProcessEventTransformersOnIncomingMessage(EventPacket* pPacket,
         m_comm->PostEventProcessing(bMorePacketsQueued);
         DeleteRetiredByTheLinks();
     }
-    catch (const abi::__forced_unwind&)
-    {
-        DeleteAll(vPackets);
-        throw;
-    }
     catch (...)
     {
+        if (ThreadCancel::Cancelling())
+        {
+            DeleteAll(vPackets);
+            throw;
+        }
         Trace(CaptureLevelType::CAPTURE_LEVEL_ERROR, "%s",
               "ProcessEventTransformersOnIncomingMessage: Unhandled Exception Occured");
         DeleteAll(vPackets);

@@ -20,6 +20,7 @@
 #include "SimpleEventPacket.h"
 #include "ThesselFactory.h"
 #include "ThreadBaseCapture.h"
+#include "ThreadCancel.h"
 #include "TorvikFactory.h"
 #include "TypedDataContainer.h"
 #include "ValueLookupBase.h"
@@ -107,6 +108,7 @@ bool DBInterfaceThread::IsErrorFoundInOptionList(zelkString sError, zelkString O
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         if (pCapture != nullptr)
             pCapture->CaptureExt(CaptureLevelType::CAPTURE_LEVEL_WARNING, 0, __FILE__, __LINE__,
                                  "[%s] Unknown Exception Processing SQL State Error ", OptionName.c_str());
@@ -152,6 +154,7 @@ void DBInterfaceThread::InitializeDBConnection(bool bReInit)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         THREAD_CAPTURE(this, CAPTURE_LEVEL_ERROR, "Unknown Exception in DBInterfaceThread::Initialize");
     }
 }
@@ -268,6 +271,7 @@ DataPacketManager* DBInterfaceThread::GetNewDataPacketManager(const zelkString& 
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         THREAD_CAPTURE(this, CAPTURE_LEVEL_WARNING, "Unhandled Exception Opening New DPM: %s", sDBName.c_str());
         delete pManager;
         return nullptr;
@@ -301,6 +305,7 @@ DataPacketManager* DBInterfaceThread::GetActiveDPM(const zelkString& sName)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         THREAD_CAPTURE(this, CAPTURE_LEVEL_WARNING, "GetActiveDPM()::Unhandled Exception with GetActiveDPM, Name = %s",
                        sName.c_str());
     }
@@ -344,6 +349,7 @@ void DBInterfaceThread::ReleaseDBConnections()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         THREAD_CAPTURE(this, CAPTURE_LEVEL_WARNING, "UnHandled Exception in DBInterface Thread");
     }
 }
@@ -442,6 +448,7 @@ bool DBInterfaceThread::ReOpenDBConnections()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         THREAD_CAPTURE(this, CAPTURE_LEVEL_WARNING, "UnHandled Exception in DBInterface Thread");
     }
     return bResult;
@@ -469,6 +476,7 @@ void DBInterfaceThread::SendFailedConnectionMsg(const char* szSource)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         THREAD_CAPTURE(this, CAPTURE_LEVEL_WARNING, "Unhandled Exception in SendFailedConnectionMsg()");
     }
 }

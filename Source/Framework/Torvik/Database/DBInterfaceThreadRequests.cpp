@@ -20,6 +20,7 @@
 #include "SupportFunc.h"
 #include "ThesselFactory.h"
 #include "ThreadBaseCapture.h"
+#include "ThreadCancel.h"
 #include "TypedDataContainer.h"
 #include "XMLDataWrapper.h"
 #include "XMLRequestPacket.h"
@@ -120,6 +121,7 @@ void DBInterfaceThread::Initialize()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         THREAD_CAPTURE(this, CAPTURE_LEVEL_ERROR, "Unknown Exception in DBInterfaceThread::Initialize");
     }
 }
@@ -284,6 +286,7 @@ DataRequestPacket* DBInterfaceThread::AnswerDBRequest(DataRequestPacket* pData, 
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         THREAD_CAPTURE(this, CAPTURE_LEVEL_WARNING, "Unknown Exception in ProcessDBRequest");
     }
     return pAnswer;
@@ -324,6 +327,7 @@ XMLRequestPacket* DBInterfaceThread::ProcessDBRequest(XMLRequestPacket* pData)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         THREAD_CAPTURE(this, CAPTURE_LEVEL_WARNING, "Unknown Exception in ProcessDBRequest");
     }
     return pAnswer;
@@ -364,6 +368,7 @@ bool DBInterfaceThread::ExecuteDBQuery(const zelkString& sRequestID, const zelkS
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         THREAD_CAPTURE(this, CAPTURE_LEVEL_WARNING, "Unknown Exception in ExecuteDBQuery");
     }
     return bResult;
@@ -608,6 +613,7 @@ bool DBInterfaceThread::InternalExecuteQuery(const zelkString& sRequestID, const
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         THREAD_CAPTURE(this, CAPTURE_LEVEL_WARNING, "Unknown Exception in InternalExecuteDBQuery");
     }
     return bResult;
@@ -638,6 +644,7 @@ XMLDataWrapper* DBInterfaceThread::BuildResultXML(const zelkString& sRequestType
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         THREAD_CAPTURE(this, CAPTURE_LEVEL_WARNING, "Unknown Exception in BuildResultXML");
     }
     return nullptr;
@@ -681,6 +688,7 @@ XMLDataWrapper* DBInterfaceThread::CallProcessorFunc(const zelkString& sClass, c
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         THREAD_CAPTURE(this, CAPTURE_LEVEL_ERROR, "Unknown Error in Invoke: %s::%s", sClass.c_str(), sFunc.c_str());
     }
     return nullptr;

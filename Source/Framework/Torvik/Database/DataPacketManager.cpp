@@ -14,6 +14,7 @@
 #include "FullFunctionXMLDataWrapper.h"
 #include "TarviaDBConfigType.h"
 #include "ThesselFactory.h"
+#include "ThreadCancel.h"
 #include "TypedDataContainer.h"
 #include "XMLDataWrapper.h"
 
@@ -403,6 +404,7 @@ bool DataPacketManager::ExecuteQuery(bool& bRetry)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Execute Error: %s", strError.c_str());
         return false;
     }
@@ -696,6 +698,7 @@ bool DataPacketManager::GetNextDataRow()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception in GetNextDataRow!!!");
         return false;
     }
@@ -781,6 +784,7 @@ bool DataPacketManager::GetNextRawDATA(zelkString& sOut)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception in GetNextRawDATA!!!");
         return false;
     }
@@ -826,6 +830,7 @@ bool DataPacketManager::GetNextXMLDATA(XMLDataWrapper*& pOut, bool bReadOnly)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception in GetNextXMLDATA!!!");
         return false;
     }
@@ -1291,6 +1296,7 @@ void DataPacketManager::SetLastError(int nErr, LPCTSTR szErrorFmt, ...)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
 }
 

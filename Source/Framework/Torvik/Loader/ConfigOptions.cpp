@@ -12,6 +12,7 @@
 #include "ConfigurationDefinitionType.h"
 #include "OptionsConfigDefType.h"
 #include "ThesselFactory.h"
+#include "ThreadCancel.h"
 #include "XMLDataWrapper.h"
 
 using ZelkQuor::AutoLock;
@@ -111,6 +112,7 @@ bool ConfigOptions::IsValueXMLData(const zelkString& sKeyName)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         OPTIONS_CAPTURE(CAPTURE_LEVEL_ERROR, "Unknown Exception in IsValueXMLData!!!");
     }
     return false;
@@ -141,6 +143,7 @@ bool ConfigOptions::GetStringValue(const zelkString& sKeyName, zelkString& strRe
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         OPTIONS_CAPTURE(CAPTURE_LEVEL_ERROR, "Unknown Exception in GetStringValue!!!");
     }
     return false;
@@ -177,6 +180,7 @@ bool ConfigOptions::GetXMLValue(const zelkString& sKeyName, xercesc::DOMNode*& p
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         OPTIONS_CAPTURE(CAPTURE_LEVEL_ERROR, "Unknown Exception in GetXMLValue!!!");
     }
     return false;
@@ -192,6 +196,7 @@ std::vector<zelkString> ConfigOptions::GetListOfOptionNames()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
     return vNames;
 }
@@ -325,6 +330,7 @@ bool ConfigOptions::SetStringValue(const zelkString& sKeyName, zelkString strVal
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         OPTIONS_CAPTURE(CAPTURE_LEVEL_ERROR, "Unknown Exception in SetStringValue, KeyName= %s!!!", sKeyName.c_str());
     }
     return false;
@@ -389,6 +395,7 @@ bool ConfigOptions::SetXMLValue(const zelkString& sKeyName, xercesc::DOMNode* pV
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         OPTIONS_CAPTURE(CAPTURE_LEVEL_ERROR, "Unknown Exception in SetXMLValue, KeyName=%s!!!", sKeyName.c_str());
     }
     return false;
@@ -433,6 +440,7 @@ bool ConfigOptions::ReleaseValues(const zelkString& sKeyName, bool bForce, bool 
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         OPTIONS_CAPTURE(CAPTURE_LEVEL_WARNING, "Unknown Error Releasing XMLVAlue: %s", sKeyName.c_str());
     }
     return false;
@@ -470,6 +478,7 @@ void ConfigOptions::ClearStorageLists()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         OPTIONS_CAPTURE(CAPTURE_LEVEL_ERROR, "Unknown Exception in ClearStorageLists!!!");
     }
 }
@@ -493,6 +502,7 @@ bool ConfigOptions::Reload(ValueLookupBase* pRefLookup)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         OPTIONS_CAPTURE(CAPTURE_LEVEL_ERROR, "Unknown Exception in Reload!!!");
     }
     return false;

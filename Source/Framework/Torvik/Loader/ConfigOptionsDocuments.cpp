@@ -18,6 +18,7 @@
 #include "ThesselFactory.h"
 #include "ThreadBase.h"
 #include "OptionNameQuery.h"
+#include "ThreadCancel.h"
 #include "XMLDataWrapper.h"
 
 using ZelkQuor::AutoLock;
@@ -67,6 +68,7 @@ bool ConfigOptions::SaveContents(zelkString sPath)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         OPTIONS_CAPTURE(CAPTURE_LEVEL_ERROR, "Unknown Exception in SaveContents!!!");
     }
     return false;
@@ -81,6 +83,7 @@ void ConfigOptions::AppendStrOptionsToConfigDocument(DataStorageContainer* pData
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         OPTIONS_CAPTURE(CAPTURE_LEVEL_WARNING, "Unknown Exception in AppendStrOptionsToConfigDocument!!!");
     }
 }
@@ -94,6 +97,7 @@ void ConfigOptions::AppendXMLOptionsToConfigDocument(DataStorageContainer* pData
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         OPTIONS_CAPTURE(CAPTURE_LEVEL_WARNING, "Unknown Exception in AppendXMLOptionsToConfigDocument!!!");
     }
 }
@@ -191,5 +195,6 @@ void ConfigOptions::WriteStartupMessagesToCapture(ThreadBase* pThread)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
 }

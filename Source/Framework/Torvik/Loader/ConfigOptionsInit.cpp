@@ -22,6 +22,7 @@
 #include "OptionsConfigDefType.h"
 #include "StructuralConfigLoader.h"
 #include "ThesselFactory.h"
+#include "ThreadCancel.h"
 #include "XMLDataWrapper.h"
 
 using ZelkQuor::AutoLock;
@@ -107,6 +108,7 @@ ConfigDefRootType* ConfigOptions::TrackedDefinitions()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         OPTIONS_CAPTURE(CAPTURE_LEVEL_ERROR, "Unknown Exception in Initialize!!!");
     }
     return nullptr;
@@ -147,6 +149,7 @@ bool ConfigOptions::Fill(const zelkString& strInitializeString, ValueLookupBase*
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         OPTIONS_CAPTURE(CAPTURE_LEVEL_ERROR, "Unknown Exception in Initialize!!!");
     }
     return false;
@@ -348,6 +351,7 @@ void ConfigOptions::AddImplicitOptions(ConfigurationDefinitionType* pDefs, Value
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         AddStartupMessage("Exception occured attempting to load implicit options.");
     }
 }

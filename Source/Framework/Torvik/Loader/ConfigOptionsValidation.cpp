@@ -20,6 +20,7 @@
 #include "SupportFunc.h"
 #include "SystemsManagementSupport.h"
 #include "TestInValidOptionType.h"
+#include "ThreadCancel.h"
 #include "ValidationDefType.h"
 
 using ZelkQuor::AutoLock;
@@ -265,6 +266,7 @@ bool ConfigOptions::ValidateContent(ConfigOptionValidator* pConfigValidator)
                 }
                 catch (...)
                 {
+                    ThreadCancel::PassOn();
                     // A validator that cannot answer has not passed the option.
                     OPTIONS_CAPTURE(CAPTURE_LEVEL_WARNING, "Unhandled Exception Processing Config Validation for %s",
                                     pDef->GetName().c_str());
@@ -284,6 +286,7 @@ bool ConfigOptions::ValidateContent(ConfigOptionValidator* pConfigValidator)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         OPTIONS_CAPTURE(CAPTURE_LEVEL_ERROR, "Unknown Exception in ValidateContent!!!");
     }
     return false;

@@ -8,6 +8,7 @@
 #include "FrameworkLoader.h"
 #include "StructuralConfigLoader.h"
 #include "SupportFunc.h"
+#include "ThreadCancel.h"
 #include "Torvik.h"
 
 ZelkQuor::SyncMutex ConfigTracker::m_createLock;
@@ -74,6 +75,7 @@ void ConfigTracker::LoadLogFile()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
 }
 

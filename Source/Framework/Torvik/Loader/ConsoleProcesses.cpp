@@ -16,6 +16,7 @@
 #include "ReadAll.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
+#include "ThreadCancel.h"
 #include "TorvikFactory.h"
 #include "WriteAll.h"
 
@@ -81,6 +82,7 @@ void FrameworkLoader::LoadStartupProcesses(std::vector<zelkString> processes, lo
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
 }
 
@@ -182,6 +184,7 @@ int FrameworkLoader::RestartConsoleProcess(zelkString sProcessPath)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         if (pCapture)
             pCapture->CaptureExt(CaptureLevelType::CAPTURE_LEVEL_WARNING, 0, __FILE__, __LINE__,
                                  "Error Restarting Process [%s] ...", sProcessPath.c_str());

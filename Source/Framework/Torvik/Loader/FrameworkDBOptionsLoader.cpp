@@ -16,6 +16,7 @@
 #include "SupportFunc.h"
 #include "ThesselFactory.h"
 #include "ThreadBase.h"
+#include "ThreadCancel.h"
 
 namespace
 {
@@ -72,6 +73,7 @@ int FrameworkDBOptionsLoader::GetLaneID(zelkString szConfigPath)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         std::puts("Exception loading Lane Options loader laneid!!! ");
     }
     return 999;
@@ -245,6 +247,7 @@ bool FrameworkDBOptionsLoader::InitializeDBObjects()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         AddStartupMessage("General Exception Loading  DB Options");
     }
     return false;
@@ -319,6 +322,7 @@ bool FrameworkDBOptionsLoader::InitializeOptions(SimpleValueLookup& pConfig)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
     return bInitialized;
 }
@@ -331,6 +335,7 @@ void FrameworkDBOptionsLoader::WriteStartupMessagesToCapture(ThreadBase* pThread
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         std::puts("WriteStartupMessagesToCapture() Error writing log entries to capture...");
     }
 }

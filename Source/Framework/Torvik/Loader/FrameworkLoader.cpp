@@ -23,6 +23,7 @@
 #include "SystemConfigLoader.h"
 #include "SystemFactoryConfig.h"
 #include "ThesselFactory.h"
+#include "ThreadCancel.h"
 #include "Torvik.h"
 #include "TorvikFactory.h"
 #include "XMLDataWrapper.h"
@@ -222,6 +223,7 @@ bool FrameworkLoader::LoadOptions(bool bReload, bool bForceAllFeaturesEnabled, c
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
     return bSuccess;
 }
@@ -367,6 +369,7 @@ bool FrameworkLoader::ReadConfigFileList(std::istream& in, const zelkString& str
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
     return bSuccess;
 }
@@ -390,6 +393,7 @@ bool FrameworkLoader::LoadInternalDefaultConfig(SimpleValueLookup* pConfig)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         std::puts("Exception Error loading Internal Default configs ");
     }
     return false;
@@ -406,6 +410,7 @@ zelkString FrameworkLoader::GetAppName()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
     return strName;
 }

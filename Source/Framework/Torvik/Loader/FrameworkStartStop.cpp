@@ -1,6 +1,5 @@
 // FrameworkLoader: starting the root threads, waiting for the end, stopping them under the
 // fail-safe, the shut-down log and the list of roots.
-#include <cxxabi.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <pthread.h>
@@ -27,6 +26,7 @@
 #include "ObjectManagerThread.h"
 #include "ParameterList.h"
 #include "SupportFunc.h"
+#include "ThreadCancel.h"
 #include "WriteAll.h"
 #include "SyncTools.h"
 #include "SystemRootThread.h"
@@ -101,10 +101,7 @@ void SetGlobalRootOfAll(std::vector<ThreadBase*>& vRoots, ThreadBase* pGlobalRoo
 
 } // namespace
 
-// A cancel's forced unwind carries no exception object, so the handler that passes it on binds
-// its reference to null: no fault, but the null check of an UndefinedBehaviorSanitizer build
-// would end the process there.
-__attribute__((no_sanitize("null"))) void FrameworkLoader::writeShutdownLogMsg(const char* szMsg, ...)
+void FrameworkLoader::writeShutdownLogMsg(const char* szMsg, ...)
 {
     if (szMsg == nullptr)
         return;
@@ -118,14 +115,9 @@ __attribute__((no_sanitize("null"))) void FrameworkLoader::writeShutdownLogMsg(c
         va_end(args);
         AppendShutdownRecord(strMessage.c_str());
     }
-    catch (const abi::__forced_unwind&)
-    {
-        // A thread cancelled in the file calls unwinds through here; swallowing that would
-        // abort the process. The lock is released on the way out.
-        throw;
-    }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
 }
 
@@ -150,6 +142,7 @@ bool FrameworkLoader::StartFramework(std::vector<zelkString> processes, Paramete
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         std::puts("Unknown exception starting the framework!!!");
     }
     // A start that ran no root leaves nothing to stop: without the event the loader can
@@ -245,12 +238,9 @@ void FrameworkLoader::WaitForFrameworkShutdown()
     {
         m_ShutDownEvent->wait(ZelkQuor::kSyncWaitForever);
     }
-    catch (const abi::__forced_unwind&)
-    {
-        throw;
-    }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
 }
 
@@ -384,6 +374,7 @@ ThreadBase* FrameworkLoader::FindThreadInLoadTree(zelkString sUniqueName)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
     return nullptr;
 }

@@ -5,6 +5,7 @@
 #include "ConfigOptionsCapture.h"
 #include "ConfigTracker.h"
 #include "StructuralConfigLoader.h"
+#include "ThreadCancel.h"
 #include "TranslationConfigType.h"
 #include "TranslationKeyMapType.h"
 #include "TranslationTextType.h"
@@ -51,6 +52,7 @@ void LangTranslate::Initialize()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         OBJECT_CAPTURE(this, CAPTURE_LEVEL_ERROR, "Unhandled exception caught in LangTranslate::Initialize()!");
     }
 }
@@ -104,6 +106,7 @@ zelkString LangTranslate::TranslateTextKey(zelkString sLanguageCode, zelkString 
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         OBJECT_CAPTURE(this, CAPTURE_LEVEL_ERROR, "Unhandled exception caught in LangTranslate::TranslateTextKey()!");
         sResult = Marker("$$$ERROR$$$", sLanguageCode, sLookupKey);
     }

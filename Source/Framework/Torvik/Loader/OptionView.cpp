@@ -16,6 +16,7 @@
 #include "ConfigurationViewsType.h"
 #include "StructuralConfigLoader.h"
 #include "SupportFunc.h"
+#include "ThreadCancel.h"
 
 OptionView::OptionView() : Torvik(false), m_pConfigDefRoot(nullptr), m_bValid(false), m_ConfigOptions(nullptr)
 {
@@ -50,6 +51,7 @@ bool OptionView::Initialize(const zelkString& sViewName, ValueLookupBase* pOptio
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         OBJECT_CAPTURE(this, CAPTURE_LEVEL_ERROR, "Unknown Exception in Initialize!!!");
     }
     return m_bValid;
@@ -82,6 +84,7 @@ zelkString OptionView::GetOptionStr(const zelkString& sOptionName)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         OBJECT_CAPTURE(this, CAPTURE_LEVEL_ERROR, "Unknown Exception in GetOptionStr!!!");
     }
     return sResult;
@@ -96,6 +99,7 @@ int OptionView::GetOptionInt(const zelkString& sOptionName)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         OBJECT_CAPTURE(this, CAPTURE_LEVEL_ERROR, "Unknown Exception in GetOptionInt!!!");
     }
     return 0;
@@ -110,6 +114,7 @@ double OptionView::GetOptionDouble(const zelkString& sOptionName)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         OBJECT_CAPTURE(this, CAPTURE_LEVEL_ERROR, "Unknown Exception in GetOptionDouble!!!");
     }
     return 0.0;
@@ -131,6 +136,7 @@ bool OptionView::GetOptionBool(const zelkString& sOptionName)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         OBJECT_CAPTURE(this, CAPTURE_LEVEL_ERROR, "Unknown Exception in GetOptionBool!!!");
     }
     return false;
@@ -162,6 +168,7 @@ xercesc::DOMNode* OptionView::GetOptionXML(const zelkString& sOptionName)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         OBJECT_CAPTURE(this, CAPTURE_LEVEL_ERROR, "Unknown Exception in GetOptionXML!!!");
     }
     return nullptr;

@@ -12,6 +12,7 @@
 #include "SupportFunc.h"
 #include "ThesselFactory.h"
 #include "OptionNameQuery.h"
+#include "ThreadCancel.h"
 
 namespace
 {
@@ -122,6 +123,7 @@ bool SimpleValueLookup::Initialize(zelkString strInitializeString, ValueLookupBa
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
     return false;
 }
@@ -140,6 +142,7 @@ bool SimpleValueLookup::Initialize(FullFunctionXMLDataWrapper* pData, ValueLooku
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
     return false;
 }
@@ -157,6 +160,7 @@ bool SimpleValueLookup::Overlay(zelkString strOverlayString)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
     return false;
 }
@@ -190,6 +194,7 @@ bool SimpleValueLookup::Overlay(FullFunctionXMLDataWrapper* pData)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         std::printf("SimpleValueLookup::Overlay() Unknown exception encountered!!! \n");
     }
     return false;
@@ -370,6 +375,7 @@ bool SimpleValueLookup::GetXMLValue(const zelkString& sKeyName, xercesc::DOMNode
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         throw BaseException("Unhandled Exception in Simple Value Lookup Get XML Value", 0);
     }
 }
@@ -393,6 +399,7 @@ bool SimpleValueLookup::IsValueXMLData(const zelkString& sKeyName)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
     return false;
 }
@@ -413,6 +420,7 @@ std::vector<zelkString> SimpleValueLookup::GetListOfOptionNames()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
     return vNames;
 }

@@ -2,6 +2,7 @@
 
 #include "CaptureSupport.h"
 #include "ThreadBase.h"
+#include "ThreadCancel.h"
 
 namespace StartupMessages
 {
@@ -16,6 +17,7 @@ void Append(std::vector<zelkString>& messages, const char* szFormatString, va_li
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         try
         {
             messages.push_back(zelkString("(CAPTURE FORMATTING NOT VALID): ") +
@@ -23,6 +25,7 @@ void Append(std::vector<zelkString>& messages, const char* szFormatString, va_li
         }
         catch (...)
         {
+            ThreadCancel::PassOn();
         }
     }
 }

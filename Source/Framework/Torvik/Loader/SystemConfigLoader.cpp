@@ -10,6 +10,7 @@
 
 #include "SupportFunc.h"
 #include "ThesselFactory.h"
+#include "ThreadCancel.h"
 #include "Torvik.h"
 #include "ValueLookupBase.h"
 #include "XMLDataWrapper.h"
@@ -88,6 +89,7 @@ bool SystemConfigLoader::Initialize(zelkString strFeaturesFilePath, ValueLookupB
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         std::puts("Exception initializing System Config Loader!!!");
     }
     return m_TarviaConfig.Valid();
@@ -141,6 +143,7 @@ bool SystemConfigLoader::LoadFeatures(XMLDataWrapper* pActiveFeatureDoc, ValueLo
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
     return true;
 }
@@ -222,6 +225,7 @@ void SystemConfigLoader::LoadFeature(XMLDataWrapper* pFeatures, ValueLookupBase*
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
 }
 
@@ -313,6 +317,7 @@ bool SystemConfigLoader::GetNextConfigPacket(const zelkString& strConfigName, in
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
     return false;
 }

@@ -1,5 +1,6 @@
 // SystemFactoryConfig: the factory map's document and its lookups.
 #include "SystemFactoryConfig.h"
+#include "ThreadCancel.h"
 
 using ZelkQuor::AutoLock;
 using ZelkQuor::SyncMutex;
@@ -38,6 +39,7 @@ bool SystemFactoryConfig::GetFactoryConfigData(const zelkString& strName, zelkSt
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
     return false;
 }

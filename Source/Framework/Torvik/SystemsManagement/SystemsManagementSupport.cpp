@@ -20,6 +20,7 @@
 #include "SystemsManagementPacketType.h"
 #include "ThesselFactory.h"
 #include "ThreadBase.h"
+#include "ThreadCancel.h"
 #include "ThreadValidator.h"
 #include "TorvikFactory.h"
 #include "XMLDataWrapper.h"
@@ -224,6 +225,7 @@ void SystemsManagementSupport::SystemAvailabilityExt(AvailabilityStateEnum Avail
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
 }
 
@@ -282,6 +284,7 @@ void SystemsManagementSupport::SystemEventExtWithFieldData(SystemEventIdEnum Eve
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
 }
 
@@ -314,6 +317,7 @@ void SystemsManagementSupport::SystemLoggingExt(const char* logType, XMLDataWrap
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
 }
 
@@ -331,6 +335,7 @@ void SystemsManagementSupport::RegisterItemTypeData(const char* ItemType, const 
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
 }
 
@@ -349,6 +354,7 @@ void SystemsManagementSupport::SystemsMgmtCallback(const char* callbackType, lon
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
 }
 
@@ -376,6 +382,7 @@ XMLDataWrapper* SystemsManagementSupport::CreateNewLogEntryPacket(const char* sz
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         delete pWrapper;
         return nullptr;
     }

@@ -22,6 +22,7 @@
 #include "SystemsManagementPacketType.h"
 #include "SystemsManagementSupport.h"
 #include "ThesselFactory.h"
+#include "ThreadCancel.h"
 #include "ThreadValidator.h"
 #include "TorvikFactory.h"
 #include "XMLDataWrapper.h"
@@ -110,6 +111,7 @@ SystemsManagementThread::~SystemsManagementThread()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SM_CAPTURE(CAPTURE_LEVEL_ERROR, "Caught Error Closing Systems Management Library");
     }
     m_pOption = nullptr;
@@ -149,6 +151,7 @@ void SystemsManagementThread::InitializeJMX()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         m_InterfaceDllLoaded = false;
         SM_CAPTURE(CAPTURE_LEVEL_ERROR, "Caught Error Loading Systems Management Library");
     }
@@ -178,6 +181,7 @@ void SystemsManagementThread::ThreadQueueImpl()
         }
         catch (...)
         {
+            ThreadCancel::PassOn();
         }
         delete pEvent;
     }
@@ -471,6 +475,7 @@ void SystemsManagementThread::HandleLaneEvent(SystemsManagementPacket* pPacket)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SM_CAPTURE(CAPTURE_LEVEL_ERROR, "Caught Error Sending Event Data to Systems Management Library");
         m_InterfaceDllLoaded = false;
     }
@@ -522,6 +527,7 @@ void SystemsManagementThread::HandleAvailability(SystemsManagementPacket* pPacke
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SM_CAPTURE(CAPTURE_LEVEL_ERROR, "Caught Error Sending Availability to Systems Management Library");
         m_InterfaceDllLoaded = false;
     }
@@ -573,6 +579,7 @@ void SystemsManagementThread::SendJMXEvent(int NotificationSeverity, LPCTSTR Typ
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SM_CAPTURE(CAPTURE_LEVEL_WARNING, "Unhandled Exception in SendJMXEvent: Severity=%d, Type=%s, Data=%s",
                    NotificationSeverity, szType, szData);
     }
@@ -603,6 +610,7 @@ bool SystemsManagementThread::HandleJMXCallBack(EventPacket* Evt)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         return false;
     }
 }
@@ -676,6 +684,7 @@ void SystemsManagementThread::HandleCallbackEvent(SimpleEventPacket* pPacket)
         }
         catch (...)
         {
+            ThreadCancel::PassOn();
         }
         return;
     }

@@ -8,6 +8,7 @@
 #include "FullFunctionXMLDataWrapper.h"
 #include "ParameterList.h"
 #include "ThreadBaseCapture.h"
+#include "ThreadCancel.h"
 #include "XMLDataWrapper.h"
 
 using ZelkQuor::AutoLock;
@@ -308,12 +309,9 @@ void DBStorageList::GetKeyNameList(std::vector<zelkString>& vNameList, bool bXML
     {
         GetContainedStringList(vNameList);
     }
-    catch (const abi::__forced_unwind&)
-    {
-        throw;
-    }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
 }
 

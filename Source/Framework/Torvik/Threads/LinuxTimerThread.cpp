@@ -1,6 +1,5 @@
 #include "LinuxTimerThread.h"
 
-#include <cxxabi.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <poll.h>
@@ -15,6 +14,7 @@
 
 #include "PosIXThreadSupport.h"
 #include "SyncTools.h"
+#include "ThreadCancel.h"
 #include "TimerSupport.h"
 
 #ifndef sigev_notify_thread_id
@@ -202,12 +202,9 @@ void LinuxTimerThread::Initialize()
         }
         m_bInitialized = m_ProcessTimersThread->IsCreated();
     }
-    catch (abi::__forced_unwind&)
-    {
-        throw;
-    }
     catch (...)
     {
+        ThreadCancel::PassOn();
         std::printf("Exception ");
         std::fflush(stdout);
     }
@@ -436,13 +433,13 @@ void LinuxTimerThread::RunSignalThread()
             }
         }
     }
-    catch (abi::__forced_unwind&)
-    {
-        m_nSignalThreadTid.store(0);
-        throw;
-    }
     catch (...)
     {
+        if (ThreadCancel::Cancelling())
+        {
+            m_nSignalThreadTid.store(0);
+            throw;
+        }
         std::printf("Unknown Exception in DoOneShotTimer!!!n");
         std::fflush(stdout);
     }
@@ -468,12 +465,9 @@ void LinuxTimerThread::RunWatchdog()
                 return;
         }
     }
-    catch (abi::__forced_unwind&)
-    {
-        throw;
-    }
     catch (...)
     {
+        ThreadCancel::PassOn();
         WriteLine("timer watchdog thread exited abnormally!!!");
     }
 }

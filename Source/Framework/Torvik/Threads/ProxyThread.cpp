@@ -2,6 +2,7 @@
 #include "ProxyThread.h"
 
 #include "CancelPause.h"
+#include "ThreadCancel.h"
 #include "ThreadValidator.h"
 
 #include <cxxabi.h>
@@ -28,6 +29,7 @@ ProxyThread::~ProxyThread()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
 }
 

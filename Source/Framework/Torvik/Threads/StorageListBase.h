@@ -17,12 +17,12 @@
 // Locking: each implementation serialises its own operations; any thread may call.
 #pragma once
 
-#include <cxxabi.h>
 
 #include <vector>
 
 #include "CaldenEnums.h"
 #include "CaptureSupport.h"
+#include "ThreadCancel.h"
 #include "Torvik.h"
 #include "WinTypes.h"
 #include "ZelkString.h"
@@ -139,12 +139,9 @@ protected:
         {
             return body();
         }
-        catch (const abi::__forced_unwind&)
-        {
-            throw;
-        }
         catch (...)
         {
+            ThreadCancel::PassOn();
             CaptureSupport* pCapture = GetCaptureSupport();
             if (pCapture != nullptr)
                 pCapture->CaptureExt(CaptureLevelType::CAPTURE_LEVEL_WARNING, 0, __FILE__, __LINE__, "%s",

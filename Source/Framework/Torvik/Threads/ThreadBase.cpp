@@ -2,7 +2,6 @@
 // start-up gates, the child conditions and the lookups among children.
 #include "ThreadBase.h"
 
-#include <cxxabi.h>
 
 #include <cctype>
 #include <cstdio>
@@ -19,6 +18,7 @@
 #include "PosIXThreadSupport.h"
 #include "RealTimeThreads.h"
 #include "ThreadBaseCapture.h"
+#include "ThreadCancel.h"
 #include "ThreadSupport.h"
 #include "ThreadValidator.h"
 #include "TimerSupport.h"
@@ -209,12 +209,9 @@ void ThreadBase::StartThread(ThreadBase* pParent, LPCTSTR szInitializeString, LP
         PostCaptureNormalMessage("Starting thread");
         CreateThread();
     }
-    catch (const abi::__forced_unwind&)
-    {
-        throw;
-    }
     catch (...)
     {
+        ThreadCancel::PassOn();
         PostCaptureErrorMessage("Unhandled exception caught in ThreadBase::StartThread()!");
     }
     // A thread whose body never runs (the wrapper has reported why) must not hold up its
@@ -270,12 +267,9 @@ void ThreadBase::InitializeObjects()
         }
         PostCaptureNormalMessage("Finishing InitializeObjects()");
     }
-    catch (const abi::__forced_unwind&)
-    {
-        throw;
-    }
     catch (...)
     {
+        ThreadCancel::PassOn();
         PostCaptureErrorMessage("Unhandled exception caught in ThreadBase::InitializeObjects()!");
     }
 }
@@ -450,12 +444,9 @@ void ThreadBase::RunThreadBody()
                 const RealTimeThreads::CallingThreadOnTime onTime(m_bRunsOnTime, strUniqueName.c_str());
                 ThreadQueueImpl();
             }
-            catch (const abi::__forced_unwind&)
-            {
-                throw;
-            }
             catch (...)
             {
+                ThreadCancel::PassOn();
                 PostCaptureErrorMessage("Unhandled exception caught in ThreadQueueImpl()!");
             }
         }
@@ -472,12 +463,9 @@ void ThreadBase::RunThreadBody()
         PostCaptureNormalMessage("Thread shutting down (also shutting down child threads)");
         UnloadChildObjects();
     }
-    catch (const abi::__forced_unwind&)
-    {
-        throw;
-    }
     catch (...)
     {
+        ThreadCancel::PassOn();
         PostCaptureErrorMessage("Unhandled exception caught in ThreadBase::ThreadQueue()!");
     }
 }
@@ -510,12 +498,9 @@ bool ThreadBase::RunInitialize()
         Initialize();
         return true;
     }
-    catch (const abi::__forced_unwind&)
-    {
-        throw;
-    }
     catch (...)
     {
+        ThreadCancel::PassOn();
         PostCaptureErrorMessage("Unhandled exception caught in Initialize()!");
         return false;
     }
@@ -603,12 +588,9 @@ zelkString ThreadBase::FindChildThreadByClassType(LPCTSTR szClassName)
                 strResult = pTarget->GetUniqueName();
         }
     }
-    catch (const abi::__forced_unwind&)
-    {
-        throw;
-    }
     catch (...)
     {
+        ThreadCancel::PassOn();
         THREAD_CAPTURE(this, CAPTURE_LEVEL_WARNING, "Unknown Exception in FindChildThreadByClassType");
     }
     return strResult;
@@ -629,12 +611,9 @@ ThreadBase* ThreadBase::FindDecendentThreadByUniqueName(LPCTSTR szUniqueName)
                 return pFound;
         }
     }
-    catch (const abi::__forced_unwind&)
-    {
-        throw;
-    }
     catch (...)
     {
+        ThreadCancel::PassOn();
         THREAD_CAPTURE(this, CAPTURE_LEVEL_WARNING, "Unknown Exception in FindChildThreadByUniqueName");
     }
     return nullptr;
@@ -673,12 +652,9 @@ bool ThreadBase::GetThreadConfigured(zelkString sConfig, zelkString sLogic)
                 return true;
         }
     }
-    catch (const abi::__forced_unwind&)
-    {
-        throw;
-    }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
     return bResult;
 }

@@ -7,12 +7,13 @@
 // cannot go away in between.
 #include "ThreadBase.h"
 
-#include <cxxabi.h>
+#include <atomic>
 
 #include "CallBackEventPacket.h"
 #include "EventPacket.h"
 #include "ThesselFactory.h"
 #include "ThreadBaseCapture.h"
+#include "ThreadCancel.h"
 #include "ThreadValidator.h"
 
 namespace
@@ -23,6 +24,17 @@ const char THREAD_BASE_ROUTING_PROXY_THREAD_CLASS[] = "Torvik.ThreadBase.ProxyTh
 zelkString ThreadBaseRoutingText(LPCTSTR szText)
 {
     return zelkString(szText != nullptr ? szText : "");
+}
+
+// Set, under the registering root's guard, once any proxy registered in the process (a
+// registry never shrinks: a proxy that leaves leaves an empty place). Until then a packet
+// routed by name has no proxy to look for, and neither walks up to the root nor takes its
+// guard; a post that races the first registration is ordered before it.
+std::atomic<bool> g_bProxyRegistered{false};
+
+bool ProxiesMayBeRegistered()
+{
+    return g_bProxyRegistered.load(std::memory_order_acquire);
 }
 
 } // namespace
@@ -65,12 +77,9 @@ void ThreadBase::PostChildMessage(LPCTSTR szUniqueName, EventPacket* evtMessage,
                        strName.c_str());
         delete evtMessage;
     }
-    catch (const abi::__forced_unwind&)
-    {
-        throw;
-    }
     catch (...)
     {
+        ThreadCancel::PassOn();
         PostCaptureErrorMessage("Unhandled exception caught in ThreadBase::PostChildMessage()!");
     }
 }
@@ -81,7 +90,7 @@ bool ThreadBase::LocateTargeAndPostThreadMessage(LPCTSTR szTargetThread, EventPa
     try
     {
         const zelkString strTarget = ThreadBaseRoutingText(szTargetThread);
-        if (!strTarget.empty())
+        if (!strTarget.empty() && ProxiesMayBeRegistered())
         {
             szStep = "Check Proxy";
             ThreadBase* pRoot = GetRootThread();
@@ -128,12 +137,9 @@ bool ThreadBase::LocateTargeAndPostThreadMessage(LPCTSTR szTargetThread, EventPa
         THREAD_CAPTURE(this, CAPTURE_LEVEL_WARNING, "Cannot resolve Thread ID: %s", strTarget.c_str());
         delete pEvt;
     }
-    catch (const abi::__forced_unwind&)
-    {
-        throw;
-    }
     catch (...)
     {
+        ThreadCancel::PassOn();
         THREAD_CAPTURE(this, CAPTURE_LEVEL_WARNING, "Unknown Exception in LocateTargeAndPostThreadMessage: %s", szStep);
     }
     return false;
@@ -144,6 +150,7 @@ void ThreadBase::PostProxyMessage(LPCTSTR szSourceName, EventPacket* pEvt)
     try
     {
         const zelkString strSource = ThreadBaseRoutingText(szSourceName);
+        if (ProxiesMayBeRegistered())
         {
             ThreadBase* pRoot = GetRootThread();
             ZelkQuor::AutoLock<ZelkQuor::SyncMutex> rootLock(&pRoot->m_threadGuard);
@@ -174,12 +181,9 @@ void ThreadBase::PostProxyMessage(LPCTSTR szSourceName, EventPacket* pEvt)
         else
             pParent->PostMessage(pEvt, false);
     }
-    catch (const abi::__forced_unwind&)
-    {
-        throw;
-    }
     catch (...)
     {
+        ThreadCancel::PassOn();
         THREAD_CAPTURE(this, CAPTURE_LEVEL_WARNING, "Unknown Exception in PostProxyMessage");
     }
 }
@@ -217,12 +221,9 @@ void ThreadBase::PostMessageToAllThreadsInTree(EventPacket* pEvt, bool bPriority
         }
         delete pEvt;
     }
-    catch (const abi::__forced_unwind&)
-    {
-        throw;
-    }
     catch (...)
     {
+        ThreadCancel::PassOn();
         PostCaptureErrorMessage("Unhandled exception caught in ThreadBase::PostMessageToAllThreadsInTree()!");
     }
 }
@@ -278,6 +279,7 @@ void ThreadBase::RegisterProxyThread(ThreadBase* p, zelkString strTargetThread)
 {
     ZelkQuor::AutoLock<ZelkQuor::SyncMutex> lock(&m_threadGuard);
     m_proxy_list.emplace_back(p, strTargetThread);
+    g_bProxyRegistered.store(true, std::memory_order_release);
 }
 
 void ThreadBase::UnRegisterProxyThread(ThreadBase* p, zelkString strTargetThread)
@@ -323,12 +325,9 @@ void ThreadBase::RegisterCallBackListener(zelkString sCallbackID, ThreadBase* pT
         m_CallBackListeners.setValue(sCallbackID, pThreadID);
         m_CallBackGenerations.setValue(sCallbackID, std::make_pair(pThreadID, nGeneration));
     }
-    catch (const abi::__forced_unwind&)
-    {
-        throw;
-    }
     catch (...)
     {
+        ThreadCancel::PassOn();
         THREAD_CAPTURE(this, CAPTURE_LEVEL_WARNING, "Unknown Error in CallBack Registration: CallBack = %s!!!",
                        sCallbackID.c_str());
     }
@@ -343,12 +342,9 @@ void ThreadBase::UnRegisterCallBackListener(zelkString sCallbackID)
             THREAD_CAPTURE(this, CAPTURE_LEVEL_WARNING, "CallBack Not Found to UnRegistered: CallBack = %s!!!",
                            sCallbackID.c_str());
     }
-    catch (const abi::__forced_unwind&)
-    {
-        throw;
-    }
     catch (...)
     {
+        ThreadCancel::PassOn();
         THREAD_CAPTURE(this, CAPTURE_LEVEL_WARNING, "Unknown Error in CallBack UnRegistration: CallBack = %s!!!",
                        sCallbackID.c_str());
     }
@@ -363,12 +359,9 @@ ThreadBase* ThreadBase::GetRegisteredCallBackListener(zelkString sCallbackID)
             return pListener;
         THREAD_CAPTURE(this, CAPTURE_LEVEL_WARNING, "CallBack Not Found: CallBack = %s!!!", sCallbackID.c_str());
     }
-    catch (const abi::__forced_unwind&)
-    {
-        throw;
-    }
     catch (...)
     {
+        ThreadCancel::PassOn();
         THREAD_CAPTURE(this, CAPTURE_LEVEL_WARNING, "Unknown Error Locating CallBack: CallBack = %s!!!",
                        sCallbackID.c_str());
     }

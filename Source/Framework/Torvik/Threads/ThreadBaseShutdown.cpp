@@ -12,7 +12,6 @@
 // unloading its own children is waited for, since its unloading ends on its own.
 #include "ThreadBase.h"
 
-#include <cxxabi.h>
 
 #include <algorithm>
 #include <chrono>
@@ -28,6 +27,7 @@
 #include "SupportFunc.h"
 #include "ThesselFactory.h"
 #include "ThreadBaseCapture.h"
+#include "ThreadCancel.h"
 #include "ThreadShutdownTimes.h"
 #include "ThreadSupport.h"
 #include "ThreadValidator.h"
@@ -171,6 +171,7 @@ ThreadBase::~ThreadBase()
             }
             catch (...)
             {
+                ThreadCancel::PassOn();
             }
         }
         if (ThreadValidator* pValidator = ThreadValidator::GetThreadValidator())
@@ -182,6 +183,7 @@ ThreadBase::~ThreadBase()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         PostCaptureErrorMessage("Unhandled exception caught in ThreadBase::~ThreadBase()!");
     }
     ShutdownMarks::Forget(this);
@@ -294,12 +296,9 @@ void ThreadBase::ClearObjectList()
             }
         }
     }
-    catch (const abi::__forced_unwind&)
-    {
-        throw;
-    }
     catch (...)
     {
+        ThreadCancel::PassOn();
         PostCaptureErrorMessage("Unhandled exception caught in ThreadBase::ClearObjectList()!");
     }
 }

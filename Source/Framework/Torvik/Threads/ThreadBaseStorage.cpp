@@ -8,7 +8,6 @@
 // the code inside the group calls back into this thread's storage.
 #include "ThreadBase.h"
 
-#include <cxxabi.h>
 
 #include <chrono>
 #include <ctime>
@@ -24,6 +23,7 @@
 #include "SupportFunc.h"
 #include "ThesselFactory.h"
 #include "ThreadBaseCapture.h"
+#include "ThreadCancel.h"
 #include "TorvikFactory.h"
 #include "XMLDataWrapper.h"
 
@@ -78,12 +78,9 @@ void DeleteAllOf(ZelkQuor::SyncMap<zelkString, V>& map)
         {
             delete value;
         }
-        catch (const abi::__forced_unwind&)
-        {
-            throw;
-        }
         catch (...)
         {
+            ThreadCancel::PassOn();
         }
     }
 }
@@ -137,12 +134,9 @@ bool ThreadBase::CheckContainerNodeExists(LPCTSTR szName, LPCTSTR xPath)
             pContainer = Lookup(m_DataStorageList, strName);
         return pContainer != nullptr && pContainer->NodeExists(TextOrEmpty(xPath), TRUE);
     }
-    catch (const abi::__forced_unwind&)
-    {
-        throw;
-    }
     catch (...)
     {
+        ThreadCancel::PassOn();
         THREAD_CAPTURE(this, CAPTURE_LEVEL_ERROR, "Exception in CheckContainerNodeExists");
         return false;
     }
@@ -160,23 +154,17 @@ void ThreadBase::GetContainerNameList(std::vector<zelkString>& vNameList)
     {
         m_ActiveStorageList.getListOfNames(vNameList);
     }
-    catch (const abi::__forced_unwind&)
-    {
-        throw;
-    }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
     try
     {
         m_DataStorageList.getListOfNames(vNameList);
     }
-    catch (const abi::__forced_unwind&)
-    {
-        throw;
-    }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
 }
 
@@ -251,12 +239,9 @@ bool ThreadBase::ClearContainerValue(LPCTSTR szName, LPCTSTR xPath)
             ResetReadOnlyStorageContainer(szName);
         return bResult;
     }
-    catch (const abi::__forced_unwind&)
-    {
-        throw;
-    }
     catch (...)
     {
+        ThreadCancel::PassOn();
         THREAD_CAPTURE(this, CAPTURE_LEVEL_WARNING, "Error Clearing Container: %s", TextOrEmpty(szName));
         return false;
     }
@@ -312,12 +297,9 @@ StorageListBase* ThreadBase::AddListContainer(LPCTSTR StorageName, LPCTSTR szIni
         delete pNew;
         return pRegistered;
     }
-    catch (const abi::__forced_unwind&)
-    {
-        throw;
-    }
     catch (...)
     {
+        ThreadCancel::PassOn();
         THREAD_CAPTURE(this, CAPTURE_LEVEL_WARNING, "Unhandled Exception in AddListContainer, ContainerName = %s!!!",
                        strName.c_str());
         return nullptr;
@@ -332,12 +314,9 @@ StorageListBase* ThreadBase::GetListContainer(LPCTSTR StorageName, bool bAutoCre
     {
         return Lookup(m_ActiveStorageList, zelkString(TextOrEmpty(StorageName)));
     }
-    catch (const abi::__forced_unwind&)
-    {
-        throw;
-    }
     catch (...)
     {
+        ThreadCancel::PassOn();
         return nullptr;
     }
 }
@@ -348,12 +327,9 @@ bool ThreadBase::CheckContainerValidListType(LPCTSTR szName)
     {
         return Lookup(m_ActiveStorageList, zelkString(TextOrEmpty(szName))) != nullptr;
     }
-    catch (const abi::__forced_unwind&)
-    {
-        throw;
-    }
     catch (...)
     {
+        ThreadCancel::PassOn();
         return false;
     }
 }
@@ -373,12 +349,9 @@ bool ThreadBase::RemoveListContainer(LPCTSTR StorageName)
         delete pList;
         return true;
     }
-    catch (const abi::__forced_unwind&)
-    {
-        throw;
-    }
     catch (...)
     {
+        ThreadCancel::PassOn();
         return false;
     }
 }
@@ -400,12 +373,9 @@ bool ThreadBase::RemoveContainer(LPCTSTR szName)
         delete pContainer;
         return true;
     }
-    catch (const abi::__forced_unwind&)
-    {
-        throw;
-    }
     catch (...)
     {
+        ThreadCancel::PassOn();
         return false;
     }
 }
@@ -528,12 +498,9 @@ DataStorageContainer* ThreadBase::AddNewContainer(LPCTSTR szName, LPCTSTR szPath
         {
             delete pContainer;
         }
-        catch (const abi::__forced_unwind&)
-        {
-            throw;
-        }
         catch (...)
         {
+            ThreadCancel::PassOn();
         }
         pContainer = pFactory->GetNewDataStorageContainer(false, strName.c_str());
         zelkString strRoot;
@@ -625,12 +592,9 @@ void ThreadBase::AddReadOnlyContainer(LPCTSTR szName)
             THREAD_CAPTURE(this, CAPTURE_LEVEL_NORMAL, "ReadOnly Storage Container Loaded: %s", strName.c_str());
         }
     }
-    catch (const abi::__forced_unwind&)
-    {
-        throw;
-    }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
 }
 
@@ -647,12 +611,9 @@ bool ThreadBase::RemoveReadOnlyContainer(LPCTSTR szName)
         delete pOld;
         return true;
     }
-    catch (const abi::__forced_unwind&)
-    {
-        throw;
-    }
     catch (...)
     {
+        ThreadCancel::PassOn();
         return false;
     }
 }
@@ -679,12 +640,9 @@ void ThreadBase::ResetReadOnlyStorageContainer(LPCTSTR szName)
         {
             delete pOld;
         }
-        catch (const abi::__forced_unwind&)
-        {
-            throw;
-        }
         catch (...)
         {
+            ThreadCancel::PassOn();
         }
         DataStorageContainer* pSnapshot = NewSnapshot(strName, pContainer);
         if (pSnapshot != nullptr)
@@ -693,12 +651,9 @@ void ThreadBase::ResetReadOnlyStorageContainer(LPCTSTR szName)
             THREAD_CAPTURE(this, CAPTURE_LEVEL_NORMAL, "ReadOnly Storage Container Refreshed: %s", strName.c_str());
         }
     }
-    catch (const abi::__forced_unwind&)
-    {
-        throw;
-    }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
 }
 
@@ -736,12 +691,9 @@ void ThreadBase::RefreshContainers()
         }
         THREAD_CAPTURE(this, CAPTURE_LEVEL_DEBUG, "**** Refresh Storage Containers Complete ****");
     }
-    catch (const abi::__forced_unwind&)
-    {
-        throw;
-    }
     catch (...)
     {
+        ThreadCancel::PassOn();
         THREAD_CAPTURE(this, CAPTURE_LEVEL_ERROR, "Exception Refreshing Storage Containers!!!! This is really bad!!!");
     }
 }
@@ -785,12 +737,9 @@ bool ThreadBase::DumpContainers(LPCTSTR szFormat)
         }
         return bResult;
     }
-    catch (const abi::__forced_unwind&)
-    {
-        throw;
-    }
     catch (...)
     {
+        ThreadCancel::PassOn();
         return false;
     }
 }
@@ -828,12 +777,9 @@ void ThreadBase::WriteCopiesBehind(bool bAlways)
             if (pContainer != nullptr)
                 pContainer->WriteCopyBehind();
     }
-    catch (const abi::__forced_unwind&)
-    {
-        throw;
-    }
     catch (...)
     {
+        ThreadCancel::PassOn();
         PostCaptureErrorMessage("Unhandled exception writing the copies of the storage containers");
     }
 }

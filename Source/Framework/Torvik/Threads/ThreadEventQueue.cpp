@@ -1,6 +1,5 @@
 #include "ThreadEventQueue.h"
 
-#include <cxxabi.h>
 #include <sched.h>
 
 #include <cstdio>
@@ -10,6 +9,7 @@
 
 #include "EventPacket.h"
 #include "ShutdownReadiness.h"
+#include "ThreadCancel.h"
 
 using ZelkQuor::AutoLock;
 using ZelkQuor::SyncMutex;
@@ -56,25 +56,13 @@ void ThreadEventQueue::ComingBackToWaitHandle(void* hHandle)
         it->second->EndCountedPacketOnItsThread();
 }
 
-// The cancellation exception has no object behind its type, which the undefined-behaviour
-// sanitizer would report as a null reference at its catch clause.
-__attribute__((no_sanitize("null"))) void ThreadEventQueue::ReportException(const char* szText)
+// Called in a catch-all: a cancel's unwinding goes on, anything else is told.
+void ThreadEventQueue::ReportException(const char* szText)
 {
-    try
-    {
-        throw;
-    }
-    catch (abi::__forced_unwind&)
-    {
-        // Thread cancellation unwinds as an exception; swallowing it aborts the process.
-        throw;
-    }
-    catch (...)
-    {
-        AutoLock<SyncMutex> guard(&m_syncLock);
-        printf(szText, m_QueueName.c_str());
-        fflush(stdout);
-    }
+    ThreadCancel::PassOn();
+    AutoLock<SyncMutex> guard(&m_syncLock);
+    printf(szText, m_QueueName.c_str());
+    fflush(stdout);
 }
 
 void ThreadEventQueue::enqueue(EventPacket* element, bool bTop, bool bPost)

@@ -1,6 +1,5 @@
 #include "TimerThreadBase.h"
 
-#include <cxxabi.h>
 #include <time.h>
 
 #include <algorithm>
@@ -15,6 +14,7 @@
 #include "SyncTools.h"
 #include "ThesselFactory.h"
 #include "ThreadBaseCapture.h"
+#include "ThreadCancel.h"
 #include "ThreadValidator.h"
 #include "TimerEventPacket.h"
 
@@ -36,13 +36,6 @@ typedef std::lock_guard<ZelkQuor::SyncMutex> TimerLock;
             pTimerCapture_->CaptureExt(CaptureLevelType::CAPTURE_LEVEL_DEBUG, 0, __FILE__, __LINE__, __VA_ARGS__); \
     } while (0)
 
-// Every catch-all below lets a cancellation's unwinding pass.
-#define TIMER_CATCH_ALL                                                                                        \
-    catch (abi::__forced_unwind&)                                                                              \
-    {                                                                                                          \
-        throw;                                                                                                 \
-    }                                                                                                          \
-    catch (...)
 
 namespace
 {
@@ -349,8 +342,9 @@ void TimerThreadBase::ThreadQueueImpl()
                 else
                     HandleEvent(pEvent);
             }
-            TIMER_CATCH_ALL
+            catch (...)
             {
+                ThreadCancel::PassOn();
                 THREAD_CAPTURE(this, CAPTURE_LEVEL_ERROR, "Exception on inside loop of threadqueimpl");
             }
         }
@@ -383,8 +377,9 @@ void TimerThreadBase::HandleEvent(EventPacket* pEvent)
             Rearm();
         }
     }
-    TIMER_CATCH_ALL
+    catch (...)
     {
+        ThreadCancel::PassOn();
         THREAD_CAPTURE(this, CAPTURE_LEVEL_WARNING, "Unhandled Exception in TimerThread::HandleEvent");
     }
     setCurrentStatus("Exiting HandleEvent");
@@ -564,8 +559,9 @@ std::int32_t TimerThreadBase::ProcessTimerPacket(TimerEventPacket* pPacket)
                            static_cast<int>(uiTimerId));
         }
     }
-    TIMER_CATCH_ALL
+    catch (...)
     {
+        ThreadCancel::PassOn();
         THREAD_CAPTURE(this, CAPTURE_LEVEL_ERROR, "   Unknown Exception in Process Timer Packet: %s - %d !!! \n",
                        strId.c_str(), static_cast<int>(pPacket->GetTimerId()));
     }
@@ -612,8 +608,9 @@ void TimerThreadBase::ActivatePendingTimers()
             }
         }
     }
-    TIMER_CATCH_ALL
+    catch (...)
     {
+        ThreadCancel::PassOn();
         std::puts("\n ================================================== ");
         std::puts("   Unknown Exception in ActivatePendingTimers!!! ");
         std::puts("\n ================================================== ");
@@ -669,8 +666,9 @@ void TimerThreadBase::FireExpiredTimers(TimerTime vTimeOut, bool bPostCleanup, b
                 for (const TimerEntryStruct& entry : vNotDue)
                     m_TimerQueue.push(entry);
             }
-            TIMER_CATCH_ALL
+            catch (...)
             {
+                ThreadCancel::PassOn();
                 THREAD_CAPTURE(this, CAPTURE_LEVEL_WARNING, "Exception occured in FireExpiredTimers \n");
             }
         }
@@ -719,8 +717,9 @@ void TimerThreadBase::FireExpiredTimers(TimerTime vTimeOut, bool bPostCleanup, b
                     vFire.push_back(FireTimerType{entry.ThreadId, entry.uiTimerId, entry.Generation});
                 }
             }
-            TIMER_CATCH_ALL
+            catch (...)
             {
+                ThreadCancel::PassOn();
                 THREAD_CAPTURE(this, CAPTURE_LEVEL_WARNING, "Exception occured in Posting TimerEvent \n");
             }
         }
@@ -771,8 +770,9 @@ void TimerThreadBase::AddTimerToList(TimerEntryStruct entry, zelkString sDebug)
                            GetThreadUniqueName(entry.ThreadId).c_str());
         m_TimerList.put(entry);
     }
-    TIMER_CATCH_ALL
+    catch (...)
     {
+        ThreadCancel::PassOn();
         THREAD_CAPTURE(this, CAPTURE_LEVEL_WARNING, "Error Adding timer to list");
     }
 }
@@ -786,8 +786,9 @@ TimerThreadBase::TimerEntryStruct TimerThreadBase::RemoveTimerFromActiveQueue(Th
     {
         m_TimerQueue.remove(pOwner, uiTimerId, &result);
     }
-    TIMER_CATCH_ALL
+    catch (...)
     {
+        ThreadCancel::PassOn();
         std::puts("Exception occured in RemoveTimerFromActiveQueue ");
     }
     return result;
@@ -800,8 +801,9 @@ bool TimerThreadBase::FreeTimers()
     {
         m_TimerQueue.clear();
     }
-    TIMER_CATCH_ALL
+    catch (...)
     {
+        ThreadCancel::PassOn();
         THREAD_CAPTURE(this, CAPTURE_LEVEL_WARNING, "Exception occured in FreeTimers \n");
     }
     m_TimerList.clear();
@@ -839,8 +841,9 @@ std::int32_t TimerThreadBase::GetShortestTimerLen()
             return 0;
         return MillisecondsUntil(GetTimerClock(), m_TimerQueue.top().ExpirationSystemTime);
     }
-    TIMER_CATCH_ALL
+    catch (...)
     {
+        ThreadCancel::PassOn();
         std::printf("Exception occured in GetShortestTimerLen ");
         std::fflush(stdout);
     }
@@ -933,8 +936,9 @@ void TimerThreadBase::DumpTimerQueueContents(zelkString sDebugStr)
             THREAD_CAPTURE(this, CAPTURE_LEVEL_NORMAL, "Remaining Timer queue: %s \n", strText.c_str());
         }
     }
-    TIMER_CATCH_ALL
+    catch (...)
     {
+        ThreadCancel::PassOn();
         std::puts("Exception occured in DumpTimerQueueContents ");
     }
     THREAD_CAPTURE(this, CAPTURE_LEVEL_NORMAL, "<---DumpTimerQueueContents()");

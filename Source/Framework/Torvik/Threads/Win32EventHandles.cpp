@@ -1,10 +1,10 @@
 #include "Win32EventHandles.h"
 
-#include <cxxabi.h>
 
 #include <chrono>
 #include <cstdio>
 
+#include "ThreadCancel.h"
 #include "ThreadEventQueue.h"
 
 using ZelkQuor::kSyncWaitForever;
@@ -27,12 +27,9 @@ T* CastIfKind(HANDLE ptr, int nKind, const char* szFailureText = nullptr)
             return nullptr;
         return static_cast<T*>(pBase);
     }
-    catch (abi::__forced_unwind&)
-    {
-        throw;
-    }
     catch (...)
     {
+        ThreadCancel::PassOn();
         if (szFailureText != nullptr)
         {
             std::printf("%s", szFailureText);

@@ -13,6 +13,7 @@
 #include "ParameterList.h"
 #include "SupportFunc.h"
 #include "ThesselFactory.h"
+#include "ThreadCancel.h"
 #include "TimerEventPacket.h"
 #include "WendralFactory.h"
 #include "XMLDataWrapper.h"
@@ -142,6 +143,7 @@ void AudioDevice::InitializeDevice(zelkString)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         AUDIO_DEVICE_LOG(CAPTURE_LEVEL_ERROR, "Unhandled exception caught in AudioDevice::Initialize()!");
         RequestExtract(__LINE__);
     }
@@ -156,6 +158,7 @@ void AudioDevice::ShutdownDevice()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         AUDIO_DEVICE_LOG(CAPTURE_LEVEL_ERROR, "Unhandled exception caught in AudioDevice::ShutdownDevice()!");
         RequestExtract(__LINE__);
     }
@@ -170,6 +173,7 @@ void AudioDevice::CompactData()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         AUDIO_DEVICE_LOG(CAPTURE_LEVEL_WARNING, "AudioDevice::CompactData() - Thru exception");
         RequestExtract(__LINE__);
     }
@@ -248,6 +252,7 @@ bool AudioDevice::ProcessControlData(DeviceControlPacket* pData)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         AUDIO_DEVICE_LOG(CAPTURE_LEVEL_ERROR, "Unhandled exception caught in AudioDevice::ProcessControlData()!");
         RequestExtract(__LINE__);
     }
@@ -397,6 +402,7 @@ bool AudioDevice::ProcessGenericPacket(EventPacket* pData)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         AUDIO_DEVICE_LOG(CAPTURE_LEVEL_ERROR, "Unhandled exception caught in AudioDevice::ProcessGenericPacket()!");
         RequestExtract(__LINE__);
     }
@@ -471,6 +477,7 @@ bool AudioDevice::ProcessTimerData(TimerEventPacket* pData)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         return false;
     }
 }

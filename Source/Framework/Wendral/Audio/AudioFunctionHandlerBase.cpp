@@ -1,6 +1,7 @@
 #include "AudioFunctionHandlerBase.h"
 
 #include "CaptureSupport.h"
+#include "ThreadCancel.h"
 
 AudioFunctionHandlerBase::AudioFunctionHandlerBase() : Torvik(false)
 {
@@ -56,6 +57,7 @@ std::vector<zelkString> AudioFunctionHandlerBase::CallAudioFunction(const char* 
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         if (pCapture != nullptr)
             pCapture->CaptureExt(CaptureLevelType::CAPTURE_LEVEL_WARNING, 0, __FILE__, __LINE__, "%s", "");
     }

@@ -6,6 +6,7 @@
 #include "SyncTools.h"
 #include "SystemsManagementSupport.h"
 #include "ThesselFactory.h"
+#include "ThreadCancel.h"
 
 namespace
 {
@@ -105,6 +106,7 @@ void AudioInterface::LogSystemEvent(DeviceCondition cond, const char* szEventMes
         }
         catch (...)
         {
+            ThreadCancel::PassOn();
             strText = szEventMessage;
             if (pCapture != nullptr)
                 pCapture->CaptureExt(CaptureLevelType::CAPTURE_LEVEL_WARNING, 0, __FILE__, __LINE__,
@@ -187,6 +189,7 @@ void AudioInterface::AddFileToPlayHistory(zelkString sFileName)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
 }
 
@@ -204,6 +207,7 @@ zelkString AudioInterface::GetPlayHistory()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
     return strHistory;
 }

@@ -17,6 +17,7 @@
 #include "SupportFunc.h"
 #include "SyncTools.h"
 #include "ThesselFactory.h"
+#include "ThreadCancel.h"
 #include "ValueLookupBase.h"
 #include "WendralFactory.h"
 #include "XMLDataWrapper.h"
@@ -126,6 +127,7 @@ void BaseAudioEventProcessor::Initialize()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         AUDIO_PROCESSOR_LOG(CAPTURE_LEVEL_ERROR, "Unhandled exception caught in AudioDevice::Initialize()!");
     }
 }
@@ -301,6 +303,7 @@ void BaseAudioEventProcessor::ProcessAudioEvent(XMLDataWrapper* pData)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         AUDIO_PROCESSOR_LOG(CAPTURE_LEVEL_ERROR, "Unhandled exception caught in AudioDevice::ProcessAudioEvent()!");
     }
 }
@@ -339,6 +342,7 @@ void BaseAudioEventProcessor::QueueAudio(zelkString FileName, zelkString Priorit
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         AUDIO_PROCESSOR_LOG(CAPTURE_LEVEL_ERROR, "Unhandled exception caught in AudioDevice::QueueAudio()!");
     }
 }
@@ -363,6 +367,7 @@ void BaseAudioEventProcessor::SendAudioQueue()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         AUDIO_PROCESSOR_LOG(CAPTURE_LEVEL_ERROR, "Unhandled exception caught in AudioDevice::SendAudioQueue()!");
     }
 }
@@ -380,6 +385,7 @@ void BaseAudioEventProcessor::StopByPriority(zelkString strPriority)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         AUDIO_PROCESSOR_LOG(CAPTURE_LEVEL_ERROR, "Unhandled exception caught in AudioDevice::StopByPriority()!");
     }
 }
@@ -397,6 +403,7 @@ void BaseAudioEventProcessor::StopByGroup(zelkString strGroup)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         AUDIO_PROCESSOR_LOG(CAPTURE_LEVEL_ERROR, "Unhandled exception caught in AudioDevice::StopByGroup()!");
     }
 }

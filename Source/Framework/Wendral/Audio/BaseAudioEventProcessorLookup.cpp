@@ -11,6 +11,7 @@
 #include "CaptureSupport.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
+#include "ThreadCancel.h"
 
 #define AUDIO_LOOKUP_LOG(level, ...) Log(CaptureLevelType::level, __LINE__, __VA_ARGS__)
 
@@ -114,6 +115,7 @@ std::vector<zelkString> BaseAudioEventProcessor::FilesByKeyAtDepth(const zelkStr
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         AUDIO_LOOKUP_LOG(CAPTURE_LEVEL_ERROR, "Unhandled exception caught in AudioDevice::GetFilesByKey()!");
     }
     return vFiles;
@@ -220,6 +222,7 @@ zelkString BaseAudioEventProcessor::FindFile(const zelkString& strLanguage, cons
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         AUDIO_LOOKUP_LOG(CAPTURE_LEVEL_ERROR, "Unhandled exception caught in AudioDevice::FindFile()!");
     }
     return FILE_NOT_FOUND;
@@ -268,6 +271,7 @@ std::vector<zelkString> BaseAudioEventProcessor::CallFunction(AudioFunctionType*
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         AUDIO_LOOKUP_LOG(CAPTURE_LEVEL_ERROR, "Unhandled exception caught in AudioDevice::CallFunction()!");
     }
     return std::vector<zelkString>();

@@ -12,6 +12,7 @@
 #include "CurrencyAudioMapType.h"
 #include "SupportFunc.h"
 #include "ThesselFactory.h"
+#include "ThreadCancel.h"
 #include "VoiceCurrencyType.h"
 #include "nls.h"
 
@@ -113,6 +114,7 @@ std::vector<zelkString> CommonFunctionHandlerBase::ReferencedParameter(const std
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         AUDIO_HANDLER_LOG(CAPTURE_LEVEL_WARNING, "Unhandled exception caught in BaseAudioEventProcessor::%s()!", szFunction);
     }
     return std::vector<zelkString>();
@@ -165,6 +167,7 @@ std::vector<zelkString> CommonFunctionHandlerBase::VoiceAmount(std::vector<zelkS
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         AUDIO_HANDLER_LOG(CAPTURE_LEVEL_WARNING, "Unhandled exception caught in BaseAudioEventProcessor::VoiceAmount()!");
     }
     return std::vector<zelkString>();
@@ -179,6 +182,7 @@ zelkString CommonFunctionHandlerBase::GetNumericKeyName(long lNumber)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         strKey.clear();
         AUDIO_HANDLER_LOG(CAPTURE_LEVEL_ERROR, "Unhandled exception caught in CommonFunctionHandlerBase::GetNumericKeyName()!");
     }
@@ -282,6 +286,7 @@ std::vector<zelkString> CommonFunctionHandlerBase::VoiceAmountImpl(long lAmount,
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         AUDIO_HANDLER_LOG(CAPTURE_LEVEL_ERROR, "Unhandled exception caught in AudioDevice::VoiceAmount()!");
     }
     return vKeys;
@@ -364,6 +369,7 @@ void CommonFunctionHandlerBase::AppendCurrencyAudio(std::vector<zelkString>& vKe
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         AUDIO_HANDLER_LOG(CAPTURE_LEVEL_WARNING,
                     "CommonFunctionHandlerBase::GetCurrencyAudio()  Unhandled Exception Occurred: Lang = %s, Type = "
                     "%s, Plural = %d",

@@ -7,6 +7,7 @@
 #include "LinuxSoundFile.h"
 #include "LinuxSoundSupport.h"
 #include "SupportFunc.h"
+#include "ThreadCancel.h"
 
 namespace
 {
@@ -70,6 +71,7 @@ void DirectSoundAudioInterface::CompactData()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
 }
 
@@ -101,6 +103,7 @@ void DirectSoundAudioInterface::StopByPriority(AudioAbortOption eAbortOption, bo
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         ProcessSoundSupportError(__FILE__, __LINE__,
                                  "Unhandled exception caught in DirectSoundAudioInterface::StopByPriority()!.  "
                                  "PlayHistory = %s!",
@@ -118,6 +121,7 @@ void DirectSoundAudioInterface::StopByGroup(zelkString strGroup, bool bOverrideA
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         ProcessSoundSupportError(__FILE__, __LINE__,
                                  "Unhandled exception caught in DirectSoundAudioInterface::StopByGroup()!.  "
                                  "PlayHistory = %s!",
@@ -150,6 +154,7 @@ void DirectSoundAudioInterface::AbortAudio(bool bUsePriority, AudioAbortOption e
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         ProcessSoundSupportError(__FILE__, __LINE__,
                                  "Unhandled exception caught in DirectSoundAudioInterface::AbortAudio().  PlayHistory "
                                  "= %s!",
@@ -213,6 +218,7 @@ void DirectSoundAudioInterface::PlayFile(zelkString strFileName, AudioPlayPriori
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         ProcessSoundSupportError(__FILE__, __LINE__,
                                  "Unhandled exception caught in DirectSoundAudioInterface::PlayFile()!.  PlayHistory = "
                                  "%s!",
@@ -255,6 +261,7 @@ void DirectSoundAudioInterface::OnQueueEntry(AudioPlayList::AudioPlayListEntry* 
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         ProcessSoundSupportError(__FILE__, __LINE__,
                                  "Unhandled exception caught in DirectSoundAudioInterface::OnQueueEntry()!.  "
                                  "PlayHistory = %s!",
@@ -293,6 +300,7 @@ bool DirectSoundAudioInterface::Startup()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         Log(CaptureLevelType::CAPTURE_LEVEL_ERROR, __LINE__,
             "Unhandled exception caught in DirectSoundAudioInterface::Startup()!");
         return false;
@@ -314,6 +322,7 @@ void DirectSoundAudioInterface::Shutdown()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         LogSystemEvent(CONDITION_MINOR_ERROR, "Unhandled exception caught in DirectSoundAudioInterface::Shutdown()!");
     }
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "AudioBackEndLog.h"
+#include "ThreadCancel.h"
 
 LinuxSoundBufferServer::LinuxSoundBufferServer()
     : buffer_size(0),
@@ -66,6 +67,7 @@ bool LinuxSoundBufferServer::InitializeSoundDevice()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         printf("Unhandled exception in InitializeSoundDevice!!!\n");
         return false;
     }
@@ -141,6 +143,7 @@ bool LinuxSoundBufferServer::SetLocalPlaybackParameters(snd_pcm_format_t eFormat
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         printf("Unhandled exception in SetLocalPlaybackParameters!!!\n");
         return false;
     }
@@ -201,6 +204,7 @@ bool LinuxSoundBufferServer::CommitParameterChanges()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         printf("Unhandled exception in CommitParameterChanges!!!\n");
         return false;
     }
@@ -222,6 +226,7 @@ void LinuxSoundBufferServer::TearDownSoundDevice()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         printf("Unhandled exception in TearDownSoundDevice!!!\n");
     }
 }

@@ -1,6 +1,5 @@
 #include "LinuxSoundFile.h"
 
-#include <cxxabi.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -11,6 +10,7 @@
 #include "AudioBackEndLog.h"
 #include "PosIXThreadSupport.h"
 #include "SupportFunc.h"
+#include "ThreadCancel.h"
 
 IMPLEMENT_CLASS_HEAPS(LinuxSoundFile, LinuxSoundFile::CLASS_HEAP_LIMIT)
 
@@ -334,14 +334,14 @@ void LinuxSoundFile::LoadSoundFile(LinuxSoundBufferServer* pServer, zelkString s
         if (fclose(fpDone) != 0)
             log.Line(CaptureLevelType::CAPTURE_LEVEL_WARNING, __LINE__, "Error Closing File: %s", strFileName.c_str());
     }
-    catch (const abi::__forced_unwind&)
-    {
-        if (fp != nullptr)
-            fclose(fp);
-        throw;
-    }
     catch (...)
     {
+        if (ThreadCancel::Cancelling())
+        {
+            if (fp != nullptr)
+                fclose(fp);
+            throw;
+        }
         if (fp != nullptr)
             fclose(fp);
         m_LastError = "Unknown Exception loading Sound File";

@@ -1,6 +1,5 @@
 #include "LinuxSoundSupport.h"
 
-#include <cxxabi.h>
 
 #include <cstdio>
 #include <unistd.h>
@@ -8,6 +7,7 @@
 #include "AudioBackEndLog.h"
 #include "FactoryBase.h"
 #include "ThreadBase.h"
+#include "ThreadCancel.h"
 #include "TorvikFactory.h"
 
 namespace
@@ -81,6 +81,7 @@ bool LinuxSoundSupport::Initialize()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         printf("Exception Occurred initializing Linux Sound Player");
         return m_bInitialized;
     }
@@ -187,6 +188,7 @@ bool LinuxSoundSupport::StageAudioFile(AudioPlayList::AudioPlayListEntry* pEntry
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         m_LastError = "Unhandled Exception in StageAudioFile!!!";
         AudioBackEndLog(kSoundSupportLogName).Line(CaptureLevelType::CAPTURE_LEVEL_WARNING, __LINE__, "%s",
                                                    m_LastError.c_str());
@@ -502,13 +504,9 @@ void* LinuxSoundSupport::LinuxSoundProcessingThread(void* pParam)
                     delete pFile;
                 }
             }
-            catch (const abi::__forced_unwind&)
-            {
-                // Cancelled at the stop's bound: the thread ends; swallowed, it would abort.
-                throw;
-            }
             catch (...)
             {
+                ThreadCancel::PassOn();
                 AudioBackEndLog(kSoundSupportLogName)
                     .Line(CaptureLevelType::CAPTURE_LEVEL_WARNING, __LINE__, "Exception occured playing audio file: %s",
                           strCurrent.c_str());
@@ -524,12 +522,9 @@ void* LinuxSoundSupport::LinuxSoundProcessingThread(void* pParam)
         printf("Direct Sound Player processing Thread exiting: Sound Files remaining = %d...\n",
                LinuxSoundFile::GetSoundFileCount());
     }
-    catch (const abi::__forced_unwind&)
-    {
-        throw;
-    }
     catch (...)
     {
+        ThreadCancel::PassOn();
         AudioBackEndLog log(kSoundSupportLogName);
         log.Line(CaptureLevelType::CAPTURE_LEVEL_WARNING, __LINE__, "Unhandled Exception in LinuxSoundProcessingThread, Exiting!!!");
         printf("Unhandled Exception in DirectSoundProcessingThread, Exiting!!!");

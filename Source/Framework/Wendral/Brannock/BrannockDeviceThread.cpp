@@ -14,6 +14,7 @@
 #include "SerialDataPacket.h"
 #include "SupportFunc.h"
 #include "ThesselFactory.h"
+#include "ThreadCancel.h"
 #include "TimerEventPacket.h"
 #include "TimerSupport.h"
 
@@ -117,6 +118,7 @@ void BrannockDeviceThread::ThreadQueueImpl()
         }
         catch (...)
         {
+            ThreadCancel::PassOn();
             BKD_THREAD_LOG(1, "Unhandled exception in BrannockDeviceThread::HandleEvent");
         }
     }

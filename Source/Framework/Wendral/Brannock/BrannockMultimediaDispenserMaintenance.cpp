@@ -9,6 +9,7 @@
 #include "BrannockMultimediaDispenser.h"
 #include "ParameterList.h"
 #include "SupportFunc.h"
+#include "ThreadCancel.h"
 
 #define BKD_LOG(level, ...) Log(level, __LINE__, __VA_ARGS__)
 
@@ -290,6 +291,7 @@ long BrannockMultimediaDispenser::ProcessDispenseLog(ParameterList* pIn, bool bV
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         BKD_LOG(1, "UnhandledException in ProcessDispenseLog");
     }
     return 0;
@@ -322,6 +324,7 @@ long BrannockMultimediaDispenser::CalibrationMode(ParameterList* pIn, bool bVali
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         BKD_LOG(1, "UnhandledException in CalibrationMode");
     }
     return 0;
@@ -357,6 +360,7 @@ long BrannockMultimediaDispenser::UpdateFirmware(ParameterList* pIn, bool bValid
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         BKD_LOG(1, "BKD: UnhandledException in UpdateFirmware");
     }
     return 0;

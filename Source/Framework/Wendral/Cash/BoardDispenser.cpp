@@ -36,10 +36,8 @@ bool BoardDispenser::AskDispenseOnRecord(bool bBefore)
 
 bool BoardDispenser::SaveDispenseShare()
 {
-    if (m_Parent == nullptr ||
-        m_Parent->HandOverShare(this, {ShareHandOver::Step::Sending, AmountOfDispenseInFlight(), DispensedAmount(),
-                                       m_dispenseWatch.RecordCount(), CommandToKeep(),
-                                       m_dispenseWatch.FirstTagAfterCommand()}))
+    if (m_shareRecord.HandOver({ShareHandOver::Step::Sending, AmountOfDispenseInFlight(), DispensedAmount(),
+                                m_dispenseWatch.RecordCount(), CommandToKeep(), m_dispenseWatch.FirstTagAfterCommand()}))
         return true;
     BOARD_DISP_LOG(1, "%s: the dispense of %ld could not be saved with its payout; it is not sent", m_szLabel,
                    AmountOfDispenseInFlight());
@@ -64,8 +62,7 @@ zelkString BoardDispenser::ActOnRecord(const DispenseRecord& record)
     case DispenseWatch::Verdict::CountBefore:
         BOARD_DISP_LOG(3, "%s: %d dispenses on record before this one", m_szLabel, record.nCount);
         // Saved with the payout, in case the count was not known when its command went.
-        if (m_Parent != nullptr)
-            m_Parent->HandOverShare(this, {ShareHandOver::Step::CountLearnt, 0, 0, record.nCount});
+        m_shareRecord.HandOver({ShareHandOver::Step::CountLearnt, 0, 0, record.nCount});
         return zelkString();
     case DispenseWatch::Verdict::Unknown:
         BOARD_DISP_LOG(1, "%s: %d dispenses on record: whether the dispense was taken cannot be told", m_szLabel,
@@ -80,40 +77,12 @@ zelkString BoardDispenser::ActOnRecord(const DispenseRecord& record)
         PutDispenseToCount(lAmount);
         // It was counted before: the module's count now.
         m_dispenseWatch.Judge(0, record.nCount);
-        if (bAwaiting && m_Parent != nullptr)
-            m_Parent->DecideOnPayout();
+        if (bAwaiting)
+            m_shareRecord.PartDone();
         return zelkString();
     }
     case DispenseWatch::Verdict::NotTaken:
-        if (bAwaiting && !CanSendAgain())
-        {
-            BOARD_DISP_LOG(1, "%s: the dispense is not on record (%d taken) and cannot be sent again: nothing paid",
-                           m_szLabel, record.nCount);
-            DispenseNotSent();
-            return zelkString();
-        }
-        if (bAwaiting)
-        {
-            // The command never reached the dispenser: nothing of it was paid. The asks sent
-            // before it goes again can no longer tell of it, at the next start either.
-            if (m_Parent != nullptr &&
-                !m_Parent->HandOverShare(this, {ShareHandOver::Step::Resending, 0, 0, -1, {},
-                                                m_dispenseWatch.FirstTagAfterCommand()}))
-            {
-                BOARD_DISP_LOG(1, "%s: the dispense is not on record (%d taken) and its sending again could not be "
-                                  "saved: it is not sent, nothing paid",
-                               m_szLabel, record.nCount);
-                DispenseNotSent();
-                return zelkString();
-            }
-            BOARD_DISP_LOG(2, "%s: the dispense is not on record (%d taken): it is sent again", m_szLabel,
-                           record.nCount);
-            SendDispenseCommand(true);
-            return zelkString();
-        }
-        BOARD_DISP_LOG(2, "%s: the dispense in doubt is not on record (%d taken): nothing was paid", m_szLabel,
-                       record.nCount);
-        SettleDispenseInDoubt(0);
+        ActOnNotTaken(bAwaiting, record.nCount);
         return zelkString();
     case DispenseWatch::Verdict::Taken:
         break;
@@ -124,6 +93,35 @@ zelkString BoardDispenser::ActOnRecord(const DispenseRecord& record)
         return zelkString();
     }
     return TakeRecordAsAnswer(record);
+}
+
+void BoardDispenser::ActOnNotTaken(bool bAwaiting, int nCount)
+{
+    if (bAwaiting && !CanSendAgain())
+    {
+        BOARD_DISP_LOG(1, "%s: the dispense is not on record (%d taken) and cannot be sent again: nothing paid",
+                       m_szLabel, nCount);
+        DispenseNotSent();
+        return;
+    }
+    if (!bAwaiting)
+    {
+        BOARD_DISP_LOG(2, "%s: the dispense in doubt is not on record (%d taken): nothing was paid", m_szLabel, nCount);
+        SettleDispenseInDoubt(0);
+        return;
+    }
+    // The command never reached the dispenser: nothing of it was paid. The asks sent before it
+    // goes again can no longer tell of it, at the next start either.
+    if (!m_shareRecord.HandOver({ShareHandOver::Step::Resending, 0, 0, -1, {}, m_dispenseWatch.FirstTagAfterCommand()}))
+    {
+        BOARD_DISP_LOG(1, "%s: the dispense is not on record (%d taken) and its sending again could not be saved: it "
+                          "is not sent, nothing paid",
+                       m_szLabel, nCount);
+        DispenseNotSent();
+        return;
+    }
+    BOARD_DISP_LOG(2, "%s: the dispense is not on record (%d taken): it is sent again", m_szLabel, nCount);
+    SendDispenseCommand(true);
 }
 
 void BoardDispenser::DispenseWaitExpired()
@@ -151,8 +149,7 @@ void BoardDispenser::PutDispenseInDoubt()
 {
     m_dispenseWatch.PutInDoubt(AmountOfDispenseInFlight());
     DispenseGoesInDoubt();
-    if (m_Parent != nullptr)
-        m_Parent->HandOverShare(this, {ShareHandOver::Step::InDoubt, m_dispenseWatch.InDoubt(), 0, -1});
+    m_shareRecord.HandOver({ShareHandOver::Step::InDoubt, m_dispenseWatch.InDoubt(), 0, -1});
     BOARD_DISP_LOG(2, "CMC_WAIT_FOR_DISPENSE_RESPONSES - Timeout Waiting for %s Response!!", m_szLabel);
     ReportDispenseInDoubt(m_dispenseWatch.InDoubt());
     AskDispenseOnRecord(false);
@@ -165,8 +162,7 @@ void BoardDispenser::SettleDispenseInDoubt(long lPaid)
     DispenseInDoubtSettled();
     ClearDispenseInDoubt();
     BOARD_DISP_LOG(2, "%s: the dispense in doubt is settled: %ld of %ld paid", m_szLabel, lPaid, lInDoubt);
-    if (m_Parent != nullptr)
-        m_Parent->HandOverShare(this, {ShareHandOver::Step::Settled, lInDoubt, lPaid, -1});
+    m_shareRecord.HandOver({ShareHandOver::Step::Settled, lInDoubt, lPaid, -1});
 }
 
 void BoardDispenser::ReportDispenseInDoubt(long lInDoubt)
@@ -222,8 +218,7 @@ void BoardDispenser::PutDispenseToCount(long lAmount)
                    sName.c_str(), lAmount);
     LogCashDeviceEvent(DEVICE_EVENT_WARNING, "%s - the module started afresh; %ld in doubt until counted", sName.c_str(),
                        lAmount);
-    if (m_Parent != nullptr)
-        m_Parent->HandOverShare(this, {ShareHandOver::Step::ToCount, lAmount, 0, -1});
+    m_shareRecord.HandOver({ShareHandOver::Step::ToCount, lAmount, 0, -1});
 }
 
 long BoardDispenser::DispenseInDoubt()

@@ -21,6 +21,7 @@
 
 #include "CashDevice.h"
 #include "DispenseWatch.h"
+#include "ShareRecord.h"
 
 class BoardDispenser : public CashDevice
 {
@@ -64,6 +65,9 @@ public:
     // The bounds of a dispense's wait for its answer; the design's stand until this, tests
     // set them short.
     void SetDispenseReplyBounds(const DispenseWatch::Bounds& bounds) { m_dispenseWatch.SetBounds(bounds); }
+    // Its share of the payout is kept through this record from now on (a record of no book:
+    // kept nowhere); handed over by the manager as the dispenser joins and leaves it.
+    void KeepShareRecord(const ShareRecord& record) { m_shareRecord = record; }
 
 protected:
     // ---- What the device gives ----
@@ -108,6 +112,9 @@ protected:
     bool AskDispenseOnRecord(bool bBefore);
     // Acts on a record's reply: the trigger for the state table, or empty.
     zelkString ActOnRecord(const DispenseRecord& record);
+    // A record that shows the dispense not taken (nCount taken): sent again while awaited,
+    // or the doubt settled with nothing paid.
+    void ActOnNotTaken(bool bAwaiting, int nCount);
     // The watch's timer ran out.
     void DispenseWaitExpired();
     // Past the bound: the dispenser offline and the amount in flight told in doubt.
@@ -130,9 +137,12 @@ protected:
     bool SaveDispenseShare();
 
     const char* DispenserLabel() const { return m_szLabel; }
+    // Its share of the payout in progress, as the payouts' book keeps it.
+    ShareRecord& PayoutRecord() { return m_shareRecord; }
 
     DispenseWatch m_dispenseWatch;
 
 private:
     const char* m_szLabel;
+    ShareRecord m_shareRecord;
 };

@@ -21,6 +21,7 @@
 #include <memory>
 #include <vector>
 
+#include "AcceptorWatch.h"
 #include "BasicStatusType.h"
 #include "CashDevicesType.h"
 #include "CashMachineTimers.h"
@@ -177,10 +178,7 @@ public:
     // The start's disable went into a silent module, no status has answered it since and no
     // enable has gone: the acceptor may still be enabled from before, and what it reports now
     // may have been taken after the start, for no sale yet.
-    bool TakesBeforeStartDisable() const
-    {
-        return m_bStartCheckDue && m_bStartDisableLost && m_eAcceptorAsked != AcceptorAsked::Enable;
-    }
+    bool TakesBeforeStartDisable() const;
     // Whether an enable or disable was ever asked of the acceptor (kept for LinkBack).
     bool AcceptorWasAsked() const;
     // Whether the one last asked was the enable.
@@ -194,12 +192,7 @@ public:
     // (the acceptor offline, the application told), and is asked every ulPollMs after that.
     // An enabled acceptor with nothing awaited is asked ulPollMs after its last answer, and
     // that status is watched as a command's.
-    struct AcceptorReplyBounds
-    {
-        unsigned long ulReplyMs = 2000;
-        unsigned long ulSilentMs = 15000;
-        unsigned long ulPollMs = 5000;
-    };
+    using AcceptorReplyBounds = AcceptorWatch::Bounds;
     // The design's bounds stand until this; tests set them short.
     void SetAcceptorReplyBounds(const AcceptorReplyBounds& bounds);
     // Called by the concrete device after the transport is chosen: the dispensed amount
@@ -469,8 +462,8 @@ protected:
     // True from LinkBack, or from a status asked because the module did not answer, until
     // the acceptor's next status is handled; RecoveryCause says which ("while the link was
     // down", "while the cash module did not answer").
-    bool RecoveryStatusDue() const { return m_bRecoveryStatusDue; }
-    const char* RecoveryCause() const { return m_szRecoveryCause; }
+    bool RecoveryStatusDue() const { return m_acceptorWatch.RecoveryStatusDue(); }
+    const char* RecoveryCause() const { return m_acceptorWatch.RecoveryCause(); }
     // The end of an acceptor's status handling: after a loss, or at the end of the start's
     // check, the enable or disable last asked goes again (nothing when neither was ever
     // asked); the manager hears what its acceptors' asks have come to.
@@ -482,8 +475,13 @@ protected:
     virtual void SendDisableCommand() {}
     // From CheckAcceptorAtStart until the status that answers its last command is handled;
     // StartCheckEnding: this status is that one (called while it is handled).
-    bool StartCheckDue() const { return m_bStartCheckDue; }
+    bool StartCheckDue() const { return m_acceptorWatch.StartCheckDue(); }
     bool StartCheckEnding() const;
+    // The acceptor's part of the start's check (the note acceptor's note from before).
+    AcceptorWatch& StartCheckRecord() { return m_acceptorWatch; }
+    // Whether the status being handled shows a note from before still in escrow or on its way
+    // as the start's check ends; false in the base.
+    virtual bool HoldsNoteFromBefore() const;
     // A board acceptor, whose module answers each of its commands with a status, watches
     // its commands with the timer nTimer (a number of its own, registered with the manager
     // here): each command sent while the port is online awaits a status. One that has not
@@ -552,54 +550,8 @@ protected:
 private:
     void InitializeLocalData();
 
-    enum class AcceptorAsked
-    {
-        Nothing,
-        Enable,
-        Disable
-    };
-    AcceptorAsked m_eAcceptorAsked = AcceptorAsked::Nothing;
-    // The ask goes again after a loss that came once the module had answered it: the
-    // module answers late, and the ask stays confirmed while it goes again.
-    bool m_bAskHeldAtLoss = false;
-    bool m_bRefreshingAsk = false;
-    bool m_bRecoveryStatusDue = false;
-    const char* m_szRecoveryCause = "";
-    bool m_bStartCheckDue = false;
-    bool m_bStartDisableLost = false;
-    // An ask made before the start's check (sent while the port was offline) goes at its end.
-    bool m_bAskAfterStartCheck = false;
-
-    // The watch on a board acceptor's commands (CashDeviceAcceptorWatch.cpp).
-    struct AcceptorWatch
-    {
-        int nTimer = 0; // 0: not watched
-        AcceptorReplyBounds bounds;
-        // Commands sent whose status has not come.
-        int nAwaited = 0;
-        bool bArmed = false;
-        // Since the first command still unanswered.
-        bool bUnanswered = false;
-        std::chrono::steady_clock::time_point unansweredSince;
-        // Told as not answering, and not answered since.
-        bool bNotAnswering = false;
-        // A reply's bound ran out since the module last answered.
-        bool bPastReplyBound = false;
-        // The ask last kept has been answered.
-        bool bAskAnswered = false;
-        // Armed for the poll of an enabled acceptor with nothing awaited.
-        bool bIdlePoll = false;
-        // The poll's status request is all that is awaited: its silence counts from the
-        // module's last answer, not from the request (PollSilentSince).
-        bool bPollAwaited = false;
-        std::chrono::steady_clock::time_point lastAnswer;
-        // When the timer armed last is due.
-        std::chrono::steady_clock::time_point armedUntil;
-        // The last answer while the idle poll was armed: the poll, when due, waits on
-        // from it instead of being set again at every answer.
-        std::chrono::steady_clock::time_point lastIdleAnswer;
-    };
-    AcceptorWatch m_watch;
+    // What the acceptor keeps of its module's word (AcceptorWatch.h).
+    AcceptorWatch m_acceptorWatch;
     // A command went out through the transport.
     void AcceptorCommandSent();
     void ArmAcceptorWatch(unsigned long ulLength);
@@ -607,17 +559,13 @@ private:
     void ForgetUnansweredCommands();
     // An enabled acceptor with nothing awaited has its status asked ulPollMs after the last answer.
     void ArmIdlePoll();
-    // Whether the acceptor is one whose status the idle poll asks.
-    bool IdlePollWanted();
     void PollIdleAcceptor();
     void AcceptorWatchExpired();
-    // Since when the module counts as silent while the poll's request is awaited.
-    std::chrono::steady_clock::time_point PollSilentSince() const;
-    // The watch's next expiry while the poll's request is awaited: the reply bound, or the
-    // rest of the silence bound when that is shorter.
-    unsigned long PollReplyWait() const;
     void ReportAcceptorNotAnswering(long lSilentMs);
     // The status asked next is handled as after a loss, for that cause.
     void AskStatusAfterLoss(const char* szCause);
     void TellManagerOfAcceptorAsks();
+    // After a loss, or at the end of the start's check: the enable or disable last asked goes again.
+    void SendAskAgain();
+    void RecoverAfterLoss(bool bShown);
 };

@@ -19,6 +19,7 @@
 #include "ParameterList.h"
 #include "SupportFunc.h"
 #include "ThesselFactory.h"
+#include "ThreadCancel.h"
 #include "XMLDataWrapper.h"
 
 #include <xercesc/dom/DOM.hpp>
@@ -267,6 +268,7 @@ bool CashDeviceManager::ReadDetailText(const void* pReaderTexts, const zelkStrin
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         DETAIL_LOG(2, "%s", reader.szException);
     }
     return false;
@@ -387,6 +389,7 @@ bool CashDeviceManager::SetCashDetailXML(zelkString sPlacement, zelkString sPath
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         DETAIL_LOG(2, "SetCashDetailXML(%s):Unhandled Exception", sType.c_str());
     }
     return false;
@@ -492,6 +495,7 @@ bool CashDeviceManager::SetRecyclerDetailXML(zelkString sPlacement, zelkString s
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         DETAIL_LOG(2, "SetRecyclerDetailXML():Unhandled Exception");
     }
     return false;
@@ -525,11 +529,13 @@ long CashDeviceManager::UpdateRecyclerInformation(ParameterList* pIn, bool bVali
             }
             catch (...)
             {
+                ThreadCancel::PassOn();
             }
         }
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         DETAIL_LOG(2, "UnhandledException in UpdateRecyclerInformation");
     }
     return 1;
@@ -625,6 +631,7 @@ long CashDeviceManager::UpdateDispenserLowLevels(ParameterList* pIn, bool bValid
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         DETAIL_LOG(2, "Unhandled Exception in UpdateDispenserLowLevels");
     }
     return lResult;
@@ -650,6 +657,7 @@ bool CashDeviceManager::IsDenominationLow(zelkString media, long denom)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         DETAIL_LOG(2, "Unhandled Exception in IsDenominationLow");
     }
     return false;
@@ -667,6 +675,7 @@ void CashDeviceManager::ClearDenominationLow(zelkString media, long denom)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         DETAIL_LOG(2, "Unhandled Exception in ClearDenominationLow");
     }
 }
@@ -724,6 +733,7 @@ bool CashDeviceManager::SendUpdatedCashHardwareTotals()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         DETAIL_LOG(2, "Unhandled Exception in SendUpdatedHardwareTotals()");
         LogCashDeviceEvent(3, "%s", "Unhandled Exception in SendUpdatedHardwareTotals()");
     }
@@ -791,6 +801,7 @@ long CashDeviceManager::BuildCashAccountingLogEntry(ParameterList* pIn, bool bVa
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         DETAIL_LOG(2, "UnhandledException in BuildCashAccountingLogEntry");
     }
     return 0;

@@ -21,6 +21,7 @@
 #include "StateProcessingEngine.h"
 #include "SupportFunc.h"
 #include "ThesselFactory.h"
+#include "ThreadCancel.h"
 #include "XMLDataWrapper.h"
 
 #define DISPENSE_LOG(level, ...) CashLog(level, __FILE__, __LINE__, __VA_ARGS__)
@@ -109,9 +110,7 @@ long CashDeviceManager::PrepareForDispense(ParameterList* pIn, bool bValidate)
             return 0;
         }
         // A payout begins: it gets one report, and it is saved before its first command goes.
-        m_ePayout = PayoutStage::Paying;
-        m_bPayoutTakenUp = false;
-        BeginSavedPayout(GetDispenseTotal());
+        m_payouts.Begin(GetDispenseTotal());
         // Both are prepared, whatever either answers: a dispenser not prepared would count
         // the last dispense's cash as this one's.
         const bool bCoin = pCoin->PrepareForDispense();
@@ -124,6 +123,7 @@ long CashDeviceManager::PrepareForDispense(ParameterList* pIn, bool bValidate)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         // A dispenser whose preparation broke off is not prepared: no dispense may follow.
         DISPENSE_LOG(2, "UnhandledException in PrepareForDispense");
     }
@@ -147,47 +147,22 @@ long CashDeviceManager::DefaultWaitForDispenseResponse(ParameterList* pIn, bool 
         return 0;
     // A payout gets one report: a decision after it (another dispenser's bound running out
     // before the report was booked) has nothing left to tell.
-    if (m_ePayout == PayoutStage::Reported)
+    if (m_payouts.IsReported())
     {
         DISPENSE_LOG(3, "DefaultWaitForDispenseResponse: the payout is reported already");
         return 1;
     }
+    if (DispensersStillPaying(pCoin, pNote, bIgnore))
+        return 0;
     const CashMachineDeviceDispenserStateEnum coinState = pCoin->GetDispenserState();
     const CashMachineDeviceDispenserStateEnum noteState = pNote->GetDispenserState();
     const zelkString sCoin = coinState.StringOf();
     const zelkString sNote = noteState.StringOf();
-    DISPENSE_LOG(4,
-                 "DefaultWaitForDispenseResponse :: Ignore %s :: Coin Dispenser state = %s:%s, Note Dispenser State "
-                 "= %s:%s",
-                 DispenseBoolText(bIgnore), sCoin.c_str(), DispenseBoolText(pCoin->IsDispenseDetailPending()),
-                 sNote.c_str(), DispenseBoolText(pNote->IsDispenseDetailPending()));
-    // A dispenser whose command or record is still awaited may yet pay: it has not finished,
-    // whatever its state says.
-    auto Finished = [](CashDevice* pDevice, const CashMachineDeviceDispenserStateEnum& state) {
-        return (state.Value() == CashMachineDeviceDispenserStateEnum::CMC_DISPENSE_COMPLETE ||
-                state.Value() == CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR) &&
-               !pDevice->DispenseAnswerAwaited();
-    };
-    if (!bIgnore && (!Finished(pCoin, coinState) || !Finished(pNote, noteState)))
-    {
-        DISPENSE_LOG(3, "Still awaiting Dispense Response: Coin Dispenser state = %s, Note Dispenser State = %s",
-                     sCoin.c_str(), sNote.c_str());
-        return 0;
-    }
-    if (pNote->IsDispenseDetailPending() || pCoin->IsDispenseDetailPending())
-    {
-        DISPENSE_LOG(3,
-                     "Dispense Response but device is waiting for detail: Coin Dispenser state = %s:%s, Note "
-                     "Dispenser State = %s:%s",
-                     sCoin.c_str(), DispenseBoolText(pCoin->IsDispenseDetailPending()), sNote.c_str(),
-                     DispenseBoolText(pNote->IsDispenseDetailPending()));
-        return 0;
-    }
     const bool bFailed = bIgnore || coinState.Value() == CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR ||
                          noteState.Value() == CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR;
     const long lPaid = pNote->DispensedAmount() + pCoin->DispensedAmount();
     // A doubt settled before the report is still the report's to tell.
-    const long lInDoubt = pNote->DispenseInDoubt() + pCoin->DispenseInDoubt() + HeldSettlementsInDoubt();
+    const long lInDoubt = pNote->DispenseInDoubt() + pCoin->DispenseInDoubt() + m_payouts.HeldInDoubt();
     const int nRequested = GetDispenseTotal();
     // Paid whole is paid, whatever a dispenser reported beside it (a tube gone low).
     if (lInDoubt <= 0 && lPaid == nRequested && !bIgnore)
@@ -213,29 +188,8 @@ long CashDeviceManager::DefaultWaitForDispenseResponse(ParameterList* pIn, bool 
     }
     else if (bIgnore || pCoin->RetryAllowed() || pNote->RetryAllowed())
     {
-        DataStorageContainer* pStore = PersistedCashContainer();
-        const int nRetryCount =
-            pStore != nullptr ? SupportFunc::GetIntValue(pStore->GetStrDataContent(GetPersistDataPath(kRetryCountPath).c_str()))
-                              : 0;
-        if (nRetryCount <= 2)
-        {
-            DISPENSE_LOG(2, "Dispense Failed with Retry enabled, Retry Count = %d.", nRetryCount + 1);
-            // The count and the retry's amounts are one booking: a retry is started only
-            // once it is on record, so a restart never pays the same rest twice.
-            CashBooking booking(pStore);
-            booking.Write(GetPersistDataPath(kRetryCountPath), nRetryCount + 1);
-            m_bRetryAmountsSaved = false;
-            RetryDispense(static_cast<int>(pNote->DispensedAmount() + pCoin->DispensedAmount()));
-            if (!m_bRetryAmountsSaved)
-                booking.Fail();
-            if (booking.Finish())
-                return 2;
-            DISPENSE_LOG(1, "Dispense retry %d could not be saved, Failing Dispense", nRetryCount + 1);
-        }
-        else
-        {
-            DISPENSE_LOG(2, "Max Dispense Retries reached (%d), Failing Dispense", nRetryCount + 1);
-        }
+        if (StartDispenseRetry(pCoin, pNote))
+            return 2;
     }
     else
     {
@@ -245,6 +199,68 @@ long CashDeviceManager::DefaultWaitForDispenseResponse(ParameterList* pIn, bool 
     pNote->ResetIgnoreNextDisenseCommand();
     FailDispense(CashMachineStates::CMC_ERROR, CashMachineErrorEvents::CME_CAD_DISPENSER_FAIL_DURING_DISPENSE);
     return 1;
+}
+
+bool CashDeviceManager::DispensersStillPaying(CashDevice* pCoin, CashDevice* pNote, bool bIgnore)
+{
+    const CashMachineDeviceDispenserStateEnum coinState = pCoin->GetDispenserState();
+    const CashMachineDeviceDispenserStateEnum noteState = pNote->GetDispenserState();
+    const zelkString sCoin = coinState.StringOf();
+    const zelkString sNote = noteState.StringOf();
+    DISPENSE_LOG(4,
+                 "DefaultWaitForDispenseResponse :: Ignore %s :: Coin Dispenser state = %s:%s, Note Dispenser State "
+                 "= %s:%s",
+                 DispenseBoolText(bIgnore), sCoin.c_str(), DispenseBoolText(pCoin->IsDispenseDetailPending()),
+                 sNote.c_str(), DispenseBoolText(pNote->IsDispenseDetailPending()));
+    // A dispenser whose command or record is still awaited may yet pay: it has not finished,
+    // whatever its state says.
+    auto Finished = [](CashDevice* pDevice, const CashMachineDeviceDispenserStateEnum& state) {
+        return (state.Value() == CashMachineDeviceDispenserStateEnum::CMC_DISPENSE_COMPLETE ||
+                state.Value() == CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR) &&
+               !pDevice->DispenseAnswerAwaited();
+    };
+    if (!bIgnore && (!Finished(pCoin, coinState) || !Finished(pNote, noteState)))
+    {
+        DISPENSE_LOG(3, "Still awaiting Dispense Response: Coin Dispenser state = %s, Note Dispenser State = %s",
+                     sCoin.c_str(), sNote.c_str());
+        return true;
+    }
+    if (pNote->IsDispenseDetailPending() || pCoin->IsDispenseDetailPending())
+    {
+        DISPENSE_LOG(3,
+                     "Dispense Response but device is waiting for detail: Coin Dispenser state = %s:%s, Note "
+                     "Dispenser State = %s:%s",
+                     sCoin.c_str(), DispenseBoolText(pCoin->IsDispenseDetailPending()), sNote.c_str(),
+                     DispenseBoolText(pNote->IsDispenseDetailPending()));
+        return true;
+    }
+    return false;
+}
+
+bool CashDeviceManager::StartDispenseRetry(CashDevice* pCoin, CashDevice* pNote)
+{
+    DataStorageContainer* pStore = PersistedCashContainer();
+    const int nRetryCount =
+        pStore != nullptr ? SupportFunc::GetIntValue(pStore->GetStrDataContent(GetPersistDataPath(kRetryCountPath).c_str()))
+                          : 0;
+    if (nRetryCount > 2)
+    {
+        DISPENSE_LOG(2, "Max Dispense Retries reached (%d), Failing Dispense", nRetryCount + 1);
+        return false;
+    }
+    DISPENSE_LOG(2, "Dispense Failed with Retry enabled, Retry Count = %d.", nRetryCount + 1);
+    // The count and the retry's amounts are one booking: a retry is started only once it is
+    // on record, so a restart never pays the same rest twice.
+    CashBooking booking(pStore);
+    booking.Write(GetPersistDataPath(kRetryCountPath), nRetryCount + 1);
+    m_bRetryAmountsSaved = false;
+    RetryDispense(static_cast<int>(pNote->DispensedAmount() + pCoin->DispensedAmount()));
+    if (!m_bRetryAmountsSaved)
+        booking.Fail();
+    if (booking.Finish())
+        return true;
+    DISPENSE_LOG(1, "Dispense retry %d could not be saved, Failing Dispense", nRetryCount + 1);
+    return false;
 }
 
 void CashDeviceManager::RetryDispense(int nValue)
@@ -342,6 +358,7 @@ long CashDeviceManager::CollectACK(ParameterList* pIn, bool bValidate)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         DISPENSE_LOG(2, "Unknown Exception in CollectAck!!!");
     }
     return 0;
@@ -406,6 +423,7 @@ bool CashDeviceManager::UpdateTotals(long lAccepted, long lDispensed)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         DISPENSE_LOG(2, "Unknown Exception in UpdateTotals");
         bResult = false;
     }
@@ -484,24 +502,13 @@ long CashDeviceManager::UpdateDispenseTotal(ParameterList* pIn, bool bValidate)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         DISPENSE_LOG(2, "UnhandledException in UpdateDispenseTotal");
     }
     return lResult;
 }
 
 // ---- Reports ----
-
-bool CashDeviceManager::TakePayoutReport(const char* szCommand)
-{
-    if (m_ePayout == PayoutStage::Reported)
-    {
-        DISPENSE_LOG(1, "%s not sent: the payout is reported already", szCommand);
-        return false;
-    }
-    if (m_ePayout == PayoutStage::Paying)
-        m_ePayout = PayoutStage::Reported;
-    return true;
-}
 
 void CashDeviceManager::SendDispenseComplete(long lRequested, long lDispensed, zelkString sCoinDispense,
                                              zelkString sNoteDispense, zelkString sNoteReject,
@@ -513,7 +520,7 @@ void CashDeviceManager::SendDispenseComplete(long lRequested, long lDispensed, z
             GetDevicePtr("Note", DISPENSER_AND_DONT_CARE) == nullptr)
             return;
         const bool bReport = sCommand == "DispenseChangeComplete";
-        if (bReport && !TakePayoutReport(sCommand.c_str()))
+        if (bReport && !m_payouts.TakeReport(sCommand.c_str()))
             return;
         std::vector<std::pair<const char*, zelkString>> vProperties{
             {"DeviceClassType", CashDeviceClass()},
@@ -524,17 +531,18 @@ void CashDeviceManager::SendDispenseComplete(long lRequested, long lDispensed, z
             {"NoteRejectDetail", sNoteReject},
             {"CoinPositionDetail", sCoinPosition},
             {"NotePositionDetail", sNotePosition}};
-        if (bReport && m_bPayoutTakenUp)
+        if (bReport && m_payouts.TakenUpAtStart())
             vProperties.emplace_back("TakenUpAtStart", "true");
-        if (bReport && !m_strPayoutSale.empty())
-            vProperties.emplace_back("SaleId", m_strPayoutSale.c_str());
+        if (bReport && !m_payouts.Sale().empty())
+            vProperties.emplace_back("SaleId", m_payouts.Sale().c_str());
         PostToOwnQueue(m_ControllingSource, DeviceControlPacket::DEVICE_DATA_RECEIVED_PACKET_ID, "CashDispenser",
                        GetLogicalName(), sCommand, vProperties);
         if (bReport)
-            PostHeldSettlements();
+            m_payouts.PostHeld();
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         LogCashDeviceEvent(DEVICE_EVENT_ERROR, "Dispense complete report failed: requested %ld, dispensed %ld",
                            lRequested, lDispensed);
     }
@@ -543,7 +551,7 @@ void CashDeviceManager::SendDispenseComplete(long lRequested, long lDispensed, z
 void CashDeviceManager::FailDispense(CashMachineStates eState, CashMachineErrorEvents eErrorEvent,
                                      const zelkString& sOwedBecause)
 {
-    if (!TakePayoutReport("DispenseChangeFailed"))
+    if (!m_payouts.TakeReport("DispenseChangeFailed"))
         return;
     CashDevice* pCoin = GetDevicePtr("Coin", DISPENSER_AND_DONT_CARE);
     CashDevice* pNote = GetDevicePtr("Note", DISPENSER_AND_DONT_CARE);
@@ -559,10 +567,10 @@ void CashDeviceManager::FailDispense(CashMachineStates eState, CashMachineErrorE
         {"DeviceClassType", CashDeviceClass()},
         {"RequestedDispenseAmount", SupportFunc::GetStrValue(static_cast<LONG>(lRequested))},
         {"DispensedActual", SupportFunc::GetStrValue(static_cast<LONG>(lDispensed))}};
-    if (m_bPayoutTakenUp)
+    if (m_payouts.TakenUpAtStart())
         vProperties.emplace_back("TakenUpAtStart", "true");
-    if (!m_strPayoutSale.empty())
-        vProperties.emplace_back("SaleId", m_strPayoutSale.c_str());
+    if (!m_payouts.Sale().empty())
+        vProperties.emplace_back("SaleId", m_payouts.Sale().c_str());
     if (pCoin != nullptr)
         vProperties.emplace_back("CoinDispenseDetail", pCoin->GetDispensedDetail());
     if (pNote != nullptr)
@@ -575,7 +583,7 @@ void CashDeviceManager::FailDispense(CashMachineStates eState, CashMachineErrorE
     if (pNote != nullptr && pNote->ManagesCashPosition())
         vProperties.emplace_back("NotePositionDetail", pNote->GetCashPositionDetail());
     const long lInDoubt = (pCoin != nullptr ? pCoin->DispenseInDoubt() : 0) +
-                          (pNote != nullptr ? pNote->DispenseInDoubt() : 0) + HeldSettlementsInDoubt();
+                          (pNote != nullptr ? pNote->DispenseInDoubt() : 0) + m_payouts.HeldInDoubt();
     if (lInDoubt > 0)
         vProperties.emplace_back("AmountInDoubt", SupportFunc::GetStrValue(static_cast<LONG>(lInDoubt)));
     // Of that, what no dispenser's answer will settle.
@@ -615,7 +623,7 @@ void CashDeviceManager::FailDispense(CashMachineStates eState, CashMachineErrorE
     vProperties.emplace_back("ErrorEvent", eErrorEvent.StringOf());
     PostToOwnQueue(m_ControllingSource, DeviceControlPacket::DEVICE_DATA_RECEIVED_PACKET_ID, "CashDispenser",
                    GetLogicalName(), "DispenseChangeFailed", vProperties);
-    PostHeldSettlements();
+    m_payouts.PostHeld();
 }
 
 #undef DISPENSE_LOG

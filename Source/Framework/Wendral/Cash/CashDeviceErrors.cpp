@@ -9,6 +9,7 @@
 #include "StateDeviceThread.h"
 #include "StatusDetailType.h"
 #include "SupportFunc.h"
+#include "ThreadCancel.h"
 
 #define ERRORS_LOG(level, ...) CashLog(level, __FILE__, __LINE__, __VA_ARGS__)
 
@@ -31,6 +32,7 @@ void CashDeviceManager::SetLastErrorID(CashMachineErrorEvents eError)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
 }
 
@@ -43,6 +45,7 @@ zelkString CashDeviceManager::GetLastErrorName()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
     return zelkString();
 }
@@ -57,6 +60,7 @@ CashMachineErrorEvents CashDeviceManager::GetLastErrorID()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
     return eError;
 }
@@ -76,11 +80,13 @@ bool CashDeviceManager::GetDevicesInError()
             }
             catch (...)
             {
+                ThreadCancel::PassOn();
             }
         }
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         ERRORS_LOG(2, "Unknown Exception in GetDevicesInError, returning true");
         return true;
     }
@@ -100,11 +106,13 @@ bool CashDeviceManager::GetDevicesInWarning()
             }
             catch (...)
             {
+                ThreadCancel::PassOn();
             }
         }
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         ERRORS_LOG(2, "Unknown Exception in GetDeviceWarningList, returning true");
         return true;
     }
@@ -186,11 +194,13 @@ bool CashDeviceManager::InternalSetDeviceErrorDetail(const char* szLogicalName, 
             }
             catch (...)
             {
+                ThreadCancel::PassOn();
             }
         }
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
     return bResult;
 }
@@ -270,6 +280,7 @@ long CashDeviceManager::ForceNonResponsiveDevicesToErrorState(ParameterList*, bo
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         ERRORS_LOG(2, "Unknown Exception in ForceNonResponsiveDevicesToErrorState!!!");
         return 0;
     }
@@ -327,6 +338,7 @@ void CashDeviceManager::ValidateStateTable()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         ERRORS_LOG(1, "Unknown Error Validating Cash Device State Table");
     }
 }

@@ -15,6 +15,7 @@
 #include "SerialDataPacket.h"
 #include "StateDeviceThread.h"
 #include "SupportFunc.h"
+#include "ThreadCancel.h"
 #include "Torvik.h"
 #include "XMLEventPacket.h"
 
@@ -150,6 +151,7 @@ bool CashDeviceManager::ProcessSeqNum(unsigned char cSeqNum, bool bReset)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         m_SequenceCheck = CashSyncResultEnum::CMC_SEQ_NUMBER_FAIL;
         return false;
     }
@@ -171,6 +173,7 @@ void CashDeviceManager::SendAcknowledgePacket()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         INTAKE_LOG(1, "Unhandle exception in SendAcknowledgePacket");
     }
 }
@@ -236,6 +239,7 @@ zelkString CashDeviceManager::FilterDeviceData(DevicePacket* pData)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         INTAKE_LOG(1, "Unhandle exception in FilterDeviceData");
     }
     return sTrigger;
@@ -286,7 +290,7 @@ CashDevice* CashDeviceManager::OwnMoneyReporter(EventPacket* pEvent)
 void CashDeviceManager::HandlingSaveBegun(EventPacket* pEvent)
 {
     if (IsPayoutRequest(pEvent))
-        TakePayoutSale(pEvent);
+        m_payouts.TakeSale(pEvent);
     if (CashDevice* pMember = OwnMoneyReporter(pEvent))
         pMember->OwnMoneyReportBooking(pEvent);
     // The saved payout goes with the booking of its report (what is in doubt stays), and
@@ -297,17 +301,16 @@ void CashDeviceManager::HandlingSaveBegun(EventPacket* pEvent)
         const zelkString sCommand = pControl->GetCommand();
         if (sCommand == "DispenseChangeComplete" || sCommand == "DispenseChangeFailed")
         {
-            SavedPayoutReported();
-            KeepPayoutReport(pControl);
+            m_payouts.Reported(pControl);
         }
         else if (sCommand == "CashCollected" || sCommand == "MultipleCashCollected")
         {
-            KeepTender(pControl);
-            StartNoteBooked(pControl);
+            m_tenders.KeepTender(pControl);
+            m_tenders.TenderBooked(pControl);
         }
         else if (sCommand == "DispenseChangeSettled")
-            SavedPayoutSettled(pControl->GetCustomPropertyValue("Dispenser").c_str(),
-                               pControl->GetCustomPropertyValue("Counted") == "true");
+            m_payouts.Settled(pControl->GetCustomPropertyValue("Dispenser").c_str(),
+                              pControl->GetCustomPropertyValue("Counted") == "true");
     }
 }
 
@@ -333,7 +336,7 @@ void CashDeviceManager::HandlingSaveEnded(EventPacket* pEvent, bool bSaved)
         return;
     }
     // The save took back what the handling wrote: the saved payouts are what the file holds.
-    m_bSavedPayoutsRead = false;
+    m_payouts.TakenBack();
     if (IsPayoutRequest(pEvent))
     {
         // Its dispense commands went nowhere: nothing of it was paid.
@@ -528,12 +531,14 @@ zelkString CashDeviceManager::FilterSerialData(SerialDataPacket* pData)
             }
             catch (...)
             {
+                ThreadCancel::PassOn();
             }
         }
         INTAKE_LOG(4, "<--FilterSerialData(): Return = %s", sTrigger.c_str());
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         INTAKE_LOG(1, "Unhandle exception in FilterSerialData");
     }
     return sTrigger;
@@ -558,6 +563,7 @@ bool CashDeviceManager::ProcessSerialData(SerialDataPacket* pData)
                 }
                 catch (...)
                 {
+                    ThreadCancel::PassOn();
                 }
             }
         }
@@ -567,6 +573,7 @@ bool CashDeviceManager::ProcessSerialData(SerialDataPacket* pData)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         INTAKE_LOG(1, "Unhandle exception in ProcessSerialData");
     }
     return bResult;
@@ -591,11 +598,13 @@ bool CashDeviceManager::ProcessDirectXMLPacket(XMLEventPacket* pData)
             }
             catch (...)
             {
+                ThreadCancel::PassOn();
             }
         }
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         INTAKE_LOG(1, "Unhandle exception in ProcessDirectXMLPacket");
     }
     return bResult;
@@ -642,11 +651,13 @@ bool CashDeviceManager::ProcessControlData(DeviceControlPacket* pData)
             }
             catch (...)
             {
+                ThreadCancel::PassOn();
             }
         }
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         INTAKE_LOG(2, "UnhandledException in ProcessControlData");
     }
     return false;
@@ -680,6 +691,7 @@ bool CashDeviceManager::ProcessGenericPacket(EventPacket* pData)
                 }
                 catch (...)
                 {
+                    ThreadCancel::PassOn();
                 }
             }
         }
@@ -689,6 +701,7 @@ bool CashDeviceManager::ProcessGenericPacket(EventPacket* pData)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         INTAKE_LOG(1, "Unhandle exception in ProcessGenericPacket");
     }
     return false;

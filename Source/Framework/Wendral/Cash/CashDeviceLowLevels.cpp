@@ -13,6 +13,7 @@
 #include "SupportFunc.h"
 #include "ThesselFactory.h"
 #include "ThreadBase.h"
+#include "ThreadCancel.h"
 #include "XMLDataWrapper.h"
 #include "nls.h"
 
@@ -104,6 +105,7 @@ void CashDeviceManager::SetDenominationLow(zelkString sMediaType, long lDenomina
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         LOW_LOG(2, "Unhandled Exception in SetDenominationLow");
     }
 }
@@ -129,6 +131,7 @@ bool CashDeviceManager::CheckForDispenserLow(zelkString sMediaType)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         LOW_LOG(2, "Unhandled Exception in CheckForDispenserLow");
     }
     return false;
@@ -175,6 +178,7 @@ long CashDeviceManager::CheckSoftwareThresholds(ParameterList* pIn, bool bValida
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         LOW_LOG(2, "Unhandled Exception in CheckSoftwareThresholds");
     }
     return lResult;
@@ -208,6 +212,7 @@ long CashDeviceManager::VerifyDispenserWarningSettings(ParameterList* pIn, bool 
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         LOW_LOG(2, "UnhandledException in VerifyDispenserWarningSettings");
     }
     return 0;
@@ -233,6 +238,7 @@ long CashDeviceManager::MaintenanceApplied(ParameterList* pIn, bool bValidate)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         LOW_LOG(2, "UnhandledException in MaintenanceApplied");
     }
     return 0;
@@ -264,11 +270,13 @@ long CashDeviceManager::RequestDeviceManagedTotals(ParameterList* pIn, bool bVal
             }
             catch (...)
             {
+                ThreadCancel::PassOn();
             }
         }
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         LOW_LOG(2, "UnhandledException in RequestDeviceManagedTotals");
     }
     return lResult;

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "BoardDispenser.h"
 #include "CashIOImplBase.h"
 #include "DeviceControlPacket.h"
 #include "DevicePacket.h"
@@ -14,6 +15,7 @@
 #include "StateDeviceThread.h"
 #include "StateProcessingEngine.h"
 #include "SupportFunc.h"
+#include "ThreadCancel.h"
 #include "TimerEventPacket.h"
 #include "Torvik.h"
 #include "ValueLookupBase.h"
@@ -59,6 +61,7 @@ CashDeviceManager::CashDeviceManager(DeviceThreadBase* pSource, const char* SubS
 {
     SetUniqueName(szUniqueName);
     InitializeLocalData();
+    GiveTenderBookItsMachine();
 }
 
 CashDeviceManager::~CashDeviceManager()
@@ -72,8 +75,11 @@ CashDeviceManager::~CashDeviceManager()
 
 void CashDeviceManager::AdoptMember(CashDevice* pDevice)
 {
-    if (pDevice != nullptr && pDevice != this)
-        m_Children.insert(pDevice);
+    if (pDevice == nullptr || pDevice == this)
+        return;
+    m_Children.insert(pDevice);
+    if (BoardDispenser* pDispenser = dynamic_cast<BoardDispenser*>(pDevice))
+        pDispenser->KeepShareRecord(m_payouts.RecordOf(pDevice));
 }
 
 void CashDeviceManager::ForgetMember(CashDevice* pDevice)
@@ -81,6 +87,10 @@ void CashDeviceManager::ForgetMember(CashDevice* pDevice)
     if (pDevice == nullptr || pDevice == this)
         return;
     m_Children.erase(pDevice);
+    // A dispenser that leaves keeps its share nowhere (one being destroyed is past its
+    // dispenser part by now, and keeps nothing).
+    if (BoardDispenser* pDispenser = dynamic_cast<BoardDispenser*>(pDevice))
+        pDispenser->KeepShareRecord(ShareRecord());
     std::vector<zelkString> vNames;
     m_ActiveDeviceList.getListOfNames(vNames);
     for (const zelkString& sName : vNames)
@@ -205,6 +215,7 @@ void CashDeviceManager::InitializeDevice(zelkString)
         }
         catch (...)
         {
+            ThreadCancel::PassOn();
         }
     }
     // The cash port is closed, set up and opened (a transport without a port does nothing).
@@ -276,6 +287,7 @@ CashDevice* CashDeviceManager::GetObjectPtr(const char* csClassName)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         MANAGER_LOG(2, "Error Finding Object Class=%s", csClassName != nullptr ? csClassName : "");
     }
     return nullptr;
@@ -302,11 +314,13 @@ CashDevice* CashDeviceManager::GetDevicePtr(const char* csDeviceClass, CashDevic
             }
             catch (...)
             {
+                ThreadCancel::PassOn();
             }
         }
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         MANAGER_LOG(1, "Unknown Exception Occured in GetDevicePtr. ClassType = %d", static_cast<int>(cdType));
     }
     return nullptr;
@@ -327,11 +341,13 @@ CashDevice* CashDeviceManager::GetDevicePtrByName(const char* csLogicalName)
             }
             catch (...)
             {
+                ThreadCancel::PassOn();
             }
         }
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         MANAGER_LOG(1, "Unknown Exception Occured in GetDevicePtr. Name = %s", sName.c_str());
         return nullptr;
     }
@@ -420,11 +436,13 @@ void CashDeviceManager::SetDeviceOnline(const char* csDeviceClass, CashDeviceTyp
             }
             catch (...)
             {
+                ThreadCancel::PassOn();
             }
         }
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         MANAGER_LOG(1, "Unknown Exception Occured in SetDeviceOnline. ClassType = %d", static_cast<int>(ClassType));
     }
 }
@@ -472,6 +490,7 @@ bool CashDeviceManager::GetDeviceEnabled(const char* csDeviceClass, CashDeviceTy
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         MANAGER_LOG(1, "Unknown Exception Occured in GetDeviceEnabled. ClassType = %d", static_cast<int>(ClassType));
         return bResult;
     }
@@ -496,12 +515,14 @@ int CashDeviceManager::GetDeviceState(const char* csDeviceClass, bool bGetAccept
             }
             catch (...)
             {
+                ThreadCancel::PassOn();
             }
             break;
         }
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         MANAGER_LOG(1, "Unknown Exception Occured in GetDeviceState. GetAcceptorState = %s, GetDispenserState = %s",
                     ManagerBoolText(bGetAcceptorState), ManagerBoolText(bGetDispenserState));
     }
@@ -523,11 +544,13 @@ void CashDeviceManager::ResetDevices(bool bResetAcceptors, bool bResetDispensers
             }
             catch (...)
             {
+                ThreadCancel::PassOn();
             }
         }
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         MANAGER_LOG(1, "Unknown Exception Occured in ResetDevices. ResetAcceptor = %s, ResetDispenser = %s",
                     ManagerBoolText(bResetAcceptors), ManagerBoolText(bResetDispensers));
     }
@@ -548,11 +571,13 @@ void CashDeviceManager::DisableDevices(bool bDisableAcceptors, bool bDisableDisp
             }
             catch (...)
             {
+                ThreadCancel::PassOn();
             }
         }
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         MANAGER_LOG(1, "Unknown Exception Occured in DisableDevices. DisableAcceptor = %s, DisableDispenser = %s",
                     ManagerBoolText(bDisableAcceptors), ManagerBoolText(bDisableDispensers));
     }
@@ -573,11 +598,13 @@ void CashDeviceManager::EnableDevices(bool bEnableAcceptors, bool bEnableDispens
             }
             catch (...)
             {
+                ThreadCancel::PassOn();
             }
         }
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         MANAGER_LOG(1, "Unknown Exception Occured in EnableDevices. EnableAcceptor = %s, EnableDispenser = %s",
                     ManagerBoolText(bEnableAcceptors), ManagerBoolText(bEnableDispensers));
     }
@@ -607,6 +634,7 @@ bool CashDeviceManager::GetAllDevicePortsOnline(bool bReportTrueForAnyDevice)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         MANAGER_LOG(1, "Unknown Exception Occured in GetAllDevicePortsOnline");
     }
     return bResult;
@@ -629,7 +657,7 @@ bool CashDeviceManager::ProcessDeviceData(DevicePacket* pData)
     if (bLinkBack)
         MANAGER_LOG(2, "The cash port is connected again: its acceptors are asked for their status");
     else if (bConnected)
-        NoteFromBeforeChecked();
+        m_tenders.StartCheckBegins();
     for (CashDevice* pMember : MemberCopy())
     {
         try
@@ -647,6 +675,7 @@ bool CashDeviceManager::ProcessDeviceData(DevicePacket* pData)
         }
         catch (...)
         {
+            ThreadCancel::PassOn();
         }
     }
     return bResult;
@@ -671,6 +700,7 @@ void CashDeviceManager::CashModuleAnswersAgain(bool bLong)
         }
         catch (...)
         {
+            ThreadCancel::PassOn();
             szWhy = "an unknown failure";
         }
         if (szWhy == nullptr)
@@ -696,13 +726,13 @@ void CashDeviceManager::AcceptorAsksChanged()
         bAllEnabled = bAllEnabled && bAnswered && pMember->AcceptorAskedToEnable();
         bAllDisabled = bAllDisabled && bAnswered && !pMember->AcceptorAskedToEnable();
     }
+    using AcceptorsAnswered = TenderBook::AcceptorsAnswered;
     const AcceptorsAnswered eNow = !bAny          ? AcceptorsAnswered::Pending
                                    : bAllEnabled  ? AcceptorsAnswered::Enabled
                                    : bAllDisabled ? AcceptorsAnswered::Disabled
                                                   : AcceptorsAnswered::Pending;
-    if (eNow == m_eAcceptorsTold)
+    if (!m_tenders.AcceptorsAnsweredChanged(eNow))
         return;
-    m_eAcceptorsTold = eNow;
     if (eNow == AcceptorsAnswered::Pending)
         return;
     const char* szCommand = eNow == AcceptorsAnswered::Enabled ? "CashAcceptorsEnabled" : "CashAcceptorsDisabled";
@@ -750,6 +780,7 @@ void CashDeviceManager::RegisterForTimerEvent(int TimerId, CashDevice* ptr)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         MANAGER_LOG(2, "Unknown excpetion attempting to register for timer event [%d]!!!", TimerId);
     }
 }

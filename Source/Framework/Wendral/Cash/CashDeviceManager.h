@@ -16,14 +16,12 @@
 #include <set>
 #include <vector>
 
-#include "AttendantCount.h"
 #include "BooksOnDisk.h"
 #include "CashDevice.h"
-#include "DoubtsToCount.h"
-#include "NoteFromBefore.h"
-#include "SavedPayouts.h"
+#include "PayoutBook.h"
 #include "SpelgarEnums.h"
 #include "SyncContainers.h"
+#include "TenderBook.h"
 #include "ZelkString.h"
 
 class DeviceControlPacket;
@@ -117,7 +115,7 @@ public:
     void HandlingSaveBegun(EventPacket* pEvent) override;
     void HandlingSaveEnded(EventPacket* pEvent, bool bSaved) override;
     // A payout being paid holds the stop until its report is made (TakePayoutReport).
-    bool MustFinishBeforeShutdown() override { return m_ePayout == PayoutStage::Paying; }
+    bool MustFinishBeforeShutdown() override { return m_payouts.Paying(); }
     bool IsOwnMoneyReport(EventPacket* pEvent);
     zelkString FilterSerialData(SerialDataPacket* pData) override;
     // The member whose port id equals the packet's "ConnectionId" parses the XML event.
@@ -210,22 +208,9 @@ public:
     // Records a retry of what is still to pay; nValue is what both dispensers paid.
     virtual void RetryDispense(int nValue);
 
-    // ---- The saved payout (CashDevicePayout.cpp, SavedPayouts.h) ----
-    // The one hand-over from a dispenser to its payout's record (SavedPayouts.h): the payout
-    // prepared is saved with its amount, each dispenser's share as it sends its dispense,
-    // before the command goes (false when it could not be saved: the dispense is then not
-    // sent); the count learnt after it went; the command answered (the dispenser's note of
-    // it goes; false when that could not be written); the share in doubt, or in doubt until
-    // an attendant's count (saved with the count -1, told to the application with its amount
-    // as "DISPENSE_TO_COUNT"); the doubt settled ("DispenseChangeSettled", after the report
-    // of a payout still being paid). True for every other step.
-    bool HandOverShare(CashDevice* pDispenser, const ShareHandOver& handOver);
-    // The dispenser's note of its command not answered yet, as its share keeps it (the
-    // latest share that has one); empty for none.
-    std::string SavedCommandOf(CashDevice* pDispenser);
-    // A save that held hand-overs was taken back: the saved payouts are read from the file
-    // again at their next use.
-    void SavedPayoutsTakenBack() { m_bSavedPayoutsRead = false; }
+    // ---- The saved payout (CashDevicePayout.cpp, PayoutBook.h) ----
+    // The book of the payouts; each dispenser keeps its share through its record of it.
+    PayoutBook& Payouts() { return m_payouts; }
     // A dispenser finished its part of the payout in progress outside an answer the table
     // judges: the machine decides on the payout now.
     void DecideOnPayout();
@@ -511,134 +496,47 @@ protected:
     std::vector<CashDevice*> m_clearCacheErrorList;
     // Whether the last RetryDispense wrote and saved its amounts.
     bool m_bRetryAmountsSaved = false;
-    // Where the payout last prepared stands: none (a report outside a payout goes as
-    // asked), being paid, or reported (a second report is not sent).
-    enum class PayoutStage
-    {
-        None,
-        Paying,
-        Reported
-    };
-    PayoutStage m_ePayout = PayoutStage::None;
-    // A payout report is about to go (szCommand): false when the payout was reported already.
-    bool TakePayoutReport(const char* szCommand);
-    // The payout being paid was taken up at the start: its report says so.
-    bool m_bPayoutTakenUp = false;
-    // Settlements made while a payout is paid and not reported: they go right after its
-    // report, which counts what they settle as in doubt, so the application hears the report
-    // first and each settlement of it once.
-    struct HeldSettlement
-    {
-        CashDevice* pDispenser;
-        long lInDoubt;
-        long lPaid;
-    };
-    std::vector<HeldSettlement> m_vHeldSettlements;
-    long HeldSettlementsInDoubt() const;
-    void PostHeldSettlements();
-    void PostDispenseSettled(CashDevice* pDispenser, long lInDoubt, long lPaid, bool bCounted);
-
-    // The saved payouts as the persisted cash data holds them (read once, on first use).
-    std::vector<SavedPayout> m_vSavedPayouts;
-    bool m_bSavedPayoutsRead = false;
-    bool m_bSavedPayoutsTakenUp = false;
-    void ReadSavedPayouts();
-    // The list into the persisted cash data in one save; false when it failed.
-    bool WriteSavedPayouts();
-    // The payout not yet reported (the last one); null for none.
-    SavedPayout* PayoutInProgress();
-    void BeginSavedPayout(long lAmount);
-    // The dispense in doubt of pDispenser is settled: "DispenseChangeSettled" to the
-    // manager's own thread, with what was in doubt ("RequestedDispenseAmount"), what of it
-    // was paid ("DispensedActual"), the dispenser's detail and its name ("Dispenser").
-    void SendDispenseSettled(CashDevice* pDispenser, long lInDoubt, long lPaid, bool bCounted = false);
-    // The steps of HandOverShare.
-    bool SavePayoutShare(CashDevice* pDispenser, long lAsked, long lPaidBefore, int nCountBefore,
-                         const std::string& strCommand, char cFirstTagAfter);
-    bool SavePayoutShareResend(CashDevice* pDispenser, char cFirstTagAfter);
-    void SavePayoutShareCount(CashDevice* pDispenser, int nCountBefore);
-    bool SavePayoutShareAnswered(CashDevice* pDispenser);
-    void SavePayoutShareInDoubt(CashDevice* pDispenser, long lInDoubt);
-    void SavePayoutShareToCount(CashDevice* pDispenser, long lInDoubt);
-    // The application and the attendant are told that lInDoubt of a payout of pDispenser
-    // waits for a count (error "DISPENSE_TO_COUNT" with "AmountInDoubt").
-    void TellDoubtToCount(CashDevice* pDispenser, long lInDoubt);
-    // Until the application first asks the devices to announce themselves (TellPayoutRecords)
-    // such a word reaches nobody: it is held, and told then.
-    bool m_bApplicationAnnounced = false;
-    DoubtsToCount m_doubtsToCount;
-    void SendDoubtToCount(const DoubtsToCount::Word& word);
-    // The report of the payout in progress is being booked: only its shares in doubt stay.
-    void SavedPayoutReported();
-    // The settlement of that dispenser's doubt is being booked: its share goes; a doubt left
-    // to a count goes only with a count's settlement (bCounted).
-    void SavedPayoutSettled(const std::string& strDispenser, bool bCounted);
-    // The counts taken and not booked yet; a refused one is told (the error "COUNT_REFUSED"
-    // with "Dispenser", "Amount", "AmountInDoubt" and why, "ErrorMessage") and booked never.
-    AttendantCount m_attendantCount;
-    long RefuseCount(const std::string& strDispenser, const std::string& strAmount, long lInDoubt,
-                     const std::string& strWhy);
+    // The payouts' book: the saved payouts, the payout's stage and sale, the kept report, the
+    // held settlements and what waits for the attendant's count.
+    friend class PayoutBook;
+    PayoutBook m_payouts{*this};
+    // Of the dispense decision: whether a dispenser may still pay (its command or record
+    // awaited, its detail pending); and a retry of the rest started and on record.
+    bool DispensersStillPaying(CashDevice* pCoin, CashDevice* pNote, bool bIgnore);
+    bool StartDispenseRetry(CashDevice* pCoin, CashDevice* pNote);
     // The cash module's replies are numbered from the start again: it started afresh, and
     // its dispensers' records of what they took before are void.
     void CashModuleStartedAfresh(unsigned char cKept);
     // The same, as the cash port's master saved it ("/CashModuleStartedAfresh") while it held
     // the port: acted on once, and cleared.
     void TakeUpModuleStartedAfresh();
-    // At the start: the payout not reported paid again, or told in doubt; true when it is
-    // being paid.
-    bool ResumeSavedPayout(SavedPayout& payout);
-    void TakeUpSavedDoubts(SavedPayout& payout);
-    // A payout that cannot be taken up is reported in doubt (what was paid before known).
-    void ReportPayoutCutOff(const SavedPayout& payout);
     // Whether the packet is the application's payout request ("Dispense").
     static bool IsPayoutRequest(EventPacket* pEvent);
 
-    // ---- The application's sale of a payout (CashDeviceSaleReports.cpp) ----
-    // The "SaleId" of the payout's ask, carried into its saved payout and every report.
-    std::string m_strPayoutSale;
-    // The ask's booking begins: its sale is taken, and the report kept for the application
-    // before it goes (the application asks again only once it has taken it).
-    void TakePayoutSale(EventPacket* pEvent);
-    // A payout's report is being booked: kept, in the same save, until the application's
-    // next ask, and told again at each start meanwhile.
-    void KeepPayoutReport(DeviceControlPacket* pReport);
-    // The sale of the first saved payout whose share of that dispenser is in doubt.
-    std::string SaleInDoubt(const std::string& strDispenser);
-    // The application's sale of its tenders: its "EnableAcceptor" names it ("SaleId"), and
-    // each tender booked is kept with its booking until the acceptors are enabled for
-    // another sale ("/TendersKept").
-    // A tender is being booked: kept in the same save, and named by its sale and its number
-    // in it ("SaleId", "TenderNumber") for the application.
-    void KeepTender(DeviceControlPacket* pTender);
-    // The sale of the tenders kept (empty: none, or they do not read), and their amounts in
-    // cents as kept ("25,1000").
-    std::string KeptTenders(std::string& strTenders);
-    // What the reported payouts of that sale leave to an attendant's count.
-    long DoubtToCountOfSale(const std::string& strSale);
 public:
     // Worker, as the application asks the devices to announce themselves: "PayoutRecords"
     // (a status update) tells it what the machine holds of its payouts: the sale of the one
-    // in progress ("PayingSaleId"), and the report kept ("SaleId", "Report" and its amounts).
+    // in progress ("PayingSaleId"), and the report kept ("SaleId", "Report" and its amounts);
+    // and of its tenders (TenderBook::TellKept).
     virtual long TellPayoutRecords(ParameterList* pIn, bool bValidate);
     // Worker, on the application's "EnableAcceptor" ("EventPacket") before the enable goes:
     // the sale it names ("SaleId") is kept, saved at once, and the tenders kept go when it is
     // another sale (the application enables them for another only once it has taken those).
     // Until the note acceptor's check at the start has shown what it held from before, the
-    // sale and the enable wait (HeldForStartNotes).
+    // sale and the enable wait (TenderBook).
     virtual long KeepTenderSale(ParameterList* pIn, bool bValidate);
-    // The note acceptor's check at the start ended showing a note from before (in escrow,
-    // its stack sent, or on its way: bNoteHeld) or none; a later false: that note went
-    // without a tender (returned, or not known). Without a note held, the sale and the
-    // enable that waited go.
-    void StartNotesShown(bool bNoteHeld);
-    // The note from before is tendered by that acceptor: booked for the sale whose tenders
-    // the lane kept. An enable for another sale that waited for it was asked before the
-    // application knew of that note, so it does not go (the sale's tenders would replace the
-    // note's unseen): the application asks again once it has taken the note.
-    void NoteFromBeforeTendered(const char* szAcceptor);
-    // That acceptor handed back the note from before (sAmount in cents, "UNKNOWN" when its
-    // report named none): the application is told, with the sale it was that note's.
-    void NoteFromBeforeReturned(const char* szAcceptor, const zelkString& sAmount);
+    // The note acceptor's word of its note from before, for the tenders' book: the check at
+    // the start ended showing one (in escrow, its stack sent, or on its way: bNoteHeld) or
+    // none, a later false: it went without a tender; it is tendered (booked for the sale whose
+    // tenders the lane kept; an enable for another sale that waited for it does not go, the
+    // application asks again once it has taken the note); it was handed back (sAmount in
+    // cents, "UNKNOWN" when its report named none: the application is told, with its sale).
+    void StartNotesShown(bool bNoteHeld) { m_tenders.StartNotesShown(bNoteHeld); }
+    void NoteFromBeforeTendered(const char* szAcceptor) { m_tenders.NoteFromBeforeTendered(szAcceptor); }
+    void NoteFromBeforeReturned(const char* szAcceptor, const zelkString& sAmount)
+    {
+        m_tenders.NoteFromBeforeReturned(szAcceptor, sAmount);
+    }
 protected:
     // After a grouped save of the cash data: a tender or a payout's report whose save failed
     // is passed on all the same, said unsaved; the first failed save takes the acceptors off and tells it, the
@@ -665,41 +563,9 @@ protected:
     bool m_bUnsavedTenderPassedOn = false;
     // The cash port was connected once: a later connection is the link coming back.
     bool m_bCashPortConnectedOnce = false;
-    // What the note acceptor held from before this start (StartNotesShown).
-    enum class StartNotes
-    {
-        Unknown,
-        Held,
-        Done
-    };
-    StartNotes m_eStartNotes = StartNotes::Unknown;
-    // The acceptor whose note from before is tendered; its booking ends the wait.
-    std::string m_strStartNoteTenderOf;
-    // The sale the note from before is booked for, past the hold too; taken from the tenders
-    // kept as the start's check begins.
-    NoteFromBefore m_noteFromBefore;
-    void NoteFromBeforeChecked();
-    // The sale an enable named, and the enable, while they wait.
-    std::string m_strSaleHeldForStart;
-    bool m_bEnableHeldForStart = false;
-    // True while the note acceptor has not shown what it held from before (none on the
-    // machine: never): the enable waits, bounded by kStartNotesMs.
-    bool HeldForStartNotes();
-    void StartNotesDone(bool bNoteBooked);
-    // After the booking of a tender: the note from before booked ends the wait.
-    void StartNoteBooked(DeviceControlPacket* pTender);
-    // The sale's tenders kept from now on (KeepTenderSale).
-    void KeepSaleOfTenders(const std::string& strSale);
-    static const int kStartNotesTimer = 1054;
-    static const unsigned long kStartNotesMs = 10000;
-    // What the acceptors' asks came to when last told (AcceptorAsksChanged).
-    enum class AcceptorsAnswered
-    {
-        Pending,
-        Enabled,
-        Disabled
-    };
-    AcceptorsAnswered m_eAcceptorsTold = AcceptorsAnswered::Pending;
+    // The tenders' book and the start's check of the acceptors (TenderBook.h).
+    TenderBook m_tenders;
+    void GiveTenderBookItsMachine();
     // The persisted cash data while a reply's grouped save is open; null otherwise.
     DataStorageContainer* m_pReplyStore = nullptr;
     std::function<long()> m_TickClock;

@@ -13,6 +13,7 @@
 #include "CassetteType.h"
 #include "DeviceControlPacket.h"
 #include "StateProcessingEngine.h"
+#include "ThreadCancel.h"
 #include "TokenDefinitionType.h"
 #include "TokenEntryType.h"
 #include "TokenMapType.h"
@@ -164,6 +165,7 @@ std::vector<long> CashDevice::GetRevSortedAcceptorDenominationValue(const char*)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         MONEY_LOG(2, "Exception building Sorted Token Value!!!");
         return {};
     }
@@ -201,6 +203,7 @@ std::vector<long> CashDevice::GetRevSortedDispenserDenominationValue(const char*
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         MONEY_LOG(2, "Exception building Sorted Cassette Value!!!");
     }
     return {};
@@ -220,6 +223,7 @@ std::vector<long> CashDevice::GetSortedCassetteValue(const char* szConfig)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         MONEY_LOG(2, "Exception building Sorted Cassette Value!!!");
     }
     return {};
@@ -279,6 +283,7 @@ void CashDevice::GetDenominationList(XMLDataWrapper* pData)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         MONEY_LOG(2, "Unhandled exception in GetDenominationList");
     }
 }
@@ -323,6 +328,7 @@ bool CashDevice::GetTokenValue(unsigned char Token, const char* csMediaType, con
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         MONEY_LOG(2, "Unknown Error retrieving token value: Type = %s, Currency = %s, Token = %c",
                   MoneyText(csMediaType), MoneyText(csDefaultCurrency), Token);
     }
@@ -363,6 +369,7 @@ zelkString CashDevice::FindTenderDisplaybyAmount(long Amount)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         MONEY_LOG(2, "Exception finding Display by Amount!!!");
         sResult.clear();
     }
@@ -398,6 +405,7 @@ unsigned char CashDevice::GetDeviceEnableCommand(const char* csMediaType)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         MONEY_LOG(2, "Exception building the enable command: Type = %s, Currency = %s", MoneyText(csMediaType),
                   sCurrency.c_str());
     }
@@ -506,6 +514,7 @@ unsigned int CashDevice::ValueOfBillsToDispense(unsigned int DispenseAmount)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         MONEY_LOG(2, "Exception in Calculating ValueOfBillsToDispense");
     }
     return nTotal;

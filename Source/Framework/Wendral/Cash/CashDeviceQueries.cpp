@@ -11,6 +11,7 @@
 #include "StatusDetailType.h"
 #include "SupportFunc.h"
 #include "ThesselFactory.h"
+#include "ThreadCancel.h"
 #include "XMLDataWrapper.h"
 
 #define QUERIES_LOG(level, ...) CashLog(level, __FILE__, __LINE__, __VA_ARGS__)
@@ -55,11 +56,13 @@ bool CashDeviceManager::GetDevicesDisabled()
             }
             catch (...)
             {
+                ThreadCancel::PassOn();
             }
         }
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         QUERIES_LOG(2, "Unknown Exception in GetDevicesDisabled, returning true");
         return true;
     }
@@ -105,11 +108,13 @@ bool CashDeviceManager::GetDevicesInitialized(const char* csDeviceClass, CashDev
             }
             catch (...)
             {
+                ThreadCancel::PassOn();
             }
         }
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         QUERIES_LOG(1, "Unknown Exception Occured in GetDevicesInitialized. ClassType = %d",
                     static_cast<int>(ClassType));
         return true;
@@ -185,11 +190,13 @@ bool CashDeviceManager::GetDeviceOnline(const char* csDeviceClass, CashDeviceTyp
             }
             catch (...)
             {
+                ThreadCancel::PassOn();
             }
         }
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         QUERIES_LOG(1, "Unknown Exception Occured in GetDeviceOnline. ClassType = %d", static_cast<int>(ClassType));
         return bAnswer;
     }
@@ -221,6 +228,7 @@ long CashDeviceManager::SetCashDeviceInitialized(ParameterList* pIn, bool bValid
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         QUERIES_LOG(2, "UnhandledException in SetCashDeviceInitialized");
     }
     return 0;
@@ -238,6 +246,7 @@ zelkString CashDeviceManager::GetCashDeviceInitialized(ParameterList*, bool bVal
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         QUERIES_LOG(1, "Unknown Exception in GetCashDeviceInitialized");
     }
     return zelkString();
@@ -261,6 +270,7 @@ zelkString CashDeviceManager::GetCashDevicesCount(ParameterList*, bool bValidate
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         QUERIES_LOG(1, "Unknown Exception in GetCashDevicesCount");
     }
     return zelkString();
@@ -285,6 +295,7 @@ zelkString CashDeviceManager::GetCashDevicesAtIndex(ParameterList* pIn, bool bVa
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         QUERIES_LOG(1, "Unknown Exception in GetCashDevicesAtIndex");
     }
     return zelkString();
@@ -300,6 +311,7 @@ zelkString CashDeviceManager::GetAllCashDevicesOnline(ParameterList*, bool bVali
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         QUERIES_LOG(1, "Unknown Exception in GetAllCashDevicesOnline");
     }
     return "false";
@@ -337,6 +349,7 @@ long CashDeviceManager::EnumerateCashDevices(ParameterList* pIn, bool bValidate)
             }
             catch (...)
             {
+                ThreadCancel::PassOn();
                 delete pDoc;
             }
         }
@@ -370,6 +383,7 @@ long CashDeviceManager::EnumerateCashDevices(ParameterList* pIn, bool bValidate)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         QUERIES_LOG(2, "UnhandledException in EnumerateCashDevices");
         for (XMLDataWrapper* pDoc : vKept)
             delete pDoc;

@@ -12,9 +12,11 @@
 #include "DeviceControlPacket.h"
 #include "ParameterList.h"
 #include "StateDeviceThread.h"
+#include "StatusDetailType.h"
 #include "SupportFunc.h"
 #include "ThesselFactory.h"
 #include "ThreadBase.h"
+#include "ThreadCancel.h"
 #include "Torvik.h"
 #include "XMLDataWrapper.h"
 
@@ -136,6 +138,7 @@ void CashDeviceManager::SendCashMachStatus(bool bSecModStatus, XMLDataWrapper* p
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         REPORT_LOG(2, "Unknown Error in Send Cash Device Status!!!");
     }
 }
@@ -198,6 +201,7 @@ XMLDataWrapper* CashDeviceManager::BuildAllDevicesStatus(XMLDataWrapper* pDefaul
         }
         catch (...)
         {
+            ThreadCancel::PassOn();
         }
     }
     pDoc->SetAttribValue("//DeviceStatus", "list", "true", TRUE);
@@ -267,6 +271,7 @@ void CashDeviceManager::SendCashMachineDeviceStatus(zelkString sRequest, XMLData
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         REPORT_LOG(2, "Unknown Exception in SendCashMachineDeviceStatus");
     }
 }
@@ -384,6 +389,7 @@ zelkString CashDeviceManager::GetDeviceStatusProperty(ParameterList* pIn, bool b
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         REPORT_LOG(1, "Unknown Exception in GetDeviceStatusProperty");
     }
     return sResult;
@@ -412,6 +418,7 @@ long CashDeviceManager::SetDeviceErrorDetail(ParameterList* pIn, bool bValidate)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         REPORT_LOG(2, "Unknown Exception in SetDeviceErrorDetail");
     }
     return 0;

@@ -5,6 +5,7 @@
 #include "ParameterList.h"
 #include "StateProcessingEngine.h"
 #include "SupportFunc.h"
+#include "ThreadCancel.h"
 #include "Torvik.h"
 #include "XMLDataWrapper.h"
 
@@ -57,9 +58,9 @@ long CashDeviceManager::ServiceCashDeviceRequest(CashDevice* pDev, const zelkStr
             if (pDev->CanAcceptCash() && AcceptorsHeldForBooks())
                 return 0;
             // A note the lane before left in the acceptor is booked for its sale first.
-            if (pDev->CanAcceptCash() && HeldForStartNotes())
+            if (pDev->CanAcceptCash() && m_tenders.HoldsForStartNotes())
             {
-                m_bEnableHeldForStart = true;
+                m_tenders.HoldEnable();
                 return 0;
             }
             pDev->EnableAcceptor();
@@ -69,7 +70,7 @@ long CashDeviceManager::ServiceCashDeviceRequest(CashDevice* pDev, const zelkStr
             return 1;
         case CashDeviceRequestEnum::DisableAcceptor:
             m_bAcceptorsHeldForBooks = false;
-            m_bEnableHeldForStart = false;
+            m_tenders.ReleaseEnable();
             pDev->DisableAcceptor();
             return 1;
         case CashDeviceRequestEnum::DisableDispenser:
@@ -119,6 +120,7 @@ long CashDeviceManager::ServiceCashDeviceRequest(CashDevice* pDev, const zelkStr
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         // A request the device failed to serve is not served: the caller must not take
         // it as done (a dispense above all).
         REQUESTS_LOG(2, "Unknown Excpetion servicing request: Request= %s, Data=%s", sRequest.c_str(),
@@ -180,11 +182,13 @@ long CashDeviceManager::SendCashDeviceRequest(ParameterList* pIn, bool bValidate
             }
             catch (...)
             {
+                ThreadCancel::PassOn();
             }
         }
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         REQUESTS_LOG(2, "UnhandledException in SendCashDeviceRequest");
     }
     return lResult;
@@ -230,6 +234,7 @@ long CashDeviceManager::SendCashDeviceCommand(ParameterList* pIn, bool bValidate
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         REQUESTS_LOG(2, "UnhandledException in SendCashDeviceCommand");
     }
     return 0;
@@ -268,6 +273,7 @@ long CashDeviceManager::SubmitCashHardwareCommand(ParameterList* pIn, bool bVali
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         REQUESTS_LOG(2, "UnhandledException in SubmitCashHardwareCommand");
     }
     return 0;
@@ -290,6 +296,7 @@ long CashDeviceManager::ShutdownDevices(ParameterList*, bool bValidate)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         REQUESTS_LOG(2, "Unknown Exception in ShutdownDevices!!!");
     }
     return 0;
@@ -330,6 +337,7 @@ long CashDeviceManager::ForwardDeviceWorker(ParameterList* pIn, bool bValidate, 
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         REQUESTS_LOG(2, "UnhandledException in %s", szWorker);
         return 0;
     }

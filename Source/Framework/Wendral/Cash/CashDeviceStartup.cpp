@@ -9,6 +9,7 @@
 #include "SecModCashIOImpl.h"
 #include "StateDeviceThread.h"
 #include "SupportFunc.h"
+#include "ThreadCancel.h"
 #include "Torvik.h"
 #include "XMLDataWrapper.h"
 #include "XMLEventPacket.h"
@@ -139,6 +140,7 @@ void CashDeviceManager::SetOtherDevicesResponded(CashDevice* pDev)
         }
         catch (...)
         {
+            ThreadCancel::PassOn();
         }
     }
 }
@@ -155,6 +157,7 @@ void CashDeviceManager::RequestStatuses()
         }
         catch (...)
         {
+            ThreadCancel::PassOn();
         }
     }
 }
@@ -172,11 +175,13 @@ void CashDeviceManager::SetRespondedToStatusRequest(const char* csDeviceClass, C
             }
             catch (...)
             {
+                ThreadCancel::PassOn();
             }
         }
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         STARTUP_LOG(1, "Unknown Exception Occured in SetRespondedToStatusRequest. ClassType = %d",
                     static_cast<int>(ClassType));
     }
@@ -212,12 +217,14 @@ zelkString CashDeviceManager::FilterXMLData(XMLEventPacket* pData)
             }
             catch (...)
             {
+                ThreadCancel::PassOn();
                 STARTUP_LOG(2, "   FilterXMLData():: Exception Thrown");
             }
         }
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         STARTUP_LOG(1, "Unknown Exception in FilterXMLData");
         sTrigger.clear();
     }
@@ -435,6 +442,7 @@ long CashDeviceManager::SendStatusResponse(ParameterList* pIn, bool bValidate)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         STARTUP_LOG(2, "Unknown Exception in SendStatusResponse");
     }
     return 0;
@@ -469,6 +477,7 @@ void CashDeviceManager::CashModuleSilent(bool bFailAndMark)
         }
         catch (...)
         {
+            ThreadCancel::PassOn();
         }
     }
 }
@@ -480,13 +489,9 @@ void CashDeviceManager::ProcessTimerEvent(CashMachineTimers Timer)
         RetryBooksSave();
         return;
     }
-    if (static_cast<int>(Timer.Value()) == kStartNotesTimer)
+    if (static_cast<int>(Timer.Value()) == TenderBook::kStartNotesTimer)
     {
-        if (m_eStartNotes != StartNotes::Done)
-            STARTUP_LOG(1, "The note acceptor has not told within %lu ms what it held from before this start: the "
-                           "enable asked goes",
-                        kStartNotesMs);
-        StartNotesDone(false);
+        m_tenders.HoldRanOut();
         return;
     }
     StateDeviceThread* pThread = GetControlingPtr();

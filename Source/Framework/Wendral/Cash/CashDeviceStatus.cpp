@@ -19,6 +19,7 @@
 #include "StateProcessingEngine.h"
 #include "StatusDetailType.h"
 #include "ThesselFactory.h"
+#include "ThreadCancel.h"
 #include "XMLDataWrapper.h"
 #include "Torvik.h"
 
@@ -162,6 +163,7 @@ void CashDevice::FullAddDeviceErrorDetail(const char* sSeverity, const char* sEr
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         STATUS_LOG(2, "Unknown Exception in AddDeviceErrorDetail (%s); Check variable input parameters!!!",
                    TextOrEmpty(sErrorMessage));
     }
@@ -267,6 +269,7 @@ void CashDevice::LogStatusMessage(const char* sFile, long nLine, bool bAcceptor,
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         sText = zelkString("(LogStatusMessageExt FORMATTING NOT VALID): ") + TextOrEmpty(szMsg);
         if (pCapture != nullptr)
             pCapture->CaptureExt(CaptureLevelType::CAPTURE_LEVEL_WARNING, 0, TextOrEmpty(sFile),
@@ -408,6 +411,7 @@ void CashDevice::LogCashDeviceEvent(int Severity, const char* FormatString, ...)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         sText = "Invalid Format String Sent to CashDevice::LogCashDeviceEvent";
         printf("\n*** ERROR *** Invalid Format string(%s) Sent to CashDevice::LogCashDeviceEvent\n\n",
                TextOrEmpty(FormatString));
@@ -553,6 +557,7 @@ void CashDevice::AddCashAccountingLogWithString(zelkString sLogType, const char*
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         STATUS_LOG(2, "Unknown Error in AddCashAccountingLog");
     }
 }

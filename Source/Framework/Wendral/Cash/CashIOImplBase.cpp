@@ -5,6 +5,7 @@
 #include "CaldenEnums.h"
 #include "CaptureSupport.h"
 #include "FactoryBase.h"
+#include "ThreadCancel.h"
 #include "TorvikFactory.h"
 #include "XMLDataWrapper.h"
 
@@ -51,6 +52,7 @@ void CashIOImplBase::SetCaptureName(const zelkString& sName)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
 }
 

@@ -113,7 +113,15 @@ zelkString GenericCoinAcceptor::ProcessDeviceData(unsigned char* chData, long nL
     COIN_LOG(2, "Received Coin Acceptor status - %x", nStatus);
     m_RespondedToStatusRequest = true;
     AcceptorStatusArrived();
+    SetStateOfStatus(nStatus);
+    if (m_ControllingSource != nullptr)
+        m_ControllingSource->TimerControl(KILL_TIMER, CashMachineTimers::CMC_SPECIFIC_DEVICE_REQUEST_TIMEOUT, 0, 0, 0);
+    ReportStatusErrors(nStatus);
+    return "EVT_DEVICE_STATUS";
+}
 
+void GenericCoinAcceptor::SetStateOfStatus(uint8_t nStatus)
+{
     if ((nStatus & kCoinBusy) != 0)
         LogStatusMessage(__FILE__, __LINE__, true, false, "Coin Acceptor BUSY");
     else if ((nStatus & kCoinDeckOpen) == kCoinDeckOpen)
@@ -134,9 +142,10 @@ zelkString GenericCoinAcceptor::ProcessDeviceData(unsigned char* chData, long nL
         COIN_LOG(3, "CM-1: CA was ready ");
         SetAcceptorDeviceEnabled(false);
     }
+}
 
-    if (m_ControllingSource != nullptr)
-        m_ControllingSource->TimerControl(KILL_TIMER, CashMachineTimers::CMC_SPECIFIC_DEVICE_REQUEST_TIMEOUT, 0, 0, 0);
+void GenericCoinAcceptor::ReportStatusErrors(uint8_t nStatus)
+{
     COIN_LOG(3, "CM-1: CA status is %x", nStatus);
     COIN_LOG(3, "CM-1: START ERROR count for CA is %d", m_DeviceErrorList.GetStatusDetailLength());
     COIN_LOG(3, "CM-1: CA responded.");
@@ -153,7 +162,6 @@ zelkString GenericCoinAcceptor::ProcessDeviceData(unsigned char* chData, long nL
         SetAcceptorDeviceOnline(false);
     }
     COIN_LOG(3, "CASH: done creating CA error list...");
-    return "EVT_DEVICE_STATUS";
 }
 
 void GenericCoinAcceptor::ProcessTimerEvent(CashMachineTimers Timer)

@@ -71,6 +71,10 @@ protected:
     CoinAcceptorSpecificData deviceData;
 
 private:
+    // The acceptor's state as the status byte shows it (busy, deck open, enabled or disabled).
+    void SetStateOfStatus(uint8_t nStatus);
+    // The status byte's errors, the acceptor online without any.
+    void ReportStatusErrors(uint8_t nStatus);
     void InitializeLocalData();
     // The OK bit (128) with an empty error list, else the error bit (256).
     void ReportOkOrError();

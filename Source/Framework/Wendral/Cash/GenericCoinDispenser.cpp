@@ -20,6 +20,7 @@
 #include "SupportFunc.h"
 #include "SystemsManagementSupport.h"
 #include "ThreadBase.h"
+#include "ThreadCancel.h"
 
 #define DISP_LOG(level, ...) CashLog(level, __FILE__, __LINE__, __VA_ARGS__)
 
@@ -186,6 +187,7 @@ zelkString GenericCoinDispenser::ProcessDeviceData(unsigned char* chData, long n
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         DISP_LOG(2, "Unhandled Exception in GenericCoinDispenser::ProcessDeviceData");
         return zelkString();
     }
@@ -506,6 +508,7 @@ long GenericCoinDispenser::UpdateStatus(ParameterList* pIn, bool bValidate)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         DISP_LOG(2, "Unhandled Exception in GenericCoinDispenser::UpdateStatus");
     }
     return 0;
@@ -656,6 +659,7 @@ long GenericCoinDispenser::Dispense(int Value)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         DISP_LOG(2, "Unhandled Exception in GenericCoinDispenser::Dispense");
         return -1;
     }
@@ -940,6 +944,7 @@ long GenericCoinDispenser::UpdateDispenseDetail(ParameterList*, bool bValidate)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         DISP_LOG(2, "Unhandled Exception in GenericCoinDispenser::UpdateDispenseDetail!!!!");
         return nResult;
     }

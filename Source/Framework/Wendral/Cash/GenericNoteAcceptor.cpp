@@ -104,7 +104,6 @@ long GenericNoteAcceptor::EnableAcceptor()
 
 void GenericNoteAcceptor::SendStartCommands()
 {
-    m_eStartNotes = StartNotes::Checking;
     unsigned char aData[1] = {BillAcceptorStackCommand};
     SendDeviceCommand('3', aData, 3);
     SendEnableMask(BillDisable);
@@ -324,40 +323,54 @@ long GenericNoteAcceptor::UpdateStatus(ParameterList* pIn, bool bValidate)
     return lResult;
 }
 
+bool GenericNoteAcceptor::HoldsNoteFromBefore() const
+{
+    // In escrow (its stack sent again) or on its way.
+    return (deviceData.BillAcceptorStatus & (kNoteInEscrow | kNoteStillStacking)) != 0;
+}
+
 void GenericNoteAcceptor::TellStartNotes(uint32_t nStatus, bool bTendered)
 {
-    if (m_Parent == nullptr || m_eStartNotes == StartNotes::Over)
+    AcceptorWatch& check = StartCheckRecord();
+    const bool bChecking = check.StartCheckDue() && !check.NoteFromBeforeWasTold();
+    const bool bAwaited = check.StartCheckStage() == StartCheck::NoteAwaited;
+    if (m_Parent == nullptr || (!bChecking && !bAwaited))
         return;
     if (bTendered)
     {
         NOTE_LOG(2, "The note the lane before left in the acceptor is stacked and tendered");
-        m_eStartNotes = StartNotes::Over;
+        check.NoteFromBeforeTold();
         m_Parent->NoteFromBeforeTendered(GetLogicalName().c_str());
         return;
     }
-    if (m_eStartNotes == StartNotes::Checking && !StartCheckEnding())
+    // Handed back (a module that cannot stack it says so in the answer to the stack, which
+    // need not be the check's last answer): told at once, with its sale.
+    const bool bReturned = (nStatus & kNoteRejected) != 0 && !HoldsNoteFromBefore();
+    if (bChecking && !StartCheckEnding() && !bReturned)
         return;
-    // In escrow (its stack sent again) or on its way.
-    if ((nStatus & (kNoteInEscrow | kNoteStillStacking)) != 0)
+    if (HoldsNoteFromBefore())
     {
-        if (m_eStartNotes == StartNotes::Checking)
+        // The check's end (AcceptorStatusHandled) leaves it awaited.
+        if (bChecking)
         {
             NOTE_LOG(2, "The acceptor holds a note from before this start: Status - %x", nStatus);
-            m_eStartNotes = StartNotes::Awaiting;
             m_Parent->StartNotesShown(true);
         }
         return;
     }
     // None from before, or it went without a tender (returned, or not known).
-    if ((nStatus & kNoteRejected) != 0)
+    if (bReturned)
     {
+        // The module names the note it handed back; this run may never have seen it in escrow.
+        if ((nStatus & kNoteTokenBits) != 0)
+            m_cStackCode = static_cast<unsigned char>(nStatus & kNoteTokenBits);
         zelkString sAmount;
         zelkString sDisplay;
         NoteOfStack(sAmount, sDisplay);
         NOTE_LOG(2, "The note the lane before left in the acceptor is handed back: Status - %x", nStatus);
         m_Parent->NoteFromBeforeReturned(GetLogicalName().c_str(), sAmount);
     }
-    m_eStartNotes = StartNotes::Over;
+    check.NoteFromBeforeTold();
     m_Parent->StartNotesShown(false);
 }
 
@@ -485,6 +498,33 @@ bool GenericNoteAcceptor::ProcessErrorStatus(unsigned int s)
         m_bAwaitingReset = false;
         return true;
     }
+    if (StuckOrJammed(s))
+        return true;
+    if ((s & kNoteRejected) != 0)
+        NOTE_LOG(2, "Bill Collection Device - BILL_ACCEPTOR_BILL_REJECTED : Status - %x", s);
+    if ((s & kNoteNonCritical) != 0)
+    {
+        NOTE_LOG(2, "Bill Collection Device Other Non Critical Error  Status - %x", s);
+        return true;
+    }
+    if ((deviceData.BillAcceptorStatus & kNoteInProcess) != 0)
+    {
+        ReportRespondedOkOrError();
+        SetAcceptorDeviceEnabled(true);
+        LogStatusMessage(__FILE__, __LINE__, true, false, "Bill Acceptor ENABLED");
+        NOTE_LOG(2, "Bill Collection- In Process Status - %x", s);
+    }
+    else
+    {
+        SetAcceptorDeviceEnabled(false);
+        ReportRespondedOkOrError();
+        LogStatusMessage(__FILE__, __LINE__, true, false, "Bill Acceptor DISABLED");
+    }
+    return false;
+}
+
+bool GenericNoteAcceptor::StuckOrJammed(unsigned int s)
+{
     if (m_bBillStuckTimerActive && (s & kNoteStuck) == 0)
     {
         m_bBillStuckTimerActive = false;
@@ -510,26 +550,6 @@ bool GenericNoteAcceptor::ProcessErrorStatus(unsigned int s)
         StartTimer(CashMachineTimers::CMC_BILL_JAMMED_ERROR_TIMEOUT, m_ulBillJamTimer);
         m_bBillJamTimerActive = true;
         return true;
-    }
-    if ((s & kNoteRejected) != 0)
-        NOTE_LOG(2, "Bill Collection Device - BILL_ACCEPTOR_BILL_REJECTED : Status - %x", s);
-    if ((s & kNoteNonCritical) != 0)
-    {
-        NOTE_LOG(2, "Bill Collection Device Other Non Critical Error  Status - %x", s);
-        return true;
-    }
-    if ((deviceData.BillAcceptorStatus & kNoteInProcess) != 0)
-    {
-        ReportRespondedOkOrError();
-        SetAcceptorDeviceEnabled(true);
-        LogStatusMessage(__FILE__, __LINE__, true, false, "Bill Acceptor ENABLED");
-        NOTE_LOG(2, "Bill Collection- In Process Status - %x", s);
-    }
-    else
-    {
-        SetAcceptorDeviceEnabled(false);
-        ReportRespondedOkOrError();
-        LogStatusMessage(__FILE__, __LINE__, true, false, "Bill Acceptor DISABLED");
     }
     return false;
 }

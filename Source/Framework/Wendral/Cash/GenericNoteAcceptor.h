@@ -122,17 +122,14 @@ private:
     // still in escrow or on its way, and a later status whether it went without a tender
     // (CashDeviceManager::StartNotesShown, NoteFromBeforeTendered).
     void TellStartNotes(uint32_t nStatus, bool bTendered);
-    enum class StartNotes
-    {
-        Over,
-        Checking,
-        Awaiting
-    };
-    StartNotes m_eStartNotes = StartNotes::Over;
+    bool HoldsNoteFromBefore() const override;
     // A status while the stack is unanswered: a stacked report answers it; a note still in
     // escrow or on its way leaves it waiting; a returned (rejected) note ends it; any other
     // status finds the escrow empty although no stacked report came.
     void JudgeUnansweredStack(uint32_t nStatus);
+    // The stuck and jam timers follow the status word: false when it shows neither (they are
+    // killed as it clears), true when one is (its timer started).
+    bool StuckOrJammed(unsigned int s);
     // Nothing says whether that note was stacked or returned: nothing is tendered; a
     // device event, an accounting entry of an unknown note, the error "BILL_NOT_REPORTED"
     // naming the note's value, the device error (with its "ErrorKey", the note's

@@ -1,70 +1,71 @@
 // The cash machine's saved payouts as text (SavedPayouts.h).
 #include "SavedPayouts.h"
 
-#include <sstream>
-
-#include "CashNumberText.h"
 #include "DispenseWatch.h"
+#include "SavedFields.h"
 
 namespace
 {
 
-// An amount: a whole number, at least 0; a count may also be -1 (not known).
-bool ReadNumber(const std::string& strText, bool bCount, long& lValue)
+const char* const kLeftToCount = "C";
+const long kMaxAmount = 2147483647L;
+
+std::string CountField(const SavedShare& share)
 {
-    long lRead = 0;
-    if (!CashNumberText::ReadWhole(strText, lRead) || lRead < (bCount ? -1 : 0))
+    if (share.bLeftToCount)
+        return kLeftToCount;
+    return std::to_string(share.CountKnown() ? share.nCountBefore : -1);
+}
+
+std::string WriteShare(const SavedShare& share)
+{
+    SavedFields::FieldWriter fields(',');
+    fields.Add(share.strDispenser).Add(share.lAsked).Add(share.lPaidBefore).Add(CountField(share)).Add(share.lInDoubt);
+    const bool bTag = DispenseWatch::IsTag(share.cFirstTagAfter);
+    if (SavedPayouts::CommandFits(share.strCommand) || bTag)
+        fields.Add(SavedPayouts::CommandFits(share.strCommand) ? share.strCommand : std::string());
+    if (bTag)
+        fields.Add(std::string(1, share.cFirstTagAfter));
+    return fields.Text();
+}
+
+// bReported: of a reported payout, where an older form's "-1" in doubt is left to the count.
+bool ReadShare(const std::string& strText, bool bReported, SavedShare& share)
+{
+    const SavedFields::FieldReader fields(strText, ',');
+    long lCount = -1;
+    const bool bLeftToCount = fields.Text(3) == kLeftToCount;
+    // The command is the sixth field, the first tag after it the seventh; an eighth (a later
+    // form's) is read past.
+    if (fields.Count() < 5 || fields.Count() > 8 || fields.Text(0).empty() || !SavedPayouts::NameFits(fields.Text(0)) ||
+        !fields.Whole(1, 0, kMaxAmount, share.lAsked) || !fields.Whole(2, 0, kMaxAmount, share.lPaidBefore) ||
+        (!bLeftToCount && !fields.Whole(3, -1, 999, lCount)) || !fields.Whole(4, 0, kMaxAmount, share.lInDoubt))
         return false;
-    lValue = lRead;
+    if (!fields.Text(5).empty())
+    {
+        if (!SavedPayouts::CommandFits(fields.Text(5)))
+            return false;
+        share.strCommand = fields.Text(5);
+    }
+    // A seventh field that is no tag (an earlier form wrote none) is read past.
+    if (fields.Text(6).size() == 1 && DispenseWatch::IsTag(fields.Text(6)[0]))
+        share.cFirstTagAfter = fields.Text(6)[0];
+    share.strDispenser = fields.Text(0);
+    share.nCountBefore = static_cast<int>(lCount);
+    share.bLeftToCount = bLeftToCount || (lCount < 0 && bReported && share.lInDoubt > 0);
     return true;
 }
 
-std::vector<std::string> Split(const std::string& strText, char cSeparator)
+// "<amount>:<P|R>[:<sale>]".
+bool ReadHead(const std::string& strText, SavedPayout& payout)
 {
-    std::vector<std::string> parts;
-    std::string strPart;
-    std::istringstream in(strText);
-    while (std::getline(in, strPart, cSeparator))
-        parts.push_back(strPart);
-    // An empty text, or one ending in the separator, has an empty last part.
-    if (strText.empty() || strText.back() == cSeparator)
-        parts.emplace_back();
-    return parts;
-}
-
-// ",<command>", then ",<first tag after>" (the command's field empty for none).
-std::string CommandAndTagFields(const SavedShare& share)
-{
-    std::string strFields;
-    const bool bTag = DispenseWatch::IsTag(share.cFirstTagAfter);
-    if (SavedPayouts::CommandFits(share.strCommand) || bTag)
-        strFields = "," + (SavedPayouts::CommandFits(share.strCommand) ? share.strCommand : std::string());
-    if (bTag)
-        strFields += std::string(",") + share.cFirstTagAfter;
-    return strFields;
-}
-
-bool ReadShare(const std::string& strText, SavedShare& share)
-{
-    const std::vector<std::string> fields = Split(strText, ',');
-    long lCount = 0;
-    // The command is the sixth field, the first tag after it the seventh; an eighth (a later
-    // version's) is read past.
-    if (fields.size() < 5 || fields.size() > 8 || fields[0].empty() || !SavedPayouts::NameFits(fields[0]) ||
-        !ReadNumber(fields[1], false, share.lAsked) || !ReadNumber(fields[2], false, share.lPaidBefore) ||
-        !ReadNumber(fields[3], true, lCount) || !ReadNumber(fields[4], false, share.lInDoubt) || lCount > 999)
+    const SavedFields::FieldReader fields(strText, ':');
+    if (fields.Count() < 2 || fields.Count() > 3 || !fields.Whole(0, 0, kMaxAmount, payout.lAmount) ||
+        (fields.Text(1) != "P" && fields.Text(1) != "R") ||
+        (fields.Has(2) && !SavedPayouts::SaleFits(fields.Text(2))))
         return false;
-    if (fields.size() > 5 && !fields[5].empty())
-    {
-        if (!SavedPayouts::CommandFits(fields[5]))
-            return false;
-        share.strCommand = fields[5];
-    }
-    // A seventh field that is no tag (an earlier version wrote none) is read past.
-    if (fields.size() > 6 && fields[6].size() == 1 && DispenseWatch::IsTag(fields[6][0]))
-        share.cFirstTagAfter = fields[6][0];
-    share.strDispenser = fields[0];
-    share.nCountBefore = static_cast<int>(lCount);
+    payout.bReported = fields.Text(1) == "R";
+    payout.strSale = fields.Text(2);
     return true;
 }
 
@@ -88,24 +89,12 @@ bool NameFits(const std::string& strDispenser)
 
 bool SaleFits(const std::string& strSale)
 {
-    if (strSale.empty() || strSale.size() > 32)
-        return false;
-    for (char c : strSale)
-        if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '.' || c == '-' ||
-              c == '_'))
-            return false;
-    return true;
+    return SavedFields::OnlyOf(strSale, ".-_", 32);
 }
 
 bool CommandFits(const std::string& strCommand)
 {
-    if (strCommand.empty() || strCommand.size() > 80)
-        return false;
-    for (char c : strCommand)
-        if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '.' || c == '+' ||
-              c == '-' || c == '_'))
-            return false;
-    return true;
+    return SavedFields::OnlyOf(strCommand, ".+-_", 80);
 }
 
 bool Read(const std::string& strText, std::vector<SavedPayout>& payouts, std::string& strError)
@@ -114,30 +103,19 @@ bool Read(const std::string& strText, std::vector<SavedPayout>& payouts, std::st
     if (strText.empty())
         return true;
     std::vector<SavedPayout> read;
-    for (const std::string& strPayout : Split(strText, ';'))
+    for (const std::string& strPayout : SavedFields::Split(strText, ';'))
     {
-        const std::vector<std::string> parts = Split(strPayout, '|');
-        const size_t nColon = parts[0].find(':');
+        const std::vector<std::string> parts = SavedFields::Split(strPayout, '|');
         SavedPayout payout;
-        std::string strStage = nColon == std::string::npos ? "" : parts[0].substr(nColon + 1);
-        // The sale, a trailing field older records do not have.
-        const size_t nSale = strStage.find(':');
-        if (nSale != std::string::npos)
-        {
-            payout.strSale = strStage.substr(nSale + 1);
-            strStage.erase(nSale);
-        }
-        if (nColon == std::string::npos || !ReadNumber(parts[0].substr(0, nColon), false, payout.lAmount) ||
-            (strStage != "P" && strStage != "R") || (nSale != std::string::npos && !SaleFits(payout.strSale)))
+        if (!ReadHead(parts[0], payout))
         {
             strError = "the payout \"" + strPayout + "\" is not <amount>:<P|R>[:<sale>]";
             return false;
         }
-        payout.bReported = strStage == "R";
         for (size_t n = 1; n < parts.size(); ++n)
         {
             SavedShare share;
-            if (!ReadShare(parts[n], share))
+            if (!ReadShare(parts[n], payout.bReported, share))
             {
                 strError = "the share \"" + parts[n] + "\" of the payout of " + std::to_string(payout.lAmount) +
                            " is not <dispenser>,<asked>,<paid before>,<count before>,<in doubt>[,<command>[,<first tag after>]]";
@@ -162,9 +140,7 @@ std::string Write(const std::vector<SavedPayout>& payouts)
         if (SaleFits(payout.strSale))
             strText += ":" + payout.strSale;
         for (const SavedShare& share : payout.shares)
-            strText += "|" + share.strDispenser + "," + std::to_string(share.lAsked) + "," +
-                       std::to_string(share.lPaidBefore) + "," + std::to_string(share.nCountBefore) + "," +
-                       std::to_string(share.lInDoubt) + CommandAndTagFields(share);
+            strText += "|" + WriteShare(share);
     }
     return strText;
 }

@@ -6,6 +6,7 @@
 #include "DevicePacket.h"
 #include "DeviceThreadBase.h"
 #include "ThesselFactory.h"
+#include "ThreadCancel.h"
 
 #define SECMOD_LOG(level, ...) Log(level, __LINE__, __VA_ARGS__)
 
@@ -33,6 +34,7 @@ void SecModCashIOImpl::AddSimpleDeviceCommand(const zelkString& sCommandName, ch
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
 }
 
@@ -58,6 +60,7 @@ long SecModCashIOImpl::SendSimpleDeviceCommand(const zelkString& sCommandName)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SECMOD_LOG(2, "UnhandledException in SendDeviceCommand");
         return 0;
     }
@@ -127,6 +130,7 @@ void SecModCashIOImpl::SendMsg2CAD(char Peripheral, char Command, unsigned char*
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SECMOD_LOG(1, "Unknown Exception Occured in SendMsg2CAD: %s", m_parent->GetUniqueName().c_str());
         m_parent->SetLastError(-1, "Unknown Exception Occured in SendMsg2CAD");
     }
@@ -153,6 +157,7 @@ void SecModCashIOImpl::SendCommand2CAD(char Peripheral, char Command)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SECMOD_LOG(1, "Unknown Exception Occured in SendMsg2CAD: %s", m_parent->GetUniqueName().c_str());
         m_parent->SetLastError(-1, "Unknown Exception Occured in SendMsg2CAD");
     }

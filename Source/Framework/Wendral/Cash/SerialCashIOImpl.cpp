@@ -7,6 +7,7 @@
 #include "ParameterList.h"
 #include "SerialDataPacket.h"
 #include "ThesselFactory.h"
+#include "ThreadCancel.h"
 
 #define SERIAL_CASH_LOG(level, ...) Log(level, __LINE__, __VA_ARGS__)
 
@@ -81,6 +82,7 @@ SerialDataPacket* SerialCashIOImpl::CreateSerialDataPacket(char Command, unsigne
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
     return pPacket;
 }
@@ -111,6 +113,7 @@ SerialDataPacket* SerialCashIOImpl::BuildSerialDataPacket(char Command, unsigned
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SERIAL_CASH_LOG(2, "Unhandled Exception in BuildSerialDataPacket!!!");
     }
     return nullptr;
@@ -131,6 +134,7 @@ long SerialCashIOImpl::SendBuiltPacket(SerialDataPacket* pPacket)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SERIAL_CASH_LOG(2, "Unhandled Exception in SendSimpleDeviceCommand!!!");
     }
     return 0;
@@ -159,6 +163,7 @@ long SerialCashIOImpl::SendDeviceCommandWithExtraInfo(char Command, unsigned cha
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SERIAL_CASH_LOG(2, "Unhandled Exception in SendSimpleDeviceCommand!!!");
         delete pPacket;
         return 0;
@@ -209,6 +214,7 @@ long SerialCashIOImpl::SendSimpleDeviceCommand(const zelkString& sCommandName)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SERIAL_CASH_LOG(2, "Unhandled Exception in SendSimpleDeviceCommand!!!");
     }
     return 0;

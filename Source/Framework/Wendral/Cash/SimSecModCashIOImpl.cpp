@@ -6,6 +6,7 @@
 #include "DevicePacket.h"
 #include "StateDeviceThread.h"
 #include "ThesselFactory.h"
+#include "ThreadCancel.h"
 
 uint8_t SimSecModCashIOImpl::cur_seqnum = 128;
 std::mutex SimSecModCashIOImpl::m_syncLock;
@@ -127,6 +128,7 @@ void SimSecModCashIOImpl::SendCommand2CAD(char Peripheral, char Command)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
 }
 
@@ -156,6 +158,7 @@ void SimSecModCashIOImpl::SendMsg2CAD(char Peripheral, char Command, unsigned ch
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
 }
 
@@ -173,5 +176,6 @@ void SimSecModCashIOImpl::OpenPort()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
 }

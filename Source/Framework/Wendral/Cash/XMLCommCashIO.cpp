@@ -6,6 +6,7 @@
 #include "CashDevice.h"
 #include "EventPacket.h"
 #include "ThesselFactory.h"
+#include "ThreadCancel.h"
 #include "XMLDataWrapper.h"
 #include "XMLEventPacket.h"
 
@@ -78,6 +79,7 @@ long XMLCommCashIO::SendXMLCommand(XMLDataWrapper* pData)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         return 0;
     }
 }

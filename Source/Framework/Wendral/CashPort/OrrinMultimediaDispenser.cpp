@@ -10,6 +10,7 @@
 #include "CassetteMapType.h"
 #include "CassetteType.h"
 #include "SupportFunc.h"
+#include "ThreadCancel.h"
 
 #define ORRIN_LOG(level, ...) CashLog(level, __FILE__, __LINE__, __VA_ARGS__)
 
@@ -273,6 +274,7 @@ zelkString OrrinMultimediaDispenser::ProcessDeviceData(unsigned char* chData, lo
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         ORRIN_LOG(1, "Unhandled Exception in OrrinMultimediaDispenser::ProcessDeviceData");
         return zelkString();
     }

@@ -20,6 +20,7 @@
 #include "ParameterList.h"
 #include "StateDeviceThread.h"
 #include "SupportFunc.h"
+#include "ThreadCancel.h"
 
 #define ORRIN_DISP_LOG(level, ...) CashLog(level, __FILE__, __LINE__, __VA_ARGS__)
 
@@ -364,8 +365,7 @@ long OrrinMultimediaDispenser::DispenseResponse(ParameterList* pIn, bool bValida
         if (!bSaved)
         {
             // The share's note of the command is what the file holds.
-            if (m_Parent != nullptr)
-                m_Parent->SavedPayoutsTakenBack();
+            PayoutRecord().TakenBack();
             // Nothing is reported that the files do not hold; the time-out fails the dispense.
             ORRIN_DISP_LOG(1, "Bill Dispenser dispense response could not be saved; nothing reported");
             SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR);
@@ -398,6 +398,7 @@ long OrrinMultimediaDispenser::DispenseResponse(ParameterList* pIn, bool bValida
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         ORRIN_DISP_LOG(1, "Unhandled Exception in OrrinMultimediaDispenser::DispenseResponse");
         return 0;
     }
@@ -756,7 +757,7 @@ std::string OrrinMultimediaDispenser::CommandToKeep() const
 
 bool OrrinMultimediaDispenser::ForgetDispenseOnRecord()
 {
-    bool bDone = m_Parent == nullptr || m_Parent->HandOverShare(this, {ShareHandOver::Step::Answered});
+    bool bDone = PayoutRecord().HandOver({ShareHandOver::Step::Answered});
     DataStorageContainer* pStore = PersistedContainer();
     const zelkString sOldPath = GetPersistDataPath(kOrrinOnRecordPath);
     if (pStore != nullptr && !pStore->GetStrDataContent(sOldPath.c_str()).empty() &&
@@ -770,8 +771,8 @@ bool OrrinMultimediaDispenser::ForgetDispenseOnRecord()
 bool OrrinMultimediaDispenser::RestoreDispenseOnRecord(const SavedShare* pShare)
 {
     std::string strRecord = pShare != nullptr ? pShare->strCommand : std::string();
-    if (strRecord.empty() && pShare == nullptr && m_Parent != nullptr)
-        strRecord = m_Parent->SavedCommandOf(this);
+    if (strRecord.empty() && pShare == nullptr)
+        strRecord = PayoutRecord().CommandOnRecord();
     if (strRecord.empty())
     {
         // A file an earlier version left: "slot:letter:value:count;" each, kept apart.

@@ -9,6 +9,7 @@
 #include "DeviceStatusListType.h"
 #include "ParameterList.h"
 #include "StatusDetailType.h"
+#include "ThreadCancel.h"
 
 #define ORRIN_STATUS_LOG(level, ...) CashLog(level, __FILE__, __LINE__, __VA_ARGS__)
 
@@ -466,6 +467,7 @@ long OrrinMultimediaDispenser::UpdateStatus(ParameterList* pIn, bool bValidate)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         ORRIN_STATUS_LOG(1, "Unknown Exception in UpdateStatus");
     }
     return 1;

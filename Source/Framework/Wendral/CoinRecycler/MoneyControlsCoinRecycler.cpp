@@ -19,6 +19,7 @@
 #include "SupportFunc.h"
 #include "ThesselFactory.h"
 #include "ThreadBase.h"
+#include "ThreadCancel.h"
 #include "Torvik.h"
 
 #define MMC_LOG(level, ...) RecyclerLog(level, __LINE__, __VA_ARGS__)
@@ -130,6 +131,7 @@ long MoneyControlsCoinRecycler::Initialize()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         MMC_LOG(1, "MMC: Exception in Initialize");
     }
     return 0;
@@ -144,6 +146,7 @@ void MoneyControlsCoinRecycler::InitializeDevice(zelkString strInitializeString)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         MMC_LOG(1, "MMC: Exception in InitializeDevice");
     }
 }
@@ -271,6 +274,7 @@ void MoneyControlsCoinRecycler::RequestStatus()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         MMC_LOG(1, "MMC: Exception in RequestStatus");
     }
 }
@@ -324,6 +328,7 @@ long MoneyControlsCoinRecycler::UpdateStatus(ParameterList* pIn, bool bValidate)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         MMC_LOG(1, "MMC: Exception in UpdateStatus");
     }
     return 0;
@@ -542,6 +547,7 @@ void MoneyControlsCoinRecycler::RequestVersionInfo()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         MMC_LOG(1, "MMC: Exception in RequestVersionInfo");
     }
 }

@@ -7,6 +7,7 @@
 #include "SerialDataPacket.h"
 #include "SupportFunc.h"
 #include "ThesselFactory.h"
+#include "ThreadCancel.h"
 
 namespace
 {
@@ -86,6 +87,7 @@ int MoneyControlsCoinRecyclerCommTransformer::TransformFromBinaryToEvent(BYTE* p
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         return BINARY_TRANSFORMER_PARTIAL_PACKET;
     }
 }

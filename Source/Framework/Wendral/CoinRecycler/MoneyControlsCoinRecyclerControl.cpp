@@ -11,6 +11,7 @@
 #include "ParameterList.h"
 #include "SupportFunc.h"
 #include "ThesselFactory.h"
+#include "ThreadCancel.h"
 #include "XMLDataWrapper.h"
 
 #define MMC_CONTROL_LOG(level, ...) RecyclerLog(level, __LINE__, __VA_ARGS__)
@@ -523,6 +524,7 @@ long MoneyControlsCoinRecycler::LampControl(ParameterList* pIn, bool bValidate)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         MMC_CONTROL_LOG(2, "MMC: LampControl failed with an unknown exception");
     }
     return 0;

@@ -8,6 +8,7 @@
 #include "CashDeviceManager.h"
 #include "MoneyControlsCoinRecycler.h"
 #include "SupportFunc.h"
+#include "ThreadCancel.h"
 
 #define MMC_REPLY_LOG(level, ...) RecyclerLog(level, __LINE__, __VA_ARGS__)
 
@@ -122,6 +123,7 @@ zelkString MoneyControlsCoinRecycler::ProcessDeviceData(unsigned char* chData, l
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         MMC_REPLY_LOG(1, "MMC: Exception in ProcessDeviceData");
     }
     return sEvent;

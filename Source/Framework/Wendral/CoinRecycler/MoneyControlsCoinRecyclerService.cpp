@@ -12,6 +12,7 @@
 #include "SafeFileWriter.h"
 #include "StateProcessingClient.h"
 #include "SupportFunc.h"
+#include "ThreadCancel.h"
 
 #define MMC_SERVICE_LOG(level, ...) RecyclerLog(level, __LINE__, __VA_ARGS__)
 
@@ -211,6 +212,7 @@ long MoneyControlsCoinRecycler::UpdateFirmware(ParameterList* pIn, bool bValidat
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         MMC_SERVICE_LOG(2, "MMC: UnhandledException in UpdateFirmware");
     }
     return 0;
@@ -249,6 +251,7 @@ long MoneyControlsCoinRecycler::UpdateCoinSet(ParameterList* pIn, bool bValidate
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         MMC_SERVICE_LOG(2, "MMC: UnhandledException in UpdateCoinSet");
     }
     return 0;
@@ -272,6 +275,7 @@ long MoneyControlsCoinRecycler::EmptyCoinSet(ParameterList* pIn, bool bValidate)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         MMC_SERVICE_LOG(2, "MMC: UnhandledException in EmptyCoinSet");
     }
     return 0;
@@ -297,6 +301,7 @@ long MoneyControlsCoinRecycler::GenerateLogFile(ParameterList* pIn, bool bValida
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         MMC_SERVICE_LOG(2, "MMC: UnhandledException in GenerateLogFile");
     }
     return 0;

@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstring>
+#include "ThreadCancel.h"
 
 DeviceDataContainer::DeviceDataContainer(char* cData, int nLen) : m_DataLength(0), m_nLastError(0)
 {
@@ -39,6 +40,7 @@ void DeviceDataContainer::SetLastError(int nErr, const char* szErrorFmt, ...)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         m_csLastError.clear();
     }
 }

@@ -15,6 +15,7 @@
 #include "NullDevice.h"
 #include "SerialDataPacket.h"
 #include "SyncTools.h"
+#include "ThreadCancel.h"
 #include "TimerEventPacket.h"
 #include "TimerSupport.h"
 
@@ -126,6 +127,7 @@ void DeviceThread::Initialize()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         THREAD_TRACE(CAPTURE_LEVEL_ERROR, "Unhandled exception in DeviceThread::Initialize()");
         InstallNullDevice(strDeviceName);
     }
@@ -171,6 +173,7 @@ void DeviceThread::ThreadQueueImpl()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         THREAD_TRACE(CAPTURE_LEVEL_ERROR, "Unhandled exception in DeviceThreadBase::ThreadQueueImpl()");
     }
 }

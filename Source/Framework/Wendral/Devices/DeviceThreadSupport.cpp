@@ -6,6 +6,7 @@
 #include "EventPacket.h"
 #include "FrameworkDeviceBase.h"
 #include "ThreadBase.h"
+#include "ThreadCancel.h"
 #include "WendralFactory.h"
 
 namespace DeviceThreadSupport
@@ -122,6 +123,7 @@ void SendToSources(ThreadBase& thread, EventPacket* pEvt, bool priority, const T
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         trace(CaptureLevelType::CAPTURE_LEVEL_ERROR, __FILE__, __LINE__,
               "Unhandled exception in DeviceThreadBase::SendMessageToSource( EventPacket* )");
     }
@@ -151,6 +153,7 @@ void SendToProxy(ThreadBase& thread, const char* szProxyName, EventPacket* pEvt,
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         trace(CaptureLevelType::CAPTURE_LEVEL_ERROR, __FILE__, __LINE__,
               "Unhandled exception in DeviceThreadBase::SendMessageToSource( LPCTSTR, EventPacket* )");
     }

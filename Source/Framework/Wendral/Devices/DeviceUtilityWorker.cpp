@@ -6,6 +6,7 @@
 #include "StateDeviceThread.h"
 #include "SupportFunc.h"
 #include "ThesselFactory.h"
+#include "ThreadCancel.h"
 #include "XMLDataWrapper.h"
 
 DeviceUtilityWorker::DeviceUtilityWorker(DeviceThreadBase* pSource, const char* SubSystem, const char* szUniqueName)
@@ -92,6 +93,7 @@ long DeviceUtilityWorker::SendDeviceControlPacket(ParameterList* pIn, bool bVali
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         Log(CaptureLevelType::CAPTURE_LEVEL_WARNING, __LINE__, "UnhandledException in SendCashDeviceControlPacket");
         return 0;
     }
@@ -119,6 +121,7 @@ long DeviceUtilityWorker::ProcessEventPacket(ParameterList* pIn, bool bValidate)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         Log(CaptureLevelType::CAPTURE_LEVEL_WARNING, __LINE__, "UnhandledException in ProcessEventPacket");
         return 0;
     }

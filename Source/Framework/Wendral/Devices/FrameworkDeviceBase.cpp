@@ -11,6 +11,7 @@
 #include "ParameterList.h"
 #include "SerialDataPacket.h"
 #include "ThesselFactory.h"
+#include "ThreadCancel.h"
 #include "XMLDataWrapper.h"
 #include "XMLEventPacket.h"
 
@@ -116,6 +117,7 @@ void FrameworkDeviceBase::SendMessageToDevice(DevicePacket* pMsg, zelkString Dev
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception in SendMessageToDevice");
     }
 }
@@ -139,6 +141,7 @@ void FrameworkDeviceBase::SendMessageToSerialPort(SerialDataPacket* pMsg, zelkSt
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception in SendMessageToDevice");
     }
 }
@@ -162,6 +165,7 @@ void FrameworkDeviceBase::SendMessageToComm(XMLEventPacket* pMsg, const zelkStri
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception in SendMessageToDevice");
     }
 }
@@ -188,6 +192,7 @@ void FrameworkDeviceBase::SendMessageToSource(DeviceControlPacket* pMsg, bool bF
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception in SendMessageToSource");
     }
 }
@@ -209,6 +214,7 @@ void FrameworkDeviceBase::SendMessageToSource(const char* szProxyName, DeviceCon
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception in SendMessageToSource");
     }
 }
@@ -227,6 +233,7 @@ void FrameworkDeviceBase::SendDiscoverRequestCommand(const zelkString& DeviceCla
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         DEVICE_LOG(CAPTURE_LEVEL_WARNING, "Unknown Exception occured in SendDiscoverRequestCommand");
     }
 }
@@ -384,6 +391,7 @@ void FrameworkDeviceBase::OpenDeviceConnection()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         DEVICE_LOG(CAPTURE_LEVEL_ERROR, "Exception occured in OpenDeviceConnection");
     }
 }
@@ -404,6 +412,7 @@ void FrameworkDeviceBase::CloseDeviceConnection()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         DEVICE_LOG(CAPTURE_LEVEL_ERROR, "Exception occured in CloseDeviceConnection");
     }
 }

@@ -6,6 +6,7 @@
 #include "FrameworkDeviceBase.h"
 #include "SystemsManagementSupport.h"
 #include "ThesselFactory.h"
+#include "ThreadCancel.h"
 #include "XMLDataWrapper.h"
 
 #define REPORT_LOG(level, ...) Log(CaptureLevelType::level, __LINE__, __VA_ARGS__)
@@ -51,6 +52,7 @@ zelkString FormatEventText(const char* szEventMessage, va_list& pArgList, LogFn 
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         strText = szEventMessage;
         logWarning(zelkString("(DEVEICE EVENT FORMATTING NOT VALID): ") + strText);
     }
@@ -126,6 +128,7 @@ void FrameworkDeviceBase::PostDeviceErrorMessageImpl(const char* szTarget, const
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
 }
 
@@ -174,6 +177,7 @@ void FrameworkDeviceBase::SendGenericStatusResponse(const char* szDeviceClass, c
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         REPORT_LOG(CAPTURE_LEVEL_WARNING, "Unknown Exception occured in SendGenericStatusResponse");
     }
 }
@@ -239,6 +243,7 @@ void FrameworkDeviceBase::SetLastError(int nErr, const char* szErrorFmt, ...)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         m_csLastError.clear();
     }
 }

@@ -1,6 +1,5 @@
 #include "StateDeviceThread.h"
 
-#include <cxxabi.h>
 
 #include <algorithm>
 #include <cstdarg>
@@ -24,6 +23,7 @@
 #include "StateWorkerBase.h"
 #include "SystemsManagementSupport.h"
 #include "ThesselFactory.h"
+#include "ThreadCancel.h"
 #include "TimerEventPacket.h"
 #include "TimerSupport.h"
 #include "WendralFactory.h"
@@ -95,6 +95,7 @@ void StateDeviceThread::Initialize()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         STATE_DEVICE_TRACE(CAPTURE_LEVEL_ERROR, "Unhandled exception in StateDeviceThread::Initialize()");
         // No worker holds the device yet: the null device replaces it, so it goes.
         delete m_Impl;
@@ -185,6 +186,7 @@ bool StateDeviceThread::LoadWorkerClasses(StateActionDefType* pActionMap)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         STATE_DEVICE_TRACE(CAPTURE_LEVEL_ERROR, "Unknown Error in LoadWorkerClasses; Current Index = %d", nIndex);
         return false;
     }
@@ -268,6 +270,7 @@ void StateDeviceThread::ClearWorkerList()
         }
         catch (...)
         {
+            ThreadCancel::PassOn();
         }
         delete pEntry;
     }
@@ -320,6 +323,7 @@ bool StateDeviceThread::ProcessEventPacket(EventPacket* pEvent)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         STATE_DEVICE_TRACE(CAPTURE_LEVEL_ERROR, "Unhandled exception in DeviceThreadBase::HandleEvent()");
     }
     return bResult;
@@ -603,14 +607,14 @@ void StateDeviceThread::ProcessGroupedStateAction(EventPacket* pEvent)
         HandleHeldSelfPosts(pStore, vHandled);
         bSaved = pStore->EndGroup();
     }
-    catch (const abi::__forced_unwind&)
-    {
-        pStore->EndGroup();
-        ReleaseHeld(false);
-        throw;
-    }
     catch (...)
     {
+        if (ThreadCancel::Cancelling())
+        {
+            pStore->EndGroup();
+            ReleaseHeld(false);
+            throw;
+        }
         bSaved = pStore->EndGroup();
         STATE_DEVICE_TRACE(CAPTURE_LEVEL_ERROR, "Unhandled exception in a grouped handling");
     }

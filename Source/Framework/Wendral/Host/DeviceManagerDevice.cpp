@@ -7,6 +7,7 @@
 #include "EventPacket.h"
 #include "ParameterList.h"
 #include "ThesselFactory.h"
+#include "ThreadCancel.h"
 #include "Torvik.h"
 #include "WendralFactory.h"
 #include "XMLDataWrapper.h"
@@ -75,6 +76,7 @@ void DeviceManagerDevice::InitializeDevice(zelkString strInitializeString)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         MANAGER_LOG(CAPTURE_LEVEL_WARNING, "Unhandled Exception in DeviceManagerDevice::InitializeDevice");
     }
 }
@@ -103,6 +105,7 @@ void DeviceManagerDevice::CheckNewDevice(const char* szDeviceClass, const char* 
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
 }
 
@@ -243,6 +246,7 @@ bool DeviceManagerDevice::DispatchHostControlPacket(XMLEventPacket* pXml)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
     if (!bLoaded)
         return false;
@@ -286,6 +290,7 @@ void DeviceManagerDevice::RefuseForUnknownDevice(DeviceControlPacket& control)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
     MANAGER_LOG(CAPTURE_LEVEL_ERROR, "%s; the host could not be told", strMessage.c_str());
 }

@@ -6,6 +6,7 @@
 #include "DeviceControlPacket.h"
 #include "EventPacket.h"
 #include "ThesselFactory.h"
+#include "ThreadCancel.h"
 #include "XMLDataWrapper.h"
 #include "XMLEventPacket.h"
 
@@ -105,6 +106,7 @@ XMLDataWrapper* ExternalDeviceBase::XmlFormOf(EventPacket* pPacket)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         return nullptr;
     }
 }

@@ -10,6 +10,7 @@
 #include "SupportFunc.h"
 #include "ThesselFactory.h"
 #include "ThreadBase.h"
+#include "ThreadCancel.h"
 #include "XMLDataWrapper.h"
 
 #define BOARD_LOG(level, ...) Log(CaptureLevelType::level, __LINE__, __VA_ARGS__)
@@ -123,6 +124,7 @@ bool ExternalDevicesDevice::ProcessDeviceData(DevicePacket* pData)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         BOARD_LOG(CAPTURE_LEVEL_WARNING, "Unknown Exception in ExternalDevicesDevice::ProcessDeviceData");
     }
     return true;
@@ -237,6 +239,7 @@ bool ExternalDevicesDevice::ExtractRawScanData(DeviceControlPacket* packet)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         BOARD_LOG(CAPTURE_LEVEL_WARNING, "Unknown Exception in ExtractRawScanData");
     }
     return bResult;

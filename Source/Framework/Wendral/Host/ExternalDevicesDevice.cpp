@@ -11,6 +11,7 @@
 #include "EventPacket.h"
 #include "ThesselFactory.h"
 #include "ThreadBase.h"
+#include "ThreadCancel.h"
 #include "ThreadValidator.h"
 #include "XMLDataWrapper.h"
 #include "XMLEventPacket.h"
@@ -112,6 +113,7 @@ bool ExternalDevicesDevice::ProcessControlData(DeviceControlPacket* pData)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         BRIDGE_LOG(CAPTURE_LEVEL_WARNING, "Unknown Exception in ExternalDevicesDevice::ProcessControlData");
     }
     return true;
@@ -139,6 +141,7 @@ void ExternalDevicesDevice::CommDeviceConnected(EventPacket*)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         BRIDGE_LOG(CAPTURE_LEVEL_WARNING, "Unknown Exception in CommDeviceConnected");
     }
 }
@@ -292,6 +295,7 @@ bool ExternalDevicesDevice::DispatchHostDocument(XMLEventPacket* pXml)
         }
         catch (...)
         {
+            ThreadCancel::PassOn();
         }
         if (!bLoaded)
             return false;
@@ -308,6 +312,7 @@ bool ExternalDevicesDevice::DispatchHostDocument(XMLEventPacket* pXml)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
     if (!bLoaded)
         return false;

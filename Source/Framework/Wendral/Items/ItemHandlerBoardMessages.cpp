@@ -12,6 +12,7 @@
 #include "ItemSecuritySurrogateDevice.h"
 #include "SupportFunc.h"
 #include "ThesselFactory.h"
+#include "ThreadCancel.h"
 #include "XMLDataWrapper.h"
 
 #define IH_LOG(level, ...) Log(CaptureLevelType::level, __LINE__, __VA_ARGS__)
@@ -90,6 +91,7 @@ bool ItemHandlerDeviceBase::ProcessDeviceData(DevicePacket* pData)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         PostItemHandlerError(-1, "UNSPECIFIED_ERROR", "Unknown Exception Occured in ProcessDeviceData", __LINE__);
         InitForceValidateModeImpl(false, __FILE__, __LINE__);
         m_ItemControlPtr->CommError = true;

@@ -13,6 +13,7 @@
 #include "DevicePacket.h"
 #include "SupportFunc.h"
 #include "ThesselFactory.h"
+#include "ThreadCancel.h"
 #include "XMLDataWrapper.h"
 
 #define IH_LOG(level, ...) Log(CaptureLevelType::level, __LINE__, __VA_ARGS__)
@@ -54,6 +55,7 @@ void ItemHandlerDeviceBase::CaptureDeviceData(DevicePacket* pData)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         return;
     }
     if (pDocument && pDocument->Loaded() && !pDocument->SaveContents(strFile.c_str()))

@@ -13,6 +13,7 @@
 #include "ScannerScaleSupport.h"
 #include "SupportFunc.h"
 #include "ThesselFactory.h"
+#include "ThreadCancel.h"
 #include "TimerEventPacket.h"
 #include "WendralFactory.h"
 #include "XMLDataWrapper.h"
@@ -54,6 +55,7 @@ void ItemHandlerDeviceBase::InitializeDevice(zelkString strInitializeString)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         IH_LOG(CAPTURE_LEVEL_ERROR, "Unknown Exception in ItemHandlerDeviceBase::InitializeDevice");
     }
 }
@@ -140,6 +142,7 @@ bool ItemHandlerDeviceBase::ProcessGenericPacket(EventPacket* pData)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         IH_LOG(CAPTURE_LEVEL_WARNING, "Unknown Exception Occured in ItemHandlerDeviceBase::ProcessGenericPacket");
         if (bHandled)
             MotionControlImpl(__FILE__, __LINE__);
@@ -274,6 +277,7 @@ bool ItemHandlerDeviceBase::ProcessControlData(DeviceControlPacket* pData)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         IH_LOG(CAPTURE_LEVEL_WARNING, "Unhandled Exception in ItemHandlerDeviceBase::ProcessControlData");
         if (bResult)
             MotionControlImpl(__FILE__, __LINE__);

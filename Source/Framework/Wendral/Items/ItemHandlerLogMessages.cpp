@@ -12,6 +12,7 @@
 #include "SecurityRecordType.h"
 #include "SystemsManagementSupport.h"
 #include "ThesselFactory.h"
+#include "ThreadCancel.h"
 #include "XMLDataWrapper.h"
 
 namespace
@@ -136,6 +137,7 @@ bool ItemHandlerDeviceBase::SendLogMsg2Ctrl(ItemMotionBaseStr* Item, const char*
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         Log(kIhLogError, __LINE__, "Unknown Error in Send Log Message to Control");
     }
     return false;
@@ -169,6 +171,7 @@ void ItemHandlerDeviceBase::LogItemHandlerEvent(SystemEventIdEnum EventId, bool 
         }
         catch (...)
         {
+            ThreadCancel::PassOn();
             const char* szFormat = format != nullptr ? format : "";
             Log(kIhLogWarning, __LINE__, "(Item Handler EVENT FORMATTING NOT VALID): %s", szFormat);
             strMessage = szFormat;
@@ -189,6 +192,7 @@ void ItemHandlerDeviceBase::LogItemHandlerEvent(SystemEventIdEnum EventId, bool 
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         Log(kIhLogError, __LINE__, "Unknown Error in LogItemHandlerEvent!!!");
     }
 }

@@ -10,6 +10,7 @@
 #include "ItemHandlerLogDataType.h"
 #include "SecurityRecordType.h"
 #include "SecurityValidationDataType.h"
+#include "ThreadCancel.h"
 #include "XMLDataWrapper.h"
 
 namespace
@@ -41,6 +42,7 @@ SecurityRecordType* ItemHandlerSupport::GetNewSecurityRecord(XMLDataWrapper* pDa
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         CaptureSupport* pCapture = GetCaptureSupport();
         if (pCapture != nullptr)
             pCapture->CaptureExt(CaptureLevelType::CAPTURE_LEVEL_ERROR, 0, "./ItemHandlerSupport.cpp", __LINE__,

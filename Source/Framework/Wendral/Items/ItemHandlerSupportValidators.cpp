@@ -19,6 +19,7 @@
 #include "OptionView.h"
 #include "SecurityRecordType.h"
 #include "SecurityValidationDataType.h"
+#include "ThreadCancel.h"
 #include "VariableWeightListType.h"
 #include "VariableWeightRecordType.h"
 #include "WeightRecordType.h"
@@ -553,6 +554,7 @@ int ItemHandlerSupport::ValidateNormalItemWeight(ItemMotionBaseStr* Item)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         IhsTrace(this, kIhsWarning, __LINE__, "General Exception in ValidateNormalItemWeight");
     }
     return nResult;
@@ -625,6 +627,7 @@ int ItemHandlerSupport::ValidateQuantityRequiredItemWeight(ItemMotionBaseStr* It
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         IhsTrace(this, kIhsWarning, __LINE__, "General Exception in ValidateQuantityRequiredItemWeight");
     }
     return BVS_INVALID;
@@ -677,6 +680,7 @@ int ItemHandlerSupport::ValidateWeightRequiredItemWeight(ItemMotionBaseStr* Item
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         IhsTrace(this, kIhsWarning, __LINE__, "General Exception in ValidateWeightRequiredItemWeight!!!");
     }
     return BVS_INVALID;
@@ -740,6 +744,7 @@ int ItemHandlerSupport::ValidateVariableWeightItemWeight(ItemMotionBaseStr* Item
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         IhsTrace(this, kIhsWarning, __LINE__, "General Exception in ValidateVariableWeightItemWeight!!!");
     }
     return walk.nResult;

@@ -5,6 +5,7 @@
 #include "CaptureSupport.h"
 #include "SerialDataPacket.h"
 #include "SupportFunc.h"
+#include "ThreadCancel.h"
 
 namespace
 {
@@ -91,6 +92,7 @@ int MEINoteAcceptorCommTransformer::TransformFromEventToBinary(BYTE* pData, int&
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
     return nResult;
 }
@@ -129,6 +131,7 @@ int MEINoteAcceptorCommTransformer::TransformFromBinaryToEvent(BYTE* pData, int 
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         std::unique_ptr<CaptureSupport> pCapture = NewCallCapture(kMeiFramerCapture);
         pCapture->CaptureExt(CaptureLevelType::CAPTURE_LEVEL_WARNING, 0, __FILE__, __LINE__,
                              "Exception in Transformfrombinary: %d", nStep);

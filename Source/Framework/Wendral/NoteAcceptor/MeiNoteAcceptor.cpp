@@ -12,6 +12,7 @@
 #include "StateProcessingEngine.h"
 #include "StatusDetailType.h"
 #include "SupportFunc.h"
+#include "ThreadCancel.h"
 #include "TokenEntryType.h"
 #include "TokenMapType.h"
 
@@ -275,6 +276,7 @@ zelkString MeiNoteAcceptor::ProcessDeviceData(unsigned char* pData, long nLength
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         MEI_LOG(1, "Unknown Exception in MeiNoteAcceptor::ProcessDeviceData");
     }
     return sResult;
@@ -529,6 +531,7 @@ void MeiNoteAcceptor::ProcessExpandedNote(const unsigned char* pData, long nLeng
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         MEI_LOG(2, "Unknown Error retrieving token value: Type = %s, Currency = %s, Amount = %ld", sType.c_str(),
                 sCurrency.c_str(), lAmount);
     }

@@ -14,6 +14,7 @@
 #include "StateProcessingClient.h"
 #include "SupportFunc.h"
 #include "ThesselFactory.h"
+#include "ThreadCancel.h"
 
 #define MEI_LOG(level, ...) CashLog(level, __FILE__, __LINE__, __VA_ARGS__)
 
@@ -238,6 +239,7 @@ long MeiNoteAcceptor::UpdateStatus(ParameterList* pIn, bool bValidate)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         MEI_LOG(2, "UnhandledException in UpdateStatus");
         return 0;
     }
@@ -358,6 +360,7 @@ bool MeiNoteAcceptor::ProcessGenericPacket(EventPacket* pData)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         MEI_LOG(2, "UnhandledException in MeiNoteAcceptor::ProcessGenericPacket");
     }
     return bHandled;
@@ -469,6 +472,7 @@ void MeiNoteAcceptor::ProcessTimerEvent(CashMachineTimers Timer)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         MEI_LOG(2, "UnhandledException in MeiNoteAcceptor::ProcessTimerEvent");
     }
 }

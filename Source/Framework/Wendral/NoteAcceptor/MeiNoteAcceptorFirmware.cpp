@@ -7,6 +7,7 @@
 #include "MeiNoteAcceptor.h"
 #include "ParameterList.h"
 #include "SupportFunc.h"
+#include "ThreadCancel.h"
 
 #define MEI_LOG(level, ...) CashLog(level, __FILE__, __LINE__, __VA_ARGS__)
 
@@ -96,6 +97,7 @@ long MeiNoteAcceptor::UpdateFirmware(ParameterList* pIn, bool bValidate)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         MEI_LOG(2, "BKD: UnhandledException in UpdateFirmware");
     }
     return 0;

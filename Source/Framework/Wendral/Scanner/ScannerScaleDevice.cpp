@@ -9,6 +9,7 @@
 #include "ParameterList.h"
 #include "SupportFunc.h"
 #include "ThesselFactory.h"
+#include "ThreadCancel.h"
 #include "TimerEventPacket.h"
 #include "Torvik.h"
 #include "XMLDataWrapper.h"
@@ -259,6 +260,7 @@ bool ScannerScaleDevice::ProcessControlData(DeviceControlPacket* pData)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SCANNER_LOG(CAPTURE_LEVEL_ERROR, "Unhandled exception in ScannerScaleDevice::ProcessControlData(");
     }
     return true;
@@ -405,6 +407,7 @@ bool ScannerScaleDevice::ProcessDeviceData(DevicePacket* pData)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SCANNER_LOG(CAPTURE_LEVEL_ERROR, "Unknown Exception Occured in ScannerScaleDevice::ProcessDeviceData");
     }
     return true;

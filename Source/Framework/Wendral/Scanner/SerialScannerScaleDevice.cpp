@@ -10,6 +10,7 @@
 #include "SimpleEventPacket.h"
 #include "SupportFunc.h"
 #include "ThesselFactory.h"
+#include "ThreadCancel.h"
 #include "TimerEventPacket.h"
 #include "Torvik.h"
 #include "XMLDataWrapper.h"
@@ -281,6 +282,7 @@ bool SerialScannerScaleDevice::ProcessControlData(DeviceControlPacket* pData)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SERIAL_SCANNER_LOG(CAPTURE_LEVEL_ERROR, "Unhandled exception in SerialScannerScaleDevice::ProcessControlData(");
     }
     return true;
@@ -510,6 +512,7 @@ bool SerialScannerScaleDevice::ProcessSerialData(SerialDataPacket* pData)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SERIAL_SCANNER_LOG(CAPTURE_LEVEL_ERROR, "Unknown Exception Occured in SerialScannerScaleDevice::ProcessSerialData");
     }
     return true;

@@ -1,7 +1,6 @@
 #include "SecurityModuleThread.h"
 
 #include <cstdarg>
-#include <cxxabi.h>
 
 #include <cstring>
 #include <memory>
@@ -13,6 +12,7 @@
 #include "OptionView.h"
 #include "SupportFunc.h"
 #include "ThesselFactory.h"
+#include "ThreadCancel.h"
 #include "TimerEventPacket.h"
 #include "TimerSupport.h"
 #include "Win32EventHandles.h"
@@ -77,6 +77,7 @@ void SecurityModuleThread::Initialize()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
     InitializePortConfiguration(PortConfig);
 }
@@ -191,13 +192,13 @@ void SecurityModuleThread::ThreadQueueImpl()
             if (!HandleQueuedPacket(pEvent))
                 break;
         }
-        catch (const abi::__forced_unwind&)
-        {
-            m_bServing = false;
-            throw;
-        }
         catch (...)
         {
+            if (ThreadCancel::Cancelling())
+            {
+                m_bServing = false;
+                throw;
+            }
             SECMOD_THREAD_LOG(1, "Unhandled exception in SecurityModuleThread::ThreadQueueImpl()");
         }
     }
@@ -221,12 +222,9 @@ void SecurityModuleThread::PostMessage(EventPacket* pEvent, bool bPriority)
             {
                 HandleQueuedPacket(pEvent);
             }
-            catch (const abi::__forced_unwind&)
-            {
-                throw;
-            }
             catch (...)
             {
+                ThreadCancel::PassOn();
                 SECMOD_THREAD_LOG(1, "Unhandled exception in SecurityModuleThread::PostMessage()");
             }
             return;

@@ -9,6 +9,7 @@
 #include "ParameterList.h"
 #include "SupportFunc.h"
 #include "ThesselFactory.h"
+#include "ThreadCancel.h"
 #include "Torvik.h"
 
 #define SYSPORT_LOG(level, ...) Log(CaptureLevelType::level, __LINE__, __VA_ARGS__)
@@ -76,6 +77,7 @@ void SystemPortDevice::InitializeDevice(zelkString strInitializeString)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         m_bEnableCashHardwareTracing = false;
     }
     m_Config.Initialize(strInitializeString, Torvik::GetSystemConfigOptions());
@@ -115,6 +117,7 @@ bool SystemPortDevice::ProcessDeviceData(DevicePacket* pData)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SYSPORT_LOG(CAPTURE_LEVEL_WARNING, "Unhandled Exception in ProcessDeviceData()!!!");
     }
     return false;
@@ -140,6 +143,7 @@ bool SystemPortDevice::ProcessPowerCommand(DevicePacket::DataMsgStr* pMsg)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SYSPORT_LOG(CAPTURE_LEVEL_WARNING, "Error Processing Power Event Message");
     }
     return false;
@@ -198,6 +202,7 @@ bool SystemPortDevice::ProcessControlData(DeviceControlPacket* pData)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SYSPORT_LOG(CAPTURE_LEVEL_ERROR, "Exception occured in SendSecurityModuleCommand: %s", strCommand.c_str());
     }
     return bHandled;
@@ -233,6 +238,7 @@ bool SystemPortDevice::SendResponsePacket(zelkString strEvent)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SYSPORT_LOG(CAPTURE_LEVEL_WARNING, "Exception occurred attempting Send response to Client");
     }
     return false;
@@ -265,6 +271,7 @@ bool SystemPortDevice::SendPowerCommand(char cCode)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SYSPORT_LOG(CAPTURE_LEVEL_WARNING, "Unhandled Exception in SendPowerCommand!!!");
     }
     return true;
@@ -280,6 +287,7 @@ bool SystemPortDevice::SendLoopBackRequest()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SYSPORT_LOG(CAPTURE_LEVEL_WARNING, "Exception Occured in SendLoopBackRequest!!!");
     }
     return false;
@@ -299,6 +307,7 @@ bool SystemPortDevice::SendSecurityModuleConfigurationCommand()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SYSPORT_LOG(CAPTURE_LEVEL_WARNING, "Exception Occured in SendSecurityModuleConfigurationCommand!!!");
     }
     return false;

@@ -12,7 +12,9 @@
 #include "DeviceControlPacket.h"
 #include "ParameterList.h"
 #include "SafeFileWriter.h"
+#include "StartedAfreshMark.h"
 #include "ThesselFactory.h"
+#include "ThreadCancel.h"
 #include "TimerEventPacket.h"
 #include "Torvik.h"
 #include "XMLDataWrapper.h"
@@ -67,6 +69,8 @@ bool MasterDecodeHex(const zelkString& strText, unsigned char* pBytes, int nSize
 
 // The board's first number, after its power-up or a reset.
 const unsigned char kMasterFirstSeqNum = 128;
+// The mark the cash machine acts on at its next start.
+const std::string kAfreshSeen = StartedAfreshMark{true}.Write();
 
 // Numbers run 128 to 255 and wrap to 128.
 unsigned char MasterNextSeqNum(unsigned char cSaved)
@@ -127,6 +131,7 @@ UserMasterPortDevice::~UserMasterPortDevice()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
 }
 
@@ -224,6 +229,7 @@ bool UserMasterPortDevice::ProcessControlData(DeviceControlPacket* pData)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         MASTER_LOG(CAPTURE_LEVEL_WARNING, "Unhandled Exception in ProcessControlData()!!!");
     }
     return bHandled;
@@ -281,7 +287,7 @@ zelkString UserMasterPortDevice::GetCashSeqNumber()
 zelkString UserMasterPortDevice::AfreshQuery() const
 {
     const std::string strQuery = m_CADQuery.c_str();
-    return strQuery.substr(0, strQuery.rfind('/') + 1).c_str() + zelkString("CashModuleStartedAfresh");
+    return strQuery.substr(0, strQuery.rfind('/') + 1).c_str() + zelkString(StartedAfreshMark::kElement);
 }
 
 bool UserMasterPortDevice::SetCashSeqNumber(zelkString strSeqNum)
@@ -290,7 +296,7 @@ bool UserMasterPortDevice::SetCashSeqNumber(zelkString strSeqNum)
         return false;
     if (!m_PersistedContainer->SetDataStr(m_CADQuery.c_str(), strSeqNum.c_str(), TRUE))
         return false;
-    if (m_bModuleStartedAfresh && !m_PersistedContainer->SetDataStr(AfreshQuery().c_str(), "1", TRUE))
+    if (m_bModuleStartedAfresh && !m_PersistedContainer->SetDataStr(AfreshQuery().c_str(), kAfreshSeen.c_str(), TRUE))
         return false;
     return m_bPersistCashData ? SavePersistedSequenceNumber(strSeqNum) : true;
 }
@@ -306,7 +312,7 @@ bool UserMasterPortDevice::SavePersistedSequenceNumber(const zelkString& strSeqN
             strLocal.c_str(),
             [this, &strSeqNum](DataStorageContainer& kept) {
                 return kept.SetStrDataContent(m_CADQuery.c_str(), strSeqNum.c_str()) &&
-                       (!m_bModuleStartedAfresh || kept.SetStrDataContent(AfreshQuery().c_str(), "1"));
+                       (!m_bModuleStartedAfresh || kept.SetStrDataContent(AfreshQuery().c_str(), kAfreshSeen.c_str()));
             },
             bChanged))
         return bChanged;
@@ -318,7 +324,7 @@ bool UserMasterPortDevice::SavePersistedSequenceNumber(const zelkString& strSeqN
     if (pFile && pFile->Load(strLocal.c_str()) && pFile->Loaded())
     {
         if (!pFile->SetDataStr(m_CADQuery.c_str(), strSeqNum.c_str(), TRUE) ||
-            (m_bModuleStartedAfresh && !pFile->SetDataStr(AfreshQuery().c_str(), "1", TRUE)))
+            (m_bModuleStartedAfresh && !pFile->SetDataStr(AfreshQuery().c_str(), kAfreshSeen.c_str(), TRUE)))
             return false;
         pTarget = pFile.get();
     }
@@ -449,6 +455,7 @@ void UserMasterPortDevice::SendMsg2CAD(char Peripheral, char Command, const unsi
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         MASTER_LOG(CAPTURE_LEVEL_WARNING, "Unknown Exception Occured in SendMsg2CAD: %s", GetUniqueName().c_str());
         SetLastError(-1, "Unknown Exception Occured in SendMsg2CAD");
     }
@@ -496,6 +503,7 @@ bool UserMasterPortDevice::ProcessDeviceData(DevicePacket* pData)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         MASTER_LOG(CAPTURE_LEVEL_WARNING, "Unhandled Exception in ProcessDeviceData()!!!");
     }
     return false;
@@ -700,6 +708,7 @@ bool UserMasterPortDevice::ResetCashHardware()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
     return false;
 }

@@ -8,6 +8,7 @@
 #include "ItemHandlerDeviceConfig.h"
 #include "ItemSecuritySurrogateDevice.h"
 #include "ThesselFactory.h"
+#include "ThreadCancel.h"
 #include "UserMasterPortDevice.h"
 #include "WendralFactory.h"
 
@@ -96,6 +97,7 @@ bool UserMasterPortDevice::ResetSecurityModule()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
     return false;
 }

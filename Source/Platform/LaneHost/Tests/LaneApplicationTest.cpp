@@ -365,15 +365,25 @@ protected:
     }
     // The application stopped and started again on the same journal, with a manager of its
     // own; the lane then tells what it holds: sale 1's tenders kept.
-    void StartAgainAndTellRecords(ScriptedManager& manager, const char* szKept)
+    void StartAgainAndTellRecords(ScriptedManager& manager, const std::vector<std::string>& vKept)
     {
+        // As the lane tells them: how many, then one property per tender.
+        const std::string strCount = std::to_string(vKept.size());
+        std::vector<std::string> vNames;
+        for (size_t n = 1; n <= vKept.size(); ++n)
+            vNames.push_back("TenderKept" + std::to_string(n));
+        std::vector<std::pair<const char*, const char*>> vRecords{{"TenderSaleId", "1"}};
+        if (!vKept.empty())
+            vRecords.emplace_back("TendersKept", strCount.c_str());
+        for (size_t n = 0; n < vKept.size(); ++n)
+            vRecords.emplace_back(vNames[n].c_str(), vKept[n].c_str());
         m_pApplication->Stop();
         m_pApplication.reset(new LaneApplication(manager.Port(), m_items, Sayer(), JournalPath()));
         m_pApplication->Start();
         ASSERT_TRUE(manager.Accept());
         ASSERT_EQ("DEVICE_NOTIFY_PACKET_ID  ", manager.Next());
         ASSERT_TRUE(manager.Send(DeviceControlPacket::DEVICE_STATUS_UPDATE_PACKET_ID, "CashDispenser", "PayoutRecords",
-                                 "", {{"TenderSaleId", "1"}, {"TendersKept", szKept}}));
+                                 "", vRecords));
         ASSERT_TRUE(WaitSaid("DEVICE_STATUS_UPDATE_PACKET_ID CashDispenser/CashDispenser cmd=PayoutRecords"));
     }
     size_t SaidHolding(const std::string& strPart)
@@ -407,7 +417,7 @@ TEST_F(JournalledLaneApplicationTest, ATenderTheLaneKeptIsToldOnceAtTheNextStart
     // Stopped before the $10 note the lane booked (its tender 3) reached the application.
     const std::string strKept = "sale 1 was cut off by the lane's stop with $10.00 more taken that was not told then";
     ScriptedManager second;
-    StartAgainAndTellRecords(second, "25,100,1000");
+    StartAgainAndTellRecords(second, {"25", "100", "1000"});
     EXPECT_TRUE(WaitSaid("error: pay: sale 1 was cut off by the lane's stop with $1.25 taken of its $2.49: the shopper "
                          "is owed the $1.25 taken; the attendant pays it back"));
     EXPECT_TRUE(WaitSaid("error: pay: " + strKept + ": the shopper is owed the $10.00; the attendant pays it back"));
@@ -416,7 +426,7 @@ TEST_F(JournalledLaneApplicationTest, ATenderTheLaneKeptIsToldOnceAtTheNextStart
     ASSERT_TRUE(WaitSaid("pay: sale 1's tender 3 ($10.00) is told again by the lane; it was taken before"));
 
     ScriptedManager third;
-    StartAgainAndTellRecords(third, "25,100,1000");
+    StartAgainAndTellRecords(third, {"25", "100", "1000"});
     // A mark: the application's word on the records is out once the lane is ready for an item.
     ASSERT_TRUE(third.Announce("Scanner"));
     ASSERT_TRUE(third.Send(DeviceControlPacket::DEVICE_DATA_RECEIVED_PACKET_ID, "ItemHandler", "READY_NEXT_ITEM_MSG"));
@@ -446,7 +456,7 @@ TEST_F(JournalledLaneApplicationTest, ADamagedAskInTheJournalIsNeverToldAsAPayou
         out << strSale << SaleJournal::Checked("R 1.1 925 0 0") << "\n";
     }
     ScriptedManager reported;
-    StartAgainAndTellRecords(reported, "");
+    StartAgainAndTellRecords(reported, {});
     EXPECT_EQ(1u, SaidHolding("error: the sale journal: line 3 of "));
     EXPECT_EQ(0u, SaidHolding("sale 1"));
 
@@ -456,7 +466,7 @@ TEST_F(JournalledLaneApplicationTest, ADamagedAskInTheJournalIsNeverToldAsAPayou
         out << strSale << SaleJournal::Checked("T 2 25 25 75") << "\n";
     }
     ScriptedManager unknown;
-    StartAgainAndTellRecords(unknown, "");
+    StartAgainAndTellRecords(unknown, {});
     EXPECT_EQ(1u, SaidHolding(strUnknown));
     EXPECT_EQ(0u, SaidHolding(strStopCameBefore));
     m_pApplication->Stop();

@@ -107,7 +107,7 @@ unset LANEHOST_APPLICATION_DELAY_MS
 if [ "$case_name" = application-late ]; then
   # The doubt is left to the count on the books before the stand-in connects.
   wait_until "the take-up was not done before the application connected" \
-    grep -q "<SavedPayouts>925:R:2.1|CoinOut,25,0,-1,25|NoteOut,900,0,-1,900</SavedPayouts>" "$tree/Config/Lane/PersistedCashData.xml"
+    grep -q "<SavedPayouts>925:R:2.1|CoinOut,25,0,C,25|NoteOut,900,0,C,900</SavedPayouts>" "$tree/Config/Lane/PersistedCashData.xml"
   ! grep -q "connected to the device manager" "$tree/out.txt" || { show_output; echo "the application came first"; exit 1; }
 fi
 wait_running
@@ -132,7 +132,7 @@ wait_app "error: pay: the lane stops with \$9.25 of payouts in doubt until the a
 # Left to the count, none of it is still awaited from a dispenser.
 ! app_has "of its payouts in doubt, their dispensers not having answered" || { app_lines; echo "the doubt is told twice"; exit 1; }
 cp "$tree/out.txt" "$tree/out-2.txt"
-grep -q "<SavedPayouts>925:R\(:[0-9.]*\)\?|CoinOut,25,0,-1,25|NoteOut,900,0,-1,900</SavedPayouts>" "$tree/Config/Lane/PersistedCashData.xml" ||
+grep -q "<SavedPayouts>925:R\(:[0-9.]*\)\?|CoinOut,25,0,C,25|NoteOut,900,0,C,900</SavedPayouts>" "$tree/Config/Lane/PersistedCashData.xml" ||
   { cat "$tree/Config/Lane/PersistedCashData.xml"; echo "the doubt is not on the books"; exit 1; }
 # The first board paid the quarter and 2 notes of the payout cut off: what the attendant counts.
 grep -q "^laneboard: coin dispenser ledger:.* 25$" "$tree/board-1.txt" &&
@@ -158,7 +158,7 @@ if [ "$case_name" = counts-checked ]; then
     { app_lines; echo "the doubt kept was not told once"; exit 1; }
   [ "$(app_lines | grep -c "the payout in doubt is settled" || true)" -eq 1 ] ||
     { app_lines; echo "a count was booked twice, or one that cannot be right was booked"; exit 1; }
-  grep -q "<SavedPayouts>925:R\(:[0-9.]*\)\?|NoteOut,900,0,-1,900</SavedPayouts>" "$tree/Config/Lane/PersistedCashData.xml" ||
+  grep -q "<SavedPayouts>925:R\(:[0-9.]*\)\?|NoteOut,900,0,C,900</SavedPayouts>" "$tree/Config/Lane/PersistedCashData.xml" ||
     { cat "$tree/Config/Lane/PersistedCashData.xml"; echo "the refused counts changed the doubt"; exit 1; }
   cp "$tree/out.txt" "$tree/out-3.txt"
   outs+=("$tree/out-3.txt")

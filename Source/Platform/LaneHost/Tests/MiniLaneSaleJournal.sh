@@ -33,6 +33,10 @@
 #                        escrow, and lanehost is killed; the module answers again, and the
 #                        restarted lane stacks the note before it disables the acceptors: the
 #                        note is sale 1's, told as such once, and sale 2 is paid by its own coins
+#   escrow-returned      as escrow-cut, but the module cannot stack the note when the
+#                        restarted lane asks: it hands it back (reported rejected), and the
+#                        application is told that sale 1's note was handed back, crediting
+#                        nothing; sale 2 is paid by its own coins
 #   escrow-early         the same, the module still silent when the lane starts again and
 #                        until the next shopper's sale has sent its enable: that enable waits
 #                        for the note acceptor, the note is booked for sale 1, and the enable,
@@ -301,6 +305,20 @@ case "$case_name" in
     next_run
     # The note still in escrow is sale 1's, told before the next shopper pays.
     wait_until "the note sale 1's shopper paid was not told as sale 1's: $(pay_lines)" note_told 1
+    sell_item
+    printf '%s\n' wait-scanner-on "label 08A999999999993" | feed_board
+    wait_app "pay: tender mode; acceptors enabled"
+    pay_three_quarters
+    ;;
+  escrow-returned)
+    next_run
+    kill_with_note_in_escrow
+    printf '%s\n' "cut-stack return" cash-answer | feed_board
+    wait_until "the cash module did not answer again" grep -q "^laneboard: scenario line [0-9]*: cash-answer$" \
+      "$tree/board.txt"
+    next_run
+    wait_app "cash: the \$10.00 note sale 1's shopper put in was handed back by the acceptor: not credited"
+    ! note_told 1 || { show_output; echo "the note handed back is credited to sale 1"; exit 1; }
     sell_item
     printf '%s\n' wait-scanner-on "label 08A999999999993" | feed_board
     wait_app "pay: tender mode; acceptors enabled"

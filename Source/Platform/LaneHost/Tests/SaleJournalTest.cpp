@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -21,6 +22,7 @@
 #include "DeviceControlPacket.h"
 #include "LaneDay.h"
 #include "LanePayouts.h"
+#include "PowerCutDisk.h"
 #include "SaleJournal.h"
 #include "ThesselFactory.h"
 #include "XMLDataWrapper.h"
@@ -35,6 +37,7 @@ using LaneHostApplication::LanePayouts;
 using LaneHostApplication::SaleJournal;
 
 using LaneHostTesting::CashPacket;
+using LaneHostTesting::PowerCutDisk;
 
 class SaleJournalTest : public ::testing::Test
 {
@@ -589,6 +592,45 @@ TEST_F(SaleJournalTest, TheDaysRecordCountsEachStepOnceByItsName)
     EXPECT_EQ("day: 2 starts so far: taken $15.25, sold $1.00, change paid $5.25, owed $9.00, in doubt $0.00, to count "
               "$0.00",
               LaneDay::SummaryLine(totals, 300));
+}
+
+// A power cut keeps every step of the day told before it: the day's record as its syncs left
+// it holds each tender, sale, payout and settlement told since the last stop in order, so the
+// next start's summary adds up against the ledgers. A stop in order leaves the records alone
+// in the file, nothing kept beyond them.
+TEST_F(SaleJournalTest, APowerCutKeepsEveryStepOfTheDayToldBeforeIt)
+{
+    const std::string strDay = (m_folder / "Application.money").string();
+    PowerCutDisk disk(m_folder.string());
+    {
+        LaneDay day(strDay);
+        ASSERT_TRUE(day.Open(m_strError)) << m_strError;
+        day.Tender("1:1", 1000);
+        day.Sold("1", 100);
+        day.Payout("1.1", 900, 900, 0, 0, true);
+        EXPECT_EQ(1000, day.Sum().nTaken);
+    }
+    EXPECT_EQ("S\nT 1:1 1000\nE 1 100\nP 1.1 900 900 0 0\n", [&] {
+        std::ifstream in(strDay, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }());
+    {
+        // The next start: a sale and its payout cut, a doubt settled, then the power cut (no stop).
+        LaneDay day(strDay);
+        ASSERT_TRUE(day.Open(m_strError)) << m_strError;
+        day.Tender("2:1", 100);
+        day.Tender("2:2", 1000);
+        day.Sold("2", 237);
+        day.Payout("2.1", 863, 500, 363, 0, true);
+        day.Settled(300, 63);
+    }
+    disk.Cut();
+    LaneDay day(strDay);
+    ASSERT_TRUE(day.Open(m_strError)) << m_strError;
+    const LaneDay::Totals totals = day.Sum();
+    EXPECT_EQ("day: 3 starts so far: taken $21.00, sold $3.37, change paid $17.00, owed $0.63, in doubt $0.00, to count "
+              "$0.00",
+              LaneDay::SummaryLine(totals, 0));
 }
 
 // A day's record that cannot be written is a failure that names the file; the summary then

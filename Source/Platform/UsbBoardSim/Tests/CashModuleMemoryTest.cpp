@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "UsbBoardSim.h"
+#include "UsbBoardSimAcceptors.h"
 #include "UsbBoardSimCoinDispenser.h"
 #include "UsbBoardSimNoteDispenser.h"
 
@@ -75,6 +76,32 @@ TEST(CashModuleMemoryTest, TheRepliesNotAcknowledgedAreKeptForTheNextBoard)
         EXPECT_EQ(strLeft, UsbBoardSim::CashModuleMemory());
     }
     UsbBoardSim::Reset();
+}
+
+// A note in escrow is held through a power cut: a board started on the memory has it in
+// escrow still, for the lane to stack or return, so that it reaches an acceptor's ledger; a
+// text whose escrowed note does not read changes nothing.
+TEST(CashModuleMemoryTest, ANoteInEscrowIsHeldByTheNextBoard)
+{
+    UsbBoardSim::Reset();
+    EXPECT_EQ(-1, UsbBoardSim::NoteInEscrow());
+    std::string strError;
+    ASSERT_TRUE(UsbBoardSim::RestoreCashModuleMemory("notes-stacked 8\nnote-escrow 24\n", strError)) << strError;
+    EXPECT_EQ(24, UsbBoardSim::NoteInEscrow());
+    const std::string strLeft = UsbBoardSim::CashModuleMemory();
+    EXPECT_NE(std::string::npos, strLeft.find("note-escrow 24\n")) << strLeft;
+
+    UsbBoardSim::Reset();
+    ASSERT_TRUE(UsbBoardSim::RestoreCashModuleMemory(strLeft, strError)) << strError;
+    EXPECT_EQ(24, UsbBoardSim::NoteInEscrow());
+    for (const char* szBad : {"note-escrow 0\n", "note-escrow 256\n", "note-escrow 24 8\n", "note-escrow x\n"})
+    {
+        SCOPED_TRACE(szBad);
+        EXPECT_FALSE(UsbBoardSim::RestoreCashModuleMemory(szBad, strError));
+        EXPECT_EQ(strLeft, UsbBoardSim::CashModuleMemory());
+    }
+    UsbBoardSim::Reset();
+    EXPECT_EQ(-1, UsbBoardSim::NoteInEscrow());
 }
 
 } // namespace

@@ -76,6 +76,26 @@ TEST(SyncMapTest, SetValueReportsAndHandsBackTheOldValue)
     EXPECT_EQ("three", strValue);
 }
 
+// A keyed list keeps its first entry of a key and refuses the next, naming the one it
+// holds; a store replaces it.
+TEST(SyncMapTest, AddValueKeepsWhatIsHeldWhereSetValueReplacesIt)
+{
+    SyncMap<zelkString, zelkString> map;
+    EXPECT_TRUE(map.addValue("key", "one"));
+    zelkString strHeld = "untouched";
+    EXPECT_FALSE(map.addValue("key", "two", &strHeld));
+    EXPECT_EQ("one", strHeld);
+    EXPECT_TRUE(map.setValue("key", "three"));
+    EXPECT_FALSE(map.addValue("key", "four", &strHeld));
+    EXPECT_EQ("three", strHeld);
+    strHeld = "untouched";
+    EXPECT_TRUE(map.addValue("other", "five", &strHeld));
+    EXPECT_EQ("untouched", strHeld);
+    std::vector<zelkString> names;
+    map.getListOfNames(names);
+    EXPECT_EQ((std::vector<zelkString>{"key", "other"}), names);
+}
+
 TEST(SyncMapTest, SeemsEmptyFollowsEveryAdditionAndRemoval)
 {
     SyncMap<zelkString, int> map;

@@ -5,6 +5,7 @@
 
 #include "CaptureSupport.h"
 #include "FactoryBase.h"
+#include "ThreadCancel.h"
 #include "TorvikFactoryLease.h"
 
 CommBinaryTransformerBase::CommBinaryTransformerBase() : Torvik(false), m_nLastError(0), m_iDebugTransformers(false)
@@ -69,6 +70,7 @@ void CommBinaryTransformerBase::SetLastError(int nError, LPCTSTR szFormat, ...)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
 }
 
@@ -107,5 +109,6 @@ void CommBinaryTransformerBase::DebugTrace(CaptureSupport* pCapture, LPCTSTR szF
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
 }

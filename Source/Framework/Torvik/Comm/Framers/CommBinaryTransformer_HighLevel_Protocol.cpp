@@ -13,6 +13,7 @@
 #include "StructureTransformDefType.h"
 #include "SupportFunc.h"
 #include "ThesselFactory.h"
+#include "ThreadCancel.h"
 
 namespace
 {
@@ -144,6 +145,7 @@ int CommBinaryTransformer_HighLevel_Protocol::TransformFromBinaryToEvent(BYTE* p
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "%s",
                      "CommBinaryTransformer_HighLevel_Protocol->TransformFromBinaryToEvent(): Unknown Exception");
     }
@@ -205,6 +207,7 @@ int CommBinaryTransformer_HighLevel_Protocol::TransformFromEventToBinary(BYTE* p
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "%s",
                      "CommBinaryTransformer_HighLevel_Protocol->TransformFromEventToBinary(): Unknown Exception");
     }

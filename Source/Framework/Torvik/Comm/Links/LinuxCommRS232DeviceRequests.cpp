@@ -19,6 +19,7 @@
 #include "SupportFunc.h"
 #include "SyncTools.h"
 #include "ThreadBase.h"
+#include "ThreadCancel.h"
 #include "TimerEventPacket.h"
 #include "TorvikFactoryLease.h"
 
@@ -282,6 +283,7 @@ bool LinuxCommRS232Device::SetLastBinaryPacket(EventPacket* evt)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         return false;
     }
 }

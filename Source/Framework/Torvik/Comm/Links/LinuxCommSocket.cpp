@@ -23,6 +23,7 @@
 #include "SupportFunc.h"
 #include "SyncTools.h"
 #include "ThreadBase.h"
+#include "ThreadCancel.h"
 #include "TorvikFactoryLease.h"
 
 namespace
@@ -572,6 +573,7 @@ void LinuxCommSocket::ServerAcceptNewConnection()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         std::printf("Unhandled exception in ServerAcceptConnection: %d", nStep);
     }
 }

@@ -1,12 +1,12 @@
 // The serial line settings of a comm entry, as termios.
 #include "LinuxRS232PortLoader.h"
 
-#include <cxxabi.h>
 
 #include <cstring>
 
 #include "CommParametersType.h"
 #include "SerialParametersType.h"
+#include "ThreadCancel.h"
 
 namespace
 {
@@ -158,12 +158,9 @@ bool LinuxRS232PortLoader::LoadBasicCommProperties(SerialParametersType* pParams
             m_hSerialProperties.c_cflag &= ~static_cast<tcflag_t>(CSTOPB);
         return true;
     }
-    catch (const abi::__forced_unwind&)
-    {
-        throw;
-    }
     catch (...)
     {
+        ThreadCancel::PassOn();
         return false;
     }
 }
@@ -198,12 +195,9 @@ bool LinuxRS232PortLoader::LoadSpecificCommProperties(SerialParametersType* pPar
         }
         return true;
     }
-    catch (const abi::__forced_unwind&)
-    {
-        throw;
-    }
     catch (...)
     {
+        ThreadCancel::PassOn();
         return false;
     }
 }

@@ -19,6 +19,7 @@
 #include "SupportFunc.h"
 #include "SyncTools.h"
 #include "ThesselFactory.h"
+#include "ThreadCancel.h"
 #include "UsbDeviceIds.h"
 
 namespace
@@ -440,6 +441,7 @@ bool LinuxUsbThread::RunConnection(bool bReconnecting)
                 }
                 catch (...)
                 {
+                    ThreadCancel::PassOn();
                     Capture(CaptureLevelType::CAPTURE_LEVEL_WARNING, __LINE__, "%s : Error Condition at Line # %d",
                             szFunction, 2);
                 }
@@ -514,6 +516,7 @@ void LinuxUsbThread::ProcessQueueEvent()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         Capture(CaptureLevelType::CAPTURE_LEVEL_ERROR, __LINE__, "ProcessQueueEvent(): Unhandled Exception!!!");
     }
     delete pPacket;
@@ -561,6 +564,7 @@ void LinuxUsbThread::ProcessOutgoingEventPacket(EventPacket* pPacket)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         Capture(CaptureLevelType::CAPTURE_LEVEL_ERROR, __LINE__, "Error Processing Device Packet");
     }
 }

@@ -4,6 +4,7 @@
 #include <cstdarg>
 
 #include "SimpleEventPacket.h"
+#include "ThreadCancel.h"
 #include "XMLDataWrapper.h"
 
 namespace
@@ -75,6 +76,7 @@ void CommEventTransformerBase::SetLastError(int nError, LPCTSTR szFormat, ...)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
 }
 

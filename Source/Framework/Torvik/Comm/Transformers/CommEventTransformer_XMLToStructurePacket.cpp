@@ -10,6 +10,7 @@
 #include "StructureToXMLConverter.h"
 #include "StructureTransformDefType.h"
 #include "ThesselFactory.h"
+#include "ThreadCancel.h"
 #include "TorvikFactoryLease.h"
 #include "XMLDataWrapper.h"
 #include "XMLEventPacket.h"
@@ -55,6 +56,7 @@ bool CommEventTransformer_XMLToStructurePacket::TransformOutgoingEvents(std::vec
         }
         catch (...)
         {
+            ThreadCancel::PassOn();
             SetLastError(-1, "%s: Unhandled Exception in TransformOutgoingEvents.", kXMLToStructurePacketClass);
             return false;
         }
@@ -167,6 +169,7 @@ bool CommEventTransformer_XMLToStructurePacket::TransformIncomingEvents(std::vec
         }
         catch (...)
         {
+            ThreadCancel::PassOn();
             SetLastError(-1, "%s: Unhandled Exception in TransformIncomingEvents.", kXMLToStructurePacketClass);
             return false;
         }

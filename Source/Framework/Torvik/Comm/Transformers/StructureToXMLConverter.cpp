@@ -30,6 +30,7 @@
 #include "StructureTransformDefType.h"
 #include "SupportFunc.h"
 #include "ThesselFactory.h"
+#include "ThreadCancel.h"
 #include "XMLDataWrapper.h"
 
 namespace
@@ -291,6 +292,7 @@ int StructureToXMLConverter::GetEnumerationValue(zelkString sType, zelkString sV
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         Warn("%s", "GetEnumerationValue: Unknown Exception");
     }
     return 0;
@@ -321,6 +323,7 @@ zelkString StructureToXMLConverter::GetEnumerationStringValue(zelkString sType, 
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         Warn("%s", "GetEnumerationStringValue: Unknown Exception");
     }
     return sResult;
@@ -441,6 +444,7 @@ int StructureToXMLConverter::LargestElement(const zelkString& sType, int nDepth)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
     return nLargest;
 }
@@ -530,6 +534,7 @@ int StructureToXMLConverter::ConvertXMLToBinary(XMLDataWrapper* pXML, unsigned c
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         Warn("%s", "UnHandled Exception in ConvertXMLToBinary");
     }
     return static_cast<int>(nResult);
@@ -706,6 +711,7 @@ int StructureToXMLConverter::AppendComplexDataToStructure(StructureDataType* pCu
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         Warn("%s", "Unhandled Exception in AppendComplexDataToStructure!!!");
     }
     return static_cast<int>(nOffset);
@@ -776,6 +782,7 @@ XMLDataWrapper* StructureToXMLConverter::ConvertBinaryToXML(zelkString Identifie
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         Warn("%s", "ConvertBinaryToXML: Unhandled Exception");
     }
     return pContainer;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -18,6 +19,7 @@
 
 #include "PosIXThreadSupport.h"
 #include "ShutdownLog.h"
+#include "SupportFunc.h"
 #include "ThreadShutdownTimes.h"
 #include "ThreadTreeTestFixture.h"
 #include "ThreadValidator.h"
@@ -435,6 +437,42 @@ TEST_F(HeldShutdownLogTest, AThreadCancelledInADeletionFinishesItAndEndsAfterIt)
     EXPECT_FALSE(writer.bReturned);
     EXPECT_NE(std::string::npos, strRecord.find("Successfully unloaded")) << strRecord;
     ReleaseLog();
+}
+
+
+// Whether a thread of this process waits in the open of a pipe for its other end.
+bool AThreadWaitsForAPipesPartner()
+{
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
+    {
+        std::ifstream wchan(task.path() / "wchan");
+        std::string strWait;
+        if (std::getline(wchan, strWait) && strWait == "wait_for_partner")
+            return true;
+    }
+    return false;
+}
+
+// Every comm thread's start reads its debugging switches from "..\Config\DebuggingOptions.ini";
+// that file made a pipe nobody writes holds the read in its open, as a stuck file system
+// would. Deleted there (the stop's bound has run out), the thread is cancelled in the read
+// and unwinds out through the reader's and the comm thread's catch-alls: the process goes on
+// and the next read of the file, a file again, finds its switch.
+TEST_F(ThreadTreeTest, ACommThreadCancelledWhileItsStartReadsItsSwitchesEndsAndTheProcessGoesOn)
+{
+    const std::filesystem::path held = m_root / "Config" / "DebuggingOptions.ini";
+    std::filesystem::remove(held);
+    ASSERT_EQ(0, mkfifo(held.c_str(), 0644));
+    ThreadBase* pComm = CallGenericClassFactory<ThreadBase>("CreateNewCommThread", "..\\Bin\\torvik.dll");
+    ASSERT_NE(nullptr, pComm);
+    pComm->StartThread(nullptr, "CommConfig", "Link", "Comm", "LoadConfig");
+    ASSERT_TRUE(WaitUntil([] { return AThreadWaitsForAPipesPartner(); }));
+    delete pComm;
+    EXPECT_FALSE(AThreadWaitsForAPipesPartner());
+
+    std::filesystem::remove(held);
+    std::ofstream(held) << "[CommThread]\nEnableCommDebug_ALL=3\n";
+    EXPECT_EQ("3", SupportFunc::GetConfigDataValue("..\\Config\\DebuggingOptions.ini", "CommThread", "EnableCommDebug_ALL", "0"));
 }
 
 } // namespace

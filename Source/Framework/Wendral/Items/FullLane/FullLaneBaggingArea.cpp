@@ -8,6 +8,7 @@
 #include "ItemHandlerLogDataType.h"
 #include "OptionView.h"
 #include "ThesselFactory.h"
+#include "ThreadCancel.h"
 #include "XMLDataWrapper.h"
 
 namespace
@@ -59,6 +60,7 @@ void FullLaneItemHandler::SendBAFMsg(bool BaggingAreaFull, bool RearBlocked, boo
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         Trace(2, __LINE__, "Unknown Exception occured in ProcessProximitySensor");
     }
 }

@@ -6,6 +6,7 @@
 #include "FullLaneBoardMessages.h"
 #include "ItemHandlerDeviceContainer.h"
 #include "OptionView.h"
+#include "ThreadCancel.h"
 
 namespace
 {
@@ -70,6 +71,7 @@ bool FullLaneItemHandler::ProcessDeviceData(DevicePacket* pData)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         m_nItemMessageLength = 0;
         PostDeviceErrorMessageImpl("", "ItemHandler", "ItemHandler", 6, -1, "USPECIFIED_ERROR",
                                    "Unknown Exception Occured in ProcessDeviceData", __LINE__, __FILE__);

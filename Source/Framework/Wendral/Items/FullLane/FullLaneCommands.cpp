@@ -10,6 +10,7 @@
 #include "ParameterList.h"
 #include "SupportFunc.h"
 #include "ThreadBase.h"
+#include "ThreadCancel.h"
 
 namespace
 {
@@ -435,6 +436,7 @@ bool FullLaneItemHandler::ProcessGenericPacket(EventPacket* pData)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         Trace(1, __LINE__, "ItemHandler: Generic Error");
     }
     return true;

@@ -8,6 +8,7 @@
 #include "FullLaneTimers.h"
 #include "OptionView.h"
 #include "ThesselFactory.h"
+#include "ThreadCancel.h"
 
 bool FullLaneItemHandler::IsVantrelHardware()
 {
@@ -61,6 +62,7 @@ void FullLaneItemHandler::SendMsg2Conveyor(char FrontBelt, char RearBelt, char B
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
 }
 

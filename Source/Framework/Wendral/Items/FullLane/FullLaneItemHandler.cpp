@@ -11,6 +11,7 @@
 #include "SecurityRecordType.h"
 #include "SecurityValidationDataType.h"
 #include "AddItemResponseType.h"
+#include "ThreadCancel.h"
 #include "WendralFactory.h"
 
 namespace
@@ -198,6 +199,7 @@ void FullLaneItemHandler::ClearItemBuffer()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         Trace(2, __LINE__, "Unknown Exception occured in ClearItemBuffer");
     }
 }
@@ -253,6 +255,7 @@ ItemHandlerDeviceBase::ItemMotionBaseStr* FullLaneItemHandler::ActivateItemRecor
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         Trace(2, __LINE__, "Unknown Exception Deleting Existing Item Log Record, RequestID = %s, Index = %d", szId, nBucket);
     }
     item.ItemLog = m_IH_Support->GetNewItemLogRecord(nullptr);

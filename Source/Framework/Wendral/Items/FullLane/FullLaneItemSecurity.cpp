@@ -4,6 +4,7 @@
 
 #include "FullLaneTimers.h"
 #include "ItemHandlerLogDataType.h"
+#include "ThreadCancel.h"
 
 void FullLaneItemHandler::ItemSecurity(ItemMotionBaseStr* BaseItem)
 {
@@ -214,5 +215,6 @@ void FullLaneItemHandler::ItemSecurity(ItemMotionBaseStr* BaseItem)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
 }

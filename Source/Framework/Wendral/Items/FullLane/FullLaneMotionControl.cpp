@@ -6,6 +6,7 @@
 #include "FullLaneTimers.h"
 #include "OptionView.h"
 #include "SupportFunc.h"
+#include "ThreadCancel.h"
 
 const char* const FullLaneItemHandler::ENTERING_CLEARING_BELTS_MSG = "ENTERING_CLEARING_BELTS_MSG";
 
@@ -321,6 +322,7 @@ void FullLaneItemHandler::MotionControlImpl(const char*, long)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         Trace(1, __LINE__, "IH: Unknown Exception in MotionControl !!!");
     }
 }

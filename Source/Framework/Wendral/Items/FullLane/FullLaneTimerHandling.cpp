@@ -3,6 +3,7 @@
 
 #include "FullLaneBoardMessages.h"
 #include "FullLaneTimers.h"
+#include "ThreadCancel.h"
 #include "TimerEventPacket.h"
 
 namespace
@@ -155,6 +156,7 @@ bool FullLaneItemHandler::ProcessTimerData(TimerEventPacket* pData)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
     }
     return true;
 }

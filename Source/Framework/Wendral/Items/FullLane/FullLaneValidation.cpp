@@ -5,6 +5,7 @@
 #include "ItemHandlerLogDataType.h"
 #include "SecurityRecordType.h"
 #include "SecurityValidationDataType.h"
+#include "ThreadCancel.h"
 #include "ZelkString.h"
 
 namespace
@@ -138,6 +139,7 @@ int ValidateHeight(ItemFacts& item, const EventFacts& event, int nRequiredEventM
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         FullLaneValidationTrace(trace, TRACE_WARNING, "Unknown Exception in ValidateHeight");
         return eResult;
     }
@@ -247,6 +249,7 @@ bool GetLongItemDetected(SecurityRecordType* pSec, const std::function<bool()>& 
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         FullLaneValidationTrace(trace, TRACE_WARNING, "UnHandled Exception in GetLongItemDetected");
         return bLong;
     }
@@ -282,6 +285,7 @@ MultiBreakDefinition GetMultiBreakType(SecurityRecordType* pSec, const TraceSink
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         FullLaneValidationTrace(trace, TRACE_WARNING, "Unhandled exception in GetMultiBreakType");
     }
     return eType;

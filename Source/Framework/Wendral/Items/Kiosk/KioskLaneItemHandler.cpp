@@ -6,6 +6,7 @@
 #include "ItemHandlerLogDataType.h"
 #include "SupportFunc.h"
 #include "ThreadBase.h"
+#include "ThreadCancel.h"
 #include "TimerEventPacket.h"
 
 #define IH_LOG(level, ...) Log(CaptureLevelType::level, __LINE__, __VA_ARGS__)
@@ -203,6 +204,7 @@ void KioskLaneItemHandler::MotionControlImpl(const char* szFile, long lLine)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         IH_LOG(CAPTURE_LEVEL_ERROR, "IH: Unknown Exception in MotionControl !!!");
     }
 }
@@ -240,6 +242,7 @@ void KioskLaneItemHandler::InitReject()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         IH_LOG(CAPTURE_LEVEL_ERROR, "Unknown Exception in InitReject");
     }
 }
@@ -399,6 +402,7 @@ bool KioskLaneItemHandler::ProcessGenericPacket(EventPacket* pData)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         if (pThread != nullptr)
             pThread->SetWaitingOnShutdownResponse(false);
         IH_LOG(CAPTURE_LEVEL_ERROR, "ItemHandler: Generic Error");
@@ -431,6 +435,7 @@ bool KioskLaneItemHandler::ProcessTimerData(TimerEventPacket* pData)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         IH_LOG(CAPTURE_LEVEL_WARNING, "Unhandled Exception in ProcessTimerData!!!!!");
     }
     return true;

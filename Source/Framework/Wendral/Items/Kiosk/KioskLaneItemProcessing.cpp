@@ -8,6 +8,7 @@
 #include "ItemHandlerLogDataType.h"
 #include "SecurityRecordType.h"
 #include "SecurityValidationDataType.h"
+#include "ThreadCancel.h"
 
 #define IH_LOG(level, ...) Log(CaptureLevelType::level, __LINE__, __VA_ARGS__)
 
@@ -29,6 +30,7 @@ void KioskLaneItemHandler::ClearItemBuffer()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         IH_LOG(CAPTURE_LEVEL_WARNING, "Unknown Exception occured in ClearItemBuffer");
     }
 }
@@ -69,6 +71,7 @@ ItemHandlerDeviceBase::ItemMotionBaseStr* KioskLaneItemHandler::ActivateItemReco
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         IH_LOG(CAPTURE_LEVEL_WARNING, "Unknown Exception Deleting Existing Item Log Record, RequestID = %s",
                sRequestID.c_str());
     }
@@ -243,6 +246,7 @@ void KioskLaneItemHandler::ItemSecurity(ItemMotionBaseStr* Item)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         IH_LOG(CAPTURE_LEVEL_WARNING, "Unhandled Exception in ItemSecurity!!!");
     }
 }

@@ -5,6 +5,7 @@
 #include "MiniLaneItemHandler.h"
 #include "ScannerScaleSupport.h"
 #include "SupportFunc.h"
+#include "ThreadCancel.h"
 #include "TimerEventPacket.h"
 
 #define MLE_LOG(level, ...) Log(CaptureLevelType::level, __LINE__, __VA_ARGS__)
@@ -304,6 +305,7 @@ bool MiniLaneItemHandler::ProcessTimerData(TimerEventPacket* pData)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         MLE_LOG(CAPTURE_LEVEL_WARNING, "Unhandled Exception in ProcessTimerData!!!!!");
         bHandled = false;
     }

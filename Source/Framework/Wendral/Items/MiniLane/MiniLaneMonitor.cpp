@@ -11,6 +11,7 @@
 #include "SupportFunc.h"
 #include "ThesselFactory.h"
 #include "ThreadBase.h"
+#include "ThreadCancel.h"
 #include "XMLDataWrapper.h"
 
 #define MLM_LOG(level, ...) Log(CaptureLevelType::level, __LINE__, __VA_ARGS__)
@@ -104,6 +105,7 @@ void MiniLaneItemHandler::SendSecurityMonitorMessage(zelkString sMessage, int nM
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         MLM_LOG(CAPTURE_LEVEL_WARNING, "Unknown Exception occured in SendSecurityMonitorMessage");
     }
     if (DebugItemHandler)
@@ -132,6 +134,7 @@ void MiniLaneItemHandler::SendSecurityMonitorTraceMessage(zelkString sTraceMessa
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         MLM_LOG(CAPTURE_LEVEL_WARNING, "Unknown Exception occured in SendSecurityMonitorTraceMessage");
     }
 }
@@ -277,6 +280,7 @@ bool MiniLaneItemHandler::ProcessGenericPacket(EventPacket* pData)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         MLM_LOG(CAPTURE_LEVEL_ERROR, "ItemHandler: Generic Error");
     }
     if (DebugItemHandler)

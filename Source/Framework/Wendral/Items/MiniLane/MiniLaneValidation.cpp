@@ -7,6 +7,7 @@
 #include "ItemHandlerLogDataType.h"
 #include "MiniLaneItemHandler.h"
 #include "SecurityRecordType.h"
+#include "ThreadCancel.h"
 #include "VariableWeightListType.h"
 
 #define MLV_LOG(level, ...) Log(CaptureLevelType::level, __LINE__, __VA_ARGS__)
@@ -144,6 +145,7 @@ void MiniLaneItemHandler::ActivateLastItemSecurity(ItemMotionStr* Item)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         MLV_LOG(CAPTURE_LEVEL_WARNING, "GeneralException in ActivateLastItemSecurity!!!");
     }
     MLV_DEBUG("IH:TRC:E:ActivateLastItemSecurity()");

@@ -7,6 +7,7 @@
 #include "OptionView.h"
 #include "ParameterList.h"
 #include "ScopedCaptureLog.h"
+#include "ThreadCancel.h"
 #include "XMLDataWrapper.h"
 
 namespace
@@ -148,6 +149,7 @@ bool CouponDeviceBase::ProcessDataEvent(ItemHandlerDeviceContainer* pData)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         log.Line(CaptureLevelType::CAPTURE_LEVEL_WARNING, __LINE__, "Unknown Exception occured in ProcessCouponBox");
         return false;
     }

@@ -6,6 +6,7 @@
 #include "ItemSecuritySurrogateDevice.h"
 #include "ParameterList.h"
 #include "ScopedCaptureLog.h"
+#include "ThreadCancel.h"
 #include "XMLDataWrapper.h"
 
 const CommandMap ProximitySensorDeviceBase::SendProximityCommandTable[] = {
@@ -77,6 +78,7 @@ bool LegacyProximitySensorDevice::ProcessDataEvent(ItemHandlerDeviceContainer* p
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         log.Line(CaptureLevelType::CAPTURE_LEVEL_WARNING, __LINE__, "Unknown Exception occured in ProcessProximitySensor");
         return false;
     }

@@ -19,6 +19,7 @@
 #include "DataStorageContainer.h"
 #include "DeviceControlPacket.h"
 #include "EventPacket.h"
+#include "KeptPayoutReport.h"
 #include "ParameterList.h"
 #include "ThesselFactory.h"
 #include "XMLDataWrapper.h"
@@ -196,6 +197,15 @@ protected:
     std::string Kept(const char* szPath)
     {
         return m_pStore->GetStrDataContent((std::string("//PersistedCashData") + szPath).c_str()).c_str();
+    }
+    // The kept report's fields as read through its type, joined by ',' ("?" when it does not read).
+    std::string KeptReport()
+    {
+        KeptPayoutReport kept;
+        if (!KeptPayoutReport::Read(Kept("/PayoutReportKept"), kept))
+            return "?";
+        return kept.strSale + "," + kept.strCommand + "," + kept.strAsked + "," + kept.strPaid + "," +
+               kept.strInDoubt + "," + kept.strOwed + (kept.strOwedBecause.empty() ? "" : "," + kept.strOwedBecause);
     }
 
     MoneyThread* m_pMoney = nullptr;
@@ -686,7 +696,7 @@ TEST_F(CashMoneyTest, ASettlementBeforeItsPayoutsReportGoesAfterItAndTheReportCo
     Store("<PersistedCashData><CashTotalsReport><CashDispensedData><RequestedDispenseAmount>925"
           "</RequestedDispenseAmount></CashDispensedData></CashTotalsReport></PersistedCashData>");
     ASSERT_EQ(1, CallWorker(*m_pManager, "PrepareForDispense", nullptr));
-    m_pMoneyManager->HandOverShare(m_pNote, {ShareHandOver::Step::Settled, 900, 200, -1});
+    m_pMoneyManager->Payouts().RecordOf(m_pNote).HandOver({ShareHandOver::Step::Settled, 900, 200, -1});
     EXPECT_TRUE(m_pMoney->m_vSelf.empty()) << "settled before its payout was reported";
     m_pCoin->SetDispenserState(DS::CMC_DISPENSE_COMPLETE);
     m_pCoin->SetDispensed(25);
@@ -701,7 +711,7 @@ TEST_F(CashMoneyTest, ASettlementBeforeItsPayoutsReportGoesAfterItAndTheReportCo
     EXPECT_EQ("DispenseChangeSettled", std::string(m_pMoney->LastSelf()->GetCommand()));
     EXPECT_EQ("200", std::string(m_pMoney->LastSelf()->GetCustomPropertyValue("DispensedActual")));
     // Outside a payout being paid, a settlement goes at once.
-    m_pMoneyManager->HandOverShare(m_pCoin, {ShareHandOver::Step::Settled, 25, 0, -1});
+    m_pMoneyManager->Payouts().RecordOf(m_pCoin).HandOver({ShareHandOver::Step::Settled, 25, 0, -1});
     EXPECT_EQ(3u, m_pMoney->m_vSelf.size());
 }
 
@@ -746,10 +756,10 @@ TEST_F(CashMoneyTest, ASavedPayoutNoDispenserCanTakeUpIsReportedInDoubtOnce)
     EXPECT_EQ((std::vector<std::string>{"900", "25", "900"}), vToCount);
     EXPECT_EQ(1, CallWorker(*m_pManager, "TellPayoutRecords", nullptr));
     EXPECT_EQ(6u, m_pMoney->m_vSelf.size()) << "told twice";
-    EXPECT_EQ("900:R|NoteOut,900,0,-1,900;925:P|CoinOut,25,0,-1,25|NoteOut,900,0,-1,900", Kept("/SavedPayouts"));
+    EXPECT_EQ("900:R|NoteOut,900,0,C,900;925:P|CoinOut,25,0,C,25|NoteOut,900,0,C,900", Kept("/SavedPayouts"));
     // Its report's booking keeps its shares in doubt: they wait for a count, not asked after.
     m_pMoneyManager->HandlingSaveBegun(pReport);
-    EXPECT_EQ("900:R|NoteOut,900,0,-1,900;925:R|CoinOut,25,0,-1,25|NoteOut,900,0,-1,900", Kept("/SavedPayouts"));
+    EXPECT_EQ("900:R|NoteOut,900,0,C,900;925:R|CoinOut,25,0,C,25|NoteOut,900,0,C,900", Kept("/SavedPayouts"));
     EXPECT_EQ(0, CallWorker(*m_pManager, "TakeUpSavedPayouts", nullptr));
     EXPECT_EQ(6u, m_pMoney->m_vSelf.size()) << "taken up twice in one run";
 
@@ -795,9 +805,9 @@ TEST_F(CashMoneyTest, ASavedPayoutNoDispenserCanTakeUpIsReportedInDoubtOnce)
     ASSERT_EQ(8u, m_pMoney->m_vSelf.size());
     EXPECT_EQ("DispenseChangeSettled", std::string(m_pMoney->LastSelf()->GetCommand()));
     m_pMoneyManager->HandlingSaveBegun(m_pMoney->m_vSelf[6].get());
-    EXPECT_EQ("925:R|CoinOut,25,0,-1,25|NoteOut,900,0,-1,900", Kept("/SavedPayouts"));
+    EXPECT_EQ("925:R|CoinOut,25,0,C,25|NoteOut,900,0,C,900", Kept("/SavedPayouts"));
     m_pMoneyManager->HandlingSaveBegun(m_pMoney->LastSelf());
-    EXPECT_EQ("925:R|CoinOut,25,0,-1,25", Kept("/SavedPayouts"));
+    EXPECT_EQ("925:R|CoinOut,25,0,C,25", Kept("/SavedPayouts"));
     EXPECT_EQ(0, Count("NoteOut", "0"));
     EXPECT_EQ("NoteOut has no payout in doubt left to a count",
               std::string(m_pMoney->LastSelf()->GetCustomPropertyValue("ErrorMessage")));
@@ -830,7 +840,7 @@ TEST_F(CashMoneyTest, APayoutWhoseSaveFailedIsReportedUnpaidAndLeavesTheFileAsIt
     EXPECT_EQ(m_pStore.get(), m_pMoneyManager->HandlingSaveGroup(pRequest.get()));
     m_pStore->BeginGroup();
     ASSERT_EQ(1, CallWorker(*m_pManager, "PrepareForDispense", nullptr));
-    EXPECT_TRUE(m_pMoneyManager->HandOverShare(m_pCoin, {ShareHandOver::Step::Sending, 700, 0, 3}));
+    EXPECT_TRUE(m_pMoneyManager->Payouts().RecordOf(m_pCoin).HandOver({ShareHandOver::Step::Sending, 700, 0, 3}));
     EXPECT_EQ("700:P|CoinOut,700,0,3,0", Kept("/SavedPayouts"));
     {
         CashTesting::FileSizeLimit limit(64);
@@ -846,6 +856,38 @@ TEST_F(CashMoneyTest, APayoutWhoseSaveFailedIsReportedUnpaidAndLeavesTheFileAsIt
     EXPECT_EQ("700", std::string(pReport->GetCustomPropertyValue("AmountOwed")));
     EXPECT_EQ("", Kept("/SavedPayouts"));
     EXPECT_EQ(std::string::npos, MoneyReadFile(m_file).find("SavedPayouts"));
+}
+
+// A share the module's start afresh left to the attendant's count stays so: a count of
+// dispenses learnt after it is the fresh module's and tells nothing of the command before, so
+// once its payout is reported only the count settles its doubt.
+TEST_F(CashMoneyTest, AShareLeftToTheCountStaysSoWhenACountIsLearntAfter)
+{
+    Dispensers();
+    Store("<PersistedCashData/>");
+    ASSERT_EQ(1, CallWorker(*m_pManager, "PrepareForDispense", nullptr));
+    ShareRecord record = m_pMoneyManager->Payouts().RecordOf(m_pCoin);
+    EXPECT_TRUE(record.HandOver({ShareHandOver::Step::Sending, 700, 0, 3}));
+    EXPECT_TRUE(record.HandOver({ShareHandOver::Step::CountLearnt, 0, 0, 4}));
+    EXPECT_EQ("0:P|CoinOut,700,0,4,0", Kept("/SavedPayouts")) << "a count learnt after the command went is kept";
+    m_pMoneyManager->Payouts().VoidCounts();
+    EXPECT_TRUE(record.HandOver({ShareHandOver::Step::CountLearnt, 0, 0, 0}));
+    EXPECT_TRUE(record.HandOver({ShareHandOver::Step::InDoubt, 700, 0, -1}));
+    std::unique_ptr<DeviceControlPacket> pReport(ThesselFactory::GetThesselFactory()->GetDeviceControlPacket(
+        "CashDispenser", DeviceControlPacket::DEVICE_DATA_RECEIVED_PACKET_ID, "", false));
+    pReport->SetSourceName(m_pMoney->GetThreadUniqueName());
+    pReport->SetCommand("DispenseChangeFailed");
+    m_pMoneyManager->HandlingSaveBegun(pReport.get());
+    EXPECT_EQ("0:R|CoinOut,700,0,C,700", Kept("/SavedPayouts"));
+    std::unique_ptr<DeviceControlPacket> pCount(ThesselFactory::GetThesselFactory()->GetDeviceControlPacket(
+        "CashDeviceManager", DeviceControlPacket::DEVICE_SEND_DATA_PACKET_ID, "", false));
+    pCount->SetCommand("SettleCountedDoubt");
+    pCount->AddCustomProperty("Dispenser", "CoinOut");
+    pCount->AddCustomProperty("Amount", "700");
+    ParameterList in;
+    in.Add(static_cast<EventPacket*>(pCount.get()), "EventPacket");
+    EXPECT_EQ(1, CallWorker(*m_pManager, "SettleCountedDoubt", &in))
+        << m_pMoney->LastSelf()->GetCustomPropertyValue("ErrorMessage").c_str();
 }
 
 // The payout whose own save failed while the disk still refuses: its report names what was
@@ -866,7 +908,7 @@ TEST_F(CashMoneyTest, APayoutRefusedAsItsSaveFailedIsReportedWithWhyThoughItsRep
     m_pMoneyManager->HandlingSaveBegun(pRequest.get());
     m_pStore->SetStrDataContent("//PersistedCashData/CashTotalsReport/CashDispensedData/RequestedDispenseAmount", "700");
     ASSERT_EQ(1, CallWorker(*m_pManager, "PrepareForDispense", nullptr));
-    EXPECT_TRUE(m_pMoneyManager->HandOverShare(m_pCoin, {ShareHandOver::Step::Sending, 700, 0, 3}));
+    EXPECT_TRUE(m_pMoneyManager->Payouts().RecordOf(m_pCoin).HandOver({ShareHandOver::Step::Sending, 700, 0, 3}));
     CashTesting::FileSizeLimit limit(64);
     EXPECT_FALSE(m_pStore->EndGroup());
     m_pMoneyManager->HandlingSaveEnded(pRequest.get(), false);
@@ -965,7 +1007,7 @@ TEST_F(CashMoneyTest, APayoutsSaleGoesIntoItsRecordAndReportAndTheReportIsKeptUn
     ASSERT_EQ(1u, m_pMoney->m_vSelf.size());
     EXPECT_TRUE(has(m_pMoney->LastSelf(), "SaleId=4.1")) << "the report names the sale of its payout";
     m_pMoneyManager->HandlingSaveBegun(m_pMoney->LastSelf());
-    EXPECT_EQ("4.1,DispenseChangeFailed,700,0,,700,CoinOut is offline; NoteOut is offline", Kept("/PayoutReportKept"));
+    EXPECT_EQ("4.1,DispenseChangeFailed,700,0,,700,CoinOut is offline; NoteOut is offline", KeptReport());
     EXPECT_EQ(1, CallWorker(*m_pManager, "TellPayoutRecords", nullptr));
     ASSERT_EQ(2u, m_pMoney->m_vSelf.size());
     EXPECT_EQ("PayoutRecords", std::string(m_pMoney->LastSelf()->GetCommand()));
@@ -1037,7 +1079,10 @@ TEST_F(CashMoneyTest, TheTendersOfTheAcceptorsSaleAreKeptNumberedAndToldUntilAno
     DeviceControlPacket* pRecords = records();
     EXPECT_EQ("PayoutRecords", std::string(pRecords->GetCommand()));
     EXPECT_EQ("7", std::string(pRecords->GetCustomPropertyValue("TenderSaleId")));
-    EXPECT_EQ("25,100", std::string(pRecords->GetCustomPropertyValue("TendersKept")));
+    // One property per tender, after how many there are.
+    EXPECT_EQ("2", std::string(pRecords->GetCustomPropertyValue("TendersKept")));
+    EXPECT_EQ("25", std::string(pRecords->GetCustomPropertyValue("TenderKept1")));
+    EXPECT_EQ("100", std::string(pRecords->GetCustomPropertyValue("TenderKept2")));
     // Kept in the file, for the next start.
     EXPECT_NE(std::string::npos, MoneyReadFile(m_file).find("7:25,100"));
 
@@ -1069,7 +1114,7 @@ TEST_F(CashMoneyTest, AKeptReportTellsWhyItsOwedPartWasNotPaidAndAnOlderOneStill
              {"AmountOwed", "700"}, {"OwedBecause", "NoteOut stopped part way, with an error"}})
         pReport->AddCustomProperty(property.first, property.second);
     m_pMoneyManager->HandlingSaveBegun(pReport.get());
-    EXPECT_EQ("4.1,DispenseChangeFailed,925,225,,700,NoteOut stopped part way, with an error", Kept("/PayoutReportKept"));
+    EXPECT_EQ("4.1,DispenseChangeFailed,925,225,,700,NoteOut stopped part way, with an error", KeptReport());
     ASSERT_EQ(1, CallWorker(*m_pManager, "TellPayoutRecords", nullptr));
     EXPECT_EQ("NoteOut stopped part way, with an error",
               std::string(m_pMoney->LastSelf()->GetCustomPropertyValue("OwedBecause")));

@@ -35,10 +35,10 @@ TEST(SavedPayoutsTest, PayoutsAreReadBackAsWritten)
     EXPECT_TRUE(read.empty());
     // The field after the stage is the payout's sale; a later version's one more field after
     // a share's first tag is read past, as is a seventh that is no tag.
-    ASSERT_TRUE(SavedPayouts::Read("925:R:S42|NoteOut,900,0,-1,900,1.B.500.1,5,X1", read, strError)) << strError;
-    EXPECT_EQ("925:R:S42|NoteOut,900,0,-1,900,1.B.500.1,5", SavedPayouts::Write(read));
-    ASSERT_TRUE(SavedPayouts::Read("925:R:S42|NoteOut,900,0,-1,900,1.B.500.1,X1", read, strError)) << strError;
-    EXPECT_EQ("925:R:S42|NoteOut,900,0,-1,900,1.B.500.1", SavedPayouts::Write(read));
+    ASSERT_TRUE(SavedPayouts::Read("925:R:S42|NoteOut,900,0,7,900,1.B.500.1,5,X1", read, strError)) << strError;
+    EXPECT_EQ("925:R:S42|NoteOut,900,0,7,900,1.B.500.1,5", SavedPayouts::Write(read));
+    ASSERT_TRUE(SavedPayouts::Read("925:R:S42|NoteOut,900,0,7,900,1.B.500.1,X1", read, strError)) << strError;
+    EXPECT_EQ("925:R:S42|NoteOut,900,0,7,900,1.B.500.1", SavedPayouts::Write(read));
 }
 
 // The tag the first ask of the record after a share's command took is its seventh field (the
@@ -56,7 +56,7 @@ TEST(SavedPayoutsTest, AShareKeepsTheFirstTagAfterItsCommand)
     EXPECT_EQ("0.A.100.4+1.B.500.1", read[0].ShareOf("NoteOut")->strCommand);
     EXPECT_EQ(strText, SavedPayouts::Write(read));
     read[0].ShareOf("CoinOut")->LeaveToCount();
-    EXPECT_EQ("925:P:7.1|CoinOut,25,0,-1,0|NoteOut,900,0,7,0,0.A.100.4+1.B.500.1,Z", SavedPayouts::Write(read));
+    EXPECT_EQ("925:P:7.1|CoinOut,25,0,C,0|NoteOut,900,0,7,0,0.A.100.4+1.B.500.1,Z", SavedPayouts::Write(read));
     ASSERT_TRUE(SavedPayouts::Read("925:P|CoinOut,25,0,3,0|NoteOut,900,0,7,0,0.A.100.4", read, strError));
     EXPECT_EQ(0, read[0].ShareOf("CoinOut")->cFirstTagAfter);
     EXPECT_EQ(0, read[0].ShareOf("NoteOut")->cFirstTagAfter);
@@ -76,7 +76,7 @@ TEST(SavedPayoutsTest, AShareKeepsItsDispensersCommandUntilItIsCleared)
     EXPECT_EQ(strText, SavedPayouts::Write(read));
     // Left to a count, the share keeps no command.
     read[0].ShareOf("NoteOut")->LeaveToCount();
-    EXPECT_EQ("925:P:7.1|CoinOut,25,0,3,0|NoteOut,900,0,-1,0", SavedPayouts::Write(read));
+    EXPECT_EQ("925:P:7.1|CoinOut,25,0,3,0|NoteOut,900,0,C,0", SavedPayouts::Write(read));
     // An empty sixth field is none.
     ASSERT_TRUE(SavedPayouts::Read("925:P|NoteOut,900,0,7,0,", read, strError)) << strError;
     EXPECT_EQ("", read[0].ShareOf("NoteOut")->strCommand);
@@ -112,6 +112,47 @@ TEST(SavedPayoutsTest, APayoutsSaleIsReadBackAndAnOlderRecordHasNone)
     }
     EXPECT_TRUE(SavedPayouts::SaleFits("7.2"));
     EXPECT_FALSE(SavedPayouts::SaleFits("7;2"));
+}
+
+// A count not known and a share left to the attendant's count are two states: each reads
+// back as itself, and an older form's "-1" reads as the one it meant there (left to the
+// count only where a reported payout keeps the share in doubt).
+TEST(SavedPayoutsTest, ACountNotKnownAndAShareLeftToTheCountAreToldApart)
+{
+    const struct
+    {
+        const char* szText;
+        bool bKnown;
+        bool bLeftToCount;
+        const char* szWritten;
+    } rows[] = {
+        {"925:P|NoteOut,900,0,7,0", true, false, "925:P|NoteOut,900,0,7,0"},
+        {"925:P|NoteOut,900,0,-1,0", false, false, "925:P|NoteOut,900,0,-1,0"},
+        {"925:P|NoteOut,900,0,C,0", false, true, "925:P|NoteOut,900,0,C,0"},
+        {"925:R|NoteOut,900,0,C,900", false, true, "925:R|NoteOut,900,0,C,900"},
+        // Older forms: "-1" in doubt in a reported payout was only ever written left to the count.
+        {"925:R:2.1|NoteOut,900,0,-1,900", false, true, "925:R:2.1|NoteOut,900,0,C,900"},
+        {"925:P|NoteOut,900,0,-1,900", false, false, "925:P|NoteOut,900,0,-1,900"},
+        {"925:R|NoteOut,900,0,7,900", true, false, "925:R|NoteOut,900,0,7,900"},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.szText);
+        std::vector<SavedPayout> read;
+        std::string strError;
+        ASSERT_TRUE(SavedPayouts::Read(row.szText, read, strError)) << strError;
+        const SavedShare& share = read[0].shares[0];
+        EXPECT_EQ(row.bKnown, share.CountKnown());
+        EXPECT_EQ(row.bLeftToCount, share.bLeftToCount);
+        EXPECT_EQ(row.szWritten, SavedPayouts::Write(read));
+    }
+    std::vector<SavedPayout> read;
+    std::string strError;
+    for (const char* szText : {"925:P|NoteOut,900,0,c,0", "925:P|NoteOut,900,0,C1,0", "925:P|NoteOut,900,0,,0"})
+    {
+        SCOPED_TRACE(szText);
+        EXPECT_FALSE(SavedPayouts::Read(szText, read, strError));
+    }
 }
 
 TEST(SavedPayoutsTest, TextThatIsNotPayoutsIsRefusedWithItsReason)

@@ -1,7 +1,8 @@
 // lanehost as a child process on a copy of the repository's lane tree with the cash machine
 // and the note recycler handler, its comm thread a client of a server on 127.0.0.1: the
 // lane of the kill tests. Every tender adds its amount to "/PersistedCashData/Tendered" and
-// one to "/PersistedCashData/Tenders" in the save of its booking; the lane is killed
+// one to "/PersistedCashData/Tenders" in the save of its booking, every device error the
+// application hears one to "/PersistedCashData/Errors"; the lane is killed
 // (SIGKILL) and started again on the same files.
 #pragma once
 
@@ -49,6 +50,8 @@ public:
         replace(TellTop("DEVICE_DATA_RECEIVED_PACKET_ID", "TENDER", "Amount"),
                 "<StateAction Trigger=\"DEVICE_DATA_RECEIVED_PACKET_ID\">" + CountItem(1, "Tendered", true) +
                     CountItem(2, "Tenders", false) + "</StateAction>");
+        replace(TellTop("DEVICE_ERROR_PACKET_ID", "ERROR", "ErrorMessage"),
+                "<StateAction Trigger=\"DEVICE_ERROR_PACKET_ID\">" + CountItem(1, "Errors", false) + "</StateAction>");
         if (bEnableOnConnect)
         {
             const std::string strPassOn = CashBoardTree::PassOn("QUOR_COMM_CONNECTED");
@@ -131,7 +134,7 @@ public:
         m_pid = -1;
     }
 
-    // A number the tenders' bookings hold ("Tendered" or "Tenders"); -1 when the file is
+    // A number the bookings hold ("Tendered", "Tenders" or "Errors"); -1 when the file is
     // not a whole document, 0 before the first booking.
     long long Booked(const std::string& strName) const
     {

@@ -181,3 +181,86 @@ TEST(LanehostServerKill, EveryNoteTheRecyclerTookIsBookedOnceAcrossRandomKillsOf
     // leak check runs at its exit.
     server.Stop();
 }
+
+namespace
+{
+
+// Where the word of two reconciles' hearing is when lanehost is killed (SIGKILL): the
+// server's take-off held before the lane, the take-off passed on as the lane is killed, or
+// the lane's own word that it has them held before the server.
+enum class WordInFlight
+{
+    TakeOffHeldFromTheLane,
+    TakeOffJustReachedTheLane,
+    LanesHearingHeldFromTheServer
+};
+
+class LanehostLostWordTest : public ::testing::TestWithParam<WordInFlight>
+{
+};
+
+} // namespace
+
+// The lane's application heard both reconciles; the lane is killed with a word of them on its
+// way and started again. After its next connection it keeps neither, its application heard
+// each once over both runs, and the server heard each once and holds neither.
+TEST_P(LanehostLostWordTest, TheNextStartKeepsNoneAndPassesNoneOnTwice)
+{
+    const WordInFlight eWord = GetParam();
+    SimulatedRecyclerServer rig;
+    ASSERT_NE(0, rig.nPort);
+    RecyclerServerChild& server = rig.server;
+    ASSERT_TRUE(rig.simulator.Start());
+    WriteWholeFile(server.Path("Config/carvellNotesToReconcile.dat"), ReconcileFileOf(2));
+    WriteWholeFile(server.Path("Config/carvellReconcileNumber.dat"), "2\n");
+    ASSERT_TRUE(server.Start()) << server.Log();
+    LinkRelay relay(rig.nPort);
+    if (eWord == WordInFlight::LanesHearingHeldFromTheServer)
+        relay.WhenSent(LinkRelay::FROM_LANE, "<Command>NoteBooked</Command>", LinkRelay::HOLD);
+    else
+        relay.WhenSent(LinkRelay::FROM_SERVER, "NotesToReconcileTakenOff", LinkRelay::HOLD);
+    LanehostRecyclerLane lane("recycler-server-lost-word", relay.Port(), false);
+    ASSERT_NO_FATAL_FAILURE(lane.Start());
+    const auto kept = [&] { return LaneTreeFiles::Read(lane.PersistedPath()); };
+
+    ASSERT_TRUE(relay.Seen()) << lane.Output() << server.Log();
+    ASSERT_TRUE(ThreadTestSupport::WaitUntil([&] { return lane.Booked("Errors") == 2; }, 60s))
+        << "the application heard " << lane.Booked("Errors") << " errors\n"
+        << kept();
+    EXPECT_NE(std::string::npos, kept().find("R1800000000-1:")) << kept();
+    EXPECT_NE(std::string::npos, kept().find("R1800000000-2:")) << kept();
+    if (eWord == WordInFlight::TakeOffJustReachedTheLane)
+        ASSERT_TRUE(relay.PassOnHeld([&] { lane.Kill(); }));
+    else
+        lane.Kill();
+    ASSERT_TRUE(ThreadTestSupport::WaitUntil([&] { return relay.Closed() == relay.Links(); }));
+
+    ASSERT_NO_FATAL_FAILURE(lane.Start());
+    ASSERT_TRUE(ThreadTestSupport::WaitUntil([&] { return relay.Links() >= 2; }, 60s)) << lane.Output();
+    ASSERT_TRUE(relay.LaneGreeted()) << lane.Output() << server.Log();
+    EXPECT_TRUE(ThreadTestSupport::WaitUntil([&] { return kept().find("R1800000000-") == std::string::npos; }, 60s))
+        << kept() << server.Log();
+    EXPECT_EQ(2, lane.Booked("Errors"));
+    // One run of the server: all its log's generations are of it.
+    const std::string strLog = server.WholeLog();
+    for (const char* szId : {"R1800000000-1", "R1800000000-2"})
+        EXPECT_EQ(1u, CountOf(strLog, std::string("Notes to Reconcile ") + szId + " Heard by the Lane")) << szId << "\n" << strLog;
+    EXPECT_EQ(std::string::npos, ReadWholeFile(server.Path("Config/carvellNotesToReconcile.dat")).find("R1800000000-"));
+    server.Stop();
+}
+
+INSTANTIATE_TEST_SUITE_P(Kill, LanehostLostWordTest,
+                         ::testing::Values(WordInFlight::TakeOffHeldFromTheLane, WordInFlight::TakeOffJustReachedTheLane,
+                                           WordInFlight::LanesHearingHeldFromTheServer),
+                         [](const ::testing::TestParamInfo<WordInFlight>& info) {
+                             switch (info.param)
+                             {
+                             case WordInFlight::TakeOffHeldFromTheLane:
+                                 return std::string("TakeOffHeldFromTheLane");
+                             case WordInFlight::TakeOffJustReachedTheLane:
+                                 return std::string("TakeOffJustReachedTheLane");
+                             case WordInFlight::LanesHearingHeldFromTheServer:
+                                 return std::string("LanesHearingHeldFromTheServer");
+                             }
+                             return std::string();
+                         });

@@ -189,47 +189,11 @@ std::vector<std::string> LedgerValues(const BnrSimulator& simulator, const std::
     return values;
 }
 
-size_t CountOf(const std::string& strText, const std::string& strPart)
-{
-    size_t nCount = 0;
-    for (size_t nAt = strText.find(strPart); nAt != std::string::npos; nAt = strText.find(strPart, nAt + 1))
-        ++nCount;
-    return nCount;
-}
-
 // The identity a reconcile told to the application names at its end, " ( <identity> )".
 std::string IdentityOfTold(const std::string& strTold)
 {
     const size_t nOpen = strTold.rfind(" ( R");
     return nOpen == std::string::npos ? std::string() : strTold.substr(nOpen + 3, strTold.size() - nOpen - 5);
-}
-
-// The CRC-32 the server checks the lines of its reconcile file with.
-uint32_t LineCheck(const std::string& strText)
-{
-    uint32_t ulCrc = 0xFFFFFFFFu;
-    for (const char ch : strText)
-    {
-        ulCrc ^= static_cast<unsigned char>(ch);
-        for (int nBit = 0; nBit < 8; ++nBit)
-            ulCrc = (ulCrc >> 1) ^ (0xEDB88320u & (0u - (ulCrc & 1u)));
-    }
-    return ~ulCrc;
-}
-
-// A reconcile file as the server writes it, of reconciles "R1800000000-1" to "-<n>" of one
-// note of 2000 each.
-std::string ReconcileFileOf(int nReconciles)
-{
-    std::string strFile = "#carvellNotesToReconcile\t" + std::to_string(nReconciles) + "\t" + std::to_string(nReconciles) + "\n";
-    for (int n = 1; n <= nReconciles; ++n)
-    {
-        const std::string strLine = "R1800000000-" + std::to_string(n) + "\t0\t1\t2000\t0\t0\t\tthe Note Journal is Damaged";
-        char check[9];
-        std::snprintf(check, sizeof(check), "%08x", LineCheck(strLine));
-        strFile += strLine + "\t" + check + "\n";
-    }
-    return strFile;
 }
 
 long PaidBySimulator(const BnrSimulator& simulator)

@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <sstream>
 #include <stdexcept>
@@ -48,6 +49,43 @@ inline void WriteWholeFile(const std::string& strPath, const std::string& strTex
 {
     std::ofstream stream(strPath, std::ios::binary | std::ios::trunc);
     stream << strText;
+}
+
+// How often the part is in the text.
+inline size_t CountOf(const std::string& strText, const std::string& strPart)
+{
+    size_t nCount = 0;
+    for (size_t nAt = strText.find(strPart); nAt != std::string::npos; nAt = strText.find(strPart, nAt + 1))
+        ++nCount;
+    return nCount;
+}
+
+// The CRC-32 the server checks the lines of its reconcile file with.
+inline uint32_t LineCheck(const std::string& strText)
+{
+    uint32_t ulCrc = 0xFFFFFFFFu;
+    for (const char ch : strText)
+    {
+        ulCrc ^= static_cast<unsigned char>(ch);
+        for (int nBit = 0; nBit < 8; ++nBit)
+            ulCrc = (ulCrc >> 1) ^ (0xEDB88320u & (0u - (ulCrc & 1u)));
+    }
+    return ~ulCrc;
+}
+
+// A reconcile file as the server writes it, of reconciles "R1800000000-1" to "-<n>" of one
+// note of 2000 each.
+inline std::string ReconcileFileOf(int nReconciles)
+{
+    std::string strFile = "#carvellNotesToReconcile\t" + std::to_string(nReconciles) + "\t" + std::to_string(nReconciles) + "\n";
+    for (int n = 1; n <= nReconciles; ++n)
+    {
+        const std::string strLine = "R1800000000-" + std::to_string(n) + "\t0\t1\t2000\t0\t0\t\tthe Note Journal is Damaged";
+        char check[9];
+        std::snprintf(check, sizeof(check), "%08x", LineCheck(strLine));
+        strFile += strLine + "\t" + check + "\n";
+    }
+    return strFile;
 }
 
 // A port of 127.0.0.1 free when asked.
@@ -109,6 +147,15 @@ public:
 
     std::string Path(const std::string& strRelative) const { return m_strRoot + "/" + strRelative; }
     std::string Log() const { return ReadWholeFile(Path("Capture/BnrInterface.0")); }
+    // Every generation of the log, oldest first: the whole log of a run that went on long
+    // enough for the server to start new ones, where no other run logged on the tree.
+    std::string WholeLog() const
+    {
+        std::string strLog;
+        for (int nGeneration = 10; nGeneration >= 0; --nGeneration)
+            strLog += ReadWholeFile(Path("Capture/BnrInterface." + std::to_string(nGeneration)));
+        return strLog;
+    }
 
     // Starts the server and waits until its control thread is ready.
     bool Start()
@@ -254,16 +301,46 @@ public:
         m_bDrop = true;
         return ThreadTestSupport::WaitUntil([&] { return m_nClosed > nClosed; });
     }
-    // The link is dropped as soon as the server sends the text, which the lane never gets
-    // (the lane gone with it on its way); Dropped() tells once it was.
-    void DropWhenServerSends(const std::string& strText)
+    enum Side
+    {
+        FROM_LANE = 0,
+        FROM_SERVER = 1
+    };
+    // What the relay does once a side sends the text: drops the link (the other side never
+    // gets it, gone with it on its way), or holds it and all that side sends after it on
+    // this link until PassOnHeld.
+    enum OnText
+    {
+        DROP_LINK,
+        HOLD
+    };
+
+    // The link is dropped as soon as the server sends the text; Dropped() tells once it was.
+    void DropWhenServerSends(const std::string& strText) { WhenSent(FROM_SERVER, strText, DROP_LINK); }
+    bool Dropped() const { return Seen(); }
+
+    void WhenSent(Side eFrom, const std::string& strText, OnText eWhat)
     {
         std::lock_guard<std::mutex> lock(m_dropLock);
+        m_eWatchedSide = eFrom;
+        m_eOnText = eWhat;
         m_strDropOn = strText;
     }
-    bool Dropped() const
+    // The watched text came; false after the time-out.
+    bool Seen() const
     {
         return ThreadTestSupport::WaitUntil([&] { return m_bDroppedOnText.load(); }, std::chrono::milliseconds(30000));
+    }
+    // What is held goes on to the other side, then fnAfter runs on the relay's thread at once
+    // (the lane killed with it just arrived); true once both are done.
+    bool PassOnHeld(std::function<void()> fnAfter)
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_dropLock);
+            m_fnAfterHeld = std::move(fnAfter);
+        }
+        m_bPassOnHeld = true;
+        return ThreadTestSupport::WaitUntil([&] { return m_bHeldPassedOn.load(); }, std::chrono::milliseconds(30000));
     }
 
 private:
@@ -298,11 +375,30 @@ private:
     {
         static const std::string GREETING = "<Status>Initialized</Status>";
         m_bDrop = false;
-        // The end of what the server sent on this link, for a greeting cut over two reads.
-        std::string strFromServer;
+        // The end of what each side sent on this link, for a text cut over two reads, and
+        // what a side sent since it is held.
+        std::string tails[2];
+        std::string held[2];
+        bool bHolding[2] = {false, false};
         char buffer[4096];
         while (!m_bStop && !m_bDrop)
         {
+            for (int n = 0; n < 2; ++n)
+                if (bHolding[n] && m_bPassOnHeld.exchange(false))
+                {
+                    bHolding[n] = false;
+                    if (::send(n == 0 ? nServer : nLane, held[n].data(), held[n].size(), MSG_NOSIGNAL) !=
+                        static_cast<ssize_t>(held[n].size()))
+                        return;
+                    std::function<void()> fnAfter;
+                    {
+                        std::lock_guard<std::mutex> lock(m_dropLock);
+                        fnAfter.swap(m_fnAfterHeld);
+                    }
+                    if (fnAfter)
+                        fnAfter();
+                    m_bHeldPassedOn = true;
+                }
             pollfd ends[2] = {{nLane, POLLIN, 0}, {nServer, POLLIN, 0}};
             if (::poll(ends, 2, 20) <= 0)
                 continue;
@@ -311,38 +407,67 @@ private:
                 if ((ends[n].revents & (POLLIN | POLLHUP | POLLERR)) == 0)
                     continue;
                 const ssize_t nRead = ::read(ends[n].fd, buffer, sizeof(buffer));
-                if (nRead > 0 && n == 1 && DropsOn(strFromServer + std::string(buffer, static_cast<size_t>(nRead))))
-                {
-                    m_bDroppedOnText = true;
+                if (nRead <= 0)
                     return;
-                }
-                if (nRead <= 0 || ::send(ends[1 - n].fd, buffer, static_cast<size_t>(nRead), MSG_NOSIGNAL) != nRead)
-                    return;
-                if (n == 1)
+                const std::string strRead(buffer, static_cast<size_t>(nRead));
+                if (!bHolding[n])
+                    switch (Watched(static_cast<Side>(n), tails[n], strRead))
+                    {
+                    case WATCH_DROP:
+                        m_bDroppedOnText = true;
+                        return;
+                    case WATCH_HOLD:
+                        m_bDroppedOnText = true;
+                        bHolding[n] = true;
+                        break;
+                    case WATCH_NONE:
+                        break;
+                    }
+                const std::string strSeen = tails[n] + strRead;
+                tails[n] = strSeen.substr(strSeen.size() > 256 ? strSeen.size() - 256 : 0);
+                if (bHolding[n])
                 {
-                    strFromServer.append(buffer, static_cast<size_t>(nRead));
-                    if (strFromServer.find(GREETING) != std::string::npos)
-                        m_nGreetedLink = m_nLinks.load();
-                    strFromServer.erase(0, strFromServer.size() > GREETING.size() ? strFromServer.size() - GREETING.size() : 0);
+                    held[n] += strRead;
+                    continue;
                 }
+                if (::send(ends[1 - n].fd, buffer, static_cast<size_t>(nRead), MSG_NOSIGNAL) != nRead)
+                    return;
+                if (n == 1 && strSeen.find(GREETING) != std::string::npos)
+                    m_nGreetedLink = m_nLinks.load();
             }
         }
     }
 
-    // Whether what the server sent holds the text to drop the link on (once).
-    bool DropsOn(const std::string& strSent)
+    enum Watch
+    {
+        WATCH_NONE,
+        WATCH_DROP,
+        WATCH_HOLD
+    };
+
+    // Whether what a side just sent (after what it sent before) holds the text watched for
+    // (once), ending in what it just sent.
+    Watch Watched(Side eFrom, const std::string& strBefore, const std::string& strRead)
     {
         std::lock_guard<std::mutex> lock(m_dropLock);
-        if (m_strDropOn.empty() || strSent.find(m_strDropOn) == std::string::npos)
-            return false;
+        if (m_strDropOn.empty() || eFrom != m_eWatchedSide)
+            return WATCH_NONE;
+        const size_t nFrom = strBefore.size() >= m_strDropOn.size() ? strBefore.size() - m_strDropOn.size() + 1 : 0;
+        if ((strBefore + strRead).find(m_strDropOn, nFrom) == std::string::npos)
+            return WATCH_NONE;
         m_strDropOn.clear();
-        return true;
+        return m_eOnText == DROP_LINK ? WATCH_DROP : WATCH_HOLD;
     }
 
     const int m_nServerPort;
     std::mutex m_dropLock;
     std::string m_strDropOn;
+    Side m_eWatchedSide = FROM_SERVER;
+    OnText m_eOnText = DROP_LINK;
+    std::function<void()> m_fnAfterHeld;
     std::atomic<bool> m_bDroppedOnText{false};
+    std::atomic<bool> m_bPassOnHeld{false};
+    std::atomic<bool> m_bHeldPassedOn{false};
     int m_nListen = -1;
     int m_nPort = 0;
     std::atomic<int> m_nLinks{0};

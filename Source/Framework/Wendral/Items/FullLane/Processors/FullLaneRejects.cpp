@@ -7,6 +7,7 @@
 #include "FullLaneTimers.h"
 #include "ItemHandlerLogDataType.h"
 #include "OptionView.h"
+#include "ThreadCancel.h"
 
 namespace
 {
@@ -148,6 +149,7 @@ void FullLaneItemHandler::InitReject(ItemMotionStr*)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         Trace(1, __LINE__, "Unknown Exception in InitReject");
     }
 }

@@ -1,0 +1,17 @@
+// ThreadCancel: a thread cancelled at the stop's bound (PosIXThreadSupport::KillThread)
+// unwinds from its cancellation point as an exception of no C++ type, and a catch-all that
+// swallows it aborts the whole process ("exception not rethrown"). A catch-all on a
+// framework thread's way calls PassOn() first, or asks Cancelling() where it lets go of
+// something before it rethrows, so the thread ends and the process goes on.
+#pragma once
+
+class ThreadCancel
+{
+public:
+    // Called inside a catch clause: whether what is being handled is a cancel's unwinding,
+    // which the clause must rethrow.
+    static bool Cancelling();
+    // Called inside a catch clause: rethrows what is being handled when it is a cancel's
+    // unwinding; returns for anything else.
+    static void PassOn();
+};

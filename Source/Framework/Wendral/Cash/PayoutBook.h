@@ -1,0 +1,169 @@
+// PayoutBook: the cash machine's book of its payouts. It keeps the saved payouts
+// ("/SavedPayouts", SavedPayouts.h: kept from before a payout's first dispense command until
+// its report and any settlement of what it left in doubt are booked, taken up at the next
+// start when a stop cut one off), where the payout last prepared stands (being paid or
+// reported: it gets one report), the application's sale of it, the report booked last
+// ("/PayoutReportKept", KeptPayoutReport.h), the settlements held until the report of the
+// payout being paid has gone, and what waits for the attendant's count (DoubtsToCount,
+// AttendantCount). Each dispenser keeps its share through its ShareRecord.
+//
+// The saved payouts are read from the persisted cash data at their first use and kept; a
+// save that took back what was written (TakenBack) has them read again.
+//
+// Ownership: a member of the cash machine (CashDeviceManager), by value; the machine is not
+// owned. The dispensers named are the machine's members.
+// Threads: the cash device thread only.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "AttendantCount.h"
+#include "DoubtsToCount.h"
+#include "SavedPayouts.h"
+#include "ShareRecord.h"
+#include "ZelkString.h"
+
+class CashDevice;
+class CashDeviceManager;
+class DeviceControlPacket;
+class EventPacket;
+
+class PayoutBook
+{
+public:
+    explicit PayoutBook(CashDeviceManager& machine) : m_machine(machine) {}
+    PayoutBook(const PayoutBook&) = delete;
+    PayoutBook& operator=(const PayoutBook&) = delete;
+
+    // The record a dispenser keeps its share through.
+    ShareRecord RecordOf(CashDevice* pDispenser) { return ShareRecord(this, pDispenser); }
+
+    // ---- The payout's stage ----
+    // A payout the machine prepared begins: being paid, saved (with its amount and sale)
+    // before its first command goes.
+    void Begin(long lAmount);
+    bool Paying() const { return m_eStage == Stage::Paying; }
+    // The payout last prepared has had its report: a second one is not sent.
+    bool IsReported() const { return m_eStage == Stage::Reported; }
+    // A payout report is about to go (szCommand): false when the payout was reported already.
+    bool TakeReport(const char* szCommand);
+    // The payout being paid was taken up at the start: its report says so.
+    bool TakenUpAtStart() const { return m_bTakenUpAtStart; }
+    // The "SaleId" of the payout's ask; empty for none.
+    const std::string& Sale() const { return m_strSale; }
+
+    // ---- A dispenser's share (ShareRecord) ----
+    // The one hand-over from a dispenser to its payout's record: the payout prepared is saved
+    // with its amount, each dispenser's share as it sends its dispense, before the command
+    // goes (false when it could not be saved: the dispense is then not sent); the count
+    // learnt after it went; the command answered (the dispenser's note of it goes; false when
+    // that could not be written); the share in doubt, or in doubt until an attendant's count
+    // (told to the application with its amount as "DISPENSE_TO_COUNT"); the doubt settled
+    // ("DispenseChangeSettled", after the report of a payout still being paid). True for
+    // every other step.
+    bool HandOver(CashDevice* pDispenser, const ShareHandOver& handOver);
+    // The dispenser's note of its command not answered yet (the latest share that has one).
+    std::string CommandOf(CashDevice* pDispenser);
+    // A save that held hand-overs was taken back: the saved payouts are read again.
+    void TakenBack() { m_bRead = false; }
+    // A dispenser finished its part outside an answer the table judges.
+    void PartDone();
+
+    // ---- Bookings ----
+    // The application's ask is being booked: its sale taken, the report kept before it goes.
+    void TakeSale(EventPacket* pEvent);
+    // The report of the payout in progress is being booked: only its shares in doubt stay,
+    // and the report is kept, in the same save, until the application's next ask.
+    void Reported(DeviceControlPacket* pReport);
+    // The settlement of that dispenser's doubt is being booked: its share goes; a doubt left
+    // to a count goes only with a count's settlement (bCounted).
+    void Settled(const std::string& strDispenser, bool bCounted);
+
+    // ---- Settlements ----
+    // The dispense in doubt of pDispenser is settled: "DispenseChangeSettled" to the
+    // machine's own thread (held while a payout is being paid, unless counted).
+    void SendSettled(CashDevice* pDispenser, long lInDoubt, long lPaid, bool bCounted = false);
+    // What the held settlements count as in doubt; they go right after the payout's report.
+    long HeldInDoubt() const;
+    void PostHeld();
+
+    // ---- At the start, and the attendant's count ----
+    // True the first time in a run: the payouts a stop cut off are to be taken up now.
+    bool FirstTakeUp();
+    // The payouts a stop cut off taken up: the one not reported paid again where its
+    // dispensers' records show a command never arrived, or booked as they show; one that
+    // cannot be is reported in doubt; what a reported one left in doubt is asked after.
+    // 1 when a payout is being paid again, else 0.
+    long TakeUp();
+    // The cash module started afresh: the counts saved before it tell nothing any more.
+    void VoidCounts();
+    DoubtsToCount& Doubts() { return m_doubtsToCount; }
+    // The attendant's count ("Dispenser", "Amount" of pCount); 1 booked, 0 refused (told).
+    long SettleCounted(DeviceControlPacket* pCount);
+    // What "PayoutRecords" tells of the payouts: the sale being paid ("PayingSaleId"), and the
+    // report kept ("SaleId", "Report" and its amounts). Announced: the application is there
+    // from now on, and the words held for it go.
+    void TellPayingSale(std::vector<std::pair<const char*, zelkString>>& vProperties);
+    void TellKeptReport(std::vector<std::pair<const char*, zelkString>>& vProperties);
+    void Announced();
+    // The sale of the first saved payout whose share of that dispenser is in doubt.
+    std::string SaleInDoubt(const std::string& strDispenser);
+    // What the reported payouts of that sale leave to an attendant's count.
+    long DoubtToCountOfSale(const std::string& strSale);
+
+private:
+    enum class Stage
+    {
+        None,
+        Paying,
+        Reported
+    };
+    // A settlement made while a payout is paid and not reported.
+    struct HeldSettlement
+    {
+        CashDevice* pDispenser;
+        long lInDoubt;
+        long lPaid;
+    };
+
+    void Read();
+    // The list into the persisted cash data; false when it failed.
+    bool Write();
+    // The payout not yet reported (the last one); null for none.
+    SavedPayout* InProgress();
+    void BeginSaved(long lAmount);
+    bool SaveShare(CashDevice* pDispenser, const ShareHandOver& handOver);
+    bool SaveResend(CashDevice* pDispenser, char cFirstTagAfter);
+    void SaveCount(CashDevice* pDispenser, int nCountBefore);
+    bool SaveAnswered(CashDevice* pDispenser);
+    void SaveInDoubt(CashDevice* pDispenser, long lInDoubt);
+    void SaveToCount(CashDevice* pDispenser, long lInDoubt);
+    SavedShare* ShareInProgress(CashDevice* pDispenser);
+    void TellDoubtToCount(CashDevice* pDispenser, long lInDoubt);
+    void SendDoubtToCount(const DoubtsToCount::Word& word);
+    void PostSettled(CashDevice* pDispenser, long lInDoubt, long lPaid, bool bCounted);
+    long RefuseCount(const std::string& strDispenser, const std::string& strAmount, long lInDoubt,
+                     const std::string& strWhy);
+    void KeepReport(DeviceControlPacket* pReport);
+    bool Resume(SavedPayout& payout);
+    void TakeUpDoubts(SavedPayout& payout);
+    void ReportCutOff(const SavedPayout& payout);
+    zelkString PathOf(const char* szPath);
+
+    CashDeviceManager& m_machine;
+    std::vector<SavedPayout> m_vSaved;
+    bool m_bRead = false;
+    bool m_bSavedTakenUp = false;
+    Stage m_eStage = Stage::None;
+    bool m_bTakenUpAtStart = false;
+    std::string m_strSale;
+    std::vector<HeldSettlement> m_vHeld;
+    // Until the application first asks the devices to announce themselves (TellRecords) a
+    // word to it reaches nobody: it is held, and told then.
+    bool m_bApplicationAnnounced = false;
+    DoubtsToCount m_doubtsToCount;
+    // The counts taken and not booked yet.
+    AttendantCount m_attendantCount;
+};

@@ -1,0 +1,224 @@
+// The tenders' book and its check at the start (TenderBook.h).
+#include "TenderBook.h"
+
+#include "DataStorageContainer.h"
+#include "DeviceControlPacket.h"
+
+namespace
+{
+
+// A tender's amount as the report gave it: digits only, at most nine.
+bool CentsOf(const std::string& strAmount, long& lCents)
+{
+    if (strAmount.empty() || strAmount.size() > 9 || strAmount.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    lCents = std::stol(strAmount);
+    return true;
+}
+
+} // namespace
+
+void TenderBook::Log(int nLevel, const std::string& strLine) const
+{
+    if (m_machine.log)
+        m_machine.log(nLevel, strLine);
+}
+
+TendersKept TenderBook::Kept()
+{
+    DataStorageContainer* pStore = m_machine.store ? m_machine.store() : nullptr;
+    const std::string strText = pStore != nullptr ? pStore->GetStrDataContent(m_machine.keptPath().c_str()).c_str() : "";
+    TendersKept kept;
+    std::string strWhy;
+    if (!TendersKept::Read(strText, kept, strWhy))
+        Log(1, "The kept tenders \"" + strText.substr(0, 80) + "\" do not read (" + strWhy + "): they are not told");
+    return kept;
+}
+
+void TenderBook::SaleNamed(const std::string& strSale)
+{
+    if (HoldsForStartNotes())
+    {
+        Log(2, "The acceptors' sale " + strSale +
+                   " waits for the note acceptor's word of what it held from before this start");
+        m_strSaleHeld = strSale;
+        return;
+    }
+    KeepSale(strSale);
+}
+
+void TenderBook::KeepSale(const std::string& strSale)
+{
+    DataStorageContainer* pStore = m_machine.store ? m_machine.store() : nullptr;
+    if (pStore == nullptr || Kept().strSale == strSale)
+        return;
+    TendersKept fresh;
+    fresh.strSale = strSale;
+    if (!pStore->SetStrDataContent(m_machine.keptPath().c_str(), fresh.Text().c_str()))
+        Log(1, "The acceptors' sale " + strSale + " could not be saved: a stop before its tenders are told loses their sale");
+}
+
+void TenderBook::KeepTender(DeviceControlPacket* pTender)
+{
+    DataStorageContainer* pStore = m_machine.store ? m_machine.store() : nullptr;
+    TendersKept kept = Kept();
+    const std::string strAmount = pTender->GetCustomPropertyValue("Amount").c_str();
+    const std::string strAcceptor = pTender->GetDeviceName().c_str();
+    std::string strSaleBefore;
+    size_t nNumberBefore = 0;
+    const bool bNoteFromBefore = m_noteFromBefore.TakeTender(strAcceptor, strSaleBefore, nNumberBefore);
+    if (!bNoteFromBefore && m_machine.takesBeforeStartDisable && m_machine.takesBeforeStartDisable(strAcceptor))
+    {
+        // Taken by acceptors a stop left enabled, after this start and before its disable was
+        // carried out: not the kept sale's, and no enable has gone for any other. It goes
+        // to the application without a sale, and is kept by none.
+        Log(2, "A tender of " + strAmount + " taken before the start's disable was carried out is booked for no sale");
+        return;
+    }
+    if (bNoteFromBefore && strSaleBefore != kept.strSale)
+    {
+        // The acceptors were enabled for another sale while the module was silent: the note
+        // the stop left in the acceptor is still the sale's it was put in for.
+        Log(2, "The note the lane's stop left in the acceptor is booked for sale " + strSaleBefore + ", its tender " +
+                   std::to_string(nNumberBefore));
+        pTender->SetCustomProperty("SaleId", strSaleBefore.c_str());
+        pTender->SetCustomProperty("TenderNumber", std::to_string(nNumberBefore).c_str());
+        return;
+    }
+    if (pStore == nullptr || kept.strSale.empty())
+        return;
+    long lCents = 0;
+    if (!CentsOf(strAmount, lCents))
+    {
+        Log(1, "A tender of sale " + kept.strSale + " gives its amount as \"" + strAmount.substr(0, 20) +
+                   "\": it is not kept");
+        return;
+    }
+    kept.vCents.push_back(lCents);
+    if (!pStore->SetStrDataContent(m_machine.keptPath().c_str(), kept.Text().c_str()))
+    {
+        Log(1, "The tender of " + strAmount + " of sale " + kept.strSale + " could not be kept");
+        return;
+    }
+    pTender->SetCustomProperty("SaleId", kept.strSale.c_str());
+    pTender->SetCustomProperty("TenderNumber", std::to_string(kept.vCents.size()).c_str());
+}
+
+void TenderBook::TellKept(Properties& vProperties)
+{
+    const TendersKept kept = Kept();
+    if (kept.strSale.empty())
+        return;
+    vProperties.emplace_back("TenderSaleId", kept.strSale.c_str());
+    if (kept.vCents.empty())
+        return;
+    vProperties.emplace_back("TendersKept", std::to_string(kept.vCents.size()).c_str());
+    while (m_vPropertyNames.size() < kept.vCents.size())
+        m_vPropertyNames.push_back("TenderKept" + std::to_string(m_vPropertyNames.size() + 1));
+    for (size_t n = 0; n < kept.vCents.size(); ++n)
+        vProperties.emplace_back(m_vPropertyNames[n].c_str(), std::to_string(kept.vCents[n]).c_str());
+}
+
+void TenderBook::StartCheckBegins()
+{
+    const TendersKept kept = Kept();
+    m_noteFromBefore.CheckBegins(kept.strSale, kept.vCents.size());
+}
+
+bool TenderBook::HoldsForStartNotes()
+{
+    if (m_eStartCheck == StartCheck::Over)
+        return false;
+    if (!m_machine.checksNotesAtStart || !m_machine.checksNotesAtStart())
+    {
+        m_eStartCheck = StartCheck::Over;
+        return false;
+    }
+    // A module that never answers does not keep the acceptors off for good.
+    if (m_strSaleHeld.empty() && !m_bEnableHeld && m_machine.holdTimer)
+        m_machine.holdTimer(true);
+    return true;
+}
+
+void TenderBook::StartNotesShown(bool bNoteHeld)
+{
+    if (m_eStartCheck == StartCheck::Over)
+        return;
+    if (bNoteHeld)
+    {
+        m_eStartCheck = StartCheck::NoteAwaited;
+        return;
+    }
+    StartNotesOver(false);
+}
+
+void TenderBook::NoteFromBeforeTendered(const char* szAcceptor)
+{
+    m_noteFromBefore.Tendered(szAcceptor);
+    if (m_eStartCheck != StartCheck::Over)
+        m_strStartNoteTenderOf = szAcceptor;
+}
+
+void TenderBook::NoteFromBeforeReturned(const char* szAcceptor, const zelkString& sAmount)
+{
+    const std::string strSale = m_noteFromBefore.TakeReturned();
+    if (strSale.empty())
+        return;
+    Log(2, std::string(szAcceptor) + " handed back the note of " + sAmount.c_str() +
+               " the lane's stop left in it: sale " + strSale + " is told");
+    if (m_machine.tell)
+        m_machine.tell("NOTE_FROM_BEFORE_RETURNED",
+                       {{"TenderSaleId", strSale.c_str()}, {"NoteAmount", sAmount}, {"Acceptor", szAcceptor}});
+}
+
+void TenderBook::TenderBooked(DeviceControlPacket* pTender)
+{
+    if (m_strStartNoteTenderOf.empty() || pTender->GetDeviceName() != m_strStartNoteTenderOf.c_str())
+        return;
+    m_strStartNoteTenderOf.clear();
+    StartNotesOver(true);
+}
+
+void TenderBook::HoldRanOut()
+{
+    if (m_eStartCheck != StartCheck::Over)
+        Log(1, "The note acceptor has not told within " + std::to_string(kStartNotesMs) +
+                   " ms what it held from before this start: the enable asked goes");
+    StartNotesOver(false);
+}
+
+void TenderBook::StartNotesOver(bool bNoteBooked)
+{
+    if (m_eStartCheck == StartCheck::Over)
+        return;
+    m_eStartCheck = StartCheck::Over;
+    m_strStartNoteTenderOf.clear();
+    if (m_machine.holdTimer)
+        m_machine.holdTimer(false);
+    const std::string strSale = m_strSaleHeld;
+    const bool bEnable = m_bEnableHeld;
+    m_strSaleHeld.clear();
+    m_bEnableHeld = false;
+    const std::string strKept = bNoteBooked ? Kept().strSale : std::string();
+    if (bNoteBooked && !strSale.empty() && strSale != strKept)
+    {
+        // Its sale's tenders stay kept until the application, told of the note, asks again.
+        Log(2, "The enable for sale " + strSale + ", asked before the note the lane before left was booked for sale " +
+                   strKept + ", does not go: the application asks again once it has taken that note");
+        if (m_machine.tell)
+            m_machine.tell("ENABLE_NOT_CARRIED_OUT", {{"SaleId", strSale.c_str()}, {"TenderSaleId", strKept.c_str()}});
+        return;
+    }
+    if (!strSale.empty())
+        KeepSale(strSale);
+    if (bEnable && m_machine.enableAcceptors)
+        m_machine.enableAcceptors();
+}
+
+bool TenderBook::AcceptorsAnsweredChanged(AcceptorsAnswered eNow)
+{
+    if (eNow == m_eAcceptorsTold)
+        return false;
+    m_eAcceptorsTold = eNow;
+    return true;
+}
