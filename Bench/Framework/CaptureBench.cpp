@@ -19,6 +19,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchInstructions.h"
 #include "BenchRun.h"
 
 #include "CapturePacket.h"
@@ -74,6 +75,7 @@ std::unique_ptr<CaptureSupport> NewSupport()
 void BM_Lines_CaptureSupport(benchmark::State& state)
 {
     std::unique_ptr<CaptureSupport> pSupport = NewSupport();
+    BENCH_COUNTED_LOOP(state);
     for (auto _ : state)
         pSupport->CaptureExt(CaptureLevelType::CAPTURE_LEVEL_WARNING, 0, __FILE__, __LINE__, "Item %d scanned",
                              static_cast<int>(state.iterations()));
@@ -86,6 +88,7 @@ std::ofstream g_plain;
 void BM_Lines_PlainBufferedWrites(benchmark::State& state)
 {
     std::unique_ptr<CaptureSupport> pSupport = NewSupport();
+    BENCH_COUNTED_LOOP(state);
     for (auto _ : state)
     {
         // The same two records the capture support builds, written without rules or flush.

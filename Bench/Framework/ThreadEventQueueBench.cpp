@@ -15,6 +15,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchInstructions.h"
 #include "BenchRun.h"
 
 #include "EventPacket.h"
@@ -85,6 +86,7 @@ void BM_HandOff(benchmark::State& state)
 {
     const size_t nPackets = static_cast<size_t>(state.range(0));
     PacketSet packets(nPackets);
+    BENCH_COUNTED_LOOP(state);
     for (auto _ : state)
     {
         // A queue per iteration, so the data structures always start empty.
@@ -110,6 +112,7 @@ void BM_PingPong(benchmark::State& state)
     PacketSet packets(1);
     Queue there;
     Queue back;
+    BENCH_COUNTED_LOOP(state);
     for (auto _ : state)
     {
         BenchTiming::TimeTwoSides(

@@ -20,6 +20,7 @@
 #include <benchmark/benchmark.h>
 
 #include "BenchRun.h"
+#include "BenchInstructions.h"
 
 #include "Lane/CashLaneFolder.h"
 #include "LatencyReport.h"
@@ -122,6 +123,7 @@ void CashReplyToAcknowledgement(benchmark::State& state)
     }
     const std::vector<uint8_t> data{'E', 'V', 'T', '_', 'B'};
     std::vector<double> vMicros;
+    BENCH_COUNTED_LOOP(state);
     for (auto _ : state)
     {
         const size_t nAcks = UsbBoardSim::CashAcks().size();
@@ -149,6 +151,7 @@ void UsbLoopbackThroughTheLink(benchmark::State& state)
         return;
     }
     std::vector<double> vMicros;
+    BENCH_COUNTED_LOOP(state);
     for (auto _ : state)
     {
         DevicePacket* pPacket =

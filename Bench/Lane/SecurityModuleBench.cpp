@@ -22,6 +22,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchInstructions.h"
 #include "BenchRun.h"
 
 #include "LatencyReport.h"
@@ -178,6 +179,7 @@ void BM_SecMod_RoundTrip(benchmark::State& state)
 {
     SecModPath path;
     std::vector<double> vMicros;
+    BENCH_COUNTED_LOOP(state);
     for (auto _ : state)
     {
         const BenchClock::time_point start = BenchClock::now();
@@ -261,6 +263,7 @@ void BM_Link_RoundTrip(benchmark::State& state)
 {
     LinkPath path;
     std::vector<double> vMicros;
+    BENCH_COUNTED_LOOP(state);
     for (auto _ : state)
     {
         const BenchClock::time_point start = BenchClock::now();

@@ -10,10 +10,13 @@
 // reply read back). One at a time; the median and the 99th percentile are reported as
 // counters (microseconds). The reply's save is durable (the file and its folder synced),
 // and so is the host's append after it: the disk's own latency for the two in series is
-// the floor of the tender at the host. After each note (not timed) the same durable
+// the floor of the tender at the host; the lane's part alone, to the host's socket, is
+// socket_. After each note (not timed) its copy of the cash data is waited for (written once
+// the cash thread is quiet, it is no part of the floor's disk; floors_before_the_copy_per_note
+// counts the notes whose copy did not come within 200 ms), then the same durable
 // replace of a file of the persisted record's size in the same folder (save_ counters),
 // then the same append to a journal of the floor's own (floor_ counters: both, timed as
-// one), and the run prints the tender at the host against the floor and against the save
+// one; copies_in_the_floor_per_note the copies written meanwhile), and the run prints the tender at the host against the floor and against the save
 // alone, and by how much each p99 is above (host_above_floor_p99_us, _above_save_). The
 // cash data keeps its checked copy beside it, as the lane's does, and the run counts the
 // copies replaced between a note's stacking and its tender at the host
@@ -32,7 +35,9 @@
 //   taskset -c 10-13 CashInBench --benchmark_filter=Board_ --benchmark_repetitions=5
 // and quiet, the same without the loops. With CASH_IN_REAL_TIME set in the environment the
 // lane's option "RealTimeLaneThreads" is on (the scripted host and the simulated board stay at
-// the normal policy: they stand for other machines).
+// the normal policy: they stand for other machines). The lane's tree is made in TMPDIR: on a
+// disk other work shares, the disk's stalls outweigh the path's own time, and TMPDIR=/dev/shm
+// leaves the path's threads and hand-offs alone in the figures.
 #include <arpa/inet.h>
 #include <dlfcn.h>
 #include <netinet/in.h>
@@ -93,6 +98,7 @@ namespace
 // When the checked copy of the cash data was replaced (the libraries' renames pass through
 // here to the C library's), so that the run counts the copies written on a tender's way.
 std::mutex g_copyLock;
+std::condition_variable g_copyWritten;
 std::vector<std::chrono::steady_clock::time_point> g_vCopyWrites;
 
 // The copies replaced in [from, to].
@@ -101,6 +107,15 @@ int CopiesWrittenBetween(std::chrono::steady_clock::time_point from, std::chrono
     std::lock_guard<std::mutex> guard(g_copyLock);
     return static_cast<int>(std::count_if(g_vCopyWrites.begin(), g_vCopyWrites.end(),
                                           [&](const auto& when) { return when >= from && when <= to; }));
+}
+
+// Waits until a copy was replaced after from; false when none was within the limit.
+bool WaitForCopyAfter(std::chrono::steady_clock::time_point from, std::chrono::milliseconds limit)
+{
+    std::unique_lock<std::mutex> guard(g_copyLock);
+    return g_copyWritten.wait_for(guard, limit, [&] {
+        return std::any_of(g_vCopyWrites.begin(), g_vCopyWrites.end(), [&](const auto& when) { return when >= from; });
+    });
 }
 
 } // namespace
@@ -113,8 +128,11 @@ extern "C" int rename(const char* szFrom, const char* szTo)
     if (nResult == 0 && nLength >= 9 && std::strcmp(szTo + nLength - 9, ".copy.xml") == 0)
     {
         const auto now = std::chrono::steady_clock::now();
-        std::lock_guard<std::mutex> guard(g_copyLock);
-        g_vCopyWrites.push_back(now);
+        {
+            std::lock_guard<std::mutex> guard(g_copyLock);
+            g_vCopyWrites.push_back(now);
+        }
+        g_copyWritten.notify_all();
     }
     return nResult;
 }
@@ -171,6 +189,12 @@ public:
         arrived = m_lastTender;
         return true;
     }
+    // When the last tender's bytes reached the host's socket (before its append).
+    CashInClock::time_point LastReceived()
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_lastReceived;
+    }
     // How long the last tender's journal append took; false when it failed.
     bool LastAppend(std::chrono::duration<double, std::micro>& taken)
     {
@@ -226,6 +250,7 @@ private:
                 const bool bJournalled = Journal(appended);
                 std::lock_guard<std::mutex> guard(m_lock);
                 ++m_nTenders;
+                m_lastReceived = arrived;
                 m_lastTender = arrived + std::chrono::duration_cast<CashInClock::duration>(appended);
                 m_lastAppend = appended;
                 m_bJournalled = bJournalled;
@@ -264,6 +289,7 @@ private:
     std::condition_variable m_changed;
     int m_nTenders = 0;
     CashInClock::time_point m_lastTender;
+    CashInClock::time_point m_lastReceived;
     std::chrono::duration<double, std::micro> m_lastAppend{};
     bool m_bJournalled = false;
     // The reader's: the journal in the tree's folder (Bin is the working folder).
@@ -447,6 +473,7 @@ void NoteStackedToTenderAtTheRequestingThread(benchmark::State& state)
     }
     std::vector<double> vMicros;
     std::vector<double> vHostMicros;
+    std::vector<double> vSocketMicros;
     std::vector<double> vJournalMicros;
     std::vector<double> vSaveMicros;
     std::vector<double> vFloorMicros;
@@ -461,6 +488,10 @@ void NoteStackedToTenderAtTheRequestingThread(benchmark::State& state)
     // The copies of the cash data replaced between a note's stacking and its tender at the
     // host: what the copy puts on the tender's way.
     long nCopiesOnTheWay = 0;
+    // Copies replaced while the floor was timed, and notes whose copy was not written before
+    // it: the floor does not carry the path's own copy.
+    long nCopiesInTheFloor = 0;
+    long nFloorsBeforeTheCopy = 0;
     std::ifstream record("../Config/PersistedCashData.xml", std::ios::binary);
     const std::string strRecord((std::istreambuf_iterator<char>(record)), std::istreambuf_iterator<char>());
     for (auto _ : state)
@@ -494,6 +525,9 @@ void NoteStackedToTenderAtTheRequestingThread(benchmark::State& state)
         state.SetIterationTime(elapsed.count());
         vMicros.push_back(elapsed.count() * 1e6);
         vHostMicros.push_back(std::chrono::duration<double, std::micro>(atHost - stacked).count());
+        // The lane's part: to the host's socket, before the host's append.
+        const CashInClock::time_point received = tree.Host().LastReceived();
+        vSocketMicros.push_back(std::chrono::duration<double, std::micro>(received - stacked).count());
         nCopiesOnTheWay += CopiesWrittenBetween(stacked, atHost);
         std::chrono::duration<double, std::micro> appended{};
         if (!tree.Host().LastAppend(appended))
@@ -506,6 +540,10 @@ void NoteStackedToTenderAtTheRequestingThread(benchmark::State& state)
         const auto settle = CashInClock::now() + 10s;
         while (UsbBoardSim::CashUnacked() != 0 && CashInClock::now() < settle)
             UsbBoardSim::WaitForCashAcks(UsbBoardSim::CashAcks().size() + 1, 50ms);
+        // The note's copy, written once its thread is quiet, is waited for (not timed): the
+        // floor's disk is not the copy's.
+        if (!WaitForCopyAfter(stacked, 200ms))
+            ++nFloorsBeforeTheCopy;
         // The disk's floor at this moment (not timed): the lane's durable save, then the
         // host's durable append, in series as on the tender's way.
         const auto saveStart = CashInClock::now();
@@ -522,15 +560,21 @@ void NoteStackedToTenderAtTheRequestingThread(benchmark::State& state)
             return;
         }
         vSaveMicros.push_back(std::chrono::duration<double, std::micro>(saveEnd - saveStart).count());
-        vFloorMicros.push_back(std::chrono::duration<double, std::micro>(CashInClock::now() - saveStart).count());
+        const auto floorEnd = CashInClock::now();
+        vFloorMicros.push_back(std::chrono::duration<double, std::micro>(floorEnd - saveStart).count());
+        nCopiesInTheFloor += CopiesWrittenBetween(saveStart, floorEnd);
     }
     BenchLatency::ReportMedianAndP99(state, vMicros);
     BenchLatency::ReportMedianAndP99(state, vHostMicros, "host_");
+    BenchLatency::ReportMedianAndP99(state, vSocketMicros, "socket_");
     BenchLatency::ReportMedianAndP99(state, vJournalMicros, "journal_");
     BenchLatency::ReportMedianAndP99(state, vSaveMicros, "save_");
     BenchLatency::ReportMedianAndP99(state, vFloorMicros, "floor_");
     state.counters["copies_on_the_way_per_note"] =
         vHostMicros.empty() ? 0.0 : static_cast<double>(nCopiesOnTheWay) / static_cast<double>(vHostMicros.size());
+    const double nNotes = vHostMicros.empty() ? 1.0 : static_cast<double>(vHostMicros.size());
+    state.counters["copies_in_the_floor_per_note"] = static_cast<double>(nCopiesInTheFloor) / nNotes;
+    state.counters["floors_before_the_copy_per_note"] = static_cast<double>(nFloorsBeforeTheCopy) / nNotes;
     state.counters["host_above_floor_p99_us"] = state.counters["host_p99_us"] - state.counters["floor_p99_us"];
     state.counters["host_above_save_p99_us"] = state.counters["host_p99_us"] - state.counters["save_p99_us"];
 }

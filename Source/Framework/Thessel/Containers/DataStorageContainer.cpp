@@ -3,8 +3,11 @@
 // automatic save after each change.
 #include "DataStorageContainer.h"
 
+#include <algorithm>
 #include <condition_variable>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <mutex>
 #include <string>
@@ -79,6 +82,66 @@ LoadNoteList& LoadNotesOfProcess()
     return *s_pList;
 }
 
+
+// A text's references read: the five named ones and numeric ones; any other is kept as written.
+std::string SalvageReadReferences(const std::string& strText)
+{
+    static const std::pair<const char*, char> named[] = {
+        {"lt", '<'}, {"gt", '>'}, {"amp", '&'}, {"quot", '"'}, {"apos", '\''}};
+    std::string strOut;
+    size_t nAt = 0;
+    for (size_t nRef = strText.find('&'); nRef != std::string::npos; nRef = strText.find('&', nAt))
+    {
+        strOut.append(strText, nAt, nRef - nAt);
+        const size_t nEnd = strText.find(';', nRef);
+        const std::string strName = nEnd == std::string::npos ? std::string() : strText.substr(nRef + 1, nEnd - nRef - 1);
+        std::string strRead;
+        for (const auto& entry : named)
+            if (strName == entry.first)
+                strRead = entry.second;
+        if (strRead.empty() && strName.size() > 1 && strName[0] == '#')
+        {
+            const bool bHex = strName[1] == 'x';
+            const std::string strDigits = strName.substr(bHex ? 2 : 1);
+            char* pEnd = nullptr;
+            const unsigned long ulCode = strDigits.empty() ? 0 : std::strtoul(strDigits.c_str(), &pEnd, bHex ? 16 : 10);
+            // Only what one byte holds: a wider character is kept as written.
+            if (pEnd != nullptr && *pEnd == '\0' && ulCode > 0 && ulCode < 0x80)
+                strRead = std::string(1, static_cast<char>(ulCode));
+        }
+        if (strRead.empty())
+        {
+            strOut += '&';
+            nAt = nRef + 1;
+            continue;
+        }
+        strOut += strRead;
+        nAt = nEnd + 1;
+    }
+    return strOut + strText.substr(nAt);
+}
+
+// The text of the first whole "<Name>text</Name>" (no markup in the text), or else of an
+// "<Name/>"; false when neither is whole in strText.
+bool SalvageFirstWholeElement(const std::string& strText, const std::string& strName, std::string& strValue)
+{
+    const std::string strOpen = "<" + strName + ">";
+    const std::string strClose = "</" + strName + ">";
+    for (size_t nOpen = strText.find(strOpen); nOpen != std::string::npos; nOpen = strText.find(strOpen, nOpen + 1))
+    {
+        const size_t nStart = nOpen + strOpen.size();
+        const size_t nMarkup = strText.find('<', nStart);
+        if (nMarkup != std::string::npos && strText.compare(nMarkup, strClose.size(), strClose) == 0)
+        {
+            strValue = SalvageReadReferences(strText.substr(nStart, nMarkup - nStart));
+            return true;
+        }
+    }
+    if (strText.find("<" + strName + "/>") == std::string::npos)
+        return false;
+    strValue.clear();
+    return true;
+}
 } // namespace
 
 // ---- Construction ----
@@ -264,6 +327,27 @@ zelkString DataStorageContainer::GetUnreadableFileKept()
 {
     AutoLock<SyncMutex> lock(&m_syncLock);
     return m_sUnreadableKept;
+}
+
+std::map<std::string, std::string> DataStorageContainer::SalvageElements(const std::vector<std::string>& vNames)
+{
+    std::map<std::string, std::string> found;
+    const zelkString sKept = GetUnreadableFileKept();
+    if (sKept.empty())
+        return found;
+    std::ifstream kept(SupportFunc::GetPlatformPath(sKept.c_str()).c_str(), std::ios::binary);
+    std::string strText(kMostSalvaged, '\0');
+    kept.read(&strText[0], static_cast<std::streamsize>(kMostSalvaged));
+    strText.resize(static_cast<size_t>(std::max<std::streamsize>(0, kept.gcount())));
+    for (const std::string& strName : vNames)
+    {
+        std::string strValue;
+        // A name that is no element name finds nothing, whatever the file holds.
+        if (!strName.empty() && strName.find_first_of("<>/& \t\r\n") == std::string::npos &&
+            SalvageFirstWholeElement(strText, strName, strValue))
+            found[strName] = strValue;
+    }
+    return found;
 }
 
 std::vector<std::string> DataStorageContainer::LoadNotes()

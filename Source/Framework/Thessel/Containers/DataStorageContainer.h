@@ -21,6 +21,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -159,6 +160,13 @@ public:
     // Every note of a load that was not READ or NEW, of all containers of the process, in
     // the order made: the host's summary tells them.
     static std::vector<std::string> LoadNotes();
+    // What is left of the file that did not read at the start (GetUnreadableFileKept): the
+    // text of each named element it still holds whole, by the first whole one,
+    // "<Name>text</Name>" (a text without markup; its references read) or else "<Name/>"
+    // (empty). A name the file does not show whole (cut off, zeroed, its tag broken) is not in
+    // the result, nor any without a file kept. At most kMostSalvaged bytes of it are read.
+    std::map<std::string, std::string> SalvageElements(const std::vector<std::string>& vNames);
+    static constexpr std::size_t kMostSalvaged = std::size_t(1) << 20;
 
     // ---- Grouped save (the thread that began the group) ----
     // Changes made between BeginGroup and EndGroup are saved once, at the end. The group

@@ -746,8 +746,10 @@ bool ThreadBase::DumpContainers(LPCTSTR szFormat)
 
 namespace
 {
-// How long a thread with a copy behind stays quiet before it writes the copy.
-const std::chrono::milliseconds kCopyQuiet(5);
+// How long a thread with a copy behind stays quiet before it writes the copy: past the way
+// of what it handled beyond it (a tender's to the host and the host's journal append, on the
+// same disk). At 5 ms a cash thread on time wrote it while the host was still appending.
+const std::chrono::milliseconds kCopyQuiet(25);
 } // namespace
 
 void ThreadBase::WriteCopiesBehind(bool bAlways)

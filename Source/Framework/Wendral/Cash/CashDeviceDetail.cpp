@@ -38,6 +38,60 @@ std::string DetailTrimBlanks(const std::string& strText)
     return strText.substr(nFirst, strText.find_last_not_of(' ') - nFirst + 1);
 }
 
+// The accounting entry's key and its parameters "Parm1" on (up to the first missing or empty
+// one, at most 999); false when one could not be written.
+bool FillAccountingEntry(DataStorageContainer& entry, ParameterList& in, const zelkString& sKey)
+{
+    if (!entry.SetStrDataContent("//CashAccountingLogEntry/Key", sKey.c_str()))
+        return false;
+    for (int i = 1; i <= 999; ++i)
+    {
+        zelkString sName, sNode;
+        sName.Format("Parm%d", i);
+        ParameterList::ParameterDataType* pParm = in.ItemDataByName(sName.c_str());
+        if (pParm == nullptr || pParm->dcType != ParameterList::dcString || pParm->strValue.empty())
+            break;
+        sNode.Format("//CashAccountingLogEntry/ParmList/Parm[%d]", i);
+        if (!entry.SetStrDataContent(sNode.c_str(), pParm->strValue.c_str()))
+            return false;
+    }
+    return true;
+}
+
+// One "denomination:count[:alternate count]" entry of a detail text, as written and as read.
+struct DetailEntry
+{
+    // An entry without a denomination before its first colon is skipped.
+    bool bNoDenomination = true;
+    std::string strDenom;
+    std::string strCount;
+    std::string strAlt = "0";
+    // Where the alternate count's colon is; -1 for none.
+    int nAltCol = -1;
+    long lDenom = 0;
+    long lCount = 0;
+    long lAlt = 0;
+};
+
+// False for a malformed entry: numbers only, anything else in an entry makes it malformed.
+bool ReadDetailEntry(const std::string& strEntry, DetailEntry& entry)
+{
+    const size_t nFirst = strEntry.find(':');
+    if (nFirst == std::string::npos || nFirst == 0)
+        return true;
+    entry.bNoDenomination = false;
+    entry.strDenom = strEntry.substr(0, nFirst);
+    const size_t nSecond = strEntry.find(':', nFirst + 1);
+    entry.nAltCol = nSecond == std::string::npos ? -1 : static_cast<int>(nSecond);
+    entry.strCount =
+        strEntry.substr(nFirst + 1, nSecond == std::string::npos ? std::string::npos : nSecond - nFirst - 1);
+    if (nSecond != std::string::npos)
+        entry.strAlt = strEntry.substr(nSecond + 1);
+    const std::string strAltTrimmed = DetailTrimBlanks(entry.strAlt);
+    return CashNumberText::ReadWhole(DetailTrimBlanks(entry.strDenom), entry.lDenom) &&
+           CashNumberText::ReadWhole(DetailTrimBlanks(entry.strCount), entry.lCount) &&
+           (strAltTrimmed.empty() || CashNumberText::ReadWhole(strAltTrimmed, entry.lAlt));
+}
 
 } // namespace
 
@@ -213,27 +267,8 @@ bool CashDeviceManager::ReadDetailText(const void* pReaderTexts, const zelkStrin
         {
             const size_t nEnd = strWorking.find(';');
             const std::string strEntry = nEnd == std::string::npos ? std::string() : strWorking.substr(0, nEnd);
-            const size_t nFirst = strEntry.find(':');
-            bool bValid = nEnd != std::string::npos && nEnd != 0;
-            long lDenom = 0, lCount = 0, lAlt = 0;
-            std::string strDenom, strCount, strAlt = "0";
-            int nAltCol = -1;
-            if (bValid && nFirst != std::string::npos && nFirst != 0)
-            {
-                strDenom = strEntry.substr(0, nFirst);
-                const size_t nSecond = strEntry.find(':', nFirst + 1);
-                nAltCol = nSecond == std::string::npos ? -1 : static_cast<int>(nSecond);
-                strCount = strEntry.substr(nFirst + 1, nSecond == std::string::npos ? std::string::npos
-                                                                                     : nSecond - nFirst - 1);
-                if (nSecond != std::string::npos)
-                    strAlt = strEntry.substr(nSecond + 1);
-                // Numbers only: anything else in an entry makes it malformed.
-                const std::string strAltTrimmed = DetailTrimBlanks(strAlt);
-                bValid = CashNumberText::ReadWhole(DetailTrimBlanks(strDenom), lDenom) &&
-                         CashNumberText::ReadWhole(DetailTrimBlanks(strCount), lCount) &&
-                         (strAltTrimmed.empty() || CashNumberText::ReadWhole(strAltTrimmed, lAlt));
-            }
-            if (!bValid)
+            DetailEntry entry;
+            if (nEnd == std::string::npos || nEnd == 0 || !ReadDetailEntry(strEntry, entry))
             {
                 bSuccess = false;
                 DETAIL_LOG(2, reader.szInvalid, sDetail.c_str(), strWorking.c_str());
@@ -241,14 +276,14 @@ bool CashDeviceManager::ReadDetailText(const void* pReaderTexts, const zelkStrin
             }
             DETAIL_LOG(4, reader.szExtracting, strEntry.c_str());
             strWorking = strWorking.substr(nEnd + 1);
-            if (nFirst == std::string::npos || nFirst == 0)
+            if (entry.bNoDenomination)
                 continue;
             if (reader.bLogAltColumn)
-                DETAIL_LOG(4, "UpdateRejectDetail(): Extracting Dispense detail: nAltCol:%d", nAltCol);
-            DETAIL_LOG(4, reader.szCount, strDenom.c_str(), strCount.c_str(), strAlt.c_str());
-            const zelkString sDenom = SupportFunc::GetStrValue(static_cast<LONG>(lDenom));
-            const zelkString sCount = SupportFunc::GetStrValue(static_cast<LONG>(lCount));
-            const zelkString sAlt = SupportFunc::GetStrValue(static_cast<LONG>(lAlt));
+                DETAIL_LOG(4, "UpdateRejectDetail(): Extracting Dispense detail: nAltCol:%d", entry.nAltCol);
+            DETAIL_LOG(4, reader.szCount, entry.strDenom.c_str(), entry.strCount.c_str(), entry.strAlt.c_str());
+            const zelkString sDenom = SupportFunc::GetStrValue(static_cast<LONG>(entry.lDenom));
+            const zelkString sCount = SupportFunc::GetStrValue(static_cast<LONG>(entry.lCount));
+            const zelkString sAlt = SupportFunc::GetStrValue(static_cast<LONG>(entry.lAlt));
             for (const DetailRow& row : reader.vRows)
             {
                 if ((row.nCondition == 1 && !bUpdateTotal) || (row.nCondition == 2 && !bUpdateTransaction))
@@ -355,36 +390,7 @@ bool CashDeviceManager::SetCashDetailXML(zelkString sPlacement, zelkString sPath
         zelkString sEntry;
         if (!EnsureDetailEntry(booking, pStore, sWho, DetailListQuery(sPlacement, sPath, sType), lDenom, sEntry))
             booking.Fail();
-
-        struct CountWrite
-        {
-            const char* szElement;
-            zelkString sValue;
-            const char* szDone;
-            const char* szError;
-        };
-        const CountWrite counts[] = {{"Count", sCnt, "SetCashDetailXML(%s):Update Denomination count at %s: %d",
-                                      "SetCashDetailXML(%s):Error updating Denomination count at %s: %s"},
-                                     {"RejectCount", sAltCnt, "SetCashDetailXML(%s):Update RejectCount count at %s: %d",
-                                      "SetCashDetailXML(%s):Error RejectCount count at %s: %s"}};
-        for (const CountWrite& count : counts)
-        {
-            if (booking.Failed())
-                break;
-            const zelkString sQuery = sEntry + "/" + count.szElement;
-            const long lOld = SupportFunc::GetLongValue(pStore->GetStrDataContent(sQuery.c_str()));
-            const long lGiven = SupportFunc::GetLongValue(count.sValue);
-            const long lNew = opp != 0 ? lOld + opp * lGiven : lGiven;
-            booking.Changing(sQuery);
-            if (pStore->SetStrDataContent(sQuery.c_str(), SupportFunc::GetStrValue(static_cast<LONG>(lNew)).c_str()))
-                DETAIL_LOG(4, count.szDone, sType.c_str(), sQuery.c_str(), static_cast<int>(lNew));
-            else
-            {
-                // Both counts or neither: a failed write fails the booking.
-                DETAIL_LOG(2, count.szError, sType.c_str(), sQuery.c_str(), pStore->GetLastError().c_str());
-                booking.Fail();
-            }
-        }
+        WriteDetailCounts(booking, pStore, sEntry, sType, sCnt, sAltCnt, opp);
         return FinishDetailBooking(booking, pStore, sWho);
     }
     catch (...)
@@ -393,6 +399,41 @@ bool CashDeviceManager::SetCashDetailXML(zelkString sPlacement, zelkString sPath
         DETAIL_LOG(2, "SetCashDetailXML(%s):Unhandled Exception", sType.c_str());
     }
     return false;
+}
+
+void CashDeviceManager::WriteDetailCounts(CashReportBooking& booking, DataStorageContainer* pStore,
+                                          const zelkString& sEntry, const zelkString& sType, const zelkString& sCnt,
+                                          const zelkString& sAltCnt, int opp)
+{
+    struct CountWrite
+    {
+        const char* szElement;
+        zelkString sValue;
+        const char* szDone;
+        const char* szError;
+    };
+    const CountWrite counts[] = {{"Count", sCnt, "SetCashDetailXML(%s):Update Denomination count at %s: %d",
+                                  "SetCashDetailXML(%s):Error updating Denomination count at %s: %s"},
+                                 {"RejectCount", sAltCnt, "SetCashDetailXML(%s):Update RejectCount count at %s: %d",
+                                  "SetCashDetailXML(%s):Error RejectCount count at %s: %s"}};
+    for (const CountWrite& count : counts)
+    {
+        if (booking.Failed())
+            break;
+        const zelkString sQuery = sEntry + "/" + count.szElement;
+        const long lOld = SupportFunc::GetLongValue(pStore->GetStrDataContent(sQuery.c_str()));
+        const long lGiven = SupportFunc::GetLongValue(count.sValue);
+        const long lNew = opp != 0 ? lOld + opp * lGiven : lGiven;
+        booking.Changing(sQuery);
+        if (pStore->SetStrDataContent(sQuery.c_str(), SupportFunc::GetStrValue(static_cast<LONG>(lNew)).c_str()))
+            DETAIL_LOG(4, count.szDone, sType.c_str(), sQuery.c_str(), static_cast<int>(lNew));
+        else
+        {
+            // Both counts or neither: a failed write fails the booking.
+            DETAIL_LOG(2, count.szError, sType.c_str(), sQuery.c_str(), pStore->GetLastError().c_str());
+            booking.Fail();
+        }
+    }
 }
 
 bool CashDeviceManager::FinishDetailBooking(CashReportBooking& booking, DataStorageContainer* pStore,
@@ -404,6 +445,59 @@ bool CashDeviceManager::FinishDetailBooking(CashReportBooking& booking, DataStor
         DETAIL_LOG(2, "%s:The cash activity report could not be saved: %s", sWho.c_str(),
                    pStore->GetLastError().c_str());
     return bBooked;
+}
+
+bool CashDeviceManager::BookRecyclerEntry(CashReportBooking& booking, DataStorageContainer* pStore,
+                                          const zelkString& sList, XMLDataWrapper* pReport)
+{
+    const zelkString sWho = "SetRecyclerDetailXML()";
+    const zelkString sDenomination = pReport->GetDataStr("Denomination", FALSE);
+    const zelkString sCount = pReport->GetDataStr("Count", FALSE);
+    const zelkString sRejectCount = pReport->GetDataStr("RejectCount", FALSE);
+    const zelkString sMaxCount = pReport->GetDataStr("MaxCount", FALSE);
+    const zelkString sLowLevel = pReport->GetDataStr("LowLevel", FALSE);
+    DETAIL_LOG(4,
+               "SetRecyclerDetailXML(): Data From Node: sDenomination = '%s', sCount = '%s',sRejectCount = "
+               "'%s',sMaxCount = '%s',sLowLevel = '%s'",
+               sDenomination.c_str(), sCount.c_str(), sRejectCount.c_str(), sMaxCount.c_str(),
+               sLowLevel.c_str());
+    long lDenom = 0;
+    zelkString sEntry;
+    if (!CashNumberText::ReadWhole(DetailTrimBlanks(sDenomination.c_str()), lDenom))
+    {
+        DETAIL_LOG(2, "SetRecyclerDetailXML():Denomination is not a number: '%s'", sDenomination.c_str());
+        booking.Fail();
+        return false;
+    }
+    if (!EnsureDetailEntry(booking, pStore, sWho, sList, lDenom, sEntry))
+    {
+        booking.Fail();
+        return false;
+    }
+    // The stored counts stay; absent ones come to exist as 0.
+    std::vector<std::pair<zelkString, zelkString>> vWrites;
+    vWrites.emplace_back("Count", SupportFunc::GetStrValue(SupportFunc::GetLongValue(
+                                      pStore->GetStrDataContent((sEntry + "/Count").c_str()))));
+    if (!sRejectCount.empty())
+        vWrites.emplace_back("RejectCount", SupportFunc::GetStrValue(SupportFunc::GetLongValue(
+                                                pStore->GetStrDataContent((sEntry + "/RejectCount").c_str()))));
+    if (!sMaxCount.empty())
+        vWrites.emplace_back("MaxCount", sMaxCount);
+    if (!sLowLevel.empty())
+        vWrites.emplace_back("LowLevel", sLowLevel);
+    for (const auto& write : vWrites)
+    {
+        const zelkString sQuery = sEntry + "/" + write.first;
+        booking.Changing(sQuery);
+        if (!pStore->SetStrDataContent(sQuery.c_str(), write.second.c_str()))
+        {
+            DETAIL_LOG(2, "SetRecyclerDetailXML():Error writing %s: %s", sQuery.c_str(),
+                       pStore->GetLastError().c_str());
+            booking.Fail();
+            return false;
+        }
+    }
+    return true;
 }
 
 bool CashDeviceManager::SetRecyclerDetailXML(zelkString sPlacement, zelkString sPath, zelkString sType,
@@ -444,52 +538,8 @@ bool CashDeviceManager::SetRecyclerDetailXML(zelkString sPlacement, zelkString s
         {
             if (!pReport->SetActiveNodeFromListItem(nIndex))
                 continue;
-            const zelkString sDenomination = pReport->GetDataStr("Denomination", FALSE);
-            const zelkString sCount = pReport->GetDataStr("Count", FALSE);
-            const zelkString sRejectCount = pReport->GetDataStr("RejectCount", FALSE);
-            const zelkString sMaxCount = pReport->GetDataStr("MaxCount", FALSE);
-            const zelkString sLowLevel = pReport->GetDataStr("LowLevel", FALSE);
-            DETAIL_LOG(4,
-                       "SetRecyclerDetailXML(): Data From Node: sDenomination = '%s', sCount = '%s',sRejectCount = "
-                       "'%s',sMaxCount = '%s',sLowLevel = '%s'",
-                       sDenomination.c_str(), sCount.c_str(), sRejectCount.c_str(), sMaxCount.c_str(),
-                       sLowLevel.c_str());
-            long lDenom = 0;
-            zelkString sEntry;
-            if (!CashNumberText::ReadWhole(DetailTrimBlanks(sDenomination.c_str()), lDenom))
-            {
-                DETAIL_LOG(2, "SetRecyclerDetailXML():Denomination is not a number: '%s'", sDenomination.c_str());
-                booking.Fail();
+            if (!BookRecyclerEntry(booking, pStore, sList, pReport.get()))
                 break;
-            }
-            if (!EnsureDetailEntry(booking, pStore, sWho, sList, lDenom, sEntry))
-            {
-                booking.Fail();
-                break;
-            }
-            // The stored counts stay; absent ones come to exist as 0.
-            std::vector<std::pair<zelkString, zelkString>> vWrites;
-            vWrites.emplace_back("Count", SupportFunc::GetStrValue(SupportFunc::GetLongValue(
-                                              pStore->GetStrDataContent((sEntry + "/Count").c_str()))));
-            if (!sRejectCount.empty())
-                vWrites.emplace_back("RejectCount", SupportFunc::GetStrValue(SupportFunc::GetLongValue(
-                                                        pStore->GetStrDataContent((sEntry + "/RejectCount").c_str()))));
-            if (!sMaxCount.empty())
-                vWrites.emplace_back("MaxCount", sMaxCount);
-            if (!sLowLevel.empty())
-                vWrites.emplace_back("LowLevel", sLowLevel);
-            for (const auto& write : vWrites)
-            {
-                const zelkString sQuery = sEntry + "/" + write.first;
-                booking.Changing(sQuery);
-                if (!pStore->SetStrDataContent(sQuery.c_str(), write.second.c_str()))
-                {
-                    DETAIL_LOG(2, "SetRecyclerDetailXML():Error writing %s: %s", sQuery.c_str(),
-                               pStore->GetLastError().c_str());
-                    booking.Fail();
-                    break;
-                }
-            }
         }
         return FinishDetailBooking(booking, pStore, sWho);
     }
@@ -562,6 +612,51 @@ long CashDeviceManager::UpdateDispenseDetail(ParameterList* pIn, bool bValidate)
 
 // ---- Low levels ----
 
+// A dispenser and its media's texts in the low level options.
+struct CashDeviceManager::LowLevelMedium
+{
+    CashDevice* pDevice;
+    const char* szMedia;
+    const char* szLoading;
+    const char* szError;
+    const char* szSetting;
+    bool bNote;
+};
+
+bool CashDeviceManager::ApplyLowLevels(XMLDataWrapper* pOptions, const LowLevelMedium& medium)
+{
+    bool bSet = false;
+    zelkString sQuery;
+    sQuery.Format("//CashDispenserOptions/CashDispenserLowLevels/DispenserLowLevelList[@MediaType='%s']/"
+                  "DispenserDetail[@DeviceType=%s]/DispenserLowLevel",
+                  medium.szMedia,
+                  XMLDataWrapper::XPathStringLiteral(medium.pDevice->GetContainerTypeLabel()).c_str());
+    DETAIL_LOG(4, medium.szLoading, sQuery.c_str());
+    if (!pOptions->LoadNodeList(sQuery.c_str(), TRUE))
+    {
+        DETAIL_LOG(2, medium.szError, pOptions->GetLastError().c_str());
+        return false;
+    }
+    if (medium.bNote)
+        medium.pDevice->UpdateNoteDeviceSoftwareThresholds(pOptions);
+    else
+        medium.pDevice->UpdateCoinDeviceSoftwareThresholds(pOptions);
+    // The device may have used the document's list: load it again.
+    pOptions->LoadNodeList(sQuery.c_str(), TRUE);
+    const int nLevels = pOptions->GetNodeListlength();
+    for (int nIndex = 0; nIndex < nLevels; ++nIndex)
+    {
+        if (!pOptions->SetActiveNodeFromListItem(nIndex))
+            continue;
+        const long lDenom = pOptions->GetDataLong("Denomination", FALSE);
+        const long lLow = pOptions->GetDataLong("LowLevel", FALSE);
+        DETAIL_LOG(4, medium.szSetting, static_cast<int>(lDenom), static_cast<int>(lLow));
+        medium.pDevice->SetSoftwareLowThreshold(lDenom, lLow);
+        bSet = true;
+    }
+    return bSet;
+}
+
 long CashDeviceManager::UpdateDispenserLowLevels(ParameterList* pIn, bool bValidate)
 {
     if (bValidate)
@@ -579,55 +674,16 @@ long CashDeviceManager::UpdateDispenserLowLevels(ParameterList* pIn, bool bValid
             return 0;
         }
         DETAIL_LOG(4, "UpdateDispenserLowLevels: %s", pOptions->GetContainedXML(TRUE, false).c_str());
-        struct Medium
-        {
-            CashDevice* pDevice;
-            const char* szMedia;
-            const char* szLoading;
-            const char* szError;
-            const char* szSetting;
-            bool bNote;
-        };
-        const Medium media[] = {
+        const LowLevelMedium media[] = {
             {GetDevicePtr("Note", DISPENSER_AND_DONT_CARE), "NOTE", "Loading Note dispenser low levels: %s",
              "Error loading note low level list: %s ", "Setting software low threshold for note: denom = %d, cnt = %d",
              true},
             {GetDevicePtr("Coin", DISPENSER_AND_DONT_CARE), "COIN", "Loading Coin dispenser low levels: %s",
              "Error loading coin low level list: %s ", "Setting software low threshold for coin: denom = %d, cnt = %d",
              false}};
-        for (const Medium& medium : media)
-        {
-            if (medium.pDevice == nullptr)
-                continue;
-            zelkString sQuery;
-            sQuery.Format("//CashDispenserOptions/CashDispenserLowLevels/DispenserLowLevelList[@MediaType='%s']/"
-                          "DispenserDetail[@DeviceType=%s]/DispenserLowLevel",
-                          medium.szMedia,
-                          XMLDataWrapper::XPathStringLiteral(medium.pDevice->GetContainerTypeLabel()).c_str());
-            DETAIL_LOG(4, medium.szLoading, sQuery.c_str());
-            if (!pOptions->LoadNodeList(sQuery.c_str(), TRUE))
-            {
-                DETAIL_LOG(2, medium.szError, pOptions->GetLastError().c_str());
-                continue;
-            }
-            if (medium.bNote)
-                medium.pDevice->UpdateNoteDeviceSoftwareThresholds(pOptions);
-            else
-                medium.pDevice->UpdateCoinDeviceSoftwareThresholds(pOptions);
-            // The device may have used the document's list: load it again.
-            pOptions->LoadNodeList(sQuery.c_str(), TRUE);
-            const int nLevels = pOptions->GetNodeListlength();
-            for (int nIndex = 0; nIndex < nLevels; ++nIndex)
-            {
-                if (!pOptions->SetActiveNodeFromListItem(nIndex))
-                    continue;
-                const long lDenom = pOptions->GetDataLong("Denomination", FALSE);
-                const long lLow = pOptions->GetDataLong("LowLevel", FALSE);
-                DETAIL_LOG(4, medium.szSetting, static_cast<int>(lDenom), static_cast<int>(lLow));
-                medium.pDevice->SetSoftwareLowThreshold(lDenom, lLow);
+        for (const LowLevelMedium& medium : media)
+            if (medium.pDevice != nullptr && ApplyLowLevels(pOptions, medium))
                 lResult = 1;
-            }
-        }
     }
     catch (...)
     {
@@ -774,17 +830,7 @@ long CashDeviceManager::BuildCashAccountingLogEntry(ParameterList* pIn, bool bVa
         pTemplate.reset();
         if (pLogEntry != nullptr && pLogEntry->Loaded())
         {
-            bool bFilled = pLogEntry->SetStrDataContent("//CashAccountingLogEntry/Key", sTexts[2].c_str());
-            for (int i = 1; i <= 999 && bFilled; ++i)
-            {
-                zelkString sName, sNode;
-                sName.Format("Parm%d", i);
-                ParameterList::ParameterDataType* pParm = pIn->ItemDataByName(sName.c_str());
-                if (pParm == nullptr || pParm->dcType != ParameterList::dcString || pParm->strValue.empty())
-                    break;
-                sNode.Format("//CashAccountingLogEntry/ParmList/Parm[%d]", i);
-                bFilled = pLogEntry->SetStrDataContent(sNode.c_str(), pParm->strValue.c_str());
-            }
+            const bool bFilled = FillAccountingEntry(*pLogEntry, *pIn, sTexts[2]);
             if (GetCaptureSupport() != nullptr)
                 GetCaptureSupport()->DebugCaptureXMLContent(pLogEntry.get(), 0, __FILE__, __LINE__, "%s",
                                                             "BuildCashAccountingLogEntry:  ");

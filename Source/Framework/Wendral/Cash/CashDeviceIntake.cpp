@@ -80,8 +80,8 @@ private:
 
 zelkString CashDeviceManager::ReadKeptSeqNum()
 {
-    if (m_pReplyStore != nullptr)
-        return m_pReplyStore->GetStrDataContent(GetPersistDataPath(kSeqNumPath).c_str());
+    if (DataStorageContainer* pGroup = m_saving.ReplyGroup())
+        return pGroup->GetStrDataContent(GetPersistDataPath(kSeqNumPath).c_str());
     ThreadBase* pBase = dynamic_cast<ThreadBase*>(GetControllingSource());
     if (pBase == nullptr)
         return zelkString();
@@ -94,9 +94,10 @@ bool CashDeviceManager::WriteKeptSeqNum(unsigned char cSeqNum)
     zelkString sText;
     sText.Format("%02X", cSeqNum);
     const zelkString sPath = GetPersistDataPath(kSeqNumPath);
+    DataStorageContainer* pGroup = m_saving.ReplyGroup();
     const bool bWritten =
-        m_pReplyStore != nullptr
-            ? m_pReplyStore->SetStrDataContent(sPath.c_str(), sText.c_str())
+        pGroup != nullptr
+            ? pGroup->SetStrDataContent(sPath.c_str(), sText.c_str())
             : pBase != nullptr && pBase->SetContainerStringValue(m_PersistData.c_str(), sPath.c_str(), sText.c_str());
     if (!bWritten)
     {
@@ -222,10 +223,10 @@ zelkString CashDeviceManager::FilterDeviceData(DevicePacket* pData)
         {
             // Inside the group the number is read and written on the grouped container
             // itself, the one whose save the acknowledgement waits for.
-            m_pReplyStore = PersistedCashContainer();
-            ReplySaveGroup group(m_pReplyStore);
+            m_saving.SetReplyGroup(PersistedCashContainer());
+            ReplySaveGroup group(m_saving.ReplyGroup());
             sTrigger = CheckAndRoute(pData, pReply, nLen);
-            m_pReplyStore = nullptr;
+            m_saving.SetReplyGroup(nullptr);
             if (!group.End())
             {
                 INTAKE_LOG(1, "CashMach: Reply %x not taken, the cash data could not be saved", pReply[0]);
@@ -264,7 +265,7 @@ bool CashDeviceManager::IsOwnMoneyReport(EventPacket* pEvent)
     DeviceControlPacket* pControl = dynamic_cast<DeviceControlPacket*>(pEvent);
     if (pControl == nullptr || pControl->GetPacketID() != DeviceControlPacket::DEVICE_DATA_RECEIVED_PACKET_ID ||
         m_ControllingSource == nullptr || pControl->GetSourceName() != m_ControllingSource->GetThreadUniqueName() ||
-        IsPassedOnUnsaved(pEvent))
+        BooksSaving::IsPassedOnUnsaved(pEvent))
         return false;
     const zelkString sCommand = pControl->GetCommand();
     return sCommand == "DispenseChangeComplete" || sCommand == "DispenseChangeFailed" ||
@@ -317,9 +318,7 @@ void CashDeviceManager::HandlingSaveBegun(EventPacket* pEvent)
 void CashDeviceManager::HandlingSaveEnded(EventPacket* pEvent, bool bSaved)
 {
     // Why, before any write clears the container's word.
-    if (!bSaved)
-        if (DataStorageContainer* pStore = PersistedCashContainer())
-            m_books.SaveFailed(pStore->GetLastError());
+    m_saving.HandlingEnded(bSaved);
     if (CashDevice* pMember = OwnMoneyReporter(pEvent))
         pMember->OwnMoneyReportBooked(pEvent, bSaved);
     // What the books' state makes of it comes after the handling's own word, on every way out.
@@ -328,11 +327,12 @@ void CashDeviceManager::HandlingSaveEnded(EventPacket* pEvent, bool bSaved)
         CashDeviceManager* pManager;
         EventPacket* pEvent;
         bool bSaved;
-        ~BooksAfter() { pManager->BooksSaveEnded(pEvent, bSaved); }
+        ~BooksAfter() { pManager->m_saving.SaveEnded(pEvent, bSaved); }
     } booksAfter{this, pEvent, bSaved};
     if (bSaved)
     {
-        m_bUnsavedTenderPassedOn = false;
+        // A tender passed on unsaved before is no longer this reply's.
+        m_saving.TakeUnsavedTenderPassedOn();
         return;
     }
     // The save took back what the handling wrote: the saved payouts are what the file holds.
@@ -350,7 +350,7 @@ void CashDeviceManager::HandlingSaveEnded(EventPacket* pEvent, bool bSaved)
         if (pStore != nullptr && CashNumberText::ReadWhole(sAsked.c_str(), lAsked) && lAsked > 0)
             pStore->SetStrDataContent(GetPersistDataPath(kAskedPath).c_str(), sAsked.c_str());
         FailDispense(CashMachineStates::CMC_IDLE, CashMachineErrorEvents::CME_CAD_DISPENSER_FAIL_DURING_DISPENSE,
-                     "its payout could not be saved (" + m_books.SaveError() + ")");
+                     "its payout could not be saved (" + m_saving.SaveError() + ")");
         return;
     }
     if (IsOwnMoneyReport(pEvent))
@@ -361,11 +361,10 @@ void CashDeviceManager::HandlingSaveEnded(EventPacket* pEvent, bool bSaved)
     }
     DevicePacket* pDevice = dynamic_cast<DevicePacket*>(pEvent);
     const long nLen = pDevice != nullptr ? pDevice->GetContainedData()->DataLength : 0;
-    if (m_bUnsavedTenderPassedOn && nLen > 0)
+    if (nLen > 0 && m_saving.TakeUnsavedTenderPassedOn())
     {
         // Its tender went to the sale: the reply is taken though not saved, and the board
         // hears its number, so it does not bring the money again.
-        m_bUnsavedTenderPassedOn = false;
         INTAKE_LOG(1, "CashMach: Reply %x taken though the cash data could not be saved: its tender is passed on",
                    pDevice->GetContainedData()->DeviceData[0]);
         WriteKeptSeqNum(pDevice->GetContainedData()->DeviceData[0]);

@@ -16,7 +16,7 @@
 #include <set>
 #include <vector>
 
-#include "BooksOnDisk.h"
+#include "BooksSaving.h"
 #include "CashDevice.h"
 #include "PayoutBook.h"
 #include "SpelgarEnums.h"
@@ -229,10 +229,8 @@ public:
     // doubt. What a reported payout left in doubt is asked after until settled. 1 when a
     // payout is being paid (the table waits for it), else 0.
     virtual long TakeUpSavedPayouts(ParameterList* pIn, bool bValidate);
-    // Tells the application (and through it the attendant) when the persisted cash data was
-    // read from its copy or lost at the start, with the amounts it held; nothing when it was
-    // read. Asked as the machine is announced, so each application that comes hears it
-    // (CashDeviceBooks.cpp). 1 always.
+    // Tells the application when the start read the persisted cash data from its copy or lost
+    // it (BooksSaving::CashDataWord); asked as each application announces the machine. 1 always.
     virtual long TellCashData(ParameterList* pIn, bool bValidate);
     virtual int GetDispenseTotal();
     // The note values a dispense is split by, in their order, instead of the cassettes'.
@@ -434,6 +432,13 @@ private:
     bool EnsureDetailEntry(CashReportBooking& booking, DataStorageContainer* pStore, const zelkString& sWho,
                            const zelkString& sListQuery, long lDenom, zelkString& sEntryQuery);
     bool FinishDetailBooking(CashReportBooking& booking, DataStorageContainer* pStore, const zelkString& sWho);
+    // Pieces of the detail bookings: an entry's two counts, a recycler's entry, a dispenser's low levels.
+    void WriteDetailCounts(CashReportBooking& booking, DataStorageContainer* pStore, const zelkString& sEntry,
+                           const zelkString& sType, const zelkString& sCnt, const zelkString& sAltCnt, int opp);
+    bool BookRecyclerEntry(CashReportBooking& booking, DataStorageContainer* pStore, const zelkString& sList,
+                           XMLDataWrapper* pReport);
+    struct LowLevelMedium;
+    bool ApplyLowLevels(XMLDataWrapper* pOptions, const LowLevelMedium& medium);
     // A new document "Entry" holding one element per pair (name, text), built as elements;
     // the caller deletes it. Null when it cannot be made.
     static XMLDataWrapper* NewReportEntry(const std::vector<std::pair<const char*, zelkString>>& vChildren);
@@ -443,6 +448,13 @@ private:
     // The all-devices form and the one-device form of the device status document.
     XMLDataWrapper* BuildAllDevicesStatus(XMLDataWrapper* pDefaults);
     XMLDataWrapper* BuildOneDeviceStatus(const zelkString& sDevice, XMLDataWrapper* pDefaults);
+    // Pieces of the reports, the queries and the requests.
+    void FillCashMachStatus(XMLDataWrapper* pDoc, bool bSecModStatus, XMLDataWrapper* pDefaults, bool bDisabling);
+    zelkString StatusPropertyOf(CashDevice* pDevice, int nSelector, const zelkString& sClass, const zelkString& sProperty);
+    bool MemberOnline(CashDevice* pMember, CashDeviceType ClassType, bool bIncludeDevResponded);
+    void SendDenominationEnumeration(const std::vector<XMLDataWrapper*>& vLists);
+    long RequestOfEachSelected(const zelkString& sDeviceClass, CashDeviceType selector, const zelkString& sRequest,
+                               const zelkString& sExtraData);
     std::vector<CashDevice*> MemberCopy();
     zelkString ReadKeptSeqNum();
     // The thread's "PersistedCashData" container; null without one.
@@ -539,36 +551,16 @@ public:
         m_tenders.NoteFromBeforeReturned(szAcceptor, sAmount);
     }
 protected:
-    // After a grouped save of the cash data: a tender or a payout's report whose save failed
-    // is passed on all the same, said unsaved; the first failed save takes the acceptors off and tells it, the
-    // first save that goes through again gives them back and tells it.
-    void BooksSaveEnded(EventPacket* pEvent, bool bSaved);
-    // A tender or a payout's report passed on after its save failed (it is booked ungrouped).
-    static bool IsPassedOnUnsaved(EventPacket* pEvent);
-    // True, and the ask kept for later, while the books cannot be saved: an acceptor's
-    // enable waits for a save that goes through.
-    bool AcceptorsHeldForBooks();
-    void TellBooks(const char* szKey, const zelkString& sWhy);
+    // The books' saving (BooksSaving.h), served by the machine.
+    BooksSaving m_saving{BooksMachine()};
+    BooksSaving::Machine BooksMachine();
     // The machine's device error of that key ("CashDeviceContainsErrors"), with more properties.
     void TellMachineError(const char* szKey, const std::vector<std::pair<const char*, zelkString>>& vMore);
-    // While the books cannot be saved they are saved again every kBooksRetryMs (the
-    // acceptors, disabled, bring no reply whose save would show the disk back).
-    static const int kBooksRetryTimer = 1053;
-    static const unsigned long kBooksRetryMs = 2000;
-    void RetryBooksSave();
-    bool m_bBooksUnsaved = false;
-    bool m_bAcceptorsHeldForBooks = false;
-    // Whether the books read at the start are the latest, and why the last save failed.
-    BooksOnDisk m_books;
-    // A tender of the reply being ended was passed on unsaved: the reply counts as taken.
-    bool m_bUnsavedTenderPassedOn = false;
     // The cash port was connected once: a later connection is the link coming back.
     bool m_bCashPortConnectedOnce = false;
     // The tenders' book and the start's check of the acceptors (TenderBook.h).
     TenderBook m_tenders;
     void GiveTenderBookItsMachine();
-    // The persisted cash data while a reply's grouped save is open; null otherwise.
-    DataStorageContainer* m_pReplyStore = nullptr;
     std::function<long()> m_TickClock;
     unsigned long m_ulDeviceStartupRearm = 1000;
     unsigned long m_ulDeviceRequestTimeout = 5000;

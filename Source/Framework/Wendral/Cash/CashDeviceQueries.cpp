@@ -122,10 +122,53 @@ bool CashDeviceManager::GetDevicesInitialized(const char* csDeviceClass, CashDev
     return bConsidered;
 }
 
+bool CashDeviceManager::MemberOnline(CashDevice* pMember, CashDeviceType ClassType, bool bIncludeDevResponded)
+{
+    bool bAnswer = true;
+    const zelkString sName = pMember->GetLogicalName();
+    const bool bResponded = pMember->GetRespondedToStatusRequest();
+    const bool bErrors = pMember->GetDeviceErrorList()->GetStatusDetailLength() > 0;
+    const bool bAcceptorOnline = pMember->GetAcceptorDeviceOnline();
+    const bool bDispenserOnline = pMember->GetDispenserDeviceOnline();
+    // One side judged as it answers, and logged.
+    auto sideAnswers = [&](const char* szSide, bool bOnline) {
+        QUERIES_LOG(4, "GetDeviceOnline() Interrogating %s [%s]: Online = %s, Responded = %s, Error = %s", szSide,
+                    sName.c_str(), QueriesBool(bOnline), QueriesBool(bResponded), QueriesBool(bErrors));
+        return !bErrors && bOnline;
+    };
+    switch (ClassType)
+    {
+    case ACCEPTOR_AND_NO_DISPENSER:
+    case ACCEPTOR_AND_DONT_CARE:
+        if (pMember->CanAcceptCash() && !sideAnswers("Acceptor", bAcceptorOnline))
+            bAnswer = false;
+        break;
+    case DISPENSER_AND_NO_ACCEPTOR:
+    case DISPENSER_AND_DONT_CARE:
+        if (pMember->CanDispenseCash() && !sideAnswers("Dispenser", bDispenserOnline))
+            bAnswer = false;
+        break;
+    case ACCEPTOR_OR_DISPENSER:
+    {
+        // Both sides are logged, whatever the first shows.
+        const bool bAcceptorAnswers = sideAnswers("Acceptor", bAcceptorOnline);
+        const bool bDispenserAnswers = sideAnswers("Dispenser", bDispenserOnline);
+        if (!bAcceptorAnswers || !bDispenserAnswers || (bIncludeDevResponded && !bResponded))
+            bAnswer = false;
+        break;
+    }
+    case ACCEPTOR_AND_DISPENSER:
+        QUERIES_LOG(2, "GetDeviceOnline() Invalid Class Type: %d", static_cast<int>(ClassType));
+        break;
+    }
+    if (ClassType != ACCEPTOR_AND_DISPENSER && bIncludeDevResponded && !bResponded)
+        bAnswer = false;
+    return bAnswer;
+}
+
 bool CashDeviceManager::GetDeviceOnline(const char* csDeviceClass, CashDeviceType ClassType,
                                         bool bIncludeDevResponded)
 {
-    bool bAnswer = true;
     bool bConsidered = false;
     try
     {
@@ -138,53 +181,9 @@ bool CashDeviceManager::GetDeviceOnline(const char* csDeviceClass, CashDeviceTyp
                 if (!MatchesClass(pMember, csDeviceClass, true) || !IsDeviceSelected(pMember, "", ClassType))
                     continue;
                 bConsidered = true;
-                const zelkString sName = pMember->GetLogicalName();
-                const bool bResponded = pMember->GetRespondedToStatusRequest();
-                const bool bErrors = pMember->GetDeviceErrorList()->GetStatusDetailLength() > 0;
-                const bool bAcceptorOnline = pMember->GetAcceptorDeviceOnline();
-                const bool bDispenserOnline = pMember->GetDispenserDeviceOnline();
-                switch (ClassType)
+                if (!MemberOnline(pMember, ClassType, bIncludeDevResponded))
                 {
-                case ACCEPTOR_AND_NO_DISPENSER:
-                case ACCEPTOR_AND_DONT_CARE:
-                    if (!pMember->CanAcceptCash())
-                        break;
-                    QUERIES_LOG(4, "GetDeviceOnline() Interrogating Acceptor [%s]: Online = %s, Responded = %s, Error = %s ",
-                                sName.c_str(), QueriesBool(bAcceptorOnline), QueriesBool(bResponded),
-                                QueriesBool(bErrors));
-                    if (bErrors || !bAcceptorOnline)
-                        bAnswer = false;
-                    break;
-                case DISPENSER_AND_NO_ACCEPTOR:
-                case DISPENSER_AND_DONT_CARE:
-                    if (!pMember->CanDispenseCash())
-                        break;
-                    QUERIES_LOG(4,
-                                "GetDeviceOnline() Interrogating Dispenser [%s]: Online = %s, Responded = %s, Error = %s  ",
-                                sName.c_str(), QueriesBool(bDispenserOnline), QueriesBool(bResponded),
-                                QueriesBool(bErrors));
-                    if (bErrors || !bDispenserOnline)
-                        bAnswer = false;
-                    break;
-                case ACCEPTOR_OR_DISPENSER:
-                    QUERIES_LOG(4, "GetDeviceOnline() Interrogating Accpetor [%s]: Online = %s, Responded = %s, Error = %s ",
-                                sName.c_str(), QueriesBool(bAcceptorOnline), QueriesBool(bResponded),
-                                QueriesBool(bErrors));
-                    QUERIES_LOG(4, "GetDeviceOnline() Interrogating Dispenser [%s]: Online = %s, Responded = %s, Error = %s ",
-                                sName.c_str(), QueriesBool(bDispenserOnline), QueriesBool(bResponded),
-                                QueriesBool(bErrors));
-                    if (bErrors || !bAcceptorOnline || (bIncludeDevResponded && !bResponded) || !bDispenserOnline)
-                        bAnswer = false;
-                    break;
-                case ACCEPTOR_AND_DISPENSER:
-                    QUERIES_LOG(2, "GetDeviceOnline() Invalid Class Type: %d", static_cast<int>(ClassType));
-                    break;
-                }
-                if (ClassType != ACCEPTOR_AND_DISPENSER && bIncludeDevResponded && !bResponded)
-                    bAnswer = false;
-                if (!bAnswer)
-                {
-                    QUERIES_LOG(2, "Device Reporting Offline or Error: %s", sName.c_str());
+                    QUERIES_LOG(2, "Device Reporting Offline or Error: %s", pMember->GetLogicalName().c_str());
                     return false;
                 }
             }
@@ -198,14 +197,14 @@ bool CashDeviceManager::GetDeviceOnline(const char* csDeviceClass, CashDeviceTyp
     {
         ThreadCancel::PassOn();
         QUERIES_LOG(1, "Unknown Exception Occured in GetDeviceOnline. ClassType = %d", static_cast<int>(ClassType));
-        return bAnswer;
+        return true;
     }
     if (!bConsidered)
     {
         QUERIES_LOG(2, "GetDeviceOnline() No Devices Found!!!");
         return false;
     }
-    return bAnswer;
+    return true;
 }
 
 // ---- Workers ----
@@ -317,6 +316,36 @@ zelkString CashDeviceManager::GetAllCashDevicesOnline(ParameterList*, bool bVali
     return "false";
 }
 
+void CashDeviceManager::SendDenominationEnumeration(const std::vector<XMLDataWrapper*>& vLists)
+{
+    StateDeviceThread* pThread = GetControlingPtr();
+    if (pThread == nullptr)
+        return;
+    XMLDataWrapper* pTemplate = pThread->GetContainerXMLValue(
+        m_Templates.c_str(), GetTemplatesPath("/CashDeviceDataTemplates/CashDeviceEnumeration").c_str(), false);
+    if (pTemplate != nullptr && pTemplate->Loaded() && pTemplate->GetContainedDocument() != nullptr)
+    {
+        xercesc::DOMElement* pRoot = pTemplate->GetContainedDocument()->getDocumentElement();
+        for (XMLDataWrapper* pDoc : vLists)
+            if (pDoc->GetContainedDocument() != nullptr)
+                pTemplate->AppendXMLToRawNode(pRoot, pDoc->GetContainedDocument()->getDocumentElement(), true);
+        DeviceControlPacket* pPacket = ThesselFactory::GetThesselFactory()->GetDeviceControlPacket(
+            DeviceControlPacket::DEVICE_DATA_RECEIVED_PACKET_ID, "");
+        pPacket->SetDeviceClass("CashDeviceManager");
+        pPacket->SetDeviceName("CashDeviceManager");
+        pPacket->SetCommand("CASH_DENOMINATION_ENUMERATION");
+        pPacket->SetData(pTemplate, false);
+        if (CaptureSupport* pCapture = GetCaptureSupport())
+            pCapture->DebugCaptureXMLContent(pTemplate, 0, __FILE__, __LINE__, "%s",
+                                             "Sending Response to EnumerateCashDevices");
+        SendMessageToSource(pPacket, false, false);
+    }
+    else
+        // Without the template no response can be built: none is sent.
+        QUERIES_LOG(2, "EnumerateCashDevices: no template /CashDeviceDataTemplates/CashDeviceEnumeration");
+    delete pTemplate;
+}
+
 long CashDeviceManager::EnumerateCashDevices(ParameterList* pIn, bool bValidate)
 {
     std::vector<XMLDataWrapper*> vKept;
@@ -353,33 +382,8 @@ long CashDeviceManager::EnumerateCashDevices(ParameterList* pIn, bool bValidate)
                 delete pDoc;
             }
         }
-        StateDeviceThread* pThread = GetControlingPtr();
-        if (pIn->ItemDataByName("SendClientResponse")->bValue && pThread != nullptr)
-        {
-            XMLDataWrapper* pTemplate = pThread->GetContainerXMLValue(
-                m_Templates.c_str(), GetTemplatesPath("/CashDeviceDataTemplates/CashDeviceEnumeration").c_str(), false);
-            if (pTemplate != nullptr && pTemplate->Loaded() && pTemplate->GetContainedDocument() != nullptr)
-            {
-                xercesc::DOMElement* pRoot = pTemplate->GetContainedDocument()->getDocumentElement();
-                for (XMLDataWrapper* pDoc : vKept)
-                    if (pDoc->GetContainedDocument() != nullptr)
-                        pTemplate->AppendXMLToRawNode(pRoot, pDoc->GetContainedDocument()->getDocumentElement(), true);
-                DeviceControlPacket* pPacket = ThesselFactory::GetThesselFactory()->GetDeviceControlPacket(
-                    DeviceControlPacket::DEVICE_DATA_RECEIVED_PACKET_ID, "");
-                pPacket->SetDeviceClass("CashDeviceManager");
-                pPacket->SetDeviceName("CashDeviceManager");
-                pPacket->SetCommand("CASH_DENOMINATION_ENUMERATION");
-                pPacket->SetData(pTemplate, false);
-                if (CaptureSupport* pCapture = GetCaptureSupport())
-                    pCapture->DebugCaptureXMLContent(pTemplate, 0, __FILE__, __LINE__, "%s",
-                                                     "Sending Response to EnumerateCashDevices");
-                SendMessageToSource(pPacket, false, false);
-            }
-            else
-                // Without the template no response can be built: none is sent.
-                QUERIES_LOG(2, "EnumerateCashDevices: no template /CashDeviceDataTemplates/CashDeviceEnumeration");
-            delete pTemplate;
-        }
+        if (pIn->ItemDataByName("SendClientResponse")->bValue)
+            SendDenominationEnumeration(vKept);
     }
     catch (...)
     {

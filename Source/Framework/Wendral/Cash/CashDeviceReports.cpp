@@ -48,6 +48,47 @@ DeviceControlPacket* ReportPacket(DeviceThreadBase* pThread, const char* szPacke
     return pPacket;
 }
 
+// The device's own properties (not its status's): true with the text when sProperty is one.
+bool DeviceOwnProperty(CashDevice* pDevice, const zelkString& sProperty, zelkString& sResult)
+{
+    if (sProperty == "ErrorListCount")
+        sResult = SupportFunc::GetStrValue(static_cast<LONG>(pDevice->GetDeviceErrorList()->GetStatusDetailLength()));
+    else if (sProperty == "MaxCoinDispense" && pDevice->CanDispenseCash())
+        sResult = SupportFunc::GetStrValue(static_cast<LONG>(pDevice->GetMaximumCoinDispense()));
+    else if (sProperty == "WarningListCount")
+        sResult =
+            SupportFunc::GetStrValue(static_cast<LONG>(pDevice->GetDeviceWarningList()->GetStatusDetailLength()));
+    else if (sProperty == "LogicalName")
+        sResult = pDevice->GetLogicalName();
+    else if (sProperty == "DispensedAmount")
+        sResult = SupportFunc::GetStrValue(static_cast<LONG>(pDevice->DispensedAmount()));
+    else if (sProperty == "CanRecycle")
+        sResult = ReportBoolText(pDevice->CanRecycleCash());
+    else if (sProperty == "CanCashMultipath")
+        sResult = ReportBoolText(pDevice->CanCashMultipath());
+    else if (sProperty == "VersionInfo")
+        sResult = pDevice->GetFormattedVersionString();
+    else if (sProperty == "ManagesCashPosition")
+        sResult = ReportBoolText(pDevice->ManagesCashPosition());
+    else
+        return false;
+    return true;
+}
+
+// Whether a default response is severe, and the device of the first ("Unknown" when it
+// cannot be told).
+bool SevereDefaultResponse(XMLDataWrapper* pDefaults, zelkString& sDevice)
+{
+    if (pDefaults == nullptr || !pDefaults->Loaded() || !pDefaults->NodeExists(".//Severity[text()='Severe']", TRUE))
+        return false;
+    sDevice = "Unknown";
+    std::unique_ptr<XMLDataWrapper> pCopy(pDefaults->Clone());
+    if (pCopy != nullptr &&
+        pCopy->SelectNode("//DefaultStatusResponseList/DefaultStatusResponse[Severity ='Severe']", TRUE))
+        sDevice = pCopy->GetAttribValue("@device");
+    return true;
+}
+
 } // namespace
 
 // ---- The cash machine status document ----
@@ -71,61 +112,7 @@ void CashDeviceManager::SendCashMachStatus(bool bSecModStatus, XMLDataWrapper* p
             REPORT_LOG(2, "Error Loading Status XML: %s, %s", m_AcceptorDeviceStatus.GetLastError().c_str(),
                        pDoc->GetLastError().c_str());
         else
-        {
-            const bool bAcceptorOnline = GetDeviceOnline("ALL", ACCEPTOR_AND_DONT_CARE, true);
-            const bool bDispenserOnline = GetDeviceOnline("ALL", DISPENSER_AND_DONT_CARE, true);
-            const bool bAcceptorEnabled = GetDeviceEnabled("ALL", ACCEPTOR_AND_DONT_CARE, bDisabling);
-            const bool bDispenserEnabled = GetDeviceEnabled("ALL", DISPENSER_AND_DONT_CARE, false);
-            bool bRequired = false, bWarning = false;
-            zelkString sWarningDesc, sErrorDesc;
-            if (!GetDevicesDisabled())
-            {
-                // Forced maintenance (a note or coin the books cannot name) is reported
-                // until the machine is initialised again.
-                bRequired = GetDevicesInError() || m_bForceCashMaint;
-                if (pDefaults != nullptr && pDefaults->Loaded() &&
-                    pDefaults->NodeExists(".//Severity[text()='Severe']", TRUE))
-                {
-                    bRequired = true;
-                    zelkString sDevice = "Unknown";
-                    std::unique_ptr<XMLDataWrapper> pCopy(pDefaults->Clone());
-                    if (pCopy != nullptr &&
-                        pCopy->SelectNode("//DefaultStatusResponseList/DefaultStatusResponse[Severity ='Severe']", TRUE))
-                        sDevice = pCopy->GetAttribValue("@device");
-                    REPORT_LOG(3, "CashMaintenanceRequired reported due to Severe Severity in Default response: "
-                                  "Device = %s",
-                               sDevice.c_str());
-                }
-                bWarning = GetDevicesInWarning();
-                sWarningDesc = BuildWarningStringDesc();
-                sErrorDesc = BuildErrorStringDesc();
-            }
-            bool bMultipath = true;
-            for (CashDevice* pMember : MemberCopy())
-                if (pMember != nullptr && !pMember->CanCashMultipath())
-                    bMultipath = false;
-            const std::vector<std::pair<const char*, zelkString>> vElements = {
-                {"AcceptorStatus/Initialized", ReportBoolText(GetDevicesInitialized("ALL", ACCEPTOR_AND_DONT_CARE))},
-                {"AcceptorStatus/Online", ReportBoolText(bAcceptorOnline)},
-                {"AcceptorStatus/Enabled", ReportBoolText(bAcceptorEnabled)},
-                {"DispenserStatus/Initialized", ReportBoolText(GetDevicesInitialized("ALL", DISPENSER_AND_DONT_CARE))},
-                {"DispenserStatus/Online", ReportBoolText(bDispenserOnline)},
-                {"DispenserStatus/Enabled", ReportBoolText(bDispenserEnabled)},
-                {"DispenserStatus/CoinDispenserLow", ReportBoolText(CheckForDispenserLow("Coin"))},
-                {"DispenserStatus/NoteDispenserLow", ReportBoolText(CheckForDispenserLow("Note"))},
-                {"Initialized", ReportBoolText(m_bInitialized)},
-                {"Online", ReportBoolText(bSecModStatus && (GetDeviceOnline("ALL", ACCEPTOR_AND_DONT_CARE, true) ||
-                                                            GetDeviceOnline("ALL", DISPENSER_AND_DONT_CARE, true)))},
-                {"Enabled", ReportBoolText(bAcceptorEnabled || bDispenserEnabled)},
-                {"CashMaintenanceRequired", ReportBoolText(bRequired)},
-                {"CashMaintenanceWarning", ReportBoolText(bWarning)},
-                {"CashMaintenanceWarningDesc", sWarningDesc},
-                {"CashMaintenanceErrorDesc", sErrorDesc},
-                {"MultipathingFeatureAvailable", ReportBoolText(bMultipath)}};
-            for (const auto& element : vElements)
-                pDoc->SetDataStr((std::string("//DeviceStatus/") + element.first).c_str(), element.second.c_str(),
-                                 TRUE);
-        }
+            FillCashMachStatus(pDoc.get(), bSecModStatus, pDefaults, bDisabling);
         DeviceControlPacket* pPacket = ReportPacket(m_ControllingSource,
                                                     DeviceControlPacket::DEVICE_STATUS_UPDATE_PACKET_ID, nullptr,
                                                     pDoc != nullptr && pDoc->Loaded() ? pDoc.get() : nullptr);
@@ -141,6 +128,57 @@ void CashDeviceManager::SendCashMachStatus(bool bSecModStatus, XMLDataWrapper* p
         ThreadCancel::PassOn();
         REPORT_LOG(2, "Unknown Error in Send Cash Device Status!!!");
     }
+}
+
+void CashDeviceManager::FillCashMachStatus(XMLDataWrapper* pDoc, bool bSecModStatus, XMLDataWrapper* pDefaults,
+                                           bool bDisabling)
+{
+    const bool bAcceptorOnline = GetDeviceOnline("ALL", ACCEPTOR_AND_DONT_CARE, true);
+    const bool bDispenserOnline = GetDeviceOnline("ALL", DISPENSER_AND_DONT_CARE, true);
+    const bool bAcceptorEnabled = GetDeviceEnabled("ALL", ACCEPTOR_AND_DONT_CARE, bDisabling);
+    const bool bDispenserEnabled = GetDeviceEnabled("ALL", DISPENSER_AND_DONT_CARE, false);
+    bool bRequired = false, bWarning = false;
+    zelkString sWarningDesc, sErrorDesc;
+    if (!GetDevicesDisabled())
+    {
+        // Forced maintenance (a note or coin the books cannot name) is reported
+        // until the machine is initialised again.
+        bRequired = GetDevicesInError() || m_bForceCashMaint;
+        zelkString sSevere;
+        if (SevereDefaultResponse(pDefaults, sSevere))
+        {
+            bRequired = true;
+            REPORT_LOG(3, "CashMaintenanceRequired reported due to Severe Severity in Default response: Device = %s",
+                       sSevere.c_str());
+        }
+        bWarning = GetDevicesInWarning();
+        sWarningDesc = BuildWarningStringDesc();
+        sErrorDesc = BuildErrorStringDesc();
+    }
+    bool bMultipath = true;
+    for (CashDevice* pMember : MemberCopy())
+        if (pMember != nullptr && !pMember->CanCashMultipath())
+            bMultipath = false;
+    const std::vector<std::pair<const char*, zelkString>> vElements = {
+        {"AcceptorStatus/Initialized", ReportBoolText(GetDevicesInitialized("ALL", ACCEPTOR_AND_DONT_CARE))},
+        {"AcceptorStatus/Online", ReportBoolText(bAcceptorOnline)},
+        {"AcceptorStatus/Enabled", ReportBoolText(bAcceptorEnabled)},
+        {"DispenserStatus/Initialized", ReportBoolText(GetDevicesInitialized("ALL", DISPENSER_AND_DONT_CARE))},
+        {"DispenserStatus/Online", ReportBoolText(bDispenserOnline)},
+        {"DispenserStatus/Enabled", ReportBoolText(bDispenserEnabled)},
+        {"DispenserStatus/CoinDispenserLow", ReportBoolText(CheckForDispenserLow("Coin"))},
+        {"DispenserStatus/NoteDispenserLow", ReportBoolText(CheckForDispenserLow("Note"))},
+        {"Initialized", ReportBoolText(m_bInitialized)},
+        {"Online", ReportBoolText(bSecModStatus && (GetDeviceOnline("ALL", ACCEPTOR_AND_DONT_CARE, true) ||
+                                                    GetDeviceOnline("ALL", DISPENSER_AND_DONT_CARE, true)))},
+        {"Enabled", ReportBoolText(bAcceptorEnabled || bDispenserEnabled)},
+        {"CashMaintenanceRequired", ReportBoolText(bRequired)},
+        {"CashMaintenanceWarning", ReportBoolText(bWarning)},
+        {"CashMaintenanceWarningDesc", sWarningDesc},
+        {"CashMaintenanceErrorDesc", sErrorDesc},
+        {"MultipathingFeatureAvailable", ReportBoolText(bMultipath)}};
+    for (const auto& element : vElements)
+        pDoc->SetDataStr((std::string("//DeviceStatus/") + element.first).c_str(), element.second.c_str(), TRUE);
 }
 
 // ---- The device status list ----
@@ -288,6 +326,45 @@ bool CashDeviceManager::GetDefaultDeviceStatusContainsErrors(zelkString sDevice,
 
 // ---- Workers ----
 
+zelkString CashDeviceManager::StatusPropertyOf(CashDevice* pDevice, int nSelector, const zelkString& sClass,
+                                               const zelkString& sProperty)
+{
+    BasicStatusType* pStatus = nullptr;
+    switch (nSelector)
+    {
+    case ACCEPTOR_AND_NO_DISPENSER:
+    case ACCEPTOR_AND_DONT_CARE:
+        pStatus = pDevice->GetAcceptorDeviceStatusPtr();
+        break;
+    case DISPENSER_AND_NO_ACCEPTOR:
+    case DISPENSER_AND_DONT_CARE:
+        pStatus = pDevice->GetDispenserDeviceStatusPtr();
+        break;
+    case ACCEPTOR_OR_DISPENSER:
+        REPORT_LOG(2, "GetDeviceStatusProperty: ACCEPTOR_OR_DISPENSER not really supported, using acceptor!!!; "
+                      "DeviceClass - %s, Property - %s",
+                   sClass.c_str(), sProperty.c_str());
+        pStatus = pDevice->GetAcceptorDeviceStatusPtr();
+        break;
+    default:
+        break;
+    }
+    if (pStatus == nullptr)
+    {
+        REPORT_LOG(2, "GetDeviceStatusProperty: Cannot load status pointer; DeviceClass - %s, Property - %s",
+                   sClass.c_str(), sProperty.c_str());
+        return zelkString();
+    }
+    ParameterList properties;
+    pStatus->GetProperties(properties);
+    ParameterList::ParameterDataType* pFound = properties.ItemDataByName(sProperty.c_str());
+    if (pFound != nullptr && !sProperty.empty())
+        return pFound->strValue;
+    REPORT_LOG(2, "GetDeviceStatusProperty: Property Type not found in Device Status; DeviceClass - %s, Property - %s",
+               sClass.c_str(), sProperty.c_str());
+    return zelkString();
+}
+
 zelkString CashDeviceManager::GetDeviceStatusProperty(ParameterList* pIn, bool bValidate)
 {
     if (bValidate)
@@ -328,63 +405,8 @@ zelkString CashDeviceManager::GetDeviceStatusProperty(ParameterList* pIn, bool b
                        sClass.c_str(), sProperty.c_str());
             return sResult;
         }
-        if (sProperty == "ErrorListCount")
-            sResult = SupportFunc::GetStrValue(static_cast<LONG>(pDevice->GetDeviceErrorList()->GetStatusDetailLength()));
-        else if (sProperty == "MaxCoinDispense" && pDevice->CanDispenseCash())
-            sResult = SupportFunc::GetStrValue(static_cast<LONG>(pDevice->GetMaximumCoinDispense()));
-        else if (sProperty == "WarningListCount")
-            sResult =
-                SupportFunc::GetStrValue(static_cast<LONG>(pDevice->GetDeviceWarningList()->GetStatusDetailLength()));
-        else if (sProperty == "LogicalName")
-            sResult = pDevice->GetLogicalName();
-        else if (sProperty == "DispensedAmount")
-            sResult = SupportFunc::GetStrValue(static_cast<LONG>(pDevice->DispensedAmount()));
-        else if (sProperty == "CanRecycle")
-            sResult = ReportBoolText(pDevice->CanRecycleCash());
-        else if (sProperty == "CanCashMultipath")
-            sResult = ReportBoolText(pDevice->CanCashMultipath());
-        else if (sProperty == "VersionInfo")
-            sResult = pDevice->GetFormattedVersionString();
-        else if (sProperty == "ManagesCashPosition")
-            sResult = ReportBoolText(pDevice->ManagesCashPosition());
-        else
-        {
-            BasicStatusType* pStatus = nullptr;
-            switch (nSelector)
-            {
-            case ACCEPTOR_AND_NO_DISPENSER:
-            case ACCEPTOR_AND_DONT_CARE:
-                pStatus = pDevice->GetAcceptorDeviceStatusPtr();
-                break;
-            case DISPENSER_AND_NO_ACCEPTOR:
-            case DISPENSER_AND_DONT_CARE:
-                pStatus = pDevice->GetDispenserDeviceStatusPtr();
-                break;
-            case ACCEPTOR_OR_DISPENSER:
-                REPORT_LOG(2, "GetDeviceStatusProperty: ACCEPTOR_OR_DISPENSER not really supported, using acceptor!!!; "
-                              "DeviceClass - %s, Property - %s",
-                           sClass.c_str(), sProperty.c_str());
-                pStatus = pDevice->GetAcceptorDeviceStatusPtr();
-                break;
-            default:
-                break;
-            }
-            if (pStatus == nullptr)
-            {
-                REPORT_LOG(2, "GetDeviceStatusProperty: Cannot load status pointer; DeviceClass - %s, Property - %s",
-                           sClass.c_str(), sProperty.c_str());
-                return sResult;
-            }
-            ParameterList properties;
-            pStatus->GetProperties(properties);
-            ParameterList::ParameterDataType* pFound = properties.ItemDataByName(sProperty.c_str());
-            if (pFound == nullptr || sProperty.empty())
-                REPORT_LOG(2, "GetDeviceStatusProperty: Property Type not found in Device Status; DeviceClass - %s, "
-                              "Property - %s",
-                           sClass.c_str(), sProperty.c_str());
-            else
-                sResult = pFound->strValue;
-        }
+        if (!DeviceOwnProperty(pDevice, sProperty, sResult))
+            sResult = StatusPropertyOf(pDevice, nSelector, sClass, sProperty);
         REPORT_LOG(4, "GetDeviceStatusProperty returning --%s--", sResult.c_str());
     }
     catch (...)

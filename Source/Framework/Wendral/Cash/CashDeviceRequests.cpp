@@ -2,6 +2,8 @@
 // devices, and the forwarders of the device workers DeviceBusy and CommandReject.
 #include "CashDeviceManager.h"
 
+#include <utility>
+
 #include "ParameterList.h"
 #include "StateProcessingEngine.h"
 #include "SupportFunc.h"
@@ -21,6 +23,68 @@ void RequestTextInputs(ParameterList& expected, std::initializer_list<const char
         expected.Add(zelkString(), szName);
 }
 
+// The requests that are one call of the device: true when it was one.
+bool ServeOneCallRequest(CashDevice* pDev, int nRequest)
+{
+    // What each returns is not the request's answer: it was sent.
+    typedef void (*Call)(CashDevice*);
+    static const std::pair<int, Call> kCalls[] = {
+        {CashDeviceRequestEnum::SetDeviceInitialization, [](CashDevice* p) { p->SetDeviceInitialization(); }},
+        {CashDeviceRequestEnum::EnableDispenser, [](CashDevice* p) { p->EnableDispenser(); }},
+        {CashDeviceRequestEnum::DisableDispenser, [](CashDevice* p) { p->DisableDispenser(); }},
+        {CashDeviceRequestEnum::RequestDeviceStatus, [](CashDevice* p) { p->RequestStatus(); }},
+        {CashDeviceRequestEnum::RequestDispenseStatus, [](CashDevice* p) { p->SendRequestDispenseStatus(); }},
+        {CashDeviceRequestEnum::ResetCashInputSequence, [](CashDevice* p) { p->ResetCashInputSequence(); }},
+        {CashDeviceRequestEnum::EndCashInputSequence, [](CashDevice* p) { p->EndCashInputSequence(); }},
+        {CashDeviceRequestEnum::RequestVersionInfo, [](CashDevice* p) { p->RequestVersionInfo(); }}};
+    for (const auto& call : kCalls)
+        if (call.first == nRequest)
+        {
+            call.second(pDev);
+            return true;
+        }
+    if (nRequest != CashDeviceRequestEnum::EnableSendUpdatedTotalsOnChange &&
+        nRequest != CashDeviceRequestEnum::DisableSendUpdatedTotalsOnChange)
+        return false;
+    pDev->SetSendUpdatedTotalsOnChange(nRequest == CashDeviceRequestEnum::EnableSendUpdatedTotalsOnChange);
+    return true;
+}
+
+// The requests that set or reset the device's state: true when it was one.
+bool ServeStateRequest(CashDevice* pDev, int nRequest, const zelkString& sExtraData)
+{
+    switch (nRequest)
+    {
+    case CashDeviceRequestEnum::SetDispenserState:
+        if (pDev->CanDispenseCash())
+            pDev->SetDispenserState(CashMachineDeviceDispenserStateEnum(sExtraData.c_str()));
+        return true;
+    case CashDeviceRequestEnum::SetAcceptorState:
+        if (pDev->CanAcceptCash())
+            pDev->SetAcceptorState(CashMachineDeviceAcceptorStateEnum(sExtraData.c_str()));
+        return true;
+    case CashDeviceRequestEnum::SetDeviceOnline:
+        pDev->SetAcceptorDeviceOnline(SupportFunc::GetBoolValue(sExtraData));
+        pDev->SetDispenserDeviceOnline(SupportFunc::GetBoolValue(sExtraData));
+        return true;
+    case CashDeviceRequestEnum::ResetDeviceStatusDetail:
+        pDev->ResetDeviceResponse();
+        pDev->GetDeviceErrorList()->ResetDataMembers();
+        return true;
+    case CashDeviceRequestEnum::UpdateDispenserStateIdle:
+        pDev->SetDispenserState(CashMachineDeviceDispenserStateEnum(CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_IDLE));
+        return true;
+    case CashDeviceRequestEnum::ResetDevice:
+        if (pDev->CanAcceptCash())
+            pDev->ResetAcceptor();
+        if (pDev->CanDispenseCash())
+            pDev->ResetDispenser();
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 long CashDeviceManager::ServiceCashDeviceRequest(CashDevice* pDev, const zelkString& sRequest,
@@ -38,24 +102,9 @@ long CashDeviceManager::ServiceCashDeviceRequest(CashDevice* pDev, const zelkStr
     {
         switch (request.Value())
         {
-        case CashDeviceRequestEnum::SetDispenserState:
-            if (pDev->CanDispenseCash())
-                pDev->SetDispenserState(CashMachineDeviceDispenserStateEnum(sExtraData.c_str()));
-            return 1;
-        case CashDeviceRequestEnum::SetAcceptorState:
-            if (pDev->CanAcceptCash())
-                pDev->SetAcceptorState(CashMachineDeviceAcceptorStateEnum(sExtraData.c_str()));
-            return 1;
-        case CashDeviceRequestEnum::SetDeviceOnline:
-            pDev->SetAcceptorDeviceOnline(SupportFunc::GetBoolValue(sExtraData));
-            pDev->SetDispenserDeviceOnline(SupportFunc::GetBoolValue(sExtraData));
-            return 1;
-        case CashDeviceRequestEnum::SetDeviceInitialization:
-            pDev->SetDeviceInitialization();
-            return 1;
         case CashDeviceRequestEnum::EnableAcceptor:
             // No cash is taken in that the books cannot hold.
-            if (pDev->CanAcceptCash() && AcceptorsHeldForBooks())
+            if (pDev->CanAcceptCash() && m_saving.HoldAcceptors())
                 return 0;
             // A note the lane before left in the acceptor is booked for its sale first.
             if (pDev->CanAcceptCash() && m_tenders.HoldsForStartNotes())
@@ -65,54 +114,16 @@ long CashDeviceManager::ServiceCashDeviceRequest(CashDevice* pDev, const zelkStr
             }
             pDev->EnableAcceptor();
             return 1;
-        case CashDeviceRequestEnum::EnableDispenser:
-            pDev->EnableDispenser();
-            return 1;
         case CashDeviceRequestEnum::DisableAcceptor:
-            m_bAcceptorsHeldForBooks = false;
+            m_saving.AcceptorsDisableAsked();
             m_tenders.ReleaseEnable();
             pDev->DisableAcceptor();
             return 1;
-        case CashDeviceRequestEnum::DisableDispenser:
-            pDev->DisableDispenser();
-            return 1;
-        case CashDeviceRequestEnum::RequestDeviceStatus:
-            pDev->RequestStatus();
-            return 1;
         case CashDeviceRequestEnum::Dispense:
             return pDev->Dispense(SupportFunc::GetIntValue(sExtraData));
-        case CashDeviceRequestEnum::RequestDispenseStatus:
-            pDev->SendRequestDispenseStatus();
-            return 1;
-        case CashDeviceRequestEnum::ResetDeviceStatusDetail:
-            pDev->ResetDeviceResponse();
-            pDev->GetDeviceErrorList()->ResetDataMembers();
-            return 1;
-        case CashDeviceRequestEnum::ResetCashInputSequence:
-            pDev->ResetCashInputSequence();
-            return 1;
-        case CashDeviceRequestEnum::EndCashInputSequence:
-            pDev->EndCashInputSequence();
-            return 1;
-        case CashDeviceRequestEnum::UpdateDispenserStateIdle:
-            pDev->SetDispenserState(CashMachineDeviceDispenserStateEnum(CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_IDLE));
-            return 1;
-        case CashDeviceRequestEnum::RequestVersionInfo:
-            pDev->RequestVersionInfo();
-            return 1;
-        case CashDeviceRequestEnum::ResetDevice:
-            if (pDev->CanAcceptCash())
-                pDev->ResetAcceptor();
-            if (pDev->CanDispenseCash())
-                pDev->ResetDispenser();
-            return 1;
-        case CashDeviceRequestEnum::EnableSendUpdatedTotalsOnChange:
-            pDev->SetSendUpdatedTotalsOnChange(true);
-            return 1;
-        case CashDeviceRequestEnum::DisableSendUpdatedTotalsOnChange:
-            pDev->SetSendUpdatedTotalsOnChange(false);
-            return 1;
         default:
+            if (ServeOneCallRequest(pDev, request.Value()) || ServeStateRequest(pDev, request.Value(), sExtraData))
+                return 1;
             REQUESTS_LOG(4, "ServiceCashDeviceRequest(): Took Default Case : %s : %d", sRequest.c_str(),
                          static_cast<int>(request.Value()));
             return 0;
@@ -127,6 +138,30 @@ long CashDeviceManager::ServiceCashDeviceRequest(CashDevice* pDev, const zelkStr
                      sExtraData.c_str());
     }
     return 0;
+}
+
+long CashDeviceManager::RequestOfEachSelected(const zelkString& sDeviceClass, CashDeviceType selector,
+                                              const zelkString& sRequest, const zelkString& sExtraData)
+{
+    long lResult = -1;
+    for (CashDevice* pMember : MemberCopy())
+    {
+        try
+        {
+            if (!IsDeviceSelected(pMember, sDeviceClass, selector))
+                continue;
+            if (lResult == -1)
+                lResult = 1;
+            const long lAnswer = ServiceCashDeviceRequest(pMember, sRequest, sExtraData);
+            if (lAnswer != 1)
+                lResult = lAnswer;
+        }
+        catch (...)
+        {
+            ThreadCancel::PassOn();
+        }
+    }
+    return lResult;
 }
 
 long CashDeviceManager::SendCashDeviceRequest(ParameterList* pIn, bool bValidate)
@@ -167,24 +202,7 @@ long CashDeviceManager::SendCashDeviceRequest(ParameterList* pIn, bool bValidate
             CashDevice* pTarget = GetDevicePtr(sMedia.c_str(), selector);
             return pTarget == nullptr ? -1 : ServiceCashDeviceRequest(pTarget, sRequest, sExtraData);
         }
-        lResult = -1;
-        for (CashDevice* pMember : MemberCopy())
-        {
-            try
-            {
-                if (!IsDeviceSelected(pMember, sDeviceClass, selector))
-                    continue;
-                if (lResult == -1)
-                    lResult = 1;
-                const long lAnswer = ServiceCashDeviceRequest(pMember, sRequest, sExtraData);
-                if (lAnswer != 1)
-                    lResult = lAnswer;
-            }
-            catch (...)
-            {
-                ThreadCancel::PassOn();
-            }
-        }
+        lResult = RequestOfEachSelected(sDeviceClass, selector, sRequest, sExtraData);
     }
     catch (...)
     {

@@ -484,9 +484,9 @@ void CashDeviceManager::CashModuleSilent(bool bFailAndMark)
 
 void CashDeviceManager::ProcessTimerEvent(CashMachineTimers Timer)
 {
-    if (static_cast<int>(Timer.Value()) == kBooksRetryTimer)
+    if (static_cast<int>(Timer.Value()) == BooksSaving::kRetryTimer)
     {
-        RetryBooksSave();
+        m_saving.Retry();
         return;
     }
     if (static_cast<int>(Timer.Value()) == TenderBook::kStartNotesTimer)

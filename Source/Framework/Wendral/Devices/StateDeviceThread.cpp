@@ -43,7 +43,9 @@ constexpr const char* kStopReleasePacketId = "STATE_DEVICE_STOP_RELEASE";
 
 } // namespace
 
-StateDeviceThread::StateDeviceThread() : m_config(false), m_pConfigEntry(nullptr), m_Impl(nullptr) {}
+// A device thread like the others (the cash machine's saves the books on a tender's way): on
+// time with the lane's real-time option.
+StateDeviceThread::StateDeviceThread() : m_config(false), m_pConfigEntry(nullptr), m_Impl(nullptr) { RunsOnTime(); }
 
 StateDeviceThread::~StateDeviceThread()
 {

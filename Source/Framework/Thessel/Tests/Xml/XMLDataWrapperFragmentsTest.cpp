@@ -738,7 +738,9 @@ TEST_F(XMLDataWrapperFragmentsTest, ACopyReadsInTheNamespacesOfItsElementInItsDo
         ASSERT_EQ("", original.Error()) << strDocument;
         ForEachCopy(strDocument, strPath, [&](const std::string& strHow, const std::string& strText) {
             if (!strExpected.empty())
+            {
                 EXPECT_EQ(strExpected, strText) << strHow;
+            }
             const ExpandedNames copied(strText, "/*");
             EXPECT_EQ("", copied.Error()) << strHow << ": " << strText;
             EXPECT_EQ(original.Names(), copied.Names()) << strHow << " of " << strDocument << ": " << strText;

@@ -5,6 +5,7 @@
 #include "DocumentManager.h"
 #include "MemoryTracker.h"
 #include "ParserFreeDocumentInterface.h"
+#include "ThesselFactory.h"
 #include "XercesDocumentView.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,11 @@
 // state table that does not load.
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+#include <sched.h>
+
 #include <algorithm>
+#include <thread>
 #include <memory>
 #include <string>
 #include <vector>
@@ -194,6 +198,24 @@ TEST_F(StateDeviceThreadTest, ADevicesKillOfATimerItsThreadHasNotSetIsNotSent)
     ASSERT_TRUE(bSeen);
     // The requests are posted in order: the last one shows that none other went.
     EXPECT_EQ((std::vector<std::string>{strSet, strKill, strSet}), Seen("A"));
+}
+
+// Mended: with the option "RealTimeLaneThreads" a state device thread (the cash machine's,
+// which saves the books on a tender's way) stayed at the normal policy while the device
+// threads around it were raised, and lost its core to busy work beside the lane.
+TEST_F(StateDeviceThreadTest, WithTheRealTimeOptionTheThreadServesItsDeviceAtTheRealTimePolicy)
+{
+    int nGranted = -1;
+    std::thread([&] {
+        const sched_param param{1};
+        nGranted = ::pthread_setschedparam(::pthread_self(), SCHED_RR, &param);
+    }).join();
+    if (nGranted != 0)
+        GTEST_SKIP() << "this system grants no real-time priority";
+    SetOption("RealTimeLaneThreads", "true");
+    StateDeviceThread* pDev = StartLoaded();
+    ASSERT_NE(nullptr, pDev);
+    EXPECT_EQ((LogLines{"Policy(round-robin)", "Record(sync)"}), Served(pDev, {NewPacket("POLICY")}));
 }
 
 TEST_F(StateDeviceThreadTest, TheTableSendsAControlPacketToTheThreadsSources)

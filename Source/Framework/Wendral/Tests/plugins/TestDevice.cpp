@@ -1,5 +1,7 @@
 #include "TestDevice.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
@@ -133,7 +135,12 @@ long TestDevice::Record(ParameterList* pIn, bool bValidate)
     if (bValidate)
         return 1;
     ParameterList::ParameterDataType* pTag = pIn != nullptr ? pIn->ItemDataByName("Tag") : nullptr;
-    DeviceLog::Append("Record(" + std::string(pTag != nullptr ? pTag->strValue : zelkString()) + ")");
+    const std::string strTag = pTag != nullptr ? std::string(pTag->strValue) : std::string();
+    // The tag "policy": the scheduling policy of the thread that runs the table.
+    if (strTag == "policy")
+        DeviceLog::Append(::sched_getscheduler(0) == SCHED_RR ? "Policy(round-robin)" : "Policy(other)");
+    else
+        DeviceLog::Append("Record(" + strTag + ")");
     return 1;
 }
 

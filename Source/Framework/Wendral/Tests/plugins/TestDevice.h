@@ -16,8 +16,9 @@
 // - "UNHANDLED": reported as not handled, so it reaches ProcessGenericPacket;
 // - anything else goes to the base class's control processing.
 //
-// In a state device thread: its worker function "Record" logs "Record(<Tag>)"; its board
-// filter names the trigger "BoardData" for a record whose command byte is 0x42 (else
+// In a state device thread: its worker function "Record" logs "Record(<Tag>)" (for the Tag
+// "policy", "Policy(round-robin)" or "Policy(other)": the policy of the thread running it);
+// its board filter names the trigger "BoardData" for a record whose command byte is 0x42 (else
 // none); its XML filter logs "FilterXML(<id>)" and names "XmlData"; InitializeDevice also
 // logs "Workers(<count>)" and "Logical(<name>)".
 #pragma once

@@ -12,7 +12,7 @@
 #include "KeptPayoutReport.h"
 #include "SupportFunc.h"
 
-#define PAYOUT_LOG(level, ...) m_machine.CashLog(level, __FILE__, __LINE__, __VA_ARGS__)
+#define BOOK_LOG(level, ...) m_machine.CashLog(level, __FILE__, __LINE__, __VA_ARGS__)
 
 namespace
 {
@@ -59,7 +59,7 @@ bool PayoutBook::TakeReport(const char* szCommand)
 {
     if (m_eStage == Stage::Reported)
     {
-        PAYOUT_LOG(1, "%s not sent: the payout is reported already", szCommand);
+        BOOK_LOG(1, "%s not sent: the payout is reported already", szCommand);
         return false;
     }
     if (m_eStage == Stage::Paying)
@@ -83,7 +83,7 @@ void PayoutBook::Read()
     if (SavedPayouts::Read(strText, m_vSaved, strError))
         return;
     // Nothing of them can be settled: the attendant counts the dispensers.
-    PAYOUT_LOG(1, "The saved payouts cannot be read (%s): \"%s\"", strError.c_str(), strText.c_str());
+    BOOK_LOG(1, "The saved payouts cannot be read (%s): \"%s\"", strError.c_str(), strText.c_str());
     m_machine.LogCashDeviceEvent(DEVICE_EVENT_ERROR, "The saved payouts cannot be read, none is settled: %s",
                                  strError.c_str());
 }
@@ -99,7 +99,7 @@ bool PayoutBook::Write()
                          : pStore->SetStrDataContent(sPath.c_str(), SavedPayouts::Write(m_vSaved).c_str());
     if (!bWritten)
     {
-        PAYOUT_LOG(1, "The saved payouts could not be written: %s", SavedPayouts::Write(m_vSaved).c_str());
+        BOOK_LOG(1, "The saved payouts could not be written: %s", SavedPayouts::Write(m_vSaved).c_str());
         // What the file holds is what counts.
         m_bRead = false;
     }
@@ -126,7 +126,7 @@ void PayoutBook::BeginSaved(long lAmount)
     {
         // A payout that was never reported (a stop cut it off and the start took nothing up):
         // it cannot be settled any more.
-        PAYOUT_LOG(1, "A payout of %ld that was never reported is dropped from the saved payouts (%s)", pOld->lAmount,
+        BOOK_LOG(1, "A payout of %ld that was never reported is dropped from the saved payouts (%s)", pOld->lAmount,
                    SavedPayouts::Write({*pOld}).c_str());
         m_vSaved.pop_back();
     }
@@ -171,12 +171,12 @@ bool PayoutBook::SaveShare(CashDevice* pDispenser, const ShareHandOver& handOver
     const std::string strName = NameOf(pDispenser);
     if (!SavedPayouts::NameFits(strName))
     {
-        PAYOUT_LOG(1, "The dispenser \"%s\" cannot be named in the saved payout", strName.c_str());
+        BOOK_LOG(1, "The dispenser \"%s\" cannot be named in the saved payout", strName.c_str());
         return false;
     }
     if (!handOver.strCommand.empty() && !SavedPayouts::CommandFits(handOver.strCommand))
     {
-        PAYOUT_LOG(1, "%s: its command \"%s\" cannot be kept in the saved payout", strName.c_str(),
+        BOOK_LOG(1, "%s: its command \"%s\" cannot be kept in the saved payout", strName.c_str(),
                    handOver.strCommand.c_str());
         return false;
     }
@@ -206,7 +206,7 @@ bool PayoutBook::SaveResend(CashDevice* pDispenser, char cFirstTagAfter)
     SavedShare* pShare = ShareInProgress(pDispenser);
     if (pShare == nullptr)
     {
-        PAYOUT_LOG(1, "%s: no saved payout holds the dispense to be sent again", NameOf(pDispenser).c_str());
+        BOOK_LOG(1, "%s: no saved payout holds the dispense to be sent again", NameOf(pDispenser).c_str());
         return false;
     }
     pShare->cFirstTagAfter = cFirstTagAfter;
@@ -264,7 +264,7 @@ void PayoutBook::SaveToCount(CashDevice* pDispenser, long lInDoubt)
     }
     if (pShare == nullptr)
     {
-        PAYOUT_LOG(1, "%s: no saved payout holds the %ld left to a count", strName.c_str(), lInDoubt);
+        BOOK_LOG(1, "%s: no saved payout holds the %ld left to a count", strName.c_str(), lInDoubt);
         return;
     }
     pShare->lInDoubt = std::max(lInDoubt, 1L);
@@ -285,7 +285,7 @@ void PayoutBook::TellDoubtToCount(CashDevice* pDispenser, long lInDoubt)
     // connects) would tell it to nobody, and it is told once.
     if (!m_bApplicationAnnounced)
     {
-        PAYOUT_LOG(2, "%s: the %ld left to a count is told once the application asks the devices to announce",
+        BOOK_LOG(2, "%s: the %ld left to a count is told once the application asks the devices to announce",
                    NameOf(pDispenser).c_str(), lInDoubt);
         m_doubtsToCount.Hold(m_doubtsToCount.WordOf(pDispenser, lInDoubt));
         return;
@@ -359,7 +359,7 @@ long PayoutBook::SettleCounted(DeviceControlPacket* pCount)
                 lPaid, share.lInDoubt, pDispenser->GetSortedCassetteValue(pDispenser->CashDeviceClass().c_str()), amount);
             if (!strWhy.empty())
                 return RefuseCount(strDispenser, strAmount, share.lInDoubt, strWhy);
-            PAYOUT_LOG(2, "%s: the attendant's count settles the %ld in doubt of a payout of %ld: %ld paid",
+            BOOK_LOG(2, "%s: the attendant's count settles the %ld in doubt of a payout of %ld: %ld paid",
                        strDispenser.c_str(), share.lInDoubt, payout.lAmount, lPaid);
             m_attendantCount.Taken(strDispenser);
             SendSettled(pDispenser, share.lInDoubt, lPaid, true);
@@ -373,7 +373,7 @@ long PayoutBook::RefuseCount(const std::string& strDispenser, const std::string&
                              const std::string& strWhy)
 {
     // Nothing of it is booked: the doubt stays as it was, and the application hears why.
-    PAYOUT_LOG(2, "The attendant's count of \"%s\" (\"%s\" paid) is refused: %s", strDispenser.c_str(),
+    BOOK_LOG(2, "The attendant's count of \"%s\" (\"%s\" paid) is refused: %s", strDispenser.c_str(),
                strAmount.c_str(), strWhy.c_str());
     m_machine.SendCashDeviceErrorNaming("", {{"ErrorKey", "COUNT_REFUSED"},
                                              {"Dispenser", strDispenser.c_str()},
@@ -431,7 +431,7 @@ void PayoutBook::SendSettled(CashDevice* pDispenser, long lInDoubt, long lPaid, 
 {
     if (m_eStage == Stage::Paying && !bCounted)
     {
-        PAYOUT_LOG(2, "%s: the settlement of %ld (%ld paid) goes after the report of the payout being paid",
+        BOOK_LOG(2, "%s: the settlement of %ld (%ld paid) goes after the report of the payout being paid",
                    NameOf(pDispenser).c_str(), lInDoubt, lPaid);
         m_vHeld.push_back({pDispenser, lInDoubt, lPaid});
         return;
@@ -528,7 +528,7 @@ bool PayoutBook::Resume(SavedPayout& payout)
         ReportCutOff(payout);
         return false;
     }
-    PAYOUT_LOG(2, "A payout of %ld the lane's stop cut off is taken up: its dispensers' records are asked (%s)",
+    BOOK_LOG(2, "A payout of %ld the lane's stop cut off is taken up: its dispensers' records are asked (%s)",
                payout.lAmount, SavedPayouts::Write({payout}).c_str());
     // The amount the report names is the payout's.
     if (DataStorageContainer* pStore = m_machine.PersistedCashContainer())
@@ -558,7 +558,7 @@ void PayoutBook::TakeUpDoubts(SavedPayout& payout)
         }
         if (pDispenser != nullptr && pDispenser->CanTakeUpSavedDispense(&*it))
         {
-            PAYOUT_LOG(2, "%s: the %ld in doubt of a payout of %ld the lane's stop left is asked after",
+            BOOK_LOG(2, "%s: the %ld in doubt of a payout of %ld the lane's stop left is asked after",
                        it->strDispenser.c_str(), it->lInDoubt, payout.lAmount);
             pDispenser->TakeUpSavedDispense(&*it, true);
             ++it;
@@ -566,7 +566,7 @@ void PayoutBook::TakeUpDoubts(SavedPayout& payout)
         }
         // Its records cannot settle it: it stays on the books, told at every start, until
         // the attendant's count settles it; the dispenser pays on.
-        PAYOUT_LOG(2, "%s: the %ld in doubt of a payout of %ld waits for the attendant's count", it->strDispenser.c_str(),
+        BOOK_LOG(2, "%s: the %ld in doubt of a payout of %ld waits for the attendant's count", it->strDispenser.c_str(),
                    it->lInDoubt, payout.lAmount);
         m_machine.LogCashDeviceEvent(DEVICE_EVENT_WARNING,
                                      "%s - %ld of a payout stays in doubt: the attendant counts the dispenser",
@@ -583,7 +583,7 @@ void PayoutBook::ReportCutOff(const SavedPayout& payout)
     long lPaidBefore = 0;
     for (const SavedShare& share : payout.shares)
         lPaidBefore += share.lPaidBefore;
-    PAYOUT_LOG(1, "A payout of %ld the lane's stop cut off cannot be taken up: told in doubt (%s)", payout.lAmount,
+    BOOK_LOG(1, "A payout of %ld the lane's stop cut off cannot be taken up: told in doubt (%s)", payout.lAmount,
                SavedPayouts::Write({payout}).c_str());
     // Nothing of it is asked after: what each dispenser was asked stays on the books, in
     // doubt until the attendant's count settles it.
@@ -628,14 +628,14 @@ void PayoutBook::TakeSale(EventPacket* pEvent)
     // table: the payout in progress keeps its sale, and the report kept stays.
     if (m_eStage == Stage::Paying)
     {
-        PAYOUT_LOG(1, "A payout is asked while one is being paid: the sale of the one in progress stays");
+        BOOK_LOG(1, "A payout is asked while one is being paid: the sale of the one in progress stays");
         return;
     }
     DeviceControlPacket* pControl = dynamic_cast<DeviceControlPacket*>(pEvent);
     const std::string strSale = pControl != nullptr ? pControl->GetCustomPropertyValue("SaleId").c_str() : "";
     m_strSale = SavedPayouts::SaleFits(strSale) ? strSale : std::string();
     if (!strSale.empty() && m_strSale.empty())
-        PAYOUT_LOG(1, "The payout's sale \"%.40s\" is no sale id: its reports name none", strSale.c_str());
+        BOOK_LOG(1, "The payout's sale \"%.40s\" is no sale id: its reports name none", strSale.c_str());
     // The application asks again only once it has taken the report before.
     DataStorageContainer* pStore = m_machine.PersistedCashContainer();
     const zelkString sPath = PathOf(kBookKeptReportPath);
@@ -659,13 +659,13 @@ void PayoutBook::KeepReport(DeviceControlPacket* pReport)
     const std::string strUnfit = kept.Unfit();
     if (!strUnfit.empty())
     {
-        PAYOUT_LOG(1, "The report of the payout of sale %s gives %s as \"%.20s\": it is not kept", kept.strSale.c_str(),
+        BOOK_LOG(1, "The report of the payout of sale %s gives %s as \"%.20s\": it is not kept", kept.strSale.c_str(),
                    strUnfit.c_str(), pReport->GetCustomPropertyValue(strUnfit.c_str()).c_str());
         return;
     }
     const std::string strKept = kept.Write();
     if (!pStore->SetStrDataContent(PathOf(kBookKeptReportPath).c_str(), strKept.c_str()))
-        PAYOUT_LOG(1, "The report of the payout of sale %s could not be kept: %s", kept.strSale.c_str(), strKept.c_str());
+        BOOK_LOG(1, "The report of the payout of sale %s could not be kept: %s", kept.strSale.c_str(), strKept.c_str());
 }
 
 void PayoutBook::TellPayingSale(std::vector<std::pair<const char*, zelkString>>& vProperties)
@@ -696,7 +696,7 @@ void PayoutBook::TellKeptReport(std::vector<std::pair<const char*, zelkString>>&
             vProperties.emplace_back("AmountToCount", std::to_string(lToCount).c_str());
     }
     else if (!strKept.empty())
-        PAYOUT_LOG(1, "The kept payout report \"%.80s\" does not read: it is not told", strKept.c_str());
+        BOOK_LOG(1, "The kept payout report \"%.80s\" does not read: it is not told", strKept.c_str());
 }
 
 std::string PayoutBook::SaleInDoubt(const std::string& strDispenser)

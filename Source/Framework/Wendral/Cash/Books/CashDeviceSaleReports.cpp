@@ -29,12 +29,9 @@ long CashDeviceManager::TellPayoutRecords(ParameterList*, bool bValidate)
         return 1;
     std::vector<std::pair<const char*, zelkString>> vProperties{{"DeviceClassType", CashDeviceClass()}};
     m_payouts.TellPayingSale(vProperties);
-    DataStorageContainer* pStore = PersistedCashContainer();
     // Books read from the copy, or lost, may hold no record of a payout that paid: the
     // application does not take "no record" as "never paid".
-    const zelkString sNotLatestPath = GetPersistDataPath(BooksOnDisk::kNotLatestPath);
-    m_books.MarkAtStart(pStore, sNotLatestPath);
-    const std::string strNotLatest = BooksOnDisk::NotLatest(pStore, sNotLatestPath);
+    const std::string strNotLatest = m_saving.NotLatest();
     if (!strNotLatest.empty())
         vProperties.emplace_back("CashDataNotLatest", strNotLatest.c_str());
     m_payouts.TellKeptReport(vProperties);
@@ -90,7 +87,7 @@ void CashDeviceManager::GiveTenderBookItsMachine()
     };
     machine.tell = [this](const char* szKey, const TenderBook::Properties& vMore) { TellMachineError(szKey, vMore); };
     machine.enableAcceptors = [this] {
-        if (!AcceptorsHeldForBooks())
+        if (!m_saving.HoldAcceptors())
             EnableDevices(true, false);
     };
     machine.log = [this](int nLevel, const std::string& strLine) { SALE_LOG(nLevel, "%s", strLine.c_str()); };
