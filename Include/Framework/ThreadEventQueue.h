@@ -37,7 +37,8 @@ struct ThreadEventPtr
 {
     EventPacket* Event;
     ThreadEventPtr* Next; // null at the back
-    // A prepare packet the shut-down's readiness counts (ShutdownReadiness).
+    // A packet the shut-down's readiness counts (ShutdownReadiness): a prepare packet, or
+    // any once the queue counts every packet.
     bool bCounted;
 };
 
@@ -106,6 +107,10 @@ public:
     // GetWaitLockPtr gave it) whose counted prepare packet this thread took, that packet is
     // handled. For the loops that wait on their queue's event beside other handles.
     static void ComingBackToWaitHandle(void* hHandle);
+    // From now on, while the shut-down's readiness counts, every packet queued counts like a
+    // prepare packet until it is handled: for a thread that got the warning and may still
+    // be handed work the stop must wait for (a payout asked just before it). Any thread.
+    void CountEveryPacket();
 
 private:
     ThreadEventQueue(const ThreadEventQueue&) = delete;

@@ -409,6 +409,7 @@ void LaneApplication::TellKeptTenders(DeviceControlPacket& control)
     if (!m_pJournal || m_bKeptTendersTold)
         return;
     m_bKeptTendersTold = true;
+    PayBackNoSaleTenders(control);
     long nSale = 0;
     if (!ReadCents(control.GetCustomPropertyValue("TenderSaleId").c_str(), nSale) || nSale == 0)
         return;
@@ -443,6 +444,32 @@ void LaneApplication::TellKeptTenders(DeviceControlPacket& control)
         }
         if (!m_pJournal->TenderTaken(nSale, nNumber))
             TellTenderCutOff(nSale, nNumber, nCents);
+    }
+}
+
+void LaneApplication::PayBackNoSaleTenders(DeviceControlPacket& control)
+{
+    // Booked for no sale by a lane before, which stopped before their payback's ask was saved.
+    const std::string strNumbers = control.GetCustomPropertyValue("NoSaleTendersKept").c_str();
+    size_t nFrom = 0;
+    while (!strNumbers.empty() && nFrom <= strNumbers.size())
+    {
+        const size_t nEnd = std::min(strNumbers.find(',', nFrom), strNumbers.size());
+        const std::string strNumber = strNumbers.substr(nFrom, nEnd - nFrom);
+        nFrom = nEnd + 1;
+        const std::string strCents = control.GetCustomPropertyValue(("NoSaleTender" + strNumber).c_str()).c_str();
+        long nNumber = 0;
+        long nCents = 0;
+        if (!ReadCents(strNumber, nNumber) || nNumber == 0 || !ReadCents(strCents, nCents))
+        {
+            m_fnSay("error: pay: the lane keeps a tender taken with no sale as \"" + strNumber.substr(0, 20) + "\" of \"" +
+                    strCents.substr(0, 20) + "\", no number of cents; the attendant counts the acceptors");
+            continue;
+        }
+        DayTender(0, 0, nCents);
+        m_fnSay("pay: " + Dollars(nCents) +
+                " taken after the payment ended, before the lane's stop, is told again by the lane; paid back");
+        m_payouts.PayOut(nCents, "paid back", nNumber);
     }
 }
 
@@ -1176,7 +1203,12 @@ void LaneApplication::HandleTender(DeviceControlPacket& control)
         TellTenderCutOff(nTenderSale, nNumber, nAmount);
         return;
     }
-    if (m_sale.eStage != ShopperSale::Stage::Accepting)
+    // The lane booked it for no sale (acceptors its stop left enabled) and keeps it until
+    // its payback's ask is saved: it is no sale's, whatever sale is open.
+    long nNoSale = 0;
+    const bool bNoSale = !bNumbered && ReadCents(control.GetCustomPropertyValue("NoSaleTender").c_str(), nNoSale) &&
+                         nNoSale > 0;
+    if (m_sale.eStage != ShopperSale::Stage::Accepting || bNoSale)
     {
         // Taken while the acceptors were being disabled: the shopper's money is theirs (its
         // payout's ask is in the journal before it goes).
@@ -1185,7 +1217,7 @@ void LaneApplication::HandleTender(DeviceControlPacket& control)
         else
             DayTender(0, 0, nAmount);
         m_fnSay("pay: " + Dollars(nAmount) + " taken after the payment ended; paid back");
-        m_payouts.PayOut(nAmount, "paid back");
+        m_payouts.PayOut(nAmount, "paid back", nNoSale);
         return;
     }
     m_sale.nPaid += nAmount;
@@ -1484,6 +1516,9 @@ bool LaneApplication::SendPayout(long nCents, const std::string& strId, std::str
         pPacket->AddCustomProperty("Amount", std::to_string(nCents).c_str());
         if (!strId.empty())
             pPacket->AddCustomProperty("SaleId", strId.c_str());
+        // The lane keeps the no-sale tenders it pays back until this ask is saved.
+        if (!m_payouts.PaysBackNoSale().empty())
+            pPacket->AddCustomProperty("PaysBackNoSale", m_payouts.PaysBackNoSale().c_str());
     }
     if (!pPacket || !SendPacket(*pPacket))
     {

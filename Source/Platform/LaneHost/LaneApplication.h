@@ -259,6 +259,9 @@ private:
     // "TendersKept" how many, "TenderKept<n>" each one's cents): each one the journal has not
     // taken is told, once a run.
     void TellKeptTenders(DeviceControlPacket& control);
+    // Of those, the tenders the lane booked for no sale and keeps until their payback's ask is
+    // saved ("NoSaleTendersKept", their numbers; "NoSaleTender<number>", cents): paid back.
+    void PayBackNoSaleTenders(DeviceControlPacket& control);
     bool m_bKeptTendersTold = false;
     // The sale whose tenders the lane keeps ("TenderSaleId"): the next sale is numbered after it.
     long m_nSaleKeptByLane = 0;

@@ -67,9 +67,11 @@ void LanePayouts::AwaitCutOff(const std::string& strId, long nCents)
     m_cutOff.emplace_back(strId, nCents);
 }
 
-void LanePayouts::PayOut(long nCents, const std::string& strWhat)
+void LanePayouts::PayOut(long nCents, const std::string& strWhat, long nNoSaleTender)
 {
     m_nWaiting += nCents;
+    if (nNoSaleTender > 0)
+        m_strWaitingNoSale += (m_strWaitingNoSale.empty() ? "" : ",") + std::to_string(nNoSaleTender);
     if (m_eStage == Stage::Paying)
     {
         m_fnSay("pay: " + strWhat + " " + Dollars(nCents) + " is paid out after the payout in progress");
@@ -97,7 +99,11 @@ void LanePayouts::StartNext()
         Journal(m_pJournal->Asked(strId, nCents, strError), strError);
     }
     std::string strWhy;
-    if (!m_fnSend(nCents, strId, strWhy))
+    m_strSendingNoSale.swap(m_strWaitingNoSale);
+    m_strWaitingNoSale.clear();
+    const bool bSent = m_fnSend(nCents, strId, strWhy);
+    m_strSendingNoSale.clear();
+    if (!bSent)
     {
         if (m_pJournal != nullptr)
             Journal(m_pJournal->Reported(strId, 0, 0, nCents, strError), strError);

@@ -63,8 +63,13 @@ public:
     void HandleRecords(DeviceControlPacket& control);
     // How long a payout waits for its report (default 90 s), from the next payout on.
     void SetWait(std::chrono::milliseconds wait) { m_nWaitMs = wait.count(); }
-    // Pays nCents out (strWhat names it: "change", "paid back"), after the payout in progress.
-    void PayOut(long nCents, const std::string& strWhat);
+    // Pays nCents out (strWhat names it: "change", "paid back"), after the payout in progress;
+    // nNoSaleTender (from 1; 0 for none) is the lane's number of the tender booked for no sale
+    // it pays back, which its ask names.
+    void PayOut(long nCents, const std::string& strWhat, long nNoSaleTender = 0);
+    // While fnSend runs: the lane's numbers of the no-sale tenders its ask pays back, joined
+    // by ',' ("PaysBackNoSale"; empty for none).
+    const std::string& PaysBackNoSale() const { return m_strSendingNoSale; }
     // The cash machine's report of a payout ("DispenseChangeComplete", "DispenseChangeFailed").
     void HandleReport(DeviceControlPacket& control);
     // A payout in doubt settled ("DispenseChangeSettled"): what of it was paid.
@@ -110,8 +115,10 @@ private:
     Stage m_eStage = Stage::Idle;
     long m_nAsked = 0;
     std::chrono::steady_clock::time_point m_due;
-    // To pay out once the payout in progress is reported.
+    // To pay out once the payout in progress is reported, and the no-sale tenders it pays back.
     long m_nWaiting = 0;
+    std::string m_strWaitingNoSale;
+    std::string m_strSendingNoSale;
     // What of the payouts reported is in doubt until their dispensers answer.
     long m_nInDoubt = 0;
     // What payouts reported while the lane's cash data could not be saved ("CashDataSaved"

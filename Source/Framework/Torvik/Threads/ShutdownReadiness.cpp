@@ -3,6 +3,7 @@
 #include <atomic>
 #include <map>
 #include <mutex>
+#include <set>
 
 namespace
 {
@@ -16,6 +17,8 @@ struct Readiness
     // Prepare packets not handled yet, by queue name.
     std::map<std::string, int> unhandled;
     std::map<const void*, std::string> holders;
+    // The queues every packet of which counts.
+    std::set<std::string> countEvery;
 
     bool Done() const { return bArmed && !bBroadcasting && unhandled.empty() && holders.empty(); }
 };
@@ -61,6 +64,7 @@ void ShutdownReadiness::Arm(std::function<void()> onDone)
     state.bBroadcasting = true;
     state.onDone = std::move(onDone);
     state.unhandled.clear();
+    state.countEvery.clear();
 }
 
 void ShutdownReadiness::EndBroadcast()
@@ -93,6 +97,20 @@ void ShutdownReadiness::Queued(const char* szQueue)
     std::lock_guard<std::mutex> lock(state.lock);
     if (state.bArmed)
         ++state.unhandled[szQueue != nullptr ? szQueue : ""];
+}
+
+void ShutdownReadiness::CountEveryPacketOf(const char* szQueue)
+{
+    Readiness& state = State();
+    std::lock_guard<std::mutex> lock(state.lock);
+    state.countEvery.insert(szQueue != nullptr ? szQueue : "");
+}
+
+bool ShutdownReadiness::CountsEveryPacketOf(const char* szQueue)
+{
+    Readiness& state = State();
+    std::lock_guard<std::mutex> lock(state.lock);
+    return state.countEvery.count(szQueue != nullptr ? szQueue : "") > 0;
 }
 
 void ShutdownReadiness::Handled(const char* szQueue)

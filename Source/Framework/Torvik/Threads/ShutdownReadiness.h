@@ -26,6 +26,10 @@ public:
     // A counted prepare packet was queued to, or is handled or dropped by, the queue named.
     static void Queued(const char* szQueue);
     static void Handled(const char* szQueue);
+    // Until the next Arm, every packet queued to the queue named counts like a prepare
+    // packet (a thread that may still be handed work after the warning).
+    static void CountEveryPacketOf(const char* szQueue);
+    static bool CountsEveryPacketOf(const char* szQueue);
 
     // A thread holds the shut-down (it waits on a shut-down response) or no longer does;
     // pThread identifies it, szName names it in the report.

@@ -71,7 +71,8 @@ void ThreadEventQueue::enqueue(EventPacket* element, bool bTop, bool bPost)
     {
         // Counted before it can be taken, so the count never passes zero early.
         const bool bCounted = element != nullptr && ShutdownReadiness::Counting() &&
-                              element->GetPacketID() == EventPacket::PREPARE_FOR_SHUTDOWN_PACKET_ID;
+                              (element->GetPacketID() == EventPacket::PREPARE_FOR_SHUTDOWN_PACKET_ID ||
+                               ShutdownReadiness::CountsEveryPacketOf(m_QueueName.c_str()));
 
         bool bWasEmpty = false;
         {
@@ -107,6 +108,11 @@ void ThreadEventQueue::enqueue(EventPacket* element, bool bTop, bool bPost)
     {
         ReportException("(%s) Exception occurred signalling event queue!!!");
     }
+}
+
+void ThreadEventQueue::CountEveryPacket()
+{
+    ShutdownReadiness::CountEveryPacketOf(m_QueueName.c_str());
 }
 
 ThreadEventPtr* ThreadEventQueue::NewHolder(EventPacket* element)

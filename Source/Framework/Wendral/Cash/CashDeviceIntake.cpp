@@ -291,7 +291,10 @@ CashDevice* CashDeviceManager::OwnMoneyReporter(EventPacket* pEvent)
 void CashDeviceManager::HandlingSaveBegun(EventPacket* pEvent)
 {
     if (IsPayoutRequest(pEvent))
+    {
         m_payouts.TakeSale(pEvent);
+        m_tenders.PaybackAsked(pEvent);
+    }
     if (CashDevice* pMember = OwnMoneyReporter(pEvent))
         pMember->OwnMoneyReportBooking(pEvent);
     // The saved payout goes with the booking of its report (what is in doubt stays), and

@@ -116,6 +116,7 @@ public:
     void HandlingSaveEnded(EventPacket* pEvent, bool bSaved) override;
     // A payout being paid holds the stop until its report is made (TakePayoutReport).
     bool MustFinishBeforeShutdown() override { return m_payouts.Paying(); }
+    bool MayStartWorkBeforeShutdown() override { return true; }
     bool IsOwnMoneyReport(EventPacket* pEvent);
     zelkString FilterSerialData(SerialDataPacket* pData) override;
     // The member whose port id equals the packet's "ConnectionId" parses the XML event.

@@ -527,8 +527,35 @@ void StateDeviceThread::ProcessStateAction(EventPacket* pEvent)
         ReleaseStopHold();
         return;
     }
-    if (strId == EventPacket::PREPARE_FOR_SHUTDOWN_PACKET_ID)
+    const bool bWarning = strId == EventPacket::PREPARE_FOR_SHUTDOWN_PACKET_ID;
+    const bool bMayStart = m_Impl != nullptr && m_Impl->MayStartWorkBeforeShutdown();
+    if (bWarning && !m_bStopWarned)
+    {
         m_bStopWarned = true;
+        // A payout asked just before the stop may reach the thread after the warning: what
+        // is queued to it from now on keeps the lane from being done until it is handled.
+        if (bMayStart)
+            m_Eventque.CountEveryPacket();
+    }
+    // A packet counts as handled at the first look at the queue (the handling's own, or the
+    // backlog's below), and the lane may be done at that very moment: the thread holds the
+    // stop while it handles the warning, and, for a device that may start such work after
+    // it, each packet from then on, until it knows whether its device must finish first.
+    const bool bWarningHeld =
+        (bWarning || (m_bStopWarned && bMayStart)) && !m_bShutdownCame && !m_bDeviceHoldsStop && m_Impl != nullptr;
+    if (bWarningHeld)
+        SetWaitingOnShutdownResponse(true);
+    // Let go on the way out unless the device took the hold over.
+    struct WarningHold
+    {
+        StateDeviceThread& thread;
+        bool bHeld;
+        ~WarningHold()
+        {
+            if (bHeld && !thread.m_bDeviceHoldsStop)
+                thread.SetWaitingOnShutdownResponse(false);
+        }
+    } warningHold{*this, bWarningHeld};
     ProcessGroupedStateAction(pEvent);
     // Looked at only once what the handling posted is out (never inside a grouped handling).
     // The warning goes to the front of the queue: what was posted before it (a payout asked

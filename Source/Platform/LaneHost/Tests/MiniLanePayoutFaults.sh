@@ -42,6 +42,13 @@
 #   two-pulls             the board pulled as the coins' dispense comes and again as the notes'
 #                         record is asked once it is back: the coins are counted paid or in
 #                         doubt, never both
+#   late-record-pull      $9.00 in notes: the record asked with the first dispense is answered
+#                         late, after the dispense's response (the module sends its reply
+#                         again past it); the next dispense is cut by a pull as its record is
+#                         asked with it, so both are lost: the late count (the one before the
+#                         first dispense) does not pass for the count now, and the next notes,
+#                         not on record, are sent again and paid, not booked from the first
+#                         dispense's record
 #   second-<late|never>   the module falls silent after 2 notes of $9.00 and answers again
 #                         without its note dispenser: the payout is told in doubt, and the next
 #                         shopper pays while it is: that change is not paid as if the first had
@@ -103,7 +110,7 @@ money="$(dirname "$0")/Money.py"
 cp "$(dirname "$0")/PayoutItems.txt" "$tree/Items.txt"
 label=036000291452 price=0.75 change=9.25
 case "$case_name" in
-  second-*|stop-paying|stop-slow|empty-cassette|empty-five*|ones-out|silent-start|refill-in-silence) label=012345678905 price=1.00 change=9.00 ;;
+  second-*|late-record-pull|stop-paying|stop-slow|empty-cassette|empty-five*|ones-out|silent-start|refill-in-silence) label=012345678905 price=1.00 change=9.00 ;;
   low-tube|full-low-tube) label=036000291469 price=0.97 change=9.03 ;;
   notes-then-coins|short-tubes) label=036000291476 price=0.37 change=9.63 ;;
 esac
@@ -237,6 +244,9 @@ replug 60
 wait-pulled
 pause 300
 replug 60" ;;
+  late-record-pull)
+    cut="repeat-late-at D38L D38B
+note 24" ;;
   second-*)
     answer=${case_name#second-}
     cut="cut-note-dispense silent 2
@@ -285,6 +295,12 @@ next=
 label 08A999999999993
 wait-cash-on
 note 24"
+# The next notes' record ask, sent with their dispense, pulls the board: both are lost.
+[ "$case_name" != late-record-pull ] || next="${next%note 24}pull-at D38L
+note 24
+wait-pulled
+pause 300
+replug 60"
 # The note dispenser back once the second payout is told.
 [ "$case_name" != second-late ] || next="$next
 wait-go
@@ -505,7 +521,7 @@ case "$case_name" in
       { echo "the note dispenser did not pay each change once"; exit 1; }
     grep -qx "laneboard: coin dispenser ledger: 25 25" "$tree/board.txt" ||
       { echo "the coin dispenser did not pay each change once"; exit 1; } ;;
-  silent-start|refill-in-silence)
+  silent-start|refill-in-silence|late-record-pull)
     grep -qx "laneboard: note dispenser ledger: A A A A B A A A A B" "$tree/board.txt" ||
       { echo "the note dispenser did not pay each change once"; exit 1; } ;;
   empty-cassette|ones-out)

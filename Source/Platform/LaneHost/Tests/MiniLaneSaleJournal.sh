@@ -60,6 +60,11 @@
 #                        start by acceptors left enabled, it is told as taken with no sale (the
 #                        stand-in pays it back), not as sale 1's; her three quarters pay her
 #                        own sale
+#   silent-coin-held <when>  as silent-coin, the stand-in holding each tender 3 s
+#                        (LANEHOST_TENDER_HOLD_MS), and lanehost killed again: during the
+#                        hold of the quarter booked for no sale (hold), or once its payback
+#                        was paid out (paid); the next start tells that quarter again and it
+#                        is paid back (hold), or tells nothing of it (paid): paid back once
 #   escrow-past-hold     as escrow-early, the module silent past the start's hold of the
 #                        next sale's enable: the enable goes, and once the module answers the
 #                        note from before is told as sale 1's (stacked, or returned); the
@@ -252,6 +257,20 @@ disabled_then_next_sale_paid() {
     pay_three_quarters
 }
 
+# Sale 1's shopper has paid a quarter when the module falls silent and lanehost is killed;
+# the next start's disable goes into the silence and is found unanswered.
+silent_then_start_again() {
+  next_run
+  sell_and_pay_coin
+  feed_board <<< "cash-silent"
+  wait_until "the cash module did not fall silent" grep -q "^laneboard: scenario line [0-9]*: cash-silent$" \
+    "$tree/board.txt"
+  kill_run KILL
+  unanswered=$(trace_count "no status from the cash module within")
+  next_run
+  wait_until "the lane did not find the start's disable unanswered" trace_has "no status from the cash module within" "$unanswered"
+}
+
 # The board as ./run.sh starts it: its module keeps its memory, and brings again what the lane
 # did not acknowledge, at once to a lane that opens the port again.
 case "$case_name" in tender-*|escrow-slow-save) board_options="--memory $tree/CashModule.memory" ;; esac
@@ -351,15 +370,7 @@ case "$case_name" in
     disabled_then_next_sale_paid
     ;;
   silent-coin)
-    next_run
-    sell_and_pay_coin
-    feed_board <<< "cash-silent"
-    wait_until "the cash module did not fall silent" grep -q "^laneboard: scenario line [0-9]*: cash-silent$" \
-      "$tree/board.txt"
-    kill_run KILL
-    unanswered=$(trace_count "no status from the cash module within")
-    next_run
-    wait_until "the lane did not find the start's disable unanswered" trace_has "no status from the cash module within" "$unanswered"
+    silent_then_start_again
     # The lane sends its disable again only once a status has come, 1.5 s after it asked.
     printf '%s\n' "cash-delay 1500" cash-answer "coin 33" | feed_board
     wait_until "the module did not take the quarter" grep -q "^laneboard: scenario line [0-9]*: coin 33$" "$tree/board.txt"
@@ -369,6 +380,30 @@ case "$case_name" in
       { show_output; echo "the quarter put in after the start is told as sale 1's"; exit 1; }
     feed_board <<< "cash-delay 0"
     disabled_then_next_sale_paid
+    ;;
+  silent-coin-held)
+    when=$from
+    export LANEHOST_TENDER_HOLD_MS=3000
+    silent_then_start_again
+    printf '%s\n' "cash-delay 1500" cash-answer "coin 33" | feed_board
+    # The lane booked the quarter for no sale; the stand-in holds it.
+    wait_line_soon "cmd=CashCollected Amount=25"
+    feed_board <<< "cash-delay 0"
+    if [ "$when" = paid ]; then
+      wait_app "pay: \$0.25 taken after the payment ended; paid back"
+      wait_app "pay: paid out \$0.25"
+    fi
+    kill_run KILL
+    next_run
+    if [ "$when" = hold ]; then
+      wait_app "pay: \$0.25 taken after the payment ended, before the lane's stop, is told again by the lane; paid back"
+      wait_app "pay: paid out \$0.25"
+    fi
+    disabled_then_next_sale_paid
+    ! app_has "is told again by the lane; paid back" 2 ||
+      { show_output; echo "the quarter booked for no sale is paid back twice"; exit 1; }
+    [ "$when" = hold ] || ! app_has "is told again by the lane; paid back" ||
+      { show_output; echo "the quarter paid back before the stop is paid back again"; exit 1; }
     ;;
   escrow-past-hold)
     note_left_then_next_sale_asks
@@ -474,7 +509,7 @@ python3 "$money" --books "$tree/Config/Lane/PersistedCashData.xml" "${runs[@]}" 
   exit 1
 case "$case_name" in
   # Every coin and note on the acceptors' ledger was counted once (Money.py above).
-  tender-*|escrow-*|silent-stop|silent-coin) echo "the acceptors' ledger told once over $run runs"; exit 0 ;;
+  tender-*|escrow-*|silent-stop|silent-coin|silent-coin-held) echo "the acceptors' ledger told once over $run runs"; exit 0 ;;
 esac
 # Each payout told once: one report for each run that asked one.
 asked=$(cat "${runs[@]}" | grep -cE "$ask_pattern" || true)

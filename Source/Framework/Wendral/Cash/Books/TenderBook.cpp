@@ -1,8 +1,12 @@
 // The tenders' book and its check at the start (TenderBook.h).
 #include "TenderBook.h"
 
+#include <algorithm>
+
 #include "DataStorageContainer.h"
 #include "DeviceControlPacket.h"
+#include "EventPacket.h"
+#include "SavedFields.h"
 
 namespace
 {
@@ -54,6 +58,8 @@ void TenderBook::KeepSale(const std::string& strSale)
         return;
     TendersKept fresh;
     fresh.strSale = strSale;
+    // The tenders booked for no sale are no sale's: they stay until they are paid back.
+    fresh.vNoSale = Kept().vNoSale;
     if (!pStore->SetStrDataContent(m_machine.keptPath().c_str(), fresh.Text().c_str()))
         Log(1, "The acceptors' sale " + strSale + " could not be saved: a stop before its tenders are told loses their sale");
 }
@@ -71,8 +77,9 @@ void TenderBook::KeepTender(DeviceControlPacket* pTender)
     {
         // Taken by acceptors a stop left enabled, after this start and before its disable was
         // carried out: not the kept sale's, and no enable has gone for any other. It goes
-        // to the application without a sale, and is kept by none.
-        Log(2, "A tender of " + strAmount + " taken before the start's disable was carried out is booked for no sale");
+        // to the application without a sale, kept under a number of its own until the
+        // application's payback ask naming it is saved.
+        KeepNoSaleTender(pTender, kept, strAmount);
         return;
     }
     if (bNoteFromBefore && strSaleBefore != kept.strSale)
@@ -104,19 +111,86 @@ void TenderBook::KeepTender(DeviceControlPacket* pTender)
     pTender->SetCustomProperty("TenderNumber", std::to_string(kept.vCents.size()).c_str());
 }
 
+void TenderBook::KeepNoSaleTender(DeviceControlPacket* pTender, TendersKept kept, const std::string& strAmount)
+{
+    DataStorageContainer* pStore = m_machine.store ? m_machine.store() : nullptr;
+    long lCents = 0;
+    if (pStore == nullptr || !CentsOf(strAmount, lCents))
+    {
+        Log(1, "A tender of \"" + strAmount.substr(0, 20) +
+                   "\" taken before the start's disable was carried out is booked for no sale, and not kept");
+        return;
+    }
+    TendersKept::NoSaleTender tender;
+    tender.lNumber = kept.NextNoSaleNumber();
+    tender.lCents = lCents;
+    kept.vNoSale.push_back(tender);
+    if (!pStore->SetStrDataContent(m_machine.keptPath().c_str(), kept.Text().c_str()))
+    {
+        Log(1, "The tender of " + strAmount + " booked for no sale could not be kept");
+        return;
+    }
+    Log(2, "A tender of " + strAmount + " taken before the start's disable was carried out is booked for no sale, kept as " +
+               std::to_string(tender.lNumber) + " until it is paid back");
+    pTender->SetCustomProperty("NoSaleTender", std::to_string(tender.lNumber).c_str());
+}
+
+void TenderBook::PaybackAsked(EventPacket* pAsk)
+{
+    const std::string strNamed = pAsk != nullptr ? pAsk->GetCustomPropertyValue("PaysBackNoSale").c_str() : "";
+    DataStorageContainer* pStore = m_machine.store ? m_machine.store() : nullptr;
+    if (strNamed.empty() || pStore == nullptr)
+        return;
+    TendersKept kept = Kept();
+    const size_t nBefore = kept.vNoSale.size();
+    for (const std::string& strNumber : SavedFields::Split(strNamed, ','))
+    {
+        long lNumber = 0;
+        if (!CentsOf(strNumber, lNumber))
+        {
+            Log(1, "A payout names \"" + strNumber.substr(0, 20) + "\" as a no-sale tender it pays back: no number");
+            continue;
+        }
+        const auto found = std::find_if(kept.vNoSale.begin(), kept.vNoSale.end(),
+                                        [lNumber](const TendersKept::NoSaleTender& tender) { return tender.lNumber == lNumber; });
+        if (found == kept.vNoSale.end())
+            Log(1, "A payout pays back the no-sale tender " + strNumber + ", which is not kept");
+        else
+            kept.vNoSale.erase(found);
+    }
+    // Saved with the payout's ask: a stop before it leaves them told again, none after.
+    if (kept.vNoSale.size() != nBefore && !pStore->SetStrDataContent(m_machine.keptPath().c_str(), kept.Text().c_str()))
+        Log(1, "The no-sale tenders paid back by the payout could not be let go: they are told again at the next start");
+}
+
 void TenderBook::TellKept(Properties& vProperties)
 {
     const TendersKept kept = Kept();
-    if (kept.strSale.empty())
-        return;
-    vProperties.emplace_back("TenderSaleId", kept.strSale.c_str());
-    if (kept.vCents.empty())
-        return;
-    vProperties.emplace_back("TendersKept", std::to_string(kept.vCents.size()).c_str());
-    while (m_vPropertyNames.size() < kept.vCents.size())
-        m_vPropertyNames.push_back("TenderKept" + std::to_string(m_vPropertyNames.size() + 1));
+    std::vector<std::string> vNames;
     for (size_t n = 0; n < kept.vCents.size(); ++n)
-        vProperties.emplace_back(m_vPropertyNames[n].c_str(), std::to_string(kept.vCents[n]).c_str());
+        vNames.push_back("TenderKept" + std::to_string(n + 1));
+    std::string strNoSale;
+    for (const TendersKept::NoSaleTender& tender : kept.vNoSale)
+    {
+        strNoSale += (strNoSale.empty() ? "" : ",") + std::to_string(tender.lNumber);
+        vNames.push_back("NoSaleTender" + std::to_string(tender.lNumber));
+    }
+    // The names outlive the properties that point at them, until the next TellKept.
+    m_vPropertyNames = vNames;
+    if (!kept.strSale.empty())
+    {
+        vProperties.emplace_back("TenderSaleId", kept.strSale.c_str());
+        if (!kept.vCents.empty())
+            vProperties.emplace_back("TendersKept", std::to_string(kept.vCents.size()).c_str());
+        for (size_t n = 0; n < kept.vCents.size(); ++n)
+            vProperties.emplace_back(m_vPropertyNames[n].c_str(), std::to_string(kept.vCents[n]).c_str());
+    }
+    if (kept.vNoSale.empty())
+        return;
+    vProperties.emplace_back("NoSaleTendersKept", strNoSale.c_str());
+    for (size_t n = 0; n < kept.vNoSale.size(); ++n)
+        vProperties.emplace_back(m_vPropertyNames[kept.vCents.size() + n].c_str(),
+                                 std::to_string(kept.vNoSale[n].lCents).c_str());
 }
 
 void TenderBook::StartCheckBegins()

@@ -2,7 +2,8 @@
 // application names its sale ("SaleId") as it enables the acceptors; every tender booked from
 // then on is kept with its booking (TendersKept.h), in the same save, until the acceptors are
 // enabled for another sale, and goes to the application with its sale and its number in it
-// ("TenderNumber", from 1).
+// ("TenderNumber", from 1). A tender booked for no sale is kept beside them until the
+// application's payback ask naming it is saved.
 //
 // The check at the start: the lane stopped before may have left the acceptors enabled, and a
 // note in escrow. Each acceptor checks itself (its AcceptorWatch: the start's disable, and the
@@ -29,6 +30,7 @@
 
 class DataStorageContainer;
 class DeviceControlPacket;
+class EventPacket;
 
 class TenderBook
 {
@@ -68,9 +70,14 @@ public:
     void SaleNamed(const std::string& strSale);
     // A tender is being booked: kept in the same save, and named by its sale and its number.
     void KeepTender(DeviceControlPacket* pTender);
+    // A payout's ask is being saved: the no-sale tenders it names ("PaysBackNoSale", their
+    // numbers joined by ',') go in the same save.
+    void PaybackAsked(EventPacket* pAsk);
     // The kept tenders for the application: "TenderSaleId", "TendersKept" (how many) and one
-    // "TenderKept<n>" (cents) per tender, n from 1. The names stay the book's, valid until
-    // its next TellKept.
+    // "TenderKept<n>" (cents) per tender, n from 1; the tenders booked for no sale and not
+    // yet paid back: "NoSaleTendersKept" (their numbers joined by ',') and one
+    // "NoSaleTender<number>" (cents) each. The names stay the book's, valid until its next
+    // TellKept.
     void TellKept(Properties& vProperties);
 
     // ---- The start's check ----
@@ -104,6 +111,9 @@ public:
 
 private:
     void KeepSale(const std::string& strSale);
+    // A tender booked for no sale: kept under the next number, which the tender carries
+    // ("NoSaleTender") for the application's payback ask to name.
+    void KeepNoSaleTender(DeviceControlPacket* pTender, TendersKept kept, const std::string& strAmount);
     void StartNotesOver(bool bNoteBooked);
     void Log(int nLevel, const std::string& strLine) const;
 

@@ -57,7 +57,10 @@ zelkString BoardDispenser::ActOnRecord(const DispenseRecord& record)
     switch (m_dispenseWatch.Judge(record.cTag, record.nCount))
     {
     case DispenseWatch::Verdict::Learnt:
-        BOARD_DISP_LOG(3, "%s: %d dispenses on record", m_szLabel, record.nCount);
+        BOARD_DISP_LOG(3, "%s: %d dispenses on record%s", m_szLabel, record.nCount,
+                       m_dispenseWatch.RecordCount() == record.nCount
+                           ? ""
+                           : " (the reply of an ask sent before the last command: its count is not taken)");
         return zelkString();
     case DispenseWatch::Verdict::CountBefore:
         BOARD_DISP_LOG(3, "%s: %d dispenses on record before this one", m_szLabel, record.nCount);

@@ -141,14 +141,18 @@ bool DispenseWatch::IsTag(char cTag)
 
 DispenseWatch::Verdict DispenseWatch::Judge(char cTag, int nCount)
 {
-    m_nRecordCount = nCount;
     if (m_bAwaiting && cTag != 0 && cTag == m_cBeforeTag)
     {
+        m_nRecordCount = nCount;
         m_cBeforeTag = 0;
         m_nCountBefore = nCount;
         return Verdict::CountBefore;
     }
     const bool bAsked = cTag != 0 && m_strAfterTags.find(cTag) != std::string::npos;
+    // A reply to an ask sent before the last command (coming late, or repeated) tells the count
+    // before it: taken as the count now, the next dispense would be judged against it.
+    if (bAsked || cTag == 0)
+        m_nRecordCount = nCount;
     if (!bAsked || (!m_bAwaiting && m_lInDoubt <= 0))
         return Verdict::Learnt;
     m_strAfterTags.clear();

@@ -47,7 +47,8 @@ public:
     // What a record's reply tells.
     enum class Verdict
     {
-        Learnt,      // no dispense asked after: the count is kept
+        Learnt,      // no dispense asked after: the count is kept, unless the ask went
+                     // before the last command (its count is older than the command)
         CountBefore, // the count before the command in flight
         NotTaken,    // the command never reached the dispenser
         Taken,       // the record is the command's: what it paid
@@ -91,7 +92,8 @@ public:
     // The tag the first ask after a command sent now takes, to be saved with the command.
     char FirstTagAfterCommand() const;
     static bool IsTag(char cTag);
-    // A record's reply: its tag and the count of dispenses it tells.
+    // A record's reply: its tag (0: the count told directly) and the count of dispenses it
+    // tells.
     Verdict Judge(char cTag, int nCount);
     // Whether the record should be asked to learn the count: while no record told it and no
     // such ask went within the reply bound (one lost goes again at the next chance).

@@ -104,6 +104,28 @@ TEST(DispenseWatchTest, OnlyAnAskSentAfterTheCommandDecides)
     EXPECT_EQ(Verdict::NotTaken, answered.watch.Judge(answered.watch.NextTag(false), 8));
 }
 
+TEST(DispenseWatchTest, AReplyToAnAskSentBeforeTheCommandNeverTurnsTheCountBack)
+{
+    // The command answered by its response; then, late (a slow module, or a reply it sends
+    // again), the reply of an ask sent before the command comes with the count before it. The
+    // next command, lost on its way, must read as not taken, not as paid by the first's record.
+    for (bool bAskWithCommand : {true, false})
+    {
+        SCOPED_TRACE(bAskWithCommand ? "the ask sent with the command" : "an ask sent before it (the link back)");
+        DispenseWatch watch;
+        watch.Judge(watch.NextTag(false), 4);
+        const char cEarlier = watch.NextTag(false);
+        watch.Sent(false);
+        const char cBefore = watch.NextTag(true);
+        watch.Answered();
+        EXPECT_EQ(Verdict::Learnt, watch.Judge(bAskWithCommand ? cBefore : cEarlier, 4));
+        EXPECT_EQ(5, watch.RecordCount());
+        watch.Sent(false);
+        watch.NextTag(true);
+        EXPECT_EQ(Verdict::NotTaken, watch.Judge(watch.NextTag(false), 5));
+    }
+}
+
 TEST(DispenseWatchTest, ALaneStartedAgainNeverReadsAnAskOfTheStoppedLaneBeforeTheCommandAsItsNotTaken)
 {
     // The stopped lane: a learn ask, the command with its ask (both replies, telling 4, not
