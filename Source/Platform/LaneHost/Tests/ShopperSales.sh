@@ -5,6 +5,8 @@
 #   what it dropped, and a $10 note gets $9.00 change paid out;
 # - bag-before-scan: after an ended transaction, something put in the empty bag and taken
 #   out again before the first scan: the lane goes on selling, the item is sold and paid;
+# - bag-at-start: the same, the bag put in as the last shopper's comes out, so that it reaches
+#   the lane before the transaction's start: the lane clears it and opens the transaction;
 # - refused-then-sold: a scan while the lane clears the last shopper's bag is refused and
 #   not charged; once the bag is out the same item, put in the bag as it is scanned, is
 #   sold once;
@@ -289,11 +291,15 @@ SCENARIO
     wait_app "pay: total \$1.00, paid \$10.00, change \$9.00; acceptors disabled, tender mode ended"
     wait_app "pay: paid out \$9.00"
     ;;
-  bag-before-scan)
+  bag-before-scan|bag-at-start)
+    # At the start, the bag goes in as the last one comes out: it reaches the lane before
+    # the transaction's start does.
+    bag_in=wait-go
+    [ "$case_name" = bag-before-scan ] || bag_in="pause 1"
     start_board "$tree/scenario.txt" <<SCENARIO
 $first_shopper_scenario
 weight 0 stable
-wait-go
+$bag_in
 weight 210 stable
 pause 500
 weight 0 stable
@@ -305,7 +311,7 @@ SCENARIO
     first_shopper
     go_on
     wait_app "transaction started" 2
-    go_on
+    [ "$case_name" = bag-at-start ] || go_on
     # The stand-in's start is sent, not yet taken: the bag may reach the lane first, which
     # then clears its bagging area outside the transaction and opens it once clear; taken
     # first, the bag is an extra item of the transaction. Either way the bag is out before the sale.
