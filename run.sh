@@ -39,7 +39,8 @@ run=$src/build/run
 
 # The lane's dispensers as lanehost reads them (Source/Platform/LaneHost/LaneDispensers.h):
 # the classes of the action maps of <configuration>/Lane whose device entry in its
-# DeviceConfig.xml a dispenser's creator makes.
+# DeviceConfig.xml a dispenser's creator makes. A first look as text, before anything is
+# built; lanehost reads the files as XML and refuses again what this lets pass.
 lane_dispensers() {
   local lane=$1/Lane entries
   entries=$(tr '\n\r\t' '   ' < "$lane/DeviceConfig.xml" 2>/dev/null | sed 's|</DeviceEntry>|\n|g' |

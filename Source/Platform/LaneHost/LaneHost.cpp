@@ -588,8 +588,14 @@ bool CountsNameDispensers(const Arguments& args)
 {
     if (args.counts.empty())
         return true;
-    const std::set<std::string> dispensers =
-        LaneHostApplication::LaneDispensers(SupportFunc::GetPlatformPath(args.szConfig).c_str());
+    std::set<std::string> dispensers;
+    std::string strWhy;
+    if (!LaneHostApplication::LaneDispensers(SupportFunc::GetPlatformPath(args.szConfig).c_str(), dispensers, strWhy))
+    {
+        std::fprintf(stderr, "lanehost: --count refused: the lane's dispensers cannot be read from %s: %s\n",
+                     args.szConfig, strWhy.c_str());
+        return false;
+    }
     std::string strNames;
     for (const std::string& strName : dispensers)
         strNames += (strNames.empty() ? "" : ", ") + strName;

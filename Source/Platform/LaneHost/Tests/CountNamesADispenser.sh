@@ -35,6 +35,21 @@ for count in Foo=5 NoteOt=200 NoteOut=2.50; do
   ! grep -q "checking the Debian packages" "$tree/out.txt" || { cat "$tree/out.txt"; echo "run.sh went on"; exit 1; }
   [ ! -e "$run/lane.lock" ] || { echo "run.sh --count $count took the run's lock"; exit 1; }
 done
+# Device entries cut off before the dispensers': the count is refused for that, naming the
+# file and where it breaks, not taken for a name that is no dispenser.
+devices=$tree/Config/Lane/DeviceConfig.xml
+cp "$devices" "$tree/DeviceConfig.xml"
+head -n "$(grep -n 'name="CashNoteOut"' "$tree/DeviceConfig.xml" | cut -d: -f1)" "$tree/DeviceConfig.xml" | head -c -60 > "$devices"
+set +e
+( cd "$tree/Bin" && exec timeout 60 "$lanehost" --application "$tree/Items.txt" --count NoteOut=200 "$tree/Config" ) \
+  > "$tree/out.txt" 2>&1
+code=$?
+set -e
+cp "$tree/DeviceConfig.xml" "$devices"
+[ "$code" -eq 2 ] || { cat "$tree/out.txt"; echo "lanehost on cut device entries: exit $code, not 2"; exit 1; }
+grep -qx -- "lanehost: --count refused: the lane's dispensers cannot be read from $tree/Config: Lane/DeviceConfig.xml: no well-formed XML: line [0-9]*, column [0-9]*: .*" \
+  "$tree/out.txt" || { cat "$tree/out.txt"; echo "lanehost did not say why the count cannot be checked"; exit 1; }
+! grep -q "framework" "$tree/out.txt" || { cat "$tree/out.txt"; echo "lanehost loaded the lane"; exit 1; }
 # The lane's own names pass: the lane starts.
 start_lanehost --application "$tree/Items.txt" --count CoinOut=25 --count NoteOut=200
 wait_running
