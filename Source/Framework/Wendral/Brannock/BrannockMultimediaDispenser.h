@@ -200,8 +200,6 @@ protected:
     zelkString ProcessDispenseReply(const ARFDispByAmountRepl_t& reply);
     void ProcessCassetteReply(const ARFCassInfo_t& info);
     void ProcessDeviceInitReply(const ARFDevInitRepl_t& reply);
-    // The persisted cash data, or null when the device has none.
-    DataStorageContainer* PersistedStore();
     // A dispense is put on record before it is sent: the amount asked and the dispenser's
     // pick and auto-reject counters before it. A lane restarted without the reply, or one
     // whose reply timed out, books the counters' difference once (picks less rejects paid,

@@ -40,15 +40,9 @@ const BrannockProgressStep kBrannockProgressSteps[] = {
 
 const char* const kBrannockOnRecordPath = "/BrannockDispenseOnRecord";
 
-DataStorageContainer* BrannockMultimediaDispenser::PersistedStore()
-{
-    StateDeviceThread* pThread = GetControlingPtr();
-    return pThread != nullptr ? pThread->GetContainer(m_PersistData.c_str(), false) : nullptr;
-}
-
 zelkString BrannockMultimediaDispenser::DispenseOnRecord()
 {
-    DataStorageContainer* pStore = PersistedStore();
+    DataStorageContainer* pStore = PersistedContainer();
     return pStore != nullptr ? zelkString(pStore->GetStrDataContent(GetPersistDataPath(kBrannockOnRecordPath).c_str()))
                              : zelkString();
 }
@@ -180,7 +174,7 @@ long BrannockMultimediaDispenser::Dispense(int Value)
     }
     // On record before it is sent: a lane killed before the reply learns what was paid
     // from the dispenser's counters at its next start-up.
-    if (PersistedStore() != nullptr)
+    if (PersistedContainer() != nullptr)
     {
         zelkString sRecord;
         if (m_bPickCountersKnown)
@@ -200,7 +194,7 @@ long BrannockMultimediaDispenser::Dispense(int Value)
             }
         }
         if (sRecord.empty() ||
-            !PersistedStore()->SetStrDataContent(GetPersistDataPath(kBrannockOnRecordPath).c_str(), sRecord.c_str()))
+            !PersistedContainer()->SetStrDataContent(GetPersistDataPath(kBrannockOnRecordPath).c_str(), sRecord.c_str()))
         {
             // Unknown counters: not yet read, or a dispense on record whose reply never came
             // may have moved them; the initialisation log asked for at its time-out books it.
@@ -226,35 +220,10 @@ long BrannockMultimediaDispenser::Dispense(int Value)
     return Value - nNotes;
 }
 
-namespace
-{
-
-bool BrannockHandlerInputsValid(ParameterList* pIn, zelkString& strError)
-{
-    ParameterList expected;
-    expected.Add(static_cast<EventPacket*>(nullptr), "EventPacket");
-    expected.Add(zelkString(), "DeviceState");
-    return SupportFunc::ValidateInputs(&expected, pIn, strError);
-}
-
-} // namespace
-
-#define BKD_HANDLER_INPUTS(szName)                                                                                     \
-    do                                                                                                                 \
-    {                                                                                                                  \
-        zelkString strInputError;                                                                                      \
-        if (!BrannockHandlerInputsValid(pIn, strInputError))                                                           \
-        {                                                                                                              \
-            BKD_LOG(2, "Invalid Parameters specified for %s.  Error = %s", szName, strInputError.c_str());            \
-            return 0;                                                                                                  \
-        }                                                                                                              \
-        if (bValidate)                                                                                                 \
-            return 1;                                                                                                  \
-    } while (false)
-
 long BrannockMultimediaDispenser::DispenseResponse(ParameterList* pIn, bool bValidate)
 {
-    BKD_HANDLER_INPUTS("DispenseResponse");
+    if (const std::optional<long> answer = ReplyInputsAnswer(pIn, bValidate, "DispenseResponse"))
+        return *answer;
     if (GetDispenserState() != CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR)
     {
         SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSE_COMPLETE);
@@ -280,7 +249,8 @@ long BrannockMultimediaDispenser::CommandReject(ParameterList*, bool bValidate)
 
 long BrannockMultimediaDispenser::ConfigResponse(ParameterList* pIn, bool bValidate)
 {
-    BKD_HANDLER_INPUTS("ConfigResponse");
+    if (const std::optional<long> answer = ReplyInputsAnswer(pIn, bValidate, "ConfigResponse"))
+        return *answer;
     const DeviceStateEnum state(pIn->ItemDataByName("DeviceState")->strValue.c_str());
     KillTimer(CashMachineTimers::CMC_DEVICE_REQUEST_TIMEOUT);
     if (state != DeviceStateEnum::DEVICE_NORMAL && state != DeviceStateEnum::DEVICE_RESPONSE)
@@ -306,7 +276,8 @@ long BrannockMultimediaDispenser::ConfigResponse(ParameterList* pIn, bool bValid
 
 long BrannockMultimediaDispenser::UpdateStatus(ParameterList* pIn, bool bValidate)
 {
-    BKD_HANDLER_INPUTS("UpdateStatus");
+    if (const std::optional<long> answer = ReplyInputsAnswer(pIn, bValidate, "UpdateStatus"))
+        return *answer;
     const DeviceStateEnum state(pIn->ItemDataByName("DeviceState")->strValue.c_str());
     SetRespondedToStatusRequest(true);
     BKD_LOG(3, "Note Dispenser Status Received: Device State = %s", state.StringOf().c_str());
@@ -315,7 +286,8 @@ long BrannockMultimediaDispenser::UpdateStatus(ParameterList* pIn, bool bValidat
 
 long BrannockMultimediaDispenser::DeviceBusy(ParameterList* pIn, bool bValidate)
 {
-    BKD_HANDLER_INPUTS("DeviceBusy");
+    if (const std::optional<long> answer = ReplyInputsAnswer(pIn, bValidate, "DeviceBusy"))
+        return *answer;
     const DeviceStateEnum state(pIn->ItemDataByName("DeviceState")->strValue.c_str());
     if (state == DeviceStateEnum::DEVICE_INITIALIZE && m_Parent != nullptr)
         m_Parent->UpdateDevicesResponse(CAD_BILL_DISPENSER_BUSY_STARTUP, false);
@@ -325,7 +297,8 @@ long BrannockMultimediaDispenser::DeviceBusy(ParameterList* pIn, bool bValidate)
 
 long BrannockMultimediaDispenser::UnsolicitedStatus(ParameterList* pIn, bool bValidate)
 {
-    BKD_HANDLER_INPUTS("UnsolicitedStatus");
+    if (const std::optional<long> answer = ReplyInputsAnswer(pIn, bValidate, "UnsolicitedStatus"))
+        return *answer;
     BKD_LOG(2, "Received an Unsolicited Dispenser status - CAN'T BE GOOD -  status ");
     // The general status byte stays 0 on this device: the error list alone decides.
     if (m_Parent != nullptr)

@@ -214,7 +214,7 @@ zelkString BrannockMultimediaDispenser::ProcessDispenseReply(const ARFDispByAmou
     // The reply's books and its error in one save, before anything is reported; nothing is
     // reported that the file does not hold, and the time-out then fails the dispense.
     bool bSaved = true;
-    DataStorageContainer* pStore = PersistedStore();
+    DataStorageContainer* pStore = PersistedContainer();
     if (pStore != nullptr)
     {
         const zelkString sError =

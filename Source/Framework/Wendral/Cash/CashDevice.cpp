@@ -150,6 +150,30 @@ void CashDevice::CashLog(int nLevel, const char* szFile, unsigned int nLine, con
                          strText.c_str());
 }
 
+DataStorageContainer* CashDevice::PersistedContainer()
+{
+    StateDeviceThread* pThread = GetControlingPtr();
+    return pThread != nullptr ? pThread->GetContainer(m_PersistData.c_str(), false) : nullptr;
+}
+
+std::optional<long> CashDevice::ReplyInputsAnswer(ParameterList* pIn, bool bValidate, const char* szWorker,
+                                                  bool bWithState)
+{
+    ParameterList expected;
+    expected.Add(static_cast<EventPacket*>(nullptr), "EventPacket");
+    if (bWithState)
+        expected.Add(zelkString(), "DeviceState");
+    zelkString strError;
+    if (!SupportFunc::ValidateInputs(&expected, pIn, strError))
+    {
+        CASH_LOG(2, "Invalid Parameters specified for %s.  Error = %s", szWorker, strError.c_str());
+        return 0;
+    }
+    if (bValidate)
+        return 1;
+    return std::nullopt;
+}
+
 // ---- Replaced operations of the device base ----
 
 bool CashDevice::ProcessSerialData(SerialDataPacket* pData)

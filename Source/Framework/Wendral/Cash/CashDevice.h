@@ -19,6 +19,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "AcceptorWatch.h"
@@ -34,6 +35,7 @@
 #include "ZelkString.h"
 
 class CashDeviceManager;
+class DataStorageContainer;
 struct SavedShare;
 class CNLS;
 class CassetteMapType;
@@ -504,6 +506,13 @@ protected:
     // Log lines of the cash devices, at a level 1 to 4.
     void CashLog(int nLevel, const char* szFile, unsigned int nLine, const char* szFormat, ...)
         __attribute__((format(printf, 5, 6)));
+    // The persisted cash data of the cash thread; null without it.
+    DataStorageContainer* PersistedContainer();
+    // The input check of the by-name reply worker szWorker: its list holds "EventPacket" and,
+    // with bWithState, "DeviceState". What the worker answers at once: 0 when the inputs are
+    // refused (logged with the reason), 1 when it is only asked to validate; none when it acts.
+    std::optional<long> ReplyInputsAnswer(ParameterList* pIn, bool bValidate, const char* szWorker,
+                                          bool bWithState = true);
 
     // Number and currency formatting in the lane's locale.
     std::unique_ptr<CNLS> m_nls;

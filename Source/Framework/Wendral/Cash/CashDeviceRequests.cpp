@@ -327,18 +327,8 @@ long CashDeviceManager::ForwardDeviceWorker(ParameterList* pIn, bool bValidate, 
     long lResult = 0;
     try
     {
-        ParameterList expected;
-        expected.Add(static_cast<EventPacket*>(nullptr), "EventPacket");
-        if (bWithState)
-            expected.Add(zelkString(), "DeviceState");
-        zelkString strError;
-        if (!SupportFunc::ValidateInputs(&expected, pIn, strError))
-        {
-            REQUESTS_LOG(2, "Invalid Parameters specified for %s.  Error = %s", szWorker, strError.c_str());
-            return 0;
-        }
-        if (bValidate)
-            return 1;
+        if (const std::optional<long> answer = ReplyInputsAnswer(pIn, bValidate, szWorker, bWithState))
+            return *answer;
         EventPacket* pPacket = pIn->ItemDataByName("EventPacket")->pEvt;
         if (pPacket == nullptr)
         {

@@ -201,8 +201,6 @@ protected:
     bool m_ConfigResponseProcessed;
 
 private:
-    // The persisted cash data of the cash thread; null without it.
-    DataStorageContainer* PersistedContainer();
     // A timer of the cash thread: set for ulMs, one message, or killed.
     void SetDispenserTimer(CashMachineTimers Timer, unsigned long ulMs);
     void KillDispenserTimer(CashMachineTimers Timer);
@@ -210,8 +208,6 @@ private:
     void SetResponseBits(unsigned int nBits);
     void ClearResponseBits(unsigned int nMask);
     unsigned int ResponseBits();
-    // "EventPacket" and "DeviceState" present; logs the warning with szHandler otherwise.
-    bool HandlerInputsValid(ParameterList* pIn, const char* szHandler);
     // What the earlier attempts of the current dispense paid.
     long m_lPaidBeforeAttempt = 0;
     unsigned long m_ulInTransitStatusMs = kInTransitStatusMs;

@@ -297,24 +297,10 @@ long OrrinMultimediaDispenser::AmountOfDispenseInFlight()
 
 // ---- The response ----
 
-bool OrrinMultimediaDispenser::HandlerInputsValid(ParameterList* pIn, const char* szHandler)
-{
-    ParameterList expected;
-    expected.Add(static_cast<EventPacket*>(nullptr), "EventPacket");
-    expected.Add(zelkString(), "DeviceState");
-    zelkString strError;
-    if (SupportFunc::ValidateInputs(&expected, pIn, strError))
-        return true;
-    ORRIN_DISP_LOG(2, "Invalid Parameters specified for %s.  Error = %s", szHandler, strError.c_str());
-    return false;
-}
-
 long OrrinMultimediaDispenser::DispenseResponse(ParameterList* pIn, bool bValidate)
 {
-    if (!HandlerInputsValid(pIn, "DispenseResponse"))
-        return 0;
-    if (bValidate)
-        return 1;
+    if (const std::optional<long> answer = ReplyInputsAnswer(pIn, bValidate, "DispenseResponse"))
+        return *answer;
     try
     {
         // The response of a dispense in doubt settles it.
@@ -831,12 +817,6 @@ bool OrrinMultimediaDispenser::RestoreDispenseOnRecord(const SavedShare* pShare)
 }
 
 // ---- The cached last dispense error ----
-
-DataStorageContainer* OrrinMultimediaDispenser::PersistedContainer()
-{
-    StateDeviceThread* pThread = GetControlingPtr();
-    return pThread != nullptr ? pThread->GetContainer(m_PersistData.c_str(), false) : nullptr;
-}
 
 void OrrinMultimediaDispenser::SetLastDispenserDispenseError(char ErrCode1, char ErrCode2, char ErrCode3)
 {

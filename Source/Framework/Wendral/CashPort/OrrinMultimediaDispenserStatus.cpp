@@ -402,10 +402,8 @@ void OrrinMultimediaDispenser::DeviceProcessUnsolicitedStatus()
 
 long OrrinMultimediaDispenser::UpdateStatus(ParameterList* pIn, bool bValidate)
 {
-    if (!HandlerInputsValid(pIn, "UpdateStatus"))
-        return 0;
-    if (bValidate)
-        return 1;
+    if (const std::optional<long> answer = ReplyInputsAnswer(pIn, bValidate, "UpdateStatus"))
+        return *answer;
     try
     {
         const DeviceStateEnum state(pIn->ItemDataByName("DeviceState")->strValue.c_str());
@@ -475,10 +473,8 @@ long OrrinMultimediaDispenser::UpdateStatus(ParameterList* pIn, bool bValidate)
 
 long OrrinMultimediaDispenser::DeviceBusy(ParameterList* pIn, bool bValidate)
 {
-    if (!HandlerInputsValid(pIn, "DeviceBusy"))
-        return 0;
-    if (bValidate)
-        return 1;
+    if (const std::optional<long> answer = ReplyInputsAnswer(pIn, bValidate, "DeviceBusy"))
+        return *answer;
     const DeviceStateEnum state(pIn->ItemDataByName("DeviceState")->strValue.c_str());
     if (state == DeviceStateEnum::DEVICE_INITIALIZE)
         SetResponseBits(CAD_BILL_DISPENSER_BUSY_STARTUP);
@@ -488,10 +484,8 @@ long OrrinMultimediaDispenser::DeviceBusy(ParameterList* pIn, bool bValidate)
 
 long OrrinMultimediaDispenser::ConfigResponse(ParameterList* pIn, bool bValidate)
 {
-    if (!HandlerInputsValid(pIn, "ConfigResponse"))
-        return 0;
-    if (bValidate)
-        return 1;
+    if (const std::optional<long> answer = ReplyInputsAnswer(pIn, bValidate, "ConfigResponse"))
+        return *answer;
     const DeviceStateEnum state(pIn->ItemDataByName("DeviceState")->strValue.c_str());
     KillDispenserTimer(CashMachineTimers::CMC_DEVICE_REQUEST_TIMEOUT);
     if (state != DeviceStateEnum::DEVICE_NORMAL && state != DeviceStateEnum::DEVICE_RESPONSE)
@@ -521,10 +515,8 @@ long OrrinMultimediaDispenser::ConfigResponse(ParameterList* pIn, bool bValidate
 
 long OrrinMultimediaDispenser::UnsolicitedStatus(ParameterList* pIn, bool bValidate)
 {
-    if (!HandlerInputsValid(pIn, "UnsolicitedStatus"))
-        return 0;
-    if (bValidate)
-        return 1;
+    if (const std::optional<long> answer = ReplyInputsAnswer(pIn, bValidate, "UnsolicitedStatus"))
+        return *answer;
     const DeviceStateEnum state(pIn->ItemDataByName("DeviceState")->strValue.c_str());
     ORRIN_STATUS_LOG(2, "Received an Unsolicited Dispenser status - CAN'T BE GOOD -  status ");
     const uint8_t status = deviceData.CAD_BillDispenserGenStatus;

@@ -310,17 +310,8 @@ long MoneyControlsCoinRecycler::UpdateStatus(ParameterList* pIn, bool bValidate)
 {
     try
     {
-        ParameterList expected;
-        expected.Add(static_cast<EventPacket*>(nullptr), "EventPacket");
-        expected.Add(zelkString(), "DeviceState");
-        zelkString strError;
-        if (!SupportFunc::ValidateInputs(&expected, pIn, strError))
-        {
-            MMC_LOG(2, "Invalid Parameters specified for %s.  Error = %s", "UpdateStatus", strError.c_str());
-            return 0;
-        }
-        if (bValidate)
-            return 1;
+        if (const std::optional<long> answer = ReplyInputsAnswer(pIn, bValidate, "UpdateStatus"))
+            return *answer;
         const DeviceStateEnum eState(pIn->ItemDataByName("DeviceState")->strValue.c_str());
         SetRespondedToStatusRequest(true);
         MMC_LOG(3, "MMC: UpdateStatus: %s", eState.StringOf().c_str());

@@ -439,7 +439,6 @@ protected:
     bool LoadLastAcceptedAmount(unsigned int& nTotal);
     bool SaveHopperPayoutCounter(int iHopper, unsigned int nCounter);
     bool LoadHopperPayoutCounter(int iHopper, unsigned int& nCounter);
-    DataStorageContainer* PersistedStore();
     // The replies of the uploads and the dump; false for another header.
     bool ProcessServiceReply(int iHeader, const Exchange& ex, zelkString& sEvent);
     void ProcessCoinSetCommandReply(const Exchange& ex);

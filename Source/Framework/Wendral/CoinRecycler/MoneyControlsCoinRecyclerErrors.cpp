@@ -158,8 +158,7 @@ void MoneyControlsCoinRecycler::ReportOfflineError()
 
 zelkString MoneyControlsCoinRecycler::GetLastDispenseError()
 {
-    StateDeviceThread* pThread = GetControlingPtr();
-    DataStorageContainer* pStore = pThread != nullptr ? pThread->GetContainer(m_PersistData.c_str(), false) : nullptr;
+    DataStorageContainer* pStore = PersistedContainer();
     if (pStore == nullptr)
     {
         MMC_ERRORS_LOG(2, "Cannot retrieve Last Dispenser Error -- Container not found: %s", m_PersistData.c_str());
@@ -170,8 +169,7 @@ zelkString MoneyControlsCoinRecycler::GetLastDispenseError()
 
 void MoneyControlsCoinRecycler::SetLastDispenseError(zelkString sLastError)
 {
-    StateDeviceThread* pThread = GetControlingPtr();
-    DataStorageContainer* pStore = pThread != nullptr ? pThread->GetContainer(m_PersistData.c_str(), false) : nullptr;
+    DataStorageContainer* pStore = PersistedContainer();
     if (pStore == nullptr)
     {
         MMC_ERRORS_LOG(2, "Cannot Update Last Dispenser Error -- Container not found: %s", m_PersistData.c_str());
@@ -187,8 +185,7 @@ void MoneyControlsCoinRecycler::SetLastDispenseError(zelkString sLastError)
 
 void MoneyControlsCoinRecycler::ClearGetLastDispenseError()
 {
-    StateDeviceThread* pThread = GetControlingPtr();
-    DataStorageContainer* pStore = pThread != nullptr ? pThread->GetContainer(m_PersistData.c_str(), false) : nullptr;
+    DataStorageContainer* pStore = PersistedContainer();
     if (pStore == nullptr)
     {
         MMC_ERRORS_LOG(2, "Cannot remove Last Dispenser Error -- Container not found: %s", m_PersistData.c_str());

@@ -49,12 +49,6 @@ zelkString PayoutReplyText(const unsigned char* pBytes, int n)
 
 // ---- Persisted counters ----
 
-DataStorageContainer* MoneyControlsCoinRecycler::PersistedStore()
-{
-    StateDeviceThread* pThread = GetControlingPtr();
-    return pThread != nullptr ? pThread->GetContainer(m_PersistData.c_str(), false) : nullptr;
-}
-
 namespace
 {
 
@@ -98,22 +92,22 @@ zelkString HopperCounterPath(int iHopper)
 
 bool MoneyControlsCoinRecycler::SaveLastAcceptedAmount(unsigned int nTotal)
 {
-    return SaveRecyclerCounter(PersistedStore(), GetPersistDataPath(kMoneyInPath), nTotal);
+    return SaveRecyclerCounter(PersistedContainer(), GetPersistDataPath(kMoneyInPath), nTotal);
 }
 
 bool MoneyControlsCoinRecycler::LoadLastAcceptedAmount(unsigned int& nTotal)
 {
-    return LoadRecyclerCounter(PersistedStore(), GetPersistDataPath(kMoneyInPath), nTotal);
+    return LoadRecyclerCounter(PersistedContainer(), GetPersistDataPath(kMoneyInPath), nTotal);
 }
 
 bool MoneyControlsCoinRecycler::SaveHopperPayoutCounter(int iHopper, unsigned int nCounter)
 {
-    return SaveRecyclerCounter(PersistedStore(), GetPersistDataPath(HopperCounterPath(iHopper)), nCounter);
+    return SaveRecyclerCounter(PersistedContainer(), GetPersistDataPath(HopperCounterPath(iHopper)), nCounter);
 }
 
 bool MoneyControlsCoinRecycler::LoadHopperPayoutCounter(int iHopper, unsigned int& nCounter)
 {
-    return LoadRecyclerCounter(PersistedStore(), GetPersistDataPath(HopperCounterPath(iHopper)), nCounter);
+    return LoadRecyclerCounter(PersistedContainer(), GetPersistDataPath(HopperCounterPath(iHopper)), nCounter);
 }
 
 bool MoneyControlsCoinRecycler::IsDispenseResult(EventPacket* pReport)
@@ -129,7 +123,7 @@ void MoneyControlsCoinRecycler::OwnMoneyReportBooking(EventPacket* pReport)
     {
         // The counters behind the detail the result carries: on file with its booking or
         // not at all, so a kill can neither lose the detail nor book it twice.
-        DataStorageContainer* pStore = PersistedStore();
+        DataStorageContainer* pStore = PersistedContainer();
         for (const auto& pending : m_PendingHopperCounters)
         {
             zelkString sValue;
@@ -145,7 +139,7 @@ void MoneyControlsCoinRecycler::OwnMoneyReportBooking(EventPacket* pReport)
     if (pTender == nullptr || pTender->GetCommand() != "MultipleCashCollected" || m_vPendingMoneyIn.empty())
         return;
     // Inside the booking's group: saved with it or not at all.
-    DataStorageContainer* pStore = PersistedStore();
+    DataStorageContainer* pStore = PersistedContainer();
     zelkString sTotal;
     sTotal.Format("%u", m_vPendingMoneyIn.front().nTotal);
     if (pStore != nullptr && !pStore->SetStrDataContent(GetPersistDataPath(kMoneyInPath).c_str(), sTotal.c_str()))

@@ -161,17 +161,8 @@ long MeiNoteAcceptor::UpdateStatus(ParameterList* pIn, bool bValidate)
     long lResult = 0;
     try
     {
-        ParameterList expected;
-        expected.Add(static_cast<EventPacket*>(nullptr), "EventPacket");
-        expected.Add(zelkString(), "DeviceState");
-        zelkString strError;
-        if (!SupportFunc::ValidateInputs(&expected, pIn, strError))
-        {
-            MEI_LOG(2, "Invalid Parameters specified for %s.  Error = %s", "UpdateStatus", strError.c_str());
-            return 0;
-        }
-        if (bValidate)
-            return 1;
+        if (const std::optional<long> answer = ReplyInputsAnswer(pIn, bValidate, "UpdateStatus"))
+            return *answer;
         SetRespondedToStatusRequest(true);
         DetermineStateAction(DeviceStateEnum(pIn->ItemDataByName("DeviceState")->strValue.c_str()));
         const uint32_t ulStatus = deviceData.BillAcceptorStatus;

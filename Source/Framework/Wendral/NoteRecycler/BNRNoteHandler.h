@@ -279,7 +279,6 @@ protected:
     // ("<HeardReconcileIds>", several frames when they are many): the server says again which
     // of them it took off for good, a word a stop may have lost.
     void SendAcknowledgeNotes();
-    DataStorageContainer* PersistedCashStore();
 
     bool m_bTrackHardwareState_AcceptorEnabled = false;
     // The server's connection was up once; a status asked for on a new connection is due.

@@ -365,17 +365,11 @@ zelkString BNRNoteHandler::ProcessEventPacket(EventPacket* pEvt)
     return sReturn;
 }
 
-DataStorageContainer* BNRNoteHandler::PersistedCashStore()
-{
-    StateDeviceThread* pThread = GetControlingPtr();
-    return pThread != nullptr ? pThread->GetContainer(m_PersistData.c_str(), false) : nullptr;
-}
-
 std::vector<zelkString>& BNRNoteHandler::CreditedNoteIds()
 {
     if (!m_bCreditedNoteIdsRead)
     {
-        DataStorageContainer* pStore = PersistedCashStore();
+        DataStorageContainer* pStore = PersistedContainer();
         if (pStore != nullptr)
             m_vCreditedNoteIds = BnrSplitIdentities(pStore->GetStrDataContent(GetPersistDataPath(kBnrCreditedNotesPath).c_str()));
         m_bCreditedNoteIdsRead = true;
@@ -434,7 +428,7 @@ void BNRNoteHandler::ProcessCollectedNote(XMLDataWrapper* pDoc)
 void BNRNoteHandler::ProcessNotesToReconcile(XMLDataWrapper* pDoc)
 {
     const zelkString sReconcileId = QueryText(pDoc, "//BNRReconcile/ReconcileId");
-    DataStorageContainer* pStore = PersistedCashStore();
+    DataStorageContainer* pStore = PersistedContainer();
     const zelkString sHeardPath = GetPersistDataPath(kBnrHeardReconcilesPath);
     std::vector<zelkString> vHeard =
         pStore != nullptr ? BnrSplitIdentities(pStore->GetStrDataContent(sHeardPath.c_str())) : std::vector<zelkString>();
@@ -507,7 +501,7 @@ void BNRNoteHandler::ProcessNotesToReconcile(XMLDataWrapper* pDoc)
 void BNRNoteHandler::ProcessReconcilesTakenOff(XMLDataWrapper* pDoc)
 {
     const std::vector<zelkString> vTakenOff = BnrSplitIdentities(QueryText(pDoc, "//BNRReconcilesTakenOff/ReconcileIds"));
-    DataStorageContainer* pStore = PersistedCashStore();
+    DataStorageContainer* pStore = PersistedContainer();
     if (vTakenOff.empty() || pStore == nullptr)
         return;
     const zelkString sHeardPath = GetPersistDataPath(kBnrHeardReconcilesPath);
@@ -664,7 +658,7 @@ zelkString BnrTenderNoteId(EventPacket* pReport)
 void BNRNoteHandler::OwnMoneyReportBooking(EventPacket* pReport)
 {
     const zelkString sNoteId = BnrTenderNoteId(pReport);
-    DataStorageContainer* pStore = PersistedCashStore();
+    DataStorageContainer* pStore = PersistedContainer();
     if (sNoteId.empty() || pStore == nullptr)
         return;
     // What is on file and this note: a note tendered after it and not yet booked is not.
@@ -701,7 +695,7 @@ void BNRNoteHandler::OwnMoneyReportBooked(EventPacket* pReport, bool bSaved)
 
 bool BNRNoteHandler::BookedOnFile(const zelkString& sNoteId)
 {
-    DataStorageContainer* pStore = PersistedCashStore();
+    DataStorageContainer* pStore = PersistedContainer();
     if (pStore == nullptr)
         return false;
     std::vector<zelkString> vBooked =
@@ -721,7 +715,7 @@ void BNRNoteHandler::SendAcknowledgeNotes()
 {
     // At most this many bytes of identities a frame, well inside the link's frame.
     static const size_t kMostIdBytes = 16384;
-    DataStorageContainer* pStore = PersistedCashStore();
+    DataStorageContainer* pStore = PersistedContainer();
     const std::vector<zelkString> vHeard =
         pStore != nullptr ? BnrSplitIdentities(pStore->GetStrDataContent(GetPersistDataPath(kBnrHeardReconcilesPath).c_str()))
                           : std::vector<zelkString>();

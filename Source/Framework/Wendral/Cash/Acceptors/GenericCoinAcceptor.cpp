@@ -179,17 +179,8 @@ void GenericCoinAcceptor::ResetDeviceResponse()
 
 long GenericCoinAcceptor::UpdateStatus(ParameterList* pIn, bool bValidate)
 {
-    ParameterList expected;
-    expected.Add(static_cast<EventPacket*>(nullptr), "EventPacket");
-    expected.Add(zelkString(), "DeviceState");
-    zelkString strError;
-    if (!SupportFunc::ValidateInputs(&expected, pIn, strError))
-    {
-        COIN_LOG(2, "Invalid Parameters specified for %s.  Error = %s", "UpdateStatus", strError.c_str());
-        return 0;
-    }
-    if (bValidate)
-        return 1;
+    if (const std::optional<long> answer = ReplyInputsAnswer(pIn, bValidate, "UpdateStatus"))
+        return *answer;
     const DeviceStateEnum state(pIn->ItemDataByName("DeviceState")->strValue.c_str());
     SetRespondedToStatusRequest(true);
     COIN_LOG(3, "UpdateStatus: %s", pIn->ItemDataByName("DeviceState")->strValue.c_str());

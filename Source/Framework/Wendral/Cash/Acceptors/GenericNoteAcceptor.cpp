@@ -280,17 +280,8 @@ void GenericNoteAcceptor::ResetDeviceResponse()
 
 long GenericNoteAcceptor::UpdateStatus(ParameterList* pIn, bool bValidate)
 {
-    ParameterList expected;
-    expected.Add(static_cast<EventPacket*>(nullptr), "EventPacket");
-    expected.Add(zelkString(), "DeviceState");
-    zelkString strError;
-    if (!SupportFunc::ValidateInputs(&expected, pIn, strError))
-    {
-        NOTE_LOG(2, "Invalid Parameters specified for %s.  Error = %s", "UpdateStatus", strError.c_str());
-        return 0;
-    }
-    if (bValidate)
-        return 1;
+    if (const std::optional<long> answer = ReplyInputsAnswer(pIn, bValidate, "UpdateStatus"))
+        return *answer;
     SetRespondedToStatusRequest(true);
     DetermineStateAction(DeviceStateEnum(pIn->ItemDataByName("DeviceState")->strValue.c_str()));
     const uint32_t nStatus = deviceData.BillAcceptorStatus;

@@ -457,17 +457,8 @@ void GenericCoinDispenser::VersionGate()
 
 long GenericCoinDispenser::UpdateStatus(ParameterList* pIn, bool bValidate)
 {
-    ParameterList expected;
-    expected.Add(static_cast<EventPacket*>(nullptr), "EventPacket");
-    expected.Add(zelkString(), "DeviceState");
-    zelkString strError;
-    if (!SupportFunc::ValidateInputs(&expected, pIn, strError))
-    {
-        DISP_LOG(2, "Invalid Parameters specified for %s.  Error = %s", "UpdateStatus", strError.c_str());
-        return 0;
-    }
-    if (bValidate)
-        return 1;
+    if (const std::optional<long> answer = ReplyInputsAnswer(pIn, bValidate, "UpdateStatus"))
+        return *answer;
     try
     {
         const DeviceStateEnum state(pIn->ItemDataByName("DeviceState")->strValue.c_str());
@@ -1007,12 +998,6 @@ void GenericCoinDispenser::TellShortTubes(CassetteMapType* pMap, long lAsked, co
 }
 
 // ---- Persisted dispense error ----
-
-DataStorageContainer* GenericCoinDispenser::PersistedContainer()
-{
-    StateDeviceThread* pThread = GetControlingPtr();
-    return pThread != nullptr ? pThread->GetContainer(m_PersistData.c_str(), false) : nullptr;
-}
 
 zelkString GenericCoinDispenser::GetLastDispenseError()
 {

@@ -158,8 +158,6 @@ private:
     void TellShortTubes(CassetteMapType* pMap, long lAsked, const std::map<long, long>& paid);
     // The tubes told short in the current dispense, as "TubeValues" told them.
     zelkString m_sTubesToldShort;
-    // The persisted container of the cash thread; null without one.
-    DataStorageContainer* PersistedContainer();
     // The denominations of the model's configuration text, factor applied.
     void ParseLayout(const std::string& sText, long lFactor);
 
