@@ -14,6 +14,7 @@
 #include "OstrandState.h"
 #include "SafeFileWriter.h"
 #include "SupportFunc.h"
+#include "XercesScope.h"
 
 XERCES_CPP_NAMESPACE_USE
 
@@ -61,16 +62,6 @@ bool IsAbsent(const zelkString& strValue)
 {
     return strValue.empty() || strValue == "NONE";
 }
-
-// Keeps the Xerces platform up for one document.
-class XercesScope
-{
-public:
-    XercesScope() { XMLPlatformUtils::Initialize(); }
-    ~XercesScope() { XMLPlatformUtils::Terminate(); }
-    XercesScope(const XercesScope&) = delete;
-    XercesScope& operator=(const XercesScope&) = delete;
-};
 
 struct XMLChDeleter
 {

@@ -19,6 +19,7 @@
 #include <xercesc/util/XMLString.hpp>
 
 #include "XMLParserGuard.h"
+#include "XercesScope.h"
 
 XERCES_CPP_NAMESPACE_USE
 
@@ -30,16 +31,6 @@ namespace
 
 const char* const kLane = "Lane";
 const char* const kDeviceConfig = "DeviceConfig.xml";
-
-// The parser's platform for one reading; the framework starts its own later.
-class XercesScope
-{
-public:
-    XercesScope() { XMLPlatformUtils::Initialize(); }
-    ~XercesScope() { XMLPlatformUtils::Terminate(); }
-    XercesScope(const XercesScope&) = delete;
-    XercesScope& operator=(const XercesScope&) = delete;
-};
 
 std::string Utf8(const XMLCh* pText)
 {
