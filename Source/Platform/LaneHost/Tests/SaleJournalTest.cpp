@@ -214,6 +214,47 @@ TEST_F(SaleJournalTest, ALastLineCutOffIsDroppedAndOtherDamageIsTold)
     }
 }
 
+// The tenders booked for no sale an ask pays back are read with it and kept by the rewrite
+// while the ask is awaited; an older journal's ask has none; a B that does not read, or whose
+// ask did not read, names none and the journal says a line of it is damaged.
+TEST_F(SaleJournalTest, TheNoSaleTendersAnAskPaysBackAreReadWithItAndKept)
+{
+    const std::string strTender = SaleJournal::Checked("T 4 0 0 0") + "\n";
+    const std::string strAsked = SaleJournal::Checked("A 4.1 125") + "\n";
+    std::string strDamagedAsk = strAsked;
+    strDamagedAsk[4] = '7';
+    struct Row
+    {
+        const char* szCase;
+        std::string strText;
+        bool bReads;
+        std::vector<std::pair<long, long>> paysBack;
+    };
+    const std::vector<Row> rows = {
+        {"named with its ask", strAsked + SaleJournal::Checked("B 4.1 1/25,3/100") + "\n" + strTender, true,
+         {{1, 25}, {3, 100}}},
+        {"an older journal's ask", strAsked + strTender, true, {}},
+        {"a B that does not read", strAsked + SaleJournal::Checked("B 4.1 1-25") + "\n" + strTender, false, {}},
+        {"a B of the tender 0", strAsked + SaleJournal::Checked("B 4.1 0/25") + "\n" + strTender, false, {}},
+        {"a B whose ask did not read", strDamagedAsk + SaleJournal::Checked("B 4.1 1/25") + "\n" + strTender, false, {}},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.szCase);
+        Write(row.strText);
+        {
+            SaleJournal journal(m_strPath);
+            m_strError.clear();
+            EXPECT_EQ(row.bReads, journal.Open(m_strError)) << m_strError;
+            EXPECT_EQ(row.paysBack, journal.PaysBack("4.1"));
+        }
+        // The rewrite keeps them while the ask is awaited.
+        SaleJournal next(m_strPath);
+        EXPECT_TRUE(next.Open(m_strError)) << m_strError;
+        EXPECT_EQ(row.paysBack, next.PaysBack("4.1"));
+    }
+}
+
 // One record in the middle damaged (a digit of a payout's ask changed, its check kept): a
 // report after it still says that the payout was asked and reported, so its sale is done and
 // nothing of it is owed; an ask damaged with nothing after it of its payout leaves the sale
@@ -460,6 +501,85 @@ TEST_F(JournalledPayoutsTest, APayoutBooksNotTheLatestHoldNoRecordOfIsLeftToTheC
         pPayouts->PayOut(100, "change");
         EXPECT_EQ(1u, m_vAsked.size()) << "held back by a doubt left to the count";
         m_vAsked.clear();
+    }
+}
+
+// An ask that pays back tenders the lane booked for no sale names them to the lane and, in the
+// ask's own write, in the journal. At the next start, a lane that still keeps every one of them
+// with its amount, and holds no record of the ask, never took it: the ask is told unpaid, owed
+// only what it paid besides them, and the tenders are left to their payback anew, told once.
+// Anything else is told as any payout the lane holds no record of.
+TEST_F(JournalledPayoutsTest, APaybackAskTheLaneNeverTookIsOneDebtWithTheTendersItStillKeeps)
+{
+    const std::string strNoRecord = "the lane holds no record of its payout of $2.25 asked before the stop";
+    struct Row
+    {
+        const char* szCase;
+        Properties records;
+        std::string strTold;
+        bool bAskedBefore;
+    };
+    const std::vector<Row> rows = {
+        {"all of them kept",
+         {{"NoSaleTendersKept", "3,1"}, {"NoSaleTender1", "25"}, {"NoSaleTender3", "100"}},
+         "error: pay: sale 1: " + strNoRecord + ", and still keeps the $1.25 taken with no sale that it paid back: none "
+         "of it was paid out, and the lane's $1.25 is paid back in its place; $1.00 could not be paid out: the shopper "
+         "is owed it",
+         true},
+        {"one of them let go", {{"NoSaleTendersKept", "3"}, {"NoSaleTender3", "100"}},
+         "pay: sale 1: " + strNoRecord + ": none of it was paid out", false},
+        {"one kept with another amount",
+         {{"NoSaleTendersKept", "1,3"}, {"NoSaleTender1", "10"}, {"NoSaleTender3", "100"}},
+         "pay: sale 1: " + strNoRecord + ": none of it was paid out", false},
+        {"the books not the latest",
+         {{"CashDataNotLatest", "CASH_DATA_LOST"}, {"NoSaleTendersKept", "1,3"}, {"NoSaleTender1", "25"},
+          {"NoSaleTender3", "100"}},
+         "pay: sale 1: " + strNoRecord + ", but its books are not its latest (its cash data was lost): what it paid of "
+         "it is unknown until the attendant counts the dispensers",
+         false},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.szCase);
+        std::remove(m_strPath.c_str());
+        {
+            SaleJournal journal(m_strPath);
+            ASSERT_TRUE(journal.Open(m_strError));
+            std::vector<std::string> vNamed;
+            LanePayouts* pAsking = nullptr;
+            LanePayouts payouts(
+                [&](long, const std::string&, std::string&) {
+                    vNamed.push_back(pAsking->PaysBackNoSale());
+                    return true;
+                },
+                [](const std::string&) {}, &journal);
+            pAsking = &payouts;
+            payouts.PayOut(900, "change");
+            // Waiting for the change: paid back with what else waits, in one ask.
+            payouts.PayOut(100, "change");
+            payouts.PayOut(25, "paid back", 1);
+            payouts.PayOut(100, "paid back", 3);
+            payouts.HandleReport(*CashPacket(DeviceControlPacket::DEVICE_DATA_RECEIVED_PACKET_ID, "DispenseChangeComplete",
+                                             {{"SaleId", "1.1"}, {"RequestedDispenseAmount", "900"}, {"DispensedActual", "900"}}));
+            EXPECT_EQ((std::vector<std::string>{"", "1,3"}), vNamed);
+            EXPECT_EQ((std::vector<std::pair<long, long>>{{1, 25}, {3, 100}}), journal.PaysBack("1.2"));
+        }
+        SaleJournal journal(m_strPath);
+        ASSERT_TRUE(journal.Open(m_strError));
+        m_vSaid.clear();
+        std::unique_ptr<LanePayouts> pPayouts = Payouts(journal);
+        for (const JournalSale& sale : journal.OpenSales())
+            for (const auto& payout : sale.payouts)
+                if (!payout.bDone)
+                    pPayouts->AwaitCutOff(payout.strId, payout.nCents);
+        pPayouts->HandleRecords(*CashPacket(DeviceControlPacket::DEVICE_STATUS_UPDATE_PACKET_ID, "PayoutRecords", row.records));
+        ASSERT_FALSE(m_vSaid.empty());
+        EXPECT_EQ(row.strTold, m_vSaid[0]);
+        // Told once: a start's words are one line, or a line and its report.
+        EXPECT_EQ(row.bAskedBefore ? 1u : 2u, m_vSaid.size());
+        EXPECT_EQ(row.bAskedBefore, pPayouts->NoSaleTenderAskedBefore(1));
+        EXPECT_EQ(row.bAskedBefore, pPayouts->NoSaleTenderAskedBefore(3));
+        EXPECT_FALSE(journal.Awaited("1.2"));
     }
 }
 
