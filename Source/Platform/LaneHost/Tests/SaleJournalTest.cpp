@@ -171,7 +171,9 @@ TEST_F(SaleJournalTest, TendersAreTakenOnceByTheLanesNumberAndASaleOwingWithoutI
 }
 
 // Each line is checked: a stop that cut the last one off leaves a journal that reads; a line
-// damaged in the middle is told, and the rest still reads.
+// damaged in the middle is told, and the rest still reads. The no-sale tenders an ask pays
+// back are read with it (an older journal's names none) and kept by the rewrite; a B that does
+// not read, or whose ask did not, names none.
 TEST_F(SaleJournalTest, ALastLineCutOffIsDroppedAndOtherDamageIsTold)
 {
     const std::string strTender = SaleJournal::Checked("T 4 100 100 249");
@@ -183,11 +185,23 @@ TEST_F(SaleJournalTest, ALastLineCutOffIsDroppedAndOtherDamageIsTold)
         bool bReads;
         long nPaid;       // sale 4's, as read
         bool bAsked;      // its payout 4.1 read as asked
+        // The tenders booked for no sale its ask pays back (B), kept by the rewrite.
+        std::vector<std::pair<long, long>> paysBack;
     };
     std::string strBadCheck = strAsked;
     strBadCheck[strBadCheck.size() - 1] = strBadCheck.back() == '0' ? '1' : '0';
+    std::string strDamagedAsk = strAsked;
+    strDamagedAsk[4] = '7';
+    const std::string strPaysBack = SaleJournal::Checked("B 4.1 1/25,3/100") + "\n";
     const std::vector<Row> rows = {
         {"whole", strTender + "\n" + strAsked + "\n", true, 100, true},
+        {"an ask with the no-sale tenders it pays back", strTender + "\n" + strAsked + "\n" + strPaysBack, true, 100,
+         true, {{1, 25}, {3, 100}}},
+        {"a B that does not read", strAsked + "\n" + SaleJournal::Checked("B 4.1 1-25") + "\n" + strTender + "\n",
+         false, 100, true},
+        {"a B of the tender 0", strAsked + "\n" + SaleJournal::Checked("B 4.1 0/25") + "\n" + strTender + "\n", false,
+         100, true},
+        {"a B whose ask did not read", strDamagedAsk + "\n" + strPaysBack + strTender + "\n", false, 100, false},
         {"the last line without its newline", strTender + "\n" + strAsked.substr(0, 6), true, 100, false},
         {"the last line's check torn", strTender + "\n" + strBadCheck + "\n", true, 100, false},
         {"a line in the middle damaged", "T 4 1 1 2 #00000000\n" + strAsked + "\n", false, 0, true},
@@ -209,46 +223,9 @@ TEST_F(SaleJournalTest, ALastLineCutOffIsDroppedAndOtherDamageIsTold)
         ASSERT_EQ(1u, open.size());
         EXPECT_EQ(row.nPaid, open[0].nPaid);
         EXPECT_EQ(row.bAsked, journal.Awaited("4.1"));
+        EXPECT_EQ(row.paysBack, journal.PaysBack("4.1"));
         // The run goes on writing after what it read.
         EXPECT_TRUE(journal.Ended(4, m_strError)) << m_strError;
-    }
-}
-
-// The tenders booked for no sale an ask pays back are read with it and kept by the rewrite
-// while the ask is awaited; an older journal's ask has none; a B that does not read, or whose
-// ask did not read, names none and the journal says a line of it is damaged.
-TEST_F(SaleJournalTest, TheNoSaleTendersAnAskPaysBackAreReadWithItAndKept)
-{
-    const std::string strTender = SaleJournal::Checked("T 4 0 0 0") + "\n";
-    const std::string strAsked = SaleJournal::Checked("A 4.1 125") + "\n";
-    std::string strDamagedAsk = strAsked;
-    strDamagedAsk[4] = '7';
-    struct Row
-    {
-        const char* szCase;
-        std::string strText;
-        bool bReads;
-        std::vector<std::pair<long, long>> paysBack;
-    };
-    const std::vector<Row> rows = {
-        {"named with its ask", strAsked + SaleJournal::Checked("B 4.1 1/25,3/100") + "\n" + strTender, true,
-         {{1, 25}, {3, 100}}},
-        {"an older journal's ask", strAsked + strTender, true, {}},
-        {"a B that does not read", strAsked + SaleJournal::Checked("B 4.1 1-25") + "\n" + strTender, false, {}},
-        {"a B of the tender 0", strAsked + SaleJournal::Checked("B 4.1 0/25") + "\n" + strTender, false, {}},
-        {"a B whose ask did not read", strDamagedAsk + SaleJournal::Checked("B 4.1 1/25") + "\n" + strTender, false, {}},
-    };
-    for (const Row& row : rows)
-    {
-        SCOPED_TRACE(row.szCase);
-        Write(row.strText);
-        {
-            SaleJournal journal(m_strPath);
-            m_strError.clear();
-            EXPECT_EQ(row.bReads, journal.Open(m_strError)) << m_strError;
-            EXPECT_EQ(row.paysBack, journal.PaysBack("4.1"));
-        }
-        // The rewrite keeps them while the ask is awaited.
         SaleJournal next(m_strPath);
         EXPECT_TRUE(next.Open(m_strError)) << m_strError;
         EXPECT_EQ(row.paysBack, next.PaysBack("4.1"));
