@@ -34,11 +34,6 @@ namespace
 // The thread object whose body the calling OS thread runs; null on other threads.
 thread_local const ThreadBase* t_pOwnObject = nullptr;
 
-} // namespace
-
-namespace
-{
-
 const char CORE_FACTORY_NAME[] = "TorvikFactory";
 const char PROXY_THREAD_CLASS[] = "Torvik.ThreadBase.ProxyThread";
 const char LOAD_CONFIG_CLASS[] = "LoadConfigType";
