@@ -107,10 +107,13 @@ public:
     // GetWaitLockPtr gave it) whose counted prepare packet this thread took, that packet is
     // handled. For the loops that wait on their queue's event beside other handles.
     static void ComingBackToWaitHandle(void* hHandle);
-    // From now on, while the shut-down's readiness counts, every packet queued counts like a
-    // prepare packet until it is handled: for a thread that got the warning and may still
-    // be handed work the stop must wait for (a payout asked just before it). Any thread.
-    void CountEveryPacket();
+    // Whether, once a prepare packet is queued to it, every packet queued after it counts
+    // like a prepare packet until it is handled (until the readiness is armed again): for a
+    // thread that may still be handed work the stop must wait for after the warning (a
+    // payout asked just before it, on every thread it passes). Counting from the queueing,
+    // not the handling, leaves no gap between a packet queued behind the warning and the
+    // warning's own count. Any thread.
+    void CountEveryPacketFromTheWarning(bool bCount);
 
 private:
     ThreadEventQueue(const ThreadEventQueue&) = delete;
@@ -157,4 +160,5 @@ private:
     // (the owning thread). Written by that thread only; read by others only as the flag.
     std::atomic<bool> m_bCountedOut{false};
     std::atomic<pthread_t> m_countedTaker{};
+    std::atomic<bool> m_bCountsFromTheWarning{false};
 };

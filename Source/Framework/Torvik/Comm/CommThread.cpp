@@ -806,6 +806,29 @@ DWORD CommThread::WaitForHandlesOrDescriptor(int nTimeoutMs)
     }
 }
 
+void CommThread::ReadWhatArrivedBeforeTheWarning()
+{
+    if (!m_bWatchDescriptor || m_comm == nullptr)
+        return;
+    // Bounded: a peer that keeps sending does not keep the thread from its queue.
+    for (int nRead = 0; nRead < kMostReadsAtTheWarning && m_comm->IsConnected(); ++nRead)
+    {
+        if (!TryWaitEvent(h_array[kReadEvent]))
+        {
+            const int fd = m_comm->GetWatchedDescriptor();
+            pollfd poller{fd, POLLIN | POLLPRI, 0};
+            if (fd < 0 || ::poll(&poller, 1, 0) <= 0 || poller.revents == 0)
+                return;
+            m_comm->DescriptorReady((poller.revents & (POLLIN | POLLRDBAND | POLLHUP | POLLERR | POLLNVAL)) != 0,
+                                    (poller.revents & POLLPRI) != 0);
+            if (!TryWaitEvent(h_array[kReadEvent]))
+                return;
+        }
+        ResetEvent(h_array[kReadEvent]);
+        ProcessReadEvent();
+    }
+}
+
 void CommThread::DispatchHandle(DWORD nIndex)
 {
     const zelkString strName = m_commdebug != 0 ? GetUniqueName() : zelkString();

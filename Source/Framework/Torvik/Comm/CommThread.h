@@ -184,6 +184,11 @@ private:
     // (the handler's line event 3).
     void SignalWriteLeftOver();
     void ShutdownOnQueuePacket();
+    // The shut-down warning: what the peer sent before it (a payout asked just before the
+    // stop) is read and passed to the parent before the warning counts as handled, so the
+    // stop's readiness never finds the lane done while it waits unread on the link.
+    void ReadWhatArrivedBeforeTheWarning();
+    static constexpr int kMostReadsAtTheWarning = 64;
     // Once shut-down is requested: whether the connected loop goes on until what is queued
     // has been written (packets wait and the handler drains at shut-down).
     bool DrainsWritesAtShutdown();

@@ -97,6 +97,8 @@ void CommThread::ProcessQueueEvent()
         }
         else if (strId == kForceIoRead)
             ProcessReadEvent();
+        else if (strId == EventPacket::PREPARE_FOR_SHUTDOWN_PACKET_ID)
+            ReadWhatArrivedBeforeTheWarning();
         else if (strId == EventPacket::COMM_REENABLE_PORT_PACKET_ID)
             Trace(CaptureLevelType::CAPTURE_LEVEL_WARNING,
                   "Processing COMM_REENABLE_PORT_PACKET_ID - Invalid command, port is already enabled!");

@@ -69,14 +69,20 @@ void ThreadEventQueue::enqueue(EventPacket* element, bool bTop, bool bPost)
 {
     try
     {
-        // Counted before it can be taken, so the count never passes zero early.
-        const bool bCounted = element != nullptr && ShutdownReadiness::Counting() &&
-                              (element->GetPacketID() == EventPacket::PREPARE_FOR_SHUTDOWN_PACKET_ID ||
-                               ShutdownReadiness::CountsEveryPacketOf(m_QueueName.c_str()));
-
         bool bWasEmpty = false;
         {
             AutoLock<SyncMutex> guard(&m_syncLock);
+            // Counted before it can be taken, so the count never passes zero early; decided
+            // under the lock, so that a packet queued behind a warning that starts the
+            // counting of every packet is counted too.
+            bool bCounted = false;
+            if (element != nullptr && ShutdownReadiness::Counting())
+            {
+                const bool bWarning = element->GetPacketID() == EventPacket::PREPARE_FOR_SHUTDOWN_PACKET_ID;
+                if (bWarning && m_bCountsFromTheWarning.load())
+                    ShutdownReadiness::CountEveryPacketOf(m_QueueName.c_str());
+                bCounted = bWarning || ShutdownReadiness::CountsEveryPacketOf(m_QueueName.c_str());
+            }
             ThreadEventPtr* pHolder = NewHolder(element);
             if (bCounted)
             {
@@ -110,9 +116,9 @@ void ThreadEventQueue::enqueue(EventPacket* element, bool bTop, bool bPost)
     }
 }
 
-void ThreadEventQueue::CountEveryPacket()
+void ThreadEventQueue::CountEveryPacketFromTheWarning(bool bCount)
 {
-    ShutdownReadiness::CountEveryPacketOf(m_QueueName.c_str());
+    m_bCountsFromTheWarning.store(bCount);
 }
 
 ThreadEventPtr* ThreadEventQueue::NewHolder(EventPacket* element)

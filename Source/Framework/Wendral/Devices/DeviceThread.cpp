@@ -88,6 +88,7 @@ zelkString DeviceThread::GetThreadUniqueName()
 void DeviceThread::SetDeviceImpl(FrameworkDeviceBase* impl)
 {
     m_Impl = impl;
+    m_Eventque.CountEveryPacketFromTheWarning(impl != nullptr && impl->MayStartWorkBeforeShutdown());
 }
 
 FrameworkDeviceBase* DeviceThread::GetDeviceImpl()

@@ -111,8 +111,10 @@ public:
     // being paid): asked by the state device thread at the shut-down warning and after each
     // packet until it no longer is; false (the default) for none.
     virtual bool MustFinishBeforeShutdown() { return false; }
-    // Whether the device may be handed such work even after the warning (its thread then
-    // counts every packet queued to it until handled); false (the default) for none.
+    // Whether the device may be handed such work even after the warning, or carries it on
+    // to the device that is (the device manager: the host's payout); its thread then counts
+    // every packet queued to it behind the warning until handled. False (the default) for
+    // none.
     virtual bool MayStartWorkBeforeShutdown() { return false; }
     // 19-21.
     virtual bool SecurityModuleThroughputTesting();

@@ -529,14 +529,11 @@ void StateDeviceThread::ProcessStateAction(EventPacket* pEvent)
     }
     const bool bWarning = strId == EventPacket::PREPARE_FOR_SHUTDOWN_PACKET_ID;
     const bool bMayStart = m_Impl != nullptr && m_Impl->MayStartWorkBeforeShutdown();
-    if (bWarning && !m_bStopWarned)
-    {
+    // A payout asked just before the stop may reach the thread after the warning: what is
+    // queued to it behind the warning keeps the lane from being done until it is handled
+    // (counted from the warning's queueing on: SetDeviceImpl).
+    if (bWarning)
         m_bStopWarned = true;
-        // A payout asked just before the stop may reach the thread after the warning: what
-        // is queued to it from now on keeps the lane from being done until it is handled.
-        if (bMayStart)
-            m_Eventque.CountEveryPacket();
-    }
     // A packet counts as handled at the first look at the queue (the handling's own, or the
     // backlog's below), and the lane may be done at that very moment: the thread holds the
     // stop while it handles the warning, and, for a device that may start such work after
@@ -664,6 +661,7 @@ zelkString StateDeviceThread::GetThreadUniqueName()
 void StateDeviceThread::SetDeviceImpl(FrameworkDeviceBase* impl)
 {
     m_Impl = impl;
+    m_Eventque.CountEveryPacketFromTheWarning(impl != nullptr && impl->MayStartWorkBeforeShutdown());
 }
 
 FrameworkDeviceBase* StateDeviceThread::GetDeviceImpl()

@@ -48,6 +48,9 @@ public:
     void GetDeviceList(ParameterList& list) override;
     bool SimpleDevice(const char* szDeviceClass, const char* szDeviceName) override;
     void CommDeviceConnected(EventPacket* pData) override;
+    // The host's asks (a payout asked just before the stop) reach the devices through this
+    // thread: what is queued to it behind the shut-down warning is waited for too.
+    bool MayStartWorkBeforeShutdown() override { return true; }
 
     // For tests: the known devices, in the order first announced.
     const std::vector<DeviceListStruct>& GetKnownDevices() const { return m_vDeviceList; }

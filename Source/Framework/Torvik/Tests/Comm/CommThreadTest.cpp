@@ -908,6 +908,68 @@ TEST_F(CommThreadTest, TheShutDownWarningIsHandledAtOnceByLinksWaitingForAConnec
     EXPECT_TRUE(WaitForCount(kConnected, "Server", 1));
 }
 
+// A frame the peer sent before the shut-down warning reached the link, still unread as the
+// link takes the warning (the link is held here in posting the frame before it), reaches the
+// parent before the warning counts as handled: the lane was done with the frame unread.
+TEST_F(CommThreadTest, AFrameSentBeforeTheShutDownWarningReachesTheParentBeforeTheWarningCounts)
+{
+    std::mutex gateLock;
+    std::condition_variable gateSignal;
+    bool bHeld = false;
+    bool bOpen = false;
+    std::atomic<int> nPosted(0);
+    m_onPost = [&](EventPacket& packet) {
+        if (packet.GetPacketID() != kReceived || ++nPosted != 1)
+            return;
+        std::unique_lock<std::mutex> lock(gateLock);
+        bHeld = true;
+        gateSignal.notify_all();
+        gateSignal.wait(lock, [&] { return bOpen; });
+    };
+    struct OpenAtEnd
+    {
+        std::mutex& lock;
+        std::condition_variable& signal;
+        bool& bOpen;
+        ~OpenAtEnd()
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            bOpen = true;
+            signal.notify_all();
+        }
+    } openAtEnd{gateLock, gateSignal, bOpen};
+    PeerListener peer;
+    PeerConnection connection = StartLinkAndAccept(peer);
+    ThreadBase* pLink = Comm("Link");
+    ASSERT_NE(nullptr, pLink);
+    ASSERT_TRUE(connection.Send(Frame("first")));
+    {
+        std::unique_lock<std::mutex> lock(gateLock);
+        ASSERT_TRUE(gateSignal.wait_for(lock, std::chrono::seconds(20), [&] { return bHeld; }));
+    }
+
+    std::atomic<bool> bDone(false);
+    std::atomic<int> nPostedWhenDone(-1);
+    ShutdownReadiness::Arm([&] {
+        nPostedWhenDone = nPosted.load();
+        bDone = true;
+    });
+    pLink->PostMessage(ThreadTreeTest::NewPacket(EventPacket::PREPARE_FOR_SHUTDOWN_PACKET_ID), false);
+    ASSERT_TRUE(connection.Send(Frame("second")));
+    ShutdownReadiness::EndBroadcast();
+    {
+        std::lock_guard<std::mutex> lock(gateLock);
+        bOpen = true;
+        gateSignal.notify_all();
+    }
+    const bool bHandled = WaitUntil([&] { return bDone.load(); });
+    const std::string strPending = ShutdownReadiness::Pending();
+    ShutdownReadiness::Disarm();
+    ASSERT_TRUE(bHandled) << "not handled by: " << strPending;
+    EXPECT_EQ(2, nPostedWhenDone.load());
+    EXPECT_TRUE(WaitForCount(kReceived, "Link", 2));
+}
+
 TEST_F(CommThreadTest, DebuggingSwitchesComeFromTheCommThreadSectionAllKeyFirst)
 {
     WriteFile(m_root / "Config" / "DebuggingOptions.ini",

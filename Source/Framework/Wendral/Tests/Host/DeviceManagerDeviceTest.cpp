@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,8 @@
 #include "Devices/DeviceProbe.h"
 #include "Host/HostLinkFixture.h"
 #include "ParameterList.h"
+#include "ShutdownReadiness.h"
+#include "XMLEventPacket.h"
 
 namespace
 {
@@ -228,6 +231,55 @@ TEST_F(DeviceManagerTest, HostShutdownAndPrepareBecomeOneShutdownRequestEachAndO
     EXPECT_EQ((ManagerLines{"QUOR_REQUEST_SHUTDOWN from Manager", "QUOR_REQUEST_SHUTDOWN from Manager",
                             "QUOR_REQUEST_SHUTDOWN from Manager"}),
               Requests());
+}
+
+// A host's ask that reaches the manager's queue behind the shut-down warning (the link read
+// it just as the stop began: here the manager is held across the warning) keeps the lane
+// from being done until it has reached its device, whose thread may start work the stop
+// waits for; the lane was done as soon as the manager had handled its warning, the ask
+// still in its queue.
+TEST_F(DeviceManagerTest, AHostAskQueuedBehindTheShutdownWarningIsCarriedToItsDeviceBeforeTheLaneIsDone)
+{
+    ScriptedHost host;
+    ThreadBase* pManager =
+        StartManager(host, false, "HeldManager", Child("Dev3", "wendral.dll", "CreateNewDeviceThread", "StopWaitingWorker"));
+    ASSERT_NE(nullptr, pManager);
+    ASSERT_TRUE(host.Accept());
+    EXPECT_EQ(kManagerStatus, ManagerStatus(host));
+    pManager->PostMessage(Control(DeviceControlPacket::DEVICE_NOTIFY_PACKET_ID, "Scanner", "Scanner7", "", "Dev3"),
+                          false);
+    EXPECT_EQ("DeviceControlPacket DEVICE_NOTIFY_PACKET_ID from Dev3 Scanner/Scanner7",
+              HostWaitsFor(host, "DeviceControlPacket DEVICE_NOTIFY_PACKET_ID from Dev3"));
+    ASSERT_TRUE(HostSends(host, Control(kManagerSendData, "Scanner", "Scanner7", "HOLD")));
+    ASSERT_TRUE(DeviceLog::WaitFor("Manager(HOLD)", ThreadTestSupport::kSoon));
+
+    const std::string strAsk = DeviceEntry(kManagerSendData, "Scanner", "Scanner7", "NOTE");
+    std::atomic<bool> bDone(false);
+    std::atomic<bool> bAskHandledWhenDone(false);
+    ShutdownReadiness::Arm([&] {
+        const std::vector<std::string> vLog = DeviceLog::Entries();
+        bAskHandledWhenDone = std::find(vLog.begin(), vLog.end(), strAsk) != vLog.end();
+        bDone = true;
+    });
+    struct Disarm
+    {
+        ~Disarm() { ShutdownReadiness::Disarm(); }
+    } disarm;
+    m_pRoot->PostMessageToAllThreadsInTree(NewPacket(EventPacket::PREPARE_FOR_SHUTDOWN_PACKET_ID, "Objects"), false,
+                                           "");
+    std::unique_ptr<DeviceControlPacket> pAsk(Control(kManagerSendData, "Scanner", "Scanner7", "NOTE"));
+    pManager->PostMessage(
+        ThesselFactory::GetThesselFactory()->GetNewXMLEventPacket("HostDocument", "HostLink", pAsk->DumpEventPacket()),
+        false);
+    ShutdownReadiness::EndBroadcast();
+    // Every other thread has handled its warning; the manager's waits behind the hold.
+    ASSERT_TRUE(ThreadTestSupport::WaitUntil(
+        [] { return ShutdownReadiness::Pending() == "Manager (its prepare packet not handled)"; }))
+        << ShutdownReadiness::Pending();
+    DeviceLog::OpenGate();
+    ASSERT_TRUE(ThreadTestSupport::WaitUntil([&] { return bDone.load(); })) << ShutdownReadiness::Pending();
+    EXPECT_TRUE(bAskHandledWhenDone);
+    EXPECT_TRUE(DeviceLog::WaitFor(strAsk, ThreadTestSupport::kSoon));
 }
 
 } // namespace

@@ -221,7 +221,12 @@ protected:
             "<InitializeString>Scanner=Scanner1;Scale=Scale1;Scanner=Scanner2</InitializeString></DeviceEntry>"
             "<DeviceEntry name=\"ScaleWorker\"><FactoryName>TestDeviceFactory</FactoryName>"
             "<FactoryMethod>GetNewTestDevice</FactoryMethod><InitializeString>Scale=Scale9</InitializeString>"
-            "</DeviceEntry></DeviceConfig>";
+            "</DeviceEntry>"
+            "<DeviceEntry name=\"HeldManager\"><FactoryName>TestDeviceFactory</FactoryName>"
+            "<FactoryMethod>GetNewHeldDeviceManager</FactoryMethod></DeviceEntry>"
+            "<DeviceEntry name=\"StopWaitingWorker\"><FactoryName>TestDeviceFactory</FactoryName>"
+            "<FactoryMethod>GetNewStopWaitingTestDevice</FactoryMethod>"
+            "<InitializeString>Scanner=Scanner7</InitializeString></DeviceEntry></DeviceConfig>";
         configs["FactoryConfig"] =
             "<FactoryConfig>"
             "<Factory name=\"WendralFactory\"><LibraryPath>..\\Bin\\wendral.dll</LibraryPath>"
@@ -273,15 +278,19 @@ protected:
         return pRoot->FindDecendentThreadByUniqueName("Bridge");
     }
 
-    ThreadBase* StartManager(ScriptedHost& host, bool bAutoInitialize)
+    // szDevice: the manager's device entry ("HeldManager": one that holds on "HOLD");
+    // strMoreChildren: further children of the manager.
+    ThreadBase* StartManager(ScriptedHost& host, bool bAutoInitialize, const char* szDevice = "Manager",
+                             const std::string& strMoreChildren = std::string())
     {
         const std::string strLoad =
             "<LoadConfig><ThreadChildList UniqueName=\"Top\">" +
             Child("Clock", "torvik.dll", "CreateNewTimerThread", "") +
-            Child("Manager", "wendral.dll", "CreateNewDeviceThread", "Manager") +
+            Child("Manager", "wendral.dll", "CreateNewDeviceThread", szDevice) +
             "</ThreadChildList><ThreadChildList UniqueName=\"Manager\">" + HostLinkChild() +
             Child("Dev", "wendral.dll", "CreateNewDeviceThread", "TestDevice") +
-            Child("Dev2", "wendral.dll", "CreateNewDeviceThread", "ScaleWorker") + "</ThreadChildList></LoadConfig>";
+            Child("Dev2", "wendral.dll", "CreateNewDeviceThread", "ScaleWorker") + strMoreChildren +
+            "</ThreadChildList></LoadConfig>";
         ThreadBase* pRoot = StartHostTree(strLoad, host, bAutoInitialize);
         if (pRoot == nullptr)
             return nullptr;

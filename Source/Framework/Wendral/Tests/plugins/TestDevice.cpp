@@ -238,12 +238,39 @@ bool TestDevice::SimpleDevice(const char*, const char*)
 TestDeviceFactory::TestDeviceFactory()
 {
     m_devices.AddMethodPointer("GetNewTestDevice", &TestDeviceFactory::GetNewTestDevice, this);
+    m_devices.AddMethodPointer("GetNewStopWaitingTestDevice", &TestDeviceFactory::GetNewStopWaitingTestDevice, this);
+    m_devices.AddMethodPointer("GetNewHeldDeviceManager", &TestDeviceFactory::GetNewHeldDeviceManager, this);
 }
 
 FrameworkDeviceBase* TestDeviceFactory::GetNewTestDevice(DeviceThreadBase* pSource, const char* szSubSystem,
                                                          const char* szUniqueName)
 {
     return new TestDevice(pSource, szSubSystem, szUniqueName);
+}
+
+FrameworkDeviceBase* TestDeviceFactory::GetNewStopWaitingTestDevice(DeviceThreadBase* pSource,
+                                                                    const char* szSubSystem,
+                                                                    const char* szUniqueName)
+{
+    return new StopWaitingTestDevice(pSource, szSubSystem, szUniqueName);
+}
+
+FrameworkDeviceBase* TestDeviceFactory::GetNewHeldDeviceManager(DeviceThreadBase* pSource, const char* szSubSystem,
+                                                                const char* szUniqueName)
+{
+    return new HeldDeviceManager(pSource, szSubSystem, szUniqueName);
+}
+
+void HeldDeviceManager::SendEventToDevice(DeviceControlPacket* pEvt)
+{
+    if (pEvt != nullptr && std::string(pEvt->GetCommand()) == "HOLD")
+    {
+        delete pEvt;
+        DeviceLog::Append("Manager(HOLD)");
+        DeviceLog::WaitAtGate();
+        return;
+    }
+    DeviceManagerDevice::SendEventToDevice(pEvt);
 }
 
 FactoryBase* CreateNewTestDeviceFactory()

@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "DeviceManagerDevice.h"
 #include "FrameworkDeviceBase.h"
 #include "WendralFactory.h"
 
@@ -74,12 +75,35 @@ private:
     std::vector<std::pair<std::string, std::string>> m_devices;
 };
 
+// A test device whose thread may be handed work the stop waits for after the shut-down
+// warning ("GetNewStopWaitingTestDevice"), as the cash machine's is.
+class StopWaitingTestDevice : public TestDevice
+{
+public:
+    using TestDevice::TestDevice;
+    bool MayStartWorkBeforeShutdown() override { return true; }
+};
+
+// The device manager, holding its thread on a host packet whose command is "HOLD" until
+// DeviceLog::OpenGate (logged "Manager(HOLD)" first; the packet goes nowhere):
+// "GetNewHeldDeviceManager".
+class HeldDeviceManager : public DeviceManagerDevice
+{
+public:
+    using DeviceManagerDevice::DeviceManagerDevice;
+    void SendEventToDevice(DeviceControlPacket* pEvt) override;
+};
+
 class TestDeviceFactory : public WendralFactory
 {
 public:
     TestDeviceFactory();
     virtual FrameworkDeviceBase* GetNewTestDevice(DeviceThreadBase* pSource, const char* szSubSystem,
                                                   const char* szUniqueName);
+    virtual FrameworkDeviceBase* GetNewStopWaitingTestDevice(DeviceThreadBase* pSource, const char* szSubSystem,
+                                                             const char* szUniqueName);
+    virtual FrameworkDeviceBase* GetNewHeldDeviceManager(DeviceThreadBase* pSource, const char* szSubSystem,
+                                                         const char* szUniqueName);
 };
 
 extern "C" __attribute__((visibility("default"))) FactoryBase* CreateNewTestDeviceFactory();
