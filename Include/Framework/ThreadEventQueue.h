@@ -130,9 +130,14 @@ private:
     void EndCountedPacket();
     // The same, only when called on the thread that took the packet.
     void EndCountedPacketOnItsThread();
-    // Under m_syncLock: a holder for element from the spares, a new block made when none is
-    // left.
-    ThreadEventPtr* NewHolder(EventPacket* element);
+    // Under m_syncLock: a holder for element (counted or not) from the spares, a new block
+    // made when none is left.
+    ThreadEventPtr* NewHolder(EventPacket* element, bool bCounted);
+    // While the readiness counts: whether element counts (a prepare packet, or any packet
+    // of a queue that counts every packet).
+    bool IsCounted(EventPacket* element) const;
+    // TakeFront took a counted packet: notes it and the thread that took it.
+    void NoteCountedOut();
     // Under m_syncLock, with the queue empty: frees the blocks past the first ones that
     // hold MAX_SPARE_HOLDERS holders and makes the spares the holders of those kept.
     void TrimHolderBlocks();

@@ -70,19 +70,14 @@ void ThreadEventQueue::enqueue(EventPacket* element, bool bTop, bool bPost)
     try
     {
         // Counted before it can be taken, so the count never passes zero early.
-        const bool bCounted = element != nullptr && ShutdownReadiness::Counting() &&
-                              (element->GetPacketID() == EventPacket::PREPARE_FOR_SHUTDOWN_PACKET_ID ||
-                               ShutdownReadiness::CountsEveryPacketOf(m_QueueName.c_str()));
+        const bool bCounted = ShutdownReadiness::Counting() && IsCounted(element);
 
         bool bWasEmpty = false;
         {
             AutoLock<SyncMutex> guard(&m_syncLock);
-            ThreadEventPtr* pHolder = NewHolder(element);
+            ThreadEventPtr* pHolder = NewHolder(element, bCounted);
             if (bCounted)
-            {
-                pHolder->bCounted = true;
                 ShutdownReadiness::Queued(m_QueueName.c_str());
-            }
             if (m_QueueSize == 0)
             {
                 m_FirstEvent = pHolder;
@@ -110,12 +105,19 @@ void ThreadEventQueue::enqueue(EventPacket* element, bool bTop, bool bPost)
     }
 }
 
+// Out of the hand-off's way: only while the readiness counts.
+__attribute__((noinline)) bool ThreadEventQueue::IsCounted(EventPacket* element) const
+{
+    return element != nullptr && (element->GetPacketID() == EventPacket::PREPARE_FOR_SHUTDOWN_PACKET_ID ||
+                                  ShutdownReadiness::CountsEveryPacketOf(m_QueueName.c_str()));
+}
+
 void ThreadEventQueue::CountEveryPacket()
 {
     ShutdownReadiness::CountEveryPacketOf(m_QueueName.c_str());
 }
 
-ThreadEventPtr* ThreadEventQueue::NewHolder(EventPacket* element)
+ThreadEventPtr* ThreadEventQueue::NewHolder(EventPacket* element, bool bCounted)
 {
     if (m_SpareHolders == nullptr)
     {
@@ -127,7 +129,7 @@ ThreadEventPtr* ThreadEventQueue::NewHolder(EventPacket* element)
     }
     ThreadEventPtr* pHolder = m_SpareHolders;
     m_SpareHolders = pHolder->Next;
-    *pHolder = ThreadEventPtr{element, nullptr, false};
+    *pHolder = ThreadEventPtr{element, nullptr, bCounted};
     return pHolder;
 }
 
@@ -156,11 +158,8 @@ void ThreadEventQueue::TakeFront(EventPacket*& pPacket)
         m_FirstEvent = pHolder->Next;
         --m_QueueSize;
         pPacket = pHolder->Event;
-        if (pHolder->bCounted)
-        {
-            m_countedTaker = pthread_self();
-            m_bCountedOut = true;
-        }
+        if (__builtin_expect(pHolder->bCounted, false))
+            NoteCountedOut();
         pHolder->Event = nullptr;
         pHolder->Next = m_SpareHolders;
         m_SpareHolders = pHolder;
@@ -184,9 +183,16 @@ void ThreadEventQueue::TakeFront(EventPacket*& pPacket)
     }
 }
 
+__attribute__((noinline)) void ThreadEventQueue::NoteCountedOut()
+{
+    m_countedTaker = pthread_self();
+    m_bCountedOut = true;
+}
+
 void ThreadEventQueue::EndCountedPacket()
 {
-    if (!m_bCountedOut.exchange(false))
+    // A load first: the exchange's locked write would be paid by every dequeue.
+    if (!m_bCountedOut.load() || !m_bCountedOut.exchange(false))
         return;
     ShutdownReadiness::Handled(m_QueueName.c_str());
 }
