@@ -123,6 +123,8 @@ private:
     // pPacket and its holder for reuse; when the queue is left empty, resets the data event
     // and gives back the holder blocks beyond MAX_SPARE_HOLDERS.
     void TakeFront(EventPacket*& pPacket);
+    // TakeFront's part for a queue left empty.
+    void LeftEmpty();
     // A counted prepare packet handed out by the last dequeue is handled once the owning
     // thread comes back to its queue: for the next packet, or to look at it (its size, an
     // item, a wait), as the loops that wait on the data event with other handles do; or once
@@ -133,6 +135,8 @@ private:
     // Under m_syncLock: a holder for element (counted or not) from the spares, a new block
     // made when none is left.
     ThreadEventPtr* NewHolder(EventPacket* element, bool bCounted);
+    // NewHolder's part for no spare left: a new block of spares.
+    void AddHolderBlock();
     // While the readiness counts: whether element counts (a prepare packet, or any packet
     // of a queue that counts every packet).
     bool IsCounted(EventPacket* element) const;

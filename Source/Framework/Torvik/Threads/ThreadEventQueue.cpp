@@ -65,6 +65,26 @@ void ThreadEventQueue::ReportException(const char* szText)
     fflush(stdout);
 }
 
+// Inline in enqueue: taking a spare is a few instructions; making a block is not.
+inline ThreadEventPtr* ThreadEventQueue::NewHolder(EventPacket* element, bool bCounted)
+{
+    if (m_SpareHolders == nullptr)
+        AddHolderBlock();
+    ThreadEventPtr* pHolder = m_SpareHolders;
+    m_SpareHolders = pHolder->Next;
+    *pHolder = ThreadEventPtr{element, nullptr, bCounted};
+    return pHolder;
+}
+
+__attribute__((noinline)) void ThreadEventQueue::AddHolderBlock()
+{
+    std::unique_ptr<ThreadEventPtr[]> pBlock(new ThreadEventPtr[HOLDER_BLOCK]);
+    for (std::int32_t i = 0; i < HOLDER_BLOCK; ++i)
+        pBlock[i].Next = i + 1 < HOLDER_BLOCK ? &pBlock[i + 1] : nullptr;
+    m_HolderBlocks.push_back(std::move(pBlock));
+    m_SpareHolders = &m_HolderBlocks.back()[0];
+}
+
 void ThreadEventQueue::enqueue(EventPacket* element, bool bTop, bool bPost)
 {
     try
@@ -117,22 +137,6 @@ void ThreadEventQueue::CountEveryPacket()
     ShutdownReadiness::CountEveryPacketOf(m_QueueName.c_str());
 }
 
-ThreadEventPtr* ThreadEventQueue::NewHolder(EventPacket* element, bool bCounted)
-{
-    if (m_SpareHolders == nullptr)
-    {
-        std::unique_ptr<ThreadEventPtr[]> pBlock(new ThreadEventPtr[HOLDER_BLOCK]);
-        for (std::int32_t i = 0; i < HOLDER_BLOCK; ++i)
-            pBlock[i].Next = i + 1 < HOLDER_BLOCK ? &pBlock[i + 1] : nullptr;
-        m_HolderBlocks.push_back(std::move(pBlock));
-        m_SpareHolders = &m_HolderBlocks.back()[0];
-    }
-    ThreadEventPtr* pHolder = m_SpareHolders;
-    m_SpareHolders = pHolder->Next;
-    *pHolder = ThreadEventPtr{element, nullptr, bCounted};
-    return pHolder;
-}
-
 void ThreadEventQueue::TrimHolderBlocks()
 {
     const size_t nKeep = static_cast<size_t>(MAX_SPARE_HOLDERS / HOLDER_BLOCK);
@@ -146,39 +150,6 @@ void ThreadEventQueue::TrimHolderBlocks()
         {
             pBlock[i].Next = m_SpareHolders;
             m_SpareHolders = &pBlock[i];
-        }
-    }
-}
-
-void ThreadEventQueue::TakeFront(EventPacket*& pPacket)
-{
-    ThreadEventPtr* pHolder = m_FirstEvent;
-    if (pHolder != nullptr)
-    {
-        m_FirstEvent = pHolder->Next;
-        --m_QueueSize;
-        pPacket = pHolder->Event;
-        if (__builtin_expect(pHolder->bCounted, false))
-            NoteCountedOut();
-        pHolder->Event = nullptr;
-        pHolder->Next = m_SpareHolders;
-        m_SpareHolders = pHolder;
-    }
-    // Also reset when the wait was ended by a packet that another wake-up already took:
-    // otherwise every later wait would return at once, empty.
-    if (m_QueueSize == 0)
-    {
-        m_FirstEvent = nullptr;
-        m_LastEvent = nullptr;
-        TrimHolderBlocks();
-        try
-        {
-            m_DataEvent->reset();
-        }
-        catch (...)
-        {
-            // The packet is taken already: it is still handed out.
-            ReportException("(%s) Exception occurred dequeing event!!!");
         }
     }
 }
@@ -201,6 +172,43 @@ void ThreadEventQueue::EndCountedPacketOnItsThread()
 {
     if (m_bCountedOut.load() && pthread_equal(m_countedTaker, pthread_self()))
         EndCountedPacket();
+}
+
+// Inline in dequeue; what an emptied queue needs is out of line.
+inline void ThreadEventQueue::TakeFront(EventPacket*& pPacket)
+{
+    ThreadEventPtr* pHolder = m_FirstEvent;
+    if (pHolder != nullptr)
+    {
+        m_FirstEvent = pHolder->Next;
+        --m_QueueSize;
+        pPacket = pHolder->Event;
+        if (__builtin_expect(pHolder->bCounted, false))
+            NoteCountedOut();
+        pHolder->Event = nullptr;
+        pHolder->Next = m_SpareHolders;
+        m_SpareHolders = pHolder;
+    }
+    // Also reset when the wait was ended by a packet that another wake-up already took:
+    // otherwise every later wait would return at once, empty.
+    if (m_QueueSize == 0)
+        LeftEmpty();
+}
+
+__attribute__((noinline)) void ThreadEventQueue::LeftEmpty()
+{
+    m_FirstEvent = nullptr;
+    m_LastEvent = nullptr;
+    TrimHolderBlocks();
+    try
+    {
+        m_DataEvent->reset();
+    }
+    catch (...)
+    {
+        // The packet is taken already: it is still handed out.
+        ReportException("(%s) Exception occurred dequeing event!!!");
+    }
 }
 
 EventPacket* ThreadEventQueue::dequeue(bool bWait)
