@@ -37,9 +37,6 @@ struct ThreadEventPtr
 {
     EventPacket* Event;
     ThreadEventPtr* Next; // null at the back
-    // A packet the shut-down's readiness counts (ShutdownReadiness): a prepare packet, or
-    // any once the queue counts every packet.
-    bool bCounted;
 };
 
 class ThreadEventQueue
@@ -132,16 +129,17 @@ private:
     void EndCountedPacket();
     // The same, only when called on the thread that took the packet.
     void EndCountedPacketOnItsThread();
-    // Under m_syncLock: a holder for element (counted or not) from the spares, a new block
-    // made when none is left.
-    ThreadEventPtr* NewHolder(EventPacket* element, bool bCounted);
+    // Under m_syncLock: a holder for element from the spares, a new block made when none is
+    // left.
+    ThreadEventPtr* NewHolder(EventPacket* element);
     // NewHolder's part for no spare left: a new block of spares.
     void AddHolderBlock();
     // While the readiness counts: whether element counts (a prepare packet, or any packet
     // of a queue that counts every packet).
     bool IsCounted(EventPacket* element) const;
-    // TakeFront took a counted packet: notes it and the thread that took it.
-    void NoteCountedOut();
+    // Under m_syncLock, with counted holders queued: when pHolder is one, takes it off the
+    // list and notes the packet handed out and the thread that took it.
+    void TakeCounted(const ThreadEventPtr* pHolder);
     // Under m_syncLock, with the queue empty: frees the blocks past the first ones that
     // hold MAX_SPARE_HOLDERS holders and makes the spares the holders of those kept.
     void TrimHolderBlocks();
@@ -162,6 +160,10 @@ private:
     static const std::int32_t MAX_SPARE_HOLDERS = 1024;
     std::vector<std::unique_ptr<ThreadEventPtr[]>> m_HolderBlocks;
     ThreadEventPtr* m_SpareHolders = nullptr;
+    // The holders of the queued packets the shut-down's readiness counts (ShutdownReadiness:
+    // a prepare packet, or any once the queue counts every packet). Kept aside, as they are
+    // rare, so a holder stays two pointers. Under m_syncLock.
+    std::vector<const ThreadEventPtr*> m_CountedHolders;
     // The last packet handed out was a counted prepare packet, and the thread that took it
     // (the owning thread). Written by that thread only; read by others only as the flag.
     std::atomic<bool> m_bCountedOut{false};

@@ -2,6 +2,7 @@
 
 #include <sched.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <iterator>
 #include <map>
@@ -66,13 +67,13 @@ void ThreadEventQueue::ReportException(const char* szText)
 }
 
 // Inline in enqueue: taking a spare is a few instructions; making a block is not.
-inline ThreadEventPtr* ThreadEventQueue::NewHolder(EventPacket* element, bool bCounted)
+inline ThreadEventPtr* ThreadEventQueue::NewHolder(EventPacket* element)
 {
     if (m_SpareHolders == nullptr)
         AddHolderBlock();
     ThreadEventPtr* pHolder = m_SpareHolders;
     m_SpareHolders = pHolder->Next;
-    *pHolder = ThreadEventPtr{element, nullptr, bCounted};
+    *pHolder = ThreadEventPtr{element, nullptr};
     return pHolder;
 }
 
@@ -95,9 +96,15 @@ void ThreadEventQueue::enqueue(EventPacket* element, bool bTop, bool bPost)
         bool bWasEmpty = false;
         {
             AutoLock<SyncMutex> guard(&m_syncLock);
-            ThreadEventPtr* pHolder = NewHolder(element, bCounted);
+            // Room first, so that a packet's holder, once taken, is always linked.
+            if (bCounted && m_CountedHolders.size() == m_CountedHolders.capacity())
+                m_CountedHolders.reserve(2 * m_CountedHolders.size() + 4);
+            ThreadEventPtr* pHolder = NewHolder(element);
             if (bCounted)
+            {
+                m_CountedHolders.push_back(pHolder);
                 ShutdownReadiness::Queued(m_QueueName.c_str());
+            }
             if (m_QueueSize == 0)
             {
                 m_FirstEvent = pHolder;
@@ -154,8 +161,12 @@ void ThreadEventQueue::TrimHolderBlocks()
     }
 }
 
-__attribute__((noinline)) void ThreadEventQueue::NoteCountedOut()
+__attribute__((noinline)) void ThreadEventQueue::TakeCounted(const ThreadEventPtr* pHolder)
 {
+    const auto it = std::find(m_CountedHolders.begin(), m_CountedHolders.end(), pHolder);
+    if (it == m_CountedHolders.end())
+        return;
+    m_CountedHolders.erase(it);
     m_countedTaker = pthread_self();
     m_bCountedOut = true;
 }
@@ -183,8 +194,8 @@ inline void ThreadEventQueue::TakeFront(EventPacket*& pPacket)
         m_FirstEvent = pHolder->Next;
         --m_QueueSize;
         pPacket = pHolder->Event;
-        if (__builtin_expect(pHolder->bCounted, false))
-            NoteCountedOut();
+        if (__builtin_expect(!m_CountedHolders.empty(), false))
+            TakeCounted(pHolder);
         pHolder->Event = nullptr;
         pHolder->Next = m_SpareHolders;
         m_SpareHolders = pHolder;
@@ -361,7 +372,7 @@ size_t ThreadEventQueue::clear(bool freeElements)
 {
     std::vector<EventPacket*> vPackets;
     size_t nRemoved = 0;
-    int nCounted = 0;
+    size_t nCounted = 0;
     try
     {
         {
@@ -375,19 +386,19 @@ size_t ThreadEventQueue::clear(bool freeElements)
                 m_FirstEvent = pHolder->Next;
                 if (freeElements)
                     vPackets.push_back(pHolder->Event);
-                if (pHolder->bCounted)
-                    ++nCounted;
                 pHolder->Event = nullptr;
                 pHolder->Next = m_SpareHolders;
                 m_SpareHolders = pHolder;
             }
             m_LastEvent = nullptr;
             m_QueueSize = 0;
+            nCounted = m_CountedHolders.size();
+            m_CountedHolders.clear();
             TrimHolderBlocks();
         }
         // Outside the lock, so posters are not held up while the packets are deleted. A
         // prepare packet dropped leaves nothing to wait for.
-        for (int i = 0; i < nCounted; ++i)
+        for (size_t i = 0; i < nCounted; ++i)
             ShutdownReadiness::Handled(m_QueueName.c_str());
         for (EventPacket* pPacket : vPackets)
             delete pPacket;
