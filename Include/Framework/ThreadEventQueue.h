@@ -37,9 +37,6 @@ struct ThreadEventPtr
 {
     EventPacket* Event;
     ThreadEventPtr* Next; // null at the back
-    // A packet the shut-down's readiness counts (ShutdownReadiness): a prepare packet, or
-    // any once the queue counts every packet.
-    bool bCounted;
 };
 
 class ThreadEventQueue
@@ -126,6 +123,8 @@ private:
     // pPacket and its holder for reuse; when the queue is left empty, resets the data event
     // and gives back the holder blocks beyond MAX_SPARE_HOLDERS.
     void TakeFront(EventPacket*& pPacket);
+    // TakeFront's part for a queue left empty.
+    void LeftEmpty();
     // A counted prepare packet handed out by the last dequeue is handled once the owning
     // thread comes back to its queue: for the next packet, or to look at it (its size, an
     // item, a wait), as the loops that wait on the data event with other handles do; or once
@@ -136,6 +135,14 @@ private:
     // Under m_syncLock: a holder for element from the spares, a new block made when none is
     // left.
     ThreadEventPtr* NewHolder(EventPacket* element);
+    // NewHolder's part for no spare left: a new block of spares.
+    void AddHolderBlock();
+    // While the readiness counts: whether element counts (a prepare packet, or any packet
+    // of a queue that counts every packet).
+    bool IsCounted(EventPacket* element) const;
+    // Under m_syncLock, with counted holders queued: when pHolder is one, takes it off the
+    // list and notes the packet handed out and the thread that took it.
+    void TakeCounted(const ThreadEventPtr* pHolder);
     // Under m_syncLock, with the queue empty: frees the blocks past the first ones that
     // hold MAX_SPARE_HOLDERS holders and makes the spares the holders of those kept.
     void TrimHolderBlocks();
@@ -156,6 +163,10 @@ private:
     static const std::int32_t MAX_SPARE_HOLDERS = 1024;
     std::vector<std::unique_ptr<ThreadEventPtr[]>> m_HolderBlocks;
     ThreadEventPtr* m_SpareHolders = nullptr;
+    // The holders of the queued packets the shut-down's readiness counts (ShutdownReadiness:
+    // a prepare packet, or any once the queue counts every packet). Kept aside, as they are
+    // rare, so a holder stays two pointers. Under m_syncLock.
+    std::vector<const ThreadEventPtr*> m_CountedHolders;
     // The last packet handed out was a counted prepare packet, and the thread that took it
     // (the owning thread). Written by that thread only; read by others only as the flag.
     std::atomic<bool> m_bCountedOut{false};

@@ -23,9 +23,6 @@ struct Readiness
     bool Done() const { return bArmed && !bBroadcasting && unhandled.empty() && holders.empty(); }
 };
 
-// Read without the lock by every enqueue: set while armed.
-std::atomic<bool> g_bCounting(false);
-
 Readiness& State()
 {
     static Readiness* s_pState = new Readiness();
@@ -40,7 +37,7 @@ std::function<void()> TakeDone(Readiness& state)
     {
         onDone.swap(state.onDone);
         state.bArmed = false;
-        g_bCounting = false;
+        ShutdownReadiness::s_bCounting = false;
     }
     return onDone;
 }
@@ -55,12 +52,14 @@ void RunOutsideLock(std::unique_lock<std::mutex>& lock, Readiness& state)
 
 } // namespace
 
+std::atomic<bool> ShutdownReadiness::s_bCounting(false);
+
 void ShutdownReadiness::Arm(std::function<void()> onDone)
 {
     Readiness& state = State();
     std::lock_guard<std::mutex> lock(state.lock);
     state.bArmed = true;
-    g_bCounting = true;
+    ShutdownReadiness::s_bCounting = true;
     state.bBroadcasting = true;
     state.onDone = std::move(onDone);
     state.unhandled.clear();
@@ -80,15 +79,10 @@ void ShutdownReadiness::Disarm()
     Readiness& state = State();
     std::lock_guard<std::mutex> lock(state.lock);
     state.bArmed = false;
-    g_bCounting = false;
+    ShutdownReadiness::s_bCounting = false;
     state.bBroadcasting = false;
     state.onDone = nullptr;
     state.unhandled.clear();
-}
-
-bool ShutdownReadiness::Counting()
-{
-    return g_bCounting.load(std::memory_order_relaxed);
 }
 
 void ShutdownReadiness::Queued(const char* szQueue)

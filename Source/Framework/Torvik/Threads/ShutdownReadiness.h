@@ -9,6 +9,7 @@
 // so, with no lock held. Process-wide; any thread.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <string>
 
@@ -21,7 +22,8 @@ public:
     static void EndBroadcast();
     // Stops counting; the callback no longer runs.
     static void Disarm();
-    static bool Counting();
+    // Read without a lock by every enqueue, so inline: one load while not counting.
+    static bool Counting() { return s_bCounting.load(std::memory_order_relaxed); }
 
     // A counted prepare packet was queued to, or is handled or dropped by, the queue named.
     static void Queued(const char* szQueue);
@@ -38,4 +40,7 @@ public:
     // What keeps the lane from being done, for the stop's record: the queues with a prepare
     // packet not handled yet and the threads that hold it; empty when nothing does.
     static std::string Pending();
+
+    // Set while armed; written only by this class (its file's helpers among it).
+    static std::atomic<bool> s_bCounting;
 };

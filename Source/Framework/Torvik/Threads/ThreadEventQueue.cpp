@@ -2,6 +2,7 @@
 
 #include <sched.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <iterator>
 #include <map>
@@ -65,6 +66,26 @@ void ThreadEventQueue::ReportException(const char* szText)
     fflush(stdout);
 }
 
+// Inline in enqueue: taking a spare is a few instructions; making a block is not.
+inline ThreadEventPtr* ThreadEventQueue::NewHolder(EventPacket* element)
+{
+    if (m_SpareHolders == nullptr)
+        AddHolderBlock();
+    ThreadEventPtr* pHolder = m_SpareHolders;
+    m_SpareHolders = pHolder->Next;
+    *pHolder = ThreadEventPtr{element, nullptr};
+    return pHolder;
+}
+
+__attribute__((noinline)) void ThreadEventQueue::AddHolderBlock()
+{
+    std::unique_ptr<ThreadEventPtr[]> pBlock(new ThreadEventPtr[HOLDER_BLOCK]);
+    for (std::int32_t i = 0; i < HOLDER_BLOCK; ++i)
+        pBlock[i].Next = i + 1 < HOLDER_BLOCK ? &pBlock[i + 1] : nullptr;
+    m_HolderBlocks.push_back(std::move(pBlock));
+    m_SpareHolders = &m_HolderBlocks.back()[0];
+}
+
 void ThreadEventQueue::enqueue(EventPacket* element, bool bTop, bool bPost)
 {
     try
@@ -75,18 +96,14 @@ void ThreadEventQueue::enqueue(EventPacket* element, bool bTop, bool bPost)
             // Counted before it can be taken, so the count never passes zero early; decided
             // under the lock, so that a packet queued behind a warning that starts the
             // counting of every packet is counted too.
-            bool bCounted = false;
-            if (element != nullptr && ShutdownReadiness::Counting())
-            {
-                const bool bWarning = element->GetPacketID() == EventPacket::PREPARE_FOR_SHUTDOWN_PACKET_ID;
-                if (bWarning && m_bCountsFromTheWarning.load())
-                    ShutdownReadiness::CountEveryPacketOf(m_QueueName.c_str());
-                bCounted = bWarning || ShutdownReadiness::CountsEveryPacketOf(m_QueueName.c_str());
-            }
+            const bool bCounted = ShutdownReadiness::Counting() && IsCounted(element);
+            // Room first, so that a packet's holder, once taken, is always linked.
+            if (bCounted && m_CountedHolders.size() == m_CountedHolders.capacity())
+                m_CountedHolders.reserve(2 * m_CountedHolders.size() + 4);
             ThreadEventPtr* pHolder = NewHolder(element);
             if (bCounted)
             {
-                pHolder->bCounted = true;
+                m_CountedHolders.push_back(pHolder);
                 ShutdownReadiness::Queued(m_QueueName.c_str());
             }
             if (m_QueueSize == 0)
@@ -116,25 +133,21 @@ void ThreadEventQueue::enqueue(EventPacket* element, bool bTop, bool bPost)
     }
 }
 
+// Out of the hand-off's way: only while the readiness counts. A warning starts the counting
+// of every packet of a queue that asks for it.
+__attribute__((noinline)) bool ThreadEventQueue::IsCounted(EventPacket* element) const
+{
+    if (element == nullptr)
+        return false;
+    const bool bWarning = element->GetPacketID() == EventPacket::PREPARE_FOR_SHUTDOWN_PACKET_ID;
+    if (bWarning && m_bCountsFromTheWarning.load())
+        ShutdownReadiness::CountEveryPacketOf(m_QueueName.c_str());
+    return bWarning || ShutdownReadiness::CountsEveryPacketOf(m_QueueName.c_str());
+}
+
 void ThreadEventQueue::CountEveryPacketFromTheWarning(bool bCount)
 {
     m_bCountsFromTheWarning.store(bCount);
-}
-
-ThreadEventPtr* ThreadEventQueue::NewHolder(EventPacket* element)
-{
-    if (m_SpareHolders == nullptr)
-    {
-        std::unique_ptr<ThreadEventPtr[]> pBlock(new ThreadEventPtr[HOLDER_BLOCK]);
-        for (std::int32_t i = 0; i < HOLDER_BLOCK; ++i)
-            pBlock[i].Next = i + 1 < HOLDER_BLOCK ? &pBlock[i + 1] : nullptr;
-        m_HolderBlocks.push_back(std::move(pBlock));
-        m_SpareHolders = &m_HolderBlocks.back()[0];
-    }
-    ThreadEventPtr* pHolder = m_SpareHolders;
-    m_SpareHolders = pHolder->Next;
-    *pHolder = ThreadEventPtr{element, nullptr, false};
-    return pHolder;
 }
 
 void ThreadEventQueue::TrimHolderBlocks()
@@ -154,45 +167,20 @@ void ThreadEventQueue::TrimHolderBlocks()
     }
 }
 
-void ThreadEventQueue::TakeFront(EventPacket*& pPacket)
+__attribute__((noinline)) void ThreadEventQueue::TakeCounted(const ThreadEventPtr* pHolder)
 {
-    ThreadEventPtr* pHolder = m_FirstEvent;
-    if (pHolder != nullptr)
-    {
-        m_FirstEvent = pHolder->Next;
-        --m_QueueSize;
-        pPacket = pHolder->Event;
-        if (pHolder->bCounted)
-        {
-            m_countedTaker = pthread_self();
-            m_bCountedOut = true;
-        }
-        pHolder->Event = nullptr;
-        pHolder->Next = m_SpareHolders;
-        m_SpareHolders = pHolder;
-    }
-    // Also reset when the wait was ended by a packet that another wake-up already took:
-    // otherwise every later wait would return at once, empty.
-    if (m_QueueSize == 0)
-    {
-        m_FirstEvent = nullptr;
-        m_LastEvent = nullptr;
-        TrimHolderBlocks();
-        try
-        {
-            m_DataEvent->reset();
-        }
-        catch (...)
-        {
-            // The packet is taken already: it is still handed out.
-            ReportException("(%s) Exception occurred dequeing event!!!");
-        }
-    }
+    const auto it = std::find(m_CountedHolders.begin(), m_CountedHolders.end(), pHolder);
+    if (it == m_CountedHolders.end())
+        return;
+    m_CountedHolders.erase(it);
+    m_countedTaker = pthread_self();
+    m_bCountedOut = true;
 }
 
 void ThreadEventQueue::EndCountedPacket()
 {
-    if (!m_bCountedOut.exchange(false))
+    // A load first: the exchange's locked write would be paid by every dequeue.
+    if (!m_bCountedOut.load() || !m_bCountedOut.exchange(false))
         return;
     ShutdownReadiness::Handled(m_QueueName.c_str());
 }
@@ -201,6 +189,43 @@ void ThreadEventQueue::EndCountedPacketOnItsThread()
 {
     if (m_bCountedOut.load() && pthread_equal(m_countedTaker, pthread_self()))
         EndCountedPacket();
+}
+
+// Inline in dequeue; what an emptied queue needs is out of line.
+inline void ThreadEventQueue::TakeFront(EventPacket*& pPacket)
+{
+    ThreadEventPtr* pHolder = m_FirstEvent;
+    if (pHolder != nullptr)
+    {
+        m_FirstEvent = pHolder->Next;
+        --m_QueueSize;
+        pPacket = pHolder->Event;
+        if (__builtin_expect(!m_CountedHolders.empty(), false))
+            TakeCounted(pHolder);
+        pHolder->Event = nullptr;
+        pHolder->Next = m_SpareHolders;
+        m_SpareHolders = pHolder;
+    }
+    // Also reset when the wait was ended by a packet that another wake-up already took:
+    // otherwise every later wait would return at once, empty.
+    if (m_QueueSize == 0)
+        LeftEmpty();
+}
+
+__attribute__((noinline)) void ThreadEventQueue::LeftEmpty()
+{
+    m_FirstEvent = nullptr;
+    m_LastEvent = nullptr;
+    TrimHolderBlocks();
+    try
+    {
+        m_DataEvent->reset();
+    }
+    catch (...)
+    {
+        // The packet is taken already: it is still handed out.
+        ReportException("(%s) Exception occurred dequeing event!!!");
+    }
 }
 
 EventPacket* ThreadEventQueue::dequeue(bool bWait)
@@ -353,7 +378,7 @@ size_t ThreadEventQueue::clear(bool freeElements)
 {
     std::vector<EventPacket*> vPackets;
     size_t nRemoved = 0;
-    int nCounted = 0;
+    size_t nCounted = 0;
     try
     {
         {
@@ -367,19 +392,19 @@ size_t ThreadEventQueue::clear(bool freeElements)
                 m_FirstEvent = pHolder->Next;
                 if (freeElements)
                     vPackets.push_back(pHolder->Event);
-                if (pHolder->bCounted)
-                    ++nCounted;
                 pHolder->Event = nullptr;
                 pHolder->Next = m_SpareHolders;
                 m_SpareHolders = pHolder;
             }
             m_LastEvent = nullptr;
             m_QueueSize = 0;
+            nCounted = m_CountedHolders.size();
+            m_CountedHolders.clear();
             TrimHolderBlocks();
         }
         // Outside the lock, so posters are not held up while the packets are deleted. A
         // prepare packet dropped leaves nothing to wait for.
-        for (int i = 0; i < nCounted; ++i)
+        for (size_t i = 0; i < nCounted; ++i)
             ShutdownReadiness::Handled(m_QueueName.c_str());
         for (EventPacket* pPacket : vPackets)
             delete pPacket;
