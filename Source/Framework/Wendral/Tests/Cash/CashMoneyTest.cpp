@@ -890,6 +890,42 @@ TEST_F(CashMoneyTest, AShareLeftToTheCountStaysSoWhenACountIsLearntAfter)
         << m_pMoney->LastSelf()->GetCustomPropertyValue("ErrorMessage").c_str();
 }
 
+// The attendant's count can come before the cash port connects (the application is there
+// first on a loaded lane): the take-up after it, while the count is being booked, neither asks
+// after that doubt nor tells it to be counted again; the other dispenser's doubt is told.
+TEST_F(CashMoneyTest, ADoubtWhoseCountIsBeingBookedIsNotToldToBeCountedAgainAtTheTakeUp)
+{
+    Dispensers();
+    Store("<PersistedCashData><SavedPayouts>925:R|CoinOut,25,0,C,25|NoteOut,900,0,C,900</SavedPayouts>"
+          "</PersistedCashData>");
+    std::unique_ptr<DeviceControlPacket> pCount(ThesselFactory::GetThesselFactory()->GetDeviceControlPacket(
+        "CashDeviceManager", DeviceControlPacket::DEVICE_SEND_DATA_PACKET_ID, "", false));
+    pCount->SetCommand("SettleCountedDoubt");
+    pCount->AddCustomProperty("Dispenser", "NoteOut");
+    pCount->AddCustomProperty("Amount", "500");
+    ParameterList in;
+    in.Add(static_cast<EventPacket*>(pCount.get()), "EventPacket");
+    ASSERT_EQ(1, CallWorker(*m_pManager, "SettleCountedDoubt", &in));
+    ASSERT_EQ(1u, m_pMoney->m_vSelf.size());
+    EventPacket* pSettled = m_pMoney->LastSelf();
+    EXPECT_EQ("DispenseChangeSettled", std::string(dynamic_cast<DeviceControlPacket*>(pSettled)->GetCommand()));
+    EXPECT_EQ(0, CallWorker(*m_pManager, "TakeUpSavedPayouts", nullptr));
+    EXPECT_EQ(1, CallWorker(*m_pManager, "TellPayoutRecords", nullptr));
+    std::vector<std::string> vToCount;
+    for (size_t n = 1; n < m_pMoney->m_vSelf.size(); ++n)
+    {
+        DeviceControlPacket* pTold = dynamic_cast<DeviceControlPacket*>(m_pMoney->m_vSelf[n].get());
+        if (pTold != nullptr && std::string(pTold->GetCustomPropertyValue("ErrorKey")) == "DISPENSE_TO_COUNT")
+            vToCount.push_back(std::string(pTold->GetDeviceName()) + " " +
+                               pTold->GetCustomPropertyValue("AmountInDoubt").c_str());
+    }
+    EXPECT_EQ((std::vector<std::string>{"CoinOut 25"}), vToCount);
+    EXPECT_EQ("925:R|CoinOut,25,0,C,25|NoteOut,900,0,C,900", Kept("/SavedPayouts"));
+    // Its booking settles it; the coins' doubt stays for its own count.
+    m_pMoneyManager->HandlingSaveBegun(pSettled);
+    EXPECT_EQ("925:R|CoinOut,25,0,C,25", Kept("/SavedPayouts"));
+}
+
 // The payout whose own save failed while the disk still refuses: its report names what was
 // asked and why none of it was paid, the books' error names the disk's word, and the report,
 // whose own booking cannot be saved either, still goes to the application, said unsaved
