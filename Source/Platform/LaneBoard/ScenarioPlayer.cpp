@@ -114,20 +114,23 @@ int ParseCashModuleStep(const std::vector<std::string>& words, ScenarioStep& ste
         step.strText = words[1];
         return 1;
     }
-    if (strVerb == "silent-at" || strVerb == "pull-at" || strVerb == "lose-reply-at" || strVerb == "repeat-late-at")
+    if (strVerb == "silent-at" || strVerb == "pull-at" || strVerb == "lose-reply-at" || strVerb == "repeat-late-at" ||
+        strVerb == "repeat-also-at")
     {
-        step.eKind = strVerb == "silent-at"       ? ScenarioStep::SILENT_AT
-                     : strVerb == "pull-at"       ? ScenarioStep::PULL_AT
-                     : strVerb == "lose-reply-at" ? ScenarioStep::LOSE_REPLY_AT
-                                                  : ScenarioStep::REPEAT_LATE_AT;
+        step.eKind = strVerb == "silent-at"        ? ScenarioStep::SILENT_AT
+                     : strVerb == "pull-at"        ? ScenarioStep::PULL_AT
+                     : strVerb == "lose-reply-at"  ? ScenarioStep::LOSE_REPLY_AT
+                     : strVerb == "repeat-late-at" ? ScenarioStep::REPEAT_LATE_AT
+                                                   : ScenarioStep::REPEAT_ALSO_AT;
+        const bool bRepeat = step.eKind == ScenarioStep::REPEAT_LATE_AT || step.eKind == ScenarioStep::REPEAT_ALSO_AT;
         auto isCommand = [](const std::string& strWord) {
             return strWord.size() <= 8 && std::all_of(strWord.begin(), strWord.end(), [](char c) {
                        return std::isalnum(static_cast<unsigned char>(c)) != 0;
                    });
         };
-        const bool bAfter = step.eKind == ScenarioStep::REPEAT_LATE_AT && nArgs == 2 && isCommand(words[2]);
+        const bool bAfter = bRepeat && nArgs == 2 && isCommand(words[2]);
         if ((nArgs != 1 && !bAfter) || !isCommand(words[1]))
-            return refuse(strVerb + (step.eKind == ScenarioStep::REPEAT_LATE_AT
+            return refuse(strVerb + (bRepeat
                                          ? " takes a command and the command its repeat follows (1 to 8 letters and digits)"
                                          : " takes a command (1 to 8 letters and digits)"));
         step.strText = words[1];
@@ -517,6 +520,7 @@ bool ScenarioPlayer::Run(const ScenarioStep& step, std::string& strError)
     case ScenarioStep::PULL_AT:
     case ScenarioStep::LOSE_REPLY_AT:
     case ScenarioStep::REPEAT_LATE_AT:
+    case ScenarioStep::REPEAT_ALSO_AT:
         CutAtCommand(step);
         return true;
     case ScenarioStep::WAIT_PULLED:
@@ -572,6 +576,8 @@ void ScenarioPlayer::CutAtCommand(const ScenarioStep& step)
                                                  ? UsbBoardSim::CashCommandCut::LoseReply
                                              : step.eKind == ScenarioStep::REPEAT_LATE_AT
                                                  ? UsbBoardSim::CashCommandCut::RepeatLate
+                                             : step.eKind == ScenarioStep::REPEAT_ALSO_AT
+                                                 ? UsbBoardSim::CashCommandCut::RepeatAlso
                                                  : UsbBoardSim::CashCommandCut::Silent;
     const int nCut = UsbBoardSim::CutAtCashCommand(std::vector<uint8_t>(step.strText.begin(), step.strText.end()), eCut,
                                                    std::vector<uint8_t>(step.values.begin(), step.values.end()));

@@ -58,6 +58,8 @@
 //                                begins with <after> (default: of the same peripheral): a
 //                                module that repeats a reply past a newer one, as a
 //                                dispense's response past its record; an unplug keeps it
+//   repeat-also-at <command> [<after>]  as repeat-late-at, but the reply goes on its way
+//                                too: the module sends it twice, the second past a newer one
 //   wait-pulled [seconds]        until the first pull armed and not yet waited for has
 //                                happened (default 30 s); replug plugs the board in again
 // Cuts at commands armed together wait for their commands in the order armed.
@@ -125,6 +127,7 @@ struct ScenarioStep
         PULL_AT,
         LOSE_REPLY_AT,
         REPEAT_LATE_AT,
+        REPEAT_ALSO_AT,
         WAIT_PULLED,
         CUT_NOTE_DISPENSE,
         CUT_COIN_DISPENSE,
@@ -136,7 +139,7 @@ struct ScenarioStep
     long nValue = 0;     // seconds, milliseconds, grams, acceptor code or notes (-1: a cassette out)
     bool bStable = true; // weight
     std::string strText; // label, cassette letter, a command; the cut of cut-stack or of a dispense, on or off
-    std::vector<long> values; // coin-tubes; repeat-late-at: the command its repeat follows
+    std::vector<long> values; // coin-tubes; repeat-*-at: the command its repeat follows
 };
 
 // False (and strError says why) for a line that is no step.

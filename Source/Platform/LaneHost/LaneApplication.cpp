@@ -466,9 +466,16 @@ void LaneApplication::PayBackNoSaleTenders(DeviceControlPacket& control)
                     strCents.substr(0, 20) + "\", no number of cents; the attendant counts the acceptors");
             continue;
         }
-        DayTender(0, 0, nCents);
-        m_fnSay("pay: " + Dollars(nCents) +
-                " taken after the payment ended, before the lane's stop, is told again by the lane; paid back");
+        // Told, and counted in the day, by the run whose payback's ask the lane never took.
+        if (m_payouts.NoSaleTenderAskedBefore(nNumber))
+            m_fnSay("pay: the " + Dollars(nCents) +
+                    " taken with no sale before the lane's stop, whose payback the lane never took, is paid back");
+        else
+        {
+            DayTender(0, 0, nCents);
+            m_fnSay("pay: " + Dollars(nCents) +
+                    " taken after the payment ended, before the lane's stop, is told again by the lane; paid back");
+        }
         m_payouts.PayOut(nCents, "paid back", nNumber);
     }
 }

@@ -71,7 +71,7 @@ void LanePayouts::PayOut(long nCents, const std::string& strWhat, long nNoSaleTe
 {
     m_nWaiting += nCents;
     if (nNoSaleTender > 0)
-        m_strWaitingNoSale += (m_strWaitingNoSale.empty() ? "" : ",") + std::to_string(nNoSaleTender);
+        m_waitingNoSale.emplace_back(nNoSaleTender, nCents);
     if (m_eStage == Stage::Paying)
     {
         m_fnSay("pay: " + strWhat + " " + Dollars(nCents) + " is paid out after the payout in progress");
@@ -86,6 +86,8 @@ void LanePayouts::StartNext()
     if (nCents <= 0)
         return;
     m_nWaiting = 0;
+    std::vector<std::pair<long, long>> noSale;
+    noSale.swap(m_waitingNoSale);
     std::string strId;
     std::string strError;
     if (m_pJournal != nullptr)
@@ -96,11 +98,12 @@ void LanePayouts::StartNext()
         if (m_nSale == 0)
             m_nSale = m_pJournal->NextSale();
         strId = m_pJournal->NextPayoutId(m_nSale);
-        Journal(m_pJournal->Asked(strId, nCents, strError), strError);
+        Journal(m_pJournal->Asked(strId, nCents, strError, noSale), strError);
     }
     std::string strWhy;
-    m_strSendingNoSale.swap(m_strWaitingNoSale);
-    m_strWaitingNoSale.clear();
+    m_strSendingNoSale.clear();
+    for (const std::pair<long, long>& tender : noSale)
+        m_strSendingNoSale += (m_strSendingNoSale.empty() ? "" : ",") + std::to_string(tender.first);
     const bool bSent = m_fnSend(nCents, strId, strWhy);
     m_strSendingNoSale.clear();
     if (!bSent)
@@ -307,6 +310,11 @@ void LanePayouts::HandleRecords(DeviceControlPacket& control)
                        Property(control, "OwedBecause"));
             continue;
         }
+        // The lane lets the no-sale tenders an ask pays back go in the ask's own save: one it
+        // still keeps them all and holds no record of never reached its books, and the tenders
+        // it tells again are paid back in its place.
+        if (strNotLatest.empty() && TellNotTakenPayback(control, cut.first, cut.second))
+            continue;
         // The lane saves a payout before its first dispense command goes: one its latest books
         // hold no record of was never paid. Books read from their copy, or lost, may be a
         // generation behind: what of it was paid is left to the attendant's count.
@@ -324,6 +332,46 @@ void LanePayouts::HandleRecords(DeviceControlPacket& control)
         m_fnSay(strNoRecord + ": none of it was paid out");
         TellReport(kTakenUpPrefix, cut.first, cut.second, 0, 0, cut.second);
     }
+}
+
+bool LanePayouts::TellNotTakenPayback(DeviceControlPacket& control, const std::string& strId, long nCents)
+{
+    const std::vector<std::pair<long, long>> paysBack =
+        m_pJournal != nullptr ? m_pJournal->PaysBack(strId) : std::vector<std::pair<long, long>>();
+    if (paysBack.empty())
+        return false;
+    // The lane's numbers of the no-sale tenders it keeps, each with its amount.
+    const std::string strKept = "," + Property(control, "NoSaleTendersKept") + ",";
+    long nPaidBack = 0;
+    for (const std::pair<long, long>& tender : paysBack)
+    {
+        const std::string strNumber = std::to_string(tender.first);
+        long nKept = 0;
+        if (strKept.find("," + strNumber + ",") == std::string::npos ||
+            !ReadCents(Property(control, ("NoSaleTender" + strNumber).c_str()), nKept) || nKept != tender.second)
+            return false;
+        nPaidBack += tender.second;
+    }
+    const long nOwed = std::max(0L, nCents - nPaidBack);
+    std::string strLine = "pay: sale " + strId.substr(0, strId.find('.')) + ": the lane holds no record of its payout of " +
+                          Dollars(nCents) + " asked before the stop, and still keeps the " + Dollars(nPaidBack) +
+                          " taken with no sale that it paid back: none of it was paid out, and the lane's " +
+                          Dollars(nPaidBack) + " is paid back in its place";
+    if (nOwed > 0)
+        strLine = "error: " + strLine + "; " + Dollars(nOwed) + " could not be paid out: the shopper is owed it";
+    m_fnSay(strLine);
+    for (const std::pair<long, long>& tender : paysBack)
+        m_noSaleAskedBefore.push_back(tender.first);
+    Day(strId, nCents, 0, 0, nOwed, false);
+    std::string strError;
+    if (m_pJournal->Awaited(strId))
+        Journal(m_pJournal->ToldWithoutReport(strId, strError), strError);
+    return true;
+}
+
+bool LanePayouts::NoSaleTenderAskedBefore(long nNumber) const
+{
+    return std::find(m_noSaleAskedBefore.begin(), m_noSaleAskedBefore.end(), nNumber) != m_noSaleAskedBefore.end();
 }
 
 void LanePayouts::HandleSettled(DeviceControlPacket& control)

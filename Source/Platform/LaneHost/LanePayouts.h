@@ -16,7 +16,10 @@
 // lane holds of them ("PayoutRecords"): its last report, the payout it is taking up (its
 // report follows), or none (the lane never saved the ask: nothing of it was paid out; but
 // books the lane read from their copy, or lost, "CashDataNotLatest", may lack a payout that
-// paid: what it paid is then left to the attendant's count).
+// paid: what it paid is then left to the attendant's count). An ask that pays back tenders
+// the lane booked for no sale names them in the journal: when the lane still keeps them and
+// holds no record of the ask, it never took the ask, and the tenders it keeps are the same
+// debt: they are paid back anew (the caller's word on them), the ask told unpaid and not owed.
 //
 // Amounts are read by ReadCents (SaleJournal.h) only: a number of cents, written in decimal digits.
 //
@@ -61,6 +64,9 @@ public:
     // What the lane holds of its payouts at its start ("PayoutRecords"): the cut-off payouts
     // awaited are told from it, once a run.
     void HandleRecords(DeviceControlPacket& control);
+    // Whether the lane's no-sale tender nNumber, which it keeps, was paid back by an ask of an
+    // earlier run the lane never took (HandleRecords): it was told then, and is paid back now.
+    bool NoSaleTenderAskedBefore(long nNumber) const;
     // How long a payout waits for its report (default 90 s), from the next payout on.
     void SetWait(std::chrono::milliseconds wait) { m_nWaitMs = wait.count(); }
     // Pays nCents out (strWhat names it: "change", "paid back"), after the payout in progress;
@@ -106,6 +112,10 @@ private:
     // The word on a payout of an earlier run told at this start: the lane's report of it, its
     // take-up or the report it kept, in one wording whichever of them comes first.
     void TellTakeUp(const std::string& strId, long nCents);
+    // A cut-off payout the lane holds no record of whose ask paid back no-sale tenders the lane
+    // still keeps, all of them: told unpaid, what it paid back left to the tenders' payback,
+    // and true. False (nothing told) otherwise.
+    bool TellNotTakenPayback(DeviceControlPacket& control, const std::string& strId, long nCents);
     // Writes a payout's word to the day's record (bReport: the lane's report of it).
     void Day(const std::string& strId, long nAsked, long nPaid, long nInDoubt, long nOwed, bool bReport = true);
 
@@ -115,9 +125,10 @@ private:
     Stage m_eStage = Stage::Idle;
     long m_nAsked = 0;
     std::chrono::steady_clock::time_point m_due;
-    // To pay out once the payout in progress is reported, and the no-sale tenders it pays back.
+    // To pay out once the payout in progress is reported, and the no-sale tenders it pays back
+    // (the lane's number, cents).
     long m_nWaiting = 0;
-    std::string m_strWaitingNoSale;
+    std::vector<std::pair<long, long>> m_waitingNoSale;
     std::string m_strSendingNoSale;
     // What of the payouts reported is in doubt until their dispensers answer.
     long m_nInDoubt = 0;
@@ -135,6 +146,8 @@ private:
     LaneDay* m_pDay = nullptr;
     // The payouts of an earlier run whose take-up was told at this start.
     std::vector<std::string> m_takeUpsTold;
+    // The lane's no-sale tenders an ask of an earlier run paid back that the lane never took.
+    std::vector<long> m_noSaleAskedBefore;
 };
 
 } // namespace LaneHostApplication

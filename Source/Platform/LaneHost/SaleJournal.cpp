@@ -156,6 +156,19 @@ bool SaleJournal::ReadRecord(const std::string& strLine, std::map<long, JournalS
         sale.payouts.push_back(payout);
         return true;
     }
+    case 'B':
+    {
+        // Of an ask that did not read, nothing is known to be paid back.
+        std::vector<std::pair<long, long>> tenders;
+        if (fields.size() != 3 || !ReadPayoutId(fields[1], nSale, nNumber) || !ReadNoSale(fields[2], tenders))
+            return false;
+        auto found = sales.find(nSale);
+        if (found != sales.end())
+            for (JournalPayout& payout : found->second.payouts)
+                if (payout.strId == fields[1] && !payout.bAskUnread)
+                    payout.paysBack = tenders;
+        return true;
+    }
     case 'R':
     case 'U':
     {
@@ -244,6 +257,8 @@ bool SaleJournal::Open(std::string& strError)
         for (const JournalPayout& payout : sale.payouts)
         {
             strKept += Checked("A " + payout.strId + " " + std::to_string(payout.nCents)) + "\n";
+            if (!payout.paysBack.empty())
+                strKept += Checked("B " + payout.strId + " " + NoSaleText(payout.paysBack)) + "\n";
             if (payout.bReportTaken)
                 strKept += Checked("R " + payout.strId + " 0 0 0") + "\n";
             else if (payout.bDone)
@@ -268,7 +283,7 @@ bool SaleJournal::Open(std::string& strError)
     return !bDamaged;
 }
 
-bool SaleJournal::Append(const std::string& strText, std::string& strError)
+bool SaleJournal::Append(const std::vector<std::string>& records, std::string& strError)
 {
     if (m_nFile < 0)
     {
@@ -287,7 +302,10 @@ bool SaleJournal::Append(const std::string& strText, std::string& strError)
     // One write and one sync: a stop cuts at most this line, which is then dropped. Written
     // over the zeros kept beyond the records, it changes no size, so its sync writes its
     // block only; the zeros are renewed when they run out.
-    if (!AppendSynced(m_nFile, m_nEnd, m_nSize, Checked(strText) + "\n"))
+    std::string strLines;
+    for (const std::string& strText : records)
+        strLines += Checked(strText) + "\n";
+    if (!AppendSynced(m_nFile, m_nEnd, m_nSize, strLines))
     {
         strError = "cannot write " + m_strPath + " (" + std::strerror(errno) + ")";
         return false;
@@ -303,7 +321,8 @@ bool SaleJournal::Append(const std::string& strText, std::string& strError)
     }
     // What is on disk is what the journal holds.
     long nLastSale = m_nLastSale;
-    ReadRecord(Checked(strText), m_sales, nLastSale);
+    for (const std::string& strText : records)
+        ReadRecord(Checked(strText), m_sales, nLastSale);
     m_nLastSale = nLastSale;
     // A sale done is forgotten, but for the last, whose payouts may still be asked (a tender
     // taken after its payment ended is paid back).
@@ -339,9 +358,49 @@ bool SaleJournal::Ended(long nSale, std::string& strError)
     return Append("E " + std::to_string(nSale), strError);
 }
 
-bool SaleJournal::Asked(const std::string& strPayout, long nCents, std::string& strError)
+bool SaleJournal::Asked(const std::string& strPayout, long nCents, std::string& strError,
+                        const std::vector<std::pair<long, long>>& paysBack)
 {
-    return Append("A " + strPayout + " " + std::to_string(nCents), strError);
+    std::vector<std::string> records{"A " + strPayout + " " + std::to_string(nCents)};
+    // In the ask's own write: an ask the lane may have had is never held without them.
+    if (!paysBack.empty())
+        records.push_back("B " + strPayout + " " + NoSaleText(paysBack));
+    return Append(records, strError);
+}
+
+std::string SaleJournal::NoSaleText(const std::vector<std::pair<long, long>>& tenders)
+{
+    std::string strText;
+    for (const std::pair<long, long>& tender : tenders)
+        strText += (strText.empty() ? "" : ",") + std::to_string(tender.first) + "/" + std::to_string(tender.second);
+    return strText;
+}
+
+bool SaleJournal::ReadNoSale(const std::string& strText, std::vector<std::pair<long, long>>& tenders)
+{
+    std::vector<std::pair<long, long>> read;
+    size_t nFrom = 0;
+    while (nFrom <= strText.size())
+    {
+        const size_t nEnd = std::min(strText.find(',', nFrom), strText.size());
+        const std::string strTender = strText.substr(nFrom, nEnd - nFrom);
+        nFrom = nEnd + 1;
+        const size_t nSlash = strTender.find('/');
+        long nNumber = 0;
+        long nCents = 0;
+        if (nSlash == std::string::npos || !ReadCents(strTender.substr(0, nSlash), nNumber) || nNumber == 0 ||
+            !ReadCents(strTender.substr(nSlash + 1), nCents))
+            return false;
+        read.emplace_back(nNumber, nCents);
+    }
+    tenders = read;
+    return true;
+}
+
+std::vector<std::pair<long, long>> SaleJournal::PaysBack(const std::string& strPayout) const
+{
+    const JournalPayout* pPayout = PayoutOf(strPayout);
+    return pPayout != nullptr ? pPayout->paysBack : std::vector<std::pair<long, long>>();
 }
 
 bool SaleJournal::Reported(const std::string& strPayout, long nPaid, long nInDoubt, long nOwed, std::string& strError)

@@ -19,6 +19,10 @@
 //   A <payout> <cents>                   a payout asked; "<sale>.<n>", its sale and its
 //                                        number in the sale, goes with the ask and every
 //                                        report of it
+//   B <payout> <number>/<cents>[,...]  the tenders the lane booked for no sale that the ask
+//                                        pays back, by the lane's numbers ("PaysBackNoSale"),
+//                                        each with its amount; written in the ask's own write,
+//                                        after its A (older journals have none)
 //   R <payout> <paid> <in doubt> <owed>  its report taken (cents); one whose A does not read
 //                                        still says the payout was asked (its amount the sum
 //                                        of the report's parts) and reported
@@ -40,6 +44,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace LaneHostApplication
@@ -59,6 +64,8 @@ struct JournalPayout
     bool bReportTaken = false;
     // Its ask (A) did not read: only its report or its telling did.
     bool bAskUnread = false;
+    // The tenders booked for no sale its ask pays back (B): the lane's number, and the cents.
+    std::vector<std::pair<long, long>> paysBack;
 };
 
 // A sale, as the journal holds it.
@@ -91,7 +98,9 @@ public:
     // nNumber: the tender's number in the sale as the lane named it (0: none).
     bool Tender(long nSale, long nTender, long nPaid, long nTotal, std::string& strError, long nNumber = 0);
     bool Ended(long nSale, std::string& strError);
-    bool Asked(const std::string& strPayout, long nCents, std::string& strError);
+    // paysBack: the tenders booked for no sale the ask pays back (the lane's number, cents).
+    bool Asked(const std::string& strPayout, long nCents, std::string& strError,
+               const std::vector<std::pair<long, long>>& paysBack = {});
     bool Reported(const std::string& strPayout, long nPaid, long nInDoubt, long nOwed, std::string& strError);
     bool ToldWithoutReport(const std::string& strPayout, std::string& strError);
     // What a sale cut off owes the shopper is told: written as its next payout, asked and
@@ -111,6 +120,12 @@ public:
     bool Awaited(const std::string& strPayout) const;
     // Whether the report of strPayout is taken (R).
     bool ReportTaken(const std::string& strPayout) const;
+    // The tenders booked for no sale the ask of strPayout pays back (none for a payout not held).
+    std::vector<std::pair<long, long>> PaysBack(const std::string& strPayout) const;
+    // The no-sale tenders as the lane names them ("1/25,2/100"), and back; false for text
+    // that does not read so.
+    static std::string NoSaleText(const std::vector<std::pair<long, long>>& tenders);
+    static bool ReadNoSale(const std::string& strText, std::vector<std::pair<long, long>>& tenders);
     // Whether the lane's tender nNumber of the sale nSale is taken: written as taken, or of a
     // sale done (one before the last that the journal no longer holds).
     bool TenderTaken(long nSale, long nNumber) const;
@@ -127,7 +142,9 @@ public:
     static std::string Checked(const std::string& strText);
 
 private:
-    bool Append(const std::string& strText, std::string& strError);
+    // The records, in one write and one sync.
+    bool Append(const std::vector<std::string>& records, std::string& strError);
+    bool Append(const std::string& strText, std::string& strError) { return Append(std::vector<std::string>{strText}, strError); }
     const JournalPayout* PayoutOf(const std::string& strPayout) const;
 
     std::string m_strPath;

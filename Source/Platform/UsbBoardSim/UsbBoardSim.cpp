@@ -125,6 +125,8 @@ struct CashModuleState
     // CashCommandCut::RepeatLate: the reply that begins so (letter, code, data) is lost on the
     // way and kept, and sent again after the next new reply that begins as repeatAfterOf.
     std::vector<uint8_t> repeatLateOf;
+    // CashCommandCut::RepeatAlso: the reply goes on its way too.
+    bool bRepeatAlso = false;
     std::vector<uint8_t> repeatAfterOf;
     std::vector<uint8_t> repeatLate;
 };
@@ -234,7 +236,8 @@ void SendCashReply(SimState& state, const std::vector<uint8_t>& reply, bool bNew
     {
         cash.repeatLateOf.clear();
         cash.repeatLate = reply;
-        return;
+        if (!cash.bRepeatAlso)
+            return;
     }
     if (bNew && cash.bLoseNextReply)
     {
@@ -323,8 +326,10 @@ bool CashCommandCut(SimState& state, const std::vector<uint8_t>& command)
         cash.bLoseNextReply = true;
         return false;
     }
-    if (eCut == UsbBoardSim::CashCommandCut::RepeatLate && !prefix.empty())
+    if ((eCut == UsbBoardSim::CashCommandCut::RepeatLate || eCut == UsbBoardSim::CashCommandCut::RepeatAlso) &&
+        !prefix.empty())
     {
+        cash.bRepeatAlso = eCut == UsbBoardSim::CashCommandCut::RepeatAlso;
         // A reply's letter is its peripheral's in lower case, then the command's code and data.
         auto replyOf = [](std::vector<uint8_t> command) {
             command[0] = static_cast<uint8_t>(std::tolower(command[0]));

@@ -146,14 +146,17 @@ CashMode GetCashMode();
 // says, first to a lane that opens the port again); or the command is carried out and its
 // reply lost on the way, then sent again with its number right after the reply to the next
 // command that begins with after (RepeatLate, a module that repeats a reply past a newer
-// one, across an unplug too; no after: the next reply of the same peripheral).
+// one, across an unplug too; no after: the next reply of the same peripheral); or the command
+// is carried out, its reply goes, and goes again with its number as RepeatLate's would
+// (RepeatAlso: a module that sends a reply twice, the second past a newer one).
 // Cuts armed together wait for their commands in the order armed.
 enum class CashCommandCut
 {
     Silent,
     Unplug,
     LoseReply,
-    RepeatLate
+    RepeatLate,
+    RepeatAlso
 };
 // Returns the cut's number: 1 for the first armed since Reset (a dropped cut's number is
 // given again).

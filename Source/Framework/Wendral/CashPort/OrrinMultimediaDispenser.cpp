@@ -238,18 +238,21 @@ zelkString OrrinMultimediaDispenser::ProcessDeviceData(unsigned char* chData, lo
                       SupportFunc::FormatStringForDataCapture(reinterpret_cast<const char*>(pBody),
                                                               static_cast<int>(nBody))
                           .c_str());
+            // A command's outcome is taken once, and from its own answer only: the module
+            // repeats a reply whose answer the lane took already (by itself, or by the record
+            // asked after it), or one of an earlier send, made before the command in progress.
+            bool bRepeat = false;
+            if (!ResponseIsTheDispenses(chData[0], bRepeat))
+            {
+                if (bRepeat)
+                    ORRIN_LOG(2, "Bill Dispenser: a dispense response repeats the answer already taken of the last "
+                                 "dispense: not booked again");
+                return zelkString();
+            }
             // A late response of a dispense in doubt settles it: no state waits for it.
             if (m_dispenseWatch.InDoubt() > 0)
             {
                 SettleFromResponse();
-                return zelkString();
-            }
-            // A command's outcome is taken once: the module repeats a reply whose answer the
-            // lane took already (by itself, or by the record asked after it).
-            if (m_dispenseWatch.AnswerTaken())
-            {
-                ORRIN_LOG(2, "Bill Dispenser: a dispense response repeats the answer already taken of the last "
-                             "dispense: not booked again");
                 return zelkString();
             }
             return "EVT_DISPENSE_RESPONSE";

@@ -605,6 +605,7 @@ zelkString OrrinMultimediaDispenser::ProcessDispenseRecord(const unsigned char* 
         return zelkString();
     }
     DispenseRecord record;
+    record.nNumber = chData[0];
     record.cTag = static_cast<char>(chData[5]);
     record.nCount = OrrinThreeDigits(chData + 6);
     record.strBody.assign(reinterpret_cast<const char*>(chData) + kOrrinRecordHeader,

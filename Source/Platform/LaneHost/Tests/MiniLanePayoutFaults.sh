@@ -68,6 +68,10 @@
 #   empty-five            the $5 cassette empty, the $1 cassette full: each $9.00 is paid whole,
 #                         the $5 its cassette could not pay handed on to the $1 notes within
 #                         the payout; the cassette that ran out is told, no dispenser offline
+#   empty-five-repeated   the same, on a module that sends the first dispense's response
+#                         again right after the record the lane asks with the $5 handed on:
+#                         that response is not taken as the handed-on dispense's, whose own
+#                         answer is booked: $9.00 paid, nine $1 notes on the ledger
 #   empty-five-few-ones   the $5 cassette empty and 7 $1 notes: the $5 handed on finds the $1
 #                         cassette empty part way, its last $2 owed ($7.00 of $9.00 paid); the
 #                         next $9.00, both cassettes empty, is owed whole
@@ -184,6 +188,10 @@ cash-answer" ;;
 note 24" ;;
   empty-five)
     cut="cassette B 0
+note 24" ;;
+  empty-five-repeated)
+    cut="cassette B 0
+repeat-also-at D38B D38L
 note 24" ;;
   ones-out)
     lead="cassette A out"
@@ -385,7 +393,7 @@ esac
 case "$case_name" in
   silent-start|refill-in-silence|first-record-*|silent-coins-1|silent-coins-5)
     wait_app "pay: paid out \$$change" ;;
-  empty-five)
+  empty-five|empty-five-repeated)
     wait_app "pay: paid out \$9.00"
     wait_app "cash: NoteOut: cassette B (\$5.00 notes) is empty or low: it paid 0 of the 1 notes asked" ;;
   empty-five-few-ones)
@@ -527,7 +535,7 @@ case "$case_name" in
   empty-cassette|ones-out)
     grep -qx "laneboard: note dispenser ledger: B B" "$tree/board.txt" ||
       { echo "the note dispenser did not pay each change's \$5 note once"; exit 1; } ;;
-  empty-five)
+  empty-five|empty-five-repeated)
     grep -qx "laneboard: note dispenser ledger:$(printf ' A%.0s' $(seq 1 18))" "$tree/board.txt" ||
       { echo "the note dispenser did not pay each change in nine \$1 notes once"; exit 1; } ;;
   empty-five-few-ones)

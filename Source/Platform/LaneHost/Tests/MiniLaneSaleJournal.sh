@@ -68,6 +68,12 @@
 #                        hold of the quarter booked for no sale (hold), or once its payback
 #                        was paid out (paid); the next start tells that quarter again and it
 #                        is paid back (hold), or tells nothing of it (paid): paid back once
+#   silent-coin-asked    as silent-coin-held, the lane's saves of its cash data held once the
+#                        stand-in holds the quarter booked for no sale (LANE_SLOW_SYNC_SWITCH),
+#                        and lanehost killed once its payback is asked and that save is held:
+#                        the lane kept the quarter and never saved the ask, so the next start
+#                        tells the ask as never paid and pays the quarter back, once, with
+#                        nothing of it told owed and the quarter told taken once
 #   escrow-past-hold     as escrow-early, the module silent past the start's hold of the
 #                        next sale's enable: the enable goes, and once the module answers the
 #                        note from before is told as sale 1's (stacked, or returned); the
@@ -414,6 +420,30 @@ case "$case_name" in
     [ "$when" = hold ] || ! app_has "is told again by the lane; paid back" ||
       { show_output; echo "the quarter paid back before the stop is paid back again"; exit 1; }
     ;;
+  silent-coin-asked)
+    simulator=$simulator:$LANE_SLOW_SYNC_LIBRARY
+    export LANE_SLOW_SYNC_MATCH=PersistedCashData LANE_SLOW_SYNC_MS=120000 LANE_SLOW_SYNC_SWITCH=$tree/hold-saves
+    export LANEHOST_TENDER_HOLD_MS=3000
+    silent_then_start_again
+    printf '%s\n' "cash-delay 1500" cash-answer "coin 33" | feed_board
+    wait_line_soon "cmd=CashCollected Amount=25"
+    # From here no save of the lane's cash data ends: the payback's ask is sent, never saved.
+    : > "$tree/hold-saves"
+    feed_board <<< "cash-delay 0"
+    wait_app "pay: \$0.25 taken after the payment ended; paid back"
+    wait_line_soon "application: pay: paying out \$0.25"
+    wait_until "no save of the lane's cash data was held" grep -q "^held$" "$tree/hold-saves"
+    kill_run KILL
+    rm "$tree/hold-saves"
+    next_run
+    wait_app "the lane holds no record of its payout of \$0.25 asked before the stop"
+    wait_app "pay: paid out \$0.25"
+    disabled_then_next_sale_paid
+    ! app_has "could not be paid out: the shopper is owed it" ||
+      { show_output; echo "the quarter paid back is told owed as well"; exit 1; }
+    [ "$(cat "${runs[@]}" "$tree/out.txt" | grep -cF "application: pay: paid out \$0.25")" -eq 1 ] ||
+      { show_output; echo "the quarter booked for no sale is not paid back once"; exit 1; }
+    ;;
   escrow-past-hold)
     note_left_then_next_sale_asks
     wait_until "the start's hold did not run out" trace_has "has not told within" 0
@@ -518,7 +548,7 @@ python3 "$money" --books "$tree/Config/Lane/PersistedCashData.xml" "${runs[@]}" 
   exit 1
 case "$case_name" in
   # Every coin and note on the acceptors' ledger was counted once (Money.py above).
-  tender-*|escrow-*|silent-stop|silent-coin|silent-coin-held) echo "the acceptors' ledger told once over $run runs"; exit 0 ;;
+  tender-*|escrow-*|silent-stop|silent-coin|silent-coin-held|silent-coin-asked) echo "the acceptors' ledger told once over $run runs"; exit 0 ;;
 esac
 # Each payout told once: one report for each run that asked one.
 asked=$(cat "${runs[@]}" | grep -cE "$ask_pattern" || true)

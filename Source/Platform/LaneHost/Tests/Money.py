@@ -63,6 +63,12 @@ STOPPED = re.compile(r"error: pay: the lane stops while paying out (\$[\d.]+); w
 # The next start's word on a payout its journal holds as asked and not reported.
 RECALLED = re.compile(r"pay: sale \d+: its payout of (\$[\d.]+) was asked before the lane's stop")
 LATE = re.compile(r"pay: the cash machine reported late")
+# The next start's word on a payback's ask the lane never took: nothing of it paid, the
+# no-sale tenders it paid back paid back anew by a payout of their own, the rest owed.
+NOT_TAKEN = re.compile(r"(?:error: )?pay: sale \d+: the lane holds no record of its payout of (\$[\d.]+) asked before "
+                       r"the stop, and still keeps the (\$[\d.]+) taken with no sale that it paid back: none of it was "
+                       r"paid out, and the lane's \$[\d.]+ is paid back in its place"
+                       r"(?:; (\$[\d.]+) could not be paid out: the shopper is owed it)?$")
 
 
 def sale_arithmetic(app):
@@ -151,6 +157,14 @@ def payouts(app):
         if paying:
             due = None
             asked.append(cents(paying.group(1)))
+        elif NOT_TAKEN.match(line):
+            not_taken = NOT_TAKEN.match(line)
+            of, paid_back = cents(not_taken.group(1)), cents(not_taken.group(2))
+            owed = cents(not_taken.group(3)) if not_taken.group(3) else 0
+            if paid_back + owed != of:
+                faults.append("%s: paid back %s and owed %s are not the %s asked" %
+                              (line, dollars(paid_back), dollars(owed), dollars(of)))
+            reports.append(of)
         elif LATE.match(line):
             faults.append("a second report of one payout: " + line)
         elif stopped:

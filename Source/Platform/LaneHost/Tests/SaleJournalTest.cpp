@@ -171,7 +171,9 @@ TEST_F(SaleJournalTest, TendersAreTakenOnceByTheLanesNumberAndASaleOwingWithoutI
 }
 
 // Each line is checked: a stop that cut the last one off leaves a journal that reads; a line
-// damaged in the middle is told, and the rest still reads.
+// damaged in the middle is told, and the rest still reads. The no-sale tenders an ask pays
+// back are read with it (an older journal's names none) and kept by the rewrite; a B that does
+// not read, or whose ask did not, names none.
 TEST_F(SaleJournalTest, ALastLineCutOffIsDroppedAndOtherDamageIsTold)
 {
     const std::string strTender = SaleJournal::Checked("T 4 100 100 249");
@@ -183,11 +185,23 @@ TEST_F(SaleJournalTest, ALastLineCutOffIsDroppedAndOtherDamageIsTold)
         bool bReads;
         long nPaid;       // sale 4's, as read
         bool bAsked;      // its payout 4.1 read as asked
+        // The tenders booked for no sale its ask pays back (B), kept by the rewrite.
+        std::vector<std::pair<long, long>> paysBack;
     };
     std::string strBadCheck = strAsked;
     strBadCheck[strBadCheck.size() - 1] = strBadCheck.back() == '0' ? '1' : '0';
+    std::string strDamagedAsk = strAsked;
+    strDamagedAsk[4] = '7';
+    const std::string strPaysBack = SaleJournal::Checked("B 4.1 1/25,3/100") + "\n";
     const std::vector<Row> rows = {
         {"whole", strTender + "\n" + strAsked + "\n", true, 100, true},
+        {"an ask with the no-sale tenders it pays back", strTender + "\n" + strAsked + "\n" + strPaysBack, true, 100,
+         true, {{1, 25}, {3, 100}}},
+        {"a B that does not read", strAsked + "\n" + SaleJournal::Checked("B 4.1 1-25") + "\n" + strTender + "\n",
+         false, 100, true},
+        {"a B of the tender 0", strAsked + "\n" + SaleJournal::Checked("B 4.1 0/25") + "\n" + strTender + "\n", false,
+         100, true},
+        {"a B whose ask did not read", strDamagedAsk + "\n" + strPaysBack + strTender + "\n", false, 100, false},
         {"the last line without its newline", strTender + "\n" + strAsked.substr(0, 6), true, 100, false},
         {"the last line's check torn", strTender + "\n" + strBadCheck + "\n", true, 100, false},
         {"a line in the middle damaged", "T 4 1 1 2 #00000000\n" + strAsked + "\n", false, 0, true},
@@ -209,8 +223,12 @@ TEST_F(SaleJournalTest, ALastLineCutOffIsDroppedAndOtherDamageIsTold)
         ASSERT_EQ(1u, open.size());
         EXPECT_EQ(row.nPaid, open[0].nPaid);
         EXPECT_EQ(row.bAsked, journal.Awaited("4.1"));
+        EXPECT_EQ(row.paysBack, journal.PaysBack("4.1"));
         // The run goes on writing after what it read.
         EXPECT_TRUE(journal.Ended(4, m_strError)) << m_strError;
+        SaleJournal next(m_strPath);
+        EXPECT_TRUE(next.Open(m_strError)) << m_strError;
+        EXPECT_EQ(row.paysBack, next.PaysBack("4.1"));
     }
 }
 
@@ -460,6 +478,85 @@ TEST_F(JournalledPayoutsTest, APayoutBooksNotTheLatestHoldNoRecordOfIsLeftToTheC
         pPayouts->PayOut(100, "change");
         EXPECT_EQ(1u, m_vAsked.size()) << "held back by a doubt left to the count";
         m_vAsked.clear();
+    }
+}
+
+// An ask that pays back tenders the lane booked for no sale names them to the lane and, in the
+// ask's own write, in the journal. At the next start, a lane that still keeps every one of them
+// with its amount, and holds no record of the ask, never took it: the ask is told unpaid, owed
+// only what it paid besides them, and the tenders are left to their payback anew, told once.
+// Anything else is told as any payout the lane holds no record of.
+TEST_F(JournalledPayoutsTest, APaybackAskTheLaneNeverTookIsOneDebtWithTheTendersItStillKeeps)
+{
+    const std::string strNoRecord = "the lane holds no record of its payout of $2.25 asked before the stop";
+    struct Row
+    {
+        const char* szCase;
+        Properties records;
+        std::string strTold;
+        bool bAskedBefore;
+    };
+    const std::vector<Row> rows = {
+        {"all of them kept",
+         {{"NoSaleTendersKept", "3,1"}, {"NoSaleTender1", "25"}, {"NoSaleTender3", "100"}},
+         "error: pay: sale 1: " + strNoRecord + ", and still keeps the $1.25 taken with no sale that it paid back: none "
+         "of it was paid out, and the lane's $1.25 is paid back in its place; $1.00 could not be paid out: the shopper "
+         "is owed it",
+         true},
+        {"one of them let go", {{"NoSaleTendersKept", "3"}, {"NoSaleTender3", "100"}},
+         "pay: sale 1: " + strNoRecord + ": none of it was paid out", false},
+        {"one kept with another amount",
+         {{"NoSaleTendersKept", "1,3"}, {"NoSaleTender1", "10"}, {"NoSaleTender3", "100"}},
+         "pay: sale 1: " + strNoRecord + ": none of it was paid out", false},
+        {"the books not the latest",
+         {{"CashDataNotLatest", "CASH_DATA_LOST"}, {"NoSaleTendersKept", "1,3"}, {"NoSaleTender1", "25"},
+          {"NoSaleTender3", "100"}},
+         "pay: sale 1: " + strNoRecord + ", but its books are not its latest (its cash data was lost): what it paid of "
+         "it is unknown until the attendant counts the dispensers",
+         false},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.szCase);
+        std::remove(m_strPath.c_str());
+        {
+            SaleJournal journal(m_strPath);
+            ASSERT_TRUE(journal.Open(m_strError));
+            std::vector<std::string> vNamed;
+            LanePayouts* pAsking = nullptr;
+            LanePayouts payouts(
+                [&](long, const std::string&, std::string&) {
+                    vNamed.push_back(pAsking->PaysBackNoSale());
+                    return true;
+                },
+                [](const std::string&) {}, &journal);
+            pAsking = &payouts;
+            payouts.PayOut(900, "change");
+            // Waiting for the change: paid back with what else waits, in one ask.
+            payouts.PayOut(100, "change");
+            payouts.PayOut(25, "paid back", 1);
+            payouts.PayOut(100, "paid back", 3);
+            payouts.HandleReport(*CashPacket(DeviceControlPacket::DEVICE_DATA_RECEIVED_PACKET_ID, "DispenseChangeComplete",
+                                             {{"SaleId", "1.1"}, {"RequestedDispenseAmount", "900"}, {"DispensedActual", "900"}}));
+            EXPECT_EQ((std::vector<std::string>{"", "1,3"}), vNamed);
+            EXPECT_EQ((std::vector<std::pair<long, long>>{{1, 25}, {3, 100}}), journal.PaysBack("1.2"));
+        }
+        SaleJournal journal(m_strPath);
+        ASSERT_TRUE(journal.Open(m_strError));
+        m_vSaid.clear();
+        std::unique_ptr<LanePayouts> pPayouts = Payouts(journal);
+        for (const JournalSale& sale : journal.OpenSales())
+            for (const auto& payout : sale.payouts)
+                if (!payout.bDone)
+                    pPayouts->AwaitCutOff(payout.strId, payout.nCents);
+        pPayouts->HandleRecords(*CashPacket(DeviceControlPacket::DEVICE_STATUS_UPDATE_PACKET_ID, "PayoutRecords", row.records));
+        ASSERT_FALSE(m_vSaid.empty());
+        EXPECT_EQ(row.strTold, m_vSaid[0]);
+        // Told once: a start's words are one line, or a line and its report.
+        EXPECT_EQ(row.bAskedBefore ? 1u : 2u, m_vSaid.size());
+        EXPECT_EQ(row.bAskedBefore, pPayouts->NoSaleTenderAskedBefore(1));
+        EXPECT_EQ(row.bAskedBefore, pPayouts->NoSaleTenderAskedBefore(3));
+        EXPECT_FALSE(journal.Awaited("1.2"));
     }
 }
 

@@ -1,8 +1,11 @@
 // A slow disk for the lanehost tests, preloaded: fsync and fdatasync of a file whose path holds
 // the text of LANE_SLOW_SYNC_MATCH take LANE_SLOW_SYNC_MS longer, as a disk that holds a save
 // does (the lane's cash data saved while the application's ask is on its way). Every other
-// file syncs as it would.
+// file syncs as it would. With LANE_SLOW_SYNC_SWITCH naming a file, a sync is held only once
+// that file is there, and the hold writes "held" into it as it begins: a test waits for that
+// word to kill the lane inside a save it has not finished.
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <limits.h>
 #include <time.h>
 #include <unistd.h>
@@ -35,6 +38,15 @@ void HoldIfMatching(int fd)
     const long nMs = szMs != nullptr ? std::strtol(szMs, nullptr, 10) : 0;
     if (nMs <= 0 || !Matches(fd))
         return;
+    if (const char* szSwitch = std::getenv("LANE_SLOW_SYNC_SWITCH"))
+    {
+        // Opened for appending only if it is there; the word is written with its own calls.
+        const int nSwitch = ::open(szSwitch, O_WRONLY | O_APPEND | O_CLOEXEC);
+        if (nSwitch < 0)
+            return;
+        (void)!::write(nSwitch, "held\n", 5);
+        ::close(nSwitch);
+    }
     timespec wait{nMs / 1000, (nMs % 1000) * 1000000L};
     while (::nanosleep(&wait, &wait) != 0)
     {

@@ -54,7 +54,7 @@ bool BoardDispenser::LearnCountIfUnknown()
 zelkString BoardDispenser::ActOnRecord(const DispenseRecord& record)
 {
     const bool bAwaiting = m_dispenseWatch.Awaiting();
-    switch (m_dispenseWatch.Judge(record.cTag, record.nCount))
+    switch (m_dispenseWatch.Judge(record.cTag, record.nCount, record.nNumber))
     {
     case DispenseWatch::Verdict::Learnt:
         BOARD_DISP_LOG(3, "%s: %d dispenses on record%s", m_szLabel, record.nCount,
@@ -96,6 +96,27 @@ zelkString BoardDispenser::ActOnRecord(const DispenseRecord& record)
         return zelkString();
     }
     return TakeRecordAsAnswer(record);
+}
+
+bool BoardDispenser::ResponseIsTheDispenses(int nNumber, bool& bRepeat)
+{
+    bRepeat = false;
+    switch (m_dispenseWatch.JudgeResponse(nNumber))
+    {
+    case DispenseWatch::Response::Answer:
+        return true;
+    case DispenseWatch::Response::Repeat:
+        bRepeat = true;
+        return false;
+    case DispenseWatch::Response::FromBefore:
+        break;
+    }
+    // Made before the command went (an earlier send's answer, repeated or late): the record
+    // asked after the command tells what became of it.
+    BOARD_DISP_LOG(2, "%s: a dispense response (reply %x) made before the dispense %s was sent is not its answer; %s",
+                   m_szLabel, nNumber, m_dispenseWatch.Awaiting() ? "in progress" : "in doubt",
+                   AskDispenseOnRecord(false) ? "asking for the dispense on record" : "the link is down");
+    return false;
 }
 
 void BoardDispenser::ActOnNotTaken(bool bAwaiting, int nCount)

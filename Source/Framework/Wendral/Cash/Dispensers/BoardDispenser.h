@@ -31,12 +31,14 @@ public:
     BoardDispenser(DeviceThreadBase* pSource, const char* SubSystem, const char* szLabel);
 
     // What a dispenser's record ask was answered with: the ask's tag, the count of dispenses
-    // taken, and the rest of the reply (the last dispense's status or response).
+    // taken, the rest of the reply (the last dispense's status or response), and the reply's
+    // number (-1: not known).
     struct DispenseRecord
     {
         char cTag = 0;
         int nCount = 0;
         std::string strBody;
+        int nNumber = -1;
     };
 
     // The amount of the dispense in progress whose outcome is not known; 0 for none.
@@ -112,6 +114,10 @@ protected:
     bool AskDispenseOnRecord(bool bBefore);
     // Acts on a record's reply: the trigger for the state table, or empty.
     zelkString ActOnRecord(const DispenseRecord& record);
+    // Whether a dispense response numbered nNumber is the answer of the dispense in progress (or
+    // of the one in doubt); one made before its command is not, and the record is asked. bRepeat:
+    // it repeats the answer already taken. Either way it is not to be booked.
+    bool ResponseIsTheDispenses(int nNumber, bool& bRepeat);
     // A record that shows the dispense not taken (nCount taken): sent again while awaited,
     // or the doubt settled with nothing paid.
     void ActOnNotTaken(bool bAwaiting, int nCount);

@@ -13,6 +13,23 @@ constexpr const char* kRecordTags = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 const size_t kAfterAsksKept = 8;
 // The record's count runs over three digits.
 const int kRecordCountModulo = 1000;
+// The module's reply numbers, in turn; a reply is told to follow another within half of them.
+const int kFirstReplyNumber = 128;
+const int kReplyNumbers = 128;
+
+bool IsReplyNumber(int nNumber)
+{
+    return nNumber >= kFirstReplyNumber && nNumber < kFirstReplyNumber + kReplyNumbers;
+}
+
+// Whether reply nNumber was made after reply nEarlier.
+bool FollowsReply(int nNumber, int nEarlier)
+{
+    if (!IsReplyNumber(nNumber) || !IsReplyNumber(nEarlier))
+        return false;
+    const int nAhead = (nNumber - nEarlier + kReplyNumbers) % kReplyNumbers;
+    return nAhead > 0 && nAhead < kReplyNumbers / 2;
+}
 
 } // namespace
 
@@ -40,6 +57,11 @@ void DispenseWatch::Sent(bool bResend)
 {
     m_bAwaiting = true;
     m_bAnswerTaken = false;
+    // A module whose record never answered cannot tell a response's command: its responses
+    // are taken as ever.
+    m_bEarlierMayCome = m_bSentBefore && m_nRecordCount >= 0;
+    m_bSentBefore = true;
+    m_nAskWithCommandNumber = -1;
     m_nCountBefore = m_nRecordCount;
     m_strAfterTags.clear();
     if (!bResend)
@@ -80,6 +102,10 @@ void DispenseWatch::TakeUp(int nCountBefore, long lInDoubt, char cFirstTagAfter)
     m_bAwaiting = m_lInDoubt == 0;
     m_bAnswerTaken = false;
     m_bDoubtOfCurrent = false;
+    // Sent by the lane before this start: what the module repeats to the new lane is its.
+    m_bSentBefore = true;
+    m_bEarlierMayCome = false;
+    m_nAskWithCommandNumber = -1;
 }
 
 void DispenseWatch::Abandon()
@@ -139,10 +165,20 @@ bool DispenseWatch::IsTag(char cTag)
     return cTag != 0 && std::string(kRecordTags).find(cTag) != std::string::npos;
 }
 
-DispenseWatch::Verdict DispenseWatch::Judge(char cTag, int nCount)
+DispenseWatch::Response DispenseWatch::JudgeResponse(int nNumber) const
+{
+    if (!m_bAwaiting && m_lInDoubt <= 0)
+        return m_bAnswerTaken ? Response::Repeat : Response::Answer;
+    if (m_bEarlierMayCome && !FollowsReply(nNumber, m_nAskWithCommandNumber))
+        return Response::FromBefore;
+    return m_bAnswerTaken ? Response::Repeat : Response::Answer;
+}
+
+DispenseWatch::Verdict DispenseWatch::Judge(char cTag, int nCount, int nNumber)
 {
     if (m_bAwaiting && cTag != 0 && cTag == m_cBeforeTag)
     {
+        m_nAskWithCommandNumber = nNumber;
         m_nRecordCount = nCount;
         m_cBeforeTag = 0;
         m_nCountBefore = nCount;

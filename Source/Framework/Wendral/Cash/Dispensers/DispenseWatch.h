@@ -27,6 +27,14 @@
 // taken. Such a dispense is left to an attendant's count: it counts as in doubt for the
 // payout's report, but holds back no later dispense and is not asked after.
 //
+// The module numbers its replies in the order it makes them (128 to 255, then 128 again). A
+// dispense response it repeats or sends late carries the number it had: one made before the
+// command in progress, the answer to an earlier send (an earlier dispense of the payout, the
+// same dispense sent before), is numbered before the reply to the ask sent with the command,
+// and the command's own answer after it. So once a dispense was sent before, a response is
+// the command's answer only when its number follows that reply's; else the record, asked
+// after the command, tells.
+//
 // Ownership: a member of its dispenser. Threads: the cash device thread only.
 #pragma once
 
@@ -55,6 +63,13 @@ public:
         Unknown,     // whether it was taken cannot be told
         Restarted    // the count is below the count before: the module started afresh
     };
+    // What a dispense response is, judged by its reply number.
+    enum class Response
+    {
+        Answer,    // the answer to the command in progress (or one nothing awaits)
+        Repeat,    // repeats the answer already taken of the last command
+        FromBefore // not known to come after the command: an earlier send's, never its answer
+    };
     // What an expiry of the wait asks for.
     enum class Step
     {
@@ -82,9 +97,6 @@ public:
     // Its answer came (the response, or the record taken as it): nothing is awaited.
     void Answered();
     bool Awaiting() const { return m_bAwaiting; }
-    // The command sent last was answered (its response, or its record taken as it) and no
-    // other went since: a response that comes now repeats that answer, and is not booked.
-    bool AnswerTaken() const { return m_bAnswerTaken; }
     long MsSinceSent() const;
 
     // The tag of the next ask of the record; bBefore for the one sent with the command.
@@ -92,9 +104,13 @@ public:
     // The tag the first ask after a command sent now takes, to be saved with the command.
     char FirstTagAfterCommand() const;
     static bool IsTag(char cTag);
-    // A record's reply: its tag (0: the count told directly) and the count of dispenses it
-    // tells.
-    Verdict Judge(char cTag, int nCount);
+    // A record's reply: its tag (0: the count told directly), the count of dispenses it
+    // tells, and its reply number (-1: not known).
+    Verdict Judge(char cTag, int nCount, int nNumber = -1);
+    // A dispense response with its reply number (-1: not known). Once the command sent last
+    // was answered (its response, or its record taken as it) and no other went since, a
+    // response repeats that answer.
+    Response JudgeResponse(int nNumber) const;
     // Whether the record should be asked to learn the count: while no record told it and no
     // such ask went within the reply bound (one lost goes again at the next chance).
     bool LearnAskDue();
@@ -124,6 +140,12 @@ private:
     Bounds m_bounds;
     bool m_bAwaiting = false;
     bool m_bAnswerTaken = false;
+    // A dispense went before the command in progress in this run, and the record answers:
+    // a response from before it may still come. The number of the reply to the ask sent with
+    // the command (-1: none came yet).
+    bool m_bSentBefore = false;
+    bool m_bEarlierMayCome = false;
+    int m_nAskWithCommandNumber = -1;
     // When the bound started: the payout's start, or the command's outside a payout.
     std::chrono::steady_clock::time_point m_sentAt;
     std::chrono::steady_clock::time_point m_payoutStart;

@@ -169,6 +169,14 @@ zelkString GenericCoinDispenser::ProcessDeviceData(unsigned char* chData, long n
                 DISP_LOG(1, "Coin Dispenser status reply without its status byte, length %ld", nLength);
                 return zelkString();
             }
+            // The answer of the dispense in progress is a status made after its command; one
+            // made before it (an earlier send's, repeated or late) says nothing of it.
+            if (m_dispenseWatch.Awaiting() && eStateOnEntry == CashMachineDeviceDispenserStateEnum::CMC_DISPENSE_CMD_SENT)
+            {
+                bool bRepeat = false;
+                if (!ResponseIsTheDispenses(chData[0], bRepeat))
+                    return zelkString();
+            }
             return ProcessStatusReply(static_cast<unsigned char>(sData[0]), eStateOnEntry);
         case '3':
             return ProcessVersionReply(sData);
@@ -179,7 +187,7 @@ zelkString GenericCoinDispenser::ProcessDeviceData(unsigned char* chData, long n
         case '9':
             return ProcessDetailReply(sData);
         case '8':
-            return ProcessRecordReply(sData);
+            return ProcessRecordReply(sData, chData[0]);
         default:
             DISP_LOG(1, "CAD_2_CMC_COIN_DISPENSER invalid message type  -  %d", chData[2]);
             return zelkString();

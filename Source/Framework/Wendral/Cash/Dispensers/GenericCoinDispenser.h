@@ -188,7 +188,7 @@ private:
     // The dispense command's digits for n coin units.
     void SetCommandDigits(unsigned int n);
     // The record's reply (tag, three digits, status, a digit per position).
-    zelkString ProcessRecordReply(const std::string& sData);
+    zelkString ProcessRecordReply(const std::string& sData, int nNumber);
     // A failed dispense waits for the coins of its record (no detail to tell them).
     bool m_bCoinsOfRecordDue = false;
     // That record has not come by the watch's expiry: asked again, or past the payout's

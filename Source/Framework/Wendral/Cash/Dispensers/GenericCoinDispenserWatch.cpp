@@ -68,7 +68,7 @@ void GenericCoinDispenser::DispenseGoesInDoubt()
     m_DetailCollectionComplete = true;
 }
 
-zelkString GenericCoinDispenser::ProcessRecordReply(const std::string& sData)
+zelkString GenericCoinDispenser::ProcessRecordReply(const std::string& sData, int nNumber)
 {
     if (sData.size() < kRecordDigitsAt)
     {
@@ -76,6 +76,7 @@ zelkString GenericCoinDispenser::ProcessRecordReply(const std::string& sData)
         return zelkString();
     }
     DispenseRecord record;
+    record.nNumber = nNumber;
     record.cTag = sData[0];
     record.nCount = RecordCount(sData);
     record.strBody = sData.substr(4);
@@ -84,7 +85,7 @@ zelkString GenericCoinDispenser::ProcessRecordReply(const std::string& sData)
         // The record after a failed status: its coins are the dispense's.
         m_bCoinsOfRecordDue = false;
         KillDispenseTimer();
-        m_dispenseWatch.Judge(record.cTag, record.nCount);
+        m_dispenseWatch.Judge(record.cTag, record.nCount, record.nNumber);
         std::map<long, long> paid;
         const long lPaid = BookRecordCoins(sData.substr(kRecordDigitsAt), &paid);
         m_DispensedValue = m_lPaidBeforeAttempt + lPaid;

@@ -238,11 +238,18 @@ protected:
         m_pManager->ProcessDeviceData(vReply.data(), static_cast<long>(vReply.size()));
     }
 
-    // A reply [seq]['a'][code][data] through the dispenser's parser.
+    // A reply [seq]['a'][code][data] through the dispenser's parser, numbered as the module
+    // numbers its replies, in the order it makes them.
     std::string Reply(char cCode, const std::string& strData)
     {
+        const unsigned char cNumber = m_cNextNumber;
+        m_cNextNumber = m_cNextNumber == 0xFF ? 0x80 : static_cast<unsigned char>(m_cNextNumber + 1);
+        return NumberedReply(cNumber, cCode, strData);
+    }
+    std::string NumberedReply(unsigned char cNumber, char cCode, const std::string& strData)
+    {
         m_pCoin->ClearStatusMessages();
-        std::vector<unsigned char> vReply{0x81, 'a', static_cast<unsigned char>(cCode)};
+        std::vector<unsigned char> vReply{cNumber, 'a', static_cast<unsigned char>(cCode)};
         vReply.insert(vReply.end(), strData.begin(), strData.end());
         return m_pCoin->ProcessDeviceData(vReply.data(), static_cast<long>(vReply.size())).c_str();
     }
@@ -281,6 +288,7 @@ protected:
             std::count(m_pDispThread->m_vCommands.begin(), m_pDispThread->m_vCommands.end(), std::string("A9")));
     }
 
+    unsigned char m_cNextNumber = 0x81;
     DispenserThread* m_pDispThread = nullptr;
     std::unique_ptr<DispenserProbe> m_pCoin;
     std::unique_ptr<DataStorageContainer> m_pStore;
@@ -726,6 +734,43 @@ TEST_F(CashCoinDispenserTest, ARetryOfTheSameDispenseAddsToWhatTheEarlierAttempt
     m_pDispThread->Clear();
     EXPECT_EQ(7, m_pCoin->Dispense(7));
     EXPECT_EQ((std::vector<std::string>{"A207"}), m_pDispThread->m_vCommands);
+}
+
+// The status that answered a dispense cut short, sent again by the module while the retry of
+// its rest is awaited, is not the retry's answer: taken so, the retry's coins would be told
+// unpaid and paid once more.
+TEST_F(CashCoinDispenserTest, AStatusMadeBeforeTheRetryWentIsNotItsAnswer)
+{
+    Dispenser();
+    auto record = [this](const char* szCount) {
+        const char cTag = m_pDispThread->m_vRecordAsks.back()[2];
+        return Reply('8', std::string(1, cTag) + szCount + "\x80" + "0000");
+    };
+    // The count of dispenses is learnt as the dispenser first answers.
+    ModuleVersion("0352");
+    Status(0x80, "DEVICE_INITIALIZE");
+    ASSERT_FALSE(m_pDispThread->m_vRecordAsks.empty());
+    record("004");
+    EXPECT_EQ("CAD_COIN_DISPENSER_MODEL_IDENTIFIED", Reply('4', "B=25-10-5-1"));
+    ASSERT_TRUE(m_pCoin->PrepareForDispense());
+    EXPECT_EQ(7, m_pCoin->Dispense(7));
+    record("004");
+    const unsigned char cStopped = m_cNextNumber;
+    Status(0x04, "DEVICE_NORMAL");
+    Reply('9', "0003");
+    EXPECT_EQ(1, Detail());
+    EXPECT_EQ(3, m_pCoin->DispensedAmount());
+
+    EXPECT_EQ(4, m_pCoin->Dispense(4));
+    record("005");
+    m_pDispThread->m_vRecordAsks.clear();
+    EXPECT_EQ("", NumberedReply(cStopped, '1', "\x04"));
+    EXPECT_TRUE(m_pCoin->DispenseAnswerAwaited());
+    EXPECT_EQ(1u, m_pDispThread->m_vRecordAsks.size()) << "the record is not asked";
+    Status(0x20, "DEVICE_NORMAL");
+    Reply('9', "0004");
+    EXPECT_EQ(1, Detail());
+    EXPECT_EQ(7, m_pCoin->DispensedAmount());
 }
 
 } // namespace

@@ -278,6 +278,89 @@ TEST(DispenseWatchTest, TheCountIsAskedUntilARecordTellsIt)
     });
 }
 
+// A dispense response is the answer of the command in progress only when the module made it
+// after that command: its number follows the one of the reply to the ask sent with the
+// command. A response made before (an earlier send's, repeated or late) taken as the answer
+// books the earlier dispense's notes for the later one, and the later one's own answer is
+// then dropped as a repeat.
+TEST(DispenseWatchTest, AResponseMadeBeforeTheCommandInProgressIsNeverItsAnswer)
+{
+    using Response = DispenseWatch::Response;
+    const int kUnknown = -1;
+    struct Row
+    {
+        const char* szCase;
+        bool bEarlierSent; // a dispense went before in this run
+        bool bResend;      // the command in progress is the same dispense sent again
+        int nAskReply;     // the number of the reply to the ask sent with it; -1: not come
+        bool bInDoubt;     // the command in progress went past its bound
+        int nResponse;
+        Response eResponse;
+    };
+    const std::vector<Row> kRows = {
+        {"the first dispense of the run: nothing before it can come", false, false, kUnknown, false, 0x85,
+         Response::Answer},
+        {"a later dispense, its response after the ask's reply", true, false, 0x90, false, 0x91, Response::Answer},
+        {"some replies of other devices between", true, false, 0x90, false, 0x9C, Response::Answer},
+        {"a later dispense, the earlier one's response again", true, false, 0x90, false, 0x8F, Response::FromBefore},
+        {"the ask's own number", true, false, 0x90, false, 0x90, Response::FromBefore},
+        {"the ask's reply not come yet", true, false, kUnknown, false, 0x91, Response::FromBefore},
+        {"after, across the wrap of the numbers", true, false, 0xFF, false, 0x80, Response::Answer},
+        {"before, across the wrap of the numbers", true, false, 0x80, false, 0xFF, Response::FromBefore},
+        {"a number the module never gives", true, false, 0x90, false, 0x11, Response::FromBefore},
+        {"sent again as not taken, its response", true, true, 0xA0, false, 0xA1, Response::Answer},
+        {"sent again as not taken, a response made before", true, true, 0xA0, false, 0x9E, Response::FromBefore},
+        {"in doubt, its late response settles it", true, false, 0x90, true, 0x97, Response::Answer},
+        {"in doubt, a response made before settles nothing", true, false, 0x90, true, 0x8A, Response::FromBefore},
+    };
+    for (const Row& row : kRows)
+    {
+        SCOPED_TRACE(row.szCase);
+        DispenseWatch watch;
+        watch.Judge(watch.NextTag(false), 4, 0x84);
+        if (row.bEarlierSent)
+        {
+            watch.Sent(false);
+            watch.Judge(watch.NextTag(true), 4, 0x86);
+            watch.Answered();
+        }
+        watch.Sent(row.bResend);
+        const char cBefore = watch.NextTag(true);
+        if (row.nAskReply != kUnknown)
+        {
+            EXPECT_EQ(Verdict::CountBefore, watch.Judge(cBefore, row.bEarlierSent ? 5 : 4, row.nAskReply));
+        }
+        if (row.bInDoubt)
+            watch.PutInDoubt(900);
+        EXPECT_EQ(row.eResponse, watch.JudgeResponse(row.nResponse));
+        // Judged, not taken: the command is still awaited (or in doubt) for its own answer.
+        EXPECT_EQ(!row.bInDoubt, watch.Awaiting());
+    }
+
+    // Once answered, any response repeats that answer (the command's own, or one before it).
+    SentWatch answered(4);
+    answered.watch.Sent(false);
+    const char cBefore = answered.watch.NextTag(true);
+    answered.watch.Judge(cBefore, 5, 0x90);
+    EXPECT_EQ(Response::Answer, answered.watch.JudgeResponse(0x91));
+    answered.watch.Answered();
+    EXPECT_EQ(Response::Repeat, answered.watch.JudgeResponse(0x91));
+    EXPECT_EQ(Response::Repeat, answered.watch.JudgeResponse(0x8F));
+
+    // A dispenser whose record never answered cannot tell: its responses are taken as ever.
+    DispenseWatch noRecord;
+    noRecord.Sent(false);
+    noRecord.Answered();
+    noRecord.Sent(false);
+    EXPECT_EQ(Response::Answer, noRecord.JudgeResponse(kUnknown));
+
+    // A dispense a stop cut off, taken up at the start: what the module repeats to the new
+    // lane is its answer, whatever its number.
+    DispenseWatch takenUp;
+    takenUp.TakeUp(4, 0, 0);
+    EXPECT_EQ(Response::Answer, takenUp.JudgeResponse(0x82));
+}
+
 } // namespace
 
 // A dispense left to an attendant's count (the module started afresh) counts as in doubt of

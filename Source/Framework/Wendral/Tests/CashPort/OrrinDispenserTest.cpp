@@ -217,9 +217,16 @@ protected:
     }
 
     // A reply [seq]['d'][code][data] through the dispenser's parser.
+    // Numbered as the module numbers its replies, in the order it makes them.
     std::string Reply(char cCode, const std::string& strData)
     {
-        std::vector<unsigned char> vReply{0x81, 'd', static_cast<unsigned char>(cCode)};
+        const unsigned char cNumber = m_cNextNumber;
+        m_cNextNumber = m_cNextNumber == 0xFF ? 0x80 : static_cast<unsigned char>(m_cNextNumber + 1);
+        return NumberedReply(cNumber, cCode, strData);
+    }
+    std::string NumberedReply(unsigned char cNumber, char cCode, const std::string& strData)
+    {
+        std::vector<unsigned char> vReply{cNumber, 'd', static_cast<unsigned char>(cCode)};
         vReply.insert(vReply.end(), strData.begin(), strData.end());
         return m_pNote->ProcessDeviceData(vReply.data(), static_cast<long>(vReply.size())).c_str();
     }
@@ -263,6 +270,8 @@ protected:
     }
 
     // A dispense response with that body.
+    unsigned char m_cNextNumber = 0x81;
+
     std::string Response(const std::string& strBody) { return Reply('3', "8B" + strBody); }
 
     static std::string Entry(const char* szText) { return std::string(1, kSep) + szText; }
@@ -654,7 +663,8 @@ TEST_F(OrrinDispenserTest, ARestartedDispenserBooksTheResponseAgainstTheDispense
 
 // A dispense's outcome is taken once: answered by its own response or by the record asked
 // after it, the module's repeat of that response (a reply it sends again past newer ones)
-// books nothing, and the next dispense's response is booked as ever.
+// books nothing, nor when it comes while the next dispense is awaited, whose own response is
+// booked as ever.
 TEST_F(OrrinDispenserTest, ARepeatedResponseOfADispenseAlreadyAnsweredIsNotBookedAgain)
 {
     const std::string strBody = Entry("1A001000") + Entry("2B002001");
@@ -693,6 +703,15 @@ TEST_F(OrrinDispenserTest, ARepeatedResponseOfADispenseAlreadyAnsweredIsNotBooke
 
         ASSERT_TRUE(m_pNote->PrepareForDispense());
         ASSERT_EQ(500, m_pNote->Dispense(500));
+        const unsigned char cEarlier = m_cNextNumber - 1;
+        EXPECT_EQ("", recordReply("001", strBody));
+        // The first dispense's response once more, made before this command went: not its
+        // answer, the record is asked after it.
+        m_pOrrinThread->Clear();
+        EXPECT_EQ("", NumberedReply(cEarlier, '3', "8B" + strBody));
+        EXPECT_EQ(1u, m_pOrrinThread->m_vRecordAsks.size());
+        EXPECT_EQ(0, m_pNote->DispensedAmount());
+        EXPECT_TRUE(m_pNote->DispenseAnswerAwaited());
         EXPECT_EQ("EVT_DISPENSE_RESPONSE", Response(Entry("1A001000")));
         Handler(&OrrinMultimediaDispenser::DispenseResponse, "DEVICE_NORMAL");
         EXPECT_EQ(500, m_pNote->DispensedAmount());
