@@ -23,12 +23,12 @@ still_before() {
 # The marks of the ports this test took (free_port).
 port_marks=${TMPDIR:-/tmp}/lanehost-test-ports
 # Removes the tree and this test's port marks; the exit calls it once it has killed what the
-# test started (kill_running_jobs), so that the ports are free again. A failed test ($1, its
-# exit status, not 0) keeps its tree, with every run's output, the board's and the lane's logs,
-# and says where: a failure seen once under load is read from them.
+# test started (kill_running_jobs), so that the ports are free again. With LANEHOST_KEEP_FAILED_TREE
+# set, a failed test ($1, its exit status, not 0) keeps its tree, with every run's output, the
+# board's and the lane's logs, and says where: a failure seen once under load is read from them.
 end_tree() {
   [ ! -d "$port_marks" ] || find "$port_marks" -maxdepth 1 -lname "$tree" -delete 2>/dev/null || true
-  if [ "${1:-0}" -ne 0 ]; then
+  if [ -n "${LANEHOST_KEEP_FAILED_TREE:-}" ] && [ "${1:-0}" -ne 0 ]; then
     echo "the test's tree is kept: $tree"
     return
   fi
