@@ -198,6 +198,8 @@ protected:
     {
         return m_pStore->GetStrDataContent((std::string("//PersistedCashData") + szPath).c_str()).c_str();
     }
+    // The attendant's count of the dispenser, szAmount cents paid: what "SettleCountedDoubt" returns.
+    long Count(const char* szDispenser, const char* szAmount);
     // The kept report's fields as read through its type, joined by ',' ("?" when it does not read).
     std::string KeptReport()
     {
@@ -490,6 +492,18 @@ long CallWorker(CashDeviceManager& manager, const char* szWorker, ParameterList*
     return manager.InvokeMethod(szWorker, pIn, bValidate);
 }
 
+long CashMoneyTest::Count(const char* szDispenser, const char* szAmount)
+{
+    std::unique_ptr<DeviceControlPacket> pCount(ThesselFactory::GetThesselFactory()->GetDeviceControlPacket(
+        "CashDeviceManager", DeviceControlPacket::DEVICE_SEND_DATA_PACKET_ID, "", false));
+    pCount->SetCommand("SettleCountedDoubt");
+    pCount->AddCustomProperty("Dispenser", szDispenser);
+    pCount->AddCustomProperty("Amount", szAmount);
+    ParameterList in;
+    in.Add(static_cast<EventPacket*>(pCount.get()), "EventPacket");
+    return CallWorker(*m_pManager, "SettleCountedDoubt", &in);
+}
+
 TEST_F(CashMoneyTest, PrepareForDispensePreparesTheCoinThenTheNoteDispenserAndTakesNoParameters)
 {
     Dispensers();
@@ -764,16 +778,6 @@ TEST_F(CashMoneyTest, ASavedPayoutNoDispenserCanTakeUpIsReportedInDoubtOnce)
     EXPECT_EQ(6u, m_pMoney->m_vSelf.size()) << "taken up twice in one run";
 
     // The attendant's count settles the oldest doubt of that dispenser, and only a count does.
-    auto Count = [this](const char* szDispenser, const char* szAmount) {
-        std::unique_ptr<DeviceControlPacket> pCount(ThesselFactory::GetThesselFactory()->GetDeviceControlPacket(
-            "CashDeviceManager", DeviceControlPacket::DEVICE_SEND_DATA_PACKET_ID, "", false));
-        pCount->SetCommand("SettleCountedDoubt");
-        pCount->AddCustomProperty("Dispenser", szDispenser);
-        pCount->AddCustomProperty("Amount", szAmount);
-        ParameterList in;
-        in.Add(static_cast<EventPacket*>(pCount.get()), "EventPacket");
-        return CallWorker(*m_pManager, "SettleCountedDoubt", &in);
-    };
     // One that cannot be right is refused and told why, nothing of it booked.
     const struct
     {
@@ -879,15 +883,7 @@ TEST_F(CashMoneyTest, AShareLeftToTheCountStaysSoWhenACountIsLearntAfter)
     pReport->SetCommand("DispenseChangeFailed");
     m_pMoneyManager->HandlingSaveBegun(pReport.get());
     EXPECT_EQ("0:R|CoinOut,700,0,C,700", Kept("/SavedPayouts"));
-    std::unique_ptr<DeviceControlPacket> pCount(ThesselFactory::GetThesselFactory()->GetDeviceControlPacket(
-        "CashDeviceManager", DeviceControlPacket::DEVICE_SEND_DATA_PACKET_ID, "", false));
-    pCount->SetCommand("SettleCountedDoubt");
-    pCount->AddCustomProperty("Dispenser", "CoinOut");
-    pCount->AddCustomProperty("Amount", "700");
-    ParameterList in;
-    in.Add(static_cast<EventPacket*>(pCount.get()), "EventPacket");
-    EXPECT_EQ(1, CallWorker(*m_pManager, "SettleCountedDoubt", &in))
-        << m_pMoney->LastSelf()->GetCustomPropertyValue("ErrorMessage").c_str();
+    EXPECT_EQ(1, Count("CoinOut", "700")) << m_pMoney->LastSelf()->GetCustomPropertyValue("ErrorMessage").c_str();
 }
 
 // The attendant's count can come before the cash port connects (the application is there
@@ -898,14 +894,7 @@ TEST_F(CashMoneyTest, ADoubtWhoseCountIsBeingBookedIsNotToldToBeCountedAgainAtTh
     Dispensers();
     Store("<PersistedCashData><SavedPayouts>925:R|CoinOut,25,0,C,25|NoteOut,900,0,C,900</SavedPayouts>"
           "</PersistedCashData>");
-    std::unique_ptr<DeviceControlPacket> pCount(ThesselFactory::GetThesselFactory()->GetDeviceControlPacket(
-        "CashDeviceManager", DeviceControlPacket::DEVICE_SEND_DATA_PACKET_ID, "", false));
-    pCount->SetCommand("SettleCountedDoubt");
-    pCount->AddCustomProperty("Dispenser", "NoteOut");
-    pCount->AddCustomProperty("Amount", "500");
-    ParameterList in;
-    in.Add(static_cast<EventPacket*>(pCount.get()), "EventPacket");
-    ASSERT_EQ(1, CallWorker(*m_pManager, "SettleCountedDoubt", &in));
+    ASSERT_EQ(1, Count("NoteOut", "500"));
     ASSERT_EQ(1u, m_pMoney->m_vSelf.size());
     EventPacket* pSettled = m_pMoney->LastSelf();
     EXPECT_EQ("DispenseChangeSettled", std::string(dynamic_cast<DeviceControlPacket*>(pSettled)->GetCommand()));
