@@ -22,7 +22,8 @@
 // Shut-down: StartShutdown posts the shutdown packet to the thread itself; when its loop
 // ends, the thread posts it to its children (at the front of their queues), waits for them
 // within the time its root was given, and unloads them. A root is deleted only after its
-// OS thread has ended (StartShutdown with bWait, or WaitForAllThreadsDestroyed).
+// OS thread has ended (StartShutdown with bWait, or WaitForAllThreadsDestroyed); a thread
+// that may still run is deleted through Delete, which ends its OS thread first.
 #pragma once
 
 #include <sys/timeb.h>
@@ -64,8 +65,9 @@ public:
 
     // Constructed thread-safe, with no OS thread and a closed start-up gate.
     ThreadBase();
-    // Unloads children still registered, deletes the storage containers and every packet
-    // still queued. The OS thread must have ended (see the shut-down note above).
+    // Ends an OS thread that still runs (EndOSThread: the last guard, too late for the derived
+    // parts, see Delete), unloads children still registered, deletes the storage containers
+    // and every packet still queued.
     ~ThreadBase() override;
 
     // ---- Start-up (caller's thread) ----
@@ -88,6 +90,16 @@ public:
     // True when the OS thread has ended (or never existed) within time_to_wait ms (-1: no
     // limit). Never called by the thread on itself.
     virtual bool WaitForAllThreadsDestroyed(std::int32_t time_to_wait);
+    // Ends the OS thread when it still runs: cancels it and waits for its end (the wrapper's
+    // KillThread). Nothing once it has ended, nor when called from that thread itself. A
+    // thread that may still run is ended so before its object is deleted: the derived
+    // destructors run first, and a thread still running in them would call virtuals of a
+    // half-destroyed object and touch destroyed members.
+    void EndOSThread();
+    // The one way to delete a thread object that may still run: EndOSThread, then the
+    // delete, with the caller's cancellation held off for the whole deletion. Null is
+    // ignored.
+    static void Delete(ThreadBase* pThread);
 
     // ---- Posting (any thread; a packet handed over belongs to the receiver) ----
 

@@ -15,7 +15,6 @@
 #include <ostream>
 #include <string>
 
-#include "CancelPause.h"
 #include "ClassCreator.h"
 #include "ConfigOptions.h"
 #include "ConfigTracker.h"
@@ -287,10 +286,7 @@ bool FrameworkLoader::StopFramework(std::ostream* app_cout)
         }
         if (app_cout != nullptr)
             *app_cout << "  (deleting thread)\n";
-        {
-            CancelPause noCancel;
-            delete pThread;
-        }
+        ThreadBase::Delete(pThread);
         if (app_cout != nullptr)
             *app_cout << "  (thread deleted)\n";
     }

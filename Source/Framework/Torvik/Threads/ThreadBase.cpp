@@ -31,6 +31,9 @@ ZelkQuor::SyncMutex ThreadBase::m_LockStrTok;
 namespace
 {
 
+// The thread object whose body the calling OS thread runs; null on other threads.
+thread_local const ThreadBase* t_pOwnObject = nullptr;
+
 const char CORE_FACTORY_NAME[] = "TorvikFactory";
 const char PROXY_THREAD_CLASS[] = "Torvik.ThreadBase.ProxyThread";
 const char LOAD_CONFIG_CLASS[] = "LoadConfigType";
@@ -402,8 +405,25 @@ void* ThreadBase::ThreadQueue(void* pArg)
         std::fflush(stdout);
         return nullptr;
     }
+    t_pOwnObject = pThread;
     pThread->RunThreadBody();
     return nullptr;
+}
+
+void ThreadBase::EndOSThread()
+{
+    // A thread cannot wait for its own end; it is ended by whoever joins it later.
+    if (t_pOwnObject == this)
+        return;
+    ThreadSupport* pThread = nullptr;
+    {
+        ZelkQuor::AutoLock<ZelkQuor::SyncMutex> lock(&m_threadGuard);
+        pThread = m_pThread.get();
+    }
+    // Not under the guard: the thread may need it on its way out. One that has returned
+    // already is only joined.
+    if (pThread != nullptr && pThread->IsCreated() && !pThread->WaitThread(0))
+        pThread->KillThread(0);
 }
 
 void ThreadBase::RunThreadBody()

@@ -147,18 +147,29 @@ void DeleteChild(ThreadBase* pChild)
                            pChild->GetUniqueName().c_str());
         return;
     }
-    // A parent cancelled at the stop's bound finishes the deletion (its destructors log and
-    // wait, bounded) and is cancelled after it.
-    CancelPause noCancel;
-    delete pChild;
+    ThreadBase::Delete(pChild);
 }
 
 } // namespace
+
+void ThreadBase::Delete(ThreadBase* pThread)
+{
+    if (pThread == nullptr)
+        return;
+    // A deleter cancelled at the stop's bound finishes the deletion (the destructors log and
+    // wait, bounded) and is cancelled after it.
+    CancelPause noCancel;
+    pThread->EndOSThread();
+    delete pThread;
+}
 
 ThreadBase::~ThreadBase()
 {
     // Whoever deletes it, a cancel never unwinds out of the destructor.
     CancelPause noCancel;
+    // Ended before anything of the base goes; a thread deleted without Delete has run on
+    // through its derived destructors already.
+    EndOSThread();
     try
     {
         ClearObjectList();

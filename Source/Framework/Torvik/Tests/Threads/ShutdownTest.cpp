@@ -4,6 +4,7 @@
 
 #include <pthread.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -456,8 +457,9 @@ bool AThreadWaitsForAPipesPartner()
 // Every comm thread's start reads its debugging switches from "..\Config\DebuggingOptions.ini";
 // that file made a pipe nobody writes holds the read in its open, as a stuck file system
 // would. Deleted there (the stop's bound has run out), the thread is cancelled in the read
-// and unwinds out through the reader's and the comm thread's catch-alls: the process goes on
-// and the next read of the file, a file again, finds its switch.
+// before any of its destructors runs and unwinds out through the reader's and the comm
+// thread's catch-alls: the process goes on and the next read of the file, a file again,
+// finds its switch.
 TEST_F(ThreadTreeTest, ACommThreadCancelledWhileItsStartReadsItsSwitchesEndsAndTheProcessGoesOn)
 {
     const std::filesystem::path held = m_root / "Config" / "DebuggingOptions.ini";
@@ -467,12 +469,81 @@ TEST_F(ThreadTreeTest, ACommThreadCancelledWhileItsStartReadsItsSwitchesEndsAndT
     ASSERT_NE(nullptr, pComm);
     pComm->StartThread(nullptr, "CommConfig", "Link", "Comm", "LoadConfig");
     ASSERT_TRUE(WaitUntil([] { return AThreadWaitsForAPipesPartner(); }));
-    delete pComm;
+    ThreadBase::Delete(pComm);
     EXPECT_FALSE(AThreadWaitsForAPipesPartner());
 
     std::filesystem::remove(held);
     std::ofstream(held) << "[CommThread]\nEnableCommDebug_ALL=3\n";
     EXPECT_EQ("3", SupportFunc::GetConfigDataValue("..\\Config\\DebuggingOptions.ini", "CommThread", "EnableCommDebug_ALL", "0"));
+}
+
+// How a thread held in its start left it.
+enum class Unwound
+{
+    NotYet,
+    WithItsObjectWhole,
+    AfterItsClassWasDestroyed
+};
+
+std::ostream& operator<<(std::ostream& os, Unwound unwound)
+{
+    static const char* const kNames[] = {"not yet", "with its object whole", "after its class was destroyed"};
+    return os << kNames[static_cast<int>(unwound)];
+}
+
+// A thread whose start waits in the read of a pipe nobody writes, as a start held by a stuck
+// device would. On its way out it notes whether its own class's destructor has run; it
+// touches only what outlives the object.
+class HeldInItsStartThread : public TestThread
+{
+public:
+    HeldInItsStartThread(int fdRead, std::atomic<bool>& bEntered, std::atomic<bool>& bDestroyed,
+                         std::atomic<Unwound>& unwound)
+        : m_fdRead(fdRead), m_bEntered(bEntered), m_bDestroyed(bDestroyed), m_unwound(unwound)
+    {
+    }
+    ~HeldInItsStartThread() override { m_bDestroyed = true; }
+
+protected:
+    void Initialize() override
+    {
+        struct Leaving
+        {
+            std::atomic<bool>& bDestroyed;
+            std::atomic<Unwound>& unwound;
+            ~Leaving() { unwound = bDestroyed ? Unwound::AfterItsClassWasDestroyed : Unwound::WithItsObjectWhole; }
+        } leaving{m_bDestroyed, m_unwound};
+        m_bEntered = true;
+        char c = 0;
+        const ssize_t nRead = ::read(m_fdRead, &c, 1);
+        static_cast<void>(nRead);
+    }
+
+private:
+    const int m_fdRead;
+    std::atomic<bool>& m_bEntered;
+    std::atomic<bool>& m_bDestroyed;
+    std::atomic<Unwound>& m_unwound;
+};
+
+// A thread deleted while it still runs is ended before its own class is destroyed: it
+// unwinds in a whole object, and the deletion returns only once it has ended.
+TEST_F(ThreadTreeTest, ADeletedThreadThatStillRunsEndsBeforeItsClassIsDestroyed)
+{
+    int fds[2];
+    ASSERT_EQ(0, pipe(fds));
+    std::atomic<bool> bEntered{false};
+    std::atomic<bool> bDestroyed{false};
+    std::atomic<Unwound> unwound{Unwound::NotYet};
+    ThreadBase* pThread = new HeldInItsStartThread(fds[0], bEntered, bDestroyed, unwound);
+    pThread->StartThread(nullptr, "", "HeldInItsStart", "Tests", "LoadConfig");
+    ASSERT_TRUE(WaitUntil([&] { return bEntered.load(); }));
+
+    ThreadBase::Delete(pThread);
+    EXPECT_TRUE(bDestroyed);
+    EXPECT_EQ(Unwound::WithItsObjectWhole, unwound.load());
+    ::close(fds[0]);
+    ::close(fds[1]);
 }
 
 } // namespace
