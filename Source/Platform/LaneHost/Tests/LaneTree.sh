@@ -23,9 +23,15 @@ still_before() {
 # The marks of the ports this test took (free_port).
 port_marks=${TMPDIR:-/tmp}/lanehost-test-ports
 # Removes the tree and this test's port marks; the exit calls it once it has killed what the
-# test started (kill_running_jobs), so that the ports are free again.
+# test started (kill_running_jobs), so that the ports are free again. With LANEHOST_KEEP_FAILED_TREE
+# set, a failed test ($1, its exit status, not 0) keeps its tree, with every run's output, the
+# board's and the lane's logs, and says where: a failure seen once under load is read from them.
 end_tree() {
   [ ! -d "$port_marks" ] || find "$port_marks" -maxdepth 1 -lname "$tree" -delete 2>/dev/null || true
+  if [ -n "${LANEHOST_KEEP_FAILED_TREE:-}" ] && [ "${1:-0}" -ne 0 ]; then
+    echo "the test's tree is kept: $tree"
+    return
+  fi
   rm -rf "$tree"
 }
 # Kills what the test started and still runs, by the shell's own list of its running jobs:
@@ -38,7 +44,7 @@ kill_running_jobs() {
     kill -KILL "$p" 2>/dev/null || true
   done
 }
-trap 'kill_running_jobs; end_tree' EXIT
+trap 'status=$?; kill_running_jobs; end_tree "$status"' EXIT
 mkdir -p "$tree/Bin" "$tree/Capture"
 # The extract script beside the program, as run.sh puts it there: without it the capture
 # thread's shell says so on lanehost's standard error, in the middle of its lines.

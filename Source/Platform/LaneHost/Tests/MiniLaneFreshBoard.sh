@@ -76,7 +76,9 @@ if [ "$sales" -eq 2 ]; then
   wait_app "pay: paid out \$$change"
   wait_app "bagging area: take out what lies in it (320 g)"
   go_on
-  wait_app "transaction started"
+  # The second sale's start: the first sale's line would let the next go follow this one at
+  # once, and two signals the board has not taken yet are one go.
+  wait_app "transaction started" 2
   go_on
   wait_app "cmd=ITEM_VALID_MSG ValidationStatus=VALIDATED MeasuredWeight=320" 2
   go_on

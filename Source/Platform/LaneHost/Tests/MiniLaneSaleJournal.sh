@@ -37,6 +37,9 @@
 #                        restarted lane asks: it hands it back (reported rejected), and the
 #                        application is told that sale 1's note was handed back, crediting
 #                        nothing; sale 2 is paid by its own coins
+#   escrow-returned-late the same, the restarted lane's stand-in connecting only 8 s after the
+#                        lane listens (LANEHOST_APPLICATION_DELAY_MS): the note is handed back
+#                        before the application is there, and is told to it once it is
 #   escrow-early         the same, the module still silent when the lane starts again and
 #                        until the next shopper's sale has sent its enable: that enable waits
 #                        for the note acceptor, the note is booked for sale 1, and the enable,
@@ -335,13 +338,19 @@ case "$case_name" in
     wait_app "pay: tender mode; acceptors enabled"
     pay_three_quarters
     ;;
-  escrow-returned)
+  escrow-returned|escrow-returned-late)
     next_run
     kill_with_note_in_escrow
     printf '%s\n' "cut-stack return" cash-answer | feed_board
     wait_until "the cash module did not answer again" grep -q "^laneboard: scenario line [0-9]*: cash-answer$" \
       "$tree/board.txt"
+    [ "$case_name" != escrow-returned-late ] || export LANEHOST_APPLICATION_DELAY_MS=8000
     next_run
+    unset LANEHOST_APPLICATION_DELAY_MS
+    if [ "$case_name" = escrow-returned-late ]; then
+      wait_until "the note was not handed back at the start" trace_has "handed back the note of 1000" 0
+      ! grep -q "connected to the device manager" "$tree/out.txt" || { show_output; echo "the application came first"; exit 1; }
+    fi
     wait_app "cash: the \$10.00 note sale 1's shopper put in was handed back by the acceptor: not credited"
     ! note_told 1 || { show_output; echo "the note handed back is credited to sale 1"; exit 1; }
     sell_item

@@ -42,7 +42,7 @@ stop_run() {
   held=$(sed -n 's/^lanehost process \([0-9]*\)$/\1/p' "$run/lane.lock" 2>/dev/null || true)
   [ -z "$held" ] || kill -KILL "$held" 2>/dev/null || true
 }
-trap 'stop_run; kill_running_jobs; end_tree' EXIT
+trap 'status=$?; stop_run; kill_running_jobs; end_tree "$status"' EXIT
 # ./run.sh with its arguments, what it prints in out.txt.
 start_run() {
   : > "$tree/out.txt"

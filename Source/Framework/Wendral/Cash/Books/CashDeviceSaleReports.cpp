@@ -39,6 +39,7 @@ long CashDeviceManager::TellPayoutRecords(ParameterList*, bool bValidate)
     PostToOwnQueue(m_ControllingSource, DeviceControlPacket::DEVICE_STATUS_UPDATE_PACKET_ID, "CashDispenser",
                    GetLogicalName(), "PayoutRecords", vProperties);
     m_payouts.Announced();
+    m_tenders.Announced();
     return 1;
 }
 

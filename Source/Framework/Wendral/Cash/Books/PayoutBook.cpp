@@ -493,11 +493,12 @@ long PayoutBook::TakeUp()
 {
     Read();
     bool bResumed = false;
+    std::map<std::string, int> countsLeft;
     for (size_t n = 0; n < m_vSaved.size(); ++n)
     {
         SavedPayout& payout = m_vSaved[n];
         if (payout.bReported)
-            TakeUpDoubts(payout);
+            TakeUpDoubts(payout, countsLeft);
         else if (n + 1 == m_vSaved.size())
             bResumed = Resume(payout);
     }
@@ -546,7 +547,7 @@ bool PayoutBook::Resume(SavedPayout& payout)
     return true;
 }
 
-void PayoutBook::TakeUpDoubts(SavedPayout& payout)
+void PayoutBook::TakeUpDoubts(SavedPayout& payout, std::map<std::string, int>& countsLeft)
 {
     for (auto it = payout.shares.begin(); it != payout.shares.end();)
     {
@@ -555,6 +556,21 @@ void PayoutBook::TakeUpDoubts(SavedPayout& payout)
         {
             it = payout.shares.erase(it);
             continue;
+        }
+        // The attendant's count came before the cash port connected (a loaded lane's port
+        // comes late) and is being booked: it settles this doubt, which is neither asked
+        // after nor told to be counted again. Counts go to the oldest doubts first.
+        if (!it->CountKnown())
+        {
+            const auto left = countsLeft.emplace(it->strDispenser, m_attendantCount.NotBooked(it->strDispenser)).first;
+            if (left->second > 0)
+            {
+                --left->second;
+                BOOK_LOG(2, "%s: the %ld in doubt of a payout of %ld is settled by the attendant's count being booked",
+                         it->strDispenser.c_str(), it->lInDoubt, payout.lAmount);
+                ++it;
+                continue;
+            }
         }
         if (pDispenser != nullptr && pDispenser->CanTakeUpSavedDispense(&*it))
         {

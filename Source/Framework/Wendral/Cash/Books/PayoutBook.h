@@ -15,6 +15,7 @@
 // Threads: the cash device thread only.
 #pragma once
 
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -148,7 +149,9 @@ private:
                      const std::string& strWhy);
     void KeepReport(DeviceControlPacket* pReport);
     bool Resume(SavedPayout& payout);
-    void TakeUpDoubts(SavedPayout& payout);
+    // countsLeft: per dispenser, how many of the attendant's counts taken and not booked yet
+    // are left for its next doubts left to a count (filled as the take-up meets them).
+    void TakeUpDoubts(SavedPayout& payout, std::map<std::string, int>& countsLeft);
     void ReportCutOff(const SavedPayout& payout);
     zelkString PathOf(const char* szPath);
 

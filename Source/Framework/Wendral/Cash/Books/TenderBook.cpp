@@ -240,9 +240,8 @@ void TenderBook::NoteFromBeforeReturned(const char* szAcceptor, const zelkString
         return;
     Log(2, std::string(szAcceptor) + " handed back the note of " + sAmount.c_str() +
                " the lane's stop left in it: sale " + strSale + " is told");
-    if (m_machine.tell)
-        m_machine.tell("NOTE_FROM_BEFORE_RETURNED",
-                       {{"TenderSaleId", strSale.c_str()}, {"NoteAmount", sAmount}, {"Acceptor", szAcceptor}});
+    Tell("NOTE_FROM_BEFORE_RETURNED",
+         {{"TenderSaleId", strSale.c_str()}, {"NoteAmount", sAmount}, {"Acceptor", szAcceptor}});
 }
 
 void TenderBook::TenderBooked(DeviceControlPacket* pTender)
@@ -279,14 +278,36 @@ void TenderBook::StartNotesOver(bool bNoteBooked)
         // Its sale's tenders stay kept until the application, told of the note, asks again.
         Log(2, "The enable for sale " + strSale + ", asked before the note the lane before left was booked for sale " +
                    strKept + ", does not go: the application asks again once it has taken that note");
-        if (m_machine.tell)
-            m_machine.tell("ENABLE_NOT_CARRIED_OUT", {{"SaleId", strSale.c_str()}, {"TenderSaleId", strKept.c_str()}});
+        Tell("ENABLE_NOT_CARRIED_OUT", {{"SaleId", strSale.c_str()}, {"TenderSaleId", strKept.c_str()}});
         return;
     }
     if (!strSale.empty())
         KeepSale(strSale);
     if (bEnable && m_machine.enableAcceptors)
         m_machine.enableAcceptors();
+}
+
+void TenderBook::Announced()
+{
+    m_bAnnounced = true;
+    std::vector<std::pair<const char*, Properties>> vHeld;
+    vHeld.swap(m_vToldBeforeAnnounced);
+    for (const auto& held : vHeld)
+        Tell(held.first, held.second);
+}
+
+void TenderBook::Tell(const char* szKey, const Properties& vProperties)
+{
+    // The start's check may end before the application has connected (a loaded lane's
+    // application comes late): the word waits for it.
+    if (!m_bAnnounced)
+    {
+        Log(2, std::string("Told once the application asks the devices to announce: ") + szKey);
+        m_vToldBeforeAnnounced.emplace_back(szKey, vProperties);
+        return;
+    }
+    if (m_machine.tell)
+        m_machine.tell(szKey, vProperties);
 }
 
 bool TenderBook::AcceptorsAnsweredChanged(AcceptorsAnswered eNow)

@@ -98,6 +98,9 @@ public:
     void TenderBooked(DeviceControlPacket* pTender);
     // The hold's timer ran out.
     void HoldRanOut();
+    // The application is there from now on ("PayoutRecords" told): what the book told before
+    // it was, which would have reached nobody, goes now.
+    void Announced();
 
     // ---- What the acceptors' asks came to ----
     enum class AcceptorsAnswered
@@ -115,6 +118,8 @@ private:
     // ("NoSaleTender") for the application's payback ask to name.
     void KeepNoSaleTender(DeviceControlPacket* pTender, TendersKept kept, const std::string& strAmount);
     void StartNotesOver(bool bNoteBooked);
+    // A device error of the machine for the application, held until it is there.
+    void Tell(const char* szKey, const Properties& vProperties);
     void Log(int nLevel, const std::string& strLine) const;
 
     Machine m_machine;
@@ -128,4 +133,7 @@ private:
     AcceptorsAnswered m_eAcceptorsTold = AcceptorsAnswered::Pending;
     // The names of the properties TellKept gave.
     std::vector<std::string> m_vPropertyNames;
+    // What was told before the application was there (its keys are literals).
+    bool m_bAnnounced = false;
+    std::vector<std::pair<const char*, Properties>> m_vToldBeforeAnnounced;
 };

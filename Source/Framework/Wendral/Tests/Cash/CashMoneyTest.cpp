@@ -198,6 +198,8 @@ protected:
     {
         return m_pStore->GetStrDataContent((std::string("//PersistedCashData") + szPath).c_str()).c_str();
     }
+    // The attendant's count of the dispenser, szAmount cents paid: what "SettleCountedDoubt" returns.
+    long Count(const char* szDispenser, const char* szAmount);
     // The kept report's fields as read through its type, joined by ',' ("?" when it does not read).
     std::string KeptReport()
     {
@@ -490,6 +492,18 @@ long CallWorker(CashDeviceManager& manager, const char* szWorker, ParameterList*
     return manager.InvokeMethod(szWorker, pIn, bValidate);
 }
 
+long CashMoneyTest::Count(const char* szDispenser, const char* szAmount)
+{
+    std::unique_ptr<DeviceControlPacket> pCount(ThesselFactory::GetThesselFactory()->GetDeviceControlPacket(
+        "CashDeviceManager", DeviceControlPacket::DEVICE_SEND_DATA_PACKET_ID, "", false));
+    pCount->SetCommand("SettleCountedDoubt");
+    pCount->AddCustomProperty("Dispenser", szDispenser);
+    pCount->AddCustomProperty("Amount", szAmount);
+    ParameterList in;
+    in.Add(static_cast<EventPacket*>(pCount.get()), "EventPacket");
+    return CallWorker(*m_pManager, "SettleCountedDoubt", &in);
+}
+
 TEST_F(CashMoneyTest, PrepareForDispensePreparesTheCoinThenTheNoteDispenserAndTakesNoParameters)
 {
     Dispensers();
@@ -764,16 +778,6 @@ TEST_F(CashMoneyTest, ASavedPayoutNoDispenserCanTakeUpIsReportedInDoubtOnce)
     EXPECT_EQ(6u, m_pMoney->m_vSelf.size()) << "taken up twice in one run";
 
     // The attendant's count settles the oldest doubt of that dispenser, and only a count does.
-    auto Count = [this](const char* szDispenser, const char* szAmount) {
-        std::unique_ptr<DeviceControlPacket> pCount(ThesselFactory::GetThesselFactory()->GetDeviceControlPacket(
-            "CashDeviceManager", DeviceControlPacket::DEVICE_SEND_DATA_PACKET_ID, "", false));
-        pCount->SetCommand("SettleCountedDoubt");
-        pCount->AddCustomProperty("Dispenser", szDispenser);
-        pCount->AddCustomProperty("Amount", szAmount);
-        ParameterList in;
-        in.Add(static_cast<EventPacket*>(pCount.get()), "EventPacket");
-        return CallWorker(*m_pManager, "SettleCountedDoubt", &in);
-    };
     // One that cannot be right is refused and told why, nothing of it booked.
     const struct
     {
@@ -879,15 +883,36 @@ TEST_F(CashMoneyTest, AShareLeftToTheCountStaysSoWhenACountIsLearntAfter)
     pReport->SetCommand("DispenseChangeFailed");
     m_pMoneyManager->HandlingSaveBegun(pReport.get());
     EXPECT_EQ("0:R|CoinOut,700,0,C,700", Kept("/SavedPayouts"));
-    std::unique_ptr<DeviceControlPacket> pCount(ThesselFactory::GetThesselFactory()->GetDeviceControlPacket(
-        "CashDeviceManager", DeviceControlPacket::DEVICE_SEND_DATA_PACKET_ID, "", false));
-    pCount->SetCommand("SettleCountedDoubt");
-    pCount->AddCustomProperty("Dispenser", "CoinOut");
-    pCount->AddCustomProperty("Amount", "700");
-    ParameterList in;
-    in.Add(static_cast<EventPacket*>(pCount.get()), "EventPacket");
-    EXPECT_EQ(1, CallWorker(*m_pManager, "SettleCountedDoubt", &in))
-        << m_pMoney->LastSelf()->GetCustomPropertyValue("ErrorMessage").c_str();
+    EXPECT_EQ(1, Count("CoinOut", "700")) << m_pMoney->LastSelf()->GetCustomPropertyValue("ErrorMessage").c_str();
+}
+
+// The attendant's count can come before the cash port connects (the application is there
+// first on a loaded lane): the take-up after it, while the count is being booked, neither asks
+// after that doubt nor tells it to be counted again; the other dispenser's doubt is told.
+TEST_F(CashMoneyTest, ADoubtWhoseCountIsBeingBookedIsNotToldToBeCountedAgainAtTheTakeUp)
+{
+    Dispensers();
+    Store("<PersistedCashData><SavedPayouts>925:R|CoinOut,25,0,C,25|NoteOut,900,0,C,900</SavedPayouts>"
+          "</PersistedCashData>");
+    ASSERT_EQ(1, Count("NoteOut", "500"));
+    ASSERT_EQ(1u, m_pMoney->m_vSelf.size());
+    EventPacket* pSettled = m_pMoney->LastSelf();
+    EXPECT_EQ("DispenseChangeSettled", std::string(dynamic_cast<DeviceControlPacket*>(pSettled)->GetCommand()));
+    EXPECT_EQ(0, CallWorker(*m_pManager, "TakeUpSavedPayouts", nullptr));
+    EXPECT_EQ(1, CallWorker(*m_pManager, "TellPayoutRecords", nullptr));
+    std::vector<std::string> vToCount;
+    for (size_t n = 1; n < m_pMoney->m_vSelf.size(); ++n)
+    {
+        DeviceControlPacket* pTold = dynamic_cast<DeviceControlPacket*>(m_pMoney->m_vSelf[n].get());
+        if (pTold != nullptr && std::string(pTold->GetCustomPropertyValue("ErrorKey")) == "DISPENSE_TO_COUNT")
+            vToCount.push_back(std::string(pTold->GetDeviceName()) + " " +
+                               pTold->GetCustomPropertyValue("AmountInDoubt").c_str());
+    }
+    EXPECT_EQ((std::vector<std::string>{"CoinOut 25"}), vToCount);
+    EXPECT_EQ("925:R|CoinOut,25,0,C,25|NoteOut,900,0,C,900", Kept("/SavedPayouts"));
+    // Its booking settles it; the coins' doubt stays for its own count.
+    m_pMoneyManager->HandlingSaveBegun(pSettled);
+    EXPECT_EQ("925:R|CoinOut,25,0,C,25", Kept("/SavedPayouts"));
 }
 
 // The payout whose own save failed while the disk still refuses: its report names what was
