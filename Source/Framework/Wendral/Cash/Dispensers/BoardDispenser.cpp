@@ -112,10 +112,13 @@ bool BoardDispenser::ResponseIsTheDispenses(int nNumber, bool& bRepeat)
         break;
     }
     // Made before the command went (an earlier send's answer, repeated or late): the record
-    // asked after the command tells what became of it.
+    // asked after the command tells what became of it. The state is read before the ask goes,
+    // since the ask may change it.
+    const bool bAwaiting = m_dispenseWatch.Awaiting();
+    const bool bAsked = AskDispenseOnRecord(false);
     BOARD_DISP_LOG(2, "%s: a dispense response (reply %x) made before the dispense %s was sent is not its answer; %s",
-                   m_szLabel, nNumber, m_dispenseWatch.Awaiting() ? "in progress" : "in doubt",
-                   AskDispenseOnRecord(false) ? "asking for the dispense on record" : "the link is down");
+                   m_szLabel, nNumber, bAwaiting ? "in progress" : "in doubt",
+                   bAsked ? "asking for the dispense on record" : "the link is down");
     return false;
 }
 
