@@ -108,11 +108,7 @@ void LanePayouts::StartNext()
     m_strSendingNoSale.clear();
     if (!bSent)
     {
-        if (m_pJournal != nullptr)
-            Journal(m_pJournal->Reported(strId, 0, 0, nCents, strError), strError);
-        Day(strId, nCents, 0, 0, nCents, false);
-        m_fnSay("error: pay: " + Dollars(nCents) + " to pay out was not sent to the cash machine (" + strWhy +
-                "); the shopper is owed " + Dollars(nCents));
+        TellNotSent(strId, nCents, noSale, strWhy);
         return;
     }
     m_eStage = Stage::Paying;
@@ -120,6 +116,33 @@ void LanePayouts::StartNext()
     m_nAsked = nCents;
     m_due = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_nWaitMs.load());
     m_fnSay("pay: paying out " + Dollars(nCents));
+}
+
+void LanePayouts::TellNotSent(const std::string& strId, long nCents, const std::vector<std::pair<long, long>>& noSale,
+                              const std::string& strWhy)
+{
+    long nKept = 0;
+    for (const std::pair<long, long>& tender : noSale)
+        nKept += tender.second;
+    const std::string strNotSent =
+        "error: pay: " + Dollars(nCents) + " to pay out was not sent to the cash machine (" + strWhy + ")";
+    std::string strError;
+    if (m_pJournal == nullptr || nKept == 0)
+    {
+        if (m_pJournal != nullptr)
+            Journal(m_pJournal->Reported(strId, 0, 0, nCents, strError), strError);
+        Day(strId, nCents, 0, 0, nCents, false);
+        m_fnSay(strNotSent + "; the shopper is owed " + Dollars(nCents));
+        return;
+    }
+    // The lane never had the ask, so it still keeps the tenders it booked for no sale and tells
+    // them again at its next start, which pays them back: they are no debt of this ask. The ask
+    // stays awaited in the journal, so that start knows they were told (and counted) here.
+    const long nOwed = std::max(0L, nCents - nKept);
+    Day(strId, nCents, 0, 0, nOwed, false);
+    m_fnSay(strNotSent + "; the lane keeps the " + Dollars(nKept) +
+            " taken with no sale that it paid back, which is paid back at the lane's next start" +
+            (nOwed > 0 ? "; the shopper is owed " + Dollars(nOwed) : std::string()));
 }
 
 bool LanePayouts::ReportAmount(DeviceControlPacket& control, const char* szName, const char* szWhat, long nAsked,
@@ -317,15 +340,23 @@ void LanePayouts::HandleRecords(DeviceControlPacket& control)
             continue;
         // The lane saves a payout before its first dispense command goes: one its latest books
         // hold no record of was never paid. Books read from their copy, or lost, may be a
-        // generation behind: what of it was paid is left to the attendant's count.
+        // generation behind: what of it was paid is left to the attendant's count. So is an ask
+        // whose paid-back tenders the journal lost: the lane may pay them back again now.
         const std::string strNoRecord =
             "pay: sale " + strSale + ": the lane holds no record of its payout of " + Dollars(cut.second) +
             " asked before the stop";
-        if (!strNotLatest.empty())
+        const bool bPaysBackUnknown = m_pJournal != nullptr && m_pJournal->PaysBackUnknown(cut.first);
+        if (!strNotLatest.empty() || bPaysBackUnknown)
         {
-            m_fnSay(strNoRecord + ", but its books are not its latest (" +
-                    (strNotLatest == "CASH_DATA_LOST" ? "its cash data was lost" : "read from the copy of its cash data") +
-                    "): what it paid of it is unknown until the attendant counts the dispensers");
+            const std::string strWhy =
+                !strNotLatest.empty()
+                    ? ", but its books are not its latest (" +
+                          std::string(strNotLatest == "CASH_DATA_LOST" ? "its cash data was lost"
+                                                                       : "read from the copy of its cash data") +
+                          ")"
+                    : ", but the sale journal lost which tenders taken with no sale it paid back (the stop cut "
+                      "off their record)";
+            m_fnSay(strNoRecord + strWhy + ": what it paid of it is unknown until the attendant counts the dispensers");
             TellReport(kTakenUpPrefix, cut.first, cut.second, 0, cut.second, 0, cut.second);
             continue;
         }

@@ -19,7 +19,11 @@
 // paid: what it paid is then left to the attendant's count). An ask that pays back tenders
 // the lane booked for no sale names them in the journal: when the lane still keeps them and
 // holds no record of the ask, it never took the ask, and the tenders it keeps are the same
-// debt: they are paid back anew (the caller's word on them), the ask told unpaid and not owed.
+// debt: they are paid back anew (the caller's word on them), the ask told unpaid and they not
+// owed; what it asked besides them is owed. An ask the journal marks as paying back tenders it
+// lost is left to the attendant's count. An ask that could not be sent leaves the tenders it
+// named with the lane, paid back at its next start: only the rest is owed, and the journal
+// still awaits the ask, so that start tells it as one the lane never took.
 //
 // Amounts are read by ReadCents (SaleJournal.h) only: a number of cents, written in decimal digits.
 //
@@ -116,6 +120,10 @@ private:
     // still keeps, all of them: told unpaid, what it paid back left to the tenders' payback,
     // and true. False (nothing told) otherwise.
     bool TellNotTakenPayback(DeviceControlPacket& control, const std::string& strId, long nCents);
+    // An ask that did not go (strWhy): told unpaid; the no-sale tenders it paid back are left to
+    // the lane's next start, which tells them again, and the rest is owed.
+    void TellNotSent(const std::string& strId, long nCents, const std::vector<std::pair<long, long>>& noSale,
+                     const std::string& strWhy);
     // Writes a payout's word to the day's record (bReport: the lane's report of it).
     void Day(const std::string& strId, long nAsked, long nPaid, long nInDoubt, long nOwed, bool bReport = true);
 

@@ -34,6 +34,13 @@ std::uint32_t Check(const std::string& strText)
     return nHash;
 }
 
+// An ask's A; bPaysBack marks it as followed by its B (a leading 0, which a reader without
+// the mark still reads as the cents).
+std::string AskText(const std::string& strPayout, long nCents, bool bPaysBack)
+{
+    return "A " + strPayout + " " + (bPaysBack ? "0" : "") + std::to_string(nCents);
+}
+
 bool Done(const JournalSale& sale)
 {
     if (!sale.bEnded)
@@ -153,6 +160,8 @@ bool SaleJournal::ReadRecord(const std::string& strLine, std::map<long, JournalS
         JournalPayout payout;
         payout.strId = fields[1];
         payout.nCents = n[0];
+        // Marked: its B follows, and until it reads what the ask pays back is not known.
+        payout.bPaysBackUnknown = fields[2].size() > 1 && fields[2][0] == '0';
         sale.payouts.push_back(payout);
         return true;
     }
@@ -166,7 +175,10 @@ bool SaleJournal::ReadRecord(const std::string& strLine, std::map<long, JournalS
         if (found != sales.end())
             for (JournalPayout& payout : found->second.payouts)
                 if (payout.strId == fields[1] && !payout.bAskUnread)
+                {
                     payout.paysBack = tenders;
+                    payout.bPaysBackUnknown = false;
+                }
         return true;
     }
     case 'R':
@@ -256,7 +268,8 @@ bool SaleJournal::Open(std::string& strError)
             strKept += Checked("E " + strSale) + "\n";
         for (const JournalPayout& payout : sale.payouts)
         {
-            strKept += Checked("A " + payout.strId + " " + std::to_string(payout.nCents)) + "\n";
+            strKept += Checked(AskText(payout.strId, payout.nCents, !payout.paysBack.empty() || payout.bPaysBackUnknown)) +
+                       "\n";
             if (!payout.paysBack.empty())
                 strKept += Checked("B " + payout.strId + " " + NoSaleText(payout.paysBack)) + "\n";
             if (payout.bReportTaken)
@@ -299,7 +312,8 @@ bool SaleJournal::Append(const std::vector<std::string>& records, std::string& s
         m_nSize = static_cast<off_t>(strText.size());
         m_nEnd = static_cast<off_t>(std::min(strText.size(), strText.find('\0')));
     }
-    // One write and one sync: a stop cuts at most this line, which is then dropped. Written
+    // One write and one sync: a stop cuts off its lines from some point on (the one it tears is
+    // dropped as the last line; a record that needs the next names it, as a marked A). Written
     // over the zeros kept beyond the records, it changes no size, so its sync writes its
     // block only; the zeros are renewed when they run out.
     std::string strLines;
@@ -361,8 +375,9 @@ bool SaleJournal::Ended(long nSale, std::string& strError)
 bool SaleJournal::Asked(const std::string& strPayout, long nCents, std::string& strError,
                         const std::vector<std::pair<long, long>>& paysBack)
 {
-    std::vector<std::string> records{"A " + strPayout + " " + std::to_string(nCents)};
-    // In the ask's own write: an ask the lane may have had is never held without them.
+    // In the ask's own write, its A marked: a stop that tears the write between them leaves
+    // an ask known to pay back what the journal lost, never one read as paying back nothing.
+    std::vector<std::string> records{AskText(strPayout, nCents, !paysBack.empty())};
     if (!paysBack.empty())
         records.push_back("B " + strPayout + " " + NoSaleText(paysBack));
     return Append(records, strError);
@@ -401,6 +416,12 @@ std::vector<std::pair<long, long>> SaleJournal::PaysBack(const std::string& strP
 {
     const JournalPayout* pPayout = PayoutOf(strPayout);
     return pPayout != nullptr ? pPayout->paysBack : std::vector<std::pair<long, long>>();
+}
+
+bool SaleJournal::PaysBackUnknown(const std::string& strPayout) const
+{
+    const JournalPayout* pPayout = PayoutOf(strPayout);
+    return pPayout != nullptr && pPayout->bPaysBackUnknown;
 }
 
 bool SaleJournal::Reported(const std::string& strPayout, long nPaid, long nInDoubt, long nOwed, std::string& strError)

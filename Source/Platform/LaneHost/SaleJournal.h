@@ -18,11 +18,14 @@
 //                                        is asked as payouts after it (or told at a start)
 //   A <payout> <cents>                   a payout asked; "<sale>.<n>", its sale and its
 //                                        number in the sale, goes with the ask and every
-//                                        report of it
+//                                        report of it. Cents written with a leading 0
+//                                        ("0925") mark an ask whose B follows
 //   B <payout> <number>/<cents>[,...]  the tenders the lane booked for no sale that the ask
 //                                        pays back, by the lane's numbers ("PaysBackNoSale"),
 //                                        each with its amount; written in the ask's own write,
-//                                        after its A (older journals have none)
+//                                        after its A (older journals have none). A marked A
+//                                        whose B does not read (a stop tore the write) is
+//                                        held as paying back what is not known
 //   R <payout> <paid> <in doubt> <owed>  its report taken (cents); one whose A does not read
 //                                        still says the payout was asked (its amount the sum
 //                                        of the report's parts) and reported
@@ -66,6 +69,8 @@ struct JournalPayout
     bool bAskUnread = false;
     // The tenders booked for no sale its ask pays back (B): the lane's number, and the cents.
     std::vector<std::pair<long, long>> paysBack;
+    // Its ask is marked as paying back tenders booked for no sale, but their B did not read.
+    bool bPaysBackUnknown = false;
 };
 
 // A sale, as the journal holds it.
@@ -122,6 +127,8 @@ public:
     bool ReportTaken(const std::string& strPayout) const;
     // The tenders booked for no sale the ask of strPayout pays back (none for a payout not held).
     std::vector<std::pair<long, long>> PaysBack(const std::string& strPayout) const;
+    // Whether the ask of strPayout pays back tenders booked for no sale the journal lost.
+    bool PaysBackUnknown(const std::string& strPayout) const;
     // The no-sale tenders as the lane names them ("1/25,2/100"), and back; false for text
     // that does not read so.
     static std::string NoSaleText(const std::vector<std::pair<long, long>>& tenders);

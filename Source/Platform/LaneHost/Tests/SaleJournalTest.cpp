@@ -187,29 +187,39 @@ TEST_F(SaleJournalTest, ALastLineCutOffIsDroppedAndOtherDamageIsTold)
         bool bAsked;      // its payout 4.1 read as asked
         // The tenders booked for no sale its ask pays back (B), kept by the rewrite.
         std::vector<std::pair<long, long>> paysBack;
+        // Its A marked as paying back tenders whose B did not read.
+        bool bPaysBackUnknown;
     };
     std::string strBadCheck = strAsked;
     strBadCheck[strBadCheck.size() - 1] = strBadCheck.back() == '0' ? '1' : '0';
     std::string strDamagedAsk = strAsked;
     strDamagedAsk[4] = '7';
     const std::string strPaysBack = SaleJournal::Checked("B 4.1 1/25,3/100") + "\n";
+    const std::string strMarked = SaleJournal::Checked("A 4.1 0500");
     const std::vector<Row> rows = {
-        {"whole", strTender + "\n" + strAsked + "\n", true, 100, true},
+        {"whole", strTender + "\n" + strAsked + "\n", true, 100, true, {}, false},
         {"an ask with the no-sale tenders it pays back", strTender + "\n" + strAsked + "\n" + strPaysBack, true, 100,
-         true, {{1, 25}, {3, 100}}},
+         true, {{1, 25}, {3, 100}}, false},
+        {"a marked ask with its tenders", strTender + "\n" + strMarked + "\n" + strPaysBack, true, 100, true,
+         {{1, 25}, {3, 100}}, false},
+        {"a marked ask, its B torn", strTender + "\n" + strMarked + "\n" + strPaysBack.substr(0, 10), true, 100, true,
+         {}, true},
+        {"a marked ask, the write torn after it", strTender + "\n" + strMarked + "\n", true, 100, true, {}, true},
+        {"a marked ask, its B damaged", strMarked + "\n" + SaleJournal::Checked("B 4.1 1-25") + "\n" + strTender + "\n",
+         false, 100, true, {}, true},
         {"a B that does not read", strAsked + "\n" + SaleJournal::Checked("B 4.1 1-25") + "\n" + strTender + "\n",
-         false, 100, true},
+         false, 100, true, {}, false},
         {"a B of the tender 0", strAsked + "\n" + SaleJournal::Checked("B 4.1 0/25") + "\n" + strTender + "\n", false,
-         100, true},
-        {"a B whose ask did not read", strDamagedAsk + "\n" + strPaysBack + strTender + "\n", false, 100, false},
-        {"the last line without its newline", strTender + "\n" + strAsked.substr(0, 6), true, 100, false},
-        {"the last line's check torn", strTender + "\n" + strBadCheck + "\n", true, 100, false},
-        {"a line in the middle damaged", "T 4 1 1 2 #00000000\n" + strAsked + "\n", false, 0, true},
-        {"a record of no kind", SaleJournal::Checked("X 4") + "\n" + strAsked + "\n", false, 0, true},
+         100, true, {}, false},
+        {"a B whose ask did not read", strDamagedAsk + "\n" + strPaysBack + strTender + "\n", false, 100, false, {}, false},
+        {"the last line without its newline", strTender + "\n" + strAsked.substr(0, 6), true, 100, false, {}, false},
+        {"the last line's check torn", strTender + "\n" + strBadCheck + "\n", true, 100, false, {}, false},
+        {"a line in the middle damaged", "T 4 1 1 2 #00000000\n" + strAsked + "\n", false, 0, true, {}, false},
+        {"a record of no kind", SaleJournal::Checked("X 4") + "\n" + strAsked + "\n", false, 0, true, {}, false},
         {"a record with a field too many", SaleJournal::Checked("A 4.1 500 7") + "\n" + strTender + "\n", false, 100,
-         false},
+         false, {}, false},
         {"an amount that is no number", SaleJournal::Checked("T 4 1x0 100 249") + "\n" + strAsked + "\n", false, 0,
-         true},
+         true, {}, false},
     };
     for (const Row& row : rows)
     {
@@ -224,11 +234,43 @@ TEST_F(SaleJournalTest, ALastLineCutOffIsDroppedAndOtherDamageIsTold)
         EXPECT_EQ(row.nPaid, open[0].nPaid);
         EXPECT_EQ(row.bAsked, journal.Awaited("4.1"));
         EXPECT_EQ(row.paysBack, journal.PaysBack("4.1"));
+        EXPECT_EQ(row.bPaysBackUnknown, journal.PaysBackUnknown("4.1"));
+        // The mark leaves the cents as they read without it.
+        if (row.bAsked && !open[0].payouts.empty())
+        {
+            EXPECT_EQ(500, open[0].payouts[0].nCents);
+        }
         // The run goes on writing after what it read.
         EXPECT_TRUE(journal.Ended(4, m_strError)) << m_strError;
         SaleJournal next(m_strPath);
         EXPECT_TRUE(next.Open(m_strError)) << m_strError;
         EXPECT_EQ(row.paysBack, next.PaysBack("4.1"));
+        EXPECT_EQ(row.bPaysBackUnknown, next.PaysBackUnknown("4.1"));
+    }
+}
+
+// The ask's own write torn by a power cut at any byte after its A: the ask is never read as
+// one that pays back nothing.
+TEST_F(SaleJournalTest, AnAskTornFromItsTendersIsKnownToPayBackWhatWasLost)
+{
+    {
+        SaleJournal journal(m_strPath);
+        ASSERT_TRUE(journal.Open(m_strError));
+        ASSERT_TRUE(journal.Asked("4.1", 500, m_strError, {{1, 25}}));
+    }
+    std::string strWhole = Text();
+    strWhole.erase(std::min(strWhole.size(), strWhole.find('\0')));
+    const size_t nAskEnd = strWhole.find('\n', strWhole.find("A 4.1")) + 1;
+    ASSERT_LT(nAskEnd, strWhole.size());
+    for (size_t nCut = nAskEnd; nCut <= strWhole.size(); ++nCut)
+    {
+        SCOPED_TRACE(nCut);
+        Write(strWhole.substr(0, nCut));
+        SaleJournal journal(m_strPath);
+        ASSERT_TRUE(journal.Open(m_strError)) << m_strError;
+        EXPECT_TRUE(journal.Awaited("4.1"));
+        EXPECT_EQ(nCut < strWhole.size(), journal.PaysBackUnknown("4.1"));
+        EXPECT_EQ(nCut < strWhole.size() ? 0u : 1u, journal.PaysBack("4.1").size());
     }
 }
 
@@ -558,6 +600,104 @@ TEST_F(JournalledPayoutsTest, APaybackAskTheLaneNeverTookIsOneDebtWithTheTenders
         EXPECT_EQ(row.bAskedBefore, pPayouts->NoSaleTenderAskedBefore(3));
         EXPECT_FALSE(journal.Awaited("1.2"));
     }
+}
+
+// A stop that tears the ask's write after its A leaves the tenders it pays back unknown: with
+// the lane holding no record of it, the ask is left to the count, never told "none of it was
+// paid out" and owed while the lane pays the tenders back at the same start.
+TEST_F(JournalledPayoutsTest, AnAskWhoseTendersTheJournalLostIsLeftToTheCount)
+{
+    const std::string strPaysBack = SaleJournal::Checked("B 1.1 1/25,3/100");
+    Write(SaleJournal::Checked("A 1.1 0225") + "\n" + strPaysBack.substr(0, 9));
+    SaleJournal journal(m_strPath);
+    ASSERT_TRUE(journal.Open(m_strError)) << m_strError;
+    std::unique_ptr<LanePayouts> pPayouts = Payouts(journal);
+    for (const JournalSale& sale : journal.OpenSales())
+        for (const auto& payout : sale.payouts)
+            pPayouts->AwaitCutOff(payout.strId, payout.nCents);
+    pPayouts->HandleRecords(*CashPacket(DeviceControlPacket::DEVICE_STATUS_UPDATE_PACKET_ID, "PayoutRecords",
+                                        {{"NoSaleTendersKept", "1,3"}, {"NoSaleTender1", "25"}, {"NoSaleTender3", "100"}}));
+    ASSERT_FALSE(m_vSaid.empty());
+    EXPECT_EQ("pay: sale 1: the lane holds no record of its payout of $2.25 asked before the stop, but the sale journal "
+              "lost which tenders taken with no sale it paid back (the stop cut off their record): what it paid of it "
+              "is unknown until the attendant counts the dispensers",
+              m_vSaid[0]);
+    EXPECT_FALSE(pPayouts->NoSaleTenderAskedBefore(1));
+    EXPECT_FALSE(journal.Awaited("1.1"));
+}
+
+// An ask paying back no-sale tenders that could not be sent leaves them with the lane, which
+// tells them again at its next start and pays them back then: told kept, not owed, and the
+// day counts them once; only the change the ask carried with them is owed.
+TEST_F(JournalledPayoutsTest, AnUnsentPaybackLeavesItsTendersKeptByTheLaneAndCountedOnce)
+{
+    const std::string strDay = (m_folder / "Application.money").string();
+    {
+        SaleJournal journal(m_strPath);
+        ASSERT_TRUE(journal.Open(m_strError));
+        LaneDay day(strDay);
+        ASSERT_TRUE(day.Open(m_strError));
+        bool bSends = true;
+        LanePayouts payouts(
+            [&](long, const std::string&, std::string& strWhy) {
+                strWhy = "the link is down";
+                return bSends;
+            },
+            [this](const std::string& strLine) { m_vSaid.push_back(strLine); }, &journal);
+        payouts.SetDay(&day);
+        payouts.SetSale(1);
+        day.Tender("1:1", 1000);
+        day.Sold("1", 0);
+        payouts.PayOut(900, "change");
+        payouts.PayOut(100, "change");
+        // Taken with no sale while the change is paid out (the caller counts them in the day).
+        day.Tender("", 25);
+        payouts.PayOut(25, "paid back", 1);
+        day.Tender("", 100);
+        payouts.PayOut(100, "paid back", 3);
+        bSends = false;
+        payouts.HandleReport(*CashPacket(DeviceControlPacket::DEVICE_DATA_RECEIVED_PACKET_ID, "DispenseChangeComplete",
+                                         {{"SaleId", "1.1"}, {"RequestedDispenseAmount", "900"}, {"DispensedActual", "900"}}));
+        ASSERT_FALSE(m_vSaid.empty());
+        EXPECT_EQ("error: pay: $2.25 to pay out was not sent to the cash machine (the link is down); the lane keeps the "
+                  "$1.25 taken with no sale that it paid back, which is paid back at the lane's next start; the shopper "
+                  "is owed $1.00",
+                  m_vSaid.back());
+    }
+    SaleJournal journal(m_strPath);
+    ASSERT_TRUE(journal.Open(m_strError));
+    LaneDay day(strDay);
+    ASSERT_TRUE(day.Open(m_strError));
+    m_vSaid.clear();
+    std::unique_ptr<LanePayouts> pPayouts = Payouts(journal);
+    pPayouts->SetDay(&day);
+    for (const JournalSale& sale : journal.OpenSales())
+        for (const auto& payout : sale.payouts)
+            if (!payout.bDone)
+                pPayouts->AwaitCutOff(payout.strId, payout.nCents);
+    pPayouts->HandleRecords(*CashPacket(DeviceControlPacket::DEVICE_STATUS_UPDATE_PACKET_ID, "PayoutRecords",
+                                        {{"NoSaleTendersKept", "1,3"}, {"NoSaleTender1", "25"}, {"NoSaleTender3", "100"}}));
+    // The lane's start pays them back as the caller does: counted in the day only when not
+    // told before.
+    for (const std::pair<long, long>& tender : {std::make_pair(1L, 25L), std::make_pair(3L, 100L)})
+    {
+        if (!pPayouts->NoSaleTenderAskedBefore(tender.first))
+            day.Tender("", tender.second);
+        pPayouts->PayOut(tender.second, "paid back", tender.first);
+    }
+    for (size_t nAsk = 0; nAsk < m_vAsked.size(); ++nAsk)
+    {
+        const std::string strId = m_vAsked[nAsk].first;
+        const std::string strCents = std::to_string(m_vAsked[nAsk].second);
+        pPayouts->HandleReport(*CashPacket(DeviceControlPacket::DEVICE_DATA_RECEIVED_PACKET_ID, "DispenseChangeComplete",
+                                           {{"SaleId", strId.c_str()},
+                                            {"RequestedDispenseAmount", strCents.c_str()},
+                                            {"DispensedActual", strCents.c_str()}}));
+    }
+    EXPECT_EQ(2u, m_vAsked.size());
+    EXPECT_EQ("day: 2 starts so far: taken $11.25, sold $0.00, change paid $10.25, owed $1.00, in doubt $0.00, to count "
+              "$0.00",
+              LaneDay::SummaryLine(day.Sum(), 0));
 }
 
 } // namespace
