@@ -38,7 +38,14 @@ kill_running_jobs() {
     kill -KILL "$p" 2>/dev/null || true
   done
 }
-trap 'kill_running_jobs; end_tree' EXIT
+# A failed run's tree (the programs' output, their logs, the books and the journal) is kept
+# under LANEHOST_FAILED_TREES when it is given, one folder a failure, for a fault seen once.
+keep_failed_tree() {
+  [ "$1" -ne 0 ] && [ -n "${LANEHOST_FAILED_TREES:-}" ] && [ -d "$tree" ] || return 0
+  mkdir -p "$LANEHOST_FAILED_TREES"
+  cp -a "$tree" "$(mktemp -d "$LANEHOST_FAILED_TREES/failed-XXXXXX")/tree" 2>/dev/null || true
+}
+trap 'status=$?; kill_running_jobs; keep_failed_tree "$status"; end_tree' EXIT
 mkdir -p "$tree/Bin" "$tree/Capture"
 # The extract script beside the program, as run.sh puts it there: without it the capture
 # thread's shell says so on lanehost's standard error, in the middle of its lines.

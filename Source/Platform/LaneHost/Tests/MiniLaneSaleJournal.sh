@@ -75,6 +75,9 @@
 #                        next sale's enable: the enable goes, and once the module answers the
 #                        note from before is told as sale 1's (stacked, or returned); the
 #                        next shopper pays with coins
+#   report-told          sale 1's change paid out and its report told, lanehost killed once the
+#                        day's record holds the report and before the journal took it: the next
+#                        start finds the report told and does not tell it again
 #   damaged-ask          sale 1's change paid out and reported, lanehost killed, and one digit
 #                        of the payout's ask in the journal changed, its check kept (a damaged
 #                        middle record): the next start tells the damage, and nothing of sale 1
@@ -434,6 +437,26 @@ case "$case_name" in
       { show_output; echo "the quarter paid back is told owed as well"; exit 1; }
     [ "$(cat "${runs[@]}" "$tree/out.txt" | grep -cF "application: pay: paid out \$0.25")" -eq 1 ] ||
       { show_output; echo "the quarter booked for no sale is not paid back once"; exit 1; }
+    ;;
+  report-told)
+    # The day's record of the report written and its sync held: the kill comes after the line
+    # and before the journal took the report.
+    simulator=$simulator:$LANE_SLOW_SYNC_LIBRARY
+    export LANE_SLOW_SYNC_MATCH=Application.money LANE_SLOW_SYNC_MS=120000 LANE_SLOW_SYNC_SWITCH=$tree/hold-saves
+    next_run
+    sell_and_pay
+    wait_line_soon "application: pay: paying out \$9.25"
+    : > "$tree/hold-saves"
+    wait_app "pay: paid out \$9.25"
+    wait_until "no write of the day's record was held" grep -q "^held$" "$tree/hold-saves"
+    kill_run KILL
+    rm "$tree/hold-saves"
+    next_run
+    wait_app "pay: sale 1: the lane's report of its payout of \$9.25 was told before the stop"
+    # The next sale's change is paid and told as ever.
+    sell_and_pay
+    wait_app "pay: total \$0.75, paid \$10.00, change \$9.25"
+    wait_app "pay: paid out \$9.25"
     ;;
   escrow-past-hold)
     note_left_then_next_sale_asks
