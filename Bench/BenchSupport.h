@@ -4,6 +4,7 @@
 // for benchmarks declared with UseManualTime().
 #pragma once
 
+#include <sys/resource.h>
 #include <time.h>
 
 #include <atomic>
@@ -98,6 +99,35 @@ private:
         return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
     }
     const double m_start;
+};
+
+// The context switches of the whole process, every thread included, over a timed loop:
+// "sleeps", a thread that gave up its core to wait (a hand-off that slept), and "preempted",
+// one that lost its core to other work. Unlike a time they hold on a loaded machine, so two
+// paths' hand-offs compare by count. Made just before the loop; Report after it sets both
+// counters, per item.
+class ProcessSwitches
+{
+public:
+    ProcessSwitches() : m_start(Now()) {}
+    void Report(benchmark::State& state, int64_t nItems) const
+    {
+        if (nItems <= 0)
+            return;
+        const rusage now = Now();
+        const double dItems = static_cast<double>(nItems);
+        state.counters["sleeps"] = static_cast<double>(now.ru_nvcsw - m_start.ru_nvcsw) / dItems;
+        state.counters["preempted"] = static_cast<double>(now.ru_nivcsw - m_start.ru_nivcsw) / dItems;
+    }
+
+private:
+    static rusage Now()
+    {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        return usage;
+    }
+    const rusage m_start;
 };
 
 } // namespace BenchTiming

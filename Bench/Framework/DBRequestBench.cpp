@@ -47,6 +47,9 @@
 // looking before it sleeps) with nothing between them; StandaloneAnswer, the thread's object run standalone on the
 // benchmark thread for the same answer (the query, the first row's document and the answer
 // built from it, no packets and no hops), against DirectFirstRowAnswer.
+// Where threads hand over, "sleeps" counts the process's threads that slept a request, and
+// "preempted" those that lost their core to other work, so that a path and its floor compare
+// by their hand-offs where a loaded machine leaves their times apart.
 // The goals of the round trip, the direct query and the row's document are printed with
 // their ratios, with whether each held and by what margin. The load of a shared machine
 // changes within a run: --benchmark_enable_random_interleaving=true interleaves the
@@ -328,6 +331,7 @@ void TimeThreadRoundTrips(benchmark::State& state, bool bPaced)
         return;
     }
     const BenchTiming::ProcessCpuTime cpu;
+    const BenchTiming::ProcessSwitches switches;
     BENCH_COUNTED_LOOP(state);
     for (auto _ : state)
     {
@@ -340,6 +344,7 @@ void TimeThreadRoundTrips(benchmark::State& state, bool bPaced)
             PauseOutsideTheTime(state);
     }
     cpu.Report(state, state.iterations());
+    switches.Report(state, state.iterations());
     state.SetItemsProcessed(state.iterations());
 }
 
@@ -364,6 +369,7 @@ void ThreadPing(benchmark::State& state)
         return;
     }
     const BenchTiming::ProcessCpuTime cpu;
+    const BenchTiming::ProcessSwitches switches;
     BENCH_COUNTED_LOOP(state);
     for (auto _ : state)
     {
@@ -374,6 +380,7 @@ void ThreadPing(benchmark::State& state)
         }
     }
     cpu.Report(state, state.iterations());
+    switches.Report(state, state.iterations());
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(ThreadPing)->UseRealTime();
@@ -773,6 +780,7 @@ void TimeParseAndHops(benchmark::State& state, bool bHandOver, bool bPaced = fal
         }
     });
     const BenchTiming::ProcessCpuTime cpu;
+    const BenchTiming::ProcessSwitches switches;
     BENCH_COUNTED_LOOP(state);
     for (auto _ : state)
     {
@@ -800,6 +808,7 @@ void TimeParseAndHops(benchmark::State& state, bool bHandOver, bool bPaced = fal
             PauseOutsideTheTime(state);
     }
     cpu.Report(state, state.iterations());
+    switches.Report(state, state.iterations());
     state.SetItemsProcessed(state.iterations());
     toWorker.Stop();
     worker.join();
@@ -817,6 +826,7 @@ void BarePing(benchmark::State& state)
         }
     });
     const BenchTiming::ProcessCpuTime cpu;
+    const BenchTiming::ProcessSwitches switches;
     BENCH_COUNTED_LOOP(state);
     for (auto _ : state)
     {
@@ -828,6 +838,7 @@ void BarePing(benchmark::State& state)
         }
     }
     cpu.Report(state, state.iterations());
+    switches.Report(state, state.iterations());
     state.SetItemsProcessed(state.iterations());
     toWorker.Stop();
     worker.join();
@@ -1018,6 +1029,7 @@ void TimeThreadRows(benchmark::State& state, const char* szQuery, bool bAnswered
     }
     BenchDatabase& database = Database();
     const BenchTiming::ProcessCpuTime cpu;
+    const BenchTiming::ProcessSwitches switches;
     BENCH_COUNTED_LOOP(state);
     for (auto _ : state)
     {
@@ -1028,6 +1040,7 @@ void TimeThreadRows(benchmark::State& state, const char* szQuery, bool bAnswered
         }
     }
     cpu.Report(state, state.iterations() * nRows);
+    switches.Report(state, state.iterations());
     state.SetItemsProcessed(state.iterations() * nRows);
 }
 
