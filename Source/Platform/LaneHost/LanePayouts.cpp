@@ -189,6 +189,7 @@ void LanePayouts::HandleReport(DeviceControlPacket& control)
     const bool bEndsInProgress = !bTakenUp || (bInProgress && !strId.empty() && strId == m_strId);
     if (bEndsInProgress)
         m_eStage = Stage::Idle;
+    bool bToldBefore = false;
     if (bTakenUp)
     {
         // Named with the amount this stand-in asked, which the report's may not read as.
@@ -196,7 +197,9 @@ void LanePayouts::HandleReport(DeviceControlPacket& control)
         for (const std::pair<std::string, long>& cut : m_cutOff)
             if (cut.first == strId)
                 nCutOff = cut.second;
-        TellTakeUp(strId, nCutOff);
+        bToldBefore = ToldBeforeTheStop(strId, nCutOff);
+        if (!bToldBefore)
+            TellTakeUp(strId, nCutOff);
     }
     if (bTakenUp)
         m_cutOff.erase(std::remove_if(m_cutOff.begin(), m_cutOff.end(),
@@ -224,7 +227,11 @@ void LanePayouts::HandleReport(DeviceControlPacket& control)
         // A lane that names no amount owed leaves it to be counted from the rest.
         if (Property(control, "AmountOwed").empty())
             nOwed = std::max(0L, nAsked - nPaid - nInDoubt);
-        TellReport(strPrefix, strJournalId, nAsked, nPaid, nInDoubt, nOwed, nToCount, Property(control, "OwedBecause"));
+        if (bToldBefore)
+            BookReport(strJournalId, nAsked, nPaid, nInDoubt, nOwed, nToCount);
+        else
+            TellReport(strPrefix, strJournalId, nAsked, nPaid, nInDoubt, nOwed, nToCount,
+                       Property(control, "OwedBecause"));
         bTold = true;
         // The lane's books do not hold it: the stop names what it owes.
         if (Property(control, "CashDataSaved") == "false")
@@ -244,8 +251,6 @@ void LanePayouts::TellReport(const std::string& strPrefix, const std::string& st
                              long nInDoubt, long nOwed, long nToCount, const std::string& strBecause)
 {
     const long nEarlierInDoubt = m_nInDoubt;
-    // What waits for the attendant's count bars no later payout.
-    m_nInDoubt += nInDoubt - nToCount;
     if (nPaid + nInDoubt + nOwed != nAsked)
         m_fnSay("error: pay: " + strPrefix + "the cash machine's report of paying out " + Dollars(nAsked) +
                 " does not add up: " + Dollars(nPaid) + " paid, " + Dollars(nInDoubt) + " in doubt, " + Dollars(nOwed) +
@@ -268,12 +273,30 @@ void LanePayouts::TellReport(const std::string& strPrefix, const std::string& st
             strLine += "; " + strBecause;
         m_fnSay(strLine);
     }
+    BookReport(strId, nAsked, nPaid, nInDoubt, nOwed, nToCount);
+}
+
+void LanePayouts::BookReport(const std::string& strId, long nAsked, long nPaid, long nInDoubt, long nOwed,
+                             long nToCount)
+{
+    // What waits for the attendant's count bars no later payout.
+    m_nInDoubt += nInDoubt - nToCount;
+    // The day's word follows the line: a stop before it tells the report again at the next
+    // start, one after it finds the report told (ToldBeforeTheStop). Taken once told: one
+    // while the journal syncs would otherwise leave it told nowhere.
     Day(strId, nAsked, nPaid, nInDoubt, nOwed);
-    // Taken once told: a stop before the journal has it tells it again at the next start,
-    // where one while the journal syncs would leave it told nowhere.
     std::string strError;
     if (m_pJournal != nullptr && m_pJournal->Awaited(strId))
         Journal(m_pJournal->Reported(strId, nPaid, nInDoubt, nOwed, strError), strError);
+}
+
+bool LanePayouts::ToldBeforeTheStop(const std::string& strId, long nAsked)
+{
+    if (m_pDay == nullptr || !m_pDay->ReportTold(strId))
+        return false;
+    m_fnSay("pay: sale " + strId.substr(0, strId.find('.')) + ": the lane's report of its payout of " + Dollars(nAsked) +
+            " was told before the stop, which came before the sale journal took it; it is not told again");
+    return true;
 }
 
 void LanePayouts::HandleRecords(DeviceControlPacket& control)
@@ -322,13 +345,14 @@ void LanePayouts::HandleRecords(DeviceControlPacket& control)
             if (!ReadCents(Property(control, "AmountToCount"), nToCount))
                 nToCount = 0;
             // Told before the stop, which came before the journal took it: the day holds its
-            // word. Otherwise the lane took it up at this start, or booked it as the stop came.
-            if (m_pDay != nullptr && m_pDay->ReportTold(cut.first))
-                m_fnSay("pay: sale " + strSale + ": the lane's report of its payout of " + Dollars(nAsked) +
-                        " was told before the stop, which came before the sale journal took it; it is told again "
-                        "(the day counts it once)");
-            else
-                TellTakeUp(cut.first, nAsked);
+            // word, and the shopper has heard it. Otherwise the lane took it up at this start,
+            // or booked it as the stop came.
+            if (ToldBeforeTheStop(cut.first, nAsked))
+            {
+                BookReport(cut.first, nAsked, nPaid, nInDoubt, nOwed, std::min(nToCount, nInDoubt));
+                continue;
+            }
+            TellTakeUp(cut.first, nAsked);
             TellReport(kTakenUpPrefix, cut.first, nAsked, nPaid, nInDoubt, nOwed, std::min(nToCount, nInDoubt),
                        Property(control, "OwedBecause"));
             continue;

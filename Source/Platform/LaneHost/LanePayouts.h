@@ -109,6 +109,12 @@ private:
     // owed could not be paid (empty when the lane does not know).
     void TellReport(const std::string& strPrefix, const std::string& strId, long nAsked, long nPaid, long nInDoubt,
                     long nOwed, long nToCount = 0, const std::string& strBecause = std::string());
+    // Books a report without telling it: its doubt held against later payouts, the day's word
+    // and the journal's.
+    void BookReport(const std::string& strId, long nAsked, long nPaid, long nInDoubt, long nOwed, long nToCount);
+    // Whether the report of strId, a payout cut off by the stop, was told before it: the day's
+    // record of it follows its line. Then that is said, once, and its report is booked untold.
+    bool ToldBeforeTheStop(const std::string& strId, long nAsked);
     // Writes to the journal; a failure is told, and the payout goes on.
     void Journal(bool bWritten, const std::string& strError);
     // The journal holds the report of strId as taken.

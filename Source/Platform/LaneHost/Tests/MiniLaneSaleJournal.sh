@@ -66,8 +66,10 @@
 #   silent-coin-held <when>  as silent-coin, the stand-in holding each tender 3 s
 #                        (LANEHOST_TENDER_HOLD_MS), and lanehost killed again: during the
 #                        hold of the quarter booked for no sale (hold), or once its payback
-#                        was paid out (paid); the next start tells that quarter again and it
-#                        is paid back (hold), or tells nothing of it (paid): paid back once
+#                        was paid out (paid), or once its payback's report was told and the
+#                        day's record held it, before the journal took it (told); the next
+#                        start tells that quarter again and it is paid back (hold), or tells
+#                        nothing of it (paid, told): paid back once
 #   silent-coin-asked    as silent-coin-held, the lane's saves of its cash data held once the
 #                        stand-in holds the quarter booked for no sale (LANE_SLOW_SYNC_SWITCH),
 #                        and lanehost killed once its payback is asked and that save is held:
@@ -78,6 +80,9 @@
 #                        next sale's enable: the enable goes, and once the module answers the
 #                        note from before is told as sale 1's (stacked, or returned); the
 #                        next shopper pays with coins
+#   report-told          sale 1's change paid out and its report told, lanehost killed once the
+#                        day's record holds the report and before the journal took it: the next
+#                        start finds the report told and does not tell it again
 #   damaged-ask          sale 1's change paid out and reported, lanehost killed, and one digit
 #                        of the payout's ask in the journal changed, its check kept (a damaged
 #                        middle record): the next start tells the damage, and nothing of sale 1
@@ -399,16 +404,28 @@ case "$case_name" in
   silent-coin-held)
     when=$from
     export LANEHOST_TENDER_HOLD_MS=3000
+    if [ "$when" = told ]; then
+      # The stand-in holds the payback's report 1 s, time to hold the day record's sync.
+      simulator=$simulator:$LANE_SLOW_SYNC_LIBRARY
+      export LANE_SLOW_SYNC_MATCH=Application.money LANE_SLOW_SYNC_MS=120000 LANE_SLOW_SYNC_SWITCH=$tree/hold-saves
+      export LANEHOST_REPORT_HOLD_MS=1000
+    fi
     silent_then_start_again
     printf '%s\n' "cash-delay 1500" cash-answer "coin 33" | feed_board
     # The lane booked the quarter for no sale; the stand-in holds it.
     wait_line_soon "cmd=CashCollected Amount=25"
     feed_board <<< "cash-delay 0"
-    if [ "$when" = paid ]; then
+    if [ "$when" = told ]; then
+      wait_line_soon "application: pay: paying out \$0.25"
+      : > "$tree/hold-saves"
+      wait_app "pay: paid out \$0.25"
+      wait_until "no write of the day's record was held" grep -q "^held$" "$tree/hold-saves"
+    elif [ "$when" = paid ]; then
       wait_app "pay: \$0.25 taken after the payment ended; paid back"
       wait_app "pay: paid out \$0.25"
     fi
     kill_run KILL
+    [ "$when" != told ] || rm "$tree/hold-saves"
     next_run
     if [ "$when" = hold ]; then
       wait_app "pay: \$0.25 taken after the payment ended, before the lane's stop, is told again by the lane; paid back"
@@ -443,6 +460,28 @@ case "$case_name" in
       { show_output; echo "the quarter paid back is told owed as well"; exit 1; }
     [ "$(cat "${runs[@]}" "$tree/out.txt" | grep -cF "application: pay: paid out \$0.25")" -eq 1 ] ||
       { show_output; echo "the quarter booked for no sale is not paid back once"; exit 1; }
+    ;;
+  report-told)
+    # The day's record of the report written and its sync held: the kill comes after the line
+    # and before the journal took the report. The stand-in holds each report 1 s, time to hold
+    # the sync once the payout is asked.
+    simulator=$simulator:$LANE_SLOW_SYNC_LIBRARY
+    export LANE_SLOW_SYNC_MATCH=Application.money LANE_SLOW_SYNC_MS=120000 LANE_SLOW_SYNC_SWITCH=$tree/hold-saves
+    export LANEHOST_REPORT_HOLD_MS=1000
+    next_run
+    sell_and_pay
+    wait_line_soon "application: pay: paying out \$9.25"
+    : > "$tree/hold-saves"
+    wait_app "pay: paid out \$9.25"
+    wait_until "no write of the day's record was held" grep -q "^held$" "$tree/hold-saves"
+    kill_run KILL
+    rm "$tree/hold-saves"
+    next_run
+    wait_app "pay: sale 1: the lane's report of its payout of \$9.25 was told before the stop"
+    # The next sale's change is paid and told as ever.
+    sell_and_pay
+    wait_app "pay: total \$0.75, paid \$10.00, change \$9.25"
+    wait_app "pay: paid out \$9.25"
     ;;
   escrow-past-hold)
     note_left_then_next_sale_asks

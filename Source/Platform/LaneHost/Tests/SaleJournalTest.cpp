@@ -754,9 +754,10 @@ TEST_F(JournalledPayoutsTest, ATakeUpIsToldInOneWordingWhicheverComesFirst)
     }
 }
 
-// A report told just before a power cut, which the journal had not taken yet, is told again at
-// the next start from the report the lane kept: said as told before, and the day counts it once.
-TEST_F(JournalledPayoutsTest, AReportToldBeforeAPowerCutIsToldAgainAsSuchAndCountedOnce)
+// A report told just before a power cut, which the journal had not taken yet, is not told again
+// at the next start from the report the lane kept: said as told before, taken, and the day
+// counts it once.
+TEST_F(JournalledPayoutsTest, AReportToldBeforeAPowerCutIsNotToldAgainAndCountedOnce)
 {
     const std::string strDay = (m_folder / "Application.money").string();
     {
@@ -780,10 +781,9 @@ TEST_F(JournalledPayoutsTest, AReportToldBeforeAPowerCutIsToldAgainAsSuchAndCoun
     pPayouts->HandleRecords(*CashPacket(DeviceControlPacket::DEVICE_STATUS_UPDATE_PACKET_ID, "PayoutRecords",
                                         {{"SaleId", "2.1"}, {"RequestedDispenseAmount", "925"}, {"DispensedActual", "925"}}));
     EXPECT_EQ((std::vector<std::string>{"pay: sale 2: the lane's report of its payout of $9.25 was told before the stop, "
-                                        "which came before the sale journal took it; it is told again (the day counts "
-                                        "it once)",
-                                        "pay: the payout cut off by the lane's stop: paid out $9.25"}),
+                                        "which came before the sale journal took it; it is not told again"}),
               m_vSaid);
+    EXPECT_TRUE(journal.ReportTaken("2.1"));
     EXPECT_EQ("day: 2 starts so far: taken $10.00, sold $0.75, change paid $9.25, owed $0.00, in doubt $0.00, to count "
               "$0.00",
               LaneDay::SummaryLine(day.Sum(), 0));
