@@ -260,6 +260,14 @@ def with_bench_source(args, name, tree, source):
             f.write(state + "\n")
     shutil.rmtree(os.path.join(copy, "Bench"))
     shutil.copytree(os.path.join(source, "Bench"), os.path.join(copy, "Bench"))
+    # A stand-in's source the bench programs name (a scripted host's journal, say) that the tree
+    # does not have yet comes with the bench source: it is the bench's, not the framework's.
+    named = re.findall(r"\$\{PROJECT_SOURCE_DIR\}/(\S+?\.cpp)", open(os.path.join(source, "Bench", "CMakeLists.txt")).read())
+    for path in named:
+        for part in (path, path[:-4] + ".h"):
+            if not os.path.exists(os.path.join(copy, part)) and os.path.exists(os.path.join(source, part)):
+                shutil.copy2(os.path.join(source, part), os.path.join(copy, part))
+                print("%s: %s taken from the bench source" % (name, part), flush=True)
     print("%s: the bench source of %s against %s (%s), built in %s" % (name, source, tree, state[:8], copy), flush=True)
     build = os.path.join(copy, "build")
     configure = ["cmake", "-S", copy, "-B", build, "-G", "Ninja", "-DCMAKE_BUILD_TYPE=RelWithDebInfo",
