@@ -62,6 +62,9 @@
 #include <string>
 #include <vector>
 
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <xercesc/sax2/Attributes.hpp>
@@ -441,6 +444,134 @@ double ProcessCpuMicros()
     return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
 }
 
+// Where the threads of a first event and of its floors ran: with BENCH_THREAD_SAMPLES naming a
+// file, each iteration appends a line with its row, its wall time, the CPU its calling thread
+// last ran on, its time in the run and, for each thread it started (or the floor's own), the CPU it last ran on
+// (field 39 of its stat), the CPU time it ran (the scheduler's sum_exec_runtime), its
+// migrations and its voluntary and involuntary switches, read from /proc after the timed
+// part. Nothing is read without the variable.
+namespace ThreadSamples
+{
+struct Thread
+{
+    pid_t nTid = 0;
+    int nCpu = -1;
+    double fRunMs = 0;
+    long nMigrations = 0;
+    long nVoluntary = 0;
+    long nInvoluntary = 0;
+};
+
+inline const char* File()
+{
+    static const char* szFile = std::getenv("BENCH_THREAD_SAMPLES");
+    return szFile != nullptr && *szFile != 0 ? szFile : nullptr;
+}
+
+inline pid_t Self()
+{
+    return static_cast<pid_t>(::syscall(SYS_gettid));
+}
+
+// The process's threads.
+inline std::vector<pid_t> Tasks()
+{
+    std::vector<pid_t> vTasks;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task", error))
+        vTasks.push_back(static_cast<pid_t>(std::atol(entry.path().filename().c_str())));
+    std::sort(vTasks.begin(), vTasks.end());
+    return vTasks;
+}
+
+// False when the thread is gone.
+inline bool Read(pid_t nTid, Thread& thread)
+{
+    const std::string strTask = "/proc/self/task/" + std::to_string(nTid);
+    thread = Thread();
+    thread.nTid = nTid;
+    std::FILE* pStat = std::fopen((strTask + "/stat").c_str(), "r");
+    if (pStat == nullptr)
+        return false;
+    char szLine[1024] = {};
+    const size_t nRead = std::fread(szLine, 1, sizeof(szLine) - 1, pStat);
+    std::fclose(pStat);
+    szLine[nRead] = 0;
+    // Fields from the third on follow the name's closing parenthesis; the CPU is the 39th.
+    const char* szField = std::strrchr(szLine, ')');
+    for (int nField = 2; szField != nullptr && nField < 39; ++nField)
+        szField = std::strchr(szField + 1, ' ');
+    if (szField != nullptr)
+        thread.nCpu = std::atoi(szField + 1);
+    std::FILE* pSched = std::fopen((strTask + "/sched").c_str(), "r");
+    if (pSched == nullptr)
+        return false;
+    char szEntry[256];
+    while (std::fgets(szEntry, sizeof(szEntry), pSched) != nullptr)
+    {
+        const char* szColon = std::strchr(szEntry, ':');
+        if (szColon == nullptr)
+            continue;
+        const std::string strName(szEntry, static_cast<size_t>(std::strcspn(szEntry, " :")));
+        if (strName == "se.sum_exec_runtime")
+            thread.fRunMs = std::atof(szColon + 1);
+        else if (strName == "se.nr_migrations")
+            thread.nMigrations = std::atol(szColon + 1);
+        else if (strName == "nr_voluntary_switches")
+            thread.nVoluntary = std::atol(szColon + 1);
+        else if (strName == "nr_involuntary_switches")
+            thread.nInvoluntary = std::atol(szColon + 1);
+    }
+    std::fclose(pSched);
+    return true;
+}
+
+// after less before: what the thread did between the two readings, on the CPU of after.
+inline Thread Since(const Thread& before, const Thread& after)
+{
+    Thread thread = after;
+    thread.fRunMs -= before.fRunMs;
+    thread.nMigrations -= before.nMigrations;
+    thread.nVoluntary -= before.nVoluntary;
+    thread.nInvoluntary -= before.nInvoluntary;
+    return thread;
+}
+
+// The threads in vTasks that vBefore does not hold, the busiest first.
+inline std::vector<Thread> Started(const std::vector<pid_t>& vBefore)
+{
+    std::vector<Thread> vThreads;
+    for (pid_t nTid : Tasks())
+    {
+        Thread thread;
+        if (!std::binary_search(vBefore.begin(), vBefore.end(), nTid) && Read(nTid, thread))
+            vThreads.push_back(thread);
+    }
+    std::sort(vThreads.begin(), vThreads.end(), [](const Thread& a, const Thread& b) { return a.fRunMs > b.fRunMs; });
+    return vThreads;
+}
+
+// The line also holds the CPU the calling thread last ran on, and when it was written (since
+// the first line of the run), so that rows can be set against what ran at the same time.
+inline void Append(const std::string& strRow, double fWallMs, double fCpuMs, const std::vector<Thread>& vThreads)
+{
+    Thread caller;
+    Read(Self(), caller);
+    std::FILE* pFile = std::fopen(File(), "a");
+    if (pFile == nullptr)
+        return;
+    static const auto first = std::chrono::steady_clock::now();
+    const double fAtMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - first).count();
+    std::fprintf(pFile, "%s wall_ms=%.3f cpu_ms=%.3f caller_cpu=%d at_ms=%.0f", strRow.c_str(), fWallMs, fCpuMs,
+                 caller.nCpu, fAtMs);
+    for (const Thread& thread : vThreads)
+        std::fprintf(pFile, " [tid=%d cpu=%d run_ms=%.3f migrations=%ld switches=%ld/%ld]", thread.nTid, thread.nCpu,
+                     thread.fRunMs, thread.nMigrations, thread.nVoluntary, thread.nInvoluntary);
+    std::fprintf(pFile, "\n");
+    std::fclose(pFile);
+}
+} // namespace ThreadSamples
+
 // The counter "cpu_us": the process's CPU time per iteration since fStartMicros.
 void ReportCpu(benchmark::State& state, double fStartMicros)
 {
@@ -708,6 +839,7 @@ void TimeFirstEvent(benchmark::State& state, bool bToCommit)
     for (auto _ : state)
     {
         RecordingLog::Clear();
+        const std::vector<pid_t> vTasksBefore = ThreadSamples::File() != nullptr ? ThreadSamples::Tasks() : std::vector<pid_t>();
         BenchInstructions::Span::Begin();
         const double fCpuStart = ProcessCpuMicros();
         const auto start = Clock::now();
@@ -732,10 +864,15 @@ void TimeFirstEvent(benchmark::State& state, bool bToCommit)
             szError = "the load's rows were not committed within 10 s";
         }
         const auto end = Clock::now();
-        fCpuMicros += ProcessCpuMicros() - fCpuStart;
+        const double fCpuIteration = ProcessCpuMicros() - fCpuStart;
+        fCpuMicros += fCpuIteration;
         BenchInstructions::Span::End();
         state.SetIterationTime(std::chrono::duration<double>(end - start).count());
         fFirstSeconds += std::chrono::duration<double>(first - start).count();
+        if (ThreadSamples::File() != nullptr)
+            ThreadSamples::Append((bToCommit ? "FirstEventToCommit/" : "FirstEventAfterStart/") + strCount,
+                                  std::chrono::duration<double, std::milli>(end - start).count(), fCpuIteration / 1e3,
+                                  ThreadSamples::Started(vTasksBefore));
         pRoot->StartShutdown(3000, true);
         delete pRoot;
         if (!bRan)
@@ -949,12 +1086,17 @@ private:
 // Times a floor of the first event: fnRead(strTable, vScratch) reads the table text of
 // state.range(0) extra states ("parse_ms") and gives the item rows that Rows (FloorRows
 // or FloorRowsSqliteC) then writes in one transaction ("rows_ms"), made in vScratch or
-// before; null when the text did not read.
+// before; null when the text did not read. With bOnThread the work runs on a thread started
+// for it in each iteration, as the client's load runs on the client's own new thread: the
+// time runs from before the thread's start to the end of its work (its exit and join are
+// outside, so the floor pays the path's hop there and not the hop back), and "cpu_ms" is
+// the process's CPU time to the join.
 template <class Rows = FloorRows, class Read>
-void TimeFloor(benchmark::State& state, Read fnRead)
+void TimeFloor(benchmark::State& state, const char* szRow, bool bOnThread, Read fnRead)
 {
     InstallConfigs();
     const std::string strTable = Table(true, static_cast<int>(state.range(0)));
+    const std::string strRow = std::string(szRow) + "/" + std::to_string(state.range(0));
     Rows rows;
     if (!rows.Ready())
     {
@@ -969,19 +1111,43 @@ void TimeFloor(benchmark::State& state, Read fnRead)
     BENCH_COUNTED_LOOP(state);
     for (auto _ : state)
     {
+        Clock::time_point parsed;
+        Clock::time_point end;
+        bool bRead = false;
+        bool bWritten = false;
+        ThreadSamples::Thread sampleBefore;
+        ThreadSamples::Thread sample;
+        const bool bSample = ThreadSamples::File() != nullptr;
+        if (bSample && !bOnThread)
+            ThreadSamples::Read(ThreadSamples::Self(), sampleBefore);
+        const auto work = [&]() {
+            std::vector<FloorRows::Row> vScratch;
+            const std::vector<FloorRows::Row>* pRows = fnRead(strTable, vScratch);
+            bRead = pRows != nullptr;
+            parsed = Clock::now();
+            bWritten = bRead && rows.Write(*pRows);
+            end = Clock::now();
+            nRows = bRead ? pRows->size() : 0;
+            if (bSample)
+            {
+                ThreadSamples::Read(ThreadSamples::Self(), sample);
+                sample = ThreadSamples::Since(sampleBefore, sample);
+            }
+        };
         const double fCpuStart = ProcessCpuMicros();
         const auto start = Clock::now();
-        std::vector<FloorRows::Row> vScratch;
-        const std::vector<FloorRows::Row>* pRows = fnRead(strTable, vScratch);
-        const bool bRead = pRows != nullptr;
-        const auto parsed = Clock::now();
-        const bool bWritten = bRead && rows.Write(*pRows);
-        const auto end = Clock::now();
-        fCpuMicros += ProcessCpuMicros() - fCpuStart;
+        if (bOnThread)
+            std::thread(work).join();
+        else
+            work();
+        const double fCpuIteration = ProcessCpuMicros() - fCpuStart;
+        fCpuMicros += fCpuIteration;
         state.SetIterationTime(std::chrono::duration<double>(end - start).count());
         fParseSeconds += std::chrono::duration<double>(parsed - start).count();
         fRowSeconds += std::chrono::duration<double>(end - parsed).count();
-        nRows = bRead ? pRows->size() : 0;
+        if (bSample)
+            ThreadSamples::Append(strRow, std::chrono::duration<double, std::milli>(end - start).count(),
+                                  fCpuIteration / 1e3, {sample});
         if (!bRead || !bWritten)
         {
             state.SkipWithError(bRead ? "the rows were not written" : "the table text did not read");
@@ -1007,7 +1173,7 @@ void FirstEventFloor(benchmark::State& state)
                 vTableRows.push_back({tableState.strName, list.strTrigger, static_cast<SQLINTEGER>(i + 1), list.vItems[i]});
         }
     }
-    TimeFloor(state, [&vTableRows](const std::string& strTable, std::vector<FloorRows::Row>&) {
+    TimeFloor(state, "FirstEventFloor", false, [&vTableRows](const std::string& strTable, std::vector<FloorRows::Row>&) {
         XMLDataWrapper* pDocument = ThesselFactory::GetThesselFactory()->GetNewXMLDataWrapper();
         const bool bLoaded = pDocument != nullptr && pDocument->LoadFromXML(strTable.c_str()) && pDocument->Loaded();
         delete pDocument;
@@ -1108,16 +1274,23 @@ const std::vector<FloorRows::Row>* SaxRows(const std::string& strTable, std::vec
 
 void FirstEventFloorSax(benchmark::State& state)
 {
-    TimeFloor(state, SaxRows);
+    TimeFloor(state, "FirstEventFloorSax", false, SaxRows);
 }
 BENCHMARK(FirstEventFloorSax)->Arg(0)->Arg(250)->Arg(1000)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // FirstEventFloorSax's pass with its rows written through SQLite's C interface.
 void FirstEventFloorSqliteC(benchmark::State& state)
 {
-    TimeFloor<FloorRowsSqliteC>(state, SaxRows);
+    TimeFloor<FloorRowsSqliteC>(state, "FirstEventFloorSqliteC", false, SaxRows);
 }
 BENCHMARK(FirstEventFloorSqliteC)->Arg(1000)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// FirstEventFloorSqliteC on a thread started for it, as the client's load makes that hop.
+void FirstEventFloorSqliteCOnThread(benchmark::State& state)
+{
+    TimeFloor<FloorRowsSqliteC>(state, "FirstEventFloorSqliteCOnThread", true, SaxRows);
+}
+BENCHMARK(FirstEventFloorSqliteCOnThread)->Arg(1000)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // What the framework does before the first event, in bare parts: FirstEventFloorSax's pass,
 // which plans the upload (each item's row: its state, trigger, position and text), without
@@ -1131,9 +1304,16 @@ public:
 
 void FirstEventFloorPlan(benchmark::State& state)
 {
-    TimeFloor<NoRows>(state, SaxRows);
+    TimeFloor<NoRows>(state, "FirstEventFloorPlan", false, SaxRows);
 }
 BENCHMARK(FirstEventFloorPlan)->Arg(1000)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// FirstEventFloorPlan on a thread started for it, as the client's load makes that hop.
+void FirstEventFloorPlanOnThread(benchmark::State& state)
+{
+    TimeFloor<NoRows>(state, "FirstEventFloorPlanOnThread", true, SaxRows);
+}
+BENCHMARK(FirstEventFloorPlanOnThread)->Arg(1000)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // The bare side of the three above: a plain thread that takes event ids from a mutex and
 // condition queue, looks each handler up in a map and calls the worker's method as many
