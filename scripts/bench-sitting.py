@@ -61,6 +61,24 @@ TABLE_RUNS = [
     ("tcp", "CommPathBench", "RoundTrip_(CommThreads|BareHops|RawSocket)/", "cores"),
 ]
 
+# The floor each first-event goal is read against, by the table's key: on several cores the
+# client's load runs on a thread of its own that the scheduler may place on another core, so
+# the goal is read against the floor that makes the same hop (its work on a thread started
+# for it); on one core against the floor on the caller's thread. The other floor's ratio is
+# printed beside, without a verdict.
+FIRST_EVENT_GOAL_FLOORS = {"first event": "OnThread", "first event, one core": ""}
+FIRST_EVENT_FLOOR = re.compile(r"/ (FirstEventFloor(?:Plan|SqliteC))(OnThread)?/")
+
+
+def goal_read_here(key):
+    """False for a first-event ratio whose floor is not the one its goal is read against there."""
+    m = re.match(r"^\[(.*?)\] ", key)
+    floor = FIRST_EVENT_FLOOR.search(key)
+    if not m or not floor or m.group(1) not in FIRST_EVENT_GOAL_FLOORS:
+        return True
+    return (floor.group(2) or "") == FIRST_EVENT_GOAL_FLOORS[m.group(1)]
+
+
 # Rows of the table compared new / old: (program, row, counter or "" for the time).
 TABLE_ROWS = [
     ("StateEngineBench", "FreshLoad/real_time", ""),
@@ -86,8 +104,10 @@ INSTRUCTION_ROWS = [
     ("CommPathBench", "BM_RoundTrip_BareHops/99999/real_time"),
     ("StateEngineBench", "FirstEventAfterStart/1000/manual_time"),
     ("StateEngineBench", "FirstEventFloorPlan/1000/manual_time"),
+    ("StateEngineBench", "FirstEventFloorPlanOnThread/1000/manual_time"),
     ("StateEngineBench", "FirstEventToCommit/1000/manual_time"),
     ("StateEngineBench", "FirstEventFloorSqliteC/1000/manual_time"),
+    ("StateEngineBench", "FirstEventFloorSqliteCOnThread/1000/manual_time"),
     ("StorageListBench", "BM_ActiveListTextSearch"),
     ("StorageListBench", "BM_ActiveListXPathSearch"),
     ("ThreadBaseBench", "BM_Broadcast_ThreadBase/32/real_time"),
@@ -99,7 +119,9 @@ INSTRUCTION_RATIOS = [
     ("DirectQuery/real_time", "RawOdbcTwoWrapperParsesHandingOver/real_time", 1.1),
     ("ThreadPing/real_time", "BarePing/real_time", None),
     ("FirstEventAfterStart/1000/manual_time", "FirstEventFloorPlan/1000/manual_time", 2.0),
+    ("FirstEventAfterStart/1000/manual_time", "FirstEventFloorPlanOnThread/1000/manual_time", 2.0),
     ("FirstEventToCommit/1000/manual_time", "FirstEventFloorSqliteC/1000/manual_time", 2.0),
+    ("FirstEventToCommit/1000/manual_time", "FirstEventFloorSqliteCOnThread/1000/manual_time", 2.0),
     ("BM_RoundTrip_CommThreads/16384/real_time", "BM_RoundTrip_BareHops/16384/real_time", None),
     ("BM_RoundTrip_CommThreads/99999/real_time", "BM_RoundTrip_BareHops/99999/real_time", None),
     ("BM_Broadcast_ThreadBase/32/real_time", "BM_Broadcast_SyncQueue/32/real_time", None),
@@ -389,9 +411,11 @@ def sitting_table(args, trees):
         line = "  %-3s %s: %s" % (tree, key, " ".join(fmt(v) for v in values))
         if done:
             line += "  median %.2f" % statistics.median(done)
-        if key in goals and done:
+        if key in goals and done and goal_read_here(key):
             held = sum(1 for v in done if v <= goals[key])
             line += "  goal <= %.2f held in %d of %d" % (goals[key], held, len(done))
+        elif key in goals and done:
+            line += "  (beside: the goal is read against the other floor here)"
         print(line)
     print("\nthe table's rows, new / old per round:")
     for (program, row, counter), values in row_rounds.items():

@@ -20,7 +20,7 @@ import time
 FILTER = "FirstEvent(AfterStart|ToCommit|FloorPlan|FloorPlanOnThread|FloorSqliteC|FloorSqliteCOnThread)/1000"
 LOOP = "import time\nt = time.perf_counter()\nx = 0\nfor i in range(2000000):\n    x += i\nprint(time.perf_counter() - t)"
 SAMPLE = re.compile(r"^(\S+) wall_ms=([0-9.]+) cpu_ms=([0-9.]+) caller_cpu=(-?\d+)(.*)$")
-THREAD = re.compile(r"\[tid=(\d+) cpu=(-?\d+) run_ms=([0-9.]+) migrations=(-?\d+) switches=(-?\d+)/(-?\d+)\]")
+THREAD = re.compile(r"\[tid=(\d+) cpu=(-?\d+) run_ms=([0-9.]+) migrations=(-?\d+) switches=(-?\d+)/(-?\d+) faults=(-?\d+)\]")
 
 
 def cpus_of(spec):
@@ -56,7 +56,7 @@ def run(tree, cores, out, reps):
         m = SAMPLE.match(line.strip())
         if not m:
             continue
-        threads = [(int(c), float(r), int(g), int(v), int(i)) for _, c, r, g, v, i in THREAD.findall(m.group(5))]
+        threads = [(int(c), float(r), int(g), int(v), int(i), int(f)) for _, c, r, g, v, i, f in THREAD.findall(m.group(5))]
         rows.setdefault(m.group(1), []).append((float(m.group(2)), float(m.group(3)), threads, int(m.group(4))))
     ratios = [line.strip() for line in done.stdout.splitlines() if re.match(r"^  FirstEvent\S+ .* / .* = ", line)]
     return rows, ratios
@@ -75,9 +75,11 @@ def report(label, rows, ratios, before, after):
                 per_cpu.setdefault(s[2][0][0], []).append(s[2][0][1])
                 beside[s[2][0][0] == s[3]].append(s[2][0][1])
         migrations = sum(1 for t in busiest if t[2] > 1)
-        print("    %-36s wall %6.2f  cpu %6.2f  thread %6.2f ms  by cpu %s; on the caller's cpu %s, on another %s%s" % (
+        print("    %-36s wall %6.2f  cpu %6.2f  thread %6.2f ms %5.0f faults  by cpu %s; on the caller's cpu %s, "
+              "on another %s%s" % (
             row, statistics.median(s[0] for s in samples), statistics.median(s[1] for s in samples),
             statistics.median(t[1] for t in busiest) if busiest else 0,
+            statistics.median(t[5] for t in busiest) if busiest else 0,
             " ".join("%d:%.1f(%d)" % (c, statistics.median(v), len(v)) for c, v in sorted(per_cpu.items())),
             *["%.1f(%d)" % (statistics.median(beside[k]), len(beside[k])) if beside[k] else "-" for k in (True, False)],
             "  (moved in %d of %d)" % (migrations, len(busiest)) if migrations else ""))

@@ -34,7 +34,12 @@
 //   is printed against all three. The engine writes its rows after the first event, on a
 //   thread of its own: FirstEventFloorPlan is the SAX pass alone (the rows planned, not
 //   written), the floor of what comes before the first event, and FirstEventToCommit times
-//   the start on to the load's rows committed, against FirstEventFloorSqliteC.
+//   the start on to the load's rows committed, against FirstEventFloorSqliteC. The client
+//   loads on its own new thread, which the scheduler may place on another core than the
+//   caller's: FirstEventFloorPlanOnThread and FirstEventFloorSqliteCOnThread run the same
+//   floors on a thread started for each iteration, and each goal is printed against both.
+//   With BENCH_THREAD_SAMPLES naming a file, the first event and its floors write where each
+//   iteration's threads ran and for how long (see ThreadSamples).
 //   The data source "Lane" (a SQLite file of a temporary folder, with the lane's queries)
 //   is defined before anything connects, as the driver manager reads it once, and the
 //   cache's schema is created in it before the client starts, so the client runs with a
@@ -448,8 +453,8 @@ double ProcessCpuMicros()
 // file, each iteration appends a line with its row, its wall time, the CPU its calling thread
 // last ran on, its time in the run and, for each thread it started (or the floor's own), the CPU it last ran on
 // (field 39 of its stat), the CPU time it ran (the scheduler's sum_exec_runtime), its
-// migrations and its voluntary and involuntary switches, read from /proc after the timed
-// part. Nothing is read without the variable.
+// migrations, its voluntary and involuntary switches and its minor page faults, read from
+// /proc after the timed part. Nothing is read without the variable.
 namespace ThreadSamples
 {
 struct Thread
@@ -460,6 +465,7 @@ struct Thread
     long nMigrations = 0;
     long nVoluntary = 0;
     long nInvoluntary = 0;
+    long nMinorFaults = 0;
 };
 
 inline const char* File()
@@ -497,10 +503,15 @@ inline bool Read(pid_t nTid, Thread& thread)
     const size_t nRead = std::fread(szLine, 1, sizeof(szLine) - 1, pStat);
     std::fclose(pStat);
     szLine[nRead] = 0;
-    // Fields from the third on follow the name's closing parenthesis; the CPU is the 39th.
+    // Fields from the third on follow the name's closing parenthesis; the minor faults are
+    // the 10th, the CPU the 39th.
     const char* szField = std::strrchr(szLine, ')');
     for (int nField = 2; szField != nullptr && nField < 39; ++nField)
+    {
         szField = std::strchr(szField + 1, ' ');
+        if (szField != nullptr && nField + 1 == 10)
+            thread.nMinorFaults = std::atol(szField + 1);
+    }
     if (szField != nullptr)
         thread.nCpu = std::atoi(szField + 1);
     std::FILE* pSched = std::fopen((strTask + "/sched").c_str(), "r");
@@ -534,6 +545,7 @@ inline Thread Since(const Thread& before, const Thread& after)
     thread.nMigrations -= before.nMigrations;
     thread.nVoluntary -= before.nVoluntary;
     thread.nInvoluntary -= before.nInvoluntary;
+    thread.nMinorFaults -= before.nMinorFaults;
     return thread;
 }
 
@@ -565,8 +577,9 @@ inline void Append(const std::string& strRow, double fWallMs, double fCpuMs, con
     std::fprintf(pFile, "%s wall_ms=%.3f cpu_ms=%.3f caller_cpu=%d at_ms=%.0f", strRow.c_str(), fWallMs, fCpuMs,
                  caller.nCpu, fAtMs);
     for (const Thread& thread : vThreads)
-        std::fprintf(pFile, " [tid=%d cpu=%d run_ms=%.3f migrations=%ld switches=%ld/%ld]", thread.nTid, thread.nCpu,
-                     thread.fRunMs, thread.nMigrations, thread.nVoluntary, thread.nInvoluntary);
+        std::fprintf(pFile, " [tid=%d cpu=%d run_ms=%.3f migrations=%ld switches=%ld/%ld faults=%ld]", thread.nTid,
+                     thread.nCpu, thread.fRunMs, thread.nMigrations, thread.nVoluntary, thread.nInvoluntary,
+                     thread.nMinorFaults);
     std::fprintf(pFile, "\n");
     std::fclose(pFile);
 }
@@ -1569,10 +1582,16 @@ std::vector<BenchRun::Ratio> StateEngineBenchRatios()
         vRatios.push_back({"FirstEventAfterStart/1000/manual_time", "FirstEventFloorSqliteC/1000/manual_time", szCounter});
     // The first event against what must come before it, and the load to its committed rows
     // against the whole floor with its rows.
-    vRatios.push_back({"FirstEventAfterStart/1000/manual_time", "FirstEventFloorPlan/1000/manual_time", "", "", 2.0});
-    vRatios.push_back({"FirstEventAfterStart/1000/manual_time", "FirstEventFloorPlan/1000/manual_time", "cpu_ms"});
-    vRatios.push_back({"FirstEventToCommit/1000/manual_time", "FirstEventFloorSqliteC/1000/manual_time", "", "", 2.0});
-    vRatios.push_back({"FirstEventToCommit/1000/manual_time", "FirstEventFloorSqliteC/1000/manual_time", "cpu_ms"});
+    // Each beside the same floor run on a thread started for it, as the client's load is.
+    for (const char* szHop : {"", "OnThread"})
+    {
+        const std::string strPlan = std::string("FirstEventFloorPlan") + szHop + "/1000/manual_time";
+        const std::string strSqliteC = std::string("FirstEventFloorSqliteC") + szHop + "/1000/manual_time";
+        vRatios.push_back({"FirstEventAfterStart/1000/manual_time", strPlan, "", "", 2.0});
+        vRatios.push_back({"FirstEventAfterStart/1000/manual_time", strPlan, "cpu_ms"});
+        vRatios.push_back({"FirstEventToCommit/1000/manual_time", strSqliteC, "", "", 2.0});
+        vRatios.push_back({"FirstEventToCommit/1000/manual_time", strSqliteC, "cpu_ms"});
+    }
     return vRatios;
 }
 
