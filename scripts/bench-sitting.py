@@ -14,7 +14,10 @@ its rows are left out of that tree's figures.
       (which tree goes first alternates), with --benchmark_repetitions and interleaved
       repetitions, so both sides of every ratio and each floor come from one program's run.
       Prints every ratio line of the new tree (and of the old where it has the rows) per
-      round, in how many rounds each goal held, and the table's rows new / old.
+      round, in how many rounds each goal held, and the table's rows new / old. The first
+      event's goals on several cores are read against its floors run on a thread started
+      for them (the load's own hop), on one core against those on the caller's thread; the
+      other floor's ratio is printed beside.
   scripts/bench-sitting.py --old TREE --new TREE [options] rows [PROGRAM ...]
       Nothing slower than before: every row of every bench program (or of those named),
       new / old per round from the medians of the repetitions, and the rows above --limit in

@@ -20,7 +20,7 @@ import time
 FILTER = "FirstEvent(AfterStart|ToCommit|FloorPlan|FloorPlanOnThread|FloorSqliteC|FloorSqliteCOnThread)/1000"
 LOOP = "import time\nt = time.perf_counter()\nx = 0\nfor i in range(2000000):\n    x += i\nprint(time.perf_counter() - t)"
 SAMPLE = re.compile(r"^(\S+) wall_ms=([0-9.]+) cpu_ms=([0-9.]+) caller_cpu=(-?\d+)(.*)$")
-THREAD = re.compile(r"\[tid=(\d+) cpu=(-?\d+) run_ms=([0-9.]+) migrations=(-?\d+) switches=(-?\d+)/(-?\d+) faults=(-?\d+)\]")
+THREAD = re.compile(r"\[tid=(\d+) cpu=(-?\d+) run_ms=([0-9.]+) migrations=(-?\d+) switches=(-?\d+)/(-?\d+) faults=(-?\d+) started=([01])\]")
 
 
 def cpus_of(spec):
@@ -56,7 +56,8 @@ def run(tree, cores, out, reps):
         m = SAMPLE.match(line.strip())
         if not m:
             continue
-        threads = [(int(c), float(r), int(g), int(v), int(i), int(f)) for _, c, r, g, v, i, f in THREAD.findall(m.group(5))]
+        threads = [(int(c), float(r), int(g), int(v), int(i), int(f), n == "1")
+                   for _, c, r, g, v, i, f, n in THREAD.findall(m.group(5))]
         rows.setdefault(m.group(1), []).append((float(m.group(2)), float(m.group(3)), threads, int(m.group(4))))
     ratios = [line.strip() for line in done.stdout.splitlines() if re.match(r"^  FirstEvent\S+ .* / .* = ", line)]
     return rows, ratios

@@ -451,10 +451,11 @@ double ProcessCpuMicros()
 
 // Where the threads of a first event and of its floors ran: with BENCH_THREAD_SAMPLES naming a
 // file, each iteration appends a line with its row, its wall time, the CPU its calling thread
-// last ran on, its time in the run and, for each thread it started (or the floor's own), the CPU it last ran on
-// (field 39 of its stat), the CPU time it ran (the scheduler's sum_exec_runtime), its
-// migrations, its voluntary and involuntary switches and its minor page faults, read from
-// /proc after the timed part. Nothing is read without the variable.
+// last ran on, its time in the run and, for each thread that ran in it (a floor's own thread
+// alone), the CPU it last ran on (field 39 of its stat), the CPU time it ran (the
+// scheduler's sum_exec_runtime), its migrations, its voluntary and involuntary switches, its
+// minor page faults and whether it was started in the iteration, read from /proc after the
+// timed part. Nothing is read without the variable.
 namespace ThreadSamples
 {
 struct Thread
@@ -466,6 +467,7 @@ struct Thread
     long nVoluntary = 0;
     long nInvoluntary = 0;
     long nMinorFaults = 0;
+    bool bStarted = true; // started in the iteration
 };
 
 inline const char* File()
@@ -549,14 +551,31 @@ inline Thread Since(const Thread& before, const Thread& after)
     return thread;
 }
 
-// The threads in vTasks that vBefore does not hold, the busiest first.
-inline std::vector<Thread> Started(const std::vector<pid_t>& vBefore)
+// Every thread of the process as it stands.
+inline std::vector<Thread> Snapshot()
 {
     std::vector<Thread> vThreads;
     for (pid_t nTid : Tasks())
     {
         Thread thread;
-        if (!std::binary_search(vBefore.begin(), vBefore.end(), nTid) && Read(nTid, thread))
+        if (Read(nTid, thread))
+            vThreads.push_back(thread);
+    }
+    return vThreads;
+}
+
+// What each thread did since vBefore (a thread started since, all it did), the busiest
+// first; those that did not run left out.
+inline std::vector<Thread> Since(const std::vector<Thread>& vBefore)
+{
+    std::vector<Thread> vThreads;
+    for (const Thread& after : Snapshot())
+    {
+        const auto before = std::find_if(vBefore.begin(), vBefore.end(),
+                                         [&after](const Thread& thread) { return thread.nTid == after.nTid; });
+        Thread thread = before != vBefore.end() ? Since(*before, after) : after;
+        thread.bStarted = before == vBefore.end();
+        if (thread.fRunMs > 0)
             vThreads.push_back(thread);
     }
     std::sort(vThreads.begin(), vThreads.end(), [](const Thread& a, const Thread& b) { return a.fRunMs > b.fRunMs; });
@@ -577,9 +596,9 @@ inline void Append(const std::string& strRow, double fWallMs, double fCpuMs, con
     std::fprintf(pFile, "%s wall_ms=%.3f cpu_ms=%.3f caller_cpu=%d at_ms=%.0f", strRow.c_str(), fWallMs, fCpuMs,
                  caller.nCpu, fAtMs);
     for (const Thread& thread : vThreads)
-        std::fprintf(pFile, " [tid=%d cpu=%d run_ms=%.3f migrations=%ld switches=%ld/%ld faults=%ld]", thread.nTid,
-                     thread.nCpu, thread.fRunMs, thread.nMigrations, thread.nVoluntary, thread.nInvoluntary,
-                     thread.nMinorFaults);
+        std::fprintf(pFile, " [tid=%d cpu=%d run_ms=%.3f migrations=%ld switches=%ld/%ld faults=%ld started=%d]",
+                     thread.nTid, thread.nCpu, thread.fRunMs, thread.nMigrations, thread.nVoluntary,
+                     thread.nInvoluntary, thread.nMinorFaults, thread.bStarted ? 1 : 0);
     std::fprintf(pFile, "\n");
     std::fclose(pFile);
 }
@@ -852,7 +871,8 @@ void TimeFirstEvent(benchmark::State& state, bool bToCommit)
     for (auto _ : state)
     {
         RecordingLog::Clear();
-        const std::vector<pid_t> vTasksBefore = ThreadSamples::File() != nullptr ? ThreadSamples::Tasks() : std::vector<pid_t>();
+        const std::vector<ThreadSamples::Thread> vThreadsBefore =
+            ThreadSamples::File() != nullptr ? ThreadSamples::Snapshot() : std::vector<ThreadSamples::Thread>();
         BenchInstructions::Span::Begin();
         const double fCpuStart = ProcessCpuMicros();
         const auto start = Clock::now();
@@ -885,7 +905,7 @@ void TimeFirstEvent(benchmark::State& state, bool bToCommit)
         if (ThreadSamples::File() != nullptr)
             ThreadSamples::Append((bToCommit ? "FirstEventToCommit/" : "FirstEventAfterStart/") + strCount,
                                   std::chrono::duration<double, std::milli>(end - start).count(), fCpuIteration / 1e3,
-                                  ThreadSamples::Started(vTasksBefore));
+                                  ThreadSamples::Since(vThreadsBefore));
         pRoot->StartShutdown(3000, true);
         delete pRoot;
         if (!bRan)
@@ -1145,6 +1165,7 @@ void TimeFloor(benchmark::State& state, const char* szRow, bool bOnThread, Read 
             {
                 ThreadSamples::Read(ThreadSamples::Self(), sample);
                 sample = ThreadSamples::Since(sampleBefore, sample);
+                sample.bStarted = bOnThread;
             }
         };
         const double fCpuStart = ProcessCpuMicros();
