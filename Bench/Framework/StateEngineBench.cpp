@@ -536,6 +536,10 @@ inline bool Read(pid_t nTid, Thread& thread)
             thread.nInvoluntary = std::atol(szColon + 1);
     }
     std::fclose(pSched);
+    // A running thread's figure there lags by up to a tick; its own clock does not.
+    timespec now = {};
+    if (nTid == Self() && clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now) == 0)
+        thread.fRunMs = static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
     return true;
 }
 
