@@ -2,10 +2,11 @@
 """Where the first event's load runs, round by round: a plain loop timed on each core of
 --cores, then StateEngineBench's first event and its floors on those cores with
 BENCH_THREAD_SAMPLES (each iteration's threads: the CPU each last ran on, its CPU time, its
-migrations and switches), the loops again, and the same run on --one-core. For each run it
-prints, per row, the median wall and process CPU time an iteration and, for the row's
-busiest thread (the client's load thread; the floor's own thread), its median CPU time and
-that time on each CPU it was found on, beside the loops' times on those CPUs.
+migrations, switches and page faults), the loops again, and the same on --one-core (the two
+alternate which goes first). For each run it prints, per row, the median wall and process
+CPU time an iteration and, for the row's busiest thread (the client's load thread; the
+floor's own thread), its median CPU time and page faults, that time on each CPU it was found
+on, and on the caller's CPU against another; then the bench's own ratio lines.
 
   scripts/first-event-placement.py --tree TREE [--rounds N] [--cores 0-3] [--one-core 3]"""
 
@@ -15,7 +16,6 @@ import re
 import statistics
 import subprocess
 import sys
-import time
 
 FILTER = "FirstEvent(AfterStart|ToCommit|FloorPlan|FloorPlanOnThread|FloorSqliteC|FloorSqliteCOnThread)/1000"
 LOOP = "import time\nt = time.perf_counter()\nx = 0\nfor i in range(2000000):\n    x += i\nprint(time.perf_counter() - t)"
@@ -108,7 +108,6 @@ def main():
             after = loops(cpus)
             report("cores " + cores, rows, ratios, before, after)
             sys.stdout.flush()
-        time.sleep(0)
 
 
 if __name__ == "__main__":
