@@ -23,9 +23,9 @@ SAMPLE = re.compile(r"^(\S+) wall_ms=([0-9.]+) cpu_ms=([0-9.]+) caller_cpu=(-?\d
 THREAD = re.compile(r"\[tid=(\d+) cpu=(-?\d+) run_ms=([0-9.]+) migrations=(-?\d+) switches=(-?\d+)/(-?\d+) faults=(-?\d+) started=([01])\]")
 
 
-def cpus_of(spec):
+def cpus_of(text):
     cpus = []
-    for part in spec.split(","):
+    for part in text.split(","):
         low, _, high = part.partition("-")
         cpus += range(int(low), int(high or low) + 1)
     return cpus
