@@ -129,6 +129,9 @@ protected:
     int m_SQLParamters;
     BindColumnDataType m_SQLFetchColumnList[MAX_BOUND_SLOTS];
     int m_SQLFetchColumns;
+    // The statement's cursor was closed after its last run (ReleaseQueryResults), so a run
+    // needs no close before it. False whenever that is not known.
+    bool m_bCursorClosed = false;
 
     // Queues one error text.
     void AddError(const char* szText);
