@@ -222,23 +222,29 @@ void ParameterList::StoreEntry(ParameterDataType&& entry, bool bDataList)
     m_DataList.push_back(std::move(entry));
 }
 
-void ParameterList::AddScalar(ParameterDataType&& entry, const char* szName, bool bDataList)
-{
-    entry.ElementName = szName;
-    StoreEntry(std::move(entry), bDataList);
-}
-
 void ParameterList::Add(const void* vData, ParameterDataEnum newType, const char* szName, bool bDataList)
 {
     if (vData == nullptr)
         return;
-    ParameterDataType entry;
-    entry.dcType = newType;
     switch (newType)
     {
     case dcString:
-        entry.strValue = *static_cast<const zelkString*>(vData);
+        Add(*static_cast<const zelkString*>(vData), szName, bDataList);
+        return;
+    case dcLong:
+    case dcBool:
+    case dcInt:
+    case dcDouble:
+    case dcChar:
         break;
+    default:
+        return;
+    }
+    // Made in its place: a scalar's entry is neither built aside nor moved in.
+    ParameterDataType& entry = EmplaceEntry(szName, bDataList);
+    entry.dcType = newType;
+    switch (newType)
+    {
     case dcLong:
         entry.lValue = *static_cast<const LONG*>(vData);
         break;
@@ -251,13 +257,10 @@ void ParameterList::Add(const void* vData, ParameterDataEnum newType, const char
     case dcDouble:
         entry.dValue = *static_cast<const double*>(vData);
         break;
-    case dcChar:
+    default:
         entry.cValue = *static_cast<const char*>(vData);
         break;
-    default:
-        return;
     }
-    AddScalar(std::move(entry), szName, bDataList);
 }
 
 void ParameterList::Add(const char* vData, ParameterDataEnum newType, const char* szName, bool bDataList)
@@ -278,9 +281,17 @@ void ParameterList::Add(const char* szValue, const char* szName, bool bDataList)
 }
 
 // The copy taken by value becomes the entry's text: no second copy, and the entry is made
-// in its place in the list (a worker's call adds a text or two). Everything that may throw
-// comes before the list changes, as in StoreEntry.
+// in its place in the list (a worker's call adds a text or two).
 void ParameterList::Add(zelkString sValue, const char* szName, bool bDataList)
+{
+    ParameterDataType& entry = EmplaceEntry(szName, bDataList);
+    entry.dcType = dcString;
+    entry.strValue = std::move(sValue);
+}
+
+// Everything that may throw comes before the list changes, as in StoreEntry; the entry is
+// made last, with its name, and left to the caller to fill.
+ParameterList::ParameterDataType& ParameterList::EmplaceEntry(const char* szName, bool bDataList)
 {
     zelkString strName(szName);
     const bool bNameInDataList = bDataList && !strName.empty();
@@ -294,11 +305,10 @@ void ParameterList::Add(zelkString sValue, const char* szName, bool bDataList)
     m_DataList.emplace_back();
     ParameterDataType& entry = m_DataList.back();
     entry.ElementName = std::move(strName);
-    entry.dcType = dcString;
-    entry.strValue = std::move(sValue);
     entry.ListIndex = static_cast<int>(m_DataList.size()) - 1;
     if (bNameInDataList)
         m_DataListNames.push_back(std::move(strListName));
+    return entry;
 }
 
 void ParameterList::Add(bool bValue, const char* szName, bool bDataList)
@@ -371,13 +381,21 @@ void ParameterList::Add(XMLDataWrapper* pXML, const char* szName, bool bRequires
 {
     try
     {
-        ParameterDataType entry;
+        m_XMLList.push_back(pXML);
+        ParameterDataType* pEntry = nullptr;
+        try
+        {
+            pEntry = &EmplaceEntry(szName, bDataList);
+        }
+        catch (...)
+        {
+            m_XMLList.pop_back();
+            throw;
+        }
+        ParameterDataType& entry = *pEntry;
         entry.dcType = dcXMLDataPtr;
-        entry.ElementName = szName;
         entry.pXMLData = pXML;
         entry.RequiresDelete = bRequiresDelete;
-        m_XMLList.push_back(pXML);
-        StoreEntry(std::move(entry), bDataList);
     }
     catch (...)
     {

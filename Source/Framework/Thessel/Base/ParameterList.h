@@ -141,5 +141,6 @@ protected:
 
 private:
     void StoreEntry(ParameterDataType&& entry, bool bDataList);
-    void AddScalar(ParameterDataType&& entry, const char* szName, bool bDataList);
+    // A new default entry at the end, named szName; the caller fills in the rest.
+    ParameterDataType& EmplaceEntry(const char* szName, bool bDataList);
 };
