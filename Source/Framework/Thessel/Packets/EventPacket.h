@@ -87,6 +87,9 @@ public:
 
     // ---- Identity ----
     virtual zelkString GetPacketID();
+    // The packet id itself, for a look that needs no copy: it changes with SetPacketID and
+    // goes with the packet. The holder's thread.
+    const zelkString& GetPacketIDRef() const { return m_csPacketID; }
     virtual zelkString GetSourceName();
     virtual void SetPacketID(const char* szPacketId);
     virtual void SetSourceName(const char* szSourceName);

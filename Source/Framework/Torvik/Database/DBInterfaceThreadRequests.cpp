@@ -136,7 +136,8 @@ void DBInterfaceThread::ThreadQueueImpl()
         if (pEvent == nullptr)
             continue;
         m_requestLook.Taken();
-        const zelkString strId = pEvent->GetPacketID();
+        // Read before the answer changes it, while the packet is held.
+        const zelkString& strId = pEvent->GetPacketIDRef();
         if (strId == EventPacket::SHUTDOWN_PACKET_ID)
         {
             m_bShutdownInProgress = true;
@@ -153,7 +154,7 @@ void DBInterfaceThread::ThreadQueueImpl()
     // their answers are not posted.
     while (EventPacket* pEvent = m_Eventque.dequeue(false))
     {
-        if (!Serve(pEvent, pEvent->GetPacketID(), true))
+        if (!Serve(pEvent, pEvent->GetPacketIDRef(), true))
             delete pEvent;
     }
 }
