@@ -6,9 +6,7 @@
 #include <xalanc/PlatformSupport/URISupport.hpp>
 #include <xalanc/PlatformSupport/XalanMemoryManagerDefault.hpp>
 #include <xalanc/XalanDOM/XalanDOMString.hpp>
-#include <xercesc/dom/impl/DOMDocumentImpl.hpp>
 #include <xercesc/framework/LocalFileInputSource.hpp>
-#include <xercesc/internal/XMLScanner.hpp>
 #include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/framework/URLInputSource.hpp>
 #include <xercesc/util/BinInputStream.hpp>
@@ -126,18 +124,14 @@ zelkGuardedDOMParser::zelkGuardedDOMParser()
     useImplementation(zelkAttributeOrder::ParserImplementation());
 }
 
-// The library's own start of a document, as Xerces-C++ 3.2.4 writes it (see XercesInternals),
-// with the document made where the parser's implementation makes it: the library's start
-// looks that implementation up in the registry by its feature for every document.
+// The document comes from the parser's own implementation directly (see StartParsedDocument).
 void zelkGuardedDOMParser::startDocument()
 {
     m_Guard.Reset();
-    fDocument = static_cast<XERCES_CPP_NAMESPACE::DOMDocumentImpl*>(zelkAttributeOrder::NewDocument(fMemoryManager));
-    fCurrentParent = fDocument;
-    fCurrentNode = fDocument;
-    fDocument->setErrorChecking(false);
-    fDocument->setDocumentURI(fScanner->getLocator()->getSystemId());
-    fDocument->setInputEncoding(fScanner->getReaderMgr()->getCurrentEncodingStr());
+    XERCES_CPP_NAMESPACE::DOMDocument* pDocument = zelkAttributeOrder::NewDocument(fMemoryManager);
+    fDocument = zelkXercesInternals::StartParsedDocument(pDocument, fScanner);
+    fCurrentParent = pDocument;
+    fCurrentNode = pDocument;
 }
 
 void zelkGuardedDOMParser::doctypeDecl(const DTDElementDecl&, const XMLCh* const, const XMLCh* const, const bool,
