@@ -289,6 +289,37 @@ void ParameterList::Add(zelkString sValue, const char* szName, bool bDataList)
     entry.strValue = std::move(sValue);
 }
 
+// As StoreEntry, with the entry copied straight into the list: nothing is stored unless all
+// of it can be.
+void ParameterList::CopyInPlace(const ParameterDataType& source, bool bDataList)
+{
+    const bool bNameInDataList = bDataList && !source.ElementName.empty();
+    ReserveOneMore(m_DataList);
+    zelkString strName;
+    if (bNameInDataList)
+    {
+        ReserveOneMore(m_DataListNames);
+        strName = source.ElementName;
+    }
+    m_DataList.emplace_back(source);
+    ParameterDataType& entry = m_DataList.back();
+    entry.ListIndex = static_cast<int>(m_DataList.size()) - 1;
+    if (entry.dcType == dcXMLDataPtr && entry.pXMLData != nullptr)
+    {
+        try
+        {
+            m_XMLList.push_back(entry.pXMLData);
+        }
+        catch (...)
+        {
+            m_DataList.pop_back();
+            throw;
+        }
+    }
+    if (bNameInDataList)
+        m_DataListNames.push_back(std::move(strName));
+}
+
 // Everything that may throw comes before the list changes, as in StoreEntry; the entry is
 // made last, with its name, and left to the caller to fill.
 ParameterList::ParameterDataType& ParameterList::EmplaceEntry(const char* szName, bool bDataList)
@@ -443,6 +474,15 @@ void ParameterList::Add(const ParameterDataType* pData, bool bDataList)
         return;
     try
     {
+        // An entry that owns nothing is copied in its place, unless it lies in this list,
+        // which making room may move.
+        const bool bInThisList =
+            !m_DataList.empty() && pData >= &m_DataList.front() && pData <= &m_DataList.back();
+        if (!pData->RequiresDelete && !bInThisList)
+        {
+            CopyInPlace(*pData, bDataList);
+            return;
+        }
         // pData may point into this list: everything is read from it before storing.
         ParameterDataType entry(*pData);
         if (pData->RequiresDelete)

@@ -143,4 +143,6 @@ private:
     void StoreEntry(ParameterDataType&& entry, bool bDataList);
     // A new default entry at the end, named szName; the caller fills in the rest.
     ParameterDataType& EmplaceEntry(const char* szName, bool bDataList);
+    // A copy of source (owning nothing, and not in this list) at the end.
+    void CopyInPlace(const ParameterDataType& source, bool bDataList);
 };
