@@ -571,6 +571,9 @@ bool DBAccessBase::ReleaseQueryResults()
 {
     try
     {
+        // Closed already since the last run: nothing to let go.
+        if (m_bCursorClosed)
+            return true;
         m_bCursorClosed = SQLFreeStmt(m_StmtHandle, SQL_CLOSE) == SQL_SUCCESS;
         return m_bCursorClosed;
     }

@@ -87,6 +87,8 @@ public:
     // closed) and on a failing fetch (with the diagnostics in the error list).
     bool RetrieveNext();
     bool MoreDataAvailable();
+    // Closes the statement's cursor; true once it is closed (at once when it was closed
+    // already since the last run).
     bool ReleaseQueryResults();
 
     // With bCopy, the value is copied into the next free slot, bound as parameter slot + 1,

@@ -561,7 +561,17 @@ bool DBInterfaceThread::InternalExecuteQuery(const zelkString& sRequestID, const
             for (bool bMore = true; bMore;)
             {
                 XMLDataWrapper* pRow = nullptr;
-                bMore = pManager->GetNextXMLDATA(pRow, false);
+                // Only a processor method reads the rows after the first: the others are let
+                // go unfetched, the result closed after the first row (not even the second
+                // is fetched).
+                if (bFirstRowOnly)
+                {
+                    if (!pManager->GetOnlyXMLDATA(pRow, false))
+                        ReportRowsNotClosed(pManager);
+                    bMore = false;
+                }
+                else
+                    bMore = pManager->GetNextXMLDATA(pRow, false);
                 if (pRow == nullptr)
                     break;
                 if (!pRow->Loaded())
@@ -571,12 +581,6 @@ bool DBInterfaceThread::InternalExecuteQuery(const zelkString& sRequestID, const
                     break;
                 }
                 AddOwnedDocument(pRetrievedDataList, pRow);
-                if (bFirstRowOnly)
-                {
-                    if (bMore)
-                        SkipRemainingRows(pManager);
-                    break;
-                }
             }
             if (pRetrievedDataList->size() == 0)
             {
@@ -661,12 +665,10 @@ DataProcessorMethodType* DBInterfaceThread::FindResultMethod(const zelkString& s
     return pMethods->GetDataProcessorMethod(pEntry->GetDataResultProcessor());
 }
 
-void DBInterfaceThread::SkipRemainingRows(DataPacketManager* pManager)
+void DBInterfaceThread::ReportRowsNotClosed(DataPacketManager* pManager)
 {
-    // Fetching them one by one only to drop them made an answer grow with its rows.
-    if (!pManager->DiscardRows())
-        THREAD_CAPTURE(this, CAPTURE_LEVEL_WARNING, "The result of %s did not close after its first row",
-                       pManager->GetConfigName().c_str());
+    THREAD_CAPTURE(this, CAPTURE_LEVEL_WARNING, "The result of %s did not close after its first row",
+                   pManager->GetConfigName().c_str());
 }
 
 XMLDataWrapper* DBInterfaceThread::CallProcessorFunc(const zelkString& sClass, const zelkString& sFunc,
