@@ -183,6 +183,11 @@ private:
     // (null: none), which BuildResultXML takes for that name instead of a second look-up.
     const zelkString* m_pResultMethodOf = nullptr;
     DataProcessorMethodType* m_pResultMethod = nullptr;
+    // The last query name FindResultMethod looked up, and what it found: the configuration
+    // is read once, at Initialize, so a name asked again is answered without the look-up.
+    zelkString m_strMethodLookedUp;
+    DataProcessorMethodType* m_pMethodLookedUp = nullptr;
+    bool m_bMethodLookedUp = false;
     // The request AnswerDBRequest is answering, while its query runs (InputDocument).
     DataEventPacket* m_pRequestData = nullptr;
     // A request's rows and its query's values, cleared after each request and kept, so that

@@ -117,6 +117,7 @@ void DBInterfaceThread::Initialize()
 {
     try
     {
+        m_bMethodLookedUp = false;
         m_dbConfig.InitializeConfig(GetInitializeString().c_str(), nullptr);
     }
     catch (...)
@@ -657,12 +658,19 @@ XMLDataWrapper* DBInterfaceThread::BuildResultXML(const zelkString& sRequestType
 
 DataProcessorMethodType* DBInterfaceThread::FindResultMethod(const zelkString& sRequestType)
 {
+    if (m_bMethodLookedUp && m_strMethodLookedUp == sRequestType)
+        return m_pMethodLookedUp;
     DBInterfaceListType* pInterfaces = m_dbConfig.GetDBInterfaceList();
     DBInterfaceType* pEntry = pInterfaces != nullptr ? pInterfaces->GetDBInterface(sRequestType) : nullptr;
     DataProcessorMethodListType* pMethods = m_dbConfig.GetDataProcessorMethodList();
-    if (pEntry == nullptr || pEntry->GetDataResultProcessor().empty() || pMethods == nullptr)
-        return nullptr;
-    return pMethods->GetDataProcessorMethod(pEntry->GetDataResultProcessor());
+    DataProcessorMethodType* pMethod = nullptr;
+    if (pEntry != nullptr && !pEntry->GetDataResultProcessor().empty() && pMethods != nullptr)
+        pMethod = pMethods->GetDataProcessorMethod(pEntry->GetDataResultProcessor());
+    m_bMethodLookedUp = false;
+    m_strMethodLookedUp = sRequestType;
+    m_pMethodLookedUp = pMethod;
+    m_bMethodLookedUp = true;
+    return pMethod;
 }
 
 void DBInterfaceThread::ReportRowsNotClosed(DataPacketManager* pManager)
