@@ -234,17 +234,21 @@ DataRequestPacket* DBInterfaceThread::AnswerDBRequest(DataRequestPacket* pData, 
     DataRequestPacket* pAnswer = nullptr;
     try
     {
-        THREAD_CAPTURE(this, CAPTURE_LEVEL_NORMAL, "Process Data Request, Source = %s",
-                       pData->GetSourceName().c_str());
+        const zelkString& strSource = pData->GetSourceNameRef();
+        THREAD_CAPTURE(this, CAPTURE_LEVEL_NORMAL, "Process Data Request, Source = %s", strSource.c_str());
+        const zelkString& strType = pData->GetRequestTypeRef();
+        // The request's properties go to the query's result processor alone: without one
+        // nothing reads their copy.
         ParameterList extra;
-        pData->GetCustomProperties(extra);
+        if (FindResultMethod(strType) != nullptr)
+            pData->GetCustomProperties(extra);
         RequestList outputs(m_requestValues, m_bRequestValuesInUse);
         XMLDataWrapper* pResult = nullptr;
         bool bRan = false;
         {
             const ValueScope<DataEventPacket*> input(m_pRequestData, pData);
-            bRan = ExecuteDBQuery(pData->GetRequestID(), pData->GetRequestType(), pData->GetRequestParametersPtr(),
-                                  &extra, nullptr, pResult, outputs.get(), pData->GetSourceName().c_str());
+            bRan = ExecuteDBQuery(pData->GetRequestID(), strType, pData->GetRequestParametersPtr(), &extra, nullptr,
+                                  pResult, outputs.get(), strSource.c_str());
         }
         if (!bRan)
             return nullptr;
