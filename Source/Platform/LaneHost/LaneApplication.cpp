@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -13,6 +14,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -530,6 +532,13 @@ bool LaneApplication::Connect()
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         if (::connect(nSocket, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0)
         {
+            // Each document goes at once: held for the manager's acknowledgement of the one
+            // before, a payout asked just before a stop reached the lane after it was done.
+            const int nNoDelay = 1;
+            if (::setsockopt(nSocket, IPPROTO_TCP, TCP_NODELAY, &nNoDelay, sizeof(nNoDelay)) != 0)
+                m_fnSay(std::string("the link to the device manager may hold a document back for the "
+                                    "manager's acknowledgement of the one before (") +
+                        std::strerror(errno) + ")");
             std::lock_guard<std::mutex> lock(m_sendLock);
             m_nSocket = nSocket;
             return true;

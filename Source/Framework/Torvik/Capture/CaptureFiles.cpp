@@ -246,6 +246,14 @@ void CaptureThread::WriteLineToFile(CaptureFileStats* pStats, LPCTSTR szLine)
             ++pStats->nBufferedLines;
             ++pStats->nCurrentFileLinesWritten;
         }
+        else if (CaptureSupport::GetCaptureThread() == nullptr)
+        {
+            // The capture thread has ended and closed its files: a caller that found it still
+            // running just before gets the fallback line rather than a queue nobody writes.
+            const std::string strFallback = "Capture Thread not running :: " + std::string(szLine) + " \n\n ";
+            std::fwrite(strFallback.data(), 1, strFallback.size(), stdout);
+            std::fflush(stdout);
+        }
         else
         {
             pStats->QueuedMessages.emplace_back(szLine);

@@ -3,12 +3,14 @@
 // reads the documents the application sends, in the order sent.
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <chrono>
@@ -591,6 +593,27 @@ TEST_F(LaneApplicationTest, DocumentsBehindAByteOrderMarkAreReadAndTheLinkStays)
 // The change is paid out through the cash machine; what its dispensers could not pay is told
 // as owed, a tender after the payment is paid back, and a payout the machine does not report
 // on is told once its wait is over, and its late report when it comes.
+// Mended: the application's documents waited for the manager's acknowledgement of the one
+// before (up to its delayed acknowledgement, some 40 ms), so that a payout the application
+// had asked and told as being paid out reached the lane after a stop that came meanwhile.
+TEST_F(LaneApplicationTest, TheApplicationsLinkSendsEachDocumentAtOnce)
+{
+    // The application's end of the link is the socket of this process whose peer is the manager.
+    int nNoDelay = -1;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+    {
+        const int fd = std::atoi(entry.path().filename().c_str());
+        sockaddr_in peer{};
+        socklen_t nLength = sizeof(peer);
+        if (::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &nLength) != 0 || peer.sin_family != AF_INET ||
+            ntohs(peer.sin_port) != m_manager.Port())
+            continue;
+        socklen_t nSize = sizeof(nNoDelay);
+        ASSERT_EQ(0, ::getsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &nNoDelay, &nSize));
+    }
+    EXPECT_EQ(1, nNoDelay) << "-1: no socket of this process has the manager as its peer";
+}
+
 TEST_F(LaneApplicationTest, TheChangeIsPaidOutAndWhatIsNotPaidOutIsTold)
 {
     m_pApplication->SetPayoutWait(std::chrono::milliseconds(500));

@@ -569,6 +569,29 @@ TEST_F(CaptureThreadTest, PostsReachTheCaptureThreadOnlyWhileItsListingLasts)
     delete pStandIn;
 }
 
+// Mended: a line from a thread that found the capture thread running just before it shut
+// down was kept for a file nobody opens again, and lost (a stop's last lines among them).
+TEST_F(CaptureThreadTest, ALineWrittenAfterTheShutDownClosedTheFilesIsPrintedNotKept)
+{
+    ServeCapture(kTraceFile);
+    StartCaptureAndWait();
+    NewSupport("Base.Device.Cash", "Tests", "Cash")
+        ->CaptureExt(CaptureLevelType::CAPTURE_LEVEL_WARNING, 0, "a.cpp", 1, "%s", "before the stop");
+    m_pCapture->StartShutdown(3000, true);
+    ASSERT_TRUE(m_pCapture->WaitForAllThreadsDestroyed(static_cast<int>(ThreadTestSupport::kSoon.count())));
+    ASSERT_EQ(nullptr, CaptureSupport::GetCaptureThread());
+
+    testing::internal::CaptureStdout();
+    CaptureThread::WriteCaptureLineToFile("Trace", "<Capture><Msg>the device had finished</Msg></Capture>");
+    const std::string strOut = testing::internal::GetCapturedStdout();
+    EXPECT_NE(std::string::npos,
+              strOut.find("Capture Thread not running :: <Capture><Msg>the device had finished</Msg></Capture>"))
+        << strOut;
+    delete m_pCapture;
+    m_pCapture = nullptr;
+    EXPECT_EQ(std::vector<std::string>{"before the stop"}, Messages("Trace_-Initializing_00.xml"));
+}
+
 TEST_F(CaptureThreadTest, AFileClosedForAnExtractIsReopenedAndClosedAgainWithItsTag)
 {
     ServeCapture(kTraceFile + kRawFile);
