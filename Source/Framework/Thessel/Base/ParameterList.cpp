@@ -205,17 +205,23 @@ ParameterList::~ParameterList()
     Clear();
 }
 
+// Room for one more entry, and for its name in the data list's names where bDataList puts it
+// there: then strListName is the name's copy for that list and the answer is true.
+bool ParameterList::ReserveForEntry(const zelkString& strName, bool bDataList, zelkString& strListName)
+{
+    ReserveOneMore(m_DataList);
+    if (!bDataList || strName.empty())
+        return false;
+    ReserveOneMore(m_DataListNames);
+    strListName = strName;
+    return true;
+}
+
 // Room is reserved first, so that nothing is stored unless everything can be.
 void ParameterList::StoreEntry(ParameterDataType&& entry, bool bDataList)
 {
-    const bool bNameInDataList = bDataList && !entry.ElementName.empty();
-    ReserveOneMore(m_DataList);
     zelkString strName;
-    if (bNameInDataList)
-    {
-        ReserveOneMore(m_DataListNames);
-        strName = entry.ElementName;
-    }
+    const bool bNameInDataList = ReserveForEntry(entry.ElementName, bDataList, strName);
     entry.ListIndex = static_cast<int>(m_DataList.size());
     if (bNameInDataList)
         m_DataListNames.push_back(std::move(strName));
@@ -293,14 +299,8 @@ void ParameterList::Add(zelkString sValue, const char* szName, bool bDataList)
 // of it can be.
 void ParameterList::CopyInPlace(const ParameterDataType& source, bool bDataList)
 {
-    const bool bNameInDataList = bDataList && !source.ElementName.empty();
-    ReserveOneMore(m_DataList);
     zelkString strName;
-    if (bNameInDataList)
-    {
-        ReserveOneMore(m_DataListNames);
-        strName = source.ElementName;
-    }
+    const bool bNameInDataList = ReserveForEntry(source.ElementName, bDataList, strName);
     m_DataList.emplace_back(source);
     ParameterDataType& entry = m_DataList.back();
     entry.ListIndex = static_cast<int>(m_DataList.size()) - 1;
@@ -325,14 +325,8 @@ void ParameterList::CopyInPlace(const ParameterDataType& source, bool bDataList)
 ParameterList::ParameterDataType& ParameterList::EmplaceEntry(const char* szName, bool bDataList)
 {
     zelkString strName(szName);
-    const bool bNameInDataList = bDataList && !strName.empty();
-    ReserveOneMore(m_DataList);
     zelkString strListName;
-    if (bNameInDataList)
-    {
-        ReserveOneMore(m_DataListNames);
-        strListName = strName;
-    }
+    const bool bNameInDataList = ReserveForEntry(strName, bDataList, strListName);
     m_DataList.emplace_back();
     ParameterDataType& entry = m_DataList.back();
     entry.ElementName = std::move(strName);

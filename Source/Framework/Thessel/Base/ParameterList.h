@@ -140,6 +140,7 @@ protected:
     std::vector<XMLDataWrapper*> m_XMLList;
 
 private:
+    bool ReserveForEntry(const zelkString& strName, bool bDataList, zelkString& strListName);
     void StoreEntry(ParameterDataType&& entry, bool bDataList);
     // A new default entry at the end, named szName; the caller fills in the rest.
     ParameterDataType& EmplaceEntry(const char* szName, bool bDataList);
