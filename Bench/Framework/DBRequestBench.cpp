@@ -270,7 +270,7 @@ public:
                            false);
         while (EventPacket* pEvent = m_pRoot->Take(10000))
         {
-            const bool bAnswer = pEvent->GetPacketID() == EventPacket::THREAD_NOTIFY_PACKET_ID;
+            const bool bAnswer = pEvent->GetPacketIDRef() == EventPacket::THREAD_NOTIFY_PACKET_ID;
             delete pEvent;
             if (bAnswer)
                 return true;
@@ -292,7 +292,7 @@ private:
         m_pDB->PostMessage(pRequest, false);
         while (EventPacket* pEvent = m_pRoot->Take(10000))
         {
-            if (pEvent->GetPacketID() == DataRequestPacket::DATA_RESPONSE_PACKET)
+            if (pEvent->GetPacketIDRef() == DataRequestPacket::DATA_RESPONSE_PACKET)
                 return pEvent;
             delete pEvent;
         }

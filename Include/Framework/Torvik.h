@@ -40,6 +40,8 @@ public:
     zelkString GetSubSystemName();
     zelkString GetClassName();
     zelkString GetUniqueName();
+    // Whether the unique name is strName, compared without a copy of it.
+    bool HasUniqueName(const zelkString& strName);
 
     // Kind tests on the object's own class path (see the static forms).
     bool IsKindOf(LPCTSTR szClassName);

@@ -181,6 +181,12 @@ zelkString Torvik::GetUniqueName()
     return m_strUniqueName;
 }
 
+bool Torvik::HasUniqueName(const zelkString& strName)
+{
+    ZelkQuor::AutoReadLock<ZelkQuor::SyncMutex> lock(m_pThreadGuard);
+    return m_strUniqueName == strName;
+}
+
 bool Torvik::IsKindOf(LPCTSTR szClassName)
 {
     const zelkString strPath = GetClassName();

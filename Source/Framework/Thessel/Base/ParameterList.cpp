@@ -205,40 +205,52 @@ ParameterList::~ParameterList()
     Clear();
 }
 
+// Room for one more entry, and for its name in the data list's names where bDataList puts it
+// there: then strListName is the name's copy for that list and the answer is true.
+bool ParameterList::ReserveForEntry(const zelkString& strName, bool bDataList, zelkString& strListName)
+{
+    ReserveOneMore(m_DataList);
+    if (!bDataList || strName.empty())
+        return false;
+    ReserveOneMore(m_DataListNames);
+    strListName = strName;
+    return true;
+}
+
 // Room is reserved first, so that nothing is stored unless everything can be.
 void ParameterList::StoreEntry(ParameterDataType&& entry, bool bDataList)
 {
-    const bool bNameInDataList = bDataList && !entry.ElementName.empty();
-    ReserveOneMore(m_DataList);
     zelkString strName;
-    if (bNameInDataList)
-    {
-        ReserveOneMore(m_DataListNames);
-        strName = entry.ElementName;
-    }
+    const bool bNameInDataList = ReserveForEntry(entry.ElementName, bDataList, strName);
     entry.ListIndex = static_cast<int>(m_DataList.size());
     if (bNameInDataList)
         m_DataListNames.push_back(std::move(strName));
     m_DataList.push_back(std::move(entry));
 }
 
-void ParameterList::AddScalar(ParameterDataType&& entry, const char* szName, bool bDataList)
-{
-    entry.ElementName = szName;
-    StoreEntry(std::move(entry), bDataList);
-}
-
 void ParameterList::Add(const void* vData, ParameterDataEnum newType, const char* szName, bool bDataList)
 {
     if (vData == nullptr)
         return;
-    ParameterDataType entry;
-    entry.dcType = newType;
     switch (newType)
     {
     case dcString:
-        entry.strValue = *static_cast<const zelkString*>(vData);
+        Add(*static_cast<const zelkString*>(vData), szName, bDataList);
+        return;
+    case dcLong:
+    case dcBool:
+    case dcInt:
+    case dcDouble:
+    case dcChar:
         break;
+    default:
+        return;
+    }
+    // Made in its place: a scalar's entry is neither built aside nor moved in.
+    ParameterDataType& entry = EmplaceEntry(szName, bDataList);
+    entry.dcType = newType;
+    switch (newType)
+    {
     case dcLong:
         entry.lValue = *static_cast<const LONG*>(vData);
         break;
@@ -251,13 +263,10 @@ void ParameterList::Add(const void* vData, ParameterDataEnum newType, const char
     case dcDouble:
         entry.dValue = *static_cast<const double*>(vData);
         break;
-    case dcChar:
+    default:
         entry.cValue = *static_cast<const char*>(vData);
         break;
-    default:
-        return;
     }
-    AddScalar(std::move(entry), szName, bDataList);
 }
 
 void ParameterList::Add(const char* vData, ParameterDataEnum newType, const char* szName, bool bDataList)
@@ -278,27 +287,53 @@ void ParameterList::Add(const char* szValue, const char* szName, bool bDataList)
 }
 
 // The copy taken by value becomes the entry's text: no second copy, and the entry is made
-// in its place in the list (a worker's call adds a text or two). Everything that may throw
-// comes before the list changes, as in StoreEntry.
+// in its place in the list (a worker's call adds a text or two).
 void ParameterList::Add(zelkString sValue, const char* szName, bool bDataList)
 {
-    zelkString strName(szName);
-    const bool bNameInDataList = bDataList && !strName.empty();
-    ReserveOneMore(m_DataList);
-    zelkString strListName;
-    if (bNameInDataList)
+    ParameterDataType& entry = EmplaceEntry(szName, bDataList);
+    entry.dcType = dcString;
+    entry.strValue = std::move(sValue);
+}
+
+// As StoreEntry, with the entry copied straight into the list: nothing is stored unless all
+// of it can be.
+void ParameterList::CopyInPlace(const ParameterDataType& source, bool bDataList)
+{
+    zelkString strName;
+    const bool bNameInDataList = ReserveForEntry(source.ElementName, bDataList, strName);
+    m_DataList.emplace_back(source);
+    ParameterDataType& entry = m_DataList.back();
+    entry.ListIndex = static_cast<int>(m_DataList.size()) - 1;
+    if (entry.dcType == dcXMLDataPtr && entry.pXMLData != nullptr)
     {
-        ReserveOneMore(m_DataListNames);
-        strListName = strName;
+        try
+        {
+            m_XMLList.push_back(entry.pXMLData);
+        }
+        catch (...)
+        {
+            m_DataList.pop_back();
+            throw;
+        }
     }
+    if (bNameInDataList)
+        m_DataListNames.push_back(std::move(strName));
+}
+
+// Everything that may throw comes before the list changes, as in StoreEntry; the entry is
+// made last, with its name, and left to the caller to fill.
+ParameterList::ParameterDataType& ParameterList::EmplaceEntry(const char* szName, bool bDataList)
+{
+    zelkString strName(szName);
+    zelkString strListName;
+    const bool bNameInDataList = ReserveForEntry(strName, bDataList, strListName);
     m_DataList.emplace_back();
     ParameterDataType& entry = m_DataList.back();
     entry.ElementName = std::move(strName);
-    entry.dcType = dcString;
-    entry.strValue = std::move(sValue);
     entry.ListIndex = static_cast<int>(m_DataList.size()) - 1;
     if (bNameInDataList)
         m_DataListNames.push_back(std::move(strListName));
+    return entry;
 }
 
 void ParameterList::Add(bool bValue, const char* szName, bool bDataList)
@@ -371,13 +406,21 @@ void ParameterList::Add(XMLDataWrapper* pXML, const char* szName, bool bRequires
 {
     try
     {
-        ParameterDataType entry;
+        m_XMLList.push_back(pXML);
+        ParameterDataType* pEntry = nullptr;
+        try
+        {
+            pEntry = &EmplaceEntry(szName, bDataList);
+        }
+        catch (...)
+        {
+            m_XMLList.pop_back();
+            throw;
+        }
+        ParameterDataType& entry = *pEntry;
         entry.dcType = dcXMLDataPtr;
-        entry.ElementName = szName;
         entry.pXMLData = pXML;
         entry.RequiresDelete = bRequiresDelete;
-        m_XMLList.push_back(pXML);
-        StoreEntry(std::move(entry), bDataList);
     }
     catch (...)
     {
@@ -425,6 +468,15 @@ void ParameterList::Add(const ParameterDataType* pData, bool bDataList)
         return;
     try
     {
+        // An entry that owns nothing is copied in its place, unless it lies in this list,
+        // which making room may move.
+        const bool bInThisList =
+            !m_DataList.empty() && pData >= &m_DataList.front() && pData <= &m_DataList.back();
+        if (!pData->RequiresDelete && !bInThisList)
+        {
+            CopyInPlace(*pData, bDataList);
+            return;
+        }
         // pData may point into this list: everything is read from it before storing.
         ParameterDataType entry(*pData);
         if (pData->RequiresDelete)

@@ -140,6 +140,10 @@ protected:
     std::vector<XMLDataWrapper*> m_XMLList;
 
 private:
+    bool ReserveForEntry(const zelkString& strName, bool bDataList, zelkString& strListName);
     void StoreEntry(ParameterDataType&& entry, bool bDataList);
-    void AddScalar(ParameterDataType&& entry, const char* szName, bool bDataList);
+    // A new default entry at the end, named szName; the caller fills in the rest.
+    ParameterDataType& EmplaceEntry(const char* szName, bool bDataList);
+    // A copy of source (owning nothing, and not in this list) at the end.
+    void CopyInPlace(const ParameterDataType& source, bool bDataList);
 };

@@ -48,6 +48,9 @@ public:
     XMLDataWrapper* DumpEventPacket() override;
 
     virtual zelkString GetRequestType();
+    // The request type itself, for a look that needs no copy: it changes with SetRequestType
+    // and goes with the packet. The holder's thread.
+    const zelkString& GetRequestTypeRef() const { return m_sRequestType; }
     virtual void SetRequestType(const char* szRequestType);
     virtual zelkString GetRequestID();
     virtual void SetRequestID(const char* szRequestID);

@@ -87,7 +87,13 @@ public:
 
     // ---- Identity ----
     virtual zelkString GetPacketID();
+    // The packet id itself, for a look that needs no copy: it changes with SetPacketID and
+    // goes with the packet. The holder's thread.
+    const zelkString& GetPacketIDRef() const { return m_csPacketID; }
     virtual zelkString GetSourceName();
+    // The source name itself, for a look that needs no copy: it changes with SetSourceName
+    // and goes with the packet. The holder's thread.
+    const zelkString& GetSourceNameRef() const { return m_csPacketSource; }
     virtual void SetPacketID(const char* szPacketId);
     virtual void SetSourceName(const char* szSourceName);
 

@@ -243,6 +243,7 @@ void DBAccessBase::FreeStatement()
     SQLFreeStmt(m_StmtHandle, SQL_CLOSE);
     SQLFreeHandle(SQL_HANDLE_STMT, m_StmtHandle);
     m_StmtHandle = nullptr;
+    m_bCursorClosed = false;
 }
 
 bool DBAccessBase::OpenConnection(const char* szDSN, const char* szUID, const char* szPWD)
@@ -511,7 +512,10 @@ bool DBAccessBase::Execute()
         SQLRETURN rc = SQL_ERROR;
         do
         {
-            SQLFreeStmt(m_StmtHandle, SQL_CLOSE);
+            // The close is skipped where the last run's cursor was closed already.
+            if (!m_bCursorClosed)
+                SQLFreeStmt(m_StmtHandle, SQL_CLOSE);
+            m_bCursorClosed = false;
             rc = SQLExecute(m_StmtHandle);
             // SQL_NO_DATA: an update or delete that matched no row ran as asked.
             if (rc == SQL_SUCCESS || rc == SQL_NO_DATA)
@@ -567,7 +571,11 @@ bool DBAccessBase::ReleaseQueryResults()
 {
     try
     {
-        return SQLFreeStmt(m_StmtHandle, SQL_CLOSE) == SQL_SUCCESS;
+        // Closed already since the last run: nothing to let go.
+        if (m_bCursorClosed)
+            return true;
+        m_bCursorClosed = SQLFreeStmt(m_StmtHandle, SQL_CLOSE) == SQL_SUCCESS;
+        return m_bCursorClosed;
     }
     catch (...)
     {

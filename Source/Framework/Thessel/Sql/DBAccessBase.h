@@ -87,6 +87,8 @@ public:
     // closed) and on a failing fetch (with the diagnostics in the error list).
     bool RetrieveNext();
     bool MoreDataAvailable();
+    // Closes the statement's cursor; true once it is closed (at once when it was closed
+    // already since the last run).
     bool ReleaseQueryResults();
 
     // With bCopy, the value is copied into the next free slot, bound as parameter slot + 1,
@@ -129,6 +131,9 @@ protected:
     int m_SQLParamters;
     BindColumnDataType m_SQLFetchColumnList[MAX_BOUND_SLOTS];
     int m_SQLFetchColumns;
+    // The statement's cursor was closed after its last run (ReleaseQueryResults), so a run
+    // needs no close before it. False whenever that is not known.
+    bool m_bCursorClosed = false;
 
     // Queues one error text.
     void AddError(const char* szText);

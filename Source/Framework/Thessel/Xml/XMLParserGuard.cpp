@@ -124,10 +124,14 @@ zelkGuardedDOMParser::zelkGuardedDOMParser()
     useImplementation(zelkAttributeOrder::ParserImplementation());
 }
 
+// The document comes from the parser's own implementation directly (see StartParsedDocument).
 void zelkGuardedDOMParser::startDocument()
 {
     m_Guard.Reset();
-    XercesDOMParser::startDocument();
+    XERCES_CPP_NAMESPACE::DOMDocument* pDocument = zelkAttributeOrder::NewDocument(fMemoryManager);
+    fDocument = zelkXercesInternals::StartParsedDocument(pDocument, fScanner);
+    fCurrentParent = pDocument;
+    fCurrentNode = pDocument;
 }
 
 void zelkGuardedDOMParser::doctypeDecl(const DTDElementDecl&, const XMLCh* const, const XMLCh* const, const bool,

@@ -59,6 +59,16 @@ void zelkXercesInternals::AppendNewChild(xercesc::DOMNode* pParent, xercesc::DOM
     xercesc::castToParentImpl(pParent)->appendChildFast(pChild);
 }
 
+xercesc::DOMDocumentImpl* zelkXercesInternals::StartParsedDocument(xercesc::DOMDocument* pDocument,
+                                                                    const xercesc::XMLScanner* pScanner)
+{
+    auto* pMade = static_cast<xercesc::DOMDocumentImpl*>(pDocument);
+    pMade->setErrorChecking(false);
+    pMade->setDocumentURI(pScanner->getLocator()->getSystemId());
+    pMade->setInputEncoding(pScanner->getReaderMgr()->getCurrentEncodingStr());
+    return pMade;
+}
+
 const xercesc::Locator* zelkXercesInternals::LocatorOf(const xercesc::XMLScanner* pScanner)
 {
     return pScanner != nullptr ? pScanner->getLocator() : nullptr;

@@ -14,6 +14,7 @@
 #include <xercesc/sax/Locator.hpp>
 
 XERCES_CPP_NAMESPACE_BEGIN
+class DOMDocumentImpl;
 class XMLScanner;
 XERCES_CPP_NAMESPACE_END
 
@@ -42,6 +43,13 @@ DocumentCompanion* CompanionOf(const xercesc::DOMDocument* pDocument);
 // appendChild's checks of document, kind and cycles, which cannot fail for such a node and
 // cost a run of casts for every child of a copy.
 void AppendNewChild(xercesc::DOMNode* pParent, xercesc::DOMNode* pChild);
+
+// pDocument (made by NewDocument) readied as a DOM parser's start of a document readies the
+// one it makes (Xerces-C++ 3.2.4's AbstractDOMParser::startDocument): error checking off,
+// the URI and input encoding of what pScanner reads. The parser's own start looks its
+// implementation up in the registry, by name, for every document; a parser that makes its
+// document itself takes this for the parser's document.
+xercesc::DOMDocumentImpl* StartParsedDocument(xercesc::DOMDocument* pDocument, const xercesc::XMLScanner* pScanner);
 
 // Where the scanner of a DOM parser is in its document, for the parser's own refusals.
 const xercesc::Locator* LocatorOf(const xercesc::XMLScanner* pScanner);

@@ -170,9 +170,10 @@ private:
     // The processor method the query's entry names, which BuildResultXML calls with every
     // row; null when the entry names none or the method list does not hold it.
     DataProcessorMethodType* FindResultMethod(const zelkString& sRequestType);
-    // Lets the rows that follow go unread: nothing reads them, and the statement's cursor
-    // (and the database's read lock) is let go as after a full read.
-    void SkipRemainingRows(DataPacketManager* pManager);
+    // The warning of a result that did not close after the first row was read: the rows
+    // after it are let go unread (GetOnlyXMLDATA), as nothing reads them, so that the
+    // statement's cursor (and the database's read lock) goes as after a full read.
+    void ReportRowsNotClosed(DataPacketManager* pManager);
 
     // Set by ExecuteDBQuery while it collects the rows of an answer that is the first row's
     // document (no processor method for the query): InternalExecuteQuery then parses only
@@ -182,6 +183,11 @@ private:
     // (null: none), which BuildResultXML takes for that name instead of a second look-up.
     const zelkString* m_pResultMethodOf = nullptr;
     DataProcessorMethodType* m_pResultMethod = nullptr;
+    // The last query name FindResultMethod looked up, and what it found: the configuration
+    // is read once, at Initialize, so a name asked again is answered without the look-up.
+    zelkString m_strMethodLookedUp;
+    DataProcessorMethodType* m_pMethodLookedUp = nullptr;
+    bool m_bMethodLookedUp = false;
     // The request AnswerDBRequest is answering, while its query runs (InputDocument).
     DataEventPacket* m_pRequestData = nullptr;
     // A request's rows and its query's values, cleared after each request and kept, so that

@@ -117,6 +117,7 @@ void DBInterfaceThread::Initialize()
 {
     try
     {
+        m_bMethodLookedUp = false;
         m_dbConfig.InitializeConfig(GetInitializeString().c_str(), nullptr);
     }
     catch (...)
@@ -136,7 +137,8 @@ void DBInterfaceThread::ThreadQueueImpl()
         if (pEvent == nullptr)
             continue;
         m_requestLook.Taken();
-        const zelkString strId = pEvent->GetPacketID();
+        // Read before the answer changes it, while the packet is held.
+        const zelkString& strId = pEvent->GetPacketIDRef();
         if (strId == EventPacket::SHUTDOWN_PACKET_ID)
         {
             m_bShutdownInProgress = true;
@@ -153,7 +155,7 @@ void DBInterfaceThread::ThreadQueueImpl()
     // their answers are not posted.
     while (EventPacket* pEvent = m_Eventque.dequeue(false))
     {
-        if (!Serve(pEvent, pEvent->GetPacketID(), true))
+        if (!Serve(pEvent, pEvent->GetPacketIDRef(), true))
             delete pEvent;
     }
 }
@@ -232,17 +234,21 @@ DataRequestPacket* DBInterfaceThread::AnswerDBRequest(DataRequestPacket* pData, 
     DataRequestPacket* pAnswer = nullptr;
     try
     {
-        THREAD_CAPTURE(this, CAPTURE_LEVEL_NORMAL, "Process Data Request, Source = %s",
-                       pData->GetSourceName().c_str());
+        const zelkString& strSource = pData->GetSourceNameRef();
+        THREAD_CAPTURE(this, CAPTURE_LEVEL_NORMAL, "Process Data Request, Source = %s", strSource.c_str());
+        const zelkString& strType = pData->GetRequestTypeRef();
+        // The request's properties go to the query's result processor alone: without one
+        // nothing reads their copy.
         ParameterList extra;
-        pData->GetCustomProperties(extra);
+        if (FindResultMethod(strType) != nullptr)
+            pData->GetCustomProperties(extra);
         RequestList outputs(m_requestValues, m_bRequestValuesInUse);
         XMLDataWrapper* pResult = nullptr;
         bool bRan = false;
         {
             const ValueScope<DataEventPacket*> input(m_pRequestData, pData);
-            bRan = ExecuteDBQuery(pData->GetRequestID(), pData->GetRequestType(), pData->GetRequestParametersPtr(),
-                                  &extra, nullptr, pResult, outputs.get(), pData->GetSourceName().c_str());
+            bRan = ExecuteDBQuery(pData->GetRequestID(), strType, pData->GetRequestParametersPtr(), &extra, nullptr,
+                                  pResult, outputs.get(), strSource.c_str());
         }
         if (!bRan)
             return nullptr;
@@ -560,7 +566,17 @@ bool DBInterfaceThread::InternalExecuteQuery(const zelkString& sRequestID, const
             for (bool bMore = true; bMore;)
             {
                 XMLDataWrapper* pRow = nullptr;
-                bMore = pManager->GetNextXMLDATA(pRow, false);
+                // Only a processor method reads the rows after the first: the others are let
+                // go unfetched, the result closed after the first row (not even the second
+                // is fetched).
+                if (bFirstRowOnly)
+                {
+                    if (!pManager->GetOnlyXMLDATA(pRow, false))
+                        ReportRowsNotClosed(pManager);
+                    bMore = false;
+                }
+                else
+                    bMore = pManager->GetNextXMLDATA(pRow, false);
                 if (pRow == nullptr)
                     break;
                 if (!pRow->Loaded())
@@ -570,12 +586,6 @@ bool DBInterfaceThread::InternalExecuteQuery(const zelkString& sRequestID, const
                     break;
                 }
                 AddOwnedDocument(pRetrievedDataList, pRow);
-                if (bFirstRowOnly)
-                {
-                    if (bMore)
-                        SkipRemainingRows(pManager);
-                    break;
-                }
             }
             if (pRetrievedDataList->size() == 0)
             {
@@ -652,20 +662,25 @@ XMLDataWrapper* DBInterfaceThread::BuildResultXML(const zelkString& sRequestType
 
 DataProcessorMethodType* DBInterfaceThread::FindResultMethod(const zelkString& sRequestType)
 {
+    if (m_bMethodLookedUp && m_strMethodLookedUp == sRequestType)
+        return m_pMethodLookedUp;
     DBInterfaceListType* pInterfaces = m_dbConfig.GetDBInterfaceList();
     DBInterfaceType* pEntry = pInterfaces != nullptr ? pInterfaces->GetDBInterface(sRequestType) : nullptr;
     DataProcessorMethodListType* pMethods = m_dbConfig.GetDataProcessorMethodList();
-    if (pEntry == nullptr || pEntry->GetDataResultProcessor().empty() || pMethods == nullptr)
-        return nullptr;
-    return pMethods->GetDataProcessorMethod(pEntry->GetDataResultProcessor());
+    DataProcessorMethodType* pMethod = nullptr;
+    if (pEntry != nullptr && !pEntry->GetDataResultProcessor().empty() && pMethods != nullptr)
+        pMethod = pMethods->GetDataProcessorMethod(pEntry->GetDataResultProcessor());
+    m_bMethodLookedUp = false;
+    m_strMethodLookedUp = sRequestType;
+    m_pMethodLookedUp = pMethod;
+    m_bMethodLookedUp = true;
+    return pMethod;
 }
 
-void DBInterfaceThread::SkipRemainingRows(DataPacketManager* pManager)
+void DBInterfaceThread::ReportRowsNotClosed(DataPacketManager* pManager)
 {
-    // Fetching them one by one only to drop them made an answer grow with its rows.
-    if (!pManager->DiscardRows())
-        THREAD_CAPTURE(this, CAPTURE_LEVEL_WARNING, "The result of %s did not close after its first row",
-                       pManager->GetConfigName().c_str());
+    THREAD_CAPTURE(this, CAPTURE_LEVEL_WARNING, "The result of %s did not close after its first row",
+                   pManager->GetConfigName().c_str());
 }
 
 XMLDataWrapper* DBInterfaceThread::CallProcessorFunc(const zelkString& sClass, const zelkString& sFunc,

@@ -792,7 +792,19 @@ bool DataPacketManager::GetNextRawDATA(zelkString& sOut)
 
 bool DataPacketManager::GetNextXMLDATA(XMLDataWrapper*& pOut, bool bReadOnly)
 {
+    return ReadXMLDATA(pOut, bReadOnly, false);
+}
+
+bool DataPacketManager::GetOnlyXMLDATA(XMLDataWrapper*& pOut, bool bReadOnly)
+{
+    return ReadXMLDATA(pOut, bReadOnly, true);
+}
+
+bool DataPacketManager::ReadXMLDATA(XMLDataWrapper*& pOut, bool bReadOnly, bool bOnly)
+{
     pOut = nullptr;
+    // Where the next row would be fetched: the reader of one row closes the result instead.
+    const auto next = [this, bOnly]() { return bOnly ? DiscardRows() : FetchNextRow(); };
     try
     {
         if (m_bInputQuery)
@@ -804,12 +816,12 @@ bool DataPacketManager::GetNextXMLDATA(XMLDataWrapper*& pOut, bool bReadOnly)
         if (m_XMLOutputBuffer.empty() || nLen <= 0)
         {
             ZeroXMLBuffer();
-            return FetchNextRow();
+            return next();
         }
         if (ResultCut())
         {
             ZeroXMLBuffer();
-            return false;
+            return bOnly;
         }
         ThesselFactory* pFactory = ThesselFactory::GetThesselFactory();
         if (m_bUseFullFunctionDataWrapper)
@@ -822,11 +834,11 @@ bool DataPacketManager::GetNextXMLDATA(XMLDataWrapper*& pOut, bool bReadOnly)
         if (!bLoaded)
         {
             SetLastError(-1, "Parse Error on Retrieve: %s", pOut->GetLastError().c_str());
-            return false;
+            return bOnly;
         }
         if (m_DataQuery)
-            return false;
-        return FetchNextRow();
+            return bOnly;
+        return next();
     }
     catch (...)
     {

@@ -108,6 +108,10 @@ public:
     virtual bool SetOutputContainer(TypedDataContainer* pContainer);
     // pOut: a new document owned by the caller (also when the result is false), or null.
     virtual bool GetNextXMLDATA(XMLDataWrapper*& pOut, bool bReadOnly);
+    // For a reader of the current row alone: its document as GetNextXMLDATA gives it, with
+    // the rows after it let go unfetched (DiscardRows) where GetNextXMLDATA would fetch the
+    // next one, so that not even that row is fetched. False only when that close failed.
+    bool GetOnlyXMLDATA(XMLDataWrapper*& pOut, bool bReadOnly);
     virtual bool SetOutputXMLDATA(XMLDataWrapper* pXML);
     // As SetOutputXMLDATA, for the text a document's GetBinaryXML(TRUE, false) would give.
     bool SetOutputXMLText(const std::string& strText);
@@ -216,6 +220,9 @@ private:
     // After a fetch (bRow: it gave a row): the value the driver put into the result column.
     void NoteXMLBufferFetched(bool bRow);
     bool FetchNextRow();
+    // GetNextXMLDATA's steps; bOnly: DiscardRows in place of the next row's fetch, whose
+    // answer is then the result's.
+    bool ReadXMLDATA(XMLDataWrapper*& pOut, bool bReadOnly, bool bOnly);
     bool FillXMLBuffer(const std::string& strText);
     // Binds the entry again as an input parameter; false with the access object's text in
     // strError.

@@ -121,13 +121,13 @@ bool ThreadBase::LocateTargeAndPostThreadMessage(LPCTSTR szTargetThread, EventPa
             pParent->PostChildMessage(strTarget.c_str(), pEvt, bPriority);
             return true;
         }
-        if (pParent != nullptr && pParent->GetUniqueName() == strTarget)
+        if (pParent != nullptr && pParent->HasUniqueName(strTarget))
         {
             szStep = "send to parent";
             pParent->PostMessage(pEvt, bPriority);
             return true;
         }
-        if (GetUniqueName() == strTarget)
+        if (HasUniqueName(strTarget))
         {
             szStep = "send to self";
             PostMessage(pEvt, bPriority);
