@@ -12,10 +12,10 @@
 // Ownership: a thread owns its registered children and deletes them when it unloads them;
 // the framework loader owns the roots. A posted packet belongs to the receiving thread.
 //
-// Locking: m_threadGuard (recursive) guards the parent link, the initialize string, the
-// running-children count, the calls into the OS thread wrapper and the shut-down timing,
-// and is taken first by the child lookups; the children map and the storage maps have
-// their own locks, always taken after it. m_LockStrTok serialises the process's
+// Locking: m_threadGuard (recursive) guards the changes of the parent link (read without
+// it), the initialize string, the running-children count, the calls into the OS thread
+// wrapper and the shut-down timing, and is taken first by the child lookups; the children
+// map and the storage maps have their own locks, always taken after it. m_LockStrTok serialises the process's
 // evaluations of child conditions. The guard is never held while a thread waits for a
 // child's OS thread to end.
 //
@@ -329,7 +329,8 @@ protected:
 private:
     ZelkQuor::SyncEvent* m_ShutdownEvent;
     ZelkQuor::SyncMutex m_threadGuard;
-    ThreadBase* m_pParent;
+    // Written under m_threadGuard; read without it, as routing asks it for every packet.
+    std::atomic<ThreadBase*> m_pParent;
     zelkString m_strInitializeString;
     std::int32_t m_nRunningThreads;
     std::unique_ptr<ZelkQuor::SyncGate> m_InitializedGate;

@@ -42,6 +42,15 @@ public:
     zelkString GetUniqueName();
     // Whether the unique name is strName, compared without a copy of it.
     bool HasUniqueName(const zelkString& strName);
+    // The same for a text; null reads as empty.
+    bool HasUniqueName(LPCTSTR szName);
+
+    // Counts the changes that can change where a thread's name leads: a unique name set,
+    // and in a thread tree a child registered or removed, a parent link changed, a thread
+    // object deleted. What routing found by name holds while the count stays. Any thread.
+    static std::uint64_t NameRouteChanges() { return s_nNameRouteChanges.load(std::memory_order_acquire); }
+    // Called after such a change is made.
+    static void NoteNameRouteChange() { s_nNameRouteChanges.fetch_add(1, std::memory_order_acq_rel); }
 
     // Kind tests on the object's own class path (see the static forms).
     bool IsKindOf(LPCTSTR szClassName);
@@ -103,4 +112,5 @@ protected:
 
 private:
     static const std::uint32_t kNotTracked = 0xFFFFFFFFu;
+    static std::atomic<std::uint64_t> s_nNameRouteChanges;
 };

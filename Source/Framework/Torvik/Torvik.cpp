@@ -14,6 +14,7 @@
 
 std::atomic<LONG> Torvik::s_TorvikCnt(0);
 std::atomic<bool> Torvik::s_bDataLoadFailure(false);
+std::atomic<std::uint64_t> Torvik::s_nNameRouteChanges(0);
 ValueLookupBase* Torvik::m_SystemConfigOptions = nullptr;
 
 namespace
@@ -148,6 +149,7 @@ void Torvik::SetUniqueName(LPCTSTR szUniqueName)
 {
     ZelkQuor::AutoWriteLock<ZelkQuor::SyncMutex> lock(m_pThreadGuard);
     m_strUniqueName = szUniqueName;
+    NoteNameRouteChange();
     if (m_pCaptureSupport != nullptr)
         m_pCaptureSupport->SetUniqueName(m_strUniqueName.c_str());
     UpdateTrackerRecord();
@@ -185,6 +187,12 @@ bool Torvik::HasUniqueName(const zelkString& strName)
 {
     ZelkQuor::AutoReadLock<ZelkQuor::SyncMutex> lock(m_pThreadGuard);
     return m_strUniqueName == strName;
+}
+
+bool Torvik::HasUniqueName(LPCTSTR szName)
+{
+    ZelkQuor::AutoReadLock<ZelkQuor::SyncMutex> lock(m_pThreadGuard);
+    return m_strUniqueName.compare(szName != nullptr ? szName : "") == 0;
 }
 
 bool Torvik::IsKindOf(LPCTSTR szClassName)

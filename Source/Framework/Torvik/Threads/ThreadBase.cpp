@@ -319,6 +319,7 @@ void ThreadBase::RegisterChildThread(LPCTSTR szQueueName, ThreadBase* pObj)
     if (!m_ObjectListMonitor.getValue(strName, pExisting, false))
     {
         m_ObjectListMonitor.setValue(strName, pObj);
+        NoteNameRouteChange();
         return;
     }
     ReportNameNotUnique(this, strName);
@@ -327,7 +328,8 @@ void ThreadBase::RegisterChildThread(LPCTSTR szQueueName, ThreadBase* pObj)
 void ThreadBase::SetParent(ThreadBase* pParent)
 {
     ZelkQuor::AutoLock<ZelkQuor::SyncMutex> lock(&m_threadGuard);
-    m_pParent = pParent;
+    m_pParent.store(pParent, std::memory_order_release);
+    NoteNameRouteChange();
 }
 
 bool ThreadBase::IsThreadCreated()
@@ -545,8 +547,7 @@ ThreadBase* ThreadBase::GetRootThread()
 
 ThreadBase* ThreadBase::GetParent()
 {
-    ZelkQuor::AutoLock<ZelkQuor::SyncMutex> lock(&m_threadGuard);
-    return m_pParent;
+    return m_pParent.load(std::memory_order_acquire);
 }
 
 TimerSupport* ThreadBase::GetTimerSupport()

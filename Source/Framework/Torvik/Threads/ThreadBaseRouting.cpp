@@ -8,6 +8,8 @@
 #include "ThreadBase.h"
 
 #include <atomic>
+#include <cstdint>
+#include <cstring>
 
 #include "CallBackEventPacket.h"
 #include "EventPacket.h"
@@ -35,6 +37,50 @@ std::atomic<bool> g_bProxyRegistered{false};
 bool ProxiesMayBeRegistered()
 {
     return g_bProxyRegistered.load(std::memory_order_acquire);
+}
+
+// The last name this OS thread's routing resolved to the routing thread's parent or to the
+// routing thread itself, as answers to a source mostly are: the same source asks again and
+// again. The look for such a name asks the children of both threads first (two locked map
+// searches) and compares two names; a kept route holds while no unique name changed and no
+// tree changed shape (Torvik::NameRouteChanges). Only these two routes are kept: they lead
+// to the routing thread and its parent, which routing posts to as they stand anyway, while a
+// child is posted to under its parent's guard. Trivially destructible, so a thread's end
+// has nothing to run for it.
+struct KeptRoute
+{
+    static const std::size_t kNameRoom = 64;
+    const ThreadBase* pRouter;
+    ThreadBase* pTarget;
+    std::uint64_t nChanges;
+    char szName[kNameRoom];
+};
+thread_local KeptRoute t_keptRoute{};
+
+ThreadBase* KeptRouteFor(const ThreadBase* pRouter, const char* szTarget)
+{
+    const KeptRoute& kept = t_keptRoute;
+    if (kept.pRouter != pRouter || kept.nChanges != Torvik::NameRouteChanges() ||
+        std::strcmp(kept.szName, szTarget) != 0)
+        return nullptr;
+    return kept.pTarget;
+}
+
+// nChanges: the count read before the route was looked for, so that a change made meanwhile
+// leaves the route unused.
+void KeepRoute(const ThreadBase* pRouter, const char* szTarget, ThreadBase* pTarget, std::uint64_t nChanges)
+{
+    const std::size_t nLength = std::strlen(szTarget);
+    KeptRoute& kept = t_keptRoute;
+    if (nLength >= KeptRoute::kNameRoom)
+    {
+        kept.pRouter = nullptr;
+        return;
+    }
+    std::memcpy(kept.szName, szTarget, nLength + 1);
+    kept.pRouter = pRouter;
+    kept.pTarget = pTarget;
+    kept.nChanges = nChanges;
 }
 
 } // namespace
@@ -89,8 +135,9 @@ bool ThreadBase::LocateTargeAndPostThreadMessage(LPCTSTR szTargetThread, EventPa
     const char* szStep = "Start";
     try
     {
-        const zelkString strTarget = ThreadBaseRoutingText(szTargetThread);
-        if (!strTarget.empty() && ProxiesMayBeRegistered())
+        const char* szTarget = szTargetThread != nullptr ? szTargetThread : "";
+        const bool bNamed = *szTarget != '\0';
+        if (bNamed && ProxiesMayBeRegistered())
         {
             szStep = "Check Proxy";
             ThreadBase* pRoot = GetRootThread();
@@ -98,7 +145,7 @@ bool ThreadBase::LocateTargeAndPostThreadMessage(LPCTSTR szTargetThread, EventPa
             // A tree without proxies, which every packet routed by name asks, is answered
             // without copying the names the look-up compares.
             ThreadBase* pProxy =
-                pRoot->m_proxy_list.empty() ? nullptr : pRoot->GetProxyThreadPtr(strTarget, GetUniqueName());
+                pRoot->m_proxy_list.empty() ? nullptr : pRoot->GetProxyThreadPtr(szTarget, GetUniqueName());
             ThreadBase* pProxyParent = pProxy != nullptr ? pProxy->GetParent() : nullptr;
             if (pProxyParent != nullptr)
             {
@@ -108,33 +155,45 @@ bool ThreadBase::LocateTargeAndPostThreadMessage(LPCTSTR szTargetThread, EventPa
             }
         }
         szStep = "check target";
-        if (strTarget.empty() || ChildThreadExists(strTarget.c_str()))
+        if (bNamed)
+        {
+            if (ThreadBase* pKept = KeptRouteFor(this, szTarget))
+            {
+                szStep = pKept == this ? "send to self" : "send to parent";
+                pKept->PostMessage(pEvt, bPriority);
+                return true;
+            }
+        }
+        const std::uint64_t nChanges = NameRouteChanges();
+        if (!bNamed || ChildThreadExists(szTarget))
         {
             szStep = "send to child";
-            PostChildMessage(strTarget.c_str(), pEvt, bPriority);
+            PostChildMessage(szTarget, pEvt, bPriority);
             return true;
         }
         ThreadBase* pParent = GetParent();
-        if (pParent != nullptr && pParent->ChildThreadExists(strTarget.c_str()))
+        if (pParent != nullptr && pParent->ChildThreadExists(szTarget))
         {
             szStep = "send to child of parent";
-            pParent->PostChildMessage(strTarget.c_str(), pEvt, bPriority);
+            pParent->PostChildMessage(szTarget, pEvt, bPriority);
             return true;
         }
-        if (pParent != nullptr && pParent->HasUniqueName(strTarget))
+        if (pParent != nullptr && pParent->HasUniqueName(szTarget))
         {
             szStep = "send to parent";
+            KeepRoute(this, szTarget, pParent, nChanges);
             pParent->PostMessage(pEvt, bPriority);
             return true;
         }
-        if (HasUniqueName(strTarget))
+        if (HasUniqueName(szTarget))
         {
             szStep = "send to self";
+            KeepRoute(this, szTarget, this, nChanges);
             PostMessage(pEvt, bPriority);
             return true;
         }
         szStep = "delete packet...";
-        THREAD_CAPTURE(this, CAPTURE_LEVEL_WARNING, "Cannot resolve Thread ID: %s", strTarget.c_str());
+        THREAD_CAPTURE(this, CAPTURE_LEVEL_WARNING, "Cannot resolve Thread ID: %s", szTarget);
         delete pEvt;
     }
     catch (...)
@@ -149,13 +208,13 @@ void ThreadBase::PostProxyMessage(LPCTSTR szSourceName, EventPacket* pEvt)
 {
     try
     {
-        const zelkString strSource = ThreadBaseRoutingText(szSourceName);
+        const char* szSource = szSourceName != nullptr ? szSourceName : "";
         if (ProxiesMayBeRegistered())
         {
             ThreadBase* pRoot = GetRootThread();
             ZelkQuor::AutoLock<ZelkQuor::SyncMutex> rootLock(&pRoot->m_threadGuard);
             ThreadBase* pProxy =
-                pRoot->m_proxy_list.empty() ? nullptr : pRoot->GetProxyThreadPtr(strSource, GetUniqueName());
+                pRoot->m_proxy_list.empty() ? nullptr : pRoot->GetProxyThreadPtr(szSource, GetUniqueName());
             if (pProxy != nullptr)
             {
                 ThreadBase* pProxyParent = pProxy->GetParent();
@@ -164,7 +223,7 @@ void ThreadBase::PostProxyMessage(LPCTSTR szSourceName, EventPacket* pEvt)
                     delete pEvt;
                     return;
                 }
-                pEvt->SetSourceName(strSource.c_str());
+                pEvt->SetSourceName(szSource);
                 pProxyParent->PostMessage(pEvt, false);
                 return;
             }
@@ -176,8 +235,8 @@ void ThreadBase::PostProxyMessage(LPCTSTR szSourceName, EventPacket* pEvt)
             delete pEvt;
             return;
         }
-        if (!strSource.empty())
-            pParent->LocateTargeAndPostThreadMessage(strSource.c_str(), pEvt, false);
+        if (*szSource != '\0')
+            pParent->LocateTargeAndPostThreadMessage(szSource, pEvt, false);
         else
             pParent->PostMessage(pEvt, false);
     }

@@ -199,6 +199,8 @@ ThreadBase::~ThreadBase()
     }
     ShutdownMarks::Forget(this);
     ShutdownReadiness::SetHold(this, nullptr, false);
+    // A route kept to this object must not lead to another made at its address later.
+    NoteNameRouteChange();
 }
 
 void ThreadBase::StartShutdown(std::int32_t time_to_wait, bool bWait)
@@ -278,7 +280,8 @@ void ThreadBase::ClearObjectList()
         // stuck while holding its own guard is left as it is.
         if (pChild->m_threadGuard.tryLock())
         {
-            pChild->m_pParent = nullptr;
+            pChild->m_pParent.store(nullptr, std::memory_order_release);
+            NoteNameRouteChange();
             pChild->m_threadGuard.unlock();
         }
         ShutdownMarks::SetKeeper(this);
@@ -293,6 +296,7 @@ void ThreadBase::ClearObjectList()
             {
                 ZelkQuor::AutoLock<ZelkQuor::SyncMutex> lock(&m_threadGuard);
                 m_ObjectListMonitor.remove(strChild);
+                NoteNameRouteChange();
             }
             if (WaitForChildToEnd(pChild))
             {

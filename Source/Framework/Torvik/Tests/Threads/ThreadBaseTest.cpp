@@ -269,6 +269,55 @@ TEST_F(ThreadBaseTest, ATargetNameIsResolvedAmongChildrenSiblingsParentAndSelfOn
     }
 }
 
+// A thread that answers the same source again and again finds it without looking it up
+// each time; a name that changed meanwhile is looked up again.
+TEST_F(ThreadBaseTest, ARouteFoundBeforeIsLookedForAgainOnceANameChanged)
+{
+    ThreadBase* pRoot = StartTreeAndWait();
+    ASSERT_NE(nullptr, pRoot);
+    RecordingThread* pTop = Find("Top");
+    RecordingThread* pPike = Find("Pike");
+    int nPacket = 0;
+    // Whether a packet routed from pFrom to szTarget reached pReceiver (null: was refused and
+    // deleted), routed by name or, with bAnswer, as an answer to a source.
+    const auto routes = [&](ThreadBase* pFrom, const char* szTarget, RecordingThread* pReceiver, bool bAnswer) {
+        const std::string strId = "ROUTE_" + std::to_string(++nPacket);
+        const LONG nPackets = EventPacket::s_ObjectCount;
+        testing::internal::CaptureStdout();
+        EventPacket* pPacket = NewPacket(strId.c_str(), "Pike");
+        const bool bResolved = bAnswer ? (pFrom->PostProxyMessage(szTarget, pPacket), pReceiver != nullptr)
+                                       : pFrom->LocateTargeAndPostThreadMessage(szTarget, pPacket, false);
+        const std::string strOut = testing::internal::GetCapturedStdout();
+        if (bResolved != (pReceiver != nullptr))
+            return false;
+        if (pReceiver != nullptr)
+            return WaitUntil([&] { return Handled(pReceiver, strId); }) && PacketsBackTo(nPackets);
+        return PacketsBackTo(nPackets) &&
+               HasLine(strOut, {"CAPTURE_LEVEL_WARNING", std::string("Cannot resolve Thread ID: ") + szTarget});
+    };
+
+    for (const bool bAnswer : {false, true})
+    {
+        SCOPED_TRACE(bAnswer ? "answered" : "routed");
+        // Found twice: the second time as found the first.
+        EXPECT_TRUE(routes(pPike, "Top", pTop, bAnswer));
+        EXPECT_TRUE(routes(pPike, "Top", pTop, bAnswer));
+        EXPECT_TRUE(routes(pTop, "Top", pTop, false));
+        EXPECT_TRUE(routes(pTop, "Top", pTop, false));
+
+        pTop->SetUniqueName("Summit");
+        EXPECT_TRUE(routes(pPike, "Top", nullptr, bAnswer));
+        EXPECT_TRUE(routes(pTop, "Top", nullptr, false));
+        EXPECT_TRUE(routes(pPike, "Summit", pTop, bAnswer));
+        EXPECT_TRUE(routes(pTop, "Summit", pTop, false));
+
+        pTop->SetUniqueName("Top");
+        EXPECT_TRUE(routes(pPike, "Summit", nullptr, bAnswer));
+        EXPECT_TRUE(routes(pTop, "Summit", nullptr, false));
+        EXPECT_TRUE(routes(pPike, "Top", pTop, bAnswer));
+    }
+}
+
 TEST_F(ThreadBaseTest, TheQueueLoopHandsOnOnlyOrdinaryPacketsAndEndsAtTheShutdownPacket)
 {
     ThreadBase* pRoot = StartTree();
