@@ -125,8 +125,15 @@ public:
     void wait(DWORD nTimeout);
     // The signalled state, without blocking; clears an automatic-reset event.
     bool tryWait();
+    // wait(nTimeout), then tryWait(), in one hold of the event's lock; bHasParent tells an
+    // event whose signals wake its parent instead, which is not waited for (false is
+    // returned at once).
+    bool waitThenTryWait(DWORD nTimeout, bool& bHasParent);
     void signal();
     void reset();
+    // The signalled state as last seen, without the lock: for a look that a locked step
+    // confirms. Never clears it.
+    bool signalledAsSeen() const { return m_bCurrentlySignaled.load(std::memory_order_relaxed); }
 
     // For the wait for several events: the event's position in the handle set (-1: none)
     // and the group event signalled in its place (null: none; not owned).
@@ -148,8 +155,13 @@ private:
     LinuxEvent* m_ParentEvent;
     pthread_mutex_t mutex;
     pthread_cond_t condition;
+    // Under the mutex: the waits and the state's take.
+    void WaitHeld(DWORD nTimeout);
+    bool TakeStateHeld();
+
     bool m_bManualReset;
-    bool m_bCurrentlySignaled;
+    // Changed under the mutex only; reset() looks at it without.
+    std::atomic<bool> m_bCurrentlySignaled;
     std::int32_t waiterCount;
     // Counts the signals that woke this event's own waiters; a waiter leaves when it moved.
     std::uint64_t m_signalGeneration;
@@ -251,6 +263,8 @@ public:
     bool tryWait();
     void signal();
     void reset();
+    // LinuxEvent::signalledAsSeen.
+    bool signalledAsSeen() const { return m_impl->signalledAsSeen(); }
 
     // The LinuxEvent as an opaque handle; owned by this object.
     SyncToolsLinux::LinuxSyncBase* getNativeObjectPtr();

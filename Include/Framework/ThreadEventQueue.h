@@ -146,6 +146,8 @@ private:
     // Under m_syncLock, with the queue empty: frees the blocks past the first ones that
     // hold MAX_SPARE_HOLDERS holders and makes the spares the holders of those kept.
     void TrimHolderBlocks();
+    // Its part for a queue that has more blocks than those.
+    void TrimHolderBlocksPastKept();
 
     zelkString m_QueueName;
     std::function<void()> m_fnIdleWork;
@@ -161,6 +163,7 @@ private:
     // past the first MAX_SPARE_HOLDERS holders are freed. Under m_syncLock.
     static const std::int32_t HOLDER_BLOCK = 256;
     static const std::int32_t MAX_SPARE_HOLDERS = 1024;
+    static constexpr size_t kKeptHolderBlocks = static_cast<size_t>(MAX_SPARE_HOLDERS / HOLDER_BLOCK);
     std::vector<std::unique_ptr<ThreadEventPtr[]>> m_HolderBlocks;
     ThreadEventPtr* m_SpareHolders = nullptr;
     // The holders of the queued packets the shut-down's readiness counts (ShutdownReadiness:
@@ -172,4 +175,6 @@ private:
     std::atomic<bool> m_bCountedOut{false};
     std::atomic<pthread_t> m_countedTaker{};
     std::atomic<bool> m_bCountsFromTheWarning{false};
+    // The data event is listed with this queue for ComingBackToWaitHandle (GetWaitLockPtr).
+    std::atomic<bool> m_bWaitHandleListed{false};
 };

@@ -206,8 +206,12 @@ timespec LinuxEvent::MakeDeadline(const timespec& tsNow, DWORD nTimeout)
     return tsDeadline;
 }
 
-void LinuxEvent::wait(DWORD nTimeout)
+// Under the mutex; leaves with it held, but unlocks it when a cancelled wait unwinds. The
+// deadline is read only when the event must be waited for.
+void LinuxEvent::WaitHeld(DWORD nTimeout)
 {
+    if (m_bCurrentlySignaled.load(std::memory_order_relaxed))
+        return;
     const bool bTimed = nTimeout != kSyncWaitForever;
     timespec tsDeadline = {0, 0};
     if (bTimed)
@@ -216,34 +220,58 @@ void LinuxEvent::wait(DWORD nTimeout)
         clock_gettime(CLOCK_MONOTONIC, &tsNow);
         tsDeadline = MakeDeadline(tsNow, nTimeout);
     }
-
-    pthread_mutex_lock(&mutex);
     WaiterPlace place(mutex, waiterCount);
-    if (!m_bCurrentlySignaled)
+    // One wait, ended by the next signal or the time-out: a wake-up that no signal caused is
+    // waited through again.
+    const std::uint64_t nGenerationAtEntry = m_signalGeneration;
+    while (m_signalGeneration == nGenerationAtEntry)
     {
-        // One wait, ended by the next signal or the time-out: a wake-up that no signal
-        // caused is waited through again.
-        const std::uint64_t nGenerationAtEntry = m_signalGeneration;
-        while (m_signalGeneration == nGenerationAtEntry)
-        {
-            if (!bTimed)
-                pthread_cond_wait(&condition, &mutex);
-            else if (pthread_cond_timedwait(&condition, &mutex, &tsDeadline) == ETIMEDOUT)
-                break;
-        }
+        if (!bTimed)
+            pthread_cond_wait(&condition, &mutex);
+        else if (pthread_cond_timedwait(&condition, &mutex, &tsDeadline) == ETIMEDOUT)
+            break;
     }
     place.Leave();
+}
+
+// Under the mutex: the state, cleared when the event resets itself.
+bool LinuxEvent::TakeStateHeld()
+{
+    const bool bSignaled = m_bCurrentlySignaled.load(std::memory_order_relaxed);
     if (!m_bManualReset)
-        m_bCurrentlySignaled = false;
+        m_bCurrentlySignaled.store(false, std::memory_order_relaxed);
+    return bSignaled;
+}
+
+void LinuxEvent::wait(DWORD nTimeout)
+{
+    pthread_mutex_lock(&mutex);
+    WaitHeld(nTimeout);
+    TakeStateHeld();
     pthread_mutex_unlock(&mutex);
+}
+
+bool LinuxEvent::waitThenTryWait(DWORD nTimeout, bool& bHasParent)
+{
+    pthread_mutex_lock(&mutex);
+    bHasParent = m_ParentEvent != nullptr;
+    if (bHasParent)
+    {
+        pthread_mutex_unlock(&mutex);
+        return false;
+    }
+    WaitHeld(nTimeout);
+    // As wait() and then tryWait() with nothing between: an event that resets itself has
+    // been cleared by the wait.
+    const bool bSignaled = TakeStateHeld() && m_bManualReset;
+    pthread_mutex_unlock(&mutex);
+    return bSignaled;
 }
 
 bool LinuxEvent::tryWait()
 {
     pthread_mutex_lock(&mutex);
-    const bool bSignaled = m_bCurrentlySignaled;
-    if (!m_bManualReset)
-        m_bCurrentlySignaled = false;
+    const bool bSignaled = TakeStateHeld();
     pthread_mutex_unlock(&mutex);
     return bSignaled;
 }
@@ -254,7 +282,7 @@ bool LinuxEvent::tryWait()
 void LinuxEvent::signal()
 {
     pthread_mutex_lock(&mutex);
-    m_bCurrentlySignaled = true;
+    m_bCurrentlySignaled.store(true, std::memory_order_relaxed);
     if (m_ParentEvent != nullptr)
     {
         m_ParentEvent->signal();
@@ -273,10 +301,15 @@ void LinuxEvent::signal()
     }
 }
 
+// An event seen not signalled has nothing to clear: a signal that comes meanwhile counts as
+// after the reset. A thread queue resets its event each time it is found empty, mostly when
+// the event is clear already.
 void LinuxEvent::reset()
 {
+    if (!m_bCurrentlySignaled.load(std::memory_order_relaxed))
+        return;
     pthread_mutex_lock(&mutex);
-    m_bCurrentlySignaled = false;
+    m_bCurrentlySignaled.store(false, std::memory_order_relaxed);
     pthread_mutex_unlock(&mutex);
 }
 
@@ -321,7 +354,7 @@ int LinuxEvent::GetWaitCount()
 bool LinuxEvent::IsCurrentlySignaled()
 {
     pthread_mutex_lock(&mutex);
-    const bool bSignaled = m_bCurrentlySignaled;
+    const bool bSignaled = m_bCurrentlySignaled.load(std::memory_order_relaxed);
     pthread_mutex_unlock(&mutex);
     return bSignaled;
 }

@@ -150,11 +150,16 @@ void ThreadEventQueue::CountEveryPacketFromTheWarning(bool bCount)
     m_bCountsFromTheWarning.store(bCount);
 }
 
-void ThreadEventQueue::TrimHolderBlocks()
+inline void ThreadEventQueue::TrimHolderBlocks()
 {
-    const size_t nKeep = static_cast<size_t>(MAX_SPARE_HOLDERS / HOLDER_BLOCK);
-    if (m_HolderBlocks.size() <= nKeep)
+    if (m_HolderBlocks.size() <= kKeptHolderBlocks)
         return;
+    TrimHolderBlocksPastKept();
+}
+
+__attribute__((noinline)) void ThreadEventQueue::TrimHolderBlocksPastKept()
+{
+    const size_t nKeep = kKeptHolderBlocks;
     m_HolderBlocks.resize(nKeep);
     m_SpareHolders = nullptr;
     for (std::unique_ptr<ThreadEventPtr[]>& pBlock : m_HolderBlocks)
@@ -231,6 +236,12 @@ __attribute__((noinline)) void ThreadEventQueue::LeftEmpty()
 EventPacket* ThreadEventQueue::dequeue(bool bWait)
 {
     EndCountedPacket();
+    // An empty queue whose event is clear has nothing to take and nothing to reset, seen
+    // without the lock: a packet queued meanwhile signals the event after its queueing, so
+    // the caller's wait that follows ends at once. An event left signalled is reset under
+    // the lock below.
+    if (!bWait && m_QueueSize.load(std::memory_order_acquire) == 0 && !m_DataEvent->signalledAsSeen())
+        return nullptr;
     EventPacket* pPacket = nullptr;
     try
     {
@@ -286,8 +297,12 @@ void* ThreadEventQueue::GetWaitLockPtr()
     try
     {
         void* hHandle = m_DataEvent->getNativeObjectPtr();
+        // The event is the queue's for its whole life: listed once, until the queue goes.
+        if (m_bWaitHandleListed.load(std::memory_order_acquire))
+            return hHandle;
         std::lock_guard<std::mutex> lock(g_waitHandlesLock);
         WaitHandles()[hHandle] = this;
+        m_bWaitHandleListed.store(true, std::memory_order_release);
         return hHandle;
     }
     catch (...)

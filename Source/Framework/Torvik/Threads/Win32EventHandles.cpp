@@ -83,12 +83,12 @@ DWORD FirstSignalled(int nHandleCount, HANDLE* pHandle)
 
 DWORD WaitForEvent(LinuxEvent* pEvent, DWORD nTimeout)
 {
-    LinuxEvent* pParent = pEvent->GetParentEvent();
+    bool bHasParent = false;
+    if (pEvent->waitThenTryWait(nTimeout, bHasParent))
+        return Win32EventHandles::WAIT_SIGNALLED;
+    LinuxEvent* pParent = bHasParent ? pEvent->GetParentEvent() : nullptr;
     if (pParent == nullptr)
-    {
-        pEvent->wait(nTimeout);
-        return pEvent->tryWait() ? Win32EventHandles::WAIT_SIGNALLED : Win32EventHandles::WAIT_NOTHING_SIGNALLED;
-    }
+        return Win32EventHandles::WAIT_NOTHING_SIGNALLED;
 
     // Its signals wake the parent, not the event's own waiters.
     const WaitDeadline deadline(nTimeout);

@@ -98,11 +98,18 @@ TEST_F(ThreadEventQueueTest, DataEventFollowsOnlyTheChangesBetweenEmptyAndNonEmp
     EXPECT_FALSE(DataEvent()->IsCurrentlySignaled()) << "the last dequeue resets";
 }
 
-TEST_F(ThreadEventQueueTest, DequeueWithoutWaitingReturnsNullAtOnceOnAnEmptyQueue)
+TEST_F(ThreadEventQueueTest, DequeueWithoutWaitingReturnsNullAtOnceOnAnEmptyQueueAndClearsASignalLeftOnIt)
 {
     const Clock::time_point start = Clock::now();
     EXPECT_EQ(nullptr, m_queue.dequeue(false));
     EXPECT_LT(MillisecondsSince(start), 1000.0);
+    EXPECT_FALSE(DataEvent()->IsCurrentlySignaled());
+
+    // A signal whose packet is gone: a caller that looks and then waits on the event would
+    // otherwise wake at once, again and again.
+    DataEvent()->signal();
+    EXPECT_EQ(nullptr, m_queue.dequeue(false));
+    EXPECT_FALSE(DataEvent()->IsCurrentlySignaled());
 }
 
 TEST_F(ThreadEventQueueTest, WaitingDequeueWakesForAPacketPostedByAnotherThread)

@@ -176,6 +176,13 @@ TEST(Win32EventHandlesTest, SingleWaitOnAnUnsignalledManualEventRunsTheWholeTime
     const Clock::time_point nullStart = Clock::now();
     EXPECT_EQ(kSignalled, Win32EventHandles::WaitForSingleObject(nullptr, kNoLimit));
     EXPECT_LT(MillisecondsSince(nullStart), 1000.0);
+
+    // Signalled already: at once, and it stays signalled.
+    Win32EventHandles::SetEvent(event.h);
+    const Clock::time_point setStart = Clock::now();
+    EXPECT_EQ(kSignalled, Win32EventHandles::WaitForSingleObject(event.h, 60000));
+    EXPECT_LT(MillisecondsSince(setStart), 1000.0);
+    EXPECT_TRUE(Win32EventHandles::TryWaitEvent(event.h));
 }
 
 // Each kind blocks a waiter until another thread releases it, and then reports it.
