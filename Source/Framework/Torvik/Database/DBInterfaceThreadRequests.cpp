@@ -3,6 +3,7 @@
 // and the output parameters.
 #include <chrono>
 #include <memory>
+#include <string_view>
 #include <typeinfo>
 
 #include "DBInterfaceListType.h"
@@ -33,6 +34,13 @@ namespace
 const char kFailureFrame[] = "<DBRequestResponse><DBResponse>Query Failed</DBResponse><DBError/><RetryRequest/>"
                              "</DBRequestResponse>";
 const char kNotInitialized[] = "DBManager Not Initialized";
+
+// A packet's id against a known id, whose length is known where it is compiled: ids that
+// differ in length, as most do, differ at once.
+constexpr bool IsId(std::string_view svId, std::string_view svKnown)
+{
+    return svId == svKnown;
+}
 
 bool IsLoaded(XMLDataWrapper* pDoc)
 {
@@ -139,13 +147,13 @@ void DBInterfaceThread::ThreadQueueImpl()
         m_requestLook.Taken();
         // Read before the answer changes it, while the packet is held.
         const zelkString& strId = pEvent->GetPacketIDRef();
-        if (strId == EventPacket::SHUTDOWN_PACKET_ID)
+        if (IsId(strId, EventPacket::SHUTDOWN_PACKET_ID))
         {
             m_bShutdownInProgress = true;
             delete pEvent;
             break;
         }
-        if (strId == REFRESH_CONTAINERS_EVENT)
+        if (IsId(strId, REFRESH_CONTAINERS_EVENT))
             RefreshContainers();
         else if (Serve(pEvent, strId, true))
             continue;
@@ -171,12 +179,12 @@ bool DBInterfaceThread::Serve(EventPacket* evt, const zelkString& strId, bool bM
     THREAD_CAPTURE(this, CAPTURE_LEVEL_NORMAL, "DBInterfaceThread Received Event: %s, %s", strId.c_str(),
                    strSource.c_str());
     EventPacket* pAnswer = nullptr;
-    if (strId == DataRequestPacket::DATA_REQUEST_PACKET)
+    if (IsId(strId, DataRequestPacket::DATA_REQUEST_PACKET))
     {
         if (DataRequestPacket* pRequest = dynamic_cast<DataRequestPacket*>(evt))
             pAnswer = AnswerDBRequest(pRequest, bMayAnswerInPlace);
     }
-    else if (strId == XMLRequestPacket::XML_REQUEST_PACKET)
+    else if (IsId(strId, XMLRequestPacket::XML_REQUEST_PACKET))
     {
         if (XMLRequestPacket* pRequest = dynamic_cast<XMLRequestPacket*>(evt))
             pAnswer = ProcessDBRequest(pRequest);
@@ -192,20 +200,20 @@ bool DBInterfaceThread::Serve(EventPacket* evt, const zelkString& strId, bool bM
 EventPacket* DBInterfaceThread::AnswerControlPacket(EventPacket* pEvt)
 {
     ThesselFactory* pFactory = ThesselFactory::GetThesselFactory();
-    const zelkString strId = pEvt->GetPacketID();
+    const zelkString& strId = pEvt->GetPacketIDRef();
     const zelkString strName = GetUniqueName();
-    if (strId == EventPacket::THREAD_NOTIFY_PACKET_ID)
+    if (IsId(strId, EventPacket::THREAD_NOTIFY_PACKET_ID))
         return pFactory->GetNewSimpleEventPacket(EventPacket::THREAD_NOTIFY_PACKET_ID, strName.c_str(), strName.c_str());
-    if (strId == EventPacket::INTERFACE_READY_PACKET_ID)
+    if (IsId(strId, EventPacket::INTERFACE_READY_PACKET_ID))
         return pFactory->GetNewSimpleEventPacket(EventPacket::INTERFACE_READY_PACKET_ID, strName.c_str());
-    if (strId == DB_INTERFACE_CLOSE_CONNECTIONS)
+    if (IsId(strId, DB_INTERFACE_CLOSE_CONNECTIONS))
     {
         if (!m_bDBConnectionsActive)
             return nullptr;
         ReleaseDBConnections();
         return pFactory->GetNewEventPacket(DB_INTERFACE_CONNECTIONS_CLOSED, strName.c_str());
     }
-    if (strId == DB_INTERFACE_OPEN_CONNECTIONS)
+    if (IsId(strId, DB_INTERFACE_OPEN_CONNECTIONS))
     {
         if (m_bDBConnectionsActive || ReOpenDBConnections())
             return pFactory->GetNewEventPacket(DB_INTERFACE_CONNECTIONS_OPENED, strName.c_str());
