@@ -42,6 +42,16 @@ constexpr bool IsId(std::string_view svId, std::string_view svKnown)
     return svId == svKnown;
 }
 
+// The packet as a T when it is one; a packet of exactly that class, as a request mostly
+// is, is told by its type alone, without a search of its class tree.
+template <class T>
+T* PacketAs(EventPacket* pEvt)
+{
+    if (pEvt != nullptr && typeid(*pEvt) == typeid(T))
+        return static_cast<T*>(pEvt);
+    return dynamic_cast<T*>(pEvt);
+}
+
 bool IsLoaded(XMLDataWrapper* pDoc)
 {
     return pDoc != nullptr && pDoc->Loaded();
@@ -181,12 +191,12 @@ bool DBInterfaceThread::Serve(EventPacket* evt, const zelkString& strId, bool bM
     EventPacket* pAnswer = nullptr;
     if (IsId(strId, DataRequestPacket::DATA_REQUEST_PACKET))
     {
-        if (DataRequestPacket* pRequest = dynamic_cast<DataRequestPacket*>(evt))
+        if (DataRequestPacket* pRequest = PacketAs<DataRequestPacket>(evt))
             pAnswer = AnswerDBRequest(pRequest, bMayAnswerInPlace);
     }
     else if (IsId(strId, XMLRequestPacket::XML_REQUEST_PACKET))
     {
-        if (XMLRequestPacket* pRequest = dynamic_cast<XMLRequestPacket*>(evt))
+        if (XMLRequestPacket* pRequest = PacketAs<XMLRequestPacket>(evt))
             pAnswer = ProcessDBRequest(pRequest);
     }
     else
