@@ -40,13 +40,20 @@ public:
     }
 
     // A packet was taken from the queue at tTaken.
-    void Taken(Clock::time_point tTaken = Clock::now())
+    void Taken(Clock::time_point tTaken)
     {
         if (!m_bLooking && m_bServed && tTaken - m_tServed <= 2 * m_tLook)
         {
             m_bLooking = true;
             m_nEmptyLooks = 0;
         }
+    }
+    // A packet was taken from the queue now; the clock is read only while the thread does
+    // not look, the one case where the time counts.
+    void Taken()
+    {
+        if (!m_bLooking && m_bServed)
+            Taken(Clock::now());
     }
 
     // Whether the next LookForTheNext looks.
