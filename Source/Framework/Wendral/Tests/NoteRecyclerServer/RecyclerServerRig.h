@@ -9,6 +9,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -132,9 +133,11 @@ public:
     ~RecyclerServerChild()
     {
         if (m_pid > 0)
+            m_vEarlier.push_back(m_pid);
+        for (const pid_t pid : m_vEarlier)
         {
-            ::kill(m_pid, SIGKILL);
-            ::waitpid(m_pid, nullptr, 0);
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
         }
         // The server's logs of a failed test stay for a look.
         if (::testing::Test::HasFailure())
@@ -180,9 +183,16 @@ public:
         environment.push_back(szScale);
         environment.push_back(nullptr);
         char* const arguments[] = {const_cast<char*>(CARVELL_PROGRAM), nullptr};
+        // A server launched again while the one before still runs: both end with the rig.
+        if (m_pid > 0 && ::waitpid(m_pid, nullptr, WNOHANG) == 0)
+            m_vEarlier.push_back(m_pid);
+        const pid_t parent = ::getpid();
         m_pid = ::fork();
         if (m_pid == 0)
         {
+            // The server ends with the test program, also when that is killed or times out.
+            if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != parent)
+                ::_exit(126);
             const int fdOut = ::open(strOutput.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
             if (fdOut < 0 || ::dup2(fdOut, STDOUT_FILENO) < 0 || ::dup2(fdOut, STDERR_FILENO) < 0 || ::chdir(strBin.c_str()) != 0)
                 ::_exit(127);
@@ -236,6 +246,8 @@ public:
 private:
     std::string m_strRoot;
     pid_t m_pid = -1;
+    // Servers launched before the last that had not ended then.
+    std::vector<pid_t> m_vEarlier;
 };
 
 
