@@ -16,8 +16,8 @@ namespace
 // Room for one more element. The room doubles when full, so n adds move each element a
 // constant number of times on average; reserving exactly one more moved every element on
 // every add.
-template <class T>
-void ReserveOneMore(std::vector<T>& vItems)
+template <class Items>
+void ReserveOneMore(Items& vItems)
 {
     if (vItems.size() == vItems.capacity())
         vItems.reserve(vItems.capacity() < 4 ? 4 : vItems.capacity() * 2);
@@ -171,6 +171,78 @@ void ParameterList::ParameterDataType::FreeBuffers() noexcept
     tcValue = nullptr;
     delete[] chBuffer;
     chBuffer = nullptr;
+}
+
+// ---- EntryArray ----
+
+ParameterList::EntryArray::~EntryArray()
+{
+    Reset();
+}
+
+void ParameterList::EntryArray::reserve(size_t nCapacity)
+{
+    if (nCapacity <= m_nCapacity)
+        return;
+    ParameterDataType* pBlock = static_cast<ParameterDataType*>(::operator new(nCapacity * sizeof(ParameterDataType)));
+    for (size_t i = 0; i < m_nSize; ++i)
+    {
+        ::new (static_cast<void*>(pBlock + i)) ParameterDataType(std::move(m_pEntries[i]));
+        m_pEntries[i].~ParameterDataType();
+    }
+    if (!InRoom())
+        ::operator delete(m_pEntries);
+    m_pEntries = pBlock;
+    m_nCapacity = nCapacity;
+}
+
+void ParameterList::EntryArray::pop_back() noexcept
+{
+    --m_nSize;
+    m_pEntries[m_nSize].~ParameterDataType();
+}
+
+void ParameterList::EntryArray::clear() noexcept
+{
+    while (m_nSize > 0)
+        pop_back();
+}
+
+void ParameterList::EntryArray::Reset() noexcept
+{
+    clear();
+    if (!InRoom())
+        ::operator delete(m_pEntries);
+    m_pEntries = Room();
+    m_nCapacity = kRoomEntries;
+}
+
+void ParameterList::EntryArray::TakeFrom(EntryArray& other) noexcept
+{
+    if (!other.InRoom())
+    {
+        m_pEntries = other.m_pEntries;
+        m_nSize = other.m_nSize;
+        m_nCapacity = other.m_nCapacity;
+        other.m_pEntries = other.Room();
+        other.m_nSize = 0;
+        other.m_nCapacity = kRoomEntries;
+        return;
+    }
+    for (size_t i = 0; i < other.m_nSize; ++i)
+        ::new (static_cast<void*>(m_pEntries + i)) ParameterDataType(std::move(other.m_pEntries[i]));
+    m_nSize = other.m_nSize;
+    other.clear();
+}
+
+void ParameterList::EntryArray::swap(EntryArray& other) noexcept
+{
+    if (this == &other)
+        return;
+    EntryArray held;
+    held.TakeFrom(*this);
+    TakeFrom(other);
+    other.TakeFrom(held);
 }
 
 // ---- ParameterList ----
