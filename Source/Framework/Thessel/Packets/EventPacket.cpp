@@ -507,10 +507,15 @@ EventPacket::EventPacket(HANDLE heap) : EventPacket(heap, nullptr, nullptr)
 }
 
 EventPacket::EventPacket(HANDLE heap, const char* szPacketId, const char* szSourceName)
+    : EventPacket(heap, szPacketId, szSourceName, "EventPacket")
+{
+}
+
+EventPacket::EventPacket(HANDLE heap, const char* szPacketId, const char* szSourceName, const char* szClassType)
     : m_heap(heap),
       m_pRefPtr(nullptr),
       m_nInstanceId(kEventPacketNotTracked),
-      m_FrameworkClassType("EventPacket"),
+      m_FrameworkClassType(szClassType),
       m_csPacketID(PacketIdText(szPacketId)),
       m_csPacketSource(szSourceName),
       m_CustomProperties(*std::addressof(m_CustomProp_Container)),
