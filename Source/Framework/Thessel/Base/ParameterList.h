@@ -43,6 +43,8 @@ public:
     struct ParameterDataType
     {
         ParameterDataType();
+        // A new entry as above, named szName (null reads as empty).
+        explicit ParameterDataType(const char* szName);
         ParameterDataType(const ParameterDataType& src);
         ParameterDataType(ParameterDataType&& src) noexcept;
         ParameterDataType& operator=(const ParameterDataType& src);
@@ -193,7 +195,7 @@ protected:
     std::vector<XMLDataWrapper*> m_XMLList;
 
 private:
-    bool ReserveForEntry(const zelkString& strName, bool bDataList, zelkString& strListName);
+    bool ReserveForEntry(const char* szName, bool bDataList, zelkString& strListName);
     void StoreEntry(ParameterDataType&& entry, bool bDataList);
     // A new default entry at the end, named szName; the caller fills in the rest.
     ParameterDataType& EmplaceEntry(const char* szName, bool bDataList);
