@@ -66,11 +66,16 @@ private:
 class RequestList
 {
 public:
-    RequestList(ParameterList& rKept, bool& bKeptInUse)
-        : m_pInUse(bKeptInUse ? nullptr : &bKeptInUse), m_pList(bKeptInUse ? &m_own : &rKept)
+    RequestList(ParameterList& rKept, bool& bKeptInUse) : m_pInUse(bKeptInUse ? nullptr : &bKeptInUse)
     {
-        if (m_pInUse != nullptr)
-            *m_pInUse = true;
+        if (m_pInUse == nullptr)
+        {
+            m_pOwn = std::make_unique<ParameterList>();
+            m_pList = m_pOwn.get();
+            return;
+        }
+        m_pList = &rKept;
+        *m_pInUse = true;
     }
     ~RequestList()
     {
@@ -90,7 +95,8 @@ public:
 private:
     static constexpr unsigned int kKeptEntries = 8;
     bool* m_pInUse;
-    ParameterList m_own;
+    // Made only when the kept list is in use: most requests never need it.
+    std::unique_ptr<ParameterList> m_pOwn;
     ParameterList* m_pList;
 };
 
@@ -420,7 +426,7 @@ bool DBInterfaceThread::BindRequestValues(DataPacketManager* pManager, Parameter
     // copied: the list of values is built once the query ran.
     for (int nEntry = 0; nEntry < pManager->GetParameterCount(); ++nEntry)
     {
-        const zelkString sName = pManager->GetParameterName(nEntry);
+        const zelkString& sName = pManager->GetParameterName(nEntry);
         ParameterList::ParameterDataType* pValue = pList->ItemDataByName(sName.c_str());
         if (pValue == nullptr)
             continue;
