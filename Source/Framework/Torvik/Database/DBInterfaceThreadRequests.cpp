@@ -253,7 +253,7 @@ DataRequestPacket* DBInterfaceThread::AnswerDBRequest(DataRequestPacket* pData, 
         bool bRan = false;
         {
             const ValueScope<DataEventPacket*> input(m_pRequestData, pData);
-            bRan = ExecuteDBQuery(pData->GetRequestID(), strType, pData->GetRequestParametersPtr(), &extra, nullptr,
+            bRan = ExecuteDBQuery(pData->GetRequestIDRef(), strType, pData->GetRequestParametersPtr(), &extra, nullptr,
                                   pResult, outputs.get(), strSource.c_str());
         }
         if (!bRan)
