@@ -216,6 +216,8 @@ private:
     EventPacket(const EventPacket&) = delete;
     EventPacket& operator=(const EventPacket&) = delete;
 
+    // The memory tracker's record of a packet just made, and the count of live packets.
+    void StartTracking(const char* szPacketId, const char* szSourceName);
     void UpdateTracker();
     // Appends the name and value of every property the document holds to vProperties;
     // false, with strError saying which and why, for one that cannot be read.
