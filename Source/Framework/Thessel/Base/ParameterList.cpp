@@ -16,8 +16,8 @@ namespace
 // Room for one more element. The room doubles when full, so n adds move each element a
 // constant number of times on average; reserving exactly one more moved every element on
 // every add.
-template <class T>
-void ReserveOneMore(std::vector<T>& vItems)
+template <class Items>
+void ReserveOneMore(Items& vItems)
 {
     if (vItems.size() == vItems.capacity())
         vItems.reserve(vItems.capacity() < 4 ? 4 : vItems.capacity() * 2);
@@ -75,6 +75,13 @@ ParameterList::ParameterDataType::ParameterDataType()
     : dcType(dcUnknown), RequiresDelete(false), lValue(0), bValue(false), iValue(0), dValue(0.0),
       cValue(0), tcValue(nullptr), chBuffer(nullptr), pXMLData(nullptr), pEvt(nullptr), pTDC(nullptr),
       FixedLen(0), ListIndex(0)
+{
+}
+
+ParameterList::ParameterDataType::ParameterDataType(const char* szName)
+    : ElementName(szName), dcType(dcUnknown), RequiresDelete(false), lValue(0), bValue(false), iValue(0), dValue(0.0),
+      cValue(0), tcValue(nullptr), chBuffer(nullptr), pXMLData(nullptr), pEvt(nullptr), pTDC(nullptr), FixedLen(0),
+      ListIndex(0)
 {
 }
 
@@ -173,6 +180,79 @@ void ParameterList::ParameterDataType::FreeBuffers() noexcept
     chBuffer = nullptr;
 }
 
+// ---- EntryArray ----
+
+ParameterList::EntryArray::~EntryArray()
+{
+    Reset();
+}
+
+void ParameterList::EntryArray::reserve(size_t nCapacity)
+{
+    if (nCapacity <= m_nCapacity)
+        return;
+    ParameterDataType* pBlock = static_cast<ParameterDataType*>(::operator new(nCapacity * sizeof(ParameterDataType)));
+    for (size_t i = 0; i < m_nSize; ++i)
+    {
+        ::new (static_cast<void*>(pBlock + i)) ParameterDataType(std::move(m_pEntries[i]));
+        m_pEntries[i].ParameterDataType::~ParameterDataType();
+    }
+    if (!InRoom())
+        ::operator delete(m_pEntries);
+    m_pEntries = pBlock;
+    m_nCapacity = nCapacity;
+}
+
+void ParameterList::EntryArray::pop_back() noexcept
+{
+    --m_nSize;
+    // Every entry is a ParameterDataType itself: no call through the table.
+    m_pEntries[m_nSize].ParameterDataType::~ParameterDataType();
+}
+
+void ParameterList::EntryArray::clear() noexcept
+{
+    while (m_nSize > 0)
+        pop_back();
+}
+
+void ParameterList::EntryArray::Reset() noexcept
+{
+    clear();
+    if (!InRoom())
+        ::operator delete(m_pEntries);
+    m_pEntries = Room();
+    m_nCapacity = kRoomEntries;
+}
+
+void ParameterList::EntryArray::TakeFrom(EntryArray& other) noexcept
+{
+    if (!other.InRoom())
+    {
+        m_pEntries = other.m_pEntries;
+        m_nSize = other.m_nSize;
+        m_nCapacity = other.m_nCapacity;
+        other.m_pEntries = other.Room();
+        other.m_nSize = 0;
+        other.m_nCapacity = kRoomEntries;
+        return;
+    }
+    for (size_t i = 0; i < other.m_nSize; ++i)
+        ::new (static_cast<void*>(m_pEntries + i)) ParameterDataType(std::move(other.m_pEntries[i]));
+    m_nSize = other.m_nSize;
+    other.clear();
+}
+
+void ParameterList::EntryArray::swap(EntryArray& other) noexcept
+{
+    if (this == &other)
+        return;
+    EntryArray held;
+    held.TakeFrom(*this);
+    TakeFrom(other);
+    other.TakeFrom(held);
+}
+
 // ---- ParameterList ----
 
 ParameterList::ParameterList()
@@ -207,13 +287,13 @@ ParameterList::~ParameterList()
 
 // Room for one more entry, and for its name in the data list's names where bDataList puts it
 // there: then strListName is the name's copy for that list and the answer is true.
-bool ParameterList::ReserveForEntry(const zelkString& strName, bool bDataList, zelkString& strListName)
+bool ParameterList::ReserveForEntry(const char* szName, bool bDataList, zelkString& strListName)
 {
     ReserveOneMore(m_DataList);
-    if (!bDataList || strName.empty())
+    if (!bDataList || szName == nullptr || *szName == 0)
         return false;
     ReserveOneMore(m_DataListNames);
-    strListName = strName;
+    strListName = szName;
     return true;
 }
 
@@ -221,7 +301,7 @@ bool ParameterList::ReserveForEntry(const zelkString& strName, bool bDataList, z
 void ParameterList::StoreEntry(ParameterDataType&& entry, bool bDataList)
 {
     zelkString strName;
-    const bool bNameInDataList = ReserveForEntry(entry.ElementName, bDataList, strName);
+    const bool bNameInDataList = ReserveForEntry(entry.ElementName.c_str(), bDataList, strName);
     entry.ListIndex = static_cast<int>(m_DataList.size());
     if (bNameInDataList)
         m_DataListNames.push_back(std::move(strName));
@@ -300,7 +380,7 @@ void ParameterList::Add(zelkString sValue, const char* szName, bool bDataList)
 void ParameterList::CopyInPlace(const ParameterDataType& source, bool bDataList)
 {
     zelkString strName;
-    const bool bNameInDataList = ReserveForEntry(source.ElementName, bDataList, strName);
+    const bool bNameInDataList = ReserveForEntry(source.ElementName.c_str(), bDataList, strName);
     m_DataList.emplace_back(source);
     ParameterDataType& entry = m_DataList.back();
     entry.ListIndex = static_cast<int>(m_DataList.size()) - 1;
@@ -324,12 +404,10 @@ void ParameterList::CopyInPlace(const ParameterDataType& source, bool bDataList)
 // made last, with its name, and left to the caller to fill.
 ParameterList::ParameterDataType& ParameterList::EmplaceEntry(const char* szName, bool bDataList)
 {
-    zelkString strName(szName);
     zelkString strListName;
-    const bool bNameInDataList = ReserveForEntry(strName, bDataList, strListName);
-    m_DataList.emplace_back();
-    ParameterDataType& entry = m_DataList.back();
-    entry.ElementName = std::move(strName);
+    const bool bNameInDataList = ReserveForEntry(szName, bDataList, strListName);
+    // Made with its name in its place: nothing is stored when the name cannot be copied.
+    ParameterDataType& entry = m_DataList.emplace_back(szName);
     entry.ListIndex = static_cast<int>(m_DataList.size()) - 1;
     if (bNameInDataList)
         m_DataListNames.push_back(std::move(strListName));
@@ -542,9 +620,11 @@ ParameterList::ParameterDataType* ParameterList::operator[](unsigned int nIndex)
 ParameterList::ParameterDataType* ParameterList::ItemDataByName(const char* szName)
 {
     const char* szWanted = szName != nullptr ? szName : "";
+    // The length once, then only names of that length compared.
+    const size_t nWanted = std::strlen(szWanted);
     for (ParameterDataType& entry : m_DataList)
     {
-        if (entry.ElementName == szWanted)
+        if (entry.ElementName.size() == nWanted && std::memcmp(entry.ElementName.data(), szWanted, nWanted) == 0)
             return &entry;
     }
     return nullptr;
@@ -594,6 +674,9 @@ void ParameterList::ResetFixedLengthChar(const char* szName, const char* chVal)
 
 void ParameterList::Clear()
 {
+    // Most lists end empty: a request's lists that took nothing, a packet without properties.
+    if (m_DataList.empty() && m_DataListNames.empty() && m_XMLList.empty())
+        return;
     for (ParameterDataType& entry : m_DataList)
     {
         if (entry.dcType == dcUnknown)

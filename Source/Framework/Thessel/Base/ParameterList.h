@@ -7,6 +7,9 @@
 // guard it with their own lock.
 #pragma once
 
+#include <cstddef>
+#include <new>
+#include <utility>
 #include <vector>
 
 #include "WinTypes.h"
@@ -40,6 +43,8 @@ public:
     struct ParameterDataType
     {
         ParameterDataType();
+        // A new entry as above, named szName (null reads as empty).
+        explicit ParameterDataType(const char* szName);
         ParameterDataType(const ParameterDataType& src);
         ParameterDataType(ParameterDataType&& src) noexcept;
         ParameterDataType& operator=(const ParameterDataType& src);
@@ -135,15 +140,75 @@ public:
     bool GetXMLDataList(std::vector<XMLDataWrapper*>& xmlList);
 
 protected:
-    std::vector<ParameterDataType> m_DataList;
+    // The entries in one growable array whose first room lies in the list itself: a list of
+    // one entry needs no block of its own, which matters where a list is filled on one thread
+    // and let go of on another (a packet's properties, a request's values).
+    class EntryArray
+    {
+    public:
+        EntryArray() noexcept : m_pEntries(Room()), m_nSize(0), m_nCapacity(kRoomEntries) {}
+        ~EntryArray();
+        EntryArray(const EntryArray&) = delete;
+        EntryArray& operator=(const EntryArray&) = delete;
+
+        size_t size() const { return m_nSize; }
+        size_t capacity() const { return m_nCapacity; }
+        bool empty() const { return m_nSize == 0; }
+        ParameterDataType* begin() { return m_pEntries; }
+        ParameterDataType* end() { return m_pEntries + m_nSize; }
+        const ParameterDataType* begin() const { return m_pEntries; }
+        const ParameterDataType* end() const { return m_pEntries + m_nSize; }
+        ParameterDataType& operator[](size_t nIndex) { return m_pEntries[nIndex]; }
+        ParameterDataType& front() { return m_pEntries[0]; }
+        ParameterDataType& back() { return m_pEntries[m_nSize - 1]; }
+
+        // Room for nCapacity entries; the entries move (never copied) when the room changes.
+        void reserve(size_t nCapacity);
+        // A new entry at the end, made from the arguments; the list is unchanged when making
+        // it throws.
+        template <class... Args>
+        ParameterDataType& emplace_back(Args&&... args);
+        void push_back(ParameterDataType&& entry) { emplace_back(std::move(entry)); }
+        void pop_back() noexcept;
+        void clear() noexcept;
+        void swap(EntryArray& other) noexcept;
+
+    private:
+        static constexpr size_t kRoomEntries = 1;
+
+        ParameterDataType* Room() noexcept { return reinterpret_cast<ParameterDataType*>(m_room); }
+        bool InRoom() const noexcept { return m_pEntries == reinterpret_cast<const ParameterDataType*>(m_room); }
+        // Moves every entry of other into this empty array, in the list's room when they fit;
+        // other is left empty, in its room.
+        void TakeFrom(EntryArray& other) noexcept;
+        // Destroys the entries and gives a block back; the array is empty, in its room.
+        void Reset() noexcept;
+
+        ParameterDataType* m_pEntries;
+        size_t m_nSize;
+        size_t m_nCapacity;
+        alignas(ParameterDataType) unsigned char m_room[kRoomEntries * sizeof(ParameterDataType)];
+    };
+
+    EntryArray m_DataList;
     std::vector<zelkString> m_DataListNames;
     std::vector<XMLDataWrapper*> m_XMLList;
 
 private:
-    bool ReserveForEntry(const zelkString& strName, bool bDataList, zelkString& strListName);
+    bool ReserveForEntry(const char* szName, bool bDataList, zelkString& strListName);
     void StoreEntry(ParameterDataType&& entry, bool bDataList);
     // A new default entry at the end, named szName; the caller fills in the rest.
     ParameterDataType& EmplaceEntry(const char* szName, bool bDataList);
     // A copy of source (owning nothing, and not in this list) at the end.
     void CopyInPlace(const ParameterDataType& source, bool bDataList);
 };
+
+template <class... Args>
+ParameterList::ParameterDataType& ParameterList::EntryArray::emplace_back(Args&&... args)
+{
+    if (m_nSize == m_nCapacity)
+        reserve(m_nCapacity < 4 ? 4 : m_nCapacity * 2);
+    ParameterDataType* pEntry = ::new (static_cast<void*>(m_pEntries + m_nSize)) ParameterDataType(std::forward<Args>(args)...);
+    ++m_nSize;
+    return *pEntry;
+}

@@ -44,9 +44,14 @@ DataEventPacket::DataEventPacket(HANDLE heap, const char* szPacketId, const char
 
 DataEventPacket::DataEventPacket(HANDLE heap, const char* szPacketId, const char* szSourceName,
                                  TypedDataContainer* pContainer)
-    : EventPacket(heap, szPacketId, szSourceName), m_ContainedData(CopyOf(pContainer))
+    : DataEventPacket(heap, szPacketId, szSourceName, pContainer, "DataEventPacket")
 {
-    m_FrameworkClassType = "DataEventPacket";
+}
+
+DataEventPacket::DataEventPacket(HANDLE heap, const char* szPacketId, const char* szSourceName,
+                                 TypedDataContainer* pContainer, const char* szClassType)
+    : EventPacket(heap, szPacketId, szSourceName, szClassType), m_ContainedData(CopyOf(pContainer))
+{
 }
 
 DataEventPacket::~DataEventPacket()

@@ -76,6 +76,10 @@ public:
     bool SetContainedDocument(XMLDataWrapper* pData);
 
 protected:
+    // For a subclass's constructor: the class type szClassType (a constant text) from the start.
+    DataEventPacket(HANDLE heap, const char* szPacketId, const char* szSourceName, TypedDataContainer* pContainer,
+                    const char* szClassType);
+
     TypedDataContainer* m_ContainedData;
 
 private:

@@ -5,9 +5,8 @@
 #include "ThreadCancel.h"
 #include "XMLDataWrapper.h"
 
-DataRequestPacket::DataRequestPacket(HANDLE heap) : DataEventPacket(heap)
+DataRequestPacket::DataRequestPacket(HANDLE heap) : DataRequestPacket(heap, nullptr, nullptr, nullptr, nullptr)
 {
-    m_FrameworkClassType = "DataRequestPacket";
 }
 
 DataRequestPacket::DataRequestPacket(HANDLE heap, const char* szPacketId, const char* szSourceName)
@@ -23,9 +22,8 @@ DataRequestPacket::DataRequestPacket(HANDLE heap, const char* szPacketId, const 
 
 DataRequestPacket::DataRequestPacket(HANDLE heap, const char* szPacketId, const char* szSourceName,
                                      TypedDataContainer* pContainer, const char* szRequestType)
-    : DataEventPacket(heap, szPacketId, szSourceName, pContainer), m_sRequestType(szRequestType)
+    : DataEventPacket(heap, szPacketId, szSourceName, pContainer, "DataRequestPacket"), m_sRequestType(szRequestType)
 {
-    m_FrameworkClassType = "DataRequestPacket";
 }
 
 DataRequestPacket::~DataRequestPacket()

@@ -53,6 +53,8 @@ public:
     const zelkString& GetRequestTypeRef() const { return m_sRequestType; }
     virtual void SetRequestType(const char* szRequestType);
     virtual zelkString GetRequestID();
+    // The request id itself, as GetRequestTypeRef gives the type.
+    const zelkString& GetRequestIDRef() const { return m_sRequestID; }
     virtual void SetRequestID(const char* szRequestID);
     // The packet's own list, filled or read in place; valid while the packet lives.
     virtual ParameterList* GetRequestParametersPtr();

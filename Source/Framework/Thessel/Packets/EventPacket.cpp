@@ -39,7 +39,7 @@ const uint32_t kEventPacketNotTracked = UINT32_MAX;
 // "..._RESPONSE_...") then fit without a new block.
 constexpr size_t kPacketIdRoom = 31;
 
-zelkString PacketIdText(const char* szPacketId)
+inline zelkString PacketIdText(const char* szPacketId)
 {
     zelkString strId;
     const size_t nLength = szPacketId != nullptr ? std::strlen(szPacketId) : 0;
@@ -506,6 +506,20 @@ EventPacket::EventPacket(HANDLE heap) : EventPacket(heap, nullptr, nullptr)
 {
 }
 
+inline void EventPacket::StartTracking(const char* szPacketId, const char* szSourceName)
+{
+    MemoryTracker* pTracker = MemoryTracker::GetMemoryTracker();
+    if (pTracker != nullptr)
+    {
+        m_nInstanceId = pTracker->OnNewEventPacketObject();
+        if (szPacketId != nullptr || szSourceName != nullptr)
+            UpdateTracker();
+    }
+    ++s_ObjectCount;
+}
+
+// The base's own class type is a constant the compiler builds in place: the class type of
+// the constructor below is a subclass's text, measured when the packet is made.
 EventPacket::EventPacket(HANDLE heap, const char* szPacketId, const char* szSourceName)
     : m_heap(heap),
       m_pRefPtr(nullptr),
@@ -516,14 +530,20 @@ EventPacket::EventPacket(HANDLE heap, const char* szPacketId, const char* szSour
       m_CustomProperties(*std::addressof(m_CustomProp_Container)),
       m_nLastError(0)
 {
-    MemoryTracker* pTracker = MemoryTracker::GetMemoryTracker();
-    if (pTracker != nullptr)
-    {
-        m_nInstanceId = pTracker->OnNewEventPacketObject();
-        if (szPacketId != nullptr || szSourceName != nullptr)
-            UpdateTracker();
-    }
-    ++s_ObjectCount;
+    StartTracking(szPacketId, szSourceName);
+}
+
+EventPacket::EventPacket(HANDLE heap, const char* szPacketId, const char* szSourceName, const char* szClassType)
+    : m_heap(heap),
+      m_pRefPtr(nullptr),
+      m_nInstanceId(kEventPacketNotTracked),
+      m_FrameworkClassType(szClassType),
+      m_csPacketID(PacketIdText(szPacketId)),
+      m_csPacketSource(szSourceName),
+      m_CustomProperties(*std::addressof(m_CustomProp_Container)),
+      m_nLastError(0)
+{
+    StartTracking(szPacketId, szSourceName);
 }
 
 EventPacket::~EventPacket()

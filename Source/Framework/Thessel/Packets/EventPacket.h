@@ -155,6 +155,10 @@ public:
     virtual LONG GetLastErrorNum();
 
 protected:
+    // For a subclass's constructor: szClassType (a constant text) is the class type from the
+    // start, so that it is not set once for every class on the way to the most derived one.
+    EventPacket(HANDLE heap, const char* szPacketId, const char* szSourceName, const char* szClassType);
+
     // Inside a catch handler of a writer or reader: throws the caught exception again as
     // the BaseException those operations report ("... Dumping Event Packet..." or
     // "... Loading Event Packet...").
@@ -212,6 +216,8 @@ private:
     EventPacket(const EventPacket&) = delete;
     EventPacket& operator=(const EventPacket&) = delete;
 
+    // The memory tracker's record of a packet just made, and the count of live packets.
+    void StartTracking(const char* szPacketId, const char* szSourceName);
     void UpdateTracker();
     // Appends the name and value of every property the document holds to vProperties;
     // false, with strError saying which and why, for one that cannot be read.

@@ -84,11 +84,16 @@ private:
 class RequestList
 {
 public:
-    RequestList(ParameterList& rKept, bool& bKeptInUse)
-        : m_pInUse(bKeptInUse ? nullptr : &bKeptInUse), m_pList(bKeptInUse ? &m_own : &rKept)
+    RequestList(ParameterList& rKept, bool& bKeptInUse) : m_pInUse(bKeptInUse ? nullptr : &bKeptInUse)
     {
-        if (m_pInUse != nullptr)
-            *m_pInUse = true;
+        if (m_pInUse == nullptr)
+        {
+            m_pOwn = std::make_unique<ParameterList>();
+            m_pList = m_pOwn.get();
+            return;
+        }
+        m_pList = &rKept;
+        *m_pInUse = true;
     }
     ~RequestList()
     {
@@ -108,7 +113,8 @@ public:
 private:
     static constexpr unsigned int kKeptEntries = 8;
     bool* m_pInUse;
-    ParameterList m_own;
+    // Made only when the kept list is in use: most requests never need it.
+    std::unique_ptr<ParameterList> m_pOwn;
     ParameterList* m_pList;
 };
 
@@ -265,7 +271,7 @@ DataRequestPacket* DBInterfaceThread::AnswerDBRequest(DataRequestPacket* pData, 
         bool bRan = false;
         {
             const ValueScope<DataEventPacket*> input(m_pRequestData, pData);
-            bRan = ExecuteDBQuery(pData->GetRequestID(), strType, pData->GetRequestParametersPtr(), &extra, nullptr,
+            bRan = ExecuteDBQuery(pData->GetRequestIDRef(), strType, pData->GetRequestParametersPtr(), &extra, nullptr,
                                   pResult, outputs.get(), strSource.c_str());
         }
         if (!bRan)
@@ -438,7 +444,7 @@ bool DBInterfaceThread::BindRequestValues(DataPacketManager* pManager, Parameter
     // copied: the list of values is built once the query ran.
     for (int nEntry = 0; nEntry < pManager->GetParameterCount(); ++nEntry)
     {
-        const zelkString sName = pManager->GetParameterName(nEntry);
+        const zelkString& sName = pManager->GetParameterName(nEntry);
         ParameterList::ParameterDataType* pValue = pList->ItemDataByName(sName.c_str());
         if (pValue == nullptr)
             continue;

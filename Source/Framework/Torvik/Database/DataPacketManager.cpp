@@ -1021,10 +1021,13 @@ ParameterList::ParameterDataType* DataPacketManager::addNewParam(LPCTSTR szValue
 ParameterList::ParameterDataType* DataPacketManager::FindParameter(LPCTSTR szName, int& nBindIndex)
 {
     nBindIndex = -1;
-    const zelkString strName = TextOrEmpty(szName);
+    const char* szWanted = TextOrEmpty(szName);
+    const size_t nWanted = std::strlen(szWanted);
     for (int i = nListLen - 1; i >= 0; --i)
     {
-        if (m_parameterList[i] != nullptr && m_parameterList[i]->ElementName == strName)
+        const ParameterList::ParameterDataType* pEntry = m_parameterList[i];
+        if (pEntry != nullptr && pEntry->ElementName.size() == nWanted &&
+            std::memcmp(pEntry->ElementName.data(), szWanted, nWanted) == 0)
         {
             nBindIndex = m_ParameterIndexList[i];
             return m_parameterList[i];
@@ -1222,10 +1225,11 @@ int DataPacketManager::GetParameterCount() const
     return nListLen;
 }
 
-zelkString DataPacketManager::GetParameterName(int nEntry) const
+const zelkString& DataPacketManager::GetParameterName(int nEntry) const
 {
+    static const zelkString kNoName;
     if (nEntry < 0 || nEntry >= nListLen || m_parameterList[nEntry] == nullptr)
-        return zelkString();
+        return kNoName;
     return m_parameterList[nEntry]->ElementName;
 }
 

@@ -160,9 +160,10 @@ public:
     // Appends those copies to target, as GetQueryValues lists them, without that list.
     void AppendQueryValues(ParameterList& target);
     // The number of entries, and the name of entry nEntry (0 first) in definition order, as
-    // GetQueryValues lists them, without copying the entries; empty outside 0 to count - 1.
+    // GetQueryValues lists them, without copying the entries or the name; empty outside 0 to
+    // count - 1. The name is the manager's, valid until its parameters are defined again.
     int GetParameterCount() const;
-    zelkString GetParameterName(int nEntry) const;
+    const zelkString& GetParameterName(int nEntry) const;
     bool Valid();
     bool GetDataQuery();
     bool GetInputQuery();

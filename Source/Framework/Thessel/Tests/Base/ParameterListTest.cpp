@@ -633,6 +633,50 @@ TEST_F(ParameterListOwnership, CopyingAWholeListIsDeep)
     EXPECT_EQ(1, LivePackets());
 }
 
+// A list's first entry lies in the list itself and the later ones in a block: assigning and
+// growing move entries between the two, and every entry keeps its value, its own buffer and
+// its owned packet, which is deleted once.
+TEST_F(ParameterListOwnership, AssigningAndGrowingMoveEntriesWithTheirBuffersAndObjects)
+{
+    const auto fill = [](ParameterList& list, int nEntries, int nTag) {
+        for (int i = 0; i < nEntries; ++i)
+        {
+            const std::string strBytes = "b" + std::to_string(nTag + i);
+            list.Add(strBytes.c_str(), static_cast<int>(strBytes.size()), "Bytes");
+            list.Add(new CountedPacket(nTag + i), "Owned", true);
+        }
+    };
+    for (int nSource : {0, 1, 3})
+        for (int nTarget : {0, 1, 3})
+        {
+            SCOPED_TRACE(std::to_string(nSource) + " over " + std::to_string(nTarget));
+            {
+                ParameterList source;
+                source.Add(7, "First");
+                fill(source, nSource, 100);
+                ParameterList target;
+                fill(target, nTarget, 200);
+                target = source;
+                source.Clear();
+                ASSERT_EQ(static_cast<unsigned int>(1 + 2 * nSource), target.size());
+                EXPECT_EQ(7, target[0]->iValue);
+                for (int i = 0; i < nSource; ++i)
+                {
+                    const std::string strBytes = "b" + std::to_string(100 + i);
+                    const Entry* pBytes = target[static_cast<unsigned int>(1 + 2 * i)];
+                    ASSERT_EQ(static_cast<int>(strBytes.size()), pBytes->FixedLen);
+                    EXPECT_EQ(0, std::memcmp(strBytes.data(), pBytes->chBuffer, strBytes.size()));
+                    EXPECT_EQ(100 + i, static_cast<CountedPacket*>(target[static_cast<unsigned int>(2 + 2 * i)]->pEvt)->m_nTag);
+                }
+                EXPECT_EQ(nSource, LivePackets());
+                target.Add(8, "Last");
+                EXPECT_EQ(7, target[0]->iValue);
+                EXPECT_EQ(8, target[target.size() - 1]->iValue);
+            }
+            EXPECT_EQ(0, LivePackets());
+        }
+}
+
 TEST_F(ParameterListOwnership, WrappersAreDeletedOnlyWhenOwned)
 {
     CountedWrapper kept(true, 1);
