@@ -176,8 +176,9 @@ XMLDataWrapper::~XMLDataWrapper()
             WrapperLock lock(this, WrapperLock::Unshared());
             try
             {
-                MemoryTracker* pTracker = MemoryTracker::GetMemoryTracker();
-                if (m_nInstanceId != kNotTracked && pTracker != nullptr)
+                // An untracked wrapper has nothing to tell the tracker.
+                MemoryTracker* pTracker = m_nInstanceId != kNotTracked ? MemoryTracker::GetMemoryTracker() : nullptr;
+                if (pTracker != nullptr)
                     pTracker->OnDestroyXMLDataWrapperObject(m_nInstanceId);
             }
             catch (...)
@@ -347,12 +348,21 @@ void XMLDataWrapper::InitializeSupportObjects(bool bReadOnly, const char* Templa
 
         m_bFileLoaded = FALSE;
         m_SrcFile.clear();
-        InitializeNodeList();
-        InitializeSingleNode(nullptr, "");
+        // A wrapper being made holds no list, node or walk yet: only one taking a support
+        // again may have some to let go of.
+        const bool bAddressing = m_ptrNodeList != nullptr || m_ptrSingleNode != nullptr || m_TreeWalker != nullptr ||
+                                 m_bNodeListActive || m_bSingleNodeActive || m_bTreeWalkerActive ||
+                                 !m_ActiveListQuery.empty() || !m_ActiveSelectQuery.empty();
+        if (bAddressing)
+        {
+            InitializeNodeList();
+            InitializeSingleNode(nullptr, "");
+        }
         InitializeDocument();
         if (m_DocumentSupport != nullptr)
             m_DocumentSupport->UpdateTrackerData("INITIALIZED");
-        InitializeTreeWalker();
+        if (bAddressing)
+            InitializeTreeWalker();
     }
     catch (...)
     {
