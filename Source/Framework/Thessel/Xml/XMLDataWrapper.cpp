@@ -350,9 +350,7 @@ void XMLDataWrapper::InitializeSupportObjects(bool bReadOnly, const char* Templa
         m_SrcFile.clear();
         // A wrapper being made holds no list, node or walk yet: only one taking a support
         // again may have some to let go of.
-        const bool bAddressing = m_ptrNodeList != nullptr || m_ptrSingleNode != nullptr || m_TreeWalker != nullptr ||
-                                 m_bNodeListActive || m_bSingleNodeActive || m_bTreeWalkerActive ||
-                                 !m_ActiveListQuery.empty() || !m_ActiveSelectQuery.empty();
+        const bool bAddressing = HoldsAddressing();
         if (bAddressing)
         {
             InitializeNodeList();
@@ -383,10 +381,15 @@ void XMLDataWrapper::InitializeDocument()
         {
             // The nodes that the addressing state holds die with the document: let go of
             // them first (the tree walker belongs to the document and is released before it).
-            InitializeSingleNode(nullptr, "");
-            InitializeNodeList();
+            const bool bAddressing = HoldsAddressing();
+            if (bAddressing)
+            {
+                InitializeSingleNode(nullptr, "");
+                InitializeNodeList();
+            }
             ReleaseAllLists();
-            InitializeTreeWalker();
+            if (bAddressing)
+                InitializeTreeWalker();
         }
         if (m_DocumentSupport != nullptr)
             m_DocumentSupport->ClearDOMDocument(m_ActiveDocument);
@@ -396,6 +399,12 @@ void XMLDataWrapper::InitializeDocument()
         ThreadCancel::PassOn();
         m_sLastError = "Unknown Exception in Initialize Document";
     }
+}
+
+bool XMLDataWrapper::HoldsAddressing() const
+{
+    return m_ptrNodeList != nullptr || m_ptrSingleNode != nullptr || m_TreeWalker != nullptr || m_bNodeListActive ||
+           m_bSingleNodeActive || m_bTreeWalkerActive || !m_ActiveListQuery.empty() || !m_ActiveSelectQuery.empty();
 }
 
 void XMLDataWrapper::InitializeNodeList()

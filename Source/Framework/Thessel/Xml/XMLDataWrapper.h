@@ -596,6 +596,9 @@ protected:
     // True while a kept text is known to load (Written, or read whole by ReadPendingText):
     // the load's answers are known without building the document. Under m_syncLock.
     bool PendingTextLoads() const { return m_bTextPending && m_bPendingTextLoads; }
+    // True while an active list, an active node or a walk (or a query naming one) is held:
+    // only then is there any of them to let go of. Under m_syncLock.
+    bool HoldsAddressing() const;
 
     // The shared steps of the two forms of GetListItemNode and SetActiveNodeFromListItem, on
     // one list (the active one or a named one; null when the name holds none). The node
