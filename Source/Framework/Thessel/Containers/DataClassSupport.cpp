@@ -862,6 +862,20 @@ void DataClassSupport::DeleteEntries(TypedDataContainer::ContainerMap& map, Type
     DeleteEach(entries);
 }
 
+void DataClassSupport::DeleteEntriesOfDestroyed(TypedDataContainer::ContainerMap& map,
+                                                TypedDataContainer::ContainerVector& list)
+{
+    if (list.empty() && map.m_map.empty())
+        return;
+    std::set<TypedDataContainer*> entries(list.begin(), list.end());
+    for (const auto& mapping : map.m_map)
+        entries.insert(mapping.second);
+    map.m_map.clear();
+    list.clear();
+    entries.erase(nullptr);
+    DeleteEach(entries);
+}
+
 void DataClassSupport::DeleteEntries(TypedDataContainer::ContainerVector& list)
 {
     std::set<TypedDataContainer*> entries(list.begin(), list.end());
