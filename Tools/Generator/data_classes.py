@@ -959,7 +959,12 @@ def value_initialiser(member, value):
 
 def constructor(cls):
     c = cls.name
-    inits = [f"{cls.base}(bBuildFromScratch)", "m_bAutoFillTypeInfo(false)"]
+    # Named in place by the base where the base takes the name; a derived generated class
+    # names itself after its base has.
+    named_by_base = cls.base == "TypedDataContainer"
+    base_init = (f"{cls.base}(bBuildFromScratch, {cpp_literal(cls.element)})" if named_by_base
+                 else f"{cls.base}(bBuildFromScratch)")
+    inits = [base_init, "m_bAutoFillTypeInfo(false)"]
     for member in cls.members:
         if member.default is not None:
             inits.append(f"{member.field}({value_initialiser(member, member.default)})")
@@ -973,7 +978,10 @@ def constructor(cls):
             inits.append(f"{member.field}(nullptr)")
     lines = [f"{c}::{c}(bool bBuildFromScratch)"]
     lines += wrap_list("    : ", inits)
-    lines += ["{", f"    SetContainerName({cpp_literal(cls.element)});", "}"]
+    if named_by_base:
+        lines += ["{", "}"]
+    else:
+        lines += ["{", f"    SetContainerName({cpp_literal(cls.element)});", "}"]
     return lines
 
 
@@ -1002,7 +1010,11 @@ def destructor(cls):
     c = cls.name
     body = []
     for member in cls.members:
-        if member.kind in ("list", "keyed-text"):
+        # A class that marks its changes lets its lists go through their Clear, which moves
+        # the mark; any other has nothing to tell as it goes.
+        if member.kind == "list" and member.is_keyed and not cls.change_mark:
+            body.append(f"    DataClassSupport::DeleteEntriesOfDestroyed({member.map_field}, {member.field});")
+        elif member.kind in ("list", "keyed-text"):
             body.append(f"    Clear{member.xml_name}();")
         elif member.kind == "object":
             body.append(f"    delete {member.field};")

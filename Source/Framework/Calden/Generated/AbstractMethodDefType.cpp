@@ -15,9 +15,8 @@
 // AbstractMethodDefType
 
 AbstractMethodDefType::AbstractMethodDefType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false)
+    : TypedDataContainer(bBuildFromScratch, "AbstractMethod"), m_bAutoFillTypeInfo(false)
 {
-    SetContainerName("AbstractMethod");
 }
 
 AbstractMethodDefType::~AbstractMethodDefType()

@@ -16,15 +16,14 @@
 // ActionRespType
 
 ActionRespType::ActionRespType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false)
+    : TypedDataContainer(bBuildFromScratch, "ActionResp"), m_bAutoFillTypeInfo(false)
 {
-    SetContainerName("ActionResp");
 }
 
 ActionRespType::~ActionRespType()
 {
     ClearDoc();
-    ClearPostActionResp();
+    DataClassSupport::DeleteEntriesOfDestroyed(m_MapPostActionRespList, m_PostActionRespList);
 }
 
 zelkString ActionRespType::GetElementPredicate()

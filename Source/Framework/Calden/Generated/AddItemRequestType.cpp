@@ -16,9 +16,9 @@
 // AddItemRequestType
 
 AddItemRequestType::AddItemRequestType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false), m_ItemIdentifier(nullptr)
+    : TypedDataContainer(bBuildFromScratch, "AddItemRequest"), m_bAutoFillTypeInfo(false),
+      m_ItemIdentifier(nullptr)
 {
-    SetContainerName("AddItemRequest");
 }
 
 AddItemRequestType::~AddItemRequestType()

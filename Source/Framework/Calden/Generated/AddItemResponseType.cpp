@@ -18,9 +18,8 @@
 // AddItemResponseType
 
 AddItemResponseType::AddItemResponseType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false)
+    : TypedDataContainer(bBuildFromScratch, "AddItemResponse"), m_bAutoFillTypeInfo(false)
 {
-    SetContainerName("AddItemResponse");
 }
 
 AddItemResponseType::~AddItemResponseType()

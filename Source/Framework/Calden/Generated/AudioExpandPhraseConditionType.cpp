@@ -15,9 +15,8 @@
 // AudioExpandPhraseConditionType
 
 AudioExpandPhraseConditionType::AudioExpandPhraseConditionType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false)
+    : TypedDataContainer(bBuildFromScratch, "AudioExpandPhraseCondition"), m_bAutoFillTypeInfo(false)
 {
-    SetContainerName("AudioExpandPhraseCondition");
 }
 
 AudioExpandPhraseConditionType::~AudioExpandPhraseConditionType()

@@ -16,14 +16,13 @@
 // AudioExpandPhraseType
 
 AudioExpandPhraseType::AudioExpandPhraseType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false)
+    : TypedDataContainer(bBuildFromScratch, "AudioExpandPhrase"), m_bAutoFillTypeInfo(false)
 {
-    SetContainerName("AudioExpandPhrase");
 }
 
 AudioExpandPhraseType::~AudioExpandPhraseType()
 {
-    ClearCondition();
+    DataClassSupport::DeleteEntriesOfDestroyed(m_MapConditionList, m_ConditionList);
 }
 
 zelkString AudioExpandPhraseType::GetElementPredicate()

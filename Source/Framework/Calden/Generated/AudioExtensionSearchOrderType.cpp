@@ -15,9 +15,8 @@
 // AudioExtensionSearchOrderType
 
 AudioExtensionSearchOrderType::AudioExtensionSearchOrderType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false)
+    : TypedDataContainer(bBuildFromScratch, "AudioExtensionSearchOrder"), m_bAutoFillTypeInfo(false)
 {
-    SetContainerName("AudioExtensionSearchOrder");
 }
 
 AudioExtensionSearchOrderType::~AudioExtensionSearchOrderType()

@@ -15,9 +15,8 @@
 // AudioFunctionType
 
 AudioFunctionType::AudioFunctionType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false)
+    : TypedDataContainer(bBuildFromScratch, "AudioFunction"), m_bAutoFillTypeInfo(false)
 {
-    SetContainerName("AudioFunction");
 }
 
 AudioFunctionType::~AudioFunctionType()

@@ -17,10 +17,9 @@
 // AudioGlobalParamsType
 
 AudioGlobalParamsType::AudioGlobalParamsType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false), m_PathSearchOrder(nullptr),
-      m_ExtensionSearchOrder(nullptr)
+    : TypedDataContainer(bBuildFromScratch, "AudioGlobalParams"), m_bAutoFillTypeInfo(false),
+      m_PathSearchOrder(nullptr), m_ExtensionSearchOrder(nullptr)
 {
-    SetContainerName("AudioGlobalParams");
 }
 
 AudioGlobalParamsType::~AudioGlobalParamsType()

@@ -16,14 +16,13 @@
 // AudioKeyMapType
 
 AudioKeyMapType::AudioKeyMapType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false)
+    : TypedDataContainer(bBuildFromScratch, "AudioKeyMap"), m_bAutoFillTypeInfo(false)
 {
-    SetContainerName("AudioKeyMap");
 }
 
 AudioKeyMapType::~AudioKeyMapType()
 {
-    ClearAudioLookup();
+    DataClassSupport::DeleteEntriesOfDestroyed(m_MapAudioLookupList, m_AudioLookupList);
 }
 
 zelkString AudioKeyMapType::GetElementPredicate()

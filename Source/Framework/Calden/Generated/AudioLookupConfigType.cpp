@@ -29,8 +29,8 @@ AudioLookupConfigType::~AudioLookupConfigType()
 {
     delete m_GlobalParams;
     delete m_FunctionHandlerMap;
-    ClearCurrencyAudioMap();
-    ClearAudioKeyMap();
+    DataClassSupport::DeleteEntriesOfDestroyed(m_MapCurrencyAudioMapList, m_CurrencyAudioMapList);
+    DataClassSupport::DeleteEntriesOfDestroyed(m_MapAudioKeyMapList, m_AudioKeyMapList);
 }
 
 zelkString AudioLookupConfigType::GetElementPredicate()

@@ -18,10 +18,9 @@
 // AudioLookupType
 
 AudioLookupType::AudioLookupType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false), m_PathSearchOrder(nullptr),
-      m_Priority(0), m_AllowAbort(true), m_AllowQueueing(false)
+    : TypedDataContainer(bBuildFromScratch, "AudioLookup"), m_bAutoFillTypeInfo(false),
+      m_PathSearchOrder(nullptr), m_Priority(0), m_AllowAbort(true), m_AllowQueueing(false)
 {
-    SetContainerName("AudioLookup");
 }
 
 AudioLookupType::~AudioLookupType()

@@ -15,9 +15,8 @@
 // AudioPathSearchOrderType
 
 AudioPathSearchOrderType::AudioPathSearchOrderType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false)
+    : TypedDataContainer(bBuildFromScratch, "AudioPathSearchOrder"), m_bAutoFillTypeInfo(false)
 {
-    SetContainerName("AudioPathSearchOrder");
 }
 
 AudioPathSearchOrderType::~AudioPathSearchOrderType()

@@ -15,9 +15,9 @@
 // AvailabilityType
 
 AvailabilityType::AvailabilityType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false), m_AvailabilityState(0)
+    : TypedDataContainer(bBuildFromScratch, "Availability"), m_bAutoFillTypeInfo(false),
+      m_AvailabilityState(0)
 {
-    SetContainerName("Availability");
 }
 
 AvailabilityType::~AvailabilityType()

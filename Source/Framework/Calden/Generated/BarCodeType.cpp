@@ -15,9 +15,8 @@
 // BarCodeType
 
 BarCodeType::BarCodeType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false), m_ScanDataType(0)
+    : TypedDataContainer(bBuildFromScratch, "BarCode"), m_bAutoFillTypeInfo(false), m_ScanDataType(0)
 {
-    SetContainerName("BarCode");
 }
 
 BarCodeType::~BarCodeType()

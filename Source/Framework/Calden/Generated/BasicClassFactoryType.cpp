@@ -15,9 +15,8 @@
 // BasicClassFactoryType
 
 BasicClassFactoryType::BasicClassFactoryType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false)
+    : TypedDataContainer(bBuildFromScratch, "Class"), m_bAutoFillTypeInfo(false)
 {
-    SetContainerName("Class");
 }
 
 BasicClassFactoryType::~BasicClassFactoryType()

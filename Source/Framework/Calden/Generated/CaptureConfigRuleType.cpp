@@ -16,9 +16,8 @@
 // CaptureConfigRuleType
 
 CaptureConfigRuleType::CaptureConfigRuleType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false)
+    : TypedDataContainer(bBuildFromScratch, "CaptureConfigRule"), m_bAutoFillTypeInfo(false)
 {
-    SetContainerName("CaptureConfigRule");
 }
 
 CaptureConfigRuleType::~CaptureConfigRuleType()

@@ -15,10 +15,9 @@
 // CaptureConfigSubRuleType
 
 CaptureConfigSubRuleType::CaptureConfigSubRuleType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false), m_AddTrace(false),
-      m_ShowErrorMessageBox(false)
+    : TypedDataContainer(bBuildFromScratch, "CaptureConfigSubRule"), m_bAutoFillTypeInfo(false),
+      m_AddTrace(false), m_ShowErrorMessageBox(false)
 {
-    SetContainerName("CaptureConfigSubRule");
 }
 
 CaptureConfigSubRuleType::~CaptureConfigSubRuleType()

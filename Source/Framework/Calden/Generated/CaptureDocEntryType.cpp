@@ -15,9 +15,8 @@
 // CaptureDocEntryType
 
 CaptureDocEntryType::CaptureDocEntryType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false), m_Level(0)
+    : TypedDataContainer(bBuildFromScratch, "CaptureDoc"), m_bAutoFillTypeInfo(false), m_Level(0)
 {
-    SetContainerName("CaptureDoc");
 }
 
 CaptureDocEntryType::~CaptureDocEntryType()

@@ -16,9 +16,8 @@
 // CaptureDocType
 
 CaptureDocType::CaptureDocType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false)
+    : TypedDataContainer(bBuildFromScratch, "CaptureDoc"), m_bAutoFillTypeInfo(false)
 {
-    SetContainerName("CaptureDoc");
 }
 
 CaptureDocType::~CaptureDocType()

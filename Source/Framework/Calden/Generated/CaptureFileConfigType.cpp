@@ -15,11 +15,10 @@
 // CaptureFileConfigType
 
 CaptureFileConfigType::CaptureFileConfigType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false), m_MaxLines(10000),
+    : TypedDataContainer(bBuildFromScratch, "File"), m_bAutoFillTypeInfo(false), m_MaxLines(10000),
       m_MaxFilesPerTransaction(100), m_TransactionsOnDisk(5), m_XmlOutputFormat(true),
       m_RootElement("CaptureDoc")
 {
-    SetContainerName("File");
 }
 
 CaptureFileConfigType::~CaptureFileConfigType()

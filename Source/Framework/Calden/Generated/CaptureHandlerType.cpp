@@ -15,9 +15,8 @@
 // CaptureHandlerType
 
 CaptureHandlerType::CaptureHandlerType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false)
+    : TypedDataContainer(bBuildFromScratch, "CaptureHandler"), m_bAutoFillTypeInfo(false)
 {
-    SetContainerName("CaptureHandler");
 }
 
 CaptureHandlerType::~CaptureHandlerType()

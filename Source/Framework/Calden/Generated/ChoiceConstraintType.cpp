@@ -15,9 +15,8 @@
 // ChoiceConstraintType
 
 ChoiceConstraintType::ChoiceConstraintType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false)
+    : TypedDataContainer(bBuildFromScratch, "ChoiceConstraint"), m_bAutoFillTypeInfo(false)
 {
-    SetContainerName("ChoiceConstraint");
 }
 
 ChoiceConstraintType::~ChoiceConstraintType()

@@ -23,7 +23,7 @@ CommConfigType::CommConfigType(bool bBuildFromScratch)
 
 CommConfigType::~CommConfigType()
 {
-    ClearCommEntry();
+    DataClassSupport::DeleteEntriesOfDestroyed(m_MapCommEntryList, m_CommEntryList);
 }
 
 zelkString CommConfigType::GetElementPredicate()

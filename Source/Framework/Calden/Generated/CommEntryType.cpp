@@ -18,10 +18,9 @@
 // CommEntryType
 
 CommEntryType::CommEntryType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false), m_BinaryTransformer(nullptr),
-      m_EventTransformerList(nullptr), m_Parameters(nullptr)
+    : TypedDataContainer(bBuildFromScratch, "CommEntry"), m_bAutoFillTypeInfo(false),
+      m_BinaryTransformer(nullptr), m_EventTransformerList(nullptr), m_Parameters(nullptr)
 {
-    SetContainerName("CommEntry");
 }
 
 CommEntryType::~CommEntryType()

@@ -16,9 +16,8 @@
 // CommEventTransformerListType
 
 CommEventTransformerListType::CommEventTransformerListType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false)
+    : TypedDataContainer(bBuildFromScratch, "CommEventTransformerList"), m_bAutoFillTypeInfo(false)
 {
-    SetContainerName("CommEventTransformerList");
 }
 
 CommEventTransformerListType::~CommEventTransformerListType()

@@ -16,10 +16,9 @@
 // CommParametersType
 
 CommParametersType::CommParametersType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false), m_Mode(0), m_Port(0),
-      m_NumConnections(0), m_SerialParameters(nullptr), m_MaxBufferSize(16384)
+    : TypedDataContainer(bBuildFromScratch, "CommParameters"), m_bAutoFillTypeInfo(false), m_Mode(0),
+      m_Port(0), m_NumConnections(0), m_SerialParameters(nullptr), m_MaxBufferSize(16384)
 {
-    SetContainerName("CommParameters");
 }
 
 CommParametersType::~CommParametersType()

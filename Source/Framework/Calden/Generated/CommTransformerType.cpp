@@ -15,9 +15,8 @@
 // CommTransformerType
 
 CommTransformerType::CommTransformerType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false)
+    : TypedDataContainer(bBuildFromScratch, "CommTransformer"), m_bAutoFillTypeInfo(false)
 {
-    SetContainerName("CommTransformer");
 }
 
 CommTransformerType::~CommTransformerType()

@@ -16,14 +16,13 @@
 // ConfigLevelViewMapType
 
 ConfigLevelViewMapType::ConfigLevelViewMapType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false)
+    : TypedDataContainer(bBuildFromScratch, "ConfigLevelViewMap"), m_bAutoFillTypeInfo(false)
 {
-    SetContainerName("ConfigLevelViewMap");
 }
 
 ConfigLevelViewMapType::~ConfigLevelViewMapType()
 {
-    ClearConfigLevelView();
+    DataClassSupport::DeleteEntriesOfDestroyed(m_MapConfigLevelViewList, m_ConfigLevelViewList);
 }
 
 zelkString ConfigLevelViewMapType::GetElementPredicate()

@@ -16,10 +16,9 @@
 // ConfigLevelViewType
 
 ConfigLevelViewType::ConfigLevelViewType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false), m_ViewList(nullptr),
-      m_ForceSaveRules(true)
+    : TypedDataContainer(bBuildFromScratch, "ConfigLevelView"), m_bAutoFillTypeInfo(false),
+      m_ViewList(nullptr), m_ForceSaveRules(true)
 {
-    SetContainerName("ConfigLevelView");
 }
 
 ConfigLevelViewType::~ConfigLevelViewType()

@@ -15,9 +15,8 @@
 // ConfigOptionType
 
 ConfigOptionType::ConfigOptionType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false)
+    : TypedDataContainer(bBuildFromScratch, "ConfigOption"), m_bAutoFillTypeInfo(false)
 {
-    SetContainerName("ConfigOption");
 }
 
 ConfigOptionType::~ConfigOptionType()

@@ -15,9 +15,8 @@
 // ConfigSchemaDefType
 
 ConfigSchemaDefType::ConfigSchemaDefType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false)
+    : TypedDataContainer(bBuildFromScratch, "SchemaDef"), m_bAutoFillTypeInfo(false)
 {
-    SetContainerName("SchemaDef");
 }
 
 ConfigSchemaDefType::~ConfigSchemaDefType()

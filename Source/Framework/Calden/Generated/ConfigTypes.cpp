@@ -22,7 +22,7 @@ LoadConfigType::LoadConfigType(bool bBuildFromScratch)
 
 LoadConfigType::~LoadConfigType()
 {
-    ClearThreadChildList();
+    DataClassSupport::DeleteEntriesOfDestroyed(m_MapThreadChildListList, m_ThreadChildListList);
 }
 
 zelkString LoadConfigType::GetElementPredicate()
@@ -380,14 +380,13 @@ void LoadConfigType::ReleaseEntryReferences(XMLDataWrapper* pData)
 // ThreadChildListType
 
 ThreadChildListType::ThreadChildListType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false)
+    : TypedDataContainer(bBuildFromScratch, "ThreadChildList"), m_bAutoFillTypeInfo(false)
 {
-    SetContainerName("ThreadChildList");
 }
 
 ThreadChildListType::~ThreadChildListType()
 {
-    ClearChildThread();
+    DataClassSupport::DeleteEntriesOfDestroyed(m_MapChildThreadList, m_ChildThreadList);
     ClearDataStorageContainer();
 }
 
@@ -906,9 +905,8 @@ void ThreadChildListType::ReleaseEntryReferences(XMLDataWrapper* pData)
 // ChildThreadType
 
 ChildThreadType::ChildThreadType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false), m_ThreadPriority(0)
+    : TypedDataContainer(bBuildFromScratch, "ChildThread"), m_bAutoFillTypeInfo(false), m_ThreadPriority(0)
 {
-    SetContainerName("ChildThread");
 }
 
 ChildThreadType::~ChildThreadType()
@@ -1347,10 +1345,9 @@ void ChildThreadType::RememberElementPredicate(xalanc::XalanNode* pElement)
 // DataStorageContainerType
 
 DataStorageContainerType::DataStorageContainerType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false), m_ListContainer(false),
-      m_DBListContainer(false), m_ReadOnly(false), m_PersistenceModel(0)
+    : TypedDataContainer(bBuildFromScratch, "DataStorageContainer"), m_bAutoFillTypeInfo(false),
+      m_ListContainer(false), m_DBListContainer(false), m_ReadOnly(false), m_PersistenceModel(0)
 {
-    SetContainerName("DataStorageContainer");
 }
 
 DataStorageContainerType::~DataStorageContainerType()
@@ -1812,14 +1809,13 @@ void DataStorageContainerType::ClearLoadPath()
 // TarviaConfigType
 
 TarviaConfigType::TarviaConfigType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false)
+    : TypedDataContainer(bBuildFromScratch, "TarviaConfig"), m_bAutoFillTypeInfo(false)
 {
-    SetContainerName("TarviaConfig");
 }
 
 TarviaConfigType::~TarviaConfigType()
 {
-    ClearConfig();
+    DataClassSupport::DeleteEntriesOfDestroyed(m_MapConfigList, m_ConfigList);
 }
 
 zelkString TarviaConfigType::GetElementPredicate()
@@ -2177,9 +2173,8 @@ void TarviaConfigType::ReleaseEntryReferences(XMLDataWrapper* pData)
 // ConfigDefType
 
 ConfigDefType::ConfigDefType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false), m_Description(nullptr)
+    : TypedDataContainer(bBuildFromScratch, "Config"), m_bAutoFillTypeInfo(false), m_Description(nullptr)
 {
-    SetContainerName("Config");
 }
 
 ConfigDefType::~ConfigDefType()
@@ -2648,9 +2643,8 @@ void ConfigDefType::ReleaseEntryReferences(XMLDataWrapper* pData)
 // ConfigDefDescriptionType
 
 ConfigDefDescriptionType::ConfigDefDescriptionType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false)
+    : TypedDataContainer(bBuildFromScratch, "Description"), m_bAutoFillTypeInfo(false)
 {
-    SetContainerName("Description");
 }
 
 ConfigDefDescriptionType::~ConfigDefDescriptionType()
@@ -2935,9 +2929,9 @@ void ConfigDefDescriptionType::ClearDoc()
 // LoadSourceType
 
 LoadSourceType::LoadSourceType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false), m_SourceLocations(nullptr)
+    : TypedDataContainer(bBuildFromScratch, "LoadSource"), m_bAutoFillTypeInfo(false),
+      m_SourceLocations(nullptr)
 {
-    SetContainerName("LoadSource");
 }
 
 LoadSourceType::~LoadSourceType()
@@ -3244,9 +3238,8 @@ void LoadSourceType::ReleaseEntryReferences(XMLDataWrapper* pData)
 // SourceLocationType
 
 SourceLocationType::SourceLocationType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false)
+    : TypedDataContainer(bBuildFromScratch, "SourceLocations"), m_bAutoFillTypeInfo(false)
 {
-    SetContainerName("SourceLocations");
 }
 
 SourceLocationType::~SourceLocationType()
@@ -3538,7 +3531,7 @@ FactoryConfigType::FactoryConfigType(bool bBuildFromScratch)
 
 FactoryConfigType::~FactoryConfigType()
 {
-    ClearFactory();
+    DataClassSupport::DeleteEntriesOfDestroyed(m_MapFactoryList, m_FactoryList);
 }
 
 zelkString FactoryConfigType::GetElementPredicate()
@@ -3896,9 +3889,8 @@ void FactoryConfigType::ReleaseEntryReferences(XMLDataWrapper* pData)
 // FactoryType
 
 FactoryType::FactoryType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false)
+    : TypedDataContainer(bBuildFromScratch, "Factory"), m_bAutoFillTypeInfo(false)
 {
-    SetContainerName("Factory");
 }
 
 FactoryType::~FactoryType()
@@ -4228,7 +4220,7 @@ DeviceConfigType::DeviceConfigType(bool bBuildFromScratch)
 
 DeviceConfigType::~DeviceConfigType()
 {
-    ClearDeviceEntry();
+    DataClassSupport::DeleteEntriesOfDestroyed(m_MapDeviceEntryList, m_DeviceEntryList);
 }
 
 zelkString DeviceConfigType::GetElementPredicate()
@@ -4586,9 +4578,8 @@ void DeviceConfigType::ReleaseEntryReferences(XMLDataWrapper* pData)
 // DeviceEntryType
 
 DeviceEntryType::DeviceEntryType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false)
+    : TypedDataContainer(bBuildFromScratch, "DeviceEntry"), m_bAutoFillTypeInfo(false)
 {
-    SetContainerName("DeviceEntry");
 }
 
 DeviceEntryType::~DeviceEntryType()

@@ -16,14 +16,13 @@
 // ConfigViewType
 
 ConfigViewType::ConfigViewType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false), m_IsPublic(false)
+    : TypedDataContainer(bBuildFromScratch, "ConfigView"), m_bAutoFillTypeInfo(false), m_IsPublic(false)
 {
-    SetContainerName("ConfigView");
 }
 
 ConfigViewType::~ConfigViewType()
 {
-    ClearConfigOption();
+    DataClassSupport::DeleteEntriesOfDestroyed(m_MapConfigOptionList, m_ConfigOptionList);
 }
 
 zelkString ConfigViewType::GetElementPredicate()

@@ -16,14 +16,13 @@
 // ConfigurationDefinitionType
 
 ConfigurationDefinitionType::ConfigurationDefinitionType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false)
+    : TypedDataContainer(bBuildFromScratch, "ConfigurationDefinition"), m_bAutoFillTypeInfo(false)
 {
-    SetContainerName("ConfigurationDefinition");
 }
 
 ConfigurationDefinitionType::~ConfigurationDefinitionType()
 {
-    ClearConfigDef();
+    DataClassSupport::DeleteEntriesOfDestroyed(m_MapConfigDefList, m_ConfigDefList);
 }
 
 zelkString ConfigurationDefinitionType::GetElementPredicate()

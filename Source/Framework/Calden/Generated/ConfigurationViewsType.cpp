@@ -16,14 +16,13 @@
 // ConfigurationViewsType
 
 ConfigurationViewsType::ConfigurationViewsType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false)
+    : TypedDataContainer(bBuildFromScratch, "ConfigurationViews"), m_bAutoFillTypeInfo(false)
 {
-    SetContainerName("ConfigurationViews");
 }
 
 ConfigurationViewsType::~ConfigurationViewsType()
 {
-    ClearConfigView();
+    DataClassSupport::DeleteEntriesOfDestroyed(m_MapConfigViewList, m_ConfigViewList);
 }
 
 zelkString ConfigurationViewsType::GetElementPredicate()

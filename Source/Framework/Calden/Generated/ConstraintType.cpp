@@ -19,10 +19,9 @@
 // ConstraintType
 
 ConstraintType::ConstraintType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false), m_SchemaDef(nullptr),
+    : TypedDataContainer(bBuildFromScratch, "Constraint"), m_bAutoFillTypeInfo(false), m_SchemaDef(nullptr),
       m_XMLDataListDef(nullptr)
 {
-    SetContainerName("Constraint");
 }
 
 ConstraintType::~ConstraintType()

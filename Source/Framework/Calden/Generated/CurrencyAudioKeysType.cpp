@@ -16,14 +16,13 @@
 // CurrencyAudioKeysType
 
 CurrencyAudioKeysType::CurrencyAudioKeysType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false)
+    : TypedDataContainer(bBuildFromScratch, "CurrencyAudioKeys"), m_bAutoFillTypeInfo(false)
 {
-    SetContainerName("CurrencyAudioKeys");
 }
 
 CurrencyAudioKeysType::~CurrencyAudioKeysType()
 {
-    ClearVoiceCurrency();
+    DataClassSupport::DeleteEntriesOfDestroyed(m_MapVoiceCurrencyList, m_VoiceCurrencyList);
 }
 
 zelkString CurrencyAudioKeysType::GetElementPredicate()

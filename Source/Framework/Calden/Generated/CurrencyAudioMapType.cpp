@@ -16,14 +16,13 @@
 // CurrencyAudioMapType
 
 CurrencyAudioMapType::CurrencyAudioMapType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false)
+    : TypedDataContainer(bBuildFromScratch, "CurrencyAudioMap"), m_bAutoFillTypeInfo(false)
 {
-    SetContainerName("CurrencyAudioMap");
 }
 
 CurrencyAudioMapType::~CurrencyAudioMapType()
 {
-    ClearCurrencyAudioKeys();
+    DataClassSupport::DeleteEntriesOfDestroyed(m_MapCurrencyAudioKeysList, m_CurrencyAudioKeysList);
 }
 
 zelkString CurrencyAudioMapType::GetElementPredicate()

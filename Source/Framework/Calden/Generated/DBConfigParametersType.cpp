@@ -15,9 +15,9 @@
 // DBConfigParametersType
 
 DBConfigParametersType::DBConfigParametersType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false), m_DataSize(0), m_Index(0)
+    : TypedDataContainer(bBuildFromScratch, "Parameters"), m_bAutoFillTypeInfo(false), m_DataSize(0),
+      m_Index(0)
 {
-    SetContainerName("Parameters");
 }
 
 DBConfigParametersType::~DBConfigParametersType()

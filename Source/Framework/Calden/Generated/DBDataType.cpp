@@ -16,15 +16,14 @@
 // DBDataType
 
 DBDataType::DBDataType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false), m_OutputDataSize(0),
+    : TypedDataContainer(bBuildFromScratch, "DBData"), m_bAutoFillTypeInfo(false), m_OutputDataSize(0),
       m_UseFullFunctionXMLDataWrapper(false)
 {
-    SetContainerName("DBData");
 }
 
 DBDataType::~DBDataType()
 {
-    ClearParameters();
+    DataClassSupport::DeleteEntriesOfDestroyed(m_MapParametersList, m_ParametersList);
 }
 
 zelkString DBDataType::GetElementPredicate()

@@ -16,14 +16,13 @@
 // DBInterfaceListType
 
 DBInterfaceListType::DBInterfaceListType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false)
+    : TypedDataContainer(bBuildFromScratch, "DBInterfaceList"), m_bAutoFillTypeInfo(false)
 {
-    SetContainerName("DBInterfaceList");
 }
 
 DBInterfaceListType::~DBInterfaceListType()
 {
-    ClearDBInterface();
+    DataClassSupport::DeleteEntriesOfDestroyed(m_MapDBInterfaceList, m_DBInterfaceList);
 }
 
 zelkString DBInterfaceListType::GetElementPredicate()

@@ -15,9 +15,8 @@
 // DBInterfaceType
 
 DBInterfaceType::DBInterfaceType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false)
+    : TypedDataContainer(bBuildFromScratch, "DBInterface"), m_bAutoFillTypeInfo(false)
 {
-    SetContainerName("DBInterface");
 }
 
 DBInterfaceType::~DBInterfaceType()

@@ -16,14 +16,13 @@
 // DataListType
 
 DataListType::DataListType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false)
+    : TypedDataContainer(bBuildFromScratch, "DataList"), m_bAutoFillTypeInfo(false)
 {
-    SetContainerName("DataList");
 }
 
 DataListType::~DataListType()
 {
-    ClearDataListItem();
+    DataClassSupport::DeleteEntriesOfDestroyed(m_MapDataListItemList, m_DataListItemList);
 }
 
 zelkString DataListType::GetElementPredicate()

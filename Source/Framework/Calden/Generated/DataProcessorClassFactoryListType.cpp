@@ -16,9 +16,8 @@
 // DataProcessorClassFactoryListType
 
 DataProcessorClassFactoryListType::DataProcessorClassFactoryListType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false)
+    : TypedDataContainer(bBuildFromScratch, "DataProcessorClassFactoryList"), m_bAutoFillTypeInfo(false)
 {
-    SetContainerName("DataProcessorClassFactoryList");
 }
 
 DataProcessorClassFactoryListType::~DataProcessorClassFactoryListType()

@@ -16,14 +16,13 @@
 // DataProcessorMethodListType
 
 DataProcessorMethodListType::DataProcessorMethodListType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false)
+    : TypedDataContainer(bBuildFromScratch, "DataProcessorMethodList"), m_bAutoFillTypeInfo(false)
 {
-    SetContainerName("DataProcessorMethodList");
 }
 
 DataProcessorMethodListType::~DataProcessorMethodListType()
 {
-    ClearDataProcessorMethod();
+    DataClassSupport::DeleteEntriesOfDestroyed(m_MapDataProcessorMethodList, m_DataProcessorMethodList);
 }
 
 zelkString DataProcessorMethodListType::GetElementPredicate()

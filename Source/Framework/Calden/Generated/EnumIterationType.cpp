@@ -15,9 +15,8 @@
 // EnumIterationType
 
 EnumIterationType::EnumIterationType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false), m_Value(0)
+    : TypedDataContainer(bBuildFromScratch, "EnumIteration"), m_bAutoFillTypeInfo(false), m_Value(0)
 {
-    SetContainerName("EnumIteration");
 }
 
 EnumIterationType::~EnumIterationType()

@@ -17,15 +17,14 @@
 // EventFilterTestType
 
 EventFilterTestType::EventFilterTestType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false)
+    : TypedDataContainer(bBuildFromScratch, "EventFilterTest"), m_bAutoFillTypeInfo(false)
 {
-    SetContainerName("EventFilterTest");
 }
 
 EventFilterTestType::~EventFilterTestType()
 {
-    ClearFilterPropertyTest();
-    ClearTestFilter();
+    DataClassSupport::DeleteEntriesOfDestroyed(m_MapFilterPropertyTestList, m_FilterPropertyTestList);
+    DataClassSupport::DeleteEntriesOfDestroyed(m_MapTestFilterList, m_TestFilterList);
 }
 
 zelkString EventFilterTestType::GetElementPredicate()

@@ -16,14 +16,13 @@
 // EventPacketFilterType
 
 EventPacketFilterType::EventPacketFilterType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false)
+    : TypedDataContainer(bBuildFromScratch, "EventPacketFilter"), m_bAutoFillTypeInfo(false)
 {
-    SetContainerName("EventPacketFilter");
 }
 
 EventPacketFilterType::~EventPacketFilterType()
 {
-    ClearEventFilterTest();
+    DataClassSupport::DeleteEntriesOfDestroyed(m_MapEventFilterTestList, m_EventFilterTestList);
 }
 
 zelkString EventPacketFilterType::GetElementPredicate()

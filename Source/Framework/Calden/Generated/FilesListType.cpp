@@ -16,9 +16,8 @@
 // FilesListType
 
 FilesListType::FilesListType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false)
+    : TypedDataContainer(bBuildFromScratch, "Files"), m_bAutoFillTypeInfo(false)
 {
-    SetContainerName("Files");
 }
 
 FilesListType::~FilesListType()

@@ -16,10 +16,9 @@
 // FilterPropertyTestType
 
 FilterPropertyTestType::FilterPropertyTestType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false), m_VarInput(nullptr),
-      m_RootData(false)
+    : TypedDataContainer(bBuildFromScratch, "FilterPropertyTest"), m_bAutoFillTypeInfo(false),
+      m_VarInput(nullptr), m_RootData(false)
 {
-    SetContainerName("FilterPropertyTest");
 }
 
 FilterPropertyTestType::~FilterPropertyTestType()

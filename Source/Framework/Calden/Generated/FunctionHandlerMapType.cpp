@@ -16,14 +16,13 @@
 // FunctionHandlerMapType
 
 FunctionHandlerMapType::FunctionHandlerMapType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false)
+    : TypedDataContainer(bBuildFromScratch, "FunctionHandlerMap"), m_bAutoFillTypeInfo(false)
 {
-    SetContainerName("FunctionHandlerMap");
 }
 
 FunctionHandlerMapType::~FunctionHandlerMapType()
 {
-    ClearFunctionHandler();
+    DataClassSupport::DeleteEntriesOfDestroyed(m_MapFunctionHandlerList, m_FunctionHandlerList);
 }
 
 zelkString FunctionHandlerMapType::GetElementPredicate()

@@ -15,9 +15,8 @@
 // FunctionHandlerType
 
 FunctionHandlerType::FunctionHandlerType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false)
+    : TypedDataContainer(bBuildFromScratch, "FunctionHandler"), m_bAutoFillTypeInfo(false)
 {
-    SetContainerName("FunctionHandler");
 }
 
 FunctionHandlerType::~FunctionHandlerType()

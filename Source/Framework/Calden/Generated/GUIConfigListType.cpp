@@ -16,14 +16,13 @@
 // GUIConfigListType
 
 GUIConfigListType::GUIConfigListType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false)
+    : TypedDataContainer(bBuildFromScratch, "GUIConfigList"), m_bAutoFillTypeInfo(false)
 {
-    SetContainerName("GUIConfigList");
 }
 
 GUIConfigListType::~GUIConfigListType()
 {
-    ClearGUIConfigSettings();
+    DataClassSupport::DeleteEntriesOfDestroyed(m_MapGUIConfigSettingsList, m_GUIConfigSettingsList);
 }
 
 zelkString GUIConfigListType::GetElementPredicate()

@@ -16,9 +16,8 @@
 // GUIConfigSettingsType
 
 GUIConfigSettingsType::GUIConfigSettingsType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false)
+    : TypedDataContainer(bBuildFromScratch, "GUIConfigSettings"), m_bAutoFillTypeInfo(false)
 {
-    SetContainerName("GUIConfigSettings");
 }
 
 GUIConfigSettingsType::~GUIConfigSettingsType()

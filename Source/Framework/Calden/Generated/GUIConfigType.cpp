@@ -15,9 +15,8 @@
 // GUIConfigType
 
 GUIConfigType::GUIConfigType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false)
+    : TypedDataContainer(bBuildFromScratch, "GUIConfig"), m_bAutoFillTypeInfo(false)
 {
-    SetContainerName("GUIConfig");
 }
 
 GUIConfigType::~GUIConfigType()

@@ -15,9 +15,8 @@
 // ISPropertyType
 
 ISPropertyType::ISPropertyType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false)
+    : TypedDataContainer(bBuildFromScratch, "ISProperty"), m_bAutoFillTypeInfo(false)
 {
-    SetContainerName("ISProperty");
 }
 
 ISPropertyType::~ISPropertyType()

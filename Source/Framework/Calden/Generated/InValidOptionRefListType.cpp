@@ -16,14 +16,13 @@
 // InValidOptionRefListType
 
 InValidOptionRefListType::InValidOptionRefListType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false)
+    : TypedDataContainer(bBuildFromScratch, "InValidOptionRefList"), m_bAutoFillTypeInfo(false)
 {
-    SetContainerName("InValidOptionRefList");
 }
 
 InValidOptionRefListType::~InValidOptionRefListType()
 {
-    ClearInValidOptionRef();
+    DataClassSupport::DeleteEntriesOfDestroyed(m_MapInValidOptionRefList, m_InValidOptionRefList);
 }
 
 zelkString InValidOptionRefListType::GetElementPredicate()

@@ -16,9 +16,8 @@
 // InValidOptionRefType
 
 InValidOptionRefType::InValidOptionRefType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false)
+    : TypedDataContainer(bBuildFromScratch, "InValidOptionRef"), m_bAutoFillTypeInfo(false)
 {
-    SetContainerName("InValidOptionRef");
 }
 
 InValidOptionRefType::~InValidOptionRefType()

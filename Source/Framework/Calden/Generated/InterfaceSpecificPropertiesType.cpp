@@ -16,14 +16,13 @@
 // InterfaceSpecificPropertiesType
 
 InterfaceSpecificPropertiesType::InterfaceSpecificPropertiesType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false)
+    : TypedDataContainer(bBuildFromScratch, "InterfaceSpecificProperties"), m_bAutoFillTypeInfo(false)
 {
-    SetContainerName("InterfaceSpecificProperties");
 }
 
 InterfaceSpecificPropertiesType::~InterfaceSpecificPropertiesType()
 {
-    ClearISProperty();
+    DataClassSupport::DeleteEntriesOfDestroyed(m_MapISPropertyList, m_ISPropertyList);
 }
 
 zelkString InterfaceSpecificPropertiesType::GetElementPredicate()

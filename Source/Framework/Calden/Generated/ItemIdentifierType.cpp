@@ -17,11 +17,11 @@
 // ItemIdentifierType
 
 ItemIdentifierType::ItemIdentifierType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false), m_ItemIDIncludesCheckDigit(false),
-      m_BarCode(nullptr), m_KeyedPrice(0.0), m_Quantity(0.0), m_Weight(0.0), m_Tare(0.0), m_DealPrice(0.0),
-      m_DealQuantity(0.0), m_NonmerchandiseFlag(false), m_VoidFlag(false)
+    : TypedDataContainer(bBuildFromScratch, "ItemIdentifier"), m_bAutoFillTypeInfo(false),
+      m_ItemIDIncludesCheckDigit(false), m_BarCode(nullptr), m_KeyedPrice(0.0), m_Quantity(0.0),
+      m_Weight(0.0), m_Tare(0.0), m_DealPrice(0.0), m_DealQuantity(0.0), m_NonmerchandiseFlag(false),
+      m_VoidFlag(false)
 {
-    SetContainerName("ItemIdentifier");
 }
 
 ItemIdentifierType::~ItemIdentifierType()

@@ -15,10 +15,9 @@
 // ItemIdentifyEntryType
 
 ItemIdentifyEntryType::ItemIdentifyEntryType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false), m_ItemProcessingType(0),
-      m_SpecialHandlingInstruction(0)
+    : TypedDataContainer(bBuildFromScratch, "ItemIdentifyEntry"), m_bAutoFillTypeInfo(false),
+      m_ItemProcessingType(0), m_SpecialHandlingInstruction(0)
 {
-    SetContainerName("ItemIdentifyEntry");
 }
 
 ItemIdentifyEntryType::~ItemIdentifyEntryType()

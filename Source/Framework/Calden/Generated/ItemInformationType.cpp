@@ -16,16 +16,15 @@
 // ItemInformationType
 
 ItemInformationType::ItemInformationType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false), m_LaneType(0), m_ItemPrice(0.0),
-      m_ItemType(0), m_MiniPassAround(false), m_ItemQuantity(0), m_MeasuredWeight(0), m_ScannerScaleWeight(0),
-      m_MeasuredHeight(0), m_BreadTail(0), m_ValidationStatus(0), m_SecurityAlert(0),
+    : TypedDataContainer(bBuildFromScratch, "ItemInformation"), m_bAutoFillTypeInfo(false), m_LaneType(0),
+      m_ItemPrice(0.0), m_ItemType(0), m_MiniPassAround(false), m_ItemQuantity(0), m_MeasuredWeight(0),
+      m_ScannerScaleWeight(0), m_MeasuredHeight(0), m_BreadTail(0), m_ValidationStatus(0), m_SecurityAlert(0),
       m_OldInformationInSecRecord(false), m_PassAround(false), m_FlagWithCheckCart(false),
       m_SkippedItemSecurityCheck(false), m_LongItem(false), m_NewItem(false), m_OverrideMode(0),
       m_AssistantVoid(false), m_UsedNofInformation(false), m_NewNofInformation(false), m_NofPrice(0.0),
       m_NofMod1(0), m_NofMod2(0), m_NofMod3(0), m_NofMod4(0), m_PricePerUnitUsed(0.0),
       m_ByCountQuantityUsed(0), m_Type2SluUsed(0), m_PriceOverrideReason(0)
 {
-    SetContainerName("ItemInformation");
 }
 
 ItemInformationType::~ItemInformationType()

@@ -18,10 +18,9 @@
 // ItemPurchaseTrackingType
 
 ItemPurchaseTrackingType::ItemPurchaseTrackingType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false), m_ItemIdentifier(nullptr),
-      m_AddItemRequest(nullptr), m_AddItemResponse(nullptr)
+    : TypedDataContainer(bBuildFromScratch, "ItemPurchaseTracking"), m_bAutoFillTypeInfo(false),
+      m_ItemIdentifier(nullptr), m_AddItemRequest(nullptr), m_AddItemResponse(nullptr)
 {
-    SetContainerName("ItemPurchaseTracking");
 }
 
 ItemPurchaseTrackingType::~ItemPurchaseTrackingType()

@@ -16,9 +16,8 @@
 // JMXCallBackDefinitionType
 
 JMXCallBackDefinitionType::JMXCallBackDefinitionType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false)
+    : TypedDataContainer(bBuildFromScratch, "JMXCallBackDefinition"), m_bAutoFillTypeInfo(false)
 {
-    SetContainerName("JMXCallBackDefinition");
 }
 
 JMXCallBackDefinitionType::~JMXCallBackDefinitionType()

@@ -15,9 +15,8 @@
 // JMXCallBackType
 
 JMXCallBackType::JMXCallBackType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false), m_OpCode(0)
+    : TypedDataContainer(bBuildFromScratch, "JMXCallBack"), m_bAutoFillTypeInfo(false), m_OpCode(0)
 {
-    SetContainerName("JMXCallBack");
 }
 
 JMXCallBackType::~JMXCallBackType()

@@ -15,9 +15,8 @@
 // LaneConfigRefListType
 
 LaneConfigRefListType::LaneConfigRefListType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false)
+    : TypedDataContainer(bBuildFromScratch, "LaneConfigRefList"), m_bAutoFillTypeInfo(false)
 {
-    SetContainerName("LaneConfigRefList");
 }
 
 LaneConfigRefListType::~LaneConfigRefListType()

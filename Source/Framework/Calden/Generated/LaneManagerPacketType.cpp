@@ -15,9 +15,8 @@
 // LaneManagerPacketType
 
 LaneManagerPacketType::LaneManagerPacketType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false), m_Action(0)
+    : TypedDataContainer(bBuildFromScratch, "LaneManagerPacket"), m_bAutoFillTypeInfo(false), m_Action(0)
 {
-    SetContainerName("LaneManagerPacket");
 }
 
 LaneManagerPacketType::~LaneManagerPacketType()

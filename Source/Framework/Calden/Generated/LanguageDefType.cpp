@@ -15,9 +15,8 @@
 // LanguageDefType
 
 LanguageDefType::LanguageDefType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false), m_Default(false)
+    : TypedDataContainer(bBuildFromScratch, "Language"), m_bAutoFillTypeInfo(false), m_Default(false)
 {
-    SetContainerName("Language");
 }
 
 LanguageDefType::~LanguageDefType()

@@ -16,14 +16,13 @@
 // LanguageListType
 
 LanguageListType::LanguageListType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false)
+    : TypedDataContainer(bBuildFromScratch, "LanguageList"), m_bAutoFillTypeInfo(false)
 {
-    SetContainerName("LanguageList");
 }
 
 LanguageListType::~LanguageListType()
 {
-    ClearLanguage();
+    DataClassSupport::DeleteEntriesOfDestroyed(m_MapLanguageList, m_LanguageList);
 }
 
 zelkString LanguageListType::GetElementPredicate()

@@ -15,10 +15,9 @@
 // LineItemInfoType
 
 LineItemInfoType::LineItemInfoType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false), m_ReturnFlag(false),
+    : TypedDataContainer(bBuildFromScratch, "LineItemInfo"), m_bAutoFillTypeInfo(false), m_ReturnFlag(false),
       m_DepositFlag(false), m_VoidFlag(false)
 {
-    SetContainerName("LineItemInfo");
 }
 
 LineItemInfoType::~LineItemInfoType()

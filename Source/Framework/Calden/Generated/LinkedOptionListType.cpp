@@ -16,14 +16,13 @@
 // LinkedOptionListType
 
 LinkedOptionListType::LinkedOptionListType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false)
+    : TypedDataContainer(bBuildFromScratch, "LinkedOptionList"), m_bAutoFillTypeInfo(false)
 {
-    SetContainerName("LinkedOptionList");
 }
 
 LinkedOptionListType::~LinkedOptionListType()
 {
-    ClearLinkedOption();
+    DataClassSupport::DeleteEntriesOfDestroyed(m_MapLinkedOptionList, m_LinkedOptionList);
 }
 
 zelkString LinkedOptionListType::GetElementPredicate()

@@ -15,9 +15,8 @@
 // LinkedOptionType
 
 LinkedOptionType::LinkedOptionType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false)
+    : TypedDataContainer(bBuildFromScratch, "LinkedOption"), m_bAutoFillTypeInfo(false)
 {
-    SetContainerName("LinkedOption");
 }
 
 LinkedOptionType::~LinkedOptionType()

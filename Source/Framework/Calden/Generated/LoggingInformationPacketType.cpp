@@ -18,10 +18,10 @@
 // LoggingInformationPacketType
 
 LoggingInformationPacketType::LoggingInformationPacketType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false), m_PacketType(0), m_Lane(0),
-      m_SystemEvent(nullptr), m_ItemInformation(nullptr), m_TransactionInformation(nullptr)
+    : TypedDataContainer(bBuildFromScratch, "LoggingInformationPacket"), m_bAutoFillTypeInfo(false),
+      m_PacketType(0), m_Lane(0), m_SystemEvent(nullptr), m_ItemInformation(nullptr),
+      m_TransactionInformation(nullptr)
 {
-    SetContainerName("LoggingInformationPacket");
 }
 
 LoggingInformationPacketType::~LoggingInformationPacketType()

@@ -15,10 +15,9 @@
 // LoggingRuleType
 
 LoggingRuleType::LoggingRuleType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false), m_PacketType(0), m_SystemLogId(0),
-      m_ExcludeOutput(false)
+    : TypedDataContainer(bBuildFromScratch, "LoggingRule"), m_bAutoFillTypeInfo(false), m_PacketType(0),
+      m_SystemLogId(0), m_ExcludeOutput(false)
 {
-    SetContainerName("LoggingRule");
 }
 
 LoggingRuleType::~LoggingRuleType()

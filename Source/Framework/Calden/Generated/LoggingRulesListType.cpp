@@ -16,9 +16,8 @@
 // LoggingRulesListType
 
 LoggingRulesListType::LoggingRulesListType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false)
+    : TypedDataContainer(bBuildFromScratch, "LoggingRulesList"), m_bAutoFillTypeInfo(false)
 {
-    SetContainerName("LoggingRulesList");
 }
 
 LoggingRulesListType::~LoggingRulesListType()

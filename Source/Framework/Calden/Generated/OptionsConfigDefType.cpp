@@ -18,19 +18,18 @@
 // OptionsConfigDefType
 
 OptionsConfigDefType::OptionsConfigDefType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false), m_AllowReload(false),
+    : TypedDataContainer(bBuildFromScratch, "ConfigDef"), m_bAutoFillTypeInfo(false), m_AllowReload(false),
       m_AllowRelease(false), m_AllowSessionManagement(false), m_MustBeSetInConfiguration(false),
       m_PreserveOnWarmStart(false), m_ValidationDef(nullptr), m_RebootRequired(false), m_LocalUpdate(false),
       m_Hidden(false), m_LinkedOptionList(nullptr)
 {
-    SetContainerName("ConfigDef");
 }
 
 OptionsConfigDefType::~OptionsConfigDefType()
 {
     delete m_ValidationDef;
     delete m_LinkedOptionList;
-    ClearConstraint();
+    DataClassSupport::DeleteEntriesOfDestroyed(m_MapConstraintList, m_ConstraintList);
 }
 
 zelkString OptionsConfigDefType::GetElementPredicate()

@@ -15,9 +15,8 @@
 // PointsGroupType
 
 PointsGroupType::PointsGroupType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false)
+    : TypedDataContainer(bBuildFromScratch, "PointsGroup"), m_bAutoFillTypeInfo(false)
 {
-    SetContainerName("PointsGroup");
 }
 
 PointsGroupType::~PointsGroupType()

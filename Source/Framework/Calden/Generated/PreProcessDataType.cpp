@@ -16,14 +16,13 @@
 // PreProcessDataType
 
 PreProcessDataType::PreProcessDataType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false)
+    : TypedDataContainer(bBuildFromScratch, "PreProcessData"), m_bAutoFillTypeInfo(false)
 {
-    SetContainerName("PreProcessData");
 }
 
 PreProcessDataType::~PreProcessDataType()
 {
-    ClearProcessData();
+    DataClassSupport::DeleteEntriesOfDestroyed(m_MapProcessDataList, m_ProcessDataList);
 }
 
 zelkString PreProcessDataType::GetElementPredicate()

@@ -16,14 +16,13 @@
 // PresetDefaultListType
 
 PresetDefaultListType::PresetDefaultListType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false)
+    : TypedDataContainer(bBuildFromScratch, "PresetDefaults"), m_bAutoFillTypeInfo(false)
 {
-    SetContainerName("PresetDefaults");
 }
 
 PresetDefaultListType::~PresetDefaultListType()
 {
-    ClearDefaultValue();
+    DataClassSupport::DeleteEntriesOfDestroyed(m_MapDefaultValueList, m_DefaultValueList);
 }
 
 zelkString PresetDefaultListType::GetElementPredicate()

@@ -16,9 +16,9 @@
 // ReferenceListConstraintType
 
 ReferenceListConstraintType::ReferenceListConstraintType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false), m_ReferenceList(nullptr)
+    : TypedDataContainer(bBuildFromScratch, "ReferenceListConstraint"), m_bAutoFillTypeInfo(false),
+      m_ReferenceList(nullptr)
 {
-    SetContainerName("ReferenceListConstraint");
 }
 
 ReferenceListConstraintType::~ReferenceListConstraintType()

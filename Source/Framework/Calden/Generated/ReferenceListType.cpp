@@ -16,9 +16,8 @@
 // ReferenceListType
 
 ReferenceListType::ReferenceListType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false)
+    : TypedDataContainer(bBuildFromScratch, "ReferenceList"), m_bAutoFillTypeInfo(false)
 {
-    SetContainerName("ReferenceList");
 }
 
 ReferenceListType::~ReferenceListType()

@@ -15,9 +15,8 @@
 // ReferenceType
 
 ReferenceType::ReferenceType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false), m_ForceOverride(false)
+    : TypedDataContainer(bBuildFromScratch, "Reference"), m_bAutoFillTypeInfo(false), m_ForceOverride(false)
 {
-    SetContainerName("Reference");
 }
 
 ReferenceType::~ReferenceType()

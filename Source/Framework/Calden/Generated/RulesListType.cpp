@@ -16,9 +16,8 @@
 // RulesListType
 
 RulesListType::RulesListType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false)
+    : TypedDataContainer(bBuildFromScratch, "Rules"), m_bAutoFillTypeInfo(false)
 {
-    SetContainerName("Rules");
 }
 
 RulesListType::~RulesListType()

@@ -15,10 +15,9 @@
 // SerialParametersType
 
 SerialParametersType::SerialParametersType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false), m_BaudRate(9600), m_DataBits(8),
-      m_Parity(0), m_StopBits(0), m_Control(0)
+    : TypedDataContainer(bBuildFromScratch, "SerialParameters"), m_bAutoFillTypeInfo(false), m_BaudRate(9600),
+      m_DataBits(8), m_Parity(0), m_StopBits(0), m_Control(0)
 {
-    SetContainerName("SerialParameters");
 }
 
 SerialParametersType::~SerialParametersType()

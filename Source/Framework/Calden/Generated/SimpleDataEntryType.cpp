@@ -15,9 +15,9 @@
 // SimpleDataEntryType
 
 SimpleDataEntryType::SimpleDataEntryType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false), m_RootData(false), m_ReadOnly(false)
+    : TypedDataContainer(bBuildFromScratch, "SimpleDataEntry"), m_bAutoFillTypeInfo(false), m_RootData(false),
+      m_ReadOnly(false)
 {
-    SetContainerName("SimpleDataEntry");
 }
 
 SimpleDataEntryType::~SimpleDataEntryType()

@@ -16,9 +16,9 @@
 // StateActionBasicType
 
 StateActionBasicType::StateActionBasicType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false), m_ActionData(nullptr)
+    : TypedDataContainer(bBuildFromScratch, "StateActionBasic"), m_bAutoFillTypeInfo(false),
+      m_ActionData(nullptr)
 {
-    SetContainerName("StateActionBasic");
 }
 
 StateActionBasicType::~StateActionBasicType()

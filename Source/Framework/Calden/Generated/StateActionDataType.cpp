@@ -45,10 +45,9 @@ private:
 // StateActionDataType
 
 StateActionDataType::StateActionDataType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false),
+    : TypedDataContainer(bBuildFromScratch, "StateActionData"), m_bAutoFillTypeInfo(false),
       m_nChangeMark(NextStateActionDataTypeMark())
 {
-    SetContainerName("StateActionData");
 }
 
 StateActionDataType::~StateActionDataType()

@@ -16,16 +16,15 @@
 // StateActionListType
 
 StateActionListType::StateActionListType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false), m_ActionListCached(false),
-      m_Transient(false)
+    : TypedDataContainer(bBuildFromScratch, "StateActionList"), m_bAutoFillTypeInfo(false),
+      m_ActionListCached(false), m_Transient(false)
 {
-    SetContainerName("StateActionList");
 }
 
 StateActionListType::~StateActionListType()
 {
     ClearDoc();
-    ClearActionItem();
+    DataClassSupport::DeleteEntriesOfDestroyed(m_MapActionItemList, m_ActionItemList);
 }
 
 zelkString StateActionListType::GetElementPredicate()

@@ -45,10 +45,9 @@ private:
 // StateActionMapType
 
 StateActionMapType::StateActionMapType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false),
+    : TypedDataContainer(bBuildFromScratch, "StateActionMap"), m_bAutoFillTypeInfo(false),
       m_nChangeMark(NextStateActionMapTypeMark())
 {
-    SetContainerName("StateActionMap");
 }
 
 StateActionMapType::~StateActionMapType()

@@ -15,9 +15,8 @@
 // StateActionParameterType
 
 StateActionParameterType::StateActionParameterType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false)
+    : TypedDataContainer(bBuildFromScratch, "StateActionParameter"), m_bAutoFillTypeInfo(false)
 {
-    SetContainerName("StateActionParameter");
 }
 
 StateActionParameterType::~StateActionParameterType()

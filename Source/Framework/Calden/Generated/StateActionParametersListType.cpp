@@ -45,10 +45,9 @@ private:
 // StateActionParametersListType
 
 StateActionParametersListType::StateActionParametersListType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false),
+    : TypedDataContainer(bBuildFromScratch, "StateActionParametersList"), m_bAutoFillTypeInfo(false),
       m_nChangeMark(NextStateActionParametersListTypeMark())
 {
-    SetContainerName("StateActionParametersList");
 }
 
 StateActionParametersListType::~StateActionParametersListType()

@@ -16,9 +16,8 @@
 // StateClassFactoryType
 
 StateClassFactoryType::StateClassFactoryType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false)
+    : TypedDataContainer(bBuildFromScratch, "StateClassFactory"), m_bAutoFillTypeInfo(false)
 {
-    SetContainerName("StateClassFactory");
 }
 
 StateClassFactoryType::~StateClassFactoryType()

@@ -17,10 +17,10 @@
 // StateDefinitionType
 
 StateDefinitionType::StateDefinitionType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false), m_PreStateTrigger(nullptr),
-      m_StateTriggers(nullptr), m_PostStateTrigger(nullptr), m_Transient(false), m_CacheActions(false)
+    : TypedDataContainer(bBuildFromScratch, "StateDefinition"), m_bAutoFillTypeInfo(false),
+      m_PreStateTrigger(nullptr), m_StateTriggers(nullptr), m_PostStateTrigger(nullptr), m_Transient(false),
+      m_CacheActions(false)
 {
-    SetContainerName("StateDefinition");
 }
 
 StateDefinitionType::~StateDefinitionType()

@@ -45,10 +45,9 @@ private:
 // StateTableType
 
 StateTableType::StateTableType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false),
+    : TypedDataContainer(bBuildFromScratch, "StateTable"), m_bAutoFillTypeInfo(false),
       m_nChangeMark(NextStateTableTypeMark())
 {
-    SetContainerName("StateTable");
 }
 
 StateTableType::~StateTableType()

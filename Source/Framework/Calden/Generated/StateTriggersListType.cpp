@@ -45,10 +45,9 @@ private:
 // StateTriggersListType
 
 StateTriggersListType::StateTriggersListType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false),
+    : TypedDataContainer(bBuildFromScratch, "StateTriggersList"), m_bAutoFillTypeInfo(false),
       m_nChangeMark(NextStateTriggersListTypeMark())
 {
-    SetContainerName("StateTriggersList");
 }
 
 StateTriggersListType::~StateTriggersListType()

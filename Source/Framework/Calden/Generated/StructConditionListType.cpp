@@ -16,9 +16,8 @@
 // StructConditionListType
 
 StructConditionListType::StructConditionListType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false)
+    : TypedDataContainer(bBuildFromScratch, "ConditionalValue"), m_bAutoFillTypeInfo(false)
 {
-    SetContainerName("ConditionalValue");
 }
 
 StructConditionListType::~StructConditionListType()

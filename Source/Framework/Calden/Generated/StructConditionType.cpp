@@ -15,9 +15,8 @@
 // StructConditionType
 
 StructConditionType::StructConditionType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false)
+    : TypedDataContainer(bBuildFromScratch, "Condition"), m_bAutoFillTypeInfo(false)
 {
-    SetContainerName("Condition");
 }
 
 StructConditionType::~StructConditionType()

@@ -16,14 +16,13 @@
 // StructDefaultType
 
 StructDefaultType::StructDefaultType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false)
+    : TypedDataContainer(bBuildFromScratch, "DefaultValue"), m_bAutoFillTypeInfo(false)
 {
-    SetContainerName("DefaultValue");
 }
 
 StructDefaultType::~StructDefaultType()
 {
-    ClearConditionalValue();
+    DataClassSupport::DeleteEntriesOfDestroyed(m_MapConditionalValueList, m_ConditionalValueList);
 }
 
 zelkString StructDefaultType::GetElementPredicate()

@@ -16,15 +16,14 @@
 // StructureDataMapType
 
 StructureDataMapType::StructureDataMapType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false)
+    : TypedDataContainer(bBuildFromScratch, "StructureDataMap"), m_bAutoFillTypeInfo(false)
 {
-    SetContainerName("StructureDataMap");
 }
 
 StructureDataMapType::~StructureDataMapType()
 {
     ClearDoc();
-    ClearStructurePacketDef();
+    DataClassSupport::DeleteEntriesOfDestroyed(m_MapStructurePacketDefList, m_StructurePacketDefList);
 }
 
 zelkString StructureDataMapType::GetElementPredicate()

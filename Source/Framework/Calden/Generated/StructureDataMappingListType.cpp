@@ -16,14 +16,13 @@
 // StructureDataMappingListType
 
 StructureDataMappingListType::StructureDataMappingListType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false)
+    : TypedDataContainer(bBuildFromScratch, "StructureDataMappingList"), m_bAutoFillTypeInfo(false)
 {
-    SetContainerName("StructureDataMappingList");
 }
 
 StructureDataMappingListType::~StructureDataMappingListType()
 {
-    ClearDataMap();
+    DataClassSupport::DeleteEntriesOfDestroyed(m_MapDataMapList, m_DataMapList);
 }
 
 zelkString StructureDataMappingListType::GetElementPredicate()

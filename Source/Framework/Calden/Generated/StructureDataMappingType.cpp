@@ -15,9 +15,8 @@
 // StructureDataMappingType
 
 StructureDataMappingType::StructureDataMappingType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false)
+    : TypedDataContainer(bBuildFromScratch, "StructureDataMapping"), m_bAutoFillTypeInfo(false)
 {
-    SetContainerName("StructureDataMapping");
 }
 
 StructureDataMappingType::~StructureDataMappingType()

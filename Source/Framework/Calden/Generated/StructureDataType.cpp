@@ -15,10 +15,9 @@
 // StructureDataType
 
 StructureDataType::StructureDataType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false), m_Size(0), m_Complex(false),
-      m_Enum(false)
+    : TypedDataContainer(bBuildFromScratch, "StructureData"), m_bAutoFillTypeInfo(false), m_Size(0),
+      m_Complex(false), m_Enum(false)
 {
-    SetContainerName("StructureData");
 }
 
 StructureDataType::~StructureDataType()

@@ -16,15 +16,14 @@
 // StructureEnumListType
 
 StructureEnumListType::StructureEnumListType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false)
+    : TypedDataContainer(bBuildFromScratch, "StructureEnumList"), m_bAutoFillTypeInfo(false)
 {
-    SetContainerName("StructureEnumList");
 }
 
 StructureEnumListType::~StructureEnumListType()
 {
     ClearDoc();
-    ClearStructureEnum();
+    DataClassSupport::DeleteEntriesOfDestroyed(m_MapStructureEnumList, m_StructureEnumList);
 }
 
 zelkString StructureEnumListType::GetElementPredicate()

@@ -16,15 +16,14 @@
 // StructureEnumType
 
 StructureEnumType::StructureEnumType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false)
+    : TypedDataContainer(bBuildFromScratch, "StructureEnum"), m_bAutoFillTypeInfo(false)
 {
-    SetContainerName("StructureEnum");
 }
 
 StructureEnumType::~StructureEnumType()
 {
     ClearDoc();
-    ClearEnumIteration();
+    DataClassSupport::DeleteEntriesOfDestroyed(m_MapEnumIterationList, m_EnumIterationList);
 }
 
 zelkString StructureEnumType::GetElementPredicate()

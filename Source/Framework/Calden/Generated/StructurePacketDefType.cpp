@@ -16,15 +16,14 @@
 // StructurePacketDefType
 
 StructurePacketDefType::StructurePacketDefType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false)
+    : TypedDataContainer(bBuildFromScratch, "StructurePacketDef"), m_bAutoFillTypeInfo(false)
 {
-    SetContainerName("StructurePacketDef");
 }
 
 StructurePacketDefType::~StructurePacketDefType()
 {
     ClearDoc();
-    ClearStructureData();
+    DataClassSupport::DeleteEntriesOfDestroyed(m_MapStructureDataList, m_StructureDataList);
 }
 
 zelkString StructurePacketDefType::GetElementPredicate()

@@ -18,10 +18,9 @@
 // StructureRefMapType
 
 StructureRefMapType::StructureRefMapType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false),
+    : TypedDataContainer(bBuildFromScratch, "StructureRefMap"), m_bAutoFillTypeInfo(false),
       m_InterfaceSpecificProperties(nullptr), m_PresetDefaults(nullptr), m_DataMappingList(nullptr)
 {
-    SetContainerName("StructureRefMap");
 }
 
 StructureRefMapType::~StructureRefMapType()

@@ -16,14 +16,13 @@
 // StructureReferenceMapType
 
 StructureReferenceMapType::StructureReferenceMapType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false)
+    : TypedDataContainer(bBuildFromScratch, "StructureReferenceMap"), m_bAutoFillTypeInfo(false)
 {
-    SetContainerName("StructureReferenceMap");
 }
 
 StructureReferenceMapType::~StructureReferenceMapType()
 {
-    ClearReferenceMap();
+    DataClassSupport::DeleteEntriesOfDestroyed(m_MapReferenceMapList, m_ReferenceMapList);
 }
 
 zelkString StructureReferenceMapType::GetElementPredicate()

@@ -15,9 +15,9 @@
 // SystemEventPacketType
 
 SystemEventPacketType::SystemEventPacketType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false), m_EventId(0), m_LaneType(0)
+    : TypedDataContainer(bBuildFromScratch, "SystemEventPacket"), m_bAutoFillTypeInfo(false), m_EventId(0),
+      m_LaneType(0)
 {
-    SetContainerName("SystemEventPacket");
 }
 
 SystemEventPacketType::~SystemEventPacketType()

@@ -15,9 +15,9 @@
 // SystemEventType
 
 SystemEventType::SystemEventType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false), m_LogId(0), m_OverrideMode(0)
+    : TypedDataContainer(bBuildFromScratch, "SystemEvent"), m_bAutoFillTypeInfo(false), m_LogId(0),
+      m_OverrideMode(0)
 {
-    SetContainerName("SystemEvent");
 }
 
 SystemEventType::~SystemEventType()

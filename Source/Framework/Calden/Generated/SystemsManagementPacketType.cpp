@@ -17,10 +17,9 @@
 // SystemsManagementPacketType
 
 SystemsManagementPacketType::SystemsManagementPacketType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false), m_PacketType(0),
-      m_Availability(nullptr), m_SystemEvent(nullptr)
+    : TypedDataContainer(bBuildFromScratch, "SystemsManagementPacket"), m_bAutoFillTypeInfo(false),
+      m_PacketType(0), m_Availability(nullptr), m_SystemEvent(nullptr)
 {
-    SetContainerName("SystemsManagementPacket");
 }
 
 SystemsManagementPacketType::~SystemsManagementPacketType()

@@ -23,7 +23,7 @@ TarviaDBConfigType::TarviaDBConfigType(bool bBuildFromScratch)
 
 TarviaDBConfigType::~TarviaDBConfigType()
 {
-    ClearDBData();
+    DataClassSupport::DeleteEntriesOfDestroyed(m_MapDBDataList, m_DBDataList);
 }
 
 zelkString TarviaDBConfigType::GetElementPredicate()

@@ -16,13 +16,12 @@
 // TenderDataEntryType
 
 TenderDataEntryType::TenderDataEntryType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false), m_TenderType(0),
+    : TypedDataContainer(bBuildFromScratch, "TenderDataEntry"), m_bAutoFillTypeInfo(false), m_TenderType(0),
       m_CurrentEntry_TenderAmount_Reported(0.0), m_CurrentEntry_Cash_Collected(0.0),
       m_CurrentEntry_Cash_Dispense_Attempted(0.0), m_CurrentEntry_Cash_Dispense_Actual(0.0),
       m_CurrentEntry_Cash_Dispense_Vouchered(0.0), m_CurrentEntry_CashBackAmount(0.0),
       m_CurrentEntry_ChangeAmount(0.0), m_AssistantVoid(false), m_EntryIndex(0)
 {
-    SetContainerName("TenderDataEntry");
 }
 
 TenderDataEntryType::~TenderDataEntryType()

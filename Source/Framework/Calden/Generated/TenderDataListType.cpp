@@ -16,14 +16,13 @@
 // TenderDataListType
 
 TenderDataListType::TenderDataListType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false)
+    : TypedDataContainer(bBuildFromScratch, "TenderDataList"), m_bAutoFillTypeInfo(false)
 {
-    SetContainerName("TenderDataList");
 }
 
 TenderDataListType::~TenderDataListType()
 {
-    ClearTenderDataEntry();
+    DataClassSupport::DeleteEntriesOfDestroyed(m_MapTenderDataEntryList, m_TenderDataEntryList);
 }
 
 zelkString TenderDataListType::GetElementPredicate()

@@ -16,10 +16,9 @@
 // TestFilterType
 
 TestFilterType::TestFilterType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false), m_TestValue(nullptr),
+    : TypedDataContainer(bBuildFromScratch, "TestFilter"), m_bAutoFillTypeInfo(false), m_TestValue(nullptr),
       m_TestExists(false)
 {
-    SetContainerName("TestFilter");
 }
 
 TestFilterType::~TestFilterType()

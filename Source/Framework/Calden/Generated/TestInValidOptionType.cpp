@@ -15,9 +15,8 @@
 // TestInValidOptionType
 
 TestInValidOptionType::TestInValidOptionType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false)
+    : TypedDataContainer(bBuildFromScratch, "TestInValidOption"), m_bAutoFillTypeInfo(false)
 {
-    SetContainerName("TestInValidOption");
 }
 
 TestInValidOptionType::~TestInValidOptionType()

@@ -16,9 +16,9 @@
 // TransactionInformationType
 
 TransactionInformationType::TransactionInformationType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false), m_TenderData(nullptr)
+    : TypedDataContainer(bBuildFromScratch, "TransactionInformation"), m_bAutoFillTypeInfo(false),
+      m_TenderData(nullptr)
 {
-    SetContainerName("TransactionInformation");
 }
 
 TransactionInformationType::~TransactionInformationType()

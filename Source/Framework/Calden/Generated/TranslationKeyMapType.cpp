@@ -16,14 +16,13 @@
 // TranslationKeyMapType
 
 TranslationKeyMapType::TranslationKeyMapType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false)
+    : TypedDataContainer(bBuildFromScratch, "TranslationKeyMap"), m_bAutoFillTypeInfo(false)
 {
-    SetContainerName("TranslationKeyMap");
 }
 
 TranslationKeyMapType::~TranslationKeyMapType()
 {
-    ClearTranslation();
+    DataClassSupport::DeleteEntriesOfDestroyed(m_MapTranslationList, m_TranslationList);
 }
 
 zelkString TranslationKeyMapType::GetElementPredicate()

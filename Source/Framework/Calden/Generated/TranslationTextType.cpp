@@ -16,14 +16,13 @@
 // TranslationTextType
 
 TranslationTextType::TranslationTextType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false)
+    : TypedDataContainer(bBuildFromScratch, "TranslationText"), m_bAutoFillTypeInfo(false)
 {
-    SetContainerName("TranslationText");
 }
 
 TranslationTextType::~TranslationTextType()
 {
-    ClearTranslationKeyMap();
+    DataClassSupport::DeleteEntriesOfDestroyed(m_MapTranslationKeyMapList, m_TranslationKeyMapList);
 }
 
 zelkString TranslationTextType::GetElementPredicate()

@@ -15,9 +15,8 @@
 // TranslationType
 
 TranslationType::TranslationType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false)
+    : TypedDataContainer(bBuildFromScratch, "Translation"), m_bAutoFillTypeInfo(false)
 {
-    SetContainerName("Translation");
 }
 
 TranslationType::~TranslationType()

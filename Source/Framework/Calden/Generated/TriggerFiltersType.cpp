@@ -45,10 +45,9 @@ private:
 // TriggerFiltersType
 
 TriggerFiltersType::TriggerFiltersType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false),
+    : TypedDataContainer(bBuildFromScratch, "TriggerFilters"), m_bAutoFillTypeInfo(false),
       m_nChangeMark(NextTriggerFiltersTypeMark())
 {
-    SetContainerName("TriggerFilters");
 }
 
 TriggerFiltersType::~TriggerFiltersType()

@@ -16,9 +16,9 @@
 // ValidationDefType
 
 ValidationDefType::ValidationDefType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false), m_InValidOptionRefList(nullptr)
+    : TypedDataContainer(bBuildFromScratch, "ValidationDef"), m_bAutoFillTypeInfo(false),
+      m_InValidOptionRefList(nullptr)
 {
-    SetContainerName("ValidationDef");
 }
 
 ValidationDefType::~ValidationDefType()

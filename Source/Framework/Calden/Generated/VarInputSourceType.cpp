@@ -16,9 +16,9 @@
 // VarInputSourceType
 
 VarInputSourceType::VarInputSourceType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false), m_PreProcessData(nullptr)
+    : TypedDataContainer(bBuildFromScratch, "VarInputSource"), m_bAutoFillTypeInfo(false),
+      m_PreProcessData(nullptr)
 {
-    SetContainerName("VarInputSource");
 }
 
 VarInputSourceType::~VarInputSourceType()

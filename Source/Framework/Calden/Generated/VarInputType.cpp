@@ -16,9 +16,8 @@
 // VarInputType
 
 VarInputType::VarInputType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false)
+    : TypedDataContainer(bBuildFromScratch, "VarInput"), m_bAutoFillTypeInfo(false)
 {
-    SetContainerName("VarInput");
 }
 
 VarInputType::~VarInputType()

@@ -16,14 +16,13 @@
 // ViewListType
 
 ViewListType::ViewListType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false)
+    : TypedDataContainer(bBuildFromScratch, "ViewList"), m_bAutoFillTypeInfo(false)
 {
-    SetContainerName("ViewList");
 }
 
 ViewListType::~ViewListType()
 {
-    ClearView();
+    DataClassSupport::DeleteEntriesOfDestroyed(m_MapViewList, m_ViewList);
 }
 
 zelkString ViewListType::GetElementPredicate()

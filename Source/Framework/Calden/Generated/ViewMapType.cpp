@@ -15,9 +15,8 @@
 // ViewMapType
 
 ViewMapType::ViewMapType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false), m_Visible(false)
+    : TypedDataContainer(bBuildFromScratch, "View"), m_bAutoFillTypeInfo(false), m_Visible(false)
 {
-    SetContainerName("View");
 }
 
 ViewMapType::~ViewMapType()

@@ -15,9 +15,8 @@
 // VoiceCurrencyType
 
 VoiceCurrencyType::VoiceCurrencyType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false), m_plural(0)
+    : TypedDataContainer(bBuildFromScratch, "VoiceCurrency"), m_bAutoFillTypeInfo(false), m_plural(0)
 {
-    SetContainerName("VoiceCurrency");
 }
 
 VoiceCurrencyType::~VoiceCurrencyType()

@@ -15,9 +15,8 @@
 // XMLDataListDefType
 
 XMLDataListDefType::XMLDataListDefType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false)
+    : TypedDataContainer(bBuildFromScratch, "XMLDataListDef"), m_bAutoFillTypeInfo(false)
 {
-    SetContainerName("XMLDataListDef");
 }
 
 XMLDataListDefType::~XMLDataListDefType()

@@ -16,14 +16,14 @@
 // BarcodeDataEntryType
 
 BarcodeDataEntryType::BarcodeDataEntryType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false), m_MinLength(0), m_MaxLength(0)
+    : TypedDataContainer(bBuildFromScratch, "BarcodeDataEntry"), m_bAutoFillTypeInfo(false), m_MinLength(0),
+      m_MaxLength(0)
 {
-    SetContainerName("BarcodeDataEntry");
 }
 
 BarcodeDataEntryType::~BarcodeDataEntryType()
 {
-    ClearDataTest();
+    DataClassSupport::DeleteEntriesOfDestroyed(m_MapDataTestList, m_DataTestList);
 }
 
 zelkString BarcodeDataEntryType::GetElementPredicate()

@@ -23,7 +23,7 @@ BarcodeDataIdentifierType::BarcodeDataIdentifierType(bool bBuildFromScratch)
 
 BarcodeDataIdentifierType::~BarcodeDataIdentifierType()
 {
-    ClearBarcodeDataEntry();
+    DataClassSupport::DeleteEntriesOfDestroyed(m_MapBarcodeDataEntryList, m_BarcodeDataEntryList);
 }
 
 zelkString BarcodeDataIdentifierType::GetElementPredicate()

@@ -16,14 +16,13 @@
 // BarcodeRangeListType
 
 BarcodeRangeListType::BarcodeRangeListType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false)
+    : TypedDataContainer(bBuildFromScratch, "BarcodeRangeList"), m_bAutoFillTypeInfo(false)
 {
-    SetContainerName("BarcodeRangeList");
 }
 
 BarcodeRangeListType::~BarcodeRangeListType()
 {
-    ClearBarcodeRange();
+    DataClassSupport::DeleteEntriesOfDestroyed(m_MapBarcodeRangeList, m_BarcodeRangeList);
 }
 
 zelkString BarcodeRangeListType::GetElementPredicate()

@@ -15,9 +15,8 @@
 // BarcodeRangeType
 
 BarcodeRangeType::BarcodeRangeType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false)
+    : TypedDataContainer(bBuildFromScratch, "BarcodeRange"), m_bAutoFillTypeInfo(false)
 {
-    SetContainerName("BarcodeRange");
 }
 
 BarcodeRangeType::~BarcodeRangeType()

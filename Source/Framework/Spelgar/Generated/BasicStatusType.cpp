@@ -15,10 +15,9 @@
 // BasicStatusType
 
 BasicStatusType::BasicStatusType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false), m_Initialized(false),
+    : TypedDataContainer(bBuildFromScratch, "DeviceStatus"), m_bAutoFillTypeInfo(false), m_Initialized(false),
       m_Online(false), m_Enabled(false)
 {
-    SetContainerName("DeviceStatus");
 }
 
 BasicStatusType::~BasicStatusType()

@@ -16,14 +16,13 @@
 // CassetteDefinitionType
 
 CassetteDefinitionType::CassetteDefinitionType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false)
+    : TypedDataContainer(bBuildFromScratch, "CassetteDefinition"), m_bAutoFillTypeInfo(false)
 {
-    SetContainerName("CassetteDefinition");
 }
 
 CassetteDefinitionType::~CassetteDefinitionType()
 {
-    ClearCassetteMap();
+    DataClassSupport::DeleteEntriesOfDestroyed(m_MapCassetteMapList, m_CassetteMapList);
 }
 
 zelkString CassetteDefinitionType::GetElementPredicate()

@@ -16,15 +16,14 @@
 // CassetteMapType
 
 CassetteMapType::CassetteMapType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false), m_MinDispense(0), m_MaxDispense(0),
-      m_Factor(1), m_DirectFactor(1), m_PolymerFlagRequired(false)
+    : TypedDataContainer(bBuildFromScratch, "CassetteMap"), m_bAutoFillTypeInfo(false), m_MinDispense(0),
+      m_MaxDispense(0), m_Factor(1), m_DirectFactor(1), m_PolymerFlagRequired(false)
 {
-    SetContainerName("CassetteMap");
 }
 
 CassetteMapType::~CassetteMapType()
 {
-    ClearCassette();
+    DataClassSupport::DeleteEntriesOfDestroyed(m_MapCassetteList, m_CassetteList);
 }
 
 zelkString CassetteMapType::GetElementPredicate()

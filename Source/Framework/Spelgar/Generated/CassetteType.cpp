@@ -15,10 +15,9 @@
 // CassetteType
 
 CassetteType::CassetteType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false), m_Enabled(false), m_Value(0),
-      m_ShortThreshold(0), m_LongThreshold(0), m_BillThickness(0), m_CoinCassetteOnly(false)
+    : TypedDataContainer(bBuildFromScratch, "Cassette"), m_bAutoFillTypeInfo(false), m_Enabled(false),
+      m_Value(0), m_ShortThreshold(0), m_LongThreshold(0), m_BillThickness(0), m_CoinCassetteOnly(false)
 {
-    SetContainerName("Cassette");
 }
 
 CassetteType::~CassetteType()

@@ -15,9 +15,8 @@
 // DataConfigType
 
 DataConfigType::DataConfigType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false)
+    : TypedDataContainer(bBuildFromScratch, "DataConfig"), m_bAutoFillTypeInfo(false)
 {
-    SetContainerName("DataConfig");
 }
 
 DataConfigType::~DataConfigType()

@@ -18,11 +18,11 @@
 // DataTestType
 
 DataTestType::DataTestType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false), m_Enabled(true), m_TestStart(0),
-      m_AllowPartialCopy(false), m_UseDataForValidationOnly(false), m_DataLength(0), m_CheckSumDigits(0),
-      m_OutputDefinition(nullptr), m_BarcodeRangeList(nullptr), m_ExtraDataConfig(nullptr)
+    : TypedDataContainer(bBuildFromScratch, "DataTest"), m_bAutoFillTypeInfo(false), m_Enabled(true),
+      m_TestStart(0), m_AllowPartialCopy(false), m_UseDataForValidationOnly(false), m_DataLength(0),
+      m_CheckSumDigits(0), m_OutputDefinition(nullptr), m_BarcodeRangeList(nullptr),
+      m_ExtraDataConfig(nullptr)
 {
-    SetContainerName("DataTest");
 }
 
 DataTestType::~DataTestType()

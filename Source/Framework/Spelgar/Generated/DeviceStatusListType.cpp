@@ -16,9 +16,8 @@
 // DeviceStatusListType
 
 DeviceStatusListType::DeviceStatusListType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false)
+    : TypedDataContainer(bBuildFromScratch, "DeviceStatusList"), m_bAutoFillTypeInfo(false)
 {
-    SetContainerName("DeviceStatusList");
 }
 
 DeviceStatusListType::~DeviceStatusListType()

@@ -16,14 +16,13 @@
 // ExtraDataConfigType
 
 ExtraDataConfigType::ExtraDataConfigType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false)
+    : TypedDataContainer(bBuildFromScratch, "ExtraDataConfig"), m_bAutoFillTypeInfo(false)
 {
-    SetContainerName("ExtraDataConfig");
 }
 
 ExtraDataConfigType::~ExtraDataConfigType()
 {
-    ClearDataConfig();
+    DataClassSupport::DeleteEntriesOfDestroyed(m_MapDataConfigList, m_DataConfigList);
 }
 
 zelkString ExtraDataConfigType::GetElementPredicate()

@@ -15,11 +15,10 @@
 // HeightRecordType
 
 HeightRecordType::HeightRecordType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false), m_ActiveHeights(0), m_Height1Min(0),
-      m_Height1Max(0), m_Height2Min(0), m_Height2Max(0), m_Height3Min(0), m_Height3Max(0), m_FlatItem(0),
-      m_LongItem(0), m_MultiBreakItem(0)
+    : TypedDataContainer(bBuildFromScratch, "HeightRecord"), m_bAutoFillTypeInfo(false), m_ActiveHeights(0),
+      m_Height1Min(0), m_Height1Max(0), m_Height2Min(0), m_Height2Max(0), m_Height3Min(0), m_Height3Max(0),
+      m_FlatItem(0), m_LongItem(0), m_MultiBreakItem(0)
 {
-    SetContainerName("HeightRecord");
 }
 
 HeightRecordType::~HeightRecordType()

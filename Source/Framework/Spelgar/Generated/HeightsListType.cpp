@@ -16,9 +16,8 @@
 // HeightsListType
 
 HeightsListType::HeightsListType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false)
+    : TypedDataContainer(bBuildFromScratch, "Heights"), m_bAutoFillTypeInfo(false)
 {
-    SetContainerName("Heights");
 }
 
 HeightsListType::~HeightsListType()

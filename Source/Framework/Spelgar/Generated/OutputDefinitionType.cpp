@@ -16,14 +16,13 @@
 // OutputDefinitionType
 
 OutputDefinitionType::OutputDefinitionType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false)
+    : TypedDataContainer(bBuildFromScratch, "OutputDefinition"), m_bAutoFillTypeInfo(false)
 {
-    SetContainerName("OutputDefinition");
 }
 
 OutputDefinitionType::~OutputDefinitionType()
 {
-    ClearOutputSrc();
+    DataClassSupport::DeleteEntriesOfDestroyed(m_MapOutputSrcList, m_OutputSrcList);
 }
 
 zelkString OutputDefinitionType::GetElementPredicate()

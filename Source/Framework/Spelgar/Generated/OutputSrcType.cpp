@@ -15,9 +15,9 @@
 // OutputSrcType
 
 OutputSrcType::OutputSrcType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false), m_OffSet(0), m_DataLength(0)
+    : TypedDataContainer(bBuildFromScratch, "OutputSrc"), m_bAutoFillTypeInfo(false), m_OffSet(0),
+      m_DataLength(0)
 {
-    SetContainerName("OutputSrc");
 }
 
 OutputSrcType::~OutputSrcType()

@@ -15,9 +15,8 @@
 // ParmListType
 
 ParmListType::ParmListType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false)
+    : TypedDataContainer(bBuildFromScratch, "ParmList"), m_bAutoFillTypeInfo(false)
 {
-    SetContainerName("ParmList");
 }
 
 ParmListType::~ParmListType()

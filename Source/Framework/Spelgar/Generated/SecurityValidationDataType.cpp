@@ -15,10 +15,9 @@
 // SecurityValidationDataType
 
 SecurityValidationDataType::SecurityValidationDataType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false), m_HeightValidated(false),
-      m_WeightValidated(false)
+    : TypedDataContainer(bBuildFromScratch, "SecurityValidationData"), m_bAutoFillTypeInfo(false),
+      m_HeightValidated(false), m_WeightValidated(false)
 {
-    SetContainerName("SecurityValidationData");
 }
 
 SecurityValidationDataType::~SecurityValidationDataType()

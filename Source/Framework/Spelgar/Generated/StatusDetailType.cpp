@@ -16,9 +16,8 @@
 // StatusDetailType
 
 StatusDetailType::StatusDetailType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false), m_ParmList(nullptr)
+    : TypedDataContainer(bBuildFromScratch, "StatusDetail"), m_bAutoFillTypeInfo(false), m_ParmList(nullptr)
 {
-    SetContainerName("StatusDetail");
 }
 
 StatusDetailType::~StatusDetailType()

@@ -16,14 +16,13 @@
 // TokenDefinitionType
 
 TokenDefinitionType::TokenDefinitionType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false)
+    : TypedDataContainer(bBuildFromScratch, "TokenDefinition"), m_bAutoFillTypeInfo(false)
 {
-    SetContainerName("TokenDefinition");
 }
 
 TokenDefinitionType::~TokenDefinitionType()
 {
-    ClearTokenMap();
+    DataClassSupport::DeleteEntriesOfDestroyed(m_MapTokenMapList, m_TokenMapList);
 }
 
 zelkString TokenDefinitionType::GetElementPredicate()

@@ -15,9 +15,8 @@
 // TokenEntryType
 
 TokenEntryType::TokenEntryType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false), m_Enabled(false), m_Value(0)
+    : TypedDataContainer(bBuildFromScratch, "Token"), m_bAutoFillTypeInfo(false), m_Enabled(false), m_Value(0)
 {
-    SetContainerName("Token");
 }
 
 TokenEntryType::~TokenEntryType()

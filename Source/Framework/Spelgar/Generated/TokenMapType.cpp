@@ -16,14 +16,13 @@
 // TokenMapType
 
 TokenMapType::TokenMapType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false), m_ExpandedData(false)
+    : TypedDataContainer(bBuildFromScratch, "TokenMap"), m_bAutoFillTypeInfo(false), m_ExpandedData(false)
 {
-    SetContainerName("TokenMap");
 }
 
 TokenMapType::~TokenMapType()
 {
-    ClearToken();
+    DataClassSupport::DeleteEntriesOfDestroyed(m_MapTokenList, m_TokenList);
 }
 
 zelkString TokenMapType::GetElementPredicate()

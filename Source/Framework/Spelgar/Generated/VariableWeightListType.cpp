@@ -16,9 +16,8 @@
 // VariableWeightListType
 
 VariableWeightListType::VariableWeightListType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false)
+    : TypedDataContainer(bBuildFromScratch, "VariableWeight"), m_bAutoFillTypeInfo(false)
 {
-    SetContainerName("VariableWeight");
 }
 
 VariableWeightListType::~VariableWeightListType()

@@ -15,10 +15,9 @@
 // VariableWeightRecordType
 
 VariableWeightRecordType::VariableWeightRecordType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false), m_SLU(0), m_Price(0), m_ByCount(0),
-      m_Tare(0), m_ForcedTare(false)
+    : TypedDataContainer(bBuildFromScratch, "VWRecord"), m_bAutoFillTypeInfo(false), m_SLU(0), m_Price(0),
+      m_ByCount(0), m_Tare(0), m_ForcedTare(false)
 {
-    SetContainerName("VWRecord");
 }
 
 VariableWeightRecordType::~VariableWeightRecordType()

@@ -15,10 +15,9 @@
 // WeightRecordType
 
 WeightRecordType::WeightRecordType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false), m_Active(false), m_WeightMin(0),
-      m_WeightMax(0)
+    : TypedDataContainer(bBuildFromScratch, "WeightRecord"), m_bAutoFillTypeInfo(false), m_Active(false),
+      m_WeightMin(0), m_WeightMax(0)
 {
-    SetContainerName("WeightRecord");
 }
 
 WeightRecordType::~WeightRecordType()

@@ -16,9 +16,8 @@
 // WeightsListType
 
 WeightsListType::WeightsListType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch), m_bAutoFillTypeInfo(false)
+    : TypedDataContainer(bBuildFromScratch, "Weights"), m_bAutoFillTypeInfo(false)
 {
-    SetContainerName("Weights");
 }
 
 WeightsListType::~WeightsListType()

@@ -843,23 +843,41 @@ void DeleteEach(const std::set<TypedDataContainer*>& entries)
     }
 }
 
+// Deletes every entry the list or the mappings hold, each once, and empties the list.
+template <typename Mappings>
+void DeleteListedAndMapped(TypedDataContainer::ContainerVector& list, const Mappings& mappings)
+{
+    std::set<TypedDataContainer*> entries(list.begin(), list.end());
+    for (const auto& mapping : mappings)
+        entries.insert(mapping.second);
+    list.clear();
+    entries.erase(nullptr);
+    DeleteEach(entries);
+}
+
 } // namespace
 
 void DataClassSupport::DeleteEntries(TypedDataContainer::ContainerMap& map, TypedDataContainer::ContainerVector& list)
 {
-    std::set<TypedDataContainer*> entries(list.begin(), list.end());
+    decltype(map.m_map) mappings;
     {
         AutoLock<SyncMutex> lock(&map.m_guardedMap);
         // Most lists of a container that goes are empty: nothing to gather or delete.
         if (list.empty() && map.m_map.empty())
             return;
-        for (const auto& mapping : map.m_map)
-            entries.insert(mapping.second);
-        map.m_map.clear();
+        mappings.swap(map.m_map);
     }
-    list.clear();
-    entries.erase(nullptr);
-    DeleteEach(entries);
+    DeleteListedAndMapped(list, mappings);
+}
+
+void DataClassSupport::DeleteEntriesOfDestroyed(TypedDataContainer::ContainerMap& map,
+                                                TypedDataContainer::ContainerVector& list)
+{
+    if (list.empty() && map.m_map.empty())
+        return;
+    decltype(map.m_map) mappings;
+    mappings.swap(map.m_map);
+    DeleteListedAndMapped(list, mappings);
 }
 
 void DataClassSupport::DeleteEntries(TypedDataContainer::ContainerVector& list)

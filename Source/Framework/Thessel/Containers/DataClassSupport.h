@@ -157,6 +157,10 @@ public:
     // and empties both. An exception from an entry's destructor is swallowed.
     static void DeleteEntries(TypedDataContainer::ContainerMap& map, TypedDataContainer::ContainerVector& list);
     static void DeleteEntries(TypedDataContainer::ContainerVector& list);
+    // The same for a container being destroyed: no other thread may use it any more, so the
+    // map's lock is not taken, and lists that were never filled cost a look each.
+    static void DeleteEntriesOfDestroyed(TypedDataContainer::ContainerMap& map,
+                                         TypedDataContainer::ContainerVector& list);
 
     // Takes every place of pEntry out of the list.
     static void EraseFromList(TypedDataContainer::ContainerVector& list, TypedDataContainer* pEntry);

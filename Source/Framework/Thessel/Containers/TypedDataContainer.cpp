@@ -160,6 +160,21 @@ TypedDataContainer::TypedDataContainer(bool bBuildFromScratch)
     ++s_TypeDataContainerCnt;
 }
 
+TypedDataContainer::TypedDataContainer(bool bBuildFromScratch, const char* szContainerName)
+    : m_bMerged(false), m_sFeatureID("Base"), m_pLookupRef(nullptr), m_ContainedData(nullptr),
+      m_ContainerName(szContainerName != nullptr ? szContainerName : ""), m_bReadOnly(false),
+      m_bBuildFromScratch(bBuildFromScratch), m_bChildContainer(false), m_nLastError(0), m_Valid(bBuildFromScratch),
+      m_nInstanceId(NO_INSTANCE_ID)
+{
+    if (MemoryTracker* pTracker = MemoryTracker::GetMemoryTracker())
+    {
+        m_nInstanceId = pTracker->OnNewMiscObject("TypedDataContainer");
+        if (m_nInstanceId != NO_INSTANCE_ID)
+            pTracker->UpdateMiscObject(m_nInstanceId, m_ContainerName);
+    }
+    ++s_TypeDataContainerCnt;
+}
+
 TypedDataContainer::~TypedDataContainer()
 {
     if (m_nInstanceId != NO_INSTANCE_ID)

@@ -62,6 +62,8 @@ public:
     // A container built from scratch holds valid data at once; one to be read from a
     // document is valid only after a successful load.
     explicit TypedDataContainer(bool bBuildFromScratch);
+    // The same, named szContainerName from the start, as SetContainerName would name it.
+    TypedDataContainer(bool bBuildFromScratch, const char* szContainerName);
     virtual ~TypedDataContainer();
 
     virtual bool Valid();
