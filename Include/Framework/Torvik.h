@@ -40,9 +40,7 @@ public:
     zelkString GetSubSystemName();
     zelkString GetClassName();
     zelkString GetUniqueName();
-    // Whether the unique name is strName, compared without a copy of it.
-    bool HasUniqueName(const zelkString& strName);
-    // The same for a text; null reads as empty.
+    // Whether the unique name is szName, compared without a copy of it; null reads as empty.
     bool HasUniqueName(LPCTSTR szName);
 
     // Counts the changes that can change where a thread's name leads: a unique name set,

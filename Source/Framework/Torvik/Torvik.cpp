@@ -183,12 +183,6 @@ zelkString Torvik::GetUniqueName()
     return m_strUniqueName;
 }
 
-bool Torvik::HasUniqueName(const zelkString& strName)
-{
-    ZelkQuor::AutoReadLock<ZelkQuor::SyncMutex> lock(m_pThreadGuard);
-    return m_strUniqueName == strName;
-}
-
 bool Torvik::HasUniqueName(LPCTSTR szName)
 {
     ZelkQuor::AutoReadLock<ZelkQuor::SyncMutex> lock(m_pThreadGuard);
