@@ -26,10 +26,7 @@ zelkString TrimmedText(const XMLCh* szText, size_t nLength)
         ++nFirst;
     while (nLength > nFirst && IsTrimmed(szText[nLength - 1]))
         --nLength;
-    if (nFirst == 0 && szText[nLength] == 0)
-        return zelkTextFromEngine(szText);
-    const std::u16string strPart(szText + nFirst, szText + nLength);
-    return zelkTextFromEngine(strPart.c_str());
+    return zelkTextFromEngine(szText + nFirst, nLength - nFirst);
 }
 
 // As zelkString::Trim(true) leaves sValue, made once.
@@ -215,6 +212,13 @@ bool SameAttributes(const std::u16string& strKept, size_t nKept, const Attribute
 DataEventReader::PredicatesOfNames& DataEventReader::PredicatesOf(std::initializer_list<const char*> names,
                                                                  zelkString (*Quote)(const zelkString&)) const
 {
+    // A reader's list of literal names is mostly the same array at each call: looked for by
+    // its address first (its names still compared, by their addresses first), then by names.
+    for (const std::unique_ptr<PredicatesOfNames>& pKnown : m_predicatesMade)
+    {
+        if (pKnown->pNamesAt == names.begin() && pKnown->Quote == Quote && SameNames(pKnown->names, names))
+            return *pKnown;
+    }
     for (const std::unique_ptr<PredicatesOfNames>& pKnown : m_predicatesMade)
     {
         if (pKnown->Quote == Quote && SameNames(pKnown->names, names))
@@ -222,6 +226,7 @@ DataEventReader::PredicatesOfNames& DataEventReader::PredicatesOf(std::initializ
     }
     m_predicatesMade.push_back(std::make_unique<PredicatesOfNames>());
     PredicatesOfNames& made = *m_predicatesMade.back();
+    made.pNamesAt = names.begin();
     made.names.assign(names.begin(), names.end());
     made.Quote = Quote;
     return made;
@@ -297,9 +302,9 @@ const zelkString& DataEventReader::ElementPredicate(std::initializer_list<const 
     return made.sPredicate;
 }
 
-void DataEventReader::ReadChildValue(const zelkString& sKey)
+void DataEventReader::ReadChildValue(zelkString sKey)
 {
-    Push(Kind::Value).sKey = sKey;
+    Push(Kind::Value).sKey = std::move(sKey);
 }
 
 zelkString DataEventReader::ChildValue() const
@@ -354,8 +359,8 @@ void DataEventReader::Descend(TypedDataContainer& object, MembersReader fnMember
     const Step eParentStep = m_eStep;
     m_eStep = Begin;
     fnMembers(object, *this);
+    // The child's attributes are those its parent's Child step has: gathered there once.
     m_eStep = Attributes;
-    ++m_nAttributesStep;
     fnMembers(object, *this);
     m_eStep = eParentStep;
 }
@@ -380,7 +385,7 @@ void DataEventReader::EndPiece(Frame& frame)
 {
     if (frame.strPiece.empty())
         return;
-    (frame.bInCData ? frame.sCData : frame.sText) += zelkTextFromEngine(frame.strPiece.c_str());
+    (frame.bInCData ? frame.sCData : frame.sText) += zelkTextFromEngine(frame.strPiece.data(), frame.strPiece.size());
     frame.strPiece.clear();
 }
 

@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include <xercesc/sax2/DefaultHandler.hpp>
@@ -64,7 +65,7 @@ public:
     // Child: an attribute of the child element, as Attribute gives it.
     zelkString ChildAttribute(const char* szName) const { return Attribute(szName); }
     // Child: asks for the child's value, given at ChildEnd with sKey.
-    void ReadChildValue(const zelkString& sKey = zelkString());
+    void ReadChildValue(zelkString sKey = zelkString());
     // Child: reads the child into the object rMember holds, made of class T (not built from
     // scratch) when it holds none, then named szName and given sFeatureID.
     template <class T>
@@ -73,7 +74,7 @@ public:
     // takes it at ChildEnd (TakeChildEntry), with sKey given back then; one not taken is
     // deleted.
     template <class T>
-    void ReadChildEntry(T* pEntry, const zelkString& sKey = zelkString());
+    void ReadChildEntry(T* pEntry, zelkString sKey = zelkString());
     // ChildEnd: the value asked for, as XMLDataWrapper::GetStringValue gives it of the
     // child's node (with the references a CDATA value makes looked up); its CDATA sections
     // as GetCDATAValue gives them; the key given when asked; the entry, which the caller
@@ -183,6 +184,8 @@ private:
     struct PredicatesOfNames
     {
         std::vector<const char*> names;
+        // Where the first reader that asked held its names.
+        const char* const* pNamesAt = nullptr;
         zelkString (*Quote)(const zelkString&) = nullptr;
         struct Made
         {
@@ -267,13 +270,13 @@ void DataEventReader::ReadChildObject(T*& rMember, const char* szName, const zel
 }
 
 template <class T>
-void DataEventReader::ReadChildEntry(T* pEntry, const zelkString& sKey)
+void DataEventReader::ReadChildEntry(T* pEntry, zelkString sKey)
 {
     std::unique_ptr<TypedDataContainer> pHeld(pEntry);
     Descend(*pEntry, &T::ReadMemberEvents, true);
     Frame& frame = Top();
     frame.pEntry = std::move(pHeld);
-    frame.sKey = sKey;
+    frame.sKey = std::move(sKey);
 }
 
 template <class T>

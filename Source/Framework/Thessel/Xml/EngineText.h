@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstring>
+#include <string>
 
 #include <xercesc/util/XMLString.hpp>
 
@@ -54,19 +55,28 @@ private:
     const XMLCh* m_pText = nullptr;
 };
 
+// The local code page form of the nLen characters at pText (the caller's); empty when the
+// transcoder fails.
+inline zelkString zelkTextFromEngine(const XMLCh* pText, XMLSize_t nLen)
+{
+    zelkString strText(nLen, '\0');
+    for (XMLSize_t i = 0; i < nLen; ++i)
+    {
+        if (pText[i] >= 0x80)
+        {
+            const std::u16string strWide(pText, pText + nLen);
+            return zelkString(strWide.c_str());
+        }
+        strText[i] = static_cast<char>(pText[i]);
+    }
+    return strText;
+}
+
 // The local code page form of pText (the caller's; null gives ""); empty when the
 // transcoder fails.
 inline zelkString zelkTextFromEngine(const XMLCh* pText)
 {
     if (pText == nullptr)
         return zelkString();
-    const XMLSize_t nLen = XERCES_CPP_NAMESPACE::XMLString::stringLen(pText);
-    zelkString strText(nLen, '\0');
-    for (XMLSize_t i = 0; i < nLen; ++i)
-    {
-        if (pText[i] >= 0x80)
-            return zelkString(pText);
-        strText[i] = static_cast<char>(pText[i]);
-    }
-    return strText;
+    return zelkTextFromEngine(pText, XERCES_CPP_NAMESPACE::XMLString::stringLen(pText));
 }
