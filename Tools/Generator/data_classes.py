@@ -1829,7 +1829,7 @@ def read_member_events(cls):
         if member.kind == "keyed-text" and not member.by_position:
             child += [test, f"    reader.ReadChildValue(reader.ChildAttribute(\"{member.key}\"));"]
         elif member.kind == "object":
-            child += [test, f"    reader.ReadChildObject({f}, \"{x}\", self.GetFeatureID());"]
+            child += [test, f"    reader.ReadChildObject({f}, \"{x}\", self.m_sFeatureID);"]
         elif member.is_keyed:
             key = entry_key(member, f"reader.ChildAttribute(\"{member.key}\")")
             child += [test, f"    reader.ReadChildEntry(self.New{x}Entry(), {key});"]
@@ -2140,7 +2140,7 @@ def member_fillers(cls, member):
         "{",
         f"    {t}* pEntry = new {t}(m_bBuildFromScratch);",
         f"    pEntry->SetContainerName(\"{x}\");",
-        "    pEntry->SetFeatureID(GetFeatureID());",
+        "    pEntry->SetFeatureID(m_sFeatureID);",
         "    return pEntry;",
         "}",
         "",

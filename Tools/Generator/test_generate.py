@@ -273,7 +273,7 @@ class GeneratorTest(ScratchTest):
         shelf = body("void ShelfType::ReadMemberEvents(")
         for step in ('            reader.ReadChildEntry(self.NewItemEntry(), reader.ChildAttribute("Code"));',
                      "            reader.ReadChildEntry(self.NewBoxEntry());",
-                     '            reader.ReadChildObject(self.m_Label, "Label", self.GetFeatureID());',
+                     '            reader.ReadChildObject(self.m_Label, "Label", self.m_sFeatureID);',
                      "            self.m_BoxList.push_back(reader.TakeChildEntry<BoxType>());"):
             with self.subTest(step=step):
                 self.assertIn(step, shelf)

@@ -276,7 +276,7 @@ void ActionItemType::ReadMemberEvents(TypedDataContainer& object, DataEventReade
         break;
     case DataEventReader::Child:
         if (reader.ChildIs("ActionResp"))
-            reader.ReadChildObject(self.m_ActionResp, "ActionResp", self.GetFeatureID());
+            reader.ReadChildObject(self.m_ActionResp, "ActionResp", self.m_sFeatureID);
         break;
     default:
         break;

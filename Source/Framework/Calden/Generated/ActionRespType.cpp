@@ -434,7 +434,7 @@ StateActionRespType* ActionRespType::NewPostActionRespEntry()
 {
     StateActionRespType* pEntry = new StateActionRespType(m_bBuildFromScratch);
     pEntry->SetContainerName("PostActionResp");
-    pEntry->SetFeatureID(GetFeatureID());
+    pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }
 

@@ -254,7 +254,7 @@ void AddItemRequestType::ReadMemberEvents(TypedDataContainer& object, DataEventR
     {
     case DataEventReader::Child:
         if (reader.ChildIs("ItemIdentifier"))
-            reader.ReadChildObject(self.m_ItemIdentifier, "ItemIdentifier", self.GetFeatureID());
+            reader.ReadChildObject(self.m_ItemIdentifier, "ItemIdentifier", self.m_sFeatureID);
         break;
     default:
         break;

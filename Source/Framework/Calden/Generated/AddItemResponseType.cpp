@@ -561,7 +561,7 @@ ItemInfoType* AddItemResponseType::NewLineItemEntry()
 {
     ItemInfoType* pEntry = new ItemInfoType(m_bBuildFromScratch);
     pEntry->SetContainerName("LineItem");
-    pEntry->SetFeatureID(GetFeatureID());
+    pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }
 
@@ -588,7 +588,7 @@ CouponInfoType* AddItemResponseType::NewCouponItemEntry()
 {
     CouponInfoType* pEntry = new CouponInfoType(m_bBuildFromScratch);
     pEntry->SetContainerName("CouponItem");
-    pEntry->SetFeatureID(GetFeatureID());
+    pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }
 
@@ -615,7 +615,7 @@ PointsInfoType* AddItemResponseType::NewPointsItemEntry()
 {
     PointsInfoType* pEntry = new PointsInfoType(m_bBuildFromScratch);
     pEntry->SetContainerName("PointsItem");
-    pEntry->SetFeatureID(GetFeatureID());
+    pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }
 

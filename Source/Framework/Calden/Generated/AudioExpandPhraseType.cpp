@@ -409,7 +409,7 @@ AudioExpandPhraseConditionType* AudioExpandPhraseType::NewConditionEntry()
 {
     AudioExpandPhraseConditionType* pEntry = new AudioExpandPhraseConditionType(m_bBuildFromScratch);
     pEntry->SetContainerName("Condition");
-    pEntry->SetFeatureID(GetFeatureID());
+    pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }
 

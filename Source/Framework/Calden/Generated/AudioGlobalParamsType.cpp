@@ -295,9 +295,9 @@ void AudioGlobalParamsType::ReadMemberEvents(TypedDataContainer& object, DataEve
     {
     case DataEventReader::Child:
         if (reader.ChildIs("PathSearchOrder"))
-            reader.ReadChildObject(self.m_PathSearchOrder, "PathSearchOrder", self.GetFeatureID());
+            reader.ReadChildObject(self.m_PathSearchOrder, "PathSearchOrder", self.m_sFeatureID);
         else if (reader.ChildIs("ExtensionSearchOrder"))
-            reader.ReadChildObject(self.m_ExtensionSearchOrder, "ExtensionSearchOrder", self.GetFeatureID());
+            reader.ReadChildObject(self.m_ExtensionSearchOrder, "ExtensionSearchOrder", self.m_sFeatureID);
         break;
     default:
         break;

@@ -375,7 +375,7 @@ AudioLookupType* AudioKeyMapType::NewAudioLookupEntry()
 {
     AudioLookupType* pEntry = new AudioLookupType(m_bBuildFromScratch);
     pEntry->SetContainerName("AudioLookup");
-    pEntry->SetFeatureID(GetFeatureID());
+    pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }
 

@@ -396,9 +396,9 @@ void AudioLookupConfigType::ReadMemberEvents(TypedDataContainer& object, DataEve
     {
     case DataEventReader::Child:
         if (reader.ChildIs("GlobalParams"))
-            reader.ReadChildObject(self.m_GlobalParams, "GlobalParams", self.GetFeatureID());
+            reader.ReadChildObject(self.m_GlobalParams, "GlobalParams", self.m_sFeatureID);
         else if (reader.ChildIs("FunctionHandlerMap"))
-            reader.ReadChildObject(self.m_FunctionHandlerMap, "FunctionHandlerMap", self.GetFeatureID());
+            reader.ReadChildObject(self.m_FunctionHandlerMap, "FunctionHandlerMap", self.m_sFeatureID);
         else if (reader.ChildIs("CurrencyAudioMap"))
             reader.ReadChildEntry(self.NewCurrencyAudioMapEntry(), reader.ChildAttribute("language"));
         else if (reader.ChildIs("AudioKeyMap"))
@@ -563,7 +563,7 @@ CurrencyAudioMapType* AudioLookupConfigType::NewCurrencyAudioMapEntry()
 {
     CurrencyAudioMapType* pEntry = new CurrencyAudioMapType(m_bBuildFromScratch);
     pEntry->SetContainerName("CurrencyAudioMap");
-    pEntry->SetFeatureID(GetFeatureID());
+    pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }
 
@@ -603,7 +603,7 @@ AudioKeyMapType* AudioLookupConfigType::NewAudioKeyMapEntry()
 {
     AudioKeyMapType* pEntry = new AudioKeyMapType(m_bBuildFromScratch);
     pEntry->SetContainerName("AudioKeyMap");
-    pEntry->SetFeatureID(GetFeatureID());
+    pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }
 

@@ -437,7 +437,7 @@ void AudioLookupType::ReadMemberEvents(TypedDataContainer& object, DataEventRead
             reader.ChildIs("AllowQueueing"))
             reader.ReadChildValue();
         else if (reader.ChildIs("PathSearchOrder"))
-            reader.ReadChildObject(self.m_PathSearchOrder, "PathSearchOrder", self.GetFeatureID());
+            reader.ReadChildObject(self.m_PathSearchOrder, "PathSearchOrder", self.m_sFeatureID);
         else if (reader.ChildIs("Function"))
             reader.ReadChildEntry(self.NewFunctionEntry());
         else if (reader.ChildIs("ExpandPhrase"))
@@ -630,7 +630,7 @@ AudioFunctionType* AudioLookupType::NewFunctionEntry()
 {
     AudioFunctionType* pEntry = new AudioFunctionType(m_bBuildFromScratch);
     pEntry->SetContainerName("Function");
-    pEntry->SetFeatureID(GetFeatureID());
+    pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }
 
@@ -657,7 +657,7 @@ AudioExpandPhraseType* AudioLookupType::NewExpandPhraseEntry()
 {
     AudioExpandPhraseType* pEntry = new AudioExpandPhraseType(m_bBuildFromScratch);
     pEntry->SetContainerName("ExpandPhrase");
-    pEntry->SetFeatureID(GetFeatureID());
+    pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }
 

@@ -345,7 +345,7 @@ CaptureConfigSubRuleType* CaptureConfigRuleType::NewSubRuleEntry()
 {
     CaptureConfigSubRuleType* pEntry = new CaptureConfigSubRuleType(m_bBuildFromScratch);
     pEntry->SetContainerName("SubRule");
-    pEntry->SetFeatureID(GetFeatureID());
+    pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }
 

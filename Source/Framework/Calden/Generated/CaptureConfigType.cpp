@@ -432,11 +432,11 @@ void CaptureConfigType::ReadMemberEvents(TypedDataContainer& object, DataEventRe
             reader.ChildIs("AlternateCaptureFileName") || reader.ChildIs("BackupsKept"))
             reader.ReadChildValue();
         else if (reader.ChildIs("CaptureHandler"))
-            reader.ReadChildObject(self.m_CaptureHandler, "CaptureHandler", self.GetFeatureID());
+            reader.ReadChildObject(self.m_CaptureHandler, "CaptureHandler", self.m_sFeatureID);
         else if (reader.ChildIs("Files"))
-            reader.ReadChildObject(self.m_Files, "Files", self.GetFeatureID());
+            reader.ReadChildObject(self.m_Files, "Files", self.m_sFeatureID);
         else if (reader.ChildIs("Rules"))
-            reader.ReadChildObject(self.m_Rules, "Rules", self.GetFeatureID());
+            reader.ReadChildObject(self.m_Rules, "Rules", self.m_sFeatureID);
         break;
     case DataEventReader::ChildEnd:
         if (reader.ChildIs("WriteBufferSize"))

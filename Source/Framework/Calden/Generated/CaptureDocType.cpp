@@ -345,7 +345,7 @@ CaptureDocEntryType* CaptureDocType::NewCaptureEntry()
 {
     CaptureDocEntryType* pEntry = new CaptureDocEntryType(m_bBuildFromScratch);
     pEntry->SetContainerName("Capture");
-    pEntry->SetFeatureID(GetFeatureID());
+    pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }
 

@@ -348,7 +348,7 @@ CommEntryType* CommConfigType::NewCommEntryEntry()
 {
     CommEntryType* pEntry = new CommEntryType(m_bBuildFromScratch);
     pEntry->SetContainerName("CommEntry");
-    pEntry->SetFeatureID(GetFeatureID());
+    pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }
 

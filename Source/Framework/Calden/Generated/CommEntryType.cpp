@@ -379,11 +379,11 @@ void CommEntryType::ReadMemberEvents(TypedDataContainer& object, DataEventReader
         if (reader.ChildIs("CommHandlerFactoryName") || reader.ChildIs("CommHandlerFactoryMethod"))
             reader.ReadChildValue();
         else if (reader.ChildIs("BinaryTransformer"))
-            reader.ReadChildObject(self.m_BinaryTransformer, "BinaryTransformer", self.GetFeatureID());
+            reader.ReadChildObject(self.m_BinaryTransformer, "BinaryTransformer", self.m_sFeatureID);
         else if (reader.ChildIs("EventTransformerList"))
-            reader.ReadChildObject(self.m_EventTransformerList, "EventTransformerList", self.GetFeatureID());
+            reader.ReadChildObject(self.m_EventTransformerList, "EventTransformerList", self.m_sFeatureID);
         else if (reader.ChildIs("Parameters"))
-            reader.ReadChildObject(self.m_Parameters, "Parameters", self.GetFeatureID());
+            reader.ReadChildObject(self.m_Parameters, "Parameters", self.m_sFeatureID);
         break;
     case DataEventReader::ChildEnd:
         if (reader.ChildIs("CommHandlerFactoryName"))

@@ -345,7 +345,7 @@ CommTransformerType* CommEventTransformerListType::NewEventTransformerEntry()
 {
     CommTransformerType* pEntry = new CommTransformerType(m_bBuildFromScratch);
     pEntry->SetContainerName("EventTransformer");
-    pEntry->SetFeatureID(GetFeatureID());
+    pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }
 

@@ -360,7 +360,7 @@ void CommParametersType::ReadMemberEvents(TypedDataContainer& object, DataEventR
             reader.ChildIs("MaxBufferSize"))
             reader.ReadChildValue();
         else if (reader.ChildIs("SerialParameters"))
-            reader.ReadChildObject(self.m_SerialParameters, "SerialParameters", self.GetFeatureID());
+            reader.ReadChildObject(self.m_SerialParameters, "SerialParameters", self.m_sFeatureID);
         break;
     case DataEventReader::ChildEnd:
         if (reader.ChildIs("CommHandlerFactoryName"))

@@ -338,11 +338,11 @@ void ConfigDefRootType::ReadMemberEvents(TypedDataContainer& object, DataEventRe
     {
     case DataEventReader::Child:
         if (reader.ChildIs("ConfigurationDefinition"))
-            reader.ReadChildObject(self.m_ConfigurationDefinition, "ConfigurationDefinition", self.GetFeatureID());
+            reader.ReadChildObject(self.m_ConfigurationDefinition, "ConfigurationDefinition", self.m_sFeatureID);
         else if (reader.ChildIs("ConfigurationViews"))
-            reader.ReadChildObject(self.m_ConfigurationViews, "ConfigurationViews", self.GetFeatureID());
+            reader.ReadChildObject(self.m_ConfigurationViews, "ConfigurationViews", self.m_sFeatureID);
         else if (reader.ChildIs("ConfigLevelViewMap"))
-            reader.ReadChildObject(self.m_ConfigLevelViewMap, "ConfigLevelViewMap", self.GetFeatureID());
+            reader.ReadChildObject(self.m_ConfigLevelViewMap, "ConfigLevelViewMap", self.m_sFeatureID);
         break;
     default:
         break;

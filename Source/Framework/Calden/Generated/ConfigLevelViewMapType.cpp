@@ -347,7 +347,7 @@ ConfigLevelViewType* ConfigLevelViewMapType::NewConfigLevelViewEntry()
 {
     ConfigLevelViewType* pEntry = new ConfigLevelViewType(m_bBuildFromScratch);
     pEntry->SetContainerName("ConfigLevelView");
-    pEntry->SetFeatureID(GetFeatureID());
+    pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }
 

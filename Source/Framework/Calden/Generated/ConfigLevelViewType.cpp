@@ -285,7 +285,7 @@ void ConfigLevelViewType::ReadMemberEvents(TypedDataContainer& object, DataEvent
         if (reader.ChildIs("ForceSaveRules"))
             reader.ReadChildValue();
         else if (reader.ChildIs("ViewList"))
-            reader.ReadChildObject(self.m_ViewList, "ViewList", self.GetFeatureID());
+            reader.ReadChildObject(self.m_ViewList, "ViewList", self.m_sFeatureID);
         break;
     case DataEventReader::ChildEnd:
         if (reader.ChildIs("ForceSaveRules"))

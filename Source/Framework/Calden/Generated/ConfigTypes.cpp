@@ -345,7 +345,7 @@ ThreadChildListType* LoadConfigType::NewThreadChildListEntry()
 {
     ThreadChildListType* pEntry = new ThreadChildListType(m_bBuildFromScratch);
     pEntry->SetContainerName("ThreadChildList");
-    pEntry->SetFeatureID(GetFeatureID());
+    pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }
 
@@ -831,7 +831,7 @@ ChildThreadType* ThreadChildListType::NewChildThreadEntry()
 {
     ChildThreadType* pEntry = new ChildThreadType(m_bBuildFromScratch);
     pEntry->SetContainerName("ChildThread");
-    pEntry->SetFeatureID(GetFeatureID());
+    pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }
 
@@ -872,7 +872,7 @@ DataStorageContainerType* ThreadChildListType::NewDataStorageContainerEntry()
 {
     DataStorageContainerType* pEntry = new DataStorageContainerType(m_bBuildFromScratch);
     pEntry->SetContainerName("DataStorageContainer");
-    pEntry->SetFeatureID(GetFeatureID());
+    pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }
 
@@ -2138,7 +2138,7 @@ ConfigDefType* TarviaConfigType::NewConfigEntry()
 {
     ConfigDefType* pEntry = new ConfigDefType(m_bBuildFromScratch);
     pEntry->SetContainerName("Config");
-    pEntry->SetFeatureID(GetFeatureID());
+    pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }
 
@@ -2495,7 +2495,7 @@ void ConfigDefType::ReadMemberEvents(TypedDataContainer& object, DataEventReader
         if (reader.ChildIs("ConfigType"))
             reader.ReadChildValue();
         else if (reader.ChildIs("Description"))
-            reader.ReadChildObject(self.m_Description, "Description", self.GetFeatureID());
+            reader.ReadChildObject(self.m_Description, "Description", self.m_sFeatureID);
         else if (reader.ChildIs("LoadSource"))
             reader.ReadChildEntry(self.NewLoadSourceEntry());
         break;
@@ -2613,7 +2613,7 @@ LoadSourceType* ConfigDefType::NewLoadSourceEntry()
 {
     LoadSourceType* pEntry = new LoadSourceType(m_bBuildFromScratch);
     pEntry->SetContainerName("LoadSource");
-    pEntry->SetFeatureID(GetFeatureID());
+    pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }
 
@@ -3178,7 +3178,7 @@ void LoadSourceType::ReadMemberEvents(TypedDataContainer& object, DataEventReade
         if (reader.ChildIs("SourceType"))
             reader.ReadChildValue();
         else if (reader.ChildIs("SourceLocations"))
-            reader.ReadChildObject(self.m_SourceLocations, "SourceLocations", self.GetFeatureID());
+            reader.ReadChildObject(self.m_SourceLocations, "SourceLocations", self.m_sFeatureID);
         break;
     case DataEventReader::ChildEnd:
         if (reader.ChildIs("SourceType"))
@@ -3854,7 +3854,7 @@ FactoryType* FactoryConfigType::NewFactoryEntry()
 {
     FactoryType* pEntry = new FactoryType(m_bBuildFromScratch);
     pEntry->SetContainerName("Factory");
-    pEntry->SetFeatureID(GetFeatureID());
+    pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }
 
@@ -4543,7 +4543,7 @@ DeviceEntryType* DeviceConfigType::NewDeviceEntryEntry()
 {
     DeviceEntryType* pEntry = new DeviceEntryType(m_bBuildFromScratch);
     pEntry->SetContainerName("DeviceEntry");
-    pEntry->SetFeatureID(GetFeatureID());
+    pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }
 

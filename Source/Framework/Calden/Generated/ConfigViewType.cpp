@@ -396,7 +396,7 @@ ConfigOptionType* ConfigViewType::NewConfigOptionEntry()
 {
     ConfigOptionType* pEntry = new ConfigOptionType(m_bBuildFromScratch);
     pEntry->SetContainerName("ConfigOption");
-    pEntry->SetFeatureID(GetFeatureID());
+    pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }
 

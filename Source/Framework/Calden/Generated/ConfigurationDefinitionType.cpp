@@ -347,7 +347,7 @@ OptionsConfigDefType* ConfigurationDefinitionType::NewConfigDefEntry()
 {
     OptionsConfigDefType* pEntry = new OptionsConfigDefType(m_bBuildFromScratch);
     pEntry->SetContainerName("ConfigDef");
-    pEntry->SetFeatureID(GetFeatureID());
+    pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }
 

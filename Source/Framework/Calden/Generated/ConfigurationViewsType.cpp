@@ -347,7 +347,7 @@ ConfigViewType* ConfigurationViewsType::NewConfigViewEntry()
 {
     ConfigViewType* pEntry = new ConfigViewType(m_bBuildFromScratch);
     pEntry->SetContainerName("ConfigView");
-    pEntry->SetFeatureID(GetFeatureID());
+    pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }
 

@@ -488,9 +488,9 @@ void ConstraintType::ReadMemberEvents(TypedDataContainer& object, DataEventReade
         else if (reader.ChildIs("ReferenceListConstraint"))
             reader.ReadChildEntry(self.NewReferenceListConstraintEntry());
         else if (reader.ChildIs("SchemaDef"))
-            reader.ReadChildObject(self.m_SchemaDef, "SchemaDef", self.GetFeatureID());
+            reader.ReadChildObject(self.m_SchemaDef, "SchemaDef", self.m_sFeatureID);
         else if (reader.ChildIs("XMLDataListDef"))
-            reader.ReadChildObject(self.m_XMLDataListDef, "XMLDataListDef", self.GetFeatureID());
+            reader.ReadChildObject(self.m_XMLDataListDef, "XMLDataListDef", self.m_sFeatureID);
         break;
     case DataEventReader::ChildEnd:
         if (reader.ChildIs("MinValue"))
@@ -708,7 +708,7 @@ ChoiceConstraintType* ConstraintType::NewChoiceEntry()
 {
     ChoiceConstraintType* pEntry = new ChoiceConstraintType(m_bBuildFromScratch);
     pEntry->SetContainerName("Choice");
-    pEntry->SetFeatureID(GetFeatureID());
+    pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }
 
@@ -735,7 +735,7 @@ ReferenceListConstraintType* ConstraintType::NewReferenceListConstraintEntry()
 {
     ReferenceListConstraintType* pEntry = new ReferenceListConstraintType(m_bBuildFromScratch);
     pEntry->SetContainerName("ReferenceListConstraint");
-    pEntry->SetFeatureID(GetFeatureID());
+    pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }
 

@@ -444,7 +444,7 @@ void CouponInfoType::ReadMemberEvents(TypedDataContainer& object, DataEventReade
             reader.ChildIs("ManufacturerNumber"))
             reader.ReadChildValue();
         else if (reader.ChildIs("ItemID"))
-            reader.ReadChildObject(self.m_ItemID, "ItemID", self.GetFeatureID());
+            reader.ReadChildObject(self.m_ItemID, "ItemID", self.m_sFeatureID);
         break;
     case DataEventReader::ChildEnd:
         if (reader.ChildIs("TransactionLineItemInstanceNumber"))

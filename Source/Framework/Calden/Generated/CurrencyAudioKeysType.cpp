@@ -375,7 +375,7 @@ VoiceCurrencyType* CurrencyAudioKeysType::NewVoiceCurrencyEntry()
 {
     VoiceCurrencyType* pEntry = new VoiceCurrencyType(m_bBuildFromScratch);
     pEntry->SetContainerName("VoiceCurrency");
-    pEntry->SetFeatureID(GetFeatureID());
+    pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }
 

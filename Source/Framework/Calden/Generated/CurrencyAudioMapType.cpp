@@ -375,7 +375,7 @@ CurrencyAudioKeysType* CurrencyAudioMapType::NewCurrencyAudioKeysEntry()
 {
     CurrencyAudioKeysType* pEntry = new CurrencyAudioKeysType(m_bBuildFromScratch);
     pEntry->SetContainerName("CurrencyAudioKeys");
-    pEntry->SetFeatureID(GetFeatureID());
+    pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }
 

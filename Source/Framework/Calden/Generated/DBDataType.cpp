@@ -479,7 +479,7 @@ DBConfigParametersType* DBDataType::NewParametersEntry()
 {
     DBConfigParametersType* pEntry = new DBConfigParametersType(m_bBuildFromScratch);
     pEntry->SetContainerName("Parameters");
-    pEntry->SetFeatureID(GetFeatureID());
+    pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }
 

@@ -347,7 +347,7 @@ DBInterfaceType* DBInterfaceListType::NewDBInterfaceEntry()
 {
     DBInterfaceType* pEntry = new DBInterfaceType(m_bBuildFromScratch);
     pEntry->SetContainerName("DBInterface");
-    pEntry->SetFeatureID(GetFeatureID());
+    pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }
 

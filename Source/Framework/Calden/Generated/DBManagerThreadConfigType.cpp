@@ -338,11 +338,11 @@ void DBManagerThreadConfigType::ReadMemberEvents(TypedDataContainer& object, Dat
     {
     case DataEventReader::Child:
         if (reader.ChildIs("DataProcessorClassFactoryList"))
-            reader.ReadChildObject(self.m_DataProcessorClassFactoryList, "DataProcessorClassFactoryList", self.GetFeatureID());
+            reader.ReadChildObject(self.m_DataProcessorClassFactoryList, "DataProcessorClassFactoryList", self.m_sFeatureID);
         else if (reader.ChildIs("DataProcessorMethodList"))
-            reader.ReadChildObject(self.m_DataProcessorMethodList, "DataProcessorMethodList", self.GetFeatureID());
+            reader.ReadChildObject(self.m_DataProcessorMethodList, "DataProcessorMethodList", self.m_sFeatureID);
         else if (reader.ChildIs("DBInterfaceList"))
-            reader.ReadChildObject(self.m_DBInterfaceList, "DBInterfaceList", self.GetFeatureID());
+            reader.ReadChildObject(self.m_DBInterfaceList, "DBInterfaceList", self.m_sFeatureID);
         break;
     default:
         break;

@@ -347,7 +347,7 @@ DataListDataEntryType* DataListType::NewDataListItemEntry()
 {
     DataListDataEntryType* pEntry = new DataListDataEntryType(m_bBuildFromScratch);
     pEntry->SetContainerName("DataListItem");
-    pEntry->SetFeatureID(GetFeatureID());
+    pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }
 

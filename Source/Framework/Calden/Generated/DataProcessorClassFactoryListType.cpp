@@ -345,7 +345,7 @@ BasicClassFactoryType* DataProcessorClassFactoryListType::NewDataProcessorClassF
 {
     BasicClassFactoryType* pEntry = new BasicClassFactoryType(m_bBuildFromScratch);
     pEntry->SetContainerName("DataProcessorClassFactory");
-    pEntry->SetFeatureID(GetFeatureID());
+    pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }
 

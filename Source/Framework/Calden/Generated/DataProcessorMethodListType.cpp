@@ -347,7 +347,7 @@ DataProcessorMethodType* DataProcessorMethodListType::NewDataProcessorMethodEntr
 {
     DataProcessorMethodType* pEntry = new DataProcessorMethodType(m_bBuildFromScratch);
     pEntry->SetContainerName("DataProcessorMethod");
-    pEntry->SetFeatureID(GetFeatureID());
+    pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }
 

@@ -494,7 +494,7 @@ FilterPropertyTestType* EventFilterTestType::NewFilterPropertyTestEntry()
 {
     FilterPropertyTestType* pEntry = new FilterPropertyTestType(m_bBuildFromScratch);
     pEntry->SetContainerName("FilterPropertyTest");
-    pEntry->SetFeatureID(GetFeatureID());
+    pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }
 
@@ -534,7 +534,7 @@ TestFilterType* EventFilterTestType::NewTestFilterEntry()
 {
     TestFilterType* pEntry = new TestFilterType(m_bBuildFromScratch);
     pEntry->SetContainerName("TestFilter");
-    pEntry->SetFeatureID(GetFeatureID());
+    pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }
 

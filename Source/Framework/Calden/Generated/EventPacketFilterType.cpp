@@ -396,7 +396,7 @@ EventFilterTestType* EventPacketFilterType::NewEventFilterTestEntry()
 {
     EventFilterTestType* pEntry = new EventFilterTestType(m_bBuildFromScratch);
     pEntry->SetContainerName("EventFilterTest");
-    pEntry->SetFeatureID(GetFeatureID());
+    pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }
 

@@ -252,7 +252,7 @@ void ExtendableDataEntryType::ReadMemberEvents(TypedDataContainer& object, DataE
     {
     case DataEventReader::Child:
         if (reader.ChildIs("VarInput"))
-            reader.ReadChildObject(self.m_VarInput, "VarInput", self.GetFeatureID());
+            reader.ReadChildObject(self.m_VarInput, "VarInput", self.m_sFeatureID);
         break;
     default:
         break;

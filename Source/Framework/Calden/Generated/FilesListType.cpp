@@ -345,7 +345,7 @@ CaptureFileConfigType* FilesListType::NewFileEntry()
 {
     CaptureFileConfigType* pEntry = new CaptureFileConfigType(m_bBuildFromScratch);
     pEntry->SetContainerName("File");
-    pEntry->SetFeatureID(GetFeatureID());
+    pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }
 

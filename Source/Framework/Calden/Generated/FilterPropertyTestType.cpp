@@ -334,7 +334,7 @@ void FilterPropertyTestType::ReadMemberEvents(TypedDataContainer& object, DataEv
         if (reader.ChildIs("Value"))
             reader.ReadChildValue();
         else if (reader.ChildIs("VarInput"))
-            reader.ReadChildObject(self.m_VarInput, "VarInput", self.GetFeatureID());
+            reader.ReadChildObject(self.m_VarInput, "VarInput", self.m_sFeatureID);
         break;
     case DataEventReader::ChildEnd:
         if (reader.ChildIs("Value"))

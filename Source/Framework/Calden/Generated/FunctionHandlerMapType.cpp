@@ -347,7 +347,7 @@ FunctionHandlerType* FunctionHandlerMapType::NewFunctionHandlerEntry()
 {
     FunctionHandlerType* pEntry = new FunctionHandlerType(m_bBuildFromScratch);
     pEntry->SetContainerName("FunctionHandler");
-    pEntry->SetFeatureID(GetFeatureID());
+    pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }
 

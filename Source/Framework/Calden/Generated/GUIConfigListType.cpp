@@ -347,7 +347,7 @@ GUIConfigSettingsType* GUIConfigListType::NewGUIConfigSettingsEntry()
 {
     GUIConfigSettingsType* pEntry = new GUIConfigSettingsType(m_bBuildFromScratch);
     pEntry->SetContainerName("GUIConfigSettings");
-    pEntry->SetFeatureID(GetFeatureID());
+    pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }
 

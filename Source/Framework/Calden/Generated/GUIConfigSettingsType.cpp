@@ -373,7 +373,7 @@ GUIConfigType* GUIConfigSettingsType::NewGUIConfigEntry()
 {
     GUIConfigType* pEntry = new GUIConfigType(m_bBuildFromScratch);
     pEntry->SetContainerName("GUIConfig");
-    pEntry->SetFeatureID(GetFeatureID());
+    pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }
 

@@ -296,9 +296,9 @@ void GUIConfigurationsType::ReadMemberEvents(TypedDataContainer& object, DataEve
     {
     case DataEventReader::Child:
         if (reader.ChildIs("LaneConfigRefList"))
-            reader.ReadChildObject(self.m_LaneConfigRefList, "LaneConfigRefList", self.GetFeatureID());
+            reader.ReadChildObject(self.m_LaneConfigRefList, "LaneConfigRefList", self.m_sFeatureID);
         else if (reader.ChildIs("GUIConfigList"))
-            reader.ReadChildObject(self.m_GUIConfigList, "GUIConfigList", self.GetFeatureID());
+            reader.ReadChildObject(self.m_GUIConfigList, "GUIConfigList", self.m_sFeatureID);
         break;
     default:
         break;

@@ -347,7 +347,7 @@ InValidOptionRefType* InValidOptionRefListType::NewInValidOptionRefEntry()
 {
     InValidOptionRefType* pEntry = new InValidOptionRefType(m_bBuildFromScratch);
     pEntry->SetContainerName("InValidOptionRef");
-    pEntry->SetFeatureID(GetFeatureID());
+    pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }
 

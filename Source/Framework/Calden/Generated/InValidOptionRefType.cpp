@@ -423,7 +423,7 @@ TestInValidOptionType* InValidOptionRefType::NewTestInValidOptionEntry()
 {
     TestInValidOptionType* pEntry = new TestInValidOptionType(m_bBuildFromScratch);
     pEntry->SetContainerName("TestInValidOption");
-    pEntry->SetFeatureID(GetFeatureID());
+    pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }
 

@@ -347,7 +347,7 @@ ISPropertyType* InterfaceSpecificPropertiesType::NewISPropertyEntry()
 {
     ISPropertyType* pEntry = new ISPropertyType(m_bBuildFromScratch);
     pEntry->SetContainerName("ISProperty");
-    pEntry->SetFeatureID(GetFeatureID());
+    pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }
 

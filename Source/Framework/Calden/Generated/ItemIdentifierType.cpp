@@ -440,7 +440,7 @@ void ItemIdentifierType::ReadMemberEvents(TypedDataContainer& object, DataEventR
             reader.ChildIs("VoidFlag"))
             reader.ReadChildValue();
         else if (reader.ChildIs("BarCode"))
-            reader.ReadChildObject(self.m_BarCode, "BarCode", self.GetFeatureID());
+            reader.ReadChildObject(self.m_BarCode, "BarCode", self.m_sFeatureID);
         break;
     case DataEventReader::ChildEnd:
         if (reader.ChildIs("KeyedItemID"))

@@ -441,7 +441,7 @@ void ItemInfoType::ReadMemberEvents(TypedDataContainer& object, DataEventReader&
             reader.ChildIs("ItemRepeatAllowedFlag") || reader.ChildIs("TaxableFlag"))
             reader.ReadChildValue();
         else if (reader.ChildIs("ItemIdentifier"))
-            reader.ReadChildObject(self.m_ItemIdentifier, "ItemIdentifier", self.GetFeatureID());
+            reader.ReadChildObject(self.m_ItemIdentifier, "ItemIdentifier", self.m_sFeatureID);
         break;
     case DataEventReader::ChildEnd:
         if (reader.ChildIs("RegularUnitPrice"))

@@ -350,11 +350,11 @@ void ItemPurchaseTrackingType::ReadMemberEvents(TypedDataContainer& object, Data
         if (reader.ChildIs("RequestID"))
             reader.ReadChildValue();
         else if (reader.ChildIs("ItemIdentifier"))
-            reader.ReadChildObject(self.m_ItemIdentifier, "ItemIdentifier", self.GetFeatureID());
+            reader.ReadChildObject(self.m_ItemIdentifier, "ItemIdentifier", self.m_sFeatureID);
         else if (reader.ChildIs("AddItemRequest"))
-            reader.ReadChildObject(self.m_AddItemRequest, "AddItemRequest", self.GetFeatureID());
+            reader.ReadChildObject(self.m_AddItemRequest, "AddItemRequest", self.m_sFeatureID);
         else if (reader.ChildIs("AddItemResponse"))
-            reader.ReadChildObject(self.m_AddItemResponse, "AddItemResponse", self.GetFeatureID());
+            reader.ReadChildObject(self.m_AddItemResponse, "AddItemResponse", self.m_sFeatureID);
         break;
     case DataEventReader::ChildEnd:
         if (reader.ChildIs("RequestID"))

@@ -345,7 +345,7 @@ JMXCallBackType* JMXCallBackDefinitionType::NewJMXCallBackEntry()
 {
     JMXCallBackType* pEntry = new JMXCallBackType(m_bBuildFromScratch);
     pEntry->SetContainerName("JMXCallBack");
-    pEntry->SetFeatureID(GetFeatureID());
+    pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }
 

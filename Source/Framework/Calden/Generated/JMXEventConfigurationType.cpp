@@ -253,7 +253,7 @@ void JMXEventConfigurationType::ReadMemberEvents(TypedDataContainer& object, Dat
     {
     case DataEventReader::Child:
         if (reader.ChildIs("JMXCallBackDefinition"))
-            reader.ReadChildObject(self.m_JMXCallBackDefinition, "JMXCallBackDefinition", self.GetFeatureID());
+            reader.ReadChildObject(self.m_JMXCallBackDefinition, "JMXCallBackDefinition", self.m_sFeatureID);
         break;
     default:
         break;

@@ -253,7 +253,7 @@ void LanguageConfigType::ReadMemberEvents(TypedDataContainer& object, DataEventR
     {
     case DataEventReader::Child:
         if (reader.ChildIs("LanguageList"))
-            reader.ReadChildObject(self.m_LanguageList, "LanguageList", self.GetFeatureID());
+            reader.ReadChildObject(self.m_LanguageList, "LanguageList", self.m_sFeatureID);
         break;
     default:
         break;

@@ -347,7 +347,7 @@ LanguageDefType* LanguageListType::NewLanguageEntry()
 {
     LanguageDefType* pEntry = new LanguageDefType(m_bBuildFromScratch);
     pEntry->SetContainerName("Language");
-    pEntry->SetFeatureID(GetFeatureID());
+    pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }
 

@@ -347,7 +347,7 @@ LinkedOptionType* LinkedOptionListType::NewLinkedOptionEntry()
 {
     LinkedOptionType* pEntry = new LinkedOptionType(m_bBuildFromScratch);
     pEntry->SetContainerName("LinkedOption");
-    pEntry->SetFeatureID(GetFeatureID());
+    pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }
 

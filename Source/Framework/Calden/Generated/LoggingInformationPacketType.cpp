@@ -372,11 +372,11 @@ void LoggingInformationPacketType::ReadMemberEvents(TypedDataContainer& object, 
         if (reader.ChildIs("PacketType") || reader.ChildIs("Lane") || reader.ChildIs("TimeStamp"))
             reader.ReadChildValue();
         else if (reader.ChildIs("SystemEvent"))
-            reader.ReadChildObject(self.m_SystemEvent, "SystemEvent", self.GetFeatureID());
+            reader.ReadChildObject(self.m_SystemEvent, "SystemEvent", self.m_sFeatureID);
         else if (reader.ChildIs("ItemInformation"))
-            reader.ReadChildObject(self.m_ItemInformation, "ItemInformation", self.GetFeatureID());
+            reader.ReadChildObject(self.m_ItemInformation, "ItemInformation", self.m_sFeatureID);
         else if (reader.ChildIs("TransactionInformation"))
-            reader.ReadChildObject(self.m_TransactionInformation, "TransactionInformation", self.GetFeatureID());
+            reader.ReadChildObject(self.m_TransactionInformation, "TransactionInformation", self.m_sFeatureID);
         break;
     case DataEventReader::ChildEnd:
         if (reader.ChildIs("PacketType"))

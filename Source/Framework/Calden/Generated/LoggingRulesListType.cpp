@@ -345,7 +345,7 @@ LoggingRuleType* LoggingRulesListType::NewLoggingRuleEntry()
 {
     LoggingRuleType* pEntry = new LoggingRuleType(m_bBuildFromScratch);
     pEntry->SetContainerName("LoggingRule");
-    pEntry->SetFeatureID(GetFeatureID());
+    pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }
 

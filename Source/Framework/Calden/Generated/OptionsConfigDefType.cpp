@@ -630,9 +630,9 @@ void OptionsConfigDefType::ReadMemberEvents(TypedDataContainer& object, DataEven
             reader.ChildIs("Hidden") || reader.ChildIs("Category") || reader.ChildIs("TargetLevel"))
             reader.ReadChildValue();
         else if (reader.ChildIs("ValidationDef"))
-            reader.ReadChildObject(self.m_ValidationDef, "ValidationDef", self.GetFeatureID());
+            reader.ReadChildObject(self.m_ValidationDef, "ValidationDef", self.m_sFeatureID);
         else if (reader.ChildIs("LinkedOptionList"))
-            reader.ReadChildObject(self.m_LinkedOptionList, "LinkedOptionList", self.GetFeatureID());
+            reader.ReadChildObject(self.m_LinkedOptionList, "LinkedOptionList", self.m_sFeatureID);
         else if (reader.ChildIs("Constraint"))
             reader.ReadChildEntry(self.NewConstraintEntry(), reader.ChildAttribute("Type"));
         break;
@@ -1046,7 +1046,7 @@ ConstraintType* OptionsConfigDefType::NewConstraintEntry()
 {
     ConstraintType* pEntry = new ConstraintType(m_bBuildFromScratch);
     pEntry->SetContainerName("Constraint");
-    pEntry->SetFeatureID(GetFeatureID());
+    pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }
 

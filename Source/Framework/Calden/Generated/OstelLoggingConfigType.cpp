@@ -265,7 +265,7 @@ void OstelLoggingConfigType::ReadMemberEvents(TypedDataContainer& object, DataEv
         if (reader.ChildIs("DBName"))
             reader.ReadChildValue();
         else if (reader.ChildIs("LoggingRules"))
-            reader.ReadChildObject(self.m_LoggingRules, "LoggingRules", self.GetFeatureID());
+            reader.ReadChildObject(self.m_LoggingRules, "LoggingRules", self.m_sFeatureID);
         break;
     case DataEventReader::ChildEnd:
         if (reader.ChildIs("DBName"))

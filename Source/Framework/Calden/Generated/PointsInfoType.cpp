@@ -422,7 +422,7 @@ PointsGroupType* PointsInfoType::NewPointsTotalsEntry()
 {
     PointsGroupType* pEntry = new PointsGroupType(m_bBuildFromScratch);
     pEntry->SetContainerName("PointsTotals");
-    pEntry->SetFeatureID(GetFeatureID());
+    pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }
 

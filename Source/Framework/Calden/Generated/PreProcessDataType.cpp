@@ -347,7 +347,7 @@ PreProcessDataEntryType* PreProcessDataType::NewProcessDataEntry()
 {
     PreProcessDataEntryType* pEntry = new PreProcessDataEntryType(m_bBuildFromScratch);
     pEntry->SetContainerName("ProcessData");
-    pEntry->SetFeatureID(GetFeatureID());
+    pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }
 

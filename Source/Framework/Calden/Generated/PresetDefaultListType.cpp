@@ -347,7 +347,7 @@ StructDefaultType* PresetDefaultListType::NewDefaultValueEntry()
 {
     StructDefaultType* pEntry = new StructDefaultType(m_bBuildFromScratch);
     pEntry->SetContainerName("DefaultValue");
-    pEntry->SetFeatureID(GetFeatureID());
+    pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }
 

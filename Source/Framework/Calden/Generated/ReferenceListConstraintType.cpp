@@ -276,7 +276,7 @@ void ReferenceListConstraintType::ReadMemberEvents(TypedDataContainer& object, D
         if (reader.ChildIs("Value") || reader.ChildIs("Display"))
             reader.ReadChildValue();
         else if (reader.ChildIs("ReferenceList"))
-            reader.ReadChildObject(self.m_ReferenceList, "ReferenceList", self.GetFeatureID());
+            reader.ReadChildObject(self.m_ReferenceList, "ReferenceList", self.m_sFeatureID);
         break;
     case DataEventReader::ChildEnd:
         if (reader.ChildIs("Value"))

@@ -345,7 +345,7 @@ ReferenceType* ReferenceListType::NewReferenceEntry()
 {
     ReferenceType* pEntry = new ReferenceType(m_bBuildFromScratch);
     pEntry->SetContainerName("Reference");
-    pEntry->SetFeatureID(GetFeatureID());
+    pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }
 

@@ -345,7 +345,7 @@ CaptureConfigRuleType* RulesListType::NewRuleEntry()
 {
     CaptureConfigRuleType* pEntry = new CaptureConfigRuleType(m_bBuildFromScratch);
     pEntry->SetContainerName("Rule");
-    pEntry->SetFeatureID(GetFeatureID());
+    pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }
 

@@ -313,7 +313,7 @@ void StateActionBasicType::ReadMemberEvents(TypedDataContainer& object, DataEven
         if (reader.ChildIs("Doc") || reader.ChildIs("ActionRef"))
             reader.ReadChildValue();
         else if (reader.ChildIs("ActionData"))
-            reader.ReadChildObject(self.m_ActionData, "ActionData", self.GetFeatureID());
+            reader.ReadChildObject(self.m_ActionData, "ActionData", self.m_sFeatureID);
         break;
     case DataEventReader::ChildEnd:
         if (reader.ChildIs("Doc"))

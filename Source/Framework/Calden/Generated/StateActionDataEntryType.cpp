@@ -277,7 +277,7 @@ void StateActionDataEntryType::ReadMemberEvents(TypedDataContainer& object, Data
         break;
     case DataEventReader::Child:
         if (reader.ChildIs("DataList"))
-            reader.ReadChildObject(self.m_DataList, "DataList", self.GetFeatureID());
+            reader.ReadChildObject(self.m_DataList, "DataList", self.m_sFeatureID);
         break;
     default:
         break;

@@ -380,7 +380,7 @@ StateActionDataEntryType* StateActionDataType::NewDataEntry()
 {
     StateActionDataEntryType* pEntry = new StateActionDataEntryType(m_bBuildFromScratch);
     pEntry->SetContainerName("Data");
-    pEntry->SetFeatureID(GetFeatureID());
+    pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }
 

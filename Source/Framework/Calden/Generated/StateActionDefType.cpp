@@ -296,9 +296,9 @@ void StateActionDefType::ReadMemberEvents(TypedDataContainer& object, DataEventR
     {
     case DataEventReader::Child:
         if (reader.ChildIs("ActionMap"))
-            reader.ReadChildObject(self.m_ActionMap, "ActionMap", self.GetFeatureID());
+            reader.ReadChildObject(self.m_ActionMap, "ActionMap", self.m_sFeatureID);
         else if (reader.ChildIs("ClassFactory"))
-            reader.ReadChildObject(self.m_ClassFactory, "ClassFactory", self.GetFeatureID());
+            reader.ReadChildObject(self.m_ClassFactory, "ClassFactory", self.m_sFeatureID);
         break;
     default:
         break;

@@ -329,7 +329,7 @@ void StateActionHandlerType::ReadMemberEvents(TypedDataContainer& object, DataEv
         if (reader.ChildIs("Doc"))
             reader.ReadChildValue();
         else if (reader.ChildIs("Parameters"))
-            reader.ReadChildObject(self.m_Parameters, "Parameters", self.GetFeatureID());
+            reader.ReadChildObject(self.m_Parameters, "Parameters", self.m_sFeatureID);
         break;
     case DataEventReader::ChildEnd:
         if (reader.ChildIs("Doc"))

@@ -509,7 +509,7 @@ ActionItemType* StateActionListType::NewActionItemEntry()
 {
     ActionItemType* pEntry = new ActionItemType(m_bBuildFromScratch);
     pEntry->SetContainerName("ActionItem");
-    pEntry->SetFeatureID(GetFeatureID());
+    pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }
 

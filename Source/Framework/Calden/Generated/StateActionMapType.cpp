@@ -380,7 +380,7 @@ StateActionHandlerType* StateActionMapType::NewActionHandlerEntry()
 {
     StateActionHandlerType* pEntry = new StateActionHandlerType(m_bBuildFromScratch);
     pEntry->SetContainerName("ActionHandler");
-    pEntry->SetFeatureID(GetFeatureID());
+    pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }
 

@@ -380,7 +380,7 @@ StateActionParameterType* StateActionParametersListType::NewParameterEntry()
 {
     StateActionParameterType* pEntry = new StateActionParameterType(m_bBuildFromScratch);
     pEntry->SetContainerName("Parameter");
-    pEntry->SetFeatureID(GetFeatureID());
+    pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }
 

@@ -345,7 +345,7 @@ BasicClassFactoryType* StateClassFactoryType::NewClassEntry()
 {
     BasicClassFactoryType* pEntry = new BasicClassFactoryType(m_bBuildFromScratch);
     pEntry->SetContainerName("Class");
-    pEntry->SetFeatureID(GetFeatureID());
+    pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }
 

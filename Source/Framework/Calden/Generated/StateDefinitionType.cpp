@@ -435,11 +435,11 @@ void StateDefinitionType::ReadMemberEvents(TypedDataContainer& object, DataEvent
         if (reader.ChildIs("Doc"))
             reader.ReadChildValue();
         else if (reader.ChildIs("PreStateTrigger"))
-            reader.ReadChildObject(self.m_PreStateTrigger, "PreStateTrigger", self.GetFeatureID());
+            reader.ReadChildObject(self.m_PreStateTrigger, "PreStateTrigger", self.m_sFeatureID);
         else if (reader.ChildIs("StateTriggers"))
-            reader.ReadChildObject(self.m_StateTriggers, "StateTriggers", self.GetFeatureID());
+            reader.ReadChildObject(self.m_StateTriggers, "StateTriggers", self.m_sFeatureID);
         else if (reader.ChildIs("PostStateTrigger"))
-            reader.ReadChildObject(self.m_PostStateTrigger, "PostStateTrigger", self.GetFeatureID());
+            reader.ReadChildObject(self.m_PostStateTrigger, "PostStateTrigger", self.m_sFeatureID);
         break;
     case DataEventReader::ChildEnd:
         if (reader.ChildIs("Doc"))

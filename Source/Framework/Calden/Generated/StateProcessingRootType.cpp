@@ -320,7 +320,7 @@ void StateProcessingRootType::ReadMemberEvents(TypedDataContainer& object, DataE
         if (reader.ChildIs("RevisionHistory"))
             reader.ReadChildValue(reader.ChildAttribute("fileName"));
         else if (reader.ChildIs("StateTable"))
-            reader.ReadChildObject(self.m_StateTable, "StateTable", self.GetFeatureID());
+            reader.ReadChildObject(self.m_StateTable, "StateTable", self.m_sFeatureID);
         break;
     case DataEventReader::ChildEnd:
         if (reader.ChildIs("RevisionHistory"))

@@ -472,7 +472,7 @@ StateDefinitionType* StateTableType::NewStateEntry()
 {
     StateDefinitionType* pEntry = new StateDefinitionType(m_bBuildFromScratch);
     pEntry->SetContainerName("State");
-    pEntry->SetFeatureID(GetFeatureID());
+    pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }
 

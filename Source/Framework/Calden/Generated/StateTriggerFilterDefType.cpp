@@ -253,7 +253,7 @@ void StateTriggerFilterDefType::ReadMemberEvents(TypedDataContainer& object, Dat
     {
     case DataEventReader::Child:
         if (reader.ChildIs("TriggerFilters"))
-            reader.ReadChildObject(self.m_TriggerFilters, "TriggerFilters", self.GetFeatureID());
+            reader.ReadChildObject(self.m_TriggerFilters, "TriggerFilters", self.m_sFeatureID);
         break;
     default:
         break;

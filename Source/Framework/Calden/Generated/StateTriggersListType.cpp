@@ -380,7 +380,7 @@ StateActionListType* StateTriggersListType::NewStateActionEntry()
 {
     StateActionListType* pEntry = new StateActionListType(m_bBuildFromScratch);
     pEntry->SetContainerName("StateAction");
-    pEntry->SetFeatureID(GetFeatureID());
+    pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }
 

@@ -423,7 +423,7 @@ StructConditionType* StructConditionListType::NewConditionEntry()
 {
     StructConditionType* pEntry = new StructConditionType(m_bBuildFromScratch);
     pEntry->SetContainerName("Condition");
-    pEntry->SetFeatureID(GetFeatureID());
+    pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }
 

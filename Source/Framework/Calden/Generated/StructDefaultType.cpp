@@ -401,7 +401,7 @@ StructConditionListType* StructDefaultType::NewConditionalValueEntry()
 {
     StructConditionListType* pEntry = new StructConditionListType(m_bBuildFromScratch);
     pEntry->SetContainerName("ConditionalValue");
-    pEntry->SetFeatureID(GetFeatureID());
+    pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }
 

@@ -433,7 +433,7 @@ StructurePacketDefType* StructureDataMapType::NewStructurePacketDefEntry()
 {
     StructurePacketDefType* pEntry = new StructurePacketDefType(m_bBuildFromScratch);
     pEntry->SetContainerName("StructurePacketDef");
-    pEntry->SetFeatureID(GetFeatureID());
+    pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }
 

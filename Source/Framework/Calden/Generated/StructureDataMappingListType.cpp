@@ -347,7 +347,7 @@ StructureDataMappingType* StructureDataMappingListType::NewDataMapEntry()
 {
     StructureDataMappingType* pEntry = new StructureDataMappingType(m_bBuildFromScratch);
     pEntry->SetContainerName("DataMap");
-    pEntry->SetFeatureID(GetFeatureID());
+    pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }
 

@@ -433,7 +433,7 @@ StructureEnumType* StructureEnumListType::NewStructureEnumEntry()
 {
     StructureEnumType* pEntry = new StructureEnumType(m_bBuildFromScratch);
     pEntry->SetContainerName("StructureEnum");
-    pEntry->SetFeatureID(GetFeatureID());
+    pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }
 

@@ -461,7 +461,7 @@ EnumIterationType* StructureEnumType::NewEnumIterationEntry()
 {
     EnumIterationType* pEntry = new EnumIterationType(m_bBuildFromScratch);
     pEntry->SetContainerName("EnumIteration");
-    pEntry->SetFeatureID(GetFeatureID());
+    pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }
 

@@ -461,7 +461,7 @@ StructureDataType* StructurePacketDefType::NewStructureDataEntry()
 {
     StructureDataType* pEntry = new StructureDataType(m_bBuildFromScratch);
     pEntry->SetContainerName("StructureData");
-    pEntry->SetFeatureID(GetFeatureID());
+    pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }
 

@@ -438,11 +438,11 @@ void StructureRefMapType::ReadMemberEvents(TypedDataContainer& object, DataEvent
             reader.ChildIs("StructurePacket"))
             reader.ReadChildValue();
         else if (reader.ChildIs("InterfaceSpecificProperties"))
-            reader.ReadChildObject(self.m_InterfaceSpecificProperties, "InterfaceSpecificProperties", self.GetFeatureID());
+            reader.ReadChildObject(self.m_InterfaceSpecificProperties, "InterfaceSpecificProperties", self.m_sFeatureID);
         else if (reader.ChildIs("PresetDefaults"))
-            reader.ReadChildObject(self.m_PresetDefaults, "PresetDefaults", self.GetFeatureID());
+            reader.ReadChildObject(self.m_PresetDefaults, "PresetDefaults", self.m_sFeatureID);
         else if (reader.ChildIs("DataMappingList"))
-            reader.ReadChildObject(self.m_DataMappingList, "DataMappingList", self.GetFeatureID());
+            reader.ReadChildObject(self.m_DataMappingList, "DataMappingList", self.m_sFeatureID);
         break;
     case DataEventReader::ChildEnd:
         if (reader.ChildIs("Doc"))

@@ -347,7 +347,7 @@ StructureRefMapType* StructureReferenceMapType::NewReferenceMapEntry()
 {
     StructureRefMapType* pEntry = new StructureRefMapType(m_bBuildFromScratch);
     pEntry->SetContainerName("ReferenceMap");
-    pEntry->SetFeatureID(GetFeatureID());
+    pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }
 

@@ -362,11 +362,11 @@ void StructureTransformDefType::ReadMemberEvents(TypedDataContainer& object, Dat
         if (reader.ChildIs("CharBooleanTrue") || reader.ChildIs("CharBooleanFalse"))
             reader.ReadChildValue();
         else if (reader.ChildIs("StructureDataMap"))
-            reader.ReadChildObject(self.m_StructureDataMap, "StructureDataMap", self.GetFeatureID());
+            reader.ReadChildObject(self.m_StructureDataMap, "StructureDataMap", self.m_sFeatureID);
         else if (reader.ChildIs("StructureEnumList"))
-            reader.ReadChildObject(self.m_StructureEnumList, "StructureEnumList", self.GetFeatureID());
+            reader.ReadChildObject(self.m_StructureEnumList, "StructureEnumList", self.m_sFeatureID);
         else if (reader.ChildIs("StructureReferenceMap"))
-            reader.ReadChildObject(self.m_StructureReferenceMap, "StructureReferenceMap", self.GetFeatureID());
+            reader.ReadChildObject(self.m_StructureReferenceMap, "StructureReferenceMap", self.m_sFeatureID);
         break;
     case DataEventReader::ChildEnd:
         if (reader.ChildIs("CharBooleanTrue"))

@@ -307,9 +307,9 @@ void SystemsManagementPacketType::ReadMemberEvents(TypedDataContainer& object, D
         if (reader.ChildIs("PacketType"))
             reader.ReadChildValue();
         else if (reader.ChildIs("Availability"))
-            reader.ReadChildObject(self.m_Availability, "Availability", self.GetFeatureID());
+            reader.ReadChildObject(self.m_Availability, "Availability", self.m_sFeatureID);
         else if (reader.ChildIs("SystemEvent"))
-            reader.ReadChildObject(self.m_SystemEvent, "SystemEvent", self.GetFeatureID());
+            reader.ReadChildObject(self.m_SystemEvent, "SystemEvent", self.m_sFeatureID);
         break;
     case DataEventReader::ChildEnd:
         if (reader.ChildIs("PacketType"))

@@ -348,7 +348,7 @@ DBDataType* TarviaDBConfigType::NewDBDataEntry()
 {
     DBDataType* pEntry = new DBDataType(m_bBuildFromScratch);
     pEntry->SetContainerName("DBData");
-    pEntry->SetFeatureID(GetFeatureID());
+    pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }
 

@@ -349,7 +349,7 @@ TenderDataEntryType* TenderDataListType::NewTenderDataEntryEntry()
 {
     TenderDataEntryType* pEntry = new TenderDataEntryType(m_bBuildFromScratch);
     pEntry->SetContainerName("TenderDataEntry");
-    pEntry->SetFeatureID(GetFeatureID());
+    pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }
 

@@ -306,7 +306,7 @@ void TestFilterType::ReadMemberEvents(TypedDataContainer& object, DataEventReade
         if (reader.ChildIs("TestQuery") || reader.ChildIs("TestExists") || reader.ChildIs("TriggerResponse"))
             reader.ReadChildValue();
         else if (reader.ChildIs("TestValue"))
-            reader.ReadChildObject(self.m_TestValue, "TestValue", self.GetFeatureID());
+            reader.ReadChildObject(self.m_TestValue, "TestValue", self.m_sFeatureID);
         break;
     case DataEventReader::ChildEnd:
         if (reader.ChildIs("TestQuery"))

@@ -403,7 +403,7 @@ void TransactionInformationType::ReadMemberEvents(TypedDataContainer& object, Da
             reader.ChildIs("OrderChangeAmount") || reader.ChildIs("NumberOfTenderElements"))
             reader.ReadChildValue();
         else if (reader.ChildIs("TenderData"))
-            reader.ReadChildObject(self.m_TenderData, "TenderData", self.GetFeatureID());
+            reader.ReadChildObject(self.m_TenderData, "TenderData", self.m_sFeatureID);
         break;
     case DataEventReader::ChildEnd:
         if (reader.ChildIs("LaneTransId"))

@@ -253,7 +253,7 @@ void TranslationConfigType::ReadMemberEvents(TypedDataContainer& object, DataEve
     {
     case DataEventReader::Child:
         if (reader.ChildIs("TranslationText"))
-            reader.ReadChildObject(self.m_TranslationText, "TranslationText", self.GetFeatureID());
+            reader.ReadChildObject(self.m_TranslationText, "TranslationText", self.m_sFeatureID);
         break;
     default:
         break;

@@ -375,7 +375,7 @@ TranslationType* TranslationKeyMapType::NewTranslationEntry()
 {
     TranslationType* pEntry = new TranslationType(m_bBuildFromScratch);
     pEntry->SetContainerName("Translation");
-    pEntry->SetFeatureID(GetFeatureID());
+    pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }
 

@@ -347,7 +347,7 @@ TranslationKeyMapType* TranslationTextType::NewTranslationKeyMapEntry()
 {
     TranslationKeyMapType* pEntry = new TranslationKeyMapType(m_bBuildFromScratch);
     pEntry->SetContainerName("TranslationKeyMap");
-    pEntry->SetFeatureID(GetFeatureID());
+    pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }
 

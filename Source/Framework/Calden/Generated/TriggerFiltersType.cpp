@@ -380,7 +380,7 @@ EventPacketFilterType* TriggerFiltersType::NewEventPacketFilterEntry()
 {
     EventPacketFilterType* pEntry = new EventPacketFilterType(m_bBuildFromScratch);
     pEntry->SetContainerName("EventPacketFilter");
-    pEntry->SetFeatureID(GetFeatureID());
+    pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }
 

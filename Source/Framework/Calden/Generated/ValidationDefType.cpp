@@ -253,7 +253,7 @@ void ValidationDefType::ReadMemberEvents(TypedDataContainer& object, DataEventRe
     {
     case DataEventReader::Child:
         if (reader.ChildIs("InValidOptionRefList"))
-            reader.ReadChildObject(self.m_InValidOptionRefList, "InValidOptionRefList", self.GetFeatureID());
+            reader.ReadChildObject(self.m_InValidOptionRefList, "InValidOptionRefList", self.m_sFeatureID);
         break;
     default:
         break;

@@ -313,7 +313,7 @@ void VarInputSourceType::ReadMemberEvents(TypedDataContainer& object, DataEventR
         if (reader.ChildIs("Doc") || reader.ChildIs("PreProcessRef"))
             reader.ReadChildValue();
         else if (reader.ChildIs("PreProcessData"))
-            reader.ReadChildObject(self.m_PreProcessData, "PreProcessData", self.GetFeatureID());
+            reader.ReadChildObject(self.m_PreProcessData, "PreProcessData", self.m_sFeatureID);
         break;
     case DataEventReader::ChildEnd:
         if (reader.ChildIs("Doc"))

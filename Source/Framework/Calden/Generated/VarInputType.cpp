@@ -345,7 +345,7 @@ VarInputSourceType* VarInputType::NewInputSourceEntry()
 {
     VarInputSourceType* pEntry = new VarInputSourceType(m_bBuildFromScratch);
     pEntry->SetContainerName("InputSource");
-    pEntry->SetFeatureID(GetFeatureID());
+    pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }
 

@@ -347,7 +347,7 @@ ViewMapType* ViewListType::NewViewEntry()
 {
     ViewMapType* pEntry = new ViewMapType(m_bBuildFromScratch);
     pEntry->SetContainerName("View");
-    pEntry->SetFeatureID(GetFeatureID());
+    pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }
 

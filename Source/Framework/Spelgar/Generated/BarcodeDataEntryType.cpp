@@ -440,7 +440,7 @@ DataTestType* BarcodeDataEntryType::NewDataTestEntry()
 {
     DataTestType* pEntry = new DataTestType(m_bBuildFromScratch);
     pEntry->SetContainerName("DataTest");
-    pEntry->SetFeatureID(GetFeatureID());
+    pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }
 

@@ -348,7 +348,7 @@ BarcodeDataEntryType* BarcodeDataIdentifierType::NewBarcodeDataEntryEntry()
 {
     BarcodeDataEntryType* pEntry = new BarcodeDataEntryType(m_bBuildFromScratch);
     pEntry->SetContainerName("BarcodeDataEntry");
-    pEntry->SetFeatureID(GetFeatureID());
+    pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }
 

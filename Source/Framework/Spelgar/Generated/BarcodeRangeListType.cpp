@@ -347,7 +347,7 @@ BarcodeRangeType* BarcodeRangeListType::NewBarcodeRangeEntry()
 {
     BarcodeRangeType* pEntry = new BarcodeRangeType(m_bBuildFromScratch);
     pEntry->SetContainerName("BarcodeRange");
-    pEntry->SetFeatureID(GetFeatureID());
+    pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }
 

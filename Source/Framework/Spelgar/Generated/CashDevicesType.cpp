@@ -296,9 +296,9 @@ void CashDevicesType::ReadMemberEvents(TypedDataContainer& object, DataEventRead
     {
     case DataEventReader::Child:
         if (reader.ChildIs("TokenDefinition"))
-            reader.ReadChildObject(self.m_TokenDefinition, "TokenDefinition", self.GetFeatureID());
+            reader.ReadChildObject(self.m_TokenDefinition, "TokenDefinition", self.m_sFeatureID);
         else if (reader.ChildIs("CassetteDefinition"))
-            reader.ReadChildObject(self.m_CassetteDefinition, "CassetteDefinition", self.GetFeatureID());
+            reader.ReadChildObject(self.m_CassetteDefinition, "CassetteDefinition", self.m_sFeatureID);
         break;
     default:
         break;

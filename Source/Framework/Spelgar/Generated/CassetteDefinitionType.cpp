@@ -347,7 +347,7 @@ CassetteMapType* CassetteDefinitionType::NewCassetteMapEntry()
 {
     CassetteMapType* pEntry = new CassetteMapType(m_bBuildFromScratch);
     pEntry->SetContainerName("CassetteMap");
-    pEntry->SetFeatureID(GetFeatureID());
+    pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }
 

@@ -524,7 +524,7 @@ CassetteType* CassetteMapType::NewCassetteEntry()
 {
     CassetteType* pEntry = new CassetteType(m_bBuildFromScratch);
     pEntry->SetContainerName("Cassette");
-    pEntry->SetFeatureID(GetFeatureID());
+    pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }
 

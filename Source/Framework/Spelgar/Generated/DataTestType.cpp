@@ -467,11 +467,11 @@ void DataTestType::ReadMemberEvents(TypedDataContainer& object, DataEventReader&
             reader.ChildIs("BarcodeLabelType") || reader.ChildIs("PreProcessor"))
             reader.ReadChildValue();
         else if (reader.ChildIs("OutputDefinition"))
-            reader.ReadChildObject(self.m_OutputDefinition, "OutputDefinition", self.GetFeatureID());
+            reader.ReadChildObject(self.m_OutputDefinition, "OutputDefinition", self.m_sFeatureID);
         else if (reader.ChildIs("BarcodeRangeList"))
-            reader.ReadChildObject(self.m_BarcodeRangeList, "BarcodeRangeList", self.GetFeatureID());
+            reader.ReadChildObject(self.m_BarcodeRangeList, "BarcodeRangeList", self.m_sFeatureID);
         else if (reader.ChildIs("ExtraDataConfig"))
-            reader.ReadChildObject(self.m_ExtraDataConfig, "ExtraDataConfig", self.GetFeatureID());
+            reader.ReadChildObject(self.m_ExtraDataConfig, "ExtraDataConfig", self.m_sFeatureID);
         break;
     case DataEventReader::ChildEnd:
         if (reader.ChildIs("Enabled"))

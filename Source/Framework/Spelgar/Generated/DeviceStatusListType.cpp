@@ -345,7 +345,7 @@ StatusDetailType* DeviceStatusListType::NewStatusDetailEntry()
 {
     StatusDetailType* pEntry = new StatusDetailType(m_bBuildFromScratch);
     pEntry->SetContainerName("StatusDetail");
-    pEntry->SetFeatureID(GetFeatureID());
+    pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }
 

@@ -347,7 +347,7 @@ DataConfigType* ExtraDataConfigType::NewDataConfigEntry()
 {
     DataConfigType* pEntry = new DataConfigType(m_bBuildFromScratch);
     pEntry->SetContainerName("DataConfig");
-    pEntry->SetFeatureID(GetFeatureID());
+    pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }
 

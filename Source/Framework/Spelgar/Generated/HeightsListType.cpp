@@ -345,7 +345,7 @@ HeightRecordType* HeightsListType::NewHeightRecordEntry()
 {
     HeightRecordType* pEntry = new HeightRecordType(m_bBuildFromScratch);
     pEntry->SetContainerName("HeightRecord");
-    pEntry->SetFeatureID(GetFeatureID());
+    pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }
 

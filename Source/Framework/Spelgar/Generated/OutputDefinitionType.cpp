@@ -347,7 +347,7 @@ OutputSrcType* OutputDefinitionType::NewOutputSrcEntry()
 {
     OutputSrcType* pEntry = new OutputSrcType(m_bBuildFromScratch);
     pEntry->SetContainerName("OutputSrc");
-    pEntry->SetFeatureID(GetFeatureID());
+    pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }
 

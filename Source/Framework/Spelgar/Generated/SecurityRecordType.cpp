@@ -562,11 +562,11 @@ void SecurityRecordType::ReadMemberEvents(TypedDataContainer& object, DataEventR
             reader.ChildIs("DefaultRecord") || reader.ChildIs("CheckSecurityRandomValue"))
             reader.ReadChildValue();
         else if (reader.ChildIs("Weights"))
-            reader.ReadChildObject(self.m_Weights, "Weights", self.GetFeatureID());
+            reader.ReadChildObject(self.m_Weights, "Weights", self.m_sFeatureID);
         else if (reader.ChildIs("Heights"))
-            reader.ReadChildObject(self.m_Heights, "Heights", self.GetFeatureID());
+            reader.ReadChildObject(self.m_Heights, "Heights", self.m_sFeatureID);
         else if (reader.ChildIs("VariableWeight"))
-            reader.ReadChildObject(self.m_VariableWeight, "VariableWeight", self.GetFeatureID());
+            reader.ReadChildObject(self.m_VariableWeight, "VariableWeight", self.m_sFeatureID);
         break;
     case DataEventReader::ChildEnd:
         if (reader.ChildIs("ItemID"))

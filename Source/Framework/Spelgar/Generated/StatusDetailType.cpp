@@ -313,7 +313,7 @@ void StatusDetailType::ReadMemberEvents(TypedDataContainer& object, DataEventRea
         if (reader.ChildIs("Severity") || reader.ChildIs("Status") || reader.ChildIs("StatusMessage"))
             reader.ReadChildValue();
         else if (reader.ChildIs("ParmList"))
-            reader.ReadChildObject(self.m_ParmList, "ParmList", self.GetFeatureID());
+            reader.ReadChildObject(self.m_ParmList, "ParmList", self.m_sFeatureID);
         break;
     case DataEventReader::ChildEnd:
         if (reader.ChildIs("Severity"))

@@ -347,7 +347,7 @@ TokenMapType* TokenDefinitionType::NewTokenMapEntry()
 {
     TokenMapType* pEntry = new TokenMapType(m_bBuildFromScratch);
     pEntry->SetContainerName("TokenMap");
-    pEntry->SetFeatureID(GetFeatureID());
+    pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }
 

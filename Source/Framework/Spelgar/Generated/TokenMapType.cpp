@@ -439,7 +439,7 @@ TokenEntryType* TokenMapType::NewTokenEntry()
 {
     TokenEntryType* pEntry = new TokenEntryType(m_bBuildFromScratch);
     pEntry->SetContainerName("Token");
-    pEntry->SetFeatureID(GetFeatureID());
+    pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }
 

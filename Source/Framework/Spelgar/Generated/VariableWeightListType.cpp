@@ -345,7 +345,7 @@ VariableWeightRecordType* VariableWeightListType::NewVWRecordEntry()
 {
     VariableWeightRecordType* pEntry = new VariableWeightRecordType(m_bBuildFromScratch);
     pEntry->SetContainerName("VWRecord");
-    pEntry->SetFeatureID(GetFeatureID());
+    pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }
 

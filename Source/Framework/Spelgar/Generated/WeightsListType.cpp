@@ -345,7 +345,7 @@ WeightRecordType* WeightsListType::NewWeightRecordEntry()
 {
     WeightRecordType* pEntry = new WeightRecordType(m_bBuildFromScratch);
     pEntry->SetContainerName("WeightRecord");
-    pEntry->SetFeatureID(GetFeatureID());
+    pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }
 
