@@ -784,11 +784,10 @@ bool StateProcessingEngine::ClearStoredList(const zelkString& strState, const ze
 {
     if (m_bPlanUpload)
     {
-        UploadStep step;
+        UploadStep& step = m_UploadPlan.emplace_back();
         step.eKind = UploadStep::kClear;
         step.strState = strState;
         step.strTrigger = strTrigger;
-        m_UploadPlan.push_back(std::move(step));
         return true;
     }
     const bool bClearedBefore = !m_ClearedLists.insert(std::string(strState.c_str()) + '\0' + strTrigger.c_str()).second;
@@ -880,17 +879,15 @@ bool StateProcessingEngine::UploadActionItem(ActionItemType* pItem, int nIndex)
         // the upload's thread writes.
         if (m_bUploadValuesChanged)
         {
-            UploadStep values;
+            UploadStep& values = m_UploadPlan.emplace_back();
             values.eKind = UploadStep::kValues;
             values.values = m_UploadValues;
-            m_UploadPlan.push_back(std::move(values));
             m_bUploadValuesChanged = false;
         }
-        UploadStep row;
+        UploadStep& row = m_UploadPlan.emplace_back();
         row.eKind = UploadStep::kRow;
         row.nIndex = nIndex;
         row.pItem = pItem;
-        m_UploadPlan.push_back(std::move(row));
         return true;
     }
     if (m_pItemWriter == nullptr)
