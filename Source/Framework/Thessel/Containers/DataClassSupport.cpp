@@ -172,21 +172,23 @@ zelkString DataClassSupport::ElementPredicate(xalanc::XalanNode* pElement, std::
 void DataClassSupport::AppendPredicateStep(zelkString& sPredicate, const char* szName, const zelkString* pValue,
                                            zelkString (*Quote)(const zelkString&))
 {
+    // Each piece appended by its length, the name measured once.
+    const size_t nName = std::strlen(szName);
     if (!sPredicate.empty())
-        sPredicate += " and ";
+        sPredicate.append(" and ", 5);
     if (pValue != nullptr)
     {
-        sPredicate += '@';
-        sPredicate += szName;
-        sPredicate += '=';
-        sPredicate += Quote(*pValue);
-        sPredicate += ' ';
+        sPredicate.push_back('@');
+        sPredicate.append(szName, nName);
+        sPredicate.push_back('=');
+        sPredicate.append(Quote(*pValue));
+        sPredicate.push_back(' ');
     }
     else
     {
-        sPredicate += "not(@";
-        sPredicate += szName;
-        sPredicate += ") ";
+        sPredicate.append("not(@", 5);
+        sPredicate.append(szName, nName);
+        sPredicate.append(") ", 2);
     }
 }
 

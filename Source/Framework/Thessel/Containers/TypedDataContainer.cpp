@@ -693,7 +693,9 @@ void TypedDataContainer::SetContainerName(const char* csNew)
 
 void TypedDataContainer::SetFeatureID(const zelkString& sNew)
 {
-    m_sFeatureID = sNew;
+    // Mostly given the id it has (every new entry and child is given its parent's): not copied again.
+    if (m_sFeatureID != sNew)
+        m_sFeatureID = sNew;
 }
 
 zelkString TypedDataContainer::GetFeatureID()
@@ -746,10 +748,17 @@ zelkString TypedDataContainer::QuoteXPathValue(const zelkString& sValue)
 {
     const bool bApostrophe = sValue.find('\'') != zelkString::npos;
     const bool bQuote = sValue.find('"') != zelkString::npos;
-    if (!bApostrophe)
-        return "'" + sValue + "'";
-    if (!bQuote)
-        return "\"" + sValue + "\"";
+    if (!bApostrophe || !bQuote)
+    {
+        // Made in the result itself: no sum of strings copied into it.
+        const char chQuote = bApostrophe ? '"' : '\'';
+        zelkString sQuoted;
+        sQuoted.reserve(sValue.size() + 2);
+        sQuoted.push_back(chQuote);
+        sQuoted.append(sValue);
+        sQuoted.push_back(chQuote);
+        return sQuoted;
+    }
     // Both kinds: the pieces between apostrophes in apostrophes, each apostrophe in quotes.
     zelkString sResult("concat(");
     bool bFirst = true;
