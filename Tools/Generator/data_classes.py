@@ -746,7 +746,8 @@ def declaration_lines(cls):
     if cls.owns_entries:
         private += ["void ReleaseEntryReferences(XMLDataWrapper* pData);"]
     if cls.remembers_predicate:
-        private += ["", "zelkString m_sElementPredicate;"]
+        private += ["", "// Shared with the other entries of the same attributes that a one-pass read made.",
+                    "TypedDataContainer::SharedText m_pElementPredicate;"]
     if cls.change_mark:
         private += ["std::atomic<unsigned long> m_nChangeMark;"]
     if private:
@@ -1030,7 +1031,8 @@ def element_predicate(cls):
     return [
         f"zelkString {c}::GetElementPredicate()",
         "{",
-        "    return m_sElementPredicate.empty() ? GetAttributeList() : m_sElementPredicate;",
+        "    return m_pElementPredicate == nullptr || m_pElementPredicate->empty() ? GetAttributeList()",
+        "                                                                        : *m_pElementPredicate;",
         "}",
     ]
 
@@ -1817,7 +1819,7 @@ def read_member_events(cls):
     attributes = [f"self.{m.field} = {member_value(m, attribute_text(m))};" for m in cls.attributes]
     if cls.remembers_predicate:
         names = ", ".join(cpp_literal(m.xml_name) for m in cls.chain_attributes)
-        attributes += wrap_call("self.m_sElementPredicate = ",
+        attributes += wrap_call("self.m_pElementPredicate = ",
                                 f"reader.ElementPredicate({{{names}}}, &QuoteXPathValue);", width=112)
     child, child_end = [], []
     values = [m for m in cls.elements if is_value(m) and not (m.kind == "keyed-text" and not m.by_position)]
@@ -1836,7 +1838,7 @@ def read_member_events(cls):
             child_end += [test, f"    self.Keep{x}Entry(reader.TakeChildEntry<{t}>(), reader.ChildKey());"]
         elif member.kind == "list":
             child += [test, f"    reader.ReadChildEntry(self.New{x}Entry());"]
-            child_end += [test, f"    {f}.push_back(reader.TakeChildEntry<{t}>());"]
+            child_end += [test, f"    DataClassSupport::AppendToList({f}, reader.TakeChildEntry<{t}>());"]
         if is_value(member):
             statement = value_statement(member, "self.", "reader.ChildValue()", "reader.ChildCData()", "reader.ChildKey()")
             child_end += [test, "    " + statement]
@@ -2134,7 +2136,7 @@ def member_fillers(cls, member):
     if member.is_keyed:
         lines += [f"    return Keep{x}Entry(pEntry, sName);", "}", ""]
     else:
-        lines += [f"    {f}.push_back(pEntry);", "    return true;", "}", ""]
+        lines += [f"    DataClassSupport::AppendToList({f}, pEntry);", "    return true;", "}", ""]
     lines += [
         f"{t}* {c}::New{x}Entry()",
         "{",
@@ -2166,7 +2168,7 @@ def member_fillers(cls, member):
         lines += [
             "        return false;",
             "    }",
-            f"    {f}.push_back(pEntry);",
+            f"    DataClassSupport::AppendToList({f}, pEntry);",
             "    return true;",
             "}",
             "",
@@ -2188,8 +2190,8 @@ def remember_predicate(cls):
         "{",
         "    if (pElement == nullptr)",
         "        return;",
-    ] + wrap_call("    m_sElementPredicate = ",
-                  f"DataClassSupport::ElementPredicate(pElement, {{{names}}}, &QuoteXPathValue);") + [
+    ] + wrap_call("    m_pElementPredicate = std::make_shared<const zelkString>(",
+                  f"DataClassSupport::ElementPredicate(pElement, {{{names}}}, &QuoteXPathValue));") + [
         "}",
     ]
 

@@ -199,7 +199,7 @@ class GeneratorTest(ScratchTest):
         marked = self.generated(self.repository(
             classes=CLASSES.replace("keyed-by Code", "keyed-by Code duplicate-marks-kept")))
         add = marked[marked.index("bool ShelfType::AddItem("):]
-        add = add[:add.index(".push_back(pEntry);")]
+        add = add[:add.index("DataClassSupport::AppendToList(m_ItemList, pEntry);")]
         # After the list's own error and its one issue-log line.
         self.assertIn('LogFeatureOverrideIssue(GetFeatureID(), GetContainerName(), GetLastError(), __LINE__);\n'
                       '        // Readers check the entries\' errors, not this list\'s: the kept entry tells it too.\n'
@@ -264,7 +264,7 @@ class GeneratorTest(ScratchTest):
         # Read defaults first, then the attributes and the predicate, then the children's values.
         for step in ("    case DataEventReader::Begin:\n        self.m_Fragile = false;",
                      '        self.m_Sealed = SupportFunc::GetBoolValue(reader.Attribute("Sealed"));',
-                     '        self.m_sElementPredicate = reader.ElementPredicate({"Code", "Origin", "Sealed"}, &QuoteXPathValue);',
+                     '        self.m_pElementPredicate = reader.ElementPredicate({"Code", "Origin", "Sealed"}, &QuoteXPathValue);',
                      '        if (reader.ChildIs("Colour") || reader.ChildIs("Count") || reader.ChildIs("Fragile"))\n'
                      "            reader.ReadChildValue();",
                      "            self.m_Colour = reader.ChildValue().c_str();"):
@@ -274,7 +274,7 @@ class GeneratorTest(ScratchTest):
         for step in ('            reader.ReadChildEntry(self.NewItemEntry(), reader.ChildAttribute("Code"));',
                      "            reader.ReadChildEntry(self.NewBoxEntry());",
                      '            reader.ReadChildObject(self.m_Label, "Label", self.m_sFeatureID);',
-                     "            self.m_BoxList.push_back(reader.TakeChildEntry<BoxType>());"):
+                     "            DataClassSupport::AppendToList(self.m_BoxList, reader.TakeChildEntry<BoxType>());"):
             with self.subTest(step=step):
                 self.assertIn(step, shelf)
         # An entry is made for both reads by one function.

@@ -28,7 +28,8 @@ ActionItemType::~ActionItemType()
 
 zelkString ActionItemType::GetElementPredicate()
 {
-    return m_sElementPredicate.empty() ? GetAttributeList() : m_sElementPredicate;
+    return m_pElementPredicate == nullptr || m_pElementPredicate->empty() ? GetAttributeList()
+                                                                        : *m_pElementPredicate;
 }
 
 void ActionItemType::ReleaseDocumentReference(XMLDataWrapper* pData)
@@ -272,7 +273,7 @@ void ActionItemType::ReadMemberEvents(TypedDataContainer& object, DataEventReade
     {
     case DataEventReader::Attributes:
         self.m_Index = reader.Attribute("Index");
-        self.m_sElementPredicate = reader.ElementPredicate({"Index"}, &QuoteXPathValue);
+        self.m_pElementPredicate = reader.ElementPredicate({"Index"}, &QuoteXPathValue);
         break;
     case DataEventReader::Child:
         if (reader.ChildIs("ActionResp"))
@@ -328,7 +329,8 @@ void ActionItemType::RememberElementPredicate(xalanc::XalanNode* pElement)
 {
     if (pElement == nullptr)
         return;
-    m_sElementPredicate = DataClassSupport::ElementPredicate(pElement, {"Index"}, &QuoteXPathValue);
+    m_pElementPredicate = std::make_shared<const zelkString>(
+        DataClassSupport::ElementPredicate(pElement, {"Index"}, &QuoteXPathValue));
 }
 
 void ActionItemType::ReleaseEntryReferences(XMLDataWrapper* pData)

@@ -448,7 +448,7 @@ bool ActionRespType::KeepPostActionRespEntry(StateActionRespType* pEntry, const 
         LogFeatureOverrideIssue(GetFeatureID(), GetContainerName(), GetLastError(), __LINE__);
         return false;
     }
-    m_PostActionRespList.push_back(pEntry);
+    DataClassSupport::AppendToList(m_PostActionRespList, pEntry);
     return true;
 }
 

@@ -404,11 +404,11 @@ void AddItemResponseType::ReadMemberEvents(TypedDataContainer& object, DataEvent
         if (reader.ChildIs("RequestID"))
             self.m_RequestID = reader.ChildValue();
         else if (reader.ChildIs("LineItem"))
-            self.m_LineItemList.push_back(reader.TakeChildEntry<ItemInfoType>());
+            DataClassSupport::AppendToList(self.m_LineItemList, reader.TakeChildEntry<ItemInfoType>());
         else if (reader.ChildIs("CouponItem"))
-            self.m_CouponItemList.push_back(reader.TakeChildEntry<CouponInfoType>());
+            DataClassSupport::AppendToList(self.m_CouponItemList, reader.TakeChildEntry<CouponInfoType>());
         else if (reader.ChildIs("PointsItem"))
-            self.m_PointsItemList.push_back(reader.TakeChildEntry<PointsInfoType>());
+            DataClassSupport::AppendToList(self.m_PointsItemList, reader.TakeChildEntry<PointsInfoType>());
         break;
     default:
         break;
@@ -553,7 +553,7 @@ bool AddItemResponseType::AddLineItem(XMLDataWrapper* pData, xalanc::XalanNode* 
         delete pEntry;
         return false;
     }
-    m_LineItemList.push_back(pEntry);
+    DataClassSupport::AppendToList(m_LineItemList, pEntry);
     return true;
 }
 
@@ -580,7 +580,7 @@ bool AddItemResponseType::AddCouponItem(XMLDataWrapper* pData, xalanc::XalanNode
         delete pEntry;
         return false;
     }
-    m_CouponItemList.push_back(pEntry);
+    DataClassSupport::AppendToList(m_CouponItemList, pEntry);
     return true;
 }
 
@@ -607,7 +607,7 @@ bool AddItemResponseType::AddPointsItem(XMLDataWrapper* pData, xalanc::XalanNode
         delete pEntry;
         return false;
     }
-    m_PointsItemList.push_back(pEntry);
+    DataClassSupport::AppendToList(m_PointsItemList, pEntry);
     return true;
 }
 

@@ -25,7 +25,8 @@ AudioExpandPhraseConditionType::~AudioExpandPhraseConditionType()
 
 zelkString AudioExpandPhraseConditionType::GetElementPredicate()
 {
-    return m_sElementPredicate.empty() ? GetAttributeList() : m_sElementPredicate;
+    return m_pElementPredicate == nullptr || m_pElementPredicate->empty() ? GetAttributeList()
+                                                                        : *m_pElementPredicate;
 }
 
 void AudioExpandPhraseConditionType::ReleaseDocumentReference(XMLDataWrapper* pData)
@@ -258,7 +259,7 @@ void AudioExpandPhraseConditionType::ReadMemberEvents(TypedDataContainer& object
         self.m_parmRef = reader.Attribute("parmRef");
         self.m_type = reader.Attribute("type");
         self.m_compareTo = reader.Attribute("compareTo");
-        self.m_sElementPredicate =
+        self.m_pElementPredicate =
             reader.ElementPredicate({"description", "parmRef", "type", "compareTo"}, &QuoteXPathValue);
         break;
     case DataEventReader::Child:
@@ -348,6 +349,6 @@ void AudioExpandPhraseConditionType::RememberElementPredicate(xalanc::XalanNode*
 {
     if (pElement == nullptr)
         return;
-    m_sElementPredicate =
-        DataClassSupport::ElementPredicate(pElement, {"description", "parmRef", "type", "compareTo"}, &QuoteXPathValue);
+    m_pElementPredicate = std::make_shared<const zelkString>(
+        DataClassSupport::ElementPredicate(pElement, {"description", "parmRef", "type", "compareTo"}, &QuoteXPathValue));
 }

@@ -423,7 +423,7 @@ bool AudioExpandPhraseType::KeepConditionEntry(AudioExpandPhraseConditionType* p
         LogFeatureOverrideIssue(GetFeatureID(), GetContainerName(), GetLastError(), __LINE__);
         return false;
     }
-    m_ConditionList.push_back(pEntry);
+    DataClassSupport::AppendToList(m_ConditionList, pEntry);
     return true;
 }
 

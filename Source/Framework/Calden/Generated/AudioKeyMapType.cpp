@@ -27,7 +27,8 @@ AudioKeyMapType::~AudioKeyMapType()
 
 zelkString AudioKeyMapType::GetElementPredicate()
 {
-    return m_sElementPredicate.empty() ? GetAttributeList() : m_sElementPredicate;
+    return m_pElementPredicate == nullptr || m_pElementPredicate->empty() ? GetAttributeList()
+                                                                        : *m_pElementPredicate;
 }
 
 void AudioKeyMapType::ReleaseDocumentReference(XMLDataWrapper* pData)
@@ -273,7 +274,7 @@ void AudioKeyMapType::ReadMemberEvents(TypedDataContainer& object, DataEventRead
     {
     case DataEventReader::Attributes:
         self.m_language = reader.Attribute("language");
-        self.m_sElementPredicate = reader.ElementPredicate({"language"}, &QuoteXPathValue);
+        self.m_pElementPredicate = reader.ElementPredicate({"language"}, &QuoteXPathValue);
         break;
     case DataEventReader::Child:
         if (reader.ChildIs("AudioLookup"))
@@ -389,7 +390,7 @@ bool AudioKeyMapType::KeepAudioLookupEntry(AudioLookupType* pEntry, const zelkSt
         LogFeatureOverrideIssue(GetFeatureID(), GetContainerName(), GetLastError(), __LINE__);
         return false;
     }
-    m_AudioLookupList.push_back(pEntry);
+    DataClassSupport::AppendToList(m_AudioLookupList, pEntry);
     return true;
 }
 
@@ -402,7 +403,8 @@ void AudioKeyMapType::RememberElementPredicate(xalanc::XalanNode* pElement)
 {
     if (pElement == nullptr)
         return;
-    m_sElementPredicate = DataClassSupport::ElementPredicate(pElement, {"language"}, &QuoteXPathValue);
+    m_pElementPredicate = std::make_shared<const zelkString>(
+        DataClassSupport::ElementPredicate(pElement, {"language"}, &QuoteXPathValue));
 }
 
 void AudioKeyMapType::ReleaseEntryReferences(XMLDataWrapper* pData)

@@ -577,7 +577,7 @@ bool AudioLookupConfigType::KeepCurrencyAudioMapEntry(CurrencyAudioMapType* pEnt
         LogFeatureOverrideIssue(GetFeatureID(), GetContainerName(), GetLastError(), __LINE__);
         return false;
     }
-    m_CurrencyAudioMapList.push_back(pEntry);
+    DataClassSupport::AppendToList(m_CurrencyAudioMapList, pEntry);
     return true;
 }
 
@@ -617,7 +617,7 @@ bool AudioLookupConfigType::KeepAudioKeyMapEntry(AudioKeyMapType* pEntry, const 
         LogFeatureOverrideIssue(GetFeatureID(), GetContainerName(), GetLastError(), __LINE__);
         return false;
     }
-    m_AudioKeyMapList.push_back(pEntry);
+    DataClassSupport::AppendToList(m_AudioKeyMapList, pEntry);
     return true;
 }
 

@@ -32,7 +32,8 @@ AudioLookupType::~AudioLookupType()
 
 zelkString AudioLookupType::GetElementPredicate()
 {
-    return m_sElementPredicate.empty() ? GetAttributeList() : m_sElementPredicate;
+    return m_pElementPredicate == nullptr || m_pElementPredicate->empty() ? GetAttributeList()
+                                                                        : *m_pElementPredicate;
 }
 
 void AudioLookupType::ReleaseDocumentReference(XMLDataWrapper* pData)
@@ -430,7 +431,7 @@ void AudioLookupType::ReadMemberEvents(TypedDataContainer& object, DataEventRead
         break;
     case DataEventReader::Attributes:
         self.m_key = reader.Attribute("key");
-        self.m_sElementPredicate = reader.ElementPredicate({"key"}, &QuoteXPathValue);
+        self.m_pElementPredicate = reader.ElementPredicate({"key"}, &QuoteXPathValue);
         break;
     case DataEventReader::Child:
         if (reader.ChildIs("FileName") || reader.ChildIs("Priority") || reader.ChildIs("AllowAbort") ||
@@ -447,9 +448,9 @@ void AudioLookupType::ReadMemberEvents(TypedDataContainer& object, DataEventRead
         if (reader.ChildIs("FileName"))
             self.m_FileName = reader.ChildValue();
         else if (reader.ChildIs("Function"))
-            self.m_FunctionList.push_back(reader.TakeChildEntry<AudioFunctionType>());
+            DataClassSupport::AppendToList(self.m_FunctionList, reader.TakeChildEntry<AudioFunctionType>());
         else if (reader.ChildIs("ExpandPhrase"))
-            self.m_ExpandPhraseList.push_back(reader.TakeChildEntry<AudioExpandPhraseType>());
+            DataClassSupport::AppendToList(self.m_ExpandPhraseList, reader.TakeChildEntry<AudioExpandPhraseType>());
         else if (reader.ChildIs("Priority"))
             self.m_Priority = reader.ChildValue().c_str();
         else if (reader.ChildIs("AllowAbort"))
@@ -622,7 +623,7 @@ bool AudioLookupType::AddFunction(XMLDataWrapper* pData, xalanc::XalanNode* spNo
         delete pEntry;
         return false;
     }
-    m_FunctionList.push_back(pEntry);
+    DataClassSupport::AppendToList(m_FunctionList, pEntry);
     return true;
 }
 
@@ -649,7 +650,7 @@ bool AudioLookupType::AddExpandPhrase(XMLDataWrapper* pData, xalanc::XalanNode* 
         delete pEntry;
         return false;
     }
-    m_ExpandPhraseList.push_back(pEntry);
+    DataClassSupport::AppendToList(m_ExpandPhraseList, pEntry);
     return true;
 }
 
@@ -670,7 +671,8 @@ void AudioLookupType::RememberElementPredicate(xalanc::XalanNode* pElement)
 {
     if (pElement == nullptr)
         return;
-    m_sElementPredicate = DataClassSupport::ElementPredicate(pElement, {"key"}, &QuoteXPathValue);
+    m_pElementPredicate = std::make_shared<const zelkString>(
+        DataClassSupport::ElementPredicate(pElement, {"key"}, &QuoteXPathValue));
 }
 
 void AudioLookupType::ReleaseEntryReferences(XMLDataWrapper* pData)

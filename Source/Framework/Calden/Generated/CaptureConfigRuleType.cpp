@@ -271,7 +271,7 @@ void CaptureConfigRuleType::ReadMemberEvents(TypedDataContainer& object, DataEve
         break;
     case DataEventReader::ChildEnd:
         if (reader.ChildIs("SubRule"))
-            self.m_SubRuleList.push_back(reader.TakeChildEntry<CaptureConfigSubRuleType>());
+            DataClassSupport::AppendToList(self.m_SubRuleList, reader.TakeChildEntry<CaptureConfigSubRuleType>());
         break;
     default:
         break;
@@ -337,7 +337,7 @@ bool CaptureConfigRuleType::AddSubRule(XMLDataWrapper* pData, xalanc::XalanNode*
         delete pEntry;
         return false;
     }
-    m_SubRuleList.push_back(pEntry);
+    DataClassSupport::AppendToList(m_SubRuleList, pEntry);
     return true;
 }
 

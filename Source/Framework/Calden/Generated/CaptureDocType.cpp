@@ -271,7 +271,7 @@ void CaptureDocType::ReadMemberEvents(TypedDataContainer& object, DataEventReade
         break;
     case DataEventReader::ChildEnd:
         if (reader.ChildIs("Capture"))
-            self.m_CaptureList.push_back(reader.TakeChildEntry<CaptureDocEntryType>());
+            DataClassSupport::AppendToList(self.m_CaptureList, reader.TakeChildEntry<CaptureDocEntryType>());
         break;
     default:
         break;
@@ -337,7 +337,7 @@ bool CaptureDocType::AddCapture(XMLDataWrapper* pData, xalanc::XalanNode* spNode
         delete pEntry;
         return false;
     }
-    m_CaptureList.push_back(pEntry);
+    DataClassSupport::AppendToList(m_CaptureList, pEntry);
     return true;
 }
 

@@ -362,7 +362,7 @@ bool CommConfigType::KeepCommEntryEntry(CommEntryType* pEntry, const zelkString&
         LogFeatureOverrideIssue(GetFeatureID(), GetContainerName(), GetLastError(), __LINE__);
         return false;
     }
-    m_CommEntryList.push_back(pEntry);
+    DataClassSupport::AppendToList(m_CommEntryList, pEntry);
     return true;
 }
 

@@ -32,7 +32,8 @@ CommEntryType::~CommEntryType()
 
 zelkString CommEntryType::GetElementPredicate()
 {
-    return m_sElementPredicate.empty() ? GetAttributeList() : m_sElementPredicate;
+    return m_pElementPredicate == nullptr || m_pElementPredicate->empty() ? GetAttributeList()
+                                                                        : *m_pElementPredicate;
 }
 
 void CommEntryType::ReleaseDocumentReference(XMLDataWrapper* pData)
@@ -373,7 +374,7 @@ void CommEntryType::ReadMemberEvents(TypedDataContainer& object, DataEventReader
     {
     case DataEventReader::Attributes:
         self.m_name = reader.Attribute("name");
-        self.m_sElementPredicate = reader.ElementPredicate({"name"}, &QuoteXPathValue);
+        self.m_pElementPredicate = reader.ElementPredicate({"name"}, &QuoteXPathValue);
         break;
     case DataEventReader::Child:
         if (reader.ChildIs("CommHandlerFactoryName") || reader.ChildIs("CommHandlerFactoryMethod"))
@@ -490,7 +491,8 @@ void CommEntryType::RememberElementPredicate(xalanc::XalanNode* pElement)
 {
     if (pElement == nullptr)
         return;
-    m_sElementPredicate = DataClassSupport::ElementPredicate(pElement, {"name"}, &QuoteXPathValue);
+    m_pElementPredicate = std::make_shared<const zelkString>(
+        DataClassSupport::ElementPredicate(pElement, {"name"}, &QuoteXPathValue));
 }
 
 void CommEntryType::ReleaseEntryReferences(XMLDataWrapper* pData)

@@ -271,7 +271,7 @@ void CommEventTransformerListType::ReadMemberEvents(TypedDataContainer& object, 
         break;
     case DataEventReader::ChildEnd:
         if (reader.ChildIs("EventTransformer"))
-            self.m_EventTransformerList.push_back(reader.TakeChildEntry<CommTransformerType>());
+            DataClassSupport::AppendToList(self.m_EventTransformerList, reader.TakeChildEntry<CommTransformerType>());
         break;
     default:
         break;
@@ -337,7 +337,7 @@ bool CommEventTransformerListType::AddEventTransformer(XMLDataWrapper* pData, xa
         delete pEntry;
         return false;
     }
-    m_EventTransformerList.push_back(pEntry);
+    DataClassSupport::AppendToList(m_EventTransformerList, pEntry);
     return true;
 }
 

@@ -361,7 +361,7 @@ bool ConfigLevelViewMapType::KeepConfigLevelViewEntry(ConfigLevelViewType* pEntr
         LogFeatureOverrideIssue(GetFeatureID(), GetContainerName(), GetLastError(), __LINE__);
         return false;
     }
-    m_ConfigLevelViewList.push_back(pEntry);
+    DataClassSupport::AppendToList(m_ConfigLevelViewList, pEntry);
     return true;
 }
 

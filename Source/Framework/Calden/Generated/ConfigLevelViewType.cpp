@@ -28,7 +28,8 @@ ConfigLevelViewType::~ConfigLevelViewType()
 
 zelkString ConfigLevelViewType::GetElementPredicate()
 {
-    return m_sElementPredicate.empty() ? GetAttributeList() : m_sElementPredicate;
+    return m_pElementPredicate == nullptr || m_pElementPredicate->empty() ? GetAttributeList()
+                                                                        : *m_pElementPredicate;
 }
 
 void ConfigLevelViewType::ReleaseDocumentReference(XMLDataWrapper* pData)
@@ -279,7 +280,7 @@ void ConfigLevelViewType::ReadMemberEvents(TypedDataContainer& object, DataEvent
     {
     case DataEventReader::Attributes:
         self.m_Level = reader.Attribute("Level");
-        self.m_sElementPredicate = reader.ElementPredicate({"Level"}, &QuoteXPathValue);
+        self.m_pElementPredicate = reader.ElementPredicate({"Level"}, &QuoteXPathValue);
         break;
     case DataEventReader::Child:
         if (reader.ChildIs("ForceSaveRules"))
@@ -351,7 +352,8 @@ void ConfigLevelViewType::RememberElementPredicate(xalanc::XalanNode* pElement)
 {
     if (pElement == nullptr)
         return;
-    m_sElementPredicate = DataClassSupport::ElementPredicate(pElement, {"Level"}, &QuoteXPathValue);
+    m_pElementPredicate = std::make_shared<const zelkString>(
+        DataClassSupport::ElementPredicate(pElement, {"Level"}, &QuoteXPathValue));
 }
 
 void ConfigLevelViewType::ReleaseEntryReferences(XMLDataWrapper* pData)

@@ -359,7 +359,7 @@ bool LoadConfigType::KeepThreadChildListEntry(ThreadChildListType* pEntry, const
         LogFeatureOverrideIssue(GetFeatureID(), GetContainerName(), GetLastError(), __LINE__);
         return false;
     }
-    m_ThreadChildListList.push_back(pEntry);
+    DataClassSupport::AppendToList(m_ThreadChildListList, pEntry);
     return true;
 }
 
@@ -392,7 +392,8 @@ ThreadChildListType::~ThreadChildListType()
 
 zelkString ThreadChildListType::GetElementPredicate()
 {
-    return m_sElementPredicate.empty() ? GetAttributeList() : m_sElementPredicate;
+    return m_pElementPredicate == nullptr || m_pElementPredicate->empty() ? GetAttributeList()
+                                                                        : *m_pElementPredicate;
 }
 
 void ThreadChildListType::ReleaseDocumentReference(XMLDataWrapper* pData)
@@ -693,7 +694,7 @@ void ThreadChildListType::ReadMemberEvents(TypedDataContainer& object, DataEvent
     {
     case DataEventReader::Attributes:
         self.m_UniqueName = reader.Attribute("UniqueName");
-        self.m_sElementPredicate = reader.ElementPredicate({"UniqueName"}, &QuoteXPathValue);
+        self.m_pElementPredicate = reader.ElementPredicate({"UniqueName"}, &QuoteXPathValue);
         break;
     case DataEventReader::Child:
         if (reader.ChildIs("ChildThread"))
@@ -705,7 +706,7 @@ void ThreadChildListType::ReadMemberEvents(TypedDataContainer& object, DataEvent
         if (reader.ChildIs("ChildThread"))
             self.KeepChildThreadEntry(reader.TakeChildEntry<ChildThreadType>(), reader.ChildKey());
         else if (reader.ChildIs("DataStorageContainer"))
-            self.m_DataStorageContainerList.push_back(reader.TakeChildEntry<DataStorageContainerType>());
+            DataClassSupport::AppendToList(self.m_DataStorageContainerList, reader.TakeChildEntry<DataStorageContainerType>());
         break;
     default:
         break;
@@ -845,7 +846,7 @@ bool ThreadChildListType::KeepChildThreadEntry(ChildThreadType* pEntry, const ze
         LogFeatureOverrideIssue(GetFeatureID(), GetContainerName(), GetLastError(), __LINE__);
         return false;
     }
-    m_ChildThreadList.push_back(pEntry);
+    DataClassSupport::AppendToList(m_ChildThreadList, pEntry);
     return true;
 }
 
@@ -864,7 +865,7 @@ bool ThreadChildListType::AddDataStorageContainer(XMLDataWrapper* pData, xalanc:
         delete pEntry;
         return false;
     }
-    m_DataStorageContainerList.push_back(pEntry);
+    DataClassSupport::AppendToList(m_DataStorageContainerList, pEntry);
     return true;
 }
 
@@ -885,7 +886,8 @@ void ThreadChildListType::RememberElementPredicate(xalanc::XalanNode* pElement)
 {
     if (pElement == nullptr)
         return;
-    m_sElementPredicate = DataClassSupport::ElementPredicate(pElement, {"UniqueName"}, &QuoteXPathValue);
+    m_pElementPredicate = std::make_shared<const zelkString>(
+        DataClassSupport::ElementPredicate(pElement, {"UniqueName"}, &QuoteXPathValue));
 }
 
 void ThreadChildListType::ReleaseEntryReferences(XMLDataWrapper* pData)
@@ -915,7 +917,8 @@ ChildThreadType::~ChildThreadType()
 
 zelkString ChildThreadType::GetElementPredicate()
 {
-    return m_sElementPredicate.empty() ? GetAttributeList() : m_sElementPredicate;
+    return m_pElementPredicate == nullptr || m_pElementPredicate->empty() ? GetAttributeList()
+                                                                        : *m_pElementPredicate;
 }
 
 void ChildThreadType::ReleaseDocumentReference(XMLDataWrapper* pData)
@@ -1192,7 +1195,7 @@ void ChildThreadType::ReadMemberEvents(TypedDataContainer& object, DataEventRead
         self.m_UniqueName = reader.Attribute("UniqueName");
         self.m_ConfigValue = reader.Attribute("ConfigValue");
         self.m_ConfigLogic = reader.Attribute("ConfigLogic");
-        self.m_sElementPredicate =
+        self.m_pElementPredicate =
             reader.ElementPredicate({"UniqueName", "ConfigValue", "ConfigLogic"}, &QuoteXPathValue);
         break;
     case DataEventReader::Child:
@@ -1338,8 +1341,8 @@ void ChildThreadType::RememberElementPredicate(xalanc::XalanNode* pElement)
 {
     if (pElement == nullptr)
         return;
-    m_sElementPredicate =
-        DataClassSupport::ElementPredicate(pElement, {"UniqueName", "ConfigValue", "ConfigLogic"}, &QuoteXPathValue);
+    m_pElementPredicate = std::make_shared<const zelkString>(
+        DataClassSupport::ElementPredicate(pElement, {"UniqueName", "ConfigValue", "ConfigLogic"}, &QuoteXPathValue));
 }
 
 // DataStorageContainerType
@@ -2152,7 +2155,7 @@ bool TarviaConfigType::KeepConfigEntry(ConfigDefType* pEntry, const zelkString& 
         LogFeatureOverrideIssue(GetFeatureID(), GetContainerName(), GetLastError(), __LINE__);
         return false;
     }
-    m_ConfigList.push_back(pEntry);
+    DataClassSupport::AppendToList(m_ConfigList, pEntry);
     return true;
 }
 
@@ -2185,7 +2188,8 @@ ConfigDefType::~ConfigDefType()
 
 zelkString ConfigDefType::GetElementPredicate()
 {
-    return m_sElementPredicate.empty() ? GetAttributeList() : m_sElementPredicate;
+    return m_pElementPredicate == nullptr || m_pElementPredicate->empty() ? GetAttributeList()
+                                                                        : *m_pElementPredicate;
 }
 
 void ConfigDefType::ReleaseDocumentReference(XMLDataWrapper* pData)
@@ -2489,7 +2493,7 @@ void ConfigDefType::ReadMemberEvents(TypedDataContainer& object, DataEventReader
     {
     case DataEventReader::Attributes:
         self.m_Name = reader.Attribute("Name");
-        self.m_sElementPredicate = reader.ElementPredicate({"Name"}, &QuoteXPathValue);
+        self.m_pElementPredicate = reader.ElementPredicate({"Name"}, &QuoteXPathValue);
         break;
     case DataEventReader::Child:
         if (reader.ChildIs("ConfigType"))
@@ -2503,7 +2507,7 @@ void ConfigDefType::ReadMemberEvents(TypedDataContainer& object, DataEventReader
         if (reader.ChildIs("ConfigType"))
             self.m_ConfigType = reader.ChildValue();
         else if (reader.ChildIs("LoadSource"))
-            self.m_LoadSourceList.push_back(reader.TakeChildEntry<LoadSourceType>());
+            DataClassSupport::AppendToList(self.m_LoadSourceList, reader.TakeChildEntry<LoadSourceType>());
         break;
     default:
         break;
@@ -2605,7 +2609,7 @@ bool ConfigDefType::AddLoadSource(XMLDataWrapper* pData, xalanc::XalanNode* spNo
         delete pEntry;
         return false;
     }
-    m_LoadSourceList.push_back(pEntry);
+    DataClassSupport::AppendToList(m_LoadSourceList, pEntry);
     return true;
 }
 
@@ -2626,7 +2630,8 @@ void ConfigDefType::RememberElementPredicate(xalanc::XalanNode* pElement)
 {
     if (pElement == nullptr)
         return;
-    m_sElementPredicate = DataClassSupport::ElementPredicate(pElement, {"Name"}, &QuoteXPathValue);
+    m_pElementPredicate = std::make_shared<const zelkString>(
+        DataClassSupport::ElementPredicate(pElement, {"Name"}, &QuoteXPathValue));
 }
 
 void ConfigDefType::ReleaseEntryReferences(XMLDataWrapper* pData)
@@ -3868,7 +3873,7 @@ bool FactoryConfigType::KeepFactoryEntry(FactoryType* pEntry, const zelkString& 
         LogFeatureOverrideIssue(GetFeatureID(), GetContainerName(), GetLastError(), __LINE__);
         return false;
     }
-    m_FactoryList.push_back(pEntry);
+    DataClassSupport::AppendToList(m_FactoryList, pEntry);
     return true;
 }
 
@@ -3899,7 +3904,8 @@ FactoryType::~FactoryType()
 
 zelkString FactoryType::GetElementPredicate()
 {
-    return m_sElementPredicate.empty() ? GetAttributeList() : m_sElementPredicate;
+    return m_pElementPredicate == nullptr || m_pElementPredicate->empty() ? GetAttributeList()
+                                                                        : *m_pElementPredicate;
 }
 
 void FactoryType::ReleaseDocumentReference(XMLDataWrapper* pData)
@@ -4124,7 +4130,7 @@ void FactoryType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& 
     {
     case DataEventReader::Attributes:
         self.m_name = reader.Attribute("name");
-        self.m_sElementPredicate = reader.ElementPredicate({"name"}, &QuoteXPathValue);
+        self.m_pElementPredicate = reader.ElementPredicate({"name"}, &QuoteXPathValue);
         break;
     case DataEventReader::Child:
         if (reader.ChildIs("LibraryPath") || reader.ChildIs("LibraryPathDebug") ||
@@ -4207,7 +4213,8 @@ void FactoryType::RememberElementPredicate(xalanc::XalanNode* pElement)
 {
     if (pElement == nullptr)
         return;
-    m_sElementPredicate = DataClassSupport::ElementPredicate(pElement, {"name"}, &QuoteXPathValue);
+    m_pElementPredicate = std::make_shared<const zelkString>(
+        DataClassSupport::ElementPredicate(pElement, {"name"}, &QuoteXPathValue));
 }
 
 // DeviceConfigType
@@ -4557,7 +4564,7 @@ bool DeviceConfigType::KeepDeviceEntryEntry(DeviceEntryType* pEntry, const zelkS
         LogFeatureOverrideIssue(GetFeatureID(), GetContainerName(), GetLastError(), __LINE__);
         return false;
     }
-    m_DeviceEntryList.push_back(pEntry);
+    DataClassSupport::AppendToList(m_DeviceEntryList, pEntry);
     return true;
 }
 
@@ -4588,7 +4595,8 @@ DeviceEntryType::~DeviceEntryType()
 
 zelkString DeviceEntryType::GetElementPredicate()
 {
-    return m_sElementPredicate.empty() ? GetAttributeList() : m_sElementPredicate;
+    return m_pElementPredicate == nullptr || m_pElementPredicate->empty() ? GetAttributeList()
+                                                                        : *m_pElementPredicate;
 }
 
 void DeviceEntryType::ReleaseDocumentReference(XMLDataWrapper* pData)
@@ -4813,7 +4821,7 @@ void DeviceEntryType::ReadMemberEvents(TypedDataContainer& object, DataEventRead
     {
     case DataEventReader::Attributes:
         self.m_name = reader.Attribute("name");
-        self.m_sElementPredicate = reader.ElementPredicate({"name"}, &QuoteXPathValue);
+        self.m_pElementPredicate = reader.ElementPredicate({"name"}, &QuoteXPathValue);
         break;
     case DataEventReader::Child:
         if (reader.ChildIs("FactoryName") || reader.ChildIs("FactoryMethod") || reader.ChildIs("InitializeString"))
@@ -4895,5 +4903,6 @@ void DeviceEntryType::RememberElementPredicate(xalanc::XalanNode* pElement)
 {
     if (pElement == nullptr)
         return;
-    m_sElementPredicate = DataClassSupport::ElementPredicate(pElement, {"name"}, &QuoteXPathValue);
+    m_pElementPredicate = std::make_shared<const zelkString>(
+        DataClassSupport::ElementPredicate(pElement, {"name"}, &QuoteXPathValue));
 }

@@ -197,7 +197,8 @@ private:
     void RememberElementPredicate(xalanc::XalanNode* pElement);
     void ReleaseEntryReferences(XMLDataWrapper* pData);
 
-    zelkString m_sElementPredicate;
+    // Shared with the other entries of the same attributes that a one-pass read made.
+    TypedDataContainer::SharedText m_pElementPredicate;
 };
 
 // One child thread: the library and exported creator that make it, its initialise
@@ -284,7 +285,8 @@ protected:
 private:
     void RememberElementPredicate(xalanc::XalanNode* pElement);
 
-    zelkString m_sElementPredicate;
+    // Shared with the other entries of the same attributes that a one-pass read made.
+    TypedDataContainer::SharedText m_pElementPredicate;
 };
 
 // One storage container of a thread: its name, the paths it loads from and how it is
@@ -521,7 +523,8 @@ private:
     void RememberElementPredicate(xalanc::XalanNode* pElement);
     void ReleaseEntryReferences(XMLDataWrapper* pData);
 
-    zelkString m_sElementPredicate;
+    // Shared with the other entries of the same attributes that a one-pass read made.
+    TypedDataContainer::SharedText m_pElementPredicate;
 };
 
 // The free-text lines that describe a configuration.
@@ -826,7 +829,8 @@ protected:
 private:
     void RememberElementPredicate(xalanc::XalanNode* pElement);
 
-    zelkString m_sElementPredicate;
+    // Shared with the other entries of the same attributes that a one-pass read made.
+    TypedDataContainer::SharedText m_pElementPredicate;
 };
 
 // The device configuration "DeviceConfig": how each device is made, keyed by the
@@ -964,5 +968,6 @@ protected:
 private:
     void RememberElementPredicate(xalanc::XalanNode* pElement);
 
-    zelkString m_sElementPredicate;
+    // Shared with the other entries of the same attributes that a one-pass read made.
+    TypedDataContainer::SharedText m_pElementPredicate;
 };

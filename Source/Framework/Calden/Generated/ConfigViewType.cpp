@@ -27,7 +27,8 @@ ConfigViewType::~ConfigViewType()
 
 zelkString ConfigViewType::GetElementPredicate()
 {
-    return m_sElementPredicate.empty() ? GetAttributeList() : m_sElementPredicate;
+    return m_pElementPredicate == nullptr || m_pElementPredicate->empty() ? GetAttributeList()
+                                                                        : *m_pElementPredicate;
 }
 
 void ConfigViewType::ReleaseDocumentReference(XMLDataWrapper* pData)
@@ -283,7 +284,7 @@ void ConfigViewType::ReadMemberEvents(TypedDataContainer& object, DataEventReade
     case DataEventReader::Attributes:
         self.m_Name = reader.Attribute("Name");
         self.m_IsPublic = SupportFunc::GetBoolValue(reader.Attribute("IsPublic"));
-        self.m_sElementPredicate = reader.ElementPredicate({"Name", "IsPublic"}, &QuoteXPathValue);
+        self.m_pElementPredicate = reader.ElementPredicate({"Name", "IsPublic"}, &QuoteXPathValue);
         break;
     case DataEventReader::Child:
         if (reader.ChildIs("ConfigOption"))
@@ -410,7 +411,7 @@ bool ConfigViewType::KeepConfigOptionEntry(ConfigOptionType* pEntry, const zelkS
         LogFeatureOverrideIssue(GetFeatureID(), GetContainerName(), GetLastError(), __LINE__);
         return false;
     }
-    m_ConfigOptionList.push_back(pEntry);
+    DataClassSupport::AppendToList(m_ConfigOptionList, pEntry);
     return true;
 }
 
@@ -423,7 +424,8 @@ void ConfigViewType::RememberElementPredicate(xalanc::XalanNode* pElement)
 {
     if (pElement == nullptr)
         return;
-    m_sElementPredicate = DataClassSupport::ElementPredicate(pElement, {"Name", "IsPublic"}, &QuoteXPathValue);
+    m_pElementPredicate = std::make_shared<const zelkString>(
+        DataClassSupport::ElementPredicate(pElement, {"Name", "IsPublic"}, &QuoteXPathValue));
 }
 
 void ConfigViewType::ReleaseEntryReferences(XMLDataWrapper* pData)

@@ -94,5 +94,6 @@ private:
     void RememberElementPredicate(xalanc::XalanNode* pElement);
     void ReleaseEntryReferences(XMLDataWrapper* pData);
 
-    zelkString m_sElementPredicate;
+    // Shared with the other entries of the same attributes that a one-pass read made.
+    TypedDataContainer::SharedText m_pElementPredicate;
 };

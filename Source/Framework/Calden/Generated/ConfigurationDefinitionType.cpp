@@ -361,7 +361,7 @@ bool ConfigurationDefinitionType::KeepConfigDefEntry(OptionsConfigDefType* pEntr
         LogFeatureOverrideIssue(GetFeatureID(), GetContainerName(), GetLastError(), __LINE__);
         return false;
     }
-    m_ConfigDefList.push_back(pEntry);
+    DataClassSupport::AppendToList(m_ConfigDefList, pEntry);
     return true;
 }
 

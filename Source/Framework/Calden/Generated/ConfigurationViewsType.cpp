@@ -361,7 +361,7 @@ bool ConfigurationViewsType::KeepConfigViewEntry(ConfigViewType* pEntry, const z
         LogFeatureOverrideIssue(GetFeatureID(), GetContainerName(), GetLastError(), __LINE__);
         return false;
     }
-    m_ConfigViewList.push_back(pEntry);
+    DataClassSupport::AppendToList(m_ConfigViewList, pEntry);
     return true;
 }
 

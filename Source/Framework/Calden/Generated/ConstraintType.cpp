@@ -34,7 +34,8 @@ ConstraintType::~ConstraintType()
 
 zelkString ConstraintType::GetElementPredicate()
 {
-    return m_sElementPredicate.empty() ? GetAttributeList() : m_sElementPredicate;
+    return m_pElementPredicate == nullptr || m_pElementPredicate->empty() ? GetAttributeList()
+                                                                        : *m_pElementPredicate;
 }
 
 void ConstraintType::ReleaseDocumentReference(XMLDataWrapper* pData)
@@ -477,7 +478,7 @@ void ConstraintType::ReadMemberEvents(TypedDataContainer& object, DataEventReade
     {
     case DataEventReader::Attributes:
         self.m_Type = reader.Attribute("Type");
-        self.m_sElementPredicate = reader.ElementPredicate({"Type"}, &QuoteXPathValue);
+        self.m_pElementPredicate = reader.ElementPredicate({"Type"}, &QuoteXPathValue);
         break;
     case DataEventReader::Child:
         if (reader.ChildIs("MinValue") || reader.ChildIs("MaxValue") || reader.ChildIs("MinLength") ||
@@ -504,9 +505,9 @@ void ConstraintType::ReadMemberEvents(TypedDataContainer& object, DataEventReade
         else if (reader.ChildIs("SystemValue"))
             self.m_SystemValue = reader.ChildValue();
         else if (reader.ChildIs("Choice"))
-            self.m_ChoiceList.push_back(reader.TakeChildEntry<ChoiceConstraintType>());
+            DataClassSupport::AppendToList(self.m_ChoiceList, reader.TakeChildEntry<ChoiceConstraintType>());
         else if (reader.ChildIs("ReferenceListConstraint"))
-            self.m_ReferenceListConstraintList.push_back(reader.TakeChildEntry<ReferenceListConstraintType>());
+            DataClassSupport::AppendToList(self.m_ReferenceListConstraintList, reader.TakeChildEntry<ReferenceListConstraintType>());
         break;
     default:
         break;
@@ -700,7 +701,7 @@ bool ConstraintType::AddChoice(XMLDataWrapper* pData, xalanc::XalanNode* spNode)
         delete pEntry;
         return false;
     }
-    m_ChoiceList.push_back(pEntry);
+    DataClassSupport::AppendToList(m_ChoiceList, pEntry);
     return true;
 }
 
@@ -727,7 +728,7 @@ bool ConstraintType::AddReferenceListConstraint(XMLDataWrapper* pData, xalanc::X
         delete pEntry;
         return false;
     }
-    m_ReferenceListConstraintList.push_back(pEntry);
+    DataClassSupport::AppendToList(m_ReferenceListConstraintList, pEntry);
     return true;
 }
 
@@ -748,7 +749,8 @@ void ConstraintType::RememberElementPredicate(xalanc::XalanNode* pElement)
 {
     if (pElement == nullptr)
         return;
-    m_sElementPredicate = DataClassSupport::ElementPredicate(pElement, {"Type"}, &QuoteXPathValue);
+    m_pElementPredicate = std::make_shared<const zelkString>(
+        DataClassSupport::ElementPredicate(pElement, {"Type"}, &QuoteXPathValue));
 }
 
 void ConstraintType::ReleaseEntryReferences(XMLDataWrapper* pData)

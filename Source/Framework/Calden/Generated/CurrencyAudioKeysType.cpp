@@ -27,7 +27,8 @@ CurrencyAudioKeysType::~CurrencyAudioKeysType()
 
 zelkString CurrencyAudioKeysType::GetElementPredicate()
 {
-    return m_sElementPredicate.empty() ? GetAttributeList() : m_sElementPredicate;
+    return m_pElementPredicate == nullptr || m_pElementPredicate->empty() ? GetAttributeList()
+                                                                        : *m_pElementPredicate;
 }
 
 void CurrencyAudioKeysType::ReleaseDocumentReference(XMLDataWrapper* pData)
@@ -273,7 +274,7 @@ void CurrencyAudioKeysType::ReadMemberEvents(TypedDataContainer& object, DataEve
     {
     case DataEventReader::Attributes:
         self.m_currencyCode = reader.Attribute("currencyCode");
-        self.m_sElementPredicate = reader.ElementPredicate({"currencyCode"}, &QuoteXPathValue);
+        self.m_pElementPredicate = reader.ElementPredicate({"currencyCode"}, &QuoteXPathValue);
         break;
     case DataEventReader::Child:
         if (reader.ChildIs("VoiceCurrency"))
@@ -389,7 +390,7 @@ bool CurrencyAudioKeysType::KeepVoiceCurrencyEntry(VoiceCurrencyType* pEntry, co
         LogFeatureOverrideIssue(GetFeatureID(), GetContainerName(), GetLastError(), __LINE__);
         return false;
     }
-    m_VoiceCurrencyList.push_back(pEntry);
+    DataClassSupport::AppendToList(m_VoiceCurrencyList, pEntry);
     return true;
 }
 
@@ -402,7 +403,8 @@ void CurrencyAudioKeysType::RememberElementPredicate(xalanc::XalanNode* pElement
 {
     if (pElement == nullptr)
         return;
-    m_sElementPredicate = DataClassSupport::ElementPredicate(pElement, {"currencyCode"}, &QuoteXPathValue);
+    m_pElementPredicate = std::make_shared<const zelkString>(
+        DataClassSupport::ElementPredicate(pElement, {"currencyCode"}, &QuoteXPathValue));
 }
 
 void CurrencyAudioKeysType::ReleaseEntryReferences(XMLDataWrapper* pData)

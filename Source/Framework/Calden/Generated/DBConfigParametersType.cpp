@@ -26,7 +26,8 @@ DBConfigParametersType::~DBConfigParametersType()
 
 zelkString DBConfigParametersType::GetElementPredicate()
 {
-    return m_sElementPredicate.empty() ? GetAttributeList() : m_sElementPredicate;
+    return m_pElementPredicate == nullptr || m_pElementPredicate->empty() ? GetAttributeList()
+                                                                        : *m_pElementPredicate;
 }
 
 void DBConfigParametersType::ReleaseDocumentReference(XMLDataWrapper* pData)
@@ -262,7 +263,7 @@ void DBConfigParametersType::ReadMemberEvents(TypedDataContainer& object, DataEv
     {
     case DataEventReader::Attributes:
         self.m_Name = reader.Attribute("Name");
-        self.m_sElementPredicate = reader.ElementPredicate({"Name"}, &QuoteXPathValue);
+        self.m_pElementPredicate = reader.ElementPredicate({"Name"}, &QuoteXPathValue);
         break;
     case DataEventReader::Child:
         if (reader.ChildIs("Type") || reader.ChildIs("Direction") || reader.ChildIs("DataSize") ||
@@ -358,5 +359,6 @@ void DBConfigParametersType::RememberElementPredicate(xalanc::XalanNode* pElemen
 {
     if (pElement == nullptr)
         return;
-    m_sElementPredicate = DataClassSupport::ElementPredicate(pElement, {"Name"}, &QuoteXPathValue);
+    m_pElementPredicate = std::make_shared<const zelkString>(
+        DataClassSupport::ElementPredicate(pElement, {"Name"}, &QuoteXPathValue));
 }

@@ -28,7 +28,8 @@ DBDataType::~DBDataType()
 
 zelkString DBDataType::GetElementPredicate()
 {
-    return m_sElementPredicate.empty() ? GetAttributeList() : m_sElementPredicate;
+    return m_pElementPredicate == nullptr || m_pElementPredicate->empty() ? GetAttributeList()
+                                                                        : *m_pElementPredicate;
 }
 
 void DBDataType::ReleaseDocumentReference(XMLDataWrapper* pData)
@@ -322,7 +323,7 @@ void DBDataType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& r
     {
     case DataEventReader::Attributes:
         self.m_Name = reader.Attribute("Name");
-        self.m_sElementPredicate = reader.ElementPredicate({"Name"}, &QuoteXPathValue);
+        self.m_pElementPredicate = reader.ElementPredicate({"Name"}, &QuoteXPathValue);
         break;
     case DataEventReader::Child:
         if (reader.ChildIs("SQLQuery") || reader.ChildIs("QueryType") || reader.ChildIs("OutputDataSize") ||
@@ -493,7 +494,7 @@ bool DBDataType::KeepParametersEntry(DBConfigParametersType* pEntry, const zelkS
         LogFeatureOverrideIssue(GetFeatureID(), GetContainerName(), GetLastError(), __LINE__);
         return false;
     }
-    m_ParametersList.push_back(pEntry);
+    DataClassSupport::AppendToList(m_ParametersList, pEntry);
     return true;
 }
 
@@ -506,7 +507,8 @@ void DBDataType::RememberElementPredicate(xalanc::XalanNode* pElement)
 {
     if (pElement == nullptr)
         return;
-    m_sElementPredicate = DataClassSupport::ElementPredicate(pElement, {"Name"}, &QuoteXPathValue);
+    m_pElementPredicate = std::make_shared<const zelkString>(
+        DataClassSupport::ElementPredicate(pElement, {"Name"}, &QuoteXPathValue));
 }
 
 void DBDataType::ReleaseEntryReferences(XMLDataWrapper* pData)

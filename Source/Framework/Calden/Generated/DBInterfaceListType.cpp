@@ -361,7 +361,7 @@ bool DBInterfaceListType::KeepDBInterfaceEntry(DBInterfaceType* pEntry, const ze
         LogFeatureOverrideIssue(GetFeatureID(), GetContainerName(), GetLastError(), __LINE__);
         return false;
     }
-    m_DBInterfaceList.push_back(pEntry);
+    DataClassSupport::AppendToList(m_DBInterfaceList, pEntry);
     return true;
 }
 

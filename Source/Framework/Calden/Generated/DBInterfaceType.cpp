@@ -25,7 +25,8 @@ DBInterfaceType::~DBInterfaceType()
 
 zelkString DBInterfaceType::GetElementPredicate()
 {
-    return m_sElementPredicate.empty() ? GetAttributeList() : m_sElementPredicate;
+    return m_pElementPredicate == nullptr || m_pElementPredicate->empty() ? GetAttributeList()
+                                                                        : *m_pElementPredicate;
 }
 
 void DBInterfaceType::ReleaseDocumentReference(XMLDataWrapper* pData)
@@ -239,7 +240,7 @@ void DBInterfaceType::ReadMemberEvents(TypedDataContainer& object, DataEventRead
     {
     case DataEventReader::Attributes:
         self.m_Name = reader.Attribute("Name");
-        self.m_sElementPredicate = reader.ElementPredicate({"Name"}, &QuoteXPathValue);
+        self.m_pElementPredicate = reader.ElementPredicate({"Name"}, &QuoteXPathValue);
         break;
     case DataEventReader::Child:
         if (reader.ChildIs("DBConfig") || reader.ChildIs("DataResultProcessor"))
@@ -308,5 +309,6 @@ void DBInterfaceType::RememberElementPredicate(xalanc::XalanNode* pElement)
 {
     if (pElement == nullptr)
         return;
-    m_sElementPredicate = DataClassSupport::ElementPredicate(pElement, {"Name"}, &QuoteXPathValue);
+    m_pElementPredicate = std::make_shared<const zelkString>(
+        DataClassSupport::ElementPredicate(pElement, {"Name"}, &QuoteXPathValue));
 }

@@ -26,7 +26,8 @@ DataListDataEntryType::~DataListDataEntryType()
 
 zelkString DataListDataEntryType::GetElementPredicate()
 {
-    return m_sElementPredicate.empty() ? GetAttributeList() : m_sElementPredicate;
+    return m_pElementPredicate == nullptr || m_pElementPredicate->empty() ? GetAttributeList()
+                                                                        : *m_pElementPredicate;
 }
 
 void DataListDataEntryType::ReleaseDocumentReference(XMLDataWrapper* pData)
@@ -247,7 +248,7 @@ void DataListDataEntryType::ReadMemberEvents(TypedDataContainer& object, DataEve
     case DataEventReader::Attributes:
         self.m_Name = reader.Attribute("Name");
         self.m_DataType = reader.Attribute("DataType");
-        self.m_sElementPredicate =
+        self.m_pElementPredicate =
             reader.ElementPredicate({"SourceType", "Source", "PreProcess", "RootData", "ReadOnly", "ExtraData", "Name", "DataType"}, &QuoteXPathValue);
         break;
     case DataEventReader::Child:
@@ -316,6 +317,6 @@ void DataListDataEntryType::RememberElementPredicate(xalanc::XalanNode* pElement
 {
     if (pElement == nullptr)
         return;
-    m_sElementPredicate =
-        DataClassSupport::ElementPredicate(pElement, {"SourceType", "Source", "PreProcess", "RootData", "ReadOnly", "ExtraData", "Name", "DataType"}, &QuoteXPathValue);
+    m_pElementPredicate = std::make_shared<const zelkString>(
+        DataClassSupport::ElementPredicate(pElement, {"SourceType", "Source", "PreProcess", "RootData", "ReadOnly", "ExtraData", "Name", "DataType"}, &QuoteXPathValue));
 }

@@ -361,7 +361,7 @@ bool DataListType::KeepDataListItemEntry(DataListDataEntryType* pEntry, const ze
         LogFeatureOverrideIssue(GetFeatureID(), GetContainerName(), GetLastError(), __LINE__);
         return false;
     }
-    m_DataListItemList.push_back(pEntry);
+    DataClassSupport::AppendToList(m_DataListItemList, pEntry);
     return true;
 }
 

@@ -271,7 +271,7 @@ void DataProcessorClassFactoryListType::ReadMemberEvents(TypedDataContainer& obj
         break;
     case DataEventReader::ChildEnd:
         if (reader.ChildIs("DataProcessorClassFactory"))
-            self.m_DataProcessorClassFactoryList.push_back(reader.TakeChildEntry<BasicClassFactoryType>());
+            DataClassSupport::AppendToList(self.m_DataProcessorClassFactoryList, reader.TakeChildEntry<BasicClassFactoryType>());
         break;
     default:
         break;
@@ -337,7 +337,7 @@ bool DataProcessorClassFactoryListType::AddDataProcessorClassFactory(XMLDataWrap
         delete pEntry;
         return false;
     }
-    m_DataProcessorClassFactoryList.push_back(pEntry);
+    DataClassSupport::AppendToList(m_DataProcessorClassFactoryList, pEntry);
     return true;
 }
 

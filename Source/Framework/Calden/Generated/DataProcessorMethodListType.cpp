@@ -361,7 +361,7 @@ bool DataProcessorMethodListType::KeepDataProcessorMethodEntry(DataProcessorMeth
         LogFeatureOverrideIssue(GetFeatureID(), GetContainerName(), GetLastError(), __LINE__);
         return false;
     }
-    m_DataProcessorMethodList.push_back(pEntry);
+    DataClassSupport::AppendToList(m_DataProcessorMethodList, pEntry);
     return true;
 }
 

@@ -26,7 +26,8 @@ DataProcessorMethodType::~DataProcessorMethodType()
 
 zelkString DataProcessorMethodType::GetElementPredicate()
 {
-    return m_sElementPredicate.empty() ? GetAttributeList() : m_sElementPredicate;
+    return m_pElementPredicate == nullptr || m_pElementPredicate->empty() ? GetAttributeList()
+                                                                        : *m_pElementPredicate;
 }
 
 void DataProcessorMethodType::ReleaseDocumentReference(XMLDataWrapper* pData)
@@ -235,7 +236,7 @@ void DataProcessorMethodType::ReadMemberEvents(TypedDataContainer& object, DataE
     {
     case DataEventReader::Attributes:
         self.m_Name = reader.Attribute("Name");
-        self.m_sElementPredicate = reader.ElementPredicate({"Name"}, &QuoteXPathValue);
+        self.m_pElementPredicate = reader.ElementPredicate({"Name"}, &QuoteXPathValue);
         break;
     case DataEventReader::Child:
         if (reader.ChildIs("Unused"))
@@ -292,5 +293,6 @@ void DataProcessorMethodType::RememberElementPredicate(xalanc::XalanNode* pEleme
 {
     if (pElement == nullptr)
         return;
-    m_sElementPredicate = DataClassSupport::ElementPredicate(pElement, {"Name"}, &QuoteXPathValue);
+    m_pElementPredicate = std::make_shared<const zelkString>(
+        DataClassSupport::ElementPredicate(pElement, {"Name"}, &QuoteXPathValue));
 }

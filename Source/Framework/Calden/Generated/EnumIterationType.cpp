@@ -25,7 +25,8 @@ EnumIterationType::~EnumIterationType()
 
 zelkString EnumIterationType::GetElementPredicate()
 {
-    return m_sElementPredicate.empty() ? GetAttributeList() : m_sElementPredicate;
+    return m_pElementPredicate == nullptr || m_pElementPredicate->empty() ? GetAttributeList()
+                                                                        : *m_pElementPredicate;
 }
 
 void EnumIterationType::ReleaseDocumentReference(XMLDataWrapper* pData)
@@ -239,7 +240,7 @@ void EnumIterationType::ReadMemberEvents(TypedDataContainer& object, DataEventRe
     {
     case DataEventReader::Attributes:
         self.m_Id = reader.Attribute("Id");
-        self.m_sElementPredicate = reader.ElementPredicate({"Id"}, &QuoteXPathValue);
+        self.m_pElementPredicate = reader.ElementPredicate({"Id"}, &QuoteXPathValue);
         break;
     case DataEventReader::Child:
         if (reader.ChildIs("Value") || reader.ChildIs("RefId"))
@@ -308,5 +309,6 @@ void EnumIterationType::RememberElementPredicate(xalanc::XalanNode* pElement)
 {
     if (pElement == nullptr)
         return;
-    m_sElementPredicate = DataClassSupport::ElementPredicate(pElement, {"Id"}, &QuoteXPathValue);
+    m_pElementPredicate = std::make_shared<const zelkString>(
+        DataClassSupport::ElementPredicate(pElement, {"Id"}, &QuoteXPathValue));
 }

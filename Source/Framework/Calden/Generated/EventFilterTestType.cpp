@@ -29,7 +29,8 @@ EventFilterTestType::~EventFilterTestType()
 
 zelkString EventFilterTestType::GetElementPredicate()
 {
-    return m_sElementPredicate.empty() ? GetAttributeList() : m_sElementPredicate;
+    return m_pElementPredicate == nullptr || m_pElementPredicate->empty() ? GetAttributeList()
+                                                                        : *m_pElementPredicate;
 }
 
 void EventFilterTestType::ReleaseDocumentReference(XMLDataWrapper* pData)
@@ -333,7 +334,7 @@ void EventFilterTestType::ReadMemberEvents(TypedDataContainer& object, DataEvent
     case DataEventReader::Attributes:
         self.m_Index = reader.Attribute("Index");
         self.m_Doc = reader.Attribute("Doc");
-        self.m_sElementPredicate = reader.ElementPredicate({"Index", "Doc"}, &QuoteXPathValue);
+        self.m_pElementPredicate = reader.ElementPredicate({"Index", "Doc"}, &QuoteXPathValue);
         break;
     case DataEventReader::Child:
         if (reader.ChildIs("FilterPropertyTest"))
@@ -508,7 +509,7 @@ bool EventFilterTestType::KeepFilterPropertyTestEntry(FilterPropertyTestType* pE
         LogFeatureOverrideIssue(GetFeatureID(), GetContainerName(), GetLastError(), __LINE__);
         return false;
     }
-    m_FilterPropertyTestList.push_back(pEntry);
+    DataClassSupport::AppendToList(m_FilterPropertyTestList, pEntry);
     return true;
 }
 
@@ -548,7 +549,7 @@ bool EventFilterTestType::KeepTestFilterEntry(TestFilterType* pEntry, const zelk
         LogFeatureOverrideIssue(GetFeatureID(), GetContainerName(), GetLastError(), __LINE__);
         return false;
     }
-    m_TestFilterList.push_back(pEntry);
+    DataClassSupport::AppendToList(m_TestFilterList, pEntry);
     return true;
 }
 
@@ -561,7 +562,8 @@ void EventFilterTestType::RememberElementPredicate(xalanc::XalanNode* pElement)
 {
     if (pElement == nullptr)
         return;
-    m_sElementPredicate = DataClassSupport::ElementPredicate(pElement, {"Index", "Doc"}, &QuoteXPathValue);
+    m_pElementPredicate = std::make_shared<const zelkString>(
+        DataClassSupport::ElementPredicate(pElement, {"Index", "Doc"}, &QuoteXPathValue));
 }
 
 void EventFilterTestType::ReleaseEntryReferences(XMLDataWrapper* pData)

@@ -27,7 +27,8 @@ EventPacketFilterType::~EventPacketFilterType()
 
 zelkString EventPacketFilterType::GetElementPredicate()
 {
-    return m_sElementPredicate.empty() ? GetAttributeList() : m_sElementPredicate;
+    return m_pElementPredicate == nullptr || m_pElementPredicate->empty() ? GetAttributeList()
+                                                                        : *m_pElementPredicate;
 }
 
 void EventPacketFilterType::ReleaseDocumentReference(XMLDataWrapper* pData)
@@ -283,7 +284,7 @@ void EventPacketFilterType::ReadMemberEvents(TypedDataContainer& object, DataEve
     case DataEventReader::Attributes:
         self.m_PacketID = reader.Attribute("PacketID");
         self.m_Doc = reader.Attribute("Doc");
-        self.m_sElementPredicate = reader.ElementPredicate({"PacketID", "Doc"}, &QuoteXPathValue);
+        self.m_pElementPredicate = reader.ElementPredicate({"PacketID", "Doc"}, &QuoteXPathValue);
         break;
     case DataEventReader::Child:
         if (reader.ChildIs("EventFilterTest"))
@@ -410,7 +411,7 @@ bool EventPacketFilterType::KeepEventFilterTestEntry(EventFilterTestType* pEntry
         LogFeatureOverrideIssue(GetFeatureID(), GetContainerName(), GetLastError(), __LINE__);
         return false;
     }
-    m_EventFilterTestList.push_back(pEntry);
+    DataClassSupport::AppendToList(m_EventFilterTestList, pEntry);
     return true;
 }
 
@@ -423,7 +424,8 @@ void EventPacketFilterType::RememberElementPredicate(xalanc::XalanNode* pElement
 {
     if (pElement == nullptr)
         return;
-    m_sElementPredicate = DataClassSupport::ElementPredicate(pElement, {"PacketID", "Doc"}, &QuoteXPathValue);
+    m_pElementPredicate = std::make_shared<const zelkString>(
+        DataClassSupport::ElementPredicate(pElement, {"PacketID", "Doc"}, &QuoteXPathValue));
 }
 
 void EventPacketFilterType::ReleaseEntryReferences(XMLDataWrapper* pData)

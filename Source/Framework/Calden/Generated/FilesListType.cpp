@@ -271,7 +271,7 @@ void FilesListType::ReadMemberEvents(TypedDataContainer& object, DataEventReader
         break;
     case DataEventReader::ChildEnd:
         if (reader.ChildIs("File"))
-            self.m_FileList.push_back(reader.TakeChildEntry<CaptureFileConfigType>());
+            DataClassSupport::AppendToList(self.m_FileList, reader.TakeChildEntry<CaptureFileConfigType>());
         break;
     default:
         break;
@@ -337,7 +337,7 @@ bool FilesListType::AddFile(XMLDataWrapper* pData, xalanc::XalanNode* spNode)
         delete pEntry;
         return false;
     }
-    m_FileList.push_back(pEntry);
+    DataClassSupport::AppendToList(m_FileList, pEntry);
     return true;
 }
 

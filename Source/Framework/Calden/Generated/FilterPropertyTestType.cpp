@@ -28,7 +28,8 @@ FilterPropertyTestType::~FilterPropertyTestType()
 
 zelkString FilterPropertyTestType::GetElementPredicate()
 {
-    return m_sElementPredicate.empty() ? GetAttributeList() : m_sElementPredicate;
+    return m_pElementPredicate == nullptr || m_pElementPredicate->empty() ? GetAttributeList()
+                                                                        : *m_pElementPredicate;
 }
 
 void FilterPropertyTestType::ReleaseDocumentReference(XMLDataWrapper* pData)
@@ -327,7 +328,7 @@ void FilterPropertyTestType::ReadMemberEvents(TypedDataContainer& object, DataEv
         self.m_Source = reader.Attribute("Source");
         self.m_PreProcess = reader.Attribute("PreProcess");
         self.m_RootData = SupportFunc::GetBoolValue(reader.Attribute("RootData"));
-        self.m_sElementPredicate =
+        self.m_pElementPredicate =
             reader.ElementPredicate({"Name", "MatchType", "SourceType", "Source", "PreProcess", "RootData"}, &QuoteXPathValue);
         break;
     case DataEventReader::Child:
@@ -455,8 +456,8 @@ void FilterPropertyTestType::RememberElementPredicate(xalanc::XalanNode* pElemen
 {
     if (pElement == nullptr)
         return;
-    m_sElementPredicate =
-        DataClassSupport::ElementPredicate(pElement, {"Name", "MatchType", "SourceType", "Source", "PreProcess", "RootData"}, &QuoteXPathValue);
+    m_pElementPredicate = std::make_shared<const zelkString>(
+        DataClassSupport::ElementPredicate(pElement, {"Name", "MatchType", "SourceType", "Source", "PreProcess", "RootData"}, &QuoteXPathValue));
 }
 
 void FilterPropertyTestType::ReleaseEntryReferences(XMLDataWrapper* pData)

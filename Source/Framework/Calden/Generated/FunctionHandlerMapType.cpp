@@ -361,7 +361,7 @@ bool FunctionHandlerMapType::KeepFunctionHandlerEntry(FunctionHandlerType* pEntr
         LogFeatureOverrideIssue(GetFeatureID(), GetContainerName(), GetLastError(), __LINE__);
         return false;
     }
-    m_FunctionHandlerList.push_back(pEntry);
+    DataClassSupport::AppendToList(m_FunctionHandlerList, pEntry);
     return true;
 }
 

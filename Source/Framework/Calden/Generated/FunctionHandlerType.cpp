@@ -25,7 +25,8 @@ FunctionHandlerType::~FunctionHandlerType()
 
 zelkString FunctionHandlerType::GetElementPredicate()
 {
-    return m_sElementPredicate.empty() ? GetAttributeList() : m_sElementPredicate;
+    return m_pElementPredicate == nullptr || m_pElementPredicate->empty() ? GetAttributeList()
+                                                                        : *m_pElementPredicate;
 }
 
 void FunctionHandlerType::ReleaseDocumentReference(XMLDataWrapper* pData)
@@ -250,7 +251,7 @@ void FunctionHandlerType::ReadMemberEvents(TypedDataContainer& object, DataEvent
     {
     case DataEventReader::Attributes:
         self.m_language = reader.Attribute("language");
-        self.m_sElementPredicate = reader.ElementPredicate({"language"}, &QuoteXPathValue);
+        self.m_pElementPredicate = reader.ElementPredicate({"language"}, &QuoteXPathValue);
         break;
     case DataEventReader::Child:
         if (reader.ChildIs("FactoryName") || reader.ChildIs("FactoryMethod") || reader.ChildIs("InitializeString"))
@@ -332,5 +333,6 @@ void FunctionHandlerType::RememberElementPredicate(xalanc::XalanNode* pElement)
 {
     if (pElement == nullptr)
         return;
-    m_sElementPredicate = DataClassSupport::ElementPredicate(pElement, {"language"}, &QuoteXPathValue);
+    m_pElementPredicate = std::make_shared<const zelkString>(
+        DataClassSupport::ElementPredicate(pElement, {"language"}, &QuoteXPathValue));
 }

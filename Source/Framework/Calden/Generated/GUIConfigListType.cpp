@@ -361,7 +361,7 @@ bool GUIConfigListType::KeepGUIConfigSettingsEntry(GUIConfigSettingsType* pEntry
         LogFeatureOverrideIssue(GetFeatureID(), GetContainerName(), GetLastError(), __LINE__);
         return false;
     }
-    m_GUIConfigSettingsList.push_back(pEntry);
+    DataClassSupport::AppendToList(m_GUIConfigSettingsList, pEntry);
     return true;
 }
 

@@ -27,7 +27,8 @@ GUIConfigSettingsType::~GUIConfigSettingsType()
 
 zelkString GUIConfigSettingsType::GetElementPredicate()
 {
-    return m_sElementPredicate.empty() ? GetAttributeList() : m_sElementPredicate;
+    return m_pElementPredicate == nullptr || m_pElementPredicate->empty() ? GetAttributeList()
+                                                                        : *m_pElementPredicate;
 }
 
 void GUIConfigSettingsType::ReleaseDocumentReference(XMLDataWrapper* pData)
@@ -280,7 +281,7 @@ void GUIConfigSettingsType::ReadMemberEvents(TypedDataContainer& object, DataEve
     {
     case DataEventReader::Attributes:
         self.m_id = reader.Attribute("id");
-        self.m_sElementPredicate = reader.ElementPredicate({"id"}, &QuoteXPathValue);
+        self.m_pElementPredicate = reader.ElementPredicate({"id"}, &QuoteXPathValue);
         break;
     case DataEventReader::Child:
         if (reader.ChildIs("GUIConfig"))
@@ -288,7 +289,7 @@ void GUIConfigSettingsType::ReadMemberEvents(TypedDataContainer& object, DataEve
         break;
     case DataEventReader::ChildEnd:
         if (reader.ChildIs("GUIConfig"))
-            self.m_GUIConfigList.push_back(reader.TakeChildEntry<GUIConfigType>());
+            DataClassSupport::AppendToList(self.m_GUIConfigList, reader.TakeChildEntry<GUIConfigType>());
         break;
     default:
         break;
@@ -365,7 +366,7 @@ bool GUIConfigSettingsType::AddGUIConfig(XMLDataWrapper* pData, xalanc::XalanNod
         delete pEntry;
         return false;
     }
-    m_GUIConfigList.push_back(pEntry);
+    DataClassSupport::AppendToList(m_GUIConfigList, pEntry);
     return true;
 }
 
@@ -386,7 +387,8 @@ void GUIConfigSettingsType::RememberElementPredicate(xalanc::XalanNode* pElement
 {
     if (pElement == nullptr)
         return;
-    m_sElementPredicate = DataClassSupport::ElementPredicate(pElement, {"id"}, &QuoteXPathValue);
+    m_pElementPredicate = std::make_shared<const zelkString>(
+        DataClassSupport::ElementPredicate(pElement, {"id"}, &QuoteXPathValue));
 }
 
 void GUIConfigSettingsType::ReleaseEntryReferences(XMLDataWrapper* pData)

@@ -361,7 +361,7 @@ bool InValidOptionRefListType::KeepInValidOptionRefEntry(InValidOptionRefType* p
         LogFeatureOverrideIssue(GetFeatureID(), GetContainerName(), GetLastError(), __LINE__);
         return false;
     }
-    m_InValidOptionRefList.push_back(pEntry);
+    DataClassSupport::AppendToList(m_InValidOptionRefList, pEntry);
     return true;
 }
 

@@ -27,7 +27,8 @@ InValidOptionRefType::~InValidOptionRefType()
 
 zelkString InValidOptionRefType::GetElementPredicate()
 {
-    return m_sElementPredicate.empty() ? GetAttributeList() : m_sElementPredicate;
+    return m_pElementPredicate == nullptr || m_pElementPredicate->empty() ? GetAttributeList()
+                                                                        : *m_pElementPredicate;
 }
 
 void InValidOptionRefType::ReleaseDocumentReference(XMLDataWrapper* pData)
@@ -302,7 +303,7 @@ void InValidOptionRefType::ReadMemberEvents(TypedDataContainer& object, DataEven
     {
     case DataEventReader::Attributes:
         self.m_Value = reader.Attribute("Value");
-        self.m_sElementPredicate = reader.ElementPredicate({"Value"}, &QuoteXPathValue);
+        self.m_pElementPredicate = reader.ElementPredicate({"Value"}, &QuoteXPathValue);
         break;
     case DataEventReader::Child:
         if (reader.ChildIs("FailedAction") || reader.ChildIs("NewDefault"))
@@ -316,7 +317,7 @@ void InValidOptionRefType::ReadMemberEvents(TypedDataContainer& object, DataEven
         else if (reader.ChildIs("NewDefault"))
             self.m_NewDefault = reader.ChildValue();
         else if (reader.ChildIs("TestInValidOption"))
-            self.m_TestInValidOptionList.push_back(reader.TakeChildEntry<TestInValidOptionType>());
+            DataClassSupport::AppendToList(self.m_TestInValidOptionList, reader.TakeChildEntry<TestInValidOptionType>());
         break;
     default:
         break;
@@ -415,7 +416,7 @@ bool InValidOptionRefType::AddTestInValidOption(XMLDataWrapper* pData, xalanc::X
         delete pEntry;
         return false;
     }
-    m_TestInValidOptionList.push_back(pEntry);
+    DataClassSupport::AppendToList(m_TestInValidOptionList, pEntry);
     return true;
 }
 
@@ -436,7 +437,8 @@ void InValidOptionRefType::RememberElementPredicate(xalanc::XalanNode* pElement)
 {
     if (pElement == nullptr)
         return;
-    m_sElementPredicate = DataClassSupport::ElementPredicate(pElement, {"Value"}, &QuoteXPathValue);
+    m_pElementPredicate = std::make_shared<const zelkString>(
+        DataClassSupport::ElementPredicate(pElement, {"Value"}, &QuoteXPathValue));
 }
 
 void InValidOptionRefType::ReleaseEntryReferences(XMLDataWrapper* pData)

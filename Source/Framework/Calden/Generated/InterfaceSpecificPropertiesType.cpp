@@ -361,7 +361,7 @@ bool InterfaceSpecificPropertiesType::KeepISPropertyEntry(ISPropertyType* pEntry
         LogFeatureOverrideIssue(GetFeatureID(), GetContainerName(), GetLastError(), __LINE__);
         return false;
     }
-    m_ISPropertyList.push_back(pEntry);
+    DataClassSupport::AppendToList(m_ISPropertyList, pEntry);
     return true;
 }
 

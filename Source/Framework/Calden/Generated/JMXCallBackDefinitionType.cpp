@@ -271,7 +271,7 @@ void JMXCallBackDefinitionType::ReadMemberEvents(TypedDataContainer& object, Dat
         break;
     case DataEventReader::ChildEnd:
         if (reader.ChildIs("JMXCallBack"))
-            self.m_JMXCallBackList.push_back(reader.TakeChildEntry<JMXCallBackType>());
+            DataClassSupport::AppendToList(self.m_JMXCallBackList, reader.TakeChildEntry<JMXCallBackType>());
         break;
     default:
         break;
@@ -337,7 +337,7 @@ bool JMXCallBackDefinitionType::AddJMXCallBack(XMLDataWrapper* pData, xalanc::Xa
         delete pEntry;
         return false;
     }
-    m_JMXCallBackList.push_back(pEntry);
+    DataClassSupport::AppendToList(m_JMXCallBackList, pEntry);
     return true;
 }
 

@@ -25,7 +25,8 @@ LanguageDefType::~LanguageDefType()
 
 zelkString LanguageDefType::GetElementPredicate()
 {
-    return m_sElementPredicate.empty() ? GetAttributeList() : m_sElementPredicate;
+    return m_pElementPredicate == nullptr || m_pElementPredicate->empty() ? GetAttributeList()
+                                                                        : *m_pElementPredicate;
 }
 
 void LanguageDefType::ReleaseDocumentReference(XMLDataWrapper* pData)
@@ -250,7 +251,7 @@ void LanguageDefType::ReadMemberEvents(TypedDataContainer& object, DataEventRead
     {
     case DataEventReader::Attributes:
         self.m_index = reader.Attribute("index");
-        self.m_sElementPredicate = reader.ElementPredicate({"index"}, &QuoteXPathValue);
+        self.m_pElementPredicate = reader.ElementPredicate({"index"}, &QuoteXPathValue);
         break;
     case DataEventReader::Child:
         if (reader.ChildIs("Name") || reader.ChildIs("LanguageCode") || reader.ChildIs("Default"))
@@ -332,5 +333,6 @@ void LanguageDefType::RememberElementPredicate(xalanc::XalanNode* pElement)
 {
     if (pElement == nullptr)
         return;
-    m_sElementPredicate = DataClassSupport::ElementPredicate(pElement, {"index"}, &QuoteXPathValue);
+    m_pElementPredicate = std::make_shared<const zelkString>(
+        DataClassSupport::ElementPredicate(pElement, {"index"}, &QuoteXPathValue));
 }

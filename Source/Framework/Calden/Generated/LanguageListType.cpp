@@ -361,7 +361,7 @@ bool LanguageListType::KeepLanguageEntry(LanguageDefType* pEntry, const zelkStri
         LogFeatureOverrideIssue(GetFeatureID(), GetContainerName(), GetLastError(), __LINE__);
         return false;
     }
-    m_LanguageList.push_back(pEntry);
+    DataClassSupport::AppendToList(m_LanguageList, pEntry);
     return true;
 }
 

@@ -361,7 +361,7 @@ bool LinkedOptionListType::KeepLinkedOptionEntry(LinkedOptionType* pEntry, const
         LogFeatureOverrideIssue(GetFeatureID(), GetContainerName(), GetLastError(), __LINE__);
         return false;
     }
-    m_LinkedOptionList.push_back(pEntry);
+    DataClassSupport::AppendToList(m_LinkedOptionList, pEntry);
     return true;
 }
 

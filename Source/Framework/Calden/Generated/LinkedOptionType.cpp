@@ -25,7 +25,8 @@ LinkedOptionType::~LinkedOptionType()
 
 zelkString LinkedOptionType::GetElementPredicate()
 {
-    return m_sElementPredicate.empty() ? GetAttributeList() : m_sElementPredicate;
+    return m_pElementPredicate == nullptr || m_pElementPredicate->empty() ? GetAttributeList()
+                                                                        : *m_pElementPredicate;
 }
 
 void LinkedOptionType::ReleaseDocumentReference(XMLDataWrapper* pData)
@@ -261,7 +262,7 @@ void LinkedOptionType::ReadMemberEvents(TypedDataContainer& object, DataEventRea
     {
     case DataEventReader::Attributes:
         self.m_Index = reader.Attribute("Index");
-        self.m_sElementPredicate = reader.ElementPredicate({"Index"}, &QuoteXPathValue);
+        self.m_pElementPredicate = reader.ElementPredicate({"Index"}, &QuoteXPathValue);
         break;
     case DataEventReader::Child:
         if (reader.ChildIs("OptionName") || reader.ChildIs("CrossReferenceList") || reader.ChildIs("SourceValueQuery") ||
@@ -357,5 +358,6 @@ void LinkedOptionType::RememberElementPredicate(xalanc::XalanNode* pElement)
 {
     if (pElement == nullptr)
         return;
-    m_sElementPredicate = DataClassSupport::ElementPredicate(pElement, {"Index"}, &QuoteXPathValue);
+    m_pElementPredicate = std::make_shared<const zelkString>(
+        DataClassSupport::ElementPredicate(pElement, {"Index"}, &QuoteXPathValue));
 }

@@ -271,7 +271,7 @@ void LoggingRulesListType::ReadMemberEvents(TypedDataContainer& object, DataEven
         break;
     case DataEventReader::ChildEnd:
         if (reader.ChildIs("LoggingRule"))
-            self.m_LoggingRuleList.push_back(reader.TakeChildEntry<LoggingRuleType>());
+            DataClassSupport::AppendToList(self.m_LoggingRuleList, reader.TakeChildEntry<LoggingRuleType>());
         break;
     default:
         break;
@@ -337,7 +337,7 @@ bool LoggingRulesListType::AddLoggingRule(XMLDataWrapper* pData, xalanc::XalanNo
         delete pEntry;
         return false;
     }
-    m_LoggingRuleList.push_back(pEntry);
+    DataClassSupport::AppendToList(m_LoggingRuleList, pEntry);
     return true;
 }
 

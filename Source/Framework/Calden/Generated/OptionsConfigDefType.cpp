@@ -34,7 +34,8 @@ OptionsConfigDefType::~OptionsConfigDefType()
 
 zelkString OptionsConfigDefType::GetElementPredicate()
 {
-    return m_sElementPredicate.empty() ? GetAttributeList() : m_sElementPredicate;
+    return m_pElementPredicate == nullptr || m_pElementPredicate->empty() ? GetAttributeList()
+                                                                        : *m_pElementPredicate;
 }
 
 void OptionsConfigDefType::ReleaseDocumentReference(XMLDataWrapper* pData)
@@ -616,7 +617,7 @@ void OptionsConfigDefType::ReadMemberEvents(TypedDataContainer& object, DataEven
     {
     case DataEventReader::Attributes:
         self.m_Name = reader.Attribute("Name");
-        self.m_sElementPredicate = reader.ElementPredicate({"Name"}, &QuoteXPathValue);
+        self.m_pElementPredicate = reader.ElementPredicate({"Name"}, &QuoteXPathValue);
         break;
     case DataEventReader::Child:
         if (reader.ChildIs("Type") || reader.ChildIs("LongDescription") || reader.ChildIs("ShortDescription") ||
@@ -1060,7 +1061,7 @@ bool OptionsConfigDefType::KeepConstraintEntry(ConstraintType* pEntry, const zel
         LogFeatureOverrideIssue(GetFeatureID(), GetContainerName(), GetLastError(), __LINE__);
         return false;
     }
-    m_ConstraintList.push_back(pEntry);
+    DataClassSupport::AppendToList(m_ConstraintList, pEntry);
     return true;
 }
 
@@ -1073,7 +1074,8 @@ void OptionsConfigDefType::RememberElementPredicate(xalanc::XalanNode* pElement)
 {
     if (pElement == nullptr)
         return;
-    m_sElementPredicate = DataClassSupport::ElementPredicate(pElement, {"Name"}, &QuoteXPathValue);
+    m_pElementPredicate = std::make_shared<const zelkString>(
+        DataClassSupport::ElementPredicate(pElement, {"Name"}, &QuoteXPathValue));
 }
 
 void OptionsConfigDefType::ReleaseEntryReferences(XMLDataWrapper* pData)

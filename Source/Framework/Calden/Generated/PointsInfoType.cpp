@@ -308,7 +308,7 @@ void PointsInfoType::ReadMemberEvents(TypedDataContainer& object, DataEventReade
         break;
     case DataEventReader::ChildEnd:
         if (reader.ChildIs("PointsTotals"))
-            self.m_PointsTotalsList.push_back(reader.TakeChildEntry<PointsGroupType>());
+            DataClassSupport::AppendToList(self.m_PointsTotalsList, reader.TakeChildEntry<PointsGroupType>());
         else if (reader.ChildIs("Type"))
             self.m_Type = reader.ChildValue();
         else if (reader.ChildIs("IsRedeemed"))
@@ -414,7 +414,7 @@ bool PointsInfoType::AddPointsTotals(XMLDataWrapper* pData, xalanc::XalanNode* s
         delete pEntry;
         return false;
     }
-    m_PointsTotalsList.push_back(pEntry);
+    DataClassSupport::AppendToList(m_PointsTotalsList, pEntry);
     return true;
 }
 

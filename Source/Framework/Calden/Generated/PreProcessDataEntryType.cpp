@@ -26,7 +26,8 @@ PreProcessDataEntryType::~PreProcessDataEntryType()
 
 zelkString PreProcessDataEntryType::GetElementPredicate()
 {
-    return m_sElementPredicate.empty() ? GetAttributeList() : m_sElementPredicate;
+    return m_pElementPredicate == nullptr || m_pElementPredicate->empty() ? GetAttributeList()
+                                                                        : *m_pElementPredicate;
 }
 
 void PreProcessDataEntryType::ReleaseDocumentReference(XMLDataWrapper* pData)
@@ -235,7 +236,7 @@ void PreProcessDataEntryType::ReadMemberEvents(TypedDataContainer& object, DataE
     {
     case DataEventReader::Attributes:
         self.m_Name = reader.Attribute("Name");
-        self.m_sElementPredicate =
+        self.m_pElementPredicate =
             reader.ElementPredicate({"SourceType", "Source", "PreProcess", "RootData", "ReadOnly", "ExtraData", "Name"}, &QuoteXPathValue);
         break;
     case DataEventReader::Child:
@@ -293,6 +294,6 @@ void PreProcessDataEntryType::RememberElementPredicate(xalanc::XalanNode* pEleme
 {
     if (pElement == nullptr)
         return;
-    m_sElementPredicate =
-        DataClassSupport::ElementPredicate(pElement, {"SourceType", "Source", "PreProcess", "RootData", "ReadOnly", "ExtraData", "Name"}, &QuoteXPathValue);
+    m_pElementPredicate = std::make_shared<const zelkString>(
+        DataClassSupport::ElementPredicate(pElement, {"SourceType", "Source", "PreProcess", "RootData", "ReadOnly", "ExtraData", "Name"}, &QuoteXPathValue));
 }

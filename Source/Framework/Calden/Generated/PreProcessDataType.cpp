@@ -361,7 +361,7 @@ bool PreProcessDataType::KeepProcessDataEntry(PreProcessDataEntryType* pEntry, c
         LogFeatureOverrideIssue(GetFeatureID(), GetContainerName(), GetLastError(), __LINE__);
         return false;
     }
-    m_ProcessDataList.push_back(pEntry);
+    DataClassSupport::AppendToList(m_ProcessDataList, pEntry);
     return true;
 }
 

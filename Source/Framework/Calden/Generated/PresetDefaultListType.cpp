@@ -361,7 +361,7 @@ bool PresetDefaultListType::KeepDefaultValueEntry(StructDefaultType* pEntry, con
         LogFeatureOverrideIssue(GetFeatureID(), GetContainerName(), GetLastError(), __LINE__);
         return false;
     }
-    m_DefaultValueList.push_back(pEntry);
+    DataClassSupport::AppendToList(m_DefaultValueList, pEntry);
     return true;
 }
 

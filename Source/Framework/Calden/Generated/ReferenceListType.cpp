@@ -271,7 +271,7 @@ void ReferenceListType::ReadMemberEvents(TypedDataContainer& object, DataEventRe
         break;
     case DataEventReader::ChildEnd:
         if (reader.ChildIs("Reference"))
-            self.m_ReferenceList.push_back(reader.TakeChildEntry<ReferenceType>());
+            DataClassSupport::AppendToList(self.m_ReferenceList, reader.TakeChildEntry<ReferenceType>());
         break;
     default:
         break;
@@ -337,7 +337,7 @@ bool ReferenceListType::AddReference(XMLDataWrapper* pData, xalanc::XalanNode* s
         delete pEntry;
         return false;
     }
-    m_ReferenceList.push_back(pEntry);
+    DataClassSupport::AppendToList(m_ReferenceList, pEntry);
     return true;
 }
 

@@ -271,7 +271,7 @@ void RulesListType::ReadMemberEvents(TypedDataContainer& object, DataEventReader
         break;
     case DataEventReader::ChildEnd:
         if (reader.ChildIs("Rule"))
-            self.m_RuleList.push_back(reader.TakeChildEntry<CaptureConfigRuleType>());
+            DataClassSupport::AppendToList(self.m_RuleList, reader.TakeChildEntry<CaptureConfigRuleType>());
         break;
     default:
         break;
@@ -337,7 +337,7 @@ bool RulesListType::AddRule(XMLDataWrapper* pData, xalanc::XalanNode* spNode)
         delete pEntry;
         return false;
     }
-    m_RuleList.push_back(pEntry);
+    DataClassSupport::AppendToList(m_RuleList, pEntry);
     return true;
 }
 

@@ -27,7 +27,8 @@ SimpleDataEntryType::~SimpleDataEntryType()
 
 zelkString SimpleDataEntryType::GetElementPredicate()
 {
-    return m_sElementPredicate.empty() ? GetAttributeList() : m_sElementPredicate;
+    return m_pElementPredicate == nullptr || m_pElementPredicate->empty() ? GetAttributeList()
+                                                                        : *m_pElementPredicate;
 }
 
 void SimpleDataEntryType::ReleaseDocumentReference(XMLDataWrapper* pData)
@@ -327,7 +328,7 @@ void SimpleDataEntryType::ReadMemberEvents(TypedDataContainer& object, DataEvent
         self.m_RootData = SupportFunc::GetBoolValue(reader.Attribute("RootData"));
         self.m_ReadOnly = SupportFunc::GetBoolValue(reader.Attribute("ReadOnly"));
         self.m_ExtraData = reader.Attribute("ExtraData");
-        self.m_sElementPredicate =
+        self.m_pElementPredicate =
             reader.ElementPredicate({"SourceType", "Source", "PreProcess", "RootData", "ReadOnly", "ExtraData"}, &QuoteXPathValue);
         break;
     case DataEventReader::Child:
@@ -475,6 +476,6 @@ void SimpleDataEntryType::RememberElementPredicate(xalanc::XalanNode* pElement)
 {
     if (pElement == nullptr)
         return;
-    m_sElementPredicate =
-        DataClassSupport::ElementPredicate(pElement, {"SourceType", "Source", "PreProcess", "RootData", "ReadOnly", "ExtraData"}, &QuoteXPathValue);
+    m_pElementPredicate = std::make_shared<const zelkString>(
+        DataClassSupport::ElementPredicate(pElement, {"SourceType", "Source", "PreProcess", "RootData", "ReadOnly", "ExtraData"}, &QuoteXPathValue));
 }

@@ -28,7 +28,8 @@ StateActionDataEntryType::~StateActionDataEntryType()
 
 zelkString StateActionDataEntryType::GetElementPredicate()
 {
-    return m_sElementPredicate.empty() ? GetAttributeList() : m_sElementPredicate;
+    return m_pElementPredicate == nullptr || m_pElementPredicate->empty() ? GetAttributeList()
+                                                                        : *m_pElementPredicate;
 }
 
 void StateActionDataEntryType::ReleaseDocumentReference(XMLDataWrapper* pData)
@@ -272,7 +273,7 @@ void StateActionDataEntryType::ReadMemberEvents(TypedDataContainer& object, Data
     {
     case DataEventReader::Attributes:
         self.m_Name = reader.Attribute("Name");
-        self.m_sElementPredicate =
+        self.m_pElementPredicate =
             reader.ElementPredicate({"SourceType", "Source", "PreProcess", "RootData", "ReadOnly", "ExtraData", "Name"}, &QuoteXPathValue);
         break;
     case DataEventReader::Child:
@@ -329,8 +330,8 @@ void StateActionDataEntryType::RememberElementPredicate(xalanc::XalanNode* pElem
 {
     if (pElement == nullptr)
         return;
-    m_sElementPredicate =
-        DataClassSupport::ElementPredicate(pElement, {"SourceType", "Source", "PreProcess", "RootData", "ReadOnly", "ExtraData", "Name"}, &QuoteXPathValue);
+    m_pElementPredicate = std::make_shared<const zelkString>(
+        DataClassSupport::ElementPredicate(pElement, {"SourceType", "Source", "PreProcess", "RootData", "ReadOnly", "ExtraData", "Name"}, &QuoteXPathValue));
 }
 
 void StateActionDataEntryType::ReleaseEntryReferences(XMLDataWrapper* pData)

@@ -395,7 +395,7 @@ bool StateActionDataType::KeepDataEntry(StateActionDataEntryType* pEntry, const 
         LogFeatureOverrideIssue(GetFeatureID(), GetContainerName(), GetLastError(), __LINE__);
         return false;
     }
-    m_DataList.push_back(pEntry);
+    DataClassSupport::AppendToList(m_DataList, pEntry);
     return true;
 }
 

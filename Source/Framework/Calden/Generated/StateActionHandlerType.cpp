@@ -29,7 +29,8 @@ StateActionHandlerType::~StateActionHandlerType()
 
 zelkString StateActionHandlerType::GetElementPredicate()
 {
-    return m_sElementPredicate.empty() ? GetAttributeList() : m_sElementPredicate;
+    return m_pElementPredicate == nullptr || m_pElementPredicate->empty() ? GetAttributeList()
+                                                                        : *m_pElementPredicate;
 }
 
 void StateActionHandlerType::ReleaseDocumentReference(XMLDataWrapper* pData)
@@ -323,7 +324,7 @@ void StateActionHandlerType::ReadMemberEvents(TypedDataContainer& object, DataEv
     case DataEventReader::Attributes:
         self.m_ActionID = reader.Attribute("ActionID");
         self.m_PreProcessor = SupportFunc::GetBoolValue(reader.Attribute("PreProcessor"));
-        self.m_sElementPredicate = reader.ElementPredicate({"ActionID", "PreProcessor"}, &QuoteXPathValue);
+        self.m_pElementPredicate = reader.ElementPredicate({"ActionID", "PreProcessor"}, &QuoteXPathValue);
         break;
     case DataEventReader::Child:
         if (reader.ChildIs("Doc"))
@@ -426,7 +427,8 @@ void StateActionHandlerType::RememberElementPredicate(xalanc::XalanNode* pElemen
 {
     if (pElement == nullptr)
         return;
-    m_sElementPredicate = DataClassSupport::ElementPredicate(pElement, {"ActionID", "PreProcessor"}, &QuoteXPathValue);
+    m_pElementPredicate = std::make_shared<const zelkString>(
+        DataClassSupport::ElementPredicate(pElement, {"ActionID", "PreProcessor"}, &QuoteXPathValue));
 }
 
 void StateActionHandlerType::ReleaseEntryReferences(XMLDataWrapper* pData)

@@ -29,7 +29,8 @@ StateActionListType::~StateActionListType()
 
 zelkString StateActionListType::GetElementPredicate()
 {
-    return m_sElementPredicate.empty() ? GetAttributeList() : m_sElementPredicate;
+    return m_pElementPredicate == nullptr || m_pElementPredicate->empty() ? GetAttributeList()
+                                                                        : *m_pElementPredicate;
 }
 
 void StateActionListType::ReleaseDocumentReference(XMLDataWrapper* pData)
@@ -345,7 +346,7 @@ void StateActionListType::ReadMemberEvents(TypedDataContainer& object, DataEvent
     case DataEventReader::Attributes:
         self.m_Trigger = reader.Attribute("Trigger");
         self.m_Transient = SupportFunc::GetBoolValue(reader.Attribute("Transient"));
-        self.m_sElementPredicate = reader.ElementPredicate({"Trigger", "Transient"}, &QuoteXPathValue);
+        self.m_pElementPredicate = reader.ElementPredicate({"Trigger", "Transient"}, &QuoteXPathValue);
         break;
     case DataEventReader::Child:
         if (reader.ChildIs("Doc") || reader.ChildIs("ActionListCached"))
@@ -523,7 +524,7 @@ bool StateActionListType::KeepActionItemEntry(ActionItemType* pEntry, const zelk
         LogFeatureOverrideIssue(GetFeatureID(), GetContainerName(), GetLastError(), __LINE__);
         return false;
     }
-    m_ActionItemList.push_back(pEntry);
+    DataClassSupport::AppendToList(m_ActionItemList, pEntry);
     return true;
 }
 
@@ -536,7 +537,8 @@ void StateActionListType::RememberElementPredicate(xalanc::XalanNode* pElement)
 {
     if (pElement == nullptr)
         return;
-    m_sElementPredicate = DataClassSupport::ElementPredicate(pElement, {"Trigger", "Transient"}, &QuoteXPathValue);
+    m_pElementPredicate = std::make_shared<const zelkString>(
+        DataClassSupport::ElementPredicate(pElement, {"Trigger", "Transient"}, &QuoteXPathValue));
 }
 
 void StateActionListType::ReleaseEntryReferences(XMLDataWrapper* pData)

@@ -395,7 +395,7 @@ bool StateActionMapType::KeepActionHandlerEntry(StateActionHandlerType* pEntry, 
         LogFeatureOverrideIssue(GetFeatureID(), GetContainerName(), GetLastError(), __LINE__);
         return false;
     }
-    m_ActionHandlerList.push_back(pEntry);
+    DataClassSupport::AppendToList(m_ActionHandlerList, pEntry);
     return true;
 }
 

@@ -25,7 +25,8 @@ StateActionParameterType::~StateActionParameterType()
 
 zelkString StateActionParameterType::GetElementPredicate()
 {
-    return m_sElementPredicate.empty() ? GetAttributeList() : m_sElementPredicate;
+    return m_pElementPredicate == nullptr || m_pElementPredicate->empty() ? GetAttributeList()
+                                                                        : *m_pElementPredicate;
 }
 
 void StateActionParameterType::ReleaseDocumentReference(XMLDataWrapper* pData)
@@ -277,7 +278,7 @@ void StateActionParameterType::ReadMemberEvents(TypedDataContainer& object, Data
     {
     case DataEventReader::Attributes:
         self.m_Name = reader.Attribute("Name");
-        self.m_sElementPredicate = reader.ElementPredicate({"Name"}, &QuoteXPathValue);
+        self.m_pElementPredicate = reader.ElementPredicate({"Name"}, &QuoteXPathValue);
         break;
     case DataEventReader::Child:
         if (reader.ChildIs("Doc") || reader.ChildIs("DataType") || reader.ChildIs("DefaultValue"))
@@ -378,5 +379,6 @@ void StateActionParameterType::RememberElementPredicate(xalanc::XalanNode* pElem
 {
     if (pElement == nullptr)
         return;
-    m_sElementPredicate = DataClassSupport::ElementPredicate(pElement, {"Name"}, &QuoteXPathValue);
+    m_pElementPredicate = std::make_shared<const zelkString>(
+        DataClassSupport::ElementPredicate(pElement, {"Name"}, &QuoteXPathValue));
 }

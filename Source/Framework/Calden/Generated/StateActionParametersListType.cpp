@@ -395,7 +395,7 @@ bool StateActionParametersListType::KeepParameterEntry(StateActionParameterType*
         LogFeatureOverrideIssue(GetFeatureID(), GetContainerName(), GetLastError(), __LINE__);
         return false;
     }
-    m_ParameterList.push_back(pEntry);
+    DataClassSupport::AppendToList(m_ParameterList, pEntry);
     return true;
 }
 

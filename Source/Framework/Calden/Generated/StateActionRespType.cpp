@@ -26,7 +26,8 @@ StateActionRespType::~StateActionRespType()
 
 zelkString StateActionRespType::GetElementPredicate()
 {
-    return m_sElementPredicate.empty() ? GetAttributeList() : m_sElementPredicate;
+    return m_pElementPredicate == nullptr || m_pElementPredicate->empty() ? GetAttributeList()
+                                                                        : *m_pElementPredicate;
 }
 
 void StateActionRespType::ReleaseDocumentReference(XMLDataWrapper* pData)
@@ -235,7 +236,7 @@ void StateActionRespType::ReadMemberEvents(TypedDataContainer& object, DataEvent
     {
     case DataEventReader::Attributes:
         self.m_Result = SupportFunc::GetIntValue(reader.Attribute("Result"));
-        self.m_sElementPredicate = reader.ElementPredicate({"Result"}, &QuoteXPathValue);
+        self.m_pElementPredicate = reader.ElementPredicate({"Result"}, &QuoteXPathValue);
         break;
     case DataEventReader::Child:
         if (reader.ChildIs("Unused"))
@@ -292,5 +293,6 @@ void StateActionRespType::RememberElementPredicate(xalanc::XalanNode* pElement)
 {
     if (pElement == nullptr)
         return;
-    m_sElementPredicate = DataClassSupport::ElementPredicate(pElement, {"Result"}, &QuoteXPathValue);
+    m_pElementPredicate = std::make_shared<const zelkString>(
+        DataClassSupport::ElementPredicate(pElement, {"Result"}, &QuoteXPathValue));
 }

@@ -271,7 +271,7 @@ void StateClassFactoryType::ReadMemberEvents(TypedDataContainer& object, DataEve
         break;
     case DataEventReader::ChildEnd:
         if (reader.ChildIs("Class"))
-            self.m_ClassList.push_back(reader.TakeChildEntry<BasicClassFactoryType>());
+            DataClassSupport::AppendToList(self.m_ClassList, reader.TakeChildEntry<BasicClassFactoryType>());
         break;
     default:
         break;
@@ -337,7 +337,7 @@ bool StateClassFactoryType::AddClass(XMLDataWrapper* pData, xalanc::XalanNode* s
         delete pEntry;
         return false;
     }
-    m_ClassList.push_back(pEntry);
+    DataClassSupport::AppendToList(m_ClassList, pEntry);
     return true;
 }
 

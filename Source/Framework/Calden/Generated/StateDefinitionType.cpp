@@ -33,7 +33,8 @@ StateDefinitionType::~StateDefinitionType()
 
 zelkString StateDefinitionType::GetElementPredicate()
 {
-    return m_sElementPredicate.empty() ? GetAttributeList() : m_sElementPredicate;
+    return m_pElementPredicate == nullptr || m_pElementPredicate->empty() ? GetAttributeList()
+                                                                        : *m_pElementPredicate;
 }
 
 void StateDefinitionType::ReleaseDocumentReference(XMLDataWrapper* pData)
@@ -428,7 +429,7 @@ void StateDefinitionType::ReadMemberEvents(TypedDataContainer& object, DataEvent
         self.m_Transient = SupportFunc::GetBoolValue(reader.Attribute("Transient"));
         self.m_CacheActions = SupportFunc::GetBoolValue(reader.Attribute("CacheActions"));
         self.m_BaseState = reader.Attribute("BaseState");
-        self.m_sElementPredicate =
+        self.m_pElementPredicate =
             reader.ElementPredicate({"Name", "Transient", "CacheActions", "BaseState"}, &QuoteXPathValue);
         break;
     case DataEventReader::Child:
@@ -589,8 +590,8 @@ void StateDefinitionType::RememberElementPredicate(xalanc::XalanNode* pElement)
 {
     if (pElement == nullptr)
         return;
-    m_sElementPredicate =
-        DataClassSupport::ElementPredicate(pElement, {"Name", "Transient", "CacheActions", "BaseState"}, &QuoteXPathValue);
+    m_pElementPredicate = std::make_shared<const zelkString>(
+        DataClassSupport::ElementPredicate(pElement, {"Name", "Transient", "CacheActions", "BaseState"}, &QuoteXPathValue));
 }
 
 void StateDefinitionType::ReleaseEntryReferences(XMLDataWrapper* pData)

@@ -29,7 +29,8 @@ StateProcessingRootType::~StateProcessingRootType()
 
 zelkString StateProcessingRootType::GetElementPredicate()
 {
-    return m_sElementPredicate.empty() ? GetAttributeList() : m_sElementPredicate;
+    return m_pElementPredicate == nullptr || m_pElementPredicate->empty() ? GetAttributeList()
+                                                                        : *m_pElementPredicate;
 }
 
 void StateProcessingRootType::ReleaseDocumentReference(XMLDataWrapper* pData)
@@ -314,7 +315,7 @@ void StateProcessingRootType::ReadMemberEvents(TypedDataContainer& object, DataE
     {
     case DataEventReader::Attributes:
         self.m_Version = reader.Attribute("Version");
-        self.m_sElementPredicate = reader.ElementPredicate({"Version"}, &QuoteXPathValue);
+        self.m_pElementPredicate = reader.ElementPredicate({"Version"}, &QuoteXPathValue);
         break;
     case DataEventReader::Child:
         if (reader.ChildIs("RevisionHistory"))
@@ -409,7 +410,8 @@ void StateProcessingRootType::RememberElementPredicate(xalanc::XalanNode* pEleme
 {
     if (pElement == nullptr)
         return;
-    m_sElementPredicate = DataClassSupport::ElementPredicate(pElement, {"Version"}, &QuoteXPathValue);
+    m_pElementPredicate = std::make_shared<const zelkString>(
+        DataClassSupport::ElementPredicate(pElement, {"Version"}, &QuoteXPathValue));
 }
 
 void StateProcessingRootType::ReleaseEntryReferences(XMLDataWrapper* pData)

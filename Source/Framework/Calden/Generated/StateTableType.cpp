@@ -57,7 +57,8 @@ StateTableType::~StateTableType()
 
 zelkString StateTableType::GetElementPredicate()
 {
-    return m_sElementPredicate.empty() ? GetAttributeList() : m_sElementPredicate;
+    return m_pElementPredicate == nullptr || m_pElementPredicate->empty() ? GetAttributeList()
+                                                                        : *m_pElementPredicate;
 }
 
 void StateTableType::ReleaseDocumentReference(XMLDataWrapper* pData)
@@ -334,7 +335,7 @@ void StateTableType::ReadMemberEvents(TypedDataContainer& object, DataEventReade
         self.m_ActionMap = reader.Attribute("ActionMap");
         self.m_InitialState = reader.Attribute("InitialState");
         self.m_TriggerFilterName = reader.Attribute("TriggerFilterName");
-        self.m_sElementPredicate =
+        self.m_pElementPredicate =
             reader.ElementPredicate({"Name", "ActionMap", "InitialState", "TriggerFilterName"}, &QuoteXPathValue);
         break;
     case DataEventReader::Child:
@@ -487,7 +488,7 @@ bool StateTableType::KeepStateEntry(StateDefinitionType* pEntry, const zelkStrin
         LogFeatureOverrideIssue(GetFeatureID(), GetContainerName(), GetLastError(), __LINE__);
         return false;
     }
-    m_StateList.push_back(pEntry);
+    DataClassSupport::AppendToList(m_StateList, pEntry);
     return true;
 }
 
@@ -501,8 +502,8 @@ void StateTableType::RememberElementPredicate(xalanc::XalanNode* pElement)
 {
     if (pElement == nullptr)
         return;
-    m_sElementPredicate =
-        DataClassSupport::ElementPredicate(pElement, {"Name", "ActionMap", "InitialState", "TriggerFilterName"}, &QuoteXPathValue);
+    m_pElementPredicate = std::make_shared<const zelkString>(
+        DataClassSupport::ElementPredicate(pElement, {"Name", "ActionMap", "InitialState", "TriggerFilterName"}, &QuoteXPathValue));
 }
 
 void StateTableType::ReleaseEntryReferences(XMLDataWrapper* pData)

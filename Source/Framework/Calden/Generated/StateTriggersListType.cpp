@@ -395,7 +395,7 @@ bool StateTriggersListType::KeepStateActionEntry(StateActionListType* pEntry, co
         LogFeatureOverrideIssue(GetFeatureID(), GetContainerName(), GetLastError(), __LINE__);
         return false;
     }
-    m_StateActionList.push_back(pEntry);
+    DataClassSupport::AppendToList(m_StateActionList, pEntry);
     return true;
 }
 

@@ -27,7 +27,8 @@ StructConditionListType::~StructConditionListType()
 
 zelkString StructConditionListType::GetElementPredicate()
 {
-    return m_sElementPredicate.empty() ? GetAttributeList() : m_sElementPredicate;
+    return m_pElementPredicate == nullptr || m_pElementPredicate->empty() ? GetAttributeList()
+                                                                        : *m_pElementPredicate;
 }
 
 void StructConditionListType::ReleaseDocumentReference(XMLDataWrapper* pData)
@@ -302,7 +303,7 @@ void StructConditionListType::ReadMemberEvents(TypedDataContainer& object, DataE
     {
     case DataEventReader::Attributes:
         self.m_index = reader.Attribute("index");
-        self.m_sElementPredicate = reader.ElementPredicate({"index"}, &QuoteXPathValue);
+        self.m_pElementPredicate = reader.ElementPredicate({"index"}, &QuoteXPathValue);
         break;
     case DataEventReader::Child:
         if (reader.ChildIs("ReturnValue") || reader.ChildIs("ReturnQuery"))
@@ -316,7 +317,7 @@ void StructConditionListType::ReadMemberEvents(TypedDataContainer& object, DataE
         else if (reader.ChildIs("ReturnQuery"))
             self.m_ReturnQuery = reader.ChildValue();
         else if (reader.ChildIs("Condition"))
-            self.m_ConditionList.push_back(reader.TakeChildEntry<StructConditionType>());
+            DataClassSupport::AppendToList(self.m_ConditionList, reader.TakeChildEntry<StructConditionType>());
         break;
     default:
         break;
@@ -415,7 +416,7 @@ bool StructConditionListType::AddCondition(XMLDataWrapper* pData, xalanc::XalanN
         delete pEntry;
         return false;
     }
-    m_ConditionList.push_back(pEntry);
+    DataClassSupport::AppendToList(m_ConditionList, pEntry);
     return true;
 }
 
@@ -436,7 +437,8 @@ void StructConditionListType::RememberElementPredicate(xalanc::XalanNode* pEleme
 {
     if (pElement == nullptr)
         return;
-    m_sElementPredicate = DataClassSupport::ElementPredicate(pElement, {"index"}, &QuoteXPathValue);
+    m_pElementPredicate = std::make_shared<const zelkString>(
+        DataClassSupport::ElementPredicate(pElement, {"index"}, &QuoteXPathValue));
 }
 
 void StructConditionListType::ReleaseEntryReferences(XMLDataWrapper* pData)

@@ -27,7 +27,8 @@ StructDefaultType::~StructDefaultType()
 
 zelkString StructDefaultType::GetElementPredicate()
 {
-    return m_sElementPredicate.empty() ? GetAttributeList() : m_sElementPredicate;
+    return m_pElementPredicate == nullptr || m_pElementPredicate->empty() ? GetAttributeList()
+                                                                        : *m_pElementPredicate;
 }
 
 void StructDefaultType::ReleaseDocumentReference(XMLDataWrapper* pData)
@@ -284,7 +285,7 @@ void StructDefaultType::ReadMemberEvents(TypedDataContainer& object, DataEventRe
     {
     case DataEventReader::Attributes:
         self.m_index = reader.Attribute("index");
-        self.m_sElementPredicate = reader.ElementPredicate({"index"}, &QuoteXPathValue);
+        self.m_pElementPredicate = reader.ElementPredicate({"index"}, &QuoteXPathValue);
         break;
     case DataEventReader::Child:
         if (reader.ChildIs("StructureElement"))
@@ -415,7 +416,7 @@ bool StructDefaultType::KeepConditionalValueEntry(StructConditionListType* pEntr
         LogFeatureOverrideIssue(GetFeatureID(), GetContainerName(), GetLastError(), __LINE__);
         return false;
     }
-    m_ConditionalValueList.push_back(pEntry);
+    DataClassSupport::AppendToList(m_ConditionalValueList, pEntry);
     return true;
 }
 
@@ -428,7 +429,8 @@ void StructDefaultType::RememberElementPredicate(xalanc::XalanNode* pElement)
 {
     if (pElement == nullptr)
         return;
-    m_sElementPredicate = DataClassSupport::ElementPredicate(pElement, {"index"}, &QuoteXPathValue);
+    m_pElementPredicate = std::make_shared<const zelkString>(
+        DataClassSupport::ElementPredicate(pElement, {"index"}, &QuoteXPathValue));
 }
 
 void StructDefaultType::ReleaseEntryReferences(XMLDataWrapper* pData)

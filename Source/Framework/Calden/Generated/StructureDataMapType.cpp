@@ -447,7 +447,7 @@ bool StructureDataMapType::KeepStructurePacketDefEntry(StructurePacketDefType* p
         LogFeatureOverrideIssue(GetFeatureID(), GetContainerName(), GetLastError(), __LINE__);
         return false;
     }
-    m_StructurePacketDefList.push_back(pEntry);
+    DataClassSupport::AppendToList(m_StructurePacketDefList, pEntry);
     return true;
 }
 

@@ -361,7 +361,7 @@ bool StructureDataMappingListType::KeepDataMapEntry(StructureDataMappingType* pE
         LogFeatureOverrideIssue(GetFeatureID(), GetContainerName(), GetLastError(), __LINE__);
         return false;
     }
-    m_DataMapList.push_back(pEntry);
+    DataClassSupport::AppendToList(m_DataMapList, pEntry);
     return true;
 }
 

@@ -25,7 +25,8 @@ StructureDataMappingType::~StructureDataMappingType()
 
 zelkString StructureDataMappingType::GetElementPredicate()
 {
-    return m_sElementPredicate.empty() ? GetAttributeList() : m_sElementPredicate;
+    return m_pElementPredicate == nullptr || m_pElementPredicate->empty() ? GetAttributeList()
+                                                                        : *m_pElementPredicate;
 }
 
 void StructureDataMappingType::ReleaseDocumentReference(XMLDataWrapper* pData)
@@ -239,7 +240,7 @@ void StructureDataMappingType::ReadMemberEvents(TypedDataContainer& object, Data
     {
     case DataEventReader::Attributes:
         self.m_Index = reader.Attribute("Index");
-        self.m_sElementPredicate = reader.ElementPredicate({"Index"}, &QuoteXPathValue);
+        self.m_pElementPredicate = reader.ElementPredicate({"Index"}, &QuoteXPathValue);
         break;
     case DataEventReader::Child:
         if (reader.ChildIs("StructureElement") || reader.ChildIs("DataElement"))
@@ -308,5 +309,6 @@ void StructureDataMappingType::RememberElementPredicate(xalanc::XalanNode* pElem
 {
     if (pElement == nullptr)
         return;
-    m_sElementPredicate = DataClassSupport::ElementPredicate(pElement, {"Index"}, &QuoteXPathValue);
+    m_pElementPredicate = std::make_shared<const zelkString>(
+        DataClassSupport::ElementPredicate(pElement, {"Index"}, &QuoteXPathValue));
 }

@@ -27,7 +27,8 @@ StructureDataType::~StructureDataType()
 
 zelkString StructureDataType::GetElementPredicate()
 {
-    return m_sElementPredicate.empty() ? GetAttributeList() : m_sElementPredicate;
+    return m_pElementPredicate == nullptr || m_pElementPredicate->empty() ? GetAttributeList()
+                                                                        : *m_pElementPredicate;
 }
 
 void StructureDataType::ReleaseDocumentReference(XMLDataWrapper* pData)
@@ -341,7 +342,7 @@ void StructureDataType::ReadMemberEvents(TypedDataContainer& object, DataEventRe
         self.m_Name = reader.Attribute("Name");
         self.m_Complex = SupportFunc::GetBoolValue(reader.Attribute("Complex"));
         self.m_Enum = SupportFunc::GetBoolValue(reader.Attribute("Enum"));
-        self.m_sElementPredicate = reader.ElementPredicate({"Name", "Complex", "Enum"}, &QuoteXPathValue);
+        self.m_pElementPredicate = reader.ElementPredicate({"Name", "Complex", "Enum"}, &QuoteXPathValue);
         break;
     case DataEventReader::Child:
         if (reader.ChildIs("Doc") || reader.ChildIs("Type") || reader.ChildIs("Size") || reader.ChildIs("DataType") ||
@@ -508,5 +509,6 @@ void StructureDataType::RememberElementPredicate(xalanc::XalanNode* pElement)
 {
     if (pElement == nullptr)
         return;
-    m_sElementPredicate = DataClassSupport::ElementPredicate(pElement, {"Name", "Complex", "Enum"}, &QuoteXPathValue);
+    m_pElementPredicate = std::make_shared<const zelkString>(
+        DataClassSupport::ElementPredicate(pElement, {"Name", "Complex", "Enum"}, &QuoteXPathValue));
 }

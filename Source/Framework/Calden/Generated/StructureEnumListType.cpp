@@ -447,7 +447,7 @@ bool StructureEnumListType::KeepStructureEnumEntry(StructureEnumType* pEntry, co
         LogFeatureOverrideIssue(GetFeatureID(), GetContainerName(), GetLastError(), __LINE__);
         return false;
     }
-    m_StructureEnumList.push_back(pEntry);
+    DataClassSupport::AppendToList(m_StructureEnumList, pEntry);
     return true;
 }
 

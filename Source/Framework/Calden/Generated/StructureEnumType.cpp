@@ -28,7 +28,8 @@ StructureEnumType::~StructureEnumType()
 
 zelkString StructureEnumType::GetElementPredicate()
 {
-    return m_sElementPredicate.empty() ? GetAttributeList() : m_sElementPredicate;
+    return m_pElementPredicate == nullptr || m_pElementPredicate->empty() ? GetAttributeList()
+                                                                        : *m_pElementPredicate;
 }
 
 void StructureEnumType::ReleaseDocumentReference(XMLDataWrapper* pData)
@@ -321,7 +322,7 @@ void StructureEnumType::ReadMemberEvents(TypedDataContainer& object, DataEventRe
     {
     case DataEventReader::Attributes:
         self.m_Name = reader.Attribute("Name");
-        self.m_sElementPredicate = reader.ElementPredicate({"Name"}, &QuoteXPathValue);
+        self.m_pElementPredicate = reader.ElementPredicate({"Name"}, &QuoteXPathValue);
         break;
     case DataEventReader::Child:
         if (reader.ChildIs("Doc"))
@@ -475,7 +476,7 @@ bool StructureEnumType::KeepEnumIterationEntry(EnumIterationType* pEntry, const 
         LogFeatureOverrideIssue(GetFeatureID(), GetContainerName(), GetLastError(), __LINE__);
         return false;
     }
-    m_EnumIterationList.push_back(pEntry);
+    DataClassSupport::AppendToList(m_EnumIterationList, pEntry);
     return true;
 }
 
@@ -488,7 +489,8 @@ void StructureEnumType::RememberElementPredicate(xalanc::XalanNode* pElement)
 {
     if (pElement == nullptr)
         return;
-    m_sElementPredicate = DataClassSupport::ElementPredicate(pElement, {"Name"}, &QuoteXPathValue);
+    m_pElementPredicate = std::make_shared<const zelkString>(
+        DataClassSupport::ElementPredicate(pElement, {"Name"}, &QuoteXPathValue));
 }
 
 void StructureEnumType::ReleaseEntryReferences(XMLDataWrapper* pData)

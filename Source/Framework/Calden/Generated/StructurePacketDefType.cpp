@@ -28,7 +28,8 @@ StructurePacketDefType::~StructurePacketDefType()
 
 zelkString StructurePacketDefType::GetElementPredicate()
 {
-    return m_sElementPredicate.empty() ? GetAttributeList() : m_sElementPredicate;
+    return m_pElementPredicate == nullptr || m_pElementPredicate->empty() ? GetAttributeList()
+                                                                        : *m_pElementPredicate;
 }
 
 void StructurePacketDefType::ReleaseDocumentReference(XMLDataWrapper* pData)
@@ -321,7 +322,7 @@ void StructurePacketDefType::ReadMemberEvents(TypedDataContainer& object, DataEv
     {
     case DataEventReader::Attributes:
         self.m_Name = reader.Attribute("Name");
-        self.m_sElementPredicate = reader.ElementPredicate({"Name"}, &QuoteXPathValue);
+        self.m_pElementPredicate = reader.ElementPredicate({"Name"}, &QuoteXPathValue);
         break;
     case DataEventReader::Child:
         if (reader.ChildIs("Doc"))
@@ -475,7 +476,7 @@ bool StructurePacketDefType::KeepStructureDataEntry(StructureDataType* pEntry, c
         LogFeatureOverrideIssue(GetFeatureID(), GetContainerName(), GetLastError(), __LINE__);
         return false;
     }
-    m_StructureDataList.push_back(pEntry);
+    DataClassSupport::AppendToList(m_StructureDataList, pEntry);
     return true;
 }
 
@@ -488,7 +489,8 @@ void StructurePacketDefType::RememberElementPredicate(xalanc::XalanNode* pElemen
 {
     if (pElement == nullptr)
         return;
-    m_sElementPredicate = DataClassSupport::ElementPredicate(pElement, {"Name"}, &QuoteXPathValue);
+    m_pElementPredicate = std::make_shared<const zelkString>(
+        DataClassSupport::ElementPredicate(pElement, {"Name"}, &QuoteXPathValue));
 }
 
 void StructurePacketDefType::ReleaseEntryReferences(XMLDataWrapper* pData)

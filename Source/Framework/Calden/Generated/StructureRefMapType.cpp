@@ -33,7 +33,8 @@ StructureRefMapType::~StructureRefMapType()
 
 zelkString StructureRefMapType::GetElementPredicate()
 {
-    return m_sElementPredicate.empty() ? GetAttributeList() : m_sElementPredicate;
+    return m_pElementPredicate == nullptr || m_pElementPredicate->empty() ? GetAttributeList()
+                                                                        : *m_pElementPredicate;
 }
 
 void StructureRefMapType::ReleaseDocumentReference(XMLDataWrapper* pData)
@@ -431,7 +432,7 @@ void StructureRefMapType::ReadMemberEvents(TypedDataContainer& object, DataEvent
     {
     case DataEventReader::Attributes:
         self.m_Index = reader.Attribute("Index");
-        self.m_sElementPredicate = reader.ElementPredicate({"Index"}, &QuoteXPathValue);
+        self.m_pElementPredicate = reader.ElementPredicate({"Index"}, &QuoteXPathValue);
         break;
     case DataEventReader::Child:
         if (reader.ChildIs("Doc") || reader.ChildIs("RefType") || reader.ChildIs("RootElement") ||
@@ -598,7 +599,8 @@ void StructureRefMapType::RememberElementPredicate(xalanc::XalanNode* pElement)
 {
     if (pElement == nullptr)
         return;
-    m_sElementPredicate = DataClassSupport::ElementPredicate(pElement, {"Index"}, &QuoteXPathValue);
+    m_pElementPredicate = std::make_shared<const zelkString>(
+        DataClassSupport::ElementPredicate(pElement, {"Index"}, &QuoteXPathValue));
 }
 
 void StructureRefMapType::ReleaseEntryReferences(XMLDataWrapper* pData)

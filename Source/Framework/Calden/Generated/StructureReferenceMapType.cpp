@@ -361,7 +361,7 @@ bool StructureReferenceMapType::KeepReferenceMapEntry(StructureRefMapType* pEntr
         LogFeatureOverrideIssue(GetFeatureID(), GetContainerName(), GetLastError(), __LINE__);
         return false;
     }
-    m_ReferenceMapList.push_back(pEntry);
+    DataClassSupport::AppendToList(m_ReferenceMapList, pEntry);
     return true;
 }
 

@@ -362,7 +362,7 @@ bool TarviaDBConfigType::KeepDBDataEntry(DBDataType* pEntry, const zelkString& s
         LogFeatureOverrideIssue(GetFeatureID(), GetContainerName(), GetLastError(), __LINE__);
         return false;
     }
-    m_DBDataList.push_back(pEntry);
+    DataClassSupport::AppendToList(m_DBDataList, pEntry);
     return true;
 }
 

@@ -30,7 +30,8 @@ TenderDataEntryType::~TenderDataEntryType()
 
 zelkString TenderDataEntryType::GetElementPredicate()
 {
-    return m_sElementPredicate.empty() ? GetAttributeList() : m_sElementPredicate;
+    return m_pElementPredicate == nullptr || m_pElementPredicate->empty() ? GetAttributeList()
+                                                                        : *m_pElementPredicate;
 }
 
 void TenderDataEntryType::ReleaseDocumentReference(XMLDataWrapper* pData)
@@ -352,7 +353,7 @@ void TenderDataEntryType::ReadMemberEvents(TypedDataContainer& object, DataEvent
     {
     case DataEventReader::Attributes:
         self.m_EntryIndex = SupportFunc::GetIntValue(reader.Attribute("EntryIndex"));
-        self.m_sElementPredicate = reader.ElementPredicate({"EntryIndex"}, &QuoteXPathValue);
+        self.m_pElementPredicate = reader.ElementPredicate({"EntryIndex"}, &QuoteXPathValue);
         break;
     case DataEventReader::Child:
         if (reader.ChildIs("TenderType") || reader.ChildIs("CurrentEntry_TenderAmount_Reported") ||
@@ -530,5 +531,6 @@ void TenderDataEntryType::RememberElementPredicate(xalanc::XalanNode* pElement)
 {
     if (pElement == nullptr)
         return;
-    m_sElementPredicate = DataClassSupport::ElementPredicate(pElement, {"EntryIndex"}, &QuoteXPathValue);
+    m_pElementPredicate = std::make_shared<const zelkString>(
+        DataClassSupport::ElementPredicate(pElement, {"EntryIndex"}, &QuoteXPathValue));
 }

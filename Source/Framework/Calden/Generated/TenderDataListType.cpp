@@ -363,7 +363,7 @@ bool TenderDataListType::KeepTenderDataEntryEntry(TenderDataEntryType* pEntry, c
         LogFeatureOverrideIssue(GetFeatureID(), GetContainerName(), GetLastError(), __LINE__);
         return false;
     }
-    m_TenderDataEntryList.push_back(pEntry);
+    DataClassSupport::AppendToList(m_TenderDataEntryList, pEntry);
     return true;
 }
 

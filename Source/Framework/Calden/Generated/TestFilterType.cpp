@@ -28,7 +28,8 @@ TestFilterType::~TestFilterType()
 
 zelkString TestFilterType::GetElementPredicate()
 {
-    return m_sElementPredicate.empty() ? GetAttributeList() : m_sElementPredicate;
+    return m_pElementPredicate == nullptr || m_pElementPredicate->empty() ? GetAttributeList()
+                                                                        : *m_pElementPredicate;
 }
 
 void TestFilterType::ReleaseDocumentReference(XMLDataWrapper* pData)
@@ -300,7 +301,7 @@ void TestFilterType::ReadMemberEvents(TypedDataContainer& object, DataEventReade
     {
     case DataEventReader::Attributes:
         self.m_Index = reader.Attribute("Index");
-        self.m_sElementPredicate = reader.ElementPredicate({"Index"}, &QuoteXPathValue);
+        self.m_pElementPredicate = reader.ElementPredicate({"Index"}, &QuoteXPathValue);
         break;
     case DataEventReader::Child:
         if (reader.ChildIs("TestQuery") || reader.ChildIs("TestExists") || reader.ChildIs("TriggerResponse"))
@@ -398,7 +399,8 @@ void TestFilterType::RememberElementPredicate(xalanc::XalanNode* pElement)
 {
     if (pElement == nullptr)
         return;
-    m_sElementPredicate = DataClassSupport::ElementPredicate(pElement, {"Index"}, &QuoteXPathValue);
+    m_pElementPredicate = std::make_shared<const zelkString>(
+        DataClassSupport::ElementPredicate(pElement, {"Index"}, &QuoteXPathValue));
 }
 
 void TestFilterType::ReleaseEntryReferences(XMLDataWrapper* pData)

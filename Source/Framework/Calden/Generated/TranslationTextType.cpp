@@ -361,7 +361,7 @@ bool TranslationTextType::KeepTranslationKeyMapEntry(TranslationKeyMapType* pEnt
         LogFeatureOverrideIssue(GetFeatureID(), GetContainerName(), GetLastError(), __LINE__);
         return false;
     }
-    m_TranslationKeyMapList.push_back(pEntry);
+    DataClassSupport::AppendToList(m_TranslationKeyMapList, pEntry);
     return true;
 }
 

@@ -25,7 +25,8 @@ TranslationType::~TranslationType()
 
 zelkString TranslationType::GetElementPredicate()
 {
-    return m_sElementPredicate.empty() ? GetAttributeList() : m_sElementPredicate;
+    return m_pElementPredicate == nullptr || m_pElementPredicate->empty() ? GetAttributeList()
+                                                                        : *m_pElementPredicate;
 }
 
 void TranslationType::ReleaseDocumentReference(XMLDataWrapper* pData)
@@ -266,7 +267,7 @@ void TranslationType::ReadMemberEvents(TypedDataContainer& object, DataEventRead
     {
     case DataEventReader::Attributes:
         self.m_LookupData = reader.Attribute("LookupData");
-        self.m_sElementPredicate = reader.ElementPredicate({"LookupData"}, &QuoteXPathValue);
+        self.m_pElementPredicate = reader.ElementPredicate({"LookupData"}, &QuoteXPathValue);
         break;
     case DataEventReader::Child:
         if (reader.ChildIs("ResultValue") || reader.ChildIs("Doc"))
@@ -354,5 +355,6 @@ void TranslationType::RememberElementPredicate(xalanc::XalanNode* pElement)
 {
     if (pElement == nullptr)
         return;
-    m_sElementPredicate = DataClassSupport::ElementPredicate(pElement, {"LookupData"}, &QuoteXPathValue);
+    m_pElementPredicate = std::make_shared<const zelkString>(
+        DataClassSupport::ElementPredicate(pElement, {"LookupData"}, &QuoteXPathValue));
 }

@@ -398,7 +398,7 @@ bool TriggerFiltersType::KeepEventPacketFilterEntry(EventPacketFilterType* pEntr
             pHeld->SetLastError(-2, "Duplicate Index for EventPacketFilter, Index = %s", sName.c_str());
         return false;
     }
-    m_EventPacketFilterList.push_back(pEntry);
+    DataClassSupport::AppendToList(m_EventPacketFilterList, pEntry);
     return true;
 }
 

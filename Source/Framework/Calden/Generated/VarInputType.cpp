@@ -271,7 +271,7 @@ void VarInputType::ReadMemberEvents(TypedDataContainer& object, DataEventReader&
         break;
     case DataEventReader::ChildEnd:
         if (reader.ChildIs("InputSource"))
-            self.m_InputSourceList.push_back(reader.TakeChildEntry<VarInputSourceType>());
+            DataClassSupport::AppendToList(self.m_InputSourceList, reader.TakeChildEntry<VarInputSourceType>());
         break;
     default:
         break;
@@ -337,7 +337,7 @@ bool VarInputType::AddInputSource(XMLDataWrapper* pData, xalanc::XalanNode* spNo
         delete pEntry;
         return false;
     }
-    m_InputSourceList.push_back(pEntry);
+    DataClassSupport::AppendToList(m_InputSourceList, pEntry);
     return true;
 }
 

@@ -361,7 +361,7 @@ bool ViewListType::KeepViewEntry(ViewMapType* pEntry, const zelkString& sName)
         LogFeatureOverrideIssue(GetFeatureID(), GetContainerName(), GetLastError(), __LINE__);
         return false;
     }
-    m_ViewList.push_back(pEntry);
+    DataClassSupport::AppendToList(m_ViewList, pEntry);
     return true;
 }
 

@@ -25,7 +25,8 @@ ViewMapType::~ViewMapType()
 
 zelkString ViewMapType::GetElementPredicate()
 {
-    return m_sElementPredicate.empty() ? GetAttributeList() : m_sElementPredicate;
+    return m_pElementPredicate == nullptr || m_pElementPredicate->empty() ? GetAttributeList()
+                                                                        : *m_pElementPredicate;
 }
 
 void ViewMapType::ReleaseDocumentReference(XMLDataWrapper* pData)
@@ -239,7 +240,7 @@ void ViewMapType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& 
     {
     case DataEventReader::Attributes:
         self.m_name = reader.Attribute("name");
-        self.m_sElementPredicate = reader.ElementPredicate({"name"}, &QuoteXPathValue);
+        self.m_pElementPredicate = reader.ElementPredicate({"name"}, &QuoteXPathValue);
         break;
     case DataEventReader::Child:
         if (reader.ChildIs("Lookup") || reader.ChildIs("Visible"))
@@ -308,5 +309,6 @@ void ViewMapType::RememberElementPredicate(xalanc::XalanNode* pElement)
 {
     if (pElement == nullptr)
         return;
-    m_sElementPredicate = DataClassSupport::ElementPredicate(pElement, {"name"}, &QuoteXPathValue);
+    m_pElementPredicate = std::make_shared<const zelkString>(
+        DataClassSupport::ElementPredicate(pElement, {"name"}, &QuoteXPathValue));
 }

@@ -25,7 +25,8 @@ VoiceCurrencyType::~VoiceCurrencyType()
 
 zelkString VoiceCurrencyType::GetElementPredicate()
 {
-    return m_sElementPredicate.empty() ? GetAttributeList() : m_sElementPredicate;
+    return m_pElementPredicate == nullptr || m_pElementPredicate->empty() ? GetAttributeList()
+                                                                        : *m_pElementPredicate;
 }
 
 void VoiceCurrencyType::ReleaseDocumentReference(XMLDataWrapper* pData)
@@ -248,7 +249,7 @@ void VoiceCurrencyType::ReadMemberEvents(TypedDataContainer& object, DataEventRe
         self.m_index = reader.Attribute("index");
         self.m_type = reader.Attribute("type");
         self.m_plural = SupportFunc::GetIntValue(reader.Attribute("plural"));
-        self.m_sElementPredicate = reader.ElementPredicate({"index", "type", "plural"}, &QuoteXPathValue);
+        self.m_pElementPredicate = reader.ElementPredicate({"index", "type", "plural"}, &QuoteXPathValue);
         break;
     case DataEventReader::Child:
         if (reader.ChildIs("Key"))
@@ -326,5 +327,6 @@ void VoiceCurrencyType::RememberElementPredicate(xalanc::XalanNode* pElement)
 {
     if (pElement == nullptr)
         return;
-    m_sElementPredicate = DataClassSupport::ElementPredicate(pElement, {"index", "type", "plural"}, &QuoteXPathValue);
+    m_pElementPredicate = std::make_shared<const zelkString>(
+        DataClassSupport::ElementPredicate(pElement, {"index", "type", "plural"}, &QuoteXPathValue));
 }

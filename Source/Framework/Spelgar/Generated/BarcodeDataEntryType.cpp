@@ -28,7 +28,8 @@ BarcodeDataEntryType::~BarcodeDataEntryType()
 
 zelkString BarcodeDataEntryType::GetElementPredicate()
 {
-    return m_sElementPredicate.empty() ? GetAttributeList() : m_sElementPredicate;
+    return m_pElementPredicate == nullptr || m_pElementPredicate->empty() ? GetAttributeList()
+                                                                        : *m_pElementPredicate;
 }
 
 void BarcodeDataEntryType::ReleaseDocumentReference(XMLDataWrapper* pData)
@@ -304,7 +305,7 @@ void BarcodeDataEntryType::ReadMemberEvents(TypedDataContainer& object, DataEven
         self.m_Prefix = reader.Attribute("Prefix");
         self.m_MinLength = SupportFunc::GetIntValue(reader.Attribute("MinLength"));
         self.m_MaxLength = SupportFunc::GetIntValue(reader.Attribute("MaxLength"));
-        self.m_sElementPredicate =
+        self.m_pElementPredicate =
             reader.ElementPredicate({"id", "Prefix", "MinLength", "MaxLength"}, &QuoteXPathValue);
         break;
     case DataEventReader::Child:
@@ -454,7 +455,7 @@ bool BarcodeDataEntryType::KeepDataTestEntry(DataTestType* pEntry, const zelkStr
         LogFeatureOverrideIssue(GetFeatureID(), GetContainerName(), GetLastError(), __LINE__);
         return false;
     }
-    m_DataTestList.push_back(pEntry);
+    DataClassSupport::AppendToList(m_DataTestList, pEntry);
     return true;
 }
 
@@ -467,8 +468,8 @@ void BarcodeDataEntryType::RememberElementPredicate(xalanc::XalanNode* pElement)
 {
     if (pElement == nullptr)
         return;
-    m_sElementPredicate =
-        DataClassSupport::ElementPredicate(pElement, {"id", "Prefix", "MinLength", "MaxLength"}, &QuoteXPathValue);
+    m_pElementPredicate = std::make_shared<const zelkString>(
+        DataClassSupport::ElementPredicate(pElement, {"id", "Prefix", "MinLength", "MaxLength"}, &QuoteXPathValue));
 }
 
 void BarcodeDataEntryType::ReleaseEntryReferences(XMLDataWrapper* pData)

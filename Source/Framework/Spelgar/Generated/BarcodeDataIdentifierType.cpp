@@ -362,7 +362,7 @@ bool BarcodeDataIdentifierType::KeepBarcodeDataEntryEntry(BarcodeDataEntryType* 
         LogFeatureOverrideIssue(GetFeatureID(), GetContainerName(), GetLastError(), __LINE__);
         return false;
     }
-    m_BarcodeDataEntryList.push_back(pEntry);
+    DataClassSupport::AppendToList(m_BarcodeDataEntryList, pEntry);
     return true;
 }
 

@@ -361,7 +361,7 @@ bool BarcodeRangeListType::KeepBarcodeRangeEntry(BarcodeRangeType* pEntry, const
         LogFeatureOverrideIssue(GetFeatureID(), GetContainerName(), GetLastError(), __LINE__);
         return false;
     }
-    m_BarcodeRangeList.push_back(pEntry);
+    DataClassSupport::AppendToList(m_BarcodeRangeList, pEntry);
     return true;
 }
 

@@ -25,7 +25,8 @@ BarcodeRangeType::~BarcodeRangeType()
 
 zelkString BarcodeRangeType::GetElementPredicate()
 {
-    return m_sElementPredicate.empty() ? GetAttributeList() : m_sElementPredicate;
+    return m_pElementPredicate == nullptr || m_pElementPredicate->empty() ? GetAttributeList()
+                                                                        : *m_pElementPredicate;
 }
 
 void BarcodeRangeType::ReleaseDocumentReference(XMLDataWrapper* pData)
@@ -239,7 +240,7 @@ void BarcodeRangeType::ReadMemberEvents(TypedDataContainer& object, DataEventRea
     {
     case DataEventReader::Attributes:
         self.m_id = reader.Attribute("id");
-        self.m_sElementPredicate = reader.ElementPredicate({"id"}, &QuoteXPathValue);
+        self.m_pElementPredicate = reader.ElementPredicate({"id"}, &QuoteXPathValue);
         break;
     case DataEventReader::Child:
         if (reader.ChildIs("Start") || reader.ChildIs("End"))
@@ -308,5 +309,6 @@ void BarcodeRangeType::RememberElementPredicate(xalanc::XalanNode* pElement)
 {
     if (pElement == nullptr)
         return;
-    m_sElementPredicate = DataClassSupport::ElementPredicate(pElement, {"id"}, &QuoteXPathValue);
+    m_pElementPredicate = std::make_shared<const zelkString>(
+        DataClassSupport::ElementPredicate(pElement, {"id"}, &QuoteXPathValue));
 }

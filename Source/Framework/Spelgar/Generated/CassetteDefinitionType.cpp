@@ -361,7 +361,7 @@ bool CassetteDefinitionType::KeepCassetteMapEntry(CassetteMapType* pEntry, const
         LogFeatureOverrideIssue(GetFeatureID(), GetContainerName(), GetLastError(), __LINE__);
         return false;
     }
-    m_CassetteMapList.push_back(pEntry);
+    DataClassSupport::AppendToList(m_CassetteMapList, pEntry);
     return true;
 }
 

@@ -28,7 +28,8 @@ CassetteMapType::~CassetteMapType()
 
 zelkString CassetteMapType::GetElementPredicate()
 {
-    return m_sElementPredicate.empty() ? GetAttributeList() : m_sElementPredicate;
+    return m_pElementPredicate == nullptr || m_pElementPredicate->empty() ? GetAttributeList()
+                                                                        : *m_pElementPredicate;
 }
 
 void CassetteMapType::ReleaseDocumentReference(XMLDataWrapper* pData)
@@ -344,7 +345,7 @@ void CassetteMapType::ReadMemberEvents(TypedDataContainer& object, DataEventRead
         self.m_Factor = SupportFunc::GetLongValue(reader.Attribute("Factor"));
         self.m_DirectFactor = SupportFunc::GetLongValue(reader.Attribute("DirectFactor"));
         self.m_PolymerFlagRequired = SupportFunc::GetBoolValue(reader.Attribute("PolymerFlagRequired"));
-        self.m_sElementPredicate =
+        self.m_pElementPredicate =
             reader.ElementPredicate({"id", "Currency", "Type", "MinDispense", "MaxDispense", "Factor", "DirectFactor", "PolymerFlagRequired"}, &QuoteXPathValue);
         break;
     case DataEventReader::Child:
@@ -538,7 +539,7 @@ bool CassetteMapType::KeepCassetteEntry(CassetteType* pEntry, const zelkString& 
         LogFeatureOverrideIssue(GetFeatureID(), GetContainerName(), GetLastError(), __LINE__);
         return false;
     }
-    m_CassetteList.push_back(pEntry);
+    DataClassSupport::AppendToList(m_CassetteList, pEntry);
     return true;
 }
 
@@ -551,8 +552,8 @@ void CassetteMapType::RememberElementPredicate(xalanc::XalanNode* pElement)
 {
     if (pElement == nullptr)
         return;
-    m_sElementPredicate =
-        DataClassSupport::ElementPredicate(pElement, {"id", "Currency", "Type", "MinDispense", "MaxDispense", "Factor", "DirectFactor", "PolymerFlagRequired"}, &QuoteXPathValue);
+    m_pElementPredicate = std::make_shared<const zelkString>(
+        DataClassSupport::ElementPredicate(pElement, {"id", "Currency", "Type", "MinDispense", "MaxDispense", "Factor", "DirectFactor", "PolymerFlagRequired"}, &QuoteXPathValue));
 }
 
 void CassetteMapType::ReleaseEntryReferences(XMLDataWrapper* pData)

@@ -26,7 +26,8 @@ CassetteType::~CassetteType()
 
 zelkString CassetteType::GetElementPredicate()
 {
-    return m_sElementPredicate.empty() ? GetAttributeList() : m_sElementPredicate;
+    return m_pElementPredicate == nullptr || m_pElementPredicate->empty() ? GetAttributeList()
+                                                                        : *m_pElementPredicate;
 }
 
 void CassetteType::ReleaseDocumentReference(XMLDataWrapper* pData)
@@ -303,7 +304,7 @@ void CassetteType::ReadMemberEvents(TypedDataContainer& object, DataEventReader&
     {
     case DataEventReader::Attributes:
         self.m_id = reader.Attribute("id");
-        self.m_sElementPredicate = reader.ElementPredicate({"id"}, &QuoteXPathValue);
+        self.m_pElementPredicate = reader.ElementPredicate({"id"}, &QuoteXPathValue);
         break;
     case DataEventReader::Child:
         if (reader.ChildIs("Enabled") || reader.ChildIs("Value") || reader.ChildIs("Display") ||
@@ -439,5 +440,6 @@ void CassetteType::RememberElementPredicate(xalanc::XalanNode* pElement)
 {
     if (pElement == nullptr)
         return;
-    m_sElementPredicate = DataClassSupport::ElementPredicate(pElement, {"id"}, &QuoteXPathValue);
+    m_pElementPredicate = std::make_shared<const zelkString>(
+        DataClassSupport::ElementPredicate(pElement, {"id"}, &QuoteXPathValue));
 }

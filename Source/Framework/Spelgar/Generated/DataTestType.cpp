@@ -34,7 +34,8 @@ DataTestType::~DataTestType()
 
 zelkString DataTestType::GetElementPredicate()
 {
-    return m_sElementPredicate.empty() ? GetAttributeList() : m_sElementPredicate;
+    return m_pElementPredicate == nullptr || m_pElementPredicate->empty() ? GetAttributeList()
+                                                                        : *m_pElementPredicate;
 }
 
 void DataTestType::ReleaseDocumentReference(XMLDataWrapper* pData)
@@ -458,7 +459,7 @@ void DataTestType::ReadMemberEvents(TypedDataContainer& object, DataEventReader&
     {
     case DataEventReader::Attributes:
         self.m_id = reader.Attribute("id");
-        self.m_sElementPredicate = reader.ElementPredicate({"id"}, &QuoteXPathValue);
+        self.m_pElementPredicate = reader.ElementPredicate({"id"}, &QuoteXPathValue);
         break;
     case DataEventReader::Child:
         if (reader.ChildIs("Enabled") || reader.ChildIs("TestStart") || reader.ChildIs("AllowPartialCopy") ||
@@ -669,7 +670,8 @@ void DataTestType::RememberElementPredicate(xalanc::XalanNode* pElement)
 {
     if (pElement == nullptr)
         return;
-    m_sElementPredicate = DataClassSupport::ElementPredicate(pElement, {"id"}, &QuoteXPathValue);
+    m_pElementPredicate = std::make_shared<const zelkString>(
+        DataClassSupport::ElementPredicate(pElement, {"id"}, &QuoteXPathValue));
 }
 
 void DataTestType::ReleaseEntryReferences(XMLDataWrapper* pData)

@@ -271,7 +271,7 @@ void DeviceStatusListType::ReadMemberEvents(TypedDataContainer& object, DataEven
         break;
     case DataEventReader::ChildEnd:
         if (reader.ChildIs("StatusDetail"))
-            self.m_StatusDetailList.push_back(reader.TakeChildEntry<StatusDetailType>());
+            DataClassSupport::AppendToList(self.m_StatusDetailList, reader.TakeChildEntry<StatusDetailType>());
         break;
     default:
         break;
@@ -337,7 +337,7 @@ bool DeviceStatusListType::AddStatusDetail(XMLDataWrapper* pData, xalanc::XalanN
         delete pEntry;
         return false;
     }
-    m_StatusDetailList.push_back(pEntry);
+    DataClassSupport::AppendToList(m_StatusDetailList, pEntry);
     return true;
 }
 

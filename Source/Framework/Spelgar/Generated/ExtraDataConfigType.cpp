@@ -361,7 +361,7 @@ bool ExtraDataConfigType::KeepDataConfigEntry(DataConfigType* pEntry, const zelk
         LogFeatureOverrideIssue(GetFeatureID(), GetContainerName(), GetLastError(), __LINE__);
         return false;
     }
-    m_DataConfigList.push_back(pEntry);
+    DataClassSupport::AppendToList(m_DataConfigList, pEntry);
     return true;
 }
 

@@ -271,7 +271,7 @@ void HeightsListType::ReadMemberEvents(TypedDataContainer& object, DataEventRead
         break;
     case DataEventReader::ChildEnd:
         if (reader.ChildIs("HeightRecord"))
-            self.m_HeightRecordList.push_back(reader.TakeChildEntry<HeightRecordType>());
+            DataClassSupport::AppendToList(self.m_HeightRecordList, reader.TakeChildEntry<HeightRecordType>());
         break;
     default:
         break;
@@ -337,7 +337,7 @@ bool HeightsListType::AddHeightRecord(XMLDataWrapper* pData, xalanc::XalanNode* 
         delete pEntry;
         return false;
     }
-    m_HeightRecordList.push_back(pEntry);
+    DataClassSupport::AppendToList(m_HeightRecordList, pEntry);
     return true;
 }
 

@@ -361,7 +361,7 @@ bool OutputDefinitionType::KeepOutputSrcEntry(OutputSrcType* pEntry, const zelkS
         LogFeatureOverrideIssue(GetFeatureID(), GetContainerName(), GetLastError(), __LINE__);
         return false;
     }
-    m_OutputSrcList.push_back(pEntry);
+    DataClassSupport::AppendToList(m_OutputSrcList, pEntry);
     return true;
 }
 

@@ -26,7 +26,8 @@ OutputSrcType::~OutputSrcType()
 
 zelkString OutputSrcType::GetElementPredicate()
 {
-    return m_sElementPredicate.empty() ? GetAttributeList() : m_sElementPredicate;
+    return m_pElementPredicate == nullptr || m_pElementPredicate->empty() ? GetAttributeList()
+                                                                        : *m_pElementPredicate;
 }
 
 void OutputSrcType::ReleaseDocumentReference(XMLDataWrapper* pData)
@@ -241,7 +242,7 @@ void OutputSrcType::ReadMemberEvents(TypedDataContainer& object, DataEventReader
     {
     case DataEventReader::Attributes:
         self.m_id = reader.Attribute("id");
-        self.m_sElementPredicate = reader.ElementPredicate({"id"}, &QuoteXPathValue);
+        self.m_pElementPredicate = reader.ElementPredicate({"id"}, &QuoteXPathValue);
         break;
     case DataEventReader::Child:
         if (reader.ChildIs("OffSet") || reader.ChildIs("DataLength"))
@@ -310,5 +311,6 @@ void OutputSrcType::RememberElementPredicate(xalanc::XalanNode* pElement)
 {
     if (pElement == nullptr)
         return;
-    m_sElementPredicate = DataClassSupport::ElementPredicate(pElement, {"id"}, &QuoteXPathValue);
+    m_pElementPredicate = std::make_shared<const zelkString>(
+        DataClassSupport::ElementPredicate(pElement, {"id"}, &QuoteXPathValue));
 }

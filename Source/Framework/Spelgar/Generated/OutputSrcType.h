@@ -72,5 +72,6 @@ protected:
 private:
     void RememberElementPredicate(xalanc::XalanNode* pElement);
 
-    zelkString m_sElementPredicate;
+    // Shared with the other entries of the same attributes that a one-pass read made.
+    TypedDataContainer::SharedText m_pElementPredicate;
 };

@@ -361,7 +361,7 @@ bool TokenDefinitionType::KeepTokenMapEntry(TokenMapType* pEntry, const zelkStri
         LogFeatureOverrideIssue(GetFeatureID(), GetContainerName(), GetLastError(), __LINE__);
         return false;
     }
-    m_TokenMapList.push_back(pEntry);
+    DataClassSupport::AppendToList(m_TokenMapList, pEntry);
     return true;
 }
 

@@ -27,7 +27,8 @@ TokenMapType::~TokenMapType()
 
 zelkString TokenMapType::GetElementPredicate()
 {
-    return m_sElementPredicate.empty() ? GetAttributeList() : m_sElementPredicate;
+    return m_pElementPredicate == nullptr || m_pElementPredicate->empty() ? GetAttributeList()
+                                                                        : *m_pElementPredicate;
 }
 
 void TokenMapType::ReleaseDocumentReference(XMLDataWrapper* pData)
@@ -303,7 +304,7 @@ void TokenMapType::ReadMemberEvents(TypedDataContainer& object, DataEventReader&
         self.m_Currency = reader.Attribute("Currency");
         self.m_Type = reader.Attribute("Type");
         self.m_ExpandedData = SupportFunc::GetBoolValue(reader.Attribute("ExpandedData"));
-        self.m_sElementPredicate =
+        self.m_pElementPredicate =
             reader.ElementPredicate({"id", "Currency", "Type", "ExpandedData"}, &QuoteXPathValue);
         break;
     case DataEventReader::Child:
@@ -453,7 +454,7 @@ bool TokenMapType::KeepTokenEntry(TokenEntryType* pEntry, const zelkString& sNam
         LogFeatureOverrideIssue(GetFeatureID(), GetContainerName(), GetLastError(), __LINE__);
         return false;
     }
-    m_TokenList.push_back(pEntry);
+    DataClassSupport::AppendToList(m_TokenList, pEntry);
     return true;
 }
 
@@ -466,8 +467,8 @@ void TokenMapType::RememberElementPredicate(xalanc::XalanNode* pElement)
 {
     if (pElement == nullptr)
         return;
-    m_sElementPredicate =
-        DataClassSupport::ElementPredicate(pElement, {"id", "Currency", "Type", "ExpandedData"}, &QuoteXPathValue);
+    m_pElementPredicate = std::make_shared<const zelkString>(
+        DataClassSupport::ElementPredicate(pElement, {"id", "Currency", "Type", "ExpandedData"}, &QuoteXPathValue));
 }
 
 void TokenMapType::ReleaseEntryReferences(XMLDataWrapper* pData)

@@ -271,7 +271,7 @@ void VariableWeightListType::ReadMemberEvents(TypedDataContainer& object, DataEv
         break;
     case DataEventReader::ChildEnd:
         if (reader.ChildIs("VWRecord"))
-            self.m_VWRecordList.push_back(reader.TakeChildEntry<VariableWeightRecordType>());
+            DataClassSupport::AppendToList(self.m_VWRecordList, reader.TakeChildEntry<VariableWeightRecordType>());
         break;
     default:
         break;
@@ -337,7 +337,7 @@ bool VariableWeightListType::AddVWRecord(XMLDataWrapper* pData, xalanc::XalanNod
         delete pEntry;
         return false;
     }
-    m_VWRecordList.push_back(pEntry);
+    DataClassSupport::AppendToList(m_VWRecordList, pEntry);
     return true;
 }
 

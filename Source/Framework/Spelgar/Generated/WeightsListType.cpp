@@ -271,7 +271,7 @@ void WeightsListType::ReadMemberEvents(TypedDataContainer& object, DataEventRead
         break;
     case DataEventReader::ChildEnd:
         if (reader.ChildIs("WeightRecord"))
-            self.m_WeightRecordList.push_back(reader.TakeChildEntry<WeightRecordType>());
+            DataClassSupport::AppendToList(self.m_WeightRecordList, reader.TakeChildEntry<WeightRecordType>());
         break;
     default:
         break;
@@ -337,7 +337,7 @@ bool WeightsListType::AddWeightRecord(XMLDataWrapper* pData, xalanc::XalanNode* 
         delete pEntry;
         return false;
     }
-    m_WeightRecordList.push_back(pEntry);
+    DataClassSupport::AppendToList(m_WeightRecordList, pEntry);
     return true;
 }
 

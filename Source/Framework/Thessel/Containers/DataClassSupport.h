@@ -162,6 +162,15 @@ public:
     static void DeleteEntriesOfDestroyed(TypedDataContainer::ContainerMap& map,
                                          TypedDataContainer::ContainerVector& list);
 
+    // Appends pEntry to the list. A list's first room holds three entries: the heap's
+    // smallest block holds three pointers as it holds one, and most lists stay that short.
+    static void AppendToList(TypedDataContainer::ContainerVector& list, TypedDataContainer* pEntry)
+    {
+        if (list.capacity() == 0)
+            list.reserve(3);
+        list.push_back(pEntry);
+    }
+
     // Takes every place of pEntry out of the list.
     static void EraseFromList(TypedDataContainer::ContainerVector& list, TypedDataContainer* pEntry);
 

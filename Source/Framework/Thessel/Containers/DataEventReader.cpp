@@ -232,8 +232,8 @@ DataEventReader::PredicatesOfNames& DataEventReader::PredicatesOf(std::initializ
     return made;
 }
 
-const zelkString& DataEventReader::ElementPredicate(std::initializer_list<const char*> names,
-                                                    zelkString (*Quote)(const zelkString&)) const
+const TypedDataContainer::SharedText& DataEventReader::ElementPredicate(std::initializer_list<const char*> names,
+                                                                        zelkString (*Quote)(const zelkString&)) const
 {
     // The predicate is made of the names' raw values alone: an element of the same
     // attributes has the one made before.
@@ -246,8 +246,8 @@ const zelkString& DataEventReader::ElementPredicate(std::initializer_list<const 
             m_nPredicateStep = m_nAttributesStep;
             m_fnPredicateQuote = Quote;
             m_pPredicateNames = &known.names;
-            m_pPredicate = &made.sPredicate;
-            return made.sPredicate;
+            m_pPredicate = made.pPredicate.get();
+            return made.pPredicate;
         }
     }
     // A class's reader asks after its base's, for the base's names and then some more: the
@@ -294,12 +294,13 @@ const zelkString& DataEventReader::ElementPredicate(std::initializer_list<const 
             made.strAttributes.push_back(0);
         }
     }
-    made.sPredicate = std::move(sPredicate);
+    // Those that hold the slot's predicate before keep it.
+    made.pPredicate = std::make_shared<const zelkString>(std::move(sPredicate));
     m_nPredicateStep = m_nAttributesStep;
     m_fnPredicateQuote = Quote;
     m_pPredicateNames = &known.names;
-    m_pPredicate = &made.sPredicate;
-    return made.sPredicate;
+    m_pPredicate = made.pPredicate.get();
+    return made.pPredicate;
 }
 
 void DataEventReader::ReadChildValue(zelkString sKey)

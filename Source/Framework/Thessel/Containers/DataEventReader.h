@@ -54,11 +54,11 @@ public:
     // ---- What the members' readers ask ----
     Step GetStep() const { return m_eStep; }
     // Attributes: the attribute as a read gives it (trimmed, "" when the element lacks it),
-    // and the element's predicate as DataClassSupport::ElementPredicate makes it.
-    // The predicate stays as given until the next one is asked for.
+    // and the element's predicate as DataClassSupport::ElementPredicate makes it, shared
+    // with the other elements of the same attributes (never null).
     zelkString Attribute(const char* szName) const;
-    const zelkString& ElementPredicate(std::initializer_list<const char*> names,
-                                       zelkString (*Quote)(const zelkString&)) const;
+    const TypedDataContainer::SharedText& ElementPredicate(std::initializer_list<const char*> names,
+                                                           zelkString (*Quote)(const zelkString&)) const;
     // Child and ChildEnd: whether the child element's name is szName. Every reader asks it
     // of each child, name after name: kept inline.
     bool ChildIs(const char* szName) const { return SameName(m_szChildName, szName); }
@@ -192,7 +192,7 @@ private:
             bool bMade = false;
             size_t nAttributes = 0;
             std::u16string strAttributes;
-            zelkString sPredicate;
+            TypedDataContainer::SharedText pPredicate;
         };
         Made made[4];
         size_t nNext = 0;

@@ -52,6 +52,9 @@ public:
 
     typedef ZelkQuor::SyncMap<zelkString, TypedDataContainer*> ContainerMap;
     typedef std::vector<TypedDataContainer*> ContainerVector;
+    // A text that never changes once made, held by many containers at once: the predicate
+    // of elements of the same attributes, made once by a one-pass read.
+    typedef std::shared_ptr<const zelkString> SharedText;
     typedef ZelkQuor::SyncMap<zelkString, SimpleDataContainer*> SimpleMap;
     typedef std::vector<SimpleDataContainer*> SimpleVector;
 
