@@ -16,6 +16,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <initializer_list>
 #include <memory>
@@ -487,7 +488,14 @@ private:
             kRow,    // a row: its index and its item, written as text by the upload's thread
             kClear   // a list's stored rows removed
         } eKind = kRow;
-        std::vector<DataPacketManager::RowValue> values;
+        // kValues: the values set since the step of values before, each with its place
+        // among the rows' values; the others stay as they were.
+        struct Value
+        {
+            size_t nAt;
+            DataPacketManager::RowValue value;
+        };
+        std::vector<Value> values;
         zelkString strState;
         zelkString strTrigger;
         long nIndex = 0;
@@ -496,6 +504,11 @@ private:
     // Whether the walk plans (true) rather than writes.
     bool m_bPlanUpload = false;
     bool m_bUploadValuesChanged = false;
+    // Which of the first 64 of m_UploadValues were set since the plan's last step of values
+    // (any later one set gives every value again).
+    std::uint64_t m_nUploadValuesSet = 0;
+    // Notes that m_UploadValues[nAt] changed.
+    void MarkUploadValue(size_t nAt);
     // In the order written; a list's rows follow its clear. A deque: no step is moved as
     // the plan grows.
     std::deque<UploadStep> m_UploadPlan;

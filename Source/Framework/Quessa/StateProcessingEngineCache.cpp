@@ -5,6 +5,8 @@
 //
 // Database failures never stop the engine: each is logged, and a disconnect while an item
 // is stored is tried once more.
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <sched.h>
@@ -92,28 +94,39 @@ bool StateProcessingEngine::SetCacheParameters(DataPacketManager* pQuery,
     // row, checked then; nothing is bound per item.
     if (m_bKeepUploadRows && pQuery == m_InsertStateActionList)
     {
-        const auto keep = [this](LPCTSTR szName) -> DataPacketManager::RowValue& {
+        const auto keep = [this](LPCTSTR szName) -> size_t {
             // Known by the literal's address first; its text compared only when none has it.
             for (size_t i = 0; i < m_UploadValues.size(); ++i)
                 if (m_UploadNames[i] == szName)
-                    return m_UploadValues[i];
+                    return i;
             for (size_t i = 0; i < m_UploadValues.size(); ++i)
                 if (m_UploadValues[i].strName == szName)
-                    return m_UploadValues[i];
+                    return i;
             m_UploadNames.push_back(szName);
             m_UploadValues.emplace_back();
             m_UploadValues.back().strName = szName;
-            return m_UploadValues.back();
+            MarkUploadValue(m_UploadValues.size() - 1);
+            return m_UploadValues.size() - 1;
         };
         for (const auto& text : texts)
-            keep(text.first).strText = text.second != nullptr ? text.second : "";
+        {
+            const size_t nAt = keep(text.first);
+            const char* szText = text.second != nullptr ? text.second : "";
+            if (m_UploadValues[nAt].strText != szText)
+            {
+                m_UploadValues[nAt].strText = szText;
+                MarkUploadValue(nAt);
+            }
+        }
         for (const auto& number : numbers)
         {
-            DataPacketManager::RowValue& value = keep(number.first);
+            DataPacketManager::RowValue& value = m_UploadValues[keep(number.first)];
+            if (value.bNumber && value.nNumber == number.second)
+                continue;
             value.nNumber = number.second;
             value.bNumber = true;
+            MarkUploadValue(static_cast<size_t>(&value - m_UploadValues.data()));
         }
-        m_bUploadValuesChanged = true;
         return true;
     }
     // A refused value leaves the one set before it bound: the query would then read or
@@ -212,6 +225,15 @@ bool StateProcessingEngine::SaveTableDefinition()
     return false;
 }
 
+void StateProcessingEngine::MarkUploadValue(size_t nAt)
+{
+    if (nAt < 64)
+        m_nUploadValuesSet |= std::uint64_t(1) << nAt;
+    else
+        m_nUploadValuesSet = ~std::uint64_t(0);
+    m_bUploadValuesChanged = true;
+}
+
 void StateProcessingEngine::CacheLoadedTable()
 {
     if (!m_bCacheToDB)
@@ -258,7 +280,9 @@ void StateProcessingEngine::CacheLoadedTable()
 void StateProcessingEngine::StartPlannedUpload()
 {
     m_bPlanUpload = true;
+    // The first rows are given every value.
     m_bUploadValuesChanged = true;
+    m_nUploadValuesSet = ~std::uint64_t(0);
     m_UploadPlan.clear();
     CacheStateActions();
     m_bPlanUpload = false;
@@ -331,7 +355,12 @@ void StateProcessingEngine::RunPlannedUpload()
         if (bWritten)
             LearnStoredStates();
         PublishStaleStates(bWritten && m_bStoredStatesKnown);
+        // The rows' values, made again from the plan's steps of values, and their index:
+        // the plan's own, or one of this thread's after the plan's values.
+        m_UploadValues.clear();
+        m_UploadNames.clear();
         DataPacketManager::RowValue* pIndex = nullptr;
+        bool bOwnIndex = false;
         // The items' texts are written here, off the path to the first event; the owning
         // thread changes no item before the upload is settled.
         DataContentWriter writer;
@@ -342,19 +371,35 @@ void StateProcessingEngine::RunPlannedUpload()
             switch (step.eKind)
             {
             case UploadStep::kValues:
-                m_UploadValues = std::move(step.values);
-                pIndex = nullptr;
-                for (DataPacketManager::RowValue& value : m_UploadValues)
-                    if (value.strName == "Index")
-                        pIndex = &value;
+            {
+                const size_t nPlanned = m_UploadValues.size() - (bOwnIndex ? 1 : 0);
+                size_t nNeeded = nPlanned;
+                for (const UploadStep::Value& value : step.values)
+                    nNeeded = std::max(nNeeded, value.nAt + 1);
+                if (nNeeded > nPlanned)
+                {
+                    // New values come before this thread's index, which is looked for again.
+                    if (bOwnIndex)
+                        m_UploadValues.pop_back();
+                    m_UploadValues.resize(nNeeded);
+                    bOwnIndex = false;
+                    pIndex = nullptr;
+                }
+                for (UploadStep::Value& value : step.values)
+                    m_UploadValues[value.nAt] = std::move(value.value);
+                for (size_t nAt = 0; pIndex == nullptr && nAt < m_UploadValues.size(); ++nAt)
+                    if (m_UploadValues[nAt].strName == "Index")
+                        pIndex = &m_UploadValues[nAt];
                 if (pIndex == nullptr)
                 {
                     m_UploadValues.emplace_back();
                     pIndex = &m_UploadValues.back();
                     pIndex->strName = "Index";
                     pIndex->bNumber = true;
+                    bOwnIndex = true;
                 }
                 break;
+            }
             case UploadStep::kClear:
                 bWritten = ClearStoredList(step.strState, step.strTrigger);
                 break;
@@ -879,9 +924,18 @@ bool StateProcessingEngine::UploadActionItem(ActionItemType* pItem, int nIndex)
         // the upload's thread writes.
         if (m_bUploadValuesChanged)
         {
+            // Only the values set since the step of values before.
             UploadStep& values = m_UploadPlan.emplace_back();
             values.eKind = UploadStep::kValues;
-            values.values = m_UploadValues;
+            const bool bAll = m_nUploadValuesSet == ~std::uint64_t(0) || m_UploadValues.size() > 64;
+            values.values.reserve(bAll ? m_UploadValues.size()
+                                       : static_cast<size_t>(__builtin_popcountll(m_nUploadValuesSet)));
+            for (size_t nAt = 0; nAt < m_UploadValues.size(); ++nAt)
+            {
+                if (bAll || (m_nUploadValuesSet & (std::uint64_t(1) << nAt)) != 0)
+                    values.values.push_back({nAt, m_UploadValues[nAt]});
+            }
+            m_nUploadValuesSet = 0;
             m_bUploadValuesChanged = false;
         }
         UploadStep& row = m_UploadPlan.emplace_back();
