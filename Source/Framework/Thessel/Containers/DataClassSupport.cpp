@@ -488,6 +488,7 @@ void DataTextWriter::Attribute(const char* szName, const char* szValue)
             attribute.szName = szName;
             attribute.sValue = szValue;
             attribute.bAscii = call.bAscii;
+            attribute.eForm = call.eForm;
             return;
         }
         LeaveOrder();
@@ -521,6 +522,7 @@ void DataTextWriter::SortAttribute(const char* szName, const char* szValue)
     attribute.szName = szName;
     attribute.sValue = szValue;
     attribute.bAscii = bAscii;
+    attribute.eForm = FormOfLiteral(szName);
 }
 
 void DataTextWriter::BeginAttributes(MembersWriter members)
@@ -591,7 +593,9 @@ void DataTextWriter::EndAttributes(MembersWriter members)
         while (nPlace < m_nAttributes && m_attributes[nPlace].szName != szName &&
                std::strcmp(m_attributes[nPlace].szName, szName) != 0)
             ++nPlace;
-        pOrder->calls.push_back({szName, nPlace, nPlace < m_nAttributes && m_attributes[nPlace].bAscii});
+        const bool bPlaced = nPlace < m_nAttributes;
+        pOrder->calls.push_back({szName, nPlace, bPlaced && m_attributes[nPlace].bAscii,
+                                 bPlaced ? m_attributes[nPlace].eForm : FormOfLiteral(szName)});
     }
     m_calls.clear();
 }
@@ -628,7 +632,7 @@ bool DataTextWriter::Child(TypedDataContainer& child)
     for (size_t i = 0; i < m_nAttributes; ++i)
     {
         const SortedAttribute& attribute = m_attributes[i];
-        if (!AppendAttribute(attribute.szName, FormOfLiteral(attribute.szName), attribute.sValue))
+        if (!AppendAttribute(attribute.szName, attribute.eForm, attribute.sValue))
             return false;
     }
     *m_pOut += '>';

@@ -263,6 +263,8 @@ private:
         const char* szName;
         zelkString sValue;
         bool bAscii;
+        // How the name is written, asked once where the name takes its place.
+        NameForm eForm;
     };
 
     std::string* m_pOut = nullptr;
@@ -278,6 +280,7 @@ private:
         const char* szName;
         size_t nPlace;
         bool bAscii;
+        NameForm eForm;
     };
     struct AttributeOrder
     {
