@@ -686,6 +686,10 @@ def declaration_lines(cls):
         "    // Built from scratch, the object is valid at once and keeps entries added without a",
         "    // document; otherwise it is valid once a document has been read into it.",
         f"    explicit {c}(bool bBuildFromScratch);",
+    ] + ([
+        "    // The same, named szContainerName from the start, as SetContainerName would name it.",
+        f"    {c}(bool bBuildFromScratch, const char* szContainerName);",
+    ] if named_from_start(cls) else []) + [
         f"    ~{c}() override;",
         "",
         "    // Copied by Clone; nothing else reads it.",
@@ -925,7 +929,8 @@ def mark_changes(cls, lines):
     index = 0
     while index < len(lines):
         line = lines[index]
-        if line.startswith(f"{c}::{c}(bool bBuildFromScratch)"):
+        # The constructor that initialises the members (not one that delegates to it).
+        if line.startswith(f"{c}::{c}(bool bBuildFromScratch") and not lines[index + 1].startswith(f"    : {c}("):
             end = lines.index("{", index)
             head = lines[index:end]
             head[-1] = head[-1] + ","
@@ -958,12 +963,20 @@ def value_initialiser(member, value):
     return f"{member.type_name}::{value}"
 
 
+def named_from_start(cls):
+    """Whether the class, and each base up to TypedDataContainer, takes its name as it is made."""
+    if cls.base_class is not None:
+        return named_from_start(cls.base_class)
+    return cls.base == "TypedDataContainer"
+
+
 def constructor(cls):
     c = cls.name
-    # Named in place by the base where the base takes the name; a derived generated class
-    # names itself after its base has.
-    named_by_base = cls.base == "TypedDataContainer"
-    base_init = (f"{cls.base}(bBuildFromScratch, {cpp_literal(cls.element)})" if named_by_base
+    # Named in place by the base where the bases take the name (the name given, or the
+    # class's own), not renamed by each class on the way; otherwise the class names itself
+    # after its base has.
+    named_by_base = named_from_start(cls)
+    base_init = (f"{cls.base}(bBuildFromScratch, szContainerName)" if named_by_base
                  else f"{cls.base}(bBuildFromScratch)")
     inits = [base_init, "m_bAutoFillTypeInfo(false)"]
     for member in cls.members:
@@ -977,13 +990,14 @@ def constructor(cls):
             inits.append(f"{member.field}(0.0)")
         elif member.kind == "object":
             inits.append(f"{member.field}(nullptr)")
+    if named_by_base:
+        lines = [f"{c}::{c}(bool bBuildFromScratch)", f"    : {c}(bBuildFromScratch, {cpp_literal(cls.element)})",
+                 "{", "}", "", f"{c}::{c}(bool bBuildFromScratch, const char* szContainerName)"]
+        lines += wrap_list("    : ", inits)
+        return lines + ["{", "}"]
     lines = [f"{c}::{c}(bool bBuildFromScratch)"]
     lines += wrap_list("    : ", inits)
-    if named_by_base:
-        lines += ["{", "}"]
-    else:
-        lines += ["{", f"    SetContainerName({cpp_literal(cls.element)});", "}"]
-    return lines
+    return lines + ["{", f"    SetContainerName({cpp_literal(cls.element)});", "}"]
 
 
 def wrap_list(prefix, items, width=110):
@@ -2140,8 +2154,7 @@ def member_fillers(cls, member):
     lines += [
         f"{t}* {c}::New{x}Entry()",
         "{",
-        f"    {t}* pEntry = new {t}(m_bBuildFromScratch);",
-        f"    pEntry->SetContainerName(\"{x}\");",
+        f"    {t}* pEntry = MakeNamed<{t}>(m_bBuildFromScratch, \"{x}\");",
         "    pEntry->SetFeatureID(m_sFeatureID);",
         "    return pEntry;",
         "}",

@@ -491,7 +491,9 @@ class EntryKindsTest(ScratchTest):
         self.assertIn("class LineType : public BaseLineType", header)
         self.assertIn('#include "BaseLineType.h"', header)
         self.assertIn("bool AutoFillTypeInfo() override;", header)
-        for step in ("LineType::LineType(bool bBuildFromScratch)\n    : BaseLineType(bBuildFromScratch)",
+        for step in ("LineType::LineType(bool bBuildFromScratch)\n    : LineType(bBuildFromScratch, \"Line\")",
+                     "LineType::LineType(bool bBuildFromScratch, const char* szContainerName)\n"
+                     "    : BaseLineType(bBuildFromScratch, szContainerName)",
                      "    BaseLineType::PopulateDataMembers(pNode);\n",
                      "    bool bResult = BaseLineType::UpdateContainedData();",
                      "        bResult = BaseLineType::DumpMergeContents(sParentQuery, pOutput, QueryPos, bIncludeMergeAttributes);",
@@ -614,7 +616,7 @@ class LongMembersTest(ScratchTest):
                      'bResult = m_ContainedData->SetDataLong("Weight", m_Weight, 0);',
                      'sList = "@Limit=" + QuoteXPathValue(SupportFunc::GetStrValue(m_Limit)) + " ";',
                      'pList.Add(SupportFunc::GetStrValue(m_Weight).c_str(), ParameterList::dcString, "Weight", false);',
-                     "m_Weight(0), m_Limit(1)", "    m_Limit = 1;", "void TrayType::SetLimit(LONG lNew)"):
+                     "m_Weight(0),", "m_Limit(1)\n", "    m_Limit = 1;", "void TrayType::SetLimit(LONG lNew)"):
             with self.subTest(step=step):
                 self.assertIn(step, source)
         self.assertIn("virtual LONG GetWeight();", header)
@@ -748,7 +750,7 @@ class ItemFamilyOptionsTest(ScratchTest):
                      'DataClassSupport::AppendText(pOutput, pElement, "Price", DataClassNumbers::DoubleText(m_Price));',
                      'CreateTextNode(pElement, element.Document(), "Price", DataClassNumbers::DoubleText(m_Price));',
                      'pList.Add(DataClassNumbers::DoubleText(m_Price).c_str(), ParameterList::dcString, "Price", false);',
-                     "m_Price(0.0), m_Rate(1.5)", "    m_Price = 0.0;", "    m_Rate = 1.5;",
+                     "m_Price(0.0),", "m_Rate(1.5)", "    m_Price = 0.0;", "    m_Rate = 1.5;",
                      "void TillType::SetPrice(double dNew)", '#include "DataClassNumbers.h"'):
             with self.subTest(step=step):
                 self.assertIn(step, source)

@@ -15,7 +15,12 @@
 // AbstractMethodDefType
 
 AbstractMethodDefType::AbstractMethodDefType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "AbstractMethod"), m_bAutoFillTypeInfo(false)
+    : AbstractMethodDefType(bBuildFromScratch, "AbstractMethod")
+{
+}
+
+AbstractMethodDefType::AbstractMethodDefType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false)
 {
 }
 

@@ -16,9 +16,14 @@
 // ActionItemType
 
 ActionItemType::ActionItemType(bool bBuildFromScratch)
-    : StateActionBasicType(bBuildFromScratch), m_bAutoFillTypeInfo(false), m_ActionResp(nullptr)
+    : ActionItemType(bBuildFromScratch, "ActionItem")
 {
-    SetContainerName("ActionItem");
+}
+
+ActionItemType::ActionItemType(bool bBuildFromScratch, const char* szContainerName)
+    : StateActionBasicType(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false),
+      m_ActionResp(nullptr)
+{
 }
 
 ActionItemType::~ActionItemType()

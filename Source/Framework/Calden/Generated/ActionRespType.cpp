@@ -16,7 +16,12 @@
 // ActionRespType
 
 ActionRespType::ActionRespType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "ActionResp"), m_bAutoFillTypeInfo(false)
+    : ActionRespType(bBuildFromScratch, "ActionResp")
+{
+}
+
+ActionRespType::ActionRespType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false)
 {
 }
 
@@ -432,8 +437,7 @@ bool ActionRespType::AddPostActionResp(XMLDataWrapper* pData, xalanc::XalanNode*
 
 StateActionRespType* ActionRespType::NewPostActionRespEntry()
 {
-    StateActionRespType* pEntry = new StateActionRespType(m_bBuildFromScratch);
-    pEntry->SetContainerName("PostActionResp");
+    StateActionRespType* pEntry = MakeNamed<StateActionRespType>(m_bBuildFromScratch, "PostActionResp");
     pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }

@@ -16,7 +16,12 @@
 // AddItemRequestType
 
 AddItemRequestType::AddItemRequestType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "AddItemRequest"), m_bAutoFillTypeInfo(false),
+    : AddItemRequestType(bBuildFromScratch, "AddItemRequest")
+{
+}
+
+AddItemRequestType::AddItemRequestType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false),
       m_ItemIdentifier(nullptr)
 {
 }

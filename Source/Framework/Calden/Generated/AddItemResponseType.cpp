@@ -18,7 +18,12 @@
 // AddItemResponseType
 
 AddItemResponseType::AddItemResponseType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "AddItemResponse"), m_bAutoFillTypeInfo(false)
+    : AddItemResponseType(bBuildFromScratch, "AddItemResponse")
+{
+}
+
+AddItemResponseType::AddItemResponseType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false)
 {
 }
 
@@ -559,8 +564,7 @@ bool AddItemResponseType::AddLineItem(XMLDataWrapper* pData, xalanc::XalanNode* 
 
 ItemInfoType* AddItemResponseType::NewLineItemEntry()
 {
-    ItemInfoType* pEntry = new ItemInfoType(m_bBuildFromScratch);
-    pEntry->SetContainerName("LineItem");
+    ItemInfoType* pEntry = MakeNamed<ItemInfoType>(m_bBuildFromScratch, "LineItem");
     pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }
@@ -586,8 +590,7 @@ bool AddItemResponseType::AddCouponItem(XMLDataWrapper* pData, xalanc::XalanNode
 
 CouponInfoType* AddItemResponseType::NewCouponItemEntry()
 {
-    CouponInfoType* pEntry = new CouponInfoType(m_bBuildFromScratch);
-    pEntry->SetContainerName("CouponItem");
+    CouponInfoType* pEntry = MakeNamed<CouponInfoType>(m_bBuildFromScratch, "CouponItem");
     pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }
@@ -613,8 +616,7 @@ bool AddItemResponseType::AddPointsItem(XMLDataWrapper* pData, xalanc::XalanNode
 
 PointsInfoType* AddItemResponseType::NewPointsItemEntry()
 {
-    PointsInfoType* pEntry = new PointsInfoType(m_bBuildFromScratch);
-    pEntry->SetContainerName("PointsItem");
+    PointsInfoType* pEntry = MakeNamed<PointsInfoType>(m_bBuildFromScratch, "PointsItem");
     pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }

@@ -15,7 +15,12 @@
 // AudioExpandPhraseConditionType
 
 AudioExpandPhraseConditionType::AudioExpandPhraseConditionType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "AudioExpandPhraseCondition"), m_bAutoFillTypeInfo(false)
+    : AudioExpandPhraseConditionType(bBuildFromScratch, "AudioExpandPhraseCondition")
+{
+}
+
+AudioExpandPhraseConditionType::AudioExpandPhraseConditionType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false)
 {
 }
 

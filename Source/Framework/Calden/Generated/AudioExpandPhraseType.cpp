@@ -16,7 +16,12 @@
 // AudioExpandPhraseType
 
 AudioExpandPhraseType::AudioExpandPhraseType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "AudioExpandPhrase"), m_bAutoFillTypeInfo(false)
+    : AudioExpandPhraseType(bBuildFromScratch, "AudioExpandPhrase")
+{
+}
+
+AudioExpandPhraseType::AudioExpandPhraseType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false)
 {
 }
 
@@ -407,8 +412,7 @@ bool AudioExpandPhraseType::AddCondition(XMLDataWrapper* pData, xalanc::XalanNod
 
 AudioExpandPhraseConditionType* AudioExpandPhraseType::NewConditionEntry()
 {
-    AudioExpandPhraseConditionType* pEntry = new AudioExpandPhraseConditionType(m_bBuildFromScratch);
-    pEntry->SetContainerName("Condition");
+    AudioExpandPhraseConditionType* pEntry = MakeNamed<AudioExpandPhraseConditionType>(m_bBuildFromScratch, "Condition");
     pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }

@@ -15,7 +15,12 @@
 // AudioExtensionSearchOrderType
 
 AudioExtensionSearchOrderType::AudioExtensionSearchOrderType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "AudioExtensionSearchOrder"), m_bAutoFillTypeInfo(false)
+    : AudioExtensionSearchOrderType(bBuildFromScratch, "AudioExtensionSearchOrder")
+{
+}
+
+AudioExtensionSearchOrderType::AudioExtensionSearchOrderType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false)
 {
 }
 

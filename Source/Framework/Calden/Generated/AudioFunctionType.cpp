@@ -15,7 +15,12 @@
 // AudioFunctionType
 
 AudioFunctionType::AudioFunctionType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "AudioFunction"), m_bAutoFillTypeInfo(false)
+    : AudioFunctionType(bBuildFromScratch, "AudioFunction")
+{
+}
+
+AudioFunctionType::AudioFunctionType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false)
 {
 }
 

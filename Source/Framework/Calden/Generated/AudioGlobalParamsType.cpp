@@ -17,7 +17,12 @@
 // AudioGlobalParamsType
 
 AudioGlobalParamsType::AudioGlobalParamsType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "AudioGlobalParams"), m_bAutoFillTypeInfo(false),
+    : AudioGlobalParamsType(bBuildFromScratch, "AudioGlobalParams")
+{
+}
+
+AudioGlobalParamsType::AudioGlobalParamsType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false),
       m_PathSearchOrder(nullptr), m_ExtensionSearchOrder(nullptr)
 {
 }

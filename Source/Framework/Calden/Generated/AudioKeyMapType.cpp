@@ -16,7 +16,12 @@
 // AudioKeyMapType
 
 AudioKeyMapType::AudioKeyMapType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "AudioKeyMap"), m_bAutoFillTypeInfo(false)
+    : AudioKeyMapType(bBuildFromScratch, "AudioKeyMap")
+{
+}
+
+AudioKeyMapType::AudioKeyMapType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false)
 {
 }
 
@@ -374,8 +379,7 @@ bool AudioKeyMapType::AddAudioLookup(XMLDataWrapper* pData, xalanc::XalanNode* s
 
 AudioLookupType* AudioKeyMapType::NewAudioLookupEntry()
 {
-    AudioLookupType* pEntry = new AudioLookupType(m_bBuildFromScratch);
-    pEntry->SetContainerName("AudioLookup");
+    AudioLookupType* pEntry = MakeNamed<AudioLookupType>(m_bBuildFromScratch, "AudioLookup");
     pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }

@@ -561,8 +561,7 @@ bool AudioLookupConfigType::AddCurrencyAudioMap(XMLDataWrapper* pData, xalanc::X
 
 CurrencyAudioMapType* AudioLookupConfigType::NewCurrencyAudioMapEntry()
 {
-    CurrencyAudioMapType* pEntry = new CurrencyAudioMapType(m_bBuildFromScratch);
-    pEntry->SetContainerName("CurrencyAudioMap");
+    CurrencyAudioMapType* pEntry = MakeNamed<CurrencyAudioMapType>(m_bBuildFromScratch, "CurrencyAudioMap");
     pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }
@@ -601,8 +600,7 @@ bool AudioLookupConfigType::AddAudioKeyMap(XMLDataWrapper* pData, xalanc::XalanN
 
 AudioKeyMapType* AudioLookupConfigType::NewAudioKeyMapEntry()
 {
-    AudioKeyMapType* pEntry = new AudioKeyMapType(m_bBuildFromScratch);
-    pEntry->SetContainerName("AudioKeyMap");
+    AudioKeyMapType* pEntry = MakeNamed<AudioKeyMapType>(m_bBuildFromScratch, "AudioKeyMap");
     pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }

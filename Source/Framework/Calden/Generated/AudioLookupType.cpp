@@ -18,7 +18,12 @@
 // AudioLookupType
 
 AudioLookupType::AudioLookupType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "AudioLookup"), m_bAutoFillTypeInfo(false),
+    : AudioLookupType(bBuildFromScratch, "AudioLookup")
+{
+}
+
+AudioLookupType::AudioLookupType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false),
       m_PathSearchOrder(nullptr), m_Priority(0), m_AllowAbort(true), m_AllowQueueing(false)
 {
 }
@@ -629,8 +634,7 @@ bool AudioLookupType::AddFunction(XMLDataWrapper* pData, xalanc::XalanNode* spNo
 
 AudioFunctionType* AudioLookupType::NewFunctionEntry()
 {
-    AudioFunctionType* pEntry = new AudioFunctionType(m_bBuildFromScratch);
-    pEntry->SetContainerName("Function");
+    AudioFunctionType* pEntry = MakeNamed<AudioFunctionType>(m_bBuildFromScratch, "Function");
     pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }
@@ -656,8 +660,7 @@ bool AudioLookupType::AddExpandPhrase(XMLDataWrapper* pData, xalanc::XalanNode* 
 
 AudioExpandPhraseType* AudioLookupType::NewExpandPhraseEntry()
 {
-    AudioExpandPhraseType* pEntry = new AudioExpandPhraseType(m_bBuildFromScratch);
-    pEntry->SetContainerName("ExpandPhrase");
+    AudioExpandPhraseType* pEntry = MakeNamed<AudioExpandPhraseType>(m_bBuildFromScratch, "ExpandPhrase");
     pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }

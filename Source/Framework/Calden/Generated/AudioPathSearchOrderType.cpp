@@ -15,7 +15,12 @@
 // AudioPathSearchOrderType
 
 AudioPathSearchOrderType::AudioPathSearchOrderType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "AudioPathSearchOrder"), m_bAutoFillTypeInfo(false)
+    : AudioPathSearchOrderType(bBuildFromScratch, "AudioPathSearchOrder")
+{
+}
+
+AudioPathSearchOrderType::AudioPathSearchOrderType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false)
 {
 }
 

@@ -22,6 +22,8 @@ public:
     // Built from scratch, the object is valid at once and keeps entries added without a
     // document; otherwise it is valid once a document has been read into it.
     explicit AudioPathSearchOrderType(bool bBuildFromScratch);
+    // The same, named szContainerName from the start, as SetContainerName would name it.
+    AudioPathSearchOrderType(bool bBuildFromScratch, const char* szContainerName);
     ~AudioPathSearchOrderType() override;
 
     // Copied by Clone; nothing else reads it.

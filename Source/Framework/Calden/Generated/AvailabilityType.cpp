@@ -15,7 +15,12 @@
 // AvailabilityType
 
 AvailabilityType::AvailabilityType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "Availability"), m_bAutoFillTypeInfo(false),
+    : AvailabilityType(bBuildFromScratch, "Availability")
+{
+}
+
+AvailabilityType::AvailabilityType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false),
       m_AvailabilityState(0)
 {
 }

@@ -15,7 +15,12 @@
 // BarCodeType
 
 BarCodeType::BarCodeType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "BarCode"), m_bAutoFillTypeInfo(false), m_ScanDataType(0)
+    : BarCodeType(bBuildFromScratch, "BarCode")
+{
+}
+
+BarCodeType::BarCodeType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false), m_ScanDataType(0)
 {
 }
 

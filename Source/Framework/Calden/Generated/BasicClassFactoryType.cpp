@@ -15,7 +15,12 @@
 // BasicClassFactoryType
 
 BasicClassFactoryType::BasicClassFactoryType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "Class"), m_bAutoFillTypeInfo(false)
+    : BasicClassFactoryType(bBuildFromScratch, "Class")
+{
+}
+
+BasicClassFactoryType::BasicClassFactoryType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false)
 {
 }
 

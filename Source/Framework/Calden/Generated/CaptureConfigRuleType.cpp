@@ -16,7 +16,12 @@
 // CaptureConfigRuleType
 
 CaptureConfigRuleType::CaptureConfigRuleType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "CaptureConfigRule"), m_bAutoFillTypeInfo(false)
+    : CaptureConfigRuleType(bBuildFromScratch, "CaptureConfigRule")
+{
+}
+
+CaptureConfigRuleType::CaptureConfigRuleType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false)
 {
 }
 
@@ -343,8 +348,7 @@ bool CaptureConfigRuleType::AddSubRule(XMLDataWrapper* pData, xalanc::XalanNode*
 
 CaptureConfigSubRuleType* CaptureConfigRuleType::NewSubRuleEntry()
 {
-    CaptureConfigSubRuleType* pEntry = new CaptureConfigSubRuleType(m_bBuildFromScratch);
-    pEntry->SetContainerName("SubRule");
+    CaptureConfigSubRuleType* pEntry = MakeNamed<CaptureConfigSubRuleType>(m_bBuildFromScratch, "SubRule");
     pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }

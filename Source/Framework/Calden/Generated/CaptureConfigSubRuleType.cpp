@@ -15,8 +15,13 @@
 // CaptureConfigSubRuleType
 
 CaptureConfigSubRuleType::CaptureConfigSubRuleType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "CaptureConfigSubRule"), m_bAutoFillTypeInfo(false),
-      m_AddTrace(false), m_ShowErrorMessageBox(false)
+    : CaptureConfigSubRuleType(bBuildFromScratch, "CaptureConfigSubRule")
+{
+}
+
+CaptureConfigSubRuleType::CaptureConfigSubRuleType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false), m_AddTrace(false),
+      m_ShowErrorMessageBox(false)
 {
 }
 

@@ -15,7 +15,12 @@
 // CaptureDocEntryType
 
 CaptureDocEntryType::CaptureDocEntryType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "CaptureDoc"), m_bAutoFillTypeInfo(false), m_Level(0)
+    : CaptureDocEntryType(bBuildFromScratch, "CaptureDoc")
+{
+}
+
+CaptureDocEntryType::CaptureDocEntryType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false), m_Level(0)
 {
 }
 

@@ -16,7 +16,12 @@
 // CaptureDocType
 
 CaptureDocType::CaptureDocType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "CaptureDoc"), m_bAutoFillTypeInfo(false)
+    : CaptureDocType(bBuildFromScratch, "CaptureDoc")
+{
+}
+
+CaptureDocType::CaptureDocType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false)
 {
 }
 
@@ -343,8 +348,7 @@ bool CaptureDocType::AddCapture(XMLDataWrapper* pData, xalanc::XalanNode* spNode
 
 CaptureDocEntryType* CaptureDocType::NewCaptureEntry()
 {
-    CaptureDocEntryType* pEntry = new CaptureDocEntryType(m_bBuildFromScratch);
-    pEntry->SetContainerName("Capture");
+    CaptureDocEntryType* pEntry = MakeNamed<CaptureDocEntryType>(m_bBuildFromScratch, "Capture");
     pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }

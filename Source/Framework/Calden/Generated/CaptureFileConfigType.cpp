@@ -15,7 +15,12 @@
 // CaptureFileConfigType
 
 CaptureFileConfigType::CaptureFileConfigType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "File"), m_bAutoFillTypeInfo(false), m_MaxLines(10000),
+    : CaptureFileConfigType(bBuildFromScratch, "File")
+{
+}
+
+CaptureFileConfigType::CaptureFileConfigType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false), m_MaxLines(10000),
       m_MaxFilesPerTransaction(100), m_TransactionsOnDisk(5), m_XmlOutputFormat(true),
       m_RootElement("CaptureDoc")
 {

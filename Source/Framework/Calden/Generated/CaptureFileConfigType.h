@@ -21,6 +21,8 @@ public:
     // Built from scratch, the object is valid at once and keeps entries added without a
     // document; otherwise it is valid once a document has been read into it.
     explicit CaptureFileConfigType(bool bBuildFromScratch);
+    // The same, named szContainerName from the start, as SetContainerName would name it.
+    CaptureFileConfigType(bool bBuildFromScratch, const char* szContainerName);
     ~CaptureFileConfigType() override;
 
     // Copied by Clone; nothing else reads it.

@@ -15,7 +15,12 @@
 // CaptureHandlerType
 
 CaptureHandlerType::CaptureHandlerType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "CaptureHandler"), m_bAutoFillTypeInfo(false)
+    : CaptureHandlerType(bBuildFromScratch, "CaptureHandler")
+{
+}
+
+CaptureHandlerType::CaptureHandlerType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false)
 {
 }
 

@@ -15,7 +15,12 @@
 // ChoiceConstraintType
 
 ChoiceConstraintType::ChoiceConstraintType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "ChoiceConstraint"), m_bAutoFillTypeInfo(false)
+    : ChoiceConstraintType(bBuildFromScratch, "ChoiceConstraint")
+{
+}
+
+ChoiceConstraintType::ChoiceConstraintType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false)
 {
 }
 

@@ -346,8 +346,7 @@ bool CommConfigType::AddCommEntry(XMLDataWrapper* pData, xalanc::XalanNode* spNo
 
 CommEntryType* CommConfigType::NewCommEntryEntry()
 {
-    CommEntryType* pEntry = new CommEntryType(m_bBuildFromScratch);
-    pEntry->SetContainerName("CommEntry");
+    CommEntryType* pEntry = MakeNamed<CommEntryType>(m_bBuildFromScratch, "CommEntry");
     pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }

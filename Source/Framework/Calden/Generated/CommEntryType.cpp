@@ -18,7 +18,12 @@
 // CommEntryType
 
 CommEntryType::CommEntryType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "CommEntry"), m_bAutoFillTypeInfo(false),
+    : CommEntryType(bBuildFromScratch, "CommEntry")
+{
+}
+
+CommEntryType::CommEntryType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false),
       m_BinaryTransformer(nullptr), m_EventTransformerList(nullptr), m_Parameters(nullptr)
 {
 }

@@ -16,7 +16,12 @@
 // CommEventTransformerListType
 
 CommEventTransformerListType::CommEventTransformerListType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "CommEventTransformerList"), m_bAutoFillTypeInfo(false)
+    : CommEventTransformerListType(bBuildFromScratch, "CommEventTransformerList")
+{
+}
+
+CommEventTransformerListType::CommEventTransformerListType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false)
 {
 }
 
@@ -343,8 +348,7 @@ bool CommEventTransformerListType::AddEventTransformer(XMLDataWrapper* pData, xa
 
 CommTransformerType* CommEventTransformerListType::NewEventTransformerEntry()
 {
-    CommTransformerType* pEntry = new CommTransformerType(m_bBuildFromScratch);
-    pEntry->SetContainerName("EventTransformer");
+    CommTransformerType* pEntry = MakeNamed<CommTransformerType>(m_bBuildFromScratch, "EventTransformer");
     pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }

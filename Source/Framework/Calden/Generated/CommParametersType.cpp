@@ -16,7 +16,12 @@
 // CommParametersType
 
 CommParametersType::CommParametersType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "CommParameters"), m_bAutoFillTypeInfo(false), m_Mode(0),
+    : CommParametersType(bBuildFromScratch, "CommParameters")
+{
+}
+
+CommParametersType::CommParametersType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false), m_Mode(0),
       m_Port(0), m_NumConnections(0), m_SerialParameters(nullptr), m_MaxBufferSize(16384)
 {
 }

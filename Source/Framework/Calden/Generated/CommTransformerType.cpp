@@ -15,7 +15,12 @@
 // CommTransformerType
 
 CommTransformerType::CommTransformerType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "CommTransformer"), m_bAutoFillTypeInfo(false)
+    : CommTransformerType(bBuildFromScratch, "CommTransformer")
+{
+}
+
+CommTransformerType::CommTransformerType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false)
 {
 }
 

@@ -16,7 +16,12 @@
 // ConfigLevelViewMapType
 
 ConfigLevelViewMapType::ConfigLevelViewMapType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "ConfigLevelViewMap"), m_bAutoFillTypeInfo(false)
+    : ConfigLevelViewMapType(bBuildFromScratch, "ConfigLevelViewMap")
+{
+}
+
+ConfigLevelViewMapType::ConfigLevelViewMapType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false)
 {
 }
 
@@ -345,8 +350,7 @@ bool ConfigLevelViewMapType::AddConfigLevelView(XMLDataWrapper* pData, xalanc::X
 
 ConfigLevelViewType* ConfigLevelViewMapType::NewConfigLevelViewEntry()
 {
-    ConfigLevelViewType* pEntry = new ConfigLevelViewType(m_bBuildFromScratch);
-    pEntry->SetContainerName("ConfigLevelView");
+    ConfigLevelViewType* pEntry = MakeNamed<ConfigLevelViewType>(m_bBuildFromScratch, "ConfigLevelView");
     pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }

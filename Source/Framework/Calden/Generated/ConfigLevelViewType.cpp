@@ -16,8 +16,13 @@
 // ConfigLevelViewType
 
 ConfigLevelViewType::ConfigLevelViewType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "ConfigLevelView"), m_bAutoFillTypeInfo(false),
-      m_ViewList(nullptr), m_ForceSaveRules(true)
+    : ConfigLevelViewType(bBuildFromScratch, "ConfigLevelView")
+{
+}
+
+ConfigLevelViewType::ConfigLevelViewType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false), m_ViewList(nullptr),
+      m_ForceSaveRules(true)
 {
 }
 

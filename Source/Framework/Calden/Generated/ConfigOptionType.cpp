@@ -15,7 +15,12 @@
 // ConfigOptionType
 
 ConfigOptionType::ConfigOptionType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "ConfigOption"), m_bAutoFillTypeInfo(false)
+    : ConfigOptionType(bBuildFromScratch, "ConfigOption")
+{
+}
+
+ConfigOptionType::ConfigOptionType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false)
 {
 }
 

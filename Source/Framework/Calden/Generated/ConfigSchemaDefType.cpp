@@ -15,7 +15,12 @@
 // ConfigSchemaDefType
 
 ConfigSchemaDefType::ConfigSchemaDefType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "SchemaDef"), m_bAutoFillTypeInfo(false)
+    : ConfigSchemaDefType(bBuildFromScratch, "SchemaDef")
+{
+}
+
+ConfigSchemaDefType::ConfigSchemaDefType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false)
 {
 }
 

@@ -343,8 +343,7 @@ bool LoadConfigType::AddThreadChildList(XMLDataWrapper* pData, xalanc::XalanNode
 
 ThreadChildListType* LoadConfigType::NewThreadChildListEntry()
 {
-    ThreadChildListType* pEntry = new ThreadChildListType(m_bBuildFromScratch);
-    pEntry->SetContainerName("ThreadChildList");
+    ThreadChildListType* pEntry = MakeNamed<ThreadChildListType>(m_bBuildFromScratch, "ThreadChildList");
     pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }
@@ -380,7 +379,12 @@ void LoadConfigType::ReleaseEntryReferences(XMLDataWrapper* pData)
 // ThreadChildListType
 
 ThreadChildListType::ThreadChildListType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "ThreadChildList"), m_bAutoFillTypeInfo(false)
+    : ThreadChildListType(bBuildFromScratch, "ThreadChildList")
+{
+}
+
+ThreadChildListType::ThreadChildListType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false)
 {
 }
 
@@ -830,8 +834,7 @@ bool ThreadChildListType::AddChildThread(XMLDataWrapper* pData, xalanc::XalanNod
 
 ChildThreadType* ThreadChildListType::NewChildThreadEntry()
 {
-    ChildThreadType* pEntry = new ChildThreadType(m_bBuildFromScratch);
-    pEntry->SetContainerName("ChildThread");
+    ChildThreadType* pEntry = MakeNamed<ChildThreadType>(m_bBuildFromScratch, "ChildThread");
     pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }
@@ -871,8 +874,7 @@ bool ThreadChildListType::AddDataStorageContainer(XMLDataWrapper* pData, xalanc:
 
 DataStorageContainerType* ThreadChildListType::NewDataStorageContainerEntry()
 {
-    DataStorageContainerType* pEntry = new DataStorageContainerType(m_bBuildFromScratch);
-    pEntry->SetContainerName("DataStorageContainer");
+    DataStorageContainerType* pEntry = MakeNamed<DataStorageContainerType>(m_bBuildFromScratch, "DataStorageContainer");
     pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }
@@ -907,7 +909,12 @@ void ThreadChildListType::ReleaseEntryReferences(XMLDataWrapper* pData)
 // ChildThreadType
 
 ChildThreadType::ChildThreadType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "ChildThread"), m_bAutoFillTypeInfo(false), m_ThreadPriority(0)
+    : ChildThreadType(bBuildFromScratch, "ChildThread")
+{
+}
+
+ChildThreadType::ChildThreadType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false), m_ThreadPriority(0)
 {
 }
 
@@ -1348,7 +1355,12 @@ void ChildThreadType::RememberElementPredicate(xalanc::XalanNode* pElement)
 // DataStorageContainerType
 
 DataStorageContainerType::DataStorageContainerType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "DataStorageContainer"), m_bAutoFillTypeInfo(false),
+    : DataStorageContainerType(bBuildFromScratch, "DataStorageContainer")
+{
+}
+
+DataStorageContainerType::DataStorageContainerType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false),
       m_ListContainer(false), m_DBListContainer(false), m_ReadOnly(false), m_PersistenceModel(0)
 {
 }
@@ -1812,7 +1824,12 @@ void DataStorageContainerType::ClearLoadPath()
 // TarviaConfigType
 
 TarviaConfigType::TarviaConfigType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "TarviaConfig"), m_bAutoFillTypeInfo(false)
+    : TarviaConfigType(bBuildFromScratch, "TarviaConfig")
+{
+}
+
+TarviaConfigType::TarviaConfigType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false)
 {
 }
 
@@ -2139,8 +2156,7 @@ bool TarviaConfigType::AddConfig(XMLDataWrapper* pData, xalanc::XalanNode* spNod
 
 ConfigDefType* TarviaConfigType::NewConfigEntry()
 {
-    ConfigDefType* pEntry = new ConfigDefType(m_bBuildFromScratch);
-    pEntry->SetContainerName("Config");
+    ConfigDefType* pEntry = MakeNamed<ConfigDefType>(m_bBuildFromScratch, "Config");
     pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }
@@ -2176,7 +2192,13 @@ void TarviaConfigType::ReleaseEntryReferences(XMLDataWrapper* pData)
 // ConfigDefType
 
 ConfigDefType::ConfigDefType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "Config"), m_bAutoFillTypeInfo(false), m_Description(nullptr)
+    : ConfigDefType(bBuildFromScratch, "Config")
+{
+}
+
+ConfigDefType::ConfigDefType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false),
+      m_Description(nullptr)
 {
 }
 
@@ -2615,8 +2637,7 @@ bool ConfigDefType::AddLoadSource(XMLDataWrapper* pData, xalanc::XalanNode* spNo
 
 LoadSourceType* ConfigDefType::NewLoadSourceEntry()
 {
-    LoadSourceType* pEntry = new LoadSourceType(m_bBuildFromScratch);
-    pEntry->SetContainerName("LoadSource");
+    LoadSourceType* pEntry = MakeNamed<LoadSourceType>(m_bBuildFromScratch, "LoadSource");
     pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }
@@ -2648,7 +2669,12 @@ void ConfigDefType::ReleaseEntryReferences(XMLDataWrapper* pData)
 // ConfigDefDescriptionType
 
 ConfigDefDescriptionType::ConfigDefDescriptionType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "Description"), m_bAutoFillTypeInfo(false)
+    : ConfigDefDescriptionType(bBuildFromScratch, "Description")
+{
+}
+
+ConfigDefDescriptionType::ConfigDefDescriptionType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false)
 {
 }
 
@@ -2934,7 +2960,12 @@ void ConfigDefDescriptionType::ClearDoc()
 // LoadSourceType
 
 LoadSourceType::LoadSourceType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "LoadSource"), m_bAutoFillTypeInfo(false),
+    : LoadSourceType(bBuildFromScratch, "LoadSource")
+{
+}
+
+LoadSourceType::LoadSourceType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false),
       m_SourceLocations(nullptr)
 {
 }
@@ -3243,7 +3274,12 @@ void LoadSourceType::ReleaseEntryReferences(XMLDataWrapper* pData)
 // SourceLocationType
 
 SourceLocationType::SourceLocationType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "SourceLocations"), m_bAutoFillTypeInfo(false)
+    : SourceLocationType(bBuildFromScratch, "SourceLocations")
+{
+}
+
+SourceLocationType::SourceLocationType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false)
 {
 }
 
@@ -3857,8 +3893,7 @@ bool FactoryConfigType::AddFactory(XMLDataWrapper* pData, xalanc::XalanNode* spN
 
 FactoryType* FactoryConfigType::NewFactoryEntry()
 {
-    FactoryType* pEntry = new FactoryType(m_bBuildFromScratch);
-    pEntry->SetContainerName("Factory");
+    FactoryType* pEntry = MakeNamed<FactoryType>(m_bBuildFromScratch, "Factory");
     pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }
@@ -3894,7 +3929,12 @@ void FactoryConfigType::ReleaseEntryReferences(XMLDataWrapper* pData)
 // FactoryType
 
 FactoryType::FactoryType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "Factory"), m_bAutoFillTypeInfo(false)
+    : FactoryType(bBuildFromScratch, "Factory")
+{
+}
+
+FactoryType::FactoryType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false)
 {
 }
 
@@ -4548,8 +4588,7 @@ bool DeviceConfigType::AddDeviceEntry(XMLDataWrapper* pData, xalanc::XalanNode* 
 
 DeviceEntryType* DeviceConfigType::NewDeviceEntryEntry()
 {
-    DeviceEntryType* pEntry = new DeviceEntryType(m_bBuildFromScratch);
-    pEntry->SetContainerName("DeviceEntry");
+    DeviceEntryType* pEntry = MakeNamed<DeviceEntryType>(m_bBuildFromScratch, "DeviceEntry");
     pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }
@@ -4585,7 +4624,12 @@ void DeviceConfigType::ReleaseEntryReferences(XMLDataWrapper* pData)
 // DeviceEntryType
 
 DeviceEntryType::DeviceEntryType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "DeviceEntry"), m_bAutoFillTypeInfo(false)
+    : DeviceEntryType(bBuildFromScratch, "DeviceEntry")
+{
+}
+
+DeviceEntryType::DeviceEntryType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false)
 {
 }
 

@@ -116,6 +116,8 @@ public:
     // Built from scratch, the object is valid at once and keeps entries added without a
     // document; otherwise it is valid once a document has been read into it.
     explicit ThreadChildListType(bool bBuildFromScratch);
+    // The same, named szContainerName from the start, as SetContainerName would name it.
+    ThreadChildListType(bool bBuildFromScratch, const char* szContainerName);
     ~ThreadChildListType() override;
 
     // Copied by Clone; nothing else reads it.
@@ -209,6 +211,8 @@ public:
     // Built from scratch, the object is valid at once and keeps entries added without a
     // document; otherwise it is valid once a document has been read into it.
     explicit ChildThreadType(bool bBuildFromScratch);
+    // The same, named szContainerName from the start, as SetContainerName would name it.
+    ChildThreadType(bool bBuildFromScratch, const char* szContainerName);
     ~ChildThreadType() override;
 
     // Copied by Clone; nothing else reads it.
@@ -297,6 +301,8 @@ public:
     // Built from scratch, the object is valid at once and keeps entries added without a
     // document; otherwise it is valid once a document has been read into it.
     explicit DataStorageContainerType(bool bBuildFromScratch);
+    // The same, named szContainerName from the start, as SetContainerName would name it.
+    DataStorageContainerType(bool bBuildFromScratch, const char* szContainerName);
     ~DataStorageContainerType() override;
 
     // Copied by Clone; nothing else reads it.
@@ -381,6 +387,8 @@ public:
     // Built from scratch, the object is valid at once and keeps entries added without a
     // document; otherwise it is valid once a document has been read into it.
     explicit TarviaConfigType(bool bBuildFromScratch);
+    // The same, named szContainerName from the start, as SetContainerName would name it.
+    TarviaConfigType(bool bBuildFromScratch, const char* szContainerName);
     ~TarviaConfigType() override;
 
     // Copied by Clone; nothing else reads it.
@@ -452,6 +460,8 @@ public:
     // Built from scratch, the object is valid at once and keeps entries added without a
     // document; otherwise it is valid once a document has been read into it.
     explicit ConfigDefType(bool bBuildFromScratch);
+    // The same, named szContainerName from the start, as SetContainerName would name it.
+    ConfigDefType(bool bBuildFromScratch, const char* szContainerName);
     ~ConfigDefType() override;
 
     // Copied by Clone; nothing else reads it.
@@ -534,6 +544,8 @@ public:
     // Built from scratch, the object is valid at once and keeps entries added without a
     // document; otherwise it is valid once a document has been read into it.
     explicit ConfigDefDescriptionType(bool bBuildFromScratch);
+    // The same, named szContainerName from the start, as SetContainerName would name it.
+    ConfigDefDescriptionType(bool bBuildFromScratch, const char* szContainerName);
     ~ConfigDefDescriptionType() override;
 
     // Copied by Clone; nothing else reads it.
@@ -589,6 +601,8 @@ public:
     // Built from scratch, the object is valid at once and keeps entries added without a
     // document; otherwise it is valid once a document has been read into it.
     explicit LoadSourceType(bool bBuildFromScratch);
+    // The same, named szContainerName from the start, as SetContainerName would name it.
+    LoadSourceType(bool bBuildFromScratch, const char* szContainerName);
     ~LoadSourceType() override;
 
     // Copied by Clone; nothing else reads it.
@@ -647,6 +661,8 @@ public:
     // Built from scratch, the object is valid at once and keeps entries added without a
     // document; otherwise it is valid once a document has been read into it.
     explicit SourceLocationType(bool bBuildFromScratch);
+    // The same, named szContainerName from the start, as SetContainerName would name it.
+    SourceLocationType(bool bBuildFromScratch, const char* szContainerName);
     ~SourceLocationType() override;
 
     // Copied by Clone; nothing else reads it.
@@ -773,6 +789,8 @@ public:
     // Built from scratch, the object is valid at once and keeps entries added without a
     // document; otherwise it is valid once a document has been read into it.
     explicit FactoryType(bool bBuildFromScratch);
+    // The same, named szContainerName from the start, as SetContainerName would name it.
+    FactoryType(bool bBuildFromScratch, const char* szContainerName);
     ~FactoryType() override;
 
     // Copied by Clone; nothing else reads it.
@@ -912,6 +930,8 @@ public:
     // Built from scratch, the object is valid at once and keeps entries added without a
     // document; otherwise it is valid once a document has been read into it.
     explicit DeviceEntryType(bool bBuildFromScratch);
+    // The same, named szContainerName from the start, as SetContainerName would name it.
+    DeviceEntryType(bool bBuildFromScratch, const char* szContainerName);
     ~DeviceEntryType() override;
 
     // Copied by Clone; nothing else reads it.

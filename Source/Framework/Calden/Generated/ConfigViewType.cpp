@@ -16,7 +16,12 @@
 // ConfigViewType
 
 ConfigViewType::ConfigViewType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "ConfigView"), m_bAutoFillTypeInfo(false), m_IsPublic(false)
+    : ConfigViewType(bBuildFromScratch, "ConfigView")
+{
+}
+
+ConfigViewType::ConfigViewType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false), m_IsPublic(false)
 {
 }
 
@@ -395,8 +400,7 @@ bool ConfigViewType::AddConfigOption(XMLDataWrapper* pData, xalanc::XalanNode* s
 
 ConfigOptionType* ConfigViewType::NewConfigOptionEntry()
 {
-    ConfigOptionType* pEntry = new ConfigOptionType(m_bBuildFromScratch);
-    pEntry->SetContainerName("ConfigOption");
+    ConfigOptionType* pEntry = MakeNamed<ConfigOptionType>(m_bBuildFromScratch, "ConfigOption");
     pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }

@@ -22,6 +22,8 @@ public:
     // Built from scratch, the object is valid at once and keeps entries added without a
     // document; otherwise it is valid once a document has been read into it.
     explicit ConfigViewType(bool bBuildFromScratch);
+    // The same, named szContainerName from the start, as SetContainerName would name it.
+    ConfigViewType(bool bBuildFromScratch, const char* szContainerName);
     ~ConfigViewType() override;
 
     // Copied by Clone; nothing else reads it.

@@ -16,7 +16,12 @@
 // ConfigurationDefinitionType
 
 ConfigurationDefinitionType::ConfigurationDefinitionType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "ConfigurationDefinition"), m_bAutoFillTypeInfo(false)
+    : ConfigurationDefinitionType(bBuildFromScratch, "ConfigurationDefinition")
+{
+}
+
+ConfigurationDefinitionType::ConfigurationDefinitionType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false)
 {
 }
 
@@ -345,8 +350,7 @@ bool ConfigurationDefinitionType::AddConfigDef(XMLDataWrapper* pData, xalanc::Xa
 
 OptionsConfigDefType* ConfigurationDefinitionType::NewConfigDefEntry()
 {
-    OptionsConfigDefType* pEntry = new OptionsConfigDefType(m_bBuildFromScratch);
-    pEntry->SetContainerName("ConfigDef");
+    OptionsConfigDefType* pEntry = MakeNamed<OptionsConfigDefType>(m_bBuildFromScratch, "ConfigDef");
     pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }

@@ -16,7 +16,12 @@
 // ConfigurationViewsType
 
 ConfigurationViewsType::ConfigurationViewsType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "ConfigurationViews"), m_bAutoFillTypeInfo(false)
+    : ConfigurationViewsType(bBuildFromScratch, "ConfigurationViews")
+{
+}
+
+ConfigurationViewsType::ConfigurationViewsType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false)
 {
 }
 
@@ -345,8 +350,7 @@ bool ConfigurationViewsType::AddConfigView(XMLDataWrapper* pData, xalanc::XalanN
 
 ConfigViewType* ConfigurationViewsType::NewConfigViewEntry()
 {
-    ConfigViewType* pEntry = new ConfigViewType(m_bBuildFromScratch);
-    pEntry->SetContainerName("ConfigView");
+    ConfigViewType* pEntry = MakeNamed<ConfigViewType>(m_bBuildFromScratch, "ConfigView");
     pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }

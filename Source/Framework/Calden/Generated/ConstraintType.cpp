@@ -19,8 +19,13 @@
 // ConstraintType
 
 ConstraintType::ConstraintType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "Constraint"), m_bAutoFillTypeInfo(false), m_SchemaDef(nullptr),
-      m_XMLDataListDef(nullptr)
+    : ConstraintType(bBuildFromScratch, "Constraint")
+{
+}
+
+ConstraintType::ConstraintType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false),
+      m_SchemaDef(nullptr), m_XMLDataListDef(nullptr)
 {
 }
 
@@ -707,8 +712,7 @@ bool ConstraintType::AddChoice(XMLDataWrapper* pData, xalanc::XalanNode* spNode)
 
 ChoiceConstraintType* ConstraintType::NewChoiceEntry()
 {
-    ChoiceConstraintType* pEntry = new ChoiceConstraintType(m_bBuildFromScratch);
-    pEntry->SetContainerName("Choice");
+    ChoiceConstraintType* pEntry = MakeNamed<ChoiceConstraintType>(m_bBuildFromScratch, "Choice");
     pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }
@@ -734,8 +738,7 @@ bool ConstraintType::AddReferenceListConstraint(XMLDataWrapper* pData, xalanc::X
 
 ReferenceListConstraintType* ConstraintType::NewReferenceListConstraintEntry()
 {
-    ReferenceListConstraintType* pEntry = new ReferenceListConstraintType(m_bBuildFromScratch);
-    pEntry->SetContainerName("ReferenceListConstraint");
+    ReferenceListConstraintType* pEntry = MakeNamed<ReferenceListConstraintType>(m_bBuildFromScratch, "ReferenceListConstraint");
     pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }

@@ -17,11 +17,16 @@
 // CouponInfoType
 
 CouponInfoType::CouponInfoType(bool bBuildFromScratch)
-    : LineItemInfoType(bBuildFromScratch), m_bAutoFillTypeInfo(false), m_ItemID(nullptr), m_CouponType(0),
-      m_RegularUnitPrice(0.0), m_Quantity(0), m_Weight(0.0), m_DealPrice(0.0), m_DealQuantity(0),
-      m_ReducesFoodstampBalanceDueFlag(false), m_ReducesTaxDueFlag(false), m_ItemRepeatAllowedFlag(false)
+    : CouponInfoType(bBuildFromScratch, "CouponInfo")
 {
-    SetContainerName("CouponInfo");
+}
+
+CouponInfoType::CouponInfoType(bool bBuildFromScratch, const char* szContainerName)
+    : LineItemInfoType(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false), m_ItemID(nullptr),
+      m_CouponType(0), m_RegularUnitPrice(0.0), m_Quantity(0), m_Weight(0.0), m_DealPrice(0.0),
+      m_DealQuantity(0), m_ReducesFoodstampBalanceDueFlag(false), m_ReducesTaxDueFlag(false),
+      m_ItemRepeatAllowedFlag(false)
+{
 }
 
 CouponInfoType::~CouponInfoType()

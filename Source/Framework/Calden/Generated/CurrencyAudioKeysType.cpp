@@ -16,7 +16,12 @@
 // CurrencyAudioKeysType
 
 CurrencyAudioKeysType::CurrencyAudioKeysType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "CurrencyAudioKeys"), m_bAutoFillTypeInfo(false)
+    : CurrencyAudioKeysType(bBuildFromScratch, "CurrencyAudioKeys")
+{
+}
+
+CurrencyAudioKeysType::CurrencyAudioKeysType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false)
 {
 }
 
@@ -374,8 +379,7 @@ bool CurrencyAudioKeysType::AddVoiceCurrency(XMLDataWrapper* pData, xalanc::Xala
 
 VoiceCurrencyType* CurrencyAudioKeysType::NewVoiceCurrencyEntry()
 {
-    VoiceCurrencyType* pEntry = new VoiceCurrencyType(m_bBuildFromScratch);
-    pEntry->SetContainerName("VoiceCurrency");
+    VoiceCurrencyType* pEntry = MakeNamed<VoiceCurrencyType>(m_bBuildFromScratch, "VoiceCurrency");
     pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }

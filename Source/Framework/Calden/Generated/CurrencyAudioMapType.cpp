@@ -16,7 +16,12 @@
 // CurrencyAudioMapType
 
 CurrencyAudioMapType::CurrencyAudioMapType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "CurrencyAudioMap"), m_bAutoFillTypeInfo(false)
+    : CurrencyAudioMapType(bBuildFromScratch, "CurrencyAudioMap")
+{
+}
+
+CurrencyAudioMapType::CurrencyAudioMapType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false)
 {
 }
 
@@ -374,8 +379,7 @@ bool CurrencyAudioMapType::AddCurrencyAudioKeys(XMLDataWrapper* pData, xalanc::X
 
 CurrencyAudioKeysType* CurrencyAudioMapType::NewCurrencyAudioKeysEntry()
 {
-    CurrencyAudioKeysType* pEntry = new CurrencyAudioKeysType(m_bBuildFromScratch);
-    pEntry->SetContainerName("CurrencyAudioKeys");
+    CurrencyAudioKeysType* pEntry = MakeNamed<CurrencyAudioKeysType>(m_bBuildFromScratch, "CurrencyAudioKeys");
     pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }

@@ -15,7 +15,12 @@
 // DBConfigParametersType
 
 DBConfigParametersType::DBConfigParametersType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "Parameters"), m_bAutoFillTypeInfo(false), m_DataSize(0),
+    : DBConfigParametersType(bBuildFromScratch, "Parameters")
+{
+}
+
+DBConfigParametersType::DBConfigParametersType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false), m_DataSize(0),
       m_Index(0)
 {
 }

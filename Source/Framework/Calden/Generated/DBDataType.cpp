@@ -16,7 +16,12 @@
 // DBDataType
 
 DBDataType::DBDataType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "DBData"), m_bAutoFillTypeInfo(false), m_OutputDataSize(0),
+    : DBDataType(bBuildFromScratch, "DBData")
+{
+}
+
+DBDataType::DBDataType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false), m_OutputDataSize(0),
       m_UseFullFunctionXMLDataWrapper(false)
 {
 }
@@ -478,8 +483,7 @@ bool DBDataType::AddParameters(XMLDataWrapper* pData, xalanc::XalanNode* spNode,
 
 DBConfigParametersType* DBDataType::NewParametersEntry()
 {
-    DBConfigParametersType* pEntry = new DBConfigParametersType(m_bBuildFromScratch);
-    pEntry->SetContainerName("Parameters");
+    DBConfigParametersType* pEntry = MakeNamed<DBConfigParametersType>(m_bBuildFromScratch, "Parameters");
     pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }

@@ -16,7 +16,12 @@
 // DBInterfaceListType
 
 DBInterfaceListType::DBInterfaceListType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "DBInterfaceList"), m_bAutoFillTypeInfo(false)
+    : DBInterfaceListType(bBuildFromScratch, "DBInterfaceList")
+{
+}
+
+DBInterfaceListType::DBInterfaceListType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false)
 {
 }
 
@@ -345,8 +350,7 @@ bool DBInterfaceListType::AddDBInterface(XMLDataWrapper* pData, xalanc::XalanNod
 
 DBInterfaceType* DBInterfaceListType::NewDBInterfaceEntry()
 {
-    DBInterfaceType* pEntry = new DBInterfaceType(m_bBuildFromScratch);
-    pEntry->SetContainerName("DBInterface");
+    DBInterfaceType* pEntry = MakeNamed<DBInterfaceType>(m_bBuildFromScratch, "DBInterface");
     pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }

@@ -21,6 +21,8 @@ public:
     // Built from scratch, the object is valid at once and keeps entries added without a
     // document; otherwise it is valid once a document has been read into it.
     explicit DBInterfaceListType(bool bBuildFromScratch);
+    // The same, named szContainerName from the start, as SetContainerName would name it.
+    DBInterfaceListType(bool bBuildFromScratch, const char* szContainerName);
     ~DBInterfaceListType() override;
 
     // Copied by Clone; nothing else reads it.

@@ -15,7 +15,12 @@
 // DBInterfaceType
 
 DBInterfaceType::DBInterfaceType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "DBInterface"), m_bAutoFillTypeInfo(false)
+    : DBInterfaceType(bBuildFromScratch, "DBInterface")
+{
+}
+
+DBInterfaceType::DBInterfaceType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false)
 {
 }
 

@@ -15,9 +15,13 @@
 // DataListDataEntryType
 
 DataListDataEntryType::DataListDataEntryType(bool bBuildFromScratch)
-    : ExtendableDataEntryType(bBuildFromScratch), m_bAutoFillTypeInfo(false)
+    : DataListDataEntryType(bBuildFromScratch, "DataListItem")
 {
-    SetContainerName("DataListItem");
+}
+
+DataListDataEntryType::DataListDataEntryType(bool bBuildFromScratch, const char* szContainerName)
+    : ExtendableDataEntryType(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false)
+{
 }
 
 DataListDataEntryType::~DataListDataEntryType()

@@ -16,7 +16,12 @@
 // DataListType
 
 DataListType::DataListType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "DataList"), m_bAutoFillTypeInfo(false)
+    : DataListType(bBuildFromScratch, "DataList")
+{
+}
+
+DataListType::DataListType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false)
 {
 }
 
@@ -345,8 +350,7 @@ bool DataListType::AddDataListItem(XMLDataWrapper* pData, xalanc::XalanNode* spN
 
 DataListDataEntryType* DataListType::NewDataListItemEntry()
 {
-    DataListDataEntryType* pEntry = new DataListDataEntryType(m_bBuildFromScratch);
-    pEntry->SetContainerName("DataListItem");
+    DataListDataEntryType* pEntry = MakeNamed<DataListDataEntryType>(m_bBuildFromScratch, "DataListItem");
     pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }

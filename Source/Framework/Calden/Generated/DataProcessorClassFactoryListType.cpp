@@ -16,7 +16,12 @@
 // DataProcessorClassFactoryListType
 
 DataProcessorClassFactoryListType::DataProcessorClassFactoryListType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "DataProcessorClassFactoryList"), m_bAutoFillTypeInfo(false)
+    : DataProcessorClassFactoryListType(bBuildFromScratch, "DataProcessorClassFactoryList")
+{
+}
+
+DataProcessorClassFactoryListType::DataProcessorClassFactoryListType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false)
 {
 }
 
@@ -343,8 +348,7 @@ bool DataProcessorClassFactoryListType::AddDataProcessorClassFactory(XMLDataWrap
 
 BasicClassFactoryType* DataProcessorClassFactoryListType::NewDataProcessorClassFactoryEntry()
 {
-    BasicClassFactoryType* pEntry = new BasicClassFactoryType(m_bBuildFromScratch);
-    pEntry->SetContainerName("DataProcessorClassFactory");
+    BasicClassFactoryType* pEntry = MakeNamed<BasicClassFactoryType>(m_bBuildFromScratch, "DataProcessorClassFactory");
     pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }

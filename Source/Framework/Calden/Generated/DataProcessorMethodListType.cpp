@@ -16,7 +16,12 @@
 // DataProcessorMethodListType
 
 DataProcessorMethodListType::DataProcessorMethodListType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "DataProcessorMethodList"), m_bAutoFillTypeInfo(false)
+    : DataProcessorMethodListType(bBuildFromScratch, "DataProcessorMethodList")
+{
+}
+
+DataProcessorMethodListType::DataProcessorMethodListType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false)
 {
 }
 
@@ -345,8 +350,7 @@ bool DataProcessorMethodListType::AddDataProcessorMethod(XMLDataWrapper* pData, 
 
 DataProcessorMethodType* DataProcessorMethodListType::NewDataProcessorMethodEntry()
 {
-    DataProcessorMethodType* pEntry = new DataProcessorMethodType(m_bBuildFromScratch);
-    pEntry->SetContainerName("DataProcessorMethod");
+    DataProcessorMethodType* pEntry = MakeNamed<DataProcessorMethodType>(m_bBuildFromScratch, "DataProcessorMethod");
     pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }

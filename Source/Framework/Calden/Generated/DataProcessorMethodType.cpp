@@ -15,9 +15,13 @@
 // DataProcessorMethodType
 
 DataProcessorMethodType::DataProcessorMethodType(bool bBuildFromScratch)
-    : AbstractMethodDefType(bBuildFromScratch), m_bAutoFillTypeInfo(false)
+    : DataProcessorMethodType(bBuildFromScratch, "DataProcessorMethod")
 {
-    SetContainerName("DataProcessorMethod");
+}
+
+DataProcessorMethodType::DataProcessorMethodType(bool bBuildFromScratch, const char* szContainerName)
+    : AbstractMethodDefType(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false)
+{
 }
 
 DataProcessorMethodType::~DataProcessorMethodType()

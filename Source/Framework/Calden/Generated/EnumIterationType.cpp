@@ -15,7 +15,12 @@
 // EnumIterationType
 
 EnumIterationType::EnumIterationType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "EnumIteration"), m_bAutoFillTypeInfo(false), m_Value(0)
+    : EnumIterationType(bBuildFromScratch, "EnumIteration")
+{
+}
+
+EnumIterationType::EnumIterationType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false), m_Value(0)
 {
 }
 

@@ -17,7 +17,12 @@
 // EventFilterTestType
 
 EventFilterTestType::EventFilterTestType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "EventFilterTest"), m_bAutoFillTypeInfo(false)
+    : EventFilterTestType(bBuildFromScratch, "EventFilterTest")
+{
+}
+
+EventFilterTestType::EventFilterTestType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false)
 {
 }
 
@@ -493,8 +498,7 @@ bool EventFilterTestType::AddFilterPropertyTest(XMLDataWrapper* pData, xalanc::X
 
 FilterPropertyTestType* EventFilterTestType::NewFilterPropertyTestEntry()
 {
-    FilterPropertyTestType* pEntry = new FilterPropertyTestType(m_bBuildFromScratch);
-    pEntry->SetContainerName("FilterPropertyTest");
+    FilterPropertyTestType* pEntry = MakeNamed<FilterPropertyTestType>(m_bBuildFromScratch, "FilterPropertyTest");
     pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }
@@ -533,8 +537,7 @@ bool EventFilterTestType::AddTestFilter(XMLDataWrapper* pData, xalanc::XalanNode
 
 TestFilterType* EventFilterTestType::NewTestFilterEntry()
 {
-    TestFilterType* pEntry = new TestFilterType(m_bBuildFromScratch);
-    pEntry->SetContainerName("TestFilter");
+    TestFilterType* pEntry = MakeNamed<TestFilterType>(m_bBuildFromScratch, "TestFilter");
     pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }

@@ -16,7 +16,12 @@
 // EventPacketFilterType
 
 EventPacketFilterType::EventPacketFilterType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "EventPacketFilter"), m_bAutoFillTypeInfo(false)
+    : EventPacketFilterType(bBuildFromScratch, "EventPacketFilter")
+{
+}
+
+EventPacketFilterType::EventPacketFilterType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false)
 {
 }
 
@@ -395,8 +400,7 @@ bool EventPacketFilterType::AddEventFilterTest(XMLDataWrapper* pData, xalanc::Xa
 
 EventFilterTestType* EventPacketFilterType::NewEventFilterTestEntry()
 {
-    EventFilterTestType* pEntry = new EventFilterTestType(m_bBuildFromScratch);
-    pEntry->SetContainerName("EventFilterTest");
+    EventFilterTestType* pEntry = MakeNamed<EventFilterTestType>(m_bBuildFromScratch, "EventFilterTest");
     pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }

@@ -16,9 +16,13 @@
 // ExtendableDataEntryType
 
 ExtendableDataEntryType::ExtendableDataEntryType(bool bBuildFromScratch)
-    : SimpleDataEntryType(bBuildFromScratch), m_bAutoFillTypeInfo(false), m_VarInput(nullptr)
+    : ExtendableDataEntryType(bBuildFromScratch, "ExtendableDataEntry")
 {
-    SetContainerName("ExtendableDataEntry");
+}
+
+ExtendableDataEntryType::ExtendableDataEntryType(bool bBuildFromScratch, const char* szContainerName)
+    : SimpleDataEntryType(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false), m_VarInput(nullptr)
+{
 }
 
 ExtendableDataEntryType::~ExtendableDataEntryType()

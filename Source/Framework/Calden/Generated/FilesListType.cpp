@@ -16,7 +16,12 @@
 // FilesListType
 
 FilesListType::FilesListType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "Files"), m_bAutoFillTypeInfo(false)
+    : FilesListType(bBuildFromScratch, "Files")
+{
+}
+
+FilesListType::FilesListType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false)
 {
 }
 
@@ -343,8 +348,7 @@ bool FilesListType::AddFile(XMLDataWrapper* pData, xalanc::XalanNode* spNode)
 
 CaptureFileConfigType* FilesListType::NewFileEntry()
 {
-    CaptureFileConfigType* pEntry = new CaptureFileConfigType(m_bBuildFromScratch);
-    pEntry->SetContainerName("File");
+    CaptureFileConfigType* pEntry = MakeNamed<CaptureFileConfigType>(m_bBuildFromScratch, "File");
     pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }

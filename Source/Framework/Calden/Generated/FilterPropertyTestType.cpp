@@ -16,8 +16,13 @@
 // FilterPropertyTestType
 
 FilterPropertyTestType::FilterPropertyTestType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "FilterPropertyTest"), m_bAutoFillTypeInfo(false),
-      m_VarInput(nullptr), m_RootData(false)
+    : FilterPropertyTestType(bBuildFromScratch, "FilterPropertyTest")
+{
+}
+
+FilterPropertyTestType::FilterPropertyTestType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false), m_VarInput(nullptr),
+      m_RootData(false)
 {
 }
 

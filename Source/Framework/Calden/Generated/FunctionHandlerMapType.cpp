@@ -16,7 +16,12 @@
 // FunctionHandlerMapType
 
 FunctionHandlerMapType::FunctionHandlerMapType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "FunctionHandlerMap"), m_bAutoFillTypeInfo(false)
+    : FunctionHandlerMapType(bBuildFromScratch, "FunctionHandlerMap")
+{
+}
+
+FunctionHandlerMapType::FunctionHandlerMapType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false)
 {
 }
 
@@ -345,8 +350,7 @@ bool FunctionHandlerMapType::AddFunctionHandler(XMLDataWrapper* pData, xalanc::X
 
 FunctionHandlerType* FunctionHandlerMapType::NewFunctionHandlerEntry()
 {
-    FunctionHandlerType* pEntry = new FunctionHandlerType(m_bBuildFromScratch);
-    pEntry->SetContainerName("FunctionHandler");
+    FunctionHandlerType* pEntry = MakeNamed<FunctionHandlerType>(m_bBuildFromScratch, "FunctionHandler");
     pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }

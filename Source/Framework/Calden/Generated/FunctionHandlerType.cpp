@@ -15,7 +15,12 @@
 // FunctionHandlerType
 
 FunctionHandlerType::FunctionHandlerType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "FunctionHandler"), m_bAutoFillTypeInfo(false)
+    : FunctionHandlerType(bBuildFromScratch, "FunctionHandler")
+{
+}
+
+FunctionHandlerType::FunctionHandlerType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false)
 {
 }
 

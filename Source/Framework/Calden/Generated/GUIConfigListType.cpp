@@ -16,7 +16,12 @@
 // GUIConfigListType
 
 GUIConfigListType::GUIConfigListType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "GUIConfigList"), m_bAutoFillTypeInfo(false)
+    : GUIConfigListType(bBuildFromScratch, "GUIConfigList")
+{
+}
+
+GUIConfigListType::GUIConfigListType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false)
 {
 }
 
@@ -345,8 +350,7 @@ bool GUIConfigListType::AddGUIConfigSettings(XMLDataWrapper* pData, xalanc::Xala
 
 GUIConfigSettingsType* GUIConfigListType::NewGUIConfigSettingsEntry()
 {
-    GUIConfigSettingsType* pEntry = new GUIConfigSettingsType(m_bBuildFromScratch);
-    pEntry->SetContainerName("GUIConfigSettings");
+    GUIConfigSettingsType* pEntry = MakeNamed<GUIConfigSettingsType>(m_bBuildFromScratch, "GUIConfigSettings");
     pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }

@@ -16,7 +16,12 @@
 // GUIConfigSettingsType
 
 GUIConfigSettingsType::GUIConfigSettingsType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "GUIConfigSettings"), m_bAutoFillTypeInfo(false)
+    : GUIConfigSettingsType(bBuildFromScratch, "GUIConfigSettings")
+{
+}
+
+GUIConfigSettingsType::GUIConfigSettingsType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false)
 {
 }
 
@@ -372,8 +377,7 @@ bool GUIConfigSettingsType::AddGUIConfig(XMLDataWrapper* pData, xalanc::XalanNod
 
 GUIConfigType* GUIConfigSettingsType::NewGUIConfigEntry()
 {
-    GUIConfigType* pEntry = new GUIConfigType(m_bBuildFromScratch);
-    pEntry->SetContainerName("GUIConfig");
+    GUIConfigType* pEntry = MakeNamed<GUIConfigType>(m_bBuildFromScratch, "GUIConfig");
     pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }

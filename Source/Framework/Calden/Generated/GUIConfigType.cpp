@@ -15,7 +15,12 @@
 // GUIConfigType
 
 GUIConfigType::GUIConfigType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "GUIConfig"), m_bAutoFillTypeInfo(false)
+    : GUIConfigType(bBuildFromScratch, "GUIConfig")
+{
+}
+
+GUIConfigType::GUIConfigType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false)
 {
 }
 

@@ -15,7 +15,12 @@
 // ISPropertyType
 
 ISPropertyType::ISPropertyType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "ISProperty"), m_bAutoFillTypeInfo(false)
+    : ISPropertyType(bBuildFromScratch, "ISProperty")
+{
+}
+
+ISPropertyType::ISPropertyType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false)
 {
 }
 

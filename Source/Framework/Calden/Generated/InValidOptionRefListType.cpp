@@ -16,7 +16,12 @@
 // InValidOptionRefListType
 
 InValidOptionRefListType::InValidOptionRefListType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "InValidOptionRefList"), m_bAutoFillTypeInfo(false)
+    : InValidOptionRefListType(bBuildFromScratch, "InValidOptionRefList")
+{
+}
+
+InValidOptionRefListType::InValidOptionRefListType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false)
 {
 }
 
@@ -345,8 +350,7 @@ bool InValidOptionRefListType::AddInValidOptionRef(XMLDataWrapper* pData, xalanc
 
 InValidOptionRefType* InValidOptionRefListType::NewInValidOptionRefEntry()
 {
-    InValidOptionRefType* pEntry = new InValidOptionRefType(m_bBuildFromScratch);
-    pEntry->SetContainerName("InValidOptionRef");
+    InValidOptionRefType* pEntry = MakeNamed<InValidOptionRefType>(m_bBuildFromScratch, "InValidOptionRef");
     pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }

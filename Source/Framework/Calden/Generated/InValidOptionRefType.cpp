@@ -16,7 +16,12 @@
 // InValidOptionRefType
 
 InValidOptionRefType::InValidOptionRefType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "InValidOptionRef"), m_bAutoFillTypeInfo(false)
+    : InValidOptionRefType(bBuildFromScratch, "InValidOptionRef")
+{
+}
+
+InValidOptionRefType::InValidOptionRefType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false)
 {
 }
 
@@ -422,8 +427,7 @@ bool InValidOptionRefType::AddTestInValidOption(XMLDataWrapper* pData, xalanc::X
 
 TestInValidOptionType* InValidOptionRefType::NewTestInValidOptionEntry()
 {
-    TestInValidOptionType* pEntry = new TestInValidOptionType(m_bBuildFromScratch);
-    pEntry->SetContainerName("TestInValidOption");
+    TestInValidOptionType* pEntry = MakeNamed<TestInValidOptionType>(m_bBuildFromScratch, "TestInValidOption");
     pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }

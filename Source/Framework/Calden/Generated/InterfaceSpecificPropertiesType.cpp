@@ -16,7 +16,12 @@
 // InterfaceSpecificPropertiesType
 
 InterfaceSpecificPropertiesType::InterfaceSpecificPropertiesType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "InterfaceSpecificProperties"), m_bAutoFillTypeInfo(false)
+    : InterfaceSpecificPropertiesType(bBuildFromScratch, "InterfaceSpecificProperties")
+{
+}
+
+InterfaceSpecificPropertiesType::InterfaceSpecificPropertiesType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false)
 {
 }
 
@@ -345,8 +350,7 @@ bool InterfaceSpecificPropertiesType::AddISProperty(XMLDataWrapper* pData, xalan
 
 ISPropertyType* InterfaceSpecificPropertiesType::NewISPropertyEntry()
 {
-    ISPropertyType* pEntry = new ISPropertyType(m_bBuildFromScratch);
-    pEntry->SetContainerName("ISProperty");
+    ISPropertyType* pEntry = MakeNamed<ISPropertyType>(m_bBuildFromScratch, "ISProperty");
     pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }

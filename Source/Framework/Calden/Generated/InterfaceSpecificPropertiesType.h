@@ -21,6 +21,8 @@ public:
     // Built from scratch, the object is valid at once and keeps entries added without a
     // document; otherwise it is valid once a document has been read into it.
     explicit InterfaceSpecificPropertiesType(bool bBuildFromScratch);
+    // The same, named szContainerName from the start, as SetContainerName would name it.
+    InterfaceSpecificPropertiesType(bool bBuildFromScratch, const char* szContainerName);
     ~InterfaceSpecificPropertiesType() override;
 
     // Copied by Clone; nothing else reads it.

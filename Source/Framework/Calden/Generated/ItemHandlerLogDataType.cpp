@@ -15,8 +15,13 @@
 // ItemHandlerLogDataType
 
 ItemHandlerLogDataType::ItemHandlerLogDataType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "ItemHandlerLogData"), m_bAutoFillTypeInfo(false),
-      m_MeasuredHeight(0), m_MeasuredWeight(0), m_BreadTail(0), m_ValidationStatus(0), m_PassAround(false),
+    : ItemHandlerLogDataType(bBuildFromScratch, "ItemHandlerLogData")
+{
+}
+
+ItemHandlerLogDataType::ItemHandlerLogDataType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false), m_MeasuredHeight(0),
+      m_MeasuredWeight(0), m_BreadTail(0), m_ValidationStatus(0), m_PassAround(false),
       m_FlagWithCheckCart(false), m_SkippedItemSecurityCheck(false), m_LongItem(false), m_Type2PriceUsed(0),
       m_ByCountQuantityUsed(0), m_Type2ItemCount(0), m_Type2SluUsed(0), m_Type2ExpectedWeightMin(0),
       m_Type2ExpectedWeightMax(0), m_BaseWeight(0), m_Correction(0)

@@ -17,7 +17,12 @@
 // ItemIdentifierType
 
 ItemIdentifierType::ItemIdentifierType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "ItemIdentifier"), m_bAutoFillTypeInfo(false),
+    : ItemIdentifierType(bBuildFromScratch, "ItemIdentifier")
+{
+}
+
+ItemIdentifierType::ItemIdentifierType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false),
       m_ItemIDIncludesCheckDigit(false), m_BarCode(nullptr), m_KeyedPrice(0.0), m_Quantity(0.0),
       m_Weight(0.0), m_Tare(0.0), m_DealPrice(0.0), m_DealQuantity(0.0), m_NonmerchandiseFlag(false),
       m_VoidFlag(false)

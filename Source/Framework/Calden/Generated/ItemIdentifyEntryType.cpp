@@ -15,7 +15,12 @@
 // ItemIdentifyEntryType
 
 ItemIdentifyEntryType::ItemIdentifyEntryType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "ItemIdentifyEntry"), m_bAutoFillTypeInfo(false),
+    : ItemIdentifyEntryType(bBuildFromScratch, "ItemIdentifyEntry")
+{
+}
+
+ItemIdentifyEntryType::ItemIdentifyEntryType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false),
       m_ItemProcessingType(0), m_SpecialHandlingInstruction(0)
 {
 }

@@ -17,12 +17,17 @@
 // ItemInfoType
 
 ItemInfoType::ItemInfoType(bool bBuildFromScratch)
-    : LineItemInfoType(bBuildFromScratch), m_bAutoFillTypeInfo(false), m_ItemIdentifier(nullptr),
-      m_RegularUnitPrice(0.0), m_Quantity(0), m_ExtendedPrice(0.0), m_Weight(0.0), m_DealPrice(0.0),
-      m_DealQuantity(0), m_TimeRestrictedFlag(false), m_RestrictedAge(0), m_FoodStampEligibleFlag(false),
-      m_WICEligibleFlag(false), m_ItemRepeatAllowedFlag(false), m_TaxableFlag(false)
+    : ItemInfoType(bBuildFromScratch, "ItemInfo")
 {
-    SetContainerName("ItemInfo");
+}
+
+ItemInfoType::ItemInfoType(bool bBuildFromScratch, const char* szContainerName)
+    : LineItemInfoType(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false),
+      m_ItemIdentifier(nullptr), m_RegularUnitPrice(0.0), m_Quantity(0), m_ExtendedPrice(0.0), m_Weight(0.0),
+      m_DealPrice(0.0), m_DealQuantity(0), m_TimeRestrictedFlag(false), m_RestrictedAge(0),
+      m_FoodStampEligibleFlag(false), m_WICEligibleFlag(false), m_ItemRepeatAllowedFlag(false),
+      m_TaxableFlag(false)
+{
 }
 
 ItemInfoType::~ItemInfoType()

@@ -16,7 +16,12 @@
 // ItemInformationType
 
 ItemInformationType::ItemInformationType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "ItemInformation"), m_bAutoFillTypeInfo(false), m_LaneType(0),
+    : ItemInformationType(bBuildFromScratch, "ItemInformation")
+{
+}
+
+ItemInformationType::ItemInformationType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false), m_LaneType(0),
       m_ItemPrice(0.0), m_ItemType(0), m_MiniPassAround(false), m_ItemQuantity(0), m_MeasuredWeight(0),
       m_ScannerScaleWeight(0), m_MeasuredHeight(0), m_BreadTail(0), m_ValidationStatus(0), m_SecurityAlert(0),
       m_OldInformationInSecRecord(false), m_PassAround(false), m_FlagWithCheckCart(false),

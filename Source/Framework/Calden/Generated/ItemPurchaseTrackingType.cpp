@@ -18,7 +18,12 @@
 // ItemPurchaseTrackingType
 
 ItemPurchaseTrackingType::ItemPurchaseTrackingType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "ItemPurchaseTracking"), m_bAutoFillTypeInfo(false),
+    : ItemPurchaseTrackingType(bBuildFromScratch, "ItemPurchaseTracking")
+{
+}
+
+ItemPurchaseTrackingType::ItemPurchaseTrackingType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false),
       m_ItemIdentifier(nullptr), m_AddItemRequest(nullptr), m_AddItemResponse(nullptr)
 {
 }

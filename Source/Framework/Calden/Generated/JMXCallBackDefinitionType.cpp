@@ -16,7 +16,12 @@
 // JMXCallBackDefinitionType
 
 JMXCallBackDefinitionType::JMXCallBackDefinitionType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "JMXCallBackDefinition"), m_bAutoFillTypeInfo(false)
+    : JMXCallBackDefinitionType(bBuildFromScratch, "JMXCallBackDefinition")
+{
+}
+
+JMXCallBackDefinitionType::JMXCallBackDefinitionType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false)
 {
 }
 
@@ -343,8 +348,7 @@ bool JMXCallBackDefinitionType::AddJMXCallBack(XMLDataWrapper* pData, xalanc::Xa
 
 JMXCallBackType* JMXCallBackDefinitionType::NewJMXCallBackEntry()
 {
-    JMXCallBackType* pEntry = new JMXCallBackType(m_bBuildFromScratch);
-    pEntry->SetContainerName("JMXCallBack");
+    JMXCallBackType* pEntry = MakeNamed<JMXCallBackType>(m_bBuildFromScratch, "JMXCallBack");
     pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }

@@ -15,7 +15,12 @@
 // JMXCallBackType
 
 JMXCallBackType::JMXCallBackType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "JMXCallBack"), m_bAutoFillTypeInfo(false), m_OpCode(0)
+    : JMXCallBackType(bBuildFromScratch, "JMXCallBack")
+{
+}
+
+JMXCallBackType::JMXCallBackType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false), m_OpCode(0)
 {
 }
 

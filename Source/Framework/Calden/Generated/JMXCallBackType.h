@@ -21,6 +21,8 @@ public:
     // Built from scratch, the object is valid at once and keeps entries added without a
     // document; otherwise it is valid once a document has been read into it.
     explicit JMXCallBackType(bool bBuildFromScratch);
+    // The same, named szContainerName from the start, as SetContainerName would name it.
+    JMXCallBackType(bool bBuildFromScratch, const char* szContainerName);
     ~JMXCallBackType() override;
 
     // Copied by Clone; nothing else reads it.

@@ -15,7 +15,12 @@
 // LaneConfigRefListType
 
 LaneConfigRefListType::LaneConfigRefListType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "LaneConfigRefList"), m_bAutoFillTypeInfo(false)
+    : LaneConfigRefListType(bBuildFromScratch, "LaneConfigRefList")
+{
+}
+
+LaneConfigRefListType::LaneConfigRefListType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false)
 {
 }
 

@@ -20,6 +20,8 @@ public:
     // Built from scratch, the object is valid at once and keeps entries added without a
     // document; otherwise it is valid once a document has been read into it.
     explicit LaneConfigRefListType(bool bBuildFromScratch);
+    // The same, named szContainerName from the start, as SetContainerName would name it.
+    LaneConfigRefListType(bool bBuildFromScratch, const char* szContainerName);
     ~LaneConfigRefListType() override;
 
     // Copied by Clone; nothing else reads it.

@@ -15,7 +15,12 @@
 // LaneManagerPacketType
 
 LaneManagerPacketType::LaneManagerPacketType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "LaneManagerPacket"), m_bAutoFillTypeInfo(false), m_Action(0)
+    : LaneManagerPacketType(bBuildFromScratch, "LaneManagerPacket")
+{
+}
+
+LaneManagerPacketType::LaneManagerPacketType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false), m_Action(0)
 {
 }
 

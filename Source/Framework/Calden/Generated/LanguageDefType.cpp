@@ -15,7 +15,12 @@
 // LanguageDefType
 
 LanguageDefType::LanguageDefType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "Language"), m_bAutoFillTypeInfo(false), m_Default(false)
+    : LanguageDefType(bBuildFromScratch, "Language")
+{
+}
+
+LanguageDefType::LanguageDefType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false), m_Default(false)
 {
 }
 

@@ -16,7 +16,12 @@
 // LanguageListType
 
 LanguageListType::LanguageListType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "LanguageList"), m_bAutoFillTypeInfo(false)
+    : LanguageListType(bBuildFromScratch, "LanguageList")
+{
+}
+
+LanguageListType::LanguageListType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false)
 {
 }
 
@@ -345,8 +350,7 @@ bool LanguageListType::AddLanguage(XMLDataWrapper* pData, xalanc::XalanNode* spN
 
 LanguageDefType* LanguageListType::NewLanguageEntry()
 {
-    LanguageDefType* pEntry = new LanguageDefType(m_bBuildFromScratch);
-    pEntry->SetContainerName("Language");
+    LanguageDefType* pEntry = MakeNamed<LanguageDefType>(m_bBuildFromScratch, "Language");
     pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }

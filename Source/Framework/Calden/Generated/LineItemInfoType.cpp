@@ -15,7 +15,12 @@
 // LineItemInfoType
 
 LineItemInfoType::LineItemInfoType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "LineItemInfo"), m_bAutoFillTypeInfo(false), m_ReturnFlag(false),
+    : LineItemInfoType(bBuildFromScratch, "LineItemInfo")
+{
+}
+
+LineItemInfoType::LineItemInfoType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false), m_ReturnFlag(false),
       m_DepositFlag(false), m_VoidFlag(false)
 {
 }

@@ -16,7 +16,12 @@
 // LinkedOptionListType
 
 LinkedOptionListType::LinkedOptionListType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "LinkedOptionList"), m_bAutoFillTypeInfo(false)
+    : LinkedOptionListType(bBuildFromScratch, "LinkedOptionList")
+{
+}
+
+LinkedOptionListType::LinkedOptionListType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false)
 {
 }
 
@@ -345,8 +350,7 @@ bool LinkedOptionListType::AddLinkedOption(XMLDataWrapper* pData, xalanc::XalanN
 
 LinkedOptionType* LinkedOptionListType::NewLinkedOptionEntry()
 {
-    LinkedOptionType* pEntry = new LinkedOptionType(m_bBuildFromScratch);
-    pEntry->SetContainerName("LinkedOption");
+    LinkedOptionType* pEntry = MakeNamed<LinkedOptionType>(m_bBuildFromScratch, "LinkedOption");
     pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }

@@ -15,7 +15,12 @@
 // LinkedOptionType
 
 LinkedOptionType::LinkedOptionType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "LinkedOption"), m_bAutoFillTypeInfo(false)
+    : LinkedOptionType(bBuildFromScratch, "LinkedOption")
+{
+}
+
+LinkedOptionType::LinkedOptionType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false)
 {
 }
 

@@ -18,9 +18,13 @@
 // LoggingInformationPacketType
 
 LoggingInformationPacketType::LoggingInformationPacketType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "LoggingInformationPacket"), m_bAutoFillTypeInfo(false),
-      m_PacketType(0), m_Lane(0), m_SystemEvent(nullptr), m_ItemInformation(nullptr),
-      m_TransactionInformation(nullptr)
+    : LoggingInformationPacketType(bBuildFromScratch, "LoggingInformationPacket")
+{
+}
+
+LoggingInformationPacketType::LoggingInformationPacketType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false), m_PacketType(0),
+      m_Lane(0), m_SystemEvent(nullptr), m_ItemInformation(nullptr), m_TransactionInformation(nullptr)
 {
 }
 

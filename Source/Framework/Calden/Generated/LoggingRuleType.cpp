@@ -15,7 +15,12 @@
 // LoggingRuleType
 
 LoggingRuleType::LoggingRuleType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "LoggingRule"), m_bAutoFillTypeInfo(false), m_PacketType(0),
+    : LoggingRuleType(bBuildFromScratch, "LoggingRule")
+{
+}
+
+LoggingRuleType::LoggingRuleType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false), m_PacketType(0),
       m_SystemLogId(0), m_ExcludeOutput(false)
 {
 }

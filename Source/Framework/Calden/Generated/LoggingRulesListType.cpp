@@ -16,7 +16,12 @@
 // LoggingRulesListType
 
 LoggingRulesListType::LoggingRulesListType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "LoggingRulesList"), m_bAutoFillTypeInfo(false)
+    : LoggingRulesListType(bBuildFromScratch, "LoggingRulesList")
+{
+}
+
+LoggingRulesListType::LoggingRulesListType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false)
 {
 }
 
@@ -343,8 +348,7 @@ bool LoggingRulesListType::AddLoggingRule(XMLDataWrapper* pData, xalanc::XalanNo
 
 LoggingRuleType* LoggingRulesListType::NewLoggingRuleEntry()
 {
-    LoggingRuleType* pEntry = new LoggingRuleType(m_bBuildFromScratch);
-    pEntry->SetContainerName("LoggingRule");
+    LoggingRuleType* pEntry = MakeNamed<LoggingRuleType>(m_bBuildFromScratch, "LoggingRule");
     pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }

@@ -22,6 +22,8 @@ public:
     // Built from scratch, the object is valid at once and keeps entries added without a
     // document; otherwise it is valid once a document has been read into it.
     explicit LoggingRulesListType(bool bBuildFromScratch);
+    // The same, named szContainerName from the start, as SetContainerName would name it.
+    LoggingRulesListType(bool bBuildFromScratch, const char* szContainerName);
     ~LoggingRulesListType() override;
 
     // Copied by Clone; nothing else reads it.

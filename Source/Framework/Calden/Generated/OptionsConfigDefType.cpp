@@ -18,10 +18,15 @@
 // OptionsConfigDefType
 
 OptionsConfigDefType::OptionsConfigDefType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "ConfigDef"), m_bAutoFillTypeInfo(false), m_AllowReload(false),
-      m_AllowRelease(false), m_AllowSessionManagement(false), m_MustBeSetInConfiguration(false),
-      m_PreserveOnWarmStart(false), m_ValidationDef(nullptr), m_RebootRequired(false), m_LocalUpdate(false),
-      m_Hidden(false), m_LinkedOptionList(nullptr)
+    : OptionsConfigDefType(bBuildFromScratch, "ConfigDef")
+{
+}
+
+OptionsConfigDefType::OptionsConfigDefType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false),
+      m_AllowReload(false), m_AllowRelease(false), m_AllowSessionManagement(false),
+      m_MustBeSetInConfiguration(false), m_PreserveOnWarmStart(false), m_ValidationDef(nullptr),
+      m_RebootRequired(false), m_LocalUpdate(false), m_Hidden(false), m_LinkedOptionList(nullptr)
 {
 }
 
@@ -1045,8 +1050,7 @@ bool OptionsConfigDefType::AddConstraint(XMLDataWrapper* pData, xalanc::XalanNod
 
 ConstraintType* OptionsConfigDefType::NewConstraintEntry()
 {
-    ConstraintType* pEntry = new ConstraintType(m_bBuildFromScratch);
-    pEntry->SetContainerName("Constraint");
+    ConstraintType* pEntry = MakeNamed<ConstraintType>(m_bBuildFromScratch, "Constraint");
     pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }

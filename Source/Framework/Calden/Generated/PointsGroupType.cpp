@@ -15,7 +15,12 @@
 // PointsGroupType
 
 PointsGroupType::PointsGroupType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "PointsGroup"), m_bAutoFillTypeInfo(false)
+    : PointsGroupType(bBuildFromScratch, "PointsGroup")
+{
+}
+
+PointsGroupType::PointsGroupType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false)
 {
 }
 

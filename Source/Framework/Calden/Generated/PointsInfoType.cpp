@@ -16,9 +16,13 @@
 // PointsInfoType
 
 PointsInfoType::PointsInfoType(bool bBuildFromScratch)
-    : LineItemInfoType(bBuildFromScratch), m_bAutoFillTypeInfo(false), m_IsRedeemed(false)
+    : PointsInfoType(bBuildFromScratch, "PointsInfo")
 {
-    SetContainerName("PointsInfo");
+}
+
+PointsInfoType::PointsInfoType(bool bBuildFromScratch, const char* szContainerName)
+    : LineItemInfoType(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false), m_IsRedeemed(false)
+{
 }
 
 PointsInfoType::~PointsInfoType()
@@ -420,8 +424,7 @@ bool PointsInfoType::AddPointsTotals(XMLDataWrapper* pData, xalanc::XalanNode* s
 
 PointsGroupType* PointsInfoType::NewPointsTotalsEntry()
 {
-    PointsGroupType* pEntry = new PointsGroupType(m_bBuildFromScratch);
-    pEntry->SetContainerName("PointsTotals");
+    PointsGroupType* pEntry = MakeNamed<PointsGroupType>(m_bBuildFromScratch, "PointsTotals");
     pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }

@@ -15,9 +15,13 @@
 // PreProcessDataEntryType
 
 PreProcessDataEntryType::PreProcessDataEntryType(bool bBuildFromScratch)
-    : SimpleDataEntryType(bBuildFromScratch), m_bAutoFillTypeInfo(false)
+    : PreProcessDataEntryType(bBuildFromScratch, "PreProcessDataEntry")
 {
-    SetContainerName("PreProcessDataEntry");
+}
+
+PreProcessDataEntryType::PreProcessDataEntryType(bool bBuildFromScratch, const char* szContainerName)
+    : SimpleDataEntryType(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false)
+{
 }
 
 PreProcessDataEntryType::~PreProcessDataEntryType()

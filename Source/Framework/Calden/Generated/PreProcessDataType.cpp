@@ -16,7 +16,12 @@
 // PreProcessDataType
 
 PreProcessDataType::PreProcessDataType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "PreProcessData"), m_bAutoFillTypeInfo(false)
+    : PreProcessDataType(bBuildFromScratch, "PreProcessData")
+{
+}
+
+PreProcessDataType::PreProcessDataType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false)
 {
 }
 
@@ -345,8 +350,7 @@ bool PreProcessDataType::AddProcessData(XMLDataWrapper* pData, xalanc::XalanNode
 
 PreProcessDataEntryType* PreProcessDataType::NewProcessDataEntry()
 {
-    PreProcessDataEntryType* pEntry = new PreProcessDataEntryType(m_bBuildFromScratch);
-    pEntry->SetContainerName("ProcessData");
+    PreProcessDataEntryType* pEntry = MakeNamed<PreProcessDataEntryType>(m_bBuildFromScratch, "ProcessData");
     pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }

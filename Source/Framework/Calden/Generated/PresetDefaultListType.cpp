@@ -16,7 +16,12 @@
 // PresetDefaultListType
 
 PresetDefaultListType::PresetDefaultListType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "PresetDefaults"), m_bAutoFillTypeInfo(false)
+    : PresetDefaultListType(bBuildFromScratch, "PresetDefaults")
+{
+}
+
+PresetDefaultListType::PresetDefaultListType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false)
 {
 }
 
@@ -345,8 +350,7 @@ bool PresetDefaultListType::AddDefaultValue(XMLDataWrapper* pData, xalanc::Xalan
 
 StructDefaultType* PresetDefaultListType::NewDefaultValueEntry()
 {
-    StructDefaultType* pEntry = new StructDefaultType(m_bBuildFromScratch);
-    pEntry->SetContainerName("DefaultValue");
+    StructDefaultType* pEntry = MakeNamed<StructDefaultType>(m_bBuildFromScratch, "DefaultValue");
     pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }

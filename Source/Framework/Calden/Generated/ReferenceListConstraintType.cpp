@@ -16,7 +16,12 @@
 // ReferenceListConstraintType
 
 ReferenceListConstraintType::ReferenceListConstraintType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "ReferenceListConstraint"), m_bAutoFillTypeInfo(false),
+    : ReferenceListConstraintType(bBuildFromScratch, "ReferenceListConstraint")
+{
+}
+
+ReferenceListConstraintType::ReferenceListConstraintType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false),
       m_ReferenceList(nullptr)
 {
 }

@@ -16,7 +16,12 @@
 // ReferenceListType
 
 ReferenceListType::ReferenceListType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "ReferenceList"), m_bAutoFillTypeInfo(false)
+    : ReferenceListType(bBuildFromScratch, "ReferenceList")
+{
+}
+
+ReferenceListType::ReferenceListType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false)
 {
 }
 
@@ -343,8 +348,7 @@ bool ReferenceListType::AddReference(XMLDataWrapper* pData, xalanc::XalanNode* s
 
 ReferenceType* ReferenceListType::NewReferenceEntry()
 {
-    ReferenceType* pEntry = new ReferenceType(m_bBuildFromScratch);
-    pEntry->SetContainerName("Reference");
+    ReferenceType* pEntry = MakeNamed<ReferenceType>(m_bBuildFromScratch, "Reference");
     pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }

@@ -15,7 +15,13 @@
 // ReferenceType
 
 ReferenceType::ReferenceType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "Reference"), m_bAutoFillTypeInfo(false), m_ForceOverride(false)
+    : ReferenceType(bBuildFromScratch, "Reference")
+{
+}
+
+ReferenceType::ReferenceType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false),
+      m_ForceOverride(false)
 {
 }
 

@@ -16,7 +16,12 @@
 // RulesListType
 
 RulesListType::RulesListType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "Rules"), m_bAutoFillTypeInfo(false)
+    : RulesListType(bBuildFromScratch, "Rules")
+{
+}
+
+RulesListType::RulesListType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false)
 {
 }
 
@@ -343,8 +348,7 @@ bool RulesListType::AddRule(XMLDataWrapper* pData, xalanc::XalanNode* spNode)
 
 CaptureConfigRuleType* RulesListType::NewRuleEntry()
 {
-    CaptureConfigRuleType* pEntry = new CaptureConfigRuleType(m_bBuildFromScratch);
-    pEntry->SetContainerName("Rule");
+    CaptureConfigRuleType* pEntry = MakeNamed<CaptureConfigRuleType>(m_bBuildFromScratch, "Rule");
     pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }

@@ -15,7 +15,12 @@
 // SerialParametersType
 
 SerialParametersType::SerialParametersType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "SerialParameters"), m_bAutoFillTypeInfo(false), m_BaudRate(9600),
+    : SerialParametersType(bBuildFromScratch, "SerialParameters")
+{
+}
+
+SerialParametersType::SerialParametersType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false), m_BaudRate(9600),
       m_DataBits(8), m_Parity(0), m_StopBits(0), m_Control(0)
 {
 }

@@ -15,7 +15,12 @@
 // SimpleDataEntryType
 
 SimpleDataEntryType::SimpleDataEntryType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "SimpleDataEntry"), m_bAutoFillTypeInfo(false), m_RootData(false),
+    : SimpleDataEntryType(bBuildFromScratch, "SimpleDataEntry")
+{
+}
+
+SimpleDataEntryType::SimpleDataEntryType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false), m_RootData(false),
       m_ReadOnly(false)
 {
 }

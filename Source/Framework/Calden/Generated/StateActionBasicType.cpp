@@ -16,7 +16,12 @@
 // StateActionBasicType
 
 StateActionBasicType::StateActionBasicType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "StateActionBasic"), m_bAutoFillTypeInfo(false),
+    : StateActionBasicType(bBuildFromScratch, "StateActionBasic")
+{
+}
+
+StateActionBasicType::StateActionBasicType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false),
       m_ActionData(nullptr)
 {
 }

@@ -16,9 +16,14 @@
 // StateActionDataEntryType
 
 StateActionDataEntryType::StateActionDataEntryType(bool bBuildFromScratch)
-    : ExtendableDataEntryType(bBuildFromScratch), m_bAutoFillTypeInfo(false), m_DataList(nullptr)
+    : StateActionDataEntryType(bBuildFromScratch, "StateActionDataEntry")
 {
-    SetContainerName("StateActionDataEntry");
+}
+
+StateActionDataEntryType::StateActionDataEntryType(bool bBuildFromScratch, const char* szContainerName)
+    : ExtendableDataEntryType(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false),
+      m_DataList(nullptr)
+{
 }
 
 StateActionDataEntryType::~StateActionDataEntryType()

@@ -21,6 +21,8 @@ public:
     // Built from scratch, the object is valid at once and keeps entries added without a
     // document; otherwise it is valid once a document has been read into it.
     explicit StateActionDataEntryType(bool bBuildFromScratch);
+    // The same, named szContainerName from the start, as SetContainerName would name it.
+    StateActionDataEntryType(bool bBuildFromScratch, const char* szContainerName);
     ~StateActionDataEntryType() override;
 
     // Copied by Clone; nothing else reads it.

@@ -45,7 +45,12 @@ private:
 // StateActionDataType
 
 StateActionDataType::StateActionDataType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "StateActionData"), m_bAutoFillTypeInfo(false),
+    : StateActionDataType(bBuildFromScratch, "StateActionData")
+{
+}
+
+StateActionDataType::StateActionDataType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false),
       m_nChangeMark(NextStateActionDataTypeMark())
 {
 }
@@ -378,8 +383,7 @@ bool StateActionDataType::AddData(XMLDataWrapper* pData, xalanc::XalanNode* spNo
 
 StateActionDataEntryType* StateActionDataType::NewDataEntry()
 {
-    StateActionDataEntryType* pEntry = new StateActionDataEntryType(m_bBuildFromScratch);
-    pEntry->SetContainerName("Data");
+    StateActionDataEntryType* pEntry = MakeNamed<StateActionDataEntryType>(m_bBuildFromScratch, "Data");
     pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }

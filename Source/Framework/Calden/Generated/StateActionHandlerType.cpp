@@ -16,10 +16,14 @@
 // StateActionHandlerType
 
 StateActionHandlerType::StateActionHandlerType(bool bBuildFromScratch)
-    : AbstractMethodDefType(bBuildFromScratch), m_bAutoFillTypeInfo(false), m_Parameters(nullptr),
-      m_PreProcessor(false)
+    : StateActionHandlerType(bBuildFromScratch, "StateActionHandler")
 {
-    SetContainerName("StateActionHandler");
+}
+
+StateActionHandlerType::StateActionHandlerType(bool bBuildFromScratch, const char* szContainerName)
+    : AbstractMethodDefType(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false),
+      m_Parameters(nullptr), m_PreProcessor(false)
+{
 }
 
 StateActionHandlerType::~StateActionHandlerType()

@@ -16,7 +16,12 @@
 // StateActionListType
 
 StateActionListType::StateActionListType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "StateActionList"), m_bAutoFillTypeInfo(false),
+    : StateActionListType(bBuildFromScratch, "StateActionList")
+{
+}
+
+StateActionListType::StateActionListType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false),
       m_ActionListCached(false), m_Transient(false)
 {
 }
@@ -508,8 +513,7 @@ bool StateActionListType::AddActionItem(XMLDataWrapper* pData, xalanc::XalanNode
 
 ActionItemType* StateActionListType::NewActionItemEntry()
 {
-    ActionItemType* pEntry = new ActionItemType(m_bBuildFromScratch);
-    pEntry->SetContainerName("ActionItem");
+    ActionItemType* pEntry = MakeNamed<ActionItemType>(m_bBuildFromScratch, "ActionItem");
     pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }

@@ -45,7 +45,12 @@ private:
 // StateActionMapType
 
 StateActionMapType::StateActionMapType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "StateActionMap"), m_bAutoFillTypeInfo(false),
+    : StateActionMapType(bBuildFromScratch, "StateActionMap")
+{
+}
+
+StateActionMapType::StateActionMapType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false),
       m_nChangeMark(NextStateActionMapTypeMark())
 {
 }
@@ -378,8 +383,7 @@ bool StateActionMapType::AddActionHandler(XMLDataWrapper* pData, xalanc::XalanNo
 
 StateActionHandlerType* StateActionMapType::NewActionHandlerEntry()
 {
-    StateActionHandlerType* pEntry = new StateActionHandlerType(m_bBuildFromScratch);
-    pEntry->SetContainerName("ActionHandler");
+    StateActionHandlerType* pEntry = MakeNamed<StateActionHandlerType>(m_bBuildFromScratch, "ActionHandler");
     pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }

@@ -15,7 +15,12 @@
 // StateActionParameterType
 
 StateActionParameterType::StateActionParameterType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "StateActionParameter"), m_bAutoFillTypeInfo(false)
+    : StateActionParameterType(bBuildFromScratch, "StateActionParameter")
+{
+}
+
+StateActionParameterType::StateActionParameterType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false)
 {
 }
 

@@ -45,7 +45,12 @@ private:
 // StateActionParametersListType
 
 StateActionParametersListType::StateActionParametersListType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "StateActionParametersList"), m_bAutoFillTypeInfo(false),
+    : StateActionParametersListType(bBuildFromScratch, "StateActionParametersList")
+{
+}
+
+StateActionParametersListType::StateActionParametersListType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false),
       m_nChangeMark(NextStateActionParametersListTypeMark())
 {
 }
@@ -378,8 +383,7 @@ bool StateActionParametersListType::AddParameter(XMLDataWrapper* pData, xalanc::
 
 StateActionParameterType* StateActionParametersListType::NewParameterEntry()
 {
-    StateActionParameterType* pEntry = new StateActionParameterType(m_bBuildFromScratch);
-    pEntry->SetContainerName("Parameter");
+    StateActionParameterType* pEntry = MakeNamed<StateActionParameterType>(m_bBuildFromScratch, "Parameter");
     pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }

@@ -15,9 +15,13 @@
 // StateActionRespType
 
 StateActionRespType::StateActionRespType(bool bBuildFromScratch)
-    : StateActionBasicType(bBuildFromScratch), m_bAutoFillTypeInfo(false), m_Result(0)
+    : StateActionRespType(bBuildFromScratch, "StateActionResp")
 {
-    SetContainerName("StateActionResp");
+}
+
+StateActionRespType::StateActionRespType(bool bBuildFromScratch, const char* szContainerName)
+    : StateActionBasicType(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false), m_Result(0)
+{
 }
 
 StateActionRespType::~StateActionRespType()

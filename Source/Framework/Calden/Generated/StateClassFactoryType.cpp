@@ -16,7 +16,12 @@
 // StateClassFactoryType
 
 StateClassFactoryType::StateClassFactoryType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "StateClassFactory"), m_bAutoFillTypeInfo(false)
+    : StateClassFactoryType(bBuildFromScratch, "StateClassFactory")
+{
+}
+
+StateClassFactoryType::StateClassFactoryType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false)
 {
 }
 
@@ -343,8 +348,7 @@ bool StateClassFactoryType::AddClass(XMLDataWrapper* pData, xalanc::XalanNode* s
 
 BasicClassFactoryType* StateClassFactoryType::NewClassEntry()
 {
-    BasicClassFactoryType* pEntry = new BasicClassFactoryType(m_bBuildFromScratch);
-    pEntry->SetContainerName("Class");
+    BasicClassFactoryType* pEntry = MakeNamed<BasicClassFactoryType>(m_bBuildFromScratch, "Class");
     pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }

@@ -17,7 +17,12 @@
 // StateDefinitionType
 
 StateDefinitionType::StateDefinitionType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "StateDefinition"), m_bAutoFillTypeInfo(false),
+    : StateDefinitionType(bBuildFromScratch, "StateDefinition")
+{
+}
+
+StateDefinitionType::StateDefinitionType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false),
       m_PreStateTrigger(nullptr), m_StateTriggers(nullptr), m_PostStateTrigger(nullptr), m_Transient(false),
       m_CacheActions(false)
 {

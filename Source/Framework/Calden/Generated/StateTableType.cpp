@@ -45,7 +45,12 @@ private:
 // StateTableType
 
 StateTableType::StateTableType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "StateTable"), m_bAutoFillTypeInfo(false),
+    : StateTableType(bBuildFromScratch, "StateTable")
+{
+}
+
+StateTableType::StateTableType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false),
       m_nChangeMark(NextStateTableTypeMark())
 {
 }
@@ -471,8 +476,7 @@ bool StateTableType::AddState(XMLDataWrapper* pData, xalanc::XalanNode* spNode, 
 
 StateDefinitionType* StateTableType::NewStateEntry()
 {
-    StateDefinitionType* pEntry = new StateDefinitionType(m_bBuildFromScratch);
-    pEntry->SetContainerName("State");
+    StateDefinitionType* pEntry = MakeNamed<StateDefinitionType>(m_bBuildFromScratch, "State");
     pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }

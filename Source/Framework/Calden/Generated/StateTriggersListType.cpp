@@ -45,7 +45,12 @@ private:
 // StateTriggersListType
 
 StateTriggersListType::StateTriggersListType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "StateTriggersList"), m_bAutoFillTypeInfo(false),
+    : StateTriggersListType(bBuildFromScratch, "StateTriggersList")
+{
+}
+
+StateTriggersListType::StateTriggersListType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false),
       m_nChangeMark(NextStateTriggersListTypeMark())
 {
 }
@@ -378,8 +383,7 @@ bool StateTriggersListType::AddStateAction(XMLDataWrapper* pData, xalanc::XalanN
 
 StateActionListType* StateTriggersListType::NewStateActionEntry()
 {
-    StateActionListType* pEntry = new StateActionListType(m_bBuildFromScratch);
-    pEntry->SetContainerName("StateAction");
+    StateActionListType* pEntry = MakeNamed<StateActionListType>(m_bBuildFromScratch, "StateAction");
     pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }

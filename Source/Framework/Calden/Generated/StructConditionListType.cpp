@@ -16,7 +16,12 @@
 // StructConditionListType
 
 StructConditionListType::StructConditionListType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "ConditionalValue"), m_bAutoFillTypeInfo(false)
+    : StructConditionListType(bBuildFromScratch, "ConditionalValue")
+{
+}
+
+StructConditionListType::StructConditionListType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false)
 {
 }
 
@@ -422,8 +427,7 @@ bool StructConditionListType::AddCondition(XMLDataWrapper* pData, xalanc::XalanN
 
 StructConditionType* StructConditionListType::NewConditionEntry()
 {
-    StructConditionType* pEntry = new StructConditionType(m_bBuildFromScratch);
-    pEntry->SetContainerName("Condition");
+    StructConditionType* pEntry = MakeNamed<StructConditionType>(m_bBuildFromScratch, "Condition");
     pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }

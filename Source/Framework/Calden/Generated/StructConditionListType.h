@@ -23,6 +23,8 @@ public:
     // Built from scratch, the object is valid at once and keeps entries added without a
     // document; otherwise it is valid once a document has been read into it.
     explicit StructConditionListType(bool bBuildFromScratch);
+    // The same, named szContainerName from the start, as SetContainerName would name it.
+    StructConditionListType(bool bBuildFromScratch, const char* szContainerName);
     ~StructConditionListType() override;
 
     // Copied by Clone; nothing else reads it.

@@ -15,7 +15,12 @@
 // StructConditionType
 
 StructConditionType::StructConditionType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "Condition"), m_bAutoFillTypeInfo(false)
+    : StructConditionType(bBuildFromScratch, "Condition")
+{
+}
+
+StructConditionType::StructConditionType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false)
 {
 }
 

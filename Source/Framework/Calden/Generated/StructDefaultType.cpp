@@ -16,7 +16,12 @@
 // StructDefaultType
 
 StructDefaultType::StructDefaultType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "DefaultValue"), m_bAutoFillTypeInfo(false)
+    : StructDefaultType(bBuildFromScratch, "DefaultValue")
+{
+}
+
+StructDefaultType::StructDefaultType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false)
 {
 }
 
@@ -400,8 +405,7 @@ bool StructDefaultType::AddConditionalValue(XMLDataWrapper* pData, xalanc::Xalan
 
 StructConditionListType* StructDefaultType::NewConditionalValueEntry()
 {
-    StructConditionListType* pEntry = new StructConditionListType(m_bBuildFromScratch);
-    pEntry->SetContainerName("ConditionalValue");
+    StructConditionListType* pEntry = MakeNamed<StructConditionListType>(m_bBuildFromScratch, "ConditionalValue");
     pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }

@@ -16,7 +16,12 @@
 // StructureDataMapType
 
 StructureDataMapType::StructureDataMapType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "StructureDataMap"), m_bAutoFillTypeInfo(false)
+    : StructureDataMapType(bBuildFromScratch, "StructureDataMap")
+{
+}
+
+StructureDataMapType::StructureDataMapType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false)
 {
 }
 
@@ -431,8 +436,7 @@ bool StructureDataMapType::AddStructurePacketDef(XMLDataWrapper* pData, xalanc::
 
 StructurePacketDefType* StructureDataMapType::NewStructurePacketDefEntry()
 {
-    StructurePacketDefType* pEntry = new StructurePacketDefType(m_bBuildFromScratch);
-    pEntry->SetContainerName("StructurePacketDef");
+    StructurePacketDefType* pEntry = MakeNamed<StructurePacketDefType>(m_bBuildFromScratch, "StructurePacketDef");
     pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }

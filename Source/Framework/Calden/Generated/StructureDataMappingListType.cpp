@@ -16,7 +16,12 @@
 // StructureDataMappingListType
 
 StructureDataMappingListType::StructureDataMappingListType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "StructureDataMappingList"), m_bAutoFillTypeInfo(false)
+    : StructureDataMappingListType(bBuildFromScratch, "StructureDataMappingList")
+{
+}
+
+StructureDataMappingListType::StructureDataMappingListType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false)
 {
 }
 
@@ -345,8 +350,7 @@ bool StructureDataMappingListType::AddDataMap(XMLDataWrapper* pData, xalanc::Xal
 
 StructureDataMappingType* StructureDataMappingListType::NewDataMapEntry()
 {
-    StructureDataMappingType* pEntry = new StructureDataMappingType(m_bBuildFromScratch);
-    pEntry->SetContainerName("DataMap");
+    StructureDataMappingType* pEntry = MakeNamed<StructureDataMappingType>(m_bBuildFromScratch, "DataMap");
     pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }

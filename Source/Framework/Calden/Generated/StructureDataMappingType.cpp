@@ -15,7 +15,12 @@
 // StructureDataMappingType
 
 StructureDataMappingType::StructureDataMappingType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "StructureDataMapping"), m_bAutoFillTypeInfo(false)
+    : StructureDataMappingType(bBuildFromScratch, "StructureDataMapping")
+{
+}
+
+StructureDataMappingType::StructureDataMappingType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false)
 {
 }
 

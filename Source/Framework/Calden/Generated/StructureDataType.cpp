@@ -15,7 +15,12 @@
 // StructureDataType
 
 StructureDataType::StructureDataType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "StructureData"), m_bAutoFillTypeInfo(false), m_Size(0),
+    : StructureDataType(bBuildFromScratch, "StructureData")
+{
+}
+
+StructureDataType::StructureDataType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false), m_Size(0),
       m_Complex(false), m_Enum(false)
 {
 }

@@ -16,7 +16,12 @@
 // StructureEnumListType
 
 StructureEnumListType::StructureEnumListType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "StructureEnumList"), m_bAutoFillTypeInfo(false)
+    : StructureEnumListType(bBuildFromScratch, "StructureEnumList")
+{
+}
+
+StructureEnumListType::StructureEnumListType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false)
 {
 }
 
@@ -431,8 +436,7 @@ bool StructureEnumListType::AddStructureEnum(XMLDataWrapper* pData, xalanc::Xala
 
 StructureEnumType* StructureEnumListType::NewStructureEnumEntry()
 {
-    StructureEnumType* pEntry = new StructureEnumType(m_bBuildFromScratch);
-    pEntry->SetContainerName("StructureEnum");
+    StructureEnumType* pEntry = MakeNamed<StructureEnumType>(m_bBuildFromScratch, "StructureEnum");
     pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }

@@ -16,7 +16,12 @@
 // StructureEnumType
 
 StructureEnumType::StructureEnumType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "StructureEnum"), m_bAutoFillTypeInfo(false)
+    : StructureEnumType(bBuildFromScratch, "StructureEnum")
+{
+}
+
+StructureEnumType::StructureEnumType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false)
 {
 }
 
@@ -460,8 +465,7 @@ bool StructureEnumType::AddEnumIteration(XMLDataWrapper* pData, xalanc::XalanNod
 
 EnumIterationType* StructureEnumType::NewEnumIterationEntry()
 {
-    EnumIterationType* pEntry = new EnumIterationType(m_bBuildFromScratch);
-    pEntry->SetContainerName("EnumIteration");
+    EnumIterationType* pEntry = MakeNamed<EnumIterationType>(m_bBuildFromScratch, "EnumIteration");
     pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }

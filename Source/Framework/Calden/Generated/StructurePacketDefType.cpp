@@ -16,7 +16,12 @@
 // StructurePacketDefType
 
 StructurePacketDefType::StructurePacketDefType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "StructurePacketDef"), m_bAutoFillTypeInfo(false)
+    : StructurePacketDefType(bBuildFromScratch, "StructurePacketDef")
+{
+}
+
+StructurePacketDefType::StructurePacketDefType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false)
 {
 }
 
@@ -460,8 +465,7 @@ bool StructurePacketDefType::AddStructureData(XMLDataWrapper* pData, xalanc::Xal
 
 StructureDataType* StructurePacketDefType::NewStructureDataEntry()
 {
-    StructureDataType* pEntry = new StructureDataType(m_bBuildFromScratch);
-    pEntry->SetContainerName("StructureData");
+    StructureDataType* pEntry = MakeNamed<StructureDataType>(m_bBuildFromScratch, "StructureData");
     pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }

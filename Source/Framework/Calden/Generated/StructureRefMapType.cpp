@@ -18,7 +18,12 @@
 // StructureRefMapType
 
 StructureRefMapType::StructureRefMapType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "StructureRefMap"), m_bAutoFillTypeInfo(false),
+    : StructureRefMapType(bBuildFromScratch, "StructureRefMap")
+{
+}
+
+StructureRefMapType::StructureRefMapType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false),
       m_InterfaceSpecificProperties(nullptr), m_PresetDefaults(nullptr), m_DataMappingList(nullptr)
 {
 }

@@ -25,6 +25,8 @@ public:
     // Built from scratch, the object is valid at once and keeps entries added without a
     // document; otherwise it is valid once a document has been read into it.
     explicit StructureRefMapType(bool bBuildFromScratch);
+    // The same, named szContainerName from the start, as SetContainerName would name it.
+    StructureRefMapType(bool bBuildFromScratch, const char* szContainerName);
     ~StructureRefMapType() override;
 
     // Copied by Clone; nothing else reads it.

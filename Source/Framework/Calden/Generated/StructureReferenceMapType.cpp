@@ -16,7 +16,12 @@
 // StructureReferenceMapType
 
 StructureReferenceMapType::StructureReferenceMapType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "StructureReferenceMap"), m_bAutoFillTypeInfo(false)
+    : StructureReferenceMapType(bBuildFromScratch, "StructureReferenceMap")
+{
+}
+
+StructureReferenceMapType::StructureReferenceMapType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false)
 {
 }
 
@@ -345,8 +350,7 @@ bool StructureReferenceMapType::AddReferenceMap(XMLDataWrapper* pData, xalanc::X
 
 StructureRefMapType* StructureReferenceMapType::NewReferenceMapEntry()
 {
-    StructureRefMapType* pEntry = new StructureRefMapType(m_bBuildFromScratch);
-    pEntry->SetContainerName("ReferenceMap");
+    StructureRefMapType* pEntry = MakeNamed<StructureRefMapType>(m_bBuildFromScratch, "ReferenceMap");
     pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }

@@ -15,7 +15,12 @@
 // SystemEventPacketType
 
 SystemEventPacketType::SystemEventPacketType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "SystemEventPacket"), m_bAutoFillTypeInfo(false), m_EventId(0),
+    : SystemEventPacketType(bBuildFromScratch, "SystemEventPacket")
+{
+}
+
+SystemEventPacketType::SystemEventPacketType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false), m_EventId(0),
       m_LaneType(0)
 {
 }

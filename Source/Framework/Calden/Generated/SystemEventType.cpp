@@ -15,7 +15,12 @@
 // SystemEventType
 
 SystemEventType::SystemEventType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "SystemEvent"), m_bAutoFillTypeInfo(false), m_LogId(0),
+    : SystemEventType(bBuildFromScratch, "SystemEvent")
+{
+}
+
+SystemEventType::SystemEventType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false), m_LogId(0),
       m_OverrideMode(0)
 {
 }

@@ -17,8 +17,13 @@
 // SystemsManagementPacketType
 
 SystemsManagementPacketType::SystemsManagementPacketType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "SystemsManagementPacket"), m_bAutoFillTypeInfo(false),
-      m_PacketType(0), m_Availability(nullptr), m_SystemEvent(nullptr)
+    : SystemsManagementPacketType(bBuildFromScratch, "SystemsManagementPacket")
+{
+}
+
+SystemsManagementPacketType::SystemsManagementPacketType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false), m_PacketType(0),
+      m_Availability(nullptr), m_SystemEvent(nullptr)
 {
 }
 

@@ -346,8 +346,7 @@ bool TarviaDBConfigType::AddDBData(XMLDataWrapper* pData, xalanc::XalanNode* spN
 
 DBDataType* TarviaDBConfigType::NewDBDataEntry()
 {
-    DBDataType* pEntry = new DBDataType(m_bBuildFromScratch);
-    pEntry->SetContainerName("DBData");
+    DBDataType* pEntry = MakeNamed<DBDataType>(m_bBuildFromScratch, "DBData");
     pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }

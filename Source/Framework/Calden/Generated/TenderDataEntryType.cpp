@@ -16,7 +16,12 @@
 // TenderDataEntryType
 
 TenderDataEntryType::TenderDataEntryType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "TenderDataEntry"), m_bAutoFillTypeInfo(false), m_TenderType(0),
+    : TenderDataEntryType(bBuildFromScratch, "TenderDataEntry")
+{
+}
+
+TenderDataEntryType::TenderDataEntryType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false), m_TenderType(0),
       m_CurrentEntry_TenderAmount_Reported(0.0), m_CurrentEntry_Cash_Collected(0.0),
       m_CurrentEntry_Cash_Dispense_Attempted(0.0), m_CurrentEntry_Cash_Dispense_Actual(0.0),
       m_CurrentEntry_Cash_Dispense_Vouchered(0.0), m_CurrentEntry_CashBackAmount(0.0),

@@ -16,7 +16,12 @@
 // TenderDataListType
 
 TenderDataListType::TenderDataListType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "TenderDataList"), m_bAutoFillTypeInfo(false)
+    : TenderDataListType(bBuildFromScratch, "TenderDataList")
+{
+}
+
+TenderDataListType::TenderDataListType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false)
 {
 }
 
@@ -347,8 +352,7 @@ bool TenderDataListType::AddTenderDataEntry(XMLDataWrapper* pData, xalanc::Xalan
 
 TenderDataEntryType* TenderDataListType::NewTenderDataEntryEntry()
 {
-    TenderDataEntryType* pEntry = new TenderDataEntryType(m_bBuildFromScratch);
-    pEntry->SetContainerName("TenderDataEntry");
+    TenderDataEntryType* pEntry = MakeNamed<TenderDataEntryType>(m_bBuildFromScratch, "TenderDataEntry");
     pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }

@@ -16,8 +16,13 @@
 // TestFilterType
 
 TestFilterType::TestFilterType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "TestFilter"), m_bAutoFillTypeInfo(false), m_TestValue(nullptr),
-      m_TestExists(false)
+    : TestFilterType(bBuildFromScratch, "TestFilter")
+{
+}
+
+TestFilterType::TestFilterType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false),
+      m_TestValue(nullptr), m_TestExists(false)
 {
 }
 

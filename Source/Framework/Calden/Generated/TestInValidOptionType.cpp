@@ -15,7 +15,12 @@
 // TestInValidOptionType
 
 TestInValidOptionType::TestInValidOptionType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "TestInValidOption"), m_bAutoFillTypeInfo(false)
+    : TestInValidOptionType(bBuildFromScratch, "TestInValidOption")
+{
+}
+
+TestInValidOptionType::TestInValidOptionType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false)
 {
 }
 

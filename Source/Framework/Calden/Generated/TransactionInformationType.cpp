@@ -16,7 +16,12 @@
 // TransactionInformationType
 
 TransactionInformationType::TransactionInformationType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "TransactionInformation"), m_bAutoFillTypeInfo(false),
+    : TransactionInformationType(bBuildFromScratch, "TransactionInformation")
+{
+}
+
+TransactionInformationType::TransactionInformationType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false),
       m_TenderData(nullptr)
 {
 }

@@ -16,7 +16,12 @@
 // TranslationKeyMapType
 
 TranslationKeyMapType::TranslationKeyMapType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "TranslationKeyMap"), m_bAutoFillTypeInfo(false)
+    : TranslationKeyMapType(bBuildFromScratch, "TranslationKeyMap")
+{
+}
+
+TranslationKeyMapType::TranslationKeyMapType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false)
 {
 }
 
@@ -374,8 +379,7 @@ bool TranslationKeyMapType::AddTranslation(XMLDataWrapper* pData, xalanc::XalanN
 
 TranslationType* TranslationKeyMapType::NewTranslationEntry()
 {
-    TranslationType* pEntry = new TranslationType(m_bBuildFromScratch);
-    pEntry->SetContainerName("Translation");
+    TranslationType* pEntry = MakeNamed<TranslationType>(m_bBuildFromScratch, "Translation");
     pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }

@@ -16,7 +16,12 @@
 // TranslationTextType
 
 TranslationTextType::TranslationTextType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "TranslationText"), m_bAutoFillTypeInfo(false)
+    : TranslationTextType(bBuildFromScratch, "TranslationText")
+{
+}
+
+TranslationTextType::TranslationTextType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false)
 {
 }
 
@@ -345,8 +350,7 @@ bool TranslationTextType::AddTranslationKeyMap(XMLDataWrapper* pData, xalanc::Xa
 
 TranslationKeyMapType* TranslationTextType::NewTranslationKeyMapEntry()
 {
-    TranslationKeyMapType* pEntry = new TranslationKeyMapType(m_bBuildFromScratch);
-    pEntry->SetContainerName("TranslationKeyMap");
+    TranslationKeyMapType* pEntry = MakeNamed<TranslationKeyMapType>(m_bBuildFromScratch, "TranslationKeyMap");
     pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }

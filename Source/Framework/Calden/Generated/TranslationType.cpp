@@ -15,7 +15,12 @@
 // TranslationType
 
 TranslationType::TranslationType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "Translation"), m_bAutoFillTypeInfo(false)
+    : TranslationType(bBuildFromScratch, "Translation")
+{
+}
+
+TranslationType::TranslationType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false)
 {
 }
 

@@ -45,7 +45,12 @@ private:
 // TriggerFiltersType
 
 TriggerFiltersType::TriggerFiltersType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "TriggerFilters"), m_bAutoFillTypeInfo(false),
+    : TriggerFiltersType(bBuildFromScratch, "TriggerFilters")
+{
+}
+
+TriggerFiltersType::TriggerFiltersType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false),
       m_nChangeMark(NextTriggerFiltersTypeMark())
 {
 }
@@ -378,8 +383,7 @@ bool TriggerFiltersType::AddEventPacketFilter(XMLDataWrapper* pData, xalanc::Xal
 
 EventPacketFilterType* TriggerFiltersType::NewEventPacketFilterEntry()
 {
-    EventPacketFilterType* pEntry = new EventPacketFilterType(m_bBuildFromScratch);
-    pEntry->SetContainerName("EventPacketFilter");
+    EventPacketFilterType* pEntry = MakeNamed<EventPacketFilterType>(m_bBuildFromScratch, "EventPacketFilter");
     pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }

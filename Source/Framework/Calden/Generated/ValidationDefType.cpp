@@ -16,7 +16,12 @@
 // ValidationDefType
 
 ValidationDefType::ValidationDefType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "ValidationDef"), m_bAutoFillTypeInfo(false),
+    : ValidationDefType(bBuildFromScratch, "ValidationDef")
+{
+}
+
+ValidationDefType::ValidationDefType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false),
       m_InValidOptionRefList(nullptr)
 {
 }

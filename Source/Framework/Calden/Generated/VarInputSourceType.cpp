@@ -16,7 +16,12 @@
 // VarInputSourceType
 
 VarInputSourceType::VarInputSourceType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "VarInputSource"), m_bAutoFillTypeInfo(false),
+    : VarInputSourceType(bBuildFromScratch, "VarInputSource")
+{
+}
+
+VarInputSourceType::VarInputSourceType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false),
       m_PreProcessData(nullptr)
 {
 }

@@ -16,7 +16,12 @@
 // VarInputType
 
 VarInputType::VarInputType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "VarInput"), m_bAutoFillTypeInfo(false)
+    : VarInputType(bBuildFromScratch, "VarInput")
+{
+}
+
+VarInputType::VarInputType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false)
 {
 }
 
@@ -343,8 +348,7 @@ bool VarInputType::AddInputSource(XMLDataWrapper* pData, xalanc::XalanNode* spNo
 
 VarInputSourceType* VarInputType::NewInputSourceEntry()
 {
-    VarInputSourceType* pEntry = new VarInputSourceType(m_bBuildFromScratch);
-    pEntry->SetContainerName("InputSource");
+    VarInputSourceType* pEntry = MakeNamed<VarInputSourceType>(m_bBuildFromScratch, "InputSource");
     pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }

@@ -16,7 +16,12 @@
 // ViewListType
 
 ViewListType::ViewListType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "ViewList"), m_bAutoFillTypeInfo(false)
+    : ViewListType(bBuildFromScratch, "ViewList")
+{
+}
+
+ViewListType::ViewListType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false)
 {
 }
 
@@ -345,8 +350,7 @@ bool ViewListType::AddView(XMLDataWrapper* pData, xalanc::XalanNode* spNode, con
 
 ViewMapType* ViewListType::NewViewEntry()
 {
-    ViewMapType* pEntry = new ViewMapType(m_bBuildFromScratch);
-    pEntry->SetContainerName("View");
+    ViewMapType* pEntry = MakeNamed<ViewMapType>(m_bBuildFromScratch, "View");
     pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }

@@ -15,7 +15,12 @@
 // ViewMapType
 
 ViewMapType::ViewMapType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "View"), m_bAutoFillTypeInfo(false), m_Visible(false)
+    : ViewMapType(bBuildFromScratch, "View")
+{
+}
+
+ViewMapType::ViewMapType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false), m_Visible(false)
 {
 }
 

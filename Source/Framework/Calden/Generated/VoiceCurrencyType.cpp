@@ -15,7 +15,12 @@
 // VoiceCurrencyType
 
 VoiceCurrencyType::VoiceCurrencyType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "VoiceCurrency"), m_bAutoFillTypeInfo(false), m_plural(0)
+    : VoiceCurrencyType(bBuildFromScratch, "VoiceCurrency")
+{
+}
+
+VoiceCurrencyType::VoiceCurrencyType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false), m_plural(0)
 {
 }
 

@@ -15,7 +15,12 @@
 // XMLDataListDefType
 
 XMLDataListDefType::XMLDataListDefType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "XMLDataListDef"), m_bAutoFillTypeInfo(false)
+    : XMLDataListDefType(bBuildFromScratch, "XMLDataListDef")
+{
+}
+
+XMLDataListDefType::XMLDataListDefType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false)
 {
 }
 

@@ -16,7 +16,12 @@
 // BarcodeDataEntryType
 
 BarcodeDataEntryType::BarcodeDataEntryType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "BarcodeDataEntry"), m_bAutoFillTypeInfo(false), m_MinLength(0),
+    : BarcodeDataEntryType(bBuildFromScratch, "BarcodeDataEntry")
+{
+}
+
+BarcodeDataEntryType::BarcodeDataEntryType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false), m_MinLength(0),
       m_MaxLength(0)
 {
 }
@@ -439,8 +444,7 @@ bool BarcodeDataEntryType::AddDataTest(XMLDataWrapper* pData, xalanc::XalanNode*
 
 DataTestType* BarcodeDataEntryType::NewDataTestEntry()
 {
-    DataTestType* pEntry = new DataTestType(m_bBuildFromScratch);
-    pEntry->SetContainerName("DataTest");
+    DataTestType* pEntry = MakeNamed<DataTestType>(m_bBuildFromScratch, "DataTest");
     pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }

@@ -346,8 +346,7 @@ bool BarcodeDataIdentifierType::AddBarcodeDataEntry(XMLDataWrapper* pData, xalan
 
 BarcodeDataEntryType* BarcodeDataIdentifierType::NewBarcodeDataEntryEntry()
 {
-    BarcodeDataEntryType* pEntry = new BarcodeDataEntryType(m_bBuildFromScratch);
-    pEntry->SetContainerName("BarcodeDataEntry");
+    BarcodeDataEntryType* pEntry = MakeNamed<BarcodeDataEntryType>(m_bBuildFromScratch, "BarcodeDataEntry");
     pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }

@@ -16,7 +16,12 @@
 // BarcodeRangeListType
 
 BarcodeRangeListType::BarcodeRangeListType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "BarcodeRangeList"), m_bAutoFillTypeInfo(false)
+    : BarcodeRangeListType(bBuildFromScratch, "BarcodeRangeList")
+{
+}
+
+BarcodeRangeListType::BarcodeRangeListType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false)
 {
 }
 
@@ -345,8 +350,7 @@ bool BarcodeRangeListType::AddBarcodeRange(XMLDataWrapper* pData, xalanc::XalanN
 
 BarcodeRangeType* BarcodeRangeListType::NewBarcodeRangeEntry()
 {
-    BarcodeRangeType* pEntry = new BarcodeRangeType(m_bBuildFromScratch);
-    pEntry->SetContainerName("BarcodeRange");
+    BarcodeRangeType* pEntry = MakeNamed<BarcodeRangeType>(m_bBuildFromScratch, "BarcodeRange");
     pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }

@@ -15,7 +15,12 @@
 // BarcodeRangeType
 
 BarcodeRangeType::BarcodeRangeType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "BarcodeRange"), m_bAutoFillTypeInfo(false)
+    : BarcodeRangeType(bBuildFromScratch, "BarcodeRange")
+{
+}
+
+BarcodeRangeType::BarcodeRangeType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false)
 {
 }
 

@@ -15,8 +15,13 @@
 // BasicStatusType
 
 BasicStatusType::BasicStatusType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "DeviceStatus"), m_bAutoFillTypeInfo(false), m_Initialized(false),
-      m_Online(false), m_Enabled(false)
+    : BasicStatusType(bBuildFromScratch, "DeviceStatus")
+{
+}
+
+BasicStatusType::BasicStatusType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false),
+      m_Initialized(false), m_Online(false), m_Enabled(false)
 {
 }
 

@@ -16,7 +16,12 @@
 // CassetteDefinitionType
 
 CassetteDefinitionType::CassetteDefinitionType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "CassetteDefinition"), m_bAutoFillTypeInfo(false)
+    : CassetteDefinitionType(bBuildFromScratch, "CassetteDefinition")
+{
+}
+
+CassetteDefinitionType::CassetteDefinitionType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false)
 {
 }
 
@@ -345,8 +350,7 @@ bool CassetteDefinitionType::AddCassetteMap(XMLDataWrapper* pData, xalanc::Xalan
 
 CassetteMapType* CassetteDefinitionType::NewCassetteMapEntry()
 {
-    CassetteMapType* pEntry = new CassetteMapType(m_bBuildFromScratch);
-    pEntry->SetContainerName("CassetteMap");
+    CassetteMapType* pEntry = MakeNamed<CassetteMapType>(m_bBuildFromScratch, "CassetteMap");
     pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }

@@ -16,7 +16,12 @@
 // CassetteMapType
 
 CassetteMapType::CassetteMapType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "CassetteMap"), m_bAutoFillTypeInfo(false), m_MinDispense(0),
+    : CassetteMapType(bBuildFromScratch, "CassetteMap")
+{
+}
+
+CassetteMapType::CassetteMapType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false), m_MinDispense(0),
       m_MaxDispense(0), m_Factor(1), m_DirectFactor(1), m_PolymerFlagRequired(false)
 {
 }
@@ -523,8 +528,7 @@ bool CassetteMapType::AddCassette(XMLDataWrapper* pData, xalanc::XalanNode* spNo
 
 CassetteType* CassetteMapType::NewCassetteEntry()
 {
-    CassetteType* pEntry = new CassetteType(m_bBuildFromScratch);
-    pEntry->SetContainerName("Cassette");
+    CassetteType* pEntry = MakeNamed<CassetteType>(m_bBuildFromScratch, "Cassette");
     pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }

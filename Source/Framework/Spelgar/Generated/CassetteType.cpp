@@ -15,7 +15,12 @@
 // CassetteType
 
 CassetteType::CassetteType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "Cassette"), m_bAutoFillTypeInfo(false), m_Enabled(false),
+    : CassetteType(bBuildFromScratch, "Cassette")
+{
+}
+
+CassetteType::CassetteType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false), m_Enabled(false),
       m_Value(0), m_ShortThreshold(0), m_LongThreshold(0), m_BillThickness(0), m_CoinCassetteOnly(false)
 {
 }

@@ -15,7 +15,12 @@
 // DataConfigType
 
 DataConfigType::DataConfigType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "DataConfig"), m_bAutoFillTypeInfo(false)
+    : DataConfigType(bBuildFromScratch, "DataConfig")
+{
+}
+
+DataConfigType::DataConfigType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false)
 {
 }
 

@@ -18,7 +18,12 @@
 // DataTestType
 
 DataTestType::DataTestType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "DataTest"), m_bAutoFillTypeInfo(false), m_Enabled(true),
+    : DataTestType(bBuildFromScratch, "DataTest")
+{
+}
+
+DataTestType::DataTestType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false), m_Enabled(true),
       m_TestStart(0), m_AllowPartialCopy(false), m_UseDataForValidationOnly(false), m_DataLength(0),
       m_CheckSumDigits(0), m_OutputDefinition(nullptr), m_BarcodeRangeList(nullptr),
       m_ExtraDataConfig(nullptr)

@@ -16,7 +16,12 @@
 // DeviceStatusListType
 
 DeviceStatusListType::DeviceStatusListType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "DeviceStatusList"), m_bAutoFillTypeInfo(false)
+    : DeviceStatusListType(bBuildFromScratch, "DeviceStatusList")
+{
+}
+
+DeviceStatusListType::DeviceStatusListType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false)
 {
 }
 
@@ -343,8 +348,7 @@ bool DeviceStatusListType::AddStatusDetail(XMLDataWrapper* pData, xalanc::XalanN
 
 StatusDetailType* DeviceStatusListType::NewStatusDetailEntry()
 {
-    StatusDetailType* pEntry = new StatusDetailType(m_bBuildFromScratch);
-    pEntry->SetContainerName("StatusDetail");
+    StatusDetailType* pEntry = MakeNamed<StatusDetailType>(m_bBuildFromScratch, "StatusDetail");
     pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }

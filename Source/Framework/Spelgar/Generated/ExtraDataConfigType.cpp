@@ -16,7 +16,12 @@
 // ExtraDataConfigType
 
 ExtraDataConfigType::ExtraDataConfigType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "ExtraDataConfig"), m_bAutoFillTypeInfo(false)
+    : ExtraDataConfigType(bBuildFromScratch, "ExtraDataConfig")
+{
+}
+
+ExtraDataConfigType::ExtraDataConfigType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false)
 {
 }
 
@@ -345,8 +350,7 @@ bool ExtraDataConfigType::AddDataConfig(XMLDataWrapper* pData, xalanc::XalanNode
 
 DataConfigType* ExtraDataConfigType::NewDataConfigEntry()
 {
-    DataConfigType* pEntry = new DataConfigType(m_bBuildFromScratch);
-    pEntry->SetContainerName("DataConfig");
+    DataConfigType* pEntry = MakeNamed<DataConfigType>(m_bBuildFromScratch, "DataConfig");
     pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }

@@ -15,7 +15,12 @@
 // HeightRecordType
 
 HeightRecordType::HeightRecordType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "HeightRecord"), m_bAutoFillTypeInfo(false), m_ActiveHeights(0),
+    : HeightRecordType(bBuildFromScratch, "HeightRecord")
+{
+}
+
+HeightRecordType::HeightRecordType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false), m_ActiveHeights(0),
       m_Height1Min(0), m_Height1Max(0), m_Height2Min(0), m_Height2Max(0), m_Height3Min(0), m_Height3Max(0),
       m_FlatItem(0), m_LongItem(0), m_MultiBreakItem(0)
 {

@@ -16,7 +16,12 @@
 // HeightsListType
 
 HeightsListType::HeightsListType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "Heights"), m_bAutoFillTypeInfo(false)
+    : HeightsListType(bBuildFromScratch, "Heights")
+{
+}
+
+HeightsListType::HeightsListType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false)
 {
 }
 
@@ -343,8 +348,7 @@ bool HeightsListType::AddHeightRecord(XMLDataWrapper* pData, xalanc::XalanNode* 
 
 HeightRecordType* HeightsListType::NewHeightRecordEntry()
 {
-    HeightRecordType* pEntry = new HeightRecordType(m_bBuildFromScratch);
-    pEntry->SetContainerName("HeightRecord");
+    HeightRecordType* pEntry = MakeNamed<HeightRecordType>(m_bBuildFromScratch, "HeightRecord");
     pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }

@@ -16,7 +16,12 @@
 // OutputDefinitionType
 
 OutputDefinitionType::OutputDefinitionType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "OutputDefinition"), m_bAutoFillTypeInfo(false)
+    : OutputDefinitionType(bBuildFromScratch, "OutputDefinition")
+{
+}
+
+OutputDefinitionType::OutputDefinitionType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false)
 {
 }
 
@@ -345,8 +350,7 @@ bool OutputDefinitionType::AddOutputSrc(XMLDataWrapper* pData, xalanc::XalanNode
 
 OutputSrcType* OutputDefinitionType::NewOutputSrcEntry()
 {
-    OutputSrcType* pEntry = new OutputSrcType(m_bBuildFromScratch);
-    pEntry->SetContainerName("OutputSrc");
+    OutputSrcType* pEntry = MakeNamed<OutputSrcType>(m_bBuildFromScratch, "OutputSrc");
     pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }

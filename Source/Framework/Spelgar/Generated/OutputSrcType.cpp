@@ -15,7 +15,12 @@
 // OutputSrcType
 
 OutputSrcType::OutputSrcType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "OutputSrc"), m_bAutoFillTypeInfo(false), m_OffSet(0),
+    : OutputSrcType(bBuildFromScratch, "OutputSrc")
+{
+}
+
+OutputSrcType::OutputSrcType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false), m_OffSet(0),
       m_DataLength(0)
 {
 }

@@ -15,7 +15,12 @@
 // ParmListType
 
 ParmListType::ParmListType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "ParmList"), m_bAutoFillTypeInfo(false)
+    : ParmListType(bBuildFromScratch, "ParmList")
+{
+}
+
+ParmListType::ParmListType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false)
 {
 }
 

@@ -18,7 +18,12 @@
 // SecurityRecordType
 
 SecurityRecordType::SecurityRecordType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "SecurityRecord"), m_bAutoFillTypeInfo(false), m_ItemType(0),
+    : SecurityRecordType(bBuildFromScratch, "SecurityRecord")
+{
+}
+
+SecurityRecordType::SecurityRecordType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false), m_ItemType(0),
       m_PassaroundFull(0), m_PassaroundSBag(0), m_QuantityLimit(0), m_PromptQty(false),
       m_ExtraMaxWtTolerance(0), m_ExtraMinWtTolerance(0), m_NOFActive(false), m_AssistantVerification(false),
       m_Lock(false), m_Learning(false), m_Weights(nullptr), m_Heights(nullptr), m_VariableWeight(nullptr),

@@ -15,7 +15,12 @@
 // SecurityValidationDataType
 
 SecurityValidationDataType::SecurityValidationDataType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "SecurityValidationData"), m_bAutoFillTypeInfo(false),
+    : SecurityValidationDataType(bBuildFromScratch, "SecurityValidationData")
+{
+}
+
+SecurityValidationDataType::SecurityValidationDataType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false),
       m_HeightValidated(false), m_WeightValidated(false)
 {
 }

@@ -16,7 +16,12 @@
 // StatusDetailType
 
 StatusDetailType::StatusDetailType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "StatusDetail"), m_bAutoFillTypeInfo(false), m_ParmList(nullptr)
+    : StatusDetailType(bBuildFromScratch, "StatusDetail")
+{
+}
+
+StatusDetailType::StatusDetailType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false), m_ParmList(nullptr)
 {
 }
 

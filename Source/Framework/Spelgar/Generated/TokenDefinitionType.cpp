@@ -16,7 +16,12 @@
 // TokenDefinitionType
 
 TokenDefinitionType::TokenDefinitionType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "TokenDefinition"), m_bAutoFillTypeInfo(false)
+    : TokenDefinitionType(bBuildFromScratch, "TokenDefinition")
+{
+}
+
+TokenDefinitionType::TokenDefinitionType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false)
 {
 }
 
@@ -345,8 +350,7 @@ bool TokenDefinitionType::AddTokenMap(XMLDataWrapper* pData, xalanc::XalanNode* 
 
 TokenMapType* TokenDefinitionType::NewTokenMapEntry()
 {
-    TokenMapType* pEntry = new TokenMapType(m_bBuildFromScratch);
-    pEntry->SetContainerName("TokenMap");
+    TokenMapType* pEntry = MakeNamed<TokenMapType>(m_bBuildFromScratch, "TokenMap");
     pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }

@@ -15,7 +15,13 @@
 // TokenEntryType
 
 TokenEntryType::TokenEntryType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "Token"), m_bAutoFillTypeInfo(false), m_Enabled(false), m_Value(0)
+    : TokenEntryType(bBuildFromScratch, "Token")
+{
+}
+
+TokenEntryType::TokenEntryType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false), m_Enabled(false),
+      m_Value(0)
 {
 }
 

@@ -16,7 +16,13 @@
 // TokenMapType
 
 TokenMapType::TokenMapType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "TokenMap"), m_bAutoFillTypeInfo(false), m_ExpandedData(false)
+    : TokenMapType(bBuildFromScratch, "TokenMap")
+{
+}
+
+TokenMapType::TokenMapType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false),
+      m_ExpandedData(false)
 {
 }
 
@@ -438,8 +444,7 @@ bool TokenMapType::AddToken(XMLDataWrapper* pData, xalanc::XalanNode* spNode, co
 
 TokenEntryType* TokenMapType::NewTokenEntry()
 {
-    TokenEntryType* pEntry = new TokenEntryType(m_bBuildFromScratch);
-    pEntry->SetContainerName("Token");
+    TokenEntryType* pEntry = MakeNamed<TokenEntryType>(m_bBuildFromScratch, "Token");
     pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }

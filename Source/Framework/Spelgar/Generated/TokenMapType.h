@@ -23,6 +23,8 @@ public:
     // Built from scratch, the object is valid at once and keeps entries added without a
     // document; otherwise it is valid once a document has been read into it.
     explicit TokenMapType(bool bBuildFromScratch);
+    // The same, named szContainerName from the start, as SetContainerName would name it.
+    TokenMapType(bool bBuildFromScratch, const char* szContainerName);
     ~TokenMapType() override;
 
     // Copied by Clone; nothing else reads it.

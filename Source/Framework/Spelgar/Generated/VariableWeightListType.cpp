@@ -16,7 +16,12 @@
 // VariableWeightListType
 
 VariableWeightListType::VariableWeightListType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "VariableWeight"), m_bAutoFillTypeInfo(false)
+    : VariableWeightListType(bBuildFromScratch, "VariableWeight")
+{
+}
+
+VariableWeightListType::VariableWeightListType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false)
 {
 }
 
@@ -343,8 +348,7 @@ bool VariableWeightListType::AddVWRecord(XMLDataWrapper* pData, xalanc::XalanNod
 
 VariableWeightRecordType* VariableWeightListType::NewVWRecordEntry()
 {
-    VariableWeightRecordType* pEntry = new VariableWeightRecordType(m_bBuildFromScratch);
-    pEntry->SetContainerName("VWRecord");
+    VariableWeightRecordType* pEntry = MakeNamed<VariableWeightRecordType>(m_bBuildFromScratch, "VWRecord");
     pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }

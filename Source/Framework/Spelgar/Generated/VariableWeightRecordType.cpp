@@ -15,8 +15,13 @@
 // VariableWeightRecordType
 
 VariableWeightRecordType::VariableWeightRecordType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "VWRecord"), m_bAutoFillTypeInfo(false), m_SLU(0), m_Price(0),
-      m_ByCount(0), m_Tare(0), m_ForcedTare(false)
+    : VariableWeightRecordType(bBuildFromScratch, "VWRecord")
+{
+}
+
+VariableWeightRecordType::VariableWeightRecordType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false), m_SLU(0),
+      m_Price(0), m_ByCount(0), m_Tare(0), m_ForcedTare(false)
 {
 }
 

@@ -15,7 +15,12 @@
 // WeightRecordType
 
 WeightRecordType::WeightRecordType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "WeightRecord"), m_bAutoFillTypeInfo(false), m_Active(false),
+    : WeightRecordType(bBuildFromScratch, "WeightRecord")
+{
+}
+
+WeightRecordType::WeightRecordType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false), m_Active(false),
       m_WeightMin(0), m_WeightMax(0)
 {
 }

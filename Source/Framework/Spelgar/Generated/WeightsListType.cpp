@@ -16,7 +16,12 @@
 // WeightsListType
 
 WeightsListType::WeightsListType(bool bBuildFromScratch)
-    : TypedDataContainer(bBuildFromScratch, "Weights"), m_bAutoFillTypeInfo(false)
+    : WeightsListType(bBuildFromScratch, "Weights")
+{
+}
+
+WeightsListType::WeightsListType(bool bBuildFromScratch, const char* szContainerName)
+    : TypedDataContainer(bBuildFromScratch, szContainerName), m_bAutoFillTypeInfo(false)
 {
 }
 
@@ -343,8 +348,7 @@ bool WeightsListType::AddWeightRecord(XMLDataWrapper* pData, xalanc::XalanNode* 
 
 WeightRecordType* WeightsListType::NewWeightRecordEntry()
 {
-    WeightRecordType* pEntry = new WeightRecordType(m_bBuildFromScratch);
-    pEntry->SetContainerName("WeightRecord");
+    WeightRecordType* pEntry = MakeNamed<WeightRecordType>(m_bBuildFromScratch, "WeightRecord");
     pEntry->SetFeatureID(m_sFeatureID);
     return pEntry;
 }

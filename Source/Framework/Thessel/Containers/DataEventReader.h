@@ -259,12 +259,13 @@ void DataEventReader::ReadChildObject(T*& rMember, const char* szName, const zel
     const bool bInEntry = Top().bInEntry;
     if (rMember == nullptr)
     {
-        rMember = new T(false);
+        rMember = TypedDataContainer::MakeNamed<T>(false, szName);
         // An entry's own objects go with the entry; others stay where they are put.
         if (!bInEntry)
             m_made.push_back({&rMember, &Forget<T>});
     }
-    rMember->SetContainerName(szName);
+    else
+        rMember->SetContainerName(szName);
     rMember->SetFeatureID(sFeatureID);
     Descend(*rMember, &T::ReadMemberEvents, bInEntry);
 }

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "ParameterList.h"
@@ -68,6 +69,21 @@ public:
     // The same, named szContainerName from the start, as SetContainerName would name it.
     TypedDataContainer(bool bBuildFromScratch, const char* szContainerName);
     virtual ~TypedDataContainer();
+
+    // A new T named szContainerName: as it is made where T takes its name so, else renamed
+    // once made.
+    template <class T>
+    static T* MakeNamed(bool bBuildFromScratch, const char* szContainerName)
+    {
+        if constexpr (std::is_constructible<T, bool, const char*>::value)
+            return new T(bBuildFromScratch, szContainerName);
+        else
+        {
+            T* pNew = new T(bBuildFromScratch);
+            pNew->SetContainerName(szContainerName);
+            return pNew;
+        }
+    }
 
     virtual bool Valid();
     // Resets the members, releases the wrapper the container owns and makes it invalid.
