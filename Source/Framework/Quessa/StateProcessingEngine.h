@@ -489,13 +489,15 @@ private:
             kClear   // a list's stored rows removed
         } eKind = kRow;
         // kValues: the values set since the step of values before, each with its place
-        // among the rows' values; the others stay as they were.
+        // among the rows' values (the others stay as they were): nValues of
+        // m_UploadPlanValues from nFirstValue on.
         struct Value
         {
             size_t nAt;
             DataPacketManager::RowValue value;
         };
-        std::vector<Value> values;
+        size_t nFirstValue = 0;
+        size_t nValues = 0;
         zelkString strState;
         zelkString strTrigger;
         long nIndex = 0;
@@ -512,6 +514,8 @@ private:
     // In the order written; a list's rows follow its clear. A deque: no step is moved as
     // the plan grows.
     std::deque<UploadStep> m_UploadPlan;
+    // The values of the plan's steps of values, one after the other.
+    std::vector<UploadStep::Value> m_UploadPlanValues;
     // The three names of the table definition the upload saves.
     zelkString m_strPlannedActionMap;
     zelkString m_strPlannedInitialState;

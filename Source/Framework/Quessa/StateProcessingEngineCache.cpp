@@ -284,6 +284,7 @@ void StateProcessingEngine::StartPlannedUpload()
     m_bUploadValuesChanged = true;
     m_nUploadValuesSet = ~std::uint64_t(0);
     m_UploadPlan.clear();
+    m_UploadPlanValues.clear();
     CacheStateActions();
     m_bPlanUpload = false;
     {
@@ -298,6 +299,7 @@ void StateProcessingEngine::StartPlannedUpload()
     {
         // An item that could not be written as text: nothing was written yet.
         m_UploadPlan.clear();
+        m_UploadPlanValues.clear();
         m_InsertStateActionList->EndTransaction(false);
         m_strUploadError = m_InsertStateActionList->GetLastError();
         m_bUploadEnded = true;
@@ -374,8 +376,10 @@ void StateProcessingEngine::RunPlannedUpload()
             {
                 const size_t nPlanned = m_UploadValues.size() - (bOwnIndex ? 1 : 0);
                 size_t nNeeded = nPlanned;
-                for (const UploadStep::Value& value : step.values)
-                    nNeeded = std::max(nNeeded, value.nAt + 1);
+                UploadStep::Value* const pFirst = m_UploadPlanValues.data() + step.nFirstValue;
+                UploadStep::Value* const pEnd = pFirst + step.nValues;
+                for (const UploadStep::Value* pValue = pFirst; pValue != pEnd; ++pValue)
+                    nNeeded = std::max(nNeeded, pValue->nAt + 1);
                 if (nNeeded > nPlanned)
                 {
                     // New values come before this thread's index, which is looked for again.
@@ -385,8 +389,8 @@ void StateProcessingEngine::RunPlannedUpload()
                     bOwnIndex = false;
                     pIndex = nullptr;
                 }
-                for (UploadStep::Value& value : step.values)
-                    m_UploadValues[value.nAt] = std::move(value.value);
+                for (UploadStep::Value* pValue = pFirst; pValue != pEnd; ++pValue)
+                    m_UploadValues[pValue->nAt] = std::move(pValue->value);
                 for (size_t nAt = 0; pIndex == nullptr && nAt < m_UploadValues.size(); ++nAt)
                     if (m_UploadValues[nAt].strName == "Index")
                         pIndex = &m_UploadValues[nAt];
@@ -494,6 +498,7 @@ void StateProcessingEngine::EndUpload()
 {
     m_bKeepUploadRows = false;
     m_UploadPlan.clear();
+    m_UploadPlanValues.clear();
     {
         std::lock_guard<std::mutex> lock(m_UploadMutex);
         m_bStaleStatesKnown = false;
@@ -928,13 +933,13 @@ bool StateProcessingEngine::UploadActionItem(ActionItemType* pItem, int nIndex)
             UploadStep& values = m_UploadPlan.emplace_back();
             values.eKind = UploadStep::kValues;
             const bool bAll = m_nUploadValuesSet == ~std::uint64_t(0) || m_UploadValues.size() > 64;
-            values.values.reserve(bAll ? m_UploadValues.size()
-                                       : static_cast<size_t>(__builtin_popcountll(m_nUploadValuesSet)));
+            values.nFirstValue = m_UploadPlanValues.size();
             for (size_t nAt = 0; nAt < m_UploadValues.size(); ++nAt)
             {
                 if (bAll || (m_nUploadValuesSet & (std::uint64_t(1) << nAt)) != 0)
-                    values.values.push_back({nAt, m_UploadValues[nAt]});
+                    m_UploadPlanValues.push_back({nAt, m_UploadValues[nAt]});
             }
+            values.nValues = m_UploadPlanValues.size() - values.nFirstValue;
             m_nUploadValuesSet = 0;
             m_bUploadValuesChanged = false;
         }
