@@ -194,9 +194,10 @@ bool SameAttributes(const std::u16string& strKept, size_t nKept, const Attribute
     {
         for (const XMLCh* szText : {attribute.szName, attribute.szValue})
         {
+            // The kept texts' zeros, and the one after their end, stop a longer text.
             for (; szText != nullptr && *szText != 0; ++szText, ++p)
             {
-                if (p == pEnd || *p != *szText)
+                if (*p != *szText)
                     return false;
             }
             if (p == pEnd || *p != 0)
