@@ -16,7 +16,6 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <cstdint>
 #include <deque>
 #include <initializer_list>
 #include <memory>
@@ -488,16 +487,7 @@ private:
             kRow,    // a row: its index and its item, written as text by the upload's thread
             kClear   // a list's stored rows removed
         } eKind = kRow;
-        // kValues: the values set since the step of values before, each with its place
-        // among the rows' values (the others stay as they were): nValues of
-        // m_UploadPlanValues from nFirstValue on.
-        struct Value
-        {
-            size_t nAt;
-            DataPacketManager::RowValue value;
-        };
-        size_t nFirstValue = 0;
-        size_t nValues = 0;
+        std::vector<DataPacketManager::RowValue> values;
         zelkString strState;
         zelkString strTrigger;
         long nIndex = 0;
@@ -506,16 +496,9 @@ private:
     // Whether the walk plans (true) rather than writes.
     bool m_bPlanUpload = false;
     bool m_bUploadValuesChanged = false;
-    // Which of the first 64 of m_UploadValues were set since the plan's last step of values
-    // (any later one set gives every value again).
-    std::uint64_t m_nUploadValuesSet = 0;
-    // Notes that m_UploadValues[nAt] changed.
-    void MarkUploadValue(size_t nAt);
     // In the order written; a list's rows follow its clear. A deque: no step is moved as
     // the plan grows.
     std::deque<UploadStep> m_UploadPlan;
-    // The values of the plan's steps of values, one after the other.
-    std::vector<UploadStep::Value> m_UploadPlanValues;
     // The three names of the table definition the upload saves.
     zelkString m_strPlannedActionMap;
     zelkString m_strPlannedInitialState;

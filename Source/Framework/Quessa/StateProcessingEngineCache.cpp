@@ -5,8 +5,6 @@
 //
 // Database failures never stop the engine: each is logged, and a disconnect while an item
 // is stored is tried once more.
-#include <algorithm>
-#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <sched.h>
@@ -94,39 +92,28 @@ bool StateProcessingEngine::SetCacheParameters(DataPacketManager* pQuery,
     // row, checked then; nothing is bound per item.
     if (m_bKeepUploadRows && pQuery == m_InsertStateActionList)
     {
-        const auto keep = [this](LPCTSTR szName) -> size_t {
+        const auto keep = [this](LPCTSTR szName) -> DataPacketManager::RowValue& {
             // Known by the literal's address first; its text compared only when none has it.
             for (size_t i = 0; i < m_UploadValues.size(); ++i)
                 if (m_UploadNames[i] == szName)
-                    return i;
+                    return m_UploadValues[i];
             for (size_t i = 0; i < m_UploadValues.size(); ++i)
                 if (m_UploadValues[i].strName == szName)
-                    return i;
+                    return m_UploadValues[i];
             m_UploadNames.push_back(szName);
             m_UploadValues.emplace_back();
             m_UploadValues.back().strName = szName;
-            MarkUploadValue(m_UploadValues.size() - 1);
-            return m_UploadValues.size() - 1;
+            return m_UploadValues.back();
         };
         for (const auto& text : texts)
-        {
-            const size_t nAt = keep(text.first);
-            const char* szText = text.second != nullptr ? text.second : "";
-            if (m_UploadValues[nAt].strText != szText)
-            {
-                m_UploadValues[nAt].strText = szText;
-                MarkUploadValue(nAt);
-            }
-        }
+            keep(text.first).strText = text.second != nullptr ? text.second : "";
         for (const auto& number : numbers)
         {
-            DataPacketManager::RowValue& value = m_UploadValues[keep(number.first)];
-            if (value.bNumber && value.nNumber == number.second)
-                continue;
+            DataPacketManager::RowValue& value = keep(number.first);
             value.nNumber = number.second;
             value.bNumber = true;
-            MarkUploadValue(static_cast<size_t>(&value - m_UploadValues.data()));
         }
+        m_bUploadValuesChanged = true;
         return true;
     }
     // A refused value leaves the one set before it bound: the query would then read or
@@ -225,15 +212,6 @@ bool StateProcessingEngine::SaveTableDefinition()
     return false;
 }
 
-void StateProcessingEngine::MarkUploadValue(size_t nAt)
-{
-    if (nAt < 64)
-        m_nUploadValuesSet |= std::uint64_t(1) << nAt;
-    else
-        m_nUploadValuesSet = ~std::uint64_t(0);
-    m_bUploadValuesChanged = true;
-}
-
 void StateProcessingEngine::CacheLoadedTable()
 {
     if (!m_bCacheToDB)
@@ -280,11 +258,8 @@ void StateProcessingEngine::CacheLoadedTable()
 void StateProcessingEngine::StartPlannedUpload()
 {
     m_bPlanUpload = true;
-    // The first rows are given every value.
     m_bUploadValuesChanged = true;
-    m_nUploadValuesSet = ~std::uint64_t(0);
     m_UploadPlan.clear();
-    m_UploadPlanValues.clear();
     CacheStateActions();
     m_bPlanUpload = false;
     {
@@ -299,7 +274,6 @@ void StateProcessingEngine::StartPlannedUpload()
     {
         // An item that could not be written as text: nothing was written yet.
         m_UploadPlan.clear();
-        m_UploadPlanValues.clear();
         m_InsertStateActionList->EndTransaction(false);
         m_strUploadError = m_InsertStateActionList->GetLastError();
         m_bUploadEnded = true;
@@ -357,12 +331,7 @@ void StateProcessingEngine::RunPlannedUpload()
         if (bWritten)
             LearnStoredStates();
         PublishStaleStates(bWritten && m_bStoredStatesKnown);
-        // The rows' values, made again from the plan's steps of values, and their index:
-        // the plan's own, or one of this thread's after the plan's values.
-        m_UploadValues.clear();
-        m_UploadNames.clear();
         DataPacketManager::RowValue* pIndex = nullptr;
-        bool bOwnIndex = false;
         // The items' texts are written here, off the path to the first event; the owning
         // thread changes no item before the upload is settled.
         DataContentWriter writer;
@@ -373,37 +342,19 @@ void StateProcessingEngine::RunPlannedUpload()
             switch (step.eKind)
             {
             case UploadStep::kValues:
-            {
-                const size_t nPlanned = m_UploadValues.size() - (bOwnIndex ? 1 : 0);
-                size_t nNeeded = nPlanned;
-                UploadStep::Value* const pFirst = m_UploadPlanValues.data() + step.nFirstValue;
-                UploadStep::Value* const pEnd = pFirst + step.nValues;
-                for (const UploadStep::Value* pValue = pFirst; pValue != pEnd; ++pValue)
-                    nNeeded = std::max(nNeeded, pValue->nAt + 1);
-                if (nNeeded > nPlanned)
-                {
-                    // New values come before this thread's index, which is looked for again.
-                    if (bOwnIndex)
-                        m_UploadValues.pop_back();
-                    m_UploadValues.resize(nNeeded);
-                    bOwnIndex = false;
-                    pIndex = nullptr;
-                }
-                for (UploadStep::Value* pValue = pFirst; pValue != pEnd; ++pValue)
-                    m_UploadValues[pValue->nAt] = std::move(pValue->value);
-                for (size_t nAt = 0; pIndex == nullptr && nAt < m_UploadValues.size(); ++nAt)
-                    if (m_UploadValues[nAt].strName == "Index")
-                        pIndex = &m_UploadValues[nAt];
+                m_UploadValues = std::move(step.values);
+                pIndex = nullptr;
+                for (DataPacketManager::RowValue& value : m_UploadValues)
+                    if (value.strName == "Index")
+                        pIndex = &value;
                 if (pIndex == nullptr)
                 {
                     m_UploadValues.emplace_back();
                     pIndex = &m_UploadValues.back();
                     pIndex->strName = "Index";
                     pIndex->bNumber = true;
-                    bOwnIndex = true;
                 }
                 break;
-            }
             case UploadStep::kClear:
                 bWritten = ClearStoredList(step.strState, step.strTrigger);
                 break;
@@ -498,7 +449,6 @@ void StateProcessingEngine::EndUpload()
 {
     m_bKeepUploadRows = false;
     m_UploadPlan.clear();
-    m_UploadPlanValues.clear();
     {
         std::lock_guard<std::mutex> lock(m_UploadMutex);
         m_bStaleStatesKnown = false;
@@ -929,18 +879,9 @@ bool StateProcessingEngine::UploadActionItem(ActionItemType* pItem, int nIndex)
         // the upload's thread writes.
         if (m_bUploadValuesChanged)
         {
-            // Only the values set since the step of values before.
             UploadStep& values = m_UploadPlan.emplace_back();
             values.eKind = UploadStep::kValues;
-            const bool bAll = m_nUploadValuesSet == ~std::uint64_t(0) || m_UploadValues.size() > 64;
-            values.nFirstValue = m_UploadPlanValues.size();
-            for (size_t nAt = 0; nAt < m_UploadValues.size(); ++nAt)
-            {
-                if (bAll || (m_nUploadValuesSet & (std::uint64_t(1) << nAt)) != 0)
-                    m_UploadPlanValues.push_back({nAt, m_UploadValues[nAt]});
-            }
-            values.nValues = m_UploadPlanValues.size() - values.nFirstValue;
-            m_nUploadValuesSet = 0;
+            values.values = m_UploadValues;
             m_bUploadValuesChanged = false;
         }
         UploadStep& row = m_UploadPlan.emplace_back();
