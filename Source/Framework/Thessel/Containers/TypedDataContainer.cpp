@@ -150,14 +150,8 @@ XMLDataWrapper* NewTemplateWrapper(ThesselFactory* pFactory, const char* szTempl
 
 } // namespace
 
-TypedDataContainer::TypedDataContainer(bool bBuildFromScratch)
-    : m_bMerged(false), m_sFeatureID("Base"), m_pLookupRef(nullptr), m_ContainedData(nullptr), m_bReadOnly(false),
-      m_bBuildFromScratch(bBuildFromScratch), m_bChildContainer(false), m_nLastError(0), m_Valid(bBuildFromScratch),
-      m_nInstanceId(NO_INSTANCE_ID)
+TypedDataContainer::TypedDataContainer(bool bBuildFromScratch) : TypedDataContainer(bBuildFromScratch, nullptr)
 {
-    if (MemoryTracker* pTracker = MemoryTracker::GetMemoryTracker())
-        m_nInstanceId = pTracker->OnNewMiscObject("TypedDataContainer");
-    ++s_TypeDataContainerCnt;
 }
 
 TypedDataContainer::TypedDataContainer(bool bBuildFromScratch, const char* szContainerName)
@@ -169,7 +163,8 @@ TypedDataContainer::TypedDataContainer(bool bBuildFromScratch, const char* szCon
     if (MemoryTracker* pTracker = MemoryTracker::GetMemoryTracker())
     {
         m_nInstanceId = pTracker->OnNewMiscObject("TypedDataContainer");
-        if (m_nInstanceId != NO_INSTANCE_ID)
+        // A container made without a name is told to the tracker once it is named.
+        if (m_nInstanceId != NO_INSTANCE_ID && !m_ContainerName.empty())
             pTracker->UpdateMiscObject(m_nInstanceId, m_ContainerName);
     }
     ++s_TypeDataContainerCnt;
