@@ -115,3 +115,8 @@ bool CommHandlerBase::WritesWithoutWaiting()
 {
     return false;
 }
+
+int CommHandlerBase::WriteWaitLeft()
+{
+    return -1;
+}

@@ -137,6 +137,12 @@ public:
     // write waits (a serial line's time for the bytes) says false, and posters leave its
     // writes to the comm thread: the pause would be the poster's.
     virtual bool WritesWithoutWaiting();
+    // The milliseconds before the handler can start or go on with the next write (a serial
+    // line's pause for the bytes before, its output queue draining, room in its port): the
+    // comm thread keeps serving reads and its queue meanwhile and, with writes waiting,
+    // comes back to them then. 0: now; -1: nothing time-bound (an answer awaited, which
+    // comes as an event). The base: -1.
+    virtual int WriteWaitLeft();
 
 protected:
     int m_BufferSize;

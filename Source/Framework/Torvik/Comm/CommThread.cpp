@@ -32,6 +32,7 @@
 #include "SyncTools.h"
 #include "ThesselFactory.h"
 #include "ThreadCancel.h"
+#include "ThreadValidator.h"
 #include "TimerSupport.h"
 #include "TorvikFactoryLease.h"
 #include "Win32EventHandles.h"
@@ -596,6 +597,7 @@ void CommThread::ThreadQueueImpl()
             Trace(CaptureLevelType::CAPTURE_LEVEL_NORMAL, "New connection established.");
             PurgeEventQueues(false);
             SendConnectMessage();
+            WriteKeptWrites();
             if (m_Eventque.getSize() > 0)
                 ProcessQueueEvent();
         }
@@ -715,13 +717,23 @@ int CommThread::ClosingWaitLeft()
 
 int CommThread::ConnectedWaitLeft()
 {
-    const int nClosing = ClosingWaitLeft();
-    if (!m_bKeepProcessingWritesDuringShutdown)
-        return nClosing;
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(m_drainEnd - std::chrono::steady_clock::now()).count();
-    const int nDrain = left > 0 ? static_cast<int>(left) : 0;
-    return nClosing < 0 ? nDrain : std::min(nClosing, nDrain);
+    int nLeft = ClosingWaitLeft();
+    const auto Sooner = [&nLeft](int nOther) { nLeft = nLeft < 0 ? nOther : std::min(nLeft, nOther); };
+    if (m_bKeepProcessingWritesDuringShutdown)
+    {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(m_drainEnd - std::chrono::steady_clock::now()).count();
+        Sooner(left > 0 ? static_cast<int>(left) : 0);
+    }
+    // The handler's wait before its next write (a serial line's time for the bytes before)
+    // is this wait's too: the thread reads and serves its queue meanwhile, and writes then.
+    if (m_bufferedWritesQueue.getSize() > 0)
+    {
+        const int nWrite = m_comm->WriteWaitLeft();
+        if (nWrite >= 0)
+            Sooner(nWrite);
+    }
+    return nLeft;
 }
 
 DWORD CommThread::WaitForHandlesOrDescriptor(int nTimeoutMs)
@@ -861,6 +873,9 @@ void CommThread::DispatchHandle(DWORD nIndex)
         ProcessCommWaitEvent();
         break;
     default:
+        // The wait ran out: a write the handler held back may go now.
+        if (m_bufferedWritesQueue.getSize() > 0 && m_comm->WriteWaitLeft() == 0)
+            ProcessNextBufferedWrite();
         break;
     }
 }
@@ -955,28 +970,51 @@ void CommThread::ProcessAcceptEvent()
 
 // ---- Packets about the connection ----
 
-void CommThread::PostToParent(EventPacket* pPacket)
+void CommThread::AddParentProperties(EventPacket* pPacket)
 {
-    if (pPacket == nullptr)
-        return;
     if (m_comm != nullptr)
         m_comm->SetCustomProperties(pPacket);
     if (m_nConnectionNumber > 0)
         pPacket->AddCustomProperty(CONNECTION_NUMBER_PROPERTY, std::to_string(m_nConnectionNumber).c_str());
+}
+
+void CommThread::PostToParent(EventPacket* pPacket)
+{
+    if (pPacket == nullptr)
+        return;
+    AddParentProperties(pPacket);
     if (ThreadBase* pParent = GetParent())
         pParent->PostMessage(pPacket, false);
     else
         delete pPacket;
 }
 
-void CommThread::TellDroppedByTheDrain(EventPacket* pPacket)
+bool CommThread::PostToParentIfHeard(EventPacket* pPacket)
 {
-    if (!m_bDrainGaveUp || pPacket == nullptr)
-        return;
-    zelkString strWhy;
-    strWhy.Format("Not sent: the peer took no more of the writes queued at shut-down within %d ms ('%s' from '%s')",
-                  m_nDrainMs, pPacket->GetPacketID().c_str(), pPacket->GetSourceName().c_str());
-    SendErrorMessage("INVALID_PACKET_SENT", strWhy);
+    if (pPacket == nullptr)
+        return false;
+    AddParentProperties(pPacket);
+    ThreadBase* pParent = GetParent();
+    if (pParent == nullptr)
+    {
+        delete pPacket;
+        return false;
+    }
+    // The validator lists a thread until its loop has ended: from then on a post is deleted.
+    return ThreadValidator::GetThreadValidator()->SafePost(pParent, pPacket, false);
+}
+
+EventPacket* CommThread::NewErrorPacket(const zelkString& sError, const zelkString& sWhy)
+{
+    SimpleEventPacket* pPacket = ThesselFactory::GetThesselFactory()->GetNewSimpleEventPacket(
+        EventPacket::COMM_ERROR_PACKET_ID, GetUniqueName().c_str());
+    if (pPacket != nullptr)
+    {
+        pPacket->SetData(sError.c_str());
+        if (!sWhy.empty())
+            pPacket->AddCustomProperty(kErrorReasonProperty, sWhy.c_str());
+    }
+    return pPacket;
 }
 
 void CommThread::SendConnectMessage()
@@ -1003,15 +1041,7 @@ void CommThread::SendErrorMessage(zelkString sError)
 
 void CommThread::SendErrorMessage(zelkString sError, const zelkString& sWhy)
 {
-    SimpleEventPacket* pPacket = ThesselFactory::GetThesselFactory()->GetNewSimpleEventPacket(
-        EventPacket::COMM_ERROR_PACKET_ID, GetUniqueName().c_str());
-    if (pPacket != nullptr)
-    {
-        pPacket->SetData(sError.c_str());
-        if (!sWhy.empty())
-            pPacket->AddCustomProperty(kErrorReasonProperty, sWhy.c_str());
-    }
-    PostToParent(pPacket);
+    PostToParent(NewErrorPacket(sError, sWhy));
 }
 
 void CommThread::Cleanup()

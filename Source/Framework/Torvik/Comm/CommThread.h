@@ -31,10 +31,19 @@
 // queues are empty or the connection drops, also when the packet came while the thread
 // connected, but no longer than the time the stop leaves the thread (ShutdownDrainTime):
 // a peer that reads nothing never holds the stop, and what could not be written is then
-// dropped, each with a line as a thread that cannot connect drops them, and told to the
-// parent as a send that failed. Its arrival also
+// dropped, each with a line as a thread that cannot connect drops them. Every send-data
+// packet a stop drops (after the drain, without one, or unconnected) is told to the parent,
+// which posted it, as a send that failed naming which frame, while the parent still serves
+// its queue; a parent that stops too (a tree's stop: its loop has ended before its children
+// are stopped) hears nothing, so the frame's line says it was told to nobody and the purge
+// ends with their count, in the capture and the shut-down log. Its arrival also
 // wakes a thread that waits for a client or pauses between connection attempts, so the
 // shut-down need not wait them out.
+//
+// A handler's wait before its next write (WriteWaitLeft: a serial line's time for the bytes
+// before, its queue draining, room in a full port) is part of the connected wait, so the
+// thread reads and serves its queue meanwhile and writes when the wait is over. Writes kept
+// over a closed connection go first, at once, once the next connection is made.
 //
 // A server link reports how it stands towards listening (GetListenReport): the first
 // failed attempt of a series is logged as an error (with the reason, such as a port that
@@ -205,11 +214,28 @@ private:
     // nKept: the bytes at the front kept from the last read, which the framer has read.
     bool CutFrames(int nBytes, int nKept);
     void RestartReading();
+    // The handler's custom properties and the connection number, as every packet to the
+    // parent carries them.
+    void AddParentProperties(EventPacket* pPacket);
     // Posts to the parent after SetCustomProperties, or deletes without a parent.
     void PostToParent(EventPacket* pPacket);
-    // A frame about to be dropped: after the drain gave up, its poster hears
-    // "INVALID_PACKET_SENT" with why; pPacket stays the caller's.
-    void TellDroppedByTheDrain(EventPacket* pPacket);
+    // The same while the parent still serves its queue (true); otherwise, a parent that
+    // stops too (a tree's stop) or none, the packet is deleted (false).
+    bool PostToParentIfHeard(EventPacket* pPacket);
+    // A new "QUOR_COMM_ERROR" packet of the text, with why in "Error" when given; the
+    // caller's.
+    EventPacket* NewErrorPacket(const zelkString& sError, const zelkString& sWhy);
+    // A packet about to be dropped from a queue, with its line (szWhat names the queue);
+    // pPacket stays the caller's. A send-data packet a stop drops is told to its poster,
+    // the parent, as a send that failed ("INVALID_PACKET_SENT", why and which frame) while
+    // the parent hears; else its line says it was told to nobody, and it is counted.
+    void DropWithLine(const char* szWhat, EventPacket* pPacket);
+    // After a purge: how many frames the stop dropped unheard, in the capture and the
+    // shut-down log.
+    void TellUnheardDrops();
+    // After a connection is made: the writes kept from before it go first, at once (those
+    // meant for a connection that has closed are dropped).
+    void WriteKeptWrites();
     void DeleteAll(std::vector<EventPacket*>& vPackets);
     // What the links retired: called once a frame has been sent or posted to the parent.
     void DeleteRetiredByTheLinks();
@@ -262,8 +288,12 @@ protected:
     // The milliseconds the drain was given when it began.
     int m_nDrainMs = 0;
     // The drain gave up: each frame the thread then drops is told to the parent, which
-    // posted it, as a send that failed.
+    // posted it, as a send that failed (as is each a stop drops without a drain).
     bool m_bDrainGaveUp = false;
+    // The frames a stop dropped so far, which numbers each in its line; those of the last
+    // purge that no one heard.
+    int m_nDroppedAtTheStop = 0;
+    int m_nUnheardDrops = 0;
     bool m_bPortDisabled;
     // The number of the latest connection; 0 before the first.
     std::int32_t m_nConnectionNumber;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -17,6 +18,8 @@
 #include "CommThread.h"
 #include "EventPacket.h"
 #include "SerialDataPacket.h"
+#include "ShutdownLog.h"
+#include "SimpleEventPacket.h"
 #include "ThreadCancel.h"
 #include "ThreadShutdownTimes.h"
 #include "TimerEventPacket.h"
@@ -32,6 +35,48 @@ const char kForceIoRead[] = "FORCE_IO_READ";
 const int kSmallUsesBeforeRelease = 64;
 // A read buffer larger than the target goes back to it once it keeps fewer bytes than this.
 const int kKeptBytesThatShrink = 8192;
+// How many bytes of a dropped frame its line shows.
+const size_t kFrameBytesShown = 32;
+
+// Which frame a stop drops, for its line and its poster: its number among the stop's drops,
+// its length and its first bytes (printable ASCII as it stands, others as \xNN).
+zelkString WhichFrame(EventPacket* pPacket, int nDropped)
+{
+    std::string strBytes;
+    bool bHasBytes = true;
+    if (SerialDataPacket* pSerial = dynamic_cast<SerialDataPacket*>(pPacket))
+    {
+        if (pSerial->GetDataSize() > 0 && pSerial->GetData() != nullptr)
+            strBytes.assign(reinterpret_cast<const char*>(pSerial->GetData()),
+                            static_cast<size_t>(pSerial->GetDataSize()));
+    }
+    else if (SimpleEventPacket* pSimple = dynamic_cast<SimpleEventPacket*>(pPacket))
+        strBytes = pSimple->DataText().c_str();
+    else
+        bHasBytes = false;
+    zelkString strFrame;
+    if (!bHasBytes)
+    {
+        strFrame.Format("frame %d dropped at the stop, a %s", nDropped, pPacket->GetFrameworkClassType().c_str());
+        return strFrame;
+    }
+    std::string strShown;
+    for (size_t i = 0; i < strBytes.size() && i < kFrameBytesShown; ++i)
+    {
+        const unsigned char ch = static_cast<unsigned char>(strBytes[i]);
+        if (ch >= 0x20 && ch < 0x7f && ch != '"' && ch != '\\')
+            strShown += static_cast<char>(ch);
+        else
+        {
+            char szEscape[8];
+            std::snprintf(szEscape, sizeof(szEscape), "\\x%02X", ch);
+            strShown += szEscape;
+        }
+    }
+    strFrame.Format("frame %d dropped at the stop, %zu bytes \"%s%s\"", nDropped, strBytes.size(), strShown.c_str(),
+                    strBytes.size() > kFrameBytesShown ? "..." : "");
+    return strFrame;
+}
 
 // Back to the target size, keeping the memory: the next large frame then neither allocates
 // nor copies what came before it as the buffer grows again. nSmallUses restarts.
@@ -177,6 +222,80 @@ int CommThread::ShutdownDrainTime()
     return std::max(nAllowed - GetConnectionWait(), nAllowed / 2) * 3 / 4;
 }
 
+void CommThread::DropWithLine(const char* szWhat, EventPacket* pPacket)
+{
+    const zelkString strId = pPacket->GetPacketID();
+    const zelkString strSource = pPacket->GetSourceName();
+    if (strId != EventPacket::COMM_SEND_DATA_PACKET_ID || !(m_bShutdownRequested || m_bDrainGaveUp))
+    {
+        Trace(CaptureLevelType::CAPTURE_LEVEL_WARNING, "%s: '%s' (source: '%s')", szWhat, strId.c_str(),
+              strSource.c_str());
+        return;
+    }
+    const zelkString strFrame = WhichFrame(pPacket, ++m_nDroppedAtTheStop);
+    zelkString strWhy;
+    if (m_bDrainGaveUp)
+        strWhy.Format("Not sent: the peer took no more of the writes queued at shut-down within %d ms ('%s' from "
+                      "'%s'): %s",
+                      m_nDrainMs, strId.c_str(), strSource.c_str(), strFrame.c_str());
+    else
+        strWhy.Format("Not sent: the link stopped before it was written ('%s' from '%s'): %s", strId.c_str(),
+                      strSource.c_str(), strFrame.c_str());
+    if (PostToParentIfHeard(NewErrorPacket("INVALID_PACKET_SENT", strWhy)))
+    {
+        Trace(CaptureLevelType::CAPTURE_LEVEL_WARNING, "%s: '%s' (source: '%s'), %s, told to the parent", szWhat,
+              strId.c_str(), strSource.c_str(), strFrame.c_str());
+        return;
+    }
+    ++m_nUnheardDrops;
+    Trace(CaptureLevelType::CAPTURE_LEVEL_WARNING,
+          "%s: '%s' (source: '%s'), %s, told to nobody: the parent no longer serves its queue", szWhat, strId.c_str(),
+          strSource.c_str(), strFrame.c_str());
+}
+
+void CommThread::TellUnheardDrops()
+{
+    if (m_nUnheardDrops == 0)
+        return;
+    ThreadBase* pParent = GetParent();
+    const zelkString strParent = pParent != nullptr ? pParent->GetUniqueName() : zelkString("(none)");
+    Trace(CaptureLevelType::CAPTURE_LEVEL_WARNING,
+          "%d frames dropped at shut-down were told to nobody: the parent '%s' no longer serves its queue.",
+          m_nUnheardDrops, strParent.c_str());
+    // The stop's own log too: the capture may have stopped before this thread.
+    ShutdownLog::Write("[%s] %d frames dropped at shut-down were told to nobody: the parent '%s' no longer serves "
+                       "its queue.",
+                       GetUniqueName().c_str(), m_nUnheardDrops, strParent.c_str());
+    m_nUnheardDrops = 0;
+}
+
+void CommThread::WriteKeptWrites()
+{
+    if (m_bufferedWritesQueue.getSize() == 0)
+        return;
+    // Replies meant for a connection that has closed never reach the next peer.
+    std::vector<EventPacket*> vKept;
+    try
+    {
+        while (EventPacket* pPacket = m_bufferedWritesQueue.dequeue(false))
+        {
+            if (IsForAClosedConnection(pPacket))
+                delete pPacket;
+            else
+                vKept.push_back(pPacket);
+        }
+    }
+    catch (...)
+    {
+        ThreadCancel::PassOn();
+        Trace(CaptureLevelType::CAPTURE_LEVEL_ERROR, "%s", "WriteKeptWrites(): Unhandled Exception!!!");
+    }
+    for (EventPacket* pPacket : vKept)
+        m_bufferedWritesQueue.enqueue(pPacket, false, false);
+    if (m_bufferedWritesQueue.getSize() > 0)
+        ProcessNextBufferedWrite();
+}
+
 bool CommThread::IsForAClosedConnection(EventPacket* pPacket)
 {
     const zelkString strFor = pPacket->GetCustomPropertyValue(CONNECTION_NUMBER_PROPERTY);
@@ -226,24 +345,17 @@ void CommThread::PurgeEventQueues(bool bDelete)
                 continue;
             }
             else
-            {
-                Trace(CaptureLevelType::CAPTURE_LEVEL_WARNING, "Deleting packet from queue: '%s' (source: '%s')",
-                      strId.c_str(), pPacket->GetSourceName().c_str());
-                if (strId == EventPacket::COMM_SEND_DATA_PACKET_ID)
-                    TellDroppedByTheDrain(pPacket);
-            }
+                DropWithLine("Deleting packet from queue", pPacket);
             delete pPacket;
         }
         if (bDelete)
         {
             while (EventPacket* pPacket = m_bufferedWritesQueue.dequeue(false))
             {
-                Trace(CaptureLevelType::CAPTURE_LEVEL_WARNING,
-                      "Deleting buffered packet from queue: '%s' (source: '%s')", pPacket->GetPacketID().c_str(),
-                      pPacket->GetSourceName().c_str());
-                TellDroppedByTheDrain(pPacket);
+                DropWithLine("Deleting buffered packet from queue", pPacket);
                 delete pPacket;
             }
+            TellUnheardDrops();
         }
         // The writes kept go back in front of what was posted while they were out, in their
         // order: a purge may run while others post (a wait that looks at the queue on a post).
@@ -422,8 +534,24 @@ void CommThread::ProcessNextBufferedWrite()
         }
         catch (const CommException& e)
         {
-            // A poster's write that the socket could not take whole is the thread's to go on with.
-            const bool bLeftToTheThread = m_bServingPoster && m_comm->IsWritePending();
+            if (m_comm->IsConnected() && !m_comm->IsWritePending())
+            {
+                // Given up for good on a connection still open (a port that took none of the
+                // rest within its bound): its poster hears of it, with why.
+                Trace(CaptureLevelType::CAPTURE_LEVEL_WARNING, "StartNextWrite() failed.  Error = %s",
+                      e.m_strDescription.c_str());
+                zelkString strWhy;
+                strWhy.Format("Not sent: %s ('%s' from '%s')", e.m_strDescription.c_str(),
+                              pPacket->GetPacketID().c_str(), pPacket->GetSourceName().c_str());
+                delete pPacket;
+                pPacket = nullptr;
+                SendErrorMessage("INVALID_PACKET_SENT", strWhy);
+                return;
+            }
+            // A poster's write that the socket could not take whole is the thread's to go on
+            // with; so is the rest of a write whose handler times its going on.
+            const bool bLeftToTheThread =
+                m_comm->IsWritePending() && (m_bServingPoster || m_comm->WriteWaitLeft() >= 0);
             Trace(bLeftToTheThread ? CaptureLevelType::CAPTURE_LEVEL_DEBUG : CaptureLevelType::CAPTURE_LEVEL_WARNING,
                   "StartNextWrite() failed.  Error = %s", e.m_strDescription.c_str());
             m_bufferedWritesQueue.enqueue(pPacket, true, false);

@@ -193,7 +193,7 @@ bool LinuxCommRS232Device::SetupCommProperties()
 {
     if (m_portLoader == nullptr)
         return true;
-    return m_portLoader->Initialize(m_hSerialPort, m_pConfigParams);
+    return m_portLoader->Initialize(m_hSerialPort, m_pConfigParams, !m_bLineSetUp);
 }
 
 zelkString LinuxCommRS232Device::ResolvePortNameIssue(const zelkString& sPort)
@@ -371,7 +371,11 @@ bool LinuxCommRS232Device::ClientConnectToServer(zelkString& strConnectionFailur
         CommDescriptorMonitor::CloseFd(m_hSerialPort);
         return true;
     }
-    ::tcflush(m_hSerialPort, TCIOFLUSH);
+    // What a reopened port holds was accepted for the line, or is the device's reply: only
+    // the line's first setting up discards what was there before the lane.
+    if (!m_bLineSetUp)
+        ::tcflush(m_hSerialPort, TCIOFLUSH);
+    m_bLineSetUp = true;
     ResetIoState();
     m_bReadPending.store(false);
     m_bIsConnected.store(true);
@@ -442,27 +446,10 @@ LONG LinuxCommRS232Device::ProcessCommEvent()
 void LinuxCommRS232Device::CancelIo()
 {
     // What the port accepted is the device's: a flush here would cut the request before
-    // and the device's unread reply. The wait is bounded (a line held by flow control
-    // never drains); what is still queued then goes out ahead of the next write.
-    if (m_hSerialPort < 0)
-        return;
-    int nQueued = 0;
-    if (!GetQueuedOutput(nQueued) || nQueued <= 0)
-        return;
-    const unsigned long nBoundMs = 2 * LineTimeMs(static_cast<unsigned long>(nQueued)) + 1000ul;
-    const std::chrono::steady_clock::time_point deadline =
-        std::chrono::steady_clock::now() + std::chrono::milliseconds(nBoundMs);
-    while (GetQueuedOutput(nQueued) && nQueued > 0)
-    {
-        if (std::chrono::steady_clock::now() >= deadline)
-        {
-            Log(CaptureLevelType::CAPTURE_LEVEL_WARNING, "[%s] %d bytes still queued for the line after %lu ms",
-                m_strPortName.c_str(), nQueued, nBoundMs);
-            return;
-        }
-        unsigned long nPauseMs = LineTimeMs(static_cast<unsigned long>(nQueued));
-        ZelkQuor::LinuxThreadTools::LinuxSleep(nPauseMs < 1 ? 1 : (nPauseMs > 50 ? 50 : nPauseMs));
-    }
+    // and the device's unread reply. The next write waits for it instead (QueuedOutputLeft);
+    // a wait that ran out is taken up again.
+    if (m_eQueueWait == QueueWait::OVER)
+        m_eQueueWait = QueueWait::NOT_LOOKED;
 }
 
 bool LinuxCommRS232Device::GetQueuedOutput(int& nBytes)
@@ -570,6 +557,8 @@ void LinuxCommRS232Device::ResetIoState()
     m_dwBytesWritten = 0;
     m_bCommError = false;
     m_bCommWaitPending = false;
+    m_nextWriteAt = std::chrono::steady_clock::time_point();
+    m_eQueueWait = QueueWait::NOT_LOOKED;
 }
 
 void LinuxCommRS232Device::CloseConnection()

@@ -13,6 +13,12 @@
 // comm thread's next cycle opens again. A resend is never written directly: it goes
 // through the comm thread's event queue, ahead of the requests that were waiting.
 //
+// No wait of the write path holds the comm thread: the line's time for the bytes of a write
+// (the pause before the next one), what earlier writes queued leaving the port (bounded), and
+// room in a port that took only part of a write are waits of the next write, which
+// IsOkToStartNextWrite refuses and WriteWaitLeft times, so that the thread reads the
+// device's replies and handles its queue (the stop) meanwhile.
+//
 // Threads: the comm thread makes every call, timer expiries and resends included. The
 // monitor thread only reads the descriptor and the connected and read-pending flags
 // (atomics), sets the read-pending flag and signals the read event; the comm thread wakes
@@ -24,6 +30,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdarg>
 #include <cstdint>
 #include <memory>
@@ -74,8 +81,9 @@ public:
     // The configured port name (after "Auto-detect"), not the device node opened.
     zelkString GetCommID() override;
     void CloseConnection() override;
-    // Lets what earlier writes queued leave the port, within the time it takes on the line;
-    // discards nothing, in either direction.
+    // Lets what earlier writes queued leave the port before the next write, which waits for
+    // it within twice its time on the line and a second; discards nothing, in either
+    // direction, and waits for nothing itself.
     void CancelIo() override;
     void ResumeIo() override;
     void ServerStopListening() override;
@@ -86,11 +94,20 @@ public:
     void SetWriteEventHandle(HANDLE hEvent) override;
     void SetAcceptEventHandle(HANDLE hEvent) override;
     void SetCOMMEventHandle(HANDLE hEvent) override;
+    // False while the write waits: for clear-to-send under hardware flow control, for the
+    // answer to the request before, for the line's time of the bytes before, or for what is
+    // queued for the line to leave (the first look starts that wait's bound).
     bool IsOkToStartNextWrite() override;
+    // True while the port has not taken the whole of the last write: the same bytes given
+    // again go on from the first one not taken.
     bool IsWritePending() override;
-    // Writes all bytes, pausing after each write for the time they take on the line; the
-    // comm thread is held meanwhile. buffer stays the caller's.
+    // Writes what the port takes of the bytes, at once; the line's time for them is the next
+    // write's wait. A port that takes only part keeps the rest pending (IsWritePending) and
+    // throws EAGAIN; one that takes nothing of it for twice the rest's time on the line and a
+    // second fails the write for good (thrown, nothing pending, the port kept open). A
+    // failure of the port itself closes it. buffer stays the caller's.
     void StartNextWrite(const void* buffer, int bytes) override;
+    int WriteWaitLeft() override;
     void StartWaitCommEvent() override;
     bool GetProcessWritesDuringShutdown() override;
     LONG ProcessCommEvent() override;
@@ -140,6 +157,16 @@ private:
     void ReadDebugSwitches();
     // The time nBytes take on the line at the configured rate and the line's bits a byte.
     unsigned long LineTimeMs(unsigned long nBytes);
+    // The milliseconds of the line's time for the bytes written before that are still to run.
+    long PauseLeftMs() const;
+    // True once what earlier writes queued for the line has left, or its wait's bound is
+    // over (a line held by flow control never drains: the write then goes on behind it, with
+    // a warning); else nLookAgainMs says when to look again. The first look of a write
+    // starts the wait.
+    bool QueuedOutputLeft(int& nLookAgainMs);
+    // Clear-to-send is off under hardware flow control (lines that cannot be read count as
+    // off).
+    bool ClearToSendOff();
     void LookUpVirtualPort();
     void StopTimer(int& nTimerId, const char* szDebugFormat);
     void ArmPollingTimer(long nInterval);
@@ -152,7 +179,8 @@ private:
     void ResetIoState();
     // The parent purges, reports "ERROR_NO_DEVICE_RESPONSE", the port is closed.
     void GiveUp();
-    // Takes out every request waiting to be written, front first.
+    // Takes out every request waiting to be written, front first; one whose bytes the port
+    // has taken in part stays at the front, to go on first.
     std::vector<EventPacket*> TakeWaitingWrites();
     void PostWithPriority(EventPacket* pPacket);
     static int RetryCountOf(EventPacket* pPacket);
@@ -201,6 +229,22 @@ private:
     int m_nLastSingletonTimeout;
     int m_nMaxTimers;
     bool m_bCommWaitPending;
+    // No write starts or goes on before it: the line's time for the bytes written before.
+    std::chrono::steady_clock::time_point m_nextWriteAt;
+    // The wait of the next write for what earlier writes queued for the line.
+    enum class QueueWait
+    {
+        NOT_LOOKED,
+        WAITING,
+        OVER
+    };
+    QueueWait m_eQueueWait = QueueWait::NOT_LOOKED;
+    std::chrono::steady_clock::time_point m_queueWaitEnd;
+    unsigned long m_nQueueWaitMs = 0;
+    // When the port last took bytes of the pending write: its bound counts from there.
+    std::chrono::steady_clock::time_point m_lastTakenAt;
+    // The line was set up once: a reopening of the port discards nothing.
+    bool m_bLineSetUp = false;
     char m_szLastError[255];
     CommDescriptorMonitor m_monitor;
     CommParametersType* m_pConfigParams;

@@ -5,7 +5,9 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -29,6 +31,8 @@ namespace
 const char kNoDeviceResponse[] = "ERROR_NO_DEVICE_RESPONSE";
 const int kDefaultBaudRate = 9600;
 const unsigned long kShortestPauseMs = 10;
+// How soon a wait that no event ends (clear-to-send, room in a full port) looks again.
+const unsigned long kLookAgainMs = 50;
 
 const char* TrueFalse(bool b)
 {
@@ -81,6 +85,57 @@ bool LinuxCommRS232Device::GetModemLines(int& nLines)
     return ::ioctl(m_hSerialPort, TIOCMGET, &nLines) == 0;
 }
 
+bool LinuxCommRS232Device::ClearToSendOff()
+{
+    if (m_portLoader == nullptr || (m_portLoader->GetSerialProperties()->c_cflag & CRTSCTS) == 0)
+        return false;
+    int nLines = 0;
+    return !GetModemLines(nLines) || (nLines & TIOCM_CTS) == 0;
+}
+
+long LinuxCommRS232Device::PauseLeftMs() const
+{
+    const auto left = m_nextWriteAt - std::chrono::steady_clock::now();
+    if (left <= std::chrono::steady_clock::duration::zero())
+        return 0;
+    // Rounded up: a wake-up a moment early would only look again.
+    return static_cast<long>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
+}
+
+bool LinuxCommRS232Device::QueuedOutputLeft(int& nLookAgainMs)
+{
+    nLookAgainMs = 0;
+    if (m_portLoader == nullptr || !(m_portLoader->CancelIoOnWrite() || m_portLoader->PurgeCommOnWrite()) ||
+        m_eQueueWait == QueueWait::OVER)
+        return true;
+    int nQueued = 0;
+    if (!GetQueuedOutput(nQueued) || nQueued <= 0)
+    {
+        m_eQueueWait = QueueWait::OVER;
+        return true;
+    }
+    const std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now();
+    if (m_eQueueWait == QueueWait::NOT_LOOKED)
+    {
+        m_nQueueWaitMs = 2 * LineTimeMs(static_cast<unsigned long>(nQueued)) + 1000ul;
+        m_queueWaitEnd = now + std::chrono::milliseconds(m_nQueueWaitMs);
+        m_eQueueWait = QueueWait::WAITING;
+    }
+    else if (now >= m_queueWaitEnd)
+    {
+        Log(CaptureLevelType::CAPTURE_LEVEL_WARNING, "[%s] %d bytes still queued for the line after %lu ms",
+            m_strPortName.c_str(), nQueued, m_nQueueWaitMs);
+        m_eQueueWait = QueueWait::OVER;
+        return true;
+    }
+    // As often as a part of the queue leaves, and no later than the bound.
+    const unsigned long nPauseMs = LineTimeMs(static_cast<unsigned long>(nQueued));
+    const long nBoundLeft = static_cast<long>(
+        std::chrono::ceil<std::chrono::milliseconds>(m_queueWaitEnd - now).count());
+    nLookAgainMs = static_cast<int>(std::max(1l, std::min({static_cast<long>(nPauseMs), 50l, nBoundLeft})));
+    return false;
+}
+
 bool LinuxCommRS232Device::IsOkToStartNextWrite()
 {
     if (!m_bIsConnected.load())
@@ -89,23 +144,43 @@ bool LinuxCommRS232Device::IsOkToStartNextWrite()
             m_strPortName.c_str());
         return false;
     }
-    if (m_portLoader != nullptr && (m_portLoader->GetSerialProperties()->c_cflag & CRTSCTS) != 0)
+    if (ClearToSendOff())
     {
-        // Lines that cannot be read count as clear-to-send off.
-        int nLines = 0;
-        if (!GetModemLines(nLines) || (nLines & TIOCM_CTS) == 0)
-        {
-            if (lowleveldebug)
-                Log(CaptureLevelType::CAPTURE_LEVEL_DEBUG, "[%s] IsOkToStartNextWrite()=false, no CTS",
-                    m_strPortName.c_str());
-            return false;
-        }
+        if (lowleveldebug)
+            Log(CaptureLevelType::CAPTURE_LEVEL_DEBUG, "[%s] IsOkToStartNextWrite()=false, no CTS",
+                m_strPortName.c_str());
+        return false;
     }
     if (lowleveldebug)
         Log(CaptureLevelType::CAPTURE_LEVEL_DEBUG,
             "[%s] IsOkToStartNextWrite(), m_bWriteCompleted = %s, m_bWritePending = %s", m_strPortName.c_str(),
             TrueFalse(m_bWriteCompleted), TrueFalse(m_bWritePending));
-    return m_bWriteCompleted && !m_bWritePending;
+    if (PauseLeftMs() > 0)
+        return false;
+    // The rest of a write goes on before anything else.
+    if (m_bWritePending)
+        return true;
+    int nLookAgainMs = 0;
+    return m_bWriteCompleted && QueuedOutputLeft(nLookAgainMs);
+}
+
+int LinuxCommRS232Device::WriteWaitLeft()
+{
+    if (!m_bIsConnected.load())
+        return -1;
+    // Nothing tells of clear-to-send coming back: looked at again.
+    if (ClearToSendOff())
+        return static_cast<int>(kLookAgainMs);
+    const long nPauseMs = PauseLeftMs();
+    if (nPauseMs > 0)
+        return static_cast<int>(nPauseMs);
+    if (m_bWritePending)
+        return 0;
+    // The answer to the request before, or its timer, comes as an event.
+    if (!m_bWriteCompleted)
+        return -1;
+    int nLookAgainMs = 0;
+    return QueuedOutputLeft(nLookAgainMs) ? 0 : nLookAgainMs;
 }
 
 void LinuxCommRS232Device::StartNextWrite(const void* buffer, int bytes)
@@ -116,25 +191,36 @@ void LinuxCommRS232Device::StartNextWrite(const void* buffer, int bytes)
     if (lowleveldebug)
         Log(CaptureLevelType::CAPTURE_LEVEL_DEBUG, "[%s] Start Next Write: %d -- %s", m_strPortName.c_str(), bytes,
             SupportFunc::FormatStringForDataCapture(static_cast<const char*>(buffer), bytes).c_str());
-    if (m_portLoader != nullptr && m_portLoader->CancelIoOnWrite())
-        CancelIo();
-    if (m_portLoader != nullptr && m_portLoader->PurgeCommOnWrite())
-        CancelIo();
-    if (m_pWriteBuffer.size() < static_cast<size_t>(bytes))
-        m_pWriteBuffer.resize(static_cast<size_t>(bytes));
-    if (bytes > 0)
-        std::memcpy(m_pWriteBuffer.data(), buffer, static_cast<size_t>(bytes));
+    const std::uint32_t nBytes = static_cast<std::uint32_t>(bytes);
+    // The same bytes again go on where the port stopped taking them; any others start anew.
+    const bool bGoesOn = m_bWritePending && nBytes == m_dwWritePacketSize && m_dwBytesWritten < nBytes &&
+                         std::memcmp(m_pWriteBuffer.data(), buffer, nBytes) == 0;
+    if (!bGoesOn)
+    {
+        if (m_pWriteBuffer.size() < nBytes)
+            m_pWriteBuffer.resize(nBytes);
+        if (nBytes > 0)
+            std::memcpy(m_pWriteBuffer.data(), buffer, nBytes);
+        m_dwWritePacketSize = nBytes;
+        m_dwBytesWritten = 0;
+        m_lastTakenAt = std::chrono::steady_clock::now();
+    }
+    // The next write looks at what this one queued afresh.
+    m_eQueueWait = QueueWait::NOT_LOOKED;
     m_bWritePending = true;
-    m_dwWritePacketSize = static_cast<std::uint32_t>(bytes);
+    m_bWriteCompleted = false;
     m_bCommWaitPending = false;
-    m_dwBytesWritten = 0;
 
+    std::uint32_t nTaken = 0;
     while (m_dwBytesWritten < m_dwWritePacketSize)
     {
         const ssize_t rc = ::write(m_hSerialPort, m_pWriteBuffer.data() + m_dwBytesWritten,
                                    m_dwWritePacketSize - m_dwBytesWritten);
         if (rc < 0 && errno == EINTR)
             continue;
+        // A full port is no failure: the rest waits for room.
+        if (rc == 0 || (rc < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)))
+            break;
         if (rc < 0)
         {
             const int nErr = errno;
@@ -148,23 +234,45 @@ void LinuxCommRS232Device::StartNextWrite(const void* buffer, int bytes)
             m_bWritePending = false;
             throw CommException(LookupLinuxErrorStr("write()", nErr), nErr);
         }
-        if (rc > 0)
-            m_dwBytesWritten += static_cast<std::uint32_t>(rc);
-        // The time the bytes take on the line, 10 ms at least.
-        const unsigned long nBytes = rc > 0 ? static_cast<unsigned long>(rc) : m_dwBytesWritten;
-        unsigned long nPauseMs = LineTimeMs(nBytes);
-        if (nPauseMs < kShortestPauseMs)
-            nPauseMs = kShortestPauseMs;
-        if (m_dwBytesWritten < m_dwWritePacketSize)
-            Debug("LinuxCommRS232Device: write failed rc=%d: resending %d bytes\n", static_cast<int>(rc),
-                  static_cast<int>(m_dwWritePacketSize - m_dwBytesWritten));
-        else if (lowleveldebug)
-            Log(CaptureLevelType::CAPTURE_LEVEL_DEBUG, "LinuxCommRS232Device: bytes written, rc = %d, sleeptime = %d",
-                static_cast<int>(rc), static_cast<int>(nPauseMs));
-        ZelkQuor::LinuxThreadTools::LinuxSleep(nPauseMs);
+        m_dwBytesWritten += static_cast<std::uint32_t>(rc);
+        nTaken += static_cast<std::uint32_t>(rc);
     }
-    m_bWritePending = false;
-    m_bWriteCompleted = false;
+    const std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now();
+    if (nTaken > 0)
+    {
+        // The time the bytes take on the line, 10 ms at least, before the next write.
+        m_lastTakenAt = now;
+        m_nextWriteAt = now + std::chrono::milliseconds(std::max(LineTimeMs(nTaken), kShortestPauseMs));
+        if (lowleveldebug)
+            Log(CaptureLevelType::CAPTURE_LEVEL_DEBUG, "LinuxCommRS232Device: bytes written, rc = %d, sleeptime = %d",
+                static_cast<int>(nTaken), static_cast<int>(PauseLeftMs()));
+    }
+    if (m_dwBytesWritten == m_dwWritePacketSize)
+    {
+        m_bWritePending = false;
+        return;
+    }
+
+    const std::uint32_t nRest = m_dwWritePacketSize - m_dwBytesWritten;
+    const unsigned long nBoundMs = 2 * LineTimeMs(nRest) + 1000ul;
+    if (nTaken == 0 && now - m_lastTakenAt >= std::chrono::milliseconds(nBoundMs))
+    {
+        Log(CaptureLevelType::CAPTURE_LEVEL_WARNING,
+            "[%s] The port took no more of the write within %lu ms: %u of its %u bytes are not written",
+            m_strPortName.c_str(), nBoundMs, static_cast<unsigned>(nRest), static_cast<unsigned>(m_dwWritePacketSize));
+        m_bWritePending = false;
+        m_bWriteCompleted = true;
+        zelkString strWhy;
+        strWhy.Format("write(): the port took no more of the frame within %lu ms (%u of its %u bytes written)", nBoundMs,
+                      static_cast<unsigned>(m_dwBytesWritten), static_cast<unsigned>(m_dwWritePacketSize));
+        throw CommException(strWhy.c_str(), ETIMEDOUT);
+    }
+    if (nTaken == 0)
+        m_nextWriteAt = now + std::chrono::milliseconds(
+                                  std::min(std::max(LineTimeMs(nRest), kShortestPauseMs), kLookAgainMs));
+    Debug("[%s] The port took %u bytes; %u more go on in %ld ms", m_strPortName.c_str(), static_cast<unsigned>(nTaken),
+          static_cast<unsigned>(nRest), PauseLeftMs());
+    throw CommException(LookupLinuxErrorStr("write()", EAGAIN), EAGAIN);
 }
 
 unsigned long LinuxCommRS232Device::LineTimeMs(unsigned long nBytes)
@@ -181,8 +289,8 @@ unsigned long LinuxCommRS232Device::LineTimeMs(unsigned long nBytes)
 void LinuxCommRS232Device::GetLastWriteResults(int& bytes_written)
 {
     bytes_written = static_cast<int>(m_dwBytesWritten);
-    m_bWritePending = false;
-    if (m_pWriteBuffer.size() > static_cast<size_t>(TARGET_COMM_BUFFER_SIZE))
+    // The rest of a write that goes on is still read from the buffer.
+    if (!m_bWritePending && m_pWriteBuffer.size() > static_cast<size_t>(TARGET_COMM_BUFFER_SIZE))
     {
         m_pWriteBuffer.resize(TARGET_COMM_BUFFER_SIZE);
         m_pWriteBuffer.shrink_to_fit();
@@ -255,6 +363,7 @@ bool LinuxCommRS232Device::SetLastBinaryPacket(EventPacket* evt)
         if (!bPolling)
             StopTimer(m_nLastPollingTimer, "[%s] Non-Polling request processed...Stopping last polling timer: %d");
 
+        // An answer is awaited from the end of the request's time on the line.
         const bool bAwaited = (bPolling && pRequest->getPollingInterval() != 0) || m_ResponseTimeout > 0;
         if (!bAwaited)
         {
@@ -269,7 +378,7 @@ bool LinuxCommRS232Device::SetLastBinaryPacket(EventPacket* evt)
                 m_nLastPollingTimeout = GetNextPollingTimeoutCounter();
                 Debug("[%s] Setting Poll Response Timeout timer: %d, id = %d", m_strPortName.c_str(),
                       static_cast<int>(nPollTimeout), m_nLastPollingTimeout);
-                m_pParent->setTimer(m_nLastPollingTimeout, nPollTimeout);
+                m_pParent->setTimer(m_nLastPollingTimeout, nPollTimeout + PauseLeftMs());
             }
         }
         else
@@ -277,7 +386,7 @@ bool LinuxCommRS232Device::SetLastBinaryPacket(EventPacket* evt)
             m_nLastSingletonTimeout = GetNextSingletonTimeoutCounter();
             Debug("[%s] Setting Response Timeout timer: %d, id = %d", m_strPortName.c_str(),
                   static_cast<int>(m_ResponseTimeout), m_nLastSingletonTimeout);
-            m_pParent->setTimer(m_nLastSingletonTimeout, m_ResponseTimeout);
+            m_pParent->setTimer(m_nLastSingletonTimeout, m_ResponseTimeout + PauseLeftMs());
         }
         return true;
     }
@@ -312,7 +421,6 @@ void LinuxCommRS232Device::PostEventProcessing(bool bMorePacketsQueued)
         Debug("[%s] PostEvent Processing did nothing - m_pParent = null", m_strPortName.c_str());
         return;
     }
-    m_bWritePending = false;
     StopTimer(m_nLastSingletonTimeout, "[%s] Stopping Single Response Timeout timer: %d");
     StopTimer(m_nLastPollingTimeout, "[%s] Stopping polling Response Timeout timer: %d");
     m_nRetryTimedOutRequest = 0;
@@ -401,6 +509,7 @@ std::vector<EventPacket*> LinuxCommRS232Device::TakeWaitingWrites()
 {
     std::vector<EventPacket*> vWaiting;
     ZelkQuor::SyncQueue<EventPacket>* pQueue = m_pParent->GetBufferedWritesQueue();
+    EventPacket* pGoingOn = m_bWritePending ? pQueue->dequeue(false) : nullptr;
     while (pQueue->getSize() > 0)
     {
         EventPacket* pPacket = pQueue->dequeue(false);
@@ -408,6 +517,8 @@ std::vector<EventPacket*> LinuxCommRS232Device::TakeWaitingWrites()
             break;
         vWaiting.push_back(pPacket);
     }
+    if (pGoingOn != nullptr)
+        pQueue->enqueue(pGoingOn, true, false);
     return vWaiting;
 }
 

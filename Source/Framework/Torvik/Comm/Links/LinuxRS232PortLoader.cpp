@@ -96,7 +96,7 @@ speed_t LinuxRS232PortLoader::LineSpeedFor(int nBaudRate)
     return B9600;
 }
 
-bool LinuxRS232PortLoader::Initialize(int fd, CommParametersType* pConfig)
+bool LinuxRS232PortLoader::Initialize(int fd, CommParametersType* pConfig, bool bDiscardInput)
 {
     if (::tcgetattr(fd, &m_hSerialProperties) != 0)
         return false;
@@ -107,7 +107,8 @@ bool LinuxRS232PortLoader::Initialize(int fd, CommParametersType* pConfig)
         return false;
     if (!LoadSpecificCommProperties(pSerial))
         return false;
-    ::tcflush(fd, TCIFLUSH);
+    if (bDiscardInput)
+        ::tcflush(fd, TCIFLUSH);
     // A setting the driver cannot take is not reported.
     ::tcsetattr(fd, TCSANOW, &m_hSerialProperties);
     return true;

@@ -26,10 +26,11 @@ public:
     virtual termios* GetSerialProperties();
     virtual std::uint32_t GetInQueueSize();
     virtual std::uint32_t GetOutQueueSize();
-    // Reads the line setting of fd, builds the configured one and applies it after
-    // discarding unread input. False, with nothing applied, when the setting cannot be read
-    // or the serial parameters are missing or not valid. pConfig stays the caller's.
-    virtual bool Initialize(int fd, CommParametersType* pConfig);
+    // Reads the line setting of fd, builds the configured one and applies it, after
+    // discarding unread input when bDiscardInput (the line's first setting up; a port opened
+    // again keeps what the device sent). False, with nothing applied, when the setting cannot
+    // be read or the serial parameters are missing or not valid. pConfig stays the caller's.
+    virtual bool Initialize(int fd, CommParametersType* pConfig, bool bDiscardInput = true);
     // Switches of the write path: before every write the handler lets what earlier writes
     // queued drain (CancelIoOnWrite; nothing is discarded) and never purges.
     virtual bool PurgeCommOnWrite();

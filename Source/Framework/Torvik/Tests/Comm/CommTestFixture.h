@@ -42,6 +42,8 @@ struct Seen
     std::string strConnectionId;
     // The text of a simple packet, the XML of an XML packet or the bytes of a serial one.
     std::string strText;
+    // Why, of an error packet that says ("Error").
+    std::string strWhy;
 };
 
 // A connected TCP socket of the test side, closed with the object.
@@ -323,7 +325,8 @@ protected:
 
     void Record(EventPacket& packet)
     {
-        Seen seen{packet.GetPacketID(), packet.GetSourceName(), packet.GetCustomPropertyValue("ConnectionId"), ""};
+        Seen seen{packet.GetPacketID(), packet.GetSourceName(), packet.GetCustomPropertyValue("ConnectionId"), "",
+                  packet.GetCustomPropertyValue(CommThread::kErrorReasonProperty).c_str()};
         if (SimpleEventPacket* pSimple = dynamic_cast<SimpleEventPacket*>(&packet))
             seen.strText = pSimple->GetData();
         else if (XMLEventPacket* pXml = dynamic_cast<XMLEventPacket*>(&packet))

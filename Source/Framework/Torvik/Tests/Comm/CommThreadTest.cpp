@@ -759,8 +759,11 @@ TEST_F(CommThreadTest, ShutDownWritesTheQueuedSocketWritesFirst)
 
 // A peer that accepts with a small receive buffer and never reads: the drain of the writes
 // queued at a stop ends within the time the stop leaves the link, and every frame is either
-// written whole or dropped with a line and told to its poster, the parent, as a send that
-// failed ("INVALID_PACKET_SENT" with why); the tree's stop abandons nothing.
+// written whole or dropped with a line naming it and told where its poster, the parent, hears
+// it: as a send that failed ("INVALID_PACKET_SENT" with why and which frame) while it serves
+// its queue; at the tree's stop, whose parent has ended its loop first, in the frame's line
+// and a count of the frames told to nobody, in the capture and the shut-down log. The tree's
+// stop abandons nothing.
 TEST_F(CommThreadTest, AStopEndsTheDrainToAPeerThatReadsNothingAndTellsEachFrameLeft)
 {
     const int nFrames = 50;
@@ -828,18 +831,45 @@ TEST_F(CommThreadTest, AStopEndsTheDrainToAPeerThatReadsNothingAndTellsEachFrame
         EXPECT_EQ(nFrames, nWhole + nTold) << "written whole " << nWhole << ", told " << nTold << "\n" << strOut;
         EXPECT_EQ(1, CountOf(strOut, "The peer took no more of the writes queued at shut-down")) << strOut;
         EXPECT_EQ(0, CountOf(strOut, "could not be ended")) << strOut;
+        // Each dropped frame is named: its number among the drops, its length and its bytes.
+        std::vector<std::string> vNamed;
+        for (int n = 1; n <= nTold; ++n)
         {
+            vNamed.push_back("frame " + std::to_string(n) + " dropped at the stop, " + std::to_string(nFrameBytes) +
+                             " bytes \"");
+            EXPECT_EQ(1, CountOf(strOut, vNamed.back())) << vNamed.back() << "\n" << strOut;
+        }
+        size_t nHeard = 0;
+        for (const Seen& seen : SeenOf(EventPacket::COMM_ERROR_PACKET_ID, "Link"))
+            nHeard += seen.strText == "INVALID_PACKET_SENT" ? 1 : 0;
+        const std::string strUnheard = std::to_string(nTold) +
+                                       " frames dropped at shut-down were told to nobody: the parent 'Top' no longer "
+                                       "serves its queue.";
+        if (bTreeStop)
+        {
+            // The parent's loop ended before its children were stopped: nothing was posted
+            // to it, every frame's line says so, and the stop says how many.
+            EXPECT_EQ(nTold, CountOf(strOut, "told to nobody: the parent no longer serves its queue")) << strOut;
+            EXPECT_EQ(1, CountOf(strOut, strUnheard)) << strOut;
+            EXPECT_EQ(1, CountOf(ReadFile(m_root / "Capture" / "AppShutdown.log"), strUnheard));
+            std::lock_guard<std::mutex> lock(toldLock);
+            EXPECT_TRUE(vToldWhy.empty()) << vToldWhy.size() << " posted to a parent that no longer serves its queue";
+        }
+        else
+        {
+            EXPECT_EQ(0, CountOf(strOut, "told to nobody")) << strOut;
             std::lock_guard<std::mutex> lock(toldLock);
             EXPECT_EQ(static_cast<size_t>(nTold), vToldWhy.size()) << "frames dropped, told to the poster";
-            for (const std::string& strWhy : vToldWhy)
-                EXPECT_EQ(0u, strWhy.find("Not sent: the peer took no more of the writes queued at shut-down within "))
-                    << strWhy;
-            if (!vToldWhy.empty())
+            for (size_t i = 0; i < vToldWhy.size(); ++i)
             {
-                EXPECT_NE(std::string::npos, vToldWhy.front().find("('QUOR_COMM_SEND_DATA' from 'Top')"))
-                    << vToldWhy.front();
+                EXPECT_EQ(0u, vToldWhy[i].find("Not sent: the peer took no more of the writes queued at shut-down within "))
+                    << vToldWhy[i];
+                EXPECT_NE(std::string::npos, vToldWhy[i].find("('QUOR_COMM_SEND_DATA' from 'Top')")) << vToldWhy[i];
+                EXPECT_NE(std::string::npos, vToldWhy[i].find(vNamed[i])) << vToldWhy[i];
             }
         }
+        // What was posted to the parent, it handled.
+        EXPECT_EQ(static_cast<size_t>(bTreeStop ? 0 : nTold), nHeard);
         ConfigTracker::ReleaseConfigTracker();
         std::lock_guard<std::mutex> lock(m_seenLock);
         m_vSeen.clear();

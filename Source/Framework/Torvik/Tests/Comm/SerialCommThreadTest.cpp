@@ -18,6 +18,8 @@ namespace
 {
 
 using SerialTesting::PtyPair;
+using SerialTesting::Request;
+using SerialTesting::SerialEntry;
 using SerialTesting::SerialParameters;
 using SerialTesting::SimulatedDevice;
 using ThreadTreeTesting::HasLine;
@@ -27,25 +29,6 @@ const char kSerialCommThreadDisconnected[] = "QUOR_COMM_DISCONNECTED";
 const char kError[] = "QUOR_COMM_ERROR";
 const char kSerialData[] = "SERIAL_DATA_PACKET_ID";
 const std::chrono::milliseconds kLong(30000);
-
-std::string SerialEntry(const std::string& strName, const std::string& strParameters,
-                        const char* szFramer = SerialTesting::kFramerSettings)
-{
-    return "<CommEntry name=\"" + strName +
-           "\"><CommHandlerFactoryMethod>GetNewAsyncCommRS232IO</CommHandlerFactoryMethod><Parameters>" +
-           strParameters +
-           "</Parameters><BinaryTransformer><FactoryName>TorvikFactory</FactoryName><TransformerName>"
-           "CommBinaryTransformer_SerialDevice_Protocol</TransformerName><InitializeString>" +
-           szFramer + "</InitializeString></BinaryTransformer></CommEntry>";
-}
-
-SerialDataPacket* Request(const std::string& strData)
-{
-    SerialDataPacket* pPacket =
-        ThesselFactory::GetThesselFactory()->GetNewSerialDataPacket(EventPacket::COMM_SEND_DATA_PACKET_ID, "Top");
-    pPacket->SetData(reinterpret_cast<const BYTE*>(strData.data()), static_cast<LONG>(strData.size()));
-    return pPacket;
-}
 
 class SerialCommThreadTest : public CommThreadTest
 {
@@ -209,6 +192,47 @@ TEST_F(SerialCommThreadTest, AHungUpLineIsReportedClosedAndADeviceBehindTheSameN
     StopTree();
     EXPECT_EQ("again", device.Requests().front());
     EXPECT_EQ("back", SeenOf(kSerialData, "Link").front().strText);
+}
+
+// Requests that waited behind an unanswered one when the device hung up are kept: the first
+// of them goes out as soon as the port is open again, not only once another is posted or
+// the device speaks.
+TEST_F(SerialCommThreadTest, RequestsKeptOverAHangUpGoOutAtTheReopening)
+{
+    const std::filesystem::path link = m_root / "ttyLane";
+    std::unique_ptr<PtyPair> pFirst(new PtyPair());
+    ASSERT_TRUE(pFirst->Valid());
+    std::filesystem::create_symlink(pFirst->SlavePath(), link);
+    StartComm({"Link"}, SerialEntry("Link", SerialParameters(link.string(), "<BaudRate>115200</BaudRate>")));
+    ASSERT_TRUE(WaitFor(kDeviceConnected, 1));
+    {
+        SimulatedDevice silent(*pFirst, [](const std::string&, int, const PtyPair&) {});
+        for (const char* szData : {"first", "second", "third"})
+        {
+            SerialDataPacket* pRequest = Request(szData);
+            pRequest->setResponseTimeout(60000);
+            PostTo("Link", pRequest);
+        }
+        ASSERT_TRUE(silent.WaitForRequests(1));
+        EXPECT_EQ(std::vector<std::string>{"first"}, silent.Requests());
+    }
+    const size_t nDisconnects = SeenOf(kSerialCommThreadDisconnected, "Link").size();
+    std::filesystem::remove(link);
+    pFirst->HangUp();
+    ASSERT_TRUE(WaitUntil([&] { return SeenOf(kSerialCommThreadDisconnected, "Link").size() > nDisconnects; },
+                          kLong));
+
+    PtyPair second;
+    ASSERT_TRUE(second.Valid());
+    SimulatedDevice device(second, [](const std::string& strData, int, const PtyPair& port) {
+        port.Write(SerialTesting::Frame("re:" + strData));
+    });
+    std::filesystem::create_symlink(second.SlavePath(), link);
+    ASSERT_TRUE(WaitFor(kDeviceConnected, 2));
+    EXPECT_TRUE(device.WaitForRequests(2)) << "a kept request waited for another post";
+    EXPECT_TRUE(WaitFor(kSerialData, 2));
+    StopTree();
+    EXPECT_EQ((std::vector<std::string>{"second", "third"}), device.Requests());
 }
 
 TEST_F(SerialCommThreadTest, RequestsWaitingBehindATimeOutResendAreWrittenAfterItInTheirOrder)

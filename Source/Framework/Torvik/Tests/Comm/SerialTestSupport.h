@@ -20,6 +20,8 @@
 #include <vector>
 
 #include "CommParametersType.h"
+#include "EventPacket.h"
+#include "SerialDataPacket.h"
 #include "ThesselFactory.h"
 #include "XMLDataWrapper.h"
 
@@ -254,6 +256,28 @@ inline std::string SerialParameters(const std::string& strPort, const std::strin
     if (!strSerial.empty())
         strXml += "<SerialParameters>" + strSerial + "</SerialParameters>";
     return strXml;
+}
+
+// A serial comm entry of that name: the serial handler with the parameters given and the
+// serial framer with the settings given.
+inline std::string SerialEntry(const std::string& strName, const std::string& strParameters,
+                               const char* szFramer = kFramerSettings)
+{
+    return "<CommEntry name=\"" + strName +
+           "\"><CommHandlerFactoryMethod>GetNewAsyncCommRS232IO</CommHandlerFactoryMethod><Parameters>" +
+           strParameters +
+           "</Parameters><BinaryTransformer><FactoryName>TorvikFactory</FactoryName><TransformerName>"
+           "CommBinaryTransformer_SerialDevice_Protocol</TransformerName><InitializeString>" +
+           szFramer + "</InitializeString></BinaryTransformer></CommEntry>";
+}
+
+// A send-data request from "Top" carrying the bytes; the caller's.
+inline SerialDataPacket* Request(const std::string& strData)
+{
+    SerialDataPacket* pPacket =
+        ThesselFactory::GetThesselFactory()->GetNewSerialDataPacket(EventPacket::COMM_SEND_DATA_PACKET_ID, "Top");
+    pPacket->SetData(reinterpret_cast<const BYTE*>(strData.data()), static_cast<LONG>(strData.size()));
+    return pPacket;
 }
 
 // Comm parameters read from "<Parameters>" + strInner + "</Parameters>"; null when they do

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -435,10 +436,12 @@ TEST_F(LinuxCommRS232DeviceTest, WritesPauseForTheTimeTheBytesTakeOnTheLine)
         const std::string strBytes(row.nBytes, 'w');
         const Clock::time_point start = Clock::now();
         pDevice->StartNextWrite(strBytes.data(), static_cast<int>(strBytes.size()));
+        // The pause is the next write's: the handler tells how long it still runs.
+        const int nWaitMs = pDevice->WriteWaitLeft();
         const long nMs = static_cast<long>(
             std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
-        EXPECT_GE(nMs, row.nLeastMs);
-        EXPECT_LT(nMs, row.nLeastMs + 10000);
+        EXPECT_GE(nMs + nWaitMs, row.nLeastMs);
+        EXPECT_LT(nWaitMs, row.nLeastMs + 10000);
         std::string strOut;
         while (strOut.size() < strBytes.size())
         {
@@ -510,7 +513,8 @@ TEST_F(LinuxCommRS232DeviceTest, AReplyThatCameBeforeAWriteIsStillRead)
 
 // Before a write what is still queued for the line may leave: the write waits until it has,
 // and no longer than twice its time on the line and a second (a line held by flow control
-// never drains), then goes on behind it with a warning.
+// never drains), then goes on behind it with a warning. The wait is the caller's loop's: the
+// handler refuses the write meanwhile and tells when to look again.
 TEST_F(LinuxCommRS232DeviceTest, AWriteWaitsForWhatIsQueuedForTheLineWithinABound)
 {
     for (const bool bDrains : {true, false})
@@ -519,21 +523,57 @@ TEST_F(LinuxCommRS232DeviceTest, AWriteWaitsForWhatIsQueuedForTheLineWithinABoun
         QueuedOutputDevice* pDevice = Make<QueuedOutputDevice>("<BaudRate>115200</BaudRate>");
         ASSERT_TRUE(Connect(*pDevice));
         pDevice->m_vQueued = bDrains ? std::vector<int>{600, 300, 100, 0} : std::vector<int>{500};
-        const std::string strRequest = "after the queue";
         const Clock::time_point start = Clock::now();
-        pDevice->StartNextWrite(strRequest.data(), static_cast<int>(strRequest.size()));
+        while (!pDevice->IsOkToStartNextWrite())
+        {
+            const int nLookAgainMs = pDevice->WriteWaitLeft();
+            ASSERT_GE(nLookAgainMs, 0);
+            ASSERT_LE(nLookAgainMs, 50);
+            ASSERT_LT(Clock::now() - start, std::chrono::milliseconds(kWaitMs)) << "the wait on the queue was not bounded";
+            std::this_thread::sleep_for(std::chrono::milliseconds(nLookAgainMs));
+        }
         const auto waited = Clock::now() - start;
+        const std::string strRequest = "after the queue";
+        pDevice->StartNextWrite(strRequest.data(), static_cast<int>(strRequest.size()));
         EXPECT_EQ(strRequest, m_pty.Read(strRequest.size(), kWaitMs));
         if (bDrains)
-            EXPECT_EQ(4u, pDevice->m_nLooks) << "the write did not wait until the queue was empty";
+            EXPECT_GE(pDevice->m_nLooks, 4u) << "the write did not wait until the queue was empty";
         else
         {
             // 500 bytes of 8N1 at 115200 take 43 ms: the bound is 1086 ms.
             EXPECT_GE(waited, std::chrono::milliseconds(1086));
-            EXPECT_LT(waited, std::chrono::milliseconds(kWaitMs)) << "the wait on the queue was not bounded";
+            EXPECT_EQ(1, Count(CaptureLevelType::CAPTURE_LEVEL_WARNING, "500 bytes still queued for the line after"));
         }
         m_pDevice.reset();
     }
+}
+
+// A port opened again (after a give-up or a hang-up) keeps what the line was given and what
+// the device sent: only the line's first setting up discards what was there before it.
+TEST_F(LinuxCommRS232DeviceTest, AReopenedPortKeepsWhatTheLineWasGivenAndTheReplyNotYetRead)
+{
+    LinuxCommRS232Device* pDevice = Make();
+    m_pty.Write("stale");
+    ASSERT_TRUE(m_pty.WaitUntilUnread(5));
+    ASSERT_TRUE(Connect(*pDevice));
+    EXPECT_EQ(0, m_pty.Unread());
+
+    const std::string strRequest = "request before the reopening";
+    pDevice->StartNextWrite(strRequest.data(), static_cast<int>(strRequest.size()));
+    const std::string strReply = "reply before the reopening";
+    m_pty.Write(strReply);
+    ASSERT_TRUE(m_pty.WaitUntilUnread(static_cast<int>(strReply.size())));
+    pDevice->CloseConnection();
+    ThreadBase::ResetEvent(m_hRead);
+    ASSERT_TRUE(Connect(*pDevice));
+
+    EXPECT_EQ(strRequest, m_pty.Read(strRequest.size(), kWaitMs));
+    ASSERT_TRUE(WaitForRead());
+    int nRead = 0;
+    pDevice->GetLastReadResults(nRead);
+    std::vector<char> buffer(64);
+    pDevice->GetLastReadData(buffer.data(), static_cast<int>(buffer.size()));
+    EXPECT_EQ(strReply, std::string(buffer.data(), static_cast<size_t>(std::max(nRead, 0))));
 }
 
 TEST_F(LinuxCommRS232DeviceTest, UnderHardwareFlowControlNoWriteStartsWithoutClearToSend)
@@ -610,12 +650,13 @@ protected:
         LinuxCommRS232DeviceTest::TearDown();
     }
 
-    // The request written and handed over as the last one.
+    // The request written and handed over as the last one, its time on the line over.
     void Written(SerialDataPacket* pRequest)
     {
         const std::string strData = DataOf(pRequest);
         m_pHandler->StartNextWrite(strData.data(), static_cast<int>(strData.size()));
         ASSERT_TRUE(m_pHandler->SetLastBinaryPacket(pRequest));
+        std::this_thread::sleep_for(std::chrono::milliseconds(m_pHandler->WriteWaitLeft()));
     }
 
     std::unique_ptr<StepThread> m_pThread;
