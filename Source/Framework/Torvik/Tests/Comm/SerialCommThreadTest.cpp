@@ -9,8 +9,7 @@
 #include <thread>
 
 #include "../Loader/CapturedOutput.h"
-#include "CommTestFixture.h"
-#include "SerialTestSupport.h"
+#include "SerialCommTestFixture.h"
 
 namespace CommTesting
 {
@@ -23,40 +22,6 @@ using SerialTesting::SerialEntry;
 using SerialTesting::SerialParameters;
 using SerialTesting::SimulatedDevice;
 using ThreadTreeTesting::HasLine;
-
-const char kDeviceConnected[] = "QUOR_EVENT_DEVICE_CONNECTED";
-const char kSerialCommThreadDisconnected[] = "QUOR_COMM_DISCONNECTED";
-const char kError[] = "QUOR_COMM_ERROR";
-const char kSerialData[] = "SERIAL_DATA_PACKET_ID";
-const std::chrono::milliseconds kLong(30000);
-
-class SerialCommThreadTest : public CommThreadTest
-{
-protected:
-    // Debug lines of the comm thread "Link" and of the handler on the port go to standard
-    // output.
-    void EnableSerialDebug(const PtyPair& pty)
-    {
-        EnableDebug({"Link"});
-        WriteFile(m_root / "Config" / "SystemConfig.ini", "[debug_" + pty.SlavePath() + "_port]\nadditionaldebug=1\n");
-    }
-
-    bool WaitFor(const std::string& strId, size_t nCount)
-    {
-        return WaitUntil([&] { return SeenOf(strId, "Link").size() >= nCount; }, kLong);
-    }
-
-    // Position of the nth (from 1) packet of that id in everything Top received; -1 when
-    // there is none.
-    int PositionOf(const std::string& strId, int nth)
-    {
-        const std::vector<Seen> vSeen = SeenPackets();
-        for (size_t i = 0; i < vSeen.size(); ++i)
-            if (vSeen[i].strId == strId && --nth == 0)
-                return static_cast<int>(i);
-        return -1;
-    }
-};
 
 TEST_F(SerialCommThreadTest, APollingRequestIsAnsweredAndSentAgainEachIntervalAsAResend)
 {

@@ -18,8 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "../Comm/CommTestFixture.h"
-#include "../Comm/SerialTestSupport.h"
+#include "../Comm/SerialCommTestFixture.h"
 #include "../Loader/CapturedOutput.h"
 
 namespace TestLine
@@ -122,32 +121,13 @@ using SerialTesting::SerialEntry;
 using SerialTesting::SerialParameters;
 using SerialTesting::SimulatedDevice;
 
-const char kDeviceConnected[] = "QUOR_EVENT_DEVICE_CONNECTED";
-const char kSerialData[] = "SERIAL_DATA_PACKET_ID";
-const std::chrono::milliseconds kLong(30000);
-
-class SerialLineTest : public CommThreadTest
+class SerialLineTest : public SerialCommThreadTest
 {
 protected:
     void TearDown() override
     {
-        CommThreadTest::TearDown();
+        SerialCommThreadTest::TearDown();
         TestLine::Forget();
-    }
-
-    bool WaitFor(const std::string& strId, size_t nCount)
-    {
-        return WaitUntil([&] { return SeenOf(strId, "Link").size() >= nCount; }, kLong);
-    }
-
-    // The reasons of the sends Top heard failed ("INVALID_PACKET_SENT"), in order.
-    std::vector<std::string> SendsTold()
-    {
-        std::vector<std::string> vWhy;
-        for (const Seen& seen : SeenOf(EventPacket::COMM_ERROR_PACKET_ID, "Link"))
-            if (seen.strText == "INVALID_PACKET_SENT")
-                vWhy.push_back(seen.strWhy);
-        return vWhy;
     }
 };
 
