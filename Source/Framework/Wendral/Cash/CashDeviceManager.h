@@ -510,9 +510,9 @@ protected:
     // Whether the last RetryDispense wrote and saved its amounts.
     bool m_bRetryAmountsSaved = false;
     // The payouts' book: the saved payouts, the payout's stage and sale, the kept report, the
-    // held settlements and what waits for the attendant's count.
-    friend class PayoutBook;
-    PayoutBook m_payouts{*this};
+    // held settlements and what waits for the attendant's count; served by the machine.
+    PayoutBook m_payouts{PayoutsMachine()};
+    PayoutBook::Machine PayoutsMachine();
     // Of the dispense decision: whether a dispenser may still pay (its command or record
     // awaited, its detail pending); and a retry of the rest started and on record.
     bool DispensersStillPaying(CashDevice* pCoin, CashDevice* pNote, bool bIgnore);

@@ -744,7 +744,7 @@ std::string OrrinMultimediaDispenser::CommandToKeep() const
 
 bool OrrinMultimediaDispenser::ForgetDispenseOnRecord()
 {
-    bool bDone = PayoutRecord().HandOver({ShareHandOver::Step::Answered});
+    bool bDone = PayoutRecord().CommandAnswered();
     DataStorageContainer* pStore = PersistedContainer();
     const zelkString sOldPath = GetPersistDataPath(kOrrinOnRecordPath);
     if (pStore != nullptr && !pStore->GetStrDataContent(sOldPath.c_str()).empty() &&

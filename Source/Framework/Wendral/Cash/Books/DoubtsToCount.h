@@ -11,14 +11,14 @@
 #include <string>
 #include <vector>
 
-class CashDevice;
+class PayoutDispenser;
 
 class DoubtsToCount
 {
 public:
     struct Word
     {
-        CashDevice* pDispenser;
+        PayoutDispenser* pDispenser;
         long lAmount;
         bool bMayBeLostReply;
     };
@@ -32,7 +32,7 @@ public:
     void SeenEnds() { m_bMayBeLostReply = false; }
 
     // The word of lAmount of pDispenser's, as the module's state makes it now.
-    Word WordOf(CashDevice* pDispenser, long lAmount) const { return {pDispenser, lAmount, m_bMayBeLostReply}; }
+    Word WordOf(PayoutDispenser* pDispenser, long lAmount) const { return {pDispenser, lAmount, m_bMayBeLostReply}; }
     // Held until the application is there, then taken in the order held.
     void Hold(const Word& word) { m_vHeld.push_back(word); }
     std::vector<Word> TakeHeld();

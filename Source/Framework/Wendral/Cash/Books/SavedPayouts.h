@@ -79,32 +79,6 @@ struct SavedPayout
     SavedShare* ShareOf(const std::string& strDispenser);
 };
 
-// What a dispenser hands over to the record of its payout (CashDeviceManager::HandOverShare),
-// each step of its dispense once: its command about to go (what is asked of it, what it paid
-// before in the payout, its count of dispenses before the command, its note of the command),
-// the count before learnt after the command went, the command answered (its note goes), the
-// dispense in doubt, in doubt until an attendant's count, or its doubt settled (what of it
-// was paid); and the command about to go again, found not taken (the tag its asks start from).
-struct ShareHandOver
-{
-    enum class Step
-    {
-        Sending,
-        Resending,
-        CountLearnt,
-        Answered,
-        InDoubt,
-        ToCount,
-        Settled
-    };
-    Step eStep;
-    long lAmount = 0; // Sending: asked; InDoubt, ToCount, Settled: the amount in doubt
-    long lPaid = 0;   // Sending: paid before in the payout; Settled: what of the doubt was paid
-    int nCount = -1;  // Sending, CountLearnt: the count before the command
-    std::string strCommand{}; // Sending: the dispenser's note of its command, empty for none
-    char cFirstTagAfter = 0;  // Sending, Resending: the tag of the first ask after the command
-};
-
 namespace SavedPayouts
 {
 

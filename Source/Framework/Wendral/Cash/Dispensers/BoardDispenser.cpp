@@ -36,8 +36,8 @@ bool BoardDispenser::AskDispenseOnRecord(bool bBefore)
 
 bool BoardDispenser::SaveDispenseShare()
 {
-    if (m_shareRecord.HandOver({ShareHandOver::Step::Sending, AmountOfDispenseInFlight(), DispensedAmount(),
-                                m_dispenseWatch.RecordCount(), CommandToKeep(), m_dispenseWatch.FirstTagAfterCommand()}))
+    if (m_shareRecord.CommandGoes(AmountOfDispenseInFlight(), DispensedAmount(), m_dispenseWatch.RecordCount(),
+                                  CommandToKeep(), m_dispenseWatch.FirstTagAfterCommand()))
         return true;
     BOARD_DISP_LOG(1, "%s: the dispense of %ld could not be saved with its payout; it is not sent", m_szLabel,
                    AmountOfDispenseInFlight());
@@ -65,7 +65,7 @@ zelkString BoardDispenser::ActOnRecord(const DispenseRecord& record)
     case DispenseWatch::Verdict::CountBefore:
         BOARD_DISP_LOG(3, "%s: %d dispenses on record before this one", m_szLabel, record.nCount);
         // Saved with the payout, in case the count was not known when its command went.
-        m_shareRecord.HandOver({ShareHandOver::Step::CountLearnt, 0, 0, record.nCount});
+        m_shareRecord.CountBeforeLearnt(record.nCount);
         return zelkString();
     case DispenseWatch::Verdict::Unknown:
         BOARD_DISP_LOG(1, "%s: %d dispenses on record: whether the dispense was taken cannot be told", m_szLabel,
@@ -139,7 +139,7 @@ void BoardDispenser::ActOnNotTaken(bool bAwaiting, int nCount)
     }
     // The command never reached the dispenser: nothing of it was paid. The asks sent before it
     // goes again can no longer tell of it, at the next start either.
-    if (!m_shareRecord.HandOver({ShareHandOver::Step::Resending, 0, 0, -1, {}, m_dispenseWatch.FirstTagAfterCommand()}))
+    if (!m_shareRecord.CommandGoesAgain(m_dispenseWatch.FirstTagAfterCommand()))
     {
         BOARD_DISP_LOG(1, "%s: the dispense is not on record (%d taken) and its sending again could not be saved: it "
                           "is not sent, nothing paid",
@@ -176,7 +176,7 @@ void BoardDispenser::PutDispenseInDoubt()
 {
     m_dispenseWatch.PutInDoubt(AmountOfDispenseInFlight());
     DispenseGoesInDoubt();
-    m_shareRecord.HandOver({ShareHandOver::Step::InDoubt, m_dispenseWatch.InDoubt(), 0, -1});
+    m_shareRecord.InDoubt(m_dispenseWatch.InDoubt());
     BOARD_DISP_LOG(2, "CMC_WAIT_FOR_DISPENSE_RESPONSES - Timeout Waiting for %s Response!!", m_szLabel);
     ReportDispenseInDoubt(m_dispenseWatch.InDoubt());
     AskDispenseOnRecord(false);
@@ -189,7 +189,7 @@ void BoardDispenser::SettleDispenseInDoubt(long lPaid)
     DispenseInDoubtSettled();
     ClearDispenseInDoubt();
     BOARD_DISP_LOG(2, "%s: the dispense in doubt is settled: %ld of %ld paid", m_szLabel, lPaid, lInDoubt);
-    m_shareRecord.HandOver({ShareHandOver::Step::Settled, lInDoubt, lPaid, -1});
+    m_shareRecord.Settled(lInDoubt, lPaid);
 }
 
 void BoardDispenser::ReportDispenseInDoubt(long lInDoubt)
@@ -245,7 +245,7 @@ void BoardDispenser::PutDispenseToCount(long lAmount)
                    sName.c_str(), lAmount);
     LogCashDeviceEvent(DEVICE_EVENT_WARNING, "%s - the module started afresh; %ld in doubt until counted", sName.c_str(),
                        lAmount);
-    m_shareRecord.HandOver({ShareHandOver::Step::ToCount, lAmount, 0, -1});
+    m_shareRecord.LeftToCount(lAmount);
 }
 
 long BoardDispenser::DispenseInDoubt()
