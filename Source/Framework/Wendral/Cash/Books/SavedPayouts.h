@@ -90,6 +90,10 @@ std::string Write(const std::vector<SavedPayout>& payouts);
 bool NameFits(const std::string& strDispenser);
 // Whether a sale's id can stand in the text: 1 to 32 letters, digits, '.', '-' or '_'.
 bool SaleFits(const std::string& strSale);
+// The tags an ask of a dispenser's record carries, in turn (DispenseWatch.h), of which a share
+// keeps the first after its command; and whether a character is one.
+constexpr const char* kRecordTags = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+bool IsRecordTag(char cTag);
 // Whether a dispenser's note of its command can stand in the text: 1 to 80 letters, digits,
 // '.', '+', '-' or '_'.
 bool CommandFits(const std::string& strCommand);

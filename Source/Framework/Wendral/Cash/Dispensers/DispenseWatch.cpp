@@ -4,11 +4,13 @@
 
 #include <algorithm>
 
+#include "SavedPayouts.h"
+
 namespace
 {
 
 // The tags an ask of the record carries, in turn.
-constexpr const char* kRecordTags = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+constexpr const char* kRecordTags = SavedPayouts::kRecordTags;
 // Asks after the command still looked for; an older one's reply is left alone.
 const size_t kAfterAsksKept = 8;
 // The record's count runs over three digits.
@@ -162,7 +164,7 @@ char DispenseWatch::FirstTagAfterCommand() const
 
 bool DispenseWatch::IsTag(char cTag)
 {
-    return cTag != 0 && std::string(kRecordTags).find(cTag) != std::string::npos;
+    return SavedPayouts::IsRecordTag(cTag);
 }
 
 DispenseWatch::Response DispenseWatch::JudgeResponse(int nNumber) const
