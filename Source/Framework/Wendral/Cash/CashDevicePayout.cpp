@@ -74,6 +74,14 @@ void CashDeviceManager::CashModuleStartedAfresh(unsigned char cKept)
     DecideOnPayout();
 }
 
+void CashDeviceManager::ModuleStartTold(const char* szBy)
+{
+    if (!m_bModuleStartUntold)
+        return;
+    m_bModuleStartUntold = false;
+    PAYOUT_LOG(2, "The cash module's start is told: %s's record shows the dispenses it took before the start", szBy);
+}
+
 void CashDeviceManager::TakeUpModuleStartedAfresh()
 {
     DataStorageContainer* pStore = PersistedCashContainer();

@@ -268,10 +268,10 @@ void PayoutBook::SaveToCount(PayoutDispenser* pDispenser, long lInDoubt)
     Write();
 }
 
-void PayoutBook::LeaveToCount(PayoutDispenser* pDispenser, long lInDoubt)
+void PayoutBook::LeaveToCount(PayoutDispenser* pDispenser, long lInDoubt, bool bStartUntold)
 {
     SaveToCount(pDispenser, lInDoubt);
-    TellDoubtToCount(pDispenser, lInDoubt);
+    TellDoubtToCount(pDispenser, lInDoubt, bStartUntold);
 }
 
 void PayoutBook::PartDone()
@@ -281,7 +281,7 @@ void PayoutBook::PartDone()
 
 // ---- What waits for the attendant's count ----
 
-void PayoutBook::TellDoubtToCount(PayoutDispenser* pDispenser, long lInDoubt)
+void PayoutBook::TellDoubtToCount(PayoutDispenser* pDispenser, long lInDoubt, bool bStartUntold)
 {
     // A take-up done before the application is there (the module seen afresh as the cash port
     // connects) would tell it to nobody, and it is told once.
@@ -289,10 +289,10 @@ void PayoutBook::TellDoubtToCount(PayoutDispenser* pDispenser, long lInDoubt)
     {
         BOOK_LOG(2, "%s: the %ld left to a count is told once the application asks the devices to announce",
                    NameOf(pDispenser).c_str(), lInDoubt);
-        m_doubtsToCount.Hold(m_doubtsToCount.WordOf(pDispenser, lInDoubt));
+        m_doubtsToCount.Hold(m_doubtsToCount.WordOf(pDispenser, lInDoubt, bStartUntold));
         return;
     }
-    SendDoubtToCount(m_doubtsToCount.WordOf(pDispenser, lInDoubt));
+    SendDoubtToCount(m_doubtsToCount.WordOf(pDispenser, lInDoubt, bStartUntold));
 }
 
 void PayoutBook::SendDoubtToCount(const DoubtsToCount::Word& word)

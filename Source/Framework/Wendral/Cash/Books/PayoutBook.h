@@ -97,7 +97,7 @@ public:
     void SaveCount(PayoutDispenser* pDispenser, int nCountBefore);
     bool SaveAnswered(PayoutDispenser* pDispenser);
     void SaveInDoubt(PayoutDispenser* pDispenser, long lInDoubt);
-    void LeaveToCount(PayoutDispenser* pDispenser, long lInDoubt);
+    void LeaveToCount(PayoutDispenser* pDispenser, long lInDoubt, bool bStartUntold = false);
     // The dispenser's note of its command not answered yet (the latest share that has one).
     std::string CommandOf(PayoutDispenser* pDispenser);
     // A save that held hand-overs was taken back: the saved payouts are read again.
@@ -170,7 +170,7 @@ private:
     void BeginSaved(long lAmount);
     void SaveToCount(PayoutDispenser* pDispenser, long lInDoubt);
     SavedShare* ShareInProgress(PayoutDispenser* pDispenser);
-    void TellDoubtToCount(PayoutDispenser* pDispenser, long lInDoubt);
+    void TellDoubtToCount(PayoutDispenser* pDispenser, long lInDoubt, bool bStartUntold = false);
     void SendDoubtToCount(const DoubtsToCount::Word& word);
     void PostSettled(PayoutDispenser* pDispenser, long lInDoubt, long lPaid, bool bCounted);
     long RefuseCount(const std::string& strDispenser, const std::string& strAmount, long lInDoubt,

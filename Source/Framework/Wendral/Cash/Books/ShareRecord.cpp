@@ -32,10 +32,10 @@ void ShareRecord::InDoubt(long lInDoubt)
         m_pBook->SaveInDoubt(m_pDispenser, lInDoubt);
 }
 
-void ShareRecord::LeftToCount(long lInDoubt)
+void ShareRecord::LeftToCount(long lInDoubt, bool bStartUntold)
 {
     if (m_pBook != nullptr)
-        m_pBook->LeaveToCount(m_pDispenser, lInDoubt);
+        m_pBook->LeaveToCount(m_pDispenser, lInDoubt, bStartUntold);
 }
 
 void ShareRecord::Settled(long lInDoubt, long lPaid)

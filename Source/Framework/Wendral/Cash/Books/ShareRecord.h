@@ -39,8 +39,9 @@ public:
     bool CommandAnswered();
     // lInDoubt of it is in doubt, asked after until its record settles it.
     void InDoubt(long lInDoubt);
-    // lInDoubt of it is left to the attendant's count (told to the application).
-    void LeftToCount(long lInDoubt);
+    // lInDoubt of it is left to the attendant's count (told to the application); bStartUntold:
+    // as its module's start could not be told.
+    void LeftToCount(long lInDoubt, bool bStartUntold = false);
     // Its doubt of lInDoubt is settled: lPaid of it was paid.
     void Settled(long lInDoubt, long lPaid);
 

@@ -51,9 +51,35 @@ bool BoardDispenser::LearnCountIfUnknown()
     return AskDispenseOnRecord(false);
 }
 
+void BoardDispenser::ReadModuleStart(const DispenseRecord& record)
+{
+    // Nobody sent it anything since the start: a count above 0 is the module's of before.
+    if (m_Parent != nullptr && record.nCount > 0 && !m_dispenseWatch.SentInRun() && m_Parent->ModuleStartUntold())
+        m_Parent->ModuleStartTold(m_szLabel);
+}
+
+bool BoardDispenser::LeftToCountAsStartUntold(const DispenseRecord& record, bool bAwaiting)
+{
+    if (m_Parent == nullptr || record.nCount != 0 || !m_dispenseWatch.OfEarlierStart() ||
+        !m_Parent->ModuleStartUntold())
+        return false;
+    BOARD_DISP_LOG(2, "%s: 0 dispenses on record, as a module started afresh would show: whether the dispense sent "
+                      "before the start was taken cannot be told",
+                   m_szLabel);
+    const long lAmount = bAwaiting ? AmountOfDispenseInFlight() : m_dispenseWatch.InDoubt();
+    m_dispenseWatch.StartedAfresh();
+    PutDispenseToCount(lAmount, true);
+    // Its count now, whichever it was.
+    m_dispenseWatch.Judge(0, record.nCount);
+    if (bAwaiting)
+        m_shareRecord.PartDone();
+    return true;
+}
+
 zelkString BoardDispenser::ActOnRecord(const DispenseRecord& record)
 {
     const bool bAwaiting = m_dispenseWatch.Awaiting();
+    ReadModuleStart(record);
     switch (m_dispenseWatch.Judge(record.cTag, record.nCount, record.nNumber))
     {
     case DispenseWatch::Verdict::Learnt:
@@ -85,7 +111,8 @@ zelkString BoardDispenser::ActOnRecord(const DispenseRecord& record)
         return zelkString();
     }
     case DispenseWatch::Verdict::NotTaken:
-        ActOnNotTaken(bAwaiting, record.nCount);
+        if (!LeftToCountAsStartUntold(record, bAwaiting))
+            ActOnNotTaken(bAwaiting, record.nCount);
         return zelkString();
     case DispenseWatch::Verdict::Taken:
         break;
@@ -226,7 +253,7 @@ void BoardDispenser::ModuleStartedAfresh()
         PutDispenseToCount(lAmount);
 }
 
-void BoardDispenser::PutDispenseToCount(long lAmount)
+void BoardDispenser::PutDispenseToCount(long lAmount, bool bStartUntold)
 {
     KillDispenseTimer();
     m_dispenseWatch.PutToCount(lAmount);
@@ -240,12 +267,12 @@ void BoardDispenser::PutDispenseToCount(long lAmount)
     SetDispenserDeviceOnline(true);
     const zelkString sName = GetLogicalName();
     // Told to the application; the lane runs on (not an error of the lane's own).
-    BOARD_DISP_LOG(2, "%s: the module started afresh: what it paid of %ld cannot be told by its records; it is not "
-                      "sent again and is left to an attendant's count",
-                   sName.c_str(), lAmount);
-    LogCashDeviceEvent(DEVICE_EVENT_WARNING, "%s - the module started afresh; %ld in doubt until counted", sName.c_str(),
-                       lAmount);
-    m_shareRecord.LeftToCount(lAmount);
+    const char* szWhy = bStartUntold ? "the module may have started afresh" : "the module started afresh";
+    BOARD_DISP_LOG(2, "%s: %s: what it paid of %ld cannot be told by its records; it is not sent again and is left to "
+                      "an attendant's count",
+                   sName.c_str(), szWhy, lAmount);
+    LogCashDeviceEvent(DEVICE_EVENT_WARNING, "%s - %s; %ld in doubt until counted", sName.c_str(), szWhy, lAmount);
+    m_shareRecord.LeftToCount(lAmount, bStartUntold);
 }
 
 long BoardDispenser::DispenseInDoubt()

@@ -58,6 +58,8 @@ void DispenseWatch::NewDispense()
 void DispenseWatch::Sent(bool bResend)
 {
     m_bAwaiting = true;
+    m_bOfEarlierStart = false;
+    m_bSentInRun = true;
     m_bAnswerTaken = false;
     // A module whose record never answered cannot tell a response's command: its responses
     // are taken as ever.
@@ -106,6 +108,7 @@ void DispenseWatch::TakeUp(int nCountBefore, long lInDoubt, char cFirstTagAfter)
     m_bDoubtOfCurrent = false;
     // Sent by the lane before this start: what the module repeats to the new lane is its.
     m_bSentBefore = true;
+    m_bOfEarlierStart = true;
     m_bEarlierMayCome = false;
     m_nAskWithCommandNumber = -1;
 }
