@@ -490,14 +490,17 @@ void LanePayouts::TellAtStop()
     m_bStopTold = true;
     if (m_eStage == Stage::Paying)
     {
+        // Saved before its first command: the next start asks the dispensers' records, and tells
+        // it, or what of it their records cannot tell, then.
         m_fnSay("error: pay: the lane stops while paying out " + Dollars(m_nAsked) + "; what it paid of " +
-                Dollars(m_nAsked) + " is unknown: the attendant counts the dispensers");
+                Dollars(m_nAsked) + " is unknown until the lane's next start asks the dispensers' records");
         // Until the next start tells what became of it.
         Day(m_strId, m_nAsked, 0, m_nAsked, 0, false);
     }
     if (m_nInDoubt > 0)
         m_fnSay("error: pay: the lane stops with " + Dollars(m_nInDoubt) +
-                " of its payouts in doubt, their dispensers not having answered: the attendant counts the dispensers");
+                " of its payouts in doubt, their dispensers not having answered: the lane's next start asks their "
+                "records");
     if (m_nWaiting > 0)
     {
         m_fnSay("error: pay: the lane stops before paying out " + Dollars(m_nWaiting) + ": the shopper is owed it");

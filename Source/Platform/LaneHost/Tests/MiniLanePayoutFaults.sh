@@ -367,7 +367,7 @@ if [ "$case_name" = stop-paying ]; then
   stop_lane_and_board
   show_output
   cat "$tree/board.txt"
-  app_has "error: pay: the lane stops while paying out \$9.00; what it paid of \$9.00 is unknown: the attendant counts the dispensers" ||
+  app_has "error: pay: the lane stops while paying out \$9.00; what it paid of \$9.00 is unknown until the lane's next start asks the dispensers' records" ||
     { echo "the stop did not tell the payout in progress"; exit 1; }
   grep -qx "laneboard: note dispenser ledger:" "$tree/board.txt" || { echo "the note dispenser paid in its silence"; exit 1; }
   # The delay's bound ran out with the payout held: the cash thread lets go at the shut-down

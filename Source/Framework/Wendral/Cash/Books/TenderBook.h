@@ -23,8 +23,8 @@
 #include <utility>
 #include <vector>
 
-#include "AcceptorWatch.h"
 #include "NoteFromBefore.h"
+#include "StartCheck.h"
 #include "TendersKept.h"
 #include "ZelkString.h"
 
