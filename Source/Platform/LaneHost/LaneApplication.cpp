@@ -424,7 +424,9 @@ void LaneApplication::TellKeptTenders(DeviceControlPacket& control)
     long nCount = 0;
     if (strCount.empty())
         return;
-    if (!ReadCents(strCount, nCount))
+    if (ReadCents(strCount, nCount))
+        m_nTendersKeptByLane = nCount;
+    else
     {
         m_fnSay("error: pay: the lane keeps \"" + strCount.substr(0, 20) + "\" tenders of sale " + std::to_string(nSale) +
                 ", no number; the attendant counts the acceptors");
@@ -1206,7 +1208,11 @@ void LaneApplication::HandleTender(DeviceControlPacket& control)
     const bool bNumbered = m_pJournal && ReadCents(control.GetCustomPropertyValue("SaleId").c_str(), nTenderSale) &&
                            nTenderSale > 0 &&
                            ReadCents(control.GetCustomPropertyValue("TenderNumber").c_str(), nNumber) && nNumber > 0;
-    if (bNumbered && m_pJournal->TenderTaken(nTenderSale, nNumber))
+    // A sale the journal never held reads as done once a later one is in it: a tender of the
+    // sale the lane kept, numbered past those it kept at this start, is new all the same.
+    const bool bNewOfKeptSale = bNumbered && nTenderSale == m_nSaleKeptByLane && nNumber > m_nTendersKeptByLane &&
+                                m_pJournal->SaleOf(nTenderSale) == nullptr;
+    if (bNumbered && !bNewOfKeptSale && m_pJournal->TenderTaken(nTenderSale, nNumber))
     {
         m_fnSay("pay: sale " + std::to_string(nTenderSale) + "'s tender " + std::to_string(nNumber) + " (" +
                 Dollars(nAmount) + ") is told again by the lane; it was taken before");
@@ -1353,6 +1359,21 @@ void LaneApplication::ReportCashDeviceError(DeviceControlPacket& control)
                 " short");
     else if (strKey == "CASH_DATA_FROM_COPY" || strKey == "CASH_DATA_LOST")
         m_fnSay("error: cash: " + CashDataText(control));
+    else if (strKey == "CASH_DATA_NONE")
+    {
+        // The lane cannot tell a first start from books lost with both their files; the
+        // journal's sales say the lane has taken money before.
+        const std::string strNote = control.GetCustomPropertyValue("CashDataNote").c_str();
+        const long nLastSale = m_pJournal ? m_pJournal->NextSale() - 1 : 0;
+        if (nLastSale > 0)
+            m_fnSay("error: cash: the lane's cash data is lost: " + strNote +
+                    ", though the lane has run before (its sale journal holds sales up to sale " +
+                    std::to_string(nLastSale) +
+                    "): the lane starts with empty books, and a payout asked before that they hold no record of is "
+                    "in doubt; the attendant counts the cash");
+        else
+            m_fnSay("cash: the lane's cash data starts anew: " + strNote);
+    }
     else if (strKey == "CASH_DATA_NOT_SAVED")
         m_fnSay("error: cash: the lane's cash data cannot be saved (" +
                 std::string(control.GetCustomPropertyValue("CashDataNote").c_str()) +

@@ -265,6 +265,9 @@ private:
     bool m_bKeptTendersTold = false;
     // The sale whose tenders the lane keeps ("TenderSaleId"): the next sale is numbered after it.
     long m_nSaleKeptByLane = 0;
+    // How many of its tenders the lane kept then: one it books later with a higher number (a
+    // note the stop left in escrow) is new money, though the journal holds nothing of that sale.
+    long m_nTendersKeptByLane = 0;
     // Tells a failed journal write.
     void JournalWritten(bool bWritten, const std::string& strError);
 

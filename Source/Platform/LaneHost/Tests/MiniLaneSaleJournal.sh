@@ -80,6 +80,12 @@
 #                        next sale's enable: the enable goes, and once the module answers the
 #                        note from before is told as sale 1's (stacked, or returned); the
 #                        next shopper pays with coins
+#   escrow-coins <s>     as escrow-past-hold, the next shopper's three quarters going in <s>
+#                        seconds after the module answers (the acceptors the killed lane left
+#                        enabled take them), before the lane may have asked the note acceptor
+#                        what it holds: her quarters pay her sale, and the note from before is
+#                        still told as sale 1's, stacked or returned, never handed back untold
+#                        by the disable that ends her payment
 #   report-told          sale 1's change paid out and its report told, lanehost killed once the
 #                        day's record holds the report and before the journal took it: the next
 #                        start finds the report told and does not tell it again
@@ -490,6 +496,13 @@ case "$case_name" in
     wait_until "the note sale 1's shopper paid was not told as sale 1's: $(pay_lines)" note_told_or_returned 1
     wait_app "pay: tender mode; acceptors enabled"
     pay_three_quarters
+    ;;
+  escrow-coins)
+    note_left_then_next_sale_asks
+    wait_until "the start's hold did not run out" trace_has "has not told within" 0
+    printf '%s\n' cash-answer "pause $((from * 1000))" "coin 33" "coin 33" "coin 33" | feed_board
+    wait_app "pay: total \$0.75, paid \$0.75, change \$0.00"
+    wait_until "the note sale 1's shopper paid was not told as sale 1's: $(pay_lines)" note_told_or_returned 1
     ;;
   escrow-slow-save)
     simulator=$simulator:$LANE_SLOW_SYNC_LIBRARY
