@@ -470,6 +470,10 @@ void LaneApplication::PayBackNoSaleTenders(DeviceControlPacket& control)
                     strCents.substr(0, 20) + "\", no number of cents; the attendant counts the acceptors");
             continue;
         }
+        // Told by this run as the lane booked it (a module bringing again what the lane before did
+        // not acknowledge comes first): paid back once, as it was told.
+        if (m_noSaleTold.count(nNumber) != 0)
+            continue;
         // Told, and counted in the day, by the run whose payback's ask the lane never took.
         if (m_payouts.NoSaleTenderAskedBefore(nNumber))
             m_fnSay("pay: the " + Dollars(nCents) +
@@ -481,6 +485,17 @@ void LaneApplication::PayBackNoSaleTenders(DeviceControlPacket& control)
                     " taken after the payment ended, before the lane's stop, is told again by the lane; paid back");
         }
         m_payouts.PayOut(nCents, "paid back", nNumber);
+    }
+}
+
+void LaneApplication::PayBackNoSaleTendersTold()
+{
+    for (auto& told : m_noSaleTold)
+    {
+        if (told.second.bPaybackAsked)
+            continue;
+        told.second.bPaybackAsked = true;
+        m_payouts.PayOut(told.second.nCents, "paid back", told.first);
     }
 }
 
@@ -724,6 +739,7 @@ void LaneApplication::Handle(const std::string& strDocument)
         {
             m_bCashKnown = true;
             EnableAcceptorsIfAsked();
+            PayBackNoSaleTendersTold();
             SendCounts();
         }
         if (strClass == kScannerClass && !m_bScannerKnown)
@@ -1239,6 +1255,16 @@ void LaneApplication::HandleTender(DeviceControlPacket& control)
         else
             DayTender(0, 0, nAmount);
         m_fnSay("pay: " + Dollars(nAmount) + " taken after the payment ended; paid back");
+        if (bNoSale)
+        {
+            // The lane may book it before its cash machine has announced itself: the payback
+            // waits for that, and the records it tells then name it again.
+            NoSaleTold& told = m_noSaleTold[nNoSale];
+            told.nCents = nAmount;
+            told.bPaybackAsked = m_bCashKnown;
+            if (!m_bCashKnown)
+                return;
+        }
         m_payouts.PayOut(nAmount, "paid back", nNoSale);
         return;
     }

@@ -179,8 +179,10 @@ public:
     virtual bool ChecksNotesAtStart() const { return false; }
     // The start's disable went into a silent module, no status has answered it since and no
     // enable has gone: the acceptor may still be enabled from before, and what it reports now
-    // may have been taken after the start, for no sale yet.
-    bool TakesBeforeStartDisable() const;
+    // may have been taken after the start, for no sale yet. So too from this start until its
+    // check ends, when the lane before stopped so (the machine keeps that in its books). A
+    // tender reported meanwhile carries it ("TakenBeforeStartDisable"), for its booking.
+    bool TakesBeforeStartDisable();
     // Whether an enable or disable was ever asked of the acceptor (kept for LinkBack).
     bool AcceptorWasAsked() const;
     // Whether the one last asked was the enable.

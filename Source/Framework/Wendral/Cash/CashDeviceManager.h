@@ -550,6 +550,9 @@ public:
     {
         m_tenders.NoteFromBeforeReturned(szAcceptor, sAmount);
     }
+    // Whether the lane before stopped with the acceptor of that name taking what no sale asked
+    // (its start's disable lost, CashDevice::TakesBeforeStartDisable): the tenders' book keeps it.
+    bool AcceptorLeftTakingBefore(const char* szAcceptor) { return m_tenders.LeftTakingBefore(szAcceptor); }
 protected:
     // The books' saving (BooksSaving.h), served by the machine.
     BooksSaving m_saving{BooksMachine()};

@@ -54,6 +54,7 @@ void AcceptorWatch::StartCheckBegins()
 
 bool AcceptorWatch::StartCheckEnds(bool bNoteHeld)
 {
+    m_bStartCheckEnded = true;
     m_eStartCheck = bNoteHeld && !m_bNoteTold ? StartCheck::NoteAwaited : StartCheck::Over;
     const bool bAskGoes = m_bAskAfterStartCheck && m_eAsked != Asked::Nothing;
     m_bAskAfterStartCheck = false;
