@@ -1432,11 +1432,19 @@ void LaneApplication::ReportCashDeviceError(DeviceControlPacket& control)
         m_fnSay("cash: " + strDevice + ": " + strMessage + (strKey.empty() ? std::string() : " (" + strKey + ")"));
     else if (!strKeys.empty())
     {
-        // A device's errors by their keys, told once while they stay as they are.
-        const std::string strLine = "cash: " + strDevice + " reports " + strKeys +
-                                    (strKeys.find("LOW_COIN_WARNING") != std::string::npos ? ": a coin tube is low or empty"
-                                     : strKeys.find("LOW_NOTE_WARNING") != std::string::npos ? ": a note cassette is low"
-                                                                                             : "");
+        // A device's errors by their keys, and what the known ones mean, told once while they
+        // stay as they are.
+        static const std::pair<const char*, const char*> kWords[] = {
+            {"LOW_COIN_WARNING", "a coin tube is low or empty"},
+            {"LOW_NOTE_WARNING", "a note cassette is low"},
+            {"BILL_NOT_REPORTED", "a note it took in was not reported stacked or returned: not credited, and the "
+                                  "attendant counts the cassette"},
+            {"NOT_ANSWERING", "the cash module does not answer; no cash is taken until it answers"}};
+        std::string strWords;
+        for (const auto& words : kWords)
+            if (strKeys.find(words.first) != std::string::npos)
+                strWords += (strWords.empty() ? ": " : "; ") + std::string(words.second);
+        const std::string strLine = "cash: " + strDevice + " reports " + strKeys + strWords;
         if (m_cashErrorsTold[strDevice] != strLine)
             m_fnSay(strLine);
         m_cashErrorsTold[strDevice] = strLine;
@@ -1510,9 +1518,10 @@ void LaneApplication::SendCounts()
         pPacket->SetCommand("SettleCountedDoubt");
         pPacket->AddCustomProperty("Dispenser", count.first.c_str());
         pPacket->AddCustomProperty("Amount", std::to_string(count.second).c_str());
+        // Only the sending holds now: the lane books the count, or refuses it and says why.
         if (SendPacket(*pPacket))
-            m_fnSay("cash: the attendant's count of " + count.first + " sent: " + Dollars(count.second) +
-                    " of its doubt paid");
+            m_fnSay("cash: the attendant's count of " + count.first + " (" + Dollars(count.second) +
+                    " paid) is sent; the lane books it or refuses it");
         else
         {
             SayNotSent("the attendant's count of " + count.first);

@@ -183,6 +183,9 @@ public:
     // check ends, when the lane before stopped so (the machine keeps that in its books). A
     // tender reported meanwhile carries it ("TakenBeforeStartDisable"), for its booking.
     bool TakesBeforeStartDisable();
+    // The cash module sent a reply the lane could not take (the books not saved): it answers,
+    // and the acceptor's wait for its own status is no silence of the module's.
+    void CashModuleReplied();
     // Whether an enable or disable was ever asked of the acceptor (kept for LinkBack).
     bool AcceptorWasAsked() const;
     // Whether the one last asked was the enable.

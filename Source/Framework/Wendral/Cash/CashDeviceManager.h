@@ -418,6 +418,9 @@ public:
     // The cash module answers again after a silence (CashDevice::ModuleAnswersAgain): every
     // member learns what it may have changed.
     void CashModuleAnswersAgain(bool bLong);
+    // A reply of the cash module was not taken (its save failed): each acceptor hears that the
+    // module answers (CashDevice::CashModuleReplied).
+    void ModuleRepliedUntaken();
 
 private:
     void InitializeLocalData();

@@ -205,6 +205,14 @@ long AcceptorWatch::CommandLost(bool& bPoll)
     return lSilentMs;
 }
 
+void AcceptorWatch::ModuleReplied()
+{
+    const auto now = std::chrono::steady_clock::now();
+    m_timing.lastAnswer = now;
+    if (m_timing.bUnanswered)
+        m_timing.unansweredSince = now;
+}
+
 void AcceptorWatch::TellNotAnswering()
 {
     m_timing.bNotAnswering = true;

@@ -138,6 +138,10 @@ public:
     long CommandLost(bool& bPoll);
     // The module is told as not answering.
     void TellNotAnswering();
+    // The module sent a reply the lane could not take: it answers, though what it brings is
+    // not this acceptor's status (a module that repeats sends the reply not taken again, and
+    // the rest wait behind it). Its silence counts from now.
+    void ModuleReplied();
 
 private:
     enum class Asked

@@ -54,6 +54,12 @@ bool CashDevice::TakesBeforeStartDisable()
     return m_acceptorWatch.TakesBeforeStartDisable(bLeftTakingBefore);
 }
 
+void CashDevice::CashModuleReplied()
+{
+    if (CanAcceptCash())
+        m_acceptorWatch.ModuleReplied();
+}
+
 bool CashDevice::AcceptorWasAsked() const
 {
     return m_acceptorWatch.WasAsked();

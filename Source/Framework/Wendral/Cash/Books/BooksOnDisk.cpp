@@ -109,7 +109,8 @@ void BooksOnDisk::SaveFailed(const zelkString& sWhy)
 
 zelkString BooksOnDisk::SaveError() const
 {
-    return m_sSaveError.empty() ? zelkString("the save failed") : m_sSaveError;
+    // Its paths as the lane tree names them, as the start's note does.
+    return m_sSaveError.empty() ? zelkString("the save failed") : zelkString(ShortLoadNote(m_sSaveError.c_str()).c_str());
 }
 
 std::string BooksOnDisk::ShortLoadNote(const std::string& strNote)

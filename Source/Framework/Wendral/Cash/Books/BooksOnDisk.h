@@ -52,7 +52,7 @@ public:
     // A save of the books failed with the container's error sWhy (an empty one keeps the
     // error before).
     void SaveFailed(const zelkString& sWhy);
-    // Why the last failed save failed.
+    // Why the last failed save failed, its paths named from the lane tree (ShortLoadNote).
     zelkString SaveError() const;
 
     // The note of the start's load as the application is told it: one line, each path in it
