@@ -424,7 +424,9 @@ void LaneApplication::TellKeptTenders(DeviceControlPacket& control)
     long nCount = 0;
     if (strCount.empty())
         return;
-    if (!ReadCents(strCount, nCount))
+    if (ReadCents(strCount, nCount))
+        m_nTendersKeptByLane = nCount;
+    else
     {
         m_fnSay("error: pay: the lane keeps \"" + strCount.substr(0, 20) + "\" tenders of sale " + std::to_string(nSale) +
                 ", no number; the attendant counts the acceptors");
@@ -468,6 +470,10 @@ void LaneApplication::PayBackNoSaleTenders(DeviceControlPacket& control)
                     strCents.substr(0, 20) + "\", no number of cents; the attendant counts the acceptors");
             continue;
         }
+        // Told by this run as the lane booked it (a module bringing again what the lane before did
+        // not acknowledge comes first): paid back once, as it was told.
+        if (m_noSaleTold.count(nNumber) != 0)
+            continue;
         // Told, and counted in the day, by the run whose payback's ask the lane never took.
         if (m_payouts.NoSaleTenderAskedBefore(nNumber))
             m_fnSay("pay: the " + Dollars(nCents) +
@@ -479,6 +485,17 @@ void LaneApplication::PayBackNoSaleTenders(DeviceControlPacket& control)
                     " taken after the payment ended, before the lane's stop, is told again by the lane; paid back");
         }
         m_payouts.PayOut(nCents, "paid back", nNumber);
+    }
+}
+
+void LaneApplication::PayBackNoSaleTendersTold()
+{
+    for (auto& told : m_noSaleTold)
+    {
+        if (told.second.bPaybackAsked)
+            continue;
+        told.second.bPaybackAsked = true;
+        m_payouts.PayOut(told.second.nCents, "paid back", told.first);
     }
 }
 
@@ -722,6 +739,7 @@ void LaneApplication::Handle(const std::string& strDocument)
         {
             m_bCashKnown = true;
             EnableAcceptorsIfAsked();
+            PayBackNoSaleTendersTold();
             SendCounts();
         }
         if (strClass == kScannerClass && !m_bScannerKnown)
@@ -1206,7 +1224,11 @@ void LaneApplication::HandleTender(DeviceControlPacket& control)
     const bool bNumbered = m_pJournal && ReadCents(control.GetCustomPropertyValue("SaleId").c_str(), nTenderSale) &&
                            nTenderSale > 0 &&
                            ReadCents(control.GetCustomPropertyValue("TenderNumber").c_str(), nNumber) && nNumber > 0;
-    if (bNumbered && m_pJournal->TenderTaken(nTenderSale, nNumber))
+    // A sale the journal never held reads as done once a later one is in it: a tender of the
+    // sale the lane kept, numbered past those it kept at this start, is new all the same.
+    const bool bNewOfKeptSale = bNumbered && nTenderSale == m_nSaleKeptByLane && nNumber > m_nTendersKeptByLane &&
+                                m_pJournal->SaleOf(nTenderSale) == nullptr;
+    if (bNumbered && !bNewOfKeptSale && m_pJournal->TenderTaken(nTenderSale, nNumber))
     {
         m_fnSay("pay: sale " + std::to_string(nTenderSale) + "'s tender " + std::to_string(nNumber) + " (" +
                 Dollars(nAmount) + ") is told again by the lane; it was taken before");
@@ -1233,6 +1255,16 @@ void LaneApplication::HandleTender(DeviceControlPacket& control)
         else
             DayTender(0, 0, nAmount);
         m_fnSay("pay: " + Dollars(nAmount) + " taken after the payment ended; paid back");
+        if (bNoSale)
+        {
+            // The lane may book it before its cash machine has announced itself: the payback
+            // waits for that, and the records it tells then name it again.
+            NoSaleTold& told = m_noSaleTold[nNoSale];
+            told.nCents = nAmount;
+            told.bPaybackAsked = m_bCashKnown;
+            if (!m_bCashKnown)
+                return;
+        }
         m_payouts.PayOut(nAmount, "paid back", nNoSale);
         return;
     }
@@ -1353,6 +1385,21 @@ void LaneApplication::ReportCashDeviceError(DeviceControlPacket& control)
                 " short");
     else if (strKey == "CASH_DATA_FROM_COPY" || strKey == "CASH_DATA_LOST")
         m_fnSay("error: cash: " + CashDataText(control));
+    else if (strKey == "CASH_DATA_NONE")
+    {
+        // The lane cannot tell a first start from books lost with both their files; the
+        // journal's sales say the lane has taken money before.
+        const std::string strNote = control.GetCustomPropertyValue("CashDataNote").c_str();
+        const long nLastSale = m_pJournal ? m_pJournal->NextSale() - 1 : 0;
+        if (nLastSale > 0)
+            m_fnSay("error: cash: the lane's cash data is lost: " + strNote +
+                    ", though the lane has run before (its sale journal holds sales up to sale " +
+                    std::to_string(nLastSale) +
+                    "): the lane starts with empty books, and a payout asked before that they hold no record of is "
+                    "in doubt; the attendant counts the cash");
+        else
+            m_fnSay("cash: the lane's cash data starts anew: " + strNote);
+    }
     else if (strKey == "CASH_DATA_NOT_SAVED")
         m_fnSay("error: cash: the lane's cash data cannot be saved (" +
                 std::string(control.GetCustomPropertyValue("CashDataNote").c_str()) +
@@ -1385,11 +1432,19 @@ void LaneApplication::ReportCashDeviceError(DeviceControlPacket& control)
         m_fnSay("cash: " + strDevice + ": " + strMessage + (strKey.empty() ? std::string() : " (" + strKey + ")"));
     else if (!strKeys.empty())
     {
-        // A device's errors by their keys, told once while they stay as they are.
-        const std::string strLine = "cash: " + strDevice + " reports " + strKeys +
-                                    (strKeys.find("LOW_COIN_WARNING") != std::string::npos ? ": a coin tube is low or empty"
-                                     : strKeys.find("LOW_NOTE_WARNING") != std::string::npos ? ": a note cassette is low"
-                                                                                             : "");
+        // A device's errors by their keys, and what the known ones mean, told once while they
+        // stay as they are.
+        static const std::pair<const char*, const char*> kWords[] = {
+            {"LOW_COIN_WARNING", "a coin tube is low or empty"},
+            {"LOW_NOTE_WARNING", "a note cassette is low"},
+            {"BILL_NOT_REPORTED", "a note it took in was not reported stacked or returned: not credited, and the "
+                                  "attendant counts the cassette"},
+            {"NOT_ANSWERING", "the cash module does not answer; no cash is taken until it answers"}};
+        std::string strWords;
+        for (const auto& words : kWords)
+            if (strKeys.find(words.first) != std::string::npos)
+                strWords += (strWords.empty() ? ": " : "; ") + std::string(words.second);
+        const std::string strLine = "cash: " + strDevice + " reports " + strKeys + strWords;
         if (m_cashErrorsTold[strDevice] != strLine)
             m_fnSay(strLine);
         m_cashErrorsTold[strDevice] = strLine;
@@ -1463,9 +1518,10 @@ void LaneApplication::SendCounts()
         pPacket->SetCommand("SettleCountedDoubt");
         pPacket->AddCustomProperty("Dispenser", count.first.c_str());
         pPacket->AddCustomProperty("Amount", std::to_string(count.second).c_str());
+        // Only the sending holds now: the lane books the count, or refuses it and says why.
         if (SendPacket(*pPacket))
-            m_fnSay("cash: the attendant's count of " + count.first + " sent: " + Dollars(count.second) +
-                    " of its doubt paid");
+            m_fnSay("cash: the attendant's count of " + count.first + " (" + Dollars(count.second) +
+                    " paid) is sent; the lane books it or refuses it");
         else
         {
             SayNotSent("the attendant's count of " + count.first);

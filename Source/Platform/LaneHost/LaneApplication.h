@@ -265,6 +265,20 @@ private:
     bool m_bKeptTendersTold = false;
     // The sale whose tenders the lane keeps ("TenderSaleId"): the next sale is numbered after it.
     long m_nSaleKeptByLane = 0;
+    // How many of its tenders the lane kept then: one it books later with a higher number (a
+    // note the stop left in escrow) is new money, though the journal holds nothing of that sale.
+    long m_nTendersKeptByLane = 0;
+    // The tenders the lane booked for no sale that this run told, by the lane's number: their
+    // cents, and whether their payback was asked (it waits until the cash machine has announced
+    // itself). The lane's records may tell them again before that ask is saved.
+    struct NoSaleTold
+    {
+        long nCents = 0;
+        bool bPaybackAsked = false;
+    };
+    std::map<long, NoSaleTold> m_noSaleTold;
+    // Pays back the no-sale tenders told whose payback waited for the cash machine.
+    void PayBackNoSaleTendersTold();
     // Tells a failed journal write.
     void JournalWritten(bool bWritten, const std::string& strError);
 

@@ -375,8 +375,9 @@ void LanePayouts::HandleRecords(DeviceControlPacket& control)
             const std::string strWhy =
                 !strNotLatest.empty()
                     ? ", but its books are not its latest (" +
-                          std::string(strNotLatest == "CASH_DATA_LOST" ? "its cash data was lost"
-                                                                       : "read from the copy of its cash data") +
+                          std::string(strNotLatest == "CASH_DATA_LOST"   ? "its cash data was lost"
+                                      : strNotLatest == "CASH_DATA_NONE" ? "started empty, its cash data not there"
+                                                                         : "read from the copy of its cash data") +
                           ")"
                     : ", but the sale journal lost which tenders taken with no sale it paid back (the stop cut "
                       "off their record)";

@@ -193,8 +193,13 @@ public:
     virtual bool ChecksNotesAtStart() const { return false; }
     // The start's disable went into a silent module, no status has answered it since and no
     // enable has gone: the acceptor may still be enabled from before, and what it reports now
-    // may have been taken after the start, for no sale yet.
-    bool TakesBeforeStartDisable() const;
+    // may have been taken after the start, for no sale yet. So too from this start until its
+    // check ends, when the lane before stopped so (the machine keeps that in its books). A
+    // tender reported meanwhile carries it ("TakenBeforeStartDisable"), for its booking.
+    bool TakesBeforeStartDisable();
+    // The cash module sent a reply the lane could not take (the books not saved): it answers,
+    // and the acceptor's wait for its own status is no silence of the module's.
+    void CashModuleReplied();
     // Whether an enable or disable was ever asked of the acceptor (kept for LinkBack).
     bool AcceptorWasAsked() const;
     // Whether the one last asked was the enable.

@@ -246,6 +246,7 @@ zelkString CashDeviceManager::FilterDeviceData(DevicePacket* pData)
                 INTAKE_LOG(1, "CashMach: Reply %x not taken, the cash data could not be saved", pReply[0]);
                 m_SequenceCheck = CashSyncResultEnum::CMC_SEQ_NUMBER_FAIL;
                 sTrigger.clear();
+                ModuleRepliedUntaken();
             }
         }
         if (m_SequenceCheck != CashSyncResultEnum::CMC_SEQ_NUMBER_NO_CHECK)
@@ -395,6 +396,15 @@ void CashDeviceManager::HandlingSaveEnded(EventPacket* pEvent, bool bSaved)
                nLen > 0 ? pDevice->GetContainedData()->DeviceData[0] : 0);
     m_SequenceCheck = CashSyncResultEnum::CMC_SEQ_NUMBER_FAIL;
     SendAcknowledgePacket();
+    if (nLen > 0)
+        ModuleRepliedUntaken();
+}
+
+void CashDeviceManager::ModuleRepliedUntaken()
+{
+    // The module answers; the lane is what cannot take its replies until the books save.
+    for (CashDevice* pMember : MemberCopy())
+        pMember->CashModuleReplied();
 }
 
 DataStorageContainer* CashDeviceManager::PersistedCashContainer()

@@ -426,6 +426,9 @@ public:
     // module as it was.
     bool ModuleStartUntold() const { return m_bModuleStartUntold; }
     void ModuleStartTold(const char* szBy);
+    // A reply of the cash module was not taken (its save failed): each acceptor hears that the
+    // module answers (CashDevice::CashModuleReplied).
+    void ModuleRepliedUntaken();
 
 private:
     void InitializeLocalData();
@@ -558,6 +561,9 @@ public:
     {
         m_tenders.NoteFromBeforeReturned(szAcceptor, sAmount);
     }
+    // Whether the lane before stopped with the acceptor of that name taking what no sale asked
+    // (its start's disable lost, CashDevice::TakesBeforeStartDisable): the tenders' book keeps it.
+    bool AcceptorLeftTakingBefore(const char* szAcceptor) { return m_tenders.LeftTakingBefore(szAcceptor); }
 protected:
     // The books' saving (BooksSaving.h), served by the machine.
     BooksSaving m_saving{BooksMachine()};

@@ -115,6 +115,9 @@ long CashDeviceManager::TakeUpSavedPayouts(ParameterList*, bool bValidate)
         return 1;
     if (!m_payouts.FirstTakeUp())
         return 0;
+    // Books that are not the latest are marked before any money moves, not only once the
+    // application hears the records: a stop before it came leaves the mark to the next start.
+    m_saving.NotLatest();
     TakeUpModuleStartedAfresh();
     return m_payouts.TakeUp();
 }

@@ -168,6 +168,9 @@ if [ "$case_name" = counts-checked ]; then
   wait_app "$refused NoteOut (\$2.50 paid) is refused: \$2.50 cannot be paid in \$1.00 and \$5.00 alone; nothing of it is booked, and the \$9.00 stays in doubt until a right count is entered"
   wait_app "pay: the payout in doubt is settled: \$0.25 of \$0.25 paid out"
   wait_app "$refused CoinOut (\$0.25 paid) is refused: CoinOut has no payout in doubt left to a count; nothing of it is booked"
+  # Only the sending is told as the count goes: the lane's booking or refusal follows.
+  wait_app "cash: the attendant's count of NoteOut (\$50.00 paid) is sent; the lane books it or refuses it"
+  ! app_has "of its doubt paid" || { app_lines; echo "a count is told paid before the lane booked it"; exit 1; }
   # The doubt the counts did not settle is told at this start, once.
   wait_app "error: cash: NoteOut: what it paid of \$9.00 of a payout cannot be told by its records"
   stop_lane
