@@ -10,6 +10,7 @@
 
 #include "AvailabilityType.h"
 #include "CallBackEventPacket.h"
+#include "CancelPause.h"
 #include "CaptureSupport.h"
 #include "CaptureThread.h"
 #include "EventPacket.h"
@@ -105,6 +106,8 @@ SystemsManagementThread::SystemsManagementThread()
 
 SystemsManagementThread::~SystemsManagementThread()
 {
+    // A cancel of the thread waits until the destructor is done: none unwinds out of it.
+    CancelPause noCancel;
     try
     {
         delete m_pOption;
