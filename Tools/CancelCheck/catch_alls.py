@@ -21,11 +21,15 @@ Kinds 1 to 3 inside a destructor or a noexcept function are refused: such a func
 the cancel off (kind 4) instead. What a clause of kind 2 or 3 does before it rethrows must
 not throw.
 
-Usage: catch_alls.py [--root DIR] [--needless | --drop-needless] PATH...
+Usage: catch_alls.py [--root DIR] [--needless] [--drop-needless] [--pass-first] PATH...
 (folders or files; Tests folders are skipped). Prints one line per clause at fault
 ("file:line: why") and exits with 1 when there is one. --needless also lists each
 `ThreadCancel::PassOn();` of a clause of kind 4 or 5, which no cancel reaches; --drop-needless
 takes them out of the files (and the include of ThreadCancel.h that nothing uses any more).
+--pass-first puts `ThreadCancel::PassOn();` first into each clause that swallows a cancel
+outside destructors and noexcept functions (whose opening brace stands on a line of its own),
+with the include it needs; a clause in a destructor is left to hold the cancel off by hand.
+The files are checked as they were before either change.
 """
 
 import argparse
@@ -187,16 +191,18 @@ def passing_functions(code, blocks):
 
 
 def examine(relative, text):
-    """(line, why) of each catch-all of one file's text that could swallow a cancel, and the
-    lines of the passes that a clause out of reach of a cancel makes needless."""
+    """(line, why) of each catch-all of one file's text that could swallow a cancel, the
+    lines of the passes that a clause out of reach of a cancel makes needless, and the lines
+    of the opening braces of the swallowing clauses that a pass first would mend."""
     if "catch" not in text:
-        return [], []
+        return [], [], []
     code = blank(text)
     blocks, opens, around = blocks_of(code)
     pauses = [(p.start(), around(p.start())) for p in PAUSE.finditer(code)]
     passing = None
     faults = []
     needless = []
+    mendable = []
     for m in CATCH_ALL.finditer(code):
         line = code.count("\n", 0, m.start()) + 1
         handler_open = m.end() - 1
@@ -239,18 +245,36 @@ def examine(relative, text):
                     passing = passing_functions(code, blocks)
                 if call.group(1) in passing:
                     kind = "passes"
-        if kind is None:
+        if unsafe_context is not None:
+            faults.append((line, "catch (...) in %s: a cancel that reaches it ends the process, passed on or not; "
+                                 "the function holds the cancel off (CancelPause)" % unsafe_context))
+        elif kind is None:
             faults.append((line, "catch (...) swallows a cancel: its first statement must be ThreadCancel::PassOn(); "
                                  "(or it rethrows, or a CancelPause holds the cancel off)"))
-        elif unsafe_context is not None:
-            faults.append((line, "catch (...) in %s: a cancel passed on there ends the process; the function holds "
-                                 "the cancel off (CancelPause) instead" % unsafe_context))
-    return faults, needless
+            mendable.append(code.count("\n", 0, handler_open) + 1)
+    return faults, needless, mendable
 
 
 def faults_in(relative, text):
     """(line, why) of each catch-all of one file's text that could swallow a cancel."""
     return examine(relative, text)[0]
+
+
+def pass_first(text, lines):
+    """The text with a pass put first into the clause whose opening brace ends each of those
+    lines (alone on its line), and the include of ThreadCancel.h it then needs."""
+    out = []
+    for n, line in enumerate(text.split("\n"), 1):
+        out.append(line)
+        if n in lines and line.strip() == "{":
+            out.append(line[:len(line) - len(line.lstrip())] + "    ThreadCancel::PassOn();")
+    text = "\n".join(out)
+    if '#include "ThreadCancel.h"' not in text:
+        includes = list(re.finditer(r'^#include "([^"]+)"\n', text, re.M))
+        later = [m for m in includes[1:] if m.group(1) > "ThreadCancel.h"]
+        at = later[0].start() if later else includes[-1].end() if includes else 0
+        text = text[:at] + '#include "ThreadCancel.h"\n' + text[at:]
+    return text
 
 
 def drop_lines(text, lines):
@@ -282,6 +306,8 @@ def main(argv):
     parser.add_argument("--needless", action="store_true",
                         help="list the passes that a clause out of reach of a cancel makes needless")
     parser.add_argument("--drop-needless", action="store_true", help="take those passes out of the files")
+    parser.add_argument("--pass-first", action="store_true",
+                        help="put a pass first into each clause that swallows a cancel, where that mends it")
     parser.add_argument("paths", nargs="+")
     args = parser.parse_args(argv)
     root = os.path.abspath(args.root)
@@ -291,16 +317,21 @@ def main(argv):
         relative = os.path.relpath(os.path.abspath(path), root)
         with open(path, encoding="utf-8", errors="replace") as f:
             text = f.read()
-        faults, needless = examine(relative, text)
+        faults, needless, mendable = examine(relative, text)
         for line, why in faults:
             print("%s:%d: %s" % (relative, line, why))
             count += 1
         if needless and args.needless:
             for line in needless:
                 print("%s:%d: a pass the clause does not need" % (relative, line))
+        changed = text
         if needless and args.drop_needless:
+            changed = drop_lines(changed, set(needless))
+        if mendable and args.pass_first:
+            changed = pass_first(changed, set(mendable))
+        if changed != text:
             with open(path, "w", encoding="utf-8") as f:
-                f.write(drop_lines(text, set(needless)))
+                f.write(changed)
         seen.add(relative)
     stale = sorted("%s: %s" % key for key in OUT_OF_REACH if key[0] in seen and not listed_function_exists(root, key))
     for entry in stale:

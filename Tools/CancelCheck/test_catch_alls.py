@@ -399,6 +399,49 @@ class CommandTest(unittest.TestCase):
         self.assertIn('#include "ThreadCancel.h"', after)
         self.assertEqual(1, after.count("ThreadCancel::PassOn();"))
 
+    def test_a_swallowing_clause_gets_a_pass_first_and_its_include(self):
+        swallowing = """\
+            #include "Doc.h"
+
+            #include "CancelPause.h"
+            #include "XMLDataWrapper.h"
+
+            void Doc::Fill()
+            {
+                try
+                {
+                    Read();
+                }
+                catch (...)
+                {
+                    Log("failed");
+                }
+            }
+
+            Doc::~Doc()
+            {
+                try
+                {
+                    Release();
+                }
+                catch (...)
+                {
+                }
+            }
+            """
+        code, out, text = self.run_check({"Source/Lib/Doc.cpp": swallowing}, options=["--pass-first"],
+                                          read_back="Source/Lib/Doc.cpp")
+        self.assertEqual(1, code)
+        expected = textwrap.dedent(swallowing)
+        expected = expected.replace('#include "XMLDataWrapper.h"', '#include "ThreadCancel.h"\n#include "XMLDataWrapper.h"')
+        expected = expected.replace('    {\n        Log("failed");', '    {\n        ThreadCancel::PassOn();\n        Log("failed");')
+        self.assertEqual(expected, text)
+        # Once mended, only the destructor's clause is left, to be held off by hand.
+        code, out = self.run_check({"Source/Lib/Doc.cpp": text})
+        self.assertEqual(1, code)
+        self.assertEqual(["Source/Lib/Doc.cpp:26: catch (...) in a destructor"],
+                         [line.split(": a cancel")[0] for line in out.splitlines()])
+
 
 if __name__ == "__main__":
     unittest.main()
