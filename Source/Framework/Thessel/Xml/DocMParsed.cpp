@@ -148,7 +148,6 @@ public:
         }
         catch (...)
         {
-            ThreadCancel::PassOn();
         }
     }
     LentParser(const LentParser&) = delete;
@@ -208,7 +207,6 @@ DocMParsed::~DocMParsed()
     }
     catch (...)
     {
-        ThreadCancel::PassOn();
     }
 }
 

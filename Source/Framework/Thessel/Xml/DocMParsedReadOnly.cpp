@@ -83,7 +83,6 @@ DocMParsedReadOnly::~DocMParsedReadOnly()
     }
     catch (...)
     {
-        ThreadCancel::PassOn();
     }
     delete m_Liaison;
 }

@@ -104,7 +104,6 @@ DocMTransformInterface::~DocMTransformInterface()
     }
     catch (...)
     {
-        ThreadCancel::PassOn();
     }
     try
     {
@@ -123,7 +122,6 @@ DocMTransformInterface::~DocMTransformInterface()
     }
     catch (...)
     {
-        ThreadCancel::PassOn();
     }
 }
 

@@ -41,7 +41,6 @@ ParserFreeDocumentInterface::~ParserFreeDocumentInterface()
     }
     catch (...)
     {
-        ThreadCancel::PassOn();
     }
 }
 

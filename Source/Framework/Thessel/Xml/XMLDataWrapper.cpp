@@ -186,7 +186,6 @@ XMLDataWrapper::~XMLDataWrapper()
             }
             catch (...)
             {
-                ThreadCancel::PassOn();
                 Trace("%sGroup 1 - Memory Tracker", kDestructorPrefix);
             }
 
@@ -200,7 +199,6 @@ XMLDataWrapper::~XMLDataWrapper()
                 }
                 catch (...)
                 {
-                    ThreadCancel::PassOn();
                     Trace("%sGroup 2 - Release Lists", kDestructorPrefix);
                 }
                 try
@@ -211,7 +209,6 @@ XMLDataWrapper::~XMLDataWrapper()
                 }
                 catch (...)
                 {
-                    ThreadCancel::PassOn();
                     Trace("%sGroup 3 - Initialize Objects", kDestructorPrefix);
                 }
             }
@@ -222,7 +219,6 @@ XMLDataWrapper::~XMLDataWrapper()
             }
             catch (...)
             {
-                ThreadCancel::PassOn();
                 Trace("%sGroup 3 - Initialize Objects", kDestructorPrefix);
             }
         }
@@ -233,7 +229,6 @@ XMLDataWrapper::~XMLDataWrapper()
     }
     catch (...)
     {
-        ThreadCancel::PassOn();
         Trace("%sError Thrown Deleting Document", kDestructorPrefix);
     }
 }

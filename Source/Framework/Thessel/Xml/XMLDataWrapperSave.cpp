@@ -282,7 +282,6 @@ public:
         }
         catch (...)
         {
-            ThreadCancel::PassOn();
         }
     }
 

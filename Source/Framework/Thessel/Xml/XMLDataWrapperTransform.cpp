@@ -89,7 +89,6 @@ LoadedSchemaTemplates::~LoadedSchemaTemplates()
         }
         catch (...)
         {
-            ThreadCancel::PassOn();
         }
         pData = nullptr;
     }
