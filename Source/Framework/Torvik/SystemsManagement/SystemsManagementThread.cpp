@@ -114,7 +114,6 @@ SystemsManagementThread::~SystemsManagementThread()
     }
     catch (...)
     {
-        ThreadCancel::PassOn();
         SM_CAPTURE(CAPTURE_LEVEL_ERROR, "Caught Error Closing Systems Management Library");
     }
     m_pOption = nullptr;
