@@ -134,7 +134,6 @@ UserMasterPortDevice::~UserMasterPortDevice()
     }
     catch (...)
     {
-        ThreadCancel::PassOn();
     }
 }
 
