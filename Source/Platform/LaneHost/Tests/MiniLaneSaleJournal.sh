@@ -123,6 +123,21 @@ kill_run() {
   wait "$pid" 2>/dev/null || true
   pid=
   keep_run
+  slow_saves off
+}
+# The slow disk of the slow-save cases (LaneSlowSync): each save of the lane's cash data takes
+# 700 ms longer from the payment whose kill a run times ("slow_saves on") to that kill. A
+# start's saves (the messages' numbers, five of them) took as long too, 3.5 s a run that showed
+# nothing the kills look at.
+slow_switch=
+slow_disk() {
+  simulator=$simulator:$LANE_SLOW_SYNC_LIBRARY
+  slow_switch=$tree/slow-saves
+  export LANE_SLOW_SYNC_MATCH=PersistedCashData LANE_SLOW_SYNC_MS=700 LANE_SLOW_SYNC_SWITCH=$slow_switch
+}
+slow_saves() {
+  [ -n "$slow_switch" ] || return 0
+  if [ "$1" = on ]; then : > "$slow_switch"; else rm -f "$slow_switch"; fi
 }
 # Stops the run with the signal $1: KILL at once, any other as an orderly stop.
 stop_run() {
@@ -154,6 +169,7 @@ sell_item() {
 # The item bagged and the $10 note paid.
 sell_and_pay() {
   sell_item
+  slow_saves on
   printf '%s\n' wait-scanner-on "label 08A999999999993" wait-cash-on "note 24" | feed_board
 }
 
@@ -293,8 +309,7 @@ feed_board <<< "wait-open"
 case "$case_name" in
   tender-slow-save|tender-held)
     if [ "$case_name" = tender-slow-save ]; then
-      simulator=$simulator:$LANE_SLOW_SYNC_LIBRARY
-      export LANE_SLOW_SYNC_MATCH=PersistedCashData LANE_SLOW_SYNC_MS=700
+      slow_disk
       step=100
     else
       export LANEHOST_TENDER_HOLD_MS=1000
@@ -307,6 +322,7 @@ case "$case_name" in
         feed_board <<< "note 24"
         wait_line_soon "cmd=CashCollected Amount=1000"
       else
+        slow_saves on
         printf '%s\n' "note 24" wait-stacked | feed_board
         wait_board_count_soon "laneboard: the note is stacked" "$run"
       fi
@@ -492,8 +508,7 @@ case "$case_name" in
     pay_three_quarters
     ;;
   escrow-slow-save)
-    simulator=$simulator:$LANE_SLOW_SYNC_LIBRARY
-    export LANE_SLOW_SYNC_MATCH=PersistedCashData LANE_SLOW_SYNC_MS=700
+    slow_disk
     for ms in $(seq "$from" 100 "$to") last; do
       next_run
       sell_item
@@ -505,6 +520,7 @@ case "$case_name" in
       printf '%s\n' wait-cash-on "coin 33" | feed_board
       wait_app "pay: \$0.25 taken; paid \$0.25 of \$0.75, \$0.50 to pay"
       played=$(grep -c "^laneboard: scenario line" "$tree/board.txt" || true)
+      slow_saves on
       feed_board <<< "note 24"
       wait_board_count_soon "laneboard: scenario line" $((played + 1))
       [ "$ms" != last ] || break
@@ -516,10 +532,7 @@ case "$case_name" in
     ;;
   ask|ask-slow-save|booking)
     [ "$case_name" != booking ] || export LANEHOST_REPORT_HOLD_MS=1000
-    if [ "$case_name" = ask-slow-save ]; then
-      simulator=$simulator:$LANE_SLOW_SYNC_LIBRARY
-      export LANE_SLOW_SYNC_MATCH=PersistedCashData LANE_SLOW_SYNC_MS=700
-    fi
+    [ "$case_name" != ask-slow-save ] || slow_disk
     for ms in $(seq "$from" 50 "$to"); do
       next_run
       # The payout the last run asked is told before this run's sale.
