@@ -102,6 +102,14 @@ app_has() {
 wait_app() {
   wait_until "the application did not get: $1 (${2:-1})" app_has "$1" "${2:-1}"
 }
+# Waits up to 30 s until the lane takes items at its start. Its item handler says it is ready for
+# the next item as it leaves its start-up, while it still clears its bagging area: a label then,
+# read before the scale's first stable reading of the empty area, is refused
+# (ITEM_ACTIVATION_NOT_ALLOWED; seen on a loaded machine). The ready after the transaction's
+# start, once the area is clear, is the one to scan at.
+wait_lane_takes_items() {
+  wait_app_after "transaction started" "cmd=READY_NEXT_ITEM_MSG"
+}
 # Whether the application has had a line with $2 after its first line with $1.
 app_has_after() {
   app_lines | awk -v first="$1" -v then="$2" 'seen && index($0, then) { found = 1 } index($0, first) { seen = 1 } END { exit !found }'

@@ -155,7 +155,7 @@ stop_run() {
 # first.
 sell_item() {
   if [ "$run" -eq 1 ]; then
-    wait_app "cmd=READY_NEXT_ITEM_MSG"
+    wait_lane_takes_items
   else
     wait_app "bagging area: take out what lies in it (320 g)"
     feed_board <<< "weight 0 stable"
@@ -569,7 +569,7 @@ case "$case_name" in
     signal=$from
     next_run
     sell_and_pay_part() {
-      wait_app "cmd=READY_NEXT_ITEM_MSG"
+      wait_lane_takes_items
       printf '%s\n' wait-scanner-on "label 08A$label" "weight 320 stable" | feed_board
       wait_app "cmd=ITEM_VALID_MSG ValidationStatus=VALIDATED MeasuredWeight=320"
       wait_app_after "cmd=ITEM_VALID_MSG ValidationStatus=VALIDATED MeasuredWeight=320" "cmd=READY_NEXT_ITEM_MSG"
