@@ -39,7 +39,7 @@ start_board_on() {
   deadline_in give_up 50
   while still_before "$give_up"; do
     [ -S "$board_socket" ] && return 0
-    sleep 0.05
+    nap 0.05
   done
   cat "$tree/board.txt"; echo "the board program does not serve"; exit 1
 }
@@ -65,7 +65,7 @@ wait_until() {
   deadline_in give_up 300
   while still_before "$give_up"; do
     "$@" && return 0
-    sleep 0.1
+    nap 0.1
   done
   "$@" && return 0
   show_output; echo "--- board"; cat "$tree/board.txt"; echo "$failure"; exit 1
@@ -94,9 +94,11 @@ wait_board_line() {
 app_lines() {
   awk 'sub(/^application: /, "") && !/^(DEVICE_NOTIFY_PACKET_ID|DEVICE_STATUS_UPDATE_PACKET_ID)/' "$tree/out.txt"
 }
-# Whether the application has had $2 (default 1) lines with $1 in all.
+# Whether the application has had $2 (default 1) lines with $1 in all (the lines of app_lines,
+# counted in the one process).
 app_has() {
-  [ "$(app_lines | grep -cF -- "$1" || true)" -ge "${2:-1}" ]
+  text=$1 awk -v wanted="${2:-1}" 'sub(/^application: /, "") && !/^(DEVICE_NOTIFY_PACKET_ID|DEVICE_STATUS_UPDATE_PACKET_ID)/ &&
+    index($0, ENVIRON["text"]) && ++n >= wanted { exit } END { exit n < wanted }' "$tree/out.txt"
 }
 # Waits up to 30 s until the application has had $2 (default 1) lines with $1 in all.
 wait_app() {

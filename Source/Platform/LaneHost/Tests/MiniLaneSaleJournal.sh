@@ -195,7 +195,7 @@ wait_board_count_soon() {
   deadline_in give_up 300
   while still_before "$give_up"; do
     [ "$(grep -cF -- "$1" "$tree/board.txt" || true)" -ge "$2" ] && return 0
-    sleep 0.005
+    nap 0.005
   done
   show_output; cat "$tree/board.txt"; echo "the board did not say: $1 ($2)"; exit 1
 }
@@ -207,7 +207,7 @@ wait_line_soon() {
   deadline_in give_up 300
   while still_before "$give_up"; do
     grep -qF "$1" "$tree/out.txt" && return 0
-    sleep 0.005
+    nap 0.005
   done
   show_output; echo "lanehost did not say: $1"; exit 1
 }
