@@ -22,15 +22,6 @@
 namespace
 {
 
-// How many times the processor time a sanitizer build's checks give a load.
-#if defined(__SANITIZE_THREAD__)
-constexpr double kSanitizerSlowdown = 8;
-#elif defined(__SANITIZE_ADDRESS__)
-constexpr double kSanitizerSlowdown = 3;
-#else
-constexpr double kSanitizerSlowdown = 1;
-#endif
-
 std::string BillionLaughs()
 {
     std::string strXML = "<?xml version=\"1.0\"?>\n<!DOCTYPE lolz [\n <!ENTITY lol \"lol\">\n";
@@ -77,7 +68,8 @@ protected:
     // Runs load, which must fail quickly with an error naming the refusal. A runaway load (an
     // entity expanded, attributes searched one by one) spends the processor's time, so that is
     // what is bounded: a loaded machine's waits for a core stretch the wall clock (2.2 to 3.7 s
-    // seen under ThreadSanitizer beside a whole suite), and a sanitizer's checks stretch both.
+    // seen under ThreadSanitizer beside a whole suite, for refusals that take under a tenth of
+    // a second of the processor there).
     void ExpectRefused(const std::string& strWhat, const std::function<zelkString()>& load,
                        const char* szExpected = "Document type declarations are not allowed")
     {
@@ -86,7 +78,7 @@ protected:
         const double elapsed = ThreadProcessorSeconds() - start;
         EXPECT_NE(std::string::npos, strError.find(szExpected)) << strWhat << ": " << strError;
         EXPECT_NE(std::string::npos, strError.find("(line ")) << strWhat << ": " << strError;
-        EXPECT_LT(elapsed, 2.0 * kSanitizerSlowdown) << strWhat << ": " << elapsed << " s of processor time";
+        EXPECT_LT(elapsed, 2.0) << strWhat << ": " << elapsed << " s of processor time";
     }
 
     // The error of loading strXML through the wrapper (text, bytes, file; writable and
