@@ -6,8 +6,9 @@
 #                        restart on the same board and files: every payout is told once, by
 #                        the run that asked it or the next (from the lane's take-up, the report
 #                        it kept, or its having no record: nothing was paid)
-#   ask-slow-save <from> <to>  the same while each save of the lane's cash data takes 700 ms
-#                        longer (a slow disk, LaneSlowSync preloaded): a kill before the
+#   ask-slow-save <from> <to>  the same while each save of the lane's cash data from the
+#                        payment on takes 700 ms longer (a slow disk, LaneSlowSync
+#                        preloaded; slow_disk below): a kill before the
 #                        payout is saved leaves no record of it, and nothing of it was paid
 #   booking <from> <to>  the same, the kills timed from the report's arrival while the
 #                        stand-in holds each report 1 s before it takes it
@@ -15,8 +16,8 @@
 #                        told it; the next start tells it, once
 #   tender-slow-save <from> <to>  the shopper has paid $0.25 of $0.75 and puts in a $10 note;
 #                        lanehost killed <from>, <from>+100, ... <to> ms after the board
-#                        stacked it, while each save of the lane's cash data takes 700 ms
-#                        longer (the stacked report's booking waits for one): every coin and
+#                        stacked it, while each save of the lane's cash data from the note
+#                        on takes 700 ms longer (the stacked report's booking waits for one): every coin and
 #                        note on the acceptors' ledger is told once, by the run that took it
 #                        or the next (the lane's kept tenders, or the module's stacked report
 #                        brought again: the board repeats what the lane did not acknowledge)
@@ -46,7 +47,7 @@
 #                        asked before that, goes only when the stand-in asks again
 #   escrow-slow-save <from> <to>  the same without the cut: lanehost killed <from>, <from>+100,
 #                        ... <to> ms after the board took the note in, while each save of the
-#                        lane's cash data takes 700 ms longer (the stack command goes once the
+#                        lane's cash data from the note on takes 700 ms longer (the stack command goes once the
 #                        escrow report is saved), one kill a run: every note stays the sale's
 #                        that paid it, whichever run's sale enables the acceptors next (an
 #                        enable asked before the lane booked the note of the sale before goes
