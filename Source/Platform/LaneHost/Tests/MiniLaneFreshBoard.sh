@@ -75,7 +75,7 @@ start_board "$tree/scenario-1.txt" < <(first_board_steps)
 start_lane_on_board --application "$tree/Items.txt"
 unset LANEHOST_REPORT_HOLD_MS
 wait_running
-wait_app "cmd=READY_NEXT_ITEM_MSG"
+wait_lane_takes_items
 go_on
 wait_app "cmd=ITEM_VALID_MSG ValidationStatus=VALIDATED MeasuredWeight=320"
 wait_app_after "cmd=ITEM_VALID_MSG ValidationStatus=VALIDATED MeasuredWeight=320" "cmd=READY_NEXT_ITEM_MSG"

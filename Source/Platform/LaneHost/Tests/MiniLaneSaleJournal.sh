@@ -6,8 +6,9 @@
 #                        restart on the same board and files: every payout is told once, by
 #                        the run that asked it or the next (from the lane's take-up, the report
 #                        it kept, or its having no record: nothing was paid)
-#   ask-slow-save <from> <to>  the same while each save of the lane's cash data takes 700 ms
-#                        longer (a slow disk, LaneSlowSync preloaded): a kill before the
+#   ask-slow-save <from> <to>  the same while each save of the lane's cash data from the
+#                        payment on takes 700 ms longer (a slow disk, LaneSlowSync
+#                        preloaded; slow_disk below): a kill before the
 #                        payout is saved leaves no record of it, and nothing of it was paid
 #   booking <from> <to>  the same, the kills timed from the report's arrival while the
 #                        stand-in holds each report 1 s before it takes it
@@ -15,8 +16,8 @@
 #                        told it; the next start tells it, once
 #   tender-slow-save <from> <to>  the shopper has paid $0.25 of $0.75 and puts in a $10 note;
 #                        lanehost killed <from>, <from>+100, ... <to> ms after the board
-#                        stacked it, while each save of the lane's cash data takes 700 ms
-#                        longer (the stacked report's booking waits for one): every coin and
+#                        stacked it, while each save of the lane's cash data from the note
+#                        on takes 700 ms longer (the stacked report's booking waits for one): every coin and
 #                        note on the acceptors' ledger is told once, by the run that took it
 #                        or the next (the lane's kept tenders, or the module's stacked report
 #                        brought again: the board repeats what the lane did not acknowledge)
@@ -46,7 +47,7 @@
 #                        asked before that, goes only when the stand-in asks again
 #   escrow-slow-save <from> <to>  the same without the cut: lanehost killed <from>, <from>+100,
 #                        ... <to> ms after the board took the note in, while each save of the
-#                        lane's cash data takes 700 ms longer (the stack command goes once the
+#                        lane's cash data from the note on takes 700 ms longer (the stack command goes once the
 #                        escrow report is saved), one kill a run: every note stays the sale's
 #                        that paid it, whichever run's sale enables the acceptors next (an
 #                        enable asked before the lane booked the note of the sale before goes
@@ -141,6 +142,21 @@ kill_run() {
   wait "$pid" 2>/dev/null || true
   pid=
   keep_run
+  slow_saves off
+}
+# The slow disk of the slow-save cases (LaneSlowSync): each save of the lane's cash data takes
+# 700 ms longer from the payment whose kill a run times ("slow_saves on") to that kill. A
+# start's saves (the messages' numbers, five of them) took as long too, 3.5 s a run that showed
+# nothing the kills look at.
+slow_switch=
+slow_disk() {
+  simulator=$simulator:$LANE_SLOW_SYNC_LIBRARY
+  slow_switch=$tree/slow-saves
+  export LANE_SLOW_SYNC_MATCH=PersistedCashData LANE_SLOW_SYNC_MS=700 LANE_SLOW_SYNC_SWITCH=$slow_switch
+}
+slow_saves() {
+  [ -n "$slow_switch" ] || return 0
+  if [ "$1" = on ]; then : > "$slow_switch"; else rm -f "$slow_switch"; fi
 }
 # Stops the run with the signal $1: KILL at once, any other as an orderly stop.
 stop_run() {
@@ -158,7 +174,7 @@ stop_run() {
 # first.
 sell_item() {
   if [ "$run" -eq 1 ]; then
-    wait_app "cmd=READY_NEXT_ITEM_MSG"
+    wait_lane_takes_items
   else
     wait_app "bagging area: take out what lies in it (320 g)"
     feed_board <<< "weight 0 stable"
@@ -172,6 +188,7 @@ sell_item() {
 # The item bagged and the $10 note paid.
 sell_and_pay() {
   sell_item
+  slow_saves on
   printf '%s\n' wait-scanner-on "label 08A999999999993" wait-cash-on "note 24" | feed_board
 }
 
@@ -197,7 +214,7 @@ wait_board_count_soon() {
   deadline_in give_up 300
   while still_before "$give_up"; do
     [ "$(grep -cF -- "$1" "$tree/board.txt" || true)" -ge "$2" ] && return 0
-    sleep 0.005
+    nap 0.005
   done
   show_output; cat "$tree/board.txt"; echo "the board did not say: $1 ($2)"; exit 1
 }
@@ -209,7 +226,7 @@ wait_line_soon() {
   deadline_in give_up 300
   while still_before "$give_up"; do
     grep -qF "$1" "$tree/out.txt" && return 0
-    sleep 0.005
+    nap 0.005
   done
   show_output; echo "lanehost did not say: $1"; exit 1
 }
@@ -318,8 +335,7 @@ feed_board <<< "wait-open"
 case "$case_name" in
   tender-slow-save|tender-held)
     if [ "$case_name" = tender-slow-save ]; then
-      simulator=$simulator:$LANE_SLOW_SYNC_LIBRARY
-      export LANE_SLOW_SYNC_MATCH=PersistedCashData LANE_SLOW_SYNC_MS=700
+      slow_disk
       step=100
     else
       export LANEHOST_TENDER_HOLD_MS=1000
@@ -332,6 +348,7 @@ case "$case_name" in
         feed_board <<< "note 24"
         wait_line_soon "cmd=CashCollected Amount=1000"
       else
+        slow_saves on
         printf '%s\n' "note 24" wait-stacked | feed_board
         wait_board_count_soon "laneboard: the note is stacked" "$run"
       fi
@@ -592,8 +609,7 @@ case "$case_name" in
     wait_until "the note sale 1's shopper paid was not told as sale 1's: $(pay_lines)" note_told_or_returned 1
     ;;
   escrow-slow-save)
-    simulator=$simulator:$LANE_SLOW_SYNC_LIBRARY
-    export LANE_SLOW_SYNC_MATCH=PersistedCashData LANE_SLOW_SYNC_MS=700
+    slow_disk
     for ms in $(seq "$from" 100 "$to") last; do
       next_run
       sell_item
@@ -605,6 +621,7 @@ case "$case_name" in
       printf '%s\n' wait-cash-on "coin 33" | feed_board
       wait_app "pay: \$0.25 taken; paid \$0.25 of \$0.75, \$0.50 to pay"
       played=$(grep -c "^laneboard: scenario line" "$tree/board.txt" || true)
+      slow_saves on
       feed_board <<< "note 24"
       wait_board_count_soon "laneboard: scenario line" $((played + 1))
       [ "$ms" != last ] || break
@@ -616,10 +633,7 @@ case "$case_name" in
     ;;
   ask|ask-slow-save|booking)
     [ "$case_name" != booking ] || export LANEHOST_REPORT_HOLD_MS=1000
-    if [ "$case_name" = ask-slow-save ]; then
-      simulator=$simulator:$LANE_SLOW_SYNC_LIBRARY
-      export LANE_SLOW_SYNC_MATCH=PersistedCashData LANE_SLOW_SYNC_MS=700
-    fi
+    [ "$case_name" != ask-slow-save ] || slow_disk
     for ms in $(seq "$from" 50 "$to"); do
       next_run
       # The payout the last run asked is told before this run's sale.
@@ -656,7 +670,7 @@ case "$case_name" in
     signal=$from
     next_run
     sell_and_pay_part() {
-      wait_app "cmd=READY_NEXT_ITEM_MSG"
+      wait_lane_takes_items
       printf '%s\n' wait-scanner-on "label 08A$label" "weight 320 stable" | feed_board
       wait_app "cmd=ITEM_VALID_MSG ValidationStatus=VALIDATED MeasuredWeight=320"
       wait_app_after "cmd=ITEM_VALID_MSG ValidationStatus=VALIDATED MeasuredWeight=320" "cmd=READY_NEXT_ITEM_MSG"
