@@ -257,8 +257,11 @@ struct SimulatedRecyclerServer
 {
     SimulatedRecyclerServer() : nPort(FreeLoopbackPort()), server(nPort), simulator(server.Path("bnr.sock"))
     {
-        ::setenv("BNRSIM_SOCKET", server.Path("bnr.sock").c_str(), 1);
+        UseSimulator();
     }
+
+    // The server launched next reaches this simulator (where a test runs two servers).
+    void UseSimulator() { ::setenv("BNRSIM_SOCKET", server.Path("bnr.sock").c_str(), 1); }
 
     int nPort;
     RecyclerServerChild server;
@@ -294,6 +297,8 @@ public:
     }
 
     int Port() const { return m_nPort; }
+    // The lane's next links go to the server of that port (a spare the lane meets).
+    void SetServerPort(int nServerPort) { m_nServerPort = nServerPort; }
     int Links() const { return m_nLinks; }
     int Closed() const { return m_nClosed; }
     // The lane's link of the moment is open and the server's greeting went through it to
@@ -368,7 +373,7 @@ private:
             sockaddr_in address{};
             address.sin_family = AF_INET;
             address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-            address.sin_port = htons(static_cast<uint16_t>(m_nServerPort));
+            address.sin_port = htons(static_cast<uint16_t>(m_nServerPort.load()));
             if (nLane < 0 || ::connect(nServer, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0)
             {
                 ::close(nLane);
@@ -471,7 +476,7 @@ private:
         return m_eOnText == DROP_LINK ? WATCH_DROP : WATCH_HOLD;
     }
 
-    const int m_nServerPort;
+    std::atomic<int> m_nServerPort;
     std::mutex m_dropLock;
     std::string m_strDropOn;
     Side m_eWatchedSide = FROM_SERVER;
