@@ -6,7 +6,11 @@
 // where the n-th operation would be carried out, and from the operations before it each
 // state the disk may hold is built: every operation of a file before its last sync kept,
 // its later writes as any first part of them, the files' unsynced writes in any mix, the
-// creations, renames and removals after the folder's last sync as any first part of them.
+// creations, renames and removals after the folder's last sync as any first part of them;
+// beside those, a file's write after its sync torn at a sector boundary or after a line end
+// within it, or its extent left as zeros (a power loss keeps a write's size without its data),
+// and each name change after the folder's last sync left out alone (a disk that writes the
+// folder's changes in another order).
 // The server starts on such a state with a lane that books and the simulator's ledger:
 // nothing lost, nothing paid twice, every note not credited sent or reconciled, and no
 // reconcile the lane booked passed on to its application again, wherever the file stands
@@ -20,6 +24,7 @@
 // The suite tries a sample of the crash points; CARVELL_CRASH_STATES=all tries every crash
 // point and every state of it.
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -209,19 +214,28 @@ std::vector<DiskState> StatesTheDiskMayHold(const std::vector<FileOp>& ops)
             radix.push_back(inodes[n].changes.size() - inodes[n].nSynced + 1);
         }
     }
-    size_t nCombinations = 1;
-    for (size_t nChoices : radix)
-        nCombinations *= nChoices;
-    std::vector<DiskState> states;
-    for (size_t nCombination = 0; nCombination < nCombinations; ++nCombination)
+    // How a write the disk holds only in part was cut: nothing of it (whole-write states),
+    // its first nBytes, or its whole extent with zeros (a power loss keeps a write's size
+    // without its data).
+    struct Tear
     {
-        std::vector<size_t> choice;
-        for (size_t n = 0, nLeft = nCombination; n < radix.size(); ++n, nLeft /= radix[n - 1])
-            choice.push_back(nLeft % radix[n]);
+        size_t nPending = SIZE_MAX; // of pending: the file whose next write is torn
+        size_t nBytes = 0;
+        bool bZeros = false;
+    };
+    // The name changes after the folder's last sync the disk holds (any of them, in any
+    // order the disk wrote them), and of each pending file how many of its unsynced writes.
+    const auto build = [&](const std::vector<bool>& namesHeld, const std::vector<size_t>& kept, const Tear& tear) {
         DiskState state;
         std::map<std::string, size_t> held;
-        for (size_t n = 0; n < nNamesLasting + choice[0]; ++n)
+        size_t nNamesLeftOut = 0;
+        for (size_t n = 0; n < names.size(); ++n)
         {
+            if (n >= nNamesLasting && !namesHeld[n - nNamesLasting])
+            {
+                ++nNamesLeftOut;
+                continue;
+            }
             const NameChange& change = names[n];
             if (change.chKind == 'O')
                 held[change.strName] = change.nInode;
@@ -233,40 +247,66 @@ std::vector<DiskState> StatesTheDiskMayHold(const std::vector<FileOp>& ops)
             else
                 held.erase(change.strName);
         }
-        if (choice[0] + 1 < radix[0])
-            state.strLeftOut += std::to_string(radix[0] - 1 - choice[0]) + " name changes; ";
+        if (nNamesLeftOut != 0)
+            state.strLeftOut += std::to_string(nNamesLeftOut) + " name changes; ";
         for (const char* szMoney : MONEY_FILES)
         {
             if (held.count(szMoney) == 0)
                 continue;
             const size_t nInode = held[szMoney];
             size_t nKept = inodes[nInode].changes.size();
+            const FileOp* pTorn = nullptr;
             for (size_t n = 0; n < pending.size(); ++n)
             {
-                if (pending[n] == nInode)
+                if (pending[n] != nInode)
+                    continue;
+                nKept = inodes[nInode].nSynced + kept[n];
+                if (nKept < inodes[nInode].changes.size())
+                    state.strLeftOut += std::to_string(inodes[nInode].changes.size() - nKept) + " writes of " + szMoney + "; ";
+                if (tear.nPending == n && nKept < inodes[nInode].changes.size())
                 {
-                    nKept = inodes[nInode].nSynced + choice[n + 1];
-                    if (nKept < inodes[nInode].changes.size())
-                        state.strLeftOut += std::to_string(inodes[nInode].changes.size() - nKept) + " writes of " + szMoney + "; ";
+                    pTorn = inodes[nInode].changes[nKept];
+                    state.strLeftOut += tear.bZeros ? "the next one's bytes as zeros; "
+                                                    : "the next one cut after " + std::to_string(tear.nBytes) + " bytes; ";
                 }
             }
             std::string strContents;
-            for (size_t n = 0; n < nKept; ++n)
-            {
-                const FileOp& change = *inodes[nInode].changes[n];
+            const auto apply = [&](const FileOp& change, size_t nBytes, bool bZeros) {
                 if (change.chKind == 'T')
-                    strContents.resize(static_cast<size_t>(change.llAt));
-                else
                 {
-                    const size_t nAt = static_cast<size_t>(change.llAt);
-                    if (strContents.size() < nAt + change.strData.size())
-                        strContents.resize(nAt + change.strData.size());
-                    strContents.replace(nAt, change.strData.size(), change.strData);
+                    strContents.resize(static_cast<size_t>(change.llAt));
+                    return;
                 }
-            }
+                const size_t nAt = static_cast<size_t>(change.llAt);
+                if (strContents.size() < nAt + nBytes)
+                    strContents.resize(nAt + nBytes);
+                strContents.replace(nAt, nBytes, bZeros ? std::string(nBytes, '\0') : change.strData.substr(0, nBytes));
+            };
+            for (size_t n = 0; n < nKept; ++n)
+                apply(*inodes[nInode].changes[n], inodes[nInode].changes[n]->strData.size(), false);
+            if (pTorn != nullptr)
+                apply(*pTorn, tear.bZeros ? pTorn->strData.size() : tear.nBytes, tear.bZeros);
             state.files[szMoney] = strContents;
         }
-        states.push_back(state);
+        return state;
+    };
+    const size_t nNamesAfter = names.size() - nNamesLasting;
+    const auto firstNames = [&](size_t nHeld) {
+        std::vector<bool> namesHeld(nNamesAfter, false);
+        for (size_t n = 0; n < nHeld; ++n)
+            namesHeld[n] = true;
+        return namesHeld;
+    };
+    size_t nCombinations = 1;
+    for (size_t nChoices : radix)
+        nCombinations *= nChoices;
+    std::vector<DiskState> states;
+    for (size_t nCombination = 0; nCombination < nCombinations; ++nCombination)
+    {
+        std::vector<size_t> choice;
+        for (size_t n = 0, nLeft = nCombination; n < radix.size(); ++n, nLeft /= radix[n - 1])
+            choice.push_back(nLeft % radix[n]);
+        states.push_back(build(firstNames(choice[0]), std::vector<size_t>(choice.begin() + 1, choice.end()), Tear()));
     }
     // More than can be tried: an even sample, the first (nothing after the syncs) and the
     // last (everything) among them.
@@ -277,6 +317,58 @@ std::vector<DiskState> StatesTheDiskMayHold(const std::vector<FileOp>& ops)
             sample.push_back(states[n * (states.size() - 1) / (MOST_STATES_PER_POINT - 1)]);
         states.swap(sample);
     }
+    // The states a power loss leaves inside a write or among the folder's changes, beside
+    // those: each file's writes after its sync kept up to one, that one torn at a sector or
+    // after a line end, or its extent zeros (the others' as they were written); and the
+    // folder's changes after its last sync each left out alone, the rest kept (the disk may
+    // write them in another order).
+    std::vector<DiskState> inside;
+    std::vector<size_t> allKept;
+    for (size_t n = 0; n < pending.size(); ++n)
+        allKept.push_back(inodes[pending[n]].changes.size() - inodes[pending[n]].nSynced);
+    for (size_t n = 0; n < pending.size(); ++n)
+    {
+        const Inode& inode = inodes[pending[n]];
+        for (size_t nWrite = inode.nSynced; nWrite < inode.changes.size(); ++nWrite)
+        {
+            const FileOp& write = *inode.changes[nWrite];
+            if (write.chKind != 'W' || write.strData.empty())
+                continue;
+            std::vector<size_t> kept = allKept;
+            kept[n] = nWrite - inode.nSynced;
+            std::set<size_t> cuts;
+            for (size_t nAt = 0; nAt + 1 < write.strData.size(); ++nAt)
+            {
+                if (write.strData[nAt] == '\n' || (static_cast<size_t>(write.llAt) + nAt + 1) % 512 == 0)
+                    cuts.insert(nAt + 1);
+            }
+            for (size_t nCut : cuts)
+            {
+                Tear tear;
+                tear.nPending = n;
+                tear.nBytes = nCut;
+                inside.push_back(build(firstNames(nNamesAfter), kept, tear));
+            }
+            Tear zeros;
+            zeros.nPending = n;
+            zeros.bZeros = true;
+            inside.push_back(build(firstNames(nNamesAfter), kept, zeros));
+        }
+    }
+    for (size_t n = 0; n + 1 < nNamesAfter; ++n)
+    {
+        std::vector<bool> namesHeld(nNamesAfter, true);
+        namesHeld[n] = false;
+        inside.push_back(build(namesHeld, allKept, Tear()));
+    }
+    if (inside.size() > MOST_STATES_PER_POINT)
+    {
+        std::vector<DiskState> sample;
+        for (size_t n = 0; n < MOST_STATES_PER_POINT; ++n)
+            sample.push_back(inside[n * (inside.size() - 1) / (MOST_STATES_PER_POINT - 1)]);
+        inside.swap(sample);
+    }
+    states.insert(states.end(), inside.begin(), inside.end());
     return states;
 }
 
