@@ -1,7 +1,9 @@
 // Every state a power loss may leave of the money files. A run of cash-ins, a kill with the
 // journal lost, the recovery and its reconcile, a cash-in after it, a kill with the record of
 // an unbooked note damaged, the recovery that keeps that cash-in's reconcile (in the journal,
-// where the file refuses it), the lane's hearing of it and the next cash-in is recorded
+// where the file refuses it), the lane's hearing of it, a kill once the recycler started the
+// next cash-in (before its mark), the recovery that ends that cash-in with its reconcile filed
+// before the end, the lane's hearing of that and a cash-in after it is recorded
 // operation by operation (a recorder preloaded into the server); the run is then made again and stops
 // where the n-th operation would be carried out, and from the operations before it each
 // state the disk may hold is built: every operation of a file before its last sync kept,
@@ -27,6 +29,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <ostream>
 #include <set>
@@ -111,6 +114,36 @@ std::vector<FileOp> ReadFileOps(const std::string& strLog)
         ops.push_back(op);
     }
     return ops;
+}
+
+// The whole file as one write of it at its start.
+FileOp ReadFileOp(const std::string& strPath)
+{
+    FileOp op;
+    op.chKind = 'W';
+    op.strName = NoteJournal::RECONCILE_FILE_NAME;
+    op.strData = ReadFile(strPath);
+    return op;
+}
+
+// The cash-in number of each reconcile identity as the reconcile file's lines written name it
+// (their second field).
+std::map<std::string, std::string> ReconcileCashIns(const std::vector<FileOp>& ops)
+{
+    std::map<std::string, std::string> cashIns;
+    for (const FileOp& op : ops)
+    {
+        if (op.chKind != 'W' || op.strName.compare(0, std::strlen(NoteJournal::RECONCILE_FILE_NAME), NoteJournal::RECONCILE_FILE_NAME) != 0)
+            continue;
+        for (const std::string& strLine : SplitLines(op.strData))
+        {
+            const size_t nFirst = strLine.find('\t');
+            const size_t nSecond = nFirst == std::string::npos ? nFirst : strLine.find('\t', nFirst + 1);
+            if (strLine.compare(0, 1, "R") == 0 && nSecond != std::string::npos && nSecond > nFirst + 1 && strLine.substr(nFirst + 1, nSecond - nFirst - 1) != "0")
+                cashIns[strLine.substr(0, nFirst)] = strLine.substr(nFirst + 1, nSecond - nFirst - 1);
+        }
+    }
+    return cashIns;
 }
 
 std::string ClassOf(const FileOp& op)
@@ -427,14 +460,16 @@ void Book(AcknowledgingLane& booking, KilledLane& lane, RunRecord& record)
     }
 }
 
-// The server started again: the lane hears and books the reconcile its recovery made, then
+// The server started again: the lane hears and books the reconcile its recovery made (with
+// bReconcileDue false, any it made: those a start tells come before its status reply), then
 // a cash-in of one note; false when the server ended first.
-bool ReconcileHeardThenACashIn(KilledLane& lane, AcknowledgingLane& booking, RunRecord& record, uint32_t ulValue)
+bool ReconcileHeardThenACashIn(KilledLane& lane, AcknowledgingLane& booking, RunRecord& record, uint32_t ulValue,
+                               bool bReconcileDue = true)
 {
     if (!lane.StartUnlessItEnds())
         return false;
     booking.Declare();
-    while (lane.ReconcilesOfConnection() == 0)
+    while (bReconcileDue && lane.ReconcilesOfConnection() == 0)
     {
         if (lane.Next().empty())
             return false;
@@ -463,6 +498,33 @@ bool InsertIntoTheDamagedCashIn(KilledLane& lane, RunRecord& record, uint32_t ul
     if (record.strDamagedCashIn.empty())
         record.strDamagedCashIn = strId.substr(0, strId.find('-'));
     return true;
+}
+
+// The server started again: the lane hears and books the reconcile its recovery made, and
+// the server is killed (by the test) once the recycler started the lane's next cash-in,
+// before that cash-in's mark; false when the server ended first.
+bool ReconcileHeardThenKilledAtTheNextCashInsStart(KilledLane& lane, AcknowledgingLane& booking, RunRecord& record)
+{
+    if (!lane.StartUnlessItEnds())
+        return false;
+    booking.Declare();
+    while (lane.ReconcilesOfConnection() == 0)
+    {
+        if (lane.Next().empty())
+            return false;
+    }
+    Book(booking, lane, record);
+    lane.Command("RequestStatus");
+    if (lane.Await("<DispenserStatus>").empty())
+        return false;
+    BnrSimulator& simulator = lane.Simulator();
+    simulator.WithholdCompletions(true);
+    lane.Command("StartCashInputTransaction");
+    const bool bStarted = WaitFor([&] { return simulator.CashInOpen() || lane.ServerHasEnded(); }) && !lane.ServerHasEnded();
+    lane.Kill();
+    simulator.DiscardWithheldCompletions();
+    simulator.WithholdCompletions(false);
+    return bStarted;
 }
 
 // The journal's last note record damaged by the test, as the disk holds it at once.
@@ -516,7 +578,11 @@ bool RunCashIns(KilledLane& lane, AcknowledgingLane& booking, RunRecord& record,
     booking.ForgetHeard();
     lane.Kill();
     DamageTheLastNote(lane, strLog);
-    if (!ReconcileHeardThenACashIn(lane, booking, record, 2000))
+    // Its reconcile kept and heard, then a kill at the next cash-in's start: the recovery
+    // ends that cash-in early, its reconcile filed before the end (on the third disk kept in
+    // the journal), and the lane hears it and books a cash-in after it.
+    if (!ReconcileHeardThenKilledAtTheNextCashInsStart(lane, booking, record) ||
+        !ReconcileHeardThenACashIn(lane, booking, record, 2000, false))
         return false;
     lane.Command("RequestStatus");
     return !lane.Await("<DispenserStatus>").empty();
@@ -620,7 +686,18 @@ bool TryCrashState(long nAt, size_t nState, Disk disk, size_t& nStatesOfPoint, F
         const HeardReconcile heard = ReadReconcile(lane.Reconciles()[n]);
         EXPECT_EQ(0u, takenOff.count(heard.strId)) << "a reconcile told again after the server said it was off for good: "
                                                     << heard.strId;
-        if (heard.strId.empty() || passedOn.count(heard.strId) != 0)
+        // Told again under its identity it tells what it told: a rewrite keeps what its record
+        // says (the lane passes one with other notes on again, as the handler does).
+        const auto earlier = passedOn.find(heard.strId);
+        if (!heard.strId.empty() && earlier != passedOn.end())
+        {
+            EXPECT_TRUE(earlier->second.lNotes == heard.lNotes && earlier->second.lAmount == heard.lAmount &&
+                        earlier->second.lBookedNotes == heard.lBookedNotes && earlier->second.lBookedAmount == heard.lBookedAmount)
+                << "a reconcile told again under its identity with other notes: " << heard.strId << " ( " << earlier->second.lNotes
+                << " of " << earlier->second.lAmount << ", " << earlier->second.lBookedAmount << " booked, now " << heard.lNotes
+                << " of " << heard.lAmount << ", " << heard.lBookedAmount << " booked )";
+        }
+        if (heard.strId.empty() || earlier != passedOn.end())
             continue;
         for (const auto& earlier : passedOn)
         {
@@ -640,21 +717,41 @@ bool TryCrashState(long nAt, size_t nState, Disk disk, size_t& nStatesOfPoint, F
     ExpectCreditedAndReconciledCoverTheLedger(lane, told);
     // The cash-in of the damaged record is paid once: what the lane credited of it and what
     // the office books of its reconciles (their amounts less their booked notes) are what the
-    // recycler took in it, wherever the run stopped.
+    // recycler took in it, wherever the run stopped and their amounts are known. A reconcile of
+    // an unknown amount has the office count the cash-in against the notes it names as booked:
+    // they are what the lane credited of it. A reconcile is of the cash-in its booked
+    // identities name, or that its line on file names.
     if (!record.strDamagedCashIn.empty())
     {
-        unsigned long ulPaid = booking.BookedAmountOfCashIn(record.strDamagedCashIn);
+        std::map<std::string, std::string> cashInOf = ReconcileCashIns(ops);
+        for (const auto& filed : ReconcileCashIns({ReadFileOp(strConfig + NoteJournal::RECONCILE_FILE_NAME)}))
+            cashInOf.insert(filed);
+        const unsigned long ulCredited = booking.BookedAmountOfCashIn(record.strDamagedCashIn);
+        unsigned long ulPaid = ulCredited;
         bool bKnown = true;
+        std::string strOfIt;
         for (const auto& reconcile : passedOn)
         {
-            if (reconcile.second.strBookedIds.find(record.strDamagedCashIn + "-") == std::string::npos)
+            const HeardReconcile& heard = reconcile.second;
+            const auto filed = cashInOf.find(reconcile.first);
+            if (heard.strBookedIds.find(record.strDamagedCashIn + "-") == std::string::npos &&
+                (filed == cashInOf.end() || filed->second != record.strDamagedCashIn))
                 continue;
-            bKnown = bKnown && reconcile.second.lAmount >= 0 && reconcile.second.lBookedAmount >= 0;
-            ulPaid += static_cast<unsigned long>(reconcile.second.lAmount - reconcile.second.lBookedAmount);
+            strOfIt += " " + reconcile.first + " (" + std::to_string(heard.lNotes) + " of " + std::to_string(heard.lAmount) + ", " +
+                       std::to_string(heard.lBookedNotes) + " of " + std::to_string(heard.lBookedAmount) + " booked)";
+            bKnown = bKnown && heard.lAmount >= 0 && heard.lBookedAmount >= 0;
+            if (heard.lAmount < 0 && heard.lBookedAmount >= 0)
+            {
+                EXPECT_EQ(static_cast<long>(ulCredited), heard.lBookedAmount)
+                    << "a reconcile of an unknown amount of the cash-in " << record.strDamagedCashIn
+                    << " names other notes as booked than the lane credited: " << reconcile.first;
+            }
+            ulPaid += static_cast<unsigned long>(heard.lAmount - heard.lBookedAmount);
         }
         if (bKnown)
         {
-            EXPECT_EQ(record.ulDamagedCashInTaken, ulPaid) << "the cash-in " << record.strDamagedCashIn << " of the damaged record";
+            EXPECT_EQ(record.ulDamagedCashInTaken, ulPaid) << "the cash-in " << record.strDamagedCashIn << " of the damaged record: the "
+                                                          << "lane credited " << ulCredited << ", its reconciles:" << strOfIt;
         }
     }
     if (::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count() != nFailuresBefore)
@@ -813,6 +910,39 @@ TEST(CrashStates, APowerLossFromAKeptReconcilesSettingAsideToTheNextCashInsMarkP
             ASSERT_TRUE(TryCrashState(nAt, nState, Disk::Refusing, nStates, findings)) << "the run has no operation " << nAt;
     }
     std::printf("Crash states from operation %ld to %ld: %zu states tried\n", nAside, nMark + 1, findings.nStates);
+}
+
+// The reconcile the recovery files before it ends the cash-in the recycler started after a kill
+// (the cash-in before it booked and its own reconcile kept and heard), kept in the journal
+// where the folder cannot be synced after the reconcile file's rename, and every rewrite of
+// the file after it: a power loss at points from its keeping to the end (with
+// CARVELL_CRASH_STATES=all, at each), the disk holding what it holds after its syncs,
+// tells the office the notes the lane booked of that cash-in as booked, and tells it again, if at
+// all, as it told it, wherever the file stands.
+TEST(CrashStates, APowerLossAfterAReconcileFiledBeforeItsEndIsKeptInTheJournalKeepsItsBookedNotes)
+{
+    const char* szAll = std::getenv("CARVELL_CRASH_STATES");
+    const bool bAll = szAll != nullptr && std::string(szAll) == "all";
+    const std::vector<FileOp> ops = OperationsOfAWholeRun(Disk::FolderUnsynced);
+    std::vector<long> kept;
+    for (size_t n = 0; n < ops.size(); ++n)
+    {
+        if (ops[n].chKind == 'W' && ops[n].strName == NoteJournal::JOURNAL_FILE_NAME && ops[n].strData.compare(0, 1, "N") == 0)
+            kept.push_back(static_cast<long>(n) + 1);
+    }
+    ASSERT_LE(2u, kept.size()) << "the recovery kept no reconcile filed before the end in the journal";
+    // The last the run keeps there: the one filed before the end of the cash-in started last.
+    // From its keeping to the end, the disk holding nothing after its syncs (the sample every
+    // tenth point): each try makes the whole run again.
+    Findings findings;
+    for (long nAt = kept.back() + 1; nAt <= static_cast<long>(ops.size()); nAt += bAll ? 1 : 10)
+    {
+        size_t nStates = 0;
+        TryCrashState(nAt, 0, Disk::FolderUnsynced, nStates, findings);
+    }
+    std::printf("Crash states from operation %ld to the end: %zu states tried\n", kept.back() + 1, findings.nStates);
+    for (const auto& found : findings.classes)
+        std::printf("  %-60s %zu states, %zu at fault\n", found.first.c_str(), found.second.first, found.second.second);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, CrashStates,

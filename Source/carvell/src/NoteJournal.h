@@ -27,8 +27,9 @@
 // A reconcile kept in the journal holds its identity number in the cash-in id field, its
 // notes and amount in the value and total fields, its identity's seconds in the cash-in
 // number field and in the place field its reason (see ReconcileReason) and flags; it names
-// the cash-in of the last mark before it, and the notes whole on file between the two as
-// booked. A later one of the same identity number stands for an earlier.
+// the cash-in of the last mark before it, and as booked the notes of that cash-in whole on file
+// before it (those before a second mark of the cash-in too), as it was filed and as every rewrite
+// of it names them. A later one of the same identity number stands for an earlier.
 // The notes after the last mark are the open cash-in's. Records of zeros at the file's end
 // were never written (a power loss may leave a write's size without its data).
 // A note's identity is "<cash-in number>-<place>"; it stays the same across a restart, so

@@ -634,6 +634,7 @@ std::vector<std::string> NoteJournal::NewReconcileIdsLocked(uint32_t& ulLastNumb
 std::vector<NoteJournal::KeptReconcile> NoteJournal::KeptInJournalLocked() const
 {
     std::vector<KeptReconcile> kept;
+    const std::vector<Segment> segments = SegmentsLocked();
     Segment before;
     uint32_t ulCashInNumber = 0;
     for (size_t n = 0; n < m_slots.size(); ++n)
@@ -657,7 +658,22 @@ std::vector<NoteJournal::KeptReconcile> NoteJournal::KeptInJournalLocked() const
         reconcile.strReason = ReasonOfFlags(record.ulPlace);
         reconcile.bBookedKnown = (record.ulPlace & KEPT_BOOKED_UNKNOWN) == 0;
         before.nEnd = n;
-        if (reconcile.bBookedKnown)
+        // Named as it was filed, and as every rewrite of it names them: the notes of its
+        // cash-in on file before it, those before a second mark of the cash-in (one that ended
+        // its mark once a reconcile of it was kept) too; of no cash-in, those after the mark
+        // before it.
+        if (reconcile.bBookedKnown && ulCashInNumber != 0)
+        {
+            for (const Segment& segment : segments)
+            {
+                if (segment.ulCashInNumber != ulCashInNumber || segment.nFirst >= n)
+                    continue;
+                Segment part = segment;
+                part.nEnd = std::min(segment.nEnd, n);
+                NameBookedNotesLocked(part, reconcile);
+            }
+        }
+        else if (reconcile.bBookedKnown)
             NameBookedNotesLocked(before, reconcile);
         // A later one of the same identity stands for the earlier.
         kept.erase(std::remove_if(kept.begin(), kept.end(), [&](const KeptReconcile& earlier) { return earlier.ulNumber == entry.ulNumber; }),
