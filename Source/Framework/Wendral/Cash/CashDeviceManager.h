@@ -110,7 +110,8 @@ public:
     // coin-in detail, a note dispenser's interim report, a dispense result or a settlement
     // ("CashCollected", "MultipleCashCollected", "CashInDetailCollected",
     // "InterimNoteDispenseComplete", "DispenseChangeComplete", "DispenseChangeFailed",
-    // "DispenseChangeSettled") that the thread's devices posted to it.
+    // "DispenseChangeSettled") that the thread's devices posted to it, and a device error of
+    // theirs that is money's word (CashDevice::kMoneyNotCreditedProperty).
     DataStorageContainer* HandlingSaveGroup(EventPacket* pEvent) override;
     void HandlingSaveBegun(EventPacket* pEvent) override;
     void HandlingSaveEnded(EventPacket* pEvent, bool bSaved) override;
@@ -118,6 +119,8 @@ public:
     bool MustFinishBeforeShutdown() override { return m_payouts.Paying(); }
     bool MayStartWorkBeforeShutdown() override { return true; }
     bool IsOwnMoneyReport(EventPacket* pEvent);
+    // A device error of the thread's devices that is money's word.
+    bool IsOwnMoneyError(EventPacket* pEvent);
     zelkString FilterSerialData(SerialDataPacket* pData) override;
     // The member whose port id equals the packet's "ConnectionId" parses the XML event.
     zelkString FilterXMLData(XMLEventPacket* pData) override;
