@@ -1,7 +1,10 @@
 // The states a power loss may leave of the money files (DiskStates.h).
 #include "DiskStates.h"
 
+#include <algorithm>
+#include <set>
 #include <sstream>
+#include <utility>
 
 namespace CrashStates
 {
@@ -9,12 +12,46 @@ namespace CrashStates
 namespace
 {
 
+int Nibble(char ch)
+{
+    return ch <= '9' ? ch - '0' : (ch | 0x20) - 'a' + 10;
+}
+
 std::string Unhex(const std::string& strHex)
 {
-    std::string strData;
-    for (size_t n = 0; n + 1 < strHex.size(); n += 2)
-        strData += static_cast<char>(std::stoi(strHex.substr(n, 2), nullptr, 16));
+    std::string strData(strHex.size() / 2, '\0');
+    for (size_t n = 0; n < strData.size(); ++n)
+        strData[n] = static_cast<char>(Nibble(strHex[2 * n]) << 4 | Nibble(strHex[2 * n + 1]));
     return strData;
+}
+
+// The last component of a folder's path as the log gives it (a folder named from the test's
+// root stays as it is).
+std::string FolderLabel(const std::string& strFolder)
+{
+    if (strFolder.empty() || strFolder[0] != '/')
+        return strFolder;
+    return strFolder.substr(strFolder.rfind('/') + 1);
+}
+
+// A file's changes after its last sync that the disk may hold: so many whole, and the next
+// one (a write) torn, its first half kept.
+struct Kept
+{
+    size_t nWhole = 0;
+    size_t nTorn = 0; // bytes of the next write kept (0: none)
+};
+
+// The mixed-radix digits of nIndex.
+std::vector<size_t> Digits(unsigned long long ullIndex, const std::vector<size_t>& radix)
+{
+    std::vector<size_t> digits;
+    for (size_t nChoices : radix)
+    {
+        digits.push_back(static_cast<size_t>(ullIndex % nChoices));
+        ullIndex /= nChoices;
+    }
+    return digits;
 }
 
 } // namespace
@@ -44,7 +81,12 @@ std::vector<FileOp> ReadFileOps(const std::string& strLog)
             words.push_back(strLine.substr(nStart, nEnd - nStart));
             nStart = nEnd + 1;
         }
-        if (!words.empty())
+        // A folder's sync and its failure name the folder; a creation, rename and removal
+        // name it last.
+        const size_t nFolderAt = op.chKind == 'D' || op.chKind == 'F' ? 0 : op.chKind == 'R' ? 2 : op.chKind == 'O' || op.chKind == 'U' ? 1 : words.size();
+        if (nFolderAt < words.size())
+            op.strFolder = words[nFolderAt];
+        if (!words.empty() && op.chKind != 'D' && op.chKind != 'F')
             op.strName = words[0];
         if (op.chKind == 'R' && words.size() > 1)
             op.strOther = words[1];
@@ -60,14 +102,14 @@ std::vector<FileOp> ReadFileOps(const std::string& strLog)
 std::string ClassOf(const FileOp& op)
 {
     if (op.strName.empty())
-        return std::string(1, op.chKind);
+        return std::string(1, op.chKind) + (op.strFolder.empty() ? "" : " " + FolderLabel(op.strFolder));
     const size_t nTemporary = op.strName.find(".tmp.");
     return std::string(1, op.chKind) + " " + op.strName.substr(0, nTemporary) +
            (nTemporary != std::string::npos ? " (temporary)" : "");
 }
 
 std::vector<DiskState> StatesTheDiskMayHold(const std::vector<FileOp>& ops, const std::vector<std::string>& files,
-                                            size_t nMostStates)
+                                            size_t nMostStates, Writes writes)
 {
     struct Inode
     {
@@ -81,13 +123,26 @@ std::vector<DiskState> StatesTheDiskMayHold(const std::vector<FileOp>& ops, cons
         std::string strOther;
         size_t nInode;
     };
+    // Each folder's name changes in their order, and how many of them last (its last sync's).
+    struct Folder
+    {
+        std::vector<NameChange> names;
+        size_t nLasting = 0;
+    };
     std::vector<Inode> inodes;
-    std::vector<NameChange> names;
-    size_t nNamesLasting = 0;
+    std::map<std::string, Folder> folders;
+    // Each change of a name, by its folder and its place there, in their order.
+    std::vector<std::pair<std::string, size_t>> order;
     std::map<std::string, size_t> now;
-    const auto lastAll = [&](size_t nInode) {
-        inodes[nInode].nSynced = inodes[nInode].changes.size();
-        nNamesLasting = names.size();
+    std::map<std::string, std::string> folderOf;
+    const auto allLast = [&] {
+        for (auto& folder : folders)
+            folder.second.nLasting = folder.second.names.size();
+    };
+    const auto changeName = [&](const std::string& strFolder, NameChange change) {
+        Folder& folder = folders[strFolder];
+        order.emplace_back(strFolder, folder.names.size());
+        folder.names.push_back(std::move(change));
     };
     for (const FileOp& op : ops)
     {
@@ -96,16 +151,18 @@ std::vector<DiskState> StatesTheDiskMayHold(const std::vector<FileOp>& ops, cons
         case 'O':
             inodes.emplace_back();
             now[op.strName] = inodes.size() - 1;
-            names.push_back({'O', op.strName, "", inodes.size() - 1});
+            folderOf[op.strName] = op.strFolder;
+            changeName(op.strFolder, {'O', op.strName, "", inodes.size() - 1});
             break;
         case 'W':
         case 'T':
             if (now.count(op.strName) == 0)
             {
-                // Written before the record began (never, in these runs): as if created then.
+                // Written before the record began: there before it, its name lasting.
                 inodes.emplace_back();
                 now[op.strName] = inodes.size() - 1;
-                names.push_back({'O', op.strName, "", inodes.size() - 1});
+                changeName(folderOf[op.strName], {'O', op.strName, "", inodes.size() - 1});
+                folders[folderOf[op.strName]].nLasting = folders[folderOf[op.strName]].names.size();
             }
             inodes[now[op.strName]].changes.push_back(&op);
             break;
@@ -116,99 +173,170 @@ std::vector<DiskState> StatesTheDiskMayHold(const std::vector<FileOp>& ops, cons
         case 'R':
             if (now.count(op.strName) != 0)
             {
-                names.push_back({'R', op.strName, op.strOther, now[op.strName]});
+                changeName(op.strFolder, {'R', op.strName, op.strOther, now[op.strName]});
                 now[op.strOther] = now[op.strName];
+                folderOf[op.strOther] = op.strFolder;
                 now.erase(op.strName);
             }
             break;
         case 'U':
             if (now.count(op.strName) != 0)
             {
-                names.push_back({'U', op.strName, "", now[op.strName]});
+                changeName(op.strFolder, {'U', op.strName, "", now[op.strName]});
                 now.erase(op.strName);
             }
             break;
         case 'D':
-            nNamesLasting = names.size();
+            // A record without the folder's name is of a program with one folder.
+            if (op.strFolder.empty())
+                allLast();
+            else
+                folders[op.strFolder].nLasting = folders[op.strFolder].names.size();
             break;
         default:
             break;
         }
         if (op.bTests && now.count(op.strName) != 0)
-            lastAll(now[op.strName]);
-        else if (op.bTests)
-            nNamesLasting = names.size();
+            inodes[now[op.strName]].nSynced = inodes[now[op.strName]].changes.size();
+        if (op.bTests)
+            allLast();
     }
-    // The choices: how many of the name changes after the folder's last sync, and of each
-    // file's writes after its last sync, the disk holds.
-    std::vector<size_t> radix{names.size() - nNamesLasting + 1};
-    std::vector<size_t> pending;
-    for (size_t n = 0; n < inodes.size(); ++n)
+    // The choices: how many of each folder's name changes after its last sync, and of each
+    // file's changes after its last sync, the disk holds. Only the files that some choice of
+    // the names leaves under a money file's name count.
+    std::vector<std::string> unsynced;
+    std::vector<size_t> radix;
+    for (const auto& folder : folders)
     {
-        if (inodes[n].changes.size() > inodes[n].nSynced)
+        if (folder.second.names.size() > folder.second.nLasting)
         {
-            pending.push_back(n);
-            radix.push_back(inodes[n].changes.size() - inodes[n].nSynced + 1);
+            unsynced.push_back(folder.first);
+            radix.push_back(folder.second.names.size() - folder.second.nLasting + 1);
         }
     }
-    size_t nCombinations = 1;
-    for (size_t nChoices : radix)
-        nCombinations *= nChoices;
-    std::vector<DiskState> states;
-    for (size_t nCombination = 0; nCombination < nCombinations; ++nCombination)
-    {
-        std::vector<size_t> choice;
-        for (size_t n = 0, nLeft = nCombination; n < radix.size(); ++n, nLeft /= radix[n - 1])
-            choice.push_back(nLeft % radix[n]);
-        DiskState state;
+    const size_t nNameDigits = radix.size();
+    // The names each choice of the name changes holds.
+    const auto heldBy = [&](const std::vector<size_t>& digits) {
         std::map<std::string, size_t> held;
-        for (size_t n = 0; n < nNamesLasting + choice[0]; ++n)
+        for (const auto& change : order)
         {
-            const NameChange& change = names[n];
-            if (change.chKind == 'O')
-                held[change.strName] = change.nInode;
-            else if (change.chKind == 'R')
+            const Folder& folder = folders[change.first];
+            const auto unsyncedAt = std::find(unsynced.begin(), unsynced.end(), change.first);
+            const size_t nHeld = folder.nLasting + (unsyncedAt == unsynced.end()
+                                                        ? 0
+                                                        : digits[static_cast<size_t>(unsyncedAt - unsynced.begin())]);
+            if (change.second >= nHeld)
+                continue;
+            const NameChange& name = folder.names[change.second];
+            if (name.chKind == 'O')
+                held[name.strName] = name.nInode;
+            else if (name.chKind == 'R')
             {
-                held[change.strOther] = change.nInode;
-                held.erase(change.strName);
+                held[name.strOther] = name.nInode;
+                held.erase(name.strName);
             }
             else
-                held.erase(change.strName);
+                held.erase(name.strName);
         }
-        if (choice[0] + 1 < radix[0])
-            state.strLeftOut += std::to_string(radix[0] - 1 - choice[0]) + " name changes; ";
+        return held;
+    };
+    std::set<size_t> named;
+    {
+        unsigned long long ullNameChoices = 1;
+        for (size_t nChoices : radix)
+            ullNameChoices *= nChoices;
+        for (unsigned long long ull = 0; ull < ullNameChoices; ++ull)
+        {
+            const std::map<std::string, size_t> held = heldBy(Digits(ull, radix));
+            for (const std::string& strMoney : files)
+                if (held.count(strMoney) != 0)
+                    named.insert(held.at(strMoney));
+        }
+    }
+    std::vector<size_t> pending;
+    std::vector<std::vector<Kept>> keepable;
+    for (size_t nInode : named)
+    {
+        const Inode& inode = inodes[nInode];
+        if (inode.changes.size() <= inode.nSynced)
+            continue;
+        std::vector<Kept> choices;
+        for (size_t nWhole = inode.nSynced; nWhole <= inode.changes.size(); ++nWhole)
+        {
+            choices.push_back({nWhole, 0});
+            if (writes != Writes::WholeOrTorn || nWhole == inode.changes.size() || inode.changes[nWhole]->chKind != 'W')
+                continue;
+            // Torn: the first half of what it writes up to its last byte that is not zero (the
+            // zeros kept beyond a record are no part of it).
+            const std::string& strData = inode.changes[nWhole]->strData;
+            const size_t nLastByte = strData.find_last_not_of('\0');
+            const size_t nTorn = nLastByte == std::string::npos ? 0 : (nLastByte + 1) / 2;
+            if (nTorn > 0)
+                choices.push_back({nWhole, nTorn});
+        }
+        pending.push_back(nInode);
+        radix.push_back(choices.size());
+        keepable.push_back(std::move(choices));
+    }
+    // So many that they cannot all be made: an even sample of them.
+    const unsigned long long ullMost = 1ULL << 40;
+    unsigned long long ullCombinations = 1;
+    for (size_t nChoices : radix)
+        ullCombinations = std::min(ullMost, ullCombinations * nChoices);
+    std::vector<unsigned long long> indexes;
+    const unsigned long long ullMade = std::min<unsigned long long>(ullCombinations, 1ULL << 16);
+    for (unsigned long long ull = 0; ull < ullMade; ++ull)
+        indexes.push_back(ullMade == ullCombinations ? ull : ull * (ullCombinations - 1) / (ullMade - 1));
+    std::vector<DiskState> states;
+    std::set<std::map<std::string, std::string>> made;
+    for (unsigned long long ullIndex : indexes)
+    {
+        const std::vector<size_t> digits = Digits(ullIndex, radix);
+        DiskState state;
+        const std::map<std::string, size_t> held = heldBy(digits);
+        for (size_t n = 0; n < nNameDigits; ++n)
+        {
+            if (digits[n] + 1 < radix[n])
+                state.strLeftOut += std::to_string(radix[n] - 1 - digits[n]) + " name changes of " +
+                                    FolderLabel(unsynced[n]) + "; ";
+        }
         for (const std::string& strMoney : files)
         {
             if (held.count(strMoney) == 0)
                 continue;
-            const size_t nInode = held[strMoney];
-            size_t nKept = inodes[nInode].changes.size();
-            for (size_t n = 0; n < pending.size(); ++n)
+            const size_t nInode = held.at(strMoney);
+            const Inode& inode = inodes[nInode];
+            Kept kept{inode.changes.size(), 0};
+            const auto pendingAt = std::find(pending.begin(), pending.end(), nInode);
+            if (pendingAt != pending.end())
             {
-                if (pending[n] == nInode)
-                {
-                    nKept = inodes[nInode].nSynced + choice[n + 1];
-                    if (nKept < inodes[nInode].changes.size())
-                        state.strLeftOut += std::to_string(inodes[nInode].changes.size() - nKept) + " writes of " + strMoney + "; ";
-                }
+                const size_t nPending = static_cast<size_t>(pendingAt - pending.begin());
+                kept = keepable[nPending][digits[nNameDigits + nPending]];
+                if (kept.nWhole < inode.changes.size())
+                    state.strLeftOut += std::to_string(inode.changes.size() - kept.nWhole) + " writes of " + strMoney +
+                                        (kept.nTorn > 0 ? " (the first torn)" : "") + "; ";
             }
             std::string strContents;
-            for (size_t n = 0; n < nKept; ++n)
+            for (size_t n = 0; n < kept.nWhole + (kept.nTorn > 0 ? 1 : 0); ++n)
             {
-                const FileOp& change = *inodes[nInode].changes[n];
+                const FileOp& change = *inode.changes[n];
                 if (change.chKind == 'T')
                     strContents.resize(static_cast<size_t>(change.llAt));
                 else
                 {
                     const size_t nAt = static_cast<size_t>(change.llAt);
-                    if (strContents.size() < nAt + change.strData.size())
-                        strContents.resize(nAt + change.strData.size());
-                    strContents.replace(nAt, change.strData.size(), change.strData);
+                    const size_t nSize = n < kept.nWhole ? change.strData.size() : kept.nTorn;
+                    if (strContents.size() < nAt + nSize)
+                        strContents.resize(nAt + nSize);
+                    strContents.replace(nAt, nSize, change.strData, 0, nSize);
                 }
             }
             state.files[strMoney] = strContents;
         }
-        states.push_back(state);
+        // The same files by other choices (a name change of a file no money file is named
+        // by, a write of a file no choice holds) are one state.
+        if (made.insert(state.files).second)
+            states.push_back(state);
     }
     // More than can be tried: an even sample, the first (nothing after the syncs) and the
     // last (everything) among them.

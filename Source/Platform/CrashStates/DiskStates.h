@@ -15,14 +15,15 @@ namespace CrashStates
 {
 
 // One recorded operation: 'O' created, 'W' written (at llAt), 'S' synced, 'T' truncated (to
-// llAt), 'R' renamed (strName to strOther), 'U' removed, 'D' the folder synced, 'F' a sync of
-// the folder that failed (nothing lasts by it). The test's own ('X' in the log) are carried
-// out and lasting at once.
+// llAt), 'R' renamed (strName to strOther), 'U' removed, 'D' the folder strFolder synced, 'F'
+// a sync of it that failed (nothing lasts by it); a creation, rename and removal name their
+// folder too. The test's own ('X' in the log) are carried out and lasting at once.
 struct FileOp
 {
     char chKind = 0;
     std::string strName;
     std::string strOther;
+    std::string strFolder;
     long long llAt = 0;
     std::string strData;
     bool bTests = false;
@@ -43,10 +44,19 @@ struct DiskState
     std::string strLeftOut;
 };
 
-// The states of the files named (their names as the record gives them), at most nMostStates:
-// past that an even sample, the first (nothing after the syncs) and the last (everything)
-// among them.
+// Whether a write after a file's last sync lasts whole or not at all, or may also be torn (its
+// first half kept, as a power loss within it may leave it).
+enum class Writes
+{
+    Whole,
+    WholeOrTorn,
+};
+
+// The distinct states of the files named (their names as the record gives them), at most
+// nMostStates: past that an even sample, the first (nothing after the syncs) and the last
+// (everything) among them. Each folder's name changes after its last sync last as any first
+// part of them, whatever another folder's do.
 std::vector<DiskState> StatesTheDiskMayHold(const std::vector<FileOp>& ops, const std::vector<std::string>& files,
-                                            size_t nMostStates);
+                                            size_t nMostStates, Writes writes = Writes::Whole);
 
 } // namespace CrashStates
