@@ -1,7 +1,7 @@
 // A recorder of a program's file operations on its money files, preloaded into the program
 // by its crash-state tests (LD_PRELOAD). It appends each creation, write (with its bytes),
 // sync, truncation, rename and removal of the money files (and of their temporary files,
-// "<name>.tmp.<...>"), and each folder sync, to the file that <prefix>RECORD_LOG names, one
+// "<name>.tmp.<...>"), and each sync of a folder that holds one of them, to the file that <prefix>RECORD_LOG names, one
 // line each, before it returns; a creation, rename, removal and folder sync names its folder
 // last (relative to the folder <prefix>RECORD_ROOT names, "." for it, where that is given and
 // holds it; else its whole path). Each program's tests build it with their own files and
@@ -245,8 +245,16 @@ int Opened(const char* szPath, int nFlags, mode_t mode, int (*open)(const char*,
     if ((nFlags & O_DIRECTORY) != 0)
     {
         const int nFd = open(szPath, nFlags, mode);
+        // A folder that holds no money file as it is opened: its sync makes none of their
+        // names last, and is no operation of theirs.
+        bool bHoldsMoney = false;
+        for (const std::string& strMoney : MoneyFiles())
+        {
+            struct stat info;
+            bHoldsMoney = bHoldsMoney || ::stat((std::string(szPath) + "/" + strMoney).c_str(), &info) == 0;
+        }
         std::lock_guard<std::mutex> lock(g_lock);
-        if (nFd >= 0 && nFd < MAX_FDS)
+        if (nFd >= 0 && nFd < MAX_FDS && bHoldsMoney)
         {
             g_names[nFd] = DIRECTORY_NAME;
             g_folders[nFd] = FolderNameLocked(szPath);
