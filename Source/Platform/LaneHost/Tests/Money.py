@@ -208,9 +208,10 @@ def taken_in(app):
     came after a payment ended."""
     taken = 0
     open_payment = 0
-    # What the last start counted of the payment its stop cut off, which the journal's word on
-    # that sale replaces (the stop may have come between the journal's write and the line).
-    cut_open = 0
+    # What the runs counted of the payments their stops cut off, oldest first, each until a
+    # start's word on that sale (from its journal) replaces it: the stop may have come between
+    # the journal's write and the line, and a run cut off in its own start tells none of them.
+    cut_open = []
     # Whether the last payment's end was told before the stop (then a start's word that it
     # ended tells only the change it owes).
     ended_told = cut_ended_told = False
@@ -223,12 +224,12 @@ def taken_in(app):
         kept = re.match(r"error: pay: sale \d+ was cut off by the lane's stop with (\$[\d.]+) more taken", line)
         if line == "--- the lane starts again":
             taken += open_payment
-            cut_open = open_payment
+            if open_payment:
+                cut_open.append(open_payment)
             cut_ended_told = ended_told
             open_payment = 0
         elif cut_off or (cut_ended and not cut_ended_told):
-            taken += cents((cut_off or cut_ended).group(1)) - cut_open
-            cut_open = 0
+            taken += cents((cut_off or cut_ended).group(1)) - (cut_open.pop(0) if cut_open else 0)
         elif kept:
             taken += cents(kept.group(1))
         elif partial:
@@ -327,34 +328,28 @@ def day(log_path, board_path):
     return faults
 
 
-def main():
-    if len(sys.argv) == 4 and sys.argv[1] == "--day":
-        faults = day(sys.argv[2], sys.argv[3])
-        for fault in faults:
-            print("money: " + fault)
-        return 1 if faults else 0
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--trace", action="append", default=[])
-    parser.add_argument("--books")
-    parser.add_argument("--open-doubt", action="store_true")
-    parser.add_argument("outputs", nargs="+")
-    args = parser.parse_args()
+def application_lines(paths):
+    """The application's lines of the lanehost outputs, in their order, each run after the one
+    before marked "--- the lane starts again"."""
     app = []
-    for number, path in enumerate(args.outputs if args.open_doubt else args.outputs[:-1]):
+    for number, path in enumerate(paths):
         if number > 0:
             app.append("--- the lane starts again")
         app += [line[len("application: "):] for line in open(path).read().splitlines()
                 if line.startswith("application: ")]
-    if args.open_doubt:
-        print(payouts(app)[2])
-        return 0
-    board = open(args.outputs[-1]).read()
+    return app
 
+
+def money_faults(app, board, traces=(), books_path=None):
+    """What does not add up in the application's lines of the runs of one board (in their
+    order, each run after the one before marked "--- the lane starts again") against the
+    board's ledgers, each ledger on one line; with traces (capture folders), payouts reported
+    past their bound; with books_path, the lane's books against the dispensers."""
     faults, taken = taken_in(app)
     faults += sale_arithmetic(app)
     payout_faults, told, doubt = payouts(app)
     faults += payout_faults
-    for capture in args.trace:
+    for capture in traces:
         faults += payout_bounds(capture)
 
     ledger = re.search(r"^laneboard: acceptor ledger:(.*)$", board, re.M)
@@ -373,8 +368,28 @@ def main():
         if not told <= out <= told + doubt:
             faults.append("the dispensers paid out %d, the application was told %d paid, %d in doubt" %
                           (out, told, doubt))
-        if args.books is not None and doubt == 0 and books(args.books) != out:
-            faults.append("the dispensers paid out %d, the lane booked %d" % (out, books(args.books)))
+        if books_path is not None and doubt == 0 and books(books_path) != out:
+            faults.append("the dispensers paid out %d, the lane booked %d" % (out, books(books_path)))
+    return faults
+
+
+def main():
+    if len(sys.argv) == 4 and sys.argv[1] == "--day":
+        faults = day(sys.argv[2], sys.argv[3])
+        for fault in faults:
+            print("money: " + fault)
+        return 1 if faults else 0
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--trace", action="append", default=[])
+    parser.add_argument("--books")
+    parser.add_argument("--open-doubt", action="store_true")
+    parser.add_argument("outputs", nargs="+")
+    args = parser.parse_args()
+    app = application_lines(args.outputs if args.open_doubt else args.outputs[:-1])
+    if args.open_doubt:
+        print(payouts(app)[2])
+        return 0
+    faults = money_faults(app, open(args.outputs[-1]).read(), args.trace, args.books)
     for fault in faults:
         print("money: " + fault)
     return 1 if faults else 0
