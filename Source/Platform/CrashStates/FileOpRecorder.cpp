@@ -1,19 +1,21 @@
 // A recorder of a program's file operations on its money files, preloaded into the program
 // by its crash-state tests (LD_PRELOAD). It appends each creation, write (with its bytes),
 // sync, truncation, rename and removal of the money files (and of their temporary files,
-// "<name>.tmp.<...>"), and each sync of a folder that holds one of them, to the file that <prefix>RECORD_LOG names, one
-// line each, before it returns; a creation, rename, removal and folder sync names its folder
-// last (relative to the folder <prefix>RECORD_ROOT names, "." for it, where that is given and
-// holds it; else its whole path). Each program's tests build it with their own files and
-// prefix: FILE_OP_RECORDER_FILES, the money files' names separated by commas, and
-// FILE_OP_RECORDER_PREFIX, what the variables below begin with ("CARVELL_" for carvell's).
+// "<name>.tmp.<...>"), and each sync of a folder that holds one of them, to the file that
+// <prefix>RECORD_LOG names, one line each, before it returns; a creation, rename, removal and
+// folder sync names its folder last (relative to the folder <prefix>RECORD_ROOT names, "."
+// for it, where that is given and holds it; else its whole path). Each program's tests build
+// it with their own files and prefix: FILE_OP_RECORDER_FILES, the money files' names
+// separated by commas, and FILE_OP_RECORDER_PREFIX, what the variables below begin with
+// ("CARVELL_" for carvell's).
 // With <prefix>RECORD_CRASH_AT=n the process kills itself (SIGKILL) instead of carrying out
 // its n-th operation, counted over the whole log, so that a run stops exactly where a power
 // loss would; <prefix>RECORD_CRASH_AT_FILE names a file that holds such an n, read again at
 // every operation, so that a test can set the point once the run has come to a step of its
-// own. With <prefix>RECORD_REFUSE naming a money file, every write of it (and of its
-// temporary files) fails as on a disk with no space left: nothing of it is written, and
-// nothing is recorded.
+// own (an n the run has passed already stops it at its next operation).
+// With <prefix>RECORD_REFUSE naming a money file, every write of it (and of its temporary
+// files) fails as on a disk with no space left: nothing of it is written, and nothing is
+// recorded.
 // With <prefix>RECORD_FAIL_FOLDER_SYNC naming a money file, the first folder sync after a
 // rename onto that file (no other name change between) fails (EIO) and is not carried
 // out ('F' in the log): until a later one, the rename may be lost to a power loss.
@@ -176,7 +178,10 @@ void CountLocked()
 {
     InitLocked();
     ++g_nOperations;
-    if (g_nOperations == g_nCrashAt || (!g_strCrashAtFile.empty() && g_nOperations == CrashAtOfFileLocked()))
+    // The file's point may be set after the run passed it (the test sets it as it sees its
+    // step begin): the process then stops at its next operation.
+    const long nCrashAtOfFile = g_strCrashAtFile.empty() ? 0 : CrashAtOfFileLocked();
+    if (g_nOperations == g_nCrashAt || (nCrashAtOfFile > 0 && g_nOperations >= nCrashAtOfFile))
         ::kill(::getpid(), SIGKILL);
 }
 
