@@ -84,13 +84,17 @@ def windows(state, ops_path, crashed_output, log_path):
         if contents is None or contents[offset:offset + len(text)] != text:
             found.append("%s's record %r, written before the stop, is lost" % (name, text.strip()))
     # The stop between a step's record in one file and its record in the other: the last
-    # append is of a step whose other record follows it at once.
+    # append is of a step whose other record follows it at once (an ask is one only when it
+    # is what a sale the start told cut off owes: its U and the day's D follow).
     if written:
         name, _, text = written[-1]
         last = records(text)[-1].split(" ")
         kind = last[0]
-        first_of_two = (name == JOURNAL and kind in ("E", "U")) or (name == DAY and kind in ("T", "P", "D") and
-                                                                      not last[1].startswith("owed:"))
+        owed_sales = set(re.findall(r"^error: pay: sale (\d+)(?: was cut off by|'s payment ended before) the lane's stop",
+                                    "\n".join(Money.application_lines([crashed_output])), re.M))
+        first_of_two = ((name == JOURNAL and kind in ("E", "U")) or
+                        (name == JOURNAL and kind == "A" and last[1].split(".")[0] in owed_sales) or
+                        (name == DAY and kind in ("T", "P", "D") and not last[1].startswith("owed:")))
         if first_of_two:
             found.append("the stop came after %s's record %r and before its step's record in the other file" %
                          (name, records(text)[-1]))

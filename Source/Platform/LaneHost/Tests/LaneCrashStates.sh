@@ -165,11 +165,14 @@ mark_step() {
   fi
 }
 
-# The item scanned and bagged in a transaction the lane opened: the first of the run, or one
-# once the bag of the sale before is out.
+# The item scanned and bagged in a transaction the lane opened: the first of the run (the
+# lane ready for it in the transaction it opens once it finds the bagging area clear: a weight
+# that comes before is the bagging area's), or one once the bag of the sale before is out.
 sell_item() {
   if [ "$1" = first ]; then
-    await_app "cmd=READY_NEXT_ITEM_MSG" || return 1
+    await_app "transaction started" || return 1
+    await "the lane was not ready after the transaction's start" app_has_after "transaction started" \
+      "cmd=READY_NEXT_ITEM_MSG" || return 1
   else
     await_app "bagging area: take out what lies in it (320 g)" || return 1
     feed_board <<< "weight 0 stable"

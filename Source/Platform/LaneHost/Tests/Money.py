@@ -63,6 +63,9 @@ STOPPED = re.compile(r"error: pay: the lane stops while paying out (\$[\d.]+); w
 # The next start's word on a payout its journal holds as asked and not reported.
 RECALLED = re.compile(r"pay: sale \d+: its payout of (\$[\d.]+) was asked before the lane's stop")
 LATE = re.compile(r"pay: the cash machine reported late")
+# A tender taken with no sale, which the stand-in pays back by a payout of its own.
+PAID_BACK = re.compile(r"pay: (\$[\d.]+) taken after the payment ended(?:, before the lane's stop, is told again by the lane)?; "
+                       r"paid back")
 # The next start's word on a payback's ask the lane never took: nothing of it paid, the
 # no-sale tenders it paid back paid back anew by a payout of their own, the rest owed.
 NOT_TAKEN = re.compile(r"(?:error: )?pay: sale \d+: the lane holds no record of its payout of (\$[\d.]+) asked before "
@@ -137,18 +140,21 @@ def payouts(app):
     told_paid = 0
     doubt = 0
     # A payout is asked once the journal holds it, just before its "paying out" line: the
-    # change a run ended a payment with and printed no ask for may have been asked by a stop
-    # between the two, which the next start then recalls from the journal.
+    # change a run ended a payment with (or the payback of a tender taken with no sale) and
+    # printed no ask for may have been asked by a stop between the two, which the next start
+    # then recalls from the journal.
     due = None
     cut_ask = None
     for line in app:
         paying = re.match(r"pay: paying out (\$[\d.]+)$", line)
         whole, part, settle, stopped = (pattern.match(line) for pattern in (WHOLE, PART, SETTLED, STOPPED))
-        ended, recalled = ENDED.search(line), RECALLED.match(line)
+        ended, recalled, paid_back = ENDED.search(line), RECALLED.match(line), PAID_BACK.match(line)
         if line == "--- the lane starts again":
             cut_ask, due = due, None
         elif ended:
             due = cents(ended.group(3)) or None
+        elif paid_back:
+            due = cents(paid_back.group(1))
         elif recalled:
             amount = cents(recalled.group(1))
             if asked.count(amount) <= reports.count(amount) and cut_ask == amount:
