@@ -24,7 +24,7 @@
 #
 # Usage: python3 CrashStateJudge.py --state <folder> --log <Application.log>
 #            --boards <ledgers of every board, one line each> --ops <operations recorded>
-#            --marks <steps of the run> [--unserved <what the next lane did not do>]
+#            --step <step of the run> [--unserved <what the next lane did not do>]
 #            <lanehost output>...
 #        python3 CrashStateJudge.py --told <lanehost output>...
 # The outputs are the runs of the recorded run, the last of them the one the point stopped,
@@ -138,17 +138,6 @@ def notes_handed_back_untold(app, boards):
     return returned - told
 
 
-def step_of(marks_path, ops_path):
-    """The step of the recorded run the point lies in (the last begun before it)."""
-    operations = sum(1 for line in open(ops_path, errors="replace") if line and not line.startswith("X"))
-    step = "start"
-    for line in open(marks_path).read().splitlines():
-        name, at = line.split(" ")
-        if int(at) <= operations:
-            step = name
-    return step
-
-
 def judge(args):
     app = Money.application_lines(args.outputs)
     boards = open(args.boards).read()
@@ -169,7 +158,7 @@ def judge(args):
         kind = "books-lost"
     elif found:
         kind = "application"
-    elif step_of(args.marks, args.ops) == "no-sale-coin" and any("took" in fault for fault in faults):
+    elif args.step == "no-sale-coin" and any("took" in fault for fault in faults):
         kind = "no-sale-coin"
     else:
         kind = "lane"
@@ -185,7 +174,7 @@ def main():
     parser.add_argument("--log", required=True)
     parser.add_argument("--boards", required=True)
     parser.add_argument("--ops", required=True)
-    parser.add_argument("--marks", required=True)
+    parser.add_argument("--step", required=True, help="the step of the recorded run the point lies in")
     parser.add_argument("--unserved", help="what the next lane did not do for its shopper")
     parser.add_argument("outputs", nargs="+")
     args = parser.parse_args()

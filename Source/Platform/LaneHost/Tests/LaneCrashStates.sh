@@ -35,8 +35,8 @@
 # modulo the shards, and every state of it (at most 16 a point), and only when
 # LANE_CRASH_STATES is "all": else it says so and ends with 77 (skipped). Each state at
 # fault is printed with its point, what it left out and the judge's words; the shard ends
-# with a table of the states it tried by the operation the run stopped at, and how many of
-# them were at fault, by class.
+# with a table of the states it tried by the step and the operation the run stopped at, and
+# how many of them were at fault, by class.
 set -euo pipefail
 lanehost=$1
 src=$2
@@ -353,7 +353,7 @@ try_state() {
   done > "$work/boards.txt"
   local verdict status=0
   verdict=$(python3 "$judge" --state "$work/states/$state" --log "$tree/Application.log" --boards "$work/boards.txt" \
-    --ops "$log" --marks "$work/marks" ${unserved:+--unserved "$unserved"} "${runs[@]}" "$work/next.txt") || status=$?
+    --ops "$log" --step "$point_step" ${unserved:+--unserved "$unserved"} "${runs[@]}" "$work/next.txt") || status=$?
   echo "$point_class|${verdict##*judge: }" >> "$tally"
   if [ "${verdict##*judge: }" != none ]; then
     echo "--- the point $crash_at ($point_class), the state $state of $states_of_point, left out: $(cat "$work/states/$state.left-out")"
@@ -380,11 +380,14 @@ try_point() {
   run_to_point "$1" || return 1
   rm -rf "$work/states"
   mkdir -p "$work/states"
-  local operations_recorded point_class
+  local operations_recorded point_class point_step
   read -r operations_recorded states_of_point point_class <<< \
     "$("$crashstates" states "$log" "$most_states" torn "$work/states" "${money_files[@]}")"
   point_class="after $point_class"
   [ "$operations_recorded" -ge 1 ] || point_class="before the first operation"
+  # The step of the run it lies in (the last begun before it).
+  point_step=$(awk -v at="$operations_recorded" '$2 <= at { step = $1 } END { print step }' "$work/marks")
+  point_class="$point_step: $point_class"
   ( cd "$tree" && tar --exclude=./crash -cf "$work/crashed.tar" . )
   cp "$tree/CashModule.memory" "$work/memory"
   local kept_runs=("${runs[@]}") kept_run=$run state
@@ -403,8 +406,8 @@ try_point() {
 # operation after the step began (mark_step), and the state of that number (modulo their
 # count) is tried.
 sampled_points=(
-  "note:4:0" "coin:2:1" "kill:1:0" "restart:3:2"
-  "no-sale-coin:6:1" "silent-payout:9:0" "silent-payout:18:1" "stop:2:0"
+  "note:4:0" "coin:6:1" "kill:1:0" "restart:12:2"
+  "no-sale-coin:3:1" "silent-payout:11:0" "silent-payout:15:1" "stop:1:0"
 )
 
 if [ "$form" = All ]; then
@@ -422,10 +425,10 @@ else
   done
 fi
 echo "crash states tried by this shard: $(wc -l < "$tally")"
-# By the operation the run stopped at: the states, and how many the judge found at fault, by
-# the fault's class.
+# By the step and the operation the run stopped at: the states, and how many the judge found
+# at fault, by the fault's class.
 awk -F'|' '{ states[$1]++; if ($2 != "none") { found[$1 "|" $2]++; classes[$2] = 1 } }
-  END { for (c in states) { line = sprintf("  %-54s %4d states", c, states[c])
+  END { for (c in states) { line = sprintf("  %-62s %4d states", c, states[c])
           for (k in classes) if (found[c "|" k]) line = line sprintf(", %d %s", found[c "|" k], k)
           print line } }' "$tally" | sort
 exit "$failed"
