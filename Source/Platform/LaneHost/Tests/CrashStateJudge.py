@@ -28,13 +28,14 @@
 #            <lanehost output>...
 #        python3 CrashStateJudge.py --told <lanehost output>...
 # The outputs are the runs of the recorded run, the last of them the one the point stopped,
-# then the next lane's. The second form ends with 0 when every payout asked in the outputs is
-# told.
+# then the next lane's. The second form ends with 0 when every payout asked in the outputs has
+# a report.
 import argparse
 import os
 import re
 import sys
 import xml.etree.ElementTree as ElementTree
+from collections import Counter
 
 import Money
 
@@ -167,8 +168,10 @@ def judge(args):
 
 def main():
     if len(sys.argv) > 2 and sys.argv[1] == "--told":
-        # Whether every payout asked so far has its report.
-        return 1 if any(fault.startswith("payouts asked") for fault in Money.payouts(Money.application_lines(sys.argv[2:]))[0]) else 0
+        # Whether every payout asked so far has a report (one told twice is the judge's).
+        asks = {}
+        Money.payouts(Money.application_lines(sys.argv[2:]), asks)
+        return 0 if not Counter(asks["asked"]) - Counter(asks["reported"]) else 1
     parser = argparse.ArgumentParser()
     parser.add_argument("--state", required=True)
     parser.add_argument("--log", required=True)

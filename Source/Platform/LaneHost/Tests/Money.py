@@ -130,10 +130,11 @@ def sale_arithmetic(app):
     return faults
 
 
-def payouts(app):
+def payouts(app, asks=None):
     """Each payout asked has one report, whose paid, in doubt and owed add up to what was
     asked; each settlement's paid and owed add up to what of a payout was in doubt. Returns
-    the faults, what the reports and settlements told paid, and what is still in doubt."""
+    the faults, what the reports and settlements told paid, and what is still in doubt; with
+    asks (a dict), also the amounts asked ("asked") and reported ("reported")."""
     faults = []
     asked = []
     reports = []
@@ -205,6 +206,8 @@ def payouts(app):
                 faults.append("more was settled than was in doubt: " + line)
     if reports != asked:
         faults.append("payouts asked %s, reported %s" % (asked, reports))
+    if asks is not None:
+        asks.update(asked=asked, reported=reports)
     return faults, told_paid, max(doubt, 0)
 
 
