@@ -308,7 +308,6 @@ try_state() {
   rm -f "$tree/scenario.fifo"
   start_board_fed
   feed_board <<< "wait-open"
-  run=$((run + 1))
   start_lane_on_board --application "$tree/Items.txt"
   # Its status block ends, whatever its first line says (a start-up that logged an error, such
   # as a payout it cannot take up, says the lane does not run as it should); then the next
