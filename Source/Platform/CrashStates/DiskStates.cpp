@@ -324,10 +324,10 @@ std::vector<DiskState> StatesTheDiskMayHold(const std::vector<FileOp>& ops, cons
                     const size_t nSize = n < kept.nWhole || kept.bZeros ? change.strData.size() : kept.nTorn;
                     if (strContents.size() < nAt + nSize)
                         strContents.resize(nAt + nSize);
+                    // Its extent as zeros: what it wrote past the file's end reads as zeros, what
+                    // it wrote over holds what it held (a block in place is never lost so).
                     if (n < kept.nWhole || !kept.bZeros)
                         strContents.replace(nAt, nSize, change.strData, 0, nSize);
-                    else
-                        strContents.replace(nAt, nSize, nSize, '\0');
                 }
             }
             state.files[strMoney] = strContents;
@@ -375,7 +375,8 @@ std::vector<DiskState> StatesTheDiskMayHold(const std::vector<FileOp>& ops, cons
     };
     sampled(states);
     // The states beside those, each change after the syncs kept but one: a file's write torn
-    // at a sector or after a line end, or its extent zeros (its later writes not kept), and a
+    // at a sector or after a line end, or its extent past the file's end zeros (its later
+    // writes not kept), and a
     // folder's name change left out alone (leaving out its last is a first part already).
     std::vector<DiskState> beside;
     const auto besides = [&](DiskState state) {

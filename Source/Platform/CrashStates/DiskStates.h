@@ -55,7 +55,8 @@ struct Kinds
     // write after its file's last sync cut at each sector boundary and after each line end
     // within it (the file's writes before it kept, its later ones not),
     bool bCuts = false;
-    // that write's extent left as zeros (a power loss keeps a write's size without its data),
+    // that write's extent past the file's end left as zeros (a power loss keeps the size a
+    // write gave the file without its data; what it wrote over holds what it held),
     bool bZeros = false;
     // and each of a folder's name changes after its last sync left out alone (a disk that
     // writes the folder's changes in another order).

@@ -85,6 +85,14 @@ TEST(DiskStates, AWriteAfterItsSyncIsCutAtItsLineEndsAndSectorsOrLeftAsZerosOnly
     }
 }
 
+TEST(DiskStates, AWriteOverWhatAFileHeldLeavesNoZerosThere)
+{
+    // Over the first two bytes, and past the end by two.
+    const std::string strLog = "XO j .\nXW j 0 " + Hex("old\n") + "\nW j 0 " + Hex("ne") + "\nW j 3 " + Hex("\nxy") + "\n";
+    const std::set<std::string> expected{"j=old\n|", "j=ned\n|", "j=ned\nxy|", "j=ned\n" + std::string(2, '\0') + "|"};
+    EXPECT_EQ(expected, Held(StatesTheDiskMayHold(ReadFileOps(strLog), {"j"}, 16, KindsOf("zeros"))));
+}
+
 TEST(DiskStates, ATornWriteKeepsTheOtherFilesChangesAfterTheirSyncs)
 {
     const std::string strLog =
