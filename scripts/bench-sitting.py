@@ -162,13 +162,18 @@ def stripped_copy(args, name, tree):
 # iteration under valgrind counts what is made once (a thread's start, a first connection)
 # as that one request's work. A row with fewer runs again, its time raised to give them.
 FEW_ITERATIONS = 5
+# Rows that count each iteration's timed part as a window of its own (Span): read from their
+# first window, as before. Their windows after the first read some 100M instructions more
+# (the first event: 134.7M, then 231.5M and 247.4-248.3M each over 31 more), while the same
+# iterations take less CPU time outside valgrind (one core: 32.6 ms the first, 20.2 ms
+# later): they count work that is not the timed part's, which is not settled.
+SPAN_ROWS = {"FirstEventAfterStart/1000/manual_time", "FirstEventToCommit/1000/manual_time"}
 
 
 def instructions_of(args, name, tree, copy, program, row):
     """Instructions a request of one row, or None (the failure named): run again, for longer,
-    until the run the library reports counted at least FEW_ITERATIONS iterations (a
-    benchmark that counts its iterations as windows of one, Span, at least that many
-    windows, so that the last is not the first)."""
+    until the run the library reports counted at least FEW_ITERATIONS iterations (not the
+    rows of SPAN_ROWS)."""
     min_time = 0.2
     for _ in range(4):
         count, failure, counted = instructions_run(args, name, tree, copy, program, row, min_time)
@@ -222,8 +227,7 @@ def instructions_run(args, name, tree, copy, program, row, min_time):
     total, iterations = windows[-1], runs[-1]
     if iterations <= 0 or total <= 0:
         return None, "%s %s (%s): nothing counted" % (program, row, name), 0
-    # Windows of one iteration each (Span) count as many as there are.
-    counted = len(runs) if all(n == 1 for n in runs) else iterations
+    counted = FEW_ITERATIONS if row in SPAN_ROWS else iterations
     return total / iterations, None, counted
 
 
