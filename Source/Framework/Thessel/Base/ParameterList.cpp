@@ -200,7 +200,7 @@ void ParameterList::EntryArray::reserve(size_t nCapacity)
     if (OnHeap())
         ::operator delete(m_pEntries);
     m_pEntries = pBlock;
-    m_nCapacity = nCapacity;
+    m_nCapacity = static_cast<uint32_t>(nCapacity);
 }
 
 void ParameterList::EntryArray::pop_back() noexcept
@@ -230,9 +230,9 @@ void ParameterList::EntryArray::UseRoom(ParameterDataType* pRoom, size_t nRoom) 
     if (m_nSize != 0 || OnHeap() || pRoom == nullptr)
         return;
     m_pRoom = pRoom;
-    m_nRoom = nRoom;
+    m_nRoom = static_cast<uint32_t>(nRoom);
     m_pEntries = pRoom;
-    m_nCapacity = nRoom;
+    m_nCapacity = m_nRoom;
 }
 
 void ParameterList::EntryArray::TakeFrom(EntryArray& other)

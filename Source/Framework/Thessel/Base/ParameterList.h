@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <new>
 #include <utility>
 #include <vector>
@@ -164,7 +165,7 @@ protected:
     class EntryArray
     {
     public:
-        EntryArray() noexcept : m_pEntries(nullptr), m_nSize(0), m_nCapacity(0), m_pRoom(nullptr), m_nRoom(0) {}
+        EntryArray() noexcept : m_pEntries(nullptr), m_pRoom(nullptr), m_nSize(0), m_nCapacity(0), m_nRoom(0) {}
         ~EntryArray();
         EntryArray(const EntryArray&) = delete;
         EntryArray& operator=(const EntryArray&) = delete;
@@ -204,12 +205,13 @@ protected:
         // Destroys the entries and gives a block back; the array is empty, in its room.
         void Reset() noexcept;
 
+        // Counts of 32 bits: a packet, which holds a list, stays in the allocator's size
+        // class of one without room.
         ParameterDataType* m_pEntries;
-        size_t m_nSize;
-        size_t m_nCapacity;
-        // The owner's room, or none.
-        ParameterDataType* m_pRoom;
-        size_t m_nRoom;
+        ParameterDataType* m_pRoom; // the owner's room, or none
+        uint32_t m_nSize;
+        uint32_t m_nCapacity;
+        uint32_t m_nRoom;
     };
 
     EntryArray m_DataList;
