@@ -476,20 +476,7 @@ bool LookBriefly(Found found)
 {
     if (!ThreadEventQueue::SpinningCanPay())
         return found();
-    const auto tEnd = std::chrono::steady_clock::now() + kBareLook;
-    for (;;)
-    {
-        for (int i = 0; i < 32; ++i)
-        {
-            if (found())
-                return true;
-#if defined(__x86_64__) || defined(__i386__)
-            __builtin_ia32_pause();
-#endif
-        }
-        if (std::chrono::steady_clock::now() >= tEnd)
-            return false;
-    }
+    return BenchTiming::SpinLook(kBareLook, found);
 }
 
 template <class Item>

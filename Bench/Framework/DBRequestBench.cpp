@@ -706,22 +706,10 @@ private:
     bool LookBriefly()
     {
         // As the thread's: no look where the process may run on one CPU only.
+        const auto seen = [this] { return m_nSeen.load(std::memory_order_acquire) != 0; };
         if (!ThreadEventQueue::SpinningCanPay())
-            return m_nSeen.load(std::memory_order_acquire) != 0;
-        const auto tEnd = std::chrono::steady_clock::now() + kLook;
-        for (;;)
-        {
-            for (int i = 0; i < 32; ++i)
-            {
-                if (m_nSeen.load(std::memory_order_acquire) != 0)
-                    return true;
-#if defined(__x86_64__) || defined(__i386__)
-                __builtin_ia32_pause();
-#endif
-            }
-            if (std::chrono::steady_clock::now() >= tEnd)
-                return false;
-        }
+            return seen();
+        return BenchTiming::SpinLook(kLook, seen);
     }
 
     std::mutex m_lock;
