@@ -306,7 +306,8 @@ bool CashDeviceManager::IsOwnMoneyReport(EventPacket* pEvent)
         return false;
     const zelkString sCommand = pControl->GetCommand();
     return sCommand == "DispenseChangeComplete" || sCommand == "DispenseChangeFailed" ||
-           sCommand == "DispenseChangeSettled" || sCommand == "CashCollected" || sCommand == "MultipleCashCollected" ||
+           sCommand == "DispenseChangeSettled" || sCommand == "DispenseCountCorrected" || sCommand == "CashCollected" ||
+           sCommand == "MultipleCashCollected" ||
            sCommand == "CashInDetailCollected" || sCommand == "InterimNoteDispenseComplete";
 }
 
@@ -350,8 +351,7 @@ void CashDeviceManager::HandlingSaveBegun(EventPacket* pEvent)
             m_tenders.TenderBooked(pControl);
         }
         else if (sCommand == "DispenseChangeSettled")
-            m_payouts.Settled(pControl->GetCustomPropertyValue("Dispenser").c_str(),
-                              pControl->GetCustomPropertyValue("Counted") == "true");
+            m_payouts.Settled(pControl);
     }
 }
 
