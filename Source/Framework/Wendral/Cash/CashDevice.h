@@ -105,9 +105,9 @@ public:
     std::vector<long> ShareDenominations() override { return GetSortedCassetteValue(CashDeviceClass().c_str()); }
     zelkString PaidDetail() override { return GetDispensedDetail(); }
     zelkString RejectedDetail() override { return GetRejectDetail(); }
-    void TellShareError(const char* szError, const Properties& vProperties) override
+    void TellShareError(const char* szError, const Properties& vProperties, bool bAhead) override
     {
-        SendCashDeviceErrorNaming(szError, vProperties);
+        SendCashDeviceErrorNaming(szError, vProperties, bAhead);
     }
 
     // ---- Replaced operations of the device base ----
@@ -368,9 +368,10 @@ public:
     // Packets to the device's own thread (its state tables decide what follows).
     virtual void SendCashDeviceError(const char* szErrorStr);
     // The device error with further properties that name what went wrong (a note's
-    // "NoteAmount" and "NoteDisplay", never the properties of a tender).
-    void SendCashDeviceErrorNaming(const char* szErrorStr,
-                                   const std::vector<std::pair<const char*, zelkString>>& vNamed);
+    // "NoteAmount" and "NoteDisplay", never the properties of a tender); bAhead: into the front
+    // of the thread's queue.
+    void SendCashDeviceErrorNaming(const char* szErrorStr, const std::vector<std::pair<const char*, zelkString>>& vNamed,
+                                   bool bAhead = false);
     // Nothing while the cash machine is in "CMC_ERROR".
     virtual void SendCashDeviceWarning();
     virtual void SendCashDeviceHardwareMessage(const zelkString& sCashHardwareMessage,
@@ -466,10 +467,12 @@ protected:
     virtual zelkString CashOption(const char* szName);
     // The first token map of that type for the currency; null (logged) for none.
     TokenMapType* FindTokenMap(const char* csMediaType, const char* csCurrency, bool bLogMissing = true);
-    // A device control packet from the device's thread into the back of its own queue.
+    // A device control packet from the device's thread into the back of its own queue (bAhead:
+    // its front).
     static void PostToOwnQueue(DeviceThreadBase* pThread, const char* szPacketId, const zelkString& sClass,
                                const zelkString& sName, const zelkString& sCommand,
-                               const std::vector<std::pair<const char*, zelkString>>& vProperties);
+                               const std::vector<std::pair<const char*, zelkString>>& vProperties,
+                               bool bAhead = false);
     // The current state of the thread's state engine; empty without one.
     zelkString CurrentEngineState();
     // The acceptors' EnableAcceptor (true) and DisableAcceptor keep what was last asked of

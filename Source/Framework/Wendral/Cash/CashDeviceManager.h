@@ -426,6 +426,14 @@ public:
     // module as it was.
     bool ModuleStartUntold() const { return m_bModuleStartUntold; }
     void ModuleStartTold(const char* szBy);
+    // Replies that went from 254 straight to 128 read the same for a module started afresh and
+    // for one that lost its reply 255 (DoubtsToCount): the module is taken as started afresh,
+    // and while its next reply has not come the lost one may (ReplyLostAtWrapMayCome, true as
+    // the members hear of the fresh start). A reply 255 coming next is that one: the module
+    // was the same; RoutingReplyLostAtWrap is true while its members hear it, so that a
+    // dispense it answers is taken (BoardDispenser).
+    bool ReplyLostAtWrapMayCome() const { return m_cLostAtWrap != 0; }
+    bool RoutingReplyLostAtWrap() const { return m_bRoutingLostAtWrap; }
 
 private:
     void InitializeLocalData();
@@ -570,6 +578,10 @@ protected:
     // start could not be told by it (ModuleStartUntold).
     bool m_bFirstReplyChecked = false;
     bool m_bModuleStartUntold = false;
+    // The number of the reply that may have been lost at the wrap (0: none), and whether the
+    // reply being routed is it.
+    unsigned char m_cLostAtWrap = 0;
+    bool m_bRoutingLostAtWrap = false;
     // The tenders' book and the start's check of the acceptors (TenderBook.h).
     TenderBook m_tenders;
     void GiveTenderBookItsMachine();
