@@ -420,10 +420,11 @@ public:
     void CashModuleAnswersAgain(bool bLong);
     // Whether the cash module's start in this run cannot be told: its first reply went on from
     // the number the lane kept as it does at its wrap (128 after 255) or repeated it (128
-    // kept), which a module started afresh numbers the same. A dispense sent before the start
-    // is then never sent again nor settled unpaid on a record of no dispense taken
-    // (BoardDispenser). Told (szBy names what showed it) once a dispenser's record shows the
-    // module as it was.
+    // kept), which a module started afresh numbers the same; the cash port's master that held
+    // the port at the start reads that reply and marks it (StartedAfreshMark). A dispense sent
+    // before the start is then never sent again nor settled unpaid on a record of no dispense
+    // taken (BoardDispenser). Told (szBy names what showed it) once a dispenser's record shows
+    // the module as it was.
     bool ModuleStartUntold() const { return m_bModuleStartUntold; }
     void ModuleStartTold(const char* szBy);
     // Replies that went from 254 straight to 128 read the same for a module started afresh and
@@ -536,8 +537,8 @@ protected:
     // The cash module's replies are numbered from the start again: it started afresh, and
     // its dispensers' records of what they took before are void.
     void CashModuleStartedAfresh(unsigned char cKept);
-    // The same, as the cash port's master saved it ("/CashModuleStartedAfresh") while it held
-    // the port: acted on once, and cleared.
+    // The same, or a start its first reply could not tell, as the cash port's master saved it
+    // ("/CashModuleStartedAfresh") while it held the port: acted on once, and cleared.
     void TakeUpModuleStartedAfresh();
     // Whether the packet is the application's payout request ("Dispense").
     static bool IsPayoutRequest(EventPacket* pEvent);

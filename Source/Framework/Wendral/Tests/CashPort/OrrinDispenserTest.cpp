@@ -23,6 +23,7 @@
 #include "DeviceStatusListType.h"
 #include "OrrinMultimediaDispenser.h"
 #include "ParameterList.h"
+#include "SavedPayouts.h"
 #include "SimpleEventPacket.h"
 #include "StatusDetailType.h"
 #include "ThesselFactory.h"
@@ -827,6 +828,53 @@ TEST_F(OrrinDispenserTest, TheResponseLostAtTheNumberWrapSettlesTheDispenseItLef
         {
             EXPECT_TRUE(vSettled.empty());
             EXPECT_EQ(4500, m_pNote->DispenseToCount());
+        }
+    }
+}
+
+// The cash port's master that held the port at the start took the run's first reply and
+// marked the module's start untold (128 at the wrap after the number kept): the machine reads
+// the mark at its next reply as its own first reply, and a dispense the stop cut off whose
+// record shows none taken, as a fresh module's would, is left to the count, never sent again.
+// Without the mark the record tells the command never arrived, and it goes again. The mark is
+// cleared.
+TEST_F(OrrinDispenserTest, AStartTheMasterCouldNotTellLeavesADispenseOfNoneTakenToTheCount)
+{
+    m_file = m_root / "Config" / "PersistedCashData.xml";
+    for (const bool bMarked : {true, false})
+    {
+        SCOPED_TRACE(bMarked ? "marked untold" : "no mark");
+        WriteFile(m_file, std::string("<PersistedCashData><CAD-CommSequenceNum>86</CAD-CommSequenceNum>"
+                                      "<SavedPayouts>4500:P|NoteOut,4500,0,0,0,0.A.500.1+1.B.2000.2</SavedPayouts>") +
+                              (bMarked ? "<CashModuleStartedAfresh>0,1</CashModuleStartedAfresh>" : "") +
+                              "</PersistedCashData>");
+        Dispenser({"A=500", "B=2000"}, "GetNewSecModCashIOImpl", true);
+        Present("AB");
+        // The share the file saves, taken up (the test coin dispenser cannot take up a payout).
+        SavedShare share;
+        share.strDispenser = "NoteOut";
+        share.lAsked = 4500;
+        share.nCountBefore = 0;
+        share.strCommand = "0.A.500.1+1.B.2000.2";
+        ASSERT_TRUE(m_pNote->CanTakeUpSavedDispense(&share));
+        ASSERT_TRUE(m_pNote->PrepareForDispense());
+        m_pNote->TakeUpSavedDispense(&share, false);
+        ASSERT_FALSE(m_pOrrinThread->m_vRecordAsks.empty());
+        const char cTag = m_pOrrinThread->m_vRecordAsks.back()[4];
+        m_pOrrinThread->m_vCommands.clear();
+        ThroughMachine(0x87, '3', std::string("8L") + cTag + "000");
+        EXPECT_EQ(bMarked, m_pManager->ModuleStartUntold());
+        EXPECT_EQ("", std::string(m_pStore->GetStrDataContent("//PersistedCashData/CashModuleStartedAfresh")));
+        if (bMarked)
+        {
+            EXPECT_TRUE(m_pOrrinThread->m_vCommands.empty()) << m_pOrrinThread->m_vCommands[0];
+            EXPECT_EQ(4500, m_pNote->DispenseToCount());
+        }
+        else
+        {
+            ASSERT_EQ(1u, m_pOrrinThread->m_vCommands.size());
+            EXPECT_EQ(0u, m_pOrrinThread->m_vCommands[0].find("D38B"));
+            EXPECT_EQ(0, m_pNote->DispenseToCount());
         }
     }
 }
