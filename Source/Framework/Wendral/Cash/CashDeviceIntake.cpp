@@ -171,6 +171,7 @@ bool CashDeviceManager::ProcessSeqNum(unsigned char cSeqNum, bool bReset)
             }
             return true;
         }
+        m_cLostAtWrap = 0;
         if (bReset)
             INTAKE_LOG(2, "Seq Num Reset - %x", cSeqNum);
         else
