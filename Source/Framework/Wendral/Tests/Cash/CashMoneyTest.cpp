@@ -200,6 +200,9 @@ protected:
     }
     // The attendant's count of the dispenser, szAmount cents paid: what "SettleCountedDoubt" returns.
     long Count(const char* szDispenser, const char* szAmount);
+    // The payout being paid decided with the coin dispenser's 25 paid and the note dispenser in
+    // error: its report goes, and the settlements held behind it.
+    void DecideWithTheCoinsPaid();
     // The kept report's fields as read through its type, joined by ',' ("?" when it does not read).
     std::string KeptReport()
     {
@@ -492,6 +495,14 @@ long CallWorker(CashDeviceManager& manager, const char* szWorker, ParameterList*
     return manager.InvokeMethod(szWorker, pIn, bValidate);
 }
 
+void CashMoneyTest::DecideWithTheCoinsPaid()
+{
+    m_pCoin->SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSE_COMPLETE);
+    m_pCoin->SetDispensed(25);
+    m_pNote->SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR);
+    EXPECT_EQ(1, CallWorker(*m_pManager, "DefaultWaitForDispenseResponse", nullptr));
+}
+
 long CashMoneyTest::Count(const char* szDispenser, const char* szAmount)
 {
     std::unique_ptr<DeviceControlPacket> pCount(ThesselFactory::GetThesselFactory()->GetDeviceControlPacket(
@@ -705,17 +716,13 @@ TEST_F(CashMoneyTest, APayoutGetsOneReportAndPaidWholeIsComplete)
 // told once and in order.
 TEST_F(CashMoneyTest, ASettlementBeforeItsPayoutsReportGoesAfterItAndTheReportCountsIt)
 {
-    using DS = CashMachineDeviceDispenserStateEnum;
     Dispensers();
     Store("<PersistedCashData><CashTotalsReport><CashDispensedData><RequestedDispenseAmount>925"
           "</RequestedDispenseAmount></CashDispensedData></CashTotalsReport></PersistedCashData>");
     ASSERT_EQ(1, CallWorker(*m_pManager, "PrepareForDispense", nullptr));
     m_pMoneyManager->Payouts().RecordOf(m_pNote).Settled(900, 200);
     EXPECT_TRUE(m_pMoney->m_vSelf.empty()) << "settled before its payout was reported";
-    m_pCoin->SetDispenserState(DS::CMC_DISPENSE_COMPLETE);
-    m_pCoin->SetDispensed(25);
-    m_pNote->SetDispenserState(DS::CMC_DISPENSER_ERROR);
-    EXPECT_EQ(1, CallWorker(*m_pManager, "DefaultWaitForDispenseResponse", nullptr));
+    DecideWithTheCoinsPaid();
     ASSERT_EQ(2u, m_pMoney->m_vSelf.size());
     EventPacket* pReport = m_pMoney->m_vSelf[0].get();
     EXPECT_EQ("DispenseChangeFailed", std::string(dynamic_cast<DeviceControlPacket*>(pReport)->GetCommand()));
@@ -736,7 +743,6 @@ TEST_F(CashMoneyTest, ASettlementBeforeItsPayoutsReportGoesAfterItAndTheReportCo
 // count, and leaves an older one, which a count taken may be for.
 TEST_F(CashMoneyTest, ADoubtLeftToTheCountAndSettledAfterAllIsToldSoAndTakesItsOwnShare)
 {
-    using DS = CashMachineDeviceDispenserStateEnum;
     Dispensers();
     Store("<PersistedCashData><SavedPayouts>500:R|NoteOut,500,0,C,500</SavedPayouts><CashTotalsReport>"
           "<CashDispensedData><RequestedDispenseAmount>925</RequestedDispenseAmount></CashDispensedData>"
@@ -747,10 +753,7 @@ TEST_F(CashMoneyTest, ADoubtLeftToTheCountAndSettledAfterAllIsToldSoAndTakesItsO
     record.LeftToCount(900);
     record.LeftToCountSettled(900, 900);
     EXPECT_TRUE(m_pMoney->m_vSelf.empty()) << "settled before its payout was reported";
-    m_pCoin->SetDispenserState(DS::CMC_DISPENSE_COMPLETE);
-    m_pCoin->SetDispensed(25);
-    m_pNote->SetDispenserState(DS::CMC_DISPENSER_ERROR);
-    EXPECT_EQ(1, CallWorker(*m_pManager, "DefaultWaitForDispenseResponse", nullptr));
+    DecideWithTheCoinsPaid();
     ASSERT_EQ(2u, m_pMoney->m_vSelf.size());
     EventPacket* pReport = m_pMoney->m_vSelf[0].get();
     EXPECT_EQ("DispenseChangeFailed", std::string(dynamic_cast<DeviceControlPacket*>(pReport)->GetCommand()));
