@@ -819,8 +819,11 @@ void LaneApplication::Handle(const std::string& strDocument)
     }
     if (strCommand == "DispenseChangeSettled")
     {
+        // A doubt told left to the count, settled by the count or by the module's own answer
+        // after all, waits for no count any more.
         long nCounted = 0;
-        if (pControl->GetCustomPropertyValue("Counted") == "true" &&
+        if ((pControl->GetCustomPropertyValue("Counted") == "true" ||
+             pControl->GetCustomPropertyValue("LeftToCount") == "true") &&
             ReadCents(pControl->GetCustomPropertyValue("RequestedDispenseAmount").c_str(), nCounted))
             m_toCount[pControl->GetCustomPropertyValue("Dispenser").c_str()] -= nCounted;
         m_payouts.HandleSettled(*pControl);

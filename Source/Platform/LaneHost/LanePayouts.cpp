@@ -446,8 +446,9 @@ void LanePayouts::HandleSettled(DeviceControlPacket& control)
         "pay: the payout in doubt is settled: " + Dollars(nPaid) + " of " + Dollars(nInDoubt) + " paid out";
     if (m_pDay != nullptr)
         m_pDay->Settled(std::min(nPaid, nInDoubt), std::max(0L, nInDoubt - nPaid));
-    // A count settles only what was left to it, which no longer waits for a dispenser.
-    if (Property(control, "Counted") != "true")
+    // What was left to the count (settled by the count, or by the module's own answer after
+    // all) no longer waited for a dispenser.
+    if (Property(control, "Counted") != "true" && Property(control, "LeftToCount") != "true")
         m_nInDoubt = std::max(0L, m_nInDoubt - nInDoubt);
     if (nPaid >= nInDoubt)
         m_fnSay(strSettled);
