@@ -232,8 +232,11 @@ def taken_in(app):
     taken = 0
     open_payment = 0
     # What the last start counted of the payment its stop cut off, which the journal's word on
-    # that sale replaces (the stop may have come between the journal's write and the line).
+    # that sale replaces (the stop may have come between the journal's write and the line). A
+    # run stopped before its application heard what the lane holds (it connected late) said
+    # nothing of that payment: the next start's word is on it.
     cut_open = 0
+    heard = False
     # Whether the last payment's end was told before the stop (then a start's word that it
     # ended tells only the change it owes).
     ended_told = cut_ended_told = False
@@ -246,10 +249,14 @@ def taken_in(app):
         kept = re.match(r"error: pay: sale \d+ was cut off by the lane's stop with (\$[\d.]+) more taken", line)
         if line == "--- the lane starts again":
             taken += open_payment
-            cut_open = open_payment
+            if heard:
+                cut_open = open_payment
+            heard = False
             cut_ended_told = ended_told
             open_payment = 0
-        elif cut_off or (cut_ended and not cut_ended_told):
+            continue
+        heard = heard or "cmd=PayoutRecords" in line or any((partial, ended, dropped, late, cut_off, cut_ended, kept))
+        if cut_off or (cut_ended and not cut_ended_told):
             taken += cents((cut_off or cut_ended).group(1)) - cut_open
             cut_open = 0
         elif kept:
