@@ -819,13 +819,23 @@ void LaneApplication::Handle(const std::string& strDocument)
     }
     if (strCommand == "DispenseChangeSettled")
     {
+        // A doubt told left to the count, settled by the count or by the module's own answer
+        // after all, waits for no count any more.
         long nCounted = 0;
-        if (pControl->GetCustomPropertyValue("Counted") == "true" &&
+        if ((pControl->GetCustomPropertyValue("Counted") == "true" ||
+             pControl->GetCustomPropertyValue("LeftToCount") == "true") &&
             ReadCents(pControl->GetCustomPropertyValue("RequestedDispenseAmount").c_str(), nCounted))
             m_toCount[pControl->GetCustomPropertyValue("Dispenser").c_str()] -= nCounted;
         m_payouts.HandleSettled(*pControl);
         if (pControl->GetCustomPropertyValue("Counted") == "true")
             CountAnswered(pControl->GetCustomPropertyValue("Dispenser").c_str(), true);
+        return;
+    }
+    if (strCommand == "DispenseCountCorrected")
+    {
+        // A recount settles no doubt: what it corrects was settled before.
+        m_payouts.HandleCorrected(*pControl);
+        CountAnswered(pControl->GetCustomPropertyValue("Dispenser").c_str(), false);
         return;
     }
     HandleTender(*pControl);
@@ -1368,11 +1378,21 @@ void LaneApplication::ReportCashDeviceError(DeviceControlPacket& control)
         const std::string strDispenser = control.GetCustomPropertyValue("Dispenser").c_str();
         long nInDoubt = 0;
         ReadCents(control.GetCustomPropertyValue("AmountInDoubt").c_str(), nInDoubt);
-        m_fnSay("error: cash: the attendant's count of " + strDispenser + " (" +
-                CentsText(control.GetCustomPropertyValue("Amount").c_str()) + " paid) is refused: " + strMessage +
-                "; nothing of it is booked" +
-                (nInDoubt > 0 ? ", and the " + Dollars(nInDoubt) + " stays in doubt until a right count is entered"
-                              : std::string()));
+        // A recount names the count it would have corrected, which stays.
+        const std::string strAmount = control.GetCustomPropertyValue("Amount").c_str();
+        const std::string strBooked = control.GetCustomPropertyValue("CountBooked").c_str();
+        const std::string strCounted = "the " + amount("CountedInDoubt") + " in doubt settled last";
+        long nAmount = -1;
+        long nBooked = -1;
+        std::string strStays;
+        if (nInDoubt > 0)
+            strStays = ", and the " + Dollars(nInDoubt) + " stays in doubt until a right count is entered";
+        else if (ReadCents(strAmount, nAmount) && ReadCents(strBooked, nBooked) && nAmount == nBooked)
+            strStays = ": it is the count booked already of " + strCounted;
+        else if (!strBooked.empty())
+            strStays = ", and the count booked of " + strCounted + " stays " + amount("CountBooked") + " paid";
+        m_fnSay("error: cash: the attendant's count of " + strDispenser + " (" + CentsText(strAmount) +
+                " paid) is refused: " + strMessage + "; nothing of it is booked" + strStays);
         CountAnswered(strDispenser, false);
     }
     else if (strKey == "CASSETTE_EMPTY_OR_LOW")

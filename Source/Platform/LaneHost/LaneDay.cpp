@@ -82,7 +82,7 @@ bool LaneDay::Read(const std::string& strLine)
         ++m_unnamed.nStarts;
         return true;
     }
-    if (strKind != "X")
+    if (strKind != "X" && strKind != "R")
         in >> strName;
     for (std::string strField; in >> strField;)
         fields.push_back(strField);
@@ -128,6 +128,11 @@ bool LaneDay::Read(const std::string& strLine)
         m_unnamed.nPaid += amounts[0];
         m_unnamed.nOwed += amounts[1];
         m_unnamed.nInDoubt -= amounts[0] + amounts[1];
+    }
+    else if (strKind == "R" && amounts.size() == 3 && amounts[1] <= amounts[0] && amounts[2] <= amounts[0])
+    {
+        m_unnamed.nPaid += amounts[2] - amounts[1];
+        m_unnamed.nOwed += amounts[1] - amounts[2];
     }
     else
         return false;
@@ -176,6 +181,11 @@ void LaneDay::Payout(const std::string& strPayout, long nAsked, long nPaid, long
 void LaneDay::Settled(long nPaid, long nOwed)
 {
     Write("X " + std::to_string(nPaid) + " " + std::to_string(nOwed));
+}
+
+void LaneDay::Recounted(long nInDoubt, long nPaidBefore, long nPaid)
+{
+    Write("R " + std::to_string(nInDoubt) + " " + std::to_string(nPaidBefore) + " " + std::to_string(nPaid));
 }
 
 bool LaneDay::ReportTold(const std::string& strPayout) const

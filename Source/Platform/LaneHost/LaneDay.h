@@ -19,6 +19,9 @@
 //                                       the stop's or a wait's (all of it in doubt), or what a
 //                                       sale cut off owes
 //   X <paid> <owed>                     what of a doubt was settled: paid, and owed after all
+//   R <in doubt> <paid before> <paid>   a recount of a doubt settled by a count: of the doubt,
+//                                       paid now as recounted, not as counted before (what is
+//                                       owed of it moves the other way)
 // A line that does not read (the last one a kill cut off) is left out. Each record is one
 // synced write over zeros kept beyond the records (SyncedAppend.h), so a power cut keeps every
 // step told before it; the records end at the first NUL byte, and a stop in order takes the
@@ -55,6 +58,8 @@ public:
     // bReport: the lane's report of it told (else a word that stands for one until it comes).
     void Payout(const std::string& strPayout, long nAsked, long nPaid, long nInDoubt, long nOwed, bool bReport);
     void Settled(long nPaid, long nOwed);
+    // A doubt of nInDoubt settled by a count of nPaidBefore recounted as nPaid paid.
+    void Recounted(long nInDoubt, long nPaidBefore, long nPaid);
     // Whether the day holds the lane's report of the payout strPayout as told.
     bool ReportTold(const std::string& strPayout) const;
 

@@ -446,8 +446,9 @@ void LanePayouts::HandleSettled(DeviceControlPacket& control)
         "pay: the payout in doubt is settled: " + Dollars(nPaid) + " of " + Dollars(nInDoubt) + " paid out";
     if (m_pDay != nullptr)
         m_pDay->Settled(std::min(nPaid, nInDoubt), std::max(0L, nInDoubt - nPaid));
-    // A count settles only what was left to it, which no longer waits for a dispenser.
-    if (Property(control, "Counted") != "true")
+    // What was left to the count (settled by the count, or by the module's own answer after
+    // all) no longer waited for a dispenser.
+    if (Property(control, "Counted") != "true" && Property(control, "LeftToCount") != "true")
         m_nInDoubt = std::max(0L, m_nInDoubt - nInDoubt);
     if (nPaid >= nInDoubt)
         m_fnSay(strSettled);
@@ -457,6 +458,37 @@ void LanePayouts::HandleSettled(DeviceControlPacket& control)
         m_fnSay("error: " + strSettled + "; " + Dollars(nInDoubt - nPaid) +
                 " could not be paid out: the shopper is owed it" + (strBecause.empty() ? "" : "; " + strBecause));
     }
+}
+
+void LanePayouts::HandleCorrected(DeviceControlPacket& control)
+{
+    long nInDoubt = 0;
+    long nBefore = 0;
+    long nPaid = 0;
+    const std::string strDispenser = Property(control, "Dispenser");
+    if (!ReadCents(Property(control, "RequestedDispenseAmount"), nInDoubt) ||
+        !ReadCents(Property(control, "CountedBefore"), nBefore) ||
+        !ReadCents(Property(control, "DispensedActual"), nPaid) || nBefore > nInDoubt || nPaid > nInDoubt)
+    {
+        m_fnSay("error: pay: the recount of " + strDispenser +
+                " corrects the payout in doubt settled before, but the cash machine's report gives " +
+                CentsText(Property(control, "DispensedActual")) + " paid of " +
+                CentsText(Property(control, "RequestedDispenseAmount")) + ", not " +
+                CentsText(Property(control, "CountedBefore")) + "; the attendant counts the dispensers");
+        return;
+    }
+    if (m_pDay != nullptr)
+        m_pDay->Recounted(nInDoubt, nBefore, nPaid);
+    const std::string strCorrected = "pay: the recount of " + strDispenser +
+                                     " corrects the payout in doubt settled before: " + Dollars(nPaid) + " of " +
+                                     Dollars(nInDoubt) + " paid out, not " + Dollars(nBefore) + " (" +
+                                     Dollars(nPaid > nBefore ? nPaid - nBefore : nBefore - nPaid) +
+                                     (nPaid > nBefore ? " more)" : " less)");
+    if (nPaid >= nInDoubt)
+        m_fnSay(strCorrected);
+    else
+        m_fnSay("error: " + strCorrected + "; " + Dollars(nInDoubt - nPaid) +
+                " could not be paid out: the shopper is owed it");
 }
 
 void LanePayouts::LeftToCount(long nCents)

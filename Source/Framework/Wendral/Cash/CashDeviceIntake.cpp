@@ -143,6 +143,18 @@ bool CashDeviceManager::ProcessSeqNum(unsigned char cSeqNum, bool bReset)
                 m_SequenceCheck = CashSyncResultEnum::CMC_SEQ_NUMBER_DUPLICATE;
                 return true;
             }
+            // Only the reply right after the 128 that followed 254 can be the one lost at the wrap.
+            const unsigned char cLost = m_cLostAtWrap;
+            m_cLostAtWrap = 0;
+            if (cLost != 0 && cSeqNum == cLost && cKept == kFirstSeqNum)
+            {
+                // Made before the 128, so the number kept stays; a fresh module numbers 129 next.
+                INTAKE_LOG(2, "The cash module's reply %x, lost at its number wrap, comes after all: the module did not "
+                              "start afresh; the number kept stays %x",
+                           cSeqNum, cKept);
+                m_bRoutingLostAtWrap = true;
+                return true;
+            }
             const bool bMismatch = cSeqNum != IntakeNextSeqNum(cKept);
             if (bMismatch)
                 LogDeviceEvent(m_csCashDeviceClass, CONDITION_MINOR_ERROR, "SEQNUM MISMATCH  CM- %x CAD - %x", cKept,
@@ -152,9 +164,14 @@ bool CashDeviceManager::ProcessSeqNum(unsigned char cSeqNum, bool bReset)
             // Numbered from the first number again, not after a reset the lane asked for: the
             // module started afresh (a power cut), its counters back at 0.
             if (bMismatch && cSeqNum == kFirstSeqNum)
+            {
+                if (DoubtsToCount::MayBeLostReplyAt(cKept))
+                    m_cLostAtWrap = IntakeNextSeqNum(cKept);
                 CashModuleStartedAfresh(cKept);
+            }
             return true;
         }
+        m_cLostAtWrap = 0;
         if (bReset)
             INTAKE_LOG(2, "Seq Num Reset - %x", cSeqNum);
         else
@@ -240,6 +257,7 @@ zelkString CashDeviceManager::FilterDeviceData(DevicePacket* pData)
             m_saving.SetReplyGroup(PersistedCashContainer());
             ReplySaveGroup group(m_saving.ReplyGroup());
             sTrigger = CheckAndRoute(pData, pReply, nLen);
+            m_bRoutingLostAtWrap = false;
             m_saving.SetReplyGroup(nullptr);
             if (!group.End())
             {
@@ -268,7 +286,29 @@ DataStorageContainer* CashDeviceManager::HandlingSaveGroup(EventPacket* pEvent)
         return PersistedCashContainer();
     // The application's payout: what the table books on it and the payout saved go in one
     // save, before any of its dispense commands.
-    return IsOwnMoneyReport(pEvent) || IsPayoutRequest(pEvent) ? PersistedCashContainer() : nullptr;
+    if (IsOwnMoneyReport(pEvent) || IsPayoutRequest(pEvent) || IsOwnMoneyError(pEvent))
+        return PersistedCashContainer();
+    // A member's XML event it saves whole (FilterXMLData hands it to the member of its port).
+    XMLEventPacket* pXml = dynamic_cast<XMLEventPacket*>(pEvent);
+    if (pXml == nullptr)
+        return nullptr;
+    const zelkString sConnection = pXml->GetCustomPropertyValue("ConnectionId");
+    for (CashDevice* pMember : MemberCopy())
+    {
+        if (pMember != nullptr && pMember->GetPortID() == sConnection)
+            return pMember->SavesXmlEventWhole(pXml) ? PersistedCashContainer() : nullptr;
+    }
+    return nullptr;
+}
+
+bool CashDeviceManager::IsOwnMoneyError(EventPacket* pEvent)
+{
+    // Notes to reconcile a member keeps as heard: what the table does with the word (the
+    // application hears it) is in the save that keeps it, or neither is.
+    DeviceControlPacket* pControl = dynamic_cast<DeviceControlPacket*>(pEvent);
+    return pControl != nullptr && pControl->GetPacketID() == DeviceControlPacket::DEVICE_ERROR_PACKET_ID &&
+           m_ControllingSource != nullptr && pControl->GetSourceName() == m_ControllingSource->GetThreadUniqueName() &&
+           pControl->GetCustomPropertyValue(CashDevice::kMoneyNotCreditedProperty) == "1";
 }
 
 bool CashDeviceManager::IsOwnMoneyReport(EventPacket* pEvent)
@@ -284,7 +324,8 @@ bool CashDeviceManager::IsOwnMoneyReport(EventPacket* pEvent)
         return false;
     const zelkString sCommand = pControl->GetCommand();
     return sCommand == "DispenseChangeComplete" || sCommand == "DispenseChangeFailed" ||
-           sCommand == "DispenseChangeSettled" || sCommand == "CashCollected" || sCommand == "MultipleCashCollected" ||
+           sCommand == "DispenseChangeSettled" || sCommand == "DispenseCountCorrected" || sCommand == "CashCollected" ||
+           sCommand == "MultipleCashCollected" ||
            sCommand == "CashInDetailCollected" || sCommand == "InterimNoteDispenseComplete";
 }
 
@@ -328,8 +369,7 @@ void CashDeviceManager::HandlingSaveBegun(EventPacket* pEvent)
             m_tenders.TenderBooked(pControl);
         }
         else if (sCommand == "DispenseChangeSettled")
-            m_payouts.Settled(pControl->GetCustomPropertyValue("Dispenser").c_str(),
-                              pControl->GetCustomPropertyValue("Counted") == "true");
+            m_payouts.Settled(pControl);
     }
 }
 

@@ -86,27 +86,58 @@ void CashDeviceManager::TakeUpModuleStartedAfresh()
 {
     DataStorageContainer* pStore = PersistedCashContainer();
     const zelkString sPath = GetPersistDataPath(zelkString("/") + StartedAfreshMark::kElement);
-    if (pStore == nullptr || !StartedAfreshMark::Read(pStore->GetStrDataContent(sPath.c_str()).c_str()).bSeen)
+    const std::string strMark = pStore != nullptr ? pStore->GetStrDataContent(sPath.c_str()).c_str() : "";
+    if (strMark.empty())
         return;
     // Cleared in the same save as what the machine makes of it.
     pStore->SetStrDataContent(sPath.c_str(), "");
-    CashModuleStartedAfresh(0);
+    const StartedAfreshMark mark = StartedAfreshMark::Read(strMark);
+    if (mark.bStartUntold)
+    {
+        // The master took the run's first reply: the machine's own first is not the run's.
+        m_bFirstReplyChecked = true;
+        m_bModuleStartUntold = true;
+        PAYOUT_LOG(2, "The cash port's master read the run's first reply, which cannot tell whether the cash module "
+                      "started afresh: what it took before the start is not taken as not taken on a record of no "
+                      "dispense alone");
+    }
+    if (mark.bSeen)
+        CashModuleStartedAfresh(0);
 }
 
-long CashDeviceManager::SettleCountedDoubt(ParameterList* pIn, bool bValidate)
+bool CashDeviceManager::ControlPacketOf(ParameterList* pIn, const char* szWorker, DeviceControlPacket*& pControl)
 {
     ParameterList::ParameterDataType* pEntry = pIn != nullptr ? pIn->ItemDataByName("EventPacket") : nullptr;
     if (pEntry == nullptr || pEntry->dcType != ParameterList::dcEventPtr)
     {
-        PAYOUT_LOG(1, "SettleCountedDoubt: Missing Parameter --EventPacket--");
-        return 0;
+        PAYOUT_LOG(1, "%s: Missing Parameter --EventPacket--", szWorker);
+        return false;
     }
+    pControl = dynamic_cast<DeviceControlPacket*>(pEntry->pEvt);
+    return true;
+}
+
+long CashDeviceManager::SettleCountedDoubt(ParameterList* pIn, bool bValidate)
+{
+    DeviceControlPacket* pControl = nullptr;
+    if (!ControlPacketOf(pIn, "SettleCountedDoubt", pControl))
+        return 0;
     if (bValidate)
         return 1;
-    DeviceControlPacket* pControl = dynamic_cast<DeviceControlPacket*>(pEntry->pEvt);
+    return pControl != nullptr ? m_payouts.SettleCounted(pControl) : 0;
+}
+
+long CashDeviceManager::BookRecount(ParameterList* pIn, bool bValidate)
+{
+    DeviceControlPacket* pControl = nullptr;
+    if (!ControlPacketOf(pIn, "BookRecount", pControl))
+        return 0;
+    if (bValidate)
+        return 1;
     if (pControl == nullptr)
         return 0;
-    return m_payouts.SettleCounted(pControl);
+    return m_payouts.BookRecount(pControl, [this](long lDifference) { return CorrectDispensedTotals(lDifference); }) ? 1
+                                                                                                                    : 0;
 }
 
 long CashDeviceManager::TakeUpSavedPayouts(ParameterList*, bool bValidate)

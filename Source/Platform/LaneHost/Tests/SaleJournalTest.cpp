@@ -831,6 +831,34 @@ TEST_F(SaleJournalTest, TheDaysRecordCountsEachStepOnceByItsName)
               LaneDay::SummaryLine(totals, 300));
 }
 
+// A recount of a doubt a count settled moves what the count booked between paid and owed, read
+// back so at the next start; a recount record that does not read (more than its doubt) is left out.
+TEST_F(SaleJournalTest, TheDaysRecordTakesARecountOfASettledDoubt)
+{
+    const std::string strDay = (m_folder / "Application.money").string();
+    {
+        LaneDay day(strDay);
+        ASSERT_TRUE(day.Open(m_strError));
+        day.Tender("1:1", 1000);
+        day.Sold("1", 100);
+        day.Payout("1.1", 900, 0, 900, 0, true);
+        day.Settled(700, 200);
+        day.Recounted(900, 700, 100);
+    }
+    {
+        std::ofstream out(strDay, std::ios::app);
+        out << "R 900 100 1000\nR 900 1000 100\n";
+    }
+    LaneDay day(strDay);
+    ASSERT_TRUE(day.Open(m_strError));
+    day.Recounted(900, 100, 200);
+    const LaneDay::Totals totals = day.Sum();
+    EXPECT_EQ(200, totals.nPaid);
+    EXPECT_EQ(700, totals.nOwed);
+    EXPECT_EQ(0, totals.nInDoubt);
+    EXPECT_EQ(totals.nTaken, totals.nSold + totals.nPaid + totals.nOwed + totals.nInDoubt);
+}
+
 // A power cut keeps every step of the day told before it: the day's record as its syncs left
 // it holds each tender, sale, payout and settlement told since the last stop in order, so the
 // next start's summary adds up against the ledgers. A stop in order leaves the records alone

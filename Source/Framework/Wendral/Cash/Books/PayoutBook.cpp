@@ -20,6 +20,7 @@ namespace
 
 const char* const kBookSavedPayoutsPath = "/SavedPayouts";
 const char* const kBookKeptReportPath = "/PayoutReportKept";
+const char* const kBookCountsPath = "/CountsBooked";
 const char* const kBookRequestedPath = "/CashTotalsReport/CashDispensedData/RequestedDispenseAmount";
 
 // The latest share of the dispenser that keeps a command: a dispenser has one command not
@@ -292,10 +293,13 @@ void PayoutBook::TellDoubtToCount(PayoutDispenser* pDispenser, long lInDoubt, bo
         m_doubtsToCount.Hold(m_doubtsToCount.WordOf(pDispenser, lInDoubt, bStartUntold));
         return;
     }
-    SendDoubtToCount(m_doubtsToCount.WordOf(pDispenser, lInDoubt, bStartUntold));
+    // Ahead of what the machine's thread holds queued: a reply behind it may settle the doubt
+    // after all (the reply its module lost at the number wrap), and the application never hears
+    // a doubt settled before it hears of the doubt.
+    SendDoubtToCount(m_doubtsToCount.WordOf(pDispenser, lInDoubt, bStartUntold), true);
 }
 
-void PayoutBook::SendDoubtToCount(const DoubtsToCount::Word& word)
+void PayoutBook::SendDoubtToCount(const DoubtsToCount::Word& word, bool bAhead)
 {
     PayoutDispenser* pDispenser = word.pDispenser;
     const long lInDoubt = word.lAmount;
@@ -305,16 +309,18 @@ void PayoutBook::SendDoubtToCount(const DoubtsToCount::Word& word)
                     "stays in doubt until the attendant counts the dispenser and enters the count",
                     sAmount.c_str(), DoubtsToCount::Why(word).c_str());
     pDispenser->TellShareError("CME_CAD_REQUEST_STATUS_FAIL",
-                                          {{"ErrorKey", "DISPENSE_TO_COUNT"},
-                                           {"AmountInDoubt", SupportFunc::GetStrValue(static_cast<LONG>(lInDoubt))},
-                                           {"ErrorMessage", sMessage}});
+                               {{"ErrorKey", "DISPENSE_TO_COUNT"},
+                                {"AmountInDoubt", SupportFunc::GetStrValue(static_cast<LONG>(lInDoubt))},
+                                {"ErrorMessage", sMessage}},
+                               bAhead);
 }
 
 void PayoutBook::Announced()
 {
     m_bApplicationAnnounced = true;
+    // After what the announcement tells of the payouts.
     for (const DoubtsToCount::Word& held : m_doubtsToCount.TakeHeld())
-        SendDoubtToCount(held);
+        SendDoubtToCount(held, false);
 }
 
 void PayoutBook::VoidCounts()
@@ -361,25 +367,151 @@ long PayoutBook::SettleCounted(DeviceControlPacket* pCount)
                 return RefuseCount(strDispenser, strAmount, share.lInDoubt, strWhy);
             BOOK_LOG(2, "%s: the attendant's count settles the %ld in doubt of a payout of %ld: %ld paid",
                        strDispenser.c_str(), share.lInDoubt, payout.lAmount, lPaid);
-            m_attendantCount.Taken(strDispenser);
-            SendSettled(pDispenser, share.lInDoubt, lPaid, true);
+            m_attendantCount.Taken(strDispenser, {share.lInDoubt, lPaid, payout.strSale});
+            SendSettled(pDispenser, share.lInDoubt, lPaid, SettledBy::Count);
             return 1;
         }
     }
-    return RefuseCount(strDispenser, strAmount, 0, strDispenser + " has no payout in doubt left to a count");
+    return Recount(pDispenser, strDispenser, strAmount, lPaid);
+}
+
+long PayoutBook::Recount(PayoutDispenser* pDispenser, const std::string& strDispenser, const std::string& strAmount,
+                         long lPaid)
+{
+    const std::string strNoDoubt = strDispenser + " has no payout in doubt left to a count";
+    // A doubt its records are still asked after, or one of the payout being paid, is settled
+    // first: a count now is no recount of an older one. (The doubts left to a count here are
+    // those the counts not booked yet settle.)
+    for (const SavedPayout& payout : m_vSaved)
+        for (const SavedShare& share : payout.shares)
+            if (share.strDispenser == strDispenser && share.lInDoubt > 0 && (!payout.bReported || share.CountKnown()))
+                return RefuseCount(strDispenser, strAmount, 0, strNoDoubt);
+    AttendantCount::Counted latest;
+    if (!LatestCount(strDispenser, latest))
+        return RefuseCount(strDispenser, strAmount, 0, strNoDoubt);
+    // The count it would correct, told with the refusal: it stays as booked.
+    const Properties vLatest{{"CountedInDoubt", SupportFunc::GetStrValue(static_cast<LONG>(latest.lInDoubt))},
+                             {"CountBooked", SupportFunc::GetStrValue(static_cast<LONG>(latest.lPaid))}};
+    if (lPaid == latest.lPaid)
+        return RefuseCount(strDispenser, strAmount, 0, strNoDoubt, vLatest);
+    // A person's recount is checked as the count was: against the doubt it settled.
+    auto amount = [pDispenser](long lAmount) { return std::string(pDispenser->AmountText(lAmount).c_str()); };
+    const std::string strWhy =
+        AttendantCount::Refusal(lPaid, latest.lInDoubt, pDispenser->ShareDenominations(), amount);
+    if (!strWhy.empty())
+        return RefuseCount(strDispenser, strAmount, 0, strWhy, vLatest);
+    BOOK_LOG(2, "%s: the attendant's recount corrects the count of the %ld in doubt settled last: %ld paid, not %ld",
+             strDispenser.c_str(), latest.lInDoubt, lPaid, latest.lPaid);
+    m_attendantCount.Recounted(strDispenser, {latest.lInDoubt, lPaid, latest.strSale});
+    m_machine.post("DispenseCountCorrected",
+                   {{"RequestedDispenseAmount", SupportFunc::GetStrValue(static_cast<LONG>(latest.lInDoubt))},
+                    {"DispensedActual", SupportFunc::GetStrValue(static_cast<LONG>(lPaid))},
+                    {"CountedBefore", SupportFunc::GetStrValue(static_cast<LONG>(latest.lPaid))},
+                    {"Dispenser", pDispenser->ShareName()},
+                    {"SaleId", latest.strSale.c_str()},
+                    {"Counted", "true"}});
+    return 1;
+}
+
+bool PayoutBook::LatestCount(const std::string& strDispenser, AttendantCount::Counted& latest)
+{
+    if (const AttendantCount::Counted* pTaken = m_attendantCount.Latest(strDispenser))
+    {
+        latest = *pTaken;
+        return true;
+    }
+    std::vector<BookedCount> counts;
+    if (!ReadCounts(counts))
+        return false;
+    const BookedCount* pBooked = CountsBooked::Of(counts, strDispenser);
+    if (pBooked == nullptr)
+        return false;
+    latest = {pBooked->lInDoubt, pBooked->lPaid, pBooked->strSale};
+    return true;
+}
+
+bool PayoutBook::ReadCounts(std::vector<BookedCount>& counts)
+{
+    DataStorageContainer* pStore = m_machine.books();
+    const std::string strText =
+        pStore != nullptr ? pStore->GetStrDataContent(PathOf(kBookCountsPath).c_str()).c_str() : "";
+    std::string strError;
+    if (CountsBooked::Read(strText, counts, strError))
+        return true;
+    // No count of them is corrected; a count booked next starts them again.
+    BOOK_LOG(1, "The attendant's counts booked cannot be read (%s): \"%.120s\"", strError.c_str(), strText.c_str());
+    Event(true, "The attendant's counts booked cannot be read, none is recounted: %s", strError.c_str());
+    return false;
+}
+
+void PayoutBook::WriteCounts(const std::vector<BookedCount>& counts)
+{
+    DataStorageContainer* pStore = m_machine.books();
+    const std::string strText = CountsBooked::Write(counts);
+    if (pStore == nullptr || !pStore->SetStrDataContent(PathOf(kBookCountsPath).c_str(), strText.c_str()))
+        BOOK_LOG(1, "The attendant's counts booked could not be written: %s", strText.c_str());
+}
+
+void PayoutBook::KeepCount(const BookedCount& count)
+{
+    std::vector<BookedCount> counts;
+    ReadCounts(counts);
+    CountsBooked::Put(counts, count);
+    WriteCounts(counts);
+}
+
+bool PayoutBook::BookRecount(DeviceControlPacket* pCorrection, const std::function<bool(long)>& fnTotals)
+{
+    const std::string strDispenser = pCorrection->GetCustomPropertyValue("Dispenser").c_str();
+    m_attendantCount.Booked(strDispenser, true);
+    auto Amount = [pCorrection](const char* szName, long& lAmount) {
+        return CashNumberText::ReadWhole(pCorrection->GetCustomPropertyValue(szName).c_str(), lAmount) && lAmount >= 0;
+    };
+    long lInDoubt = 0;
+    long lBefore = 0;
+    long lNow = 0;
+    std::vector<BookedCount> counts;
+    const bool bRead = Amount("RequestedDispenseAmount", lInDoubt) && Amount("CountedBefore", lBefore) &&
+                       Amount("DispensedActual", lNow) && lNow <= lInDoubt && ReadCounts(counts);
+    const BookedCount* pBooked = bRead ? CountsBooked::Of(counts, strDispenser) : nullptr;
+    // The settlements and recounts taken before it are booked before it, in the order taken:
+    // the count it corrects is the one on the books, or the books lost it (a save taken back).
+    if (pBooked == nullptr || pBooked->lInDoubt != lInDoubt || pBooked->lPaid != lBefore)
+    {
+        BOOK_LOG(1, "The attendant's recount of %s (%ld paid of %ld, counted %ld before) corrects no count booked: "
+                    "nothing of it is booked",
+                 strDispenser.c_str(), lNow, lInDoubt, lBefore);
+        RefuseCount(strDispenser, pCorrection->GetCustomPropertyValue("DispensedActual").c_str(), 0,
+                    "the count it corrects is not the one the books hold");
+        return false;
+    }
+    if (!fnTotals(lNow - lBefore))
+    {
+        BOOK_LOG(1, "The attendant's recount of %s (%ld paid of %ld, counted %ld before): the totals could not be "
+                    "corrected; nothing of it is booked",
+                 strDispenser.c_str(), lNow, lInDoubt, lBefore);
+        return false;
+    }
+    BookedCount corrected = *pBooked;
+    corrected.lPaid = lNow;
+    CountsBooked::Put(counts, corrected);
+    WriteCounts(counts);
+    return true;
 }
 
 long PayoutBook::RefuseCount(const std::string& strDispenser, const std::string& strAmount, long lInDoubt,
-                             const std::string& strWhy)
+                             const std::string& strWhy, const Properties& vMore)
 {
     // Nothing of it is booked: the doubt stays as it was, and the application hears why.
     BOOK_LOG(2, "The attendant's count of \"%s\" (\"%s\" paid) is refused: %s", strDispenser.c_str(),
                strAmount.c_str(), strWhy.c_str());
-    m_machine.tell("", {{"ErrorKey", "COUNT_REFUSED"},
-                        {"Dispenser", strDispenser.c_str()},
-                        {"Amount", strAmount.c_str()},
-                        {"AmountInDoubt", SupportFunc::GetStrValue(static_cast<LONG>(lInDoubt))},
-                        {"ErrorMessage", strWhy.c_str()}});
+    Properties vProperties{{"ErrorKey", "COUNT_REFUSED"},
+                           {"Dispenser", strDispenser.c_str()},
+                           {"Amount", strAmount.c_str()},
+                           {"AmountInDoubt", SupportFunc::GetStrValue(static_cast<LONG>(lInDoubt))},
+                           {"ErrorMessage", strWhy.c_str()}};
+    vProperties.insert(vProperties.end(), vMore.begin(), vMore.end());
+    m_machine.tell("", vProperties);
     return 0;
 }
 
@@ -400,43 +532,60 @@ void PayoutBook::Reported(DeviceControlPacket* pReport)
     KeepReport(pReport);
 }
 
-void PayoutBook::Settled(const std::string& strDispenser, bool bCounted)
+void PayoutBook::Settled(DeviceControlPacket* pSettlement)
 {
+    const std::string strDispenser = pSettlement->GetCustomPropertyValue("Dispenser").c_str();
+    const bool bCounted = pSettlement->GetCustomPropertyValue("Counted") == "true";
+    const bool bOfCount = bCounted || pSettlement->GetCustomPropertyValue("LeftToCount") == "true";
     if (bCounted)
         m_attendantCount.Booked(strDispenser);
     Read();
+    // A doubt left to a count is settled only as such a doubt, and such a settlement settles
+    // only one: a count its oldest, the module's answer after all its latest (the one the
+    // wrap just left to the count; an older one may be what a count taken is for).
+    auto settles = [&](const SavedPayout& payout, const SavedShare* pShare) {
+        return pShare != nullptr && pShare->lInDoubt > 0 && (!payout.bReported || bOfCount == !pShare->CountKnown());
+    };
+    auto found = m_vSaved.end();
     for (auto it = m_vSaved.begin(); it != m_vSaved.end(); ++it)
+        if (settles(*it, it->ShareOf(strDispenser)) && (found == m_vSaved.end() || (bOfCount && !bCounted)))
+            found = it;
+    if (found != m_vSaved.end())
     {
-        SavedShare* pShare = it->ShareOf(strDispenser);
-        // A doubt left to a count is settled by the count alone; a count settles only such a doubt.
-        if (pShare == nullptr || pShare->lInDoubt <= 0 || (it->bReported && bCounted != !pShare->CountKnown()))
-            continue;
-        if (!it->bReported)
+        SavedShare* pShare = found->ShareOf(strDispenser);
+        if (!found->bReported)
         {
             // Settled before its payout was reported: the report tells what it paid.
             pShare->lInDoubt = 0;
-            break;
         }
-        it->shares.erase(it->shares.begin() + (pShare - it->shares.data()));
-        if (it->shares.empty())
-            m_vSaved.erase(it);
-        break;
+        else
+        {
+            // The count is kept with the settlement, for a recount to correct.
+            long lCounted = 0;
+            if (bCounted &&
+                CashNumberText::ReadWhole(pSettlement->GetCustomPropertyValue("DispensedActual").c_str(), lCounted) &&
+                lCounted >= 0 && lCounted <= pShare->lInDoubt)
+                KeepCount({strDispenser, pShare->lInDoubt, lCounted, found->strSale});
+            found->shares.erase(found->shares.begin() + (pShare - found->shares.data()));
+            if (found->shares.empty())
+                m_vSaved.erase(found);
+        }
     }
     Write();
 }
 
 // ---- Settlements ----
 
-void PayoutBook::SendSettled(PayoutDispenser* pDispenser, long lInDoubt, long lPaid, bool bCounted)
+void PayoutBook::SendSettled(PayoutDispenser* pDispenser, long lInDoubt, long lPaid, SettledBy eBy)
 {
-    if (m_eStage == Stage::Paying && !bCounted)
+    if (m_eStage == Stage::Paying && eBy != SettledBy::Count)
     {
         BOOK_LOG(2, "%s: the settlement of %ld (%ld paid) goes after the report of the payout being paid",
                    NameOf(pDispenser).c_str(), lInDoubt, lPaid);
-        m_vHeld.push_back({pDispenser, lInDoubt, lPaid});
+        m_vHeld.push_back({pDispenser, lInDoubt, lPaid, eBy});
         return;
     }
-    PostSettled(pDispenser, lInDoubt, lPaid, bCounted);
+    PostSettled(pDispenser, lInDoubt, lPaid, eBy);
 }
 
 long PayoutBook::HeldInDoubt() const
@@ -447,17 +596,27 @@ long PayoutBook::HeldInDoubt() const
     return lInDoubt;
 }
 
+long PayoutBook::HeldToCount() const
+{
+    long lToCount = 0;
+    for (const HeldSettlement& held : m_vHeld)
+        if (held.eBy == SettledBy::AnswerAfterAll)
+            lToCount += held.lInDoubt;
+    return lToCount;
+}
+
 void PayoutBook::PostHeld()
 {
     std::vector<HeldSettlement> vHeld;
     vHeld.swap(m_vHeld);
     for (const HeldSettlement& held : vHeld)
-        PostSettled(held.pDispenser, held.lInDoubt, held.lPaid, false);
+        PostSettled(held.pDispenser, held.lInDoubt, held.lPaid, held.eBy);
 }
 
-void PayoutBook::PostSettled(PayoutDispenser* pDispenser, long lInDoubt, long lPaid, bool bCounted)
+void PayoutBook::PostSettled(PayoutDispenser* pDispenser, long lInDoubt, long lPaid, SettledBy eBy)
 {
     // A count gives no detail: the amount alone is booked.
+    const bool bCounted = eBy == SettledBy::Count;
     const bool bCoins = pDispenser->PaysCoins();
     m_machine.post("DispenseChangeSettled",
                    {{"RequestedDispenseAmount", SupportFunc::GetStrValue(static_cast<LONG>(lInDoubt))},
@@ -470,6 +629,8 @@ void PayoutBook::PostSettled(PayoutDispenser* pDispenser, long lInDoubt, long lP
                     {"Dispenser", pDispenser->ShareName()},
                     {"SaleId", SaleInDoubt(NameOf(pDispenser)).c_str()},
                     {"Counted", bCounted ? "true" : ""},
+                    // The application was told the doubt waits for the attendant's count.
+                    {"LeftToCount", eBy != SettledBy::Dispenser ? "true" : ""},
                     // Why the rest is owed: the dispenser's own record (a count names nothing).
                     {"OwedBecause", !bCounted && lPaid < lInDoubt
                                         ? pDispenser->ShareName() + "'s record shows the rest did not go out"

@@ -200,6 +200,9 @@ protected:
     }
     // The attendant's count of the dispenser, szAmount cents paid: what "SettleCountedDoubt" returns.
     long Count(const char* szDispenser, const char* szAmount);
+    // The payout being paid decided with the coin dispenser's 25 paid and the note dispenser in
+    // error: its report goes, and the settlements held behind it.
+    void DecideWithTheCoinsPaid();
     // The kept report's fields as read through its type, joined by ',' ("?" when it does not read).
     std::string KeptReport()
     {
@@ -492,6 +495,14 @@ long CallWorker(CashDeviceManager& manager, const char* szWorker, ParameterList*
     return manager.InvokeMethod(szWorker, pIn, bValidate);
 }
 
+void CashMoneyTest::DecideWithTheCoinsPaid()
+{
+    m_pCoin->SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSE_COMPLETE);
+    m_pCoin->SetDispensed(25);
+    m_pNote->SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR);
+    EXPECT_EQ(1, CallWorker(*m_pManager, "DefaultWaitForDispenseResponse", nullptr));
+}
+
 long CashMoneyTest::Count(const char* szDispenser, const char* szAmount)
 {
     std::unique_ptr<DeviceControlPacket> pCount(ThesselFactory::GetThesselFactory()->GetDeviceControlPacket(
@@ -705,17 +716,13 @@ TEST_F(CashMoneyTest, APayoutGetsOneReportAndPaidWholeIsComplete)
 // told once and in order.
 TEST_F(CashMoneyTest, ASettlementBeforeItsPayoutsReportGoesAfterItAndTheReportCountsIt)
 {
-    using DS = CashMachineDeviceDispenserStateEnum;
     Dispensers();
     Store("<PersistedCashData><CashTotalsReport><CashDispensedData><RequestedDispenseAmount>925"
           "</RequestedDispenseAmount></CashDispensedData></CashTotalsReport></PersistedCashData>");
     ASSERT_EQ(1, CallWorker(*m_pManager, "PrepareForDispense", nullptr));
     m_pMoneyManager->Payouts().RecordOf(m_pNote).Settled(900, 200);
     EXPECT_TRUE(m_pMoney->m_vSelf.empty()) << "settled before its payout was reported";
-    m_pCoin->SetDispenserState(DS::CMC_DISPENSE_COMPLETE);
-    m_pCoin->SetDispensed(25);
-    m_pNote->SetDispenserState(DS::CMC_DISPENSER_ERROR);
-    EXPECT_EQ(1, CallWorker(*m_pManager, "DefaultWaitForDispenseResponse", nullptr));
+    DecideWithTheCoinsPaid();
     ASSERT_EQ(2u, m_pMoney->m_vSelf.size());
     EventPacket* pReport = m_pMoney->m_vSelf[0].get();
     EXPECT_EQ("DispenseChangeFailed", std::string(dynamic_cast<DeviceControlPacket*>(pReport)->GetCommand()));
@@ -727,6 +734,46 @@ TEST_F(CashMoneyTest, ASettlementBeforeItsPayoutsReportGoesAfterItAndTheReportCo
     // Outside a payout being paid, a settlement goes at once.
     m_pMoneyManager->Payouts().RecordOf(m_pCoin).Settled(25, 0);
     EXPECT_EQ(3u, m_pMoney->m_vSelf.size());
+}
+
+// A doubt told left to the attendant's count and settled after all by the module's own answer
+// (its reply lost at the number wrap) while its payout is being paid: the report comes first
+// and names it to count, as the application was told, then the settlement, marked as one of a
+// doubt left to the count; its booking takes that doubt, the latest the dispenser left to a
+// count, and leaves an older one, which a count taken may be for.
+TEST_F(CashMoneyTest, ADoubtLeftToTheCountAndSettledAfterAllIsToldSoAndTakesItsOwnShare)
+{
+    Dispensers();
+    Store("<PersistedCashData><SavedPayouts>500:R|NoteOut,500,0,C,500</SavedPayouts><CashTotalsReport>"
+          "<CashDispensedData><RequestedDispenseAmount>925</RequestedDispenseAmount></CashDispensedData>"
+          "</CashTotalsReport></PersistedCashData>");
+    ASSERT_EQ(1, CallWorker(*m_pManager, "PrepareForDispense", nullptr));
+    ShareRecord record = m_pMoneyManager->Payouts().RecordOf(m_pNote);
+    ASSERT_TRUE(record.CommandGoes(900, 0, 3, "", 0));
+    record.LeftToCount(900);
+    record.LeftToCountSettled(900, 900);
+    EXPECT_TRUE(m_pMoney->m_vSelf.empty()) << "settled before its payout was reported";
+    DecideWithTheCoinsPaid();
+    ASSERT_EQ(2u, m_pMoney->m_vSelf.size());
+    EventPacket* pReport = m_pMoney->m_vSelf[0].get();
+    EXPECT_EQ("DispenseChangeFailed", std::string(dynamic_cast<DeviceControlPacket*>(pReport)->GetCommand()));
+    for (const char* szProperty : {"DispensedActual=25", "AmountInDoubt=900", "AmountToCount=900"})
+    {
+        const std::vector<std::string> vProperties = PropertiesOf(pReport);
+        EXPECT_NE(vProperties.end(), std::find(vProperties.begin(), vProperties.end(), szProperty)) << szProperty;
+    }
+    EventPacket* pSettled = m_pMoney->m_vSelf[1].get();
+    EXPECT_EQ("DispenseChangeSettled", std::string(dynamic_cast<DeviceControlPacket*>(pSettled)->GetCommand()));
+    for (const char* szProperty : {"RequestedDispenseAmount=900", "DispensedActual=900", "LeftToCount=true"})
+    {
+        const std::vector<std::string> vProperties = PropertiesOf(pSettled);
+        EXPECT_NE(vProperties.end(), std::find(vProperties.begin(), vProperties.end(), szProperty)) << szProperty;
+    }
+    EXPECT_EQ("", std::string(pSettled->GetCustomPropertyValue("Counted")));
+    m_pMoneyManager->HandlingSaveBegun(pReport);
+    EXPECT_EQ("500:R|NoteOut,500,0,C,500;925:R|NoteOut,900,0,C,900", Kept("/SavedPayouts"));
+    m_pMoneyManager->HandlingSaveBegun(pSettled);
+    EXPECT_EQ("500:R|NoteOut,500,0,C,500", Kept("/SavedPayouts"));
 }
 
 // A payout saved by a stop it cut off, at the next start: dispensers that keep no record of
@@ -913,6 +960,118 @@ TEST_F(CashMoneyTest, ADoubtWhoseCountIsBeingBookedIsNotToldToBeCountedAgainAtTh
     // Its booking settles it; the coins' doubt stays for its own count.
     m_pMoneyManager->HandlingSaveBegun(pSettled);
     EXPECT_EQ("925:R|CoinOut,25,0,C,25", Kept("/SavedPayouts"));
+}
+
+// A wrong count the denominations can make is booked as any other; a recount of the same
+// doubt (the dispenser has no other) corrects it: checked against the doubt it settled, posted
+// as a correction of the latest count (one not booked yet too), booked as the difference to the
+// totals, less or more, with the count the books keep. A recount equal to that count, or one
+// that cannot be right, is refused naming the count, which stays; a correction of a count the
+// books no longer hold books nothing.
+TEST_F(CashMoneyTest, ARecountCorrectsTheCountBookedByItsDifference)
+{
+    Dispensers();
+    Store("<PersistedCashData><CashTotalsReport><Total><AmountDispensed>2000</AmountDispensed></Total>"
+          "<CurrentTransaction><AmountDispensed>2000</AmountDispensed></CurrentTransaction></CashTotalsReport>"
+          "<SavedPayouts>1525:R:2.1|NoteOut,1500,0,C,1500</SavedPayouts></PersistedCashData>");
+    auto Property = [](EventPacket* pPacket, const char* szName) {
+        return std::string(pPacket->GetCustomPropertyValue(szName).c_str());
+    };
+    ASSERT_EQ(1, Count("NoteOut", "500"));
+    m_pMoneyManager->HandlingSaveBegun(m_pMoney->LastSelf());
+    EXPECT_EQ("", Kept("/SavedPayouts"));
+    EXPECT_EQ("NoteOut,1500,500,2.1", Kept("/CountsBooked"));
+    m_pMoney->m_vSelf.clear();
+
+    const struct
+    {
+        const char* szAmount;
+        const char* szWhy;
+    } refused[] = {{"1600", "$16.00 is more than the $15.00 in doubt"},
+                   {"700", "$7.00 cannot be paid in $5.00, $10.00 and $20.00 alone"},
+                   {"500", "NoteOut has no payout in doubt left to a count"}};
+    for (const auto& count : refused)
+    {
+        EXPECT_EQ(0, Count("NoteOut", count.szAmount)) << count.szAmount;
+        ASSERT_EQ(1u, m_pMoney->m_vSelf.size()) << count.szAmount;
+        EventPacket* pTold = m_pMoney->LastSelf();
+        EXPECT_EQ("COUNT_REFUSED", Property(pTold, "ErrorKey"));
+        EXPECT_EQ(count.szWhy, Property(pTold, "ErrorMessage"));
+        EXPECT_EQ("0", Property(pTold, "AmountInDoubt"));
+        EXPECT_EQ("1500", Property(pTold, "CountedInDoubt"));
+        EXPECT_EQ("500", Property(pTold, "CountBooked"));
+        m_pMoney->m_vSelf.clear();
+    }
+    EXPECT_EQ("NoteOut,1500,500,2.1", Kept("/CountsBooked"));
+
+    // Less, then more before the first is booked: each corrects the latest count.
+    ASSERT_EQ(1, Count("NoteOut", "0"));
+    ASSERT_EQ(1, Count("NoteOut", "1500"));
+    EXPECT_EQ(0, Count("NoteOut", "1500"));
+    ASSERT_EQ(3u, m_pMoney->m_vSelf.size());
+    EXPECT_EQ("1500", Property(m_pMoney->LastSelf(), "CountBooked"));
+    const std::vector<std::string> vFirst = PropertiesOf(m_pMoney->m_vSelf[0].get());
+    for (const char* szProperty : {"RequestedDispenseAmount=1500", "DispensedActual=0", "CountedBefore=500",
+                                   "Dispenser=NoteOut", "SaleId=2.1", "Counted=true"})
+        EXPECT_NE(vFirst.end(), std::find(vFirst.begin(), vFirst.end(), szProperty)) << szProperty;
+    for (size_t n = 0; n < 2; ++n)
+        EXPECT_EQ("DispenseCountCorrected",
+                  std::string(dynamic_cast<DeviceControlPacket*>(m_pMoney->m_vSelf[n].get())->GetCommand()));
+    EXPECT_EQ("0", Property(m_pMoney->m_vSelf[1].get(), "CountedBefore"));
+    auto Book = [this](EventPacket* pCorrection) {
+        EXPECT_EQ(m_pStore.get(), m_pMoneyManager->HandlingSaveGroup(pCorrection)) << "booked in one save";
+        ParameterList in;
+        in.Add(pCorrection, "EventPacket");
+        return CallWorker(*m_pManager, "BookRecount", &in);
+    };
+    std::vector<std::unique_ptr<EventPacket>> vCorrections;
+    vCorrections.push_back(std::move(m_pMoney->m_vSelf[0]));
+    vCorrections.push_back(std::move(m_pMoney->m_vSelf[1]));
+    m_pMoney->m_vSelf.clear();
+    EXPECT_EQ(1, Book(vCorrections[0].get()));
+    EXPECT_EQ("1500", Kept("/CashTotalsReport/Total/AmountDispensed"));
+    EXPECT_EQ("1500", Kept("/CashTotalsReport/CurrentTransaction/AmountDispensed"));
+    EXPECT_EQ("NoteOut,1500,0,2.1", Kept("/CountsBooked"));
+    EXPECT_EQ(1, Book(vCorrections[1].get()));
+    EXPECT_EQ("3000", Kept("/CashTotalsReport/Total/AmountDispensed"));
+    EXPECT_EQ("3000", Kept("/CashTotalsReport/CurrentTransaction/AmountDispensed"));
+    EXPECT_EQ("NoteOut,1500,1500,2.1", Kept("/CountsBooked"));
+    EXPECT_TRUE(m_pMoney->m_vSelf.empty());
+    EXPECT_NE(std::string::npos, MoneyReadFile(m_file).find("<CountsBooked>NoteOut,1500,1500,2.1</CountsBooked>"));
+
+    // The first again: the count it corrects is gone from the books.
+    EXPECT_EQ(0, Book(vCorrections[0].get()));
+    ASSERT_EQ(1u, m_pMoney->m_vSelf.size());
+    EXPECT_EQ("the count it corrects is not the one the books hold", Property(m_pMoney->LastSelf(), "ErrorMessage"));
+    EXPECT_EQ("3000", Kept("/CashTotalsReport/Total/AmountDispensed"));
+    EXPECT_EQ("NoteOut,1500,1500,2.1", Kept("/CountsBooked"));
+}
+
+// A count while a doubt of the dispenser still waits for its records is no recount of the count
+// booked before; a correction takes nothing off totals that hold less than the count it corrects.
+TEST_F(CashMoneyTest, ACountIsNoRecountWhileADoubtWaitsAndACorrectionKeepsTheTotalsAtZeroOrMore)
+{
+    Dispensers();
+    Store("<PersistedCashData><CashTotalsReport><Total><AmountDispensed>10</AmountDispensed></Total>"
+          "<CurrentTransaction><AmountDispensed>10</AmountDispensed></CurrentTransaction></CashTotalsReport>"
+          "<SavedPayouts>963:R:3.1|NoteOut,900,0,7,900</SavedPayouts>"
+          "<CountsBooked>CoinOut,25,25,1.1;NoteOut,900,500,2.1</CountsBooked></PersistedCashData>");
+    EXPECT_EQ(0, Count("NoteOut", "1000"));
+    ASSERT_EQ(1u, m_pMoney->m_vSelf.size());
+    EXPECT_EQ("NoteOut has no payout in doubt left to a count",
+              std::string(m_pMoney->LastSelf()->GetCustomPropertyValue("ErrorMessage")));
+    EXPECT_EQ("", std::string(m_pMoney->LastSelf()->GetCustomPropertyValue("CountBooked")));
+    m_pMoney->m_vSelf.clear();
+
+    ASSERT_EQ(1, Count("CoinOut", "0"));
+    ASSERT_EQ(1u, m_pMoney->m_vSelf.size());
+    ParameterList in;
+    in.Add(m_pMoney->m_vSelf[0].get(), "EventPacket");
+    EXPECT_EQ(0, CallWorker(*m_pManager, "BookRecount", &in));
+    EXPECT_EQ("10", Kept("/CashTotalsReport/Total/AmountDispensed"));
+    EXPECT_EQ("10", Kept("/CashTotalsReport/CurrentTransaction/AmountDispensed"));
+    EXPECT_EQ("CoinOut,25,25,1.1;NoteOut,900,500,2.1", Kept("/CountsBooked"));
+    EXPECT_EQ("963:R:3.1|NoteOut,900,0,7,900", Kept("/SavedPayouts"));
 }
 
 // The payout whose own save failed while the disk still refuses: its report names what was
