@@ -20,7 +20,7 @@ using namespace std::chrono_literals;
 
 const char RECOVERY_CONFIGURED[] = "[USD]\nNote01:Denomination=100\nRecycler01:Denomination=100\nRecycler01:Recycler=3\n";
 const uint32_t SHUTTER_JAMMED = 6200;
-const uint32_t DEVICE_BUSY = 6177;
+const uint32_t DEVICE_BUSY_STATUS = 6177;
 
 // The recycler calls a recovery may make, in the order made.
 std::vector<std::string> RecoveryCalls(const BnrSimulator& simulator)
@@ -77,7 +77,7 @@ TEST(BnrInterfaceRecovery, TheReasonForcedFlagDeviceShutterAndCashInStartDecideW
          {"bnr_GetStatus", "bnr_Reset"}, BNR_READY_FOR_COMMAND},
         {"lock, user error: a reset", "KeyLockChange", false, XFS_S_CDR_DS_USER_ERROR, SHUTTER_JAMMED, 0,
          {"bnr_GetStatus", "bnr_Reset"}, BNR_READY_FOR_COMMAND},
-        {"lock, another device status: nothing", "KeyLockChange", false, DEVICE_BUSY, XFS_S_CDR_SHT_CLOSED, 0, kStatus,
+        {"lock, another device status: nothing", "KeyLockChange", false, DEVICE_BUSY_STATUS, XFS_S_CDR_SHT_CLOSED, 0, kStatus,
          BNR_READY_FOR_COMMAND},
         {"client, forced, on line and shutter closed: a reset and no check", "ApplicationReset", true, XFS_S_CDR_DS_ON_LINE,
          XFS_S_CDR_SHT_CLOSED, 0, {"bnr_GetStatus", "bnr_Reset"}, BNR_READY_FOR_COMMAND},

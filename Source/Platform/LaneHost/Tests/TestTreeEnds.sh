@@ -10,10 +10,14 @@ set -euo pipefail
 lanehost=$1
 src=$2
 marks=${TMPDIR:-/tmp}/lanehost-test-ports
+# The sleeps below hold no output of the test's (CTest waits for its output to close), and a
+# failure kills the one still running: a failed test ends at once, not at its time-out.
+other=
+trap '[ -z "$other" ] || kill "$other" 2>/dev/null || true' EXIT
 for outcome in passes fails; do
   told=$(mktemp)
   # Another program, given the id of the test's program that ended.
-  sleep 300 &
+  sleep 300 > /dev/null 2>&1 &
   other=$!
   set +e
   (
@@ -23,7 +27,7 @@ for outcome in passes fails; do
       [ "$(readlink "$marks/$held")" = "$tree" ] || { echo "port $held is not marked as the test's"; exit 2; }
     done
     pid=$other
-    sleep 300 &
+    sleep 300 > /dev/null 2>&1 &
     echo "$tree $!" > "$told"
     [ "$outcome" = passes ]
   )
@@ -39,9 +43,11 @@ for outcome in passes fails; do
   kill -0 "$other" 2>/dev/null || { echo "a test that $outcome killed a program not its own"; exit 1; }
   kill "$other"
   wait "$other" 2>/dev/null || true
+  other=
   # Killed: gone, or a zombie its new parent has not reaped yet.
   if [ "$( { tr '\0' ' ' < "/proc/$running/cmdline"; } 2>/dev/null)" = "sleep 300 " ] &&
      ! grep -q '^[0-9]* ([^)]*) Z' "/proc/$running/stat" 2>/dev/null; then
+    kill "$running"
     echo "a test that $outcome left a program of its own running"; exit 1
   fi
   echo "a test that $outcome: its 3 ports marked while it ran and none left, its own program killed, the other not"

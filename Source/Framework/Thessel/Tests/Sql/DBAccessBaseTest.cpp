@@ -585,7 +585,7 @@ private:
     DBAccessBase m_holder;
 };
 
-double MillisecondsSince(std::chrono::steady_clock::time_point start)
+double MillisecondsWaitedSince(std::chrono::steady_clock::time_point start)
 {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
@@ -610,7 +610,7 @@ TEST_F(DBAccessBaseTest, ALockedWriteGivesUpAfterTheDataSourceTimeoutOnce)
         ASSERT_TRUE(pWriter->PrepareStatement("UPDATE items SET qty = 5 WHERE code = 'kept'"));
         const auto start = std::chrono::steady_clock::now();
         EXPECT_FALSE(pWriter->Execute());
-        const double dWaitedMs = MillisecondsSince(start);
+        const double dWaitedMs = MillisecondsWaitedSince(start);
         EXPECT_GE(dWaitedMs, kShortWaitMs);
         EXPECT_LT(dWaitedMs, kShortWaitMs * 1.6) << "the lock was waited out more than once";
         EXPECT_NE(std::string::npos, pWriter->GetLastError().find("locked"));
@@ -646,7 +646,7 @@ TEST_F(DBAccessBaseTest, ALockReleasedDuringTheWaitLetsTheWriteThrough)
     const auto start = std::chrono::steady_clock::now();
     EXPECT_TRUE(writer.Execute()) << writer.GetLastError();
     releaser.join();
-    EXPECT_LT(MillisecondsSince(start), 5000.0);
+    EXPECT_LT(MillisecondsWaitedSince(start), 5000.0);
     EXPECT_EQ(2, CountItems());
 }
 

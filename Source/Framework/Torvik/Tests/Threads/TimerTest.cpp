@@ -674,13 +674,17 @@ TEST_F(LinuxTimerTest, OnlyTheSignalThreadReceivesTheTimerSignal)
 // with no two of them back to back.
 TEST_F(LinuxTimerTest, RepeatingTimerDeliversOneExpiryPerPeriod)
 {
+    const ThreadTestSupport::Clock::time_point set = ThreadTestSupport::Clock::now();
     m_log.Restart();
     Client()->SetTimerImpl(61, 10, 10, 100000);
     ASSERT_TRUE(WaitUntil([&] { return m_log.CountOf(61) >= 1; }));
     const double dFirst = m_log.TimesOf(61).front();
     ASSERT_TRUE(WaitUntil([&] { return !m_log.TimesOf(61).empty() && m_log.TimesOf(61).back() >= dFirst + 1000.0; }));
     Client()->KillTimerImpl(61);
+    const double dLived = ThreadTestSupport::MillisecondsSince(set);
     std::vector<double> vTimes = m_log.TimesOf(61);
+    // One expiry a period over the timer's whole life, whenever the receiver saw them.
+    EXPECT_LE(static_cast<double>(vTimes.size()), dLived / 10.0 + 2.0);
     std::size_t nInSecond = 0;
     int nBackToBack = 0;
     for (std::size_t i = 0; i < vTimes.size() && vTimes[i] < dFirst + 1000.0; ++i)
@@ -689,9 +693,12 @@ TEST_F(LinuxTimerTest, RepeatingTimerDeliversOneExpiryPerPeriod)
         if (i > 0 && vTimes[i] - vTimes[i - 1] < 3.0)
             ++nBackToBack;
     }
-    // A late firing is not made up, so a loaded machine gives fewer, never more. A receiver
-    // held up now and then takes a few expiries back to back; in pairs it would be half.
-    EXPECT_LE(nInSecond, 102u);
+    // A late firing is not made up, so a loaded machine gives fewer, never more, from the
+    // first on time. A first seen late brings the ones queued behind it into the second
+    // (103 seen on two loaded cores): their bound is the timer's life above. A receiver held
+    // up now and then takes a few expiries back to back; in pairs it would be half.
+    const std::size_t nQueuedBehindFirst = dFirst > 10.0 ? static_cast<std::size_t>((dFirst - 10.0) / 10.0) : 0;
+    EXPECT_LE(nInSecond, 102u + nQueuedBehindFirst);
     EXPECT_GE(nInSecond, 50u);
     EXPECT_LE(nBackToBack, 15) << "expiries came in pairs, " << nInSecond << " in the second";
 }
