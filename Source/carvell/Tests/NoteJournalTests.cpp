@@ -596,3 +596,52 @@ TEST(NoteJournal, AReconcileFiledBeforeTheEndOfACashInWhoseKeptReconcileWentName
     EXPECT_EQ(1500u, settled.ulBookedAmount);
     EXPECT_EQ(2, std::count(settled.strBookedIds.begin(), settled.strBookedIds.end(), ':')) << settled.strBookedIds;
 }
+
+// As above, the journal emptied once the kept reconcile went (every note reported: the
+// cash-in's mark alone is kept), and the recycler found with a cash-in open whose own mark
+// never came: the reconcile filed before the end, and the next start's settling of it, name
+// no notes as booked, not even none, as the journal no longer holds the two the lane booked
+// (the office counting the cash-in against none booked would pay them again).
+TEST(NoteJournal, AReconcileFiledBeforeTheEndOfACashInWhoseNotesAnEmptyingLeftOutNamesNoneAsBooked)
+{
+    JournalTree files;
+    NoteJournal& journal = files.Journal();
+    ASSERT_TRUE(journal.RecordCashInStarted({{500, 0}, {1000, 0}}));
+    const uint32_t ulFirst = journal.RecordNoteTaken(7, 1000, 1000).ulNumber;
+    const uint32_t ulSecond = journal.RecordNoteTaken(7, 500, 1500).ulNumber;
+    ASSERT_NE(0u, ulFirst);
+    ASSERT_NE(0u, ulSecond);
+    ASSERT_TRUE(journal.MarkNoteReported(ulFirst));
+    ASSERT_TRUE(journal.MarkNoteReported(ulSecond));
+    ASSERT_EQ(0, ::mkdir(journal.ReconcilePath().c_str(), 0755));
+    journal.ReconcileLastCashIn(ReconcileReason::NotesNotInCashIn, 3, 2000);
+    ASSERT_EQ(0, ::rmdir(journal.ReconcilePath().c_str()));
+    const std::vector<NotesToReconcile> kept = journal.TakeNewReconciles();
+    ASSERT_EQ(1u, kept.size());
+    journal.ReconcileHeard(kept[0].strId);
+    journal.AwaitReconcilesHeardTakenOff();
+    ASSERT_TRUE(journal.EmptyWhenAllReported());
+    const std::vector<JournalSlot> left = JournalSlotsAt(files.Path());
+    ASSERT_EQ(1u, left.size());
+    ASSERT_EQ(JournalSlot::MARK, left[0].eKind);
+
+    const std::string strId = files.Restart().ReconcileBeforeCashInEnd(ReconcileReason::NoCounts, false, 0, 0);
+    ASSERT_FALSE(strId.empty());
+    const auto toldOf = [&](NoteJournal& reading) {
+        for (const NotesToReconcile& reconcile : reading.ReconcilesNotHeard())
+        {
+            if (reconcile.strId == strId)
+                return reconcile;
+        }
+        ADD_FAILURE() << strId << " is not on file";
+        return NotesToReconcile();
+    };
+    const NotesToReconcile filed = toldOf(files.Restart());
+    EXPECT_FALSE(filed.bAmountKnown);
+    EXPECT_FALSE(filed.bBookedKnown) << filed.ulBookedNotes << " booked: " << filed.strBookedIds;
+    NoteJournal& settling = files.Restart();
+    settling.SettleReconcilesBeforeEnd();
+    const NotesToReconcile settled = toldOf(settling);
+    EXPECT_FALSE(settled.bAmountKnown);
+    EXPECT_FALSE(settled.bBookedKnown) << settled.ulBookedNotes << " booked: " << settled.strBookedIds;
+}
