@@ -552,15 +552,10 @@ TEST(NoteJournal, ALastLineLackingOnlyItsEndReadsWholeAndBookedIdentitiesStartOn
     }
 }
 
-// A cash-in of two notes whose reconcile was kept in the journal, moved into its file (the
-// cash-in's mark ended by a second mark of it) and heard; then a recovery's reconcile filed
-// before the end of that cash-in, and a power loss before the end is read: the reconcile, and
-// the next start's settling of it, name the two notes on file as booked, as they name them
-// its notes (the office pays none of them again).
-TEST(NoteJournal, AReconcileFiledBeforeTheEndOfACashInWhoseKeptReconcileWentNamesItsNotesAsBooked)
+// A cash-in of two notes (1000 and 500, both reported) whose reconcile was kept in the
+// journal, moved into its file (the cash-in's mark ended by a second mark of it) and heard.
+void KeepAndHearTheReconcileOfACashInOfTwoNotes(NoteJournal& journal)
 {
-    JournalTree files;
-    NoteJournal& journal = files.Journal();
     ASSERT_TRUE(journal.RecordCashInStarted({{500, 0}, {1000, 0}}));
     const uint32_t ulFirst = journal.RecordNoteTaken(7, 1000, 1000).ulNumber;
     const uint32_t ulSecond = journal.RecordNoteTaken(7, 500, 1500).ulNumber;
@@ -575,24 +570,64 @@ TEST(NoteJournal, AReconcileFiledBeforeTheEndOfACashInWhoseKeptReconcileWentName
     ASSERT_EQ(1u, kept.size());
     journal.ReconcileHeard(kept[0].strId);
     journal.AwaitReconcilesHeardTakenOff();
+}
+
+// The reconcile of that identity the journal holds on file, not heard yet.
+NotesToReconcile ReconcileOnFile(NoteJournal& reading, const std::string& strId)
+{
+    for (const NotesToReconcile& reconcile : reading.ReconcilesNotHeard())
+    {
+        if (reconcile.strId == strId)
+            return reconcile;
+    }
+    ADD_FAILURE() << strId << " is not on file";
+    return NotesToReconcile();
+}
+
+// A cash-in of two notes whose reconcile was kept in the journal, moved into its file (the
+// cash-in's mark ended by a second mark of it) and heard; then a recovery's reconcile filed
+// before the end of that cash-in, and a power loss before the end is read: the reconcile, and
+// the next start's settling of it, name the two notes on file as booked, as they name them
+// its notes (the office pays none of them again).
+TEST(NoteJournal, AReconcileFiledBeforeTheEndOfACashInWhoseKeptReconcileWentNamesItsNotesAsBooked)
+{
+    JournalTree files;
+    ASSERT_NO_FATAL_FAILURE(KeepAndHearTheReconcileOfACashInOfTwoNotes(files.Journal()));
 
     const std::string strId = files.Restart().ReconcileBeforeCashInEnd(ReconcileReason::NoCounts, false, 0, 0);
     ASSERT_FALSE(strId.empty());
-    const auto toldOf = [&](NoteJournal& reading) {
-        for (const NotesToReconcile& reconcile : reading.ReconcilesNotHeard())
-        {
-            if (reconcile.strId == strId)
-                return reconcile;
-        }
-        ADD_FAILURE() << strId << " is not on file";
-        return NotesToReconcile();
-    };
     NoteJournal& settling = files.Restart();
     settling.SettleReconcilesBeforeEnd();
-    const NotesToReconcile settled = toldOf(settling);
+    const NotesToReconcile settled = ReconcileOnFile(settling, strId);
     EXPECT_EQ(2u, settled.ulNotes);
     EXPECT_FALSE(settled.bAmountKnown);
     EXPECT_EQ(2u, settled.ulBookedNotes);
     EXPECT_EQ(1500u, settled.ulBookedAmount);
     EXPECT_EQ(2, std::count(settled.strBookedIds.begin(), settled.strBookedIds.end(), ':')) << settled.strBookedIds;
+}
+
+// As above, the journal emptied once the kept reconcile went (every note reported: the
+// cash-in's mark alone is kept), and the recycler found with a cash-in open whose own mark
+// never came: the reconcile filed before the end, and the next start's settling of it, name
+// no notes as booked, not even none, as the journal no longer holds the two the lane booked
+// (the office counting the cash-in against none booked would pay them again).
+TEST(NoteJournal, AReconcileFiledBeforeTheEndOfACashInWhoseNotesAnEmptyingLeftOutNamesNoneAsBooked)
+{
+    JournalTree files;
+    ASSERT_NO_FATAL_FAILURE(KeepAndHearTheReconcileOfACashInOfTwoNotes(files.Journal()));
+    ASSERT_TRUE(files.Journal().EmptyWhenAllReported());
+    const std::vector<JournalSlot> left = JournalSlotsAt(files.Path());
+    ASSERT_EQ(1u, left.size());
+    ASSERT_EQ(JournalSlot::MARK, left[0].eKind);
+
+    const std::string strId = files.Restart().ReconcileBeforeCashInEnd(ReconcileReason::NoCounts, false, 0, 0);
+    ASSERT_FALSE(strId.empty());
+    const NotesToReconcile filed = ReconcileOnFile(files.Restart(), strId);
+    EXPECT_FALSE(filed.bAmountKnown);
+    EXPECT_FALSE(filed.bBookedKnown) << filed.ulBookedNotes << " booked: " << filed.strBookedIds;
+    NoteJournal& settling = files.Restart();
+    settling.SettleReconcilesBeforeEnd();
+    const NotesToReconcile settled = ReconcileOnFile(settling, strId);
+    EXPECT_FALSE(settled.bAmountKnown);
+    EXPECT_FALSE(settled.bBookedKnown) << settled.ulBookedNotes << " booked: " << settled.strBookedIds;
 }

@@ -399,7 +399,7 @@ private:
     Segment LastSegmentLocked() const;
     bool DamagedInLocked(const Segment& segment) const;
     // Whether what the lane booked of the last cash-in is known to a reconcile of it made for
-    // that reason (not where the journal was lost or emptied).
+    // that reason (not where the journal was lost, nor where an emptying left out notes of it).
     bool BookedKnownLocked(ReconcileReason eReason);
     // Where a reconcile is kept.
     enum class Kept

@@ -1502,7 +1502,19 @@ bool NoteJournal::BookedKnownLocked(ReconcileReason eReason)
 {
     // Without a mark of the cash-in, and no damaged record that was one, the journal was lost
     // or emptied: what the lane booked of the cash-in went with it.
-    return eReason != ReconcileReason::NoMark || (OpenLocked(false) && DamagedInLocked(LastSegmentLocked()));
+    if (eReason == ReconcileReason::NoMark)
+        return OpenLocked(false) && DamagedInLocked(LastSegmentLocked());
+    // Its first mark on file kept by an emptying that left notes of it out (or a cash-in
+    // ended after that): the lane booked notes the journal no longer names.
+    if (!OpenLocked(false))
+        return true;
+    const uint32_t ulCashInNumber = ScanLocked().last.ulCashInNumber;
+    for (const JournalSlot& slot : m_slots)
+    {
+        if (slot.eKind == JournalSlot::MARK && slot.record.ulCashInNumber == ulCashInNumber)
+            return ulCashInNumber == 0 || slot.record.ulValue == 0;
+    }
+    return true;
 }
 
 bool NoteJournal::EndCheckedLocked(uint32_t ulCashInNumber) const
@@ -1558,8 +1570,9 @@ void NoteJournal::SettleReconcilesBeforeEnd()
         }
         const size_t nAt = reconcile.strReason.find(FILED_BEFORE_END);
         reconcile.strReason.erase(nAt, std::strlen(FILED_BEFORE_END));
-        // The notes of its cash-in the journal holds are sent as money: they are booked in it.
-        if (bJournal && reconcile.ulCashInNumber != 0)
+        // The notes of its cash-in the journal holds are sent as money: they are booked in it
+        // (unless the journal no longer names every note of it the lane booked).
+        if (bJournal && reconcile.ulCashInNumber != 0 && reconcile.bBookedKnown)
         {
             NotesToReconcile booked;
             booked.ulCashInNumber = reconcile.ulCashInNumber;

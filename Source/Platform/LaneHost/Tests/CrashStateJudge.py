@@ -15,12 +15,13 @@
 #                 coin is told to nobody or told as what it is not
 #   lane          any other: the lane's books (the cash data and its copy, the framework's
 #                 side), and a next lane that does not serve its shopper
-# The three in the middle are windows that the books' and the acceptors' own mends close; the
-# judge tells them apart so that the test, run again once they are in, shows them gone.
+# The three in the middle are windows that the books' and the acceptors' own mends close: they
+# fail the test as the lane's do. Only the application stand-in's are told and pass, unless
+# LANE_CRASH_STATES_FAIL names that class too.
 # Prints "judge: <class>: <fault>" for each fault (the windows found first, "judge: window:
-# ..."), and a last line "judge: <classes>" ("none": no fault). Exit 1 when a fault is of a
-# class LANE_CRASH_STATES_FAIL names (a comma list, "all" for every class; the lane's faults
-# always fail), else 0.
+# ..."), and a last line "judge: <classes>" ("none": no fault). Exit 1 when a fault is of any
+# class but "application", or of a class LANE_CRASH_STATES_FAIL names (a comma list, "all"
+# for every class), else 0.
 #
 # Usage: python3 CrashStateJudge.py --state <folder> --log <Application.log>
 #            --boards <ledgers of every board, one line each> --ops <operations recorded>
@@ -40,6 +41,8 @@ from collections import Counter
 import Money
 
 CLASSES = ("lane", "application", "note-untold", "books-lost", "no-sale-coin")
+# The classes that fail the test whatever LANE_CRASH_STATES_FAIL says.
+ALWAYS_FAILING = ("lane", "note-untold", "books-lost", "no-sale-coin")
 JOURNAL = "SaleJournal.txt"
 DAY = "Application.money"
 REPORT_LINES = (Money.WHOLE, Money.PART, Money.STOPPED, Money.NOT_TAKEN)
@@ -132,11 +135,15 @@ def books_lost(state):
 
 
 def notes_handed_back_untold(app, boards):
-    """Notes the acceptor handed back beyond those the application was told of."""
+    """Notes the acceptor handed back beyond those the application was told of. A note the
+    acceptor did not take in (the module not listening: the lane had stopped) is in its ledger
+    as returned, though it never held it: nobody is told of that one."""
     returned = sum(entries.split().count("B24:returned") for entries in
                    re.findall(r"^laneboard: acceptor ledger:(.*)$", boards, re.M))
+    refused = sum(int(count) for count in
+                  re.findall(r"^laneboard: notes the acceptor did not take in: (\d+)$", boards, re.M))
     told = sum(1 for line in app if "was handed back by the acceptor" in line)
-    return returned - told
+    return returned - refused - told
 
 
 def judge(args):
@@ -185,7 +192,7 @@ def main():
     failing = set(word.strip() for word in os.environ.get("LANE_CRASH_STATES_FAIL", "").split(",") if word.strip())
     if "all" in failing:
         failing = set(CLASSES)
-    failing.add("lane")
+    failing.update(ALWAYS_FAILING)
     for window in found:
         print("judge: window: " + window)
     for kind, fault in faults:

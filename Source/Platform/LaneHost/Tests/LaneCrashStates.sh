@@ -25,8 +25,8 @@
 # application stand-in's own windows ("application": a step in its journal and not in its
 # day's records or the reverse, a payout told and not in the day's records, a start counted
 # twice or not at all), or a window of the lane's acceptors and books that their own mends
-# close ("note-untold", "books-lost", "no-sale-coin"). Only the lane's fail the run, unless
-# LANE_CRASH_STATES_FAIL names more classes (a comma list; "all" for every class).
+# close ("note-untold", "books-lost", "no-sale-coin"). Every class but the stand-in's fails the
+# run, that one too when LANE_CRASH_STATES_FAIL names it ("application", or "all").
 # LANE_CRASH_STATES_KEEP=<folder> keeps each state at fault there (its files, the runs'
 # outputs, the ledgers and the record of operations), else in the tree.
 #
@@ -138,6 +138,22 @@ trace_count() {
 }
 trace_has() {
   [ "$(trace_count "$1")" -gt "$2" ]
+}
+
+# What the test feeds each board, a scenario line a line, so that a line the board says it
+# could not play can be named.
+feed_board() {
+  tee -a "$tree/fed.txt" >&3
+}
+# How many notes the board's output ($1, fed the lines of $2) says the acceptor did not take in
+# (a module not listening refuses a note at the bezel: its ledger has it returned, though it
+# never held it).
+notes_not_taken_in() {
+  local line count=0
+  for line in $(sed -n 's/^laneboard: scenario line \([0-9]*\): the acceptor did not take it: .*/\1/p' "$1"); do
+    ! sed -n "${line}p" "$2" | grep -q '^note ' || count=$((count + 1))
+  done
+  echo "$count"
 }
 
 # The runs of lanehost, each one's output kept.
@@ -280,6 +296,7 @@ run_to_point() {
   wait "$board_pid" || true
   board_pid=
   cp "$tree/board.txt" "$work/board-run.txt"
+  cp "$tree/fed.txt" "$work/fed-run.txt"
   if [ "$crash_at" -eq 0 ]; then
     [ "$whole" -eq 1 ]
     return
@@ -310,7 +327,7 @@ try_state() {
     [ ! -f "$work/states/$state/$name" ] || cp "$work/states/$state/$name" "$path"
   done
   cp "$work/memory" "$tree/CashModule.memory"
-  rm -f "$tree/scenario.fifo"
+  rm -f "$tree/scenario.fifo" "$tree/fed.txt"
   start_board_fed
   feed_board <<< "wait-open"
   start_lane_on_board --application "$tree/Items.txt"
@@ -355,6 +372,8 @@ try_state() {
     echo "laneboard: $ledger:$(sed -n "s/^laneboard: $ledger\( before the restart\)\?://p" "$work/board-run.txt" \
       "$work/board-next.txt" | tr '\n' ' ')"
   done > "$work/boards.txt"
+  echo "laneboard: notes the acceptor did not take in: $(( $(notes_not_taken_in "$work/board-run.txt" "$work/fed-run.txt") +
+    $(notes_not_taken_in "$work/board-next.txt" "$tree/fed.txt") ))" >> "$work/boards.txt"
   local verdict status=0
   verdict=$(python3 "$judge" --state "$work/states/$state" --log "$tree/Application.log" --boards "$work/boards.txt" \
     --ops "$log" --step "$point_step" ${unserved:+--unserved "$unserved"} "${runs[@]}" "$work/next.txt") || status=$?
