@@ -15,9 +15,9 @@ its rows are left out of that tree's figures.
       repetitions, so both sides of every ratio and each floor come from one program's run.
       Prints every ratio line of the new tree (and of the old where it has the rows) per
       round, in how many rounds each goal held, and the table's rows new / old. The first
-      event's goals on several cores are read against its floors run on a thread started
-      for them (the load's own hop), on one core against those on the caller's thread; the
-      other floor's ratio is printed beside.
+      event's goals are read against its floors on the caller's thread, the same floors run
+      on a thread started for them (the load's own hop) printed beside; its time on several
+      cores is read against its time on one.
   scripts/bench-sitting.py --old TREE --new TREE [options] rows [PROGRAM ...]
       Nothing slower than before: every row of every bench program (or of those named),
       new / old per round from the medians of the repetitions, and the rows above --limit in
@@ -29,7 +29,8 @@ its rows are left out of that tree's figures.
       -e instructions reads "not supported"), each row alone in a run of its own, new and
       old: instructions a request (every thread's, counted from the loop's start to the
       benchmark's end by BENCH_COUNTED_LOOP, in the run the library reports, over its
-      iterations), new / old, and each goal's
+      iterations; for a row that counts each iteration's timed part, the median of those
+      after the first), new / old, and each goal's
       ratio in instructions beside it, each run on --one-core (no thread spins there: valgrind
       runs one thread at a time). Repeatable whatever the machine's load; the programs
       and libraries run from copies without their debug sections (valgrind 3.19 does not read
@@ -64,12 +65,15 @@ TABLE_RUNS = [
     ("tcp", "CommPathBench", "RoundTrip_(CommThreads|BareHops|RawSocket)/", "cores"),
 ]
 
-# The floor each first-event goal is read against, by the table's key: on several cores the
-# client's load runs on a thread of its own that the scheduler may place on another core, so
-# the goal is read against the floor that makes the same hop (its work on a thread started
-# for it); on one core against the floor on the caller's thread. The other floor's ratio is
-# printed beside, without a verdict.
-FIRST_EVENT_GOAL_FLOORS = {"first event": "OnThread", "first event, one core": ""}
+# The floor each first-event goal is read against, by the table's key: the floor as the
+# goal names it (its work on the caller's thread) on several cores as on one. The same floor
+# run on a thread started for it (the hop the client's load makes) is printed beside,
+# without a verdict.
+FIRST_EVENT_GOAL_FLOORS = {"first event": "", "first event, one core": ""}
+# The first event's rows whose several-core time is read against its one-core time, with
+# the goal of that quotient.
+CORES_OVER_ONE_CORE = [("StateEngineBench", "FirstEventAfterStart/1000/manual_time", 1.1),
+                       ("StateEngineBench", "FirstEventToCommit/1000/manual_time", None)]
 FIRST_EVENT_FLOOR = re.compile(r"/ (FirstEventFloor(?:Plan|SqliteC))(OnThread)?/")
 
 
@@ -118,13 +122,13 @@ INSTRUCTION_ROWS = [
 ]
 # Goals in instructions: (side, floor, goal or None), rows of INSTRUCTION_ROWS.
 INSTRUCTION_RATIOS = [
-    ("ThreadRoundTrip/real_time", "RawOdbcWrapperParseHandedOverAndHops/real_time", 1.3),
+    ("ThreadRoundTrip/real_time", "RawOdbcWrapperParseHandedOverAndHops/real_time", 1.15),
     ("DirectQuery/real_time", "RawOdbcTwoWrapperParsesHandingOver/real_time", 1.1),
     ("ThreadPing/real_time", "BarePing/real_time", None),
-    ("FirstEventAfterStart/1000/manual_time", "FirstEventFloorPlan/1000/manual_time", 2.0),
-    ("FirstEventAfterStart/1000/manual_time", "FirstEventFloorPlanOnThread/1000/manual_time", 2.0),
-    ("FirstEventToCommit/1000/manual_time", "FirstEventFloorSqliteC/1000/manual_time", 2.0),
-    ("FirstEventToCommit/1000/manual_time", "FirstEventFloorSqliteCOnThread/1000/manual_time", 2.0),
+    ("FirstEventAfterStart/1000/manual_time", "FirstEventFloorPlan/1000/manual_time", 1.2),
+    ("FirstEventAfterStart/1000/manual_time", "FirstEventFloorPlanOnThread/1000/manual_time", None),
+    ("FirstEventToCommit/1000/manual_time", "FirstEventFloorSqliteC/1000/manual_time", 1.3),
+    ("FirstEventToCommit/1000/manual_time", "FirstEventFloorSqliteCOnThread/1000/manual_time", None),
     ("BM_RoundTrip_CommThreads/16384/real_time", "BM_RoundTrip_BareHops/16384/real_time", None),
     ("BM_RoundTrip_CommThreads/99999/real_time", "BM_RoundTrip_BareHops/99999/real_time", None),
     ("BM_Broadcast_ThreadBase/32/real_time", "BM_Broadcast_SyncQueue/32/real_time", None),
@@ -162,19 +166,19 @@ def stripped_copy(args, name, tree):
 # iteration under valgrind counts what is made once (a thread's start, a first connection)
 # as that one request's work. A row with fewer runs again, its time raised to give them.
 FEW_ITERATIONS = 5
-# Rows that count each iteration's timed part as a window of its own (Span): read from their
-# first window, as before. Their windows after the first read some 100M instructions more
-# (the first event: 134.7M, then 231.5M and 247.4-248.3M each over 31 more), while the same
-# iterations take less CPU time outside valgrind (one core: 32.6 ms the first, 20.2 ms
-# later): they count work that is not the timed part's, which is not settled.
+# Rows that count each iteration's timed part as a window of its own (Span): read as the
+# median of their windows after the first, of which there must be FEW_ITERATIONS. The first
+# iteration of a process does what is done once (the driver's symbols looked up, first
+# caches filled): 136.4M against 127.2-127.5M each after it for the first event, as its CPU
+# time outside valgrind is higher at the first iteration too.
 SPAN_ROWS = {"FirstEventAfterStart/1000/manual_time", "FirstEventToCommit/1000/manual_time"}
 
 
 def instructions_of(args, name, tree, copy, program, row):
     """Instructions a request of one row, or None (the failure named): run again, for longer,
-    until the run the library reports counted at least FEW_ITERATIONS iterations (not the
-    rows of SPAN_ROWS)."""
-    min_time = 0.2
+    until the run the library reports counted at least FEW_ITERATIONS iterations (for the
+    rows of SPAN_ROWS, FEW_ITERATIONS windows after the first)."""
+    min_time = 0.2 if row not in SPAN_ROWS else 3.0
     for _ in range(4):
         count, failure, counted = instructions_run(args, name, tree, copy, program, row, min_time)
         if failure or counted >= FEW_ITERATIONS:
@@ -182,6 +186,16 @@ def instructions_of(args, name, tree, copy, program, row):
         min_time = min(60.0, min_time * 1.5 * FEW_ITERATIONS / max(counted, 1))
     return None, "%s %s (%s): fewer than %d iterations counted at --benchmark_min_time=%.1f" % (
         program, row, name, FEW_ITERATIONS, min_time)
+
+
+# A window's count is its "totals:" line, the sum of every function's count in the part,
+# which callgrind zeroes for every thread at the window's start. Its "summary:" line is not
+# that: it keeps the counts of the threads other than the one that zeroes them since the
+# last dump, so that a window after another reads as well what other threads ran between
+# the two (the first event's windows after the first read 230-248M, the previous tree's stop
+# and upload with them, against 127.5M in their parts; a test program whose other thread ran
+# 18M between two windows of 12M read 12M and 30M).
+WINDOW_COUNT = re.compile(r"^totals: ([0-9]+)", re.M)
 
 
 def instructions_run(args, name, tree, copy, program, row, min_time):
@@ -216,7 +230,7 @@ def instructions_run(args, name, tree, copy, program, row, min_time):
         text = open(os.path.join(args.out, part)).read()
         if "bench-window" not in text.split("\nevents:", 1)[0]:
             continue
-        m = re.search(r"^(?:summary|totals): ([0-9]+)", text, re.M)
+        m = WINDOW_COUNT.search(text)
         windows.append(int(m.group(1)) if m else 0)
     try:
         runs = [int(line) for line in open(stem + ".iterations").read().split()]
@@ -224,11 +238,15 @@ def instructions_run(args, name, tree, copy, program, row, min_time):
         runs = []
     if not runs or len(runs) != len(windows):
         return None, "%s %s (%s): no counted loop (is BENCH_COUNTED_LOOP before its loop?)" % (program, row, name), 0
+    if row in SPAN_ROWS:
+        later = windows[1:]
+        if not later or min(later) <= 0:
+            return None, None, 0
+        return statistics.median(later), None, len(later)
     total, iterations = windows[-1], runs[-1]
     if iterations <= 0 or total <= 0:
         return None, "%s %s (%s): nothing counted" % (program, row, name), 0
-    counted = FEW_ITERATIONS if row in SPAN_ROWS else iterations
-    return total / iterations, None, counted
+    return total / iterations, None, iterations
 
 
 def sitting_instructions(args, trees):
@@ -428,6 +446,7 @@ def sitting_table(args, trees):
     for r in range(1, args.rounds + 1):
         print("round %d: %s" % (r, machine_note()), flush=True)
         medians = {"old": {}, "new": {}}
+        by_key = {"old": {}, "new": {}}
         for key, program, flt, where in TABLE_RUNS:
             cores = args.cores if where == "cores" else args.one_core
             for tree in trees_in_order(r):
@@ -445,7 +464,17 @@ def sitting_table(args, trees):
                     if goal is not None:
                         goals[full] = goal
                 medians[tree].setdefault(program, {}).update(rows)
+                by_key[tree][key] = rows
                 print("  %s %-22s %5.0f s  exit %s" % (tree, key, seconds, status), flush=True)
+        for tree in ("old", "new"):
+            for program, row, goal in CORES_OVER_ONE_CORE:
+                several = by_key[tree].get("first event", {}).get(row, {}).get("")
+                one = by_key[tree].get("first event, one core", {}).get(row, {}).get("")
+                if several and one:
+                    full = "[cores / one core] %s" % row
+                    ratio_rounds.setdefault((tree, full), [None] * args.rounds)[r - 1] = several / one
+                    if goal is not None:
+                        goals[full] = goal
         for program, row, counter in TABLE_ROWS:
             new = medians["new"].get(program, {}).get(row, {}).get(counter)
             old = medians["old"].get(program, {}).get(row, {}).get(counter)

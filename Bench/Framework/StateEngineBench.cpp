@@ -67,6 +67,7 @@
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -447,6 +448,15 @@ double ProcessCpuMicros()
     timespec now = {};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
+}
+
+// The minor page faults of the whole process so far: memory the allocator gave back to the
+// system and took again, faulted in page by page, costs a load more than its instructions.
+double ProcessMinorFaults()
+{
+    rusage usage = {};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_minflt);
 }
 
 // Where the threads of a first event and of its floors ran: with BENCH_THREAD_SAMPLES naming a
@@ -847,7 +857,7 @@ private:
 // root of its own, and the time runs from its start until the item of its first "FIRST"
 // event ran. The tree is stopped outside the time. A later event is EventToAction.
 // "cpu_ms" is the CPU time of the whole process in that time, which waits for a core or
-// for the disk do not stretch. With bToCommit (FirstEventToCommit) the time runs on until
+// for the disk do not stretch, and "faults" its minor page faults. With bToCommit (FirstEventToCommit) the time runs on until
 // the load's rows are committed: after "FIRST" the event "COMMITTED" waits for the upload,
 // which goes on after the first event on a thread of its own; "first_ms" is then the first
 // event's part of it. Under callgrind the timed part of each iteration is counted alone.
@@ -872,12 +882,14 @@ void TimeFirstEvent(benchmark::State& state, bool bToCommit)
     typedef std::chrono::steady_clock Clock;
     double fCpuMicros = 0;
     double fFirstSeconds = 0;
+    double fFaults = 0;
     for (auto _ : state)
     {
         RecordingLog::Clear();
         const std::vector<ThreadSamples::Thread> vThreadsBefore =
             ThreadSamples::File() != nullptr ? ThreadSamples::Snapshot() : std::vector<ThreadSamples::Thread>();
         BenchInstructions::Span::Begin();
+        const double fFaultsStart = ProcessMinorFaults();
         const double fCpuStart = ProcessCpuMicros();
         const auto start = Clock::now();
         ThreadBase* pRoot = CreateNewTestThread();
@@ -903,6 +915,7 @@ void TimeFirstEvent(benchmark::State& state, bool bToCommit)
         const auto end = Clock::now();
         const double fCpuIteration = ProcessCpuMicros() - fCpuStart;
         fCpuMicros += fCpuIteration;
+        fFaults += ProcessMinorFaults() - fFaultsStart;
         BenchInstructions::Span::End();
         state.SetIterationTime(std::chrono::duration<double>(end - start).count());
         fFirstSeconds += std::chrono::duration<double>(first - start).count();
@@ -920,6 +933,7 @@ void TimeFirstEvent(benchmark::State& state, bool bToCommit)
     }
     const double fIterations = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
     state.counters["cpu_ms"] = fCpuMicros / 1e3 / fIterations;
+    state.counters["faults"] = fFaults / fIterations;
     if (bToCommit)
         state.counters["first_ms"] = fFirstSeconds * 1e3 / fIterations;
 }
@@ -943,7 +957,8 @@ BENCHMARK(FirstEventToCommit)->Arg(1000)->Unit(benchmark::kMillisecond)->UseManu
 // statement (as removing the table's definition does) and inserted by one statement
 // prepared once, then committed. Nothing of the engine besides: no objects read from the
 // document, no item written as text, no client, thread or first event. The counters
-// "parse_ms" and "rows_ms" are its two parts, "cpu_ms" the process's CPU time.
+// "parse_ms" and "rows_ms" are its two parts, "cpu_ms" the process's CPU time and "faults"
+// its minor page faults.
 class FloorRows
 {
 public:
@@ -1159,6 +1174,7 @@ void TimeFloor(benchmark::State& state, const char* szRow, bool bOnThread, Read 
     double fParseSeconds = 0;
     double fRowSeconds = 0;
     double fCpuMicros = 0;
+    double fFaults = 0;
     size_t nRows = 0;
     BENCH_COUNTED_LOOP(state);
     for (auto _ : state)
@@ -1187,6 +1203,7 @@ void TimeFloor(benchmark::State& state, const char* szRow, bool bOnThread, Read 
                 sample.bStarted = bOnThread;
             }
         };
+        const double fFaultsStart = ProcessMinorFaults();
         const double fCpuStart = ProcessCpuMicros();
         const auto start = Clock::now();
         if (bOnThread)
@@ -1195,6 +1212,7 @@ void TimeFloor(benchmark::State& state, const char* szRow, bool bOnThread, Read 
             work();
         const double fCpuIteration = ProcessCpuMicros() - fCpuStart;
         fCpuMicros += fCpuIteration;
+        fFaults += ProcessMinorFaults() - fFaultsStart;
         state.SetIterationTime(std::chrono::duration<double>(end - start).count());
         fParseSeconds += std::chrono::duration<double>(parsed - start).count();
         fRowSeconds += std::chrono::duration<double>(end - parsed).count();
@@ -1212,6 +1230,7 @@ void TimeFloor(benchmark::State& state, const char* szRow, bool bOnThread, Read 
     state.counters["rows_ms"] = fRowSeconds * 1e3 / fIterations;
     state.counters["rows"] = static_cast<double>(nRows);
     state.counters["cpu_ms"] = fCpuMicros / 1e3 / fIterations;
+    state.counters["faults"] = fFaults / fIterations;
 }
 
 void FirstEventFloor(benchmark::State& state)
@@ -1627,9 +1646,9 @@ std::vector<BenchRun::Ratio> StateEngineBenchRatios()
     {
         const std::string strPlan = std::string("FirstEventFloorPlan") + szHop + "/1000/manual_time";
         const std::string strSqliteC = std::string("FirstEventFloorSqliteC") + szHop + "/1000/manual_time";
-        vRatios.push_back({"FirstEventAfterStart/1000/manual_time", strPlan, "", "", 2.0});
+        vRatios.push_back({"FirstEventAfterStart/1000/manual_time", strPlan, "", "", 1.5});
         vRatios.push_back({"FirstEventAfterStart/1000/manual_time", strPlan, "cpu_ms"});
-        vRatios.push_back({"FirstEventToCommit/1000/manual_time", strSqliteC, "", "", 2.0});
+        vRatios.push_back({"FirstEventToCommit/1000/manual_time", strSqliteC, "", "", 1.5});
         vRatios.push_back({"FirstEventToCommit/1000/manual_time", strSqliteC, "cpu_ms"});
     }
     return vRatios;

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <thread>
 
 #include "ActionItemType.h"
 #include "ActionRespType.h"
@@ -15,6 +16,7 @@
 #include "CaptureConfigSubRuleType.h"
 #include "CaptureConfigType.h"
 #include "CommConfigType.h"
+#include "ContainerBlocks.h"
 #include "ConfigDefRootType.h"
 #include "DBManagerThreadConfigType.h"
 #include "DataClassSupport.h"
@@ -673,6 +675,57 @@ TEST_F(OnePassReadTest, RefusedDocumentsFailAsTheirDocumentsFailWithTheSameError
     EXPECT_NE(std::string::npos, wide.second.find("Version=\"w\"")) << wide.second;
     const auto missing = LoadedBothWays<StateProcessingRootType>({{true, (m_root / "Config" / "None.xml").string()}});
     EXPECT_EQ(missing.first, missing.second);
+}
+
+// The objects of a table read in one pass lie in blocks the table holds: they outlive the
+// read, one taken out alone goes with no harm to the others, and every block is given back
+// once the table goes, on another thread than the one that read it; a read the parser
+// abandons halfway keeps no block.
+TEST_F(OnePassReadTest, ATableReadInOnePassHoldsItsObjectsInBlocksThatGoBackWithIt)
+{
+    std::string strTable = "<StateProcessingRoot><StateTable Name='T'>";
+    for (int nState = 0; nState < 60; ++nState)
+    {
+        strTable += "<State Name='S" + std::to_string(nState) + "'><StateTriggers><StateAction Trigger='Go'>";
+        for (int nItem = 1; nItem <= 3; ++nItem)
+            strTable += "<ActionItem Index='" + std::to_string(nItem) + "'><ActionRef>R" + std::to_string(nItem) +
+                        "</ActionRef><ActionData><Data Name='Tag'><Value>v</Value></Data></ActionData></ActionItem>";
+        strTable += "</StateAction></StateTriggers></State>";
+    }
+    strTable += "</StateTable></StateProcessingRoot>";
+    ConfigDocumentSource source;
+    source.bFile = false;
+    source.pLookup = &m_store;
+
+    const size_t nHeldBefore = ContainerBlocks::BlocksHeld();
+    auto pRoot = std::make_unique<StateProcessingRootType>(false);
+    source.strText = strTable;
+    ASSERT_TRUE(DataEventReader::Read(*pRoot, source, nullptr));
+    StateTableType* pTable = pRoot->GetStateTable();
+    ASSERT_NE(nullptr, pTable);
+    ASSERT_EQ(60, pTable->GetStateLength());
+#if !defined(__SANITIZE_ADDRESS__)
+    EXPECT_TRUE(ContainerBlocks::InBlock(pTable));
+    EXPECT_GT(ContainerBlocks::BlocksHeld(), nHeldBefore);
+#endif
+    // The reads of the tree's members go on after the read, and a member let go alone
+    // leaves the others as they were.
+    StateActionListType* pAction = pTable->GetState("S7")->GetStateTriggers()->GetStateAction("Go");
+    ASSERT_NE(nullptr, pAction);
+    EXPECT_TRUE(pAction->RemoveActionItem("2", pAction->GetActionItem("2")->GetFeatureID()));
+    EXPECT_EQ(2, pAction->GetActionItemLength());
+    EXPECT_EQ("R3", Str(pAction->GetActionItem("3")->GetActionRef()));
+    EXPECT_EQ("@Index='3' ", Str(pAction->GetActionItem("3")->GetElementPredicate()));
+    std::thread other([&pRoot] { pRoot.reset(); });
+    other.join();
+    EXPECT_EQ(nHeldBefore, ContainerBlocks::BlocksHeld());
+
+    // Not closed: the read had made most of the table when the parser refused it.
+    StateProcessingRootType abandoned(false);
+    source.strText = strTable.substr(0, strTable.size() - 30);
+    EXPECT_FALSE(DataEventReader::Read(abandoned, source, nullptr));
+    EXPECT_EQ(nullptr, abandoned.GetStateTable());
+    EXPECT_EQ(nHeldBefore, ContainerBlocks::BlocksHeld());
 }
 
 } // namespace OnePassTesting

@@ -4,6 +4,7 @@
 
 #include <xercesc/sax2/Attributes.hpp>
 
+#include "ContainerBlocks.h"
 #include "DataClassSupport.h"
 #include "EngineText.h"
 #include "XMLDataWrapper.h"
@@ -86,6 +87,9 @@ bool DataEventReader::Read(TypedDataContainer& root, const ConfigDocumentSource&
     // load begins: nothing to put back if the read were abandoned.
     if (fnRoot == nullptr || root.m_ContainedData != nullptr || root.Pending() || root.m_bChildContainer)
         return false;
+    // What the read makes (the tree's entries and objects, their predicates) takes its room
+    // from blocks that the tree holds, as long as any of it lives.
+    const ContainerBlocks::Scope blocks;
     DataEventReader reader(root, fnRoot, pLookup, source.pLookup);
     std::vector<TypedDataContainer::HeldIssue> vIssues;
     bool bRead = false;
@@ -296,7 +300,7 @@ const TypedDataContainer::SharedText& DataEventReader::ElementPredicate(std::ini
         }
     }
     // Those that hold the slot's predicate before keep it.
-    made.pPredicate = std::make_shared<const zelkString>(std::move(sPredicate));
+    made.pPredicate = std::allocate_shared<const zelkString>(ContainerBlockAllocator<zelkString>(), std::move(sPredicate));
     m_nPredicateStep = m_nAttributesStep;
     m_fnPredicateQuote = Quote;
     m_pPredicateNames = &known.names;

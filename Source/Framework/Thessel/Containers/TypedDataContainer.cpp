@@ -16,6 +16,7 @@
 #include <xercesc/dom/DOMNode.hpp>
 #include <xercesc/dom/DOMText.hpp>
 
+#include "ContainerBlocks.h"
 #include "DataClassSupport.h"
 #include "FullFunctionXMLDataWrapper.h"
 #include "MemoryTracker.h"
@@ -32,6 +33,16 @@ using xercesc::DOMDocument;
 using xercesc::DOMElement;
 using xercesc::DOMNode;
 using xercesc::DOMText;
+
+void* TypedDataContainer::operator new(std::size_t nSize)
+{
+    return ContainerBlocks::Allocate(nSize);
+}
+
+void TypedDataContainer::operator delete(void* p) noexcept
+{
+    ContainerBlocks::Release(p);
+}
 
 XMLModelList* TypedDataContainer::m_XMLModelList = nullptr;
 const char* const TypedDataContainer::TDC_BASE_DATA_TEMPLATE = "SchemaTransform";

@@ -70,6 +70,11 @@ public:
     TypedDataContainer(bool bBuildFromScratch, const char* szContainerName);
     virtual ~TypedDataContainer();
 
+    // Every container, of whatever class, takes its room from ContainerBlocks: in the blocks of
+    // the one-pass read that makes it, else on the heap.
+    static void* operator new(std::size_t nSize);
+    static void operator delete(void* p) noexcept;
+
     // A new T named szContainerName: as it is made where T takes its name so, else renamed
     // once made.
     template <class T>

@@ -1,0 +1,151 @@
+#include "ContainerBlocks.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <new>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define CONTAINER_BLOCKS_EACH_ON_HEAP 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define CONTAINER_BLOCKS_EACH_ON_HEAP 1
+#endif
+#endif
+
+namespace
+{
+
+// Every piece and the room of a block stay aligned as the heap aligns its blocks.
+constexpr std::size_t kAlign = alignof(std::max_align_t);
+// The first block of a scope holds a few containers, so that a small read keeps little
+// room it does not use; later ones double up to a bound below the size the heap maps a
+// block of its own for, which would be given back to the system at each table's end.
+constexpr std::size_t kFirstRoom = 2048;
+constexpr std::size_t kMostRoom = 64 * 1024;
+
+std::size_t Rounded(std::size_t nSize)
+{
+    return (nSize + kAlign - 1) / kAlign * kAlign;
+}
+
+} // namespace
+
+// A block's header, before its room. Its holds are its pieces not yet released and, while it
+// is the one a scope takes room from, that scope.
+struct alignas(kAlign) ContainerBlocks::Scope::Block
+{
+    std::atomic<std::size_t> nHolds{1};
+    std::size_t nRoom = 0;
+    std::size_t nUsed = 0;
+};
+
+namespace
+{
+
+typedef ContainerBlocks::Scope::Block Block;
+
+// Before each piece: the block it lies in, null for a heap block of its own.
+struct alignas(kAlign) PieceHeader
+{
+    Block* pBlock;
+};
+
+constexpr std::size_t kHeader = sizeof(PieceHeader);
+std::atomic<std::size_t> g_nBlocks{0};
+static_assert(kHeader % kAlign == 0 && sizeof(Block) % kAlign == 0, "pieces stay aligned");
+
+unsigned char* RoomOf(Block* pBlock)
+{
+    return reinterpret_cast<unsigned char*>(pBlock) + sizeof(Block);
+}
+
+void Drop(Block* pBlock) noexcept
+{
+    if (pBlock->nHolds.fetch_sub(1, std::memory_order_acq_rel) == 1)
+    {
+        pBlock->~Block();
+        std::free(pBlock);
+        g_nBlocks.fetch_sub(1, std::memory_order_relaxed);
+    }
+}
+
+void* OnHeap(std::size_t nSize)
+{
+    void* pRaw = std::malloc(kHeader + nSize);
+    if (pRaw == nullptr)
+        throw std::bad_alloc();
+    PieceHeader* pHeader = static_cast<PieceHeader*>(pRaw);
+    pHeader->pBlock = nullptr;
+    return pHeader + 1;
+}
+
+} // namespace
+
+thread_local ContainerBlocks::Scope* ContainerBlocks::t_pScope = nullptr;
+
+ContainerBlocks::Scope::Scope() : m_nNextRoom(kFirstRoom), m_pOuter(t_pScope)
+{
+    t_pScope = this;
+}
+
+ContainerBlocks::Scope::~Scope()
+{
+    t_pScope = m_pOuter;
+    if (m_pBlock != nullptr)
+        Drop(m_pBlock);
+}
+
+void* ContainerBlocks::Allocate(std::size_t nSize)
+{
+    const std::size_t nPiece = kHeader + Rounded(std::max<std::size_t>(nSize, 1));
+    Scope* const pScope = t_pScope;
+#ifdef CONTAINER_BLOCKS_EACH_ON_HEAP
+    (void)pScope;
+    return OnHeap(nPiece - kHeader);
+#else
+    // A piece too large for a quarter of the largest block wastes less on a heap block.
+    if (pScope == nullptr || nPiece > kMostRoom / 4)
+        return OnHeap(nPiece - kHeader);
+    Block* pBlock = pScope->m_pBlock;
+    if (pBlock == nullptr || pBlock->nRoom - pBlock->nUsed < nPiece)
+    {
+        const std::size_t nRoom = std::max(pScope->m_nNextRoom, nPiece);
+        void* pRaw = std::malloc(sizeof(Block) + nRoom);
+        if (pRaw == nullptr)
+            throw std::bad_alloc();
+        Block* pNew = new (pRaw) Block();
+        pNew->nRoom = nRoom;
+        g_nBlocks.fetch_add(1, std::memory_order_relaxed);
+        if (pBlock != nullptr)
+            Drop(pBlock);
+        pScope->m_pBlock = pBlock = pNew;
+        pScope->m_nNextRoom = std::min(pScope->m_nNextRoom * 2, kMostRoom);
+    }
+    PieceHeader* pHeader = reinterpret_cast<PieceHeader*>(RoomOf(pBlock) + pBlock->nUsed);
+    pBlock->nUsed += nPiece;
+    pBlock->nHolds.fetch_add(1, std::memory_order_relaxed);
+    pHeader->pBlock = pBlock;
+    return pHeader + 1;
+#endif
+}
+
+void ContainerBlocks::Release(void* p) noexcept
+{
+    if (p == nullptr)
+        return;
+    PieceHeader* pHeader = static_cast<PieceHeader*>(p) - 1;
+    if (pHeader->pBlock == nullptr)
+        std::free(pHeader);
+    else
+        Drop(pHeader->pBlock);
+}
+
+bool ContainerBlocks::InBlock(const void* p) noexcept
+{
+    return p != nullptr && (static_cast<const PieceHeader*>(p) - 1)->pBlock != nullptr;
+}
+
+std::size_t ContainerBlocks::BlocksHeld() noexcept
+{
+    return g_nBlocks.load();
+}
