@@ -416,12 +416,14 @@ TEST_F(JournalledLaneApplicationTest, ATenderTheLaneKeptIsToldOnceAtTheNextStart
     ASSERT_TRUE(collected(m_manager, "100", "2"));
     ASSERT_TRUE(WaitSaid("pay: $1.00 taken; paid $1.25 of $2.49, $1.24 to pay"));
 
-    // Stopped before the $10 note the lane booked (its tender 3) reached the application.
+    // Stopped before the $10 note the lane booked (its tender 3) reached the application: the
+    // stop tells what the sale took as owed, once; the next start tells the note.
     const std::string strKept = "sale 1 was cut off by the lane's stop with $10.00 more taken that was not told then";
+    const std::string strAtStop = "error: pay: the lane stops with sale 1 paid in part: $1.25 taken of its $2.49; the "
+                                  "shopper is owed the $1.25 taken: the attendant pays it back";
     ScriptedManager second;
     StartAgainAndTellRecords(second, {"25", "100", "1000"});
-    EXPECT_TRUE(WaitSaid("error: pay: sale 1 was cut off by the lane's stop with $1.25 taken of its $2.49: the shopper "
-                         "is owed the $1.25 taken; the attendant pays it back"));
+    EXPECT_EQ(1u, SaidHolding(strAtStop));
     EXPECT_TRUE(WaitSaid("error: pay: " + strKept + ": the shopper is owed the $10.00; the attendant pays it back"));
     // The module brings the note's report again: taken already.
     ASSERT_TRUE(collected(second, "1000", "3"));
@@ -434,7 +436,8 @@ TEST_F(JournalledLaneApplicationTest, ATenderTheLaneKeptIsToldOnceAtTheNextStart
     ASSERT_TRUE(third.Send(DeviceControlPacket::DEVICE_DATA_RECEIVED_PACKET_ID, "ItemHandler", "READY_NEXT_ITEM_MSG"));
     ASSERT_FALSE(third.ReadUntil("DEVICE_ENABLE_PACKET_ID Scanner").empty());
     EXPECT_EQ(1u, SaidHolding(strKept)) << "told once over three starts";
-    EXPECT_EQ(1u, SaidHolding("was cut off by the lane's stop with $1.25 taken"));
+    EXPECT_EQ(1u, SaidHolding(strAtStop));
+    EXPECT_EQ(0u, SaidHolding("was cut off by the lane's stop with $1.25 taken")) << "told owed at the stop, and only there";
     m_pApplication->Stop();
 }
 

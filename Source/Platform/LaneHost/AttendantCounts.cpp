@@ -1,0 +1,117 @@
+// The attendant's counts of dispensers in doubt (AttendantCounts.h).
+#include "AttendantCounts.h"
+
+#include <algorithm>
+
+#include "DeviceControlPacket.h"
+#include "LaneApplication.h"
+#include "LanePayouts.h"
+
+namespace LaneHostApplication
+{
+
+AttendantCounts::AttendantCounts(std::function<void(const std::string&)> fnSay,
+                                 std::function<bool(const std::string&, long)> fnSend)
+    : m_fnSay(std::move(fnSay)), m_fnSend(std::move(fnSend))
+{
+}
+
+void AttendantCounts::Set(std::vector<std::pair<std::string, long>> counts)
+{
+    m_counts = std::move(counts);
+    for (const auto& count : m_counts)
+        ++m_awaited[count.first];
+}
+
+void AttendantCounts::Send()
+{
+    for (const auto& count : m_counts)
+    {
+        if (m_fnSend(count.first, count.second))
+            m_fnSay("cash: the attendant's count of " + count.first + " sent: " + Dollars(count.second) +
+                    " of its doubt paid");
+        else
+        {
+            m_fnSay("error: the attendant's count of " + count.first + " was not sent (no link to the device manager)");
+            Answered(count.first, false);
+        }
+    }
+    m_counts.clear();
+}
+
+void AttendantCounts::LeftToCount(const std::string& strDispenser, long nCents, const std::string& strLine)
+{
+    m_toCount[strDispenser] += nCents;
+    if (m_awaited[strDispenser] > 0)
+        m_held[strDispenser].push_back(strLine);
+    else
+        m_fnSay(strLine);
+}
+
+void AttendantCounts::Refused(DeviceControlPacket& control)
+{
+    const std::string strDispenser = control.GetCustomPropertyValue("Dispenser").c_str();
+    long nInDoubt = 0;
+    ReadCents(control.GetCustomPropertyValue("AmountInDoubt").c_str(), nInDoubt);
+    m_fnSay("error: cash: the attendant's count of " + strDispenser + " (" +
+            CentsText(control.GetCustomPropertyValue("Amount").c_str()) + " paid) is refused: " +
+            control.GetCustomPropertyValue("ErrorMessage").c_str() + "; nothing of it is booked" +
+            (nInDoubt > 0 ? ", and the " + Dollars(nInDoubt) + " stays in doubt until a right count is entered"
+                          : std::string()));
+    Answered(strDispenser, false);
+}
+
+void AttendantCounts::Settled(DeviceControlPacket& control)
+{
+    if (control.GetCustomPropertyValue("Counted") != "true")
+        return;
+    const std::string strDispenser = control.GetCustomPropertyValue("Dispenser").c_str();
+    long nCounted = 0;
+    if (ReadCents(control.GetCustomPropertyValue("RequestedDispenseAmount").c_str(), nCounted))
+        m_toCount[strDispenser] -= nCounted;
+    Answered(strDispenser, true);
+}
+
+void AttendantCounts::Answered(const std::string& strDispenser, bool bSettled)
+{
+    std::vector<std::string>& held = m_held[strDispenser];
+    // The oldest doubt is the one a count settles.
+    if (bSettled && !held.empty())
+        held.erase(held.begin());
+    if (m_awaited[strDispenser] > 0 && --m_awaited[strDispenser] > 0)
+        return;
+    for (const std::string& strLine : held)
+        m_fnSay(strLine);
+    held.clear();
+}
+
+long AttendantCounts::ToCount() const
+{
+    long nToCount = 0;
+    for (const auto& doubt : m_toCount)
+        nToCount += std::max(0L, doubt.second);
+    return nToCount;
+}
+
+void AttendantCounts::TellAtStop()
+{
+    // Counts never answered: the doubts told meanwhile are told now.
+    for (auto& held : m_held)
+        for (const std::string& strLine : held.second)
+            m_fnSay(strLine);
+    m_held.clear();
+    std::string strDoubts;
+    long nAll = 0;
+    for (const auto& doubt : m_toCount)
+    {
+        if (doubt.second <= 0)
+            continue;
+        strDoubts += (strDoubts.empty() ? "" : ", ") + doubt.first + " " + Dollars(doubt.second);
+        nAll += doubt.second;
+    }
+    if (nAll > 0)
+        m_fnSay("error: pay: the lane stops with " + Dollars(nAll) + " of payouts in doubt until the attendant counts (" +
+                strDoubts + "): " + m_strCommand + " --count <dispenser>=<cents paid> enters a count");
+}
+
+} // namespace LaneHostApplication

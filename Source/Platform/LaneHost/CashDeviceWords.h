@@ -1,0 +1,42 @@
+// CashDeviceWords: the application stand-in's words on the cash devices' errors
+// ("CashDeviceContainsErrors"), told by what each names: a note the lane could not credit, with
+// its amount; a dispenser in doubt or left to the attendant's count (AttendantCounts.h); a
+// cassette or coin tube that ran short; the cash data the start could not read, or cannot save;
+// a module that does not answer. It owns, per cash device, the line its keyed errors were last
+// told with, so that errors that stay as they are are told once.
+//
+// Threads: the owner's one thread.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+
+class DeviceControlPacket;
+
+namespace LaneHostApplication
+{
+
+class AttendantCounts;
+class LanePayouts;
+
+class CashDeviceWords
+{
+public:
+    // counts and payouts are the caller's and outlive this; fnSay tells a line.
+    CashDeviceWords(AttendantCounts& counts, LanePayouts& payouts, std::function<void(const std::string&)> fnSay);
+
+    // A cash device's error.
+    void Tell(DeviceControlPacket& control);
+    // The cash data the start could not read: read from its copy, or lost; with what it
+    // held (payouts not settled, the totals).
+    static std::string CashDataText(DeviceControlPacket& control);
+
+private:
+    AttendantCounts& m_counts;
+    LanePayouts& m_payouts;
+    std::function<void(const std::string&)> m_fnSay;
+    std::map<std::string, std::string> m_cashErrorsTold;
+};
+
+} // namespace LaneHostApplication
