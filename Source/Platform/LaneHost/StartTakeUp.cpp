@@ -98,6 +98,9 @@ void StartTakeUp::TellOpenSales()
                 m_fnSay("error: pay: " + strSale + " was cut off by the lane's stop with " + Dollars(sale.nPaid) +
                         " taken of its " + Dollars(sale.nTotal) + ": the shopper is owed the " + Dollars(sale.nPaid) +
                         " taken; the attendant pays it back");
+            else if (sale.nPaid > 0)
+                m_fnSay("pay: told again (the stop told it): " + strSale + ", paid " + Dollars(sale.nPaid) + " of its " +
+                        Dollars(sale.nTotal) + " when the lane stopped, owes its shopper the " + Dollars(sale.nPaid));
         }
         else if (sale.payouts.empty() && SaleJournal::OwedAtEnd(sale) > 0)
         {

@@ -421,9 +421,12 @@ TEST_F(JournalledLaneApplicationTest, ATenderTheLaneKeptIsToldOnceAtTheNextStart
     const std::string strKept = "sale 1 was cut off by the lane's stop with $10.00 more taken that was not told then";
     const std::string strAtStop = "error: pay: the lane stops with sale 1 paid in part: $1.25 taken of its $2.49; the "
                                   "shopper is owed the $1.25 taken: the attendant pays it back";
+    const std::string strAgain = "pay: told again (the stop told it): sale 1, paid $1.25 of its $2.49 when the lane "
+                                 "stopped, owes its shopper the $1.25";
     ScriptedManager second;
     StartAgainAndTellRecords(second, {"25", "100", "1000"});
     EXPECT_EQ(1u, SaidHolding(strAtStop));
+    EXPECT_TRUE(WaitSaid(strAgain));
     EXPECT_TRUE(WaitSaid("error: pay: " + strKept + ": the shopper is owed the $10.00; the attendant pays it back"));
     // The module brings the note's report again: taken already.
     ASSERT_TRUE(collected(second, "1000", "3"));
@@ -438,6 +441,7 @@ TEST_F(JournalledLaneApplicationTest, ATenderTheLaneKeptIsToldOnceAtTheNextStart
     EXPECT_EQ(1u, SaidHolding(strKept)) << "told once over three starts";
     EXPECT_EQ(1u, SaidHolding(strAtStop));
     EXPECT_EQ(0u, SaidHolding("was cut off by the lane's stop with $1.25 taken")) << "told owed at the stop, and only there";
+    EXPECT_EQ(1u, SaidHolding(strAgain)) << "the repeat told as such, once";
     m_pApplication->Stop();
 }
 

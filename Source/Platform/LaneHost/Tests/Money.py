@@ -63,6 +63,10 @@ STOPPED = re.compile(r"error: pay: the lane stops while paying out (\$[\d.]+); w
 # The next start's word on a payout its journal holds as asked and not reported.
 RECALLED = re.compile(r"pay: sale \d+: its payout of (\$[\d.]+) was asked before the lane's stop")
 LATE = re.compile(r"pay: the cash machine reported late")
+# The next start's word on a payout's report the journal held when the lane stopped as it was
+# told: its report, when no line told it before.
+REPEAT = re.compile(r"pay: told again \(the lane stopped as it was told\): (?:the payout \S+|a payout) of (\$[\d.]+): "
+                    r"(\$[\d.]+) paid out, (\$[\d.]+) in doubt, (\$[\d.]+) owed$")
 # The next start's word on a payback's ask the lane never took: nothing of it paid, the
 # no-sale tenders it paid back paid back anew by a payout of their own, the rest owed.
 NOT_TAKEN = re.compile(r"(?:error: )?pay: sale \d+: the lane holds no record of its payout of (\$[\d.]+) asked before "
@@ -154,9 +158,16 @@ def payouts(app):
             if asked.count(amount) <= reports.count(amount) and cut_ask == amount:
                 asked.append(amount)
             cut_ask = None
+        repeat = REPEAT.match(line)
         if paying:
             due = None
             asked.append(cents(paying.group(1)))
+        elif repeat:
+            of, paid, in_doubt = (cents(group) for group in repeat.groups()[:3])
+            if reports.count(of) < asked.count(of):
+                reports.append(of)
+                told_paid += paid
+                doubt += in_doubt
         elif NOT_TAKEN.match(line):
             not_taken = NOT_TAKEN.match(line)
             of, paid_back = cents(not_taken.group(1)), cents(not_taken.group(2))
@@ -283,7 +294,7 @@ def books(path):
     return int(found.group(1)) if found else 0
 
 
-DAY = re.compile(r"day: (\d+) starts? so far: taken (\$[\d.]+), sold (\$[\d.]+), change paid (\$[\d.]+), "
+DAY = re.compile(r"day(?: \S+ closed)?: (\d+) starts?(?: so far)?: taken (\$[\d.]+), sold (\$[\d.]+), change paid (\$[\d.]+), "
                  r"owed (\$[\d.]+), in doubt (\$[\d.]+), to count (\$[\d.]+)$")
 
 
