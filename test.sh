@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Set-up, build (its output in build/build.log), then run every test through ctest; --help
 # says so and what it takes. The tests mostly wait (on sockets,
-# timers, child programs), so they run four to a core, at most 32 at once (past that the
+# timers, child programs), so they run eight to a core, at most 32 at once (past that the
 # lanes they start crowd a large machine more than they wait), unless CTEST_PARALLEL_LEVEL
-# says how many.
+# says how many. On two cores eight at once left a third of the processor idle (2,965
+# test-seconds in 373 s); sixteen kept it busy and took 221 s.
 set -euo pipefail
 usage="usage: ./test.sh [ctest arguments]"
 help="Installs the Debian packages the build needs (scripts/setup.sh), builds the libraries,
 programs, tests and benchmarks in build/ (the output in build/build.log), then runs the
-tests through ctest, four to a core and at most 32 at once (CTEST_PARALLEL_LEVEL sets
+tests through ctest, eight to a core and at most 32 at once (CTEST_PARALLEL_LEVEL sets
 another number), and ends with one line: the result and the tests' log. Its arguments go
 to ctest as they are (ctest --help lists them all), for instance:
   -R <regex>, --tests-regex <regex>    only the tests whose names match
@@ -79,7 +80,7 @@ if ! wait "$build_pid"; then
 fi
 echo "test.sh: built; running the tests"
 cd build
-jobs=$(( $(nproc) * 4 ))
+jobs=$(( $(nproc) * 8 ))
 [ "$jobs" -le 32 ] || jobs=32
 # The last line is the result and where the tests' log is; the exit code is ctest's.
 summary=Testing/Temporary/test.sh-summary.txt

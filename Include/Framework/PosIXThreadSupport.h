@@ -6,8 +6,8 @@
 //
 // Ending a thread by force is POSIX cancellation: the thread ends at its next
 // cancellation point (a blocking wait, read, select, sleep ...), unwinding its C++ frames.
-// Code that runs on these threads and catches everything must rethrow
-// abi::__forced_unwind, or the process aborts.
+// Code that runs on these threads and catches everything must pass that unwinding on
+// (ThreadCancel), or the process aborts.
 #pragma once
 
 #include <pthread.h>

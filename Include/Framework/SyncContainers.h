@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "CancelPause.h"
 #include "SyncTools.h"
 
 namespace ZelkQuor
@@ -148,6 +149,8 @@ public:
         AutoLock<SyncMutex> lock(&m_guardedMap);
         if (bDelete)
         {
+            // A deletion that may log or wait runs whole: a cancel of the thread waits.
+            CancelPause noCancel;
             for (typename std::map<K, V>::iterator it = m_map.begin(); it != m_map.end(); ++it)
             {
                 try
@@ -216,6 +219,8 @@ public:
     // that throws leaves the remaining elements undeleted.
     virtual ~SyncQueue()
     {
+        // A cancel of the thread waits until the destructor is done: none unwinds out of it.
+        CancelPause noCancel;
         AutoLock<SyncMutex> lock(&m_guardedQueue);
         try
         {
@@ -287,6 +292,8 @@ public:
     // that throws ends the clean-up.
     virtual ~SyncStack()
     {
+        // A cancel of the thread waits until the destructor is done: none unwinds out of it.
+        CancelPause noCancel;
         AutoLock<SyncMutex> lock(&m_guardedStack);
         try
         {

@@ -173,6 +173,9 @@ SCALAR_KINDS = ("text", "boolean", "enumeration", "integer", "double")
 REPEATED_KINDS = ("list", "text-list", "keyed-text", "enumeration-list")
 # The members that hold one text: listed by GetProperties, set with Set<X>(const char*).
 TEXT_KINDS = ("text", "xml-text")
+# The head of every catch-all of a generated function: a thread's cancel that unwinds through
+# it is passed on, as everywhere in the framework, or the process would end.
+CATCH_ALL = ["    catch (...)", "    {", "        ThreadCancel::PassOn();"]
 
 
 # ---- Whole numbers ----
@@ -337,7 +340,7 @@ class DataClass:
                                 '"ZelkString.h"'] + [f'"{include}"' for include in family.includes]
         self.source_includes = ["<memory>", "<xalanc/XalanDOM/XalanNode.hpp>", '"DataClassSupport.h"',
                                 '"DataEventReader.h"', '"FullFunctionXMLDataWrapper.h"', '"SupportFunc.h"', '"SyncTools.h"',
-                                '"XMLDataWrapper.h"']
+                                '"ThreadCancel.h"', '"XMLDataWrapper.h"']
         # The pair of files the class goes to (None: the description's own) and the classes
         # its members refer to, whose declarations it needs.
         self.output_stem = name if family.file_per_class else None
@@ -1237,8 +1240,7 @@ def dump_merge_contents(cls):
             ]
     lines += [
         "    }",
-        "    catch (...)",
-        "    {",
+        *CATCH_ALL,
         '        SetLastError(-1, "Unknown Exception occured in UpdateContainedData");',
         "        return false;",
         "    }",
@@ -1329,8 +1331,7 @@ def dump_merge_contents_ii(cls):
     lines += [
         "        pPassedCurrent = pElement;" if cls.base_class is not None else "        pPassedCurrent = element.Finish();",
         "    }",
-        "    catch (...)",
-        "    {",
+        *CATCH_ALL,
         '        SetLastError(-1, "Unknown Exception occured in UpdateContainedData");',
         "        return false;",
         "    }",
@@ -1538,8 +1539,7 @@ def update_contained_data(cls):
         ]
     lines += [
         "    }",
-        "    catch (...)",
-        "    {",
+        *CATCH_ALL,
         '        SetLastError(-1, "Unknown Exception occured in UpdateContainedData");',
         "    }",
         "    return bResult;",
@@ -1688,8 +1688,7 @@ def merge_data_members(cls):
         "        }",
         "        element.RestoreStoredQuery();",
         "    }",
-        "    catch (...)",
-        "    {",
+        *CATCH_ALL,
         '        SetLastError(-1, "Unknown Exception occured in MergeDataMembers");',
         "        bResult = false;",
         "    }",
@@ -1809,8 +1808,7 @@ def populate_data_members(cls):
     lines += [
         "        return true;",
         "    }",
-        "    catch (...)",
-        "    {",
+        *CATCH_ALL,
         '        SetLastError(-1, "Unknown Exception occured in PopulateDataMembers");',
         "        return false;",
         "    }",

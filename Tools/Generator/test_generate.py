@@ -9,6 +9,7 @@ output and exit code); one test runs the command itself.
 import contextlib
 import io
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -283,6 +284,14 @@ class GeneratorTest(ScratchTest):
         for name in ("ShelfType", "ItemType", "BoxType", "LabelType"):
             self.assertIn(f"const DataEventRegistration k{name}Events(typeid({name}), &{name}::ReadMemberEvents);",
                           source)
+
+    def test_every_catch_all_passes_a_threads_cancel_on_first(self):
+        text = self.generated(self.repository())
+        heads = re.findall(r"catch \(\.\.\.\)\n    \{\n        (.*)\n", text)
+        self.assertGreater(len(heads), 0)
+        self.assertEqual(text.count("catch (...)"), len(heads))
+        self.assertEqual(["ThreadCancel::PassOn();"], sorted(set(heads)))
+        self.assertIn('#include "ThreadCancel.h"', text)
 
     def test_an_xml_text_member_is_a_cdata_section_in_every_step(self):
         repository = self.repository()

@@ -72,7 +72,6 @@ StateProcessingClient::~StateProcessingClient()
         }
         catch (...)
         {
-            ThreadCancel::PassOn();
         }
         m_StateEngine = nullptr;
     }

@@ -27,9 +27,10 @@ void AttendantCounts::Send()
 {
     for (const auto& count : m_counts)
     {
+        // Only the sending holds now: the lane books the count, or refuses it and says why.
         if (m_fnSend(count.first, count.second))
-            m_fnSay("cash: the attendant's count of " + count.first + " sent: " + Dollars(count.second) +
-                    " of its doubt paid");
+            m_fnSay("cash: the attendant's count of " + count.first + " (" + Dollars(count.second) +
+                    " paid) is sent; the lane books it or refuses it");
         else
         {
             m_fnSay("error: the attendant's count of " + count.first + " was not sent (no link to the device manager)");

@@ -8,6 +8,7 @@
 #include "DeviceControlPacket.h"
 #include "LaneApplication.h"
 #include "LanePayouts.h"
+#include "SaleJournal.h"
 
 namespace LaneHostApplication
 {
@@ -37,9 +38,9 @@ std::string CoinTubesText(DeviceControlPacket& control)
 
 } // namespace
 
-CashDeviceWords::CashDeviceWords(AttendantCounts& counts, LanePayouts& payouts,
+CashDeviceWords::CashDeviceWords(AttendantCounts& counts, LanePayouts& payouts, const SaleJournal* pJournal,
                                  std::function<void(const std::string&)> fnSay)
-    : m_counts(counts), m_payouts(payouts), m_fnSay(std::move(fnSay))
+    : m_counts(counts), m_payouts(payouts), m_pJournal(pJournal), m_fnSay(std::move(fnSay))
 {
 }
 
@@ -84,6 +85,21 @@ void CashDeviceWords::Tell(DeviceControlPacket& control)
                 " short");
     else if (strKey == "CASH_DATA_FROM_COPY" || strKey == "CASH_DATA_LOST")
         m_fnSay("error: cash: " + CashDataText(control));
+    else if (strKey == "CASH_DATA_NONE")
+    {
+        // The lane cannot tell a first start from books lost with both their files; the
+        // journal's sales say the lane has taken money before.
+        const std::string strNote = control.GetCustomPropertyValue("CashDataNote").c_str();
+        const long nLastSale = m_pJournal != nullptr ? m_pJournal->NextSale() - 1 : 0;
+        if (nLastSale > 0)
+            m_fnSay("error: cash: the lane's cash data is lost: " + strNote +
+                    ", though the lane has run before (its sale journal holds sales up to sale " +
+                    std::to_string(nLastSale) +
+                    "): the lane starts with empty books, and a payout asked before that they hold no record of is "
+                    "in doubt; the attendant counts the cash");
+        else
+            m_fnSay("cash: the lane's cash data starts anew: " + strNote);
+    }
     else if (strKey == "CASH_DATA_NOT_SAVED")
         m_fnSay("error: cash: the lane's cash data cannot be saved (" +
                 std::string(control.GetCustomPropertyValue("CashDataNote").c_str()) +
@@ -116,11 +132,19 @@ void CashDeviceWords::Tell(DeviceControlPacket& control)
         m_fnSay("cash: " + strDevice + ": " + strMessage + (strKey.empty() ? std::string() : " (" + strKey + ")"));
     else if (!strKeys.empty())
     {
-        // A device's errors by their keys, told once while they stay as they are.
-        const std::string strLine = "cash: " + strDevice + " reports " + strKeys +
-                                    (strKeys.find("LOW_COIN_WARNING") != std::string::npos ? ": a coin tube is low or empty"
-                                     : strKeys.find("LOW_NOTE_WARNING") != std::string::npos ? ": a note cassette is low"
-                                                                                             : "");
+        // A device's errors by their keys, and what the known ones mean, told once while they
+        // stay as they are.
+        static const std::pair<const char*, const char*> kWords[] = {
+            {"LOW_COIN_WARNING", "a coin tube is low or empty"},
+            {"LOW_NOTE_WARNING", "a note cassette is low"},
+            {"BILL_NOT_REPORTED", "a note it took in was not reported stacked or returned: not credited, and the "
+                                  "attendant counts the cassette"},
+            {"NOT_ANSWERING", "the cash module does not answer; no cash is taken until it answers"}};
+        std::string strWords;
+        for (const auto& words : kWords)
+            if (strKeys.find(words.first) != std::string::npos)
+                strWords += (strWords.empty() ? ": " : "; ") + std::string(words.second);
+        const std::string strLine = "cash: " + strDevice + " reports " + strKeys + strWords;
         if (m_cashErrorsTold[strDevice] != strLine)
             m_fnSay(strLine);
         m_cashErrorsTold[strDevice] = strLine;

@@ -19,12 +19,15 @@ namespace LaneHostApplication
 
 class AttendantCounts;
 class LanePayouts;
+class SaleJournal;
 
 class CashDeviceWords
 {
 public:
-    // counts and payouts are the caller's and outlive this; fnSay tells a line.
-    CashDeviceWords(AttendantCounts& counts, LanePayouts& payouts, std::function<void(const std::string&)> fnSay);
+    // counts, payouts and pJournal (null: none) are the caller's and outlive this; fnSay tells a
+    // line.
+    CashDeviceWords(AttendantCounts& counts, LanePayouts& payouts, const SaleJournal* pJournal,
+                    std::function<void(const std::string&)> fnSay);
 
     // A cash device's error.
     void Tell(DeviceControlPacket& control);
@@ -35,6 +38,7 @@ public:
 private:
     AttendantCounts& m_counts;
     LanePayouts& m_payouts;
+    const SaleJournal* m_pJournal;
     std::function<void(const std::string&)> m_fnSay;
     std::map<std::string, std::string> m_cashErrorsTold;
 };

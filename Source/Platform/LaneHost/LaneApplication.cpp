@@ -241,7 +241,7 @@ LaneApplication::LaneApplication(int nPort, std::map<std::string, ItemRecord> it
       m_tenders(m_pJournal.get(), m_payouts, m_fnSay),
       m_pTakeUp(m_pJournal ? new StartTakeUp(*m_pJournal, m_payouts, m_tenders, m_fnSay) : nullptr),
       m_counts(m_fnSay, [this](const std::string& strDispenser, long nCents) { return SendCount(strDispenser, nCents); }),
-      m_cashWords(m_counts, m_payouts, m_fnSay)
+      m_cashWords(m_counts, m_payouts, m_pJournal.get(), m_fnSay)
 {
     // An enable asked before the lane booked a note of a sale cut off (it lay in escrow at the
     // stop) does not go: asked again once the note is taken.
@@ -441,6 +441,7 @@ void LaneApplication::HandleNotice(const std::string& strClass)
     {
         m_devices.bCashKnown = true;
         EnableAcceptorsIfAsked();
+        m_tenders.CashKnown();
         m_counts.Send();
     }
     if (strClass == kScannerClass && !m_devices.bScannerKnown)

@@ -407,8 +407,9 @@ void LanePayouts::HandleRecords(DeviceControlPacket& control)
             const std::string strWhy =
                 !strNotLatest.empty()
                     ? ", but its books are not its latest (" +
-                          std::string(strNotLatest == "CASH_DATA_LOST" ? "its cash data was lost"
-                                                                       : "read from the copy of its cash data") +
+                          std::string(strNotLatest == "CASH_DATA_LOST"   ? "its cash data was lost"
+                                      : strNotLatest == "CASH_DATA_NONE" ? "started empty, its cash data not there"
+                                                                         : "read from the copy of its cash data") +
                           ")"
                     : ", but the sale journal lost which tenders taken with no sale it paid back (the stop cut "
                       "off their record)";
@@ -561,13 +562,16 @@ void LanePayouts::TellAtStop()
     m_bStopTold = true;
     if (m_eStage == Stage::Paying)
     {
-        // Its ask holds it in doubt until the next start tells what became of it.
+        // Saved before its first command: the next start asks the dispensers' records, and tells
+        // it, or what of it their records cannot tell, then.
         m_fnSay("error: pay: the lane stops while paying out " + Dollars(m_nAsked) + "; what it paid of " +
-                Dollars(m_nAsked) + " is unknown: the attendant counts the dispensers");
+                Dollars(m_nAsked) + " is unknown until the lane's next start asks the dispensers' records");
+        // Its ask holds it in doubt until then.
     }
     if (m_nInDoubt > 0)
         m_fnSay("error: pay: the lane stops with " + Dollars(m_nInDoubt) +
-                " of its payouts in doubt, their dispensers not having answered: the attendant counts the dispensers");
+                " of its payouts in doubt, their dispensers not having answered: the lane's next start asks their "
+                "records");
     if (m_nWaiting > 0)
         TellWaitingAtStop();
     if (m_nOwedUnsaved > 0)

@@ -15,8 +15,9 @@
 // At a start, the payouts of an earlier run the journal still awaits are told from what the
 // lane holds of them ("PayoutRecords"): its last report, the payout it is taking up (its
 // report follows), or none (the lane never saved the ask: nothing of it was paid out; but
-// books the lane read from their copy, or lost, "CashDataNotLatest", may lack a payout that
-// paid: what it paid is then left to the attendant's count). An ask that pays back tenders
+// books the lane read from their copy, lost, or started empty with neither file there,
+// "CashDataNotLatest", may lack a payout that paid: what it paid is then left to the
+// attendant's count). An ask that pays back tenders
 // the lane booked for no sale names them in the journal: when the lane still keeps them and
 // holds no record of the ask, it never took the ask, and the tenders it keeps are the same
 // debt: they are paid back anew (the caller's word on them), the ask told unpaid and they not

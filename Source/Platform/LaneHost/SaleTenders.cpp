@@ -48,7 +48,11 @@ SaleTenders::Taken SaleTenders::Take(DeviceControlPacket& control, bool bAccepti
     long nNumber = 0;
     const bool bNumbered = m_pJournal != nullptr && ReadCents(PropertyOf(control, "SaleId"), nTenderSale) &&
                            nTenderSale > 0 && ReadCents(PropertyOf(control, "TenderNumber"), nNumber) && nNumber > 0;
-    if (bNumbered && m_pJournal->TenderTaken(nTenderSale, nNumber))
+    // A sale the journal never held reads as done once a later one is in it: a tender of the
+    // sale the lane kept, numbered past those it kept at this start, is new all the same.
+    const bool bNewOfKeptSale = bNumbered && nTenderSale == m_nSaleKeptByLane && nNumber > m_nTendersKeptByLane &&
+                                m_pJournal->SaleOf(nTenderSale) == nullptr;
+    if (bNumbered && !bNewOfKeptSale && m_pJournal->TenderTaken(nTenderSale, nNumber))
     {
         m_fnSay("pay: sale " + std::to_string(nTenderSale) + "'s tender " + std::to_string(nNumber) + " (" +
                 Dollars(nAmount) + ") is told again by the lane; it was taken before");
@@ -116,7 +120,29 @@ void SaleTenders::PayBack(long nAmount, bool bNumbered, long nTenderSale, long n
         }
     }
     m_fnSay("pay: " + Dollars(nAmount) + " taken after the payment ended; paid back");
+    if (bNoSale)
+    {
+        // The lane may book it before its cash machine has announced itself: the payback
+        // waits for that, and the records it tells then name it again.
+        NoSaleTold& told = m_noSaleTold[nNumber];
+        told.nCents = nAmount;
+        told.bPaybackAsked = m_bCashKnown;
+        if (!m_bCashKnown)
+            return;
+    }
     m_payouts.PayOut(nAmount, "paid back", bNoSale ? nNumber : 0);
+}
+
+void SaleTenders::CashKnown()
+{
+    m_bCashKnown = true;
+    for (auto& told : m_noSaleTold)
+    {
+        if (told.second.bPaybackAsked)
+            continue;
+        told.second.bPaybackAsked = true;
+        m_payouts.PayOut(told.second.nCents, "paid back", told.first);
+    }
 }
 
 void SaleTenders::TellCutOff(long nSale, long nNumber, long nAmount)

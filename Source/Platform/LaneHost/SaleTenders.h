@@ -14,6 +14,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <string>
 
 class DeviceControlPacket;
@@ -35,8 +36,20 @@ public:
     // Its number, 0 before one is given.
     long NumberGiven() const { return m_nNumber; }
     long Paid() const { return m_nPaid; }
-    // The sale whose tenders the lane keeps ("TenderSaleId"): never numbered again.
-    void KeptByLane(long nSale) { m_nSaleKeptByLane = nSale; }
+    // The sale whose tenders the lane keeps ("TenderSaleId"), never numbered again, and how many
+    // it keeps: one it books later with a higher number (a note the stop left in escrow) is new
+    // money, though the journal holds nothing of that sale.
+    void KeptByLane(long nSale, long nTendersKept = 0)
+    {
+        m_nSaleKeptByLane = nSale;
+        m_nTendersKeptByLane = nTendersKept;
+    }
+    // Whether this run told the lane's tender booked for no sale nNumber as the lane booked it
+    // (a module bringing again what the lane before did not acknowledge comes first): the
+    // lane's records at its start may tell it again; it is paid back once, as it was told.
+    bool NoSaleToldThisRun(long nNumber) const { return m_noSaleTold.count(nNumber) != 0; }
+    // The cash machine has announced itself: the paybacks of no-sale tenders told before go.
+    void CashKnown();
 
     enum class Taken
     {
@@ -77,6 +90,17 @@ private:
     long m_nPaid = 0;
     long m_nLastSale = 0;
     long m_nSaleKeptByLane = 0;
+    long m_nTendersKeptByLane = 0;
+    bool m_bCashKnown = false;
+    // The tenders the lane booked for no sale that this run told, by the lane's number: their
+    // cents, and whether their payback was asked (it waits until the cash machine has announced
+    // itself).
+    struct NoSaleTold
+    {
+        long nCents = 0;
+        bool bPaybackAsked = false;
+    };
+    std::map<long, NoSaleTold> m_noSaleTold;
 };
 
 } // namespace LaneHostApplication

@@ -155,6 +155,7 @@ void StartTakeUp::TellKept(DeviceControlPacket& control, long nSaleBeingPaid)
                 ", no number; the attendant counts the acceptors");
         return;
     }
+    m_tenders.KeptByLane(nSale, nCount);
     // Tenders of the sale being paid now come to it as they are booked.
     if (nSale == nSaleBeingPaid)
         return;
@@ -182,6 +183,9 @@ void StartTakeUp::PayBackNoSaleTenders(DeviceControlPacket& control)
         const long nNumber = tender.first;
         const long nCents = tender.second;
         std::string strError;
+        // Told by this run as the lane booked it: paid back once, as it was told.
+        if (m_tenders.NoSaleToldThisRun(nNumber))
+            continue;
         // Told, and counted in the day, by the run whose payback's ask the lane never took.
         if (m_payouts.NoSaleTenderAskedBefore(nNumber))
             m_fnSay("pay: the " + Dollars(nCents) +

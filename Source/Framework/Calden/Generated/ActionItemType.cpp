@@ -11,6 +11,7 @@
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
+#include "ThreadCancel.h"
 #include "XMLDataWrapper.h"
 
 // ActionItemType
@@ -95,6 +96,7 @@ bool ActionItemType::MergeDataMembers(XMLDataWrapper* pMergeData, zelkString sFe
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in MergeDataMembers");
         bResult = false;
     }
@@ -156,6 +158,7 @@ bool ActionItemType::DumpMergeContents(const zelkString& sParentQuery, FullFunct
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
         return false;
     }
@@ -182,6 +185,7 @@ bool ActionItemType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFunc
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
         return false;
     }
@@ -228,6 +232,7 @@ bool ActionItemType::UpdateContainedData()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
     }
     return bResult;
@@ -265,6 +270,7 @@ bool ActionItemType::PopulateDataMembers(xalanc::XalanNode* pNode)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in PopulateDataMembers");
         return false;
     }

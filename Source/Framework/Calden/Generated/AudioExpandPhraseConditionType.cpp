@@ -10,6 +10,7 @@
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
+#include "ThreadCancel.h"
 #include "XMLDataWrapper.h"
 
 // AudioExpandPhraseConditionType
@@ -83,6 +84,7 @@ bool AudioExpandPhraseConditionType::MergeDataMembers(XMLDataWrapper* pMergeData
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in MergeDataMembers");
         bResult = false;
     }
@@ -143,6 +145,7 @@ bool AudioExpandPhraseConditionType::DumpMergeContents(const zelkString& sParent
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
         return false;
     }
@@ -168,6 +171,7 @@ bool AudioExpandPhraseConditionType::DumpMergeContentsII(xercesc::DOMNode* pPare
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
         return false;
     }
@@ -220,6 +224,7 @@ bool AudioExpandPhraseConditionType::UpdateContainedData()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
     }
     return bResult;
@@ -249,6 +254,7 @@ bool AudioExpandPhraseConditionType::PopulateDataMembers(xalanc::XalanNode* pNod
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in PopulateDataMembers");
         return false;
     }

@@ -11,6 +11,7 @@
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
+#include "ThreadCancel.h"
 #include "XMLDataWrapper.h"
 
 // AudioExpandPhraseType
@@ -101,6 +102,7 @@ bool AudioExpandPhraseType::MergeDataMembers(XMLDataWrapper* pMergeData, zelkStr
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in MergeDataMembers");
         bResult = false;
     }
@@ -162,6 +164,7 @@ bool AudioExpandPhraseType::DumpMergeContents(const zelkString& sParentQuery, Fu
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
         return false;
     }
@@ -196,6 +199,7 @@ bool AudioExpandPhraseType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, F
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
         return false;
     }
@@ -262,6 +266,7 @@ bool AudioExpandPhraseType::UpdateContainedData()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
     }
     return bResult;
@@ -291,6 +296,7 @@ bool AudioExpandPhraseType::PopulateDataMembers(xalanc::XalanNode* pNode)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in PopulateDataMembers");
         return false;
     }

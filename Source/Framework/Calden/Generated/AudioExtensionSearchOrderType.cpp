@@ -10,6 +10,7 @@
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
+#include "ThreadCancel.h"
 #include "XMLDataWrapper.h"
 
 // AudioExtensionSearchOrderType
@@ -81,6 +82,7 @@ bool AudioExtensionSearchOrderType::MergeDataMembers(XMLDataWrapper* pMergeData,
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in MergeDataMembers");
         bResult = false;
     }
@@ -134,6 +136,7 @@ bool AudioExtensionSearchOrderType::DumpMergeContents(const zelkString& sParentQ
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
         return false;
     }
@@ -160,6 +163,7 @@ bool AudioExtensionSearchOrderType::DumpMergeContentsII(xercesc::DOMNode* pParen
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
         return false;
     }
@@ -211,6 +215,7 @@ bool AudioExtensionSearchOrderType::UpdateContainedData()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
     }
     return bResult;
@@ -235,6 +240,7 @@ bool AudioExtensionSearchOrderType::PopulateDataMembers(xalanc::XalanNode* pNode
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in PopulateDataMembers");
         return false;
     }

@@ -10,6 +10,7 @@
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
+#include "ThreadCancel.h"
 #include "XMLDataWrapper.h"
 
 // AudioPathSearchOrderType
@@ -83,6 +84,7 @@ bool AudioPathSearchOrderType::MergeDataMembers(XMLDataWrapper* pMergeData, zelk
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in MergeDataMembers");
         bResult = false;
     }
@@ -144,6 +146,7 @@ bool AudioPathSearchOrderType::DumpMergeContents(const zelkString& sParentQuery,
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
         return false;
     }
@@ -174,6 +177,7 @@ bool AudioPathSearchOrderType::DumpMergeContentsII(xercesc::DOMNode* pParentNode
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
         return false;
     }
@@ -221,6 +225,7 @@ bool AudioPathSearchOrderType::UpdateContainedData()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
     }
     return bResult;
@@ -245,6 +250,7 @@ bool AudioPathSearchOrderType::PopulateDataMembers(xalanc::XalanNode* pNode)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in PopulateDataMembers");
         return false;
     }

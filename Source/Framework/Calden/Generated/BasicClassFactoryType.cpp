@@ -10,6 +10,7 @@
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
+#include "ThreadCancel.h"
 #include "XMLDataWrapper.h"
 
 // BasicClassFactoryType
@@ -79,6 +80,7 @@ bool BasicClassFactoryType::MergeDataMembers(XMLDataWrapper* pMergeData, zelkStr
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in MergeDataMembers");
         bResult = false;
     }
@@ -134,6 +136,7 @@ bool BasicClassFactoryType::DumpMergeContents(const zelkString& sParentQuery, Fu
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
         return false;
     }
@@ -162,6 +165,7 @@ bool BasicClassFactoryType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, F
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
         return false;
     }
@@ -210,6 +214,7 @@ bool BasicClassFactoryType::UpdateContainedData()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
     }
     return bResult;
@@ -240,6 +245,7 @@ bool BasicClassFactoryType::PopulateDataMembers(xalanc::XalanNode* pNode)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in PopulateDataMembers");
         return false;
     }

@@ -10,6 +10,7 @@
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
+#include "ThreadCancel.h"
 #include "XMLDataWrapper.h"
 
 // CaptureConfigSubRuleType
@@ -102,6 +103,7 @@ bool CaptureConfigSubRuleType::MergeDataMembers(XMLDataWrapper* pMergeData, zelk
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in MergeDataMembers");
         bResult = false;
     }
@@ -163,6 +165,7 @@ bool CaptureConfigSubRuleType::DumpMergeContents(const zelkString& sParentQuery,
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
         return false;
     }
@@ -197,6 +200,7 @@ bool CaptureConfigSubRuleType::DumpMergeContentsII(xercesc::DOMNode* pParentNode
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
         return false;
     }
@@ -276,6 +280,7 @@ bool CaptureConfigSubRuleType::UpdateContainedData()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
     }
     return bResult;
@@ -314,6 +319,7 @@ bool CaptureConfigSubRuleType::PopulateDataMembers(xalanc::XalanNode* pNode)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in PopulateDataMembers");
         return false;
     }

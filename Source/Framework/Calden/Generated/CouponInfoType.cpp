@@ -12,6 +12,7 @@
 #include "ItemIdentifierType.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
+#include "ThreadCancel.h"
 #include "XMLDataWrapper.h"
 
 // CouponInfoType
@@ -133,6 +134,7 @@ bool CouponInfoType::MergeDataMembers(XMLDataWrapper* pMergeData, zelkString sFe
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in MergeDataMembers");
         bResult = false;
     }
@@ -212,6 +214,7 @@ bool CouponInfoType::DumpMergeContents(const zelkString& sParentQuery, FullFunct
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
         return false;
     }
@@ -263,6 +266,7 @@ bool CouponInfoType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFunc
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
         return false;
     }
@@ -362,6 +366,7 @@ bool CouponInfoType::UpdateContainedData()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
         bResult = false;
     }
@@ -428,6 +433,7 @@ bool CouponInfoType::PopulateDataMembers(xalanc::XalanNode* pNode)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in PopulateDataMembers");
         return false;
     }

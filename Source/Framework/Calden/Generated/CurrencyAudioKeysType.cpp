@@ -10,6 +10,7 @@
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
+#include "ThreadCancel.h"
 #include "VoiceCurrencyType.h"
 #include "XMLDataWrapper.h"
 
@@ -91,6 +92,7 @@ bool CurrencyAudioKeysType::MergeDataMembers(XMLDataWrapper* pMergeData, zelkStr
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in MergeDataMembers");
         bResult = false;
     }
@@ -152,6 +154,7 @@ bool CurrencyAudioKeysType::DumpMergeContents(const zelkString& sParentQuery, Fu
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
         return false;
     }
@@ -184,6 +187,7 @@ bool CurrencyAudioKeysType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, F
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
         return false;
     }
@@ -238,6 +242,7 @@ bool CurrencyAudioKeysType::UpdateContainedData()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
     }
     return bResult;
@@ -267,6 +272,7 @@ bool CurrencyAudioKeysType::PopulateDataMembers(xalanc::XalanNode* pNode)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in PopulateDataMembers");
         return false;
     }

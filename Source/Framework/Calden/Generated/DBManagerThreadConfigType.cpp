@@ -13,6 +13,7 @@
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
+#include "ThreadCancel.h"
 #include "XMLDataWrapper.h"
 
 // DBManagerThreadConfigType
@@ -129,6 +130,7 @@ bool DBManagerThreadConfigType::MergeDataMembers(XMLDataWrapper* pMergeData, zel
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in MergeDataMembers");
         bResult = false;
     }
@@ -188,6 +190,7 @@ bool DBManagerThreadConfigType::DumpMergeContents(const zelkString& sParentQuery
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
         return false;
     }
@@ -230,6 +233,7 @@ bool DBManagerThreadConfigType::DumpMergeContentsII(xercesc::DOMNode* pParentNod
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
         return false;
     }
@@ -277,6 +281,7 @@ bool DBManagerThreadConfigType::UpdateContainedData()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
     }
     return bResult;
@@ -326,6 +331,7 @@ bool DBManagerThreadConfigType::PopulateDataMembers(xalanc::XalanNode* pNode)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in PopulateDataMembers");
         return false;
     }

@@ -12,6 +12,7 @@
 #include "SupportFunc.h"
 #include "SyncTools.h"
 #include "TestFilterType.h"
+#include "ThreadCancel.h"
 #include "XMLDataWrapper.h"
 
 // EventFilterTestType
@@ -113,6 +114,7 @@ bool EventFilterTestType::MergeDataMembers(XMLDataWrapper* pMergeData, zelkStrin
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in MergeDataMembers");
         bResult = false;
     }
@@ -182,6 +184,7 @@ bool EventFilterTestType::DumpMergeContents(const zelkString& sParentQuery, Full
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
         return false;
     }
@@ -222,6 +225,7 @@ bool EventFilterTestType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, Ful
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
         return false;
     }
@@ -294,6 +298,7 @@ bool EventFilterTestType::UpdateContainedData()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
     }
     return bResult;
@@ -326,6 +331,7 @@ bool EventFilterTestType::PopulateDataMembers(xalanc::XalanNode* pNode)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in PopulateDataMembers");
         return false;
     }

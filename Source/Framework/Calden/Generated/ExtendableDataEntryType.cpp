@@ -10,6 +10,7 @@
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
+#include "ThreadCancel.h"
 #include "VarInputType.h"
 #include "XMLDataWrapper.h"
 
@@ -86,6 +87,7 @@ bool ExtendableDataEntryType::MergeDataMembers(XMLDataWrapper* pMergeData, zelkS
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in MergeDataMembers");
         bResult = false;
     }
@@ -143,6 +145,7 @@ bool ExtendableDataEntryType::DumpMergeContents(const zelkString& sParentQuery, 
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
         return false;
     }
@@ -169,6 +172,7 @@ bool ExtendableDataEntryType::DumpMergeContentsII(xercesc::DOMNode* pParentNode,
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
         return false;
     }
@@ -208,6 +212,7 @@ bool ExtendableDataEntryType::UpdateContainedData()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
     }
     return bResult;
@@ -243,6 +248,7 @@ bool ExtendableDataEntryType::PopulateDataMembers(xalanc::XalanNode* pNode)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in PopulateDataMembers");
         return false;
     }

@@ -10,6 +10,7 @@
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
+#include "ThreadCancel.h"
 #include "VarInputType.h"
 #include "XMLDataWrapper.h"
 
@@ -112,6 +113,7 @@ bool FilterPropertyTestType::MergeDataMembers(XMLDataWrapper* pMergeData, zelkSt
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in MergeDataMembers");
         bResult = false;
     }
@@ -180,6 +182,7 @@ bool FilterPropertyTestType::DumpMergeContents(const zelkString& sParentQuery, F
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
         return false;
     }
@@ -211,6 +214,7 @@ bool FilterPropertyTestType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, 
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
         return false;
     }
@@ -274,6 +278,7 @@ bool FilterPropertyTestType::UpdateContainedData()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
     }
     return bResult;
@@ -316,6 +321,7 @@ bool FilterPropertyTestType::PopulateDataMembers(xalanc::XalanNode* pNode)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in PopulateDataMembers");
         return false;
     }

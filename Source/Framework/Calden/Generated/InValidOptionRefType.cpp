@@ -11,6 +11,7 @@
 #include "SupportFunc.h"
 #include "SyncTools.h"
 #include "TestInValidOptionType.h"
+#include "ThreadCancel.h"
 #include "XMLDataWrapper.h"
 
 // InValidOptionRefType
@@ -93,6 +94,7 @@ bool InValidOptionRefType::MergeDataMembers(XMLDataWrapper* pMergeData, zelkStri
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in MergeDataMembers");
         bResult = false;
     }
@@ -161,6 +163,7 @@ bool InValidOptionRefType::DumpMergeContents(const zelkString& sParentQuery, Ful
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
         return false;
     }
@@ -195,6 +198,7 @@ bool InValidOptionRefType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, Fu
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
         return false;
     }
@@ -263,6 +267,7 @@ bool InValidOptionRefType::UpdateContainedData()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
     }
     return bResult;
@@ -296,6 +301,7 @@ bool InValidOptionRefType::PopulateDataMembers(xalanc::XalanNode* pNode)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in PopulateDataMembers");
         return false;
     }

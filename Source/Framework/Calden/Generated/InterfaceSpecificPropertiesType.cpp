@@ -11,6 +11,7 @@
 #include "ISPropertyType.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
+#include "ThreadCancel.h"
 #include "XMLDataWrapper.h"
 
 // InterfaceSpecificPropertiesType
@@ -88,6 +89,7 @@ bool InterfaceSpecificPropertiesType::MergeDataMembers(XMLDataWrapper* pMergeDat
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in MergeDataMembers");
         bResult = false;
     }
@@ -147,6 +149,7 @@ bool InterfaceSpecificPropertiesType::DumpMergeContents(const zelkString& sParen
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
         return false;
     }
@@ -179,6 +182,7 @@ bool InterfaceSpecificPropertiesType::DumpMergeContentsII(xercesc::DOMNode* pPar
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
         return false;
     }
@@ -226,6 +230,7 @@ bool InterfaceSpecificPropertiesType::UpdateContainedData()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
     }
     return bResult;
@@ -253,6 +258,7 @@ bool InterfaceSpecificPropertiesType::PopulateDataMembers(xalanc::XalanNode* pNo
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in PopulateDataMembers");
         return false;
     }

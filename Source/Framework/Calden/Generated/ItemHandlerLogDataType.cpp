@@ -10,6 +10,7 @@
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
+#include "ThreadCancel.h"
 #include "XMLDataWrapper.h"
 
 // ItemHandlerLogDataType
@@ -119,6 +120,7 @@ bool ItemHandlerLogDataType::MergeDataMembers(XMLDataWrapper* pMergeData, zelkSt
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in MergeDataMembers");
         bResult = false;
     }
@@ -199,6 +201,7 @@ bool ItemHandlerLogDataType::DumpMergeContents(const zelkString& sParentQuery, F
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
         return false;
     }
@@ -250,6 +253,7 @@ bool ItemHandlerLogDataType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, 
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
         return false;
     }
@@ -350,6 +354,7 @@ bool ItemHandlerLogDataType::UpdateContainedData()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
         bResult = false;
     }
@@ -407,6 +412,7 @@ bool ItemHandlerLogDataType::PopulateDataMembers(xalanc::XalanNode* pNode)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in PopulateDataMembers");
         return false;
     }

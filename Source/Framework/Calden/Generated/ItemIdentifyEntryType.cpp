@@ -10,6 +10,7 @@
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
+#include "ThreadCancel.h"
 #include "XMLDataWrapper.h"
 
 // ItemIdentifyEntryType
@@ -75,6 +76,7 @@ bool ItemIdentifyEntryType::MergeDataMembers(XMLDataWrapper* pMergeData, zelkStr
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in MergeDataMembers");
         bResult = false;
     }
@@ -131,6 +133,7 @@ bool ItemIdentifyEntryType::DumpMergeContents(const zelkString& sParentQuery, Fu
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
         return false;
     }
@@ -159,6 +162,7 @@ bool ItemIdentifyEntryType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, F
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
         return false;
     }
@@ -203,6 +207,7 @@ bool ItemIdentifyEntryType::UpdateContainedData()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
         bResult = false;
     }
@@ -234,6 +239,7 @@ bool ItemIdentifyEntryType::PopulateDataMembers(xalanc::XalanNode* pNode)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in PopulateDataMembers");
         return false;
     }

@@ -12,6 +12,7 @@
 #include "ItemIdentifierType.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
+#include "ThreadCancel.h"
 #include "XMLDataWrapper.h"
 
 // ItemInfoType
@@ -132,6 +133,7 @@ bool ItemInfoType::MergeDataMembers(XMLDataWrapper* pMergeData, zelkString sFeat
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in MergeDataMembers");
         bResult = false;
     }
@@ -214,6 +216,7 @@ bool ItemInfoType::DumpMergeContents(const zelkString& sParentQuery, FullFunctio
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
         return false;
     }
@@ -267,6 +270,7 @@ bool ItemInfoType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFuncti
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
         return false;
     }
@@ -362,6 +366,7 @@ bool ItemInfoType::UpdateContainedData()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
         bResult = false;
     }
@@ -426,6 +431,7 @@ bool ItemInfoType::PopulateDataMembers(xalanc::XalanNode* pNode)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in PopulateDataMembers");
         return false;
     }

@@ -11,6 +11,7 @@
 #include "LanguageListType.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
+#include "ThreadCancel.h"
 #include "XMLDataWrapper.h"
 
 // LanguageConfigType
@@ -86,6 +87,7 @@ bool LanguageConfigType::MergeDataMembers(XMLDataWrapper* pMergeData, zelkString
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in MergeDataMembers");
         bResult = false;
     }
@@ -141,6 +143,7 @@ bool LanguageConfigType::DumpMergeContents(const zelkString& sParentQuery, FullF
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
         return false;
     }
@@ -171,6 +174,7 @@ bool LanguageConfigType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, Full
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
         return false;
     }
@@ -208,6 +212,7 @@ bool LanguageConfigType::UpdateContainedData()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
     }
     return bResult;
@@ -241,6 +246,7 @@ bool LanguageConfigType::PopulateDataMembers(xalanc::XalanNode* pNode)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in PopulateDataMembers");
         return false;
     }

@@ -12,6 +12,7 @@
 #include "SupportFunc.h"
 #include "SyncTools.h"
 #include "SystemEventType.h"
+#include "ThreadCancel.h"
 #include "TransactionInformationType.h"
 #include "XMLDataWrapper.h"
 
@@ -140,6 +141,7 @@ bool LoggingInformationPacketType::MergeDataMembers(XMLDataWrapper* pMergeData, 
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in MergeDataMembers");
         bResult = false;
     }
@@ -202,6 +204,7 @@ bool LoggingInformationPacketType::DumpMergeContents(const zelkString& sParentQu
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
         return false;
     }
@@ -247,6 +250,7 @@ bool LoggingInformationPacketType::DumpMergeContentsII(xercesc::DOMNode* pParent
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
         return false;
     }
@@ -306,6 +310,7 @@ bool LoggingInformationPacketType::UpdateContainedData()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
         bResult = false;
     }
@@ -362,6 +367,7 @@ bool LoggingInformationPacketType::PopulateDataMembers(xalanc::XalanNode* pNode)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in PopulateDataMembers");
         return false;
     }

@@ -11,6 +11,7 @@
 #include "LoggingRulesListType.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
+#include "ThreadCancel.h"
 #include "XMLDataWrapper.h"
 
 // OstelLoggingConfigType
@@ -88,6 +89,7 @@ bool OstelLoggingConfigType::MergeDataMembers(XMLDataWrapper* pMergeData, zelkSt
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in MergeDataMembers");
         bResult = false;
     }
@@ -144,6 +146,7 @@ bool OstelLoggingConfigType::DumpMergeContents(const zelkString& sParentQuery, F
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
         return false;
     }
@@ -175,6 +178,7 @@ bool OstelLoggingConfigType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, 
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
         return false;
     }
@@ -216,6 +220,7 @@ bool OstelLoggingConfigType::UpdateContainedData()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
     }
     return bResult;
@@ -251,6 +256,7 @@ bool OstelLoggingConfigType::PopulateDataMembers(xalanc::XalanNode* pNode)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in PopulateDataMembers");
         return false;
     }

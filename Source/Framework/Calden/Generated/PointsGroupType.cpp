@@ -10,6 +10,7 @@
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
+#include "ThreadCancel.h"
 #include "XMLDataWrapper.h"
 
 // PointsGroupType
@@ -76,6 +77,7 @@ bool PointsGroupType::MergeDataMembers(XMLDataWrapper* pMergeData, zelkString /*
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in MergeDataMembers");
         bResult = false;
     }
@@ -130,6 +132,7 @@ bool PointsGroupType::DumpMergeContents(const zelkString& sParentQuery, FullFunc
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
         return false;
     }
@@ -157,6 +160,7 @@ bool PointsGroupType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFun
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
         return false;
     }
@@ -201,6 +205,7 @@ bool PointsGroupType::UpdateContainedData()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
         bResult = false;
     }
@@ -230,6 +235,7 @@ bool PointsGroupType::PopulateDataMembers(xalanc::XalanNode* pNode)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in PopulateDataMembers");
         return false;
     }

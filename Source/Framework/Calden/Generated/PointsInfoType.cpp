@@ -11,6 +11,7 @@
 #include "PointsGroupType.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
+#include "ThreadCancel.h"
 #include "XMLDataWrapper.h"
 
 // PointsInfoType
@@ -88,6 +89,7 @@ bool PointsInfoType::MergeDataMembers(XMLDataWrapper* pMergeData, zelkString sFe
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in MergeDataMembers");
         bResult = false;
     }
@@ -158,6 +160,7 @@ bool PointsInfoType::DumpMergeContents(const zelkString& sParentQuery, FullFunct
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
         return false;
     }
@@ -190,6 +193,7 @@ bool PointsInfoType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFunc
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
         return false;
     }
@@ -257,6 +261,7 @@ bool PointsInfoType::UpdateContainedData()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
         bResult = false;
     }
@@ -293,6 +298,7 @@ bool PointsInfoType::PopulateDataMembers(xalanc::XalanNode* pNode)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in PopulateDataMembers");
         return false;
     }

@@ -11,6 +11,7 @@
 #include "ReferenceListType.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
+#include "ThreadCancel.h"
 #include "XMLDataWrapper.h"
 
 // ReferenceListConstraintType
@@ -96,6 +97,7 @@ bool ReferenceListConstraintType::MergeDataMembers(XMLDataWrapper* pMergeData, z
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in MergeDataMembers");
         bResult = false;
     }
@@ -153,6 +155,7 @@ bool ReferenceListConstraintType::DumpMergeContents(const zelkString& sParentQue
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
         return false;
     }
@@ -185,6 +188,7 @@ bool ReferenceListConstraintType::DumpMergeContentsII(xercesc::DOMNode* pParentN
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
         return false;
     }
@@ -230,6 +234,7 @@ bool ReferenceListConstraintType::UpdateContainedData()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
     }
     return bResult;
@@ -267,6 +272,7 @@ bool ReferenceListConstraintType::PopulateDataMembers(xalanc::XalanNode* pNode)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in PopulateDataMembers");
         return false;
     }

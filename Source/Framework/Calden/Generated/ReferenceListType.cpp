@@ -11,6 +11,7 @@
 #include "ReferenceType.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
+#include "ThreadCancel.h"
 #include "XMLDataWrapper.h"
 
 // ReferenceListType
@@ -84,6 +85,7 @@ bool ReferenceListType::MergeDataMembers(XMLDataWrapper* pMergeData, zelkString 
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in MergeDataMembers");
         bResult = false;
     }
@@ -148,6 +150,7 @@ bool ReferenceListType::DumpMergeContents(const zelkString& sParentQuery, FullFu
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
         return false;
     }
@@ -180,6 +183,7 @@ bool ReferenceListType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullF
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
         return false;
     }
@@ -233,6 +237,7 @@ bool ReferenceListType::UpdateContainedData()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
     }
     return bResult;
@@ -260,6 +265,7 @@ bool ReferenceListType::PopulateDataMembers(xalanc::XalanNode* pNode)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in PopulateDataMembers");
         return false;
     }

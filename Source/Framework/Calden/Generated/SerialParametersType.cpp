@@ -10,6 +10,7 @@
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
+#include "ThreadCancel.h"
 #include "XMLDataWrapper.h"
 
 // SerialParametersType
@@ -92,6 +93,7 @@ bool SerialParametersType::MergeDataMembers(XMLDataWrapper* pMergeData, zelkStri
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in MergeDataMembers");
         bResult = false;
     }
@@ -153,6 +155,7 @@ bool SerialParametersType::DumpMergeContents(const zelkString& sParentQuery, Ful
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
         return false;
     }
@@ -186,6 +189,7 @@ bool SerialParametersType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, Fu
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
         return false;
     }
@@ -254,6 +258,7 @@ bool SerialParametersType::UpdateContainedData()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
     }
     return bResult;
@@ -297,6 +302,7 @@ bool SerialParametersType::PopulateDataMembers(xalanc::XalanNode* pNode)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in PopulateDataMembers");
         return false;
     }

@@ -11,6 +11,7 @@
 #include "StateActionDataType.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
+#include "ThreadCancel.h"
 #include "XMLDataWrapper.h"
 
 // StateActionBasicType
@@ -108,6 +109,7 @@ bool StateActionBasicType::MergeDataMembers(XMLDataWrapper* pMergeData, zelkStri
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in MergeDataMembers");
         bResult = false;
     }
@@ -174,6 +176,7 @@ bool StateActionBasicType::DumpMergeContents(const zelkString& sParentQuery, Ful
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
         return false;
     }
@@ -211,6 +214,7 @@ bool StateActionBasicType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, Fu
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
         return false;
     }
@@ -267,6 +271,7 @@ bool StateActionBasicType::UpdateContainedData()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
     }
     return bResult;
@@ -304,6 +309,7 @@ bool StateActionBasicType::PopulateDataMembers(xalanc::XalanNode* pNode)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in PopulateDataMembers");
         return false;
     }

@@ -11,6 +11,7 @@
 #include "StateActionParametersListType.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
+#include "ThreadCancel.h"
 #include "XMLDataWrapper.h"
 
 // StateActionHandlerType
@@ -111,6 +112,7 @@ bool StateActionHandlerType::MergeDataMembers(XMLDataWrapper* pMergeData, zelkSt
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in MergeDataMembers");
         bResult = false;
     }
@@ -178,6 +180,7 @@ bool StateActionHandlerType::DumpMergeContents(const zelkString& sParentQuery, F
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
         return false;
     }
@@ -206,6 +209,7 @@ bool StateActionHandlerType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, 
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
         return false;
     }
@@ -274,6 +278,7 @@ bool StateActionHandlerType::UpdateContainedData()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
     }
     return bResult;
@@ -314,6 +319,7 @@ bool StateActionHandlerType::PopulateDataMembers(xalanc::XalanNode* pNode)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in PopulateDataMembers");
         return false;
     }

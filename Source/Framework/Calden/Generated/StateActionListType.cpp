@@ -11,6 +11,7 @@
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
+#include "ThreadCancel.h"
 #include "XMLDataWrapper.h"
 
 // StateActionListType
@@ -113,6 +114,7 @@ bool StateActionListType::MergeDataMembers(XMLDataWrapper* pMergeData, zelkStrin
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in MergeDataMembers");
         bResult = false;
     }
@@ -188,6 +190,7 @@ bool StateActionListType::DumpMergeContents(const zelkString& sParentQuery, Full
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
         return false;
     }
@@ -228,6 +231,7 @@ bool StateActionListType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, Ful
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
         return false;
     }
@@ -304,6 +308,7 @@ bool StateActionListType::UpdateContainedData()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
     }
     return bResult;
@@ -338,6 +343,7 @@ bool StateActionListType::PopulateDataMembers(xalanc::XalanNode* pNode)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in PopulateDataMembers");
         return false;
     }

@@ -11,6 +11,7 @@
 #include "StateActionParameterType.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
+#include "ThreadCancel.h"
 #include "XMLDataWrapper.h"
 
 namespace
@@ -119,6 +120,7 @@ bool StateActionParametersListType::MergeDataMembers(XMLDataWrapper* pMergeData,
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in MergeDataMembers");
         bResult = false;
     }
@@ -178,6 +180,7 @@ bool StateActionParametersListType::DumpMergeContents(const zelkString& sParentQ
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
         return false;
     }
@@ -210,6 +213,7 @@ bool StateActionParametersListType::DumpMergeContentsII(xercesc::DOMNode* pParen
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
         return false;
     }
@@ -257,6 +261,7 @@ bool StateActionParametersListType::UpdateContainedData()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
     }
     return bResult;
@@ -284,6 +289,7 @@ bool StateActionParametersListType::PopulateDataMembers(xalanc::XalanNode* pNode
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in PopulateDataMembers");
         return false;
     }

@@ -11,6 +11,7 @@
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
+#include "ThreadCancel.h"
 #include "XMLDataWrapper.h"
 
 // StateClassFactoryType
@@ -84,6 +85,7 @@ bool StateClassFactoryType::MergeDataMembers(XMLDataWrapper* pMergeData, zelkStr
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in MergeDataMembers");
         bResult = false;
     }
@@ -148,6 +150,7 @@ bool StateClassFactoryType::DumpMergeContents(const zelkString& sParentQuery, Fu
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
         return false;
     }
@@ -180,6 +183,7 @@ bool StateClassFactoryType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, F
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
         return false;
     }
@@ -233,6 +237,7 @@ bool StateClassFactoryType::UpdateContainedData()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
     }
     return bResult;
@@ -260,6 +265,7 @@ bool StateClassFactoryType::PopulateDataMembers(xalanc::XalanNode* pNode)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in PopulateDataMembers");
         return false;
     }

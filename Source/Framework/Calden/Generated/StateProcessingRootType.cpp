@@ -11,6 +11,7 @@
 #include "StateTableType.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
+#include "ThreadCancel.h"
 #include "XMLDataWrapper.h"
 
 // StateProcessingRootType
@@ -104,6 +105,7 @@ bool StateProcessingRootType::MergeDataMembers(XMLDataWrapper* pMergeData, zelkS
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in MergeDataMembers");
         bResult = false;
     }
@@ -171,6 +173,7 @@ bool StateProcessingRootType::DumpMergeContents(const zelkString& sParentQuery, 
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
         return false;
     }
@@ -207,6 +210,7 @@ bool StateProcessingRootType::DumpMergeContentsII(xercesc::DOMNode* pParentNode,
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
         return false;
     }
@@ -266,6 +270,7 @@ bool StateProcessingRootType::UpdateContainedData()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
     }
     return bResult;
@@ -303,6 +308,7 @@ bool StateProcessingRootType::PopulateDataMembers(xalanc::XalanNode* pNode)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in PopulateDataMembers");
         return false;
     }

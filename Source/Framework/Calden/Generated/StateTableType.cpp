@@ -11,6 +11,7 @@
 #include "StateDefinitionType.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
+#include "ThreadCancel.h"
 #include "XMLDataWrapper.h"
 
 namespace
@@ -131,6 +132,7 @@ bool StateTableType::MergeDataMembers(XMLDataWrapper* pMergeData, zelkString sFe
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in MergeDataMembers");
         bResult = false;
     }
@@ -198,6 +200,7 @@ bool StateTableType::DumpMergeContents(const zelkString& sParentQuery, FullFunct
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
         return false;
     }
@@ -230,6 +233,7 @@ bool StateTableType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFunc
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
         return false;
     }
@@ -293,6 +297,7 @@ bool StateTableType::UpdateContainedData()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
     }
     return bResult;
@@ -325,6 +330,7 @@ bool StateTableType::PopulateDataMembers(xalanc::XalanNode* pNode)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in PopulateDataMembers");
         return false;
     }

@@ -10,6 +10,7 @@
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
+#include "ThreadCancel.h"
 #include "TriggerFiltersType.h"
 #include "XMLDataWrapper.h"
 
@@ -86,6 +87,7 @@ bool StateTriggerFilterDefType::MergeDataMembers(XMLDataWrapper* pMergeData, zel
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in MergeDataMembers");
         bResult = false;
     }
@@ -141,6 +143,7 @@ bool StateTriggerFilterDefType::DumpMergeContents(const zelkString& sParentQuery
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
         return false;
     }
@@ -171,6 +174,7 @@ bool StateTriggerFilterDefType::DumpMergeContentsII(xercesc::DOMNode* pParentNod
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
         return false;
     }
@@ -208,6 +212,7 @@ bool StateTriggerFilterDefType::UpdateContainedData()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
     }
     return bResult;
@@ -241,6 +246,7 @@ bool StateTriggerFilterDefType::PopulateDataMembers(xalanc::XalanNode* pNode)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in PopulateDataMembers");
         return false;
     }

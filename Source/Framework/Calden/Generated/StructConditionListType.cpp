@@ -11,6 +11,7 @@
 #include "StructConditionType.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
+#include "ThreadCancel.h"
 #include "XMLDataWrapper.h"
 
 // StructConditionListType
@@ -93,6 +94,7 @@ bool StructConditionListType::MergeDataMembers(XMLDataWrapper* pMergeData, zelkS
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in MergeDataMembers");
         bResult = false;
     }
@@ -161,6 +163,7 @@ bool StructConditionListType::DumpMergeContents(const zelkString& sParentQuery, 
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
         return false;
     }
@@ -195,6 +198,7 @@ bool StructConditionListType::DumpMergeContentsII(xercesc::DOMNode* pParentNode,
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
         return false;
     }
@@ -263,6 +267,7 @@ bool StructConditionListType::UpdateContainedData()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
     }
     return bResult;
@@ -296,6 +301,7 @@ bool StructConditionListType::PopulateDataMembers(xalanc::XalanNode* pNode)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in PopulateDataMembers");
         return false;
     }

@@ -11,6 +11,7 @@
 #include "StructConditionListType.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
+#include "ThreadCancel.h"
 #include "XMLDataWrapper.h"
 
 // StructDefaultType
@@ -94,6 +95,7 @@ bool StructDefaultType::MergeDataMembers(XMLDataWrapper* pMergeData, zelkString 
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in MergeDataMembers");
         bResult = false;
     }
@@ -156,6 +158,7 @@ bool StructDefaultType::DumpMergeContents(const zelkString& sParentQuery, FullFu
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
         return false;
     }
@@ -189,6 +192,7 @@ bool StructDefaultType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullF
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
         return false;
     }
@@ -247,6 +251,7 @@ bool StructDefaultType::UpdateContainedData()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
     }
     return bResult;
@@ -278,6 +283,7 @@ bool StructDefaultType::PopulateDataMembers(xalanc::XalanNode* pNode)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in PopulateDataMembers");
         return false;
     }

@@ -11,6 +11,7 @@
 #include "StructurePacketDefType.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
+#include "ThreadCancel.h"
 #include "XMLDataWrapper.h"
 
 // StructureDataMapType
@@ -103,6 +104,7 @@ bool StructureDataMapType::MergeDataMembers(XMLDataWrapper* pMergeData, zelkStri
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in MergeDataMembers");
         bResult = false;
     }
@@ -172,6 +174,7 @@ bool StructureDataMapType::DumpMergeContents(const zelkString& sParentQuery, Ful
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
         return false;
     }
@@ -210,6 +213,7 @@ bool StructureDataMapType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, Fu
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
         return false;
     }
@@ -272,6 +276,7 @@ bool StructureDataMapType::UpdateContainedData()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
     }
     return bResult;
@@ -301,6 +306,7 @@ bool StructureDataMapType::PopulateDataMembers(xalanc::XalanNode* pNode)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in PopulateDataMembers");
         return false;
     }

@@ -11,6 +11,7 @@
 #include "StructureRefMapType.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
+#include "ThreadCancel.h"
 #include "XMLDataWrapper.h"
 
 // StructureReferenceMapType
@@ -88,6 +89,7 @@ bool StructureReferenceMapType::MergeDataMembers(XMLDataWrapper* pMergeData, zel
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in MergeDataMembers");
         bResult = false;
     }
@@ -147,6 +149,7 @@ bool StructureReferenceMapType::DumpMergeContents(const zelkString& sParentQuery
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
         return false;
     }
@@ -179,6 +182,7 @@ bool StructureReferenceMapType::DumpMergeContentsII(xercesc::DOMNode* pParentNod
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
         return false;
     }
@@ -226,6 +230,7 @@ bool StructureReferenceMapType::UpdateContainedData()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
     }
     return bResult;
@@ -253,6 +258,7 @@ bool StructureReferenceMapType::PopulateDataMembers(xalanc::XalanNode* pNode)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in PopulateDataMembers");
         return false;
     }

@@ -13,6 +13,7 @@
 #include "StructureReferenceMapType.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
+#include "ThreadCancel.h"
 #include "XMLDataWrapper.h"
 
 // StructureTransformDefType
@@ -135,6 +136,7 @@ bool StructureTransformDefType::MergeDataMembers(XMLDataWrapper* pMergeData, zel
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in MergeDataMembers");
         bResult = false;
     }
@@ -196,6 +198,7 @@ bool StructureTransformDefType::DumpMergeContents(const zelkString& sParentQuery
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
         return false;
     }
@@ -240,6 +243,7 @@ bool StructureTransformDefType::DumpMergeContentsII(xercesc::DOMNode* pParentNod
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
         return false;
     }
@@ -295,6 +299,7 @@ bool StructureTransformDefType::UpdateContainedData()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
     }
     return bResult;
@@ -348,6 +353,7 @@ bool StructureTransformDefType::PopulateDataMembers(xalanc::XalanNode* pNode)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in PopulateDataMembers");
         return false;
     }

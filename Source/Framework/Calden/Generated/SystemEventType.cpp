@@ -10,6 +10,7 @@
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
+#include "ThreadCancel.h"
 #include "XMLDataWrapper.h"
 
 // SystemEventType
@@ -75,6 +76,7 @@ bool SystemEventType::MergeDataMembers(XMLDataWrapper* pMergeData, zelkString /*
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in MergeDataMembers");
         bResult = false;
     }
@@ -129,6 +131,7 @@ bool SystemEventType::DumpMergeContents(const zelkString& sParentQuery, FullFunc
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
         return false;
     }
@@ -156,6 +159,7 @@ bool SystemEventType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFun
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
         return false;
     }
@@ -200,6 +204,7 @@ bool SystemEventType::UpdateContainedData()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
         bResult = false;
     }
@@ -229,6 +234,7 @@ bool SystemEventType::PopulateDataMembers(xalanc::XalanNode* pNode)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in PopulateDataMembers");
         return false;
     }

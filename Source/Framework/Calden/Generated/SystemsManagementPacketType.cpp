@@ -12,6 +12,7 @@
 #include "SupportFunc.h"
 #include "SyncTools.h"
 #include "SystemEventPacketType.h"
+#include "ThreadCancel.h"
 #include "XMLDataWrapper.h"
 
 // SystemsManagementPacketType
@@ -114,6 +115,7 @@ bool SystemsManagementPacketType::MergeDataMembers(XMLDataWrapper* pMergeData, z
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in MergeDataMembers");
         bResult = false;
     }
@@ -172,6 +174,7 @@ bool SystemsManagementPacketType::DumpMergeContents(const zelkString& sParentQue
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
         return false;
     }
@@ -209,6 +212,7 @@ bool SystemsManagementPacketType::DumpMergeContentsII(xercesc::DOMNode* pParentN
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
         return false;
     }
@@ -255,6 +259,7 @@ bool SystemsManagementPacketType::UpdateContainedData()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
     }
     return bResult;
@@ -298,6 +303,7 @@ bool SystemsManagementPacketType::PopulateDataMembers(xalanc::XalanNode* pNode)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in PopulateDataMembers");
         return false;
     }

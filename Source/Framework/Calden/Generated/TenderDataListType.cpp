@@ -11,6 +11,7 @@
 #include "SupportFunc.h"
 #include "SyncTools.h"
 #include "TenderDataEntryType.h"
+#include "ThreadCancel.h"
 #include "XMLDataWrapper.h"
 
 // TenderDataListType
@@ -88,6 +89,7 @@ bool TenderDataListType::MergeDataMembers(XMLDataWrapper* pMergeData, zelkString
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in MergeDataMembers");
         bResult = false;
     }
@@ -147,6 +149,7 @@ bool TenderDataListType::DumpMergeContents(const zelkString& sParentQuery, FullF
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
         return false;
     }
@@ -179,6 +182,7 @@ bool TenderDataListType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, Full
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
         return false;
     }
@@ -226,6 +230,7 @@ bool TenderDataListType::UpdateContainedData()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
         bResult = false;
     }
@@ -254,6 +259,7 @@ bool TenderDataListType::PopulateDataMembers(xalanc::XalanNode* pNode)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in PopulateDataMembers");
         return false;
     }

@@ -11,6 +11,7 @@
 #include "SupportFunc.h"
 #include "SyncTools.h"
 #include "TenderDataListType.h"
+#include "ThreadCancel.h"
 #include "XMLDataWrapper.h"
 
 // TransactionInformationType
@@ -129,6 +130,7 @@ bool TransactionInformationType::MergeDataMembers(XMLDataWrapper* pMergeData, ze
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in MergeDataMembers");
         bResult = false;
     }
@@ -197,6 +199,7 @@ bool TransactionInformationType::DumpMergeContents(const zelkString& sParentQuer
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
         return false;
     }
@@ -240,6 +243,7 @@ bool TransactionInformationType::DumpMergeContentsII(xercesc::DOMNode* pParentNo
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
         return false;
     }
@@ -329,6 +333,7 @@ bool TransactionInformationType::UpdateContainedData()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
         bResult = false;
     }
@@ -389,6 +394,7 @@ bool TransactionInformationType::PopulateDataMembers(xalanc::XalanNode* pNode)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in PopulateDataMembers");
         return false;
     }

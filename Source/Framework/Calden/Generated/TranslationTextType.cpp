@@ -10,6 +10,7 @@
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
+#include "ThreadCancel.h"
 #include "TranslationKeyMapType.h"
 #include "XMLDataWrapper.h"
 
@@ -88,6 +89,7 @@ bool TranslationTextType::MergeDataMembers(XMLDataWrapper* pMergeData, zelkStrin
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in MergeDataMembers");
         bResult = false;
     }
@@ -147,6 +149,7 @@ bool TranslationTextType::DumpMergeContents(const zelkString& sParentQuery, Full
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
         return false;
     }
@@ -179,6 +182,7 @@ bool TranslationTextType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, Ful
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
         return false;
     }
@@ -226,6 +230,7 @@ bool TranslationTextType::UpdateContainedData()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
     }
     return bResult;
@@ -253,6 +258,7 @@ bool TranslationTextType::PopulateDataMembers(xalanc::XalanNode* pNode)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in PopulateDataMembers");
         return false;
     }

@@ -11,6 +11,7 @@
 #include "InValidOptionRefListType.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
+#include "ThreadCancel.h"
 #include "XMLDataWrapper.h"
 
 // ValidationDefType
@@ -91,6 +92,7 @@ bool ValidationDefType::MergeDataMembers(XMLDataWrapper* pMergeData, zelkString 
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in MergeDataMembers");
         bResult = false;
     }
@@ -146,6 +148,7 @@ bool ValidationDefType::DumpMergeContents(const zelkString& sParentQuery, FullFu
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
         return false;
     }
@@ -176,6 +179,7 @@ bool ValidationDefType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullF
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
         return false;
     }
@@ -213,6 +217,7 @@ bool ValidationDefType::UpdateContainedData()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
     }
     return bResult;
@@ -246,6 +251,7 @@ bool ValidationDefType::PopulateDataMembers(xalanc::XalanNode* pNode)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in PopulateDataMembers");
         return false;
     }

@@ -11,6 +11,7 @@
 #include "PreProcessDataType.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
+#include "ThreadCancel.h"
 #include "XMLDataWrapper.h"
 
 // VarInputSourceType
@@ -108,6 +109,7 @@ bool VarInputSourceType::MergeDataMembers(XMLDataWrapper* pMergeData, zelkString
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in MergeDataMembers");
         bResult = false;
     }
@@ -174,6 +176,7 @@ bool VarInputSourceType::DumpMergeContents(const zelkString& sParentQuery, FullF
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
         return false;
     }
@@ -211,6 +214,7 @@ bool VarInputSourceType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, Full
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
         return false;
     }
@@ -267,6 +271,7 @@ bool VarInputSourceType::UpdateContainedData()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
     }
     return bResult;
@@ -304,6 +309,7 @@ bool VarInputSourceType::PopulateDataMembers(xalanc::XalanNode* pNode)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in PopulateDataMembers");
         return false;
     }

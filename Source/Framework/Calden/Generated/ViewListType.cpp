@@ -10,6 +10,7 @@
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
+#include "ThreadCancel.h"
 #include "ViewMapType.h"
 #include "XMLDataWrapper.h"
 
@@ -88,6 +89,7 @@ bool ViewListType::MergeDataMembers(XMLDataWrapper* pMergeData, zelkString sFeat
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in MergeDataMembers");
         bResult = false;
     }
@@ -147,6 +149,7 @@ bool ViewListType::DumpMergeContents(const zelkString& sParentQuery, FullFunctio
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
         return false;
     }
@@ -179,6 +182,7 @@ bool ViewListType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFuncti
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
         return false;
     }
@@ -226,6 +230,7 @@ bool ViewListType::UpdateContainedData()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
     }
     return bResult;
@@ -253,6 +258,7 @@ bool ViewListType::PopulateDataMembers(xalanc::XalanNode* pNode)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in PopulateDataMembers");
         return false;
     }

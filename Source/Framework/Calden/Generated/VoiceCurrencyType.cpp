@@ -10,6 +10,7 @@
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
+#include "ThreadCancel.h"
 #include "XMLDataWrapper.h"
 
 // VoiceCurrencyType
@@ -80,6 +81,7 @@ bool VoiceCurrencyType::MergeDataMembers(XMLDataWrapper* pMergeData, zelkString 
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in MergeDataMembers");
         bResult = false;
     }
@@ -138,6 +140,7 @@ bool VoiceCurrencyType::DumpMergeContents(const zelkString& sParentQuery, FullFu
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
         return false;
     }
@@ -163,6 +166,7 @@ bool VoiceCurrencyType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullF
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
         return false;
     }
@@ -212,6 +216,7 @@ bool VoiceCurrencyType::UpdateContainedData()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
     }
     return bResult;
@@ -240,6 +245,7 @@ bool VoiceCurrencyType::PopulateDataMembers(xalanc::XalanNode* pNode)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in PopulateDataMembers");
         return false;
     }

@@ -11,6 +11,7 @@
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
+#include "ThreadCancel.h"
 #include "XMLDataWrapper.h"
 
 // BarcodeDataEntryType
@@ -101,6 +102,7 @@ bool BarcodeDataEntryType::MergeDataMembers(XMLDataWrapper* pMergeData, zelkStri
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in MergeDataMembers");
         bResult = false;
     }
@@ -168,6 +170,7 @@ bool BarcodeDataEntryType::DumpMergeContents(const zelkString& sParentQuery, Ful
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
         return false;
     }
@@ -200,6 +203,7 @@ bool BarcodeDataEntryType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, Fu
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
         return false;
     }
@@ -263,6 +267,7 @@ bool BarcodeDataEntryType::UpdateContainedData()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
     }
     return bResult;
@@ -295,6 +300,7 @@ bool BarcodeDataEntryType::PopulateDataMembers(xalanc::XalanNode* pNode)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in PopulateDataMembers");
         return false;
     }

@@ -11,6 +11,7 @@
 #include "StatusDetailType.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
+#include "ThreadCancel.h"
 #include "XMLDataWrapper.h"
 
 // DeviceStatusListType
@@ -84,6 +85,7 @@ bool DeviceStatusListType::MergeDataMembers(XMLDataWrapper* pMergeData, zelkStri
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in MergeDataMembers");
         bResult = false;
     }
@@ -148,6 +150,7 @@ bool DeviceStatusListType::DumpMergeContents(const zelkString& sParentQuery, Ful
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
         return false;
     }
@@ -180,6 +183,7 @@ bool DeviceStatusListType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, Fu
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
         return false;
     }
@@ -233,6 +237,7 @@ bool DeviceStatusListType::UpdateContainedData()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
     }
     return bResult;
@@ -260,6 +265,7 @@ bool DeviceStatusListType::PopulateDataMembers(xalanc::XalanNode* pNode)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in PopulateDataMembers");
         return false;
     }

@@ -10,6 +10,7 @@
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
+#include "ThreadCancel.h"
 #include "XMLDataWrapper.h"
 
 // HeightRecordType
@@ -98,6 +99,7 @@ bool HeightRecordType::MergeDataMembers(XMLDataWrapper* pMergeData, zelkString /
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in MergeDataMembers");
         bResult = false;
     }
@@ -166,6 +168,7 @@ bool HeightRecordType::DumpMergeContents(const zelkString& sParentQuery, FullFun
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
         return false;
     }
@@ -201,6 +204,7 @@ bool HeightRecordType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFu
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
         return false;
     }
@@ -273,6 +277,7 @@ bool HeightRecordType::UpdateContainedData()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
     }
     return bResult;
@@ -315,6 +320,7 @@ bool HeightRecordType::PopulateDataMembers(xalanc::XalanNode* pNode)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in PopulateDataMembers");
         return false;
     }

@@ -11,6 +11,7 @@
 #include "ParmListType.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
+#include "ThreadCancel.h"
 #include "XMLDataWrapper.h"
 
 // StatusDetailType
@@ -108,6 +109,7 @@ bool StatusDetailType::MergeDataMembers(XMLDataWrapper* pMergeData, zelkString s
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in MergeDataMembers");
         bResult = false;
     }
@@ -167,6 +169,7 @@ bool StatusDetailType::DumpMergeContents(const zelkString& sParentQuery, FullFun
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
         return false;
     }
@@ -201,6 +204,7 @@ bool StatusDetailType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFu
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
         return false;
     }
@@ -265,6 +269,7 @@ bool StatusDetailType::UpdateContainedData()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
     }
     return bResult;
@@ -304,6 +309,7 @@ bool StatusDetailType::PopulateDataMembers(xalanc::XalanNode* pNode)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in PopulateDataMembers");
         return false;
     }

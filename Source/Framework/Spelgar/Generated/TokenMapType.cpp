@@ -10,6 +10,7 @@
 #include "FullFunctionXMLDataWrapper.h"
 #include "SupportFunc.h"
 #include "SyncTools.h"
+#include "ThreadCancel.h"
 #include "TokenEntryType.h"
 #include "XMLDataWrapper.h"
 
@@ -101,6 +102,7 @@ bool TokenMapType::MergeDataMembers(XMLDataWrapper* pMergeData, zelkString sFeat
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in MergeDataMembers");
         bResult = false;
     }
@@ -168,6 +170,7 @@ bool TokenMapType::DumpMergeContents(const zelkString& sParentQuery, FullFunctio
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
         return false;
     }
@@ -200,6 +203,7 @@ bool TokenMapType::DumpMergeContentsII(xercesc::DOMNode* pParentNode, FullFuncti
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
         return false;
     }
@@ -263,6 +267,7 @@ bool TokenMapType::UpdateContainedData()
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in UpdateContainedData");
     }
     return bResult;
@@ -295,6 +300,7 @@ bool TokenMapType::PopulateDataMembers(xalanc::XalanNode* pNode)
     }
     catch (...)
     {
+        ThreadCancel::PassOn();
         SetLastError(-1, "Unknown Exception occured in PopulateDataMembers");
         return false;
     }

@@ -373,7 +373,6 @@ void* ClassHeapList::Allocate(std::size_t nSize, HANDLE& nReturnHandle) noexcept
     }
     catch (...)
     {
-        ThreadCancel::PassOn();
         return nullptr;
     }
 }
@@ -401,12 +400,10 @@ void ClassHeapList::Release(void* pObj, HANDLE heap) noexcept
             }
             catch (...)
             {
-                ThreadCancel::PassOn();
             }
         }
     }
     catch (...)
     {
-        ThreadCancel::PassOn();
     }
 }

@@ -472,8 +472,12 @@ bool SafeFileWriter::ReplaceFileContents(const zelkString& strLocalPath, const s
         errno = nError;
         return false;
     }
+    // The caller is told why the write or the rename failed, not what the clean-up met (a
+    // rename that failed may have taken the temporary file all the same).
+    const int nError = errno;
     if (fdReplaced >= 0)
         ::close(fdReplaced);
     ::unlink(strTempPath.c_str());
+    errno = nError;
     return false;
 }

@@ -89,11 +89,13 @@ DOMNode* zelkCopyTree(xercesc::DOMDocument* pDocument, const DOMNode* pSource)
     }
 }
 
-void zelkDeclareOuterPrefixes(const DOMNode* pSource, DOMNode* pCopy)
+void zelkDeclareOuterPrefixes(const DOMNode* pSource, DOMNode* pCopy, const DOMNode* pPlace)
 {
-    if (pSource == nullptr || pCopy == nullptr || pCopy->getNodeType() != DOMNode::ELEMENT_NODE)
+    if (pSource == nullptr || pCopy == nullptr || pCopy->getNodeType() != DOMNode::ELEMENT_NODE ||
+        pSource->getNodeType() != DOMNode::ELEMENT_NODE)
         return;
-    const std::vector<zelkOuterPrefixes::Declaration> vNeeded = zelkOuterPrefixes::Needed<zelkOuterPrefixes::DOMTree>(pSource);
+    const std::vector<zelkOuterPrefixes::Declaration> vNeeded = zelkOuterPrefixes::Needed<zelkOuterPrefixes::DOMTree>(
+        pSource, zelkOuterPrefixes::ScopeAt<zelkOuterPrefixes::DOMTree>(pPlace));
     if (vNeeded.empty())
         return;
     xercesc::DOMElement* pElement = static_cast<xercesc::DOMElement*>(pCopy);
@@ -105,4 +107,11 @@ void zelkDeclareOuterPrefixes(const DOMNode* pSource, DOMNode* pCopy)
             vAdded.push_back(pAttribute);
     }
     zelkAttributeOrder::PutFirst(vAdded);
+}
+
+DOMNode* zelkCopyTreeUnder(xercesc::DOMDocument* pDocument, const DOMNode* pSource, const DOMNode* pPlace)
+{
+    DOMNode* pCopy = zelkCopyTree(pDocument, pSource);
+    zelkDeclareOuterPrefixes(pSource, pCopy, pPlace);
+    return pCopy;
 }

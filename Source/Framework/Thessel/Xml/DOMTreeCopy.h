@@ -13,7 +13,17 @@
 xercesc::DOMNode* zelkCopyTree(xercesc::DOMDocument* pDocument, const xercesc::DOMNode* pSource);
 
 // After pCopy was made of pSource (an element, of its own document or another) to stand on
-// its own (a document element): pCopy declares, ahead of its attributes, the prefixes that
-// pSource and what is below it use and that only pSource's ancestors declare. Nothing for
-// another node.
-void zelkDeclareOuterPrefixes(const xercesc::DOMNode* pSource, xercesc::DOMNode* pCopy);
+// its own (a document element, pPlace null) or to go under pPlace (a node of another tree):
+// pCopy declares, ahead of its attributes, what it needs to read with pSource's names there
+// (OuterPrefixes.h): the prefixes that pSource and what is below it use and that only
+// pSource's ancestors declare, unless pPlace binds them the same, and its own default
+// namespace (xmlns="" for none) where its unprefixed names would take another one there.
+// Nothing for another node.
+void zelkDeclareOuterPrefixes(const xercesc::DOMNode* pSource, xercesc::DOMNode* pCopy,
+                              const xercesc::DOMNode* pPlace = nullptr);
+
+// zelkCopyTree(pDocument, pSource) made to go under pPlace (a node of pDocument): it reads
+// there with pSource's names (zelkDeclareOuterPrefixes), an element in no namespace where a
+// default namespace is in scope, say, declaring xmlns="".
+xercesc::DOMNode* zelkCopyTreeUnder(xercesc::DOMDocument* pDocument, const xercesc::DOMNode* pSource,
+                                    const xercesc::DOMNode* pPlace);

@@ -11,6 +11,7 @@
 #include <xercesc/sax/SAXParseException.hpp>
 
 #include "AttributeOrder.h"
+#include "CancelPause.h"
 #include "EngineText.h"
 #include "MemoryTracker.h"
 #include "SupportFunc.h"
@@ -137,6 +138,8 @@ public:
     }
     ~LentParser()
     {
+        // A cancel of the thread waits until the destructor is done: none unwinds out of it.
+        CancelPause noCancel;
         try
         {
             // A document the parse left (a refused one) goes with the parser's pool.
@@ -145,7 +148,6 @@ public:
         }
         catch (...)
         {
-            ThreadCancel::PassOn();
         }
     }
     LentParser(const LentParser&) = delete;
@@ -190,6 +192,8 @@ void DocMParsed::ConfigureParser(bool bDoNamespaces, bool bDoSchema, bool bFullV
 
 DocMParsed::~DocMParsed()
 {
+    // A cancel of the thread waits until the destructor is done: none unwinds out of it.
+    CancelPause noCancel;
     try
     {
         if (m_nInstanceId != -1)
@@ -203,7 +207,6 @@ DocMParsed::~DocMParsed()
     }
     catch (...)
     {
-        ThreadCancel::PassOn();
     }
 }
 

@@ -12,6 +12,7 @@
 #include <xercesc/sax/SAXParseException.hpp>
 #include <xalanc/XalanSourceTree/XalanSourceTreeDocument.hpp>
 
+#include "CancelPause.h"
 #include "MemoryTracker.h"
 #include "SupportFunc.h"
 #include "ThreadCancel.h"
@@ -67,6 +68,8 @@ DocMParsedReadOnly::DocMParsedReadOnly(HANDLE heap)
 
 DocMParsedReadOnly::~DocMParsedReadOnly()
 {
+    // A cancel of the thread waits until the destructor is done: none unwinds out of it.
+    CancelPause noCancel;
     try
     {
         if (m_nInstanceId != -1)
@@ -80,7 +83,6 @@ DocMParsedReadOnly::~DocMParsedReadOnly()
     }
     catch (...)
     {
-        ThreadCancel::PassOn();
     }
     delete m_Liaison;
 }

@@ -10,6 +10,7 @@
 #include <xercesc/util/PlatformUtils.hpp>
 
 #include "AttributeOrder.h"
+#include "CancelPause.h"
 #include "MemoryTracker.h"
 #include "SupportFunc.h"
 #include "ThreadCancel.h"
@@ -91,6 +92,8 @@ void DocMTransformInterface::Construct()
 
 DocMTransformInterface::~DocMTransformInterface()
 {
+    // A cancel of the thread waits until the destructor is done: none unwinds out of it.
+    CancelPause noCancel;
     try
     {
         if (m_nInstanceId != -1)
@@ -101,7 +104,6 @@ DocMTransformInterface::~DocMTransformInterface()
     }
     catch (...)
     {
-        ThreadCancel::PassOn();
     }
     try
     {
@@ -120,7 +122,6 @@ DocMTransformInterface::~DocMTransformInterface()
     }
     catch (...)
     {
-        ThreadCancel::PassOn();
     }
 }
 

@@ -865,7 +865,7 @@ bool FullFunctionXMLDataWrapper::BulkInsert(LPCTSTR szXPath, std::vector<XMLData
             if (pData == nullptr || !pData->Loaded())
                 continue;
             DOMNode* pRoot = pData->GetRawDOM(TRUE, false);
-            DOMNode* pImported = zelkCopyTree(pDocument, pRoot);
+            DOMNode* pImported = zelkCopyTreeUnder(pDocument, pRoot, pParent);
             if (pImported == nullptr)
                 continue;
             pParent->appendChild(pImported);

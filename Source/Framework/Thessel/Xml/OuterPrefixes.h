@@ -6,13 +6,20 @@
 // unprefixed and nothing in the copy declares the default again: without it the element
 // would read back in no namespace.
 //
+// Put into another document instead, under an element there, the copy needs those of the
+// declarations that the place it goes to does not make the same: its own default namespace
+// (xmlns="" for none) where another one is in scope there, which would otherwise take its
+// unprefixed names.
+//
 // One template serves the two kinds of tree a wrapper holds: the library's DOM and the
 // read-only source tree, each through its traits (a node's kind, parent, children, name and
 // attributes). Nothing is looked at below an element whose ancestors declare no prefix and
 // no default namespace.
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -140,24 +147,70 @@ bool DeclaresDefault(const typename Tree::Node* pElement, std::vector<const type
 
 } // namespace Detail
 
-// The declarations pTop (an element) needs from its ancestors, in the order of first use
-// (the element's name, its attributes in the tree's order, then below it in document order);
-// empty for an element without element ancestors. The default namespace is among them
-// ("xmlns") when the nearest ancestor that declares it gives it a namespace.
+// The declarations in scope at a place of a tree, as an element put there reads them: the
+// default namespace (null when none is declared; empty when it is undeclared) and each
+// prefix with its namespace, the nearest declaration first.
+struct Scope
+{
+    const XMLCh* szDefault = nullptr;
+    std::vector<std::pair<std::u16string_view, std::u16string_view>> vPrefixes;
+
+    // The namespace strPrefix is bound to; null when none.
+    const std::u16string_view* Binding(std::u16string_view strPrefix) const
+    {
+        for (const auto& prefix : vPrefixes)
+            if (prefix.first == strPrefix)
+                return &prefix.second;
+        return nullptr;
+    }
+};
+
+// What pParent and its element ancestors declare, for its children; nothing for a node that
+// is no element (a document).
 template <class Tree>
-std::vector<Declaration> Needed(const typename Tree::Node* pTop)
+Scope ScopeAt(const typename Tree::Node* pParent)
+{
+    Scope scope;
+    std::vector<const typename Tree::Node*> vAttributes;
+    for (const typename Tree::Node* p = pParent; p != nullptr && Tree::IsElement(p); p = Tree::Parent(p))
+    {
+        Tree::Attributes(p, vAttributes);
+        for (const typename Tree::Node* pAttribute : vAttributes)
+        {
+            if (scope.szDefault == nullptr && Detail::IsDefaultDeclaration(Tree::Name(pAttribute)))
+                scope.szDefault = Tree::Value(pAttribute);
+            const std::u16string_view strPrefix = Detail::DeclaredBy(Tree::Name(pAttribute));
+            if (!strPrefix.empty() && strPrefix != u"xml" && scope.Binding(strPrefix) == nullptr)
+                scope.vPrefixes.emplace_back(strPrefix, Tree::Value(pAttribute));
+        }
+    }
+    return scope;
+}
+
+// The declarations pTop (an element) needs from its ancestors to read the same at a place
+// whose declarations are place (by default one that declares nothing: a document of its
+// own), in the order of first use (the element's name, its attributes in the tree's order,
+// then below it in document order): a prefix bound above pTop that the place binds
+// otherwise or not at all, and the default namespace ("xmlns", empty for none) when the
+// nearest ancestor that declares it and the place do not agree on it.
+template <class Tree>
+std::vector<Declaration> Needed(const typename Tree::Node* pTop, const Scope& place = Scope())
 {
     typedef typename Tree::Node Node;
     std::vector<Declaration> vNeeded;
+    if (pTop == nullptr || !Tree::IsElement(pTop))
+        return vNeeded;
+    const std::u16string_view strPlaceDefault(place.szDefault != nullptr ? place.szDefault : u"");
     // A document's own element, the one written most, has no element above it.
-    if (pTop == nullptr || !Tree::IsElement(pTop) || Tree::IsDocumentElement(pTop))
+    const bool bAlone = Tree::IsDocumentElement(pTop);
+    if (bAlone && strPlaceDefault.empty())
         return vNeeded;
     std::vector<const Node*> vAttributes;
     // What the ancestors declare, the nearest first.
     std::vector<std::pair<std::u16string_view, const XMLCh*>> vOuter;
     // The default namespace in scope at pTop's parent; null when none was declared.
     const XMLCh* szOuterDefault = nullptr;
-    for (const Node* p = Tree::Parent(pTop); p != nullptr && Tree::IsElement(p); p = Tree::Parent(p))
+    for (const Node* p = bAlone ? nullptr : Tree::Parent(pTop); p != nullptr && Tree::IsElement(p); p = Tree::Parent(p))
     {
         Tree::Attributes(p, vAttributes);
         for (const Node* pAttribute : vAttributes)
@@ -174,9 +227,17 @@ std::vector<Declaration> Needed(const typename Tree::Node* pTop)
                 vOuter.emplace_back(strPrefix, Tree::Value(pAttribute));
         }
     }
+    // What the place binds the same needs no declaration.
+    for (size_t i = vOuter.size(); i-- > 0;)
+    {
+        const std::u16string_view* pBinding = place.Binding(vOuter[i].first);
+        if (pBinding != nullptr && *pBinding == std::u16string_view(vOuter[i].second))
+            vOuter.erase(vOuter.begin() + static_cast<std::ptrdiff_t>(i));
+    }
     // An undeclared default ("") is no namespace, as an unprefixed name in the copy reads.
-    const bool bOuterDefault = szOuterDefault != nullptr && *szOuterDefault != 0;
-    if (vOuter.empty() && !bOuterDefault)
+    const std::u16string_view strOuterDefault(szOuterDefault != nullptr ? szOuterDefault : u"");
+    const bool bDefaultDiffers = strOuterDefault != strPlaceDefault;
+    if (vOuter.empty() && !bDefaultDiffers)
         return vNeeded;
     std::vector<bool> vAdded(vOuter.size(), false);
     bool bDefaultAdded = false;
@@ -184,7 +245,7 @@ std::vector<Declaration> Needed(const typename Tree::Node* pTop)
     // An unprefixed element name at pElement, in the ancestors' default namespace unless
     // something from pElement up to pTop declares the default again.
     const auto UseDefault = [&](const Node* pElement) {
-        if (!bOuterDefault || bDefaultAdded)
+        if (!bDefaultDiffers || bDefaultAdded)
             return;
         for (const Node* p = pElement;; p = Tree::Parent(p))
         {
@@ -194,7 +255,7 @@ std::vector<Declaration> Needed(const typename Tree::Node* pTop)
                 break;
         }
         bDefaultAdded = true;
-        vNeeded.emplace_back(std::u16string(Detail::kDefaultDeclaration), std::u16string(szOuterDefault));
+        vNeeded.emplace_back(std::u16string(Detail::kDefaultDeclaration), std::u16string(strOuterDefault));
     };
     // A use at pElement of a prefix bound outside, which nothing from pElement up to pTop
     // declares again.
@@ -221,7 +282,7 @@ std::vector<Declaration> Needed(const typename Tree::Node* pTop)
         }
     };
     // Everything the ancestors declare is needed: nothing further can be added.
-    const size_t nCanAdd = vOuter.size() + (bOuterDefault ? 1 : 0);
+    const size_t nCanAdd = vOuter.size() + (bDefaultDiffers ? 1 : 0);
     const Node* pNode = pTop;
     while (pNode != nullptr && vNeeded.size() < nCanAdd)
     {

@@ -5,6 +5,7 @@
 #include <xercesc/util/PlatformUtils.hpp>
 
 #include "AttributeOrder.h"
+#include "CancelPause.h"
 #include "MemoryTracker.h"
 #include "ThreadCancel.h"
 #include "XMLDataWrapper.h"
@@ -24,6 +25,8 @@ ParserFreeDocumentInterface::ParserFreeDocumentInterface(HANDLE heap, zelkMemory
 
 ParserFreeDocumentInterface::~ParserFreeDocumentInterface()
 {
+    // A cancel of the thread waits until the destructor is done: none unwinds out of it.
+    CancelPause noCancel;
     try
     {
         if (m_nInstanceId != -1)
@@ -38,7 +41,6 @@ ParserFreeDocumentInterface::~ParserFreeDocumentInterface()
     }
     catch (...)
     {
-        ThreadCancel::PassOn();
     }
 }
 

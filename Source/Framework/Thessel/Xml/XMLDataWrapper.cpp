@@ -1,6 +1,7 @@
 // The document wrapper's life: construction and destruction, the choice of its document
 // support, loading, the simple accessors, and the start and stop of the XML engine.
 #include "XMLDataWrapper.h"
+#include "CancelPause.h"
 #include "ThreadCancel.h"
 #include "XPathQueryCache.h"
 
@@ -164,6 +165,8 @@ void XMLDataWrapper::ConstructCommon()
 
 XMLDataWrapper::~XMLDataWrapper()
 {
+    // A cancel of the thread waits until the destructor is done: none unwinds out of it.
+    CancelPause noCancel;
     --s_nXMLDataWrapperCnt;
     // A kept text has no document to let go of, and must not build one now.
     m_bTextPending = false;
@@ -183,7 +186,6 @@ XMLDataWrapper::~XMLDataWrapper()
             }
             catch (...)
             {
-                ThreadCancel::PassOn();
                 Trace("%sGroup 1 - Memory Tracker", kDestructorPrefix);
             }
 
@@ -197,7 +199,6 @@ XMLDataWrapper::~XMLDataWrapper()
                 }
                 catch (...)
                 {
-                    ThreadCancel::PassOn();
                     Trace("%sGroup 2 - Release Lists", kDestructorPrefix);
                 }
                 try
@@ -208,7 +209,6 @@ XMLDataWrapper::~XMLDataWrapper()
                 }
                 catch (...)
                 {
-                    ThreadCancel::PassOn();
                     Trace("%sGroup 3 - Initialize Objects", kDestructorPrefix);
                 }
             }
@@ -219,7 +219,6 @@ XMLDataWrapper::~XMLDataWrapper()
             }
             catch (...)
             {
-                ThreadCancel::PassOn();
                 Trace("%sGroup 3 - Initialize Objects", kDestructorPrefix);
             }
         }
@@ -230,7 +229,6 @@ XMLDataWrapper::~XMLDataWrapper()
     }
     catch (...)
     {
-        ThreadCancel::PassOn();
         Trace("%sError Thrown Deleting Document", kDestructorPrefix);
     }
 }

@@ -1,7 +1,7 @@
 // Reaches up to Packets/ only for ThesselFactory, which makes every object of the library.
 // Fragments in and out of a wrapper, and the node primitives beneath them. Fragments taken
-// out are new wrappers that the caller owns; fragments put in are deep-copied (zelkCopyTree)
-// and stay the caller's. Every structural change rebuilds the Xalan view, which invalidates
+// out are new wrappers that the caller owns; fragments put in are deep-copied (zelkCopyTreeUnder,
+// so that they read with their own names where they go) and stay the caller's. Every structural change rebuilds the Xalan view, which invalidates
 // the Xalan nodes taken before it, so the active single node is cleared each time.
 #include "XMLDataWrapper.h"
 
@@ -126,7 +126,7 @@ bool XMLDataWrapper::AppendXMLToRawNode(DOMNode* domNode, DOMNode* newNode, bool
         // children are left alone.
         if (!bAppend && BelongsTo(domNode, pDocument))
             vRemoved = DetachChildren(domNode);
-        domNode->appendChild(zelkCopyTree(pDocument, newNode));
+        domNode->appendChild(zelkCopyTreeUnder(pDocument, newNode, domNode));
         AfterStructureChange();
         ReleaseNodes(vRemoved);
         return true;
@@ -227,7 +227,7 @@ bool XMLDataWrapper::ReplaceRawNodeWithXML(DOMNode* domNode, DOMNode* newNode)
             return false;
         }
         DOMDocument* pDocument = m_ActiveDocument.pDOMDocument;
-        DOMNode* pCopy = zelkCopyTree(pDocument, newNode);
+        DOMNode* pCopy = zelkCopyTreeUnder(pDocument, newNode, pParent);
         if (pCopy == nullptr)
         {
             m_sLastError = "Cannot import Node!!!";
@@ -271,7 +271,7 @@ bool XMLDataWrapper::InsertXMLBeforeRawNode(DOMNode* domNode, DOMNode* refNode, 
         return false;
     try
     {
-        domNode->insertBefore(zelkCopyTree(pDocument, newNode), refNode);
+        domNode->insertBefore(zelkCopyTreeUnder(pDocument, newNode, domNode), refNode);
         AfterStructureChange();
         return true;
     }

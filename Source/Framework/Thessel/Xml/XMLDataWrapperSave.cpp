@@ -35,6 +35,7 @@
 #include <xercesc/util/XMLException.hpp>
 
 #include "AttributeOrder.h"
+#include "CancelPause.h"
 #include "DOMTreeCopy.h"
 #include "DocumentManager.h"
 #include "EngineText.h"
@@ -273,13 +274,14 @@ public:
 
     ~XMLTextSerializer()
     {
+        // A cancel of the thread waits until the destructor is done: none unwinds out of it.
+        CancelPause noCancel;
         try
         {
             m_Formatter.resetDocument();
         }
         catch (...)
         {
-            ThreadCancel::PassOn();
         }
     }
 

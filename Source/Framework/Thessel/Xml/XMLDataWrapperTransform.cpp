@@ -11,6 +11,7 @@
 #include <xercesc/dom/DOMElement.hpp>
 #include <xercesc/dom/DOMNode.hpp>
 
+#include "CancelPause.h"
 #include "DocMTransformInterface.h"
 #include "MemoryTracker.h"
 #include "ParameterList.h"
@@ -78,6 +79,8 @@ LoadedSchemaTemplates::LoadedSchemaTemplates() {}
 
 LoadedSchemaTemplates::~LoadedSchemaTemplates()
 {
+    // A cancel of the thread waits until the destructor is done: none unwinds out of it.
+    CancelPause noCancel;
     for (XMLDataWrapper*& pData : m_data)
     {
         try
@@ -86,7 +89,6 @@ LoadedSchemaTemplates::~LoadedSchemaTemplates()
         }
         catch (...)
         {
-            ThreadCancel::PassOn();
         }
         pData = nullptr;
     }

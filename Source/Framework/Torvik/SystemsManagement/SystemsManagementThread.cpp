@@ -10,6 +10,7 @@
 
 #include "AvailabilityType.h"
 #include "CallBackEventPacket.h"
+#include "CancelPause.h"
 #include "CaptureSupport.h"
 #include "CaptureThread.h"
 #include "EventPacket.h"
@@ -105,13 +106,14 @@ SystemsManagementThread::SystemsManagementThread()
 
 SystemsManagementThread::~SystemsManagementThread()
 {
+    // A cancel of the thread waits until the destructor is done: none unwinds out of it.
+    CancelPause noCancel;
     try
     {
         delete m_pOption;
     }
     catch (...)
     {
-        ThreadCancel::PassOn();
         SM_CAPTURE(CAPTURE_LEVEL_ERROR, "Caught Error Closing Systems Management Library");
     }
     m_pOption = nullptr;

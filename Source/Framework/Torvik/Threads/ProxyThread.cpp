@@ -2,7 +2,6 @@
 #include "ProxyThread.h"
 
 #include "CancelPause.h"
-#include "ThreadCancel.h"
 #include "ThreadValidator.h"
 
 #include <cxxabi.h>
@@ -29,7 +28,6 @@ ProxyThread::~ProxyThread()
     }
     catch (...)
     {
-        ThreadCancel::PassOn();
     }
 }
 

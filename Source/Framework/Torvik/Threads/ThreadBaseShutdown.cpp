@@ -182,7 +182,6 @@ ThreadBase::~ThreadBase()
             }
             catch (...)
             {
-                ThreadCancel::PassOn();
             }
         }
         if (ThreadValidator* pValidator = ThreadValidator::GetThreadValidator())
@@ -194,7 +193,6 @@ ThreadBase::~ThreadBase()
     }
     catch (...)
     {
-        ThreadCancel::PassOn();
         PostCaptureErrorMessage("Unhandled exception caught in ThreadBase::~ThreadBase()!");
     }
     ShutdownMarks::Forget(this);

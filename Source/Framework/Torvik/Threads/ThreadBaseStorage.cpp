@@ -548,6 +548,17 @@ DataStorageContainer* ThreadBase::AddNewContainer(LPCTSTR szName, LPCTSTR szPath
             strNote += zelkString(" (the file is kept as ") + strAside + ")";
         pContainer->SetLoadOutcome(eOutcome, strNote, strAside);
     }
+    else if (eOutcome == DataStorageContainer::LoadOutcome::NEW)
+    {
+        // A first start, or one whose file and copy are both gone: only its users can tell.
+        zelkString strNote;
+        if (strBackup.empty())
+            strNote.Format("storage container %s: its file %s is not there", strName.c_str(), strPath.c_str());
+        else
+            strNote.Format("storage container %s: neither its file %s nor its copy %s is there", strName.c_str(),
+                           strPath.c_str(), strBackup.c_str());
+        pContainer->SetLoadOutcome(eOutcome, strNote, zelkString());
+    }
     else
         pContainer->SetLoadOutcome(eOutcome, zelkString(), zelkString());
     pContainer->SetGroupLock(&m_threadGuard);

@@ -29,6 +29,7 @@
 #include "DeviceStatusListType.h"
 #include "FrameworkDeviceBase.h"
 #include "OptionView.h"
+#include "PayoutDispenser.h"
 #include "SpelgarEnums.h"
 #include "SupportFunc.h"
 #include "SyncContainers.h"
@@ -82,7 +83,7 @@ enum CashDeviceEventSeverities
     DEVICE_EVENT_SEVERE = 4
 };
 
-class CashDevice : public FrameworkDeviceBase
+class CashDevice : public FrameworkDeviceBase, public PayoutDispenser
 {
 public:
     // pSource: the cash device thread, not owned. Loads the "CashDevices" document.
@@ -95,6 +96,19 @@ public:
     bool CanRecycleCash() const { return m_IsRecycler; }
     bool CanCashMultipath() const { return m_IsMultipath; }
     bool ManagesCashPosition() const { return m_MaintainsCashPosition; }
+
+    // ---- What the payouts' book asks of it (PayoutDispenser.h) ----
+    zelkString ShareName() override { return GetLogicalName(); }
+    bool PaysOut() override { return CanDispenseCash(); }
+    bool PaysCoins() override { return CashDeviceClass() == "Coin"; }
+    zelkString AmountText(long lCents) override { return GetFormattedCurrencyString(lCents, true); }
+    std::vector<long> ShareDenominations() override { return GetSortedCassetteValue(CashDeviceClass().c_str()); }
+    zelkString PaidDetail() override { return GetDispensedDetail(); }
+    zelkString RejectedDetail() override { return GetRejectDetail(); }
+    void TellShareError(const char* szError, const Properties& vProperties) override
+    {
+        SendCashDeviceErrorNaming(szError, vProperties);
+    }
 
     // ---- Replaced operations of the device base ----
     // Runs the base's port handling; a serial connect with a real port number points the
@@ -179,8 +193,13 @@ public:
     virtual bool ChecksNotesAtStart() const { return false; }
     // The start's disable went into a silent module, no status has answered it since and no
     // enable has gone: the acceptor may still be enabled from before, and what it reports now
-    // may have been taken after the start, for no sale yet.
-    bool TakesBeforeStartDisable() const;
+    // may have been taken after the start, for no sale yet. So too from this start until its
+    // check ends, when the lane before stopped so (the machine keeps that in its books). A
+    // tender reported meanwhile carries it ("TakenBeforeStartDisable"), for its booking.
+    bool TakesBeforeStartDisable();
+    // The cash module sent a reply the lane could not take (the books not saved): it answers,
+    // and the acceptor's wait for its own status is no silence of the module's.
+    void CashModuleReplied();
     // Whether an enable or disable was ever asked of the acceptor (kept for LinkBack).
     bool AcceptorWasAsked() const;
     // Whether the one last asked was the enable.
@@ -245,8 +264,8 @@ public:
     // until it tells what became of it; and the take-up itself, the dispense awaited again
     // (or, bInDoubt, in doubt until settled). A device that keeps no record of its
     // dispenses cannot (false by default).
-    virtual bool CanTakeUpSavedDispense(const SavedShare* pShare);
-    virtual void TakeUpSavedDispense(const SavedShare* pShare, bool bInDoubt);
+    bool CanTakeUpSavedDispense(const SavedShare* pShare) override;
+    void TakeUpSavedDispense(const SavedShare* pShare, bool bInDoubt) override;
     // The dispense command just sent went nowhere (its handling's save failed and what it
     // posted was dropped); nothing by default.
     virtual void DispenseNotSent() {}
@@ -285,7 +304,7 @@ public:
     virtual long CommandReject(ParameterList* pIn, bool bValidate);
     virtual long UpdateDispenseDetail(ParameterList* pIn, bool bValidate);
     virtual long UpdateCashPositionDetail(ParameterList* pIn, bool bValidate);
-    virtual bool PrepareForDispense();
+    bool PrepareForDispense() override;
     virtual zelkString UpdateRecyclerInformation();
     virtual void UpdateNoteDeviceSoftwareThresholds(XMLDataWrapper* pXML);
     virtual void UpdateCoinDeviceSoftwareThresholds(XMLDataWrapper* pXML);

@@ -121,6 +121,20 @@ bool CashDeviceManager::ProcessSeqNum(unsigned char cSeqNum, bool bReset)
         unsigned char cKept = 0;
         SupportFunc().EncodeBinaryData(sKept, &cKept, 1, false);
         INTAKE_LOG(3, "Message SeqNum  New CAD - %x   Saved CMC - %x", cSeqNum, cKept);
+        if (!m_bFirstReplyChecked)
+        {
+            m_bFirstReplyChecked = true;
+            // The first reply of the run at the wrap, or repeating 128: a module started afresh
+            // would number it the same.
+            if (!bReset && cSeqNum == kFirstSeqNum && (cKept == 255 || cKept == kFirstSeqNum))
+            {
+                m_bModuleStartUntold = true;
+                INTAKE_LOG(2, "The cash module's first reply, %x after the kept %x, reads the same for the module the "
+                              "lane talked to before and for one started afresh: what it took before the start is not "
+                              "taken as not taken on a record of no dispense alone",
+                           cSeqNum, cKept);
+            }
+        }
         if (cKept != 0 && !bReset)
         {
             if (cSeqNum == cKept)
@@ -232,6 +246,7 @@ zelkString CashDeviceManager::FilterDeviceData(DevicePacket* pData)
                 INTAKE_LOG(1, "CashMach: Reply %x not taken, the cash data could not be saved", pReply[0]);
                 m_SequenceCheck = CashSyncResultEnum::CMC_SEQ_NUMBER_FAIL;
                 sTrigger.clear();
+                ModuleRepliedUntaken();
             }
         }
         if (m_SequenceCheck != CashSyncResultEnum::CMC_SEQ_NUMBER_NO_CHECK)
@@ -381,6 +396,15 @@ void CashDeviceManager::HandlingSaveEnded(EventPacket* pEvent, bool bSaved)
                nLen > 0 ? pDevice->GetContainedData()->DeviceData[0] : 0);
     m_SequenceCheck = CashSyncResultEnum::CMC_SEQ_NUMBER_FAIL;
     SendAcknowledgePacket();
+    if (nLen > 0)
+        ModuleRepliedUntaken();
+}
+
+void CashDeviceManager::ModuleRepliedUntaken()
+{
+    // The module answers; the lane is what cannot take its replies until the books save.
+    for (CashDevice* pMember : MemberCopy())
+        pMember->CashModuleReplied();
 }
 
 DataStorageContainer* CashDeviceManager::PersistedCashContainer()

@@ -726,6 +726,10 @@ void CashDeviceManager::AcceptorAsksChanged()
         bAllEnabled = bAllEnabled && bAnswered && pMember->AcceptorAskedToEnable();
         bAllDisabled = bAllDisabled && bAnswered && !pMember->AcceptorAskedToEnable();
     }
+    // What a stop now would leave of the acceptors taking what no sale asked, for the next start.
+    for (CashDevice* pMember : MemberCopy())
+        if (pMember->CanAcceptCash())
+            m_tenders.TakingBeforeStartDisable(pMember->GetLogicalName().c_str(), pMember->TakesBeforeStartDisable());
     using AcceptorsAnswered = TenderBook::AcceptorsAnswered;
     const AcceptorsAnswered eNow = !bAny          ? AcceptorsAnswered::Pending
                                    : bAllEnabled  ? AcceptorsAnswered::Enabled

@@ -418,6 +418,17 @@ public:
     // The cash module answers again after a silence (CashDevice::ModuleAnswersAgain): every
     // member learns what it may have changed.
     void CashModuleAnswersAgain(bool bLong);
+    // Whether the cash module's start in this run cannot be told: its first reply went on from
+    // the number the lane kept as it does at its wrap (128 after 255) or repeated it (128
+    // kept), which a module started afresh numbers the same. A dispense sent before the start
+    // is then never sent again nor settled unpaid on a record of no dispense taken
+    // (BoardDispenser). Told (szBy names what showed it) once a dispenser's record shows the
+    // module as it was.
+    bool ModuleStartUntold() const { return m_bModuleStartUntold; }
+    void ModuleStartTold(const char* szBy);
+    // A reply of the cash module was not taken (its save failed): each acceptor hears that the
+    // module answers (CashDevice::CashModuleReplied).
+    void ModuleRepliedUntaken();
 
 private:
     void InitializeLocalData();
@@ -510,9 +521,9 @@ protected:
     // Whether the last RetryDispense wrote and saved its amounts.
     bool m_bRetryAmountsSaved = false;
     // The payouts' book: the saved payouts, the payout's stage and sale, the kept report, the
-    // held settlements and what waits for the attendant's count.
-    friend class PayoutBook;
-    PayoutBook m_payouts{*this};
+    // held settlements and what waits for the attendant's count; served by the machine.
+    PayoutBook m_payouts{PayoutsMachine()};
+    PayoutBook::Machine PayoutsMachine();
     // Of the dispense decision: whether a dispenser may still pay (its command or record
     // awaited, its detail pending); and a retry of the rest started and on record.
     bool DispensersStillPaying(CashDevice* pCoin, CashDevice* pNote, bool bIgnore);
@@ -550,6 +561,9 @@ public:
     {
         m_tenders.NoteFromBeforeReturned(szAcceptor, sAmount);
     }
+    // Whether the lane before stopped with the acceptor of that name taking what no sale asked
+    // (its start's disable lost, CashDevice::TakesBeforeStartDisable): the tenders' book keeps it.
+    bool AcceptorLeftTakingBefore(const char* szAcceptor) { return m_tenders.LeftTakingBefore(szAcceptor); }
 protected:
     // The books' saving (BooksSaving.h), served by the machine.
     BooksSaving m_saving{BooksMachine()};
@@ -558,6 +572,10 @@ protected:
     void TellMachineError(const char* szKey, const std::vector<std::pair<const char*, zelkString>>& vMore);
     // The cash port was connected once: a later connection is the link coming back.
     bool m_bCashPortConnectedOnce = false;
+    // The first reply of the run was checked against the number kept; whether the module's
+    // start could not be told by it (ModuleStartUntold).
+    bool m_bFirstReplyChecked = false;
+    bool m_bModuleStartUntold = false;
     // The tenders' book and the start's check of the acceptors (TenderBook.h).
     TenderBook m_tenders;
     void GiveTenderBookItsMachine();

@@ -438,6 +438,10 @@ void CashDevice::TenderIdentifiedNote(long Amount, const zelkString& sDisplay, c
         {"Display", sDisplay}};
     if (!sNoteId.empty())
         vProperties.emplace_back(kTenderNoteIdProperty, sNoteId);
+    // Judged as it is reported: the status that brought it may end the start's check before
+    // the tender is booked.
+    if (TakesBeforeStartDisable())
+        vProperties.emplace_back(TenderBook::kTakenBeforeStartDisableProperty, "true");
     PostToOwnQueue(m_ControllingSource, DeviceControlPacket::DEVICE_DATA_RECEIVED_PACKET_ID, "CashAcceptor", sName,
                    "CashCollected", vProperties);
 }
@@ -455,13 +459,16 @@ void CashDevice::MultipleTenderWithAmount(long Amount)
         return;
     }
     const zelkString sName = GetLogicalName();
+    std::vector<std::pair<const char*, zelkString>> vProperties = {
+        {"DeviceClassType", CashDeviceClass()},
+        {"LogicalName", sName},
+        {"TargetDeviceClass", Torvik::GetShortClassName(GetClassName().c_str())},
+        {"DeviceMedia", CashDeviceClass()},
+        {"Amount", SupportFunc::GetStrValue(static_cast<LONG>(Amount))}};
+    if (TakesBeforeStartDisable())
+        vProperties.emplace_back(TenderBook::kTakenBeforeStartDisableProperty, "true");
     PostToOwnQueue(m_ControllingSource, DeviceControlPacket::DEVICE_DATA_RECEIVED_PACKET_ID, "CashAcceptor", sName,
-                   "MultipleCashCollected",
-                   {{"DeviceClassType", CashDeviceClass()},
-                    {"LogicalName", sName},
-                    {"TargetDeviceClass", Torvik::GetShortClassName(GetClassName().c_str())},
-                    {"DeviceMedia", CashDeviceClass()},
-                    {"Amount", SupportFunc::GetStrValue(static_cast<LONG>(Amount))}});
+                   "MultipleCashCollected", vProperties);
 }
 
 // ---- Note and coin split ----

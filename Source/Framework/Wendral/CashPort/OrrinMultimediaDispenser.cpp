@@ -221,7 +221,9 @@ zelkString OrrinMultimediaDispenser::ProcessDeviceData(unsigned char* chData, lo
             // The count of dispenses on record, learnt once the module answers, tells
             // whether a dispense cut by a loss was taken.
             LearnCountIfUnknown();
+            m_bCassettesLearnt = true;
             DispenseAfterDiagnostic();
+            RestAfterDiagnostic();
             return sResult;
         }
         case 'B':

@@ -231,8 +231,17 @@ private:
     unsigned m_nRanOutSlots = 0;
     // The rest of the command answered that cassettes which ran out could not pay, sent to
     // the other cassettes when they can pay it whole (saved with the payout first); false
-    // when nothing was sent.
+    // when nothing was sent. While no diagnostic has told the cassettes in the run (a response
+    // the module repeats to a restarted lane comes before it), the rest waits for it
+    // (m_lRestAfterDiag), within the payout's bound: true then too.
     bool HandRestOn();
+    long m_lRestAfterDiag = 0;
+    bool m_bCassettesLearnt = false;
+    // The diagnostic came, or did not in time: the rest waiting for it goes to the other
+    // cassettes, or is left unpaid and the machine decides.
+    void RestAfterDiagnostic();
+    void RestWaitExpired();
+    void RestNotHandedOn();
     // The accounting entries of the notes the slots command.
     void LogCommandedNotes();
     // A cassette that paid nPaid of the notes commanded from it, the dispense ending

@@ -100,6 +100,7 @@ bool OrrinMultimediaDispenser::PrepareForDispense()
     m_lPaidBeforeAttempt = 0;
     m_bStoppedByDispense = false;
     m_nRanOutSlots = 0;
+    m_lRestAfterDiag = 0;
     m_dispenseWatch.NewDispense();
     ClearDispenseDetail();
     ClearRejectDetail();
@@ -504,6 +505,21 @@ bool OrrinMultimediaDispenser::HandRestOn()
               slots);
     if (OrrinFillSlots(slots, kSlots, lRest, m_nRanOutSlots) != 0)
     {
+        if (!m_bCassettesLearnt && m_lRestAfterDiag == 0)
+        {
+            // Heard before the cassettes were learnt in this run: the rest waits for them.
+            ORRIN_DISP_LOG(2, "Bill Dispenser: the %ld a cassette could not pay waits for the diagnostic that tells "
+                              "the other cassettes",
+                           lRest);
+            m_lRestAfterDiag = lRest;
+            SetRespondedToDiagRequest(true);
+            SendRequestDispenseStatus();
+            m_diagAskedAt = std::chrono::steady_clock::now();
+            SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSE_CMD_SENT);
+            SetDispenseDetailPending(true);
+            SetDispenserTimer(CashMachineTimers::CMC_BILL_DISPENSER_TIMEOUT, m_dispenseWatch.FirstWaitMs());
+            return true;
+        }
         ORRIN_DISP_LOG(2, "Bill Dispenser: the %ld a cassette could not pay cannot be paid by the others", lRest);
         return false;
     }
@@ -673,6 +689,42 @@ void OrrinMultimediaDispenser::DispenseAfterDiagnostic()
     m_nDispenseAfterDiag = 0;
 }
 
+void OrrinMultimediaDispenser::RestAfterDiagnostic()
+{
+    if (m_lRestAfterDiag <= 0)
+        return;
+    KillDispenserTimer(CashMachineTimers::CMC_BILL_DISPENSER_TIMEOUT);
+    const long lRest = m_lRestAfterDiag;
+    m_lRestAfterDiag = 0;
+    ORRIN_DISP_LOG(2, "Bill Dispenser: the cassettes are known; the %ld a cassette could not pay is handed on", lRest);
+    if (!HandRestOn())
+        RestNotHandedOn();
+}
+
+void OrrinMultimediaDispenser::RestWaitExpired()
+{
+    if (m_dispenseWatch.MsSincePayoutStart() >= static_cast<long>(m_dispenseWatch.SilentMs()))
+    {
+        ORRIN_DISP_LOG(1, "Bill Dispenser: no diagnostic within the payout's bound; the %ld a cassette could not pay is "
+                          "not paid",
+                       m_lRestAfterDiag);
+        m_lRestAfterDiag = 0;
+        RestNotHandedOn();
+        return;
+    }
+    SetRespondedToDiagRequest(true);
+    SendRequestDispenseStatus();
+    SetDispenserTimer(CashMachineTimers::CMC_BILL_DISPENSER_TIMEOUT, m_dispenseWatch.FirstWaitMs());
+}
+
+void OrrinMultimediaDispenser::RestNotHandedOn()
+{
+    // As the response's own end without a hand-on: a cassette ran out, the rest is owed.
+    SetDispenseDetailPending(false);
+    SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR);
+    PayoutRecord().PartDone();
+}
+
 void OrrinMultimediaDispenser::DiagnosticWaitExpired()
 {
     const long lWaitedMs = static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -744,7 +796,7 @@ std::string OrrinMultimediaDispenser::CommandToKeep() const
 
 bool OrrinMultimediaDispenser::ForgetDispenseOnRecord()
 {
-    bool bDone = PayoutRecord().HandOver({ShareHandOver::Step::Answered});
+    bool bDone = PayoutRecord().CommandAnswered();
     DataStorageContainer* pStore = PersistedContainer();
     const zelkString sOldPath = GetPersistDataPath(kOrrinOnRecordPath);
     if (pStore != nullptr && !pStore->GetStrDataContent(sOldPath.c_str()).empty() &&
@@ -907,6 +959,11 @@ void OrrinMultimediaDispenser::ProcessTimerEvent(CashMachineTimers Timer)
         if (m_nDispenseAfterDiag > 0)
         {
             DiagnosticWaitExpired();
+            return;
+        }
+        if (m_lRestAfterDiag > 0)
+        {
+            RestWaitExpired();
             return;
         }
         if (m_dispenseWatch.Awaiting() || m_dispenseWatch.InDoubt() > 0)

@@ -8,6 +8,7 @@
 
 #include <xercesc/dom/DOM.hpp>
 
+#include "CancelPause.h"
 #include "CaptureSupport.h"
 #include "DeviceControlPacket.h"
 #include "ParameterList.h"
@@ -125,13 +126,14 @@ UserMasterPortDevice::UserMasterPortDevice(DeviceThreadBase* pSource, const char
 
 UserMasterPortDevice::~UserMasterPortDevice()
 {
+    // A cancel of the thread waits until the destructor is done: none unwinds out of it.
+    CancelPause noCancel;
     try
     {
         CloseSecurityModulePort(kMasterBoardPort);
     }
     catch (...)
     {
-        ThreadCancel::PassOn();
     }
 }
 

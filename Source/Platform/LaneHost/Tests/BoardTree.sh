@@ -39,7 +39,7 @@ start_board_on() {
   deadline_in give_up 50
   while still_before "$give_up"; do
     [ -S "$board_socket" ] && return 0
-    sleep 0.05
+    nap 0.05
   done
   cat "$tree/board.txt"; echo "the board program does not serve"; exit 1
 }
@@ -65,7 +65,7 @@ wait_until() {
   deadline_in give_up 300
   while still_before "$give_up"; do
     "$@" && return 0
-    sleep 0.1
+    nap 0.1
   done
   "$@" && return 0
   show_output; echo "--- board"; cat "$tree/board.txt"; echo "$failure"; exit 1
@@ -94,13 +94,23 @@ wait_board_line() {
 app_lines() {
   awk 'sub(/^application: /, "") && !/^(DEVICE_NOTIFY_PACKET_ID|DEVICE_STATUS_UPDATE_PACKET_ID)/' "$tree/out.txt"
 }
-# Whether the application has had $2 (default 1) lines with $1 in all.
+# Whether the application has had $2 (default 1) lines with $1 in all (the lines of app_lines,
+# counted in the one process).
 app_has() {
-  [ "$(app_lines | grep -cF -- "$1" || true)" -ge "${2:-1}" ]
+  text=$1 awk -v wanted="${2:-1}" 'sub(/^application: /, "") && !/^(DEVICE_NOTIFY_PACKET_ID|DEVICE_STATUS_UPDATE_PACKET_ID)/ &&
+    index($0, ENVIRON["text"]) && ++n >= wanted { exit } END { exit n < wanted }' "$tree/out.txt"
 }
 # Waits up to 30 s until the application has had $2 (default 1) lines with $1 in all.
 wait_app() {
   wait_until "the application did not get: $1 (${2:-1})" app_has "$1" "${2:-1}"
+}
+# Waits up to 30 s until the lane takes items at its start. Its item handler says it is ready for
+# the next item as it leaves its start-up, while it still clears its bagging area: a label then,
+# read before the scale's first stable reading of the empty area, is refused
+# (ITEM_ACTIVATION_NOT_ALLOWED; seen on a loaded machine). The ready after the transaction's
+# start, once the area is clear, is the one to scan at.
+wait_lane_takes_items() {
+  wait_app_after "transaction started" "cmd=READY_NEXT_ITEM_MSG"
 }
 # Whether the application has had a line with $2 after its first line with $1.
 app_has_after() {

@@ -17,6 +17,11 @@
 #                                   books hold no record of it, but are not the lane's latest,
 #                                   so it is told in doubt until the attendant counts, never as
 #                                   none of it paid
+#   both-deleted                    the same payout cut, the file and its copy both gone: the lane
+#                                   starts with empty books and cannot tell that from a first
+#                                   start, but the application's sale journal shows the lane ran
+#                                   before: the loss is told, and the payout the books hold no
+#                                   record of is in doubt until the attendant counts
 # Then the next shopper's change is paid.
 set -euo pipefail
 lanehost=$1
@@ -29,7 +34,7 @@ case_name=$5
 money="$(dirname "$0")/Money.py"
 
 case "$case_name" in
-  cut|zeroed|emptied|deleted|both-cut|both-zeroed|copy-behind|copy-lost) ;;
+  cut|zeroed|emptied|deleted|both-cut|both-zeroed|copy-behind|copy-lost|both-deleted) ;;
   *) echo "no case $case_name"; exit 2 ;;
 esac
 cp "$(dirname "$0")/PayoutItems.txt" "$tree/Items.txt"
@@ -45,7 +50,7 @@ wait-go
 wait-scanner-on
 label 08A999999999993
 wait-cash-on
-$(case "$case_name" in copy-*) printf 'wait-go\ncut-note-dispense silent 2' ;; *) echo "silent-at A8" ;; esac)
+$(case "$case_name" in copy-*|both-deleted) printf 'wait-go\ncut-note-dispense silent 2' ;; *) echo "silent-at A8" ;; esac)
 note 24
 wait-cash-silent
 wait-go 60
@@ -57,13 +62,13 @@ note 24
 SCENARIO
 start_lane_on_board --application "$tree/Items.txt"
 wait_running
-wait_app "cmd=READY_NEXT_ITEM_MSG"
+wait_lane_takes_items
 go_on
 wait_app "cmd=ITEM_VALID_MSG ValidationStatus=VALIDATED MeasuredWeight=320"
 wait_app_after "cmd=ITEM_VALID_MSG ValidationStatus=VALIDATED MeasuredWeight=320" "cmd=READY_NEXT_ITEM_MSG"
 go_on
 case "$case_name" in
-  copy-*)
+  copy-*|both-deleted)
     # The copy of the generation before the note's tender and the payout.
     wait_app "pay: tender mode; acceptors enabled"
     cp "$copy" "$tree/copy-behind.xml"
@@ -90,15 +95,18 @@ case "$case_name" in
   both-cut) cut_half "$data"; cut_half "$copy" ;;
   copy-behind) cut_half "$data"; cp "$tree/copy-behind.xml" "$copy" ;;
   copy-lost) cut_half "$data"; rm "$copy" ;;
+  both-deleted) rm "$data" "$copy" ;;
   both-zeroed) zero_all "$data"; zero_all "$copy" ;;
 esac
 
 start_lane_on_board --application "$tree/Items.txt"
 wait_running
-# In the block's "storage:" line, or in a line of its own when the cash thread loaded after it.
-wait_until "lanehost did not name the cash data file" \
-  grep -qE "^(  storage:   |lanehost: storage: )storage container PersistedCashData: its file [.][.].Config.Lane.PersistedCashData[.]xml " \
-  "$tree/out.txt"
+# In the block's "storage:" line, or in a line of its own when the cash thread loaded after it
+# (a file that is not there is no damage the lane can name: the application tells it).
+[ "$case_name" = both-deleted ] ||
+  wait_until "lanehost did not name the cash data file" \
+    grep -qE "^(  storage:   |lanehost: storage: )storage container PersistedCashData: its file [.][.].Config.Lane.PersistedCashData[.]xml " \
+    "$tree/out.txt"
 go_on
 case "$case_name" in
   cut|zeroed|emptied|deleted)
@@ -111,10 +119,13 @@ case "$case_name" in
     expect "and its copy does not read either; it starts empty"
     wait_app "error: cash: the lane's cash data is lost: no copy of it reads, and the lane starts with empty books; the last of it shows what its payouts were owed cannot be read"
     wait_app "the attendant counts the cash" ;;
-  copy-behind|copy-lost)
+  copy-behind|copy-lost|both-deleted)
     if [ "$case_name" = copy-behind ]; then
       wait_app "error: cash: the lane's cash data did not read; it goes on from its last good copy, which holds no payout not settled"
       books="read from the copy of its cash data"
+    elif [ "$case_name" = both-deleted ]; then
+      wait_app "error: cash: the lane's cash data is lost: neither its file Config/Lane/PersistedCashData.xml nor its copy Config/Lane/PersistedCashData.copy.xml is there, though the lane has run before (its sale journal holds sales up to sale 1): the lane starts with empty books"
+      books="started empty, its cash data not there"
     else
       wait_app "error: cash: the lane's cash data is lost"
       books="its cash data was lost"
@@ -130,7 +141,7 @@ cash_line=$(app_lines | grep -F "error: cash: the lane's cash data" || true)
   [ "${#cash_line}" -le 480 ] || { show_output; echo "the cash data line is long or names the tree's folder"; exit 1; }
 # What did not read is kept aside, never written over.
 case "$case_name" in
-  deleted) ;;
+  deleted|both-deleted) ;;
   *) ls "$tree/Config/Lane/PersistedCashData.xml.unreadable-"* > /dev/null ;;
 esac
 # The next shopper: the bag out, the transaction started, the item bagged, paid.
@@ -148,7 +159,7 @@ stop_lane_and_board
 show_output
 cat "$tree/board.txt"
 case "$case_name" in
-  copy-*)
+  copy-*|both-deleted)
     # Two notes of the cut payout went out; the doubt told covers them.
     python3 "$money" "$tree/out-1.txt" "$tree/out.txt" "$tree/board.txt" ;;
   both-*)

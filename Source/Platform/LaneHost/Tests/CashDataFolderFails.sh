@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # The cash data folder (Config/Lane) fails from the tender on, one case each ($5): full (every
-# write there fails with ENOSPC) or read-only (EROFS), by a fault preloaded into lanehost
+# write there fails with ENOSPC), read-only (EROFS) or its renames refused (EIO, rename-io: the
+# reason told is the disk's, the file named as the lane tree has it), by a fault preloaded into lanehost
 # ($6) that the test switches on and off. A quarter taken while the books cannot be saved
 # is credited to the sale and told as not saved; the lane disables the acceptors and tells
 # the application that no cash is taken, and why; once the folder
 # takes writes again the lane says so, enables the acceptors again, and the sale is paid and
 # its change paid out. The board's acceptor ledger against what the application credited.
+# full-long: the folder full for longer than the acceptors' silence bound (15 s): the module
+# answers throughout, and is never told as not answering.
 # (A quarter put in while they are off would stop the board's scenario: the test does not.)
 # payout: the folder full from after the quarter is taken: the transaction ended unpaid
 # (SIGUSR1), the quarter's payback cannot be saved, so it is not paid out; it is reported
@@ -22,11 +25,14 @@ fault=$6
 money="$(dirname "$0")/Money.py"
 
 case "$case_name" in
-  full|read-only) ;;
+  full|read-only|rename-io|full-long) ;;
   payout) ;;
   *) echo "no case $case_name"; exit 2 ;;
 esac
 cp "$(dirname "$0")/PayoutItems.txt" "$tree/Items.txt"
+# The board as ./run.sh starts it, for the long fault: it repeats what the lane does not
+# acknowledge.
+[ "$case_name" != full-long ] || board_options="--memory $tree/CashModule.memory"
 export LANE_FAULT_FOLDER=$tree/Config/Lane
 export LANE_FAULT_SWITCH=$tree/fault.txt
 simulator="$simulator:$fault"
@@ -44,7 +50,7 @@ start_sale_board() {
 sell_to_tender_mode() {
   start_lane_on_board --application "$tree/Items.txt"
   wait_running
-  wait_app "cmd=READY_NEXT_ITEM_MSG"
+  wait_lane_takes_items
   go_on
   wait_app "cmd=ITEM_VALID_MSG ValidationStatus=VALIDATED MeasuredWeight=320"
   wait_app_after "cmd=ITEM_VALID_MSG ValidationStatus=VALIDATED MeasuredWeight=320" "cmd=READY_NEXT_ITEM_MSG"
@@ -86,11 +92,18 @@ go_on
 wait_app "error: cash: the lane's cash data cannot be saved ("
 wait_app "): the acceptors are disabled; no cash is taken until it can be saved"
 said_why
+if [ "$case_name" = rename-io ]; then
+  wait_app "error: cash: the lane's cash data cannot be saved (Cannot Save Contents to File Config/Lane/PersistedCashData.xml; Error = Input/output error)"
+fi
 # The quarter went in before the acceptors were off: credited, said unsaved.
 wait_app "pay: \$0.25 taken (not saved: the lane's cash data cannot be saved); paid \$0.25 of \$0.75, \$0.50 to pay"
 # The module's answers to the disable cannot be booked either: the application hears no
 # "acceptors disabled" from them, only the lane's word above. The folder takes writes again:
 # the next save (a status of the module's) says so, and the acceptors come back.
+if [ "$case_name" = full-long ]; then
+  sleep 20
+  ! app_has "the cash module does not answer" || { show_output; echo "a module that answers is told as not answering"; exit 1; }
+fi
 rm "$tree/fault.txt"
 wait_app "cash: the lane's cash data is saved again: cash can be taken"
 wait_app "pay: tender mode; acceptors enabled" 2

@@ -2,8 +2,9 @@
 // (LD_PRELOAD, beside the board simulator). LANE_FAULT_FOLDER names the folder (absolute);
 // LANE_FAULT_SWITCH names a file the test writes when the fault is to start: "full" makes
 // every write to a file of the folder fail with ENOSPC, "read-only" every open for writing,
-// creation, rename and removal there fail with EROFS. Until that file is there, and for
-// every other folder, the calls are the library's own.
+// creation, rename and removal there fail with EROFS, "rename-io" every rename there fail with
+// EIO (a disk that fails under the rename). Until that file is there, and for every other
+// folder, the calls are the library's own.
 #include <atomic>
 #include <cerrno>
 #include <cstdarg>
@@ -28,7 +29,8 @@ enum class Fault
 {
     NONE,
     FULL,
-    READ_ONLY
+    READ_ONLY,
+    RENAME_IO
 };
 
 template <typename F>
@@ -70,6 +72,8 @@ Fault Now()
         return Fault::FULL;
     if (std::strncmp(szText, "read-only", 9) == 0)
         return Fault::READ_ONLY;
+    if (std::strncmp(szText, "rename-io", 9) == 0)
+        return Fault::RENAME_IO;
     return Fault::NONE;
 }
 
@@ -224,9 +228,10 @@ ssize_t pwrite64(int fd, const void* pData, size_t nSize, off_t nOffset)
 int rename(const char* szFrom, const char* szTo)
 {
     static auto real = Real<int (*)(const char*, const char*)>("rename");
-    if ((InFolder(szFrom) || InFolder(szTo)) && Now() == Fault::READ_ONLY)
+    const Fault eFault = InFolder(szFrom) || InFolder(szTo) ? Now() : Fault::NONE;
+    if (eFault == Fault::READ_ONLY || eFault == Fault::RENAME_IO)
     {
-        errno = EROFS;
+        errno = eFault == Fault::READ_ONLY ? EROFS : EIO;
         return -1;
     }
     return real(szFrom, szTo);

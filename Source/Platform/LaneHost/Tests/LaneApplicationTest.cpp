@@ -542,6 +542,32 @@ TEST_F(LaneApplicationTest, ACashDeviceErrorIsToldByWhatItNames)
                          "NoteAmount=1000 NoteDisplay=$10"));
 }
 
+// A device error that names no key of its own is told by the device's errors, each known one
+// in words as well: a note not reported stacked or returned is no bare code on the terminal.
+TEST_F(LaneApplicationTest, ADevicesErrorsNamedByTheirKeysAreToldWithWhatTheyMean)
+{
+    struct Row
+    {
+        const char* szDevice;
+        const char* szKeys;
+        const char* szLine;
+    };
+    const Row rows[] = {
+        {"NoteIn", "BILL_NOT_REPORTED",
+         "cash: NoteIn reports BILL_NOT_REPORTED: a note it took in was not reported stacked or returned: not credited, "
+         "and the attendant counts the cassette"},
+        {"CoinIn", "NOT_ANSWERING,OFFLINE",
+         "cash: CoinIn reports NOT_ANSWERING,OFFLINE: the cash module does not answer; no cash is taken until it answers"},
+        {"CoinOut", "LOW_COIN_WARNING", "cash: CoinOut reports LOW_COIN_WARNING: a coin tube is low or empty"},
+        {"NoteOut", "JAMMED", "cash: NoteOut reports JAMMED"},
+    };
+    for (const Row& row : rows)
+        ASSERT_TRUE(m_manager.Send(DeviceControlPacket::DEVICE_ERROR_PACKET_ID, row.szDevice, "CashDeviceContainsErrors",
+                                   "", {{"ERROR_EVENT", ""}, {"ErrorKeys", row.szKeys}}));
+    for (const Row& row : rows)
+        EXPECT_TRUE(WaitSaid(row.szLine)) << row.szKeys;
+}
+
 // The transaction ends while the enable waits for the cash machine: nothing is enabled when
 // the machine announces itself later.
 TEST_F(LaneApplicationTest, ATransactionEndedWhileTheEnableWaitsEnablesNothingLater)

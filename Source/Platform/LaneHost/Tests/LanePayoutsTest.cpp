@@ -181,6 +181,6 @@ TEST_F(LanePayoutsTest, ACountSettlesNoneOfWhatAwaitsADispenser)
     m_vSaid.clear();
     m_payouts.TellAtStop();
     EXPECT_EQ((std::vector<std::string>{"error: pay: the lane stops with $9.00 of its payouts in doubt, their "
-                                        "dispensers not having answered: the attendant counts the dispensers"}),
+                                        "dispensers not having answered: the lane's next start asks their records"}),
               m_vSaid);
 }

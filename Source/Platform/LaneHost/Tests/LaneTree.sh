@@ -4,6 +4,28 @@
 tree=$(mktemp -d)
 pid=
 
+# The waits below look every few milliseconds to a tenth of a second while a lane runs, and
+# the copies of the tests beside each other wait most of their time: a process started at
+# each look (a sleep, a pipeline) is what cost a loaded two-core machine most of its
+# processor time. nap pauses inside the shell: a read, with a time-out, of a pipe that
+# nobody writes to.
+mkfifo "$tree/nap.fifo"
+exec {nap_fd}<> "$tree/nap.fifo"
+nap() {
+  read -r -t "$1" -u "$nap_fd" _ || true
+}
+# Python is started often (ports, configuration, the money checks): found once, Debian's
+# interpreter (scripts/setup.sh installs it) or the one python3 names, and named first on the
+# path. Through a version manager's shim each start cost 70 ms of processor time more than
+# the interpreter's own.
+mkdir "$tree/python-bin"
+if [ -x /usr/bin/python3 ]; then
+  ln -s /usr/bin/python3 "$tree/python-bin/python3"
+else
+  ln -s "$(python3 -c 'import sys; print(sys.executable)')" "$tree/python-bin/python3"
+fi
+PATH=$tree/python-bin:$PATH
+
 # The test's own limit in microseconds of the clock, 8 s before its CTest time-out
 # (LANEHOST_TEST_TIMEOUT_S, 90 s when not given): every wait ends by then at the latest and
 # says what it waited for, where CTest would stop the test without a word. Each wait is
@@ -180,7 +202,7 @@ wait_for_line() {
   while still_before "$give_up"; do
     grep -qF "$1" "$tree/out.txt" && return 0
     kill -0 "$pid" 2>/dev/null || { show_output; echo "lanehost ended before it said: $1"; exit 1; }
-    sleep 0.1
+    nap 0.1
   done
   grep -qF "$1" "$tree/out.txt" && return 0
   show_output; echo "lanehost did not say: $1"; exit 1
@@ -203,7 +225,7 @@ wait_listening_on() {
   deadline_in give_up 100
   while still_before "$give_up"; do
     timeout 1 bash -c 'exec 3<> "/dev/tcp/127.0.0.1/$1"' _ "$1" 2>/dev/null && return 0
-    sleep 0.1
+    nap 0.1
   done
   show_output; echo "nothing listens on port $1"; exit 1
 }
@@ -232,7 +254,7 @@ wait_ended() {
   # Looked at every 20 ms, so that $elapsed_ms is close to the stop's own time.
   while still_before "$give_up"; do
     kill -0 "$pid" 2>/dev/null || break
-    sleep 0.02
+    nap 0.02
   done
   if kill -0 "$pid" 2>/dev/null; then
     show_output; echo "lanehost still running after $(( ($(date +%s%N) - started) / 1000000 )) ms"; exit 1

@@ -103,7 +103,7 @@ start_board "$tree/scenario.txt" <<<"$pay_start
 $steps"
 start_lane_on_board --application "$tree/Items.txt"
 wait_running
-wait_app "cmd=READY_NEXT_ITEM_MSG"
+wait_lane_takes_items
 go_on
 wait_app "cmd=ITEM_VALID_MSG ValidationStatus=VALIDATED MeasuredWeight=110"
 # The pay label goes once the lane takes items again: sent while it still validates the

@@ -21,6 +21,12 @@
 #                   CoinOut's right count twice at one start (booked once, the second refused:
 #                   nothing left in doubt), and at the next start NoteOut's right count twice
 #                   the same way
+#   <case>-kept-FF, <case>-kept-80  as <case>, the lane's last reply number before the kill
+#                   FF (the file's kept number set so): the fresh module's first reply, 80,
+#                   follows it as at the ordinary wrap; or 80: the fresh module's 80 reads as a
+#                   repeat. Nothing tells the module's start, and its records show no dispense
+#                   taken as they would had the commands never arrived: the same doubt, its
+#                   word saying the module may have started afresh
 # The restarted lane never sends the payout again: it tells it in doubt once, with its amount,
 # each dispenser's share left to the attendant's count; the next shopper's change is paid whole
 # on the fresh board; the stop tells what waits for a count, and so does the next start, where
@@ -45,6 +51,8 @@ stop_lane() {
   pid=
 }
 label=036000291452 price=0.75 change=9.25
+kept=
+case "$case_name" in *-kept-*) kept=${case_name##*-kept-} case_name=${case_name%-kept-*} ;; esac
 case "$case_name" in
   first-dispense) sales=1 ;;
   after-earlier|report-booked|application-late|counts-checked) sales=2 ;;
@@ -67,7 +75,7 @@ start_board "$tree/scenario-1.txt" < <(first_board_steps)
 start_lane_on_board --application "$tree/Items.txt"
 unset LANEHOST_REPORT_HOLD_MS
 wait_running
-wait_app "cmd=READY_NEXT_ITEM_MSG"
+wait_lane_takes_items
 go_on
 wait_app "cmd=ITEM_VALID_MSG ValidationStatus=VALIDATED MeasuredWeight=320"
 wait_app_after "cmd=ITEM_VALID_MSG ValidationStatus=VALIDATED MeasuredWeight=320" "cmd=READY_NEXT_ITEM_MSG"
@@ -96,6 +104,13 @@ fi
 wait "$pid" 2>/dev/null || true
 pid=
 cp "$tree/out.txt" "$tree/out-1.txt"
+if [ -n "$kept" ]; then
+  for books in "$tree/Config/Lane/PersistedCashData.xml" "$tree/Config/Lane/PersistedCashData.copy.xml"; do
+    [ ! -f "$books" ] || sed -i "s|<CAD-CommSequenceNum>[0-9A-F]*</CAD-CommSequenceNum>|<CAD-CommSequenceNum>$kept</CAD-CommSequenceNum>|" "$books"
+  done
+  grep -q "<CAD-CommSequenceNum>$kept</CAD-CommSequenceNum>" "$tree/Config/Lane/PersistedCashData.xml" ||
+    { cat "$tree/Config/Lane/PersistedCashData.xml"; echo "the kept number is not $kept"; exit 1; }
+fi
 # The power cut: the board stops (its ledgers told) and a new one starts, full and at 0.
 kill -TERM "$board_pid"
 wait "$board_pid" || true
@@ -119,6 +134,7 @@ wait_running
 wait_app "error: pay: the payout cut off by the lane's stop: the lane paid out \$0.00 of \$9.25; what it paid of \$9.25 is unknown"
 wait_app "error: cash: CoinOut: what it paid of \$0.25 of a payout cannot be told by its records"
 wait_app "error: cash: NoteOut: what it paid of \$9.00 of a payout cannot be told by its records"
+[ -z "$kept" ] || wait_app "error: cash: CoinOut: what it paid of \$0.25 of a payout cannot be told by its records (its module may have started afresh"
 # The next shopper, paid whole.
 wait_app "cmd=READY_NEXT_ITEM_MSG"
 go_on
@@ -152,6 +168,9 @@ if [ "$case_name" = counts-checked ]; then
   wait_app "$refused NoteOut (\$2.50 paid) is refused: \$2.50 cannot be paid in \$1.00 and \$5.00 alone; nothing of it is booked, and the \$9.00 stays in doubt until a right count is entered"
   wait_app "pay: the payout in doubt is settled: \$0.25 of \$0.25 paid out"
   wait_app "$refused CoinOut (\$0.25 paid) is refused: CoinOut has no payout in doubt left to a count; nothing of it is booked"
+  # Only the sending is told as the count goes: the lane's booking or refusal follows.
+  wait_app "cash: the attendant's count of NoteOut (\$50.00 paid) is sent; the lane books it or refuses it"
+  ! app_has "of its doubt paid" || { app_lines; echo "a count is told paid before the lane booked it"; exit 1; }
   # The doubt the counts did not settle is told at this start, once.
   wait_app "error: cash: NoteOut: what it paid of \$9.00 of a payout cannot be told by its records"
   stop_lane

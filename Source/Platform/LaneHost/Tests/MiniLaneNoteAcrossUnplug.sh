@@ -48,7 +48,7 @@ trace_has_lost() {
 }
 
 # The lane takes items: an item sold, then the pay button's label asks for tender mode.
-wait_app "cmd=READY_NEXT_ITEM_MSG"
+wait_lane_takes_items
 kill -USR1 "$board_pid"
 wait_app "cmd=ITEM_VALID_MSG ValidationStatus=VALIDATED MeasuredWeight=110"
 wait_app_after "cmd=ITEM_VALID_MSG ValidationStatus=VALIDATED MeasuredWeight=110" "cmd=READY_NEXT_ITEM_MSG"

@@ -330,8 +330,15 @@ ready_after_second_item() {
 reports_told() {
   [ "$(app_lines | grep -cE "^(pay: (the payout cut off by the lane's stop: )?paid out|error: pay: (the payout cut off by the lane's stop: )?the lane paid out)" || true)" -ge "$1" ]
 }
-# Whether nothing the application was told is still in doubt.
+# Whether nothing the application was told is still in doubt: asked of Money.py again only
+# once lanehost has printed more (a Python at each look of a 20 s wait cost seconds of a
+# loaded machine's processor).
+doubt_looked_at=
 nothing_in_doubt() {
+  local size
+  size=$(stat -c %s "$tree/out.txt")
+  [ "$size" != "$doubt_looked_at" ] || return 1
+  doubt_looked_at=$size
   [ "$(python3 "$money" --open-doubt "$tree/out.txt")" = 0 ]
 }
 app_has_none() {
@@ -339,7 +346,7 @@ app_has_none() {
 }
 start_lane_on_board --application "$tree/Items.txt"
 wait_running
-wait_app "cmd=READY_NEXT_ITEM_MSG"
+wait_lane_takes_items
 go_on
 wait_app "cmd=ITEM_VALID_MSG ValidationStatus=VALIDATED MeasuredWeight=320"
 wait_app_after "cmd=ITEM_VALID_MSG ValidationStatus=VALIDATED MeasuredWeight=320" "cmd=READY_NEXT_ITEM_MSG"
@@ -367,7 +374,7 @@ if [ "$case_name" = stop-paying ]; then
   stop_lane_and_board
   show_output
   cat "$tree/board.txt"
-  app_has "error: pay: the lane stops while paying out \$9.00; what it paid of \$9.00 is unknown: the attendant counts the dispensers" ||
+  app_has "error: pay: the lane stops while paying out \$9.00; what it paid of \$9.00 is unknown until the lane's next start asks the dispensers' records" ||
     { echo "the stop did not tell the payout in progress"; exit 1; }
   grep -qx "laneboard: note dispenser ledger:" "$tree/board.txt" || { echo "the note dispenser paid in its silence"; exit 1; }
   # The delay's bound ran out with the payout held: the cash thread lets go at the shut-down

@@ -32,6 +32,13 @@
 #                    not paid and the rest handed on to the $1 cassette, whose command the
 #                    module loses as it falls silent; the restarted lane takes that rest up
 #                    as saved (not on record: sent again) and pays the $9.25 whole, each note once
+#   rest-at-start    the $5 cassette empty, the module one that repeats what is not
+#                    acknowledged (./run.sh's board): the notes' response lost on the way and the
+#                    module silent from the record asked after it, so the lane is killed before it
+#                    heard the notes' answer; the restarted lane hears that response first, before
+#                    the diagnostic that tells its cassettes, and hands the $5 not paid on to the $1
+#                    cassette once they are known, as within a payout: the $9.25 paid whole, each
+#                    note once
 #   in-doubt         silent after 2 notes past the payout's bound: the payout is told in doubt,
 #                    the lane killed after; the restarted lane settles what was in doubt
 #   <case>-old-file  as <case>, the cash data rewritten before the restart as the earlier
@@ -60,6 +67,7 @@ case "$case_name" in
     cut="cut-note-dispense silent 2" lose=$'cash-repeat on 60000\nlose-reply-at D38L' answering=1 ;;
   mid-coins|mid-coins-answering) label=036000291476 price=0.37 change=9.63 cut="cut-coin-dispense silent 2" ;;
   rest-lost) cut=$'cassette B 0\nlose-reply-at D38B\nsilent-at D38B' ;;
+  rest-at-start) cut=$'cash-repeat on 60000\ncassette B 0\nlose-reply-at D38B\nsilent-at D38L' answering=1 ;;
   *) echo "no case $case_name"; exit 2 ;;
 esac
 case "$case_name" in *-answering) answering=1 ;; esac
@@ -89,7 +97,7 @@ ${empty:+$empty
 SCENARIO
 start_lane_on_board --application "$tree/Items.txt"
 wait_running
-wait_app "cmd=READY_NEXT_ITEM_MSG"
+wait_lane_takes_items
 go_on
 wait_app "cmd=ITEM_VALID_MSG ValidationStatus=VALIDATED MeasuredWeight=320"
 wait_app_after "cmd=ITEM_VALID_MSG ValidationStatus=VALIDATED MeasuredWeight=320" "cmd=READY_NEXT_ITEM_MSG"
@@ -135,7 +143,7 @@ case "$case_name" in
     wait_app "cash: NoteOut reports OFFLINE" ;;
   mid-coins|mid-coins-answering)
     wait_app "pay: the payout cut off by the lane's stop: paid out \$9.63" ;;
-  rest-lost)
+  rest-lost|rest-at-start)
     wait_app "pay: the payout cut off by the lane's stop: paid out \$9.25" ;;
   in-doubt)
     wait_app "pay: the payout in doubt is settled: \$0.25 of \$0.25 paid out"
@@ -173,7 +181,7 @@ python3 "$money" --books "$tree/Config/Lane/PersistedCashData.xml" "$tree/out-1.
 [ "$(grep -c "the payout cut off by the lane's stop" "$tree/out.txt" || true)" -le 1 ] ||
   { echo "the payout cut off was told twice"; exit 1; }
 # The rest handed on was paid once, at the restart: every $9.00 in nine $1 notes.
-[ "$case_name" != rest-lost ] || grep -qx "laneboard: note dispenser ledger:$(printf ' A%.0s' $(seq 1 18))" "$tree/board.txt" ||
+[ "${case_name#rest-}" = "$case_name" ] || grep -qx "laneboard: note dispenser ledger:$(printf ' A%.0s' $(seq 1 18))" "$tree/board.txt" ||
   { echo "the note dispenser did not pay each change in nine \$1 notes once"; exit 1; }
 ! grep -q "<SavedPayouts>[^<]" "$tree/Config/Lane/PersistedCashData.xml" ||
   { cat "$tree/Config/Lane/PersistedCashData.xml"; echo "a payout is still saved"; exit 1; }

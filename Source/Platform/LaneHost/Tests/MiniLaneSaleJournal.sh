@@ -6,8 +6,9 @@
 #                        restart on the same board and files: every payout is told once, by
 #                        the run that asked it or the next (from the lane's take-up, the report
 #                        it kept, or its having no record: nothing was paid)
-#   ask-slow-save <from> <to>  the same while each save of the lane's cash data takes 700 ms
-#                        longer (a slow disk, LaneSlowSync preloaded): a kill before the
+#   ask-slow-save <from> <to>  the same while each save of the lane's cash data from the
+#                        payment on takes 700 ms longer (a slow disk, LaneSlowSync
+#                        preloaded; slow_disk below): a kill before the
 #                        payout is saved leaves no record of it, and nothing of it was paid
 #   booking <from> <to>  the same, the kills timed from the report's arrival while the
 #                        stand-in holds each report 1 s before it takes it
@@ -15,8 +16,8 @@
 #                        told it; the next start tells it, once
 #   tender-slow-save <from> <to>  the shopper has paid $0.25 of $0.75 and puts in a $10 note;
 #                        lanehost killed <from>, <from>+100, ... <to> ms after the board
-#                        stacked it, while each save of the lane's cash data takes 700 ms
-#                        longer (the stacked report's booking waits for one): every coin and
+#                        stacked it, while each save of the lane's cash data from the note
+#                        on takes 700 ms longer (the stacked report's booking waits for one): every coin and
 #                        note on the acceptors' ledger is told once, by the run that took it
 #                        or the next (the lane's kept tenders, or the module's stacked report
 #                        brought again: the board repeats what the lane did not acknowledge)
@@ -46,7 +47,7 @@
 #                        asked before that, goes only when the stand-in asks again
 #   escrow-slow-save <from> <to>  the same without the cut: lanehost killed <from>, <from>+100,
 #                        ... <to> ms after the board took the note in, while each save of the
-#                        lane's cash data takes 700 ms longer (the stack command goes once the
+#                        lane's cash data from the note on takes 700 ms longer (the stack command goes once the
 #                        escrow report is saved), one kill a run: every note stays the sale's
 #                        that paid it, whichever run's sale enables the acceptors next (an
 #                        enable asked before the lane booked the note of the sale before goes
@@ -76,10 +77,28 @@
 #                        the lane kept the quarter and never saved the ask, so the next start
 #                        tells the ask as never paid and pays the quarter back, once, with
 #                        nothing of it told owed and the quarter told taken once
+#   coin-save <how> <n>  as silent-coin, on a board that keeps its memory and repeats what the
+#                        lane did not acknowledge (./run.sh's), lanehost's file operations on its
+#                        cash data recorded (CashDataFileOps.cpp): the lane stops itself inside the
+#                        save that books the quarter for no sale, at the n-th operation from the
+#                        write of that booking (0: instead of it; then its sync, the rename, the
+#                        folder's sync, and what follows the save). kill: the next lane starts on
+#                        the disk as it stands and the same board; power: the board goes down too,
+#                        and for every state a power cut may leave of the cash data files
+#                        (CrashStates.py) the next board starts on its memory and the next lane on
+#                        that state. Every time the quarter is told, as taken with no sale, and
+#                        paid back once, never booked as sale 1's tender; the next shopper's
+#                        quarters pay her own sale
 #   escrow-past-hold     as escrow-early, the module silent past the start's hold of the
 #                        next sale's enable: the enable goes, and once the module answers the
 #                        note from before is told as sale 1's (stacked, or returned); the
 #                        next shopper pays with coins
+#   escrow-coins <s>     as escrow-past-hold, the next shopper's three quarters going in <s>
+#                        seconds after the module answers (the acceptors the killed lane left
+#                        enabled take them), before the lane may have asked the note acceptor
+#                        what it holds: her quarters pay her sale, and the note from before is
+#                        still told as sale 1's, stacked or returned, never handed back untold
+#                        by the disable that ends her payment
 #   report-told          sale 1's change paid out, lanehost killed once the journal holds its
 #                        report and before the report's line (its sync held): the next start
 #                        tells the report again as a repeat, never as new
@@ -124,6 +143,21 @@ kill_run() {
   wait "$pid" 2>/dev/null || true
   pid=
   keep_run
+  slow_saves off
+}
+# The slow disk of the slow-save cases (LaneSlowSync): each save of the lane's cash data takes
+# 700 ms longer from the payment whose kill a run times ("slow_saves on") to that kill. A
+# start's saves (the messages' numbers, five of them) took as long too, 3.5 s a run that showed
+# nothing the kills look at.
+slow_switch=
+slow_disk() {
+  simulator=$simulator:$LANE_SLOW_SYNC_LIBRARY
+  slow_switch=$tree/slow-saves
+  export LANE_SLOW_SYNC_MATCH=PersistedCashData LANE_SLOW_SYNC_MS=700 LANE_SLOW_SYNC_SWITCH=$slow_switch
+}
+slow_saves() {
+  [ -n "$slow_switch" ] || return 0
+  if [ "$1" = on ]; then : > "$slow_switch"; else rm -f "$slow_switch"; fi
 }
 # Stops the run with the signal $1: KILL at once, any other as an orderly stop.
 stop_run() {
@@ -141,7 +175,7 @@ stop_run() {
 # first.
 sell_item() {
   if [ "$run" -eq 1 ]; then
-    wait_app "cmd=READY_NEXT_ITEM_MSG"
+    wait_lane_takes_items
   else
     wait_app "bagging area: take out what lies in it (320 g)"
     feed_board <<< "weight 0 stable"
@@ -155,6 +189,7 @@ sell_item() {
 # The item bagged and the $10 note paid.
 sell_and_pay() {
   sell_item
+  slow_saves on
   printf '%s\n' wait-scanner-on "label 08A999999999993" wait-cash-on "note 24" | feed_board
 }
 
@@ -184,7 +219,7 @@ wait_board_count_soon() {
   deadline_in give_up 300
   while still_before "$give_up"; do
     [ "$(grep -cF -- "$1" "$tree/board.txt" || true)" -ge "$2" ] && return 0
-    sleep 0.005
+    nap 0.005
   done
   show_output; cat "$tree/board.txt"; echo "the board did not say: $1 ($2)"; exit 1
 }
@@ -196,7 +231,7 @@ wait_line_soon() {
   deadline_in give_up 300
   while still_before "$give_up"; do
     grep -qF "$1" "$tree/out.txt" && return 0
-    sleep 0.005
+    nap 0.005
   done
   show_output; echo "lanehost did not say: $1"; exit 1
 }
@@ -292,14 +327,20 @@ silent_then_start_again() {
 
 # The board as ./run.sh starts it: its module keeps its memory, and brings again what the lane
 # did not acknowledge, at once to a lane that opens the port again.
-case "$case_name" in tender-*|escrow-slow-save) board_options="--memory $tree/CashModule.memory" ;; esac
+case "$case_name" in tender-*|escrow-slow-save|coin-save) board_options="--memory $tree/CashModule.memory" ;; esac
+if [ "$case_name" = coin-save ]; then
+  # Every run's operations on the cash data, from the files as the tree has them.
+  mkdir "$tree/before"
+  cp "$tree"/Config/Lane/PersistedCashData* "$tree/before/"
+  simulator=$simulator:$LANE_FILE_OPS_LIBRARY
+  export LANE_RECORD_FOLDER=$tree/Config/Lane LANE_RECORD_LOG=$tree/fileops.log
+fi
 start_board_fed
 feed_board <<< "wait-open"
 case "$case_name" in
   tender-slow-save|tender-held)
     if [ "$case_name" = tender-slow-save ]; then
-      simulator=$simulator:$LANE_SLOW_SYNC_LIBRARY
-      export LANE_SLOW_SYNC_MATCH=PersistedCashData LANE_SLOW_SYNC_MS=700
+      slow_disk
       step=100
     else
       export LANEHOST_TENDER_HOLD_MS=1000
@@ -312,6 +353,7 @@ case "$case_name" in
         feed_board <<< "note 24"
         wait_line_soon "cmd=CashCollected Amount=1000"
       else
+        slow_saves on
         printf '%s\n' "note 24" wait-stacked | feed_board
         wait_board_count_soon "laneboard: the note is stacked" "$run"
       fi
@@ -472,6 +514,74 @@ case "$case_name" in
     [ "$(cat "${runs[@]}" "$tree/out.txt" | grep -cF "application: pay: paid out \$0.25")" -eq 1 ] ||
       { show_output; echo "the quarter booked for no sale is not paid back once"; exit 1; }
     ;;
+  coin-save)
+    how=$from
+    point=$to
+    # The runs stop at that operation of the save of the quarter's booking for no sale.
+    export LANE_RECORD_CRASH_MARK=":1/25<" LANE_RECORD_CRASH_AFTER=$point
+    silent_then_start_again
+    printf '%s\n' "cash-delay 1500" cash-answer "coin 33" | feed_board
+    wait_until "lanehost did not stop inside the save of the quarter" bash -c '! kill -0 "$1" 2>/dev/null' _ "$pid"
+    unset LANE_RECORD_CRASH_MARK LANE_RECORD_CRASH_AFTER
+    grep "^K " "$tree/fileops.log" || { echo "lanehost did not stop in the save of the quarter"; exit 1; }
+    if [ "$how" = power ]; then
+      kill -KILL "$board_pid"
+      wait "$board_pid" 2>/dev/null || true
+    else
+      feed_board <<< "cash-delay 0"
+    fi
+    wait "$pid" 2>/dev/null || true
+    pid=
+    keep_run
+    # The quarter told and paid back once over all the runs, never as sale 1's tender; the next
+    # shopper pays her own sale.
+    coin_told_once() {
+      wait_until "the quarter taken with no sale was not paid back: $(pay_lines)" \
+        bash -c '[ "$(cat "$@" | grep -cF "application: pay: paid out \$0.25")" -ge 1 ]' _ "${runs[@]}" "$tree/out.txt"
+      disabled_then_next_sale_paid
+      local paid
+      paid=$(cat "${runs[@]}" "$tree/out.txt" | grep -cF "application: pay: paid out \$0.25" || true)
+      [ "$paid" -eq 1 ] || { show_output; echo "the quarter taken with no sale was paid back $paid times"; exit 1; }
+      ! cat "${runs[@]}" "$tree/out.txt" | grep -q "is told again by the lane; it was taken before" ||
+        { show_output; echo "the quarter taken with no sale was booked as a tender of sale 1"; exit 1; }
+    }
+    if [ "$how" = kill ]; then
+      next_run
+      coin_told_once
+    else
+      # Each state a power cut may leave of the cash data; the rest of the tree and the board's
+      # memory as the cut left them.
+      n_states=$(python3 "$(dirname "$0")/CrashStates.py" "$tree/fileops.log" "$tree/before" "$tree/states")
+      echo "$n_states states of the cash data at operation $point of the save"
+      mkdir "$tree/cut"
+      cp -a "$tree"/SaleJournal.txt "$tree"/Application.* "$tree/CashModule.memory" "$tree/cut/"
+      runs_cut=("${runs[@]}")
+      run_cut=$run
+      end_board_feed
+      for state in $(seq 1 "$n_states"); do
+        echo "--- state $state: $(cat "$tree/states/$state.txt")"
+        rm -f "$tree"/Config/Lane/PersistedCashData* "$tree/scenario.fifo" "$board_socket"
+        cp "$tree/states/$state/"* "$tree/Config/Lane/" 2>/dev/null || true
+        cp -a "$tree/cut/." "$tree/"
+        runs=("${runs_cut[@]}")
+        run=$run_cut
+        start_board_fed
+        # The bag of sale 1 is still in the bagging area: the scale of a board that starts
+        # again tells it once the lane has its port.
+        printf '%s\n' wait-open "weight 320 stable" | feed_board
+        next_run
+        coin_told_once
+        end_board_feed
+        stop_lane_and_board
+        keep_run
+        cp "$tree/board.txt" "$tree/board-$state.txt"
+        python3 "$money" --all-ledgers "${runs[@]}" "$tree/board.txt" ||
+          { cat "$tree/board.txt"; pay_lines; echo "state $state: the money does not add up"; exit 1; }
+      done
+      echo "every state of the cash data at operation $point of the save told the quarter once"
+      exit 0
+    fi
+    ;;
   report-told)
     # The journal's record of the report written and its sync held: the kill comes before the
     # report's line. The stand-in holds each report 1 s, time to hold the sync once the payout
@@ -503,9 +613,15 @@ case "$case_name" in
     wait_app "pay: tender mode; acceptors enabled"
     pay_three_quarters
     ;;
+  escrow-coins)
+    note_left_then_next_sale_asks
+    wait_until "the start's hold did not run out" trace_has "has not told within" 0
+    printf '%s\n' cash-answer "pause $((from * 1000))" "coin 33" "coin 33" "coin 33" | feed_board
+    wait_app "pay: total \$0.75, paid \$0.75, change \$0.00"
+    wait_until "the note sale 1's shopper paid was not told as sale 1's: $(pay_lines)" note_told_or_returned 1
+    ;;
   escrow-slow-save)
-    simulator=$simulator:$LANE_SLOW_SYNC_LIBRARY
-    export LANE_SLOW_SYNC_MATCH=PersistedCashData LANE_SLOW_SYNC_MS=700
+    slow_disk
     for ms in $(seq "$from" 100 "$to") last; do
       next_run
       sell_item
@@ -517,6 +633,7 @@ case "$case_name" in
       printf '%s\n' wait-cash-on "coin 33" | feed_board
       wait_app "pay: \$0.25 taken; paid \$0.25 of \$0.75, \$0.50 to pay"
       played=$(grep -c "^laneboard: scenario line" "$tree/board.txt" || true)
+      slow_saves on
       feed_board <<< "note 24"
       wait_board_count_soon "laneboard: scenario line" $((played + 1))
       [ "$ms" != last ] || break
@@ -528,10 +645,7 @@ case "$case_name" in
     ;;
   ask|ask-slow-save|booking)
     [ "$case_name" != booking ] || export LANEHOST_REPORT_HOLD_MS=1000
-    if [ "$case_name" = ask-slow-save ]; then
-      simulator=$simulator:$LANE_SLOW_SYNC_LIBRARY
-      export LANE_SLOW_SYNC_MATCH=PersistedCashData LANE_SLOW_SYNC_MS=700
-    fi
+    [ "$case_name" != ask-slow-save ] || slow_disk
     for ms in $(seq "$from" 50 "$to"); do
       next_run
       # The payout the last run asked is told before this run's sale.
@@ -568,7 +682,7 @@ case "$case_name" in
     signal=$from
     next_run
     sell_and_pay_part() {
-      wait_app "cmd=READY_NEXT_ITEM_MSG"
+      wait_lane_takes_items
       printf '%s\n' wait-scanner-on "label 08A$label" "weight 320 stable" | feed_board
       wait_app "cmd=ITEM_VALID_MSG ValidationStatus=VALIDATED MeasuredWeight=320"
       wait_app_after "cmd=ITEM_VALID_MSG ValidationStatus=VALIDATED MeasuredWeight=320" "cmd=READY_NEXT_ITEM_MSG"
@@ -615,7 +729,7 @@ python3 "$money" --books "$tree/Config/Lane/PersistedCashData.xml" "${runs[@]}" 
   exit 1
 case "$case_name" in
   # Every coin and note on the acceptors' ledger was counted once (Money.py above).
-  tender-*|escrow-*|silent-stop|silent-coin|silent-coin-held|silent-coin-asked) echo "the acceptors' ledger told once over $run runs"; exit 0 ;;
+  tender-*|escrow-*|silent-stop|silent-coin|silent-coin-held|silent-coin-asked|coin-save) echo "the acceptors' ledger told once over $run runs"; exit 0 ;;
 esac
 # Each payout told once: one report for each run that asked one.
 asked=$(cat "${runs[@]}" | grep -cE "$ask_pattern" || true)

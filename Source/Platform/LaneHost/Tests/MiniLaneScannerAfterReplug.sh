@@ -47,7 +47,7 @@ wait-scanner-on 10
 SCENARIO
 start_lane_on_board --application "$tree/Items.txt"
 wait_running
-wait_app "cmd=READY_NEXT_ITEM_MSG"
+wait_lane_takes_items
 go_on
 wait_app_after "cmd=ITEM_VALID_MSG ValidationStatus=VALIDATED MeasuredWeight=110" "cmd=READY_NEXT_ITEM_MSG"
 go_on

@@ -3,7 +3,7 @@
 # (what the acceptors took and the dispensers paid out), and each sale's lines against their
 # own arithmetic. Every line must add up; prints what does not and exits 1.
 #
-# Usage: python3 Money.py [--trace <capture folder>]... [--books <persisted cash data>]
+# Usage: python3 Money.py [--trace <capture folder>]... [--books <persisted cash data>] [--all-ledgers]
 #                         <lanehost output>... <board program output>
 #        python3 Money.py --open-doubt <lanehost output>...
 #        python3 Money.py --day <Application.log> <Board.log>
@@ -15,7 +15,9 @@
 # The lanehost outputs are the runs of one board in their order (a lane killed and started
 # again on it); the board's ledgers count them all. With --trace, every payout the lane's
 # trace shows asked is reported within the bound (15 s) by the lane's own clock; with
-# --books, the lane's books hold what the dispensers paid once no payout is in doubt.
+# --books, the lane's books hold what the dispensers paid once no payout is in doubt; with
+# --all-ledgers, the board's output is that of a board started again on the memory of the one
+# before (a power cut), and its ledgers of the board before count too.
 import argparse
 import glob
 import os
@@ -67,6 +69,9 @@ LATE = re.compile(r"pay: the cash machine reported late")
 # told: its report, when no line told it before.
 REPEAT = re.compile(r"pay: told again \(the lane stopped as it was told\): (?:the payout \S+|a payout) of (\$[\d.]+): "
                     r"(\$[\d.]+) paid out, (\$[\d.]+) in doubt, (\$[\d.]+) owed$")
+# A tender paid back: its payback is asked next (as the change of a payment that ended).
+PAID_BACK = re.compile(r"pay: (?:the )?(\$[\d.]+) taken (?:after the payment ended|with no sale before the lane's stop)"
+                       r".*(?:; paid back| is paid back)$")
 # The next start's word on a payback's ask the lane never took: nothing of it paid, the
 # no-sale tenders it paid back paid back anew by a payout of their own, the rest owed.
 NOT_TAKEN = re.compile(r"(?:error: )?pay: sale \d+: the lane holds no record of its payout of (\$[\d.]+) asked before "
@@ -141,18 +146,21 @@ def payouts(app):
     told_paid = 0
     doubt = 0
     # A payout is asked once the journal holds it, just before its "paying out" line: the
-    # change a run ended a payment with and printed no ask for may have been asked by a stop
-    # between the two, which the next start then recalls from the journal.
+    # change a run ended a payment with (or a tender it paid back) and printed no ask for may
+    # have been asked by a stop between the two, which the next start then recalls from the
+    # journal.
     due = None
     cut_ask = None
     for line in app:
         paying = re.match(r"pay: paying out (\$[\d.]+)$", line)
         whole, part, settle, stopped = (pattern.match(line) for pattern in (WHOLE, PART, SETTLED, STOPPED))
-        ended, recalled = ENDED.search(line), RECALLED.match(line)
+        ended, recalled, paid_back = ENDED.search(line), RECALLED.match(line), PAID_BACK.match(line)
         if line == "--- the lane starts again":
             cut_ask, due = due, None
         elif ended:
             due = cents(ended.group(3)) or None
+        elif paid_back:
+            due = cents(paid_back.group(1))
         elif recalled:
             amount = cents(recalled.group(1))
             if asked.count(amount) <= reports.count(amount) and cut_ask == amount:
@@ -348,6 +356,7 @@ def main():
     parser.add_argument("--trace", action="append", default=[])
     parser.add_argument("--books")
     parser.add_argument("--open-doubt", action="store_true")
+    parser.add_argument("--all-ledgers", action="store_true")
     parser.add_argument("outputs", nargs="+")
     args = parser.parse_args()
     app = []
@@ -376,10 +385,12 @@ def main():
     else:
         in_box = sum(ACCEPTED.get(entry.split(":")[0], 0) for entry in ledger.group(1).split()
                      if entry.endswith(":taken"))
-        if in_box != taken:
-            faults.append("the acceptors took %d, the application counted %d" % (in_box, taken))
         out = sum(int(coin) for coin in coins.group(1).split())
         out += sum(CASSETTES[note] for note in notes.group(1).split() if ":" not in note)
+        if args.all_ledgers:
+            in_box, out = ledger_sums(board)
+        if in_box != taken:
+            faults.append("the acceptors took %d, the application counted %d" % (in_box, taken))
         # What is still in doubt may have been paid, or not.
         if not told <= out <= told + doubt:
             faults.append("the dispensers paid out %d, the application was told %d paid, %d in doubt" %

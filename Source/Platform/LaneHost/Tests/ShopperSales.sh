@@ -55,7 +55,7 @@ label 08A036000291452
 weight 110 stable
 wait-go'
 first_shopper() {
-  wait_app "$ready"
+  wait_lane_takes_items
   go_on
   wait_app "cmd=ITEM_VALID_MSG ValidationStatus=VALIDATED MeasuredWeight=110"
   wait_app_after "cmd=ITEM_VALID_MSG ValidationStatus=VALIDATED MeasuredWeight=110" "$ready"

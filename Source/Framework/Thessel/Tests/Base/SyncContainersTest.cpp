@@ -2,13 +2,18 @@
 #include <atomic>
 #include <chrono>
 #include <exception>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <pthread.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "SyncContainers.h"
+#include "SyncTools.h"
 #include "ZelkString.h"
 
 using namespace ZelkQuor;
@@ -484,4 +489,102 @@ TEST(SyncStackTest, ConcurrentPushesAndPopsKeepCount)
     for (std::thread& t : threads)
         t.join();
     EXPECT_EQ(2000u, stack.getSize());
+}
+
+namespace
+{
+
+// An element whose deletion first waits in the read of a pipe, as a deletion that logs to a
+// held file would; it opens its gate on the way in.
+struct HeldElement
+{
+    HeldElement(int fdHeld, SyncGate* pEntered, std::atomic<int>& nDeleted)
+        : m_fdHeld(fdHeld), m_pEntered(pEntered), m_nDeleted(nDeleted)
+    {
+    }
+    ~HeldElement()
+    {
+        if (m_pEntered != nullptr)
+        {
+            m_pEntered->open();
+            char c = 0;
+            const ssize_t nRead = ::read(m_fdHeld, &c, 1);
+            static_cast<void>(nRead);
+        }
+        ++m_nDeleted;
+    }
+
+    const int m_fdHeld;
+    SyncGate* const m_pEntered;
+    std::atomic<int>& m_nDeleted;
+};
+
+} // namespace
+
+// A thread cancelled while a container deletes its elements (its destruction, or a map's
+// clear with deletion) finishes the deletions and is cancelled after them: a cancel landing
+// in a deletion would unwind out of a destructor and end the process.
+TEST(SyncContainersCancelTest, AThreadCancelledWhileAContainerDeletesItsElementsFinishesThemAndEndsAfter)
+{
+    struct Deletion
+    {
+        const char* szHow;
+        std::function<void(int fdHeld, SyncGate& entered, std::atomic<int>& nDeleted)> run;
+    };
+    const Deletion deletions[] = {
+        {"a queue destroyed",
+         [](int fdHeld, SyncGate& entered, std::atomic<int>& nDeleted) {
+             SyncQueue<HeldElement> queue;
+             queue.enqueue(new HeldElement(fdHeld, &entered, nDeleted));
+             queue.enqueue(new HeldElement(fdHeld, nullptr, nDeleted));
+         }},
+        {"a stack destroyed",
+         [](int fdHeld, SyncGate& entered, std::atomic<int>& nDeleted) {
+             SyncStack<HeldElement> stack;
+             stack.stackElem(new HeldElement(fdHeld, nullptr, nDeleted));
+             stack.stackElem(new HeldElement(fdHeld, &entered, nDeleted));
+         }},
+        {"a map cleared with its values",
+         [](int fdHeld, SyncGate& entered, std::atomic<int>& nDeleted) {
+             SyncMap<int, HeldElement*> map;
+             map.setValue(1, new HeldElement(fdHeld, &entered, nDeleted));
+             map.setValue(2, new HeldElement(fdHeld, nullptr, nDeleted));
+             map.clearMap(true);
+         }},
+    };
+    for (const Deletion& deletion : deletions)
+    {
+        SCOPED_TRACE(deletion.szHow);
+        int fds[2];
+        ASSERT_EQ(0, pipe(fds));
+        struct Run
+        {
+            const Deletion* pDeletion;
+            int fdHeld;
+            SyncGate entered;
+            std::atomic<int> nDeleted{0};
+            std::atomic<bool> bReturned{false};
+        } run{&deletion, fds[0], {}, {}, {}};
+        run.entered.close();
+        auto body = [](void* pArg) -> void* {
+            Run* pRun = static_cast<Run*>(pArg);
+            pRun->pDeletion->run(pRun->fdHeld, pRun->entered, pRun->nDeleted);
+            pthread_testcancel();
+            pRun->bReturned = true;
+            return nullptr;
+        };
+        pthread_t thread;
+        ASSERT_EQ(0, pthread_create(&thread, nullptr, body, &run));
+        run.entered.wait();
+        // The cancel is pending before the held deletion is let through.
+        ASSERT_EQ(0, pthread_cancel(thread));
+        ASSERT_EQ(1, ::write(fds[1], "x", 1));
+        void* pResult = nullptr;
+        ASSERT_EQ(0, pthread_join(thread, &pResult));
+        EXPECT_EQ(PTHREAD_CANCELED, pResult);
+        EXPECT_EQ(2, run.nDeleted.load());
+        EXPECT_FALSE(run.bReturned);
+        ::close(fds[0]);
+        ::close(fds[1]);
+    }
 }

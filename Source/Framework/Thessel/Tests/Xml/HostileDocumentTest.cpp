@@ -65,16 +65,20 @@ std::vector<HostileCase> HostileCases()
 class HostileDocumentTest : public XMLWrapperTestFixture
 {
 protected:
-    // Runs load, which must fail quickly with an error naming the refusal.
+    // Runs load, which must fail quickly with an error naming the refusal. A runaway load (an
+    // entity expanded, attributes searched one by one) spends the processor's time, so that is
+    // what is bounded: a loaded machine's waits for a core stretch the wall clock (2.2 to 3.7 s
+    // seen under ThreadSanitizer beside a whole suite, for refusals that take under a tenth of
+    // a second of the processor there).
     void ExpectRefused(const std::string& strWhat, const std::function<zelkString()>& load,
                        const char* szExpected = "Document type declarations are not allowed")
     {
-        const auto start = std::chrono::steady_clock::now();
+        const double start = ThreadProcessorSeconds();
         const zelkString strError = load();
-        const auto elapsed = std::chrono::steady_clock::now() - start;
+        const double elapsed = ThreadProcessorSeconds() - start;
         EXPECT_NE(std::string::npos, strError.find(szExpected)) << strWhat << ": " << strError;
         EXPECT_NE(std::string::npos, strError.find("(line ")) << strWhat << ": " << strError;
-        EXPECT_LT(elapsed, std::chrono::seconds(2)) << strWhat;
+        EXPECT_LT(elapsed, 2.0) << strWhat << ": " << elapsed << " s of processor time";
     }
 
     // The error of loading strXML through the wrapper (text, bytes, file; writable and

@@ -15,6 +15,7 @@
 #include <xercesc/dom/DOMNode.hpp>
 
 #include "FactoryBase.h"
+#include "FullFunctionXMLDataWrapper.h"
 #include "ThesselFactory.h"
 #include "XMLWrapperTestFixture.h"
 
@@ -783,6 +784,149 @@ TEST_F(XMLDataWrapperFragmentsTest, ACopyReadsInTheNamespacesOfItsElementInItsDo
         SCOPED_TRACE(strDocument);
         for (const std::string& strPath : vPaths)
             ASSERT_NO_FATAL_FAILURE(Check(strDocument, strPath, ""));
+    }
+}
+
+std::unique_ptr<XMLDataWrapper> Parsed(const std::string& strText)
+{
+    return std::unique_ptr<XMLDataWrapper>(ThesselFactory::GetThesselFactory()->GetNewXMLDataWrapper(strText.c_str(), false));
+}
+
+// The ways an element (the document element of strSource) is put into a document: into its
+// element at strPlace (positions from the root), which holds one child, <old/>. Each gives the
+// path the element has there afterwards, or fails the test.
+struct PutIn
+{
+    const char* szHow;
+    std::function<bool(FullFunctionXMLDataWrapper& target, const std::string& strPlace, const std::string& strSource)> put;
+    // Where the element is afterwards, below strPlace, and where the child is (empty: gone).
+    const char* szWhere;
+    const char* szOld;
+};
+
+const PutIn kPutIns[] = {
+    {"SetDataXML of the text, in place of the children",
+     [](FullFunctionXMLDataWrapper& target, const std::string& strPlace, const std::string& strSource) {
+         return target.SetDataXML(strPlace.c_str(), strSource.c_str(), false, TRUE);
+     },
+     "/*[1]", ""},
+    {"SetDataXML of the text, after the children",
+     [](FullFunctionXMLDataWrapper& target, const std::string& strPlace, const std::string& strSource) {
+         return target.SetDataXML(strPlace.c_str(), strSource.c_str(), true, TRUE);
+     },
+     "/*[2]", "/*[1]"},
+    {"SetDataXML of a document",
+     [](FullFunctionXMLDataWrapper& target, const std::string& strPlace, const std::string& strSource) {
+         const std::unique_ptr<XMLDataWrapper> source(Parsed(strSource));
+         return target.SetDataXML(strPlace.c_str(), source.get(), true, TRUE);
+     },
+     "/*[2]", "/*[1]"},
+    {"ReplaceDataXML of the child, with the text",
+     [](FullFunctionXMLDataWrapper& target, const std::string& strPlace, const std::string& strSource) {
+         return target.ReplaceDataXML((strPlace + "/*[1]").c_str(), strSource.c_str(), TRUE);
+     },
+     "/*[1]", ""},
+    {"ReplaceDataXML of the child, with a document",
+     [](FullFunctionXMLDataWrapper& target, const std::string& strPlace, const std::string& strSource) {
+         const std::unique_ptr<XMLDataWrapper> source(Parsed(strSource));
+         return target.ReplaceDataXML((strPlace + "/*[1]").c_str(), source.get(), TRUE);
+     },
+     "/*[1]", ""},
+    {"BulkInsert of a document",
+     [](FullFunctionXMLDataWrapper& target, const std::string& strPlace, const std::string& strSource) {
+         const std::unique_ptr<XMLDataWrapper> source(Parsed(strSource));
+         std::vector<XMLDataWrapper*> vData{source.get()};
+         return target.BulkInsert(strPlace.c_str(), vData);
+     },
+     "/*[2]", "/*[1]"},
+    {"InsertXMLBeforeRawNode before the child",
+     [](FullFunctionXMLDataWrapper& target, const std::string& strPlace, const std::string& strSource) {
+         const std::unique_ptr<XMLDataWrapper> source(Parsed(strSource));
+         DOMNode* pPlace = target.GetRawDOM(strPlace.c_str(), TRUE);
+         return pPlace != nullptr &&
+                target.InsertXMLBeforeRawNode(pPlace, pPlace->getFirstChild(), source->GetContainedDocument()->getDocumentElement());
+     },
+     "/*[1]", "/*[2]"},
+};
+
+// An element put into a document reads, to a namespace-aware reader, with the names it has
+// in its own: where a default namespace other than its own is in scope, it declares its own
+// (xmlns="" for none), and where the scope agrees it declares nothing; the element it goes
+// into and the child beside it keep theirs. Each way of putting one in, at places under a
+// default namespace, under none and under one undeclared again, with a table of elements and
+// then random ones, against libxml2.
+TEST_F(XMLDataWrapperFragmentsTest, AnElementPutInReadsWithTheNamesItHasInItsOwnDocument)
+{
+    const struct
+    {
+        const char* szTarget;
+        const char* szPlace;
+    } places[] = {
+        {"<dst xmlns=\"urn:9\"><old/></dst>", "/*"},
+        {"<t:top xmlns:t=\"urn:t\" xmlns=\"urn:9\"><mid><dst><old/></dst></mid></t:top>", "/*/*[1]/*[1]"},
+        {"<top xmlns=\"urn:9\"><mid xmlns=\"\"><dst><old/></dst></mid></top>", "/*/*[1]/*[1]"},
+        {"<dst><old/></dst>", "/*"},
+        {"<p0:dst xmlns:p0=\"urn:other\" xmlns=\"urn:d0\"><old/></p0:dst>", "/*"},
+    };
+    const auto Check = [&](const std::string& strSource, const std::string& strExpected) {
+        const ExpandedNames own(strSource, "/*");
+        ASSERT_EQ("", own.Error()) << strSource;
+        for (const auto& place : places)
+        {
+            const ExpandedNames before(place.szTarget, "/*");
+            const ExpandedNames child(place.szTarget, std::string(place.szPlace) + "/*[1]");
+            for (const PutIn& putIn : kPutIns)
+            {
+                SCOPED_TRACE(std::string(putIn.szHow) + " into " + place.szTarget);
+                std::unique_ptr<FullFunctionXMLDataWrapper> target(
+                    Factory().GetNewFullFunctionXMLDataWrapper(place.szTarget, false));
+                ASSERT_TRUE(target && target->Loaded()) << place.szTarget;
+                ASSERT_TRUE(putIn.put(*target, place.szPlace, strSource)) << target->GetLastError().c_str();
+                const std::string strText = Xml(*target);
+                const ExpandedNames put(strText, place.szPlace + std::string(putIn.szWhere));
+                EXPECT_EQ("", put.Error()) << strText;
+                EXPECT_EQ(own.Names(), put.Names()) << strText;
+                // The place and the child beside the element read as before.
+                const std::string strBefore = before.Names();
+                const ExpandedNames after(strText, "/*");
+                EXPECT_EQ(strBefore.substr(0, strBefore.find('>')), after.Names().substr(0, after.Names().find('>')))
+                    << strText;
+                if (*putIn.szOld != 0)
+                {
+                    EXPECT_EQ(child.Names(), ExpandedNames(strText, place.szPlace + std::string(putIn.szOld)).Names())
+                        << strText;
+                }
+                if (!strExpected.empty() && std::string(place.szTarget) == places[0].szTarget)
+                {
+                    EXPECT_NE(std::string::npos, strText.find(strExpected)) << strText;
+                }
+            }
+        }
+    };
+    const struct
+    {
+        const char* szSource;
+        // What the element's text is put into <dst xmlns="urn:9">; empty: not checked.
+        const char* szExpected;
+    } rows[] = {
+        {"<e a=\"1\"><f/></e>", "<e xmlns=\"\" a=\"1\"><f/></e>"},
+        {"<e xmlns=\"urn:9\"><f/></e>", "<e xmlns=\"urn:9\"><f/></e>"},
+        {"<e xmlns=\"urn:8\"><f xmlns=\"\"/></e>", "<e xmlns=\"urn:8\"><f xmlns=\"\"/></e>"},
+        // Prefixed, its own name needs nothing; the unprefixed one below it does.
+        {"<p:e xmlns:p=\"urn:p\"><f/></p:e>", "<p:e xmlns=\"\" xmlns:p=\"urn:p\"><f/></p:e>"},
+        {"<p:e xmlns:p=\"urn:p\"><p:f/></p:e>", "<p:e xmlns:p=\"urn:p\"><p:f/></p:e>"},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.szSource);
+        ASSERT_NO_FATAL_FAILURE(Check(row.szSource, row.szExpected));
+    }
+    for (unsigned nSeed = 1; nSeed <= 25; ++nSeed)
+    {
+        std::vector<std::string> vPaths;
+        const std::string strSource = DefaultNamespaceDocument(nSeed, vPaths);
+        SCOPED_TRACE(strSource);
+        ASSERT_NO_FATAL_FAILURE(Check(strSource, ""));
     }
 }
 

@@ -54,6 +54,7 @@ void AcceptorWatch::StartCheckBegins()
 
 bool AcceptorWatch::StartCheckEnds(bool bNoteHeld)
 {
+    m_bStartCheckEnded = true;
     m_eStartCheck = bNoteHeld && !m_bNoteTold ? StartCheck::NoteAwaited : StartCheck::Over;
     const bool bAskGoes = m_bAskAfterStartCheck && m_eAsked != Asked::Nothing;
     m_bAskAfterStartCheck = false;
@@ -202,6 +203,14 @@ long AcceptorWatch::CommandLost(bool& bPoll)
     if (!m_bRecoveryStatusDue)
         m_bAskHeldAtLoss = m_timing.bAskAnswered;
     return lSilentMs;
+}
+
+void AcceptorWatch::ModuleReplied()
+{
+    const auto now = std::chrono::steady_clock::now();
+    m_timing.lastAnswer = now;
+    if (m_timing.bUnanswered)
+        m_timing.unansweredSince = now;
 }
 
 void AcceptorWatch::TellNotAnswering()

@@ -12,18 +12,7 @@
 
 #include <chrono>
 
-// Where one acceptor's check at the start stands, and the cash machine's of all of them
-// (TenderBook): the commands of the check sent and not answered yet (Checking); so, and a
-// reply's bound ran out meanwhile, so the start's disable may have gone into a silent module
-// (DisableLost); answered, and the note from before still in escrow or on its way
-// (NoteAwaited); none due or all over (Over).
-enum class StartCheck
-{
-    Over,
-    Checking,
-    DisableLost,
-    NoteAwaited
-};
+#include "StartCheck.h"
 
 class AcceptorWatch
 {
@@ -80,10 +69,14 @@ public:
     void NoteFromBeforeTold();
     bool NoteFromBeforeWasTold() const { return m_bNoteTold; }
     // The start's disable went into a silent module and no status has answered it since, nor
-    // has an enable gone: what the acceptor reports may have been taken after the start.
-    bool TakesBeforeStartDisable() const
+    // has an enable gone: what the acceptor reports may have been taken after the start. So
+    // it is from this run's start, when the run before stopped so (bLeftTakingBefore), until
+    // this run's check has ended or an enable has gone: a module that repeats what that run
+    // did not acknowledge brings such cash to this one.
+    bool TakesBeforeStartDisable(bool bLeftTakingBefore = false) const
     {
-        return m_eStartCheck == StartCheck::DisableLost && m_eAsked != Asked::Enable;
+        return m_eAsked != Asked::Enable &&
+               (m_eStartCheck == StartCheck::DisableLost || (bLeftTakingBefore && !m_bStartCheckEnded));
     }
     // Whether the status handled after a loss during the check must bring the start's
     // disable again (nothing asked since, and the status shows the acceptor not disabled).
@@ -134,6 +127,10 @@ public:
     long CommandLost(bool& bPoll);
     // The module is told as not answering.
     void TellNotAnswering();
+    // The module sent a reply the lane could not take: it answers, though what it brings is
+    // not this acceptor's status (a module that repeats sends the reply not taken again, and
+    // the rest wait behind it). Its silence counts from now.
+    void ModuleReplied();
 
 private:
     enum class Asked
@@ -154,6 +151,8 @@ private:
     bool m_bAskAfterStartCheck = false;
     // The note from before was told during the check (stacked and tendered).
     bool m_bNoteTold = false;
+    // This run's check has ended.
+    bool m_bStartCheckEnded = false;
 
     // The timing of the watch on a board acceptor's commands.
     struct Timing

@@ -47,9 +47,17 @@ bool CashDevice::StartCheckEnding() const
     return m_acceptorWatch.StartCheckEnding();
 }
 
-bool CashDevice::TakesBeforeStartDisable() const
+bool CashDevice::TakesBeforeStartDisable()
 {
-    return m_acceptorWatch.TakesBeforeStartDisable();
+    const bool bLeftTakingBefore =
+        m_Parent != nullptr && m_Parent != this && m_Parent->AcceptorLeftTakingBefore(GetLogicalName().c_str());
+    return m_acceptorWatch.TakesBeforeStartDisable(bLeftTakingBefore);
+}
+
+void CashDevice::CashModuleReplied()
+{
+    if (CanAcceptCash())
+        m_acceptorWatch.ModuleReplied();
 }
 
 bool CashDevice::AcceptorWasAsked() const
@@ -292,6 +300,8 @@ void CashDevice::AcceptorWatchExpired()
         m_acceptorWatch.PollRequestAwaited();
         ArmAcceptorWatch(m_acceptorWatch.PollReplyWait());
     }
+    // The start's disable may be found lost now: the books keep it before the module answers.
+    TellManagerOfAcceptorAsks();
 }
 
 void CashDevice::ReportAcceptorNotAnswering(long lSilentMs)

@@ -118,8 +118,24 @@ long GenericNoteAcceptor::DisableAcceptor()
 {
     NOTE_LOG(2, "BASTATUS: DisableAcceptor() : Send Disable...");
     KeepAcceptorAsked(false);
+    // The module hands a note in escrow back at a disable, and says nothing of it: a note the
+    // lane's stop left there that this run has not told yet goes to the cassette first, its
+    // stacked (or returned) report told with its sale.
+    if (MayHoldNoteFromBefore())
+    {
+        NOTE_LOG(2, "BASTATUS: the note from before this start may still be in escrow: stacked before the disable");
+        unsigned char aData[1] = {BillAcceptorStackCommand};
+        SendDeviceCommand('3', aData, 3);
+    }
     SendEnableMask(BillDisable);
     return 0;
+}
+
+bool GenericNoteAcceptor::MayHoldNoteFromBefore()
+{
+    AcceptorWatch& check = StartCheckRecord();
+    return (check.StartCheckDue() && !check.NoteFromBeforeWasTold()) ||
+           check.StartCheckStage() == StartCheck::NoteAwaited;
 }
 
 void GenericNoteAcceptor::RequestStatus()

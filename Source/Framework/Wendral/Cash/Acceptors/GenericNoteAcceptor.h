@@ -50,7 +50,8 @@ public:
     void ResetAcceptor() override;
     // The enable command with BillEnable; 0.
     long EnableAcceptor() override;
-    // The enable command with BillDisable; 0.
+    // The enable command with BillDisable, after the stack command while a note from before
+    // this start may still be in escrow; 0.
     long DisableAcceptor() override;
     // The enable command with BillDisable, not kept as asked.
     void SendDisableCommand() override;
@@ -123,6 +124,9 @@ private:
     // (CashDeviceManager::StartNotesShown, NoteFromBeforeTendered).
     void TellStartNotes(uint32_t nStatus, bool bTendered);
     bool HoldsNoteFromBefore() const override;
+    // Until the start's check has told the note the lane's stop may have left in escrow
+    // (stacked, returned, or none there).
+    bool MayHoldNoteFromBefore();
     // A status while the stack is unanswered: a stacked report answers it; a note still in
     // escrow or on its way leaves it waiting; a returned (rejected) note ends it; any other
     // status finds the escrow empty although no stacked report came.

@@ -74,7 +74,7 @@ std::string BooksOnDisk::WriteNotLatest(DataStorageContainer::LoadOutcome eOutco
 
 std::string BooksOnDisk::ReadNotLatest(const std::string& strText)
 {
-    return strText == kFromCopy || strText == kLost ? strText : std::string();
+    return strText == kFromCopy || strText == kLost || strText == kNone ? strText : std::string();
 }
 
 void BooksOnDisk::MarkAtStart(DataStorageContainer* pStore, const zelkString& sPath)
@@ -82,7 +82,9 @@ void BooksOnDisk::MarkAtStart(DataStorageContainer* pStore, const zelkString& sP
     if (m_bMarked || pStore == nullptr)
         return;
     m_bMarked = true;
-    const std::string strMark = WriteNotLatest(pStore->GetLoadOutcome());
+    const DataStorageContainer::LoadOutcome eOutcome = pStore->GetLoadOutcome();
+    const std::string strMark =
+        eOutcome == DataStorageContainer::LoadOutcome::NEW ? std::string(kNone) : WriteNotLatest(eOutcome);
     // A mark from a start before stays until the application's next payout.
     if (!strMark.empty())
         pStore->SetStrDataContent(sPath.c_str(), strMark.c_str());
@@ -107,7 +109,8 @@ void BooksOnDisk::SaveFailed(const zelkString& sWhy)
 
 zelkString BooksOnDisk::SaveError() const
 {
-    return m_sSaveError.empty() ? zelkString("the save failed") : m_sSaveError;
+    // Its paths as the lane tree names them, as the start's note does.
+    return m_sSaveError.empty() ? zelkString("the save failed") : zelkString(ShortLoadNote(m_sSaveError.c_str()).c_str());
 }
 
 std::string BooksOnDisk::ShortLoadNote(const std::string& strNote)

@@ -10,6 +10,12 @@
 // application's next payout clears it in that payout's save: a stop before the application
 // took the records leaves it to the next start, whose load reads the same books as the latest.
 //
+// A start that found neither the file nor its copy starts empty books: a first start, or one
+// whose books were both lost. The lane cannot tell which; the application, which knows whether
+// the lane has run before, can. Such books are marked too ("CASH_DATA_NONE"): they hold no
+// record of anything asked before them, and a payout the application asked before is not
+// shown unpaid by them.
+//
 // The container's error of a failed save is cleared by the next write, which comes before the
 // failure is told: it is kept here from the failure on.
 //
@@ -26,8 +32,11 @@ class BooksOnDisk
 public:
     // Where the mark is kept in the persisted cash data (before the device's own path).
     static constexpr const char* kNotLatestPath = "/CashDataNotLatest";
-    // The mark as saved of a load's outcome; empty for a load that read the latest books.
+    // The mark as saved of a load's outcome; empty for a load that read the latest books, or
+    // found none (a first start's books are the latest; see kNone).
     static std::string WriteNotLatest(DataStorageContainer::LoadOutcome eOutcome);
+    // The mark of books a start made anew, neither file there.
+    static constexpr const char* kNone = "CASH_DATA_NONE";
     // The key of a saved mark; empty for none, or a text that is no mark.
     static std::string ReadNotLatest(const std::string& strText);
 
@@ -43,7 +52,7 @@ public:
     // A save of the books failed with the container's error sWhy (an empty one keeps the
     // error before).
     void SaveFailed(const zelkString& sWhy);
-    // Why the last failed save failed.
+    // Why the last failed save failed, its paths named from the lane tree (ShortLoadNote).
     zelkString SaveError() const;
 
     // The note of the start's load as the application is told it: one line, each path in it

@@ -202,6 +202,14 @@ bool BooksSaving::CashDataWord(std::vector<std::pair<const char*, zelkString>>& 
         return false;
     const DataStorageContainer::LoadOutcome eOutcome = pStore->GetLoadOutcome();
     const bool bFromCopy = eOutcome == DataStorageContainer::LoadOutcome::FROM_COPY;
+    if (eOutcome == DataStorageContainer::LoadOutcome::NEW)
+    {
+        // Neither file there: a first start, or both lost. The application knows which.
+        vProperties.emplace_back("ErrorKey", BooksOnDisk::kNone);
+        vProperties.emplace_back("CashDataNote", BooksOnDisk::ShortLoadNote(pStore->GetLoadNote().c_str()).c_str());
+        SAVING_LOG(2, "The cash data starts empty (%s)", pStore->GetLoadNote().c_str());
+        return true;
+    }
     if (!bFromCopy && eOutcome != DataStorageContainer::LoadOutcome::LOST)
         return false;
     // The note the application tells in a line: short (lanehost's summary keeps it whole).

@@ -10,8 +10,9 @@
 // lost) and a payout's report (the application's only word of what it paid).
 //
 // At the start it tells the application when the books were read from their copy or lost,
-// with the amounts they held (or what is left of the damaged file shows), and keeps the mark of
-// books that are not the lane's latest (BooksOnDisk).
+// with the amounts they held (or what is left of the damaged file shows), or when neither file
+// was there (a first start, or both lost: the application knows whether the lane ran before),
+// and keeps the mark of books that are not the lane's latest (BooksOnDisk).
 //
 // Threads: the cash thread's.
 #pragma once
@@ -99,7 +100,8 @@ public:
     // ---- The books the start read ----
     // The properties of the word that the start read the books from their copy or lost them
     // ("CASH_DATA_FROM_COPY" or "CASH_DATA_LOST", the start's note, what they hold or the
-    // damaged file still shows); false when they were read.
+    // damaged file still shows), or found neither file ("CASH_DATA_NONE" and the note); false
+    // when they were read.
     bool CashDataWord(std::vector<std::pair<const char*, zelkString>>& vProperties);
     // The key of the mark of books that are not the lane's latest (empty: they are), marked
     // first once a run.

@@ -2,7 +2,10 @@
 // count ("DISPENSE_TO_COUNT"): why the module's records cannot tell it, and the words held
 // until the application is there to hear them. A module whose replies go from the last number
 // before the wrap (254) straight to its first (128) started afresh, or lost the one reply
-// numbered 255: the lane takes the safe reading, and its word says it may be either.
+// numbered 255: the lane takes the safe reading, and its word says it may be either. So does
+// the word of a dispense sent before a start of the lane whose module's start cannot be told
+// (its first reply followed the lane's last number as at the wrap, or repeated it) when the
+// record shows no dispense taken, as a fresh module's would.
 //
 // Ownership: a member of the cash machine; the dispensers named are the machine's members.
 // Threads: the cash device thread only.
@@ -11,16 +14,17 @@
 #include <string>
 #include <vector>
 
-class CashDevice;
+class PayoutDispenser;
 
 class DoubtsToCount
 {
 public:
     struct Word
     {
-        CashDevice* pDispenser;
+        PayoutDispenser* pDispenser;
         long lAmount;
         bool bMayBeLostReply;
+        bool bStartUntold;
     };
 
     // Whether the module's replies went from cKept to the first number: one lost reply at the
@@ -31,8 +35,12 @@ public:
     void Seen(bool bMayBeLostReply) { m_bMayBeLostReply = bMayBeLostReply; }
     void SeenEnds() { m_bMayBeLostReply = false; }
 
-    // The word of lAmount of pDispenser's, as the module's state makes it now.
-    Word WordOf(CashDevice* pDispenser, long lAmount) const { return {pDispenser, lAmount, m_bMayBeLostReply}; }
+    // The word of lAmount of pDispenser's, as the module's state makes it now; bStartUntold: of
+    // a module whose start the lane could not tell.
+    Word WordOf(PayoutDispenser* pDispenser, long lAmount, bool bStartUntold = false) const
+    {
+        return {pDispenser, lAmount, m_bMayBeLostReply, bStartUntold};
+    }
     // Held until the application is there, then taken in the order held.
     void Hold(const Word& word) { m_vHeld.push_back(word); }
     std::vector<Word> TakeHeld();

@@ -2,17 +2,18 @@
 #include "PayoutBook.h"
 
 #include <algorithm>
+#include <cstdarg>
 
 #include "BooksOnDisk.h"
-#include "CashDeviceManager.h"
 #include "CashNumberText.h"
 #include "DataStorageContainer.h"
 #include "DeviceControlPacket.h"
 #include "EventPacket.h"
 #include "KeptPayoutReport.h"
+#include "SpelgarEnums.h"
 #include "SupportFunc.h"
 
-#define BOOK_LOG(level, ...) m_machine.CashLog(level, __FILE__, __LINE__, __VA_ARGS__)
+#define BOOK_LOG(level, ...) Log(level, __FILE__, __LINE__, __VA_ARGS__)
 
 namespace
 {
@@ -34,16 +35,38 @@ SavedShare* ShareWithCommand(std::vector<SavedPayout>& payouts, const std::strin
     return nullptr;
 }
 
-std::string NameOf(CashDevice* pDispenser)
+std::string NameOf(PayoutDispenser* pDispenser)
 {
-    return pDispenser->GetLogicalName().c_str();
+    return pDispenser->ShareName().c_str();
 }
 
 } // namespace
 
 zelkString PayoutBook::PathOf(const char* szPath)
 {
-    return m_machine.GetPersistDataPath(szPath);
+    return m_machine.pathOf(szPath);
+}
+
+void PayoutBook::Log(int nLevel, const char* szFile, unsigned int nLine, const char* szFormat, ...) const
+{
+    zelkString sLine;
+    va_list args;
+    va_start(args, szFormat);
+    sLine.FormatWithArgumentList(szFormat, args);
+    va_end(args);
+    if (m_machine.log)
+        m_machine.log(nLevel, szFile, nLine, sLine.c_str());
+}
+
+void PayoutBook::Event(bool bError, const char* szFormat, ...) const
+{
+    zelkString sLine;
+    va_list args;
+    va_start(args, szFormat);
+    sLine.FormatWithArgumentList(szFormat, args);
+    va_end(args);
+    if (m_machine.event)
+        m_machine.event(bError, sLine.c_str());
 }
 
 // ---- The payout's stage ----
@@ -75,7 +98,7 @@ void PayoutBook::Read()
         return;
     m_bRead = true;
     m_vSaved.clear();
-    DataStorageContainer* pStore = m_machine.PersistedCashContainer();
+    DataStorageContainer* pStore = m_machine.books();
     if (pStore == nullptr)
         return;
     const std::string strText = pStore->GetStrDataContent(PathOf(kBookSavedPayoutsPath).c_str()).c_str();
@@ -84,13 +107,12 @@ void PayoutBook::Read()
         return;
     // Nothing of them can be settled: the attendant counts the dispensers.
     BOOK_LOG(1, "The saved payouts cannot be read (%s): \"%s\"", strError.c_str(), strText.c_str());
-    m_machine.LogCashDeviceEvent(DEVICE_EVENT_ERROR, "The saved payouts cannot be read, none is settled: %s",
-                                 strError.c_str());
+    Event(true, "The saved payouts cannot be read, none is settled: %s", strError.c_str());
 }
 
 bool PayoutBook::Write()
 {
-    DataStorageContainer* pStore = m_machine.PersistedCashContainer();
+    DataStorageContainer* pStore = m_machine.books();
     if (pStore == nullptr)
         return false;
     const zelkString sPath = PathOf(kBookSavedPayoutsPath);
@@ -114,7 +136,7 @@ SavedPayout* PayoutBook::InProgress()
     return &m_vSaved.back();
 }
 
-SavedShare* PayoutBook::ShareInProgress(CashDevice* pDispenser)
+SavedShare* PayoutBook::ShareInProgress(PayoutDispenser* pDispenser)
 {
     SavedPayout* pPayout = InProgress();
     return pPayout != nullptr ? pPayout->ShareOf(NameOf(pDispenser)) : nullptr;
@@ -139,34 +161,8 @@ void PayoutBook::BeginSaved(long lAmount)
 
 // ---- A dispenser's share ----
 
-bool PayoutBook::HandOver(CashDevice* pDispenser, const ShareHandOver& handOver)
-{
-    switch (handOver.eStep)
-    {
-    case ShareHandOver::Step::Sending:
-        return SaveShare(pDispenser, handOver);
-    case ShareHandOver::Step::Resending:
-        return SaveResend(pDispenser, handOver.cFirstTagAfter);
-    case ShareHandOver::Step::CountLearnt:
-        SaveCount(pDispenser, handOver.nCount);
-        return true;
-    case ShareHandOver::Step::Answered:
-        return SaveAnswered(pDispenser);
-    case ShareHandOver::Step::InDoubt:
-        SaveInDoubt(pDispenser, handOver.lAmount);
-        return true;
-    case ShareHandOver::Step::ToCount:
-        SaveToCount(pDispenser, handOver.lAmount);
-        TellDoubtToCount(pDispenser, handOver.lAmount);
-        return true;
-    case ShareHandOver::Step::Settled:
-        SendSettled(pDispenser, handOver.lAmount, handOver.lPaid);
-        return true;
-    }
-    return true;
-}
-
-bool PayoutBook::SaveShare(CashDevice* pDispenser, const ShareHandOver& handOver)
+bool PayoutBook::SaveShare(PayoutDispenser* pDispenser, long lAsked, long lPaidBefore, int nCountBefore,
+                           const std::string& strCommand, char cFirstTagAfter)
 {
     const std::string strName = NameOf(pDispenser);
     if (!SavedPayouts::NameFits(strName))
@@ -174,26 +170,26 @@ bool PayoutBook::SaveShare(CashDevice* pDispenser, const ShareHandOver& handOver
         BOOK_LOG(1, "The dispenser \"%s\" cannot be named in the saved payout", strName.c_str());
         return false;
     }
-    if (!handOver.strCommand.empty() && !SavedPayouts::CommandFits(handOver.strCommand))
+    if (!strCommand.empty() && !SavedPayouts::CommandFits(strCommand))
     {
         BOOK_LOG(1, "%s: its command \"%s\" cannot be kept in the saved payout", strName.c_str(),
-                   handOver.strCommand.c_str());
+                   strCommand.c_str());
         return false;
     }
     SavedPayout* pPayout = InProgress();
     if (pPayout == nullptr)
     {
         // A dispense outside a payout the machine prepared is saved as one of its own.
-        BeginSaved(m_machine.GetDispenseTotal());
+        BeginSaved(m_machine.dispenseTotal());
         pPayout = InProgress();
     }
     SavedShare share;
     share.strDispenser = strName;
-    share.lAsked = handOver.lAmount;
-    share.lPaidBefore = handOver.lPaid;
-    share.nCountBefore = handOver.nCount;
-    share.strCommand = handOver.strCommand;
-    share.cFirstTagAfter = handOver.cFirstTagAfter;
+    share.lAsked = lAsked;
+    share.lPaidBefore = lPaidBefore;
+    share.nCountBefore = nCountBefore;
+    share.strCommand = strCommand;
+    share.cFirstTagAfter = cFirstTagAfter;
     if (SavedShare* pShare = pPayout->ShareOf(strName))
         *pShare = share;
     else
@@ -201,7 +197,7 @@ bool PayoutBook::SaveShare(CashDevice* pDispenser, const ShareHandOver& handOver
     return Write();
 }
 
-bool PayoutBook::SaveResend(CashDevice* pDispenser, char cFirstTagAfter)
+bool PayoutBook::SaveResend(PayoutDispenser* pDispenser, char cFirstTagAfter)
 {
     SavedShare* pShare = ShareInProgress(pDispenser);
     if (pShare == nullptr)
@@ -213,7 +209,7 @@ bool PayoutBook::SaveResend(CashDevice* pDispenser, char cFirstTagAfter)
     return Write();
 }
 
-void PayoutBook::SaveCount(CashDevice* pDispenser, int nCountBefore)
+void PayoutBook::SaveCount(PayoutDispenser* pDispenser, int nCountBefore)
 {
     SavedShare* pShare = ShareInProgress(pDispenser);
     // A share left to the count stays so: a count learnt later is of a module that started
@@ -224,7 +220,7 @@ void PayoutBook::SaveCount(CashDevice* pDispenser, int nCountBefore)
     Write();
 }
 
-bool PayoutBook::SaveAnswered(CashDevice* pDispenser)
+bool PayoutBook::SaveAnswered(PayoutDispenser* pDispenser)
 {
     Read();
     SavedShare* pShare = ShareWithCommand(m_vSaved, NameOf(pDispenser));
@@ -234,14 +230,14 @@ bool PayoutBook::SaveAnswered(CashDevice* pDispenser)
     return Write();
 }
 
-std::string PayoutBook::CommandOf(CashDevice* pDispenser)
+std::string PayoutBook::CommandOf(PayoutDispenser* pDispenser)
 {
     Read();
     const SavedShare* pShare = ShareWithCommand(m_vSaved, NameOf(pDispenser));
     return pShare != nullptr ? pShare->strCommand : std::string();
 }
 
-void PayoutBook::SaveInDoubt(CashDevice* pDispenser, long lInDoubt)
+void PayoutBook::SaveInDoubt(PayoutDispenser* pDispenser, long lInDoubt)
 {
     SavedShare* pShare = ShareInProgress(pDispenser);
     if (pShare == nullptr)
@@ -250,7 +246,7 @@ void PayoutBook::SaveInDoubt(CashDevice* pDispenser, long lInDoubt)
     Write();
 }
 
-void PayoutBook::SaveToCount(CashDevice* pDispenser, long lInDoubt)
+void PayoutBook::SaveToCount(PayoutDispenser* pDispenser, long lInDoubt)
 {
     Read();
     const std::string strName = NameOf(pDispenser);
@@ -272,14 +268,20 @@ void PayoutBook::SaveToCount(CashDevice* pDispenser, long lInDoubt)
     Write();
 }
 
+void PayoutBook::LeaveToCount(PayoutDispenser* pDispenser, long lInDoubt, bool bStartUntold)
+{
+    SaveToCount(pDispenser, lInDoubt);
+    TellDoubtToCount(pDispenser, lInDoubt, bStartUntold);
+}
+
 void PayoutBook::PartDone()
 {
-    m_machine.DecideOnPayout();
+    m_machine.decide();
 }
 
 // ---- What waits for the attendant's count ----
 
-void PayoutBook::TellDoubtToCount(CashDevice* pDispenser, long lInDoubt)
+void PayoutBook::TellDoubtToCount(PayoutDispenser* pDispenser, long lInDoubt, bool bStartUntold)
 {
     // A take-up done before the application is there (the module seen afresh as the cash port
     // connects) would tell it to nobody, and it is told once.
@@ -287,22 +289,22 @@ void PayoutBook::TellDoubtToCount(CashDevice* pDispenser, long lInDoubt)
     {
         BOOK_LOG(2, "%s: the %ld left to a count is told once the application asks the devices to announce",
                    NameOf(pDispenser).c_str(), lInDoubt);
-        m_doubtsToCount.Hold(m_doubtsToCount.WordOf(pDispenser, lInDoubt));
+        m_doubtsToCount.Hold(m_doubtsToCount.WordOf(pDispenser, lInDoubt, bStartUntold));
         return;
     }
-    SendDoubtToCount(m_doubtsToCount.WordOf(pDispenser, lInDoubt));
+    SendDoubtToCount(m_doubtsToCount.WordOf(pDispenser, lInDoubt, bStartUntold));
 }
 
 void PayoutBook::SendDoubtToCount(const DoubtsToCount::Word& word)
 {
-    CashDevice* pDispenser = word.pDispenser;
+    PayoutDispenser* pDispenser = word.pDispenser;
     const long lInDoubt = word.lAmount;
-    const zelkString sAmount = pDispenser->GetFormattedCurrencyString(lInDoubt, true);
+    const zelkString sAmount = pDispenser->AmountText(lInDoubt);
     zelkString sMessage;
     sMessage.Format("what it paid of %s of a payout cannot be told by its records (%s): it is not paid again and "
                     "stays in doubt until the attendant counts the dispenser and enters the count",
                     sAmount.c_str(), DoubtsToCount::Why(word).c_str());
-    pDispenser->SendCashDeviceErrorNaming("CME_CAD_REQUEST_STATUS_FAIL",
+    pDispenser->TellShareError("CME_CAD_REQUEST_STATUS_FAIL",
                                           {{"ErrorKey", "DISPENSE_TO_COUNT"},
                                            {"AmountInDoubt", SupportFunc::GetStrValue(static_cast<LONG>(lInDoubt))},
                                            {"ErrorMessage", sMessage}});
@@ -337,8 +339,8 @@ long PayoutBook::SettleCounted(DeviceControlPacket* pCount)
     const std::string strDispenser = pCount->GetCustomPropertyValue("Dispenser").c_str();
     const std::string strAmount = pCount->GetCustomPropertyValue("Amount").c_str();
     long lPaid = 0;
-    CashDevice* pDispenser = m_machine.GetDevicePtrByName(strDispenser.c_str());
-    if (pDispenser == nullptr || !pDispenser->CanDispenseCash())
+    PayoutDispenser* pDispenser = m_machine.member(strDispenser);
+    if (pDispenser == nullptr || !pDispenser->PaysOut())
         return RefuseCount(strDispenser, strAmount, 0, strDispenser + " is no dispenser of the lane");
     if (!CashNumberText::ReadWhole(strAmount, lPaid) || lPaid < 0)
         return RefuseCount(strDispenser, strAmount, 0, "\"" + strAmount + "\" is no amount in cents");
@@ -352,11 +354,9 @@ long PayoutBook::SettleCounted(DeviceControlPacket* pCount)
             if (!payout.bReported || share.strDispenser != strDispenser || share.lInDoubt <= 0 ||
                 share.CountKnown() || nCounted-- > 0)
                 continue;
-            auto amount = [pDispenser](long lAmount) {
-                return std::string(pDispenser->GetFormattedCurrencyString(lAmount, true).c_str());
-            };
-            const std::string strWhy = AttendantCount::Refusal(
-                lPaid, share.lInDoubt, pDispenser->GetSortedCassetteValue(pDispenser->CashDeviceClass().c_str()), amount);
+            auto amount = [pDispenser](long lAmount) { return std::string(pDispenser->AmountText(lAmount).c_str()); };
+            const std::string strWhy =
+                AttendantCount::Refusal(lPaid, share.lInDoubt, pDispenser->ShareDenominations(), amount);
             if (!strWhy.empty())
                 return RefuseCount(strDispenser, strAmount, share.lInDoubt, strWhy);
             BOOK_LOG(2, "%s: the attendant's count settles the %ld in doubt of a payout of %ld: %ld paid",
@@ -375,11 +375,11 @@ long PayoutBook::RefuseCount(const std::string& strDispenser, const std::string&
     // Nothing of it is booked: the doubt stays as it was, and the application hears why.
     BOOK_LOG(2, "The attendant's count of \"%s\" (\"%s\" paid) is refused: %s", strDispenser.c_str(),
                strAmount.c_str(), strWhy.c_str());
-    m_machine.SendCashDeviceErrorNaming("", {{"ErrorKey", "COUNT_REFUSED"},
-                                             {"Dispenser", strDispenser.c_str()},
-                                             {"Amount", strAmount.c_str()},
-                                             {"AmountInDoubt", SupportFunc::GetStrValue(static_cast<LONG>(lInDoubt))},
-                                             {"ErrorMessage", strWhy.c_str()}});
+    m_machine.tell("", {{"ErrorKey", "COUNT_REFUSED"},
+                        {"Dispenser", strDispenser.c_str()},
+                        {"Amount", strAmount.c_str()},
+                        {"AmountInDoubt", SupportFunc::GetStrValue(static_cast<LONG>(lInDoubt))},
+                        {"ErrorMessage", strWhy.c_str()}});
     return 0;
 }
 
@@ -427,7 +427,7 @@ void PayoutBook::Settled(const std::string& strDispenser, bool bCounted)
 
 // ---- Settlements ----
 
-void PayoutBook::SendSettled(CashDevice* pDispenser, long lInDoubt, long lPaid, bool bCounted)
+void PayoutBook::SendSettled(PayoutDispenser* pDispenser, long lInDoubt, long lPaid, bool bCounted)
 {
     if (m_eStage == Stage::Paying && !bCounted)
     {
@@ -455,28 +455,25 @@ void PayoutBook::PostHeld()
         PostSettled(held.pDispenser, held.lInDoubt, held.lPaid, false);
 }
 
-void PayoutBook::PostSettled(CashDevice* pDispenser, long lInDoubt, long lPaid, bool bCounted)
+void PayoutBook::PostSettled(PayoutDispenser* pDispenser, long lInDoubt, long lPaid, bool bCounted)
 {
     // A count gives no detail: the amount alone is booked.
-    const bool bCoins = pDispenser->CashDeviceClass() == "Coin";
-    CashDevice::PostToOwnQueue(
-        m_machine.m_ControllingSource, DeviceControlPacket::DEVICE_DATA_RECEIVED_PACKET_ID, "CashDispenser",
-        m_machine.GetLogicalName(), "DispenseChangeSettled",
-        {{"DeviceClassType", m_machine.CashDeviceClass()},
-         {"RequestedDispenseAmount", SupportFunc::GetStrValue(static_cast<LONG>(lInDoubt))},
-         {"DispensedActual", SupportFunc::GetStrValue(static_cast<LONG>(lPaid))},
-         {"CoinDispenseDetail", bCoins && !bCounted ? pDispenser->GetDispensedDetail() : zelkString()},
-         {"NoteDispenseDetail", bCoins || bCounted ? zelkString() : pDispenser->GetDispensedDetail()},
-         {"NoteRejectDetail", bCoins || bCounted ? zelkString() : pDispenser->GetRejectDetail()},
-         {"CoinPositionDetail", ""},
-         {"NotePositionDetail", ""},
-         {"Dispenser", pDispenser->GetLogicalName()},
-         {"SaleId", SaleInDoubt(NameOf(pDispenser)).c_str()},
-         {"Counted", bCounted ? "true" : ""},
-         // Why the rest is owed: the dispenser's own record (a count names nothing).
-         {"OwedBecause", !bCounted && lPaid < lInDoubt
-                             ? pDispenser->GetLogicalName() + "'s record shows the rest did not go out"
-                             : zelkString()}});
+    const bool bCoins = pDispenser->PaysCoins();
+    m_machine.post("DispenseChangeSettled",
+                   {{"RequestedDispenseAmount", SupportFunc::GetStrValue(static_cast<LONG>(lInDoubt))},
+                    {"DispensedActual", SupportFunc::GetStrValue(static_cast<LONG>(lPaid))},
+                    {"CoinDispenseDetail", bCoins && !bCounted ? pDispenser->PaidDetail() : zelkString()},
+                    {"NoteDispenseDetail", bCoins || bCounted ? zelkString() : pDispenser->PaidDetail()},
+                    {"NoteRejectDetail", bCoins || bCounted ? zelkString() : pDispenser->RejectedDetail()},
+                    {"CoinPositionDetail", ""},
+                    {"NotePositionDetail", ""},
+                    {"Dispenser", pDispenser->ShareName()},
+                    {"SaleId", SaleInDoubt(NameOf(pDispenser)).c_str()},
+                    {"Counted", bCounted ? "true" : ""},
+                    // Why the rest is owed: the dispenser's own record (a count names nothing).
+                    {"OwedBecause", !bCounted && lPaid < lInDoubt
+                                        ? pDispenser->ShareName() + "'s record shows the rest did not go out"
+                                        : zelkString()}});
 }
 
 // ---- At the start ----
@@ -512,18 +509,18 @@ long PayoutBook::TakeUp()
 
 bool PayoutBook::Resume(SavedPayout& payout)
 {
-    std::vector<CashDevice*> vDispensers;
+    std::vector<PayoutDispenser*> vDispensers;
     bool bCan = true;
-    for (CashDevice* pMember : m_machine.MemberCopy())
+    for (PayoutDispenser* pMember : m_machine.members())
     {
-        if (!pMember->CanDispenseCash())
+        if (!pMember->PaysOut())
             continue;
         vDispensers.push_back(pMember);
         bCan = bCan && pMember->CanTakeUpSavedDispense(payout.ShareOf(NameOf(pMember)));
     }
     // Every share belongs to a dispenser of the lane.
     for (const SavedShare& share : payout.shares)
-        bCan = bCan && m_machine.GetDevicePtrByName(share.strDispenser.c_str()) != nullptr;
+        bCan = bCan && m_machine.member(share.strDispenser) != nullptr;
     if (!bCan)
     {
         ReportCutOff(payout);
@@ -532,14 +529,14 @@ bool PayoutBook::Resume(SavedPayout& payout)
     BOOK_LOG(2, "A payout of %ld the lane's stop cut off is taken up: its dispensers' records are asked (%s)",
                payout.lAmount, SavedPayouts::Write({payout}).c_str());
     // The amount the report names is the payout's.
-    if (DataStorageContainer* pStore = m_machine.PersistedCashContainer())
-        if (m_machine.GetDispenseTotal() != payout.lAmount)
+    if (DataStorageContainer* pStore = m_machine.books())
+        if (m_machine.dispenseTotal() != payout.lAmount)
             pStore->SetStrDataContent(PathOf(kBookRequestedPath).c_str(),
                                       SupportFunc::GetStrValue(static_cast<LONG>(payout.lAmount)).c_str());
     m_eStage = Stage::Paying;
     m_bTakenUpAtStart = true;
     m_strSale = payout.strSale;
-    for (CashDevice* pDispenser : vDispensers)
+    for (PayoutDispenser* pDispenser : vDispensers)
     {
         pDispenser->PrepareForDispense();
         pDispenser->TakeUpSavedDispense(payout.ShareOf(NameOf(pDispenser)), false);
@@ -551,7 +548,7 @@ void PayoutBook::TakeUpDoubts(SavedPayout& payout, std::map<std::string, int>& c
 {
     for (auto it = payout.shares.begin(); it != payout.shares.end();)
     {
-        CashDevice* pDispenser = m_machine.GetDevicePtrByName(it->strDispenser.c_str());
+        PayoutDispenser* pDispenser = m_machine.member(it->strDispenser);
         if (it->lInDoubt <= 0)
         {
             it = payout.shares.erase(it);
@@ -584,9 +581,8 @@ void PayoutBook::TakeUpDoubts(SavedPayout& payout, std::map<std::string, int>& c
         // the attendant's count settles it; the dispenser pays on.
         BOOK_LOG(2, "%s: the %ld in doubt of a payout of %ld waits for the attendant's count", it->strDispenser.c_str(),
                    it->lInDoubt, payout.lAmount);
-        m_machine.LogCashDeviceEvent(DEVICE_EVENT_WARNING,
-                                     "%s - %ld of a payout stays in doubt: the attendant counts the dispenser",
-                                     it->strDispenser.c_str(), it->lInDoubt);
+        Event(false, "%s - %ld of a payout stays in doubt: the attendant counts the dispenser", it->strDispenser.c_str(),
+              it->lInDoubt);
         it->LeaveToCount();
         if (pDispenser != nullptr)
             TellDoubtToCount(pDispenser, it->lInDoubt);
@@ -609,15 +605,14 @@ void PayoutBook::ReportCutOff(const SavedPayout& payout)
         {
             share.lInDoubt = share.lAsked;
             share.LeaveToCount();
-            if (CashDevice* pDispenser = m_machine.GetDevicePtrByName(share.strDispenser.c_str()))
+            if (PayoutDispenser* pDispenser = m_machine.member(share.strDispenser))
                 if (share.lAsked > 0)
                     TellDoubtToCount(pDispenser, share.lAsked);
         }
     const long lInDoubt = std::max(0L, payout.lAmount - lPaidBefore);
     if (!TakeReport("DispenseChangeFailed"))
         return;
-    std::vector<std::pair<const char*, zelkString>> vProperties{
-        {"DeviceClassType", m_machine.CashDeviceClass()},
+    Properties vProperties{
         {"RequestedDispenseAmount", SupportFunc::GetStrValue(static_cast<LONG>(payout.lAmount))},
         {"DispensedActual", SupportFunc::GetStrValue(static_cast<LONG>(lPaidBefore))},
         {"TakenUpAtStart", "true"}};
@@ -631,8 +626,7 @@ void PayoutBook::ReportCutOff(const SavedPayout& payout)
     vProperties.emplace_back("NewState", CashMachineStates(CashMachineStates::CMC_IDLE).StringOf());
     vProperties.emplace_back("ErrorEvent",
                              CashMachineErrorEvents(CashMachineErrorEvents::CME_CAD_DISPENSER_FAIL_DURING_DISPENSE).StringOf());
-    CashDevice::PostToOwnQueue(m_machine.m_ControllingSource, DeviceControlPacket::DEVICE_DATA_RECEIVED_PACKET_ID,
-                               "CashDispenser", m_machine.GetLogicalName(), "DispenseChangeFailed", vProperties);
+    m_machine.post("DispenseChangeFailed", vProperties);
     PostHeld();
 }
 
@@ -653,7 +647,7 @@ void PayoutBook::TakeSale(EventPacket* pEvent)
     if (!strSale.empty() && m_strSale.empty())
         BOOK_LOG(1, "The payout's sale \"%.40s\" is no sale id: its reports name none", strSale.c_str());
     // The application asks again only once it has taken the report before.
-    DataStorageContainer* pStore = m_machine.PersistedCashContainer();
+    DataStorageContainer* pStore = m_machine.books();
     const zelkString sPath = PathOf(kBookKeptReportPath);
     if (pStore != nullptr && !pStore->GetStrDataContent(sPath.c_str()).empty())
         pStore->SetStrDataContent(sPath.c_str(), "");
@@ -662,7 +656,7 @@ void PayoutBook::TakeSale(EventPacket* pEvent)
 
 void PayoutBook::KeepReport(DeviceControlPacket* pReport)
 {
-    DataStorageContainer* pStore = m_machine.PersistedCashContainer();
+    DataStorageContainer* pStore = m_machine.books();
     KeptPayoutReport kept;
     kept.strSale = pReport->GetCustomPropertyValue("SaleId").c_str();
     if (pStore == nullptr || !SavedPayouts::SaleFits(kept.strSale))
@@ -693,7 +687,7 @@ void PayoutBook::TellPayingSale(std::vector<std::pair<const char*, zelkString>>&
 
 void PayoutBook::TellKeptReport(std::vector<std::pair<const char*, zelkString>>& vProperties)
 {
-    DataStorageContainer* pStore = m_machine.PersistedCashContainer();
+    DataStorageContainer* pStore = m_machine.books();
     const std::string strKept =
         pStore != nullptr ? pStore->GetStrDataContent(PathOf(kBookKeptReportPath).c_str()).c_str() : "";
     KeptPayoutReport kept;

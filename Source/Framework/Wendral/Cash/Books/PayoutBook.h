@@ -10,11 +10,13 @@
 // The saved payouts are read from the persisted cash data at their first use and kept; a
 // save that took back what was written (TakenBack) has them read again.
 //
-// Ownership: a member of the cash machine (CashDeviceManager), by value; the machine is not
-// owned. The dispensers named are the machine's members.
+// Ownership: a member of the cash machine (CashDeviceManager), by value, which gives it the
+// hooks it needs of the machine as it is made (Machine), as it does its other books. The
+// dispensers named are the machine's members, known through PayoutDispenser.
 // Threads: the cash device thread only.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -22,24 +24,51 @@
 
 #include "AttendantCount.h"
 #include "DoubtsToCount.h"
+#include "PayoutDispenser.h"
 #include "SavedPayouts.h"
 #include "ShareRecord.h"
 #include "ZelkString.h"
 
-class CashDevice;
-class CashDeviceManager;
+class DataStorageContainer;
 class DeviceControlPacket;
 class EventPacket;
 
 class PayoutBook
 {
 public:
-    explicit PayoutBook(CashDeviceManager& machine) : m_machine(machine) {}
+    using Properties = std::vector<std::pair<const char*, zelkString>>;
+    // What the book needs of the machine.
+    struct Machine
+    {
+        // The persisted cash data (null without one), and the path of an entry in the
+        // machine's part of it.
+        std::function<DataStorageContainer*()> books;
+        std::function<zelkString(const char*)> pathOf;
+        // The amount the machine's payout asks for.
+        std::function<long()> dispenseTotal;
+        // The machine's members in their order, and the member of that logical name (null
+        // for none).
+        std::function<std::vector<PayoutDispenser*>()> members;
+        std::function<PayoutDispenser*(const std::string&)> member;
+        // The machine decides on the payout being paid now.
+        std::function<void()> decide;
+        // A report of the machine (szCommand: "DispenseChangeFailed", "DispenseChangeSettled")
+        // to its own thread, with its properties after the machine's class.
+        std::function<void(const char*, const Properties&)> post;
+        // A device error of the machine, with its properties.
+        std::function<void(const char*, const Properties&)> tell;
+        // A line of the cash log at that level, from that place of the book's sources; a
+        // device event of the machine, an error (true) or a warning.
+        std::function<void(int, const char*, unsigned int, const std::string&)> log;
+        std::function<void(bool, const std::string&)> event;
+    };
+
+    explicit PayoutBook(Machine machine) : m_machine(std::move(machine)) {}
     PayoutBook(const PayoutBook&) = delete;
     PayoutBook& operator=(const PayoutBook&) = delete;
 
     // The record a dispenser keeps its share through.
-    ShareRecord RecordOf(CashDevice* pDispenser) { return ShareRecord(this, pDispenser); }
+    ShareRecord RecordOf(PayoutDispenser* pDispenser) { return ShareRecord(this, pDispenser); }
 
     // ---- The payout's stage ----
     // A payout the machine prepared begins: being paid, saved (with its amount and sale)
@@ -55,18 +84,22 @@ public:
     // The "SaleId" of the payout's ask; empty for none.
     const std::string& Sale() const { return m_strSale; }
 
-    // ---- A dispenser's share (ShareRecord) ----
-    // The one hand-over from a dispenser to its payout's record: the payout prepared is saved
-    // with its amount, each dispenser's share as it sends its dispense, before the command
-    // goes (false when it could not be saved: the dispense is then not sent); the count
-    // learnt after it went; the command answered (the dispenser's note of it goes; false when
-    // that could not be written); the share in doubt, or in doubt until an attendant's count
-    // (told to the application with its amount as "DISPENSE_TO_COUNT"); the doubt settled
-    // ("DispenseChangeSettled", after the report of a payout still being paid). True for
-    // every other step.
-    bool HandOver(CashDevice* pDispenser, const ShareHandOver& handOver);
+    // ---- A dispenser's share, step by step (ShareRecord) ----
+    // The payout prepared is saved with its amount, each dispenser's share as it sends its
+    // dispense, before the command goes (false when it could not be saved: the dispense is
+    // then not sent); sent again (the tag its asks start from); the count before learnt after
+    // it went; the command answered (the dispenser's note of it goes; false when that could
+    // not be written); the share in doubt, or left to an attendant's count (told to the
+    // application with its amount as "DISPENSE_TO_COUNT"). Its doubt settled: SendSettled.
+    bool SaveShare(PayoutDispenser* pDispenser, long lAsked, long lPaidBefore, int nCountBefore,
+                   const std::string& strCommand, char cFirstTagAfter);
+    bool SaveResend(PayoutDispenser* pDispenser, char cFirstTagAfter);
+    void SaveCount(PayoutDispenser* pDispenser, int nCountBefore);
+    bool SaveAnswered(PayoutDispenser* pDispenser);
+    void SaveInDoubt(PayoutDispenser* pDispenser, long lInDoubt);
+    void LeaveToCount(PayoutDispenser* pDispenser, long lInDoubt, bool bStartUntold = false);
     // The dispenser's note of its command not answered yet (the latest share that has one).
-    std::string CommandOf(CashDevice* pDispenser);
+    std::string CommandOf(PayoutDispenser* pDispenser);
     // A save that held hand-overs was taken back: the saved payouts are read again.
     void TakenBack() { m_bRead = false; }
     // A dispenser finished its part outside an answer the table judges.
@@ -85,7 +118,7 @@ public:
     // ---- Settlements ----
     // The dispense in doubt of pDispenser is settled: "DispenseChangeSettled" to the
     // machine's own thread (held while a payout is being paid, unless counted).
-    void SendSettled(CashDevice* pDispenser, long lInDoubt, long lPaid, bool bCounted = false);
+    void SendSettled(PayoutDispenser* pDispenser, long lInDoubt, long lPaid, bool bCounted = false);
     // What the held settlements count as in doubt; they go right after the payout's report.
     long HeldInDoubt() const;
     void PostHeld();
@@ -124,7 +157,7 @@ private:
     // A settlement made while a payout is paid and not reported.
     struct HeldSettlement
     {
-        CashDevice* pDispenser;
+        PayoutDispenser* pDispenser;
         long lInDoubt;
         long lPaid;
     };
@@ -135,16 +168,11 @@ private:
     // The payout not yet reported (the last one); null for none.
     SavedPayout* InProgress();
     void BeginSaved(long lAmount);
-    bool SaveShare(CashDevice* pDispenser, const ShareHandOver& handOver);
-    bool SaveResend(CashDevice* pDispenser, char cFirstTagAfter);
-    void SaveCount(CashDevice* pDispenser, int nCountBefore);
-    bool SaveAnswered(CashDevice* pDispenser);
-    void SaveInDoubt(CashDevice* pDispenser, long lInDoubt);
-    void SaveToCount(CashDevice* pDispenser, long lInDoubt);
-    SavedShare* ShareInProgress(CashDevice* pDispenser);
-    void TellDoubtToCount(CashDevice* pDispenser, long lInDoubt);
+    void SaveToCount(PayoutDispenser* pDispenser, long lInDoubt);
+    SavedShare* ShareInProgress(PayoutDispenser* pDispenser);
+    void TellDoubtToCount(PayoutDispenser* pDispenser, long lInDoubt, bool bStartUntold = false);
     void SendDoubtToCount(const DoubtsToCount::Word& word);
-    void PostSettled(CashDevice* pDispenser, long lInDoubt, long lPaid, bool bCounted);
+    void PostSettled(PayoutDispenser* pDispenser, long lInDoubt, long lPaid, bool bCounted);
     long RefuseCount(const std::string& strDispenser, const std::string& strAmount, long lInDoubt,
                      const std::string& strWhy);
     void KeepReport(DeviceControlPacket* pReport);
@@ -154,8 +182,11 @@ private:
     void TakeUpDoubts(SavedPayout& payout, std::map<std::string, int>& countsLeft);
     void ReportCutOff(const SavedPayout& payout);
     zelkString PathOf(const char* szPath);
+    void Log(int nLevel, const char* szFile, unsigned int nLine, const char* szFormat, ...) const
+        __attribute__((format(printf, 5, 6)));
+    void Event(bool bError, const char* szFormat, ...) const __attribute__((format(printf, 3, 4)));
 
-    CashDeviceManager& m_machine;
+    Machine m_machine;
     std::vector<SavedPayout> m_vSaved;
     bool m_bRead = false;
     bool m_bSavedTakenUp = false;

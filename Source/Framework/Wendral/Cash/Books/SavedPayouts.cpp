@@ -1,7 +1,6 @@
 // The cash machine's saved payouts as text (SavedPayouts.h).
 #include "SavedPayouts.h"
 
-#include "DispenseWatch.h"
 #include "SavedFields.h"
 
 namespace
@@ -21,7 +20,7 @@ std::string WriteShare(const SavedShare& share)
 {
     SavedFields::FieldWriter fields(',');
     fields.Add(share.strDispenser).Add(share.lAsked).Add(share.lPaidBefore).Add(CountField(share)).Add(share.lInDoubt);
-    const bool bTag = DispenseWatch::IsTag(share.cFirstTagAfter);
+    const bool bTag = SavedPayouts::IsRecordTag(share.cFirstTagAfter);
     if (SavedPayouts::CommandFits(share.strCommand) || bTag)
         fields.Add(SavedPayouts::CommandFits(share.strCommand) ? share.strCommand : std::string());
     if (bTag)
@@ -48,7 +47,7 @@ bool ReadShare(const std::string& strText, bool bReported, SavedShare& share)
         share.strCommand = fields.Text(5);
     }
     // A seventh field that is no tag (an earlier form wrote none) is read past.
-    if (fields.Text(6).size() == 1 && DispenseWatch::IsTag(fields.Text(6)[0]))
+    if (fields.Text(6).size() == 1 && SavedPayouts::IsRecordTag(fields.Text(6)[0]))
         share.cFirstTagAfter = fields.Text(6)[0];
     share.strDispenser = fields.Text(0);
     share.nCountBefore = static_cast<int>(lCount);
@@ -95,6 +94,11 @@ bool SaleFits(const std::string& strSale)
 bool CommandFits(const std::string& strCommand)
 {
     return SavedFields::OnlyOf(strCommand, ".+-_", 80);
+}
+
+bool IsRecordTag(char cTag)
+{
+    return cTag != 0 && std::string(kRecordTags).find(cTag) != std::string::npos;
 }
 
 bool Read(const std::string& strText, std::vector<SavedPayout>& payouts, std::string& strError)

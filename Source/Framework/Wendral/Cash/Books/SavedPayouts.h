@@ -79,32 +79,6 @@ struct SavedPayout
     SavedShare* ShareOf(const std::string& strDispenser);
 };
 
-// What a dispenser hands over to the record of its payout (CashDeviceManager::HandOverShare),
-// each step of its dispense once: its command about to go (what is asked of it, what it paid
-// before in the payout, its count of dispenses before the command, its note of the command),
-// the count before learnt after the command went, the command answered (its note goes), the
-// dispense in doubt, in doubt until an attendant's count, or its doubt settled (what of it
-// was paid); and the command about to go again, found not taken (the tag its asks start from).
-struct ShareHandOver
-{
-    enum class Step
-    {
-        Sending,
-        Resending,
-        CountLearnt,
-        Answered,
-        InDoubt,
-        ToCount,
-        Settled
-    };
-    Step eStep;
-    long lAmount = 0; // Sending: asked; InDoubt, ToCount, Settled: the amount in doubt
-    long lPaid = 0;   // Sending: paid before in the payout; Settled: what of the doubt was paid
-    int nCount = -1;  // Sending, CountLearnt: the count before the command
-    std::string strCommand{}; // Sending: the dispenser's note of its command, empty for none
-    char cFirstTagAfter = 0;  // Sending, Resending: the tag of the first ask after the command
-};
-
 namespace SavedPayouts
 {
 
@@ -116,6 +90,10 @@ std::string Write(const std::vector<SavedPayout>& payouts);
 bool NameFits(const std::string& strDispenser);
 // Whether a sale's id can stand in the text: 1 to 32 letters, digits, '.', '-' or '_'.
 bool SaleFits(const std::string& strSale);
+// The tags an ask of a dispenser's record carries, in turn (DispenseWatch.h), of which a share
+// keeps the first after its command; and whether a character is one.
+constexpr const char* kRecordTags = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+bool IsRecordTag(char cTag);
 // Whether a dispenser's note of its command can stand in the text: 1 to 80 letters, digits,
 // '.', '+', '-' or '_'.
 bool CommandFits(const std::string& strCommand);

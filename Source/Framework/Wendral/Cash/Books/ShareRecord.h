@@ -1,8 +1,9 @@
 // ShareRecord: a dispenser's handle on its share of the payout in progress, as the payouts'
-// book keeps it (PayoutBook): each step of its dispense is handed over once through it (the
-// command about to go, again, the count before learnt, the command answered, in doubt, left
-// to the attendant's count, settled), and it reads back the note of its command kept there.
-// The dispenser keeps nothing of the book itself and never reaches its manager for it.
+// book keeps it (PayoutBook): each step of its dispense is handed over once through it, one
+// call a step (the command about to go, again, the count before learnt, the command answered,
+// in doubt, left to the attendant's count, settled), and it reads back the note of its command
+// kept there. The dispenser keeps nothing of the book itself and never reaches its manager
+// for it.
 //
 // A record of no book (the dispenser has no manager) keeps nothing: every step is taken.
 //
@@ -13,20 +14,37 @@
 
 #include <string>
 
-#include "SavedPayouts.h"
-
-class CashDevice;
 class PayoutBook;
+class PayoutDispenser;
 
 class ShareRecord
 {
 public:
     ShareRecord() = default;
-    ShareRecord(PayoutBook* pBook, CashDevice* pDispenser) : m_pBook(pBook), m_pDispenser(pDispenser) {}
+    ShareRecord(PayoutBook* pBook, PayoutDispenser* pDispenser) : m_pBook(pBook), m_pDispenser(pDispenser) {}
 
-    // The step handed over (SavedPayouts.h); false when the book could not keep it (Sending,
-    // Resending: the command then does not go; Answered: its note could not be cleared).
-    bool HandOver(const ShareHandOver& handOver);
+    // ---- The steps of a dispense ----
+    // Its command is about to go: what is asked of it, what it paid before in the payout, its
+    // count of dispenses before the command (-1: not known), its note of the command (empty
+    // for none) and the tag of the first ask of its record after the command. False when the
+    // book could not keep it: the command then does not go.
+    bool CommandGoes(long lAsked, long lPaidBefore, int nCountBefore, const std::string& strCommand,
+                     char cFirstTagAfter);
+    // The command found not taken goes again; its asks start from cFirstTagAfter. False as
+    // CommandGoes.
+    bool CommandGoesAgain(char cFirstTagAfter);
+    // The count of dispenses before the command, learnt after it went.
+    void CountBeforeLearnt(int nCountBefore);
+    // The command was answered: its note goes. False when that could not be written.
+    bool CommandAnswered();
+    // lInDoubt of it is in doubt, asked after until its record settles it.
+    void InDoubt(long lInDoubt);
+    // lInDoubt of it is left to the attendant's count (told to the application); bStartUntold:
+    // as its module's start could not be told.
+    void LeftToCount(long lInDoubt, bool bStartUntold = false);
+    // Its doubt of lInDoubt is settled: lPaid of it was paid.
+    void Settled(long lInDoubt, long lPaid);
+
     // The dispenser's note of its command not answered yet, as its share keeps it; empty for
     // none.
     std::string CommandOnRecord();
@@ -38,5 +56,5 @@ public:
 
 private:
     PayoutBook* m_pBook = nullptr;
-    CashDevice* m_pDispenser = nullptr;
+    PayoutDispenser* m_pDispenser = nullptr;
 };

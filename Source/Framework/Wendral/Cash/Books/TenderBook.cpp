@@ -73,7 +73,11 @@ void TenderBook::KeepTender(DeviceControlPacket* pTender)
     std::string strSaleBefore;
     size_t nNumberBefore = 0;
     const bool bNoteFromBefore = m_noteFromBefore.TakeTender(strAcceptor, strSaleBefore, nNumberBefore);
-    if (!bNoteFromBefore && m_machine.takesBeforeStartDisable && m_machine.takesBeforeStartDisable(strAcceptor))
+    // As its acceptor judged it when it was reported, or as it is now.
+    const bool bTakenBeforeDisable =
+        pTender->GetCustomPropertyValue(kTakenBeforeStartDisableProperty) == "true" ||
+        (m_machine.takesBeforeStartDisable && m_machine.takesBeforeStartDisable(strAcceptor));
+    if (!bNoteFromBefore && bTakenBeforeDisable)
     {
         // Taken by acceptors a stop left enabled, after this start and before its disable was
         // carried out: not the kept sale's, and no enable has gone for any other. It goes
@@ -308,6 +312,62 @@ void TenderBook::Tell(const char* szKey, const Properties& vProperties)
     }
     if (m_machine.tell)
         m_machine.tell(szKey, vProperties);
+}
+
+std::string TenderBook::TakingPath() const
+{
+    // Beside the kept tenders, in the machine's part of the books.
+    std::string strPath = m_machine.keptPath ? m_machine.keptPath().c_str() : "";
+    const size_t nName = strPath.rfind('/');
+    return nName == std::string::npos ? std::string() : strPath.substr(0, nName) + "/AcceptorsTakingBeforeStartDisable";
+}
+
+std::vector<std::string> TenderBook::TakingKept()
+{
+    DataStorageContainer* pStore = m_machine.store ? m_machine.store() : nullptr;
+    const std::string strPath = TakingPath();
+    if (pStore == nullptr || strPath.empty())
+        return {};
+    const std::string strText = pStore->GetStrDataContent(strPath.c_str()).c_str();
+    std::vector<std::string> vNames;
+    for (const std::string& strName : SavedFields::Split(strText, ','))
+        if (!strName.empty())
+            vNames.push_back(strName);
+    return vNames;
+}
+
+bool TenderBook::LeftTakingBefore(const std::string& strAcceptor)
+{
+    if (!m_bTakingBeforeRead)
+    {
+        m_bTakingBeforeRead = true;
+        m_vTakingBefore = TakingKept();
+        for (const std::string& strName : m_vTakingBefore)
+            Log(2, "The lane before stopped with " + strName +
+                       " taking what no sale asked: what it reports before this start's check ends is no sale's");
+    }
+    return std::find(m_vTakingBefore.begin(), m_vTakingBefore.end(), strAcceptor) != m_vTakingBefore.end();
+}
+
+void TenderBook::TakingBeforeStartDisable(const std::string& strAcceptor, bool bTakes)
+{
+    // What the run before left is read before this run's word replaces it.
+    LeftTakingBefore(strAcceptor);
+    std::vector<std::string> vNames = TakingKept();
+    const auto found = std::find(vNames.begin(), vNames.end(), strAcceptor);
+    if (bTakes == (found != vNames.end()))
+        return;
+    if (bTakes)
+        vNames.push_back(strAcceptor);
+    else
+        vNames.erase(found);
+    std::string strText;
+    for (const std::string& strName : vNames)
+        strText += (strText.empty() ? "" : ",") + strName;
+    DataStorageContainer* pStore = m_machine.store ? m_machine.store() : nullptr;
+    if (pStore == nullptr || !pStore->SetStrDataContent(TakingPath().c_str(), strText.c_str()))
+        Log(1, "Whether " + strAcceptor + " takes what no sale asked could not be kept: a stop now leaves the next start "
+                   "without it");
 }
 
 bool TenderBook::AcceptorsAnsweredChanged(AcceptorsAnswered eNow)

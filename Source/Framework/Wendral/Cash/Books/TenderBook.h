@@ -23,8 +23,8 @@
 #include <utility>
 #include <vector>
 
-#include "AcceptorWatch.h"
 #include "NoteFromBefore.h"
+#include "StartCheck.h"
 #include "TendersKept.h"
 #include "ZelkString.h"
 
@@ -56,6 +56,10 @@ public:
         // A line of the cash log at that level.
         std::function<void(int, const std::string&)> log;
     };
+
+    // The property ("true") of a tender its acceptor reported while it took what no sale
+    // asked (CashDevice::TakesBeforeStartDisable): booked for no sale whatever it is by then.
+    static constexpr const char* kTakenBeforeStartDisableProperty = "TakenBeforeStartDisable";
 
     static const int kStartNotesTimer = 1054;
     static const unsigned long kStartNotesMs = 10000;
@@ -102,6 +106,15 @@ public:
     // it was, which would have reached nobody, goes now.
     void Announced();
 
+    // ---- Acceptors a stop leaves taking what no sale asked ----
+    // Whether the lane before stopped with the acceptor taking what no sale asked: read once a
+    // run from the books, before this run keeps its own there.
+    bool LeftTakingBefore(const std::string& strAcceptor);
+    // Whether the acceptor takes what no sale asked now: kept in the books ("/AcceptorsTaking
+    // BeforeStartDisable", the acceptors' names joined by ','), saved with the handling, so the
+    // next start books what the module brings again from before as no sale's too.
+    void TakingBeforeStartDisable(const std::string& strAcceptor, bool bTakes);
+
     // ---- What the acceptors' asks came to ----
     enum class AcceptorsAnswered
     {
@@ -114,6 +127,9 @@ public:
 
 private:
     void KeepSale(const std::string& strSale);
+    // The books' entry of the acceptors taking what no sale asked, beside the kept tenders.
+    std::string TakingPath() const;
+    std::vector<std::string> TakingKept();
     // A tender booked for no sale: kept under the next number, which the tender carries
     // ("NoSaleTender") for the application's payback ask to name.
     void KeepNoSaleTender(DeviceControlPacket* pTender, TendersKept kept, const std::string& strAmount);
@@ -131,6 +147,9 @@ private:
     std::string m_strSaleHeld;
     bool m_bEnableHeld = false;
     AcceptorsAnswered m_eAcceptorsTold = AcceptorsAnswered::Pending;
+    // The acceptors the lane before left taking what no sale asked, read once a run.
+    bool m_bTakingBeforeRead = false;
+    std::vector<std::string> m_vTakingBefore;
     // The names of the properties TellKept gave.
     std::vector<std::string> m_vPropertyNames;
     // What was told before the application was there (its keys are literals).

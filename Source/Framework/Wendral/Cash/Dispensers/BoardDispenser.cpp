@@ -36,8 +36,8 @@ bool BoardDispenser::AskDispenseOnRecord(bool bBefore)
 
 bool BoardDispenser::SaveDispenseShare()
 {
-    if (m_shareRecord.HandOver({ShareHandOver::Step::Sending, AmountOfDispenseInFlight(), DispensedAmount(),
-                                m_dispenseWatch.RecordCount(), CommandToKeep(), m_dispenseWatch.FirstTagAfterCommand()}))
+    if (m_shareRecord.CommandGoes(AmountOfDispenseInFlight(), DispensedAmount(), m_dispenseWatch.RecordCount(),
+                                  CommandToKeep(), m_dispenseWatch.FirstTagAfterCommand()))
         return true;
     BOARD_DISP_LOG(1, "%s: the dispense of %ld could not be saved with its payout; it is not sent", m_szLabel,
                    AmountOfDispenseInFlight());
@@ -51,9 +51,35 @@ bool BoardDispenser::LearnCountIfUnknown()
     return AskDispenseOnRecord(false);
 }
 
+void BoardDispenser::ReadModuleStart(const DispenseRecord& record)
+{
+    // Nobody sent it anything since the start: a count above 0 is the module's of before.
+    if (m_Parent != nullptr && record.nCount > 0 && !m_dispenseWatch.SentInRun() && m_Parent->ModuleStartUntold())
+        m_Parent->ModuleStartTold(m_szLabel);
+}
+
+bool BoardDispenser::LeftToCountAsStartUntold(const DispenseRecord& record, bool bAwaiting)
+{
+    if (m_Parent == nullptr || record.nCount != 0 || !m_dispenseWatch.OfEarlierStart() ||
+        !m_Parent->ModuleStartUntold())
+        return false;
+    BOARD_DISP_LOG(2, "%s: 0 dispenses on record, as a module started afresh would show: whether the dispense sent "
+                      "before the start was taken cannot be told",
+                   m_szLabel);
+    const long lAmount = bAwaiting ? AmountOfDispenseInFlight() : m_dispenseWatch.InDoubt();
+    m_dispenseWatch.StartedAfresh();
+    PutDispenseToCount(lAmount, true);
+    // Its count now, whichever it was.
+    m_dispenseWatch.Judge(0, record.nCount);
+    if (bAwaiting)
+        m_shareRecord.PartDone();
+    return true;
+}
+
 zelkString BoardDispenser::ActOnRecord(const DispenseRecord& record)
 {
     const bool bAwaiting = m_dispenseWatch.Awaiting();
+    ReadModuleStart(record);
     switch (m_dispenseWatch.Judge(record.cTag, record.nCount, record.nNumber))
     {
     case DispenseWatch::Verdict::Learnt:
@@ -65,7 +91,7 @@ zelkString BoardDispenser::ActOnRecord(const DispenseRecord& record)
     case DispenseWatch::Verdict::CountBefore:
         BOARD_DISP_LOG(3, "%s: %d dispenses on record before this one", m_szLabel, record.nCount);
         // Saved with the payout, in case the count was not known when its command went.
-        m_shareRecord.HandOver({ShareHandOver::Step::CountLearnt, 0, 0, record.nCount});
+        m_shareRecord.CountBeforeLearnt(record.nCount);
         return zelkString();
     case DispenseWatch::Verdict::Unknown:
         BOARD_DISP_LOG(1, "%s: %d dispenses on record: whether the dispense was taken cannot be told", m_szLabel,
@@ -85,7 +111,8 @@ zelkString BoardDispenser::ActOnRecord(const DispenseRecord& record)
         return zelkString();
     }
     case DispenseWatch::Verdict::NotTaken:
-        ActOnNotTaken(bAwaiting, record.nCount);
+        if (!LeftToCountAsStartUntold(record, bAwaiting))
+            ActOnNotTaken(bAwaiting, record.nCount);
         return zelkString();
     case DispenseWatch::Verdict::Taken:
         break;
@@ -139,7 +166,7 @@ void BoardDispenser::ActOnNotTaken(bool bAwaiting, int nCount)
     }
     // The command never reached the dispenser: nothing of it was paid. The asks sent before it
     // goes again can no longer tell of it, at the next start either.
-    if (!m_shareRecord.HandOver({ShareHandOver::Step::Resending, 0, 0, -1, {}, m_dispenseWatch.FirstTagAfterCommand()}))
+    if (!m_shareRecord.CommandGoesAgain(m_dispenseWatch.FirstTagAfterCommand()))
     {
         BOARD_DISP_LOG(1, "%s: the dispense is not on record (%d taken) and its sending again could not be saved: it "
                           "is not sent, nothing paid",
@@ -176,7 +203,7 @@ void BoardDispenser::PutDispenseInDoubt()
 {
     m_dispenseWatch.PutInDoubt(AmountOfDispenseInFlight());
     DispenseGoesInDoubt();
-    m_shareRecord.HandOver({ShareHandOver::Step::InDoubt, m_dispenseWatch.InDoubt(), 0, -1});
+    m_shareRecord.InDoubt(m_dispenseWatch.InDoubt());
     BOARD_DISP_LOG(2, "CMC_WAIT_FOR_DISPENSE_RESPONSES - Timeout Waiting for %s Response!!", m_szLabel);
     ReportDispenseInDoubt(m_dispenseWatch.InDoubt());
     AskDispenseOnRecord(false);
@@ -189,7 +216,7 @@ void BoardDispenser::SettleDispenseInDoubt(long lPaid)
     DispenseInDoubtSettled();
     ClearDispenseInDoubt();
     BOARD_DISP_LOG(2, "%s: the dispense in doubt is settled: %ld of %ld paid", m_szLabel, lPaid, lInDoubt);
-    m_shareRecord.HandOver({ShareHandOver::Step::Settled, lInDoubt, lPaid, -1});
+    m_shareRecord.Settled(lInDoubt, lPaid);
 }
 
 void BoardDispenser::ReportDispenseInDoubt(long lInDoubt)
@@ -226,7 +253,7 @@ void BoardDispenser::ModuleStartedAfresh()
         PutDispenseToCount(lAmount);
 }
 
-void BoardDispenser::PutDispenseToCount(long lAmount)
+void BoardDispenser::PutDispenseToCount(long lAmount, bool bStartUntold)
 {
     KillDispenseTimer();
     m_dispenseWatch.PutToCount(lAmount);
@@ -240,12 +267,12 @@ void BoardDispenser::PutDispenseToCount(long lAmount)
     SetDispenserDeviceOnline(true);
     const zelkString sName = GetLogicalName();
     // Told to the application; the lane runs on (not an error of the lane's own).
-    BOARD_DISP_LOG(2, "%s: the module started afresh: what it paid of %ld cannot be told by its records; it is not "
-                      "sent again and is left to an attendant's count",
-                   sName.c_str(), lAmount);
-    LogCashDeviceEvent(DEVICE_EVENT_WARNING, "%s - the module started afresh; %ld in doubt until counted", sName.c_str(),
-                       lAmount);
-    m_shareRecord.HandOver({ShareHandOver::Step::ToCount, lAmount, 0, -1});
+    const char* szWhy = bStartUntold ? "the module may have started afresh" : "the module started afresh";
+    BOARD_DISP_LOG(2, "%s: %s: what it paid of %ld cannot be told by its records; it is not sent again and is left to "
+                      "an attendant's count",
+                   sName.c_str(), szWhy, lAmount);
+    LogCashDeviceEvent(DEVICE_EVENT_WARNING, "%s - %s; %ld in doubt until counted", sName.c_str(), szWhy, lAmount);
+    m_shareRecord.LeftToCount(lAmount, bStartUntold);
 }
 
 long BoardDispenser::DispenseInDoubt()

@@ -133,8 +133,18 @@ protected:
     // Its record settled it: the error gone, the dispenser online with its dispense done.
     void ClearDispenseInDoubt();
     // The module's records cannot tell what became of lAmount of the dispense awaited or in
-    // doubt: left to an attendant's count, told, and the dispenser pays on.
-    void PutDispenseToCount(long lAmount);
+    // doubt: left to an attendant's count, told, and the dispenser pays on. bStartUntold: the
+    // module may have started afresh, its start not to be told (else it did).
+    void PutDispenseToCount(long lAmount, bool bStartUntold = false);
+    // What a record tells of a module whose start the lane could not tell (its first reply
+    // went on from the lane's last number as at the wrap, or repeated it): a count of
+    // dispenses above 0 before the dispenser sent anything in the run shows the module is the
+    // one the lane talked to before (ReadModuleStart); a record of no dispense taken, for a
+    // dispense sent before the start, reads the same for a command that never arrived and one
+    // a fresh module took. True when the record is of such a dispense: it is left to the
+    // attendant's count, never sent again nor settled as not paid.
+    void ReadModuleStart(const DispenseRecord& record);
+    bool LeftToCountAsStartUntold(const DispenseRecord& record, bool bAwaiting);
     // Asks the record when the count of dispenses is not known yet and no such ask is on
     // its way; false when none went.
     bool LearnCountIfUnknown();

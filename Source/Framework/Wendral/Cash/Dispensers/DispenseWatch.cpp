@@ -4,11 +4,13 @@
 
 #include <algorithm>
 
+#include "SavedPayouts.h"
+
 namespace
 {
 
 // The tags an ask of the record carries, in turn.
-constexpr const char* kRecordTags = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+constexpr const char* kRecordTags = SavedPayouts::kRecordTags;
 // Asks after the command still looked for; an older one's reply is left alone.
 const size_t kAfterAsksKept = 8;
 // The record's count runs over three digits.
@@ -56,6 +58,8 @@ void DispenseWatch::NewDispense()
 void DispenseWatch::Sent(bool bResend)
 {
     m_bAwaiting = true;
+    m_bOfEarlierStart = false;
+    m_bSentInRun = true;
     m_bAnswerTaken = false;
     // A module whose record never answered cannot tell a response's command: its responses
     // are taken as ever.
@@ -104,6 +108,7 @@ void DispenseWatch::TakeUp(int nCountBefore, long lInDoubt, char cFirstTagAfter)
     m_bDoubtOfCurrent = false;
     // Sent by the lane before this start: what the module repeats to the new lane is its.
     m_bSentBefore = true;
+    m_bOfEarlierStart = true;
     m_bEarlierMayCome = false;
     m_nAskWithCommandNumber = -1;
 }
@@ -162,7 +167,7 @@ char DispenseWatch::FirstTagAfterCommand() const
 
 bool DispenseWatch::IsTag(char cTag)
 {
-    return cTag != 0 && std::string(kRecordTags).find(cTag) != std::string::npos;
+    return SavedPayouts::IsRecordTag(cTag);
 }
 
 DispenseWatch::Response DispenseWatch::JudgeResponse(int nNumber) const

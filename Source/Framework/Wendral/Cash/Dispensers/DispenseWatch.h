@@ -92,6 +92,11 @@ public:
     // in doubt (an earlier payout's, asked after until settled). cFirstTagAfter: the tag the
     // first ask after the command took (saved with it; 0 for none saved): the asks start there.
     void TakeUp(int nCountBefore, long lInDoubt, char cFirstTagAfter = 0);
+    // The dispense awaited or in doubt was sent by the lane before this start (taken up), and
+    // nothing was sent since: its module may have started afresh in between.
+    bool OfEarlierStart() const { return m_bOfEarlierStart; }
+    // Whether a dispense command went in this run.
+    bool SentInRun() const { return m_bSentInRun; }
     // The command went nowhere after all (it was dropped before it left): nothing awaited.
     void Abandon();
     // Its answer came (the response, or the record taken as it): nothing is awaited.
@@ -140,6 +145,8 @@ private:
     Bounds m_bounds;
     bool m_bAwaiting = false;
     bool m_bAnswerTaken = false;
+    bool m_bOfEarlierStart = false;
+    bool m_bSentInRun = false;
     // A dispense went before the command in progress in this run, and the record answers:
     // a response from before it may still come. The number of the reply to the ask sent with
     // the command (-1: none came yet).

@@ -710,7 +710,7 @@ TEST_F(CashMoneyTest, ASettlementBeforeItsPayoutsReportGoesAfterItAndTheReportCo
     Store("<PersistedCashData><CashTotalsReport><CashDispensedData><RequestedDispenseAmount>925"
           "</RequestedDispenseAmount></CashDispensedData></CashTotalsReport></PersistedCashData>");
     ASSERT_EQ(1, CallWorker(*m_pManager, "PrepareForDispense", nullptr));
-    m_pMoneyManager->Payouts().RecordOf(m_pNote).HandOver({ShareHandOver::Step::Settled, 900, 200, -1});
+    m_pMoneyManager->Payouts().RecordOf(m_pNote).Settled(900, 200);
     EXPECT_TRUE(m_pMoney->m_vSelf.empty()) << "settled before its payout was reported";
     m_pCoin->SetDispenserState(DS::CMC_DISPENSE_COMPLETE);
     m_pCoin->SetDispensed(25);
@@ -725,7 +725,7 @@ TEST_F(CashMoneyTest, ASettlementBeforeItsPayoutsReportGoesAfterItAndTheReportCo
     EXPECT_EQ("DispenseChangeSettled", std::string(m_pMoney->LastSelf()->GetCommand()));
     EXPECT_EQ("200", std::string(m_pMoney->LastSelf()->GetCustomPropertyValue("DispensedActual")));
     // Outside a payout being paid, a settlement goes at once.
-    m_pMoneyManager->Payouts().RecordOf(m_pCoin).HandOver({ShareHandOver::Step::Settled, 25, 0, -1});
+    m_pMoneyManager->Payouts().RecordOf(m_pCoin).Settled(25, 0);
     EXPECT_EQ(3u, m_pMoney->m_vSelf.size());
 }
 
@@ -844,7 +844,7 @@ TEST_F(CashMoneyTest, APayoutWhoseSaveFailedIsReportedUnpaidAndLeavesTheFileAsIt
     EXPECT_EQ(m_pStore.get(), m_pMoneyManager->HandlingSaveGroup(pRequest.get()));
     m_pStore->BeginGroup();
     ASSERT_EQ(1, CallWorker(*m_pManager, "PrepareForDispense", nullptr));
-    EXPECT_TRUE(m_pMoneyManager->Payouts().RecordOf(m_pCoin).HandOver({ShareHandOver::Step::Sending, 700, 0, 3}));
+    EXPECT_TRUE(m_pMoneyManager->Payouts().RecordOf(m_pCoin).CommandGoes(700, 0, 3, "", 0));
     EXPECT_EQ("700:P|CoinOut,700,0,3,0", Kept("/SavedPayouts"));
     {
         CashTesting::FileSizeLimit limit(64);
@@ -871,12 +871,12 @@ TEST_F(CashMoneyTest, AShareLeftToTheCountStaysSoWhenACountIsLearntAfter)
     Store("<PersistedCashData/>");
     ASSERT_EQ(1, CallWorker(*m_pManager, "PrepareForDispense", nullptr));
     ShareRecord record = m_pMoneyManager->Payouts().RecordOf(m_pCoin);
-    EXPECT_TRUE(record.HandOver({ShareHandOver::Step::Sending, 700, 0, 3}));
-    EXPECT_TRUE(record.HandOver({ShareHandOver::Step::CountLearnt, 0, 0, 4}));
+    EXPECT_TRUE(record.CommandGoes(700, 0, 3, "", 0));
+    record.CountBeforeLearnt(4);
     EXPECT_EQ("0:P|CoinOut,700,0,4,0", Kept("/SavedPayouts")) << "a count learnt after the command went is kept";
     m_pMoneyManager->Payouts().VoidCounts();
-    EXPECT_TRUE(record.HandOver({ShareHandOver::Step::CountLearnt, 0, 0, 0}));
-    EXPECT_TRUE(record.HandOver({ShareHandOver::Step::InDoubt, 700, 0, -1}));
+    record.CountBeforeLearnt(0);
+    record.InDoubt(700);
     std::unique_ptr<DeviceControlPacket> pReport(ThesselFactory::GetThesselFactory()->GetDeviceControlPacket(
         "CashDispenser", DeviceControlPacket::DEVICE_DATA_RECEIVED_PACKET_ID, "", false));
     pReport->SetSourceName(m_pMoney->GetThreadUniqueName());
@@ -933,7 +933,7 @@ TEST_F(CashMoneyTest, APayoutRefusedAsItsSaveFailedIsReportedWithWhyThoughItsRep
     m_pMoneyManager->HandlingSaveBegun(pRequest.get());
     m_pStore->SetStrDataContent("//PersistedCashData/CashTotalsReport/CashDispensedData/RequestedDispenseAmount", "700");
     ASSERT_EQ(1, CallWorker(*m_pManager, "PrepareForDispense", nullptr));
-    EXPECT_TRUE(m_pMoneyManager->Payouts().RecordOf(m_pCoin).HandOver({ShareHandOver::Step::Sending, 700, 0, 3}));
+    EXPECT_TRUE(m_pMoneyManager->Payouts().RecordOf(m_pCoin).CommandGoes(700, 0, 3, "", 0));
     CashTesting::FileSizeLimit limit(64);
     EXPECT_FALSE(m_pStore->EndGroup());
     m_pMoneyManager->HandlingSaveEnded(pRequest.get(), false);

@@ -3,6 +3,7 @@
 // and taken up at the next start when a stop cut it off. The book itself is PayoutBook; here
 // are the machine's workers and what walks its members.
 #include <string>
+#include <vector>
 
 #include "CashDeviceManager.h"
 #include "DataStorageContainer.h"
@@ -11,6 +12,38 @@
 #include "StartedAfreshMark.h"
 
 #define PAYOUT_LOG(level, ...) CashLog(level, __FILE__, __LINE__, __VA_ARGS__)
+
+PayoutBook::Machine CashDeviceManager::PayoutsMachine()
+{
+    PayoutBook::Machine machine;
+    machine.books = [this] { return PersistedCashContainer(); };
+    machine.pathOf = [this](const char* szPath) { return GetPersistDataPath(szPath); };
+    machine.dispenseTotal = [this] { return static_cast<long>(GetDispenseTotal()); };
+    machine.members = [this] {
+        const std::vector<CashDevice*> vMembers = MemberCopy();
+        return std::vector<PayoutDispenser*>(vMembers.begin(), vMembers.end());
+    };
+    machine.member = [this](const std::string& strName) -> PayoutDispenser* {
+        return GetDevicePtrByName(strName.c_str());
+    };
+    machine.decide = [this] { DecideOnPayout(); };
+    machine.post = [this](const char* szCommand, const PayoutBook::Properties& vMore) {
+        PayoutBook::Properties vProperties{{"DeviceClassType", CashDeviceClass()}};
+        vProperties.insert(vProperties.end(), vMore.begin(), vMore.end());
+        PostToOwnQueue(m_ControllingSource, DeviceControlPacket::DEVICE_DATA_RECEIVED_PACKET_ID, "CashDispenser",
+                       GetLogicalName(), szCommand, vProperties);
+    };
+    machine.tell = [this](const char* szError, const PayoutBook::Properties& vProperties) {
+        SendCashDeviceErrorNaming(szError, vProperties);
+    };
+    machine.log = [this](int nLevel, const char* szFile, unsigned int nLine, const std::string& strLine) {
+        CashLog(nLevel, szFile, nLine, "%s", strLine.c_str());
+    };
+    machine.event = [this](bool bError, const std::string& strLine) {
+        LogCashDeviceEvent(bError ? DEVICE_EVENT_ERROR : DEVICE_EVENT_WARNING, "%s", strLine.c_str());
+    };
+    return machine;
+}
 
 bool CashDeviceManager::IsPayoutRequest(EventPacket* pEvent)
 {
@@ -39,6 +72,14 @@ void CashDeviceManager::CashModuleStartedAfresh(unsigned char cKept)
     // The counts saved before it no longer tell anything.
     m_payouts.VoidCounts();
     DecideOnPayout();
+}
+
+void CashDeviceManager::ModuleStartTold(const char* szBy)
+{
+    if (!m_bModuleStartUntold)
+        return;
+    m_bModuleStartUntold = false;
+    PAYOUT_LOG(2, "The cash module's start is told: %s's record shows the dispenses it took before the start", szBy);
 }
 
 void CashDeviceManager::TakeUpModuleStartedAfresh()
@@ -74,6 +115,9 @@ long CashDeviceManager::TakeUpSavedPayouts(ParameterList*, bool bValidate)
         return 1;
     if (!m_payouts.FirstTakeUp())
         return 0;
+    // Books that are not the latest are marked before any money moves, not only once the
+    // application hears the records: a stop before it came leaves the mark to the next start.
+    m_saving.NotLatest();
     TakeUpModuleStartedAfresh();
     return m_payouts.TakeUp();
 }
