@@ -883,6 +883,63 @@ TEST_F(SaleJournalTest, APowerCutKeepsEveryStepOfTheDayToldBeforeIt)
               LaneDay::SummaryLine(day.Sum(journal), 0));
 }
 
+// A day over midnight: each record counts in the day of its own time; a summary past midnight
+// closes the day over (its line to that day's log, the journal marking it closed) before the
+// day now's, and no later summary closes it again; once closed, the next start keeps its records
+// in their day's file and the journal holds them no more. A payout asked before midnight and
+// reported after it is in doubt in its day and paid in the next.
+TEST_F(SaleJournalTest, EachRecordCountsInTheDayOfItsTimeAndADayOverIsClosedOnce)
+{
+    std::tm evening = {};
+    evening.tm_year = 2027 - 1900;
+    evening.tm_mday = 1;
+    evening.tm_hour = 23;
+    evening.tm_min = 50;
+    evening.tm_isdst = -1;
+    std::time_t now = std::mktime(&evening);
+    const auto clock = [&now] { return now; };
+    std::vector<std::pair<std::string, std::string>> closings;
+    std::vector<std::string> said;
+    const auto say = [&said](const std::string& strLine) { said.push_back(strLine); };
+    LaneDay day;
+    day.SetStartsCounter([](const std::string& strDay) { return strDay == "2027-01-01" ? 2L : 1L; });
+    day.SetSayOfDay([&closings](const std::string& strDay, const std::string& strLine) {
+        closings.emplace_back(strDay, strLine);
+    });
+    {
+        SaleJournal journal(m_strPath, clock);
+        ASSERT_TRUE(journal.Open(m_strError)) << m_strError;
+        ASSERT_TRUE(journal.Tender(1, 1000, 1000, 75, m_strError, 1));
+        ASSERT_TRUE(journal.Ended(1, m_strError, 75));
+        ASSERT_TRUE(journal.Asked("1.1", 925, m_strError));
+        now += 20 * 60;
+        ASSERT_TRUE(journal.Reported("1.1", 925, 0, 0, m_strError));
+        ASSERT_TRUE(journal.Tender(2, 75, 75, 75, m_strError, 1));
+        ASSERT_TRUE(journal.Ended(2, m_strError, 75));
+        day.TellSummary(journal, 0, say);
+        day.TellSummary(journal, 0, say);
+    }
+    ASSERT_EQ(1u, closings.size()) << "closed once";
+    EXPECT_EQ("2027-01-01", closings[0].first);
+    EXPECT_EQ("day 2027-01-01 closed: 2 starts: taken $10.00, sold $0.75, change paid $0.00, owed $0.00, in doubt "
+              "$9.25, to count $0.00",
+              closings[0].second);
+    EXPECT_EQ((std::vector<std::string>{"day: 1 start so far: taken $0.75, sold $0.75, change paid $9.25, owed $0.00, "
+                                        "in doubt $0.00, to count $0.00",
+                                        "day: 1 start so far: taken $0.75, sold $0.75, change paid $9.25, owed $0.00, "
+                                        "in doubt $0.00, to count $0.00"}),
+              said);
+    SaleJournal journal(m_strPath, clock);
+    ASSERT_TRUE(journal.Open(m_strError)) << m_strError;
+    const std::string strKept = (m_folder / "SaleJournal.2027-01-01.txt").string();
+    std::ifstream in(strKept);
+    const std::string strText((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(std::string::npos, strText.find("A 2027-01-01T23:50:00 1.1 925 -")) << strText;
+    EXPECT_EQ(std::string::npos, Text().find(" 2027-01-01T")) << Text();
+    EXPECT_TRUE(day.DaysToClose(journal).empty());
+    EXPECT_EQ(75, day.Sum(journal).nTaken);
+}
+
 // A journal that cannot be written is a failure that names the file; the summary then counts
 // what this start told.
 TEST_F(SaleJournalTest, AnUnwritableDaysRecordSaysWhyAndCountsThisStart)
