@@ -295,6 +295,8 @@ bool SaleJournal::Open(std::string& strError)
     m_nLastSale = 0;
     m_bDamaged = false;
     m_bLastRead = false;
+    m_nLastRunProcess = 0;
+    m_bLastRunStopped = false;
     bool bDamaged = false;
     bool bRead = false;
     std::string strText = ReadAll(m_strPath, bRead);
@@ -322,6 +324,13 @@ bool SaleJournal::Open(std::string& strError)
         {
             m_lastRead = record;
             m_bLastRead = true;
+            if (const auto* pStart = std::get_if<StartRecord>(&record))
+            {
+                m_nLastRunProcess = pStart->nProcess;
+                m_bLastRunStopped = false;
+            }
+            else if (std::holds_alternative<StopRecord>(record))
+                m_bLastRunStopped = true;
             Apply(record);
             if (!TimeOf(record).empty())
                 m_dayRecords.push_back(record);

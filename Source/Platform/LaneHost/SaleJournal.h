@@ -136,6 +136,10 @@ public:
     // The last record Open read of an earlier run (null: none), and whether that run stopped
     // in order after it.
     const JournalRecord* LastRead() const { return m_bLastRead ? &m_lastRead : nullptr; }
+    // The process of the last run Open read the start of (0: none), and whether that run
+    // stopped in order.
+    long LastRunProcess() const { return m_nLastRunProcess; }
+    bool LastRunStoppedInOrder() const { return m_bLastRunStopped; }
     // The days the journal holds closed.
     const std::set<std::string>& ClosedDays() const { return m_closedDays; }
     // The date now, as the records written now carry it.
@@ -175,6 +179,8 @@ private:
     std::set<std::string> m_closedDays;
     JournalRecord m_lastRead;
     bool m_bLastRead = false;
+    long m_nLastRunProcess = 0;
+    bool m_bLastRunStopped = false;
 };
 
 } // namespace LaneHostApplication

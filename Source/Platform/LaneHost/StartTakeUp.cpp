@@ -44,6 +44,10 @@ void StartTakeUp::Begin(long nProcess)
     std::string strError;
     if (!m_journal.Open(strError))
         m_fnSay("error: the sale journal: " + strError + "; what of it reads is told");
+    // Why what follows was cut off, in the day's record.
+    if (m_journal.LastRunProcess() > 0 && !m_journal.LastRunStoppedInOrder())
+        m_fnSay("the lane's run before (process " + std::to_string(m_journal.LastRunProcess()) +
+                ") ended without its stop in order (killed, or the power lost): what it cut off is told now");
     TellLastStepAgain();
     StartRecord start;
     start.nProcess = nProcess;

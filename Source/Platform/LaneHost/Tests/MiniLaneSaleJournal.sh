@@ -106,6 +106,10 @@
 #                        of the payout's ask in the journal changed, its check kept (a damaged
 #                        middle record): the next start tells the damage, and nothing of sale 1
 #                        as owed (its report still reads); the next sale is paid as usual
+#   start-cut            a start held at the first sync of the stand-in's money records after its
+#                        line in the day's log, killed there, and the power lost (the records'
+#                        files as their last syncs left them): the next start's summary counts
+#                        each start the day's log holds, once
 #   part-paid <signal>   the shopper has paid $0.25 of $0.75 when lanehost gets the signal
 #                        (INT, HUP or KILL): an orderly stop tells the tender taken owed, and
 #                        the next start tells that again as a repeat, so the day holds one owed
@@ -677,6 +681,34 @@ case "$case_name" in
     wait_app "pay: total \$0.75, paid \$10.00, change \$9.25"
     wait_app "pay: paid out \$9.25" 1
     ! app_has "sale 1" || { show_output; echo "sale 1, paid out, is told at the start"; exit 1; }
+    ;;
+  start-cut)
+    next_run
+    kill_run TERM
+    # The stand-in's money records as the last stop left them: what a power cut at the held
+    # sync leaves of them (the record it was syncing lost).
+    mkdir "$tree/before"
+    for file in SaleJournal.txt Application.money; do
+      [ ! -f "$tree/$file" ] || cp "$tree/$file" "$tree/before/"
+    done
+    (
+      simulator=$simulator:$LANE_SLOW_SYNC_LIBRARY
+      export LANE_SLOW_SYNC_MATCH=${LANE_START_CUT_MATCH:-SaleJournal} LANE_SLOW_SYNC_MS=120000 LANE_SLOW_SYNC_SWITCH=$tree/hold-saves
+      : > "$tree/hold-saves"
+      start_lane_on_board --application "$tree/Items.txt"
+      wait_until "no sync of the money records was held" grep -q "^held$" "$tree/hold-saves"
+      kill -KILL "$pid"
+      wait "$pid" 2>/dev/null || true
+    )
+    rm -f "$tree/hold-saves" "$tree"/SaleJournal.txt.* "$tree"/Application.money
+    cp "$tree/before/"* "$tree/"
+    next_run
+    wait_app "cmd=READY_NEXT_ITEM_MSG"
+    kill_run TERM
+    starts=$(grep -c -- "--- lanehost starts" "$tree/Application.log")
+    grep -q "day: $starts starts so far: " "$tree/Application.log" ||
+      { cat "$tree/Application.log"; echo "the day's summary does not count the $starts starts its log holds"; exit 1; }
+    next_run
     ;;
   part-paid)
     signal=$from
