@@ -53,7 +53,6 @@ void CashDeviceWords::Tell(DeviceControlPacket& control)
     const std::string strAmount = control.GetCustomPropertyValue("NoteAmount").c_str();
     const std::string strMessage = control.GetCustomPropertyValue("ErrorMessage").c_str();
     const std::string strKeys = control.GetCustomPropertyValue("ErrorKeys").c_str();
-    auto amount = [&control](const char* szName) { return CentsText(control.GetCustomPropertyValue(szName).c_str()); };
     long nCents = 0;
     const std::string strNote =
         "the " + strDisplay + " note (" +
@@ -61,7 +60,65 @@ void CashDeviceWords::Tell(DeviceControlPacket& control)
     if (strKey == "BILL_NOT_REPORTED")
         m_fnSay("cash: " + strDevice + ": " + strNote +
                 " was taken in and not reported stacked or returned: not credited; the attendant counts the cassette");
-    else if (strKey == "DISPENSE_IN_DOUBT")
+    else if (TellDispenser(control, strKey, strDevice, strMessage))
+        return;
+    else if (TellCashData(control, strKey))
+        return;
+    else if (strKey == "ENABLE_NOT_CARRIED_OUT")
+        m_fnSay("cash: the acceptors' enable for sale " + std::string(control.GetCustomPropertyValue("SaleId").c_str()) +
+                " was not carried out: a note the lane's stop left in the acceptor was booked first for sale " +
+                control.GetCustomPropertyValue("TenderSaleId").c_str() + "; the enable is asked again once it is told");
+    else if (strKey == "NOTE_FROM_BEFORE_RETURNED")
+        m_fnSay("cash: the " + (ReadCents(strAmount, nCents) ? Dollars(nCents) : std::string("unknown")) +
+                " note sale " + control.GetCustomPropertyValue("TenderSaleId").c_str() +
+                "'s shopper put in was handed back by the acceptor: not credited");
+    else if (strKey == "BACK_ONLINE")
+    {
+        // Told once, and only for a dispenser told offline before.
+        const auto told = m_cashErrorsTold.find(strDevice);
+        if (told != m_cashErrorsTold.end() && told->second.find("OFFLINE") != std::string::npos)
+        {
+            m_fnSay("cash: " + strDevice + " is back online");
+            m_cashErrorsTold.erase(told);
+        }
+    }
+    else if (strKey == "NOT_ANSWERING")
+        m_fnSay("cash: " + strDevice + ": the cash module does not answer" +
+                (strDisplay.empty() ? std::string() : "; " + strNote + " was being stacked") +
+                "; no cash is taken until it answers");
+    else if (!strMessage.empty())
+        m_fnSay("cash: " + strDevice + ": " + strMessage + (strKey.empty() ? std::string() : " (" + strKey + ")"));
+    else if (!strKeys.empty())
+        TellKeys(strDevice, strKeys);
+    else
+        m_fnSay("cash: " + strDevice + " reports an error" + (strEvent.empty() ? std::string() : " (" + strEvent + ")"));
+}
+
+void CashDeviceWords::TellKeys(const std::string& strDevice, const std::string& strKeys)
+{
+    // A device's errors by their keys, and what the known ones mean, told once while they
+    // stay as they are.
+    static const std::pair<const char*, const char*> kWords[] = {
+        {"LOW_COIN_WARNING", "a coin tube is low or empty"},
+        {"LOW_NOTE_WARNING", "a note cassette is low"},
+        {"BILL_NOT_REPORTED", "a note it took in was not reported stacked or returned: not credited, and the "
+                              "attendant counts the cassette"},
+        {"NOT_ANSWERING", "the cash module does not answer; no cash is taken until it answers"}};
+    std::string strWords;
+    for (const auto& words : kWords)
+        if (strKeys.find(words.first) != std::string::npos)
+            strWords += (strWords.empty() ? ": " : "; ") + std::string(words.second);
+    const std::string strLine = "cash: " + strDevice + " reports " + strKeys + strWords;
+    if (m_cashErrorsTold[strDevice] != strLine)
+        m_fnSay(strLine);
+    m_cashErrorsTold[strDevice] = strLine;
+}
+
+bool CashDeviceWords::TellDispenser(DeviceControlPacket& control, const std::string& strKey, const std::string& strDevice,
+                                    const std::string& strMessage)
+{
+    auto amount = [&control](const char* szName) { return CentsText(control.GetCustomPropertyValue(szName).c_str()); };
+    if (strKey == "DISPENSE_IN_DOUBT")
         m_fnSay("cash: " + strDevice + ": the dispenser does not answer; what it paid of " + amount("AmountInDoubt") +
                 " is unknown until it answers");
     else if (strKey == "DISPENSE_TO_COUNT")
@@ -83,7 +140,14 @@ void CashDeviceWords::Tell(DeviceControlPacket& control)
     else if (strKey == "TUBE_EMPTY_OR_LOW")
         m_fnSay("cash: " + strDevice + ": " + CoinTubesText(control) + ": the dispense came " + amount("AmountShort") +
                 " short");
-    else if (strKey == "CASH_DATA_FROM_COPY" || strKey == "CASH_DATA_LOST")
+    else
+        return false;
+    return true;
+}
+
+bool CashDeviceWords::TellCashData(DeviceControlPacket& control, const std::string& strKey)
+{
+    if (strKey == "CASH_DATA_FROM_COPY" || strKey == "CASH_DATA_LOST")
         m_fnSay("error: cash: " + CashDataText(control));
     else if (strKey == "CASH_DATA_NONE")
     {
@@ -104,53 +168,11 @@ void CashDeviceWords::Tell(DeviceControlPacket& control)
         m_fnSay("error: cash: the lane's cash data cannot be saved (" +
                 std::string(control.GetCustomPropertyValue("CashDataNote").c_str()) +
                 "): the acceptors are disabled; no cash is taken until it can be saved");
-    else if (strKey == "ENABLE_NOT_CARRIED_OUT")
-        m_fnSay("cash: the acceptors' enable for sale " + std::string(control.GetCustomPropertyValue("SaleId").c_str()) +
-                " was not carried out: a note the lane's stop left in the acceptor was booked first for sale " +
-                control.GetCustomPropertyValue("TenderSaleId").c_str() + "; the enable is asked again once it is told");
-    else if (strKey == "NOTE_FROM_BEFORE_RETURNED")
-        m_fnSay("cash: the " + (ReadCents(strAmount, nCents) ? Dollars(nCents) : std::string("unknown")) +
-                " note sale " + control.GetCustomPropertyValue("TenderSaleId").c_str() +
-                "'s shopper put in was handed back by the acceptor: not credited");
     else if (strKey == "CASH_DATA_SAVED")
         m_fnSay("cash: the lane's cash data is saved again: cash can be taken");
-    else if (strKey == "BACK_ONLINE")
-    {
-        // Told once, and only for a dispenser told offline before.
-        const auto told = m_cashErrorsTold.find(strDevice);
-        if (told != m_cashErrorsTold.end() && told->second.find("OFFLINE") != std::string::npos)
-        {
-            m_fnSay("cash: " + strDevice + " is back online");
-            m_cashErrorsTold.erase(told);
-        }
-    }
-    else if (strKey == "NOT_ANSWERING")
-        m_fnSay("cash: " + strDevice + ": the cash module does not answer" +
-                (strDisplay.empty() ? std::string() : "; " + strNote + " was being stacked") +
-                "; no cash is taken until it answers");
-    else if (!strMessage.empty())
-        m_fnSay("cash: " + strDevice + ": " + strMessage + (strKey.empty() ? std::string() : " (" + strKey + ")"));
-    else if (!strKeys.empty())
-    {
-        // A device's errors by their keys, and what the known ones mean, told once while they
-        // stay as they are.
-        static const std::pair<const char*, const char*> kWords[] = {
-            {"LOW_COIN_WARNING", "a coin tube is low or empty"},
-            {"LOW_NOTE_WARNING", "a note cassette is low"},
-            {"BILL_NOT_REPORTED", "a note it took in was not reported stacked or returned: not credited, and the "
-                                  "attendant counts the cassette"},
-            {"NOT_ANSWERING", "the cash module does not answer; no cash is taken until it answers"}};
-        std::string strWords;
-        for (const auto& words : kWords)
-            if (strKeys.find(words.first) != std::string::npos)
-                strWords += (strWords.empty() ? ": " : "; ") + std::string(words.second);
-        const std::string strLine = "cash: " + strDevice + " reports " + strKeys + strWords;
-        if (m_cashErrorsTold[strDevice] != strLine)
-            m_fnSay(strLine);
-        m_cashErrorsTold[strDevice] = strLine;
-    }
     else
-        m_fnSay("cash: " + strDevice + " reports an error" + (strEvent.empty() ? std::string() : " (" + strEvent + ")"));
+        return false;
+    return true;
 }
 
 std::string CashDeviceWords::CashDataText(DeviceControlPacket& control)

@@ -36,6 +36,17 @@ public:
     static std::string CashDataText(DeviceControlPacket& control);
 
 private:
+    // The dispensers' words: in doubt, left to the count, a count refused, a cassette or tube
+    // short. False for none of them.
+    bool TellDispenser(DeviceControlPacket& control, const std::string& strKey, const std::string& strDevice,
+                       const std::string& strMessage);
+    // A device's errors by their keys ("ErrorKeys"), and what the known ones mean, told once
+    // while they stay as they are.
+    void TellKeys(const std::string& strDevice, const std::string& strKeys);
+    // The cash data's words: read from its copy, lost, none, not saved, saved again. False for
+    // none of them.
+    bool TellCashData(DeviceControlPacket& control, const std::string& strKey);
+
     AttendantCounts& m_counts;
     LanePayouts& m_payouts;
     const SaleJournal* m_pJournal;

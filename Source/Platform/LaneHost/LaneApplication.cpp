@@ -414,19 +414,24 @@ void LaneApplication::Handle(const std::string& strDocument)
     if (HandleCash(*pControl, strId, strCommand))
         return;
     HandleTender(*pControl);
-    if (strClass == kScannerClass && strCommand == "BARCODE_IGNORED_DUE_TO_DISABLE")
+    if (strClass == kScannerClass)
+        HandleScanner(strCommand, pData);
+}
+
+void LaneApplication::HandleScanner(const std::string& strCommand, XMLDataWrapper* pData)
+{
+    if (strCommand == "BARCODE_IGNORED_DUE_TO_DISABLE")
     {
         TellLabelIgnored();
         return;
     }
-    if (strClass == kScannerClass && pData != nullptr)
-    {
-        // A bar code read as such, or a code the scanner passes on as keyed.
-        zelkString strLabel = pData->GetDataStr("//ScanDataLabel", TRUE);
-        if (strLabel.empty())
-            strLabel = pData->GetDataStr("//KeyedItemID", TRUE);
-        AnswerScan(strLabel.c_str());
-    }
+    if (pData == nullptr)
+        return;
+    // A bar code read as such, or a code the scanner passes on as keyed.
+    zelkString strLabel = pData->GetDataStr("//ScanDataLabel", TRUE);
+    if (strLabel.empty())
+        strLabel = pData->GetDataStr("//KeyedItemID", TRUE);
+    AnswerScan(strLabel.c_str());
 }
 
 void LaneApplication::HandleNotice(const std::string& strClass)

@@ -233,6 +233,9 @@ private:
     void Handle(const std::string& strDocument);
     // A device announced itself.
     void HandleNotice(const std::string& strClass);
+    // The scanner's packets: a label read, or one it read while disabled (pData: the packet's
+    // data, null for none).
+    void HandleScanner(const std::string& strCommand, XMLDataWrapper* pData);
     // The cash machine's packets: payouts, records, tenders and errors. False for none.
     bool HandleCash(DeviceControlPacket& control, const std::string& strId, const std::string& strCommand);
     void AnswerScan(const std::string& strLabel);

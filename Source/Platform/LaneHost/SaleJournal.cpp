@@ -74,75 +74,98 @@ std::string SaleJournal::Today() const
     return DateOf(Now());
 }
 
+JournalSale& SaleJournal::SaleHeld(long nSale)
+{
+    JournalSale& sale = m_sales[nSale];
+    sale.nNumber = nSale;
+    m_nLastSale = std::max(m_nLastSale, nSale);
+    return sale;
+}
+
 void SaleJournal::Apply(const JournalRecord& record)
 {
-    auto saleOf = [this](long nSale) -> JournalSale& {
-        JournalSale& sale = m_sales[nSale];
-        sale.nNumber = nSale;
-        m_nLastSale = std::max(m_nLastSale, nSale);
-        return sale;
-    };
-    // The payout's ask; one whose ask did not read (a damaged line) is held as asked of what its
-    // report's parts add up to, and told.
-    auto payoutOf = [&saleOf](const std::string& strPayout, long nUnreadCents) -> JournalPayout& {
-        long nSale = 0;
-        long nNumber = 0;
-        ReadPayoutId(strPayout, nSale, nNumber);
-        JournalSale& sale = saleOf(nSale);
-        auto found = std::find_if(sale.payouts.begin(), sale.payouts.end(),
-                                  [&strPayout](const JournalPayout& payout) { return payout.strId == strPayout; });
-        if (found != sale.payouts.end())
-            return *found;
-        JournalPayout payout;
-        payout.strId = strPayout;
-        payout.nCents = nUnreadCents;
-        payout.bAskUnread = true;
-        sale.payouts.push_back(payout);
-        return sale.payouts.back();
-    };
     if (const auto* pTender = std::get_if<TenderRecord>(&record))
     {
         if (pTender->nSale == 0)
             return;
-        JournalSale& sale = saleOf(pTender->nSale);
+        JournalSale& sale = SaleHeld(pTender->nSale);
         sale.nPaid = pTender->nPaid;
         sale.nTotal = pTender->nTotal;
         sale.nTenders = std::max(sale.nTenders, pTender->nNumber);
     }
     else if (const auto* pEnd = std::get_if<EndRecord>(&record))
-        saleOf(pEnd->nSale).bEnded = true;
+        SaleHeld(pEnd->nSale).bEnded = true;
     else if (const auto* pOwed = std::get_if<OwedRecord>(&record))
     {
         if (pOwed->nNumber == 0)
-            saleOf(pOwed->nSale).bOwedTold = true;
+            SaleHeld(pOwed->nSale).bOwedTold = true;
     }
     else if (const auto* pLast = std::get_if<LastSaleRecord>(&record))
         m_nLastSale = std::max(m_nLastSale, pLast->nSale);
-    else if (const auto* pAsk = std::get_if<AskRecord>(&record))
+    else if (ApplyToPayout(record))
+        return;
+    else if (const auto* pNoSale = std::get_if<NoSaleRecord>(&record))
     {
-        long nSale = 0;
-        long nNumber = 0;
-        ReadPayoutId(pAsk->strPayout, nSale, nNumber);
-        const JournalSale* pSale = SaleOf(nSale);
-        const bool bKnown = pSale != nullptr && std::any_of(pSale->payouts.begin(), pSale->payouts.end(),
-                                                            [pAsk](const JournalPayout& payout) {
-                                                                return payout.strId == pAsk->strPayout;
-                                                            });
-        // Read again after a rewrite carried it over: the first is the one.
-        if (bKnown)
-            return;
-        JournalPayout& payout = payoutOf(pAsk->strPayout, pAsk->nCents);
-        payout.bAskUnread = false;
-        payout.paysBack = pAsk->paysBack;
-        payout.bPaysBackUnknown = pAsk->bPaysBackUnknown;
-        // The tenders booked for no sale it pays back are no longer waiting for an ask.
-        for (const std::pair<long, long>& tender : pAsk->paysBack)
-        {
-            auto open = std::find(m_noSaleOpen.begin(), m_noSaleOpen.end(), tender);
-            if (open != m_noSaleOpen.end())
-                m_noSaleOpen.erase(open);
-        }
+        // The lane never keeps two of one number: one told again is the same tender.
+        const bool bOpen = std::any_of(m_noSaleOpen.begin(), m_noSaleOpen.end(), [pNoSale](const auto& tender) {
+            return tender.first == pNoSale->nNumber;
+        });
+        if (!bOpen)
+            m_noSaleOpen.emplace_back(pNoSale->nNumber, pNoSale->nCents);
     }
+    else if (const auto* pClosed = std::get_if<ClosedRecord>(&record))
+        m_closedDays.insert(pClosed->strDay);
+}
+
+JournalPayout& SaleJournal::PayoutHeld(const std::string& strPayout, long nUnreadCents)
+{
+    long nSale = 0;
+    long nNumber = 0;
+    ReadPayoutId(strPayout, nSale, nNumber);
+    JournalSale& sale = SaleHeld(nSale);
+    auto found = std::find_if(sale.payouts.begin(), sale.payouts.end(),
+                              [&strPayout](const JournalPayout& payout) { return payout.strId == strPayout; });
+    if (found != sale.payouts.end())
+        return *found;
+    // Its ask did not read (a damaged line): held as asked of what its report's parts add up to.
+    JournalPayout payout;
+    payout.strId = strPayout;
+    payout.nCents = nUnreadCents;
+    payout.bAskUnread = true;
+    sale.payouts.push_back(payout);
+    return sale.payouts.back();
+}
+
+void SaleJournal::ApplyAsk(const AskRecord& ask)
+{
+    long nSale = 0;
+    long nNumber = 0;
+    ReadPayoutId(ask.strPayout, nSale, nNumber);
+    const JournalSale* pSale = SaleOf(nSale);
+    const bool bKnown = pSale != nullptr && std::any_of(pSale->payouts.begin(), pSale->payouts.end(),
+                                                        [&ask](const JournalPayout& payout) {
+                                                            return payout.strId == ask.strPayout;
+                                                        });
+    // Read again after a rewrite carried it over: the first is the one.
+    if (bKnown)
+        return;
+    JournalPayout& payout = PayoutHeld(ask.strPayout, ask.nCents);
+    payout.bAskUnread = false;
+    payout.paysBack = ask.paysBack;
+    payout.bPaysBackUnknown = ask.bPaysBackUnknown;
+    // The tenders booked for no sale it pays back are no longer waiting for an ask.
+    for (const std::pair<long, long>& tender : ask.paysBack)
+    {
+        auto open = std::find(m_noSaleOpen.begin(), m_noSaleOpen.end(), tender);
+        if (open != m_noSaleOpen.end())
+            m_noSaleOpen.erase(open);
+    }
+}
+
+bool SaleJournal::ApplyToPayout(const JournalRecord& record)
+{
+    if (const auto* pAsk = std::get_if<AskRecord>(&record))
+        ApplyAsk(*pAsk);
     else if (const auto* pPaysBack = std::get_if<PaysBackRecord>(&record))
     {
         // Of an ask that did not read, nothing is known to be paid back.
@@ -161,28 +184,20 @@ void SaleJournal::Apply(const JournalRecord& record)
     else if (const auto* pReport = std::get_if<ReportRecord>(&record))
     {
         if (pReport->strPayout.empty())
-            return;
+            return true;
         const PayoutAmounts& amounts = pReport->amounts;
-        JournalPayout& payout = payoutOf(pReport->strPayout, amounts.nPaid + amounts.nInDoubt + amounts.nOwed);
+        JournalPayout& payout = PayoutHeld(pReport->strPayout, amounts.nPaid + amounts.nInDoubt + amounts.nOwed);
         payout.bDone = true;
         payout.bReportTaken = true;
     }
     else if (const auto* pTold = std::get_if<ToldRecord>(&record))
     {
         if (!pTold->strPayout.empty())
-            payoutOf(pTold->strPayout, 0).bDone = true;
+            PayoutHeld(pTold->strPayout, 0).bDone = true;
     }
-    else if (const auto* pNoSale = std::get_if<NoSaleRecord>(&record))
-    {
-        // The lane never keeps two of one number: one told again is the same tender.
-        const bool bOpen = std::any_of(m_noSaleOpen.begin(), m_noSaleOpen.end(), [pNoSale](const auto& tender) {
-            return tender.first == pNoSale->nNumber;
-        });
-        if (!bOpen)
-            m_noSaleOpen.emplace_back(pNoSale->nNumber, pNoSale->nCents);
-    }
-    else if (const auto* pClosed = std::get_if<ClosedRecord>(&record))
-        m_closedDays.insert(pClosed->strDay);
+    else
+        return false;
+    return true;
 }
 
 std::vector<JournalRecord> SaleJournal::CarriedOver() const
@@ -286,25 +301,9 @@ bool SaleJournal::KeepClosedDays(std::string& strError)
     return strError.empty();
 }
 
-bool SaleJournal::Open(std::string& strError)
+bool SaleJournal::ReadLines(std::string strText, std::string& strError)
 {
-    m_sales.clear();
-    m_noSaleOpen.clear();
-    m_dayRecords.clear();
-    m_closedDays.clear();
-    m_nLastSale = 0;
-    m_bDamaged = false;
-    m_bLastRead = false;
-    m_nLastRunProcess = 0;
-    m_bLastRunStopped = false;
     bool bDamaged = false;
-    bool bRead = false;
-    std::string strText = ReadAll(m_strPath, bRead);
-    if (!bRead && errno != ENOENT)
-    {
-        strError = "cannot read " + m_strPath + " (" + std::strerror(errno) + ")";
-        return false;
-    }
     // The records end where the zeros kept beyond them begin.
     strText.erase(std::min(strText.size(), strText.find('\0')));
     size_t nAt = 0;
@@ -342,6 +341,28 @@ bool SaleJournal::Open(std::string& strError)
                        strLine.substr(0, 80) + "\"";
         }
     }
+    return !bDamaged;
+}
+
+bool SaleJournal::Open(std::string& strError)
+{
+    m_sales.clear();
+    m_noSaleOpen.clear();
+    m_dayRecords.clear();
+    m_closedDays.clear();
+    m_nLastSale = 0;
+    m_bDamaged = false;
+    m_bLastRead = false;
+    m_nLastRunProcess = 0;
+    m_bLastRunStopped = false;
+    bool bRead = false;
+    std::string strText = ReadAll(m_strPath, bRead);
+    if (!bRead && errno != ENOENT)
+    {
+        strError = "cannot read " + m_strPath + " (" + std::strerror(errno) + ")";
+        return false;
+    }
+    const bool bDamaged = !ReadLines(strText, strError);
     m_bDamaged = bDamaged;
     for (auto it = m_sales.begin(); it != m_sales.end();)
         it = Done(it->second) ? m_sales.erase(it) : std::next(it);

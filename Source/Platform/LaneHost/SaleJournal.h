@@ -151,8 +151,19 @@ public:
     static std::string Checked(const std::string& strText) { return LaneHostApplication::Checked(strText); }
 
 private:
+    // The sale nSale the journal holds, held now if it was not.
+    JournalSale& SaleHeld(long nSale);
+    // Its payout strPayout, held now if it was not: as asked of nUnreadCents, its ask unread.
+    JournalPayout& PayoutHeld(const std::string& strPayout, long nUnreadCents);
+    // The records of the file's text, read into what the journal holds; false, with strError,
+    // for a line in the middle that does not read.
+    bool ReadLines(std::string strText, std::string& strError);
     // A record read or written, into what the journal holds.
     void Apply(const JournalRecord& record);
+    // The same, of a record of a payout (its ask, what it pays back, its report or word);
+    // false for a record of none.
+    bool ApplyToPayout(const JournalRecord& record);
+    void ApplyAsk(const AskRecord& ask);
     // The lines of records, in one write and one sync.
     bool Write(const std::vector<JournalRecord>& records, std::string& strError);
     // The records of what is still open, without a time.
