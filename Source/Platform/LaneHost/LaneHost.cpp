@@ -22,11 +22,13 @@
 // "DeviceManagerPort" (never on a port this lane does not hold), with the items of the item
 // file; its lines go to
 // the terminal, each beginning with "application: ", and to the day's files of the run, which a
-// closed terminal does not take with it: ../Application.log holds its lines of every start of
-// the day, each with its time, but for the one-line packets, which go to
-// ../Application.packets.log; ../Application.money holds the day's money records, from which
-// each stop tells the day's summary (LaneDay.h). A file an earlier day last wrote is kept under
-// its date (../Application.<date>.log, ...) at the first start of a new day. Its sale journal
+// closed terminal does not take with it (DayLog.h): ../Application.log holds its lines of every
+// start of the day, each with its time, but for the one-line packets, which go to
+// ../Application.packets.log; each line goes to the file of its own day, an earlier day's kept
+// under its date (../Application.<date>.log, ...). The host's own lines of signals, of the
+// boards and of its stop go to the day's log too. The day's summary each stop tells is of the
+// sale journal's records (LaneDay.h), the starts it counts the start lines of the day's log; an
+// older lanehost's ../Application.money is read as the day it began. Its sale journal
 // is ../SaleJournal.txt of the run. SIGUSR1 tells it to end the transaction. The lines that ask
 // for an attendant's count name the command of LANEHOST_COUNT_COMMAND (run.sh sets it to
 // itself; "lanehost" without it).

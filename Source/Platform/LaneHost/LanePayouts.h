@@ -10,8 +10,10 @@
 //
 // With a sale journal, each payout is asked as "<sale>.<n>" ("SaleId", the lane carries it
 // into its saved payout and every report), written to the journal before its ask goes, and
-// each report is written before it is told: a report whose payout the journal holds as taken
-// is not told again (the lane tells its last report again at each start until the next ask).
+// each report and each word that stands for one is written before it is told (the journal is
+// the day's record of it, LaneDay.h), and an owed line names its sale. A report whose payout
+// the journal holds as taken is not told again (the lane tells its last report again at each
+// start until the next ask).
 // At a start, the payouts of an earlier run the journal still awaits are told from what the
 // lane holds of them ("PayoutRecords"): its last report, the payout it is taking up (its
 // report follows), or none (the lane never saved the ask: nothing of it was paid out; but

@@ -1,9 +1,9 @@
 // SaleJournal: what the application stand-in has taken and asked of the lane's cash, kept on
 // disk so that a stop (or a kill) never leaves it untold. Each money step is written before it
-// is acted on, as one synced append: a tender counted, the payment's end, a payout asked; a
-// report is written once told (a stop between the two tells it again, never not at all).
-// At the next start the journal tells what a stop cut off: a sale paid in part,
-// and each payout asked whose report was not taken.
+// is acted on or told, as one synced append: a tender counted, the payment's end, a payout
+// asked, its report, what a sale cut off owes. At the next start the journal tells what a stop
+// cut off: a sale paid in part, each payout asked whose report was not taken, and the last step
+// of a run that did not stop in order (its line may not have come), as a repeat.
 //
 // The file: one record a line (JournalRecords.h gives each kind and its fields). It is the one
 // durable record of every money step: the day's summary (LaneDay.h) adds up its records of the
