@@ -73,13 +73,8 @@ std::string DayLog::LineTime(std::time_t seconds, long nMs)
     return szLine;
 }
 
-void DayLog::KeepEarlierDay()
+void DayLog::KeepUnderDate(const std::string& strPath, const std::string& strDay, const std::string& strDated)
 {
-    const std::string strPath = Path();
-    const std::string strDay = DayOfFile(strPath);
-    if (strDay.empty() || strDay >= Today())
-        return;
-    const std::string strDated = m_strStem + "." + strDay + m_strSuffix;
     if (::access(strDated.c_str(), F_OK) != 0 && ::rename(strPath.c_str(), strDated.c_str()) == 0)
         return;
     // A file kept under that date before: this one goes on at its end.
@@ -100,6 +95,13 @@ void DayLog::KeepEarlierDay()
     else
         std::fprintf(stderr, "lanehost: cannot keep %s of %s as %s (%s); this day's lines go on after it\n",
                      strPath.c_str(), strDay.c_str(), strDated.c_str(), std::strerror(nError));
+}
+
+void DayLog::KeepEarlierDay()
+{
+    const std::string strDay = DayOfFile(Path());
+    if (!strDay.empty() && strDay < Today())
+        KeepUnderDate(Path(), strDay, m_strStem + "." + strDay + m_strSuffix);
 }
 
 bool DayLog::OpenToday(std::string& strError)

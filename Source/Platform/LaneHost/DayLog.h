@@ -46,6 +46,9 @@ public:
 
     // The time of a line: "2027-01-01 09:12:03.123".
     static std::string LineTime(std::time_t seconds, long nMs);
+    // The file strPath of the day strDay kept as strDated: moved there, or added to the end of
+    // one kept there before; a file that cannot be kept is told, and stays.
+    static void KeepUnderDate(const std::string& strPath, const std::string& strDay, const std::string& strDated);
 
 private:
     // Keeps the file of today's lines under its date when it holds an earlier day's. Under

@@ -202,26 +202,7 @@ void KeepEarlierDay(const std::string& strStem, const char* szSuffix)
     const std::string strDay = DateOf(info.st_mtime);
     if (strDay.empty() || strDay == DateOf(std::time(nullptr)))
         return;
-    const std::string strDated = strStem + "." + strDay + szSuffix;
-    if (::access(strDated.c_str(), F_OK) != 0 && ::rename(strPath.c_str(), strDated.c_str()) == 0)
-        return;
-    FILE* pFrom = std::fopen(strPath.c_str(), "rbe");
-    FILE* pTo = std::fopen(strDated.c_str(), "abe");
-    bool bKept = pFrom != nullptr && pTo != nullptr;
-    char buffer[65536];
-    for (size_t nRead = 0; bKept && (nRead = std::fread(buffer, 1, sizeof(buffer), pFrom)) > 0;)
-        bKept = std::fwrite(buffer, 1, nRead, pTo) == nRead;
-    bKept = bKept && !std::ferror(pFrom);
-    const int nError = errno;
-    if (pFrom != nullptr)
-        std::fclose(pFrom);
-    if (pTo != nullptr && std::fclose(pTo) != 0)
-        bKept = false;
-    if (bKept)
-        ::unlink(strPath.c_str());
-    else
-        std::fprintf(stderr, "lanehost: cannot keep %s of %s as %s (%s); this day's lines go on after it\n",
-                     strPath.c_str(), strDay.c_str(), strDated.c_str(), std::strerror(nError));
+    LaneHostApplication::DayLog::KeepUnderDate(strPath, strDay, strStem + "." + strDay + szSuffix);
 }
 
 std::string FullPath(const char* szPath)

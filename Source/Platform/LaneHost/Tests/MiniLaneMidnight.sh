@@ -35,6 +35,18 @@ sell_item() {
   wait_app_after "cmd=ITEM_VALID_MSG ValidationStatus=VALIDATED MeasuredWeight=320" "cmd=READY_NEXT_ITEM_MSG"
   printf '%s\n' wait-scanner-on "label 08A999999999993" wait-cash-on | feed_board
 }
+# A run on a board of its own at the local time $1: its first sale paid with a $10 note.
+start_with_a_note_sale() {
+  set_clock "$1"
+  rm -f "$tree/scenario.fifo" "$board_socket"
+  start_board_fed
+  start_lane_on_board --application "$tree/Items.txt"
+  wait_running
+  wait_lane_takes_items
+  sell_item
+  feed_board <<< "note 24"
+  wait_app "pay: paid out \$9.25"
+}
 stop_lane() {
   kill -TERM "$pid"
   wait_ended 400
@@ -54,14 +66,7 @@ ledgers() {
 }
 
 # The evening: a $10 note pays $0.75, the change paid out.
-set_clock "$evening 23:50:00"
-start_board_fed
-start_lane_on_board --application "$tree/Items.txt"
-wait_running
-wait_lane_takes_items
-sell_item
-feed_board <<< "note 24"
-wait_app "pay: paid out \$9.25"
+start_with_a_note_sale "$evening 23:50:00"
 # Past midnight: three quarters pay the next sale; the stop closes the evening.
 set_clock "$morning 00:10:00"
 wait_app "bagging area: take out what lies in it (320 g)"
@@ -79,15 +84,7 @@ grep -qxF "application: day: 0 starts so far: taken \$0.75, sold \$0.75, change 
   { cat "$tree/out-1.txt"; echo "the stop past midnight did not start the next day"; exit 1; }
 
 # The morning, on a board started anew: a $10 note pays $0.75.
-set_clock "$morning 09:00:00"
-rm -f "$tree/scenario.fifo" "$board_socket"
-start_board_fed
-start_lane_on_board --application "$tree/Items.txt"
-wait_running
-wait_lane_takes_items
-sell_item
-feed_board <<< "note 24"
-wait_app "pay: paid out \$9.25"
+start_with_a_note_sale "$morning 09:00:00"
 stop_lane
 cp "$tree/out.txt" "$tree/out-2.txt"
 stop_board 2
