@@ -130,4 +130,26 @@ private:
     const rusage m_start;
 };
 
+// Looks for found() without sleeping, spinning, for up to tBudget: true once it holds, false
+// when the time is out. The clock is read once every few dozen looks. Callers look only
+// where the process runs on more than one CPU, as the framework's threads do.
+template <class Found>
+bool SpinLook(std::chrono::microseconds tBudget, Found found)
+{
+    const auto tEnd = std::chrono::steady_clock::now() + tBudget;
+    for (;;)
+    {
+        for (int i = 0; i < 32; ++i)
+        {
+            if (found())
+                return true;
+#if defined(__x86_64__) || defined(__i386__)
+            __builtin_ia32_pause();
+#endif
+        }
+        if (std::chrono::steady_clock::now() >= tEnd)
+            return false;
+    }
+}
+
 } // namespace BenchTiming

@@ -129,6 +129,14 @@ INSTRUCTION_RATIOS = [
     ("BM_RoundTrip_CommThreads/99999/real_time", "BM_RoundTrip_BareHops/99999/real_time", None),
     ("BM_Broadcast_ThreadBase/32/real_time", "BM_Broadcast_SyncQueue/32/real_time", None),
 ]
+# Slopes in instructions: what the larger size costs more than the smaller, the path's over
+# its floor's ((side to - side from) / (floor to - floor from)), with its goal. The TCP slope
+# in wall time divides by the difference of two round trips of the floor, which a loaded
+# machine's noise can exceed; in instructions it reads as it is.
+INSTRUCTION_SLOPES = [
+    (("BM_RoundTrip_CommThreads/99999/real_time", "BM_RoundTrip_CommThreads/16384/real_time"),
+     ("BM_RoundTrip_BareHops/99999/real_time", "BM_RoundTrip_BareHops/16384/real_time"), 2.0),
+]
 
 
 def stripped_copy(args, name, tree):
@@ -150,14 +158,40 @@ def stripped_copy(args, name, tree):
     return copy
 
 
+# Iterations at least in the counted window a row's figure is read from: a window of one
+# iteration under valgrind counts what is made once (a thread's start, a first connection)
+# as that one request's work. A row with fewer runs again, its time raised to give them.
+FEW_ITERATIONS = 5
+# Rows that count each iteration's timed part as a window of its own (Span): read from their
+# first window, as before. Their windows after the first read some 100M instructions more
+# (the first event: 134.7M, then 231.5M and 247.4-248.3M each over 31 more), while the same
+# iterations take less CPU time outside valgrind (one core: 32.6 ms the first, 20.2 ms
+# later): they count work that is not the timed part's, which is not settled.
+SPAN_ROWS = {"FirstEventAfterStart/1000/manual_time", "FirstEventToCommit/1000/manual_time"}
+
+
 def instructions_of(args, name, tree, copy, program, row):
-    """Instructions a request of one row, or None (the failure named)."""
+    """Instructions a request of one row, or None (the failure named): run again, for longer,
+    until the run the library reports counted at least FEW_ITERATIONS iterations (not the
+    rows of SPAN_ROWS)."""
+    min_time = 0.2
+    for _ in range(4):
+        count, failure, counted = instructions_run(args, name, tree, copy, program, row, min_time)
+        if failure or counted >= FEW_ITERATIONS:
+            return count, failure
+        min_time = min(60.0, min_time * 1.5 * FEW_ITERATIONS / max(counted, 1))
+    return None, "%s %s (%s): fewer than %d iterations counted at --benchmark_min_time=%.1f" % (
+        program, row, name, FEW_ITERATIONS, min_time)
+
+
+def instructions_run(args, name, tree, copy, program, row, min_time):
+    """One run under callgrind: (instructions a request, failure, iterations counted)."""
     stem = os.path.join(args.out, "callgrind-%s-%s-%s" % (name, program, re.sub(r"[^A-Za-z0-9]+", "_", row)))
     for old in [f for f in os.listdir(args.out) if f.startswith(os.path.basename(stem) + ".out")]:
         os.remove(os.path.join(args.out, old))
     exe = os.path.join(copy, "bin", program)
     if not os.access(exe, os.X_OK):
-        return None, "%s not built in %s" % (program, name)
+        return None, "%s not built in %s" % (program, name), 0
     env = dict(os.environ)
     env["LD_LIBRARY_PATH"] = os.path.join(copy, "lib") + ":" + os.path.join(tree, "build", "lib")
     env["BENCH_ITERATIONS_FILE"] = stem + ".iterations"
@@ -168,11 +202,12 @@ def instructions_of(args, name, tree, copy, program, row):
     # before it sleeps would count its look's spinning as work; on one CPU the framework's
     # threads and the floors' workers do not look.
     command = ["taskset", "-c", args.one_core, "valgrind", "--tool=callgrind", "--callgrind-out-file=" + stem + ".out",
-               exe, "--benchmark_filter=" + name_filter, "--benchmark_min_time=0.2"]
+               exe, "--benchmark_filter=" + name_filter, "--benchmark_min_time=%g" % min_time]
     with open(stem + ".log", "w") as log:
         done = subprocess.run(command, stdout=log, stderr=subprocess.STDOUT, env=env, timeout=args.timeout)
     if done.returncode != 0:
-        return None, "%s %s (%s) ended with %d under callgrind (see %s.log)" % (program, row, name, done.returncode, stem)
+        return None, "%s %s (%s) ended with %d under callgrind (see %s.log)" % (program, row, name, done.returncode,
+                                                                               stem), 0
     # The parts in the order dumped (callgrind numbers them .out.1, .out.2, ...); the last
     # window is the run the library reports, after its calibration runs.
     windows = []
@@ -188,11 +223,12 @@ def instructions_of(args, name, tree, copy, program, row):
     except (OSError, ValueError):
         runs = []
     if not runs or len(runs) != len(windows):
-        return None, "%s %s (%s): no counted loop (is BENCH_COUNTED_LOOP before its loop?)" % (program, row, name)
+        return None, "%s %s (%s): no counted loop (is BENCH_COUNTED_LOOP before its loop?)" % (program, row, name), 0
     total, iterations = windows[-1], runs[-1]
     if iterations <= 0 or total <= 0:
-        return None, "%s %s (%s): nothing counted" % (program, row, name)
-    return total / iterations, None
+        return None, "%s %s (%s): nothing counted" % (program, row, name), 0
+    counted = FEW_ITERATIONS if row in SPAN_ROWS else iterations
+    return total / iterations, None, counted
 
 
 def sitting_instructions(args, trees):
@@ -218,6 +254,15 @@ def sitting_instructions(args, trees):
                 continue
             verdict = "" if goal is None else " (goal <= %.2f: %s)" % (goal, "held" if a / b <= goal else "missed")
             print("  %s: %s %.0f / %s %.0f = %.3f%s" % (name, side, a, base, b, a / b, verdict))
+    for (side_to, side_from), (base_to, base_from), goal in INSTRUCTION_SLOPES:
+        for name in ("new", "old"):
+            values = [counts[name].get(r) for r in (side_to, side_from, base_to, base_from)]
+            if not all(values) or values[2] == values[3]:
+                continue
+            quotient = (values[0] - values[1]) / (values[2] - values[3])
+            print("  %s: slope %s - %s over %s - %s: %.0f / %.0f = %.3f (goal <= %.2f: %s)" % (
+                name, side_to, side_from, base_to, base_from, values[0] - values[1], values[2] - values[3], quotient,
+                goal, "held" if quotient <= goal else "missed"))
     return failures
 
 

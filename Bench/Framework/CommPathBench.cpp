@@ -14,9 +14,12 @@
 // cost (the slopes from 16 to 64 KiB and from 64 KiB to 99,999 bytes, in wall time and in
 // the process's CPU time per round trip, proc_cpu_us: flat when the two agree). The round trips are also set against the same threads
 // and hops built of bare parts (BareHops: a mutex-and-condition queue for the parent, a
-// poll of socket and eventfd for each link), and against the same with a post that finds
+// poll of socket and eventfd for each link, each looking for its next item before it
+// sleeps), and against the same with a post that finds
 // its link idle sent on the posting thread, as the comm threads send it
 // (BarePosterWrites: two thread hops of the five fewer), the floor of the comm rows' shape.
+// The slope's goal is read in wall time; in CPU time the bare hops' looks count, so that
+// quotient is printed without one (in instructions the sitting reads it).
 //
 // A request of 100 data bytes through a serial comm thread at 115200 baud (STX, length,
 // data, ETX, XOR) to a simulated device on a pseudo-terminal that echoes it, and its reply
@@ -77,6 +80,7 @@
 #include "TestThread.h"
 #include "TextConfigLoader.h"
 #include "ThesselFactory.h"
+#include "ThreadEventQueue.h"
 #include "XMLDataWrapper.h"
 #include "XMLEventPacket.h"
 #include "XMLMarkup.h"
@@ -459,7 +463,22 @@ void BM_RoundTrip_RawSocket(benchmark::State& state)
 // link threads (client and server) that each poll their socket and an eventfd that a post
 // to them writes, send each posted frame with one send (TCP_NODELAY) and hand each received
 // frame to the parent, which echoes the server's and counts the client's. Frames are moved,
-// never copied, between the threads.
+// never copied, between the threads. Each of the three looks for its next item for up to
+// kBareLook before it sleeps (where the process runs on more than one CPU, as the
+// framework's looks), so that the floor's five hops pay no wake-up where the next item
+// comes soon: without the looks they took longer than the comm threads' round trip at
+// every size, and a floor slower than the path bounds nothing.
+constexpr std::chrono::microseconds kBareLook{50};
+
+// Looks, spinning, until found() or the look's time is out; true when found.
+template <class Found>
+bool LookBriefly(Found found)
+{
+    if (!ThreadEventQueue::SpinningCanPay())
+        return found();
+    return BenchTiming::SpinLook(kBareLook, found);
+}
+
 template <class Item>
 class BareQueue
 {
@@ -469,20 +488,24 @@ public:
         {
             std::lock_guard<std::mutex> guard(m_lock);
             m_items.push_back(std::move(item));
+            m_nItems.store(m_items.size(), std::memory_order_release);
         }
         m_ready.notify_one();
     }
-    // False once stopped.
+    // False once stopped; looks for an item before it sleeps.
     bool Take(Item& item)
     {
+        LookBriefly([this] { return m_nItems.load(std::memory_order_acquire) != 0; });
         std::unique_lock<std::mutex> guard(m_lock);
         m_ready.wait(guard, [&] { return m_bStopped || !m_items.empty(); });
         if (m_items.empty())
             return false;
         item = std::move(m_items.front());
         m_items.pop_front();
+        m_nItems.store(m_items.size(), std::memory_order_release);
         return true;
     }
+
     bool Empty()
     {
         std::lock_guard<std::mutex> guard(m_lock);
@@ -493,6 +516,7 @@ public:
     {
         std::lock_guard<std::mutex> guard(m_lock);
         items.swap(m_items);
+        m_nItems.store(m_items.size(), std::memory_order_release);
     }
     void Stop()
     {
@@ -507,6 +531,8 @@ private:
     std::mutex m_lock;
     std::condition_variable m_ready;
     std::deque<Item> m_items;
+    // m_items' size, for the look without the lock.
+    std::atomic<size_t> m_nItems{0};
     bool m_bStopped = false;
 };
 
@@ -577,7 +603,14 @@ private:
             pollfd pollers[2] = {{m_fd, POLLIN, 0}, {m_wakeFd, POLLIN, 0}};
             m_bIdle.store(true);
             serving.unlock();
-            const int nReady = ::poll(pollers, 2, 1000);
+            // The look: a frame arriving or a post, without sleeping in the poll.
+            int nReady = 0;
+            LookBriefly([&] {
+                nReady = ::poll(pollers, 2, 0);
+                return nReady != 0 || m_bStop.load();
+            });
+            if (nReady == 0)
+                nReady = ::poll(pollers, 2, 1000);
             m_bIdle.store(false);
             serving.lock();
             if (nReady < 0)
@@ -959,7 +992,10 @@ int main(int argc, char** argv)
             const bool bWhole = std::string(span.second) == "99999" && std::string(span.first) == "16384";
             vRatios.push_back({strRows + strTo, "BM_RoundTrip_BareHops" + strTo, "median_us", "", bWhole ? fGoal : 0,
                                strRows + strFrom, "BM_RoundTrip_BareHops" + strFrom});
-            vRatios.push_back({strRows + strTo, "BM_RoundTrip_BareHops" + strTo, "proc_cpu_us", "", fGoal,
+            // The bare hops' looks spend CPU time waiting, so their CPU time bounds nothing:
+            // printed beside, the CPU's goal read in instructions (scripts/bench-sitting.py
+            // instructions, on one core, where nothing looks).
+            vRatios.push_back({strRows + strTo, "BM_RoundTrip_BareHops" + strTo, "proc_cpu_us", "", 0,
                                strRows + strFrom, "BM_RoundTrip_BareHops" + strFrom});
         }
     }

@@ -44,7 +44,10 @@
 // RowWrapperParseReused, the same parser set as the wrapper's.
 // The round trip taken apart: ThreadPing, a notification the thread answers at once (two
 // hops and nothing else), against BarePing, the two hops of the floors (the worker's
-// looking before it sleeps) with nothing between them; StandaloneAnswer, the thread's object run standalone on the
+// looking before it sleeps) with nothing between them, its caller looking for the answer
+// before it sleeps as well: the ping's answer may come before the caller's wait, or after
+// it has slept, and a floor that slept where the path found its answer waiting would not
+// bound it; StandaloneAnswer, the thread's object run standalone on the
 // benchmark thread for the same answer (the query, the first row's document and the answer
 // built from it, no packets and no hops), against DirectFirstRowAnswer.
 // Where threads hand over, "sleeps" counts the process's threads that slept a request, and
@@ -665,6 +668,13 @@ public:
         m_posted.wait(lock, [this] { return m_nPosted > 0 || m_bStopped; });
         return TakeOne();
     }
+    // Take(nMilliseconds) after a look of its own, without the adaptive rule: the
+    // caller of BarePing, whose answer comes within a look, never pays a wake-up there.
+    bool TakeAfterALook(long nMilliseconds)
+    {
+        LookBriefly();
+        return Take(nMilliseconds);
+    }
     // False as well when nothing came within nMilliseconds.
     bool Take(long nMilliseconds)
     {
@@ -696,22 +706,10 @@ private:
     bool LookBriefly()
     {
         // As the thread's: no look where the process may run on one CPU only.
+        const auto seen = [this] { return m_nSeen.load(std::memory_order_acquire) != 0; };
         if (!ThreadEventQueue::SpinningCanPay())
-            return m_nSeen.load(std::memory_order_acquire) != 0;
-        const auto tEnd = std::chrono::steady_clock::now() + kLook;
-        for (;;)
-        {
-            for (int i = 0; i < 32; ++i)
-            {
-                if (m_nSeen.load(std::memory_order_acquire) != 0)
-                    return true;
-#if defined(__x86_64__) || defined(__i386__)
-                __builtin_ia32_pause();
-#endif
-            }
-            if (std::chrono::steady_clock::now() >= tEnd)
-                return false;
-        }
+            return seen();
+        return BenchTiming::SpinLook(kLook, seen);
     }
 
     std::mutex m_lock;
@@ -831,7 +829,7 @@ void BarePing(benchmark::State& state)
     for (auto _ : state)
     {
         toWorker.Post();
-        if (!toBench.Take(10000))
+        if (!toBench.TakeAfterALook(10000))
         {
             std::fprintf(stderr, "FAILED BarePing: the worker did not answer within 10 s\n");
             std::_Exit(1);

@@ -1140,6 +1140,21 @@ void TimeFloor(benchmark::State& state, const char* szRow, bool bOnThread, Read 
         state.SkipWithError("no connection to the data source Lane's database");
         return;
     }
+    // Every iteration in the same state: its rows replace those of a pass before it, as
+    // the engine's upload replaces those of its last load. A first pass into a table
+    // without them deletes nothing and cost a tenth less than every pass after it, so a
+    // run of one iteration (a slow one under valgrind) read lower than a run of many. Two
+    // passes before the loop, neither timed nor counted.
+    for (int nPass = 0; nPass < 2; ++nPass)
+    {
+        std::vector<FloorRows::Row> vScratch;
+        const std::vector<FloorRows::Row>* pRows = fnRead(strTable, vScratch);
+        if (pRows == nullptr || !rows.Write(*pRows))
+        {
+            state.SkipWithError(pRows == nullptr ? "the table text did not read" : "the rows were not written");
+            return;
+        }
+    }
     typedef std::chrono::steady_clock Clock;
     double fParseSeconds = 0;
     double fRowSeconds = 0;

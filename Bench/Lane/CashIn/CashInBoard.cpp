@@ -11,9 +11,13 @@
 // counters (microseconds). The reply's save is durable (the file and its folder synced),
 // and so is the host's append after it: the disk's own latency for the two in series is
 // the floor of the tender at the host; the lane's part alone, to the host's socket, is
-// socket_. After each note (not timed) its copy of the cash data is waited for (written once
-// the cash thread is quiet, it is no part of the floor's disk; floors_before_the_copy_per_note
-// counts the notes whose copy did not come within 200 ms), then the same durable
+// socket_. After each note (not timed) its copy of the cash data is waited for (the cash
+// thread writes it once its queue has stayed empty 25 ms; it is no part of the floor's disk;
+// floors_before_the_copy_per_note counts the notes whose copy did not come within 200 ms), so
+// each note comes some 25 ms after the last work of the one before, on cores that have gone
+// idle meanwhile (a tree that writes its copy in the save itself sends its notes back to
+// back). With CASH_IN_NOTE_PAUSE_MS set, each note waits that many milliseconds more before
+// it is stacked (not timed): the control that gives two such trees the same rhythm. Then the same durable
 // replace of a file of the persisted record's size in the same folder (save_ counters),
 // then the same append to a journal of the floor's own (floor_ counters: both, timed as
 // one; copies_in_the_floor_per_note the copies written meanwhile), and the run prints the tender at the host against the floor and against the save
@@ -494,8 +498,12 @@ void NoteStackedToTenderAtTheRequestingThread(benchmark::State& state)
     long nFloorsBeforeTheCopy = 0;
     std::ifstream record("../Config/PersistedCashData.xml", std::ios::binary);
     const std::string strRecord((std::istreambuf_iterator<char>(record)), std::istreambuf_iterator<char>());
+    const char* szPause = std::getenv("CASH_IN_NOTE_PAUSE_MS");
+    const std::chrono::milliseconds pause(szPause != nullptr ? std::atoi(szPause) : 0);
     for (auto _ : state)
     {
+        if (pause.count() > 0)
+            std::this_thread::sleep_for(pause);
         const int nBefore = tree.Tenders();
         const int nHostBefore = tree.Host().Tenders();
         const size_t nLedger = UsbBoardSim::AcceptorLedger().size();

@@ -51,15 +51,30 @@ void AttendantCounts::LeftToCount(const std::string& strDispenser, long nCents, 
 
 void AttendantCounts::Refused(DeviceControlPacket& control)
 {
-    const std::string strDispenser = control.GetCustomPropertyValue("Dispenser").c_str();
+    const std::string strDispenser = PropertyOf(control, "Dispenser");
     long nInDoubt = 0;
-    ReadCents(control.GetCustomPropertyValue("AmountInDoubt").c_str(), nInDoubt);
-    m_fnSay("error: cash: the attendant's count of " + strDispenser + " (" +
-            CentsText(control.GetCustomPropertyValue("Amount").c_str()) + " paid) is refused: " +
-            control.GetCustomPropertyValue("ErrorMessage").c_str() + "; nothing of it is booked" +
-            (nInDoubt > 0 ? ", and the " + Dollars(nInDoubt) + " stays in doubt until a right count is entered"
-                          : std::string()));
+    ReadCents(PropertyOf(control, "AmountInDoubt"), nInDoubt);
+    // A recount names the count it would have corrected, which stays.
+    const std::string strAmount = PropertyOf(control, "Amount");
+    const std::string strBooked = PropertyOf(control, "CountBooked");
+    const std::string strCounted = "the " + CentsText(PropertyOf(control, "CountedInDoubt")) + " in doubt settled last";
+    long nAmount = -1;
+    long nBooked = -1;
+    std::string strStays;
+    if (nInDoubt > 0)
+        strStays = ", and the " + Dollars(nInDoubt) + " stays in doubt until a right count is entered";
+    else if (ReadCents(strAmount, nAmount) && ReadCents(strBooked, nBooked) && nAmount == nBooked)
+        strStays = ": it is the count booked already of " + strCounted;
+    else if (!strBooked.empty())
+        strStays = ", and the count booked of " + strCounted + " stays " + CentsText(strBooked) + " paid";
+    m_fnSay("error: cash: the attendant's count of " + strDispenser + " (" + CentsText(strAmount) + " paid) is refused: " +
+            PropertyOf(control, "ErrorMessage") + "; nothing of it is booked" + strStays);
     Answered(strDispenser, false);
+}
+
+void AttendantCounts::Corrected(DeviceControlPacket& control)
+{
+    Answered(PropertyOf(control, "Dispenser"), false);
 }
 
 void AttendantCounts::Settled(DeviceControlPacket& control)

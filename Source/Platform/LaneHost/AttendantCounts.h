@@ -41,6 +41,9 @@ public:
     void Refused(DeviceControlPacket& control);
     // A payout in doubt settled ("DispenseChangeSettled"): a count's answer when "Counted".
     void Settled(DeviceControlPacket& control);
+    // A recount corrected a count booked before ("DispenseCountCorrected"): a count's answer,
+    // which settles no doubt.
+    void Corrected(DeviceControlPacket& control);
     // What waits for the attendant's count, in all.
     long ToCount() const;
     // The stop: the doubts told meanwhile, then what is still to count.

@@ -381,6 +381,17 @@ void SettledRecord::Write(RecordFields& fields) const
     fields.PutWordOrNone(strPayout).PutWordOrNone(strDispenser) << nPaid << nOwed;
 }
 
+bool RecountRecord::Read(RecordFields& fields)
+{
+    return fields.PayoutOrNone(strPayout) && fields.WordOrNone(strDispenser) && fields.Cents(nInDoubt) &&
+           fields.Cents(nPaidBefore) && fields.Cents(nPaid) && nPaidBefore <= nInDoubt && nPaid <= nInDoubt;
+}
+
+void RecountRecord::Write(RecordFields& fields) const
+{
+    fields.PutWordOrNone(strPayout).PutWordOrNone(strDispenser) << nInDoubt << nPaidBefore << nPaid;
+}
+
 bool ClosedRecord::Read(RecordFields& fields)
 {
     return fields.Date(strDay);
@@ -508,10 +519,13 @@ bool ReadDayFileLine(const std::string& strLine, DayFileRecord& record)
     case 'X':
         nAmounts = 2;
         break;
+    case 'R':
+        nAmounts = 3;
+        break;
     default:
         return false;
     }
-    const bool bNamed = read.cKind != 'S' && read.cKind != 'X';
+    const bool bNamed = read.cKind != 'S' && read.cKind != 'X' && read.cKind != 'R';
     if (words.size() != 1 + (bNamed ? 1 : 0) + nAmounts)
         return false;
     if (bNamed)
@@ -523,6 +537,9 @@ bool ReadDayFileLine(const std::string& strLine, DayFileRecord& record)
             return false;
         read.amounts.push_back(nCents);
     }
+    // A recount pays neither more nor less than the doubt it corrects.
+    if (read.cKind == 'R' && (read.amounts[1] > read.amounts[0] || read.amounts[2] > read.amounts[0]))
+        return false;
     record = read;
     return true;
 }

@@ -65,6 +65,13 @@
 //   dispenser   the dispenser that settled it, "-" for none
 //   paid        what of the doubt was paid out
 //   owed        what of it was not: owed to the shopper after all
+// RecountRecord  V: an attendant's recount of a doubt a count settled: of the doubt, paid now
+//               as recounted, not as counted before (what is owed of it moves the other way)
+//   payout      the payout the lane names ("SaleId"), "-" for none
+//   dispenser   the dispenser recounted
+//   in doubt    the doubt the count settled
+//   paid before what the count before booked paid of it
+//   paid        what the recount books paid of it
 // ClosedRecord  C: a day the summary closed (told at the stop past its midnight, or at the
 //               first start after it)
 //   day         its date ("2027-01-01")
@@ -81,6 +88,8 @@
 //   P <payout> <asked> <paid> <in doubt> <owed>  a payout's report told
 //   D <payout> <asked> <paid> <in doubt> <owed>  a word on it that is no report
 //   X <paid> <owed>                     what of a doubt was settled
+//   R <in doubt> <paid before> <paid>   a recount of a doubt settled by a count (neither paid
+//                                       more than the doubt)
 //
 // Threads: none of their own.
 #pragma once
@@ -279,6 +288,20 @@ struct SettledRecord
     void Write(RecordFields& fields) const;
 };
 
+struct RecountRecord
+{
+    static constexpr char kKind = 'V';
+    std::string strTime;
+    // Empty: the lane named none.
+    std::string strPayout;
+    std::string strDispenser;
+    long nInDoubt = 0;
+    long nPaidBefore = 0;
+    long nPaid = 0;
+    bool Read(RecordFields& fields);
+    void Write(RecordFields& fields) const;
+};
+
 struct ClosedRecord
 {
     static constexpr char kKind = 'C';
@@ -314,8 +337,8 @@ struct LastSaleRecord
 };
 
 using JournalRecord = std::variant<TenderRecord, EndRecord, AskRecord, PaysBackRecord, ReportRecord, ToldRecord,
-                                   WordRecord, OwedRecord, NoSaleRecord, SettledRecord, ClosedRecord, StartRecord,
-                                   StopRecord, LastSaleRecord>;
+                                   WordRecord, OwedRecord, NoSaleRecord, SettledRecord, RecountRecord, ClosedRecord,
+                                   StartRecord, StopRecord, LastSaleRecord>;
 
 // strText with its check appended: "<text> #<check>".
 std::string Checked(const std::string& strText);
@@ -332,7 +355,7 @@ void SetTime(JournalRecord& record, const std::string& strTime);
 struct DayFileRecord
 {
     char cKind = 0;
-    // A tender's, a sale's or a payout's name ("-" none); empty for S and X.
+    // A tender's, a sale's or a payout's name ("-" none); empty for S, X and R.
     std::string strName;
     std::vector<long> amounts;
 };

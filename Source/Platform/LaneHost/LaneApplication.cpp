@@ -500,6 +500,12 @@ bool LaneApplication::HandleCash(DeviceControlPacket& control, const std::string
         m_payouts.HandleSettled(control);
         m_counts.Settled(control);
     }
+    else if (strCommand == "DispenseCountCorrected")
+    {
+        // A recount settles no doubt: what it corrects was settled before.
+        m_payouts.HandleCorrected(control);
+        m_counts.Corrected(control);
+    }
     else
         return false;
     return true;

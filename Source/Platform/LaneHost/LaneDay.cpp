@@ -34,6 +34,12 @@ private:
         PayoutAmounts amounts;
     };
     void Payout(const std::string& strPayout, long nAsked, const PayoutAmounts& amounts);
+    // A count's settlement recounted: what it paid moves between paid and owed.
+    void Recount(long nPaidBefore, long nPaid)
+    {
+        m_unnamed.nPaid += nPaid - nPaidBefore;
+        m_unnamed.nOwed += nPaidBefore - nPaid;
+    }
 
     std::map<std::string, long> m_tenders;
     std::map<std::string, long> m_sold;
@@ -83,6 +89,9 @@ void DayCount::Add(const DayFileRecord& record)
         m_unnamed.nOwed += amounts[1];
         m_unnamed.nInDoubt -= amounts[0] + amounts[1];
         break;
+    case 'R':
+        Recount(amounts[1], amounts[2]);
+        break;
     default:
         break;
     }
@@ -122,6 +131,8 @@ void DayCount::Add(const JournalRecord& record)
     else if (const auto* pOwed = std::get_if<OwedRecord>(&record))
         Payout("owed:" + std::to_string(pOwed->nSale) + (pOwed->nNumber > 0 ? ":" + std::to_string(pOwed->nNumber) : ""),
                pOwed->nCents, {0, 0, pOwed->nCents});
+    else if (const auto* pRecount = std::get_if<RecountRecord>(&record))
+        Recount(pRecount->nPaidBefore, pRecount->nPaid);
     else if (const auto* pSettled = std::get_if<SettledRecord>(&record))
     {
         m_unnamed.nPaid += pSettled->nPaid;

@@ -533,6 +533,50 @@ void LanePayouts::HandleSettled(DeviceControlPacket& control)
     }
 }
 
+void LanePayouts::HandleCorrected(DeviceControlPacket& control)
+{
+    long nInDoubt = 0;
+    long nBefore = 0;
+    long nPaid = 0;
+    const std::string strDispenser = PropertyOf(control, "Dispenser");
+    if (!ReadCents(PropertyOf(control, "RequestedDispenseAmount"), nInDoubt) ||
+        !ReadCents(PropertyOf(control, "CountedBefore"), nBefore) ||
+        !ReadCents(PropertyOf(control, "DispensedActual"), nPaid) || nBefore > nInDoubt || nPaid > nInDoubt)
+    {
+        m_fnSay("error: pay: the recount of " + strDispenser +
+                " corrects the payout in doubt settled before, but the cash machine's report gives " +
+                CentsText(PropertyOf(control, "DispensedActual")) + " paid of " +
+                CentsText(PropertyOf(control, "RequestedDispenseAmount")) + ", not " +
+                CentsText(PropertyOf(control, "CountedBefore")) + "; the attendant counts the dispensers");
+        return;
+    }
+    if (m_pJournal != nullptr)
+    {
+        // In the day's record before it is told.
+        RecountRecord recount;
+        long nSale = 0;
+        long nNumber = 0;
+        const std::string strPayout = PropertyOf(control, "SaleId");
+        recount.strPayout = ReadPayoutId(strPayout, nSale, nNumber) ? strPayout : std::string();
+        recount.strDispenser = strDispenser;
+        recount.nInDoubt = nInDoubt;
+        recount.nPaidBefore = nBefore;
+        recount.nPaid = nPaid;
+        std::string strError;
+        Journal(m_pJournal->Append({recount}, strError), strError);
+    }
+    const std::string strCorrected = "pay: the recount of " + strDispenser +
+                                     " corrects the payout in doubt settled before: " + Dollars(nPaid) + " of " +
+                                     Dollars(nInDoubt) + " paid out, not " + Dollars(nBefore) + " (" +
+                                     Dollars(nPaid > nBefore ? nPaid - nBefore : nBefore - nPaid) +
+                                     (nPaid > nBefore ? " more)" : " less)");
+    if (nPaid >= nInDoubt)
+        m_fnSay(strCorrected);
+    else
+        m_fnSay("error: " + strCorrected + "; " + Dollars(nInDoubt - nPaid) +
+                " could not be paid out: the shopper is owed it");
+}
+
 void LanePayouts::LeftToCount(long nCents)
 {
     // A report told before the lane knew (one it kept over a stop, or booked before the module

@@ -96,6 +96,9 @@ public:
     void HandleReport(DeviceControlPacket& control);
     // A payout in doubt settled ("DispenseChangeSettled"): what of it was paid.
     void HandleSettled(DeviceControlPacket& control);
+    // A recount corrected the count that settled a payout in doubt ("DispenseCountCorrected"):
+    // what of it was paid, and the count before; the difference is told and booked in the day.
+    void HandleCorrected(DeviceControlPacket& control);
     // A dispenser's doubt of nCents left to the attendant's count ("DISPENSE_TO_COUNT"): no
     // dispenser's answer settles it any more, and the stop tells it with the count's doubts.
     void LeftToCount(long nCents);

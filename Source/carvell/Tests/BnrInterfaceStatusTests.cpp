@@ -481,7 +481,9 @@ TEST(BnrInterfaceCashTracking, ARebuildOnTheCallbackThreadGivesUpTheGuardAfterIt
         bnr.PopulateCashTrackingDataFromCashUnitQuery();
     });
     callbackThread.join();
-    EXPECT_GE(std::chrono::steady_clock::now() - started, 200ms);
+    // The guard counts whole milliseconds from a start it reads truncated: its 200 may come
+    // up to a millisecond before 200 of this clock's (199.90 ms seen).
+    EXPECT_GE(std::chrono::steady_clock::now() - started, 199ms);
     EXPECT_TRUE(bnr.m_bTotalsStale);
     EXPECT_TRUE(InOrder(rig.Log(), {"PopulateCashTrackingDataFromCashUnitQuery() - Blocked Waiting on 'EmptyCashRecyclers()' to Complete : AQC=1",
                                     "PopulateCashTrackingDataFromCashUnitQuery() Gave up Waiting on 'EmptyCashRecyclers()' after 200 ms",

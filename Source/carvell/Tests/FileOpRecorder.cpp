@@ -14,6 +14,9 @@
 // (SIGKILL) as soon as a rename onto that file is carried out.
 // With CARVELL_FIXED_CLOCK=<seconds>, time() answers that second, as a lane computer whose
 // clock starts at the same time at each boot would.
+// With CARVELL_RECORD_FAIL_OPEN naming a money file, every open of that file itself (not of
+// its temporary files) fails (EIO) while the file CARVELL_RECORD_FAIL_OPEN_WHILE names is
+// there, as a disk whose reads of it fail for a while: nothing is recorded.
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -48,6 +51,8 @@ std::string g_strRefused; // the money file whose writes fail, or empty
 std::string g_strUnsyncedAfter; // the money file a rename onto which the folder's sync fails after, or empty
 bool g_bLastRenamedOnto = false; // the last name change was a rename onto that file
 std::string g_strCrashAfterRenameTo; // the money file a rename onto which the process stops after, or empty
+std::string g_strFailOpen;      // the money file whose opens fail while g_strFailOpenWhile is there, or empty
+std::string g_strFailOpenWhile;
 
 template <typename F>
 F Real(const char* szName)
@@ -87,6 +92,10 @@ void InitLocked()
     g_strUnsyncedAfter = szUnsynced != nullptr ? szUnsynced : "";
     const char* szCrashAfter = std::getenv("CARVELL_RECORD_CRASH_AFTER_RENAME_TO");
     g_strCrashAfterRenameTo = szCrashAfter != nullptr ? szCrashAfter : "";
+    const char* szFailOpen = std::getenv("CARVELL_RECORD_FAIL_OPEN");
+    g_strFailOpen = szFailOpen != nullptr ? szFailOpen : "";
+    const char* szFailOpenWhile = std::getenv("CARVELL_RECORD_FAIL_OPEN_WHILE");
+    g_strFailOpenWhile = szFailOpenWhile != nullptr ? szFailOpenWhile : "";
     if (szLog == nullptr)
         return;
     using OpenFn = int (*)(const char*, int, ...);
@@ -150,9 +159,27 @@ bool RefusedLocked(const std::string& strName)
     return !g_strRefused.empty() && strName.compare(0, g_strRefused.size(), g_strRefused) == 0;
 }
 
+// Under g_lock: whether an open of that file fails now.
+bool OpenFailsLocked(const std::string& strName)
+{
+    InitLocked();
+    struct stat info;
+    return !g_strFailOpen.empty() && strName == g_strFailOpen && !g_strFailOpenWhile.empty() &&
+           ::stat(g_strFailOpenWhile.c_str(), &info) == 0;
+}
+
 int Opened(const char* szPath, int nFlags, mode_t mode, int (*open)(const char*, int, ...))
 {
     const std::string strName = BaseName(szPath);
+    if (IsMoneyFile(strName))
+    {
+        std::lock_guard<std::mutex> lock(g_lock);
+        if (OpenFailsLocked(strName))
+        {
+            errno = EIO;
+            return -1;
+        }
+    }
     if ((nFlags & O_DIRECTORY) != 0)
     {
         const int nFd = open(szPath, nFlags, mode);

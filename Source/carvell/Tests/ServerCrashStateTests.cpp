@@ -1,12 +1,18 @@
 // Every state a power loss may leave of the money files. A run of cash-ins, a kill with the
 // journal lost, the recovery and its reconcile, a cash-in after it, a kill with the record of
 // an unbooked note damaged, the recovery that keeps that cash-in's reconcile (in the journal,
-// where the file refuses it), the lane's hearing of it and the next cash-in is recorded
+// where the file refuses it), the lane's hearing of it, a kill once the recycler started the
+// next cash-in (before its mark), the recovery that ends that cash-in with its reconcile filed
+// before the end, the lane's hearing of that and a cash-in after it is recorded
 // operation by operation (a recorder preloaded into the server); the run is then made again and stops
 // where the n-th operation would be carried out, and from the operations before it each
 // state the disk may hold is built: every operation of a file before its last sync kept,
 // its later writes as any first part of them, the files' unsynced writes in any mix, the
-// creations, renames and removals after the folder's last sync as any first part of them.
+// creations, renames and removals after the folder's last sync as any first part of them;
+// beside those, a file's write after its sync torn at a sector boundary or after a line end
+// within it, or its extent left as zeros (a power loss keeps a write's size without its data),
+// and each name change after the folder's last sync left out alone (a disk that writes the
+// folder's changes in another order).
 // The server starts on such a state with a lane that books and the simulator's ledger:
 // nothing lost, nothing paid twice, every note not credited sent or reconciled, and no
 // reconcile the lane booked passed on to its application again, wherever the file stands
@@ -20,8 +26,10 @@
 // The suite tries a sample of the crash points; CARVELL_CRASH_STATES=all tries every crash
 // point and every state of it.
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <ostream>
 #include <set>
@@ -106,6 +114,36 @@ std::vector<FileOp> ReadFileOps(const std::string& strLog)
         ops.push_back(op);
     }
     return ops;
+}
+
+// The whole file as one write of it at its start.
+FileOp ReadFileOp(const std::string& strPath)
+{
+    FileOp op;
+    op.chKind = 'W';
+    op.strName = NoteJournal::RECONCILE_FILE_NAME;
+    op.strData = ReadFile(strPath);
+    return op;
+}
+
+// The cash-in number of each reconcile identity as the reconcile file's lines written name it
+// (their second field).
+std::map<std::string, std::string> ReconcileCashIns(const std::vector<FileOp>& ops)
+{
+    std::map<std::string, std::string> cashIns;
+    for (const FileOp& op : ops)
+    {
+        if (op.chKind != 'W' || op.strName.compare(0, std::strlen(NoteJournal::RECONCILE_FILE_NAME), NoteJournal::RECONCILE_FILE_NAME) != 0)
+            continue;
+        for (const std::string& strLine : SplitLines(op.strData))
+        {
+            const size_t nFirst = strLine.find('\t');
+            const size_t nSecond = nFirst == std::string::npos ? nFirst : strLine.find('\t', nFirst + 1);
+            if (strLine.compare(0, 1, "R") == 0 && nSecond != std::string::npos && nSecond > nFirst + 1 && strLine.substr(nFirst + 1, nSecond - nFirst - 1) != "0")
+                cashIns[strLine.substr(0, nFirst)] = strLine.substr(nFirst + 1, nSecond - nFirst - 1);
+        }
+    }
+    return cashIns;
 }
 
 std::string ClassOf(const FileOp& op)
@@ -209,19 +247,28 @@ std::vector<DiskState> StatesTheDiskMayHold(const std::vector<FileOp>& ops)
             radix.push_back(inodes[n].changes.size() - inodes[n].nSynced + 1);
         }
     }
-    size_t nCombinations = 1;
-    for (size_t nChoices : radix)
-        nCombinations *= nChoices;
-    std::vector<DiskState> states;
-    for (size_t nCombination = 0; nCombination < nCombinations; ++nCombination)
+    // How a write the disk holds only in part was cut: nothing of it (whole-write states),
+    // its first nBytes, or its whole extent with zeros (a power loss keeps a write's size
+    // without its data).
+    struct Tear
     {
-        std::vector<size_t> choice;
-        for (size_t n = 0, nLeft = nCombination; n < radix.size(); ++n, nLeft /= radix[n - 1])
-            choice.push_back(nLeft % radix[n]);
+        size_t nPending = SIZE_MAX; // of pending: the file whose next write is torn
+        size_t nBytes = 0;
+        bool bZeros = false;
+    };
+    // The name changes after the folder's last sync the disk holds (any of them, in any
+    // order the disk wrote them), and of each pending file how many of its unsynced writes.
+    const auto build = [&](const std::vector<bool>& namesHeld, const std::vector<size_t>& kept, const Tear& tear) {
         DiskState state;
         std::map<std::string, size_t> held;
-        for (size_t n = 0; n < nNamesLasting + choice[0]; ++n)
+        size_t nNamesLeftOut = 0;
+        for (size_t n = 0; n < names.size(); ++n)
         {
+            if (n >= nNamesLasting && !namesHeld[n - nNamesLasting])
+            {
+                ++nNamesLeftOut;
+                continue;
+            }
             const NameChange& change = names[n];
             if (change.chKind == 'O')
                 held[change.strName] = change.nInode;
@@ -233,40 +280,66 @@ std::vector<DiskState> StatesTheDiskMayHold(const std::vector<FileOp>& ops)
             else
                 held.erase(change.strName);
         }
-        if (choice[0] + 1 < radix[0])
-            state.strLeftOut += std::to_string(radix[0] - 1 - choice[0]) + " name changes; ";
+        if (nNamesLeftOut != 0)
+            state.strLeftOut += std::to_string(nNamesLeftOut) + " name changes; ";
         for (const char* szMoney : MONEY_FILES)
         {
             if (held.count(szMoney) == 0)
                 continue;
             const size_t nInode = held[szMoney];
             size_t nKept = inodes[nInode].changes.size();
+            const FileOp* pTorn = nullptr;
             for (size_t n = 0; n < pending.size(); ++n)
             {
-                if (pending[n] == nInode)
+                if (pending[n] != nInode)
+                    continue;
+                nKept = inodes[nInode].nSynced + kept[n];
+                if (nKept < inodes[nInode].changes.size())
+                    state.strLeftOut += std::to_string(inodes[nInode].changes.size() - nKept) + " writes of " + szMoney + "; ";
+                if (tear.nPending == n && nKept < inodes[nInode].changes.size())
                 {
-                    nKept = inodes[nInode].nSynced + choice[n + 1];
-                    if (nKept < inodes[nInode].changes.size())
-                        state.strLeftOut += std::to_string(inodes[nInode].changes.size() - nKept) + " writes of " + szMoney + "; ";
+                    pTorn = inodes[nInode].changes[nKept];
+                    state.strLeftOut += tear.bZeros ? "the next one's bytes as zeros; "
+                                                    : "the next one cut after " + std::to_string(tear.nBytes) + " bytes; ";
                 }
             }
             std::string strContents;
-            for (size_t n = 0; n < nKept; ++n)
-            {
-                const FileOp& change = *inodes[nInode].changes[n];
+            const auto apply = [&](const FileOp& change, size_t nBytes, bool bZeros) {
                 if (change.chKind == 'T')
-                    strContents.resize(static_cast<size_t>(change.llAt));
-                else
                 {
-                    const size_t nAt = static_cast<size_t>(change.llAt);
-                    if (strContents.size() < nAt + change.strData.size())
-                        strContents.resize(nAt + change.strData.size());
-                    strContents.replace(nAt, change.strData.size(), change.strData);
+                    strContents.resize(static_cast<size_t>(change.llAt));
+                    return;
                 }
-            }
+                const size_t nAt = static_cast<size_t>(change.llAt);
+                if (strContents.size() < nAt + nBytes)
+                    strContents.resize(nAt + nBytes);
+                strContents.replace(nAt, nBytes, bZeros ? std::string(nBytes, '\0') : change.strData.substr(0, nBytes));
+            };
+            for (size_t n = 0; n < nKept; ++n)
+                apply(*inodes[nInode].changes[n], inodes[nInode].changes[n]->strData.size(), false);
+            if (pTorn != nullptr)
+                apply(*pTorn, tear.bZeros ? pTorn->strData.size() : tear.nBytes, tear.bZeros);
             state.files[szMoney] = strContents;
         }
-        states.push_back(state);
+        return state;
+    };
+    const size_t nNamesAfter = names.size() - nNamesLasting;
+    const auto firstNames = [&](size_t nHeld) {
+        std::vector<bool> namesHeld(nNamesAfter, false);
+        for (size_t n = 0; n < nHeld; ++n)
+            namesHeld[n] = true;
+        return namesHeld;
+    };
+    size_t nCombinations = 1;
+    for (size_t nChoices : radix)
+        nCombinations *= nChoices;
+    std::vector<DiskState> states;
+    for (size_t nCombination = 0; nCombination < nCombinations; ++nCombination)
+    {
+        std::vector<size_t> choice;
+        for (size_t n = 0, nLeft = nCombination; n < radix.size(); ++n, nLeft /= radix[n - 1])
+            choice.push_back(nLeft % radix[n]);
+        states.push_back(build(firstNames(choice[0]), std::vector<size_t>(choice.begin() + 1, choice.end()), Tear()));
     }
     // More than can be tried: an even sample, the first (nothing after the syncs) and the
     // last (everything) among them.
@@ -277,6 +350,58 @@ std::vector<DiskState> StatesTheDiskMayHold(const std::vector<FileOp>& ops)
             sample.push_back(states[n * (states.size() - 1) / (MOST_STATES_PER_POINT - 1)]);
         states.swap(sample);
     }
+    // The states a power loss leaves inside a write or among the folder's changes, beside
+    // those: each file's writes after its sync kept up to one, that one torn at a sector or
+    // after a line end, or its extent zeros (the others' as they were written); and the
+    // folder's changes after its last sync each left out alone, the rest kept (the disk may
+    // write them in another order).
+    std::vector<DiskState> inside;
+    std::vector<size_t> allKept;
+    for (size_t n = 0; n < pending.size(); ++n)
+        allKept.push_back(inodes[pending[n]].changes.size() - inodes[pending[n]].nSynced);
+    for (size_t n = 0; n < pending.size(); ++n)
+    {
+        const Inode& inode = inodes[pending[n]];
+        for (size_t nWrite = inode.nSynced; nWrite < inode.changes.size(); ++nWrite)
+        {
+            const FileOp& write = *inode.changes[nWrite];
+            if (write.chKind != 'W' || write.strData.empty())
+                continue;
+            std::vector<size_t> kept = allKept;
+            kept[n] = nWrite - inode.nSynced;
+            std::set<size_t> cuts;
+            for (size_t nAt = 0; nAt + 1 < write.strData.size(); ++nAt)
+            {
+                if (write.strData[nAt] == '\n' || (static_cast<size_t>(write.llAt) + nAt + 1) % 512 == 0)
+                    cuts.insert(nAt + 1);
+            }
+            for (size_t nCut : cuts)
+            {
+                Tear tear;
+                tear.nPending = n;
+                tear.nBytes = nCut;
+                inside.push_back(build(firstNames(nNamesAfter), kept, tear));
+            }
+            Tear zeros;
+            zeros.nPending = n;
+            zeros.bZeros = true;
+            inside.push_back(build(firstNames(nNamesAfter), kept, zeros));
+        }
+    }
+    for (size_t n = 0; n + 1 < nNamesAfter; ++n)
+    {
+        std::vector<bool> namesHeld(nNamesAfter, true);
+        namesHeld[n] = false;
+        inside.push_back(build(namesHeld, allKept, Tear()));
+    }
+    if (inside.size() > MOST_STATES_PER_POINT)
+    {
+        std::vector<DiskState> sample;
+        for (size_t n = 0; n < MOST_STATES_PER_POINT; ++n)
+            sample.push_back(inside[n * (inside.size() - 1) / (MOST_STATES_PER_POINT - 1)]);
+        inside.swap(sample);
+    }
+    states.insert(states.end(), inside.begin(), inside.end());
     return states;
 }
 
@@ -335,14 +460,16 @@ void Book(AcknowledgingLane& booking, KilledLane& lane, RunRecord& record)
     }
 }
 
-// The server started again: the lane hears and books the reconcile its recovery made, then
+// The server started again: the lane hears and books the reconcile its recovery made (with
+// bReconcileDue false, any it made: those a start tells come before its status reply), then
 // a cash-in of one note; false when the server ended first.
-bool ReconcileHeardThenACashIn(KilledLane& lane, AcknowledgingLane& booking, RunRecord& record, uint32_t ulValue)
+bool ReconcileHeardThenACashIn(KilledLane& lane, AcknowledgingLane& booking, RunRecord& record, uint32_t ulValue,
+                               bool bReconcileDue = true)
 {
     if (!lane.StartUnlessItEnds())
         return false;
     booking.Declare();
-    while (lane.ReconcilesOfConnection() == 0)
+    while (bReconcileDue && lane.ReconcilesOfConnection() == 0)
     {
         if (lane.Next().empty())
             return false;
@@ -371,6 +498,33 @@ bool InsertIntoTheDamagedCashIn(KilledLane& lane, RunRecord& record, uint32_t ul
     if (record.strDamagedCashIn.empty())
         record.strDamagedCashIn = strId.substr(0, strId.find('-'));
     return true;
+}
+
+// The server started again: the lane hears and books the reconcile its recovery made, and
+// the server is killed (by the test) once the recycler started the lane's next cash-in,
+// before that cash-in's mark; false when the server ended first.
+bool ReconcileHeardThenKilledAtTheNextCashInsStart(KilledLane& lane, AcknowledgingLane& booking, RunRecord& record)
+{
+    if (!lane.StartUnlessItEnds())
+        return false;
+    booking.Declare();
+    while (lane.ReconcilesOfConnection() == 0)
+    {
+        if (lane.Next().empty())
+            return false;
+    }
+    Book(booking, lane, record);
+    lane.Command("RequestStatus");
+    if (lane.Await("<DispenserStatus>").empty())
+        return false;
+    BnrSimulator& simulator = lane.Simulator();
+    simulator.WithholdCompletions(true);
+    lane.Command("StartCashInputTransaction");
+    const bool bStarted = WaitFor([&] { return simulator.CashInOpen() || lane.ServerHasEnded(); }) && !lane.ServerHasEnded();
+    lane.Kill();
+    simulator.DiscardWithheldCompletions();
+    simulator.WithholdCompletions(false);
+    return bStarted;
 }
 
 // The journal's last note record damaged by the test, as the disk holds it at once.
@@ -424,7 +578,11 @@ bool RunCashIns(KilledLane& lane, AcknowledgingLane& booking, RunRecord& record,
     booking.ForgetHeard();
     lane.Kill();
     DamageTheLastNote(lane, strLog);
-    if (!ReconcileHeardThenACashIn(lane, booking, record, 2000))
+    // Its reconcile kept and heard, then a kill at the next cash-in's start: the recovery
+    // ends that cash-in early, its reconcile filed before the end (on the third disk kept in
+    // the journal), and the lane hears it and books a cash-in after it.
+    if (!ReconcileHeardThenKilledAtTheNextCashInsStart(lane, booking, record) ||
+        !ReconcileHeardThenACashIn(lane, booking, record, 2000, false))
         return false;
     lane.Command("RequestStatus");
     return !lane.Await("<DispenserStatus>").empty();
@@ -528,7 +686,18 @@ bool TryCrashState(long nAt, size_t nState, Disk disk, size_t& nStatesOfPoint, F
         const HeardReconcile heard = ReadReconcile(lane.Reconciles()[n]);
         EXPECT_EQ(0u, takenOff.count(heard.strId)) << "a reconcile told again after the server said it was off for good: "
                                                     << heard.strId;
-        if (heard.strId.empty() || passedOn.count(heard.strId) != 0)
+        // Told again under its identity it tells what it told: a rewrite keeps what its record
+        // says (the lane passes one with other notes on again, as the handler does).
+        const auto earlier = passedOn.find(heard.strId);
+        if (!heard.strId.empty() && earlier != passedOn.end())
+        {
+            EXPECT_TRUE(earlier->second.lNotes == heard.lNotes && earlier->second.lAmount == heard.lAmount &&
+                        earlier->second.lBookedNotes == heard.lBookedNotes && earlier->second.lBookedAmount == heard.lBookedAmount)
+                << "a reconcile told again under its identity with other notes: " << heard.strId << " ( " << earlier->second.lNotes
+                << " of " << earlier->second.lAmount << ", " << earlier->second.lBookedAmount << " booked, now " << heard.lNotes
+                << " of " << heard.lAmount << ", " << heard.lBookedAmount << " booked )";
+        }
+        if (heard.strId.empty() || earlier != passedOn.end())
             continue;
         for (const auto& earlier : passedOn)
         {
@@ -548,21 +717,41 @@ bool TryCrashState(long nAt, size_t nState, Disk disk, size_t& nStatesOfPoint, F
     ExpectCreditedAndReconciledCoverTheLedger(lane, told);
     // The cash-in of the damaged record is paid once: what the lane credited of it and what
     // the office books of its reconciles (their amounts less their booked notes) are what the
-    // recycler took in it, wherever the run stopped.
+    // recycler took in it, wherever the run stopped and their amounts are known. A reconcile of
+    // an unknown amount has the office count the cash-in against the notes it names as booked:
+    // they are what the lane credited of it. A reconcile is of the cash-in its booked
+    // identities name, or that its line on file names.
     if (!record.strDamagedCashIn.empty())
     {
-        unsigned long ulPaid = booking.BookedAmountOfCashIn(record.strDamagedCashIn);
+        std::map<std::string, std::string> cashInOf = ReconcileCashIns(ops);
+        for (const auto& filed : ReconcileCashIns({ReadFileOp(strConfig + NoteJournal::RECONCILE_FILE_NAME)}))
+            cashInOf.insert(filed);
+        const unsigned long ulCredited = booking.BookedAmountOfCashIn(record.strDamagedCashIn);
+        unsigned long ulPaid = ulCredited;
         bool bKnown = true;
+        std::string strOfIt;
         for (const auto& reconcile : passedOn)
         {
-            if (reconcile.second.strBookedIds.find(record.strDamagedCashIn + "-") == std::string::npos)
+            const HeardReconcile& heard = reconcile.second;
+            const auto filed = cashInOf.find(reconcile.first);
+            if (heard.strBookedIds.find(record.strDamagedCashIn + "-") == std::string::npos &&
+                (filed == cashInOf.end() || filed->second != record.strDamagedCashIn))
                 continue;
-            bKnown = bKnown && reconcile.second.lAmount >= 0 && reconcile.second.lBookedAmount >= 0;
-            ulPaid += static_cast<unsigned long>(reconcile.second.lAmount - reconcile.second.lBookedAmount);
+            strOfIt += " " + reconcile.first + " (" + std::to_string(heard.lNotes) + " of " + std::to_string(heard.lAmount) + ", " +
+                       std::to_string(heard.lBookedNotes) + " of " + std::to_string(heard.lBookedAmount) + " booked)";
+            bKnown = bKnown && heard.lAmount >= 0 && heard.lBookedAmount >= 0;
+            if (heard.lAmount < 0 && heard.lBookedAmount >= 0)
+            {
+                EXPECT_EQ(static_cast<long>(ulCredited), heard.lBookedAmount)
+                    << "a reconcile of an unknown amount of the cash-in " << record.strDamagedCashIn
+                    << " names other notes as booked than the lane credited: " << reconcile.first;
+            }
+            ulPaid += static_cast<unsigned long>(heard.lAmount - heard.lBookedAmount);
         }
         if (bKnown)
         {
-            EXPECT_EQ(record.ulDamagedCashInTaken, ulPaid) << "the cash-in " << record.strDamagedCashIn << " of the damaged record";
+            EXPECT_EQ(record.ulDamagedCashInTaken, ulPaid) << "the cash-in " << record.strDamagedCashIn << " of the damaged record: the "
+                                                          << "lane credited " << ulCredited << ", its reconciles:" << strOfIt;
         }
     }
     if (::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count() != nFailuresBefore)
@@ -721,6 +910,39 @@ TEST(CrashStates, APowerLossFromAKeptReconcilesSettingAsideToTheNextCashInsMarkP
             ASSERT_TRUE(TryCrashState(nAt, nState, Disk::Refusing, nStates, findings)) << "the run has no operation " << nAt;
     }
     std::printf("Crash states from operation %ld to %ld: %zu states tried\n", nAside, nMark + 1, findings.nStates);
+}
+
+// The reconcile the recovery files before it ends the cash-in the recycler started after a kill
+// (the cash-in before it booked and its own reconcile kept and heard), kept in the journal
+// where the folder cannot be synced after the reconcile file's rename, and every rewrite of
+// the file after it: a power loss at points from its keeping to the end (with
+// CARVELL_CRASH_STATES=all, at each), the disk holding what it holds after its syncs,
+// tells the office the notes the lane booked of that cash-in as booked, and tells it again, if at
+// all, as it told it, wherever the file stands.
+TEST(CrashStates, APowerLossAfterAReconcileFiledBeforeItsEndIsKeptInTheJournalKeepsItsBookedNotes)
+{
+    const char* szAll = std::getenv("CARVELL_CRASH_STATES");
+    const bool bAll = szAll != nullptr && std::string(szAll) == "all";
+    const std::vector<FileOp> ops = OperationsOfAWholeRun(Disk::FolderUnsynced);
+    std::vector<long> kept;
+    for (size_t n = 0; n < ops.size(); ++n)
+    {
+        if (ops[n].chKind == 'W' && ops[n].strName == NoteJournal::JOURNAL_FILE_NAME && ops[n].strData.compare(0, 1, "N") == 0)
+            kept.push_back(static_cast<long>(n) + 1);
+    }
+    ASSERT_LE(2u, kept.size()) << "the recovery kept no reconcile filed before the end in the journal";
+    // The last the run keeps there: the one filed before the end of the cash-in started last.
+    // From its keeping to the end, the disk holding nothing after its syncs (the sample every
+    // tenth point): each try makes the whole run again.
+    Findings findings;
+    for (long nAt = kept.back() + 1; nAt <= static_cast<long>(ops.size()); nAt += bAll ? 1 : 10)
+    {
+        size_t nStates = 0;
+        TryCrashState(nAt, 0, Disk::FolderUnsynced, nStates, findings);
+    }
+    std::printf("Crash states from operation %ld to the end: %zu states tried\n", kept.back() + 1, findings.nStates);
+    for (const auto& found : findings.classes)
+        std::printf("  %-60s %zu states, %zu at fault\n", found.first.c_str(), found.second.first, found.second.second);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, CrashStates,

@@ -365,7 +365,7 @@ void BnrControl::SendNotesLeftUnreported()
             continue;
         AppLog(LogImportant, CONTROL_RESPONSES_SOURCE, __LINE__, "Reporting Notes to Reconcile %s not Heard yet", reconcile.strId.c_str());
         SendToLane(NoteRecyclerProtocol::EventMessage(NoteRecyclerProtocol::EVENT_NOTES_TO_RECONCILE,
-                                                      NoteRecyclerProtocol::NotesToReconcileBody(reconcile)));
+                                                      NoteRecyclerProtocol::NotesToReconcileBody(reconcile, m_pNoteJournal->ServerName())));
     }
 }
 

@@ -334,7 +334,7 @@ void BnrInterface::ReportNewReconciles()
                             reconcile.strReason.c_str(), strBooked.c_str(),
                             reconcile.strId.empty() ? "not Kept on File" : reconcile.strId.c_str());
         ReportToControl(CMT_NOTE_COLLECTED, NoteRecyclerProtocol::EventMessage(NoteRecyclerProtocol::EVENT_NOTES_TO_RECONCILE,
-                                                                               NoteRecyclerProtocol::NotesToReconcileBody(reconcile)));
+                                                                               NoteRecyclerProtocol::NotesToReconcileBody(reconcile, m_noteJournal.ServerName())));
     }
 }
 

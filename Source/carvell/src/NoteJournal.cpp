@@ -312,7 +312,10 @@ bool NoteJournal::OpenLocked(bool bCreate)
     {
         const int nFd = ::open(strPath.c_str(), O_RDWR | O_CLOEXEC | (bCreate ? O_CREAT : 0), 0644);
         if (nFd < 0 && !bCreate && errno == ENOENT)
+        {
+            m_nOpenError = 0;
             return false;
+        }
         if (nFd < 0)
         {
             // Told once for each reason: every call that needs the journal tries again.
@@ -334,8 +337,9 @@ bool NoteJournal::OpenLocked(bool bCreate)
             ::close(nFd);
             if (!SafeFileWriter::ReplaceFileContents(strPath.c_str(), strText))
             {
+                m_nOpenError = errno != 0 ? errno : EIO;
                 LogAndRecordFailure(NOTE_JOURNAL_SOURCE, __LINE__, "Note Journal %s of the Earlier Layout cannot be Rewritten : %s",
-                                    strPath.c_str(), std::strerror(errno));
+                                    strPath.c_str(), std::strerror(m_nOpenError));
                 return false;
             }
             AppLog(LogImportant, NOTE_JOURNAL_SOURCE, __LINE__, "Note Journal of the Earlier Layout Rewritten : %zu Records",
@@ -349,8 +353,9 @@ bool NoteJournal::OpenLocked(bool bCreate)
         }
         if (!bRead)
         {
+            m_nOpenError = errno != 0 ? errno : EIO;
             LogAndRecordFailure(NOTE_JOURNAL_SOURCE, __LINE__, "Note Journal %s cannot be Read : %s", strPath.c_str(),
-                                std::strerror(errno));
+                                std::strerror(m_nOpenError));
             ::close(nFd);
             return false;
         }

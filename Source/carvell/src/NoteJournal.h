@@ -27,8 +27,9 @@
 // A reconcile kept in the journal holds its identity number in the cash-in id field, its
 // notes and amount in the value and total fields, its identity's seconds in the cash-in
 // number field and in the place field its reason (see ReconcileReason) and flags; it names
-// the cash-in of the last mark before it, and the notes whole on file between the two as
-// booked. A later one of the same identity number stands for an earlier.
+// the cash-in of the last mark before it, and as booked the notes of that cash-in whole on file
+// before it (those before a second mark of the cash-in too), as it was filed and as every rewrite
+// of it names them. A later one of the same identity number stands for an earlier.
 // The notes after the last mark are the open cash-in's. Records of zeros at the file's end
 // were never written (a power loss may leave a write's size without its data).
 // A note's identity is "<cash-in number>-<place>"; it stays the same across a restart, so
@@ -186,6 +187,9 @@ public:
     // The booked identities of reconciles a lane was told only in part, kept for the cash
     // office once the reconcile is off its file: "<identity>\t<booked identities>" a line.
     static const char RECONCILE_BOOKED_FILE_NAME[]; // "carvellReconcileBookedNotes.dat"
+    // The server's name, made at its first need ("<name>" and a line end): a lane keeps it
+    // with each reconcile it heard and names the reconcile to this server alone.
+    static const char SERVER_NAME_FILE_NAME[]; // "carvellServerName.dat"
     // Follows the reason of a reconcile whose booked notes are not known, as a lane is told it.
     static const char BOOKED_UNKNOWN_REASON[];
     // How much of a reconcile's booked identities a lane is told (see BookedIdsAsTold).
@@ -211,6 +215,11 @@ public:
     std::string ReconcilePath() const { return m_strFolder + "/" + RECONCILE_FILE_NAME; }
     std::string ReconcileNumberPath() const { return m_strFolder + "/" + RECONCILE_NUMBER_FILE_NAME; }
     std::string BookedIdsPath() const { return m_strFolder + "/" + RECONCILE_BOOKED_FILE_NAME; }
+    std::string ServerNamePath() const { return m_strFolder + "/" + SERVER_NAME_FILE_NAME; }
+    // The server's name: what its file holds, or one made anew (sixteen hex digits, random)
+    // where there is none or it does not read, kept in the file (one that cannot be written
+    // is logged and recorded, and the name serves this run).
+    std::string ServerName();
     // Where record n begins in the file.
     static off_t RecordOffset(uint32_t ulJournalNumber) { return static_cast<off_t>(ulJournalNumber - 1) * RECORD_SIZE; }
 
@@ -319,7 +328,9 @@ public:
     // those neither on file, nor in the journal, nor being taken off are off for good (the
     // word of their take-off was lost to a stop), and the lane is told so; one on file is told
     // to the lane again, which says it heard it.
-    void SettleKeptReconciles(const std::vector<std::string>& kept);
+    // Named for another server (strServerName not this one's), none is off: this server did
+    // not make them. Named without a server (a lane of an earlier version), each is settled.
+    void SettleKeptReconciles(const std::vector<std::string>& kept, const std::string& strServerName = "");
     // The reconciles a lane heard since the last call that are on file all the same (the
     // file could not be rewritten): each goes to the next lane that connects.
     std::set<std::string> TakeHeardButKept();
@@ -438,8 +449,13 @@ private:
     bool HoldsKeptLocked(const Segment& segment) const;
     // The reconciles of the file and those kept in the journal (each standing for a line of
     // its identity), oldest first, and the last identity number given as far as the file,
-    // the journal, the number file or this run tell.
-    std::vector<NotesToReconcile> ReconcilesLocked(uint32_t* pLastNumber = nullptr);
+    // the journal, the number file or this run tell. *pRead false when the file or the
+    // journal is there and cannot be read: what they hold is not known, so nothing may be
+    // said to be off them nor written over them, and what is read lacks an identity until
+    // both read (the journal may keep the one it was given).
+    std::vector<NotesToReconcile> ReconcilesLocked(uint32_t* pLastNumber = nullptr, bool* pRead = nullptr);
+    // Whether the journal is read, or there is none: false while it cannot be opened or read.
+    bool JournalKnownLocked();
     // A new identity, its number one above ulLastNumber (set to it), kept in the number file
     // before it is used (a number file that cannot be written is logged and recorded); a
     // run's first where the number file does not vouch for the last number goes on from a
@@ -463,8 +479,8 @@ private:
     void NameBookedNotesOfCashInLocked(NotesToReconcile& reconcile) const;
     void SetDamagedAsideLocked(const Segment& segment);
     // The reconciles on file; ulLastNumber the last identity number given as far as the
-    // file tells.
-    std::vector<NotesToReconcile> ReadReconcilesLocked(uint32_t* pLastNumber = nullptr) const;
+    // file tells; *pRead false when the file is there and cannot be read.
+    std::vector<NotesToReconcile> ReadReconcilesLocked(uint32_t* pLastNumber = nullptr, bool* pRead = nullptr) const;
     // Rewrites the file with them; false, logged and recorded, when it cannot, or its folder
     // cannot be synced after (*pReplacedUnsynced true then: the file holds them, but a power
     // loss may bring the old one back).
@@ -494,7 +510,7 @@ private:
     int m_nFd = -1;
     // Whether the folder was synced since the file was opened, so that its name lasts.
     bool m_bNameLasting = false;
-    // Why the journal could not be opened last (0: it could).
+    // Why the journal could not be opened or read last (0: it could, or there is none).
     int m_nOpenError = 0;
     // The slots of the file as written, one per journal number from 1.
     std::vector<JournalSlot> m_slots;
@@ -521,6 +537,8 @@ private:
     std::set<std::string> m_offUnsynced;
     // The reconcile filed before this run's recovery ended its cash-in, until the end is read.
     std::string m_strHeldBeforeEnd;
+    // The server's name, once read or made.
+    std::string m_strServerName;
     // The last reconcile identity number this run gave.
     uint32_t m_ulLastReconcileNumber = 0;
     // The identities this run gave to what the reconcile file holds that does not read, by

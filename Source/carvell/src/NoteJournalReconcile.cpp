@@ -21,6 +21,7 @@
 #include "WriteAll.h"
 #include "carvell.h"
 
+const char NoteJournal::SERVER_NAME_FILE_NAME[] = "carvellServerName.dat";
 const char NoteJournal::BOOKED_UNKNOWN_REASON[] = "; what the Lane Booked of them is not Known : count them against its Credits";
 
 namespace
@@ -79,6 +80,8 @@ namespace
 
 const char HEADER_TAG[] = "#carvellNotesToReconcile";
 const char UNREADABLE_REASON[] = "a Line of the Notes to Reconcile File that does not Read: ";
+const char UNSENDABLE_REASON[] =
+    "a Line of the Notes to Reconcile File whose Identity cannot be Sent ( a Blank or a Character that does not Print ): ";
 const char MISSING_REASON[] = " Lines of the Notes to Reconcile File are Missing, what they held is not Known";
 // A reconcile filed before the recovery ended its cash-in, told as it stands when the
 // server stopped before it read the end.
@@ -209,6 +212,22 @@ bool ReadFields(const std::vector<std::string>& fields, NotesToReconcile& reconc
             (ReadNumber(fields[4], reconcile.ulBookedNotes) && ReadNumber(fields[5], reconcile.ulBookedAmount)));
 }
 
+// An identity the server sends and a lane keeps and names in its lists: printable, without a
+// blank, which parts the lists' identities.
+bool SendableIdentity(const std::string& strId)
+{
+    return !strId.empty() && std::all_of(strId.begin(), strId.end(), [](char ch) { return ch > ' ' && ch <= '~'; });
+}
+
+// Whether a line of this version whose check matches holds an identity that cannot be sent.
+bool HoldsUnsendableIdentity(const std::string& strLine)
+{
+    const std::vector<std::string> fields = SplitTabs(strLine);
+    const size_t nCheckAt = strLine.rfind('\t');
+    return fields.size() == RECONCILE_FIELDS + 1 && nCheckAt != std::string::npos &&
+           fields.back() == CheckText(strLine.substr(0, nCheckAt)) && !SendableIdentity(fields[0]);
+}
+
 // A reconcile for the cash office of what the file held and cannot tell.
 NotesToReconcile UnreadableNotice(const std::string& strId, const std::string& strReason)
 {
@@ -280,18 +299,25 @@ bool FiledBeforeEnd(const NotesToReconcile& reconcile)
 
 } // namespace
 
-std::vector<NotesToReconcile> NoteJournal::ReadReconcilesLocked(uint32_t* pLastNumber) const
+std::vector<NotesToReconcile> NoteJournal::ReadReconcilesLocked(uint32_t* pLastNumber, bool* pRead) const
 {
     std::vector<NotesToReconcile> reconciles;
     uint32_t ulLastNumber = 0;
     if (pLastNumber != nullptr)
         *pLastNumber = 0;
+    if (pRead != nullptr)
+        *pRead = true;
     std::string strText;
     if (!ReadWholeFile(ReconcilePath(), strText))
     {
+        // No file holds none; one that cannot be read holds what is not known.
         if (errno != ENOENT)
+        {
             LogAndRecordFailure(RECONCILE_SOURCE, __LINE__, "Notes to Reconcile File %s cannot be Read : %s", ReconcilePath().c_str(),
                                 std::strerror(errno));
+            if (pRead != nullptr)
+                *pRead = false;
+        }
         return reconciles;
     }
     std::vector<std::string> lines;
@@ -339,7 +365,8 @@ std::vector<NotesToReconcile> NoteJournal::ReadReconcilesLocked(uint32_t* pLastN
             // Told under the identity it was given when it was found, written back as it is.
             while (!strKeptRaw.empty() && strKeptRaw.back() == NO_LINE_END)
                 strKeptRaw.pop_back();
-            reconcile = UnreadableNotice(strKeptId, UNREADABLE_REASON + ShownText(strKeptRaw));
+            reconcile = UnreadableNotice(strKeptId, (HoldsUnsendableIdentity(strKeptRaw) ? UNSENDABLE_REASON : UNREADABLE_REASON) +
+                                                        ShownText(strKeptRaw));
             reconcile.strDamagedLine = strLine;
             ulLastNumber = std::max(ulLastNumber, IdentityNumber(strKeptId));
             reconciles.push_back(reconcile);
@@ -357,7 +384,23 @@ std::vector<NotesToReconcile> NoteJournal::ReadReconcilesLocked(uint32_t* pLastN
             bRead = wholeFields.size() == RECONCILE_FIELDS + 1 && nCheckAt != std::string::npos &&
                     wholeFields.back() == CheckText(strWhole.substr(0, nCheckAt)) && ReadFields(wholeFields, reconcile);
         }
-        if (!bRead)
+        // An identity that cannot be sent whole is refused here, and the line told as one that
+        // does not read, under an identity of the server's own: sent, it would reach no lane
+        // or split in the lane's list.
+        const bool bUnsendable = bRead && !SendableIdentity(reconcile.strId);
+        if (bUnsendable)
+        {
+            std::string strRaw = strLine;
+            while (!strRaw.empty() && strRaw.back() == NO_LINE_END)
+                strRaw.pop_back();
+            LogAndRecordFailure(RECONCILE_SOURCE, __LINE__,
+                                "Notes to Reconcile Line %zu of %s holds an Identity that cannot be Sent ( a Blank or a Character that "
+                                "does not Print ) : '%s'",
+                                nLine + 1, ReconcilePath().c_str(), ShownText(strRaw).c_str());
+            reconcile = UnreadableNotice("", UNSENDABLE_REASON + ShownText(strRaw));
+            reconcile.strDamagedLine = strLine;
+        }
+        else if (!bRead)
         {
             // Kept as it was read for the cash office, never dropped nor read for numbers it
             // may not hold: it is told as a line that does not read, under an identity of its
@@ -591,6 +634,7 @@ std::vector<std::string> NoteJournal::NewReconcileIdsLocked(uint32_t& ulLastNumb
 std::vector<NoteJournal::KeptReconcile> NoteJournal::KeptInJournalLocked() const
 {
     std::vector<KeptReconcile> kept;
+    const std::vector<Segment> segments = SegmentsLocked();
     Segment before;
     uint32_t ulCashInNumber = 0;
     for (size_t n = 0; n < m_slots.size(); ++n)
@@ -614,7 +658,22 @@ std::vector<NoteJournal::KeptReconcile> NoteJournal::KeptInJournalLocked() const
         reconcile.strReason = ReasonOfFlags(record.ulPlace);
         reconcile.bBookedKnown = (record.ulPlace & KEPT_BOOKED_UNKNOWN) == 0;
         before.nEnd = n;
-        if (reconcile.bBookedKnown)
+        // Named as it was filed, and as every rewrite of it names them: the notes of its
+        // cash-in on file before it, those before a second mark of the cash-in (one that ended
+        // its mark once a reconcile of it was kept) too; of no cash-in, those after the mark
+        // before it.
+        if (reconcile.bBookedKnown && ulCashInNumber != 0)
+        {
+            for (const Segment& segment : segments)
+            {
+                if (segment.ulCashInNumber != ulCashInNumber || segment.nFirst >= n)
+                    continue;
+                Segment part = segment;
+                part.nEnd = std::min(segment.nEnd, n);
+                NameBookedNotesLocked(part, reconcile);
+            }
+        }
+        else if (reconcile.bBookedKnown)
             NameBookedNotesLocked(before, reconcile);
         // A later one of the same identity stands for the earlier.
         kept.erase(std::remove_if(kept.begin(), kept.end(), [&](const KeptReconcile& earlier) { return earlier.ulNumber == entry.ulNumber; }),
@@ -748,10 +807,19 @@ bool NoteJournal::HoldsKeptLocked(const Segment& segment) const
                        });
 }
 
-std::vector<NotesToReconcile> NoteJournal::ReconcilesLocked(uint32_t* pLastNumber)
+bool NoteJournal::JournalKnownLocked()
+{
+    return OpenLocked(false) || m_nOpenError == 0;
+}
+
+std::vector<NotesToReconcile> NoteJournal::ReconcilesLocked(uint32_t* pLastNumber, bool* pRead)
 {
     uint32_t ulLastNumber = 0;
-    std::vector<NotesToReconcile> reconciles = ReadReconcilesLocked(&ulLastNumber);
+    bool bFileRead = true;
+    std::vector<NotesToReconcile> reconciles = ReadReconcilesLocked(&ulLastNumber, &bFileRead);
+    const bool bRead = bFileRead && JournalKnownLocked();
+    if (pRead != nullptr)
+        *pRead = bRead;
     if (OpenLocked(false))
     {
         for (const KeptReconcile& kept : KeptInJournalLocked())
@@ -767,8 +835,18 @@ std::vector<NotesToReconcile> NoteJournal::ReconcilesLocked(uint32_t* pLastNumbe
     }
     ulLastNumber = std::max({ulLastNumber, m_ulLastReconcileNumber, ReconcileNumberOnFile()});
     // What does not read, or is missing, gets an identity of its own once, never one made
-    // from what the file holds: a second loss of the same kind is another reconcile.
-    GiveIdentitiesLocked(reconciles, ulLastNumber);
+    // from what the file holds: a second loss of the same kind is another reconcile. While the
+    // journal cannot be read, the identity it keeps for such a line is not known: the line
+    // waits, unnamed and untold, until it reads.
+    if (bRead)
+        GiveIdentitiesLocked(reconciles, ulLastNumber);
+    else
+    {
+        NameFromGivenLocked(reconciles);
+        reconciles.erase(std::remove_if(reconciles.begin(), reconciles.end(),
+                                        [](const NotesToReconcile& reconcile) { return reconcile.strId.empty(); }),
+                         reconciles.end());
+    }
     if (pLastNumber != nullptr)
         *pLastNumber = ulLastNumber;
     return reconciles;
@@ -778,7 +856,8 @@ NoteJournal::Kept NoteJournal::FileReconcileLocked(NotesToReconcile reconcile, c
                                                    bool bKeepInJournal)
 {
     uint32_t ulLastNumber = 0;
-    std::vector<NotesToReconcile> reconciles = ReconcilesLocked(&ulLastNumber);
+    bool bRead = true;
+    std::vector<NotesToReconcile> reconciles = ReconcilesLocked(&ulLastNumber, &bRead);
     auto inPlace = std::find_if(reconciles.begin(), reconciles.end(), [&](const NotesToReconcile& filed) {
         return !strInPlaceOf.empty() && filed.strId == strInPlaceOf;
     });
@@ -792,7 +871,13 @@ NoteJournal::Kept NoteJournal::FileReconcileLocked(NotesToReconcile reconcile, c
         reconcile.strId = NewReconcileIdLocked(ulLastNumber);
         reconciles.push_back(reconcile);
     }
-    if (WriteReconcilesLocked(reconciles, ulLastNumber))
+    // Written over a file (or beside a journal) that cannot be read, the file would lose
+    // what it holds: it is not written then.
+    if (!bRead)
+        LogAndRecordFailure(RECONCILE_SOURCE, __LINE__,
+                            "Notes to Reconcile %s not Written to %s : the File or the Note Journal cannot be Read", reconcile.strId.c_str(),
+                            ReconcilePath().c_str());
+    else if (WriteReconcilesLocked(reconciles, ulLastNumber))
     {
         m_newReconciles.push_back(reconcile);
         return Kept::OnFile;
@@ -825,8 +910,9 @@ bool NoteJournal::FileUnfiledLocked()
     if (OpenLocked(false) && !KeptInJournalLocked().empty())
     {
         uint32_t ulLastNumber = 0;
-        const std::vector<NotesToReconcile> reconciles = ReconcilesLocked(&ulLastNumber);
-        if (!WriteReconcilesLocked(reconciles, ulLastNumber))
+        bool bRead = true;
+        const std::vector<NotesToReconcile> reconciles = ReconcilesLocked(&ulLastNumber, &bRead);
+        if (!bRead || !WriteReconcilesLocked(reconciles, ulLastNumber))
             return false;
         AppLog(LogImportant, RECONCILE_SOURCE, __LINE__, "Notes to Reconcile Kept in the Note Journal are on File now");
     }
@@ -874,7 +960,16 @@ std::vector<NotesToReconcile> NoteJournal::ReconcilesNotHeard()
 std::set<std::string> NoteJournal::RemoveReconcilesLocked(const std::set<std::string>& ids)
 {
     uint32_t ulLastNumber = 0;
-    std::vector<NotesToReconcile> reconciles = ReconcilesLocked(&ulLastNumber);
+    bool bRead = true;
+    std::vector<NotesToReconcile> reconciles = ReconcilesLocked(&ulLastNumber, &bRead);
+    // What cannot be read may hold them: they stay until it reads.
+    if (!bRead)
+    {
+        LogAndRecordFailure(RECONCILE_SOURCE, __LINE__,
+                            "%zu Notes to Reconcile Heard stay Known : the Notes to Reconcile File or the Note Journal cannot be Read",
+                            ids.size());
+        return ids;
+    }
     std::set<std::string> found;
     for (const NotesToReconcile& reconcile : reconciles)
     {
@@ -910,7 +1005,10 @@ std::set<std::string> NoteJournal::RemoveReconcilesLocked(const std::set<std::st
         return found;
     }
     // The file cannot be rewritten: one that only the journal keeps goes from there.
-    std::vector<NotesToReconcile> onFile = ReadReconcilesLocked();
+    bool bOnFileRead = true;
+    std::vector<NotesToReconcile> onFile = ReadReconcilesLocked(nullptr, &bOnFileRead);
+    if (!bOnFileRead)
+        return found;
     NameFromGivenLocked(onFile);
     std::set<std::string> staying;
     for (const std::string& strId : found)
@@ -1022,11 +1120,12 @@ std::vector<std::string> NoteJournal::TakenOffForGoodLocked(std::vector<std::str
     // without them has its folder synced (a sync again after a failed one may vouch for
     // nothing).
     uint32_t ulLastNumber = 0;
-    std::vector<NotesToReconcile> reconciles = ReconcilesLocked(&ulLastNumber);
+    bool bRead = true;
+    std::vector<NotesToReconcile> reconciles = ReconcilesLocked(&ulLastNumber, &bRead);
     reconciles.erase(std::remove_if(reconciles.begin(), reconciles.end(),
                                     [&](const NotesToReconcile& reconcile) { return m_offUnsynced.count(reconcile.strId) != 0; }),
                      reconciles.end());
-    if (!WriteReconcilesLocked(reconciles, ulLastNumber))
+    if (!bRead || !WriteReconcilesLocked(reconciles, ulLastNumber))
     {
         takenOff.erase(std::remove_if(takenOff.begin(), takenOff.end(),
                                       [&](const std::string& strId) { return m_offUnsynced.count(strId) != 0; }),
@@ -1051,17 +1150,62 @@ void NoteJournal::SetReconcilesTakenOffHandler(std::function<void(const std::vec
     m_tellTakenOff = std::move(tellTakenOff);
 }
 
-void NoteJournal::SettleKeptReconciles(const std::vector<std::string>& kept)
+std::string NoteJournal::ServerName()
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    if (!m_strServerName.empty())
+        return m_strServerName;
+    std::string strText;
+    const bool bOnFile = ReadWholeFile(ServerNamePath(), strText);
+    if (bOnFile && strText.size() > 1 && strText.back() == '\n' && SendableIdentity(strText.substr(0, strText.size() - 1)))
+    {
+        m_strServerName = strText.substr(0, strText.size() - 1);
+        return m_strServerName;
+    }
+    if (bOnFile || errno != ENOENT)
+        LogAndRecordFailure(RECONCILE_SOURCE, __LINE__, "Server Name File %s does not Read ( '%s' ) : a Name is made anew",
+                            ServerNamePath().c_str(), ShownText(strText).c_str());
+    std::random_device device;
+    char name[17];
+    std::snprintf(name, sizeof(name), "%08x%08x", static_cast<unsigned>(device()), static_cast<unsigned>(device()));
+    m_strServerName = name;
+    if (!SafeFileWriter::ReplaceFileContents(ServerNamePath().c_str(), m_strServerName + "\n"))
+        LogAndRecordFailure(RECONCILE_SOURCE, __LINE__, "Server Name %s cannot be Written to %s : %s; it serves this Run",
+                            m_strServerName.c_str(), ServerNamePath().c_str(), std::strerror(errno));
+    else
+        AppLog(LogImportant, RECONCILE_SOURCE, __LINE__, "Server Name %s Made", m_strServerName.c_str());
+    return m_strServerName;
+}
+
+void NoteJournal::SettleKeptReconciles(const std::vector<std::string>& kept, const std::string& strServerName)
 {
     if (kept.empty())
         return;
+    // What another server made it never held: it cannot say any is off.
+    if (!strServerName.empty() && strServerName != ServerName())
+    {
+        AppLog(LogImportant, RECONCILE_SOURCE, __LINE__,
+               "%zu Notes to Reconcile the Lane Keeps as Heard are of Server %s, not of this one ( %s ) : none is said off", kept.size(),
+               strServerName.c_str(), ServerName().c_str());
+        return;
+    }
     std::vector<std::string> takenOff;
     std::function<void(const std::vector<std::string>&)> tellTakenOff;
     {
         std::lock_guard<std::mutex> lock(m_lock);
         std::set<std::string> held;
-        for (const NotesToReconcile& reconcile : ReconcilesLocked())
+        bool bRead = true;
+        for (const NotesToReconcile& reconcile : ReconcilesLocked(nullptr, &bRead))
             held.insert(reconcile.strId);
+        // No longer held is known only from what was read: none is said off meanwhile.
+        if (!bRead)
+        {
+            LogAndRecordFailure(RECONCILE_SOURCE, __LINE__,
+                                "None of the %zu Notes to Reconcile the Lane Keeps as Heard is said off : the Notes to Reconcile "
+                                "File or the Note Journal cannot be Read",
+                                kept.size());
+            return;
+        }
         {
             std::lock_guard<std::mutex> heardLock(m_heardLock);
             for (const std::string& strId : kept)
@@ -1384,7 +1528,14 @@ void NoteJournal::SettleReconcilesBeforeEnd()
     std::lock_guard<std::mutex> lock(m_lock);
     FileUnfiledLocked();
     uint32_t ulLastNumber = 0;
-    std::vector<NotesToReconcile> reconciles = ReconcilesLocked(&ulLastNumber);
+    bool bRead = true;
+    std::vector<NotesToReconcile> reconciles = ReconcilesLocked(&ulLastNumber, &bRead);
+    // Settled on what is read only; the journal keeps what settles them meanwhile.
+    if (!bRead)
+    {
+        m_bSettlePending = true;
+        return;
+    }
     const bool bJournal = OpenLocked(false);
     bool bSettled = false;
     for (auto it = reconciles.begin(); it != reconciles.end();)

@@ -105,6 +105,61 @@ zelkString DeviceStatusBody(const char* szAcceptorStatus, const char* szDispense
     return strText;
 }
 
+std::string XmlEscaped(const std::string& strText)
+{
+    std::string strEscaped;
+    strEscaped.reserve(strText.size());
+    for (const char ch : strText)
+    {
+        switch (ch)
+        {
+        case '&':
+            strEscaped += "&amp;";
+            break;
+        case '<':
+            strEscaped += "&lt;";
+            break;
+        case '>':
+            strEscaped += "&gt;";
+            break;
+        case '"':
+            strEscaped += "&quot;";
+            break;
+        case '\'':
+            strEscaped += "&apos;";
+            break;
+        default:
+            strEscaped += ch;
+        }
+    }
+    return strEscaped;
+}
+
+std::string XmlUnescaped(const std::string& strText)
+{
+    static const char* const REFERENCES[][2] = {{"&amp;", "&"}, {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&apos;", "'"}};
+    std::string strPlain;
+    strPlain.reserve(strText.size());
+    for (size_t nAt = 0; nAt < strText.size();)
+    {
+        bool bReference = false;
+        for (const auto& reference : REFERENCES)
+        {
+            const size_t nLength = std::strlen(reference[0]);
+            if (strText.compare(nAt, nLength, reference[0]) == 0)
+            {
+                strPlain += reference[1];
+                nAt += nLength;
+                bReference = true;
+                break;
+            }
+        }
+        if (!bReference)
+            strPlain += strText[nAt++];
+    }
+    return strPlain;
+}
+
 zelkString NoticeBody(const char* szStatus)
 {
     zelkString strText;
@@ -144,7 +199,7 @@ zelkString NoteCollectedMessage(const JournalRecord& record)
     return EventMessage(EVENT_BILL_COLLECTED, NoteCollectedBody(record.ulValue, record.ulTotal, NoteJournal::NoteIdentity(record)));
 }
 
-zelkString NotesToReconcileBody(const NotesToReconcile& reconcile)
+zelkString NotesToReconcileBody(const NotesToReconcile& reconcile, const std::string& strServerName)
 {
     zelkString strBody;
     strBody.Format("<BNRReconcile><Notes>%u</Notes>", reconcile.ulNotes);
@@ -156,16 +211,19 @@ zelkString NotesToReconcileBody(const NotesToReconcile& reconcile)
     }
     // What the lane booked of it unknown, no booked notes are named, not even none: the
     // office counts the cash-in against the lane's credits.
+    // What a file line held is the file's text: escaped, never taken for markup.
     if (!reconcile.bBookedKnown)
-        strPart.Format("<Reason>%s%s</Reason>", reconcile.strReason.c_str(), NoteJournal::BOOKED_UNKNOWN_REASON);
+        strPart.Format("<Reason>%s</Reason>", XmlEscaped(reconcile.strReason + NoteJournal::BOOKED_UNKNOWN_REASON).c_str());
     else
         strPart.Format(
             "<Reason>%s</Reason><BookedNotes>%u</BookedNotes><BookedAmount>%u</BookedAmount><BookedNoteIds>%s</BookedNoteIds>",
-            reconcile.strReason.c_str(), reconcile.ulBookedNotes, reconcile.ulBookedAmount,
-            NoteJournal::BookedIdsAsTold(reconcile.strBookedIds).c_str());
+            XmlEscaped(reconcile.strReason).c_str(), reconcile.ulBookedNotes, reconcile.ulBookedAmount,
+            XmlEscaped(NoteJournal::BookedIdsAsTold(reconcile.strBookedIds)).c_str());
     strBody += strPart;
     if (!reconcile.strId.empty())
-        strBody += "<ReconcileId>" + zelkString(reconcile.strId) + "</ReconcileId>";
+        strBody += "<ReconcileId>" + zelkString(XmlEscaped(reconcile.strId)) + "</ReconcileId>";
+    if (!strServerName.empty())
+        strBody += "<ServerName>" + zelkString(XmlEscaped(strServerName)) + "</ServerName>";
     strBody += "</BNRReconcile>";
     return strBody;
 }
@@ -179,8 +237,9 @@ std::vector<zelkString> ReconcilesTakenOffMessages(const std::vector<std::string
     };
     const size_t nFrame = messageOf("").size();
     std::string strIds;
-    for (const std::string& strId : ids)
+    for (const std::string& strPlainId : ids)
     {
+        const std::string strId = XmlEscaped(strPlainId);
         if (!strIds.empty() && nFrame + strIds.size() + 1 + strId.size() > nMostBytes)
         {
             messages.push_back(messageOf(strIds));
@@ -311,12 +370,12 @@ zelkString ElementText(const zelkString& strText, const char* szOpen, const char
 
 zelkString NoteIdOf(const zelkString& strText)
 {
-    return ElementText(strText, "<NoteId>", "</NoteId>");
+    return XmlUnescaped(ElementText(strText, "<NoteId>", "</NoteId>"));
 }
 
 zelkString ReconcileIdOf(const zelkString& strText)
 {
-    return ElementText(strText, "<ReconcileId>", "</ReconcileId>");
+    return XmlUnescaped(ElementText(strText, "<ReconcileId>", "</ReconcileId>"));
 }
 
 LaneNoteWord LaneNoteWordOf(const zelkString& strText, zelkString& strNoteId)
@@ -333,14 +392,19 @@ LaneNoteWord LaneNoteWordOf(const zelkString& strText, zelkString& strNoteId)
     return LaneNoteWord::NoteBooked;
 }
 
-std::vector<std::string> HeardReconcileIdsOf(const zelkString& strText)
+std::vector<std::string> HeardReconcileIdsOf(const zelkString& strText, std::string* pServerName)
 {
     std::vector<std::string> ids;
-    const std::string strIds = ElementText(strText, "<HeardReconcileIds>", "</HeardReconcileIds>") + " ";
+    const zelkString strOf = ElementText(strText, "<HeardReconcilesOf>", "</HeardReconcilesOf>");
+    if (pServerName != nullptr)
+        *pServerName = XmlUnescaped(ElementText(strOf, "<ServerName>", "</ServerName>"));
+    const std::string strIds =
+        (strOf.empty() ? ElementText(strText, "<HeardReconcileIds>", "</HeardReconcileIds>") : ElementText(strOf, "<ReconcileIds>", "</ReconcileIds>")) +
+        " ";
     for (size_t nAt = 0, nEnd; (nEnd = strIds.find(' ', nAt)) != std::string::npos; nAt = nEnd + 1)
     {
         if (nEnd > nAt)
-            ids.push_back(strIds.substr(nAt, nEnd - nAt));
+            ids.push_back(XmlUnescaped(strIds.substr(nAt, nEnd - nAt)));
     }
     return ids;
 }

@@ -88,7 +88,13 @@ zelkString NoteCollectedMessage(const JournalRecord& record);
 // count, their amount in cents (left out when it is unknown), why, the notes of them the
 // lane credits by their identities, and the reconcile's identity, which the lane names
 // with "NoteBooked" once it has it.
-zelkString NotesToReconcileBody(const NotesToReconcile& reconcile);
+// With strServerName the server that made it ("ServerName", left out when empty), which the
+// lane keeps with it to name it to that server alone. Every text in it is escaped.
+zelkString NotesToReconcileBody(const NotesToReconcile& reconcile, const std::string& strServerName = "");
+// The text as the content of an XML element ('&', '<', '>', '"' and '\'' as references), and
+// back (a reference it does not know stays as it is, as a lane of an earlier version sent it).
+std::string XmlEscaped(const std::string& strText);
+std::string XmlUnescaped(const std::string& strText);
 // The "NotesToReconcileTakenOff" messages of those identities,
 // "<BNRReconcilesTakenOff><ReconcileIds>id id ...</ReconcileIds></BNRReconcilesTakenOff>",
 // as many as it takes to keep each within nMostBytes.
@@ -126,9 +132,9 @@ enum class OutgoingKind
 };
 // The kind of the text, and its event type in strEventType ("" when it has none).
 OutgoingKind KindOfOutgoingMessage(const zelkString& strText, zelkString& strEventType);
-// The text of the message's "NoteId" element, "" when it has none.
+// The text of the message's "NoteId" element, "" when it has none (unescaped).
 zelkString NoteIdOf(const zelkString& strText);
-// The text of the message's "ReconcileId" element, "" when it has none.
+// The text of the message's "ReconcileId" element, "" when it has none (unescaped).
 zelkString ReconcileIdOf(const zelkString& strText);
 
 // The lane's word on the notes it was sent. A lane that acknowledges sends "AcknowledgeNotes"
@@ -145,8 +151,11 @@ enum class LaneNoteWord
 };
 LaneNoteWord LaneNoteWordOf(const zelkString& strText, zelkString& strNoteId);
 // The reconcile identities an "AcknowledgeNotes" names as kept by the lane, heard and not yet
-// said to be off ("<HeardReconcileIds>id id ...</HeardReconcileIds>", an element a server of
-// an earlier version passes by); none when it names none.
-std::vector<std::string> HeardReconcileIdsOf(const zelkString& strText);
+// said to be off; none when it names none. A lane of this version names those of one server
+// a frame, "<HeardReconcilesOf><ServerName>name</ServerName><ReconcileIds>id id ...</ReconcileIds>
+// </HeardReconcilesOf>" (strServerName its name), an element a server of an earlier version
+// passes by; a lane of an earlier version names them as "<HeardReconcileIds>id id
+// ...</HeardReconcileIds>", without a server (strServerName empty).
+std::vector<std::string> HeardReconcileIdsOf(const zelkString& strText, std::string* pServerName = nullptr);
 
 } // namespace NoteRecyclerProtocol

@@ -442,7 +442,11 @@ bool SocketClass::TakeLaneNoteWord(const zelkString& strText, int nConnection)
                m_SocketType.c_str(), nConnection);
         // The reconciles it keeps as heard: those no longer held are said off again.
         if (m_pNoteJournal != nullptr)
-            m_pNoteJournal->SettleKeptReconciles(NoteRecyclerProtocol::HeardReconcileIdsOf(strText));
+        {
+            std::string strServerName;
+            const std::vector<std::string> kept = NoteRecyclerProtocol::HeardReconcileIdsOf(strText, &strServerName);
+            m_pNoteJournal->SettleKeptReconciles(kept, strServerName);
+        }
     }
     else if (eWord == LaneNoteWord::NoteBooked)
     {

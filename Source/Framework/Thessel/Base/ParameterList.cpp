@@ -197,10 +197,10 @@ void ParameterList::EntryArray::reserve(size_t nCapacity)
         ::new (static_cast<void*>(pBlock + i)) ParameterDataType(std::move(m_pEntries[i]));
         m_pEntries[i].ParameterDataType::~ParameterDataType();
     }
-    if (!InRoom())
+    if (OnHeap())
         ::operator delete(m_pEntries);
     m_pEntries = pBlock;
-    m_nCapacity = nCapacity;
+    m_nCapacity = static_cast<uint32_t>(nCapacity);
 }
 
 void ParameterList::EntryArray::pop_back() noexcept
@@ -219,38 +219,45 @@ void ParameterList::EntryArray::clear() noexcept
 void ParameterList::EntryArray::Reset() noexcept
 {
     clear();
-    if (!InRoom())
+    if (OnHeap())
         ::operator delete(m_pEntries);
-    m_pEntries = Room();
-    m_nCapacity = kRoomEntries;
+    m_pEntries = m_pRoom;
+    m_nCapacity = m_nRoom;
 }
 
-void ParameterList::EntryArray::TakeFrom(EntryArray& other) noexcept
+void ParameterList::EntryArray::UseRoom(ParameterDataType* pRoom, size_t nRoom) noexcept
 {
-    if (!other.InRoom())
-    {
-        m_pEntries = other.m_pEntries;
-        m_nSize = other.m_nSize;
-        m_nCapacity = other.m_nCapacity;
-        other.m_pEntries = other.Room();
-        other.m_nSize = 0;
-        other.m_nCapacity = kRoomEntries;
+    if (m_nSize != 0 || OnHeap() || pRoom == nullptr)
         return;
-    }
-    for (size_t i = 0; i < other.m_nSize; ++i)
-        ::new (static_cast<void*>(m_pEntries + i)) ParameterDataType(std::move(other.m_pEntries[i]));
-    m_nSize = other.m_nSize;
-    other.clear();
+    m_pRoom = pRoom;
+    m_nRoom = static_cast<uint32_t>(nRoom);
+    m_pEntries = pRoom;
+    m_nCapacity = m_nRoom;
 }
 
-void ParameterList::EntryArray::swap(EntryArray& other) noexcept
+void ParameterList::EntryArray::TakeFrom(EntryArray& other)
 {
     if (this == &other)
         return;
-    EntryArray held;
-    held.TakeFrom(*this);
-    TakeFrom(other);
-    other.TakeFrom(held);
+    Reset();
+    if (other.OnHeap())
+    {
+        // The block moves; this array's room stays its own, unused until it is emptied.
+        m_pEntries = other.m_pEntries;
+        m_nSize = other.m_nSize;
+        m_nCapacity = other.m_nCapacity;
+        other.m_pEntries = other.m_pRoom;
+        other.m_nSize = 0;
+        other.m_nCapacity = other.m_nRoom;
+        return;
+    }
+    reserve(other.m_nSize);
+    for (size_t i = 0; i < other.m_nSize; ++i)
+    {
+        ::new (static_cast<void*>(m_pEntries + i)) ParameterDataType(std::move(other.m_pEntries[i]));
+        ++m_nSize;
+    }
+    other.clear();
 }
 
 // ---- ParameterList ----
@@ -273,7 +280,9 @@ ParameterList& ParameterList::operator=(const ParameterList& src)
     {
         ParameterList copy(src);
         Clear();
-        m_DataList.swap(copy.m_DataList);
+        // The copy's entries are in a block of its own (it has no room): taking them cannot
+        // fail. A list given room keeps it.
+        m_DataList.TakeFrom(copy.m_DataList);
         m_DataListNames.swap(copy.m_DataListNames);
         m_XMLList.swap(copy.m_XMLList);
     }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <new>
 #include <utility>
 #include <vector>
@@ -139,14 +140,32 @@ public:
     // least one. The pointers stay owned as their entries say.
     bool GetXMLDataList(std::vector<XMLDataWrapper*>& xmlList);
 
+    // Room for the first N entries of a list, kept by the list's owner beside it: a list
+    // given room (UseRoom) holds that many entries there before it needs a block of its
+    // own, which matters where a list is filled on one thread and let go of on another (a
+    // request's values, its answer's properties). A list holds none in itself: every
+    // packet carries a property list, room in each made every packet larger, and a stream
+    // of packets made on one thread and let go of on another gave that much more memory
+    // back to the system and faulted it in again.
+    template <size_t N>
+    struct Room
+    {
+        alignas(ParameterDataType) unsigned char bytes[N * sizeof(ParameterDataType)];
+    };
+    // The list keeps its first entries in room from now on; room must outlive the list's
+    // entries. Only for a list that is empty and holds no block: otherwise nothing changes.
+    template <size_t N>
+    void UseRoom(Room<N>& room) noexcept
+    {
+        m_DataList.UseRoom(reinterpret_cast<ParameterDataType*>(room.bytes), N);
+    }
+
 protected:
-    // The entries in one growable array whose first room lies in the list itself: a list of
-    // one entry needs no block of its own, which matters where a list is filled on one thread
-    // and let go of on another (a packet's properties, a request's values).
+    // The entries in one growable array, its first room the owner's where it gave some.
     class EntryArray
     {
     public:
-        EntryArray() noexcept : m_pEntries(Room()), m_nSize(0), m_nCapacity(kRoomEntries) {}
+        EntryArray() noexcept : m_pEntries(nullptr), m_pRoom(nullptr), m_nSize(0), m_nCapacity(0), m_nRoom(0) {}
         ~EntryArray();
         EntryArray(const EntryArray&) = delete;
         EntryArray& operator=(const EntryArray&) = delete;
@@ -171,23 +190,28 @@ protected:
         void push_back(ParameterDataType&& entry) { emplace_back(std::move(entry)); }
         void pop_back() noexcept;
         void clear() noexcept;
-        void swap(EntryArray& other) noexcept;
+        // From now on the first nRoom entries are kept at pRoom; only while empty and
+        // without a block (nothing changes otherwise).
+        void UseRoom(ParameterDataType* pRoom, size_t nRoom) noexcept;
+        // Destroys this array's entries, then takes every entry of other (other's block, or
+        // its entries moved out of its room, into this array's room when they fit), leaving
+        // other empty, in its room. Throws only where other's entries must be moved into a
+        // block this array makes for them, and then other keeps them.
+        void TakeFrom(EntryArray& other);
 
     private:
-        static constexpr size_t kRoomEntries = 1;
-
-        ParameterDataType* Room() noexcept { return reinterpret_cast<ParameterDataType*>(m_room); }
-        bool InRoom() const noexcept { return m_pEntries == reinterpret_cast<const ParameterDataType*>(m_room); }
-        // Moves every entry of other into this empty array, in the list's room when they fit;
-        // other is left empty, in its room.
-        void TakeFrom(EntryArray& other) noexcept;
+        bool InRoom() const noexcept { return m_pRoom != nullptr && m_pEntries == m_pRoom; }
+        bool OnHeap() const noexcept { return m_pEntries != nullptr && m_pEntries != m_pRoom; }
         // Destroys the entries and gives a block back; the array is empty, in its room.
         void Reset() noexcept;
 
+        // Counts of 32 bits: a packet, which holds a list, stays in the allocator's size
+        // class of one without room.
         ParameterDataType* m_pEntries;
-        size_t m_nSize;
-        size_t m_nCapacity;
-        alignas(ParameterDataType) unsigned char m_room[kRoomEntries * sizeof(ParameterDataType)];
+        ParameterDataType* m_pRoom; // the owner's room, or none
+        uint32_t m_nSize;
+        uint32_t m_nCapacity;
+        uint32_t m_nRoom;
     };
 
     EntryArray m_DataList;

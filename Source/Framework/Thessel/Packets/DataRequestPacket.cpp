@@ -24,10 +24,14 @@ DataRequestPacket::DataRequestPacket(HANDLE heap, const char* szPacketId, const 
                                      TypedDataContainer* pContainer, const char* szRequestType)
     : DataEventPacket(heap, szPacketId, szSourceName, pContainer, "DataRequestPacket"), m_sRequestType(szRequestType)
 {
+    m_RequestParameters.UseRoom(m_RequestRoom);
+    m_CustomProp_Container.UseRoom(m_PropertyRoom);
 }
 
 DataRequestPacket::~DataRequestPacket()
 {
+    // The properties held in this packet's room go while the room is there.
+    m_CustomProp_Container.Clear();
 }
 
 EventPacket* DataRequestPacket::ClonePacket()

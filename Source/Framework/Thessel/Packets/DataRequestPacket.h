@@ -60,6 +60,11 @@ public:
     virtual ParameterList* GetRequestParametersPtr();
 
 protected:
+    // Room for the first request value and the first property (an answer's echo of the
+    // value): the request is made on one thread and answered, then let go of, on another,
+    // and each of the two lists would otherwise make a block on the way.
+    ParameterList::Room<1> m_RequestRoom;
+    ParameterList::Room<1> m_PropertyRoom;
     ParameterList m_RequestParameters;
     zelkString m_sRequestType;
     zelkString m_sRequestID;

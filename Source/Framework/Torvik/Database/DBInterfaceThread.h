@@ -103,6 +103,8 @@ protected:
 
     // pResp (may be null) and pOutputParameters stay the caller's.
     virtual void AddParametersToEvent(EventPacket* pResp, ParameterList* pOutputParameters);
+    // One output parameter as AddParametersToEvent adds it to pResp.
+    void AddParameterToEvent(EventPacket* pResp, const ParameterList::ParameterDataType& entry);
     // The answer, a new packet owned by the caller, or null; pData stays the caller's. The
     // answer to a DataRequestPacket takes over pData's data object (pData carries none
     // afterwards); an XMLRequestPacket keeps its document.
@@ -190,6 +192,11 @@ private:
     bool m_bMethodLookedUp = false;
     // The request AnswerDBRequest is answering, while its query runs (InputDocument).
     DataEventPacket* m_pRequestData = nullptr;
+    // The request that AnswerDBRequest answers in place, while its query runs, when the
+    // thread is this class itself: the query's values are added to it as properties once
+    // the query ran, as AddParametersToEvent adds them to an answer from the list of them,
+    // without that list (InternalExecuteQuery is then given none).
+    EventPacket* m_pEchoTo = nullptr;
     // A request's rows and its query's values, cleared after each request and kept, so that
     // their room is not asked of the heap for every request; a query run while they are in
     // use (a result processor's) takes lists of its own.

@@ -1,6 +1,7 @@
 // DBInterfaceThread: the request path. The queue loop, the control packets, one request
 // and its answer, running one query with its reconnection and retry, the answer document
 // and the output parameters.
+#include <charconv>
 #include <chrono>
 #include <memory>
 #include <string_view>
@@ -264,20 +265,30 @@ DataRequestPacket* DBInterfaceThread::AnswerDBRequest(DataRequestPacket* pData, 
         // The request's properties go to the query's result processor alone: without one
         // nothing reads their copy.
         ParameterList extra;
-        if (FindResultMethod(strType) != nullptr)
+        const bool bResultProcessor = FindResultMethod(strType) != nullptr;
+        if (bResultProcessor)
             pData->GetCustomProperties(extra);
+        const bool bAnswerInPlace = bInPlace && typeid(*pData) == typeid(DataRequestPacket);
+        // Answered in place by this class itself, the request takes the query's values as
+        // its properties straight from the query (no list of them copied and let go), as
+        // AddParametersToEvent would add them from the list: a class made from this one
+        // may add them its own way, and gets the list, and so does a query with a result
+        // processor (whose queries of its own run while this request is answered). A
+        // request whose query did not run is let go with what it was given.
+        const bool bEchoInPlace = bAnswerInPlace && !bResultProcessor && typeid(*this) == typeid(DBInterfaceThread);
         RequestList outputs(m_requestValues, m_bRequestValuesInUse);
         XMLDataWrapper* pResult = nullptr;
         bool bRan = false;
         {
             const ValueScope<DataEventPacket*> input(m_pRequestData, pData);
+            const ValueScope<EventPacket*> echo(m_pEchoTo, bEchoInPlace ? pData : nullptr);
             bRan = ExecuteDBQuery(pData->GetRequestIDRef(), strType, pData->GetRequestParametersPtr(), &extra, nullptr,
-                                  pResult, outputs.get(), strSource.c_str());
+                                  pResult, bEchoInPlace ? nullptr : outputs.get(), strSource.c_str());
         }
         if (!bRan)
             return nullptr;
         std::unique_ptr<XMLDataWrapper> result(pResult);
-        if (bInPlace && typeid(*pData) == typeid(DataRequestPacket))
+        if (bAnswerInPlace)
         {
             // What a clone would not carry over goes; the data object stays, as the clone
             // would take it over.
@@ -476,6 +487,9 @@ bool DBInterfaceThread::InternalExecuteQuery(const zelkString& sRequestID, const
                                              const char* szSource)
 {
     bool bResult = true;
+    // The request to take the values as its properties is this query's alone.
+    EventPacket* const pEchoTo = pParameters == nullptr ? m_pEchoTo : nullptr;
+    const ValueScope<EventPacket*> echoTaken(m_pEchoTo, nullptr);
     try
     {
         DataPacketManager* pManager = GetActiveDPM(sRequestType);
@@ -583,6 +597,20 @@ bool DBInterfaceThread::InternalExecuteQuery(const zelkString& sRequestID, const
                 for (unsigned int i = nFirst; i < pParameters->size(); ++i)
                     THREAD_CAPTURE(this, CAPTURE_LEVEL_DEBUG, "Adding parameter to output: %s",
                                    pParameters->ItemData(i)->ElementName.c_str());
+            }
+            else if (pEchoTo != nullptr)
+            {
+                // The request answered in place (AnswerDBRequest): its properties once
+                // the query ran, in the query's order.
+                for (int i = 0; i < pManager->GetParameterCount(); ++i)
+                {
+                    const ParameterList::ParameterDataType* pEntry = pManager->QueryValue(i);
+                    if (pEntry == nullptr)
+                        continue;
+                    THREAD_CAPTURE(this, CAPTURE_LEVEL_DEBUG, "Adding parameter to output: %s",
+                                   pEntry->ElementName.c_str());
+                    AddParameterToEvent(pEchoTo, *pEntry);
+                }
             }
             if (pManager->GetInputQuery())
                 return false;
@@ -738,25 +766,34 @@ void DBInterfaceThread::AddParametersToEvent(EventPacket* pResp, ParameterList* 
     if (pResp == nullptr || pOutputParameters == nullptr)
         return;
     for (unsigned int i = 0; i < pOutputParameters->size(); ++i)
+        AddParameterToEvent(pResp, *pOutputParameters->ItemData(i));
+}
+
+void DBInterfaceThread::AddParameterToEvent(EventPacket* pResp, const ParameterList::ParameterDataType& entry)
+{
+    const char* szName = entry.ElementName.c_str();
+    switch (entry.dcType)
     {
-        ParameterList::ParameterDataType* pEntry = pOutputParameters->ItemData(i);
-        const char* szName = pEntry->ElementName.c_str();
-        switch (pEntry->dcType)
-        {
-        case ParameterList::dcLong:
-            pResp->AddCustomProperty(szName, SupportFunc::GetStrValue(pEntry->lValue).c_str());
-            break;
-        case ParameterList::dcBool:
-            pResp->AddCustomProperty(szName, pEntry->bValue ? "true" : "false");
-            break;
-        case ParameterList::dcFixedChar:
-            pResp->AddCustomProperty(szName, pEntry->tcValue != nullptr ? pEntry->tcValue : "");
-            break;
-        case ParameterList::dcXMLDataPtr:
-            break;
-        default:
-            THREAD_CAPTURE(this, CAPTURE_LEVEL_DEBUG, "Non-supported data query parameter encountered: %s", szName);
-            break;
-        }
+    case ParameterList::dcLong:
+    {
+        // The "%d" text, without a string made for it.
+        char szText[16];
+        const std::to_chars_result written = std::to_chars(szText, szText + sizeof(szText) - 1,
+                                                           static_cast<int>(entry.lValue));
+        *written.ptr = '\0';
+        pResp->AddCustomProperty(szName, szText);
+        break;
+    }
+    case ParameterList::dcBool:
+        pResp->AddCustomProperty(szName, entry.bValue ? "true" : "false");
+        break;
+    case ParameterList::dcFixedChar:
+        pResp->AddCustomProperty(szName, entry.tcValue != nullptr ? entry.tcValue : "");
+        break;
+    case ParameterList::dcXMLDataPtr:
+        break;
+    default:
+        THREAD_CAPTURE(this, CAPTURE_LEVEL_DEBUG, "Non-supported data query parameter encountered: %s", szName);
+        break;
     }
 }

@@ -1210,14 +1210,20 @@ void DataPacketManager::AppendQueryValues(ParameterList& target)
 {
     for (int i = 0; i < nListLen; ++i)
     {
-        ParameterList::ParameterDataType* pEntry = m_parameterList[i];
-        if (pEntry == nullptr)
-            continue;
-        // A boolean travels through the driver as a 16-bit 0 or 1.
-        if (pEntry->dcType == ParameterList::dcBool)
-            pEntry->bValue = m_BooleanValues[i] != 0;
-        target.Add(pEntry, false);
+        if (const ParameterList::ParameterDataType* pEntry = QueryValue(i))
+            target.Add(pEntry, false);
     }
+}
+
+const ParameterList::ParameterDataType* DataPacketManager::QueryValue(int nEntry)
+{
+    if (nEntry < 0 || nEntry >= nListLen)
+        return nullptr;
+    ParameterList::ParameterDataType* pEntry = m_parameterList[nEntry];
+    // A boolean travels through the driver as a 16-bit 0 or 1.
+    if (pEntry != nullptr && pEntry->dcType == ParameterList::dcBool)
+        pEntry->bValue = m_BooleanValues[nEntry] != 0;
+    return pEntry;
 }
 
 int DataPacketManager::GetParameterCount() const

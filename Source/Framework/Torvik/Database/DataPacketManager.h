@@ -159,6 +159,9 @@ public:
     ParameterList* GetQueryValues();
     // Appends those copies to target, as GetQueryValues lists them, without that list.
     void AppendQueryValues(ParameterList& target);
+    // Entry nEntry (0 first) as GetQueryValues copies it, without the copy: the manager's,
+    // valid until the next call; null outside 0 to count - 1.
+    const ParameterList::ParameterDataType* QueryValue(int nEntry);
     // The number of entries, and the name of entry nEntry (0 first) in definition order, as
     // GetQueryValues lists them, without copying the entries or the name; empty outside 0 to
     // count - 1. The name is the manager's, valid until its parameters are defined again.

@@ -230,6 +230,11 @@ bool CashDevice::ProcessGenericPacket(EventPacket* pData)
     return false;
 }
 
+bool CashDevice::SavesXmlEventWhole(XMLEventPacket*)
+{
+    return false;
+}
+
 bool CashDevice::ProcessDirectXMLPacket(XMLEventPacket*)
 {
     return false;

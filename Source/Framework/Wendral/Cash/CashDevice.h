@@ -224,6 +224,10 @@ public:
     virtual void RequestDeviceManagedTotals();
     virtual bool TotalsAreStale();
     virtual zelkString ProcessEventPacket(EventPacket* pEvent);
+    // Whether the device's handling of that XML event is one save of the persisted cash data
+    // with what the cash table does with what it reports (notes to reconcile kept as heard
+    // and the application's hearing of them); false.
+    virtual bool SavesXmlEventWhole(XMLEventPacket* pEvent);
     virtual zelkString ProcessDeviceData(unsigned char* pData, long nLength) = 0;
     using FrameworkDeviceBase::ProcessDeviceData;
     virtual CashMachineDeviceStartupEvent GetDeviceRespondedConst();
@@ -376,6 +380,11 @@ public:
     // "NoteAmount" and "NoteDisplay", never the properties of a tender).
     void SendCashDeviceErrorNaming(const char* szErrorStr,
                                    const std::vector<std::pair<const char*, zelkString>>& vNamed);
+    // The property of a device error that is money's word (notes to reconcile, a note not
+    // credited): the cash table handles it in the save of what caused it, as a tender is
+    // booked, so that what the device keeps of it and what the table does with it last
+    // together.
+    static constexpr const char* kMoneyNotCreditedProperty = "MoneyNotCredited";
     // Nothing while the cash machine is in "CMC_ERROR".
     virtual void SendCashDeviceWarning();
     virtual void SendCashDeviceHardwareMessage(const zelkString& sCashHardwareMessage,

@@ -368,7 +368,18 @@ long CashDeviceManager::CollectACK(ParameterList* pIn, bool bValidate)
 
 bool CashDeviceManager::UpdateTotals(long lAccepted, long lDispensed)
 {
-    if (lAccepted <= 0 && lDispensed <= 0)
+    // Nothing below 0 is booked here: a recount's correction goes through CorrectDispensedTotals.
+    return BookTotals(std::max(0L, lAccepted), std::max(0L, lDispensed));
+}
+
+bool CashDeviceManager::CorrectDispensedTotals(long lDifference)
+{
+    return BookTotals(0, lDifference);
+}
+
+bool CashDeviceManager::BookTotals(long lAccepted, long lDispensed)
+{
+    if (lAccepted <= 0 && lDispensed == 0)
         return true;
     bool bResult = true;
     try
@@ -397,10 +408,18 @@ bool CashDeviceManager::UpdateTotals(long lAccepted, long lDispensed)
             if (!booking.Write(GetPersistDataPath(kEscrowPath), lEscrow))
                 DISPENSE_LOG(2, "Cannot Update Persisted Cash with new Escrow Amount: %ld ", lEscrow);
         }
-        if (lDispensed > 0)
+        if (lDispensed != 0)
         {
             const long lTotal = Read("/CashTotalsReport/Total/AmountDispensed") + lDispensed;
             const long lTransaction = Read("/CashTotalsReport/CurrentTransaction/AmountDispensed") + lDispensed;
+            // A correction takes off at most what was booked: a total below 0 is a fault upstream.
+            if (lTotal < 0 || lTransaction < 0)
+            {
+                DISPENSE_LOG(2, "Cash totals not corrected by %ld: the dispensed totals (%ld, %ld) hold less",
+                             lDispensed, lTotal - lDispensed, lTransaction - lDispensed);
+                booking.Fail();
+                return false;
+            }
             if (!booking.Write(GetPersistDataPath("/CashTotalsReport/Total/AmountDispensed"), lTotal))
                 DISPENSE_LOG(2, "Cannot Update Persisted Cash Total with new Dispense total: %ld ", lTotal);
             if (!booking.Write(GetPersistDataPath("/CashTotalsReport/CurrentTransaction/AmountDispensed"),

@@ -268,7 +268,29 @@ DataStorageContainer* CashDeviceManager::HandlingSaveGroup(EventPacket* pEvent)
         return PersistedCashContainer();
     // The application's payout: what the table books on it and the payout saved go in one
     // save, before any of its dispense commands.
-    return IsOwnMoneyReport(pEvent) || IsPayoutRequest(pEvent) ? PersistedCashContainer() : nullptr;
+    if (IsOwnMoneyReport(pEvent) || IsPayoutRequest(pEvent) || IsOwnMoneyError(pEvent))
+        return PersistedCashContainer();
+    // A member's XML event it saves whole (FilterXMLData hands it to the member of its port).
+    XMLEventPacket* pXml = dynamic_cast<XMLEventPacket*>(pEvent);
+    if (pXml == nullptr)
+        return nullptr;
+    const zelkString sConnection = pXml->GetCustomPropertyValue("ConnectionId");
+    for (CashDevice* pMember : MemberCopy())
+    {
+        if (pMember != nullptr && pMember->GetPortID() == sConnection)
+            return pMember->SavesXmlEventWhole(pXml) ? PersistedCashContainer() : nullptr;
+    }
+    return nullptr;
+}
+
+bool CashDeviceManager::IsOwnMoneyError(EventPacket* pEvent)
+{
+    // Notes to reconcile a member keeps as heard: what the table does with the word (the
+    // application hears it) is in the save that keeps it, or neither is.
+    DeviceControlPacket* pControl = dynamic_cast<DeviceControlPacket*>(pEvent);
+    return pControl != nullptr && pControl->GetPacketID() == DeviceControlPacket::DEVICE_ERROR_PACKET_ID &&
+           m_ControllingSource != nullptr && pControl->GetSourceName() == m_ControllingSource->GetThreadUniqueName() &&
+           pControl->GetCustomPropertyValue(CashDevice::kMoneyNotCreditedProperty) == "1";
 }
 
 bool CashDeviceManager::IsOwnMoneyReport(EventPacket* pEvent)
@@ -284,7 +306,8 @@ bool CashDeviceManager::IsOwnMoneyReport(EventPacket* pEvent)
         return false;
     const zelkString sCommand = pControl->GetCommand();
     return sCommand == "DispenseChangeComplete" || sCommand == "DispenseChangeFailed" ||
-           sCommand == "DispenseChangeSettled" || sCommand == "CashCollected" || sCommand == "MultipleCashCollected" ||
+           sCommand == "DispenseChangeSettled" || sCommand == "DispenseCountCorrected" || sCommand == "CashCollected" ||
+           sCommand == "MultipleCashCollected" ||
            sCommand == "CashInDetailCollected" || sCommand == "InterimNoteDispenseComplete";
 }
 
@@ -328,8 +351,7 @@ void CashDeviceManager::HandlingSaveBegun(EventPacket* pEvent)
             m_tenders.TenderBooked(pControl);
         }
         else if (sCommand == "DispenseChangeSettled")
-            m_payouts.Settled(pControl->GetCustomPropertyValue("Dispenser").c_str(),
-                              pControl->GetCustomPropertyValue("Counted") == "true");
+            m_payouts.Settled(pControl);
     }
 }
 

@@ -144,6 +144,7 @@ void CashDeviceManager::InitializeLocalData()
     m_WorkerFunctions.AddMethodPointer("TellPayoutRecords", &CashDeviceManager::TellPayoutRecords, this);
     m_WorkerFunctions.AddMethodPointer("KeepTenderSale", &CashDeviceManager::KeepTenderSale, this);
     m_WorkerFunctions.AddMethodPointer("SettleCountedDoubt", &CashDeviceManager::SettleCountedDoubt, this);
+    m_WorkerFunctions.AddMethodPointer("BookRecount", &CashDeviceManager::BookRecount, this);
     m_WorkerFunctions.AddMethodPointer("TellCashData", &CashDeviceManager::TellCashData, this);
     m_WorkerFunctions.AddMethodPointer("DefaultWaitForDispenseResponse",
                                        &CashDeviceManager::DefaultWaitForDispenseResponse, this);

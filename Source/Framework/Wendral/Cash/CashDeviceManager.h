@@ -110,7 +110,8 @@ public:
     // coin-in detail, a note dispenser's interim report, a dispense result or a settlement
     // ("CashCollected", "MultipleCashCollected", "CashInDetailCollected",
     // "InterimNoteDispenseComplete", "DispenseChangeComplete", "DispenseChangeFailed",
-    // "DispenseChangeSettled") that the thread's devices posted to it.
+    // "DispenseChangeSettled") that the thread's devices posted to it, and a device error of
+    // theirs that is money's word (CashDevice::kMoneyNotCreditedProperty).
     DataStorageContainer* HandlingSaveGroup(EventPacket* pEvent) override;
     void HandlingSaveBegun(EventPacket* pEvent) override;
     void HandlingSaveEnded(EventPacket* pEvent, bool bSaved) override;
@@ -118,6 +119,8 @@ public:
     bool MustFinishBeforeShutdown() override { return m_payouts.Paying(); }
     bool MayStartWorkBeforeShutdown() override { return true; }
     bool IsOwnMoneyReport(EventPacket* pEvent);
+    // A device error of the thread's devices that is money's word.
+    bool IsOwnMoneyError(EventPacket* pEvent);
     zelkString FilterSerialData(SerialDataPacket* pData) override;
     // The member whose port id equals the packet's "ConnectionId" parses the XML event.
     zelkString FilterXMLData(XMLEventPacket* pData) override;
@@ -222,6 +225,13 @@ public:
     // none of its doubts left to a count, more than the doubt, or not to be made of its
     // denominations) is refused: the application hears why ("COUNT_REFUSED"), and 0.
     virtual long SettleCountedDoubt(ParameterList* pIn, bool bValidate);
+    // Worker: a recount's correction ("DispenseCountCorrected", the "EventPacket"), once the
+    // save of its handling began: the dispenser's count booked last becomes the recount and the
+    // dispensed totals take the difference (CorrectDispensedTotals), both in that save. 1
+    // booked, then the table passes it on to the application; 0 when the count it corrects is
+    // not the one the books hold (the application hears it refused) or the totals could not be
+    // corrected, nothing of it booked.
+    virtual long BookRecount(ParameterList* pIn, bool bValidate);
     // Worker, once a run (the table calls it as the cash port connects): the payouts a stop
     // cut off are taken up. The one not yet reported is paid again where its dispensers'
     // records show a command never arrived, or booked as they show, and reported with
@@ -264,6 +274,10 @@ public:
     // grouped save: all of them or none. False, with nothing changed, when a write or the
     // save fails.
     virtual bool UpdateTotals(long lAccepted, long lDispensed);
+    // Adds lDifference, a recount's correction (below 0 when the recount found less paid), to
+    // the dispensed totals in one grouped save; false, nothing changed, when a total would fall
+    // below 0 (it holds less than the count it corrects) or a write or the save fails.
+    virtual bool CorrectDispensedTotals(long lDifference);
 
     // Gathers every worker of the thread that is a CashDevice into the member map.
     virtual void CreateDeviceObjects();
@@ -470,6 +484,12 @@ private:
     zelkString ReadKeptSeqNum();
     // The thread's "PersistedCashData" container; null without one.
     DataStorageContainer* PersistedCashContainer();
+    // A worker's "EventPacket" as a control packet (null when it is another kind); false, told
+    // in szWorker's line, when the list holds no packet.
+    bool ControlPacketOf(ParameterList* pIn, const char* szWorker, DeviceControlPacket*& pControl);
+    // The persisted totals with lAccepted collected (off the escrow) and lDispensed paid out
+    // added, in one grouped save (UpdateTotals, CorrectDispensedTotals).
+    bool BookTotals(long lAccepted, long lDispensed);
     CashDevice* OwnMoneyReporter(EventPacket* pEvent);
     // The sequence check and the routing of one cash-port reply; the trigger.
     zelkString CheckAndRoute(DevicePacket* pData, unsigned char* pReply, long nLen);

@@ -93,20 +93,39 @@ void CashDeviceManager::TakeUpModuleStartedAfresh()
     CashModuleStartedAfresh(0);
 }
 
-long CashDeviceManager::SettleCountedDoubt(ParameterList* pIn, bool bValidate)
+bool CashDeviceManager::ControlPacketOf(ParameterList* pIn, const char* szWorker, DeviceControlPacket*& pControl)
 {
     ParameterList::ParameterDataType* pEntry = pIn != nullptr ? pIn->ItemDataByName("EventPacket") : nullptr;
     if (pEntry == nullptr || pEntry->dcType != ParameterList::dcEventPtr)
     {
-        PAYOUT_LOG(1, "SettleCountedDoubt: Missing Parameter --EventPacket--");
-        return 0;
+        PAYOUT_LOG(1, "%s: Missing Parameter --EventPacket--", szWorker);
+        return false;
     }
+    pControl = dynamic_cast<DeviceControlPacket*>(pEntry->pEvt);
+    return true;
+}
+
+long CashDeviceManager::SettleCountedDoubt(ParameterList* pIn, bool bValidate)
+{
+    DeviceControlPacket* pControl = nullptr;
+    if (!ControlPacketOf(pIn, "SettleCountedDoubt", pControl))
+        return 0;
     if (bValidate)
         return 1;
-    DeviceControlPacket* pControl = dynamic_cast<DeviceControlPacket*>(pEntry->pEvt);
+    return pControl != nullptr ? m_payouts.SettleCounted(pControl) : 0;
+}
+
+long CashDeviceManager::BookRecount(ParameterList* pIn, bool bValidate)
+{
+    DeviceControlPacket* pControl = nullptr;
+    if (!ControlPacketOf(pIn, "BookRecount", pControl))
+        return 0;
+    if (bValidate)
+        return 1;
     if (pControl == nullptr)
         return 0;
-    return m_payouts.SettleCounted(pControl);
+    return m_payouts.BookRecount(pControl, [this](long lDifference) { return CorrectDispensedTotals(lDifference); }) ? 1
+                                                                                                                    : 0;
 }
 
 long CashDeviceManager::TakeUpSavedPayouts(ParameterList*, bool bValidate)

@@ -167,6 +167,9 @@ public:
     // The trigger: "EVT_DEVICE_STATUS", "EVT_DISPENSE_RESPONSE" or empty. The packet stays
     // the caller's.
     zelkString ProcessEventPacket(EventPacket* pEvt) override;
+    // A "NotesToReconcile": kept as heard, the application's hearing of it and the word to the
+    // server go in one save, or none does.
+    bool SavesXmlEventWhole(XMLEventPacket* pEvent) override;
     bool BNR_ProcessHardwareStatus(const zelkString& strXmlStatusData);
 
     // A tender of a note the server named is being booked: its identity goes into the
@@ -255,7 +258,9 @@ protected:
                                 const char* szParm2, const char* szParm3);
     // Logged, a device event, and a cash device error of the recycler to the application
     // naming the key ("ErrorKey") and the text ("ErrorMessage").
-    void ReportErrorToApplication(const zelkString& sText, const char* szErrorKey);
+    // With bMoney, money's word (a reconcile, a note not credited): the cash table handles it
+    // in the save of what caused it.
+    void ReportErrorToApplication(const zelkString& sText, const char* szErrorKey, bool bMoney = false);
     // A dispense that ended having paid lDispensed: the dispenser in error, the error text
     // (when there is one) in the dispenser's status.
     void EndDispenseFailed(long lDispensed, const zelkString& sError);
@@ -275,10 +280,15 @@ protected:
     // Tells the server the note's credit is saved ("NoteBooked"): until then it keeps the
     // note, and sends it again to the lane's next connection.
     void SendNoteBooked(const zelkString& sNoteId);
-    // "AcknowledgeNotes", first on every connection, naming the reconciles kept as heard
-    // ("<HeardReconcileIds>", several frames when they are many): the server says again which
-    // of them it took off for good, a word a stop may have lost.
+    // "AcknowledgeNotes", first on every connection, naming the reconciles kept as heard, each
+    // to the server that made it ("<HeardReconcilesOf>"; those kept before their server was
+    // kept with them as "<HeardReconcileIds>", as an earlier version named them), several
+    // frames when they are many: the server says again which of them it took off for good,
+    // a word a stop may have lost. A server says nothing of another's.
     void SendAcknowledgeNotes();
+    // The reconciles kept as heard of that server in "AcknowledgeNotes" frames (of none kept,
+    // sServer empty, as "<HeardReconcileIds>"); false when there are none.
+    bool NameKeptReconciles(const zelkString& sServer);
 
     bool m_bTrackHardwareState_AcceptorEnabled = false;
     // The server's connection was up once; a status asked for on a new connection is due.

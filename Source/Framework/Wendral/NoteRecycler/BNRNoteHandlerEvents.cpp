@@ -29,12 +29,78 @@ const char kBnrCreditedNotesPath[] = "/BNRCreditedNotes";
 // after a restart of the server, before any later cash-in's notes but the recovered ones.
 const size_t kBnrCreditedCashIns = 4;
 // The reconciles the application has heard, blank-separated, in the persisted cash data,
-// each with what it told ("<identity>:<notes>/<amount>/<booked notes>/<booked amount>"; one
-// kept by an earlier version is the identity alone): the server tells one again when a stop
-// kept it from learning that the lane had it, and the application hears it once. Each stays
-// until the server says it is taken off for good ("NotesToReconcileTakenOff"), however many
-// are outstanding.
+// each with what it told and the server that made it
+// ("<identity>:<notes>/<amount>/<booked notes>/<booked amount>:<server>"; one kept by an
+// earlier version lacks the server, or is the identity alone): the server tells one again
+// when a stop kept it from learning that the lane had it, and the application hears it once.
+// Each stays until the server says it is taken off for good ("NotesToReconcileTakenOff"),
+// however many are outstanding. The identity and the server are kept in a form that cannot
+// part an entry: a blank, '%', ':' and what does not print as "%<two hex digits>".
 const char kBnrHeardReconcilesPath[] = "/BNRHeardReconciles";
+
+// The text in the form of a kept entry's part, and back (a text of an earlier version, which
+// holds no '%', reads as it stands).
+zelkString BnrEntryPart(const zelkString& sText)
+{
+    static const char kDigits[] = "0123456789ABCDEF";
+    zelkString sPart;
+    for (const char ch : sText)
+    {
+        const unsigned char uch = static_cast<unsigned char>(ch);
+        if (uch <= ' ' || uch > '~' || ch == '%' || ch == ':')
+        {
+            sPart += '%';
+            sPart += kDigits[uch >> 4];
+            sPart += kDigits[uch & 15];
+        }
+        else
+            sPart += ch;
+    }
+    return sPart;
+}
+
+zelkString BnrEntryPartText(const zelkString& sPart)
+{
+    const auto digit = [](char ch) {
+        return ch >= '0' && ch <= '9' ? ch - '0' : ch >= 'A' && ch <= 'F' ? ch - 'A' + 10 : ch >= 'a' && ch <= 'f' ? ch - 'a' + 10 : -1;
+    };
+    zelkString sText;
+    for (size_t n = 0; n < sPart.size(); ++n)
+    {
+        if (sPart[n] == '%' && n + 2 < sPart.size() && digit(sPart[n + 1]) >= 0 && digit(sPart[n + 2]) >= 0)
+        {
+            sText += static_cast<char>(digit(sPart[n + 1]) * 16 + digit(sPart[n + 2]));
+            n += 2;
+        }
+        else
+            sText += sPart[n];
+    }
+    return sText;
+}
+
+// The text as the content of an XML element.
+zelkString BnrXmlText(const zelkString& sText)
+{
+    zelkString sXml;
+    for (const char ch : sText)
+    {
+        switch (ch)
+        {
+        case '&':
+            sXml += "&amp;";
+            break;
+        case '<':
+            sXml += "&lt;";
+            break;
+        case '>':
+            sXml += "&gt;";
+            break;
+        default:
+            sXml += ch;
+        }
+    }
+    return sXml;
+}
 
 // Whether the text has the server's form of a note identity, "<cash-in>-<place>", each one
 // to ten digits.
@@ -63,16 +129,34 @@ std::vector<zelkString> BnrSplitIdentities(const zelkString& sText)
     return vIds;
 }
 
-// The identity of an entry, and the value it was credited with ("" when it was not kept).
+// The identity of an entry, the value it was credited with (a note's) or what it told (a
+// reconcile's; "" when it was not kept), and the server that made a reconcile ("" when it
+// was not kept).
 zelkString BnrEntryIdentity(const zelkString& sEntry)
 {
-    return sEntry.substr(0, sEntry.find(':'));
+    return BnrEntryPartText(sEntry.substr(0, sEntry.find(':')));
 }
 
 zelkString BnrEntryValue(const zelkString& sEntry)
 {
     const size_t nColon = sEntry.find(':');
-    return nColon == std::string::npos ? zelkString() : zelkString(sEntry.substr(nColon + 1));
+    if (nColon == std::string::npos)
+        return zelkString();
+    const size_t nNext = sEntry.find(':', nColon + 1);
+    return sEntry.substr(nColon + 1, nNext == std::string::npos ? std::string::npos : nNext - nColon - 1);
+}
+
+zelkString BnrEntryServer(const zelkString& sEntry)
+{
+    const size_t nColon = sEntry.find(':');
+    const size_t nNext = nColon == std::string::npos ? nColon : sEntry.find(':', nColon + 1);
+    return nNext == std::string::npos ? zelkString() : BnrEntryPartText(sEntry.substr(nNext + 1));
+}
+
+// A reconcile's entry: its identity, what it told and the server that made it.
+zelkString BnrReconcileEntry(const zelkString& sId, const zelkString& sTold, const zelkString& sServer)
+{
+    return BnrEntryPart(sId) + ":" + sTold + (sServer.empty() ? zelkString() : ":" + BnrEntryPart(sServer));
 }
 
 std::vector<zelkString>::iterator BnrFindIdentity(std::vector<zelkString>& vEntries, const zelkString& sNoteId)
@@ -123,6 +207,12 @@ bool BnrIsStatusEvent(const zelkString& sType)
            sType == "HardwareStatus" || sType == "QueryHardwareStatusResponse";
 }
 } // namespace
+
+bool BNRNoteHandler::SavesXmlEventWhole(XMLEventPacket* pEvent)
+{
+    XMLDataWrapper* pDoc = pEvent != nullptr ? pEvent->GetContainedDataPtr() : nullptr;
+    return pDoc != nullptr && pDoc->Loaded() && QueryText(pDoc, "//BNREvent/EventType") == "NotesToReconcile";
+}
 
 zelkString BNRNoteHandler::ProcessEventPacket(EventPacket* pEvt)
 {
@@ -428,6 +518,7 @@ void BNRNoteHandler::ProcessCollectedNote(XMLDataWrapper* pDoc)
 void BNRNoteHandler::ProcessNotesToReconcile(XMLDataWrapper* pDoc)
 {
     const zelkString sReconcileId = QueryText(pDoc, "//BNRReconcile/ReconcileId");
+    const zelkString sServer = QueryText(pDoc, "//BNRReconcile/ServerName");
     DataStorageContainer* pStore = PersistedContainer();
     const zelkString sHeardPath = GetPersistDataPath(kBnrHeardReconcilesPath);
     std::vector<zelkString> vHeard =
@@ -486,13 +577,15 @@ void BNRNoteHandler::ProcessNotesToReconcile(XMLDataWrapper* pDoc)
     // thread's grouped handling): this report, the identity kept as heard below and the
     // word to the server are held until that save is done and dropped when it fails, so the
     // application never hears it without the identity on file, nor the server that the lane
-    // has it before both are.
+    // has it before both are. The report is handled by the cash table inside that save (as
+    // a tender is booked in it): kept as heard is told, a stop right after the save loses
+    // neither.
     ReportMoneyNotCredited(sText, "BNR_NOTES_TO_RECONCILE", sNotes.c_str(), sAmount.c_str(), sReason.c_str());
     if (sReconcileId.empty())
         return;
     // The application has it: kept as heard, then the server keeps it no longer. One that
     // cannot be kept is still said heard: the application has it.
-    vHeard.push_back(sReconcileId + ":" + sTold);
+    vHeard.push_back(BnrReconcileEntry(sReconcileId, sTold, sServer));
     if (pStore == nullptr || !pStore->SetStrDataContent(sHeardPath.c_str(), BnrJoinIdentities(vHeard).c_str()))
         BNR_LOG(1, "BNR: Notes to Reconcile %s could not be kept as heard", sReconcileId.c_str());
     SendNoteBooked(sReconcileId);
@@ -525,14 +618,18 @@ void BNRNoteHandler::ReportMoneyNotCredited(const zelkString& sText, const char*
                                             const char* szParm2, const char* szParm3)
 {
     AddDeviceErrorDetail(szErrorKey, szParm1, szParm2, szParm3);
-    ReportErrorToApplication(sText, szErrorKey);
+    ReportErrorToApplication(sText, szErrorKey, true);
 }
 
-void BNRNoteHandler::ReportErrorToApplication(const zelkString& sText, const char* szErrorKey)
+void BNRNoteHandler::ReportErrorToApplication(const zelkString& sText, const char* szErrorKey, bool bMoney)
 {
     BNR_LOG(1, "BNR::ProcessEventPacket() - %s", sText.c_str());
     LogCashDeviceEvent(DEVICE_EVENT_ERROR, "%s", sText.c_str());
-    SendCashDeviceErrorNaming("", {{"ErrorKey", szErrorKey}, {"ErrorMessage", sText}});
+    std::vector<std::pair<const char*, zelkString>> vNamed = {{"ErrorKey", szErrorKey}, {"ErrorMessage", sText}};
+    // Money's word: handled in the save of what caused it (CashDeviceManager::HandlingSaveGroup).
+    if (bMoney)
+        vNamed.emplace_back(CashDevice::kMoneyNotCreditedProperty, "1");
+    SendCashDeviceErrorNaming("", vNamed);
 }
 
 void BNRNoteHandler::EndDispenseFailed(long lDispensed, const zelkString& sError)
@@ -707,11 +804,33 @@ void BNRNoteHandler::SendNoteBooked(const zelkString& sNoteId)
 {
     zelkString sCommand;
     sCommand.Format("<BNRCommand><Command>NoteBooked</Command><NoteId>%s</NoteId><MsgSource>Lane</MsgSource></BNRCommand>",
-                    sNoteId.c_str());
+                    BnrXmlText(sNoteId).c_str());
     BNR_SendXMLCommandToCarvell(sCommand, "XML_COMMAND_NOTE_BOOKED", true);
 }
 
 void BNRNoteHandler::SendAcknowledgeNotes()
+{
+    // Those kept before their server was kept with them first, as an earlier version named
+    // them; then each server's, named to it alone: another server did not make them and can
+    // say nothing of them.
+    if (!NameKeptReconciles(""))
+        BNR_SendXMLCommandToCarvell(LaneCommand("AcknowledgeNotes"), "XML_COMMAND_ACKNOWLEDGE_NOTES", true);
+    DataStorageContainer* pStore = PersistedContainer();
+    const std::vector<zelkString> vHeard =
+        pStore != nullptr ? BnrSplitIdentities(pStore->GetStrDataContent(GetPersistDataPath(kBnrHeardReconcilesPath).c_str()))
+                          : std::vector<zelkString>();
+    std::vector<zelkString> vServers;
+    for (const zelkString& sEntry : vHeard)
+    {
+        const zelkString sServer = BnrEntryServer(sEntry);
+        if (!sServer.empty() && std::find(vServers.begin(), vServers.end(), sServer) == vServers.end())
+            vServers.push_back(sServer);
+    }
+    for (const zelkString& sServer : vServers)
+        NameKeptReconciles(sServer);
+}
+
+bool BNRNoteHandler::NameKeptReconciles(const zelkString& sServer)
 {
     // At most this many bytes of identities a frame, well inside the link's frame.
     static const size_t kMostIdBytes = 16384;
@@ -722,22 +841,31 @@ void BNRNoteHandler::SendAcknowledgeNotes()
     std::vector<zelkString> vFrames(1);
     for (const zelkString& sEntry : vHeard)
     {
-        // The server's identities alone: nothing in one may read as markup.
-        const zelkString sId = BnrEntryIdentity(sEntry);
-        if (sId.empty() || sId.find_first_of("<>&") != std::string::npos)
+        const zelkString sId = BnrXmlText(BnrEntryIdentity(sEntry));
+        if (sId.empty() || BnrEntryServer(sEntry) != sServer)
             continue;
         if (!vFrames.back().empty() && vFrames.back().size() + sId.size() + 1 > kMostIdBytes)
             vFrames.emplace_back();
         vFrames.back() += (vFrames.back().empty() ? "" : " ") + sId;
     }
+    bool bSent = false;
     for (const zelkString& sIds : vFrames)
     {
+        if (sIds.empty())
+            continue;
+        bSent = true;
+        // Those of no known server are named as an earlier version named them; a server of
+        // this version is named with its own.
         zelkString sCommand = "<BNRCommand><Command>AcknowledgeNotes</Command><MsgSource>Lane</MsgSource>";
-        if (!sIds.empty())
+        if (sServer.empty())
             sCommand += "<HeardReconcileIds>" + sIds + "</HeardReconcileIds>";
+        else
+            sCommand += "<HeardReconcilesOf><ServerName>" + BnrXmlText(sServer) + "</ServerName><ReconcileIds>" + sIds +
+                        "</ReconcileIds></HeardReconcilesOf>";
         sCommand += "</BNRCommand>";
         BNR_SendXMLCommandToCarvell(sCommand, "XML_COMMAND_ACKNOWLEDGE_NOTES", true);
     }
+    return bSent;
 }
 
 void BNRNoteHandler::ProcessStatusEvent(XMLDataWrapper* pDoc)

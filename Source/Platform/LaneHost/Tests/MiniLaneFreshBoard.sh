@@ -21,6 +21,14 @@
 #                   CoinOut's right count twice at one start (booked once, the second refused:
 #                   nothing left in doubt), and at the next start NoteOut's right count twice
 #                   the same way
+#   recounted       as after-earlier, but the attendant's count of NoteOut is wrong though
+#                   possible ($7.00: a $5 and two $1 notes, where the first board's ledger shows
+#                   two $1 notes): booked, and at the next start recounted: counts a recount
+#                   cannot be (above the $9.00 it settled, $2.50) refused with their reason and
+#                   the count booked kept; $1.00 (wrong again, less) and then $2.00 booked as
+#                   corrections of the count before, each told with the difference; $2.00 once
+#                   more refused, changing nothing. The day's summary then equals both boards'
+#                   ledgers, and so do the lane's books
 #   <case>-kept-FF, <case>-kept-80  as <case>, the lane's last reply number before the kill
 #                   FF (the file's kept number set so): the fresh module's first reply, 80,
 #                   follows it as at the ordinary wrap; or 80: the fresh module's 80 reads as a
@@ -55,7 +63,7 @@ kept=
 case "$case_name" in *-kept-*) kept=${case_name##*-kept-} case_name=${case_name%-kept-*} ;; esac
 case "$case_name" in
   first-dispense) sales=1 ;;
-  after-earlier|report-booked|application-late|counts-checked) sales=2 ;;
+  after-earlier|report-booked|application-late|counts-checked|recounted) sales=2 ;;
   *) echo "no case $case_name"; exit 2 ;;
 esac
 # The first board: a sale paid out whole (after-earlier), then the sale whose payout the module
@@ -186,18 +194,46 @@ if [ "$case_name" = counts-checked ]; then
   start_lane_on_board --application "$tree/Items.txt" --count NoteOut=200 --count NoteOut=200
   wait_running
   wait_app "$refused NoteOut (\$2.00 paid) is refused: NoteOut has no payout in doubt left to a count; nothing of it is booked"
+elif [ "$case_name" = recounted ]; then
+  # A wrong count its denominations can make is booked: nothing can tell it wrong yet.
+  start_lane_on_board --application "$tree/Items.txt" --count CoinOut=25 --count NoteOut=700
+  wait_running
+  wait_app "pay: the payout in doubt is settled: \$0.25 of \$0.25 paid out"
+  wait_app "error: pay: the payout in doubt is settled: \$7.00 of \$9.00 paid out; \$2.00 could not be paid out: the shopper is owed it"
+  stop_lane
+  cp "$tree/out.txt" "$tree/out-3.txt"
+  outs+=("$tree/out-3.txt")
+  # The recounts, in the order entered: each checked against the doubt the count settled.
+  start_lane_on_board --application "$tree/Items.txt" --count NoteOut=950 --count NoteOut=250 --count NoteOut=100 \
+    --count NoteOut=200 --count NoteOut=200
+  wait_running
+  refused="error: cash: the attendant's count of"
+  stays="nothing of it is booked, and the count booked of the \$9.00 in doubt settled last stays"
+  wait_app "$refused NoteOut (\$9.50 paid) is refused: \$9.50 is more than the \$9.00 in doubt; $stays \$7.00 paid"
+  wait_app "$refused NoteOut (\$2.50 paid) is refused: \$2.50 cannot be paid in \$1.00 and \$5.00 alone; $stays \$7.00 paid"
+  wait_app "error: pay: the recount of NoteOut corrects the payout in doubt settled before: \$1.00 of \$9.00 paid out, not \$7.00 (\$6.00 less); \$8.00 could not be paid out: the shopper is owed it"
+  wait_app "error: pay: the recount of NoteOut corrects the payout in doubt settled before: \$2.00 of \$9.00 paid out, not \$1.00 (\$1.00 more); \$7.00 could not be paid out: the shopper is owed it"
+  wait_app "$refused NoteOut (\$2.00 paid) is refused: NoteOut has no payout in doubt left to a count; nothing of it is booked: it is the count booked already of the \$9.00 in doubt settled last"
+  [ "$(app_lines | grep -c "the recount of NoteOut corrects" || true)" -eq 2 ] ||
+    { app_lines; echo "a recount was not booked once, or one that cannot be right was booked"; exit 1; }
+  ! app_has "the payout in doubt is settled" || { app_lines; echo "a recount was told as a settlement"; exit 1; }
+  # The count booked last is kept with the books: a later recount is checked against it.
+  grep -q "<CountsBooked>CoinOut,25,25,2.1;NoteOut,900,200,2.1</CountsBooked>" "$tree/Config/Lane/PersistedCashData.xml" || { cat "$tree/Config/Lane/PersistedCashData.xml"; echo "the count booked last is not on the books"; exit 1; }
 else
   # A start without the count tells the doubt again; with it, the count settles it.
   start_lane_on_board --application "$tree/Items.txt" --count CoinOut=25 --count NoteOut=200
   wait_running
   wait_app "pay: the payout in doubt is settled: \$0.25 of \$0.25 paid out"
 fi
-wait_app "error: pay: the payout in doubt is settled: \$2.00 of \$9.00 paid out; \$7.00 could not be paid out: the shopper is owed it"
+[ "$case_name" = recounted ] ||
+  wait_app "error: pay: the payout in doubt is settled: \$2.00 of \$9.00 paid out; \$7.00 could not be paid out: the shopper is owed it"
 stop_lane_and_board
 # The start whose count settles a doubt tells it settled, not in doubt again just before.
 ! app_lines | grep -q "^error: cash: [A-Za-z]*: what it paid of .* cannot be told by its records" ||
   { app_lines; echo "the doubt counted was told again before it was settled"; exit 1; }
-[ "$(app_lines | grep -c "the payout in doubt is settled" || true)" -eq "$([ "$case_name" = counts-checked ] && echo 1 || echo 2)" ] ||
+settled_here=2
+case "$case_name" in counts-checked) settled_here=1 ;; recounted) settled_here=0 ;; esac
+[ "$(app_lines | grep -c "the payout in doubt is settled" || true)" -eq "$settled_here" ] ||
   { app_lines; echo "a count was not booked once"; exit 1; }
 show_output
 mv "$tree/board.txt" "$tree/board-2.txt"
@@ -209,6 +245,12 @@ for ledger in "acceptor ledger" "coin dispenser ledger" "note dispenser ledger";
 done > "$tree/boards.txt"
 cat "$tree/boards.txt"
 python3 "$money" --books "$tree/Config/Lane/PersistedCashData.xml" "${outs[@]}" "$tree/out.txt" "$tree/boards.txt"
+if [ "$case_name" = recounted ]; then
+  # The day's summary after the recounts: every cent of both boards' ledgers where it went.
+  grep -q "day: 4 starts so far: taken \$30.00, sold \$2.25, change paid \$20.75, owed \$7.00, in doubt \$0.00, to count \$0.00$" "$tree/Application.log" ||
+    { cat "$tree/Application.log"; echo "the day's summary is not the ledgers'"; exit 1; }
+  python3 "$money" --day "$tree/Application.log" "$tree/boards.txt"
+fi
 # The cut payout was told once, and never paid again: the second board paid only the next change.
 [ "$(grep -c "the payout cut off by the lane's stop" "$tree/out-2.txt" || true)" -eq 1 ] ||
   { echo "the payout cut off was not told once"; exit 1; }

@@ -178,7 +178,8 @@ stop_run() {
 # The item bagged: the lane opened (the first run) or its bag of the sale before taken out
 # first.
 sell_item() {
-  if [ "$run" -eq 1 ]; then
+  if [ "$run" -eq 1 ] || [ -n "${bag_out:-}" ]; then
+    bag_out=
     wait_lane_takes_items
   else
     wait_app "bagging area: take out what lies in it (320 g)"
@@ -570,9 +571,12 @@ case "$case_name" in
         runs=("${runs_cut[@]}")
         run=$run_cut
         start_board_fed
-        # The bag of sale 1 is still in the bagging area: the scale of a board that starts
-        # again tells it once the lane has its port.
-        printf '%s\n' wait-open "weight 320 stable" | feed_board
+        # The board starts again with its scale empty (the bag of sale 1 taken out while the
+        # power was off): a bag put back once the lane has the port could meet the lane's first
+        # weight before or after it, and the lane says either that the area must be emptied or
+        # that an item was put in without a scan.
+        feed_board <<< wait-open
+        bag_out=yes
         next_run
         coin_told_once
         end_board_feed

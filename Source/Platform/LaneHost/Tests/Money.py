@@ -61,6 +61,10 @@ PART = re.compile(r"error: pay: " + CUT_OFF + r"the lane paid out (\$[\d.]+) of 
 TO_COUNT = re.compile(r"what it paid of (\$[\d.]+) is unknown until the attendant counts the dispenser")
 SETTLED = re.compile(r"(?:error: )?pay: the payout in doubt is settled: (\$[\d.]+) of (\$[\d.]+) paid out"
                      r"(?:; (\$[\d.]+) could not be paid out: the shopper is owed it)?")
+# A recount of a doubt a count settled: what it paid now, not what the count before said.
+CORRECTED = re.compile(r"(?:error: )?pay: the recount of \S+ corrects the payout in doubt settled before: "
+                       r"(\$[\d.]+) of (\$[\d.]+) paid out, not (\$[\d.]+) \((\$[\d.]+) (more|less)\)"
+                       r"(?:; (\$[\d.]+) could not be paid out: the shopper is owed it)?$")
 STOPPED = re.compile(r"error: pay: the lane stops while paying out (\$[\d.]+); what it paid")
 # The next start's word on a payout its journal holds as asked and not reported.
 RECALLED = re.compile(r"pay: sale \d+: its payout of (\$[\d.]+) was asked before the lane's stop")
@@ -138,7 +142,8 @@ def sale_arithmetic(app):
 
 def payouts(app):
     """Each payout asked has one report, whose paid, in doubt and owed add up to what was
-    asked; each settlement's paid and owed add up to what of a payout was in doubt. Returns
+    asked; each settlement's paid and owed add up to what of a payout was in doubt, and so do a
+    recount's, which tells its difference to the count before. Returns
     the faults, what the reports and settlements told paid, and what is still in doubt."""
     faults = []
     asked = []
@@ -206,6 +211,16 @@ def payouts(app):
             reports.append(of)
             told_paid += paid
             doubt += in_doubt
+        elif CORRECTED.match(line):
+            corrected = CORRECTED.match(line)
+            paid, of, before, difference = (cents(group) for group in corrected.group(1, 2, 3, 4))
+            owed = cents(corrected.group(6)) if corrected.group(6) else 0
+            if paid + owed != of or before > of:
+                faults.append("%s: paid %s and owed %s are not the %s in doubt" %
+                              (line, dollars(paid), dollars(owed), dollars(of)))
+            if difference != abs(paid - before) or (corrected.group(5) == "more") != (paid > before):
+                faults.append("%s: the difference to %s is not %s" % (line, dollars(before), corrected.group(4)))
+            told_paid += paid - before
         elif settle:
             paid, of = cents(settle.group(1)), cents(settle.group(2))
             owed = cents(settle.group(3)) if settle.group(3) else 0

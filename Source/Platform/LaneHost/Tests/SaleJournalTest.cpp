@@ -35,6 +35,7 @@ using LaneHostApplication::JournalSale;
 using LaneHostApplication::LaneDay;
 using LaneHostApplication::LanePayouts;
 using LaneHostApplication::NoSaleRecord;
+using LaneHostApplication::RecountRecord;
 using LaneHostApplication::SaleJournal;
 using LaneHostApplication::SettledRecord;
 using LaneHostApplication::StartRecord;
@@ -837,6 +838,28 @@ TEST_F(SaleJournalTest, TheDaysRecordCountsEachStepOnceByItsName)
     EXPECT_EQ("day: 2 starts so far: taken $15.25, sold $1.00, change paid $5.25, owed $9.00, in doubt $0.00, to count "
               "$0.00",
               LaneDay::SummaryLine(totals, 300));
+}
+
+// A recount of a doubt a count settled moves what the count booked between paid and owed, read
+// back so at the next start, from the journal and from a day an older stand-in began; a recount
+// record that does not read (more than its doubt) is left out.
+TEST_F(SaleJournalTest, TheDaysRecordTakesARecountOfASettledDoubt)
+{
+    const std::string strDay = (m_folder / "Application.money").string();
+    {
+        std::ofstream out(strDay, std::ios::binary);
+        out << "S\nT 1:1 1000\nE 1 100\nP 1.1 900 0 900 0\nX 700 200\nR 900 700 100\nR 900 100 1000\nR 900 1000 100\n";
+    }
+    SaleJournal journal(m_strPath);
+    ASSERT_TRUE(journal.Open(m_strError));
+    LaneDay day(strDay);
+    ASSERT_TRUE(day.Open(m_strError));
+    ASSERT_TRUE(journal.Append({RecountRecord{std::string(), "1.1", "NoteOut", 900, 100, 200}}, m_strError));
+    const LaneDay::Totals totals = day.Sum(journal);
+    EXPECT_EQ(200, totals.nPaid);
+    EXPECT_EQ(700, totals.nOwed);
+    EXPECT_EQ(0, totals.nInDoubt);
+    EXPECT_EQ(totals.nTaken, totals.nSold + totals.nPaid + totals.nOwed + totals.nInDoubt);
 }
 
 // A power cut keeps every step of the day told before it: the journal as its syncs left it

@@ -633,7 +633,8 @@ TEST_F(ParameterListOwnership, CopyingAWholeListIsDeep)
     EXPECT_EQ(1, LivePackets());
 }
 
-// A list's first entry lies in the list itself and the later ones in a block: assigning and
+// A list given room by its owner keeps its first entry there and the later ones in a block,
+// a list without room all of them in a block: assigning (either kind over either) and
 // growing move entries between the two, and every entry keeps its value, its own buffer and
 // its owned packet, which is deleted once.
 TEST_F(ParameterListOwnership, AssigningAndGrowingMoveEntriesWithTheirBuffersAndObjects)
@@ -646,15 +647,25 @@ TEST_F(ParameterListOwnership, AssigningAndGrowingMoveEntriesWithTheirBuffersAnd
             list.Add(new CountedPacket(nTag + i), "Owned", true);
         }
     };
+    for (int nRooms = 0; nRooms < 4; ++nRooms)
     for (int nSource : {0, 1, 3})
         for (int nTarget : {0, 1, 3})
         {
-            SCOPED_TRACE(std::to_string(nSource) + " over " + std::to_string(nTarget));
+            const bool bSourceRoom = (nRooms & 1) != 0;
+            const bool bTargetRoom = (nRooms & 2) != 0;
+            SCOPED_TRACE(std::to_string(nSource) + (bSourceRoom ? " (room)" : "") + " over " +
+                         std::to_string(nTarget) + (bTargetRoom ? " (room)" : ""));
             {
+                ParameterList::Room<1> sourceRoom;
+                ParameterList::Room<1> targetRoom;
                 ParameterList source;
+                if (bSourceRoom)
+                    source.UseRoom(sourceRoom);
                 source.Add(7, "First");
                 fill(source, nSource, 100);
                 ParameterList target;
+                if (bTargetRoom)
+                    target.UseRoom(targetRoom);
                 fill(target, nTarget, 200);
                 target = source;
                 source.Clear();

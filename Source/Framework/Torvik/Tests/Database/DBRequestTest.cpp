@@ -285,6 +285,23 @@ TEST_F(DBRequestTest, RequestsAreAnsweredWithTheFirstRowAndTheQueryParameters)
     EXPECT_EQ("blue", Property(xml, "Tag"));
 }
 
+// The request answered in place takes the query's values as its properties: a property of
+// the same name that it carried is replaced, the others stay, each name once.
+TEST_F(DBRequestTest, AQueryValueReplacesARequestsPropertyOfTheSameNameAndKeepsTheOthers)
+{
+    StartTree();
+    DataRequestPacket* pRequest = DataRequest("docs", 1);
+    pRequest->AddCustomProperty("minId", "stale");
+    pRequest->AddCustomProperty("Lane", "3");
+    Post(pRequest);
+    const Answer data = WaitForAnswer(1);
+    EXPECT_EQ(DataRequestPacket::DATA_RESPONSE_PACKET, data.strId);
+    EXPECT_EQ("|2||||", data.strDocument);
+    EXPECT_EQ("1", Property(data, "minId"));
+    EXPECT_EQ("3", Property(data, "Lane"));
+    EXPECT_EQ(2u, data.properties.size());
+}
+
 TEST_F(DBRequestTest, AnInputQueryWritesAndAnswersNothing)
 {
     StartTree();

@@ -36,22 +36,40 @@ bool AttendantCount::Makeable(long lPaid, const std::vector<long>& vValues)
     return vReached[static_cast<size_t>(lPaid)];
 }
 
-void AttendantCount::Taken(const std::string& strDispenser)
+void AttendantCount::Taken(const std::string& strDispenser, const Counted& count)
 {
-    ++m_notBooked[strDispenser];
+    Pending& pending = m_pending[strDispenser];
+    ++pending.nSettlements;
+    ++pending.nAll;
+    pending.latest = count;
 }
 
-void AttendantCount::Booked(const std::string& strDispenser)
+void AttendantCount::Recounted(const std::string& strDispenser, const Counted& count)
 {
-    auto it = m_notBooked.find(strDispenser);
-    if (it == m_notBooked.end())
+    Pending& pending = m_pending[strDispenser];
+    ++pending.nAll;
+    pending.latest = count;
+}
+
+void AttendantCount::Booked(const std::string& strDispenser, bool bRecount)
+{
+    auto it = m_pending.find(strDispenser);
+    if (it == m_pending.end())
         return;
-    if (--it->second <= 0)
-        m_notBooked.erase(it);
+    if (!bRecount && it->second.nSettlements > 0)
+        --it->second.nSettlements;
+    if (--it->second.nAll <= 0)
+        m_pending.erase(it);
 }
 
 int AttendantCount::NotBooked(const std::string& strDispenser) const
 {
-    const auto it = m_notBooked.find(strDispenser);
-    return it == m_notBooked.end() ? 0 : it->second;
+    const auto it = m_pending.find(strDispenser);
+    return it == m_pending.end() ? 0 : it->second.nSettlements;
+}
+
+const AttendantCount::Counted* AttendantCount::Latest(const std::string& strDispenser) const
+{
+    const auto it = m_pending.find(strDispenser);
+    return it == m_pending.end() ? nullptr : &it->second.latest;
 }

@@ -20,6 +20,7 @@ namespace
 
 const char* const kBookSavedPayoutsPath = "/SavedPayouts";
 const char* const kBookKeptReportPath = "/PayoutReportKept";
+const char* const kBookCountsPath = "/CountsBooked";
 const char* const kBookRequestedPath = "/CashTotalsReport/CashDispensedData/RequestedDispenseAmount";
 
 // The latest share of the dispenser that keeps a command: a dispenser has one command not
@@ -361,25 +362,151 @@ long PayoutBook::SettleCounted(DeviceControlPacket* pCount)
                 return RefuseCount(strDispenser, strAmount, share.lInDoubt, strWhy);
             BOOK_LOG(2, "%s: the attendant's count settles the %ld in doubt of a payout of %ld: %ld paid",
                        strDispenser.c_str(), share.lInDoubt, payout.lAmount, lPaid);
-            m_attendantCount.Taken(strDispenser);
+            m_attendantCount.Taken(strDispenser, {share.lInDoubt, lPaid, payout.strSale});
             SendSettled(pDispenser, share.lInDoubt, lPaid, true);
             return 1;
         }
     }
-    return RefuseCount(strDispenser, strAmount, 0, strDispenser + " has no payout in doubt left to a count");
+    return Recount(pDispenser, strDispenser, strAmount, lPaid);
+}
+
+long PayoutBook::Recount(PayoutDispenser* pDispenser, const std::string& strDispenser, const std::string& strAmount,
+                         long lPaid)
+{
+    const std::string strNoDoubt = strDispenser + " has no payout in doubt left to a count";
+    // A doubt its records are still asked after, or one of the payout being paid, is settled
+    // first: a count now is no recount of an older one. (The doubts left to a count here are
+    // those the counts not booked yet settle.)
+    for (const SavedPayout& payout : m_vSaved)
+        for (const SavedShare& share : payout.shares)
+            if (share.strDispenser == strDispenser && share.lInDoubt > 0 && (!payout.bReported || share.CountKnown()))
+                return RefuseCount(strDispenser, strAmount, 0, strNoDoubt);
+    AttendantCount::Counted latest;
+    if (!LatestCount(strDispenser, latest))
+        return RefuseCount(strDispenser, strAmount, 0, strNoDoubt);
+    // The count it would correct, told with the refusal: it stays as booked.
+    const Properties vLatest{{"CountedInDoubt", SupportFunc::GetStrValue(static_cast<LONG>(latest.lInDoubt))},
+                             {"CountBooked", SupportFunc::GetStrValue(static_cast<LONG>(latest.lPaid))}};
+    if (lPaid == latest.lPaid)
+        return RefuseCount(strDispenser, strAmount, 0, strNoDoubt, vLatest);
+    // A person's recount is checked as the count was: against the doubt it settled.
+    auto amount = [pDispenser](long lAmount) { return std::string(pDispenser->AmountText(lAmount).c_str()); };
+    const std::string strWhy =
+        AttendantCount::Refusal(lPaid, latest.lInDoubt, pDispenser->ShareDenominations(), amount);
+    if (!strWhy.empty())
+        return RefuseCount(strDispenser, strAmount, 0, strWhy, vLatest);
+    BOOK_LOG(2, "%s: the attendant's recount corrects the count of the %ld in doubt settled last: %ld paid, not %ld",
+             strDispenser.c_str(), latest.lInDoubt, lPaid, latest.lPaid);
+    m_attendantCount.Recounted(strDispenser, {latest.lInDoubt, lPaid, latest.strSale});
+    m_machine.post("DispenseCountCorrected",
+                   {{"RequestedDispenseAmount", SupportFunc::GetStrValue(static_cast<LONG>(latest.lInDoubt))},
+                    {"DispensedActual", SupportFunc::GetStrValue(static_cast<LONG>(lPaid))},
+                    {"CountedBefore", SupportFunc::GetStrValue(static_cast<LONG>(latest.lPaid))},
+                    {"Dispenser", pDispenser->ShareName()},
+                    {"SaleId", latest.strSale.c_str()},
+                    {"Counted", "true"}});
+    return 1;
+}
+
+bool PayoutBook::LatestCount(const std::string& strDispenser, AttendantCount::Counted& latest)
+{
+    if (const AttendantCount::Counted* pTaken = m_attendantCount.Latest(strDispenser))
+    {
+        latest = *pTaken;
+        return true;
+    }
+    std::vector<BookedCount> counts;
+    if (!ReadCounts(counts))
+        return false;
+    const BookedCount* pBooked = CountsBooked::Of(counts, strDispenser);
+    if (pBooked == nullptr)
+        return false;
+    latest = {pBooked->lInDoubt, pBooked->lPaid, pBooked->strSale};
+    return true;
+}
+
+bool PayoutBook::ReadCounts(std::vector<BookedCount>& counts)
+{
+    DataStorageContainer* pStore = m_machine.books();
+    const std::string strText =
+        pStore != nullptr ? pStore->GetStrDataContent(PathOf(kBookCountsPath).c_str()).c_str() : "";
+    std::string strError;
+    if (CountsBooked::Read(strText, counts, strError))
+        return true;
+    // No count of them is corrected; a count booked next starts them again.
+    BOOK_LOG(1, "The attendant's counts booked cannot be read (%s): \"%.120s\"", strError.c_str(), strText.c_str());
+    Event(true, "The attendant's counts booked cannot be read, none is recounted: %s", strError.c_str());
+    return false;
+}
+
+void PayoutBook::WriteCounts(const std::vector<BookedCount>& counts)
+{
+    DataStorageContainer* pStore = m_machine.books();
+    const std::string strText = CountsBooked::Write(counts);
+    if (pStore == nullptr || !pStore->SetStrDataContent(PathOf(kBookCountsPath).c_str(), strText.c_str()))
+        BOOK_LOG(1, "The attendant's counts booked could not be written: %s", strText.c_str());
+}
+
+void PayoutBook::KeepCount(const BookedCount& count)
+{
+    std::vector<BookedCount> counts;
+    ReadCounts(counts);
+    CountsBooked::Put(counts, count);
+    WriteCounts(counts);
+}
+
+bool PayoutBook::BookRecount(DeviceControlPacket* pCorrection, const std::function<bool(long)>& fnTotals)
+{
+    const std::string strDispenser = pCorrection->GetCustomPropertyValue("Dispenser").c_str();
+    m_attendantCount.Booked(strDispenser, true);
+    auto Amount = [pCorrection](const char* szName, long& lAmount) {
+        return CashNumberText::ReadWhole(pCorrection->GetCustomPropertyValue(szName).c_str(), lAmount) && lAmount >= 0;
+    };
+    long lInDoubt = 0;
+    long lBefore = 0;
+    long lNow = 0;
+    std::vector<BookedCount> counts;
+    const bool bRead = Amount("RequestedDispenseAmount", lInDoubt) && Amount("CountedBefore", lBefore) &&
+                       Amount("DispensedActual", lNow) && lNow <= lInDoubt && ReadCounts(counts);
+    const BookedCount* pBooked = bRead ? CountsBooked::Of(counts, strDispenser) : nullptr;
+    // The settlements and recounts taken before it are booked before it, in the order taken:
+    // the count it corrects is the one on the books, or the books lost it (a save taken back).
+    if (pBooked == nullptr || pBooked->lInDoubt != lInDoubt || pBooked->lPaid != lBefore)
+    {
+        BOOK_LOG(1, "The attendant's recount of %s (%ld paid of %ld, counted %ld before) corrects no count booked: "
+                    "nothing of it is booked",
+                 strDispenser.c_str(), lNow, lInDoubt, lBefore);
+        RefuseCount(strDispenser, pCorrection->GetCustomPropertyValue("DispensedActual").c_str(), 0,
+                    "the count it corrects is not the one the books hold");
+        return false;
+    }
+    if (!fnTotals(lNow - lBefore))
+    {
+        BOOK_LOG(1, "The attendant's recount of %s (%ld paid of %ld, counted %ld before): the totals could not be "
+                    "corrected; nothing of it is booked",
+                 strDispenser.c_str(), lNow, lInDoubt, lBefore);
+        return false;
+    }
+    BookedCount corrected = *pBooked;
+    corrected.lPaid = lNow;
+    CountsBooked::Put(counts, corrected);
+    WriteCounts(counts);
+    return true;
 }
 
 long PayoutBook::RefuseCount(const std::string& strDispenser, const std::string& strAmount, long lInDoubt,
-                             const std::string& strWhy)
+                             const std::string& strWhy, const Properties& vMore)
 {
     // Nothing of it is booked: the doubt stays as it was, and the application hears why.
     BOOK_LOG(2, "The attendant's count of \"%s\" (\"%s\" paid) is refused: %s", strDispenser.c_str(),
                strAmount.c_str(), strWhy.c_str());
-    m_machine.tell("", {{"ErrorKey", "COUNT_REFUSED"},
-                        {"Dispenser", strDispenser.c_str()},
-                        {"Amount", strAmount.c_str()},
-                        {"AmountInDoubt", SupportFunc::GetStrValue(static_cast<LONG>(lInDoubt))},
-                        {"ErrorMessage", strWhy.c_str()}});
+    Properties vProperties{{"ErrorKey", "COUNT_REFUSED"},
+                           {"Dispenser", strDispenser.c_str()},
+                           {"Amount", strAmount.c_str()},
+                           {"AmountInDoubt", SupportFunc::GetStrValue(static_cast<LONG>(lInDoubt))},
+                           {"ErrorMessage", strWhy.c_str()}};
+    vProperties.insert(vProperties.end(), vMore.begin(), vMore.end());
+    m_machine.tell("", vProperties);
     return 0;
 }
 
@@ -400,8 +527,10 @@ void PayoutBook::Reported(DeviceControlPacket* pReport)
     KeepReport(pReport);
 }
 
-void PayoutBook::Settled(const std::string& strDispenser, bool bCounted)
+void PayoutBook::Settled(DeviceControlPacket* pSettled)
 {
+    const std::string strDispenser = pSettled->GetCustomPropertyValue("Dispenser").c_str();
+    const bool bCounted = pSettled->GetCustomPropertyValue("Counted") == "true";
     if (bCounted)
         m_attendantCount.Booked(strDispenser);
     Read();
@@ -417,6 +546,12 @@ void PayoutBook::Settled(const std::string& strDispenser, bool bCounted)
             pShare->lInDoubt = 0;
             break;
         }
+        // The count is kept with the settlement, for a recount to correct.
+        long lCounted = 0;
+        if (bCounted &&
+            CashNumberText::ReadWhole(pSettled->GetCustomPropertyValue("DispensedActual").c_str(), lCounted) &&
+            lCounted >= 0 && lCounted <= pShare->lInDoubt)
+            KeepCount({strDispenser, pShare->lInDoubt, lCounted, it->strSale});
         it->shares.erase(it->shares.begin() + (pShare - it->shares.data()));
         if (it->shares.empty())
             m_vSaved.erase(it);

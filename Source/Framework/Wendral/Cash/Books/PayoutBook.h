@@ -4,8 +4,9 @@
 // start when a stop cut one off), where the payout last prepared stands (being paid or
 // reported: it gets one report), the application's sale of it, the report booked last
 // ("/PayoutReportKept", KeptPayoutReport.h), the settlements held until the report of the
-// payout being paid has gone, and what waits for the attendant's count (DoubtsToCount,
-// AttendantCount). Each dispenser keeps its share through its ShareRecord.
+// payout being paid has gone, what waits for the attendant's count (DoubtsToCount,
+// AttendantCount) and the count booked last of each dispenser, which a recount corrects
+// ("/CountsBooked", CountsBooked.h). Each dispenser keeps its share through its ShareRecord.
 //
 // The saved payouts are read from the persisted cash data at their first use and kept; a
 // save that took back what was written (TakenBack) has them read again.
@@ -23,6 +24,7 @@
 #include <vector>
 
 #include "AttendantCount.h"
+#include "CountsBooked.h"
 #include "DoubtsToCount.h"
 #include "PayoutDispenser.h"
 #include "SavedPayouts.h"
@@ -111,9 +113,15 @@ public:
     // The report of the payout in progress is being booked: only its shares in doubt stay,
     // and the report is kept, in the same save, until the application's next ask.
     void Reported(DeviceControlPacket* pReport);
-    // The settlement of that dispenser's doubt is being booked: its share goes; a doubt left
-    // to a count goes only with a count's settlement (bCounted).
-    void Settled(const std::string& strDispenser, bool bCounted);
+    // The settlement of a dispenser's doubt ("DispenseChangeSettled") is being booked: its
+    // share goes; a doubt left to a count goes only with a count's settlement ("Counted"),
+    // which is kept as the dispenser's count booked last.
+    void Settled(DeviceControlPacket* pSettled);
+    // A recount's correction ("DispenseCountCorrected") is being booked: the dispenser's count
+    // booked last becomes the recount, and fnTotals books the difference (below 0 when the
+    // recount found less paid) in the same save. False, nothing of it booked, when the count it
+    // corrects is not the one the books hold (told as refused) or fnTotals failed.
+    bool BookRecount(DeviceControlPacket* pCorrection, const std::function<bool(long)>& fnTotals);
 
     // ---- Settlements ----
     // The dispense in doubt of pDispenser is settled: "DispenseChangeSettled" to the
@@ -134,7 +142,12 @@ public:
     // The cash module started afresh: the counts saved before it tell nothing any more.
     void VoidCounts();
     DoubtsToCount& Doubts() { return m_doubtsToCount; }
-    // The attendant's count ("Dispenser", "Amount" of pCount); 1 booked, 0 refused (told).
+    // The attendant's count ("Dispenser", "Amount" of pCount); 1 booked, 0 refused (told). A
+    // count of a dispenser with no doubt at all is a recount of its count booked last
+    // (AttendantCount.h): one that differs, and that the doubt it settled could have paid, goes
+    // as a correction ("DispenseCountCorrected": "RequestedDispenseAmount" the doubt,
+    // "DispensedActual" the recount, "CountedBefore" the count it corrects, "Dispenser",
+    // "SaleId", "Counted"); a refused one names that count ("CountedInDoubt", "CountBooked").
     long SettleCounted(DeviceControlPacket* pCount);
     // What "PayoutRecords" tells of the payouts: the sale being paid ("PayingSaleId"), and the
     // report kept ("SaleId", "Report" and its amounts). Announced: the application is there
@@ -174,7 +187,16 @@ private:
     void SendDoubtToCount(const DoubtsToCount::Word& word);
     void PostSettled(PayoutDispenser* pDispenser, long lInDoubt, long lPaid, bool bCounted);
     long RefuseCount(const std::string& strDispenser, const std::string& strAmount, long lInDoubt,
-                     const std::string& strWhy);
+                     const std::string& strWhy, const Properties& vMore = Properties());
+    long Recount(PayoutDispenser* pDispenser, const std::string& strDispenser, const std::string& strAmount,
+                 long lPaid);
+    // The dispenser's latest count: taken and not booked yet, else the one the books hold;
+    // false for none (or books of them that do not read).
+    bool LatestCount(const std::string& strDispenser, AttendantCount::Counted& latest);
+    bool ReadCounts(std::vector<BookedCount>& counts);
+    void WriteCounts(const std::vector<BookedCount>& counts);
+    // The dispenser's count booked last is now that one.
+    void KeepCount(const BookedCount& count);
     void KeepReport(DeviceControlPacket* pReport);
     bool Resume(SavedPayout& payout);
     // countsLeft: per dispenser, how many of the attendant's counts taken and not booked yet

@@ -915,6 +915,118 @@ TEST_F(CashMoneyTest, ADoubtWhoseCountIsBeingBookedIsNotToldToBeCountedAgainAtTh
     EXPECT_EQ("925:R|CoinOut,25,0,C,25", Kept("/SavedPayouts"));
 }
 
+// A wrong count the denominations can make is booked as any other; a recount of the same
+// doubt (the dispenser has no other) corrects it: checked against the doubt it settled, posted
+// as a correction of the latest count (one not booked yet too), booked as the difference to the
+// totals, less or more, with the count the books keep. A recount equal to that count, or one
+// that cannot be right, is refused naming the count, which stays; a correction of a count the
+// books no longer hold books nothing.
+TEST_F(CashMoneyTest, ARecountCorrectsTheCountBookedByItsDifference)
+{
+    Dispensers();
+    Store("<PersistedCashData><CashTotalsReport><Total><AmountDispensed>2000</AmountDispensed></Total>"
+          "<CurrentTransaction><AmountDispensed>2000</AmountDispensed></CurrentTransaction></CashTotalsReport>"
+          "<SavedPayouts>1525:R:2.1|NoteOut,1500,0,C,1500</SavedPayouts></PersistedCashData>");
+    auto Property = [](EventPacket* pPacket, const char* szName) {
+        return std::string(pPacket->GetCustomPropertyValue(szName).c_str());
+    };
+    ASSERT_EQ(1, Count("NoteOut", "500"));
+    m_pMoneyManager->HandlingSaveBegun(m_pMoney->LastSelf());
+    EXPECT_EQ("", Kept("/SavedPayouts"));
+    EXPECT_EQ("NoteOut,1500,500,2.1", Kept("/CountsBooked"));
+    m_pMoney->m_vSelf.clear();
+
+    const struct
+    {
+        const char* szAmount;
+        const char* szWhy;
+    } refused[] = {{"1600", "$16.00 is more than the $15.00 in doubt"},
+                   {"700", "$7.00 cannot be paid in $5.00, $10.00 and $20.00 alone"},
+                   {"500", "NoteOut has no payout in doubt left to a count"}};
+    for (const auto& count : refused)
+    {
+        EXPECT_EQ(0, Count("NoteOut", count.szAmount)) << count.szAmount;
+        ASSERT_EQ(1u, m_pMoney->m_vSelf.size()) << count.szAmount;
+        EventPacket* pTold = m_pMoney->LastSelf();
+        EXPECT_EQ("COUNT_REFUSED", Property(pTold, "ErrorKey"));
+        EXPECT_EQ(count.szWhy, Property(pTold, "ErrorMessage"));
+        EXPECT_EQ("0", Property(pTold, "AmountInDoubt"));
+        EXPECT_EQ("1500", Property(pTold, "CountedInDoubt"));
+        EXPECT_EQ("500", Property(pTold, "CountBooked"));
+        m_pMoney->m_vSelf.clear();
+    }
+    EXPECT_EQ("NoteOut,1500,500,2.1", Kept("/CountsBooked"));
+
+    // Less, then more before the first is booked: each corrects the latest count.
+    ASSERT_EQ(1, Count("NoteOut", "0"));
+    ASSERT_EQ(1, Count("NoteOut", "1500"));
+    EXPECT_EQ(0, Count("NoteOut", "1500"));
+    ASSERT_EQ(3u, m_pMoney->m_vSelf.size());
+    EXPECT_EQ("1500", Property(m_pMoney->LastSelf(), "CountBooked"));
+    const std::vector<std::string> vFirst = PropertiesOf(m_pMoney->m_vSelf[0].get());
+    for (const char* szProperty : {"RequestedDispenseAmount=1500", "DispensedActual=0", "CountedBefore=500",
+                                   "Dispenser=NoteOut", "SaleId=2.1", "Counted=true"})
+        EXPECT_NE(vFirst.end(), std::find(vFirst.begin(), vFirst.end(), szProperty)) << szProperty;
+    for (size_t n = 0; n < 2; ++n)
+        EXPECT_EQ("DispenseCountCorrected",
+                  std::string(dynamic_cast<DeviceControlPacket*>(m_pMoney->m_vSelf[n].get())->GetCommand()));
+    EXPECT_EQ("0", Property(m_pMoney->m_vSelf[1].get(), "CountedBefore"));
+    auto Book = [this](EventPacket* pCorrection) {
+        EXPECT_EQ(m_pStore.get(), m_pMoneyManager->HandlingSaveGroup(pCorrection)) << "booked in one save";
+        ParameterList in;
+        in.Add(pCorrection, "EventPacket");
+        return CallWorker(*m_pManager, "BookRecount", &in);
+    };
+    std::vector<std::unique_ptr<EventPacket>> vCorrections;
+    vCorrections.push_back(std::move(m_pMoney->m_vSelf[0]));
+    vCorrections.push_back(std::move(m_pMoney->m_vSelf[1]));
+    m_pMoney->m_vSelf.clear();
+    EXPECT_EQ(1, Book(vCorrections[0].get()));
+    EXPECT_EQ("1500", Kept("/CashTotalsReport/Total/AmountDispensed"));
+    EXPECT_EQ("1500", Kept("/CashTotalsReport/CurrentTransaction/AmountDispensed"));
+    EXPECT_EQ("NoteOut,1500,0,2.1", Kept("/CountsBooked"));
+    EXPECT_EQ(1, Book(vCorrections[1].get()));
+    EXPECT_EQ("3000", Kept("/CashTotalsReport/Total/AmountDispensed"));
+    EXPECT_EQ("3000", Kept("/CashTotalsReport/CurrentTransaction/AmountDispensed"));
+    EXPECT_EQ("NoteOut,1500,1500,2.1", Kept("/CountsBooked"));
+    EXPECT_TRUE(m_pMoney->m_vSelf.empty());
+    EXPECT_NE(std::string::npos, MoneyReadFile(m_file).find("<CountsBooked>NoteOut,1500,1500,2.1</CountsBooked>"));
+
+    // The first again: the count it corrects is gone from the books.
+    EXPECT_EQ(0, Book(vCorrections[0].get()));
+    ASSERT_EQ(1u, m_pMoney->m_vSelf.size());
+    EXPECT_EQ("the count it corrects is not the one the books hold", Property(m_pMoney->LastSelf(), "ErrorMessage"));
+    EXPECT_EQ("3000", Kept("/CashTotalsReport/Total/AmountDispensed"));
+    EXPECT_EQ("NoteOut,1500,1500,2.1", Kept("/CountsBooked"));
+}
+
+// A count while a doubt of the dispenser still waits for its records is no recount of the count
+// booked before; a correction takes nothing off totals that hold less than the count it corrects.
+TEST_F(CashMoneyTest, ACountIsNoRecountWhileADoubtWaitsAndACorrectionKeepsTheTotalsAtZeroOrMore)
+{
+    Dispensers();
+    Store("<PersistedCashData><CashTotalsReport><Total><AmountDispensed>10</AmountDispensed></Total>"
+          "<CurrentTransaction><AmountDispensed>10</AmountDispensed></CurrentTransaction></CashTotalsReport>"
+          "<SavedPayouts>963:R:3.1|NoteOut,900,0,7,900</SavedPayouts>"
+          "<CountsBooked>CoinOut,25,25,1.1;NoteOut,900,500,2.1</CountsBooked></PersistedCashData>");
+    EXPECT_EQ(0, Count("NoteOut", "1000"));
+    ASSERT_EQ(1u, m_pMoney->m_vSelf.size());
+    EXPECT_EQ("NoteOut has no payout in doubt left to a count",
+              std::string(m_pMoney->LastSelf()->GetCustomPropertyValue("ErrorMessage")));
+    EXPECT_EQ("", std::string(m_pMoney->LastSelf()->GetCustomPropertyValue("CountBooked")));
+    m_pMoney->m_vSelf.clear();
+
+    ASSERT_EQ(1, Count("CoinOut", "0"));
+    ASSERT_EQ(1u, m_pMoney->m_vSelf.size());
+    ParameterList in;
+    in.Add(m_pMoney->m_vSelf[0].get(), "EventPacket");
+    EXPECT_EQ(0, CallWorker(*m_pManager, "BookRecount", &in));
+    EXPECT_EQ("10", Kept("/CashTotalsReport/Total/AmountDispensed"));
+    EXPECT_EQ("10", Kept("/CashTotalsReport/CurrentTransaction/AmountDispensed"));
+    EXPECT_EQ("CoinOut,25,25,1.1;NoteOut,900,500,2.1", Kept("/CountsBooked"));
+    EXPECT_EQ("963:R:3.1|NoteOut,900,0,7,900", Kept("/SavedPayouts"));
+}
+
 // The payout whose own save failed while the disk still refuses: its report names what was
 // asked and why none of it was paid, the books' error names the disk's word, and the report,
 // whose own booking cannot be saved either, still goes to the application, said unsaved

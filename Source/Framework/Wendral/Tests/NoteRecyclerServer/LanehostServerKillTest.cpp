@@ -264,3 +264,40 @@ INSTANTIATE_TEST_SUITE_P(Kill, LanehostLostWordTest,
                              }
                              return std::string();
                          });
+
+// lanehost killed right after the save that keeps a reconcile as heard (every save of its
+// cash data held in its sync, so none after that one lasts): the application heard it in
+// that save. The server tells it again to the next start, which drops it as heard and says
+// so; the application heard it once.
+TEST(LanehostReconcileSave, ALaneKilledRightAfterTheSaveThatKeepsAReconcileAsHeardHasToldItOnce)
+{
+    SimulatedRecyclerServer rig;
+    ASSERT_NE(0, rig.nPort);
+    RecyclerServerChild& server = rig.server;
+    ASSERT_TRUE(rig.simulator.Start());
+    WriteWholeFile(server.Path("Config/carvellNotesToReconcile.dat"), ReconcileFileOf(1));
+    WriteWholeFile(server.Path("Config/carvellReconcileNumber.dat"), "1\n");
+    ASSERT_TRUE(server.Start()) << server.Log();
+    LinkRelay relay(rig.nPort);
+    LanehostRecyclerLane lane("recycler-server-heard-save", relay.Port(), false);
+    const auto kept = [&] { return LaneTreeFiles::Read(lane.PersistedPath()); };
+    ::setenv("LD_PRELOAD", LANE_SLOW_SYNC_PRELOAD, 1);
+    ::setenv("LANE_SLOW_SYNC_MATCH", "PersistedCashData", 1);
+    ::setenv("LANE_SLOW_SYNC_MS", "5000", 1);
+    lane.Start();
+    for (const char* szName : {"LD_PRELOAD", "LANE_SLOW_SYNC_MATCH", "LANE_SLOW_SYNC_MS"})
+        ::unsetenv(szName);
+    ASSERT_TRUE(ThreadTestSupport::WaitUntil([&] { return kept().find("R1800000000-1:") != std::string::npos; }, 60s))
+        << kept() << lane.Output();
+    lane.Kill();
+    const long long llErrorsAtTheKill = lane.Booked("Errors");
+    ASSERT_TRUE(ThreadTestSupport::WaitUntil([&] { return relay.Closed() == relay.Links(); }));
+
+    ASSERT_NO_FATAL_FAILURE(lane.Start());
+    ASSERT_TRUE(ThreadTestSupport::WaitUntil([&] { return relay.Links() >= 2; }, 60s)) << lane.Output();
+    EXPECT_TRUE(server.AwaitLog("Notes to Reconcile R1800000000-1 Heard by the Lane", 60s)) << server.Log();
+    EXPECT_TRUE(ThreadTestSupport::WaitUntil([&] { return kept().find("R1800000000-") == std::string::npos; }, 60s)) << kept();
+    EXPECT_EQ(1, llErrorsAtTheKill);
+    EXPECT_EQ(1, lane.Booked("Errors"));
+    server.Stop();
+}

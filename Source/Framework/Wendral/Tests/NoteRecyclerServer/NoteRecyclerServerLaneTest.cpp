@@ -552,4 +552,177 @@ TEST_F(NoteRecyclerServerLaneTest, ADamagedLineFoundWhileItsFileRefusesWritesIsT
     EXPECT_EQ(1u, ToldReconciles().size());
 }
 
+// The lane heard the reconciles, and its word that it has them is lost with its link; at its
+// next connection the server cannot read its reconcile file (item: the file) or its journal
+// (item: the journal, which keeps the identity of a damaged line while the file refuses
+// writes). No longer held is known only from what was read: nothing is said off, and once
+// they read the reconciles are told again, and the application hears each once.
+enum class Unreadable
+{
+    ReconcileFile,
+    Journal
+};
+
+class UnreadableAtAConnectionTest : public NoteRecyclerServerLaneTest, public ::testing::WithParamInterface<Unreadable>
+{
+};
+
+TEST_P(UnreadableAtAConnectionTest, NothingIsSaidOffAndNothingPassedOnTwice)
+{
+    const bool bJournal = GetParam() == Unreadable::Journal;
+    SimulatedRecyclerServer rig;
+    RecyclerServerChild& server = rig.server;
+    ASSERT_NO_FATAL_FAILURE(StartWithNotes(rig.simulator));
+    std::string strFile = ReconcileFileOf(bJournal ? 1 : 5);
+    if (bJournal)
+        strFile[strFile.find("Damaged")] = 'd';
+    WriteWholeFile(server.Path("Config/carvellNotesToReconcile.dat"), strFile);
+    WriteWholeFile(server.Path("Config/carvellReconcileNumber.dat"), bJournal ? "1\n" : "5\n");
+    const size_t nReconciles = bJournal ? 1 : 5;
+    const std::string strUnreadable = server.Path("unreadable");
+    const auto launch = [&] {
+        ::setenv("LD_PRELOAD", CARVELL_FILE_OP_RECORDER_PRELOAD, 1);
+        ::setenv("CARVELL_RECORD_FAIL_OPEN", bJournal ? "carvellNoteJournal.dat" : "carvellNotesToReconcile.dat", 1);
+        ::setenv("CARVELL_RECORD_FAIL_OPEN_WHILE", strUnreadable.c_str(), 1);
+        if (bJournal)
+            ::setenv("CARVELL_RECORD_REFUSE", "carvellNotesToReconcile.dat", 1);
+        server.Launch();
+        for (const char* szName : {"LD_PRELOAD", "CARVELL_RECORD_FAIL_OPEN", "CARVELL_RECORD_FAIL_OPEN_WHILE", "CARVELL_RECORD_REFUSE"})
+            ::unsetenv(szName);
+    };
+    LinkRelay relay(rig.nPort);
+    // The lane's word that it heard them never reaches the server.
+    relay.WhenSent(LinkRelay::FROM_LANE, "<Command>NoteBooked</Command>", LinkRelay::HOLD);
+    launch();
+    ASSERT_TRUE(server.AwaitReady()) << server.Log();
+    StartLane(relay.Port());
+    ASSERT_TRUE(AwaitToldReconciles(nReconciles));
+    ASSERT_TRUE(relay.Seen());
+    // Kept as heard: the identities told (a damaged line's is the server's own).
+    std::vector<std::string> ids;
+    for (const std::string& strTold : ToldReconciles())
+        ids.push_back(IdentityOfTold(strTold) + ":");
+    const auto keptCount = [&] {
+        size_t nKept = 0;
+        for (const std::string& strId : ids)
+            nKept += CountOf(PersistedCashData(), strId);
+        return nKept;
+    };
+    ASSERT_TRUE(ThreadTestSupport::WaitUntil([&] { return keptCount() >= nReconciles; })) << PersistedCashData();
+
+    WriteWholeFile(strUnreadable, "");
+    if (bJournal)
+    {
+        // The journal is read once a run: the next run cannot open it.
+        ASSERT_TRUE(KilledAndLinkGone(server, relay));
+        launch();
+        ASSERT_TRUE(server.AwaitReady()) << server.Log();
+    }
+    else
+        ASSERT_TRUE(relay.DropLink());
+    ASSERT_TRUE(relay.LaneGreeted()) << "no greeting on the lane's connection; the server's tree is kept";
+    ASSERT_TRUE(server.AwaitLog("Notes to Reconcile the Lane Keeps as Heard")) << server.Log();
+    EXPECT_EQ(0u, CountOf(server.Log(), "off for good")) << server.Log();
+
+    // Readable again: told again, heard already, taken off; the lane lets them go.
+    ::unlink(strUnreadable.c_str());
+    ASSERT_TRUE(relay.DropLink());
+    ASSERT_TRUE(relay.LaneGreeted()) << "no greeting on the lane's connection; the server's tree is kept";
+    // The file that refuses writes keeps the damaged line: it stays heard, and kept.
+    if (!bJournal)
+        EXPECT_TRUE(ThreadTestSupport::WaitUntil([&] { return keptCount() == 0; }, std::chrono::milliseconds(30000)))
+            << PersistedCashData() << server.Log();
+    else
+        ASSERT_TRUE(server.AwaitLog("' Booked by the Lane")) << server.Log();
+    EXPECT_EQ(nReconciles, ToldReconciles().size()) << server.Log();
+}
+
+INSTANTIATE_TEST_SUITE_P(Reads, UnreadableAtAConnectionTest, ::testing::Values(Unreadable::ReconcileFile, Unreadable::Journal),
+                         [](const ::testing::TestParamInfo<Unreadable>& info) {
+                             return std::string(info.param == Unreadable::Journal ? "TheJournal" : "TheReconcileFile");
+                         });
+
+// The lane heard two reconciles of its server and its word that it has them was lost; it
+// then meets a spare server for one connection, which holds none of them and did not make
+// them: it says none is off. Back on its own server the reconciles are told again, heard
+// already, and taken off: the application heard each once.
+TEST_F(NoteRecyclerServerLaneTest, ASpareServerTheLaneMeetsOnceSaysNoneOfItsServersReconcilesIsOff)
+{
+    SimulatedRecyclerServer rig;
+    RecyclerServerChild& server = rig.server;
+    ASSERT_NO_FATAL_FAILURE(StartWithNotes(rig.simulator));
+    WriteWholeFile(server.Path("Config/carvellNotesToReconcile.dat"), ReconcileFileOf(2));
+    WriteWholeFile(server.Path("Config/carvellReconcileNumber.dat"), "2\n");
+    ASSERT_TRUE(server.Start()) << server.Log();
+    SimulatedRecyclerServer spare;
+    ASSERT_TRUE(spare.simulator.Start());
+    ASSERT_TRUE(spare.server.Start()) << spare.server.Log();
+    LinkRelay relay(rig.nPort);
+    relay.WhenSent(LinkRelay::FROM_LANE, "<Command>NoteBooked</Command>", LinkRelay::HOLD);
+    StartLane(relay.Port());
+    ASSERT_TRUE(AwaitToldReconciles(2));
+    ASSERT_TRUE(relay.Seen());
+    ASSERT_TRUE(ThreadTestSupport::WaitUntil([&] { return CountOf(PersistedCashData(), "R1800000000-") >= 2; })) << PersistedCashData();
+
+    relay.SetServerPort(spare.nPort);
+    ASSERT_TRUE(relay.DropLink());
+    ASSERT_TRUE(relay.LaneGreeted()) << "no greeting from the spare";
+    ASSERT_TRUE(spare.server.AwaitLog("Notes to Reconcile the Lane Keeps as Heard")) << spare.server.Log();
+    EXPECT_EQ(0u, CountOf(spare.server.Log(), "off for good")) << spare.server.Log();
+
+    relay.SetServerPort(rig.nPort);
+    ASSERT_TRUE(relay.DropLink());
+    ASSERT_TRUE(relay.LaneGreeted()) << "no greeting on the lane's connection; the server's tree is kept";
+    EXPECT_TRUE(ThreadTestSupport::WaitUntil([&] { return PersistedCashData().find("R1800000000-") == std::string::npos; },
+                                             std::chrono::milliseconds(30000)))
+        << PersistedCashData() << server.Log();
+    EXPECT_EQ(2u, ToldReconciles().size());
+    EXPECT_EQ(std::string::npos, ReadWholeFile(server.Path("Config/carvellNotesToReconcile.dat")).find("R1800000000-"));
+}
+
+// Reconcile lines edited by hand, their checks made anew, whose identities hold '<', '&' and a
+// blank: the first two are told under them (escaped) and taken off once heard; the one the
+// server will not send (a blank parts the lists that name identities) is refused at the read
+// and told as a line that does not read, under an identity of the server's. Each is told to
+// the application once, across a restart of the server.
+TEST_F(NoteRecyclerServerLaneTest, IdentitiesWithMarkupOrABlankAreToldOnceOrRefusedAndTold)
+{
+    SimulatedRecyclerServer rig;
+    RecyclerServerChild& server = rig.server;
+    ASSERT_NO_FATAL_FAILURE(StartWithNotes(rig.simulator));
+    std::string strFile = "#carvellNotesToReconcile\t3\t3\n";
+    for (const char* szId : {"R1800000000-1<x", "R1800000000-2&y", "R1800000000-3 z"})
+    {
+        const std::string strLine = std::string(szId) + "\t0\t1\t2000\t0\t0\t\tthe Note Journal is Damaged";
+        char check[9];
+        std::snprintf(check, sizeof(check), "%08x", LineCheck(strLine));
+        strFile += strLine + "\t" + check + "\n";
+    }
+    const std::string strPath = server.Path("Config/carvellNotesToReconcile.dat");
+    WriteWholeFile(strPath, strFile);
+    WriteWholeFile(server.Path("Config/carvellReconcileNumber.dat"), "3\n");
+    ASSERT_TRUE(server.Start()) << server.Log();
+    LinkRelay relay(rig.nPort);
+    StartLane(relay.Port());
+    EXPECT_TRUE(AwaitToldReconciles(3));
+    EXPECT_TRUE(ThreadTestSupport::WaitUntil([&] { return ReadWholeFile(strPath).compare(0, 27, "#carvellNotesToReconcile\t0\t") == 0; },
+                                             std::chrono::milliseconds(30000)))
+        << ReadWholeFile(strPath) << server.Log();
+    ASSERT_TRUE(KilledAndLinkGone(server, relay));
+    ASSERT_TRUE(server.Start()) << server.Log();
+    ASSERT_TRUE(relay.LaneGreeted()) << "no greeting on the lane's connection; the server's tree is kept";
+    ASSERT_TRUE(server.AwaitLog("Acknowledges its Notes")) << server.Log();
+    const std::vector<std::string> vTold = ToldReconciles();
+    ASSERT_EQ(3u, vTold.size()) << server.Log();
+    std::set<std::string> ids;
+    for (const std::string& strTold : vTold)
+        ids.insert(IdentityOfTold(strTold));
+    EXPECT_EQ(1u, ids.count("R1800000000-1<x"));
+    EXPECT_EQ(1u, ids.count("R1800000000-2&y"));
+    EXPECT_EQ(0u, ids.count("R1800000000-3 z"));
+    EXPECT_EQ(3u, ids.size());
+    EXPECT_EQ(1u, CountOf(vTold[0] + vTold[1] + vTold[2], "whose Identity cannot be Sent")) << vTold[0] << "\n" << vTold[1] << "\n" << vTold[2];
+    EXPECT_TRUE(ThreadTestSupport::WaitUntil([&] { return CountOf(PersistedCashData(), "R1800000000-") == 0; })) << PersistedCashData();
+}
+
 } // namespace

@@ -22,6 +22,7 @@
 #include <fstream>
 #include <functional>
 #include <mutex>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -89,20 +90,32 @@ inline std::string ReconcileFileOf(int nReconciles)
     return strFile;
 }
 
-// A port of 127.0.0.1 free when asked.
+// A port of 127.0.0.1 free when asked, below the system's range of ports it gives a socket bound
+// to port 0: the server binds it later, and a port of that range could meanwhile go to another
+// test's socket (a relay's), which would leave the server no port and the lane that relay.
 inline int FreeLoopbackPort()
 {
-    const int nSocket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t nLength = sizeof(address);
-    int nPort = 0;
-    if (::bind(nSocket, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
-        ::getsockname(nSocket, reinterpret_cast<sockaddr*>(&address), &nLength) == 0)
-        nPort = ntohs(address.sin_port);
-    ::close(nSocket);
-    return nPort;
+    int nEphemeralFirst = 32768;
+    std::ifstream range("/proc/sys/net/ipv4/ip_local_port_range");
+    if (!(range >> nEphemeralFirst) || nEphemeralFirst <= 11000)
+        nEphemeralFirst = 32768;
+    const int nLow = 10000;
+    std::random_device device;
+    const int nStart = nLow + static_cast<int>(device() % static_cast<unsigned>(nEphemeralFirst - nLow));
+    for (int nTry = 0; nTry < nEphemeralFirst - nLow; ++nTry)
+    {
+        const int nPort = nLow + (nStart - nLow + nTry) % (nEphemeralFirst - nLow);
+        const int nSocket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(static_cast<uint16_t>(nPort));
+        const bool bFree = ::bind(nSocket, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
+        ::close(nSocket);
+        if (bFree)
+            return nPort;
+    }
+    return 0;
 }
 
 inline int RemoveServerTreeEntry(const char* szPath, const struct stat*, int, struct FTW*)
@@ -257,8 +270,11 @@ struct SimulatedRecyclerServer
 {
     SimulatedRecyclerServer() : nPort(FreeLoopbackPort()), server(nPort), simulator(server.Path("bnr.sock"))
     {
-        ::setenv("BNRSIM_SOCKET", server.Path("bnr.sock").c_str(), 1);
+        UseSimulator();
     }
+
+    // The server launched next reaches this simulator (where a test runs two servers).
+    void UseSimulator() { ::setenv("BNRSIM_SOCKET", server.Path("bnr.sock").c_str(), 1); }
 
     int nPort;
     RecyclerServerChild server;
@@ -294,6 +310,8 @@ public:
     }
 
     int Port() const { return m_nPort; }
+    // The lane's next links go to the server of that port (a spare the lane meets).
+    void SetServerPort(int nServerPort) { m_nServerPort = nServerPort; }
     int Links() const { return m_nLinks; }
     int Closed() const { return m_nClosed; }
     // The lane's link of the moment is open and the server's greeting went through it to
@@ -368,7 +386,7 @@ private:
             sockaddr_in address{};
             address.sin_family = AF_INET;
             address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-            address.sin_port = htons(static_cast<uint16_t>(m_nServerPort));
+            address.sin_port = htons(static_cast<uint16_t>(m_nServerPort.load()));
             if (nLane < 0 || ::connect(nServer, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0)
             {
                 ::close(nLane);
@@ -471,7 +489,7 @@ private:
         return m_eOnText == DROP_LINK ? WATCH_DROP : WATCH_HOLD;
     }
 
-    const int m_nServerPort;
+    std::atomic<int> m_nServerPort;
     std::mutex m_dropLock;
     std::string m_strDropOn;
     Side m_eWatchedSide = FROM_SERVER;
