@@ -49,6 +49,14 @@ bool ReadNumber(const std::string& strWord, long nMin, long nMax, long& nValue)
     return true;
 }
 
+// A cash command as a step names it: 1 to 8 letters and digits.
+bool IsCommandWord(const std::string& strWord)
+{
+    return !strWord.empty() && strWord.size() <= 8 && std::all_of(strWord.begin(), strWord.end(), [](char c) {
+               return std::isalnum(static_cast<unsigned char>(c)) != 0;
+           });
+}
+
 char ScaleStatus(long nGrams, bool bStable)
 {
     if (bStable)
@@ -123,19 +131,22 @@ int ParseCashModuleStep(const std::vector<std::string>& words, ScenarioStep& ste
                      : strVerb == "repeat-late-at" ? ScenarioStep::REPEAT_LATE_AT
                                                    : ScenarioStep::REPEAT_ALSO_AT;
         const bool bRepeat = step.eKind == ScenarioStep::REPEAT_LATE_AT || step.eKind == ScenarioStep::REPEAT_ALSO_AT;
-        auto isCommand = [](const std::string& strWord) {
-            return strWord.size() <= 8 && std::all_of(strWord.begin(), strWord.end(), [](char c) {
-                       return std::isalnum(static_cast<unsigned char>(c)) != 0;
-                   });
-        };
-        const bool bAfter = bRepeat && nArgs == 2 && isCommand(words[2]);
-        if ((nArgs != 1 && !bAfter) || !isCommand(words[1]))
+        const bool bAfter = bRepeat && nArgs == 2 && IsCommandWord(words[2]);
+        if ((nArgs != 1 && !bAfter) || !IsCommandWord(words[1]))
             return refuse(strVerb + (bRepeat
                                          ? " takes a command and the command its repeat follows (1 to 8 letters and digits)"
                                          : " takes a command (1 to 8 letters and digits)"));
         step.strText = words[1];
         if (bAfter)
             step.values.assign(words[2].begin(), words[2].end());
+        return 1;
+    }
+    if (strVerb == "number-at")
+    {
+        step.eKind = ScenarioStep::NUMBER_AT;
+        if (nArgs != 2 || !IsCommandWord(words[1]) || !ReadNumber(words[2], 128, 255, step.nValue))
+            return refuse("number-at takes a command (1 to 8 letters and digits) and a reply number (128 to 255)");
+        step.strText = words[1];
         return 1;
     }
     if (strVerb == "wait-pulled")
@@ -522,6 +533,10 @@ bool ScenarioPlayer::Run(const ScenarioStep& step, std::string& strError)
     case ScenarioStep::REPEAT_LATE_AT:
     case ScenarioStep::REPEAT_ALSO_AT:
         CutAtCommand(step);
+        return true;
+    case ScenarioStep::NUMBER_AT:
+        UsbBoardSim::CutAtCashCommand(std::vector<uint8_t>(step.strText.begin(), step.strText.end()),
+                                      UsbBoardSim::CashCommandCut::NumberAt, {}, static_cast<uint8_t>(step.nValue));
         return true;
     case ScenarioStep::WAIT_PULLED:
         return WaitPulled(step, strError);

@@ -128,6 +128,7 @@ struct ScenarioStep
         LOSE_REPLY_AT,
         REPEAT_LATE_AT,
         REPEAT_ALSO_AT,
+        NUMBER_AT,
         WAIT_PULLED,
         CUT_NOTE_DISPENSE,
         CUT_COIN_DISPENSE,
@@ -136,7 +137,7 @@ struct ScenarioStep
         COIN_DISPENSER
     };
     Kind eKind = NOTHING;
-    long nValue = 0;     // seconds, milliseconds, grams, acceptor code or notes (-1: a cassette out)
+    long nValue = 0;     // seconds, milliseconds, grams, acceptor code, notes (-1: a cassette out) or a reply number
     bool bStable = true; // weight
     std::string strText; // label, cassette letter, a command; the cut of cut-stack or of a dispense, on or off
     std::vector<long> values; // coin-tubes; repeat-*-at: the command its repeat follows

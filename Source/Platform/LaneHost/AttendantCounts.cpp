@@ -79,13 +79,17 @@ void AttendantCounts::Corrected(DeviceControlPacket& control)
 
 void AttendantCounts::Settled(DeviceControlPacket& control)
 {
-    if (control.GetCustomPropertyValue("Counted") != "true")
+    // A doubt told left to the count, settled by the count or by the module's own answer
+    // after all, waits for no count any more; only the count's is a count's answer.
+    const bool bCounted = PropertyOf(control, "Counted") == "true";
+    if (!bCounted && PropertyOf(control, "LeftToCount") != "true")
         return;
-    const std::string strDispenser = control.GetCustomPropertyValue("Dispenser").c_str();
+    const std::string strDispenser = PropertyOf(control, "Dispenser");
     long nCounted = 0;
-    if (ReadCents(control.GetCustomPropertyValue("RequestedDispenseAmount").c_str(), nCounted))
+    if (ReadCents(PropertyOf(control, "RequestedDispenseAmount"), nCounted))
         m_toCount[strDispenser] -= nCounted;
-    Answered(strDispenser, true);
+    if (bCounted)
+        Answered(strDispenser, true);
 }
 
 void AttendantCounts::Answered(const std::string& strDispenser, bool bSettled)

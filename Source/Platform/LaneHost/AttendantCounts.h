@@ -39,7 +39,8 @@ public:
     void LeftToCount(const std::string& strDispenser, long nCents, const std::string& strLine);
     // The cash machine refused a count ("COUNT_REFUSED").
     void Refused(DeviceControlPacket& control);
-    // A payout in doubt settled ("DispenseChangeSettled"): a count's answer when "Counted".
+    // A payout in doubt settled ("DispenseChangeSettled"): a count's answer when "Counted"; what
+    // was left to the count ("Counted" or "LeftToCount") waits for none any more.
     void Settled(DeviceControlPacket& control);
     // A recount corrected a count booked before ("DispenseCountCorrected"): a count's answer,
     // which settles no doubt.

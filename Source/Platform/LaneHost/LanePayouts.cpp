@@ -519,8 +519,9 @@ void LanePayouts::HandleSettled(DeviceControlPacket& control)
         std::string strError;
         Journal(m_pJournal->Append({settled}, strError), strError);
     }
-    // A count settles only what was left to it, which no longer waits for a dispenser.
-    if (PropertyOf(control, "Counted") != "true")
+    // What was left to the count (settled by the count, or by the module's own answer after
+    // all) no longer waited for a dispenser.
+    if (PropertyOf(control, "Counted") != "true" && PropertyOf(control, "LeftToCount") != "true")
         m_nInDoubt = std::max(0L, m_nInDoubt - nInDoubt);
     if (nPaid >= nInDoubt)
         m_fnSay(strSettled + OfSale(strPayout));

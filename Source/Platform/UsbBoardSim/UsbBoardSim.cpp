@@ -116,6 +116,7 @@ struct CashModuleState
         std::vector<uint8_t> prefix;
         UsbBoardSim::CashCommandCut eCut;
         std::vector<uint8_t> after; // RepeatLate: the command whose reply the repeat follows
+        uint8_t uNumber = 128;      // NumberAt: the number of the command's reply
     };
     std::deque<CommandCut> cuts;
     int nCutsArmed = 0;
@@ -319,8 +320,14 @@ bool CashCommandCut(SimState& state, const std::vector<uint8_t>& command)
     const UsbBoardSim::CashCommandCut eCut = cash.cuts.front().eCut;
     const std::vector<uint8_t> prefix = cash.cuts.front().prefix;
     const std::vector<uint8_t> after = cash.cuts.front().after;
+    const uint8_t uNumber = cash.cuts.front().uNumber;
     cash.cuts.pop_front();
     ++cash.nCutsDone;
+    if (eCut == UsbBoardSim::CashCommandCut::NumberAt)
+    {
+        cash.uNext = uNumber;
+        return false;
+    }
     if (eCut == UsbBoardSim::CashCommandCut::LoseReply)
     {
         cash.bLoseNextReply = true;
@@ -1329,10 +1336,11 @@ void SetCashMode(CashMode eMode)
     OnCashModule([&](CashModuleState& cash) { cash.eMode = eMode; });
 }
 
-int CutAtCashCommand(const std::vector<uint8_t>& prefix, CashCommandCut eCut, const std::vector<uint8_t>& after)
+int CutAtCashCommand(const std::vector<uint8_t>& prefix, CashCommandCut eCut, const std::vector<uint8_t>& after,
+                     uint8_t uNumber)
 {
     return OnCashModule([&](CashModuleState& cash) {
-        cash.cuts.push_back({prefix, eCut, after});
+        cash.cuts.push_back({prefix, eCut, after, uNumber});
         return ++cash.nCutsArmed;
     });
 }

@@ -148,7 +148,10 @@ CashMode GetCashMode();
 // command that begins with after (RepeatLate, a module that repeats a reply past a newer
 // one, across an unplug too; no after: the next reply of the same peripheral); or the command
 // is carried out, its reply goes, and goes again with its number as RepeatLate's would
-// (RepeatAlso: a module that sends a reply twice, the second past a newer one).
+// (RepeatAlso: a module that sends a reply twice, the second past a newer one); or the command
+// is carried out and its reply numbered uNumber, the replies after it on from there (NumberAt:
+// the module's numbers run on to uNumber there, as a long run's do, to bring its wrap where a
+// test wants it).
 // Cuts armed together wait for their commands in the order armed.
 enum class CashCommandCut
 {
@@ -156,12 +159,13 @@ enum class CashCommandCut
     Unplug,
     LoseReply,
     RepeatLate,
-    RepeatAlso
+    RepeatAlso,
+    NumberAt
 };
 // Returns the cut's number: 1 for the first armed since Reset (a dropped cut's number is
 // given again).
 int CutAtCashCommand(const std::vector<uint8_t>& prefix, CashCommandCut eCut,
-                     const std::vector<uint8_t>& after = std::vector<uint8_t>());
+                     const std::vector<uint8_t>& after = std::vector<uint8_t>(), uint8_t uNumber = 128);
 // The cuts still armed are dropped.
 void ForgetCashCommandCuts();
 // Waits until the cuts up to number nCut were carried out; true when they were in time.

@@ -105,9 +105,9 @@ public:
     std::vector<long> ShareDenominations() override { return GetSortedCassetteValue(CashDeviceClass().c_str()); }
     zelkString PaidDetail() override { return GetDispensedDetail(); }
     zelkString RejectedDetail() override { return GetRejectDetail(); }
-    void TellShareError(const char* szError, const Properties& vProperties) override
+    void TellShareError(const char* szError, const Properties& vProperties, bool bAhead) override
     {
-        SendCashDeviceErrorNaming(szError, vProperties);
+        SendCashDeviceErrorNaming(szError, vProperties, bAhead);
     }
 
     // ---- Replaced operations of the device base ----
@@ -377,9 +377,10 @@ public:
     // Packets to the device's own thread (its state tables decide what follows).
     virtual void SendCashDeviceError(const char* szErrorStr);
     // The device error with further properties that name what went wrong (a note's
-    // "NoteAmount" and "NoteDisplay", never the properties of a tender).
-    void SendCashDeviceErrorNaming(const char* szErrorStr,
-                                   const std::vector<std::pair<const char*, zelkString>>& vNamed);
+    // "NoteAmount" and "NoteDisplay", never the properties of a tender); bAhead: into the front
+    // of the thread's queue.
+    void SendCashDeviceErrorNaming(const char* szErrorStr, const std::vector<std::pair<const char*, zelkString>>& vNamed,
+                                   bool bAhead = false);
     // The property of a device error that is money's word (notes to reconcile, a note not
     // credited): the cash table handles it in the save of what caused it, as a tender is
     // booked, so that what the device keeps of it and what the table does with it last
@@ -480,10 +481,12 @@ protected:
     virtual zelkString CashOption(const char* szName);
     // The first token map of that type for the currency; null (logged) for none.
     TokenMapType* FindTokenMap(const char* csMediaType, const char* csCurrency, bool bLogMissing = true);
-    // A device control packet from the device's thread into the back of its own queue.
+    // A device control packet from the device's thread into the back of its own queue (bAhead:
+    // its front).
     static void PostToOwnQueue(DeviceThreadBase* pThread, const char* szPacketId, const zelkString& sClass,
                                const zelkString& sName, const zelkString& sCommand,
-                               const std::vector<std::pair<const char*, zelkString>>& vProperties);
+                               const std::vector<std::pair<const char*, zelkString>>& vProperties,
+                               bool bAhead = false);
     // The current state of the thread's state engine; empty without one.
     zelkString CurrentEngineState();
     // The acceptors' EnableAcceptor (true) and DisableAcceptor keep what was last asked of

@@ -605,8 +605,8 @@ void CashDeviceManager::FailDispense(CashMachineStates eState, CashMachineErrorE
                           (pNote != nullptr ? pNote->DispenseInDoubt() : 0) + m_payouts.HeldInDoubt();
     if (lInDoubt > 0)
         vProperties.emplace_back("AmountInDoubt", SupportFunc::GetStrValue(static_cast<LONG>(lInDoubt)));
-    // Of that, what no dispenser's answer will settle.
-    long lToCount = 0;
+    // Of that, what no dispenser's answer will settle, or was told so before its answer came.
+    long lToCount = m_payouts.HeldToCount();
     for (CashDevice* pMember : MemberCopy())
         if (BoardDispenser* pBoard = dynamic_cast<BoardDispenser*>(pMember))
             lToCount += pBoard->DispenseToCount();

@@ -143,6 +143,18 @@ bool CashDeviceManager::ProcessSeqNum(unsigned char cSeqNum, bool bReset)
                 m_SequenceCheck = CashSyncResultEnum::CMC_SEQ_NUMBER_DUPLICATE;
                 return true;
             }
+            // Only the reply right after the 128 that followed 254 can be the one lost at the wrap.
+            const unsigned char cLost = m_cLostAtWrap;
+            m_cLostAtWrap = 0;
+            if (cLost != 0 && cSeqNum == cLost && cKept == kFirstSeqNum)
+            {
+                // Made before the 128, so the number kept stays; a fresh module numbers 129 next.
+                INTAKE_LOG(2, "The cash module's reply %x, lost at its number wrap, comes after all: the module did not "
+                              "start afresh; the number kept stays %x",
+                           cSeqNum, cKept);
+                m_bRoutingLostAtWrap = true;
+                return true;
+            }
             const bool bMismatch = cSeqNum != IntakeNextSeqNum(cKept);
             if (bMismatch)
                 LogDeviceEvent(m_csCashDeviceClass, CONDITION_MINOR_ERROR, "SEQNUM MISMATCH  CM- %x CAD - %x", cKept,
@@ -152,9 +164,14 @@ bool CashDeviceManager::ProcessSeqNum(unsigned char cSeqNum, bool bReset)
             // Numbered from the first number again, not after a reset the lane asked for: the
             // module started afresh (a power cut), its counters back at 0.
             if (bMismatch && cSeqNum == kFirstSeqNum)
+            {
+                if (DoubtsToCount::MayBeLostReplyAt(cKept))
+                    m_cLostAtWrap = IntakeNextSeqNum(cKept);
                 CashModuleStartedAfresh(cKept);
+            }
             return true;
         }
+        m_cLostAtWrap = 0;
         if (bReset)
             INTAKE_LOG(2, "Seq Num Reset - %x", cSeqNum);
         else
@@ -240,6 +257,7 @@ zelkString CashDeviceManager::FilterDeviceData(DevicePacket* pData)
             m_saving.SetReplyGroup(PersistedCashContainer());
             ReplySaveGroup group(m_saving.ReplyGroup());
             sTrigger = CheckAndRoute(pData, pReply, nLen);
+            m_bRoutingLostAtWrap = false;
             m_saving.SetReplyGroup(nullptr);
             if (!group.End())
             {

@@ -434,15 +434,24 @@ public:
     void CashModuleAnswersAgain(bool bLong);
     // Whether the cash module's start in this run cannot be told: its first reply went on from
     // the number the lane kept as it does at its wrap (128 after 255) or repeated it (128
-    // kept), which a module started afresh numbers the same. A dispense sent before the start
-    // is then never sent again nor settled unpaid on a record of no dispense taken
-    // (BoardDispenser). Told (szBy names what showed it) once a dispenser's record shows the
-    // module as it was.
+    // kept), which a module started afresh numbers the same; the cash port's master that held
+    // the port at the start reads that reply and marks it (StartedAfreshMark). A dispense sent
+    // before the start is then never sent again nor settled unpaid on a record of no dispense
+    // taken (BoardDispenser). Told (szBy names what showed it) once a dispenser's record shows
+    // the module as it was.
     bool ModuleStartUntold() const { return m_bModuleStartUntold; }
     void ModuleStartTold(const char* szBy);
     // A reply of the cash module was not taken (its save failed): each acceptor hears that the
     // module answers (CashDevice::CashModuleReplied).
     void ModuleRepliedUntaken();
+    // Replies that went from 254 straight to 128 read the same for a module started afresh and
+    // for one that lost its reply 255 (DoubtsToCount): the module is taken as started afresh,
+    // and while its next reply has not come the lost one may (ReplyLostAtWrapMayCome, true as
+    // the members hear of the fresh start). A reply 255 coming next is that one: the module
+    // was the same; RoutingReplyLostAtWrap is true while its members hear it, so that a
+    // dispense it answers is taken (BoardDispenser).
+    bool ReplyLostAtWrapMayCome() const { return m_cLostAtWrap != 0; }
+    bool RoutingReplyLostAtWrap() const { return m_bRoutingLostAtWrap; }
 
 private:
     void InitializeLocalData();
@@ -551,8 +560,8 @@ protected:
     // The cash module's replies are numbered from the start again: it started afresh, and
     // its dispensers' records of what they took before are void.
     void CashModuleStartedAfresh(unsigned char cKept);
-    // The same, as the cash port's master saved it ("/CashModuleStartedAfresh") while it held
-    // the port: acted on once, and cleared.
+    // The same, or a start its first reply could not tell, as the cash port's master saved it
+    // ("/CashModuleStartedAfresh") while it held the port: acted on once, and cleared.
     void TakeUpModuleStartedAfresh();
     // Whether the packet is the application's payout request ("Dispense").
     static bool IsPayoutRequest(EventPacket* pEvent);
@@ -596,6 +605,10 @@ protected:
     // start could not be told by it (ModuleStartUntold).
     bool m_bFirstReplyChecked = false;
     bool m_bModuleStartUntold = false;
+    // The number of the reply that may have been lost at the wrap (0: none), and whether the
+    // reply being routed is it.
+    unsigned char m_cLostAtWrap = 0;
+    bool m_bRoutingLostAtWrap = false;
     // The tenders' book and the start's check of the acceptors (TenderBook.h).
     TenderBook m_tenders;
     void GiveTenderBookItsMachine();

@@ -86,11 +86,23 @@ void CashDeviceManager::TakeUpModuleStartedAfresh()
 {
     DataStorageContainer* pStore = PersistedCashContainer();
     const zelkString sPath = GetPersistDataPath(zelkString("/") + StartedAfreshMark::kElement);
-    if (pStore == nullptr || !StartedAfreshMark::Read(pStore->GetStrDataContent(sPath.c_str()).c_str()).bSeen)
+    const std::string strMark = pStore != nullptr ? pStore->GetStrDataContent(sPath.c_str()).c_str() : "";
+    if (strMark.empty())
         return;
     // Cleared in the same save as what the machine makes of it.
     pStore->SetStrDataContent(sPath.c_str(), "");
-    CashModuleStartedAfresh(0);
+    const StartedAfreshMark mark = StartedAfreshMark::Read(strMark);
+    if (mark.bStartUntold)
+    {
+        // The master took the run's first reply: the machine's own first is not the run's.
+        m_bFirstReplyChecked = true;
+        m_bModuleStartUntold = true;
+        PAYOUT_LOG(2, "The cash port's master read the run's first reply, which cannot tell whether the cash module "
+                      "started afresh: what it took before the start is not taken as not taken on a record of no "
+                      "dispense alone");
+    }
+    if (mark.bSeen)
+        CashModuleStartedAfresh(0);
 }
 
 bool CashDeviceManager::ControlPacketOf(ParameterList* pIn, const char* szWorker, DeviceControlPacket*& pControl)

@@ -315,7 +315,7 @@ void CashDevice::ClearStatusMessages()
 
 void CashDevice::PostToOwnQueue(DeviceThreadBase* pThread, const char* szPacketId, const zelkString& sClass,
                                 const zelkString& sName, const zelkString& sCommand,
-                                const std::vector<std::pair<const char*, zelkString>>& vProperties)
+                                const std::vector<std::pair<const char*, zelkString>>& vProperties, bool bAhead)
 {
     if (pThread == nullptr)
         return;
@@ -328,7 +328,7 @@ void CashDevice::PostToOwnQueue(DeviceThreadBase* pThread, const char* szPacketI
     pPacket->SetCommand(sCommand.c_str());
     for (const auto& property : vProperties)
         pPacket->AddCustomProperty(property.first, property.second.c_str());
-    pThread->SendMessageToSelf(pPacket, false);
+    pThread->SendMessageToSelf(pPacket, bAhead);
 }
 
 void CashDevice::SendCashDeviceError(const char* szErrorStr)
@@ -337,7 +337,7 @@ void CashDevice::SendCashDeviceError(const char* szErrorStr)
 }
 
 void CashDevice::SendCashDeviceErrorNaming(const char* szErrorStr,
-                                           const std::vector<std::pair<const char*, zelkString>>& vNamed)
+                                           const std::vector<std::pair<const char*, zelkString>>& vNamed, bool bAhead)
 {
     const zelkString sName = GetLogicalName();
     std::vector<std::pair<const char*, zelkString>> vProperties = {{"DeviceClassType", CashDeviceClass()},
@@ -363,7 +363,7 @@ void CashDevice::SendCashDeviceErrorNaming(const char* szErrorStr,
             vProperties.emplace_back("ErrorKeys", sKeys);
     }
     PostToOwnQueue(m_ControllingSource, DeviceControlPacket::DEVICE_ERROR_PACKET_ID, sName, sName,
-                   "CashDeviceContainsErrors", vProperties);
+                   "CashDeviceContainsErrors", vProperties, bAhead);
 }
 
 void CashDevice::SendCashDeviceWarning()

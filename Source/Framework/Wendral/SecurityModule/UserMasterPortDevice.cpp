@@ -70,8 +70,6 @@ bool MasterDecodeHex(const zelkString& strText, unsigned char* pBytes, int nSize
 
 // The board's first number, after its power-up or a reset.
 const unsigned char kMasterFirstSeqNum = 128;
-// The mark the cash machine acts on at its next start.
-const std::string kAfreshSeen = StartedAfreshMark{true}.Write();
 
 // Numbers run 128 to 255 and wrap to 128.
 unsigned char MasterNextSeqNum(unsigned char cSaved)
@@ -286,6 +284,11 @@ zelkString UserMasterPortDevice::GetCashSeqNumber()
     return m_PersistedContainer->GetDataStr(m_CADQuery.c_str(), TRUE);
 }
 
+std::string UserMasterPortDevice::MarkToSave() const
+{
+    return StartedAfreshMark{m_bModuleStartedAfresh, m_bStartUntold}.Write();
+}
+
 zelkString UserMasterPortDevice::AfreshQuery() const
 {
     const std::string strQuery = m_CADQuery.c_str();
@@ -298,7 +301,8 @@ bool UserMasterPortDevice::SetCashSeqNumber(zelkString strSeqNum)
         return false;
     if (!m_PersistedContainer->SetDataStr(m_CADQuery.c_str(), strSeqNum.c_str(), TRUE))
         return false;
-    if (m_bModuleStartedAfresh && !m_PersistedContainer->SetDataStr(AfreshQuery().c_str(), kAfreshSeen.c_str(), TRUE))
+    const std::string strMark = MarkToSave();
+    if (!strMark.empty() && !m_PersistedContainer->SetDataStr(AfreshQuery().c_str(), strMark.c_str(), TRUE))
         return false;
     return m_bPersistCashData ? SavePersistedSequenceNumber(strSeqNum) : true;
 }
@@ -310,11 +314,12 @@ bool UserMasterPortDevice::SavePersistedSequenceNumber(const zelkString& strSeqN
     // number goes into that one document, under its lock, and it saves it. Writing the file
     // beside it would be overwritten by its next save, and its own number would go stale.
     bool bChanged = false;
+    const std::string strMark = MarkToSave();
     if (DataStorageContainer::UpdatePersisted(
             strLocal.c_str(),
-            [this, &strSeqNum](DataStorageContainer& kept) {
+            [this, &strSeqNum, &strMark](DataStorageContainer& kept) {
                 return kept.SetStrDataContent(m_CADQuery.c_str(), strSeqNum.c_str()) &&
-                       (!m_bModuleStartedAfresh || kept.SetStrDataContent(AfreshQuery().c_str(), kAfreshSeen.c_str()));
+                       (strMark.empty() || kept.SetStrDataContent(AfreshQuery().c_str(), strMark.c_str()));
             },
             bChanged))
         return bChanged;
@@ -326,7 +331,7 @@ bool UserMasterPortDevice::SavePersistedSequenceNumber(const zelkString& strSeqN
     if (pFile && pFile->Load(strLocal.c_str()) && pFile->Loaded())
     {
         if (!pFile->SetDataStr(m_CADQuery.c_str(), strSeqNum.c_str(), TRUE) ||
-            (m_bModuleStartedAfresh && !pFile->SetDataStr(AfreshQuery().c_str(), kAfreshSeen.c_str(), TRUE)))
+            (!strMark.empty() && !pFile->SetDataStr(AfreshQuery().c_str(), strMark.c_str(), TRUE)))
             return false;
         pTarget = pFile.get();
     }
@@ -361,12 +366,28 @@ void UserMasterPortDevice::ProcessSeqNum(unsigned char SeqNum, bool bReset)
     MASTER_LOG(CAPTURE_LEVEL_NORMAL, "Message SeqNum  New CAD - %x   Saved CMC - %x", SeqNum, cSaved);
     zelkString strNew;
     strNew.Format("%02X", SeqNum);
+    // The run's first reply the master takes (it holds the port at the start): numbered 128 at
+    // the wrap after the number kept, or repeating a kept 128, it reads the same for the module
+    // the lane talked to before and for one started afresh. The cash machine, which would have
+    // read it as its own first reply, is told so.
+    const bool bFirstReply = !m_bFirstReplyRead;
+    m_bFirstReplyRead = true;
+    m_bStartUntold = bFirstReply && !bReset && SeqNum == kMasterFirstSeqNum &&
+                     (cSaved == 255 || cSaved == kMasterFirstSeqNum);
+    if (m_bStartUntold)
+        MASTER_LOG(CAPTURE_LEVEL_WARNING,
+                   "The cash module's first reply, %x after the kept %x, cannot tell whether it started afresh", SeqNum,
+                   cSaved);
     if (cSaved != 0 && !bReset)
     {
         if (SeqNum == cSaved)
         {
             MASTER_LOG(CAPTURE_LEVEL_WARNING, "DUPLICATE SEQNUM - %x", SeqNum);
             m_SequenceCheck = CashSyncResultEnum::CMC_SEQ_NUMBER_DUPLICATE;
+            // Not acted upon; the number stays, and the untold start is saved with it.
+            if (m_bStartUntold && !SetCashSeqNumber(strNew))
+                MASTER_LOG(CAPTURE_LEVEL_WARNING, "The cash module's untold start could not be saved");
+            m_bStartUntold = false;
             return;
         }
         if (SeqNum != MasterNextSeqNum(cSaved))
@@ -386,6 +407,7 @@ void UserMasterPortDevice::ProcessSeqNum(unsigned char SeqNum, bool bReset)
     }
     const bool bSaved = SetCashSeqNumber(strNew);
     m_bModuleStartedAfresh = false;
+    m_bStartUntold = false;
     if (!bSaved)
     {
         MASTER_LOG(CAPTURE_LEVEL_WARNING,

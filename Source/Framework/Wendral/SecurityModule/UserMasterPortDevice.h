@@ -17,6 +17,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "DataStorageContainer.h"
@@ -108,10 +109,16 @@ private:
     // file when one lives, otherwise into the file, keeping whatever else it holds now.
     bool SavePersistedSequenceNumber(const zelkString& strSeqNum);
     // The cash module's replies came numbered from the start again though another number was
-    // kept: it started afresh (its counters at 0). Saved with the number as
-    // "/CashModuleStartedAfresh", for the cash machine, whose dispensers' records of what they
-    // took before no longer tell; the machine clears it once it has acted on it.
+    // kept: it started afresh (its counters at 0); or the run's first reply, which the master
+    // took, could not tell whether it did (m_bStartUntold). Saved with the number as
+    // "/CashModuleStartedAfresh" (StartedAfreshMark), for the cash machine, whose dispensers'
+    // records of what they took before no longer tell, or may not; the machine clears it once
+    // it has acted on it.
     bool m_bModuleStartedAfresh = false;
+    bool m_bStartUntold = false;
+    bool m_bFirstReplyRead = false;
+    // The mark's text for the reply being saved; empty for none.
+    std::string MarkToSave() const;
     zelkString AfreshQuery() const;
     // The saved number decoded; false when its text is not hexadecimal.
     bool SavedSequenceBytes(unsigned char* pBytes, int nSize, long& nBytes);

@@ -168,19 +168,26 @@ TEST_F(LanePayoutsTest, ADoubtLeftToTheCountNoLongerAwaitsADispenser)
               m_vSaid);
 }
 
+// Nor does a doubt left to the count that the module's own answer settled after all.
 TEST_F(LanePayoutsTest, ACountSettlesNoneOfWhatAwaitsADispenser)
 {
-    m_payouts.PayOut(900, "change");
-    m_payouts.HandleReport(*Report("DispenseChangeFailed", {{"RequestedDispenseAmount", "900"},
-                                                            {"DispensedActual", "0"},
-                                                            {"AmountInDoubt", "900"}}));
-    // The count of another dispenser's doubt, left to it at the start.
-    m_payouts.HandleSettled(*Report("DispenseChangeSettled", {{"RequestedDispenseAmount", "25"},
-                                                              {"DispensedActual", "25"},
-                                                              {"Counted", "true"}}));
-    m_vSaid.clear();
-    m_payouts.TellAtStop();
-    EXPECT_EQ((std::vector<std::string>{"error: pay: the lane stops with $9.00 of its payouts in doubt, their "
-                                        "dispensers not having answered: the lane's next start asks their records"}),
-              m_vSaid);
+    for (const char* szLeftToCount : {"Counted", "LeftToCount"})
+    {
+        SCOPED_TRACE(szLeftToCount);
+        LanePayouts payouts([](long, const std::string&, std::string&) { return true; },
+                            [this](const std::string& strLine) { m_vSaid.push_back(strLine); });
+        payouts.PayOut(900, "change");
+        payouts.HandleReport(*Report("DispenseChangeFailed", {{"RequestedDispenseAmount", "900"},
+                                                              {"DispensedActual", "0"},
+                                                              {"AmountInDoubt", "900"}}));
+        // Another dispenser's doubt, left to the count at the start.
+        payouts.HandleSettled(*Report("DispenseChangeSettled", {{"RequestedDispenseAmount", "25"},
+                                                                {"DispensedActual", "25"},
+                                                                {szLeftToCount, "true"}}));
+        m_vSaid.clear();
+        payouts.TellAtStop();
+        EXPECT_EQ((std::vector<std::string>{"error: pay: the lane stops with $9.00 of its payouts in doubt, their "
+                                            "dispensers not having answered: the lane's next start asks their records"}),
+                  m_vSaid);
+    }
 }

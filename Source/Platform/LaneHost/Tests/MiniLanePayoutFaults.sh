@@ -72,6 +72,14 @@
 #                         again right after the record the lane asks with the $5 handed on:
 #                         that response is not taken as the handed-on dispense's, whose own
 #                         answer is booked: $9.00 paid, nine $1 notes on the ledger
+#   wrap-lost-response    $9.00 in notes, the record asked with their dispense numbered 254, the
+#                         module's last number before its wrap: the dispense's response, 255, is
+#                         lost on the way and sent again right after the record the lane asks
+#                         when it does not come, numbered 128. The lane reads 128 after 254 as
+#                         a module started afresh (or a reply lost at the wrap) and tells the
+#                         notes to the attendant's count; the response that follows is the one
+#                         lost, after the record asked with its command: it is taken, and the
+#                         doubt told is told settled, $9.00 paid, nothing left to a count
 #   empty-five-few-ones   the $5 cassette empty and 7 $1 notes: the $5 handed on finds the $1
 #                         cassette empty part way, its last $2 owed ($7.00 of $9.00 paid); the
 #                         next $9.00, both cassettes empty, is owed whole
@@ -114,7 +122,7 @@ money="$(dirname "$0")/Money.py"
 cp "$(dirname "$0")/PayoutItems.txt" "$tree/Items.txt"
 label=036000291452 price=0.75 change=9.25
 case "$case_name" in
-  second-*|late-record-pull|stop-paying|stop-slow|empty-cassette|empty-five*|ones-out|silent-start|refill-in-silence) label=012345678905 price=1.00 change=9.00 ;;
+  second-*|late-record-pull|stop-paying|stop-slow|empty-cassette|empty-five*|ones-out|silent-start|refill-in-silence|wrap-lost-response) label=012345678905 price=1.00 change=9.00 ;;
   low-tube|full-low-tube) label=036000291469 price=0.97 change=9.03 ;;
   notes-then-coins|short-tubes) label=036000291476 price=0.37 change=9.63 ;;
 esac
@@ -254,6 +262,10 @@ pause 300
 replug 60" ;;
   late-record-pull)
     cut="repeat-late-at D38L D38B
+note 24" ;;
+  wrap-lost-response)
+    cut="number-at D38L 254
+repeat-late-at D38B D38L
 note 24" ;;
   second-*)
     answer=${case_name#second-}
@@ -400,6 +412,13 @@ esac
 case "$case_name" in
   silent-start|refill-in-silence|first-record-*|silent-coins-1|silent-coins-5)
     wait_app "pay: paid out \$$change" ;;
+  wrap-lost-response)
+    wait_app "error: pay: the lane paid out \$0.00 of \$9.00; what it paid of \$9.00 is unknown until the attendant counts the dispenser"
+    wait_app "error: cash: NoteOut: what it paid of \$9.00 of a payout cannot be told by its records (its module started afresh, or lost a reply at its number wrap"
+    wait_app "pay: the payout in doubt is settled: \$9.00 of \$9.00 paid out"
+    # Told settled after it was told left to the count, never before.
+    app_has_after "NoteOut: what it paid of \$9.00 of a payout cannot be told" "pay: the payout in doubt is settled: \$9.00" ||
+      { app_lines; echo "the doubt was told settled before it was told"; exit 1; } ;;
   empty-five|empty-five-repeated)
     wait_app "pay: paid out \$9.00"
     wait_app "cash: NoteOut: cassette B (\$5.00 notes) is empty or low: it paid 0 of the 1 notes asked" ;;
@@ -536,7 +555,7 @@ case "$case_name" in
       { echo "the note dispenser did not pay each change once"; exit 1; }
     grep -qx "laneboard: coin dispenser ledger: 25 25" "$tree/board.txt" ||
       { echo "the coin dispenser did not pay each change once"; exit 1; } ;;
-  silent-start|refill-in-silence|late-record-pull)
+  silent-start|refill-in-silence|late-record-pull|wrap-lost-response)
     grep -qx "laneboard: note dispenser ledger: A A A A B A A A A B" "$tree/board.txt" ||
       { echo "the note dispenser did not pay each change once"; exit 1; } ;;
   empty-cassette|ones-out)
@@ -569,3 +588,9 @@ case "$case_name" in
     app_has "error: pay: the lane stops with \$$in_doubt of its payouts in doubt" ||
       { echo "the stop did not tell the payout in doubt"; exit 1; } ;;
 esac
+# A doubt told to the attendant's count and settled after all by the module's own answer waits
+# for no count: the stop names none, and the day's summary counts nothing to count.
+if [ "$case_name" = wrap-lost-response ]; then
+  app_has_none "of payouts in doubt until the attendant counts"
+  app_has ", to count \$0.00" || { app_lines; echo "the day's summary still counts the settled doubt to count"; exit 1; }
+fi

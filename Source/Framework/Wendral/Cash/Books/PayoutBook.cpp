@@ -293,10 +293,13 @@ void PayoutBook::TellDoubtToCount(PayoutDispenser* pDispenser, long lInDoubt, bo
         m_doubtsToCount.Hold(m_doubtsToCount.WordOf(pDispenser, lInDoubt, bStartUntold));
         return;
     }
-    SendDoubtToCount(m_doubtsToCount.WordOf(pDispenser, lInDoubt, bStartUntold));
+    // Ahead of what the machine's thread holds queued: a reply behind it may settle the doubt
+    // after all (the reply its module lost at the number wrap), and the application never hears
+    // a doubt settled before it hears of the doubt.
+    SendDoubtToCount(m_doubtsToCount.WordOf(pDispenser, lInDoubt, bStartUntold), true);
 }
 
-void PayoutBook::SendDoubtToCount(const DoubtsToCount::Word& word)
+void PayoutBook::SendDoubtToCount(const DoubtsToCount::Word& word, bool bAhead)
 {
     PayoutDispenser* pDispenser = word.pDispenser;
     const long lInDoubt = word.lAmount;
@@ -306,16 +309,18 @@ void PayoutBook::SendDoubtToCount(const DoubtsToCount::Word& word)
                     "stays in doubt until the attendant counts the dispenser and enters the count",
                     sAmount.c_str(), DoubtsToCount::Why(word).c_str());
     pDispenser->TellShareError("CME_CAD_REQUEST_STATUS_FAIL",
-                                          {{"ErrorKey", "DISPENSE_TO_COUNT"},
-                                           {"AmountInDoubt", SupportFunc::GetStrValue(static_cast<LONG>(lInDoubt))},
-                                           {"ErrorMessage", sMessage}});
+                               {{"ErrorKey", "DISPENSE_TO_COUNT"},
+                                {"AmountInDoubt", SupportFunc::GetStrValue(static_cast<LONG>(lInDoubt))},
+                                {"ErrorMessage", sMessage}},
+                               bAhead);
 }
 
 void PayoutBook::Announced()
 {
     m_bApplicationAnnounced = true;
+    // After what the announcement tells of the payouts.
     for (const DoubtsToCount::Word& held : m_doubtsToCount.TakeHeld())
-        SendDoubtToCount(held);
+        SendDoubtToCount(held, false);
 }
 
 void PayoutBook::VoidCounts()
@@ -363,7 +368,7 @@ long PayoutBook::SettleCounted(DeviceControlPacket* pCount)
             BOOK_LOG(2, "%s: the attendant's count settles the %ld in doubt of a payout of %ld: %ld paid",
                        strDispenser.c_str(), share.lInDoubt, payout.lAmount, lPaid);
             m_attendantCount.Taken(strDispenser, {share.lInDoubt, lPaid, payout.strSale});
-            SendSettled(pDispenser, share.lInDoubt, lPaid, true);
+            SendSettled(pDispenser, share.lInDoubt, lPaid, SettledBy::Count);
             return 1;
         }
     }
@@ -527,51 +532,60 @@ void PayoutBook::Reported(DeviceControlPacket* pReport)
     KeepReport(pReport);
 }
 
-void PayoutBook::Settled(DeviceControlPacket* pSettled)
+void PayoutBook::Settled(DeviceControlPacket* pSettlement)
 {
-    const std::string strDispenser = pSettled->GetCustomPropertyValue("Dispenser").c_str();
-    const bool bCounted = pSettled->GetCustomPropertyValue("Counted") == "true";
+    const std::string strDispenser = pSettlement->GetCustomPropertyValue("Dispenser").c_str();
+    const bool bCounted = pSettlement->GetCustomPropertyValue("Counted") == "true";
+    const bool bOfCount = bCounted || pSettlement->GetCustomPropertyValue("LeftToCount") == "true";
     if (bCounted)
         m_attendantCount.Booked(strDispenser);
     Read();
+    // A doubt left to a count is settled only as such a doubt, and such a settlement settles
+    // only one: a count its oldest, the module's answer after all its latest (the one the
+    // wrap just left to the count; an older one may be what a count taken is for).
+    auto settles = [&](const SavedPayout& payout, const SavedShare* pShare) {
+        return pShare != nullptr && pShare->lInDoubt > 0 && (!payout.bReported || bOfCount == !pShare->CountKnown());
+    };
+    auto found = m_vSaved.end();
     for (auto it = m_vSaved.begin(); it != m_vSaved.end(); ++it)
+        if (settles(*it, it->ShareOf(strDispenser)) && (found == m_vSaved.end() || (bOfCount && !bCounted)))
+            found = it;
+    if (found != m_vSaved.end())
     {
-        SavedShare* pShare = it->ShareOf(strDispenser);
-        // A doubt left to a count is settled by the count alone; a count settles only such a doubt.
-        if (pShare == nullptr || pShare->lInDoubt <= 0 || (it->bReported && bCounted != !pShare->CountKnown()))
-            continue;
-        if (!it->bReported)
+        SavedShare* pShare = found->ShareOf(strDispenser);
+        if (!found->bReported)
         {
             // Settled before its payout was reported: the report tells what it paid.
             pShare->lInDoubt = 0;
-            break;
         }
-        // The count is kept with the settlement, for a recount to correct.
-        long lCounted = 0;
-        if (bCounted &&
-            CashNumberText::ReadWhole(pSettled->GetCustomPropertyValue("DispensedActual").c_str(), lCounted) &&
-            lCounted >= 0 && lCounted <= pShare->lInDoubt)
-            KeepCount({strDispenser, pShare->lInDoubt, lCounted, it->strSale});
-        it->shares.erase(it->shares.begin() + (pShare - it->shares.data()));
-        if (it->shares.empty())
-            m_vSaved.erase(it);
-        break;
+        else
+        {
+            // The count is kept with the settlement, for a recount to correct.
+            long lCounted = 0;
+            if (bCounted &&
+                CashNumberText::ReadWhole(pSettlement->GetCustomPropertyValue("DispensedActual").c_str(), lCounted) &&
+                lCounted >= 0 && lCounted <= pShare->lInDoubt)
+                KeepCount({strDispenser, pShare->lInDoubt, lCounted, found->strSale});
+            found->shares.erase(found->shares.begin() + (pShare - found->shares.data()));
+            if (found->shares.empty())
+                m_vSaved.erase(found);
+        }
     }
     Write();
 }
 
 // ---- Settlements ----
 
-void PayoutBook::SendSettled(PayoutDispenser* pDispenser, long lInDoubt, long lPaid, bool bCounted)
+void PayoutBook::SendSettled(PayoutDispenser* pDispenser, long lInDoubt, long lPaid, SettledBy eBy)
 {
-    if (m_eStage == Stage::Paying && !bCounted)
+    if (m_eStage == Stage::Paying && eBy != SettledBy::Count)
     {
         BOOK_LOG(2, "%s: the settlement of %ld (%ld paid) goes after the report of the payout being paid",
                    NameOf(pDispenser).c_str(), lInDoubt, lPaid);
-        m_vHeld.push_back({pDispenser, lInDoubt, lPaid});
+        m_vHeld.push_back({pDispenser, lInDoubt, lPaid, eBy});
         return;
     }
-    PostSettled(pDispenser, lInDoubt, lPaid, bCounted);
+    PostSettled(pDispenser, lInDoubt, lPaid, eBy);
 }
 
 long PayoutBook::HeldInDoubt() const
@@ -582,17 +596,27 @@ long PayoutBook::HeldInDoubt() const
     return lInDoubt;
 }
 
+long PayoutBook::HeldToCount() const
+{
+    long lToCount = 0;
+    for (const HeldSettlement& held : m_vHeld)
+        if (held.eBy == SettledBy::AnswerAfterAll)
+            lToCount += held.lInDoubt;
+    return lToCount;
+}
+
 void PayoutBook::PostHeld()
 {
     std::vector<HeldSettlement> vHeld;
     vHeld.swap(m_vHeld);
     for (const HeldSettlement& held : vHeld)
-        PostSettled(held.pDispenser, held.lInDoubt, held.lPaid, false);
+        PostSettled(held.pDispenser, held.lInDoubt, held.lPaid, held.eBy);
 }
 
-void PayoutBook::PostSettled(PayoutDispenser* pDispenser, long lInDoubt, long lPaid, bool bCounted)
+void PayoutBook::PostSettled(PayoutDispenser* pDispenser, long lInDoubt, long lPaid, SettledBy eBy)
 {
     // A count gives no detail: the amount alone is booked.
+    const bool bCounted = eBy == SettledBy::Count;
     const bool bCoins = pDispenser->PaysCoins();
     m_machine.post("DispenseChangeSettled",
                    {{"RequestedDispenseAmount", SupportFunc::GetStrValue(static_cast<LONG>(lInDoubt))},
@@ -605,6 +629,8 @@ void PayoutBook::PostSettled(PayoutDispenser* pDispenser, long lInDoubt, long lP
                     {"Dispenser", pDispenser->ShareName()},
                     {"SaleId", SaleInDoubt(NameOf(pDispenser)).c_str()},
                     {"Counted", bCounted ? "true" : ""},
+                    // The application was told the doubt waits for the attendant's count.
+                    {"LeftToCount", eBy != SettledBy::Dispenser ? "true" : ""},
                     // Why the rest is owed: the dispenser's own record (a count names nothing).
                     {"OwedBecause", !bCounted && lPaid < lInDoubt
                                         ? pDispenser->ShareName() + "'s record shows the rest did not go out"

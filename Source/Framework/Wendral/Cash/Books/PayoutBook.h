@@ -113,10 +113,12 @@ public:
     // The report of the payout in progress is being booked: only its shares in doubt stay,
     // and the report is kept, in the same save, until the application's next ask.
     void Reported(DeviceControlPacket* pReport);
-    // The settlement of a dispenser's doubt ("DispenseChangeSettled") is being booked: its
-    // share goes; a doubt left to a count goes only with a count's settlement ("Counted"),
-    // which is kept as the dispenser's count booked last.
-    void Settled(DeviceControlPacket* pSettled);
+    // The settlement ("DispenseChangeSettled") of its "Dispenser"'s doubt is being booked: its
+    // share goes. A doubt left to a count goes only with a settlement of such a doubt (the
+    // count's, "Counted", its oldest, which is kept as the dispenser's count booked last; or the
+    // module's answer after all, "LeftToCount" alone, the latest), and such a settlement takes no
+    // other.
+    void Settled(DeviceControlPacket* pSettlement);
     // A recount's correction ("DispenseCountCorrected") is being booked: the dispenser's count
     // booked last becomes the recount, and fnTotals books the difference (below 0 when the
     // recount found less paid) in the same save. False, nothing of it booked, when the count it
@@ -124,11 +126,24 @@ public:
     bool BookRecount(DeviceControlPacket* pCorrection, const std::function<bool(long)>& fnTotals);
 
     // ---- Settlements ----
+    // What settles a doubt: the dispenser's own record or late answer, the attendant's count of
+    // a doubt left to it, or the module's own answer after all of a doubt that was left to it
+    // (its reply lost at the number wrap, come after all: BoardDispenser).
+    enum class SettledBy
+    {
+        Dispenser,
+        Count,
+        AnswerAfterAll
+    };
     // The dispense in doubt of pDispenser is settled: "DispenseChangeSettled" to the
-    // machine's own thread (held while a payout is being paid, unless counted).
-    void SendSettled(PayoutDispenser* pDispenser, long lInDoubt, long lPaid, bool bCounted = false);
-    // What the held settlements count as in doubt; they go right after the payout's report.
+    // machine's own thread (held while a payout is being paid, unless counted); one of a doubt
+    // told left to the count says so ("LeftToCount"), as the application told to wait for a
+    // count settles it as a count's.
+    void SendSettled(PayoutDispenser* pDispenser, long lInDoubt, long lPaid, SettledBy eBy);
+    // What the held settlements count as in doubt, and of that as left to a count (a doubt the
+    // application was told of so); they go right after the payout's report.
     long HeldInDoubt() const;
+    long HeldToCount() const;
     void PostHeld();
 
     // ---- At the start, and the attendant's count ----
@@ -173,6 +188,7 @@ private:
         PayoutDispenser* pDispenser;
         long lInDoubt;
         long lPaid;
+        SettledBy eBy;
     };
 
     void Read();
@@ -184,8 +200,8 @@ private:
     void SaveToCount(PayoutDispenser* pDispenser, long lInDoubt);
     SavedShare* ShareInProgress(PayoutDispenser* pDispenser);
     void TellDoubtToCount(PayoutDispenser* pDispenser, long lInDoubt, bool bStartUntold = false);
-    void SendDoubtToCount(const DoubtsToCount::Word& word);
-    void PostSettled(PayoutDispenser* pDispenser, long lInDoubt, long lPaid, bool bCounted);
+    void SendDoubtToCount(const DoubtsToCount::Word& word, bool bAhead);
+    void PostSettled(PayoutDispenser* pDispenser, long lInDoubt, long lPaid, SettledBy eBy);
     long RefuseCount(const std::string& strDispenser, const std::string& strAmount, long lInDoubt,
                      const std::string& strWhy, const Properties& vMore = Properties());
     long Recount(PayoutDispenser* pDispenser, const std::string& strDispenser, const std::string& strAmount,

@@ -32,8 +32,9 @@ public:
     // What its dispense now paid and rejected, as its detail texts.
     virtual zelkString PaidDetail() = 0;
     virtual zelkString RejectedDetail() = 0;
-    // Its device error szError to the application, with its properties.
-    virtual void TellShareError(const char* szError, const Properties& vProperties) = 0;
+    // Its device error szError to the application, with its properties; bAhead: ahead of what
+    // the machine's thread holds queued.
+    virtual void TellShareError(const char* szError, const Properties& vProperties, bool bAhead) = 0;
     // The take-up of its share of a payout a stop cut off (pShare null: it has none):
     // whether it can, ready for it, and the share's dispense awaited again, or its doubt asked
     // after (bInDoubt).

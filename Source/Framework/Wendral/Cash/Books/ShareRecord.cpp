@@ -41,7 +41,13 @@ void ShareRecord::LeftToCount(long lInDoubt, bool bStartUntold)
 void ShareRecord::Settled(long lInDoubt, long lPaid)
 {
     if (m_pBook != nullptr)
-        m_pBook->SendSettled(m_pDispenser, lInDoubt, lPaid);
+        m_pBook->SendSettled(m_pDispenser, lInDoubt, lPaid, PayoutBook::SettledBy::Dispenser);
+}
+
+void ShareRecord::LeftToCountSettled(long lInDoubt, long lPaid)
+{
+    if (m_pBook != nullptr)
+        m_pBook->SendSettled(m_pDispenser, lInDoubt, lPaid, PayoutBook::SettledBy::AnswerAfterAll);
 }
 
 std::string ShareRecord::CommandOnRecord()

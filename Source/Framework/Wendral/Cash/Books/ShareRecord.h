@@ -1,9 +1,9 @@
 // ShareRecord: a dispenser's handle on its share of the payout in progress, as the payouts'
 // book keeps it (PayoutBook): each step of its dispense is handed over once through it, one
 // call a step (the command about to go, again, the count before learnt, the command answered,
-// in doubt, left to the attendant's count, settled), and it reads back the note of its command
-// kept there. The dispenser keeps nothing of the book itself and never reaches its manager
-// for it.
+// in doubt, left to the attendant's count, settled, settled after it was left to the count),
+// and it reads back the note of its command kept there. The dispenser keeps nothing of the
+// book itself and never reaches its manager for it.
 //
 // A record of no book (the dispenser has no manager) keeps nothing: every step is taken.
 //
@@ -44,6 +44,9 @@ public:
     void LeftToCount(long lInDoubt, bool bStartUntold = false);
     // Its doubt of lInDoubt is settled: lPaid of it was paid.
     void Settled(long lInDoubt, long lPaid);
+    // Its doubt of lInDoubt, told left to the attendant's count, is settled after all by its
+    // module's own answer: lPaid of it was paid, told as a count's settlement is.
+    void LeftToCountSettled(long lInDoubt, long lPaid);
 
     // The dispenser's note of its command not answered yet, as its share keeps it; empty for
     // none.

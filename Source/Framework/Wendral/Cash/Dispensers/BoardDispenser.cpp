@@ -128,6 +128,16 @@ zelkString BoardDispenser::ActOnRecord(const DispenseRecord& record)
 bool BoardDispenser::ResponseIsTheDispenses(int nNumber, bool& bRepeat)
 {
     bRepeat = false;
+    if (m_Parent != nullptr && m_Parent->RoutingReplyLostAtWrap() && m_dispenseWatch.AnswersToCount(nNumber))
+    {
+        // The module lost this reply at its number wrap and was never afresh: the answer of the
+        // dispense the wrap left to the count, which it settles now.
+        BOARD_DISP_LOG(2, "%s: the dispense response lost at the module's number wrap (reply %x) comes after the record "
+                          "asked with its command: it answers the dispense left to the attendant's count",
+                       m_szLabel, nNumber);
+        m_dispenseWatch.ToCountAnswered();
+        return true;
+    }
     switch (m_dispenseWatch.JudgeResponse(nNumber))
     {
     case DispenseWatch::Response::Answer:
@@ -211,12 +221,18 @@ void BoardDispenser::PutDispenseInDoubt()
 
 void BoardDispenser::SettleDispenseInDoubt(long lPaid)
 {
+    const bool bWasToCount = m_dispenseWatch.DoubtWasLeftToCount();
     const long lInDoubt = m_dispenseWatch.Settle();
     KillDispenseTimer();
     DispenseInDoubtSettled();
     ClearDispenseInDoubt();
-    BOARD_DISP_LOG(2, "%s: the dispense in doubt is settled: %ld of %ld paid", m_szLabel, lPaid, lInDoubt);
-    m_shareRecord.Settled(lInDoubt, lPaid);
+    BOARD_DISP_LOG(2, "%s: the dispense %s is settled: %ld of %ld paid", m_szLabel,
+                   bWasToCount ? "left to the attendant's count" : "in doubt", lPaid, lInDoubt);
+    // The application was told the doubt waits for a count: it is told settled as a count settles it.
+    if (bWasToCount)
+        m_shareRecord.LeftToCountSettled(lInDoubt, lPaid);
+    else
+        m_shareRecord.Settled(lInDoubt, lPaid);
 }
 
 void BoardDispenser::ReportDispenseInDoubt(long lInDoubt)
@@ -249,8 +265,11 @@ void BoardDispenser::ModuleStartedAfresh()
     const bool bAwaiting = m_dispenseWatch.Awaiting();
     const long lAmount = bAwaiting ? AmountOfDispenseInFlight() : m_dispenseWatch.InDoubt();
     m_dispenseWatch.StartedAfresh();
-    if (bAwaiting || lAmount > 0)
-        PutDispenseToCount(lAmount);
+    if (!bAwaiting && lAmount <= 0)
+        return;
+    PutDispenseToCount(lAmount);
+    if (m_Parent != nullptr && m_Parent->ReplyLostAtWrapMayCome())
+        m_dispenseWatch.AnswerMayComeAfterWrap();
 }
 
 void BoardDispenser::PutDispenseToCount(long lAmount, bool bStartUntold)

@@ -116,7 +116,10 @@ protected:
     zelkString ActOnRecord(const DispenseRecord& record);
     // Whether a dispense response numbered nNumber is the answer of the dispense in progress (or
     // of the one in doubt); one made before its command is not, and the record is asked. bRepeat:
-    // it repeats the answer already taken. Either way it is not to be booked.
+    // it repeats the answer already taken. Either way it is not to be booked. The reply the
+    // module lost at its number wrap, come after all, answers a dispense the wrap left to the
+    // count when it follows the record asked with its command: that doubt is then in doubt
+    // again, to be settled by it (SettleDispenseInDoubt), and told settled.
     bool ResponseIsTheDispenses(int nNumber, bool& bRepeat);
     // A record that shows the dispense not taken (nCount taken): sent again while awaited,
     // or the doubt settled with nothing paid.

@@ -58,6 +58,8 @@ void DispenseWatch::NewDispense()
 void DispenseWatch::Sent(bool bResend)
 {
     m_bAwaiting = true;
+    m_bAnswerAfterWrap = false;
+    m_bDoubtWasToCount = false;
     m_bOfEarlierStart = false;
     m_bSentInRun = true;
     m_bAnswerTaken = false;
@@ -106,6 +108,8 @@ void DispenseWatch::TakeUp(int nCountBefore, long lInDoubt, char cFirstTagAfter)
     m_bAwaiting = m_lInDoubt == 0;
     m_bAnswerTaken = false;
     m_bDoubtOfCurrent = false;
+    m_bAnswerAfterWrap = false;
+    m_bDoubtWasToCount = false;
     // Sent by the lane before this start: what the module repeats to the new lane is its.
     m_bSentBefore = true;
     m_bOfEarlierStart = true;
@@ -235,6 +239,7 @@ void DispenseWatch::PutInDoubt(long lAmount)
 
 void DispenseWatch::StartedAfresh()
 {
+    m_bAnswerAfterWrap = false;
     m_nRecordCount = -1;
     m_nCountBefore = -1;
     m_cBeforeTag = 0;
@@ -245,10 +250,25 @@ void DispenseWatch::StartedAfresh()
 void DispenseWatch::PutToCount(long lAmount)
 {
     m_bAwaiting = false;
+    m_bAnswerAfterWrap = false;
     m_strAfterTags.clear();
     m_lInDoubt = 0;
     m_lToCount = std::max(lAmount, 1L);
     m_bDoubtOfCurrent = true;
+}
+
+bool DispenseWatch::AnswersToCount(int nNumber) const
+{
+    return m_bAnswerAfterWrap && m_lToCount > 0 && !m_bAnswerTaken && FollowsReply(nNumber, m_nAskWithCommandNumber);
+}
+
+void DispenseWatch::ToCountAnswered()
+{
+    m_lInDoubt = m_lToCount;
+    m_lToCount = 0;
+    m_bAnswerAfterWrap = false;
+    m_bDoubtWasToCount = true;
+    m_bAnswerTaken = true;
 }
 
 long DispenseWatch::Settle()
@@ -256,5 +276,6 @@ long DispenseWatch::Settle()
     const long lInDoubt = m_lInDoubt;
     m_lInDoubt = 0;
     m_bDoubtOfCurrent = false;
+    m_bDoubtWasToCount = false;
     return lInDoubt;
 }

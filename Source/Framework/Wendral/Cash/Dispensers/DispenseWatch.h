@@ -25,7 +25,11 @@
 // A module that started afresh (its counters back at 0, as after a power cut) makes every
 // count told before void: a record can then never tell whether a dispense sent before was
 // taken. Such a dispense is left to an attendant's count: it counts as in doubt for the
-// payout's report, but holds back no later dispense and is not asked after.
+// payout's report, but holds back no later dispense and is not asked after. One left so as the
+// module's replies went from 254 to 128, which reads the same for a fresh module and for one
+// that lost its reply 255, may still get its answer: the reply 255 coming next shows the module
+// the same, and a dispense response of that number that follows the reply to the ask sent with
+// the command is the command's answer; its doubt is then settled by it.
 //
 // The module numbers its replies in the order it makes them (128 to 255, then 128 again). A
 // dispense response it repeats or sends late carries the number it had: one made before the
@@ -135,11 +139,22 @@ public:
     void NewDispense();
     // The doubt is settled: its amount, and nothing is in doubt any more.
     long Settle();
+    // Whether the doubt being settled was left to an attendant's count (ToCountAnswered).
+    bool DoubtWasLeftToCount() const { return m_bDoubtWasToCount; }
     // The module started afresh: no count told before holds.
     void StartedAfresh();
     // lAmount of the dispense in progress (or in doubt) is left to an attendant's count:
     // nothing is awaited or asked after, and it counts as in doubt of the current payout.
     void PutToCount(long lAmount);
+    // Left to the count as the module's replies went from the last number before their wrap
+    // to the first: the reply lost at the wrap may yet come with the command's answer.
+    void AnswerMayComeAfterWrap() { m_bAnswerAfterWrap = m_lToCount > 0; }
+    // Whether a dispense response numbered nNumber, the reply lost at the wrap come after all,
+    // is the answer of the dispense left to the count: one that follows the reply to the ask
+    // sent with its command. ToCountAnswered: it is, and its doubt is in doubt again, to be
+    // settled by it now (DoubtWasLeftToCount), its answer taken.
+    bool AnswersToCount(int nNumber) const;
+    void ToCountAnswered();
 
 private:
     Bounds m_bounds;
@@ -167,4 +182,7 @@ private:
     // Of the current payout, left to a count.
     long m_lToCount = 0;
     bool m_bDoubtOfCurrent = false;
+    // AnswerMayComeAfterWrap, ToCountAnswered.
+    bool m_bAnswerAfterWrap = false;
+    bool m_bDoubtWasToCount = false;
 };

@@ -200,6 +200,9 @@ protected:
     }
     // The attendant's count of the dispenser, szAmount cents paid: what "SettleCountedDoubt" returns.
     long Count(const char* szDispenser, const char* szAmount);
+    // The payout being paid decided with the coin dispenser's 25 paid and the note dispenser in
+    // error: its report goes, and the settlements held behind it.
+    void DecideWithTheCoinsPaid();
     // The kept report's fields as read through its type, joined by ',' ("?" when it does not read).
     std::string KeptReport()
     {
@@ -492,6 +495,14 @@ long CallWorker(CashDeviceManager& manager, const char* szWorker, ParameterList*
     return manager.InvokeMethod(szWorker, pIn, bValidate);
 }
 
+void CashMoneyTest::DecideWithTheCoinsPaid()
+{
+    m_pCoin->SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSE_COMPLETE);
+    m_pCoin->SetDispensed(25);
+    m_pNote->SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSER_ERROR);
+    EXPECT_EQ(1, CallWorker(*m_pManager, "DefaultWaitForDispenseResponse", nullptr));
+}
+
 long CashMoneyTest::Count(const char* szDispenser, const char* szAmount)
 {
     std::unique_ptr<DeviceControlPacket> pCount(ThesselFactory::GetThesselFactory()->GetDeviceControlPacket(
@@ -705,17 +716,13 @@ TEST_F(CashMoneyTest, APayoutGetsOneReportAndPaidWholeIsComplete)
 // told once and in order.
 TEST_F(CashMoneyTest, ASettlementBeforeItsPayoutsReportGoesAfterItAndTheReportCountsIt)
 {
-    using DS = CashMachineDeviceDispenserStateEnum;
     Dispensers();
     Store("<PersistedCashData><CashTotalsReport><CashDispensedData><RequestedDispenseAmount>925"
           "</RequestedDispenseAmount></CashDispensedData></CashTotalsReport></PersistedCashData>");
     ASSERT_EQ(1, CallWorker(*m_pManager, "PrepareForDispense", nullptr));
     m_pMoneyManager->Payouts().RecordOf(m_pNote).Settled(900, 200);
     EXPECT_TRUE(m_pMoney->m_vSelf.empty()) << "settled before its payout was reported";
-    m_pCoin->SetDispenserState(DS::CMC_DISPENSE_COMPLETE);
-    m_pCoin->SetDispensed(25);
-    m_pNote->SetDispenserState(DS::CMC_DISPENSER_ERROR);
-    EXPECT_EQ(1, CallWorker(*m_pManager, "DefaultWaitForDispenseResponse", nullptr));
+    DecideWithTheCoinsPaid();
     ASSERT_EQ(2u, m_pMoney->m_vSelf.size());
     EventPacket* pReport = m_pMoney->m_vSelf[0].get();
     EXPECT_EQ("DispenseChangeFailed", std::string(dynamic_cast<DeviceControlPacket*>(pReport)->GetCommand()));
@@ -727,6 +734,46 @@ TEST_F(CashMoneyTest, ASettlementBeforeItsPayoutsReportGoesAfterItAndTheReportCo
     // Outside a payout being paid, a settlement goes at once.
     m_pMoneyManager->Payouts().RecordOf(m_pCoin).Settled(25, 0);
     EXPECT_EQ(3u, m_pMoney->m_vSelf.size());
+}
+
+// A doubt told left to the attendant's count and settled after all by the module's own answer
+// (its reply lost at the number wrap) while its payout is being paid: the report comes first
+// and names it to count, as the application was told, then the settlement, marked as one of a
+// doubt left to the count; its booking takes that doubt, the latest the dispenser left to a
+// count, and leaves an older one, which a count taken may be for.
+TEST_F(CashMoneyTest, ADoubtLeftToTheCountAndSettledAfterAllIsToldSoAndTakesItsOwnShare)
+{
+    Dispensers();
+    Store("<PersistedCashData><SavedPayouts>500:R|NoteOut,500,0,C,500</SavedPayouts><CashTotalsReport>"
+          "<CashDispensedData><RequestedDispenseAmount>925</RequestedDispenseAmount></CashDispensedData>"
+          "</CashTotalsReport></PersistedCashData>");
+    ASSERT_EQ(1, CallWorker(*m_pManager, "PrepareForDispense", nullptr));
+    ShareRecord record = m_pMoneyManager->Payouts().RecordOf(m_pNote);
+    ASSERT_TRUE(record.CommandGoes(900, 0, 3, "", 0));
+    record.LeftToCount(900);
+    record.LeftToCountSettled(900, 900);
+    EXPECT_TRUE(m_pMoney->m_vSelf.empty()) << "settled before its payout was reported";
+    DecideWithTheCoinsPaid();
+    ASSERT_EQ(2u, m_pMoney->m_vSelf.size());
+    EventPacket* pReport = m_pMoney->m_vSelf[0].get();
+    EXPECT_EQ("DispenseChangeFailed", std::string(dynamic_cast<DeviceControlPacket*>(pReport)->GetCommand()));
+    for (const char* szProperty : {"DispensedActual=25", "AmountInDoubt=900", "AmountToCount=900"})
+    {
+        const std::vector<std::string> vProperties = PropertiesOf(pReport);
+        EXPECT_NE(vProperties.end(), std::find(vProperties.begin(), vProperties.end(), szProperty)) << szProperty;
+    }
+    EventPacket* pSettled = m_pMoney->m_vSelf[1].get();
+    EXPECT_EQ("DispenseChangeSettled", std::string(dynamic_cast<DeviceControlPacket*>(pSettled)->GetCommand()));
+    for (const char* szProperty : {"RequestedDispenseAmount=900", "DispensedActual=900", "LeftToCount=true"})
+    {
+        const std::vector<std::string> vProperties = PropertiesOf(pSettled);
+        EXPECT_NE(vProperties.end(), std::find(vProperties.begin(), vProperties.end(), szProperty)) << szProperty;
+    }
+    EXPECT_EQ("", std::string(pSettled->GetCustomPropertyValue("Counted")));
+    m_pMoneyManager->HandlingSaveBegun(pReport);
+    EXPECT_EQ("500:R|NoteOut,500,0,C,500;925:R|NoteOut,900,0,C,900", Kept("/SavedPayouts"));
+    m_pMoneyManager->HandlingSaveBegun(pSettled);
+    EXPECT_EQ("500:R|NoteOut,500,0,C,500", Kept("/SavedPayouts"));
 }
 
 // A payout saved by a stop it cut off, at the next start: dispensers that keep no record of

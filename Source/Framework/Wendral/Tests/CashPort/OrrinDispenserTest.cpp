@@ -23,6 +23,7 @@
 #include "DeviceStatusListType.h"
 #include "OrrinMultimediaDispenser.h"
 #include "ParameterList.h"
+#include "SavedPayouts.h"
 #include "SimpleEventPacket.h"
 #include "StatusDetailType.h"
 #include "ThesselFactory.h"
@@ -229,6 +230,20 @@ protected:
         std::vector<unsigned char> vReply{cNumber, 'd', static_cast<unsigned char>(cCode)};
         vReply.insert(vReply.end(), strData.begin(), strData.end());
         return m_pNote->ProcessDeviceData(vReply.data(), static_cast<long>(vReply.size())).c_str();
+    }
+    // The same reply as the board brings it to the machine: its number checked against the one
+    // kept, then routed to the dispenser.
+    void ThroughMachine(unsigned char cNumber, char cCode, const std::string& strData)
+    {
+        std::unique_ptr<DevicePacket> pReply(ThesselFactory::GetThesselFactory()->GetNewDevicePacket("SecMod"));
+        DevicePacket::DataMsgStr* pMsg = pReply->GetContainedData();
+        std::memset(pMsg, 0, sizeof(*pMsg));
+        pMsg->DeviceAddress = 5;
+        pMsg->DeviceCommand = 6;
+        const std::string strReply = std::string{static_cast<char>(cNumber), 'd', cCode} + strData;
+        std::memcpy(pMsg->DeviceData, strReply.data(), strReply.size());
+        pMsg->DataLength = static_cast<uint8_t>(strReply.size());
+        m_pManager->FilterDeviceData(pReply.get());
     }
 
     // The cassette report: one byte per feed module.
@@ -740,17 +755,7 @@ TEST_F(OrrinDispenserTest, AModuleSeenAfreshAtItsNumberWrapIsToldAsPerhapsALostR
         ASSERT_EQ(4500, m_pNote->Dispense(4500));
         // The dispenser's general status, numbered as the module numbers it.
         for (const unsigned char cNumber : {row.cKept, static_cast<unsigned char>(0x80)})
-        {
-            std::unique_ptr<DevicePacket> pReply(ThesselFactory::GetThesselFactory()->GetNewDevicePacket("SecMod"));
-            DevicePacket::DataMsgStr* pMsg = pReply->GetContainedData();
-            std::memset(pMsg, 0, sizeof(*pMsg));
-            pMsg->DeviceAddress = 5;
-            pMsg->DeviceCommand = 6;
-            const unsigned char aReply[] = {cNumber, 'd', '2', '@'};
-            std::memcpy(pMsg->DeviceData, aReply, sizeof(aReply));
-            pMsg->DataLength = sizeof(aReply);
-            m_pManager->FilterDeviceData(pReply.get());
-        }
+            ThroughMachine(cNumber, '2', "@");
         m_pManager->TellPayoutRecords(nullptr, false);
         std::vector<std::string> vWords;
         for (const auto& pPacket : m_pOrrinThread->m_vSelf)
@@ -760,6 +765,117 @@ TEST_F(OrrinDispenserTest, AModuleSeenAfreshAtItsNumberWrapIsToldAsPerhapsALostR
         ASSERT_EQ(1u, vWords.size());
         EXPECT_EQ(0u, vWords[0].find("4500 ")) << vWords[0];
         EXPECT_NE(std::string::npos, vWords[0].find(row.szWhy)) << vWords[0];
+    }
+}
+
+// A module whose replies went from 254 to 128 may have lost only its reply 255: when that
+// reply comes next and is the response of the dispense the wrap left to the count, made after
+// the record asked with its command, it is taken, and the doubt told is told settled as a
+// count settles it (with what the response paid). Any other reply coming first, or a command
+// whose record never answered, leaves it to the count.
+TEST_F(OrrinDispenserTest, TheResponseLostAtTheNumberWrapSettlesTheDispenseItLeftToTheCount)
+{
+    const std::string strBody = Entry("1A001000") + Entry("2B002001");
+    struct Row
+    {
+        const char* szCase;
+        bool bRecordWithCommand;
+        bool bOtherReplyFirst;
+        bool bSettled;
+    };
+    const Row kRows[] = {
+        {"the lost response next", true, false, true},
+        {"another reply before it", true, true, false},
+        {"the command's record unheard", false, false, false},
+    };
+    for (const Row& row : kRows)
+    {
+        SCOPED_TRACE(row.szCase);
+        Dispenser({"A=500", "B=2000"});
+        Present("AB");
+        ASSERT_EQ(4500, m_pNote->Dispense(4500));
+        const char cTag = m_pOrrinThread->m_vRecordAsks.back()[4];
+        ThroughMachine(0xFC, '2', "@");
+        if (row.bRecordWithCommand)
+            ThroughMachine(0xFD, '3', std::string("8L") + cTag + "000");
+        ThroughMachine(0xFE, '2', "@");
+        ThroughMachine(0x80, '2', "@");
+        ASSERT_EQ(4500, m_pNote->DispenseToCount());
+        if (row.bOtherReplyFirst)
+            ThroughMachine(0x81, '2', "@");
+        m_pOrrinThread->Clear();
+        ThroughMachine(0xFF, '3', "8B" + strBody);
+        std::vector<std::string> vSettled;
+        for (const auto& pPacket : m_pOrrinThread->m_vSelf)
+            if (DeviceControlPacket* pControl = dynamic_cast<DeviceControlPacket*>(pPacket.get()))
+                if (std::string(pControl->GetCommand()) == "DispenseChangeSettled")
+                    vSettled.push_back(std::string(pControl->GetCustomPropertyValue("DispensedActual")) + " of " +
+                                       pControl->GetCustomPropertyValue("RequestedDispenseAmount").c_str() + " " +
+                                       pControl->GetCustomPropertyValue("LeftToCount").c_str() + " " +
+                                       pControl->GetCustomPropertyValue("NoteDispenseDetail").c_str());
+        if (row.bSettled)
+        {
+            EXPECT_EQ(std::vector<std::string>{"4500 of 4500 true 500:1:0;2000:2:0;"}, vSettled);
+            EXPECT_EQ(0, m_pNote->DispenseToCount());
+            // Made before the 128: the number kept stays the module's latest.
+            EXPECT_EQ("80", std::string(m_pStore->GetStrDataContent("//PersistedCashData/CAD-CommSequenceNum")));
+            // Its repeat books nothing more.
+            m_pOrrinThread->Clear();
+            ThroughMachine(0xFF, '3', "8B" + strBody);
+            EXPECT_TRUE(m_pOrrinThread->SelfCommands().empty());
+        }
+        else
+        {
+            EXPECT_TRUE(vSettled.empty());
+            EXPECT_EQ(4500, m_pNote->DispenseToCount());
+        }
+    }
+}
+
+// The cash port's master that held the port at the start took the run's first reply and
+// marked the module's start untold (128 at the wrap after the number kept): the machine reads
+// the mark at its next reply as its own first reply, and a dispense the stop cut off whose
+// record shows none taken, as a fresh module's would, is left to the count, never sent again.
+// Without the mark the record tells the command never arrived, and it goes again. The mark is
+// cleared.
+TEST_F(OrrinDispenserTest, AStartTheMasterCouldNotTellLeavesADispenseOfNoneTakenToTheCount)
+{
+    m_file = m_root / "Config" / "PersistedCashData.xml";
+    for (const bool bMarked : {true, false})
+    {
+        SCOPED_TRACE(bMarked ? "marked untold" : "no mark");
+        WriteFile(m_file, std::string("<PersistedCashData><CAD-CommSequenceNum>86</CAD-CommSequenceNum>"
+                                      "<SavedPayouts>4500:P|NoteOut,4500,0,0,0,0.A.500.1+1.B.2000.2</SavedPayouts>") +
+                              (bMarked ? "<CashModuleStartedAfresh>0,1</CashModuleStartedAfresh>" : "") +
+                              "</PersistedCashData>");
+        Dispenser({"A=500", "B=2000"}, "GetNewSecModCashIOImpl", true);
+        Present("AB");
+        // The share the file saves, taken up (the test coin dispenser cannot take up a payout).
+        SavedShare share;
+        share.strDispenser = "NoteOut";
+        share.lAsked = 4500;
+        share.nCountBefore = 0;
+        share.strCommand = "0.A.500.1+1.B.2000.2";
+        ASSERT_TRUE(m_pNote->CanTakeUpSavedDispense(&share));
+        ASSERT_TRUE(m_pNote->PrepareForDispense());
+        m_pNote->TakeUpSavedDispense(&share, false);
+        ASSERT_FALSE(m_pOrrinThread->m_vRecordAsks.empty());
+        const char cTag = m_pOrrinThread->m_vRecordAsks.back()[4];
+        m_pOrrinThread->m_vCommands.clear();
+        ThroughMachine(0x87, '3', std::string("8L") + cTag + "000");
+        EXPECT_EQ(bMarked, m_pManager->ModuleStartUntold());
+        EXPECT_EQ("", std::string(m_pStore->GetStrDataContent("//PersistedCashData/CashModuleStartedAfresh")));
+        if (bMarked)
+        {
+            EXPECT_TRUE(m_pOrrinThread->m_vCommands.empty()) << m_pOrrinThread->m_vCommands[0];
+            EXPECT_EQ(4500, m_pNote->DispenseToCount());
+        }
+        else
+        {
+            ASSERT_EQ(1u, m_pOrrinThread->m_vCommands.size());
+            EXPECT_EQ(0u, m_pOrrinThread->m_vCommands[0].find("D38B"));
+            EXPECT_EQ(0, m_pNote->DispenseToCount());
+        }
     }
 }
 

@@ -129,14 +129,20 @@ protected:
         return text.str();
     }
 
-    std::string SavedNumber()
+    // The text of the file's element (empty for none).
+    std::string Element(const std::string& strName)
     {
         const std::string strText = ReadCashFile();
-        const size_t nStart = strText.find("<CAD-CommSequenceNum>");
-        const size_t nEnd = strText.find("</CAD-CommSequenceNum>");
+        const size_t nStart = strText.find("<" + strName + ">");
+        const size_t nEnd = strText.find("</" + strName + ">");
         if (nStart == std::string::npos || nEnd == std::string::npos)
-            return "?";
-        return strText.substr(nStart + 21, nEnd - nStart - 21);
+            return std::string();
+        return strText.substr(nStart + strName.size() + 2, nEnd - nStart - strName.size() - 2);
+    }
+    std::string SavedNumber()
+    {
+        const std::string strNumber = Element("CAD-CommSequenceNum");
+        return strNumber.empty() ? "?" : strNumber;
     }
 
     // A master that holds the cash port on Cash.xml, its sends so far dropped.
@@ -164,7 +170,9 @@ protected:
 
 // Each controller message is checked against the saved number, the number kept, the
 // message acknowledged with it, and acted upon only when it is new and the controller's
-// or the coin dispenser's.
+// or the coin dispenser's. What the run's first reply tells of the module's start is marked
+// for the cash machine: started afresh (numbered 128 after another number), or untold (128 at
+// the wrap after 255, or after a kept 128, as the module of before numbers it too).
 TEST_F(UserMasterPortDeviceTest, TheSequenceCheckKeepsTheNumberAcknowledgesAndActsOnNewReplies)
 {
     struct Row
@@ -175,25 +183,30 @@ TEST_F(UserMasterPortDeviceTest, TheSequenceCheckKeepsTheNumberAcknowledgesAndAc
         CashSyncResultEnum::ContainedValues eCheck;
         std::vector<std::string> sent;
         const char* szLine;
+        const char* szMark;
     };
     const Row rows[] = {
-        {"FF", {0x80, 's', '4'}, "80", CashSyncResultEnum::CMC_SEQ_NUMBER_OK, {"5:S0<128>", "5:S1"}, ""},
+        {"FF", {0x80, 's', '4'}, "80", CashSyncResultEnum::CMC_SEQ_NUMBER_OK, {"5:S0<128>", "5:S1"}, "", "0,1"},
         {"80", {0x80, 's', '4'}, "80", CashSyncResultEnum::CMC_SEQ_NUMBER_DUPLICATE, {"5:S0<128>"},
-         "DUPLICATE SEQNUM - 80"},
+         "DUPLICATE SEQNUM - 80", "0,1"},
+        {"90", {0x80, 's', '4'}, "80", CashSyncResultEnum::CMC_SEQ_NUMBER_OK, {"5:S0<128>", "5:S1"},
+         "The cash module started afresh (90 kept, 80 now)", "1"},
         {"90", {0x95, 's', '4'}, "95", CashSyncResultEnum::CMC_SEQ_NUMBER_OK, {"5:S0<149>", "5:S1"},
-         "SEQNUM MISMATCH  CM- 90 CAD - 95"},
-        {"", {0x85, 's', '4'}, "85", CashSyncResultEnum::CMC_SEQ_NUMBER_INIT, {"5:S0<133>", "5:S1"}, ""},
+         "SEQNUM MISMATCH  CM- 90 CAD - 95", ""},
+        {"", {0x85, 's', '4'}, "85", CashSyncResultEnum::CMC_SEQ_NUMBER_INIT, {"5:S0<133>", "5:S1"}, "", ""},
         {"90", {0x85, 's', '1'}, "85", CashSyncResultEnum::CMC_SEQ_NUMBER_INIT, {"5:S0<133>", "5:S3"},
-         "Seq Num Reset - 85"},
-        {"7F", {0x80, 's', '4'}, "80", CashSyncResultEnum::CMC_SEQ_NUMBER_OK, {"5:S0<128>", "5:S1"}, ""},
+         "Seq Num Reset - 85", ""},
+        {"FF", {0x80, 's', '1'}, "80", CashSyncResultEnum::CMC_SEQ_NUMBER_INIT, {"5:S0<128>", "5:S3"},
+         "Seq Num Reset - 80", ""},
+        {"7F", {0x80, 's', '4'}, "80", CashSyncResultEnum::CMC_SEQ_NUMBER_OK, {"5:S0<128>", "5:S1"}, "", ""},
         // Another peripheral's message while the port is held here: acknowledged, not acted upon.
         {"81", {0x82, 'c', '1', 0x80}, "82", CashSyncResultEnum::CMC_SEQ_NUMBER_OK, {"5:S0<130>"},
-         "not acted upon: peripheral c, command 1, sequence number 82"},
+         "not acted upon: peripheral c, command 1, sequence number 82", ""},
         // Not hexadecimal: ignored, nothing saved or sent.
         {"ZZ", {0x81, 's', '4'}, "ZZ", CashSyncResultEnum::CMC_SEQ_NUMBER_FAIL, {},
-         "Saved sequence number is not hexadecimal, message ignored: ZZ"},
+         "Saved sequence number is not hexadecimal, message ignored: ZZ", ""},
         // Shorter than a controller message: ignored.
-        {"81", {0x82, 's'}, "81", CashSyncResultEnum::VALUE_UNKNOWN, {}, "too short (2 bytes), ignored"},
+        {"81", {0x82, 's'}, "81", CashSyncResultEnum::VALUE_UNKNOWN, {}, "too short (2 bytes), ignored", ""},
     };
     for (const Row& row : rows)
     {
@@ -203,6 +216,7 @@ TEST_F(UserMasterPortDeviceTest, TheSequenceCheckKeepsTheNumberAcknowledgesAndAc
         std::unique_ptr<RecordingMaster> pMaster = MasterOnFile();
         pMaster->Reply(row.reply);
         EXPECT_EQ(row.szStored, SavedNumber());
+        EXPECT_EQ(row.szMark, Element("CashModuleStartedAfresh"));
         EXPECT_EQ(static_cast<int>(row.eCheck), pMaster->SequenceCheck().Value());
         EXPECT_EQ(row.sent, pMaster->Take());
         if (*row.szLine != '\0')
@@ -214,6 +228,18 @@ TEST_F(UserMasterPortDeviceTest, TheSequenceCheckKeepsTheNumberAcknowledgesAndAc
             EXPECT_EQ(1u, Lines(row.szLine, 1)) << "the lost cash event shows at level 1";
         }
     }
+}
+
+// Only the run's first reply can leave the module's start untold: a later 128 after 255 is the
+// ordinary wrap of the module the master talks to.
+TEST_F(UserMasterPortDeviceTest, OnlyTheFirstReplyTheMasterTakesCanLeaveTheStartUntold)
+{
+    WriteCashFile("FE");
+    std::unique_ptr<RecordingMaster> pMaster = MasterOnFile();
+    pMaster->Reply({0xFF, 's', '4'});
+    pMaster->Reply({0x80, 's', '3', '0'});
+    EXPECT_EQ("80", SavedNumber());
+    EXPECT_EQ("", Element("CashModuleStartedAfresh"));
 }
 
 // The number outlives the device object; a value another writer saved meanwhile is kept.
