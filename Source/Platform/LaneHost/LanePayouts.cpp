@@ -258,6 +258,7 @@ void LanePayouts::HandleReport(DeviceControlPacket& control)
     {
         // What waits for the attendant's count is no dispenser's to answer, and holds none back.
         nToCount = std::min(nToCount, nInDoubt);
+        TakeToCountAhead(bTakenUp, nInDoubt, nToCount);
         // A lane that names no amount owed leaves it to be counted from the rest.
         if (PropertyOf(control, "AmountOwed").empty())
             nOwed = std::max(0L, nAsked - nPaid - nInDoubt);
@@ -279,7 +280,7 @@ void LanePayouts::HandleReport(DeviceControlPacket& control)
 void LanePayouts::TellReport(const std::string& strPrefix, const std::string& strId, long nAsked, long nPaid,
                              long nInDoubt, long nOwed, long nToCount, const std::string& strBecause)
 {
-    const long nEarlierInDoubt = m_nInDoubt;
+    const long nEarlierInDoubt = m_doubts.nAwaited;
     // Taken before it is told: a stop between the two leaves it told again as a repeat at the
     // next start, never as new.
     BookReport(strId, nAsked, nPaid, nInDoubt, nOwed, nToCount);
@@ -318,7 +319,7 @@ void LanePayouts::BookReport(const std::string& strId, long nAsked, long nPaid, 
 {
     (void)nAsked;
     // What waits for the attendant's count bars no later payout.
-    m_nInDoubt += nInDoubt - nToCount;
+    m_doubts.nAwaited += nInDoubt - nToCount;
     Word(ReportRecord::kKind, strId, {nPaid, nInDoubt, nOwed});
 }
 
@@ -376,16 +377,18 @@ void LanePayouts::HandleRecords(DeviceControlPacket& control)
             long nToCount = 0;
             if (!ReadCents(PropertyOf(control, "AmountToCount"), nToCount))
                 nToCount = 0;
+            nToCount = std::min(nToCount, nInDoubt);
+            TakeToCountAhead(true, nInDoubt, nToCount);
             // Told before the stop, which came before the journal took it: the day holds its
             // word, and the shopper has heard it. Otherwise the lane took it up at this start,
             // or booked it as the stop came.
             if (ToldBeforeTheStop(cut.first, nAsked))
             {
-                BookReport(cut.first, nAsked, nPaid, nInDoubt, nOwed, std::min(nToCount, nInDoubt));
+                BookReport(cut.first, nAsked, nPaid, nInDoubt, nOwed, nToCount);
                 continue;
             }
             TellTakeUp(cut.first, nAsked);
-            TellReport(kTakenUpPrefix, cut.first, nAsked, nPaid, nInDoubt, nOwed, std::min(nToCount, nInDoubt),
+            TellReport(kTakenUpPrefix, cut.first, nAsked, nPaid, nInDoubt, nOwed, nToCount,
                        PropertyOf(control, "OwedBecause"));
             continue;
         }
@@ -522,7 +525,7 @@ void LanePayouts::HandleSettled(DeviceControlPacket& control)
     // What was left to the count (settled by the count, or by the module's own answer after
     // all) no longer waited for a dispenser.
     if (PropertyOf(control, "Counted") != "true" && PropertyOf(control, "LeftToCount") != "true")
-        m_nInDoubt = std::max(0L, m_nInDoubt - nInDoubt);
+        m_doubts.nAwaited = std::max(0L, m_doubts.nAwaited - nInDoubt);
     if (nPaid >= nInDoubt)
         m_fnSay(strSettled + OfSale(strPayout));
     else
@@ -581,9 +584,25 @@ void LanePayouts::HandleCorrected(DeviceControlPacket& control)
 void LanePayouts::LeftToCount(long nCents)
 {
     // A report told before the lane knew (one it kept over a stop, or booked before the module
-    // was seen to start afresh) named it in doubt awaiting the dispenser; a report that names
-    // it to count comes after this word and never counted it so.
-    m_nInDoubt -= std::min(std::max(nCents, 0L), m_nInDoubt);
+    // was seen to start afresh) named it in doubt awaiting the dispenser; a report that comes
+    // after this word names it to count, or, kept from before, holds it as awaited still.
+    const long nLeft = std::max(nCents, 0L);
+    const long nTaken = std::min(nLeft, m_doubts.nAwaited);
+    m_doubts.nAwaited -= nTaken;
+    m_doubts.nToCountAhead += nLeft - nTaken;
+}
+
+void LanePayouts::TakeToCountAhead(bool bTakenUp, long nInDoubt, long& nToCount)
+{
+    // What the report names to count is what the word before it left so.
+    m_doubts.nToCountAhead -= std::min(nToCount, m_doubts.nToCountAhead);
+    // A report the lane kept from before it knew, told behind that word at the start: what it
+    // holds in doubt is the count's, up to what the word left to it.
+    if (!bTakenUp)
+        return;
+    const long nAhead = std::min(m_doubts.nToCountAhead, nInDoubt - nToCount);
+    nToCount += nAhead;
+    m_doubts.nToCountAhead -= nAhead;
 }
 
 void LanePayouts::CheckWait()
@@ -613,8 +632,8 @@ void LanePayouts::TellAtStop()
                 Dollars(m_nAsked) + " is unknown until the lane's next start asks the dispensers' records");
         // Its ask holds it in doubt until then.
     }
-    if (m_nInDoubt > 0)
-        m_fnSay("error: pay: the lane stops with " + Dollars(m_nInDoubt) +
+    if (m_doubts.nAwaited > 0)
+        m_fnSay("error: pay: the lane stops with " + Dollars(m_doubts.nAwaited) +
                 " of its payouts in doubt, their dispensers not having answered: the lane's next start asks their "
                 "records");
     if (m_nWaiting > 0)

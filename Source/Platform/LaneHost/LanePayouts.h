@@ -128,6 +128,9 @@ private:
     // A report's line, of its parts.
     static std::string ReportLine(const std::string& strPrefix, long nAsked, const PayoutAmounts& amounts,
                                   long nToCount, long nEarlierInDoubt, const std::string& strBecause);
+    // Of a report's doubt nInDoubt, what the lane's word before it left to the count: taken into
+    // nToCount (bTakenUp: a report told at a start, which the lane may have kept from before).
+    void TakeToCountAhead(bool bTakenUp, long nInDoubt, long& nToCount);
     // Books a report without telling it: its doubt held against later payouts, and its record
     // in the journal (the day's word).
     void BookReport(const std::string& strId, long nAsked, long nPaid, long nInDoubt, long nOwed, long nToCount);
@@ -170,8 +173,15 @@ private:
     long m_nWaiting = 0;
     std::vector<std::pair<long, long>> m_waitingNoSale;
     std::string m_strSendingNoSale;
-    // What of the payouts reported is in doubt until their dispensers answer.
-    long m_nInDoubt = 0;
+    // What of the payouts reported is in doubt until their dispensers answer; and what the
+    // lane left to the count before the report that holds it came (the lane tells the report it
+    // kept from before it knew behind its word at a start): that report's doubt is the count's.
+    struct Doubts
+    {
+        long nAwaited = 0;
+        long nToCountAhead = 0;
+    };
+    Doubts m_doubts;
     // What payouts reported while the lane's cash data could not be saved ("CashDataSaved"
     // "false") left owed: the lane's books do not hold it.
     long m_nOwedUnsaved = 0;

@@ -191,3 +191,41 @@ TEST_F(LanePayoutsTest, ACountSettlesNoneOfWhatAwaitsADispenser)
                   m_vSaid);
     }
 }
+
+// At a start the lane may tell the report it kept from before it knew its module started
+// afresh behind its word that the doubt is left to the count: that report's doubt is the
+// count's, told so, and the stop does not tell it again as awaiting a dispenser. What a later
+// report names to count is no more than the word left, and a doubt after it awaits its
+// dispenser as ever.
+TEST_F(LanePayoutsTest, AKeptReportToldBehindTheWordThatItsDoubtIsLeftToTheCountIsTheCounts)
+{
+    m_payouts.LeftToCount(900);
+    m_payouts.LeftToCount(25);
+    m_payouts.HandleReport(*Report("DispenseChangeFailed", {{"TakenUpAtStart", "true"},
+                                                            {"RequestedDispenseAmount", "925"},
+                                                            {"DispensedActual", "0"},
+                                                            {"AmountInDoubt", "925"}}));
+    m_payouts.LeftToCount(400);
+    m_payouts.HandleReport(*Report("DispenseChangeFailed", {{"TakenUpAtStart", "true"},
+                                                            {"RequestedDispenseAmount", "400"},
+                                                            {"DispensedActual", "0"},
+                                                            {"AmountInDoubt", "400"},
+                                                            {"AmountToCount", "400"}}));
+    m_payouts.PayOut(500, "change");
+    m_payouts.HandleReport(*Report("DispenseChangeFailed", {{"RequestedDispenseAmount", "500"},
+                                                            {"DispensedActual", "0"},
+                                                            {"AmountInDoubt", "500"}}));
+    m_payouts.TellAtStop();
+    EXPECT_EQ((std::vector<std::string>{
+                  "error: pay: the payout cut off by the lane's stop: the lane paid out $0.00 of $9.25; what it paid "
+                  "of $9.25 is unknown until the attendant counts the dispenser",
+                  "error: pay: the payout cut off by the lane's stop: the lane paid out $0.00 of $4.00; what it paid "
+                  "of $4.00 is unknown until the attendant counts the dispenser",
+                  "pay: paying out $5.00",
+                  "error: pay: the lane paid out $0.00 of $5.00; what it paid of $5.00 is unknown until the dispenser "
+                  "answers",
+                  "error: pay: the lane stops with $5.00 of its payouts in doubt, their dispensers not having "
+                  "answered: the lane's next start asks their records",
+              }),
+              m_vSaid);
+}

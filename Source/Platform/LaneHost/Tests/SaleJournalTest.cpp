@@ -409,6 +409,35 @@ TEST_F(JournalledPayoutsTest, EachReportIsTakenOnceByItsSale)
     EXPECT_EQ((std::vector<std::string>{"pay: paying out $9.25", "pay: paid out $9.25"}), m_vSaid);
 }
 
+// The report the lane kept from before it knew its module started afresh may come in its
+// records behind the lane's word that the doubt is left to the count: its doubt is the
+// count's, and the stop does not tell it again as awaiting a dispenser.
+TEST_F(JournalledPayoutsTest, AKeptReportInTheRecordsBehindTheWordOfTheCountIsTheCounts)
+{
+    {
+        SaleJournal journal(m_strPath);
+        ASSERT_TRUE(journal.Open(m_strError));
+        ASSERT_TRUE(journal.Asked("2.1", 925, m_strError));
+    }
+    SaleJournal journal(m_strPath);
+    ASSERT_TRUE(journal.Open(m_strError));
+    std::unique_ptr<LanePayouts> pPayouts = Payouts(journal);
+    pPayouts->AwaitCutOff("2.1", 925);
+    pPayouts->LeftToCount(900);
+    pPayouts->LeftToCount(25);
+    pPayouts->HandleRecords(*CashPacket(DeviceControlPacket::DEVICE_STATUS_UPDATE_PACKET_ID, "PayoutRecords",
+                                        {{"SaleId", "2.1"},
+                                         {"Report", "DispenseChangeFailed"},
+                                         {"RequestedDispenseAmount", "925"},
+                                         {"DispensedActual", "0"},
+                                         {"AmountInDoubt", "925"}}));
+    pPayouts->TellAtStop();
+    ASSERT_FALSE(m_vSaid.empty());
+    EXPECT_EQ("error: pay: the payout cut off by the lane's stop: the lane paid out $0.00 of $9.25; what it paid of "
+              "$9.25 is unknown until the attendant counts the dispenser",
+              m_vSaid.back());
+}
+
 // While the lane takes up a payout cut off by the stop it takes no other: the next ask waits
 // for the take-up's report, as for a payout in progress.
 TEST_F(JournalledPayoutsTest, TheNextAskWaitsForThePayoutTheLaneTakesUp)
