@@ -384,6 +384,13 @@ protected:
             },
             [this](const std::string& strLine) { m_vSaid.push_back(strLine); }, &journal));
     }
+    // An earlier run's journal: the payout 2.1 of $9.25 asked, its report never taken.
+    void AskedBeforeTheStop()
+    {
+        SaleJournal journal(m_strPath);
+        ASSERT_TRUE(journal.Open(m_strError));
+        ASSERT_TRUE(journal.Asked("2.1", 925, m_strError));
+    }
     std::vector<std::pair<std::string, long>> m_vAsked;
     std::vector<std::string> m_vSaid;
 };
@@ -414,11 +421,7 @@ TEST_F(JournalledPayoutsTest, EachReportIsTakenOnceByItsSale)
 // count's, and the stop does not tell it again as awaiting a dispenser.
 TEST_F(JournalledPayoutsTest, AKeptReportInTheRecordsBehindTheWordOfTheCountIsTheCounts)
 {
-    {
-        SaleJournal journal(m_strPath);
-        ASSERT_TRUE(journal.Open(m_strError));
-        ASSERT_TRUE(journal.Asked("2.1", 925, m_strError));
-    }
+    ASSERT_NO_FATAL_FAILURE(AskedBeforeTheStop());
     SaleJournal journal(m_strPath);
     ASSERT_TRUE(journal.Open(m_strError));
     std::unique_ptr<LanePayouts> pPayouts = Payouts(journal);
@@ -442,11 +445,7 @@ TEST_F(JournalledPayoutsTest, AKeptReportInTheRecordsBehindTheWordOfTheCountIsTh
 // for the take-up's report, as for a payout in progress.
 TEST_F(JournalledPayoutsTest, TheNextAskWaitsForThePayoutTheLaneTakesUp)
 {
-    {
-        SaleJournal journal(m_strPath);
-        ASSERT_TRUE(journal.Open(m_strError));
-        ASSERT_TRUE(journal.Asked("2.1", 925, m_strError));
-    }
+    ASSERT_NO_FATAL_FAILURE(AskedBeforeTheStop());
     SaleJournal journal(m_strPath);
     ASSERT_TRUE(journal.Open(m_strError));
     std::unique_ptr<LanePayouts> pPayouts = Payouts(journal);
@@ -774,11 +773,7 @@ TEST_F(JournalledPayoutsTest, ATakeUpIsToldInOneWordingWhicheverComesFirst)
     for (size_t nOrder = 0; nOrder < orders.size(); ++nOrder)
     {
         fs::remove(m_strPath);
-        {
-            SaleJournal journal(m_strPath);
-            ASSERT_TRUE(journal.Open(m_strError));
-            ASSERT_TRUE(journal.Asked("2.1", 925, m_strError));
-        }
+        ASSERT_NO_FATAL_FAILURE(AskedBeforeTheStop());
         SaleJournal journal(m_strPath);
         ASSERT_TRUE(journal.Open(m_strError));
         m_vSaid.clear();
