@@ -1077,14 +1077,29 @@ std::string CashModuleMemory()
     SimState& state = State();
     std::lock_guard<std::mutex> guard(state.lock);
     UsbBoardSimInternal::MemoryLines lines;
-    lines["cash-next-number"] = {std::to_string(state.cash.uNext)};
     // The replies the lane has not acknowledged, in hex, oldest first: what the module
-    // brings again to the lane that opens the port after the restart.
-    std::vector<std::string>& unacked = lines["cash-unacked"];
+    // brings again to the lane that opens the port after the restart. A reply due later (a
+    // slow module's, a dispense's being paid) is one of them, numbered as if it went now:
+    // what the module did is not undone by the restart; a silent module's would be lost.
+    std::vector<std::vector<uint8_t>> replies;
     for (const CashReplyOut& out : state.cash.unacked)
+        replies.push_back(out.reply);
+    uint8_t uNext = state.cash.uNext;
+    for (const CashModuleState::LaterReply& later : state.cash.later)
+    {
+        if (state.cash.eMode == UsbBoardSim::CashMode::Silent)
+            break;
+        std::vector<uint8_t> reply{uNext, static_cast<uint8_t>(later.cLetter), static_cast<uint8_t>(later.cCode)};
+        reply.insert(reply.end(), later.data.begin(), later.data.end());
+        replies.push_back(reply);
+        uNext = uNext == 255 ? 128 : static_cast<uint8_t>(uNext + 1);
+    }
+    lines["cash-next-number"] = {std::to_string(uNext)};
+    std::vector<std::string>& unacked = lines["cash-unacked"];
+    for (const std::vector<uint8_t>& reply : replies)
     {
         std::string strHex;
-        for (uint8_t uByte : out.reply)
+        for (uint8_t uByte : reply)
         {
             static const char kDigits[] = "0123456789abcdef";
             strHex += kDigits[uByte >> 4];

@@ -201,7 +201,8 @@ size_t CashForgottenByUnplug();
 // the note acceptor's stacked notes and the note in its escrow, both dispensers' dispense
 // records (the commands taken and the last one's answer), the number of its next reply and the replies not yet
 // acknowledged (sent again, with the repeat switch on, to the lane that opens the port after
-// the restart); as text, one line
+// the restart; a reply due later, a slow module's or a dispense's being paid, among them, as
+// if it went at the restart, unless the module is silent); as text, one line
 // "<key> <value> ..." each. Restoring takes back what the text holds (a key it lacks
 // stays as it is); false, with strError, for text that does not read, and then nothing
 // changes. The ledgers stay the process's own.

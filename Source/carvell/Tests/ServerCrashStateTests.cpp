@@ -30,6 +30,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <ostream>
 #include <set>
@@ -43,6 +44,7 @@
 
 #include "BnrSimulator.h"
 #include "CarvellTestSupport.h"
+#include "DiskStates.h"
 #include "KilledLane.h"
 #include "NoteJournal.h"
 
@@ -50,71 +52,20 @@ namespace
 {
 
 using namespace CarvellTesting;
+using namespace CrashStates;
 
 const char* const MONEY_FILES[] = {NoteJournal::JOURNAL_FILE_NAME, NoteJournal::CASH_IN_NUMBER_FILE_NAME,
                                    NoteJournal::RECONCILE_FILE_NAME, NoteJournal::RECONCILE_NUMBER_FILE_NAME};
 const int SHARDS = 4;
 const int SAMPLED_POINTS_PER_SHARD = 3;
 const size_t MOST_STATES_PER_POINT = 16;
-
-// One recorded operation: 'O' created, 'W' written (at nAt), 'S' synced, 'T' truncated (to
-// nAt), 'R' renamed (strName to strOther), 'U' removed, 'D' the folder synced, 'F' a sync of
-// the folder that failed (nothing lasts by it). The test's own
-// ('X' in the log) are carried out and lasting at once.
-struct FileOp
-{
-    char chKind = 0;
-    std::string strName;
-    std::string strOther;
-    long long llAt = 0;
-    std::string strData;
-    bool bTests = false;
-};
-
-std::string Unhex(const std::string& strHex)
-{
-    std::string strData;
-    for (size_t n = 0; n + 1 < strHex.size(); n += 2)
-        strData += static_cast<char>(std::stoi(strHex.substr(n, 2), nullptr, 16));
-    return strData;
-}
-
-std::vector<FileOp> ReadFileOps(const std::string& strLog)
-{
-    std::vector<FileOp> ops;
-    for (const std::string& strLine : SplitLines(strLog))
-    {
-        if (strLine.empty())
-            continue;
-        FileOp op;
-        size_t nAt = 0;
-        if (strLine[0] == 'X')
-        {
-            op.bTests = true;
-            nAt = 1;
-        }
-        op.chKind = strLine[nAt];
-        std::vector<std::string> words;
-        for (size_t nStart = nAt + 2; nStart < strLine.size();)
-        {
-            size_t nEnd = strLine.find(' ', nStart);
-            if (nEnd == std::string::npos)
-                nEnd = strLine.size();
-            words.push_back(strLine.substr(nStart, nEnd - nStart));
-            nStart = nEnd + 1;
-        }
-        if (!words.empty())
-            op.strName = words[0];
-        if (op.chKind == 'R' && words.size() > 1)
-            op.strOther = words[1];
-        if ((op.chKind == 'W' || op.chKind == 'T') && words.size() > 1)
-            op.llAt = std::stoll(words[1]);
-        if (op.chKind == 'W' && words.size() > 2)
-            op.strData = Unhex(words[2]);
-        ops.push_back(op);
-    }
-    return ops;
-}
+// Beside the whole writes: writes cut at sectors and line ends, extents left as zeros and
+// name changes left out alone.
+const Kinds KINDS = [] {
+    Kinds kinds;
+    kinds.bCuts = kinds.bZeros = kinds.bNamesAlone = true;
+    return kinds;
+}();
 
 // The whole file as one write of it at its start.
 FileOp ReadFileOp(const std::string& strPath)
@@ -144,265 +95,6 @@ std::map<std::string, std::string> ReconcileCashIns(const std::vector<FileOp>& o
         }
     }
     return cashIns;
-}
-
-std::string ClassOf(const FileOp& op)
-{
-    if (op.strName.empty())
-        return std::string(1, op.chKind);
-    const size_t nTemporary = op.strName.find(".tmp.");
-    return std::string(1, op.chKind) + " " + op.strName.substr(0, nTemporary) +
-           (nTemporary != std::string::npos ? " (temporary)" : "");
-}
-
-// What the disk may hold of the money files after the recorded operations, each state a map
-// of file name to contents, and what was left out of it.
-struct DiskState
-{
-    std::map<std::string, std::string> files;
-    std::string strLeftOut;
-};
-
-std::vector<DiskState> StatesTheDiskMayHold(const std::vector<FileOp>& ops)
-{
-    struct Inode
-    {
-        std::vector<const FileOp*> changes;
-        size_t nSynced = 0;
-    };
-    struct NameChange
-    {
-        char chKind;
-        std::string strName;
-        std::string strOther;
-        size_t nInode;
-    };
-    std::vector<Inode> inodes;
-    std::vector<NameChange> names;
-    size_t nNamesLasting = 0;
-    std::map<std::string, size_t> now;
-    const auto lastAll = [&](size_t nInode) {
-        inodes[nInode].nSynced = inodes[nInode].changes.size();
-        nNamesLasting = names.size();
-    };
-    for (const FileOp& op : ops)
-    {
-        switch (op.chKind)
-        {
-        case 'O':
-            inodes.emplace_back();
-            now[op.strName] = inodes.size() - 1;
-            names.push_back({'O', op.strName, "", inodes.size() - 1});
-            break;
-        case 'W':
-        case 'T':
-            if (now.count(op.strName) == 0)
-            {
-                // Written before the record began (never, in these runs): as if created then.
-                inodes.emplace_back();
-                now[op.strName] = inodes.size() - 1;
-                names.push_back({'O', op.strName, "", inodes.size() - 1});
-            }
-            inodes[now[op.strName]].changes.push_back(&op);
-            break;
-        case 'S':
-            if (now.count(op.strName) != 0)
-                inodes[now[op.strName]].nSynced = inodes[now[op.strName]].changes.size();
-            break;
-        case 'R':
-            if (now.count(op.strName) != 0)
-            {
-                names.push_back({'R', op.strName, op.strOther, now[op.strName]});
-                now[op.strOther] = now[op.strName];
-                now.erase(op.strName);
-            }
-            break;
-        case 'U':
-            if (now.count(op.strName) != 0)
-            {
-                names.push_back({'U', op.strName, "", now[op.strName]});
-                now.erase(op.strName);
-            }
-            break;
-        case 'D':
-            nNamesLasting = names.size();
-            break;
-        default:
-            break;
-        }
-        if (op.bTests && now.count(op.strName) != 0)
-            lastAll(now[op.strName]);
-        else if (op.bTests)
-            nNamesLasting = names.size();
-    }
-    // The choices: how many of the name changes after the folder's last sync, and of each
-    // file's writes after its last sync, the disk holds.
-    std::vector<size_t> radix{names.size() - nNamesLasting + 1};
-    std::vector<size_t> pending;
-    for (size_t n = 0; n < inodes.size(); ++n)
-    {
-        if (inodes[n].changes.size() > inodes[n].nSynced)
-        {
-            pending.push_back(n);
-            radix.push_back(inodes[n].changes.size() - inodes[n].nSynced + 1);
-        }
-    }
-    // How a write the disk holds only in part was cut: nothing of it (whole-write states),
-    // its first nBytes, or its whole extent with zeros (a power loss keeps a write's size
-    // without its data).
-    struct Tear
-    {
-        size_t nPending = SIZE_MAX; // of pending: the file whose next write is torn
-        size_t nBytes = 0;
-        bool bZeros = false;
-    };
-    // The name changes after the folder's last sync the disk holds (any of them, in any
-    // order the disk wrote them), and of each pending file how many of its unsynced writes.
-    const auto build = [&](const std::vector<bool>& namesHeld, const std::vector<size_t>& kept, const Tear& tear) {
-        DiskState state;
-        std::map<std::string, size_t> held;
-        size_t nNamesLeftOut = 0;
-        for (size_t n = 0; n < names.size(); ++n)
-        {
-            if (n >= nNamesLasting && !namesHeld[n - nNamesLasting])
-            {
-                ++nNamesLeftOut;
-                continue;
-            }
-            const NameChange& change = names[n];
-            if (change.chKind == 'O')
-                held[change.strName] = change.nInode;
-            else if (change.chKind == 'R')
-            {
-                held[change.strOther] = change.nInode;
-                held.erase(change.strName);
-            }
-            else
-                held.erase(change.strName);
-        }
-        if (nNamesLeftOut != 0)
-            state.strLeftOut += std::to_string(nNamesLeftOut) + " name changes; ";
-        for (const char* szMoney : MONEY_FILES)
-        {
-            if (held.count(szMoney) == 0)
-                continue;
-            const size_t nInode = held[szMoney];
-            size_t nKept = inodes[nInode].changes.size();
-            const FileOp* pTorn = nullptr;
-            for (size_t n = 0; n < pending.size(); ++n)
-            {
-                if (pending[n] != nInode)
-                    continue;
-                nKept = inodes[nInode].nSynced + kept[n];
-                if (nKept < inodes[nInode].changes.size())
-                    state.strLeftOut += std::to_string(inodes[nInode].changes.size() - nKept) + " writes of " + szMoney + "; ";
-                if (tear.nPending == n && nKept < inodes[nInode].changes.size())
-                {
-                    pTorn = inodes[nInode].changes[nKept];
-                    state.strLeftOut += tear.bZeros ? "the next one's bytes as zeros; "
-                                                    : "the next one cut after " + std::to_string(tear.nBytes) + " bytes; ";
-                }
-            }
-            std::string strContents;
-            const auto apply = [&](const FileOp& change, size_t nBytes, bool bZeros) {
-                if (change.chKind == 'T')
-                {
-                    strContents.resize(static_cast<size_t>(change.llAt));
-                    return;
-                }
-                const size_t nAt = static_cast<size_t>(change.llAt);
-                if (strContents.size() < nAt + nBytes)
-                    strContents.resize(nAt + nBytes);
-                strContents.replace(nAt, nBytes, bZeros ? std::string(nBytes, '\0') : change.strData.substr(0, nBytes));
-            };
-            for (size_t n = 0; n < nKept; ++n)
-                apply(*inodes[nInode].changes[n], inodes[nInode].changes[n]->strData.size(), false);
-            if (pTorn != nullptr)
-                apply(*pTorn, tear.bZeros ? pTorn->strData.size() : tear.nBytes, tear.bZeros);
-            state.files[szMoney] = strContents;
-        }
-        return state;
-    };
-    const size_t nNamesAfter = names.size() - nNamesLasting;
-    const auto firstNames = [&](size_t nHeld) {
-        std::vector<bool> namesHeld(nNamesAfter, false);
-        for (size_t n = 0; n < nHeld; ++n)
-            namesHeld[n] = true;
-        return namesHeld;
-    };
-    size_t nCombinations = 1;
-    for (size_t nChoices : radix)
-        nCombinations *= nChoices;
-    std::vector<DiskState> states;
-    for (size_t nCombination = 0; nCombination < nCombinations; ++nCombination)
-    {
-        std::vector<size_t> choice;
-        for (size_t n = 0, nLeft = nCombination; n < radix.size(); ++n, nLeft /= radix[n - 1])
-            choice.push_back(nLeft % radix[n]);
-        states.push_back(build(firstNames(choice[0]), std::vector<size_t>(choice.begin() + 1, choice.end()), Tear()));
-    }
-    // More than can be tried: an even sample, the first (nothing after the syncs) and the
-    // last (everything) among them.
-    if (states.size() > MOST_STATES_PER_POINT)
-    {
-        std::vector<DiskState> sample;
-        for (size_t n = 0; n < MOST_STATES_PER_POINT; ++n)
-            sample.push_back(states[n * (states.size() - 1) / (MOST_STATES_PER_POINT - 1)]);
-        states.swap(sample);
-    }
-    // The states a power loss leaves inside a write or among the folder's changes, beside
-    // those: each file's writes after its sync kept up to one, that one torn at a sector or
-    // after a line end, or its extent zeros (the others' as they were written); and the
-    // folder's changes after its last sync each left out alone, the rest kept (the disk may
-    // write them in another order).
-    std::vector<DiskState> inside;
-    std::vector<size_t> allKept;
-    for (size_t n = 0; n < pending.size(); ++n)
-        allKept.push_back(inodes[pending[n]].changes.size() - inodes[pending[n]].nSynced);
-    for (size_t n = 0; n < pending.size(); ++n)
-    {
-        const Inode& inode = inodes[pending[n]];
-        for (size_t nWrite = inode.nSynced; nWrite < inode.changes.size(); ++nWrite)
-        {
-            const FileOp& write = *inode.changes[nWrite];
-            if (write.chKind != 'W' || write.strData.empty())
-                continue;
-            std::vector<size_t> kept = allKept;
-            kept[n] = nWrite - inode.nSynced;
-            std::set<size_t> cuts;
-            for (size_t nAt = 0; nAt + 1 < write.strData.size(); ++nAt)
-            {
-                if (write.strData[nAt] == '\n' || (static_cast<size_t>(write.llAt) + nAt + 1) % 512 == 0)
-                    cuts.insert(nAt + 1);
-            }
-            for (size_t nCut : cuts)
-            {
-                Tear tear;
-                tear.nPending = n;
-                tear.nBytes = nCut;
-                inside.push_back(build(firstNames(nNamesAfter), kept, tear));
-            }
-            Tear zeros;
-            zeros.nPending = n;
-            zeros.bZeros = true;
-            inside.push_back(build(firstNames(nNamesAfter), kept, zeros));
-        }
-    }
-    for (size_t n = 0; n + 1 < nNamesAfter; ++n)
-    {
-        std::vector<bool> namesHeld(nNamesAfter, true);
-        namesHeld[n] = false;
-        inside.push_back(build(namesHeld, allKept, Tear()));
-    }
-    if (inside.size() > MOST_STATES_PER_POINT)
-    {
-        std::vector<DiskState> sample;
-        for (size_t n = 0; n < MOST_STATES_PER_POINT; ++n)
-            sample.push_back(inside[n * (inside.size() - 1) / (MOST_STATES_PER_POINT - 1)]);
-        inside.swap(sample);
-    }
-    states.insert(states.end(), inside.begin(), inside.end());
-    return states;
 }
 
 // What one run told and booked before it stopped: the reconciles the lane passed on to its
@@ -647,7 +339,8 @@ bool TryCrashState(long nAt, size_t nState, Disk disk, size_t& nStatesOfPoint, F
     }
     lane.Kill();
     const std::vector<FileOp> ops = ReadFileOps(ReadFile(strLog));
-    const std::vector<DiskState> states = StatesTheDiskMayHold(ops);
+    const std::vector<DiskState> states =
+        StatesTheDiskMayHold(ops, {std::begin(MONEY_FILES), std::end(MONEY_FILES)}, MOST_STATES_PER_POINT, KINDS);
     nStatesOfPoint = states.size();
     if (states.empty())
         return true;

@@ -140,11 +140,12 @@ def sale_arithmetic(app):
     return faults
 
 
-def payouts(app):
+def payouts(app, asks=None):
     """Each payout asked has one report, whose paid, in doubt and owed add up to what was
     asked; each settlement's paid and owed add up to what of a payout was in doubt, and so do a
-    recount's, which tells its difference to the count before. Returns
-    the faults, what the reports and settlements told paid, and what is still in doubt."""
+    recount's, which tells its difference to the count before. Returns the faults, what the
+    reports and settlements told paid, and what is still in doubt; with asks (a dict), also
+    the amounts asked ("asked") and reported ("reported")."""
     faults = []
     asked = []
     reports = []
@@ -233,6 +234,8 @@ def payouts(app):
                 faults.append("more was settled than was in doubt: " + line)
     if reports != asked:
         faults.append("payouts asked %s, reported %s" % (asked, reports))
+    if asks is not None:
+        asks.update(asked=asked, reported=reports)
     return faults, told_paid, max(doubt, 0)
 
 
@@ -242,9 +245,10 @@ def taken_in(app):
     came after a payment ended."""
     taken = 0
     open_payment = 0
-    # What the last start counted of the payment its stop cut off, which the journal's word on
-    # that sale replaces (the stop may have come between the journal's write and the line).
-    cut_open = 0
+    # What the runs counted of the payments their stops cut off, oldest first, each until a
+    # start's word on that sale (from its journal) replaces it: the stop may have come between
+    # the journal's write and the line, and a run cut off in its own start tells none of them.
+    cut_open = []
     # Whether the last payment's end was told before the stop (then a start's word that it
     # ended tells only the change it owes).
     ended_told = cut_ended_told = False
@@ -257,12 +261,12 @@ def taken_in(app):
         kept = re.match(r"error: pay: sale \d+ was cut off by the lane's stop with (\$[\d.]+) more taken", line)
         if line == "--- the lane starts again":
             taken += open_payment
-            cut_open = open_payment
+            if open_payment:
+                cut_open.append(open_payment)
             cut_ended_told = ended_told
             open_payment = 0
         elif cut_off or (cut_ended and not cut_ended_told):
-            taken += cents((cut_off or cut_ended).group(1)) - cut_open
-            cut_open = 0
+            taken += cents((cut_off or cut_ended).group(1)) - (cut_open.pop(0) if cut_open else 0)
         elif kept:
             taken += cents(kept.group(1))
         elif partial:
@@ -361,6 +365,55 @@ def day(log_path, board_path):
     return faults
 
 
+def application_lines(paths):
+    """The application's lines of the lanehost outputs, in their order, each run after the one
+    before marked "--- the lane starts again"."""
+    app = []
+    for number, path in enumerate(paths):
+        if number > 0:
+            app.append("--- the lane starts again")
+        app += [line[len("application: "):] for line in open(path).read().splitlines()
+                if line.startswith("application: ")]
+    return app
+
+
+def money_faults(app, board, traces=(), books_path=None, all_ledgers=False):
+    """What does not add up in the application's lines of the runs of one board (in their
+    order, each run after the one before marked "--- the lane starts again") against the
+    board's ledgers, each ledger on one line; with traces (capture folders), payouts reported
+    past their bound; with books_path, the lane's books against the dispensers; with
+    all_ledgers, against the ledgers of every board the output names (a board restarted on its
+    memory prints those of the board before)."""
+    faults, taken = taken_in(app)
+    faults += sale_arithmetic(app)
+    payout_faults, told, doubt = payouts(app)
+    faults += payout_faults
+    for capture in traces:
+        faults += payout_bounds(capture)
+
+    ledger = re.search(r"^laneboard: acceptor ledger:(.*)$", board, re.M)
+    coins = re.search(r"^laneboard: coin dispenser ledger:(.*)$", board, re.M)
+    notes = re.search(r"^laneboard: note dispenser ledger:(.*)$", board, re.M)
+    if not (ledger and coins and notes):
+        faults.append("the board printed no ledgers")
+    else:
+        in_box = sum(ACCEPTED.get(entry.split(":")[0], 0) for entry in ledger.group(1).split()
+                     if entry.endswith(":taken"))
+        out = sum(int(coin) for coin in coins.group(1).split())
+        out += sum(CASSETTES[note] for note in notes.group(1).split() if ":" not in note)
+        if all_ledgers:
+            in_box, out = ledger_sums(board)
+        if in_box != taken:
+            faults.append("the acceptors took %d, the application counted %d" % (in_box, taken))
+        # What is still in doubt may have been paid, or not.
+        if not told <= out <= told + doubt:
+            faults.append("the dispensers paid out %d, the application was told %d paid, %d in doubt" %
+                          (out, told, doubt))
+        if books_path is not None and doubt == 0 and books(books_path) != out:
+            faults.append("the dispensers paid out %d, the lane booked %d" % (out, books(books_path)))
+    return faults
+
+
 def main():
     if len(sys.argv) == 4 and sys.argv[1] == "--day":
         faults = day(sys.argv[2], sys.argv[3])
@@ -374,44 +427,11 @@ def main():
     parser.add_argument("--all-ledgers", action="store_true")
     parser.add_argument("outputs", nargs="+")
     args = parser.parse_args()
-    app = []
-    for number, path in enumerate(args.outputs if args.open_doubt else args.outputs[:-1]):
-        if number > 0:
-            app.append("--- the lane starts again")
-        app += [line[len("application: "):] for line in open(path).read().splitlines()
-                if line.startswith("application: ")]
+    app = application_lines(args.outputs if args.open_doubt else args.outputs[:-1])
     if args.open_doubt:
         print(payouts(app)[2])
         return 0
-    board = open(args.outputs[-1]).read()
-
-    faults, taken = taken_in(app)
-    faults += sale_arithmetic(app)
-    payout_faults, told, doubt = payouts(app)
-    faults += payout_faults
-    for capture in args.trace:
-        faults += payout_bounds(capture)
-
-    ledger = re.search(r"^laneboard: acceptor ledger:(.*)$", board, re.M)
-    coins = re.search(r"^laneboard: coin dispenser ledger:(.*)$", board, re.M)
-    notes = re.search(r"^laneboard: note dispenser ledger:(.*)$", board, re.M)
-    if not (ledger and coins and notes):
-        faults.append("the board printed no ledgers")
-    else:
-        in_box = sum(ACCEPTED.get(entry.split(":")[0], 0) for entry in ledger.group(1).split()
-                     if entry.endswith(":taken"))
-        out = sum(int(coin) for coin in coins.group(1).split())
-        out += sum(CASSETTES[note] for note in notes.group(1).split() if ":" not in note)
-        if args.all_ledgers:
-            in_box, out = ledger_sums(board)
-        if in_box != taken:
-            faults.append("the acceptors took %d, the application counted %d" % (in_box, taken))
-        # What is still in doubt may have been paid, or not.
-        if not told <= out <= told + doubt:
-            faults.append("the dispensers paid out %d, the application was told %d paid, %d in doubt" %
-                          (out, told, doubt))
-        if args.books is not None and doubt == 0 and books(args.books) != out:
-            faults.append("the dispensers paid out %d, the lane booked %d" % (out, books(args.books)))
+    faults = money_faults(app, open(args.outputs[-1]).read(), args.trace, args.books, args.all_ledgers)
     for fault in faults:
         print("money: " + fault)
     return 1 if faults else 0

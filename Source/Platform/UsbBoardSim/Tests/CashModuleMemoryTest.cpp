@@ -3,6 +3,7 @@
 // cassettes and dispense records; a text that does not read changes nothing.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "UsbBoardSim.h"
 #include "UsbBoardSimAcceptors.h"
 #include "UsbBoardSimCoinDispenser.h"
+#include "UsbBoardSimInternal.h"
 #include "UsbBoardSimNoteDispenser.h"
 
 namespace
@@ -75,6 +77,40 @@ TEST(CashModuleMemoryTest, TheRepliesNotAcknowledgedAreKeptForTheNextBoard)
         EXPECT_FALSE(UsbBoardSim::RestoreCashModuleMemory(szBad, strError));
         EXPECT_EQ(strLeft, UsbBoardSim::CashModuleMemory());
     }
+    UsbBoardSim::Reset();
+}
+
+// A reply due later (a slow module's, a dispense's being paid) is not undone by the restart:
+// the memory keeps it among those not acknowledged, numbered as if it went then, so that the
+// next board brings it to the lane (a coin taken whose report was still due); a silent
+// module, which would lose it, keeps none.
+TEST(CashModuleMemoryTest, AReplyDueLaterIsKeptAsNotAcknowledgedUnlessTheModuleIsSilent)
+{
+    UsbBoardSim::Reset();
+    UsbBoardSim::SetCashRepeat(true);
+    UsbBoardSim::SetCashReplyDelay(std::chrono::milliseconds(60000));
+    {
+        // A peripheral's reply, as the acceptors and dispensers give theirs.
+        const auto lock = UsbBoardSimInternal::LockDevices();
+        UsbBoardSimInternal::CashReplyLocked('c', '1', {0x80});
+    }
+    ASSERT_EQ(1u, UsbBoardSim::CashRepliesLater());
+    ASSERT_EQ(0u, UsbBoardSim::CashUnacked());
+    const std::string strLeft = UsbBoardSim::CashModuleMemory();
+    EXPECT_NE(std::string::npos, strLeft.find("cash-unacked 80633180\n")) << strLeft;
+    EXPECT_NE(std::string::npos, strLeft.find("cash-next-number 129\n")) << strLeft;
+
+    UsbBoardSim::SetCashMode(UsbBoardSim::CashMode::Silent);
+    const std::string strSilent = UsbBoardSim::CashModuleMemory();
+    EXPECT_NE(std::string::npos, strSilent.find("cash-unacked\n")) << strSilent;
+    EXPECT_NE(std::string::npos, strSilent.find("cash-next-number 128\n")) << strSilent;
+
+    UsbBoardSim::Reset();
+    UsbBoardSim::SetCashRepeat(true);
+    std::string strError;
+    ASSERT_TRUE(UsbBoardSim::RestoreCashModuleMemory(strLeft, strError)) << strError;
+    EXPECT_EQ(1u, UsbBoardSim::CashUnacked());
+    EXPECT_EQ(129, UsbBoardSim::CashNextNumber());
     UsbBoardSim::Reset();
 }
 

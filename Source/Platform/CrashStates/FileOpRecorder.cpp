@@ -1,21 +1,30 @@
-// A recorder of the server's file operations on its money files, preloaded into the server
-// by the crash-state tests (LD_PRELOAD). It appends each creation, write (with its bytes),
-// sync, truncation, rename and removal of the note journal, the cash-in number file, the
-// reconcile file and the reconcile number file (and their temporary files), and each folder sync, to the file that
-// CARVELL_RECORD_LOG names, one line each, before it returns. With CARVELL_RECORD_CRASH_AT=n
-// the process kills itself (SIGKILL) instead of carrying out its n-th operation, counted
-// over the whole log, so that a run stops exactly where a power loss would. With
-// CARVELL_RECORD_REFUSE naming a money file, every write of it (and of its temporary files)
-// fails as on a disk with no space left: nothing of it is written, and nothing is recorded.
-// With CARVELL_RECORD_FAIL_FOLDER_SYNC naming a money file, the first folder sync after a
+// A recorder of a program's file operations on its money files, preloaded into the program
+// by its crash-state tests (LD_PRELOAD). It appends each creation, write (with its bytes),
+// sync, truncation, rename and removal of the money files (and of their temporary files,
+// "<name>.tmp.<...>"), and each sync of a folder that holds one of them, to the file that
+// <prefix>RECORD_LOG names, one line each, before it returns; a creation, rename, removal and
+// folder sync names its folder last (relative to the folder <prefix>RECORD_ROOT names, "."
+// for it, where that is given and holds it; else its whole path). Each program's tests build
+// it with their own files and prefix: FILE_OP_RECORDER_FILES, the money files' names
+// separated by commas, and FILE_OP_RECORDER_PREFIX, what the variables below begin with
+// ("CARVELL_" for carvell's).
+// With <prefix>RECORD_CRASH_AT=n the process kills itself (SIGKILL) instead of carrying out
+// its n-th operation, counted over the whole log, so that a run stops exactly where a power
+// loss would; <prefix>RECORD_CRASH_AT_FILE names a file that holds such an n, read again at
+// every operation, so that a test can set the point once the run has come to a step of its
+// own (an n the run has passed already stops it at its next operation).
+// With <prefix>RECORD_REFUSE naming a money file, every write of it (and of its temporary
+// files) fails as on a disk with no space left: nothing of it is written, and nothing is
+// recorded.
+// With <prefix>RECORD_FAIL_FOLDER_SYNC naming a money file, the first folder sync after a
 // rename onto that file (no other name change between) fails (EIO) and is not carried
 // out ('F' in the log): until a later one, the rename may be lost to a power loss.
-// With CARVELL_RECORD_CRASH_AFTER_RENAME_TO naming a money file, the process kills itself
+// With <prefix>RECORD_CRASH_AFTER_RENAME_TO naming a money file, the process kills itself
 // (SIGKILL) as soon as a rename onto that file is carried out.
-// With CARVELL_FIXED_CLOCK=<seconds>, time() answers that second, as a lane computer whose
+// With <prefix>FIXED_CLOCK=<seconds>, time() answers that second, as a lane computer whose
 // clock starts at the same time at each boot would.
-// With CARVELL_RECORD_FAIL_OPEN naming a money file, every open of that file itself (not of
-// its temporary files) fails (EIO) while the file CARVELL_RECORD_FAIL_OPEN_WHILE names is
+// With <prefix>RECORD_FAIL_OPEN naming a money file, every open of that file itself (not of
+// its temporary files) fails (EIO) while the file <prefix>RECORD_FAIL_OPEN_WHILE names is
 // there, as a disk whose reads of it fail for a while: nothing is recorded.
 #include <atomic>
 #include <cerrno>
@@ -27,9 +36,11 @@
 #include <mutex>
 #include <string>
 #include <ctime>
+#include <vector>
 
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -37,15 +48,48 @@
 namespace
 {
 
-const char* const MONEY_FILES[] = {"carvellNoteJournal.dat", "carvellCashInNumber.dat", "carvellNotesToReconcile.dat",
-                                   "carvellReconcileNumber.dat"};
+#ifndef FILE_OP_RECORDER_FILES
+#error "FILE_OP_RECORDER_FILES names the money files"
+#endif
+#ifndef FILE_OP_RECORDER_PREFIX
+#error "FILE_OP_RECORDER_PREFIX begins the recorder's variables"
+#endif
+
+// The money files' names.
+const std::vector<std::string>& MoneyFiles()
+{
+    static const std::vector<std::string> s_files = [] {
+        std::vector<std::string> files;
+        const std::string strList = FILE_OP_RECORDER_FILES;
+        for (size_t nStart = 0; nStart <= strList.size();)
+        {
+            size_t nEnd = strList.find(',', nStart);
+            if (nEnd == std::string::npos)
+                nEnd = strList.size();
+            if (nEnd > nStart)
+                files.push_back(strList.substr(nStart, nEnd - nStart));
+            nStart = nEnd + 1;
+        }
+        return files;
+    }();
+    return s_files;
+}
+
+const char* Variable(const char* szName)
+{
+    return std::getenv((std::string(FILE_OP_RECORDER_PREFIX) + szName).c_str());
+}
+
 const int MAX_FDS = 4096;
 const char DIRECTORY_NAME[] = "/";
 
 std::mutex g_lock;
 std::string g_names[MAX_FDS]; // a money file's name, the folder mark, or empty
+std::string g_folders[MAX_FDS]; // a folder's name as the log gives it, for the folder mark
 long g_nOperations = -1;      // counted on first use
 long g_nCrashAt = 0;
+std::string g_strCrashAtFile; // the file that holds the operation to stop at, or empty
+std::string g_strRoot;        // the folder the log names folders from, or empty
 int g_nLog = -1;
 std::string g_strRefused; // the money file whose writes fail, or empty
 std::string g_strUnsyncedAfter; // the money file a rename onto which the folder's sync fails after, or empty
@@ -68,9 +112,9 @@ std::string BaseName(const char* szPath)
 
 bool IsMoneyFile(const std::string& strName)
 {
-    for (const char* szMoney : MONEY_FILES)
+    for (const std::string& strMoney : MoneyFiles())
     {
-        if (strName.compare(0, std::strlen(szMoney), szMoney) == 0)
+        if (strName.compare(0, strMoney.size(), strMoney) == 0)
             return true;
     }
     return false;
@@ -83,18 +127,23 @@ void InitLocked()
     if (g_nOperations >= 0)
         return;
     g_nOperations = 0;
-    const char* szLog = std::getenv("CARVELL_RECORD_LOG");
-    const char* szCrash = std::getenv("CARVELL_RECORD_CRASH_AT");
+    const char* szLog = Variable("RECORD_LOG");
+    const char* szCrash = Variable("RECORD_CRASH_AT");
     g_nCrashAt = szCrash != nullptr ? std::atol(szCrash) : 0;
-    const char* szRefused = std::getenv("CARVELL_RECORD_REFUSE");
+    const char* szCrashFile = Variable("RECORD_CRASH_AT_FILE");
+    g_strCrashAtFile = szCrashFile != nullptr ? szCrashFile : "";
+    const char* szRoot = Variable("RECORD_ROOT");
+    char szRealRoot[PATH_MAX];
+    g_strRoot = szRoot != nullptr && ::realpath(szRoot, szRealRoot) != nullptr ? szRealRoot : "";
+    const char* szRefused = Variable("RECORD_REFUSE");
     g_strRefused = szRefused != nullptr ? szRefused : "";
-    const char* szUnsynced = std::getenv("CARVELL_RECORD_FAIL_FOLDER_SYNC");
+    const char* szUnsynced = Variable("RECORD_FAIL_FOLDER_SYNC");
     g_strUnsyncedAfter = szUnsynced != nullptr ? szUnsynced : "";
-    const char* szCrashAfter = std::getenv("CARVELL_RECORD_CRASH_AFTER_RENAME_TO");
+    const char* szCrashAfter = Variable("RECORD_CRASH_AFTER_RENAME_TO");
     g_strCrashAfterRenameTo = szCrashAfter != nullptr ? szCrashAfter : "";
-    const char* szFailOpen = std::getenv("CARVELL_RECORD_FAIL_OPEN");
+    const char* szFailOpen = Variable("RECORD_FAIL_OPEN");
     g_strFailOpen = szFailOpen != nullptr ? szFailOpen : "";
-    const char* szFailOpenWhile = std::getenv("CARVELL_RECORD_FAIL_OPEN_WHILE");
+    const char* szFailOpenWhile = Variable("RECORD_FAIL_OPEN_WHILE");
     g_strFailOpenWhile = szFailOpenWhile != nullptr ? szFailOpenWhile : "";
     if (szLog == nullptr)
         return;
@@ -119,11 +168,56 @@ void InitLocked()
 
 // Under g_lock: counts an operation about to be carried out, and stops the process at the
 // one it is to stop at.
+// The operation the file of CRASH_AT_FILE names (0: none, or no such file).
+long CrashAtOfFileLocked()
+{
+    using OpenFn = int (*)(const char*, int, ...);
+    using ReadFn = ssize_t (*)(int, void*, size_t);
+    using CloseFn = int (*)(int);
+    const int nFile = Real<OpenFn>("open")(g_strCrashAtFile.c_str(), O_RDONLY | O_CLOEXEC);
+    if (nFile < 0)
+        return 0;
+    char szText[32] = {};
+    const ssize_t nRead = Real<ReadFn>("read")(nFile, szText, sizeof(szText) - 1);
+    Real<CloseFn>("close")(nFile);
+    return nRead > 0 ? std::atol(szText) : 0;
+}
+
 void CountLocked()
 {
     InitLocked();
-    if (++g_nOperations == g_nCrashAt)
+    ++g_nOperations;
+    // The file's point may be set after the run passed it (the test sets it as it sees its
+    // step begin): the process then stops at its next operation.
+    const long nCrashAtOfFile = g_strCrashAtFile.empty() ? 0 : CrashAtOfFileLocked();
+    if (g_nOperations == g_nCrashAt || (nCrashAtOfFile > 0 && g_nOperations >= nCrashAtOfFile))
         ::kill(::getpid(), SIGKILL);
+}
+
+// Under g_lock: the folder as the log names it, from its path.
+std::string FolderNameLocked(const std::string& strPath)
+{
+    InitLocked();
+    char szReal[PATH_MAX];
+    const std::string strFolder = ::realpath(strPath.c_str(), szReal) != nullptr ? szReal : strPath;
+    if (g_strRoot.empty())
+        return strFolder;
+    if (strFolder == g_strRoot)
+        return ".";
+    if (strFolder.compare(0, g_strRoot.size() + 1, g_strRoot + "/") == 0)
+        return strFolder.substr(g_strRoot.size() + 1);
+    return strFolder;
+}
+
+// Under g_lock: the folder of the file at that path, as the log names it.
+std::string FolderOfLocked(const char* szPath)
+{
+    const char* pSlash = std::strrchr(szPath, '/');
+    if (pSlash == nullptr)
+        return FolderNameLocked(".");
+    if (pSlash == szPath)
+        return FolderNameLocked("/");
+    return FolderNameLocked(std::string(szPath, static_cast<size_t>(pSlash - szPath)));
 }
 
 void LogLocked(const std::string& strLine)
@@ -183,9 +277,20 @@ int Opened(const char* szPath, int nFlags, mode_t mode, int (*open)(const char*,
     if ((nFlags & O_DIRECTORY) != 0)
     {
         const int nFd = open(szPath, nFlags, mode);
+        // A folder that holds no money file as it is opened: its sync makes none of their
+        // names last, and is no operation of theirs.
+        bool bHoldsMoney = false;
+        for (const std::string& strMoney : MoneyFiles())
+        {
+            struct stat info;
+            bHoldsMoney = bHoldsMoney || ::stat((std::string(szPath) + "/" + strMoney).c_str(), &info) == 0;
+        }
         std::lock_guard<std::mutex> lock(g_lock);
-        if (nFd >= 0 && nFd < MAX_FDS)
+        if (nFd >= 0 && nFd < MAX_FDS && bHoldsMoney)
+        {
             g_names[nFd] = DIRECTORY_NAME;
+            g_folders[nFd] = FolderNameLocked(szPath);
+        }
         return nFd;
     }
     if (!IsMoneyFile(strName) || (nFlags & (O_WRONLY | O_RDWR)) == 0)
@@ -202,7 +307,7 @@ int Opened(const char* szPath, int nFlags, mode_t mode, int (*open)(const char*,
         g_names[nFd] = strName;
     if (nFd >= 0 && bCreates)
     {
-        LogLocked("O " + strName);
+        LogLocked("O " + strName + " " + FolderOfLocked(szPath));
         g_bLastRenamedOnto = false;
     }
     if (nFd >= 0 && bTruncates)
@@ -294,13 +399,13 @@ static int Synced(int nFd, int (*real)(int))
     if (*pName == DIRECTORY_NAME && g_bLastRenamedOnto)
     {
         g_bLastRenamedOnto = false;
-        LogLocked("F");
+        LogLocked("F " + g_folders[nFd]);
         errno = EIO;
         return -1;
     }
     const int nResult = real(nFd);
     if (nResult == 0)
-        LogLocked(*pName == DIRECTORY_NAME ? std::string("D") : "S " + *pName);
+        LogLocked(*pName == DIRECTORY_NAME ? "D " + g_folders[nFd] : "S " + *pName);
     return nResult;
 }
 
@@ -350,7 +455,7 @@ int rename(const char* szFrom, const char* szTo)
     const int nResult = real(szFrom, szTo);
     if (nResult == 0)
     {
-        LogLocked("R " + strFrom + " " + strTo);
+        LogLocked("R " + strFrom + " " + strTo + " " + FolderOfLocked(szTo));
         g_bLastRenamedOnto = !g_strUnsyncedAfter.empty() && strTo == g_strUnsyncedAfter;
         if (!g_strCrashAfterRenameTo.empty() && strTo == g_strCrashAfterRenameTo)
             ::kill(::getpid(), SIGKILL);
@@ -369,7 +474,7 @@ int unlink(const char* szPath)
     const int nResult = real(szPath);
     if (nResult == 0)
     {
-        LogLocked("U " + strName);
+        LogLocked("U " + strName + " " + FolderOfLocked(szPath));
         g_bLastRenamedOnto = false;
     }
     return nResult;
@@ -378,7 +483,7 @@ int unlink(const char* szPath)
 time_t time(time_t* pTime)
 {
     static auto real = Real<time_t (*)(time_t*)>("time");
-    static const char* const szFixed = std::getenv("CARVELL_FIXED_CLOCK");
+    static const char* const szFixed = Variable("FIXED_CLOCK");
     if (szFixed == nullptr)
         return real(pTime);
     const time_t now = static_cast<time_t>(std::atoll(szFixed));
@@ -393,7 +498,10 @@ int close(int nFd)
     {
         std::lock_guard<std::mutex> lock(g_lock);
         if (nFd >= 0 && nFd < MAX_FDS)
+        {
             g_names[nFd].clear();
+            g_folders[nFd].clear();
+        }
     }
     return real(nFd);
 }
