@@ -554,13 +554,13 @@ void LanePayouts::HandleCorrected(DeviceControlPacket& control)
                 CentsText(PropertyOf(control, "CountedBefore")) + "; the attendant counts the dispensers");
         return;
     }
+    const std::string strPayout = PropertyOf(control, "SaleId");
     if (m_pJournal != nullptr)
     {
         // In the day's record before it is told.
         RecountRecord recount;
         long nSale = 0;
         long nNumber = 0;
-        const std::string strPayout = PropertyOf(control, "SaleId");
         recount.strPayout = ReadPayoutId(strPayout, nSale, nNumber) ? strPayout : std::string();
         recount.strDispenser = strDispenser;
         recount.nInDoubt = nInDoubt;
@@ -575,10 +575,10 @@ void LanePayouts::HandleCorrected(DeviceControlPacket& control)
                                      Dollars(nPaid > nBefore ? nPaid - nBefore : nBefore - nPaid) +
                                      (nPaid > nBefore ? " more)" : " less)");
     if (nPaid >= nInDoubt)
-        m_fnSay(strCorrected);
+        m_fnSay(strCorrected + OfSale(strPayout));
     else
         m_fnSay("error: " + strCorrected + "; " + Dollars(nInDoubt - nPaid) +
-                " could not be paid out: the shopper is owed it");
+                " could not be paid out: the shopper is owed it" + OfSale(strPayout));
 }
 
 void LanePayouts::LeftToCount(long nCents)

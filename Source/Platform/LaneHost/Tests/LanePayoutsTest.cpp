@@ -229,3 +229,43 @@ TEST_F(LanePayoutsTest, AKeptReportToldBehindTheWordThatItsDoubtIsLeftToTheCount
               }),
               m_vSaid);
 }
+
+// A recount's correction is told with its difference to the count before and, as every line
+// of what a payout paid or owes, names its sale; a report of it that cannot be right is told
+// as such.
+TEST_F(LanePayoutsTest, ARecountsCorrectionIsToldWithItsDifferenceAndItsSale)
+{
+    struct Row
+    {
+        const char* szCase;
+        Properties properties;
+        const char* szTold;
+    };
+    const std::vector<Row> rows = {
+        {"less paid, the rest owed",
+         {{"RequestedDispenseAmount", "900"}, {"DispensedActual", "100"}, {"CountedBefore", "700"}, {"SaleId", "2.1"}},
+         "error: pay: the recount of NoteOut corrects the payout in doubt settled before: $1.00 of $9.00 paid out, not "
+         "$7.00 ($6.00 less); $8.00 could not be paid out: the shopper is owed it (sale 2)"},
+        {"paid whole",
+         {{"RequestedDispenseAmount", "900"}, {"DispensedActual", "900"}, {"CountedBefore", "200"}, {"SaleId", "2.1"}},
+         "pay: the recount of NoteOut corrects the payout in doubt settled before: $9.00 of $9.00 paid out, not $2.00 "
+         "($7.00 more) (sale 2)"},
+        {"of no payout named",
+         {{"RequestedDispenseAmount", "900"}, {"DispensedActual", "200"}, {"CountedBefore", "100"}},
+         "error: pay: the recount of NoteOut corrects the payout in doubt settled before: $2.00 of $9.00 paid out, not "
+         "$1.00 ($1.00 more); $7.00 could not be paid out: the shopper is owed it"},
+        {"the count before more than the doubt",
+         {{"RequestedDispenseAmount", "900"}, {"DispensedActual", "200"}, {"CountedBefore", "1000"}, {"SaleId", "2.1"}},
+         "error: pay: the recount of NoteOut corrects the payout in doubt settled before, but the cash machine's report "
+         "gives $2.00 paid of $9.00, not $10.00; the attendant counts the dispensers"},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.szCase);
+        Properties properties = row.properties;
+        properties.emplace_back("Dispenser", "NoteOut");
+        m_vSaid.clear();
+        m_payouts.HandleCorrected(*Report("DispenseCountCorrected", properties));
+        EXPECT_EQ(std::vector<std::string>{row.szTold}, m_vSaid);
+    }
+}

@@ -64,7 +64,7 @@ SETTLED = re.compile(r"(?:error: )?pay: the payout in doubt is settled: (\$[\d.]
 # A recount of a doubt a count settled: what it paid now, not what the count before said.
 CORRECTED = re.compile(r"(?:error: )?pay: the recount of \S+ corrects the payout in doubt settled before: "
                        r"(\$[\d.]+) of (\$[\d.]+) paid out, not (\$[\d.]+) \((\$[\d.]+) (more|less)\)"
-                       r"(?:; (\$[\d.]+) could not be paid out: the shopper is owed it)?$")
+                       r"(?:; (\$[\d.]+) could not be paid out: the shopper is owed it)?(?: \(sale \d+\))?$")
 STOPPED = re.compile(r"error: pay: the lane stops while paying out (\$[\d.]+); what it paid")
 # The next start's word on a payout its journal holds as asked and not reported.
 RECALLED = re.compile(r"pay: sale \d+: its payout of (\$[\d.]+) was asked before the lane's stop")
