@@ -21,8 +21,9 @@
 # judge tells them apart so that the test, run again once they are in, shows them gone.
 # Prints "judge: <class>: <fault>" for each fault (the windows found first, "judge: window:
 # ..."), and a last line "judge: <classes>" ("none": no fault). Exit 1 when a fault is of a
-# class LANE_CRASH_STATES_FAIL names (a comma list, "all" for every class; the lane's faults
-# always fail), else 0.
+# class LANE_CRASH_STATES_FAIL names (a comma list, "all" for every class; the lane's and the
+# application stand-in's faults always fail: the stand-in's one record closed its windows),
+# else 0.
 #
 # Usage: python3 CrashStateJudge.py --state <folder> --log <Application.log>
 #            --boards <ledgers of every board, one line each> --ops <operations recorded>
@@ -211,7 +212,7 @@ def main():
     failing = set(word.strip() for word in os.environ.get("LANE_CRASH_STATES_FAIL", "").split(",") if word.strip())
     if "all" in failing:
         failing = set(CLASSES)
-    failing.add("lane")
+    failing.update(("lane", "application"))
     for window in found:
         print("judge: window: " + window)
     for kind, fault in faults:

@@ -27,8 +27,9 @@
 # the stop and lost, a payout told and its word not in the journal, a start counted twice or
 # not at all; with an older day's file written, a step in one file and not the other), or a
 # window of the lane's acceptors and books that their own mends
-# close ("note-untold", "books-lost", "no-sale-coin"). Only the lane's fail the run, unless
-# LANE_CRASH_STATES_FAIL names more classes (a comma list; "all" for every class).
+# close ("note-untold", "books-lost", "no-sale-coin"). Only the lane's and the stand-in's fail
+# the run, unless LANE_CRASH_STATES_FAIL names more classes (a comma list; "all" for every
+# class).
 # LANE_CRASH_STATES_KEEP=<folder> keeps each state at fault there (its files, the runs'
 # outputs, the ledgers and the record of operations), else in the tree.
 #
