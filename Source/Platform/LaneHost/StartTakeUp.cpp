@@ -73,6 +73,8 @@ void StartTakeUp::TellLastStepAgain()
     else if (const auto* pOwed = std::get_if<OwedRecord>(pLast))
         m_fnSay(kAgain + std::string("sale ") + std::to_string(pOwed->nSale) + "'s shopper is owed " +
                 Dollars(pOwed->nCents) + "; the attendant pays it back");
+    else if (const auto* pNoSale = std::get_if<NoSaleRecord>(pLast))
+        m_fnSay(kAgain + Dollars(pNoSale->nCents) + " taken after the payment ended, with no sale; it is paid back");
     else if (const auto* pSettled = std::get_if<SettledRecord>(pLast))
         m_fnSay(kAgain + std::string("the payout in doubt is settled: ") + Dollars(pSettled->nPaid) + " of " +
                 Dollars(pSettled->nPaid + pSettled->nOwed) + " paid out" +

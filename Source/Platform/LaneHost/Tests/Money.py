@@ -73,6 +73,10 @@ LATE = re.compile(r"pay: the cash machine reported late")
 # told: its report, when no line told it before.
 REPEAT = re.compile(r"pay: told again \(the lane stopped as it was told\): (?:the payout \S+|a payout) of (\$[\d.]+): "
                     r"(\$[\d.]+) paid out, (\$[\d.]+) in doubt, (\$[\d.]+) owed$")
+# The next start's word on a tender taken with no sale that was the last step of a run that
+# did not stop in order: that run may have stopped before its line.
+LATE_AGAIN = re.compile(r"pay: told again \(the lane stopped as it was told\): (\$[\d.]+) taken after the payment "
+                        r"ended, with no sale")
 # A tender paid back: its payback is asked next (as the change of a payment that ended).
 PAID_BACK = re.compile(r"pay: (?:the )?(\$[\d.]+) taken (?:after the payment ended|with no sale before the lane's stop)"
                        r".*(?:; paid back| is paid back)$")
@@ -252,6 +256,9 @@ def taken_in(app):
     # Whether the last payment's end was told before the stop (then a start's word that it
     # ended tells only the change it owes).
     ended_told = cut_ended_told = False
+    # The tender taken after a payment ended that a run told last of its money (None: none), and
+    # the run before's: a start's repeat of it counts only when that run did not tell it.
+    late_last = late_last_before = None
     faults = []
     for line in app:
         partial, ended, dropped = (pattern.match(line) for pattern in (PARTIAL, ENDED, DROPPED))
@@ -259,7 +266,16 @@ def taken_in(app):
         cut_off = re.match(r"error: pay: sale \d+ was cut off by the lane's stop with (\$[\d.]+) taken of its", line)
         cut_ended = re.match(r"error: pay: sale \d+'s payment ended before the lane's stop with (\$[\d.]+) taken", line)
         kept = re.match(r"error: pay: sale \d+ was cut off by the lane's stop with (\$[\d.]+) more taken", line)
-        if line == "--- the lane starts again":
+        late_again = LATE_AGAIN.match(line)
+        if late:
+            late_last = cents(late.group(1))
+        elif partial or ended or dropped or cut_off or cut_ended or kept:
+            late_last = None
+        if late_again:
+            if late_last_before != cents(late_again.group(1)):
+                taken += cents(late_again.group(1))
+        elif line == "--- the lane starts again":
+            late_last_before, late_last = late_last, None
             taken += open_payment
             if open_payment:
                 cut_open.append(open_payment)

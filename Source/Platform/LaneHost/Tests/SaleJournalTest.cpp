@@ -24,6 +24,8 @@
 #include "LanePayouts.h"
 #include "PowerCutDisk.h"
 #include "SaleJournal.h"
+#include "SaleTenders.h"
+#include "StartTakeUp.h"
 #include "ThesselFactory.h"
 #include "XMLDataWrapper.h"
 
@@ -31,14 +33,18 @@ namespace
 {
 
 namespace fs = std::filesystem;
+using LaneHostApplication::JournalRecord;
 using LaneHostApplication::JournalSale;
 using LaneHostApplication::LaneDay;
 using LaneHostApplication::LanePayouts;
 using LaneHostApplication::NoSaleRecord;
 using LaneHostApplication::RecountRecord;
 using LaneHostApplication::SaleJournal;
+using LaneHostApplication::SaleTenders;
+using LaneHostApplication::StartTakeUp;
 using LaneHostApplication::SettledRecord;
 using LaneHostApplication::StartRecord;
+using LaneHostApplication::StopRecord;
 
 using LaneHostTesting::CashPacket;
 using LaneHostTesting::PowerCutDisk;
@@ -928,6 +934,58 @@ TEST_F(SaleJournalTest, APowerCutKeepsEveryStepOfTheDayToldBeforeIt)
     EXPECT_EQ("day: 3 starts so far: taken $21.00, sold $3.37, change paid $17.00, owed $0.63, in doubt $0.00, to count "
               "$0.00",
               LaneDay::SummaryLine(day.Sum(journal), 0));
+}
+
+// The last step of a run that did not stop in order may have come without its line: the next
+// start tells it again as a repeat, a tender taken with no sale as the others; a run that
+// stopped in order told its last step, and the next start tells none again.
+TEST_F(SaleJournalTest, TheLastStepOfARunThatDidNotStopInOrderIsToldAgainAsARepeat)
+{
+    struct Row
+    {
+        const char* szCase;
+        std::vector<JournalRecord> last;
+        bool bStopped;
+        const char* szAgain; // null: nothing told again
+    };
+    const std::vector<Row> rows = {
+        {"a tender taken with no sale", {NoSaleRecord{std::string(), 1, 25}}, false,
+         "pay: told again (the lane stopped as it was told): $0.25 taken after the payment ended, with no sale; it is "
+         "paid back"},
+        {"a doubt settled", {SettledRecord{std::string(), "1.1", "NoteOut", 200, 700}}, false,
+         "pay: told again (the lane stopped as it was told): the payout in doubt is settled: $2.00 of $9.00 paid out "
+         "(1.1)"},
+        {"a tender taken with no sale, then the stop in order", {NoSaleRecord{std::string(), 1, 25}}, true, nullptr},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.szCase);
+        fs::remove(m_strPath);
+        {
+            SaleJournal journal(m_strPath);
+            ASSERT_TRUE(journal.Open(m_strError)) << m_strError;
+            ASSERT_TRUE(journal.Append({StartRecord{std::string(), 1}}, m_strError));
+            ASSERT_TRUE(journal.Append(row.last, m_strError));
+            if (row.bStopped)
+            {
+                ASSERT_TRUE(journal.Append({StopRecord{}}, m_strError));
+            }
+        }
+        SaleJournal journal(m_strPath);
+        std::vector<std::string> said;
+        const auto fnSay = [&said](const std::string& strLine) { said.push_back(strLine); };
+        LanePayouts payouts([](long, const std::string&, std::string&) { return true; }, fnSay, &journal);
+        SaleTenders tenders(&journal, payouts, fnSay);
+        StartTakeUp takeUp(journal, payouts, tenders, fnSay);
+        takeUp.Begin(2);
+        const bool bToldAgain = std::any_of(said.begin(), said.end(), [](const std::string& strLine) {
+            return strLine.find("told again") != std::string::npos;
+        });
+        if (row.szAgain == nullptr)
+            EXPECT_FALSE(bToldAgain) << ::testing::PrintToString(said);
+        else
+            EXPECT_NE(said.end(), std::find(said.begin(), said.end(), row.szAgain)) << ::testing::PrintToString(said);
+    }
 }
 
 // A day over midnight: each record counts in the day of its own time; a summary past midnight
