@@ -178,6 +178,12 @@ lanehost_pid=$!
 trap '' INT
 trap 'kill -HUP "$lanehost_pid" 2>/dev/null || true' HUP
 trap 'kill -TERM "$lanehost_pid" 2>/dev/null || true' TERM
+# A line of run.sh's in the day's log of the stand-in too, with its time, so that the day's
+# record says why the lane stopped: its terminal's lines are lost with the terminal.
+day_line() {
+  echo "$1" >&2
+  echo "$(date '+%F %T.%3N') $1" >> "$run/Application.log" 2>/dev/null || true
+}
 # How a process ended, from its wait status.
 ended_how() {
   if [ "$1" -gt 128 ]; then
@@ -201,11 +207,9 @@ while :; do
   code=$?
   if [ -z "$board_ended" ] && [ "${ended:-}" = "$board_pid" ]; then
     board_ended=$(ended_how "$code")
-    {
-      echo "run.sh: the board program (laneboard, process $board_pid) ended while the lane ran ($board_ended); its last lines ($run/Capture/Board.log):"
-      tail -n 5 "$run/Capture/Board.log" 2>/dev/null | sed 's/^/  | /'
-      echo "run.sh: the lane is stopped in order now; then run ./run.sh again: the board starts on its memory ($run/CashModule.memory) and the lane tells what became of a sale it cut off"
-    } >&2
+    day_line "run.sh: the board program (laneboard, process $board_pid) ended while the lane ran ($board_ended); its last lines ($run/Capture/Board.log):"
+    tail -n 5 "$run/Capture/Board.log" 2>/dev/null | sed 's/^/  | /' >&2
+    echo "run.sh: the lane is stopped in order now; then run ./run.sh again: the board starts on its memory ($run/CashModule.memory) and the lane tells what became of a sale it cut off" >&2
     kill -TERM "$lanehost_pid" 2>/dev/null || true
     continue
   fi
@@ -213,7 +217,7 @@ while :; do
 done
 set -e
 if [ "$code" -gt 128 ]; then
-  echo "run.sh: lanehost was killed (signal $((code - 128)), SIG$(kill -l $((code - 128)))); the lane did not stop in order" >&2
+  day_line "run.sh: lanehost was killed (signal $((code - 128)), SIG$(kill -l $((code - 128)))); the lane did not stop in order"
 fi
 if [ -n "$board_ended" ]; then
   echo "run.sh: the lane stopped because its board program ended ($board_ended); run ./run.sh again" >&2

@@ -51,15 +51,12 @@
 // comment. A line it cannot read is printed as an error and left out: a scan of that item
 // is answered as an unknown item's.
 //
-// The payouts are LanePayouts': each report is told with what was paid, what is in doubt and
-// what is owed. The stop tells a payout still in progress, in doubt or not yet sent, with its
-// amount: the lane may have paid some of it, and the attendant settles it.
-//
-// The sale journal (SaleJournal.h, a file the owner names): each tender counted, each payment's
-// end, each payout asked and each report taken is written before it is acted on. The start
-// tells what the journal holds of sales an earlier run's stop cut off: the tender a sale paid
-// in part had taken (owed to the shopper), and each payout asked whose report was not taken,
-// from what the lane holds of it. The stop tells a sale paid in part, with what it took.
+// The books are the owners beside it: the sale's tenders (SaleTenders.h) and payouts
+// (LanePayouts.h), each written to the sale journal (SaleJournal.h, a file the owner names)
+// before it is told; the start's take-up of what an earlier run's stop cut off
+// (StartTakeUp.h); the attendant's counts (AttendantCounts.h); the cash devices' errors
+// (CashDeviceWords.h); the day (LaneDay.h), whose summary the stop tells. The stop tells a sale
+// paid in part, with what it took, and a payout still in progress, in doubt or not yet sent.
 //
 // Threads: one thread of its own reads the link, answers and keeps the sale; Stop joins it;
 // EndTransaction may come from any thread and is carried out on the link's thread.
@@ -76,9 +73,14 @@
 #include <utility>
 #include <vector>
 
+#include "AttendantCounts.h"
+#include "CashDeviceWords.h"
 #include "LaneDay.h"
 #include "LanePayouts.h"
+#include "ManagerLink.h"
 #include "SaleJournal.h"
+#include "SaleTenders.h"
+#include "StartTakeUp.h"
 
 class DeviceControlPacket;
 class EventPacket;
@@ -132,27 +134,23 @@ public:
     // How long a label the lane ignored waits for the lane's reason or its readiness for the
     // next item before the shopper is told it was ignored for no known reason (default 10 s),
     // from the next such label on. Any thread.
-    void SetIgnoredLabelWait(std::chrono::milliseconds wait) { m_nIgnoredLabelWaitMs = wait.count(); }
+    void SetIgnoredLabelWait(std::chrono::milliseconds wait) { m_prompts.nIgnoredLabelWaitMs = wait.count(); }
     // Holds each payout report that long between its arrival and its taking, the window in
     // which a lane's booked report is not yet told (default none). Before Start.
-    void SetReportHold(std::chrono::milliseconds hold) { m_reportHold = hold; }
+    void SetReportHold(std::chrono::milliseconds hold) { m_holds.report = hold; }
     // The same for each tender ("CashCollected"), the window in which a tender the lane
     // booked is not yet taken (default none). Before Start.
-    void SetTenderHold(std::chrono::milliseconds hold) { m_tenderHold = hold; }
+    void SetTenderHold(std::chrono::milliseconds hold) { m_holds.tender = hold; }
     // The attendant's counts of dispensers whose payouts are in doubt beyond their records:
     // each dispenser's logical name and the cents the count found paid of its doubt, sent to
     // the cash machine ("SettleCountedDoubt") once it has announced itself. Before Start.
-    void SetCounts(std::vector<std::pair<std::string, long>> counts);
+    void SetCounts(std::vector<std::pair<std::string, long>> counts) { m_counts.Set(std::move(counts)); }
     // The command the attendant runs to enter a count, as the lines that ask for one name it
     // (default "lanehost"; "./run.sh" when run.sh started the lane). Before Start.
-    void SetCountCommand(std::string strCommand) { m_strCountCommand = std::move(strCommand); }
-    // The day's record (the caller's, outliving this; null for none): the money told is
-    // written to it, and the stop tells the day's summary from it. Before Start.
-    void SetDay(LaneDay* pDay)
-    {
-        m_pDay = pDay;
-        m_payouts.SetDay(pDay);
-    }
+    void SetCountCommand(std::string strCommand) { m_counts.SetCommand(std::move(strCommand)); }
+    // The day (the caller's, outliving this; null for none): the stop tells its summary, of
+    // the sale journal's records. Before Start.
+    void SetDay(LaneDay* pDay);
     // Where the one-line form of each packet from the lane goes (default: with the other
     // lines). Before Start.
     void SetPacketSay(std::function<void(const std::string&)> fnSay) { m_fnSayPacket = std::move(fnSay); }
@@ -165,8 +163,8 @@ private:
         long nPriceCents = 0;
     };
     // The shopper's sale: where it stands, its total (the sale records sent since it began,
-    // less the items refused), what its payment has taken so far, and its items awaiting
-    // the lane's verdict.
+    // less the items refused) and its items awaiting the lane's verdict. What it paid is the
+    // tender book's.
     struct ShopperSale
     {
         enum class Stage
@@ -177,27 +175,69 @@ private:
             Accepting      // the acceptors enabled: each tender counts
         };
         Stage eStage = Stage::Shopping;
-        // Its number in the sale journal, given at its first tender (0: none yet).
-        long nNumber = 0;
         long nTotal = 0;
-        long nPaid = 0;
         std::vector<OpenItem> openItems;
+    };
+    // The lane's devices as they announced themselves.
+    struct DevicesKnown
+    {
+        bool bOpened = false;
+        bool bMasterAsked = false;
+        bool bCashKnown = false;
+        // Until the scanner is known the last ask of it waits.
+        bool bScannerKnown = false;
+        enum class ScannerAsk
+        {
+            NONE,
+            ENABLE,
+            DISABLE
+        };
+        ScannerAsk eScannerAskWaiting = ScannerAsk::NONE;
+    };
+    // What the shopper is told of the bagging area and the labels, and when.
+    struct ShopperPrompts
+    {
+        // The lane's transaction waits for the bagging area to be clear to start.
+        bool bStartWaits = false;
+        // The weight last told to be taken out of the bagging area being cleared.
+        std::string strClearingWeight;
+        // The grams taken out of the bagging area early that the lane waits to be put back
+        // (empty: none); no scan is passed on until they are.
+        std::string strBagBack;
+        // The grams put in the bagging area without a scan inside the transaction (empty:
+        // none), and when the shopper is told to take them out unless a label came (zero: not
+        // to tell).
+        std::string strUnscanned;
+        std::chrono::steady_clock::time_point unscannedDue;
+        // A label the lane ignored for no reason known yet: when the shopper is told so, unless
+        // the lane's reason or its readiness comes first (zero: nothing to tell).
+        std::chrono::steady_clock::time_point ignoredDue;
+        std::atomic<long long> nIgnoredLabelWaitMs{10000};
+    };
+    // The windows a test holds open.
+    struct Holds
+    {
+        std::chrono::milliseconds report{0};
+        std::chrono::milliseconds tender{0};
     };
 
     void Run();
-    bool Connect();
-    // Reads the link until it closes, breaks or Stop.
-    void ReadLink();
+    // How long the link's reader may wait before it looks at what is due.
+    int WaitMs() const;
+    // What is due at each wake-up: an end asked, a payout's wait, a prompt.
+    void Tick();
     // Starts a new transaction of the capture files (mark point "StartNewTransaction").
     void MarkNewTransaction();
     // Says that a packet (or a group of them) did not reach the device manager.
     void SayNotSent(const std::string& strWhat);
-    bool SendDocument(const std::string& strDocument);
-    bool SendPacket(EventPacket& packet);
-    bool SendControl(const char* szId, const char* szClass, const char* szCommand = "",
-                     const std::string& strData = "", const char* szAmount = nullptr);
-    bool SendEvent(const char* szId);
     void Handle(const std::string& strDocument);
+    // A device announced itself.
+    void HandleNotice(const std::string& strClass);
+    // The scanner's packets: a label read, or one it read while disabled (pData: the packet's
+    // data, null for none).
+    void HandleScanner(const std::string& strCommand, XMLDataWrapper* pData);
+    // The cash machine's packets: payouts, records, tenders and errors. False for none.
+    bool HandleCash(DeviceControlPacket& control, const std::string& strId, const std::string& strCommand);
     void AnswerScan(const std::string& strLabel);
     // A label the lane read while its scanner was disabled ("BARCODE_IGNORED_DUE_TO_DISABLE"):
     // the shopper is told to scan it again.
@@ -234,123 +274,34 @@ private:
     // The cash machine's word that its module took the enable ("CashAcceptorsEnabled") or
     // the disable ("CashAcceptorsDisabled") of every acceptor: only then are they said so.
     void HearAcceptorsAnswered(const std::string& strCommand);
-    // A cash device's error: a note the lane could not credit is told with its amount, a
-    // module that does not answer as such.
-    void ReportCashDeviceError(DeviceControlPacket& control);
-    // The cash data the start could not read: read from its copy, or lost; with what it
-    // held (payouts not settled, the totals).
-    static std::string CashDataText(DeviceControlPacket& control);
     // Leaves tender mode: the acceptors off, "STOP_TENDER_MODE". False when not sent.
     bool LeaveTenderMode();
     // Asks the cash machine to pay out nCents ("Dispense", with the payout's id as "SaleId"
     // when it has one); false, with the reason, when not sent.
     bool SendPayout(long nCents, const std::string& strId, std::string& strWhy);
-    // Reads the sale journal and tells what an earlier run's stop cut off.
-    void TellCutOffSales();
-    // The sale's number in the journal, given now if it has none.
-    long SaleNumber();
-    // A tender the lane named (its sale, its number in it) written to the journal as taken,
-    // the sale's paid and total left as they were.
-    void JournalTender(long nSale, long nNumber, long nAmount);
-    // A tender of a sale an earlier run's stop cut off, not taken before: told as owed to the
-    // shopper, and taken.
-    void TellTenderCutOff(long nSale, long nNumber, long nAmount);
-    // What the lane keeps of the tenders of its last sale ("PayoutRecords": "TenderSaleId",
-    // "TendersKept" how many, "TenderKept<n>" each one's cents): each one the journal has not
-    // taken is told, once a run.
-    void TellKeptTenders(DeviceControlPacket& control);
-    // Of those, the tenders the lane booked for no sale and keeps until their payback's ask is
-    // saved ("NoSaleTendersKept", their numbers; "NoSaleTender<number>", cents): paid back.
-    void PayBackNoSaleTenders(DeviceControlPacket& control);
-    bool m_bKeptTendersTold = false;
-    // The sale whose tenders the lane keeps ("TenderSaleId"): the next sale is numbered after it.
-    long m_nSaleKeptByLane = 0;
-    // How many of its tenders the lane kept then: one it books later with a higher number (a
-    // note the stop left in escrow) is new money, though the journal holds nothing of that sale.
-    long m_nTendersKeptByLane = 0;
-    // The tenders the lane booked for no sale that this run told, by the lane's number: their
-    // cents, and whether their payback was asked (it waits until the cash machine has announced
-    // itself). The lane's records may tell them again before that ask is saved.
-    struct NoSaleTold
-    {
-        long nCents = 0;
-        bool bPaybackAsked = false;
-    };
-    std::map<long, NoSaleTold> m_noSaleTold;
-    // Pays back the no-sale tenders told whose payback waited for the cash machine.
-    void PayBackNoSaleTendersTold();
-    // Tells a failed journal write.
-    void JournalWritten(bool bWritten, const std::string& strError);
+    // Sends an attendant's count to the cash machine ("SettleCountedDoubt").
+    bool SendCount(const std::string& strDispenser, long nCents);
 
-    int m_nPort;
     std::map<std::string, ItemRecord> m_items;
     std::function<void(const std::string&)> m_fnSay;
+    std::function<void(const std::string&)> m_fnSayPacket;
+    ManagerLink m_link;
     std::thread m_thread;
     std::atomic<bool> m_bStop{false};
-    // The link's thread is woken through it: Stop, EndTransaction.
-    int m_wake[2] = {-1, -1};
     std::atomic<bool> m_bEndAsked{false};
-    // Guards m_nSocket, which Stop reads.
-    std::mutex m_sendLock;
-    int m_nSocket = -1;
     // The rest is the link thread's.
-    bool m_bOpened = false;
-    bool m_bMasterAsked = false;
-    // The cash machine has announced itself.
-    bool m_bCashKnown = false;
-    // The scanner has announced itself; until then the last ask of it waits.
-    bool m_bScannerKnown = false;
-    enum class ScannerAsk
-    {
-        NONE,
-        ENABLE,
-        DISABLE
-    };
-    ScannerAsk m_eScannerAskWaiting = ScannerAsk::NONE;
-    // The lane's transaction waits for the bagging area to be clear to start.
-    bool m_bStartWaits = false;
-    // The weight last told to be taken out of the bagging area being cleared.
-    std::string m_strClearingWeight;
-    // The grams taken out of the bagging area early that the lane waits to be put back
-    // (empty: none); no scan is passed on until they are.
-    std::string m_strBagBack;
-    // The grams put in the bagging area without a scan inside the transaction (empty: none),
-    // and when the shopper is told to take them out unless a label came (zero: not to tell).
-    std::string m_strUnscanned;
-    std::chrono::steady_clock::time_point m_unscannedDue;
-    // A label the lane ignored for no reason known yet: when the shopper is told so, unless
-    // the lane's reason or its readiness comes first (zero: nothing to tell).
-    std::chrono::steady_clock::time_point m_ignoredDue;
-    std::atomic<long long> m_nIgnoredLabelWaitMs{10000};
+    DevicesKnown m_devices;
+    ShopperPrompts m_prompts;
     ShopperSale m_sale;
-    // Per cash device, the line its keyed errors were last told with.
-    std::map<std::string, std::string> m_cashErrorsTold;
-    std::chrono::milliseconds m_reportHold{0};
-    std::chrono::milliseconds m_tenderHold{0};
-    // The sale journal (null: none) and the sale number given last without one.
+    Holds m_holds;
+    // The books (the journal null: none).
     std::unique_ptr<SaleJournal> m_pJournal;
-    long m_nLastSale = 0;
-    // The counts to send, and per dispenser what the cash machine told is in doubt until
-    // counted and no count has settled yet (told at the stop).
-    std::vector<std::pair<std::string, long>> m_counts;
-    std::map<std::string, long> m_toCount;
-    std::string m_strCountCommand = "lanehost";
-    LaneDay* m_pDay = nullptr;
-    std::function<void(const std::string&)> m_fnSayPacket;
-    // A tender, a sale sold or what a sale owes, written to the day's record.
-    void DayTender(long nSale, long nNumber, long nCents);
-    void DayOwed(const std::string& strName, long nCents);
-    // The day's summary, at the stop.
-    void TellDay();
-    // Per dispenser, the counts given and not answered yet, and the words of its doubts
-    // told meanwhile: a doubt a count settles is told settled, not told again before.
-    std::map<std::string, int> m_countsAwaited;
-    std::map<std::string, std::vector<std::string>> m_toCountHeld;
-    void SendCounts();
-    // The cash machine answered a count of the dispenser: booked (bSettled) or refused.
-    void CountAnswered(const std::string& strDispenser, bool bSettled);
-    void TellToCountAtStop();
     LanePayouts m_payouts;
+    SaleTenders m_tenders;
+    std::unique_ptr<StartTakeUp> m_pTakeUp;
+    AttendantCounts m_counts;
+    CashDeviceWords m_cashWords;
+    LaneDay* m_pDay = nullptr;
 };
 
 } // namespace LaneHostApplication

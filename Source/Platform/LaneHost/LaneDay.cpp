@@ -1,7 +1,7 @@
+// The stand-in's money of the day, from the sale journal's records (LaneDay.h).
 #include "LaneDay.h"
 
-#include <fcntl.h>
-#include <unistd.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -9,12 +9,9 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
-#include <vector>
 
 #include "LaneApplication.h"
-#include "SafeFileWriter.h"
 #include "SaleJournal.h"
-#include "SyncedAppend.h"
 
 namespace LaneHostApplication
 {
@@ -22,211 +19,291 @@ namespace LaneHostApplication
 namespace
 {
 
-// A record's name: "-" stands for none, and a name holds no space.
-std::string Name(const std::string& strName)
+// The day's steps, each counted once by what it names; those that name nothing count each time.
+class DayCount
 {
-    if (strName.empty())
-        return "-";
-    std::string strOut = strName;
-    std::replace(strOut.begin(), strOut.end(), ' ', '_');
-    return strOut;
+public:
+    void Add(const DayFileRecord& record);
+    void Add(const JournalRecord& record);
+    LaneDay::Totals Totals() const;
+
+private:
+    struct Word
+    {
+        long nAsked = 0;
+        PayoutAmounts amounts;
+    };
+    void Payout(const std::string& strPayout, long nAsked, const PayoutAmounts& amounts);
+    // A count's settlement recounted: what it paid moves between paid and owed.
+    void Recount(long nPaidBefore, long nPaid)
+    {
+        m_unnamed.nPaid += nPaid - nPaidBefore;
+        m_unnamed.nOwed += nPaidBefore - nPaid;
+    }
+
+    std::map<std::string, long> m_tenders;
+    std::map<std::string, long> m_sold;
+    std::map<std::string, Word> m_payouts;
+    LaneDay::Totals m_unnamed;
+};
+
+void DayCount::Payout(const std::string& strPayout, long nAsked, const PayoutAmounts& amounts)
+{
+    // A payout the lane named none of counts each time.
+    if (strPayout.empty())
+    {
+        m_unnamed.nPaid += amounts.nPaid;
+        m_unnamed.nInDoubt += amounts.nInDoubt;
+        m_unnamed.nOwed += amounts.nOwed;
+        return;
+    }
+    Word& word = m_payouts[strPayout];
+    word.nAsked = nAsked > 0 ? nAsked : word.nAsked;
+    word.amounts = amounts;
 }
 
-} // namespace
-
-LaneDay::LaneDay(std::string strPath) : m_strPath(std::move(strPath)) {}
-
-LaneDay::~LaneDay()
+void DayCount::Add(const DayFileRecord& record)
 {
-    if (m_nFile >= 0)
-        ::close(m_nFile);
-}
-
-bool LaneDay::Open(std::string& strError)
-{
-    std::ifstream in(m_strPath, std::ios::binary);
-    const std::string strText((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const std::string strRecords = strText.substr(0, strText.find('\0'));
-    std::istringstream records(strRecords);
-    for (std::string strLine; std::getline(records, strLine);)
-        Read(strLine);
-    m_nFile = ::open(m_strPath.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-    if (m_nFile < 0)
+    const bool bNamed = !record.strName.empty() && record.strName != "-";
+    const std::vector<long>& amounts = record.amounts;
+    switch (record.cKind)
     {
-        strError = "cannot write " + m_strPath + " (" + std::strerror(errno) + ")";
-        ++m_unnamed.nStarts;
-        return false;
-    }
-    m_nEnd = static_cast<off_t>(strRecords.size());
-    m_nSize = static_cast<off_t>(strText.size());
-    // A line a kill cut off ends where this start's records begin.
-    Write(!strRecords.empty() && strRecords.back() != '\n' ? "\nS" : "S");
-    // The file's name lasts through a power cut, as its records do.
-    if (m_strWriteError.empty() && !SafeFileWriter::SyncFolder(FolderOf(m_strPath).c_str()))
-        m_strWriteError = "cannot sync the folder of " + m_strPath + " (" + std::strerror(errno) + ")";
-    const bool bWritten = m_strWriteError.empty();
-    if (!bWritten)
-        strError = TakeWriteError();
-    return bWritten;
-}
-
-bool LaneDay::Read(const std::string& strLine)
-{
-    std::istringstream in(strLine);
-    std::string strKind;
-    std::string strName;
-    std::vector<std::string> fields;
-    in >> strKind;
-    if (strKind == "S")
-    {
-        ++m_unnamed.nStarts;
-        return true;
-    }
-    if (strKind != "X" && strKind != "R")
-        in >> strName;
-    for (std::string strField; in >> strField;)
-        fields.push_back(strField);
-    std::vector<long> amounts;
-    for (const std::string& strField : fields)
-    {
-        long nCents = 0;
-        if (!ReadCents(strField, nCents))
-            return false;
-        amounts.push_back(nCents);
-    }
-    const bool bNamed = !strName.empty() && strName != "-";
-    if (strKind == "T" && amounts.size() == 1)
-    {
+    case 'T':
         if (bNamed)
-            m_tenders[strName] = amounts[0];
+            m_tenders[record.strName] = amounts[0];
         else
             m_unnamed.nTaken += amounts[0];
-    }
-    else if (strKind == "E" && amounts.size() == 1)
-    {
+        break;
+    case 'E':
         if (bNamed)
-            m_sold[strName] = amounts[0];
+            m_sold[record.strName] = amounts[0];
         else
             m_unnamed.nSold += amounts[0];
-    }
-    else if ((strKind == "P" || strKind == "D") && amounts.size() == 4)
-    {
-        const PayoutWord word{amounts[0], amounts[1], amounts[2], amounts[3]};
-        if (bNamed && strKind == "P")
-            m_reported.insert(strName);
-        if (bNamed)
-            m_payouts[strName] = word;
-        else
-        {
-            m_unnamed.nPaid += word.nPaid;
-            m_unnamed.nInDoubt += word.nInDoubt;
-            m_unnamed.nOwed += word.nOwed;
-        }
-    }
-    else if (strKind == "X" && amounts.size() == 2)
-    {
+        break;
+    case 'P':
+    case 'D':
+        Payout(bNamed ? record.strName : std::string(), amounts[0], {amounts[1], amounts[2], amounts[3]});
+        break;
+    case 'X':
         m_unnamed.nPaid += amounts[0];
         m_unnamed.nOwed += amounts[1];
         m_unnamed.nInDoubt -= amounts[0] + amounts[1];
+        break;
+    case 'R':
+        Recount(amounts[1], amounts[2]);
+        break;
+    default:
+        break;
     }
-    else if (strKind == "R" && amounts.size() == 3 && amounts[1] <= amounts[0] && amounts[2] <= amounts[0])
+}
+
+void DayCount::Add(const JournalRecord& record)
+{
+    if (const auto* pTender = std::get_if<TenderRecord>(&record))
     {
-        m_unnamed.nPaid += amounts[2] - amounts[1];
-        m_unnamed.nOwed += amounts[1] - amounts[2];
+        if (pTender->nNumber > 0)
+            m_tenders[std::to_string(pTender->nSale) + ":" + std::to_string(pTender->nNumber)] = pTender->nCents;
+        else
+            m_unnamed.nTaken += pTender->nCents;
     }
-    else
-        return false;
-    return true;
-}
-
-void LaneDay::Write(const std::string& strRecord)
-{
-    Read(strRecord);
-    if (m_nFile < 0)
-        return;
-    // One synced write a record, over the zeros kept beyond them (a sync that waits for no file
-    // system journal): a power cut keeps every step told before it, as the sale journal keeps
-    // what it wrote, and the next start's summary adds up against the ledgers.
-    if (!AppendSynced(m_nFile, m_nEnd, m_nSize, strRecord + "\n"))
+    else if (const auto* pNoSale = std::get_if<NoSaleRecord>(&record))
+        m_unnamed.nTaken += pNoSale->nCents;
+    else if (const auto* pEnd = std::get_if<EndRecord>(&record))
     {
-        if (m_strWriteError.empty())
-            m_strWriteError = "cannot write " + m_strPath + " (" + std::strerror(errno) + ")";
+        if (pEnd->bSoldTold)
+            m_sold[std::to_string(pEnd->nSale)] = pEnd->nSold;
     }
-}
-
-std::string LaneDay::TakeWriteError()
-{
-    if (m_bWriteErrorTold || m_strWriteError.empty())
-        return std::string();
-    m_bWriteErrorTold = true;
-    return m_strWriteError;
-}
-
-void LaneDay::Tender(const std::string& strTender, long nCents)
-{
-    Write("T " + Name(strTender) + " " + std::to_string(nCents));
-}
-
-void LaneDay::Sold(const std::string& strSale, long nCents)
-{
-    Write("E " + Name(strSale) + " " + std::to_string(nCents));
-}
-
-void LaneDay::Payout(const std::string& strPayout, long nAsked, long nPaid, long nInDoubt, long nOwed, bool bReport)
-{
-    Write((bReport ? "P " : "D ") + Name(strPayout) + " " + std::to_string(nAsked) + " " + std::to_string(nPaid) + " " +
-          std::to_string(nInDoubt) + " " + std::to_string(nOwed));
-}
-
-void LaneDay::Settled(long nPaid, long nOwed)
-{
-    Write("X " + std::to_string(nPaid) + " " + std::to_string(nOwed));
-}
-
-void LaneDay::Recounted(long nInDoubt, long nPaidBefore, long nPaid)
-{
-    Write("R " + std::to_string(nInDoubt) + " " + std::to_string(nPaidBefore) + " " + std::to_string(nPaid));
-}
-
-bool LaneDay::ReportTold(const std::string& strPayout) const
-{
-    return !strPayout.empty() && m_reported.count(Name(strPayout)) > 0;
-}
-
-LaneDay::Totals LaneDay::Sum()
-{
-    // The zeros kept beyond the records go: the file a stop in order leaves is the records
-    // alone (a later record keeps new ones).
-    if (m_nFile >= 0 && m_nSize > m_nEnd)
+    else if (const auto* pAsk = std::get_if<AskRecord>(&record))
     {
-        if (::ftruncate(m_nFile, m_nEnd) == 0 && ::fdatasync(m_nFile) == 0)
-            m_nSize = m_nEnd;
-        else if (m_strWriteError.empty())
-            m_strWriteError = "cannot write " + m_strPath + " (" + std::strerror(errno) + ")";
+        // Until its word comes, what a payout paid is unknown.
+        if (m_payouts.count(pAsk->strPayout) == 0)
+            Payout(pAsk->strPayout, pAsk->nCents, {0, pAsk->nCents, 0});
     }
-    Totals totals = m_unnamed;
+    else if (const auto* pReport = std::get_if<ReportRecord>(&record))
+        Payout(pReport->strPayout, 0, pReport->amounts);
+    else if (const auto* pTold = std::get_if<ToldRecord>(&record))
+    {
+        if (pTold->bAmountsTold)
+            Payout(pTold->strPayout, 0, pTold->amounts);
+    }
+    else if (const auto* pWord = std::get_if<WordRecord>(&record))
+        Payout(pWord->strPayout, 0, pWord->amounts);
+    else if (const auto* pOwed = std::get_if<OwedRecord>(&record))
+        Payout("owed:" + std::to_string(pOwed->nSale) + (pOwed->nNumber > 0 ? ":" + std::to_string(pOwed->nNumber) : ""),
+               pOwed->nCents, {0, 0, pOwed->nCents});
+    else if (const auto* pRecount = std::get_if<RecountRecord>(&record))
+        Recount(pRecount->nPaidBefore, pRecount->nPaid);
+    else if (const auto* pSettled = std::get_if<SettledRecord>(&record))
+    {
+        m_unnamed.nPaid += pSettled->nPaid;
+        m_unnamed.nOwed += pSettled->nOwed;
+        m_unnamed.nInDoubt -= pSettled->nPaid + pSettled->nOwed;
+    }
+}
+
+LaneDay::Totals DayCount::Totals() const
+{
+    LaneDay::Totals totals = m_unnamed;
     for (const auto& tender : m_tenders)
         totals.nTaken += tender.second;
     for (const auto& sale : m_sold)
         totals.nSold += sale.second;
     for (const auto& payout : m_payouts)
     {
-        totals.nPaid += payout.second.nPaid;
-        totals.nInDoubt += payout.second.nInDoubt;
-        totals.nOwed += payout.second.nOwed;
+        totals.nPaid += payout.second.amounts.nPaid;
+        totals.nInDoubt += payout.second.amounts.nInDoubt;
+        totals.nOwed += payout.second.amounts.nOwed;
     }
     // A doubt of an earlier day settled today.
     totals.nInDoubt = std::max(0L, totals.nInDoubt);
     return totals;
 }
 
-std::string LaneDay::SummaryLine(const Totals& totals, long nToCount)
+std::string Figures(const LaneDay::Totals& totals, long nToCount)
 {
     const long nToCountOfDay = std::min(std::max(nToCount, 0L), totals.nInDoubt);
-    return "day: " + std::to_string(totals.nStarts) + (totals.nStarts == 1 ? " start" : " starts") + " so far: taken " +
-           Dollars(totals.nTaken) + ", sold " + Dollars(totals.nSold) + ", change paid " + Dollars(totals.nPaid) +
-           ", owed " + Dollars(totals.nOwed) + ", in doubt " + Dollars(totals.nInDoubt - nToCountOfDay) +
-           ", to count " + Dollars(nToCountOfDay);
+    return "taken " + Dollars(totals.nTaken) + ", sold " + Dollars(totals.nSold) + ", change paid " +
+           Dollars(totals.nPaid) + ", owed " + Dollars(totals.nOwed) + ", in doubt " +
+           Dollars(totals.nInDoubt - nToCountOfDay) + ", to count " + Dollars(nToCountOfDay);
+}
+
+std::string Starts(long nStarts)
+{
+    return std::to_string(nStarts) + (nStarts == 1 ? " start" : " starts");
+}
+
+} // namespace
+
+LaneDay::LaneDay(std::string strOlderPath) : m_strOlderPath(std::move(strOlderPath)) {}
+
+bool LaneDay::Open(std::string& strError)
+{
+    m_older.clear();
+    m_reported.clear();
+    if (m_strOlderPath.empty())
+        return true;
+    struct stat info = {};
+    if (::stat(m_strOlderPath.c_str(), &info) != 0)
+    {
+        if (errno == ENOENT)
+            return true;
+        strError = "cannot read " + m_strOlderPath + " (" + std::strerror(errno) + ")";
+        return false;
+    }
+    std::ifstream in(m_strOlderPath, std::ios::binary);
+    if (!in)
+    {
+        strError = "cannot read " + m_strOlderPath + " (" + std::strerror(errno) + ")";
+        return false;
+    }
+    m_strOlderDay = DateOf(RecordTime(info.st_mtime));
+    const std::string strText((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Its records end where the zeros it kept beyond them begin.
+    std::istringstream records(strText.substr(0, strText.find('\0')));
+    for (std::string strLine; std::getline(records, strLine);)
+    {
+        DayFileRecord record;
+        if (!ReadDayFileLine(strLine, record))
+            continue;
+        m_older.push_back(record);
+        if (record.cKind == 'P' && record.strName != "-")
+            m_reported.insert(record.strName);
+    }
+    return true;
+}
+
+bool LaneDay::ReportTold(const std::string& strPayout) const
+{
+    return !strPayout.empty() && m_reported.count(strPayout) > 0;
+}
+
+long LaneDay::StartsOf(const SaleJournal& journal, const std::string& strDay) const
+{
+    if (m_fnStarts)
+        return m_fnStarts(strDay);
+    long nStarts = 0;
+    if (strDay == m_strOlderDay)
+        nStarts += std::count_if(m_older.begin(), m_older.end(), [](const DayFileRecord& record) {
+            return record.cKind == 'S';
+        });
+    for (const JournalRecord& record : journal.DayRecords())
+        nStarts += std::holds_alternative<StartRecord>(record) && DateOf(TimeOf(record)) == strDay ? 1 : 0;
+    return nStarts;
+}
+
+LaneDay::Totals LaneDay::Sum(const SaleJournal& journal, const std::string& strDay) const
+{
+    const std::string strOf = strDay.empty() ? journal.Today() : strDay;
+    DayCount count;
+    // The older file's first: the journal's records of its day come after it.
+    if (strOf == m_strOlderDay)
+        for (const DayFileRecord& record : m_older)
+            count.Add(record);
+    for (const JournalRecord& record : journal.DayRecords())
+        if (DateOf(TimeOf(record)) == strOf)
+            count.Add(record);
+    Totals totals = count.Totals();
+    totals.nStarts = StartsOf(journal, strOf);
+    return totals;
+}
+
+std::string LaneDay::SummaryLine(const Totals& totals, long nToCount)
+{
+    return "day: " + Starts(totals.nStarts) + " so far: " + Figures(totals, nToCount);
+}
+
+std::string LaneDay::ClosingLine(const std::string& strDay, const Totals& totals, long nToCount)
+{
+    return "day " + strDay + " closed: " + Starts(totals.nStarts) + ": " + Figures(totals, nToCount);
+}
+
+std::vector<std::string> LaneDay::DaysToClose(const SaleJournal& journal) const
+{
+    const std::string strToday = journal.Today();
+    std::set<std::string> days;
+    for (const JournalRecord& record : journal.DayRecords())
+    {
+        const std::string strDay = DateOf(TimeOf(record));
+        if (strDay < strToday && journal.ClosedDays().count(strDay) == 0)
+            days.insert(strDay);
+    }
+    if (!m_older.empty() && !m_strOlderDay.empty() && m_strOlderDay < strToday &&
+        journal.ClosedDays().count(m_strOlderDay) == 0)
+        days.insert(m_strOlderDay);
+    return std::vector<std::string>(days.begin(), days.end());
+}
+
+long LaneDay::CloseDays(SaleJournal& journal, long nToCount, const std::function<void(const std::string&)>& fnSay)
+{
+    long nTaken = 0;
+    for (const std::string& strDay : DaysToClose(journal))
+    {
+        const Totals totals = Sum(journal, strDay);
+        const long nToCountOfDay = std::min(std::max(nToCount - nTaken, 0L), totals.nInDoubt);
+        nTaken += nToCountOfDay;
+        const std::string strLine = ClosingLine(strDay, totals, nToCountOfDay);
+        if (m_fnSayOfDay)
+            m_fnSayOfDay(strDay, strLine);
+        else
+            fnSay(strLine);
+        ClosedRecord closed;
+        closed.strDay = strDay;
+        std::string strError;
+        if (!journal.Append({closed}, strError))
+            fnSay("error: the sale journal: " + strError + "; the day " + strDay + " is closed again at the next stop");
+    }
+    return nTaken;
+}
+
+void LaneDay::CloseDaysOver(SaleJournal& journal, long nToCount, const std::function<void(const std::string&)>& fnSay)
+{
+    CloseDays(journal, nToCount, fnSay);
+}
+
+void LaneDay::TellSummary(SaleJournal& journal, long nToCount, const std::function<void(const std::string&)>& fnSay)
+{
+    const long nTaken = CloseDays(journal, nToCount, fnSay);
+    fnSay(SummaryLine(Sum(journal), nToCount - nTaken));
 }
 
 } // namespace LaneHostApplication

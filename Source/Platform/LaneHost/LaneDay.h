@@ -1,67 +1,57 @@
-// LaneDay: the stand-in's money of the day, kept over every start of the day so that each stop
-// can add the day up as the boards' ledgers would show it: what the acceptors took, what of it
-// was sold, what the dispensers paid out, what is owed to shoppers and what is still in doubt.
+// LaneDay: the stand-in's money of the day, added up over every start of the day so that each
+// stop can tell the day as the boards' ledgers would show it: what the acceptors took, what of
+// it was sold, what the dispensers paid out, what is owed to shoppers and what is still in doubt.
 //
-// Each money step the stand-in tells is written as one record as it is told: a tender taken,
-// a sale's payment ended, a payout's report (or the word that stands for one: the stop's, a
-// wait run out, what a cut-off sale owes) and a doubt settled. A step is named by its identity
-// (a tender "<sale>:<n>", a payout "<sale>.<n>", what a sale owes "owed:<sale>"): told again at
-// a later start (a report the stand-in told just before a power cut, before its journal took
-// it), its last word replaces the one before and it is counted once. A record without a name
-// ("-") counts each time.
+// It owns no record of its own: the day's money is the sale journal's records of the day
+// (SaleJournal.h: each carries its time, and belongs to the day of it), so what the summary
+// counts and what the next start takes up are one record. Each step is counted once by what it
+// names: a tender by its sale and number (or its record, for one the lane named none), a sale's
+// end by its sale, a payout by its id ("<sale>.<n>", its last word of the day standing: its ask,
+// all of it in doubt, then its report or the word that stands for one), what a sale cut off owes
+// by its sale, a doubt settled by its record. A day begun by an older stand-in, which kept the
+// day in a file of its own (Application.money, JournalRecords.h gives its records), is read
+// from that file too, and closes as it did: a step it names is counted once with the journal's.
 //
-// The file: one record a line, its fields separated by one space:
-//   S                                   a start of the day
-//   T <tender> <cents>                  a tender taken
-//   E <sale> <cents>                    a sale's payment ended: its total sold
-//   P <payout> <asked> <paid> <in doubt> <owed>  a payout's report told
-//   D <payout> <asked> <paid> <in doubt> <owed>  a word on it that is no report of the lane's:
-//                                       the stop's or a wait's (all of it in doubt), or what a
-//                                       sale cut off owes
-//   X <paid> <owed>                     what of a doubt was settled: paid, and owed after all
-//   R <in doubt> <paid before> <paid>   a recount of a doubt settled by a count: of the doubt,
-//                                       paid now as recounted, not as counted before (what is
-//                                       owed of it moves the other way)
-// A line that does not read (the last one a kill cut off) is left out. Each record is one
-// synced write over zeros kept beyond the records (SyncedAppend.h), so a power cut keeps every
-// step told before it; the records end at the first NUL byte, and a stop in order takes the
-// zeros off. The owner rotates the file by date; what it holds is one day's.
+// The starts of a day are the host's to count (its log holds a line for each); without a
+// counter, the starts the journal and the older file hold.
+//
+// A day closes once it is over: the summary at a stop past its midnight, or the first start
+// after it, tells its summary as closed (to the day's own log, where the host keeps one) and
+// the journal marks it closed, before the summary of the day now.
 //
 // Threads: the owner's one thread.
 #pragma once
 
-#include <sys/types.h>
-
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
+
+#include "JournalRecords.h"
 
 namespace LaneHostApplication
 {
 
+class SaleJournal;
+
 class LaneDay
 {
 public:
-    // The day's records at strPath (not read yet).
-    explicit LaneDay(std::string strPath);
-    ~LaneDay();
+    // The day's file of an older stand-in at strOlderPath (empty: none; not read yet).
+    explicit LaneDay(std::string strOlderPath = std::string());
     LaneDay(const LaneDay&) = delete;
     LaneDay& operator=(const LaneDay&) = delete;
 
-    // Reads what the day holds so far and writes this start's record; false, with strError,
-    // when the file cannot be read or written (the day's summary then counts this start only).
+    // Reads the older file when there is one (its records belong to the day it was last
+    // written); false, with strError, when it is there and cannot be read.
     bool Open(std::string& strError);
 
-    // Each writes one record; a name is "" when the step has none.
-    void Tender(const std::string& strTender, long nCents);
-    void Sold(const std::string& strSale, long nCents);
-    // bReport: the lane's report of it told (else a word that stands for one until it comes).
-    void Payout(const std::string& strPayout, long nAsked, long nPaid, long nInDoubt, long nOwed, bool bReport);
-    void Settled(long nPaid, long nOwed);
-    // A doubt of nInDoubt settled by a count of nPaidBefore recounted as nPaid paid.
-    void Recounted(long nInDoubt, long nPaidBefore, long nPaid);
-    // Whether the day holds the lane's report of the payout strPayout as told.
-    bool ReportTold(const std::string& strPayout) const;
+    // How many starts a day ("2027-01-01") had. Before the first summary.
+    void SetStartsCounter(std::function<long(const std::string&)> fnStarts) { m_fnStarts = std::move(fnStarts); }
+    // Where a day's closing line goes: the terminal and the day's own log (default: with the
+    // other lines). Before the first summary.
+    void SetSayOfDay(std::function<void(const std::string&, const std::string&)> fnSay) { m_fnSayOfDay = std::move(fnSay); }
 
     struct Totals
     {
@@ -73,37 +63,37 @@ public:
         // In doubt still: what the payouts left in doubt less what was settled of it.
         long nInDoubt = 0;
     };
-    // What the day holds, its records synced to disk first.
-    Totals Sum();
+    // What the day strDay holds (the journal's day, today's, when empty).
+    Totals Sum(const SaleJournal& journal, const std::string& strDay = std::string()) const;
     // The summary line: of the day's doubt, nToCount waits for the attendant's count.
     static std::string SummaryLine(const Totals& totals, long nToCount);
+    // The line that closes the day strDay.
+    static std::string ClosingLine(const std::string& strDay, const Totals& totals, long nToCount);
 
-    // The first write that failed, once (empty: none, or told already).
-    std::string TakeWriteError();
+    // The days over (before the journal's today) that the journal holds records of and has not
+    // closed, oldest first.
+    std::vector<std::string> DaysToClose(const SaleJournal& journal) const;
+    // Closes each day over (its line to the day's own log; the journal marks it closed), then tells the summary of the day now to fnSay. Of the doubt the days hold,
+    // nToCount waits for the attendant's count. A journal write that fails is told.
+    void TellSummary(SaleJournal& journal, long nToCount, const std::function<void(const std::string&)>& fnSay);
+    // Closes each day over, as TellSummary does, without the day now's summary (a start).
+    void CloseDaysOver(SaleJournal& journal, long nToCount, const std::function<void(const std::string&)>& fnSay);
+
+    // Whether the older file holds the lane's report of the payout strPayout as told.
+    bool ReportTold(const std::string& strPayout) const;
 
 private:
-    struct PayoutWord
-    {
-        long nAsked = 0;
-        long nPaid = 0;
-        long nInDoubt = 0;
-        long nOwed = 0;
-    };
-    void Write(const std::string& strRecord);
-    bool Read(const std::string& strLine);
+    // Closes the days over; returns what of nToCount they took.
+    long CloseDays(SaleJournal& journal, long nToCount, const std::function<void(const std::string&)>& fnSay);
+    long StartsOf(const SaleJournal& journal, const std::string& strDay) const;
 
-    std::string m_strPath;
-    int m_nFile = -1;
-    // Where the records end, and the file's size with the zeros kept beyond them.
-    off_t m_nEnd = 0;
-    off_t m_nSize = 0;
-    std::string m_strWriteError;
-    bool m_bWriteErrorTold = false;
-    Totals m_unnamed;
-    std::map<std::string, long> m_tenders;
-    std::map<std::string, long> m_sold;
-    std::map<std::string, PayoutWord> m_payouts;
+    std::string m_strOlderPath;
+    // The older file's records, and the day they belong to.
+    std::vector<DayFileRecord> m_older;
+    std::string m_strOlderDay;
     std::set<std::string> m_reported;
+    std::function<long(const std::string&)> m_fnStarts;
+    std::function<void(const std::string&, const std::string&)> m_fnSayOfDay;
 };
 
 } // namespace LaneHostApplication

@@ -22,11 +22,13 @@
 // "DeviceManagerPort" (never on a port this lane does not hold), with the items of the item
 // file; its lines go to
 // the terminal, each beginning with "application: ", and to the day's files of the run, which a
-// closed terminal does not take with it: ../Application.log holds its lines of every start of
-// the day, each with its time, but for the one-line packets, which go to
-// ../Application.packets.log; ../Application.money holds the day's money records, from which
-// each stop tells the day's summary (LaneDay.h). A file an earlier day last wrote is kept under
-// its date (../Application.<date>.log, ...) at the first start of a new day. Its sale journal
+// closed terminal does not take with it (DayLog.h): ../Application.log holds its lines of every
+// start of the day, each with its time, but for the one-line packets, which go to
+// ../Application.packets.log; each line goes to the file of its own day, an earlier day's kept
+// under its date (../Application.<date>.log, ...). The host's own lines of signals, of the
+// boards and of its stop go to the day's log too. The day's summary each stop tells is of the
+// sale journal's records (LaneDay.h), the starts it counts the start lines of the day's log; an
+// older lanehost's ../Application.money is read as the day it began. Its sale journal
 // is ../SaleJournal.txt of the run. SIGUSR1 tells it to end the transaction. The lines that ask
 // for an attendant's count name the command of LANEHOST_COUNT_COMMAND (run.sh sets it to
 // itself; "lanehost" without it).
@@ -64,6 +66,7 @@
 #include <vector>
 
 #include "CaptureSupport.h"
+#include "DayLog.h"
 #include "DataStorageContainer.h"
 #include "FrameworkLoader.h"
 #include "HostedFramework.h"
@@ -94,7 +97,10 @@ const char kLaneOptionsFile[] = "Config/Personalizations/LaneOptions.xml";
 const char kApplicationStem[] = "../Application";
 const char kApplicationLogSuffix[] = ".log";
 const char kPacketLogSuffix[] = ".packets.log";
+// The day's money records an older lanehost kept (the sale journal holds them now).
 const char kDayRecordSuffix[] = ".money";
+// The line each start writes first in the day's log; the day's starts are those lines.
+const char kStartMark[] = "--- lanehost starts";
 const char kCountCommandVariable[] = "LANEHOST_COUNT_COMMAND";
 const char kSaleJournal[] = "../SaleJournal.txt";
 // Holds each payout report in the stand-in that many milliseconds before it is taken (a test
@@ -114,6 +120,10 @@ const int kLinkWatchMs = 200;
 // The application stand-in, once it runs; read by the signal thread under g_stopLock.
 LaneHostApplication::LaneApplication* g_pStandIn = nullptr;
 
+// The day's log of the application's lines (null: no stand-in); the host's own lines on the
+// lane's stops, signals and boards go there too, so the day's record shows why a payout was cut.
+LaneHostApplication::DayLog* g_pDayLog = nullptr;
+
 // The terminal as it was before standard output went to the console log.
 FILE* g_pTerminal = stdout;
 
@@ -124,6 +134,19 @@ void Say(const char* szFormat, ...)
     std::vfprintf(g_pTerminal, szFormat, args);
     va_end(args);
     std::fflush(g_pTerminal);
+}
+
+// A line of the host's on the terminal ("lanehost: " and the text, one line) and in the day's log.
+void Tell(const char* szFormat, ...)
+{
+    char szLine[4096];
+    va_list args;
+    va_start(args, szFormat);
+    std::vsnprintf(szLine, sizeof(szLine), szFormat, args);
+    va_end(args);
+    Say("lanehost: %s\n", szLine);
+    if (g_pDayLog != nullptr)
+        g_pDayLog->Say(std::string("lanehost: ") + szLine);
 }
 
 // Standard output to the console log; false (and the terminal kept) when it cannot be
@@ -167,22 +190,6 @@ std::string DateOf(std::time_t when)
     return szDate;
 }
 
-// Now as each line of the day's files begins: local date and time to the millisecond.
-std::string LineTime()
-{
-    const auto now = std::chrono::system_clock::now();
-    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-    const long nMs = static_cast<long>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000);
-    std::tm local = {};
-    char szTime[32] = "";
-    if (::localtime_r(&seconds, &local) != nullptr)
-        std::strftime(szTime, sizeof(szTime), "%Y-%m-%d %H:%M:%S", &local);
-    char szLine[48];
-    std::snprintf(szLine, sizeof(szLine), "%s.%03ld", szTime, nMs);
-    return szLine;
-}
-
 // A day's file that an earlier day last wrote goes to that day's name (added to the end of
 // one a start of that day moved there before): the file holds this day's starts only, and
 // no earlier day is lost.
@@ -195,36 +202,7 @@ void KeepEarlierDay(const std::string& strStem, const char* szSuffix)
     const std::string strDay = DateOf(info.st_mtime);
     if (strDay.empty() || strDay == DateOf(std::time(nullptr)))
         return;
-    const std::string strDated = strStem + "." + strDay + szSuffix;
-    if (::access(strDated.c_str(), F_OK) != 0 && ::rename(strPath.c_str(), strDated.c_str()) == 0)
-        return;
-    FILE* pFrom = std::fopen(strPath.c_str(), "rbe");
-    FILE* pTo = std::fopen(strDated.c_str(), "abe");
-    bool bKept = pFrom != nullptr && pTo != nullptr;
-    char buffer[65536];
-    for (size_t nRead = 0; bKept && (nRead = std::fread(buffer, 1, sizeof(buffer), pFrom)) > 0;)
-        bKept = std::fwrite(buffer, 1, nRead, pTo) == nRead;
-    bKept = bKept && !std::ferror(pFrom);
-    const int nError = errno;
-    if (pFrom != nullptr)
-        std::fclose(pFrom);
-    if (pTo != nullptr && std::fclose(pTo) != 0)
-        bKept = false;
-    if (bKept)
-        ::unlink(strPath.c_str());
-    else
-        std::fprintf(stderr, "lanehost: cannot keep %s of %s as %s (%s); this day's lines go on after it\n",
-                     strPath.c_str(), strDay.c_str(), strDated.c_str(), std::strerror(nError));
-}
-
-// One of the day's files, opened to add to; null (and told) when it cannot be.
-FILE* OpenDayFile(const std::string& strPath, const char* szWhat)
-{
-    FILE* pFile = std::fopen(strPath.c_str(), "ae");
-    if (pFile == nullptr)
-        std::fprintf(stderr, "lanehost: cannot write %s (%s); %s go to the terminal only\n", strPath.c_str(),
-                     std::strerror(errno), szWhat);
-    return pFile;
+    LaneHostApplication::DayLog::KeepUnderDate(strPath, strDay, strStem + "." + strDay + szSuffix);
 }
 
 std::string FullPath(const char* szPath)
@@ -800,16 +778,16 @@ void TakeSignals(HostedFramework& framework, sigset_t stopSignals, unsigned long
             if (g_pStandIn != nullptr)
                 g_pStandIn->EndTransaction();
             else
-                Say("lanehost: signal %d: no application stand-in runs; ignored\n", nSignal);
+                Tell("signal %d: no application stand-in runs; ignored", nSignal);
             continue;
         }
         // Every signal is passed on (the manager keeps its first delay); the wait is
         // told once.
         if (bAsked)
-            Say("lanehost: signal %d: already shutting down\n", nSignal);
+            Tell("signal %d: already shutting down", nSignal);
         else
-            Say("lanehost: signal %d: shutting down; the object manager waits until the lane is done (at most "
-                "%g s), then every thread stops\n",
+            Tell("signal %d: shutting down; the object manager waits until the lane is done (at most "
+                "%g s), then every thread stops",
                 nSignal, static_cast<double>(nShutdownDelayMs) / 1000.0);
         bAsked = true;
         g_bSignalled = true;
@@ -885,9 +863,9 @@ void WatchBoards(const LoadTreeStatus& status)
         {
             const int nNow = boards[i].bConnected ? 1 : 0;
             if (seen[i] == 1 && nNow == 0)
-                Say("lanehost: the board of %s is gone; the lane looks for it again\n", boards[i].strName.c_str());
+                Tell("the board of %s is gone; the lane looks for it again", boards[i].strName.c_str());
             else if (seen[i] == 0 && nNow == 1)
-                Say("lanehost: the board of %s is back\n", boards[i].strName.c_str());
+                Tell("the board of %s is back", boards[i].strName.c_str());
             if (nNow == 1 || seen[i] != -1)
                 seen[i] = nNow;
         }
@@ -904,7 +882,7 @@ int SayStopped(const StartReport& told, bool bEndedByItself, bool bAllListened)
     const int nExitCode = FrameworkLoader::GetExitCode();
     if (bEndedByItself && nExitCode == 0 && CaptureSupport::GetErrorCount() > 0)
     {
-        Say("lanehost: stopped (exit code 1): the lane ended by itself after %llu error%s\n",
+        Tell("stopped (exit code 1): the lane ended by itself after %llu error%s",
             static_cast<unsigned long long>(CaptureSupport::GetErrorCount()),
             CaptureSupport::GetErrorCount() == 1 ? "" : "s");
         return 1;
@@ -915,16 +893,58 @@ int SayStopped(const StartReport& told, bool bEndedByItself, bool bAllListened)
         for (const std::string& strLink : told.notListening)
             strWhy += (strWhy.empty() ? "" : "; ") + strLink;
         if (told.bDeadAtStart)
-            Say("lanehost: stopped (exit code 1): the lane never ran as it should: its start-up logged %llu error%s "
-                "(above)\n",
+            Tell("stopped (exit code 1): the lane never ran as it should: its start-up logged %llu error%s "
+                "(above)",
                 static_cast<unsigned long long>(told.nErrorsTold), told.nErrorsTold == 1 ? "" : "s");
         else
-            Say("lanehost: stopped (exit code 1): the lane never ran as it should: not every link listened (%s)\n",
+            Tell("stopped (exit code 1): the lane never ran as it should: not every link listened (%s)",
                 strWhy.c_str());
         return 1;
     }
-    Say("lanehost: stopped (exit code %d)\n", nExitCode);
+    Tell("stopped (exit code %d)", nExitCode);
     return nExitCode;
+}
+
+// The stand-in's day: its logs (the start's line in each, the application's synced: the day's
+// starts are counted from it), the day an older stand-in began in its own file, and the holds
+// its tests ask for.
+void OpenDayFiles(StandIn& standIn, std::unique_ptr<LaneHostApplication::DayLog>& pApplicationLog,
+                  std::unique_ptr<LaneHostApplication::DayLog>& pPacketLog,
+                  std::unique_ptr<LaneHostApplication::LaneDay>& pDay)
+{
+    const std::string strStem = kApplicationStem;
+    // Only an older stand-in wrote this file: an earlier day's goes to its date.
+    KeepEarlierDay(strStem, kDayRecordSuffix);
+    pApplicationLog.reset(new LaneHostApplication::DayLog(strStem, kApplicationLogSuffix));
+    pPacketLog.reset(new LaneHostApplication::DayLog(strStem, kPacketLogSuffix));
+    const std::string strStart = "--- lanehost starts (process " + std::to_string(static_cast<long>(::getpid())) + ")";
+    for (LaneHostApplication::DayLog* pLog : {pApplicationLog.get(), pPacketLog.get()})
+    {
+        std::string strError;
+        if (!pLog->Open(strError))
+            std::fprintf(stderr, "lanehost: %s; its lines go to the terminal only\n", strError.c_str());
+        pLog->Say(strStart, pLog == pApplicationLog.get());
+    }
+    g_pDayLog = pApplicationLog.get();
+    pDay.reset(new LaneHostApplication::LaneDay(strStem + kDayRecordSuffix));
+    std::string strError;
+    if (!pDay->Open(strError))
+        std::fprintf(stderr, "lanehost: the day's record an older lanehost kept: %s; the day's summary counts the sale "
+                             "journal's records only\n",
+                     strError.c_str());
+    LaneHostApplication::DayLog* pLog = pApplicationLog.get();
+    pDay->SetStartsCounter([pLog](const std::string& strDay) { return pLog->Count(strDay, kStartMark); });
+    pDay->SetSayOfDay([pLog](const std::string& strDay, const std::string& strLine) {
+        Say("application: %s\n", strLine.c_str());
+        pLog->SayOfDay(strDay, strLine);
+    });
+    standIn.pDay = pDay.get();
+    const char* szHold = std::getenv(kReportHoldVariable);
+    standIn.nReportHoldMs = szHold != nullptr ? std::strtol(szHold, nullptr, 10) : 0;
+    const char* szTenderHold = std::getenv(kTenderHoldVariable);
+    standIn.nTenderHoldMs = szTenderHold != nullptr ? std::strtol(szTenderHold, nullptr, 10) : 0;
+    const char* szDelay = std::getenv(kApplicationDelayVariable);
+    standIn.nDelayMs = szDelay != nullptr ? std::strtol(szDelay, nullptr, 10) : 0;
 }
 
 } // namespace
@@ -951,49 +971,20 @@ int main(int argc, char** argv)
     if (szCountCommand != nullptr && *szCountCommand != '\0')
         standIn.strCountCommand = szCountCommand;
     // The stand-in's lines also go to the day's files of the run, kept past a closed terminal.
-    FILE* pApplicationLog = nullptr;
-    FILE* pPacketLog = nullptr;
+    std::unique_ptr<LaneHostApplication::DayLog> pApplicationLog;
+    std::unique_ptr<LaneHostApplication::DayLog> pPacketLog;
     std::unique_ptr<LaneHostApplication::LaneDay> pDay;
     if (args.szItemFile != nullptr)
-    {
-        const std::string strStem = kApplicationStem;
-        for (const char* szSuffix : {kApplicationLogSuffix, kPacketLogSuffix, kDayRecordSuffix})
-            KeepEarlierDay(strStem, szSuffix);
-        pApplicationLog = OpenDayFile(strStem + kApplicationLogSuffix, "the application's lines");
-        pPacketLog = OpenDayFile(strStem + kPacketLogSuffix, "the packets' lines");
-        const std::string strStart =
-            "--- lanehost starts (process " + std::to_string(static_cast<long>(::getpid())) + ")";
-        for (FILE* pLog : {pApplicationLog, pPacketLog})
-            if (pLog != nullptr)
-            {
-                std::fprintf(pLog, "%s %s\n", LineTime().c_str(), strStart.c_str());
-                std::fflush(pLog);
-            }
-        pDay.reset(new LaneHostApplication::LaneDay(strStem + kDayRecordSuffix));
-        std::string strError;
-        if (!pDay->Open(strError))
-            std::fprintf(stderr, "lanehost: the day's record: %s; the day's summary counts this start only\n",
-                         strError.c_str());
-        standIn.pDay = pDay.get();
-        const char* szHold = std::getenv(kReportHoldVariable);
-        standIn.nReportHoldMs = szHold != nullptr ? std::strtol(szHold, nullptr, 10) : 0;
-        const char* szTenderHold = std::getenv(kTenderHoldVariable);
-        standIn.nTenderHoldMs = szTenderHold != nullptr ? std::strtol(szTenderHold, nullptr, 10) : 0;
-        const char* szDelay = std::getenv(kApplicationDelayVariable);
-        standIn.nDelayMs = szDelay != nullptr ? std::strtol(szDelay, nullptr, 10) : 0;
-    }
-    auto sayTo = [](FILE* pLog) {
+        OpenDayFiles(standIn, pApplicationLog, pPacketLog, pDay);
+    auto sayTo = [](LaneHostApplication::DayLog* pLog) {
         return [pLog](const std::string& strLine) {
             Say("application: %s\n", strLine.c_str());
             if (pLog != nullptr)
-            {
-                std::fprintf(pLog, "%s %s\n", LineTime().c_str(), strLine.c_str());
-                std::fflush(pLog);
-            }
+                pLog->Say(strLine);
         };
     };
-    standIn.say = sayTo(pApplicationLog);
-    standIn.sayPacket = sayTo(pPacketLog);
+    standIn.say = sayTo(pApplicationLog.get());
+    standIn.sayPacket = sayTo(pPacketLog.get());
     if (args.szItemFile != nullptr && !LaneHostApplication::LoadItemFile(args.szItemFile, standIn.items, standIn.say))
     {
         std::fprintf(stderr, "lanehost: cannot read the item file %s\n", args.szItemFile);
@@ -1037,7 +1028,7 @@ int main(int argc, char** argv)
     // Nobody asked: a thread of the lane gave up.
     const bool bEndedByItself = !g_bSignalled;
     if (bEndedByItself)
-        Say("lanehost: the lane asked to end by itself%s\n",
+        Tell("the lane asked to end by itself%s",
             CaptureSupport::GetErrorCount() > 0 ? " after the errors above" : "");
     Say("lanehost: stopping the threads\n");
     StopProgressBuffer progress(std::cout);

@@ -1,6 +1,7 @@
 #include "LanePayouts.h"
 
 #include <algorithm>
+#include <sstream>
 
 #include "DeviceControlPacket.h"
 #include "LaneApplication.h"
@@ -15,12 +16,12 @@ namespace
 // A payout's report names what of it is cut off by the lane's stop this way.
 constexpr const char* kTakenUpPrefix = "the payout cut off by the lane's stop: ";
 
-std::string Property(DeviceControlPacket& control, const char* szName)
+} // namespace
+
+std::string PropertyOf(DeviceControlPacket& control, const char* szName)
 {
     return control.GetCustomPropertyValue(szName).c_str();
 }
-
-} // namespace
 
 std::string CentsText(const std::string& strText)
 {
@@ -28,6 +29,30 @@ std::string CentsText(const std::string& strText)
     if (ReadCents(strText, nCents))
         return Dollars(nCents);
     return "an amount that is no number of cents (\"" + strText + "\")";
+}
+
+std::vector<std::pair<long, long>> KeptNoSaleTenders(DeviceControlPacket& control, std::vector<std::string>& unreadable)
+{
+    std::vector<std::pair<long, long>> kept;
+    const std::string strNumbers = PropertyOf(control, "NoSaleTendersKept");
+    if (strNumbers.empty())
+        return kept;
+    std::string strNumber;
+    std::istringstream numbers(strNumbers);
+    while (std::getline(numbers, strNumber, ','))
+    {
+        const std::string strCents = PropertyOf(control, ("NoSaleTender" + strNumber).c_str());
+        long nNumber = 0;
+        long nCents = 0;
+        if (!ReadCents(strNumber, nNumber) || nNumber == 0 || !ReadCents(strCents, nCents))
+            unreadable.push_back("\"" + strNumber.substr(0, 20) + "\" of \"" + strCents.substr(0, 20) + "\"");
+        else
+            kept.emplace_back(nNumber, nCents);
+    }
+    // A list ending in ',' names one more, empty.
+    if (strNumbers.back() == ',')
+        unreadable.push_back("\"\" of \"\"");
+    return kept;
 }
 
 LanePayouts::LanePayouts(std::function<bool(long, const std::string&, std::string&)> fnSend,
@@ -47,10 +72,19 @@ bool LanePayouts::Taken(const std::string& strId) const
     return m_pJournal != nullptr && !strId.empty() && m_pJournal->ReportTaken(strId);
 }
 
-void LanePayouts::Day(const std::string& strId, long nAsked, long nPaid, long nInDoubt, long nOwed, bool bReport)
+void LanePayouts::Word(char cKind, const std::string& strId, const PayoutAmounts& amounts)
 {
-    if (m_pDay != nullptr)
-        m_pDay->Payout(strId, nAsked, nPaid, nInDoubt, nOwed, bReport);
+    if (m_pJournal == nullptr)
+        return;
+    JournalRecord record;
+    if (cKind == ReportRecord::kKind)
+        record = ReportRecord{std::string(), strId, amounts};
+    else if (cKind == WordRecord::kKind)
+        record = WordRecord{std::string(), strId, amounts};
+    else
+        record = ToldRecord{std::string(), strId, amounts, true};
+    std::string strError;
+    Journal(m_pJournal->Append({record}, strError), strError);
 }
 
 void LanePayouts::TellTakeUp(const std::string& strId, long nCents)
@@ -126,60 +160,55 @@ void LanePayouts::TellNotSent(const std::string& strId, long nCents, const std::
         nKept += tender.second;
     const std::string strNotSent =
         "error: pay: " + Dollars(nCents) + " to pay out was not sent to the cash machine (" + strWhy + ")";
-    std::string strError;
     if (m_pJournal == nullptr || nKept == 0)
     {
-        if (m_pJournal != nullptr)
-            Journal(m_pJournal->Reported(strId, 0, 0, nCents, strError), strError);
-        Day(strId, nCents, 0, 0, nCents, false);
-        m_fnSay(strNotSent + "; the shopper is owed " + Dollars(nCents));
+        Word(ReportRecord::kKind, strId, {0, 0, nCents});
+        m_fnSay(strNotSent + "; the shopper is owed " + Dollars(nCents) + OfSale(strId));
         return;
     }
     // The lane never had the ask, so it still keeps the tenders it booked for no sale and tells
     // them again at its next start, which pays them back: they are no debt of this ask. The ask
     // stays awaited in the journal, so that start knows they were told (and counted) here.
     const long nOwed = std::max(0L, nCents - nKept);
-    Day(strId, nCents, 0, 0, nOwed, false);
+    Word(WordRecord::kKind, strId, {0, 0, nOwed});
     m_fnSay(strNotSent + "; the lane keeps the " + Dollars(nKept) +
             " taken with no sale that it paid back, which is paid back at the lane's next start" +
-            (nOwed > 0 ? "; the shopper is owed " + Dollars(nOwed) : std::string()));
+            (nOwed > 0 ? "; the shopper is owed " + Dollars(nOwed) + OfSale(strId) : std::string()));
 }
 
 bool LanePayouts::ReportAmount(DeviceControlPacket& control, const char* szName, const char* szWhat, long nAsked,
-                               long& nCents)
+                               long& nCents, std::string& strWhy)
 {
-    const std::string strText = Property(control, szName);
+    const std::string strText = PropertyOf(control, szName);
     nCents = 0;
     if (strText.empty() || ReadCents(strText, nCents))
         return true;
-    m_fnSay("error: pay: the cash machine's report of paying out " + Dollars(nAsked) + " gives " + szWhat + " as \"" +
-            strText + "\", no number of cents; what it paid is unknown");
+    strWhy = "error: pay: the cash machine's report of paying out " + Dollars(nAsked) + " gives " + szWhat + " as \"" +
+             strText + "\", no number of cents; what it paid is unknown";
     return false;
 }
 
 void LanePayouts::HandleReport(DeviceControlPacket& control)
 {
-    const bool bTakenUp = Property(control, "TakenUpAtStart") == "true";
-    const std::string strId = Property(control, "SaleId");
+    const bool bTakenUp = PropertyOf(control, "TakenUpAtStart") == "true";
+    const std::string strId = PropertyOf(control, "SaleId");
     // Told once: the lane tells a report again until it hears the next ask.
     if (Taken(strId))
         return;
     long nRequested = 0;
-    const bool bRequested = ReadCents(Property(control, "RequestedDispenseAmount"), nRequested);
+    const bool bRequested = ReadCents(PropertyOf(control, "RequestedDispenseAmount"), nRequested);
     const bool bInProgress = m_eStage == Stage::Paying && (strId.empty() || m_strId.empty() || strId == m_strId);
     if (!bTakenUp && !bInProgress)
     {
         // A report after its wait ran out: what it tells is still the shopper's.
         long nPaid = 0;
-        const std::string strPaid = Property(control, "DispensedActual");
+        const std::string strPaid = PropertyOf(control, "DispensedActual");
         const bool bPaid = ReadCents(strPaid, nPaid);
-        m_fnSay("pay: the cash machine reported late: " + (bPaid ? Dollars(nPaid) : std::string("an unknown amount")) +
-                " paid out of " + CentsText(Property(control, "RequestedDispenseAmount")));
+        // Its word follows the one its wait left: what it paid counts, and it is taken.
         if (bPaid)
-            Day(strId, nRequested, nPaid, 0, std::max(0L, nRequested - nPaid));
-        std::string strError;
-        if (m_pJournal != nullptr && m_pJournal->Awaited(strId) && bPaid)
-            Journal(m_pJournal->Reported(strId, nPaid, 0, std::max(0L, nRequested - nPaid), strError), strError);
+            Word(ReportRecord::kKind, strId, {nPaid, 0, std::max(0L, nRequested - nPaid)});
+        m_fnSay("pay: the cash machine reported late: " + (bPaid ? Dollars(nPaid) : std::string("an unknown amount")) +
+                " paid out of " + CentsText(PropertyOf(control, "RequestedDispenseAmount")));
         return;
     }
     // A payout this stand-in asked, or the one a stop cut off, which the lane now reports.
@@ -210,39 +239,40 @@ void LanePayouts::HandleReport(DeviceControlPacket& control)
     long nInDoubt = 0;
     long nToCount = 0;
     long nOwed = 0;
-    bool bTold = false;
+    std::string strUnreadable;
+    // What it paid is unknown: all of it in doubt, nothing more awaited. Taken before it is told.
+    auto unknown = [&](const std::string& strLine) {
+        Word(ToldRecord::kKind, strJournalId, {0, nAsked, 0});
+        m_fnSay(strLine);
+    };
     if (bTakenUp && !bRequested)
-        m_fnSay("error: pay: " + strPrefix + "the cash machine's report gives the amount asked as \"" +
-                Property(control, "RequestedDispenseAmount") + "\", no number of cents; what it paid is unknown");
-    else if (Property(control, "DispensedActual").empty())
-        m_fnSay("error: pay: " + strPrefix + "the cash machine's report of paying out " + Dollars(nAsked) +
+        unknown("error: pay: " + strPrefix + "the cash machine's report gives the amount asked as \"" +
+                PropertyOf(control, "RequestedDispenseAmount") + "\", no number of cents; what it paid is unknown");
+    else if (PropertyOf(control, "DispensedActual").empty())
+        unknown("error: pay: " + strPrefix + "the cash machine's report of paying out " + Dollars(nAsked) +
                 " names no amount paid; what it paid is unknown");
-    else if (ReportAmount(control, "DispensedActual", "the amount paid", nAsked, nPaid) &&
-             ReportAmount(control, "AmountInDoubt", "the amount in doubt", nAsked, nInDoubt) &&
-             ReportAmount(control, "AmountOwed", "the amount owed", nAsked, nOwed) &&
-             ReportAmount(control, "AmountToCount", "the amount to count", nAsked, nToCount))
+    else if (ReportAmount(control, "DispensedActual", "the amount paid", nAsked, nPaid, strUnreadable) &&
+             ReportAmount(control, "AmountInDoubt", "the amount in doubt", nAsked, nInDoubt, strUnreadable) &&
+             ReportAmount(control, "AmountOwed", "the amount owed", nAsked, nOwed, strUnreadable) &&
+             ReportAmount(control, "AmountToCount", "the amount to count", nAsked, nToCount, strUnreadable))
     {
         // What waits for the attendant's count is no dispenser's to answer, and holds none back.
         nToCount = std::min(nToCount, nInDoubt);
+        TakeToCountAhead(bTakenUp, nInDoubt, nToCount);
         // A lane that names no amount owed leaves it to be counted from the rest.
-        if (Property(control, "AmountOwed").empty())
+        if (PropertyOf(control, "AmountOwed").empty())
             nOwed = std::max(0L, nAsked - nPaid - nInDoubt);
         if (bToldBefore)
             BookReport(strJournalId, nAsked, nPaid, nInDoubt, nOwed, nToCount);
         else
             TellReport(strPrefix, strJournalId, nAsked, nPaid, nInDoubt, nOwed, nToCount,
-                       Property(control, "OwedBecause"));
-        bTold = true;
+                       PropertyOf(control, "OwedBecause"));
         // The lane's books do not hold it: the stop names what it owes.
-        if (Property(control, "CashDataSaved") == "false")
+        if (PropertyOf(control, "CashDataSaved") == "false")
             m_nOwedUnsaved += nOwed;
     }
-    // What it paid is unknown: the day holds all of it in doubt.
-    if (!bTold)
-        Day(strJournalId, nAsked, 0, nAsked, 0, false);
-    std::string strError;
-    if (!bTold && m_pJournal != nullptr && m_pJournal->Awaited(strJournalId))
-        Journal(m_pJournal->ToldWithoutReport(strJournalId, strError), strError);
+    else
+        unknown(strUnreadable);
     if (bEndsInProgress)
         StartNext();
 }
@@ -250,44 +280,47 @@ void LanePayouts::HandleReport(DeviceControlPacket& control)
 void LanePayouts::TellReport(const std::string& strPrefix, const std::string& strId, long nAsked, long nPaid,
                              long nInDoubt, long nOwed, long nToCount, const std::string& strBecause)
 {
-    const long nEarlierInDoubt = m_nInDoubt;
-    if (nPaid + nInDoubt + nOwed != nAsked)
-        m_fnSay("error: pay: " + strPrefix + "the cash machine's report of paying out " + Dollars(nAsked) +
-                " does not add up: " + Dollars(nPaid) + " paid, " + Dollars(nInDoubt) + " in doubt, " + Dollars(nOwed) +
-                " owed; the attendant counts the dispensers");
-    else if (nInDoubt == 0 && nOwed == 0)
-        m_fnSay("pay: " + strPrefix + "paid out " + Dollars(nPaid));
-    else
-    {
-        std::string strLine = "error: pay: " + strPrefix + "the lane paid out " + Dollars(nPaid) + " of " + Dollars(nAsked);
-        if (nInDoubt > nToCount)
-            strLine += "; what it paid of " + Dollars(nInDoubt - nToCount) + " is unknown until the dispenser answers";
-        if (nToCount > 0)
-            strLine += "; what it paid of " + Dollars(nToCount) + " is unknown until the attendant counts the dispenser";
-        if (nOwed > 0)
-            strLine += "; " + Dollars(nOwed) + " could not be paid out: the shopper is owed it";
-        // A dispenser in doubt takes no dispense until it answers.
-        if (nOwed > 0 && nEarlierInDoubt > 0)
-            strLine += " (" + Dollars(nEarlierInDoubt) + " of an earlier payout is still in doubt)";
-        if (nOwed > 0 && !strBecause.empty())
-            strLine += "; " + strBecause;
-        m_fnSay(strLine);
-    }
+    const long nEarlierInDoubt = m_doubts.nAwaited;
+    // Taken before it is told: a stop between the two leaves it told again as a repeat at the
+    // next start, never as new.
     BookReport(strId, nAsked, nPaid, nInDoubt, nOwed, nToCount);
+    m_fnSay(ReportLine(strPrefix, nAsked, {nPaid, nInDoubt, nOwed}, nToCount, nEarlierInDoubt, strBecause) + OfSale(strId, nOwed));
+}
+
+std::string LanePayouts::ReportLine(const std::string& strPrefix, long nAsked, const PayoutAmounts& amounts,
+                                    long nToCount, long nEarlierInDoubt, const std::string& strBecause)
+{
+    const long nPaid = amounts.nPaid;
+    const long nInDoubt = amounts.nInDoubt;
+    const long nOwed = amounts.nOwed;
+    if (nPaid + nInDoubt + nOwed != nAsked)
+        return "error: pay: " + strPrefix + "the cash machine's report of paying out " + Dollars(nAsked) +
+               " does not add up: " + Dollars(nPaid) + " paid, " + Dollars(nInDoubt) + " in doubt, " + Dollars(nOwed) +
+               " owed; the attendant counts the dispensers";
+    if (nInDoubt == 0 && nOwed == 0)
+        return "pay: " + strPrefix + "paid out " + Dollars(nPaid);
+    std::string strLine = "error: pay: " + strPrefix + "the lane paid out " + Dollars(nPaid) + " of " + Dollars(nAsked);
+    if (nInDoubt > nToCount)
+        strLine += "; what it paid of " + Dollars(nInDoubt - nToCount) + " is unknown until the dispenser answers";
+    if (nToCount > 0)
+        strLine += "; what it paid of " + Dollars(nToCount) + " is unknown until the attendant counts the dispenser";
+    if (nOwed > 0)
+        strLine += "; " + Dollars(nOwed) + " could not be paid out: the shopper is owed it";
+    // A dispenser in doubt takes no dispense until it answers.
+    if (nOwed > 0 && nEarlierInDoubt > 0)
+        strLine += " (" + Dollars(nEarlierInDoubt) + " of an earlier payout is still in doubt)";
+    if (nOwed > 0 && !strBecause.empty())
+        strLine += "; " + strBecause;
+    return strLine;
 }
 
 void LanePayouts::BookReport(const std::string& strId, long nAsked, long nPaid, long nInDoubt, long nOwed,
                              long nToCount)
 {
+    (void)nAsked;
     // What waits for the attendant's count bars no later payout.
-    m_nInDoubt += nInDoubt - nToCount;
-    // The day's word follows the line: a stop before it tells the report again at the next
-    // start, one after it finds the report told (ToldBeforeTheStop). Taken once told: one
-    // while the journal syncs would otherwise leave it told nowhere.
-    Day(strId, nAsked, nPaid, nInDoubt, nOwed);
-    std::string strError;
-    if (m_pJournal != nullptr && m_pJournal->Awaited(strId))
-        Journal(m_pJournal->Reported(strId, nPaid, nInDoubt, nOwed, strError), strError);
+    m_doubts.nAwaited += nInDoubt - nToCount;
+    Word(ReportRecord::kKind, strId, {nPaid, nInDoubt, nOwed});
 }
 
 bool LanePayouts::ToldBeforeTheStop(const std::string& strId, long nAsked)
@@ -304,9 +337,9 @@ void LanePayouts::HandleRecords(DeviceControlPacket& control)
     if (m_bRecordsTaken)
         return;
     m_bRecordsTaken = true;
-    const std::string strPaying = Property(control, "PayingSaleId");
-    const std::string strKept = Property(control, "SaleId");
-    const std::string strNotLatest = Property(control, "CashDataNotLatest");
+    const std::string strPaying = PropertyOf(control, "PayingSaleId");
+    const std::string strKept = PropertyOf(control, "SaleId");
+    const std::string strNotLatest = PropertyOf(control, "CashDataNotLatest");
     std::vector<std::pair<std::string, long>> cutOff;
     cutOff.swap(m_cutOff);
     for (const std::pair<std::string, long>& cut : cutOff)
@@ -334,27 +367,29 @@ void LanePayouts::HandleRecords(DeviceControlPacket& control)
         long nPaid = 0;
         long nInDoubt = 0;
         long nOwed = 0;
-        if (cut.first == strKept && ReadCents(Property(control, "RequestedDispenseAmount"), nAsked) &&
-            ReadCents(Property(control, "DispensedActual"), nPaid) &&
-            (Property(control, "AmountInDoubt").empty() || ReadCents(Property(control, "AmountInDoubt"), nInDoubt)) &&
-            (Property(control, "AmountOwed").empty() || ReadCents(Property(control, "AmountOwed"), nOwed)))
+        if (cut.first == strKept && ReadCents(PropertyOf(control, "RequestedDispenseAmount"), nAsked) &&
+            ReadCents(PropertyOf(control, "DispensedActual"), nPaid) &&
+            (PropertyOf(control, "AmountInDoubt").empty() || ReadCents(PropertyOf(control, "AmountInDoubt"), nInDoubt)) &&
+            (PropertyOf(control, "AmountOwed").empty() || ReadCents(PropertyOf(control, "AmountOwed"), nOwed)))
         {
-            if (Property(control, "AmountOwed").empty())
+            if (PropertyOf(control, "AmountOwed").empty())
                 nOwed = std::max(0L, nAsked - nPaid - nInDoubt);
             long nToCount = 0;
-            if (!ReadCents(Property(control, "AmountToCount"), nToCount))
+            if (!ReadCents(PropertyOf(control, "AmountToCount"), nToCount))
                 nToCount = 0;
+            nToCount = std::min(nToCount, nInDoubt);
+            TakeToCountAhead(true, nInDoubt, nToCount);
             // Told before the stop, which came before the journal took it: the day holds its
             // word, and the shopper has heard it. Otherwise the lane took it up at this start,
             // or booked it as the stop came.
             if (ToldBeforeTheStop(cut.first, nAsked))
             {
-                BookReport(cut.first, nAsked, nPaid, nInDoubt, nOwed, std::min(nToCount, nInDoubt));
+                BookReport(cut.first, nAsked, nPaid, nInDoubt, nOwed, nToCount);
                 continue;
             }
             TellTakeUp(cut.first, nAsked);
-            TellReport(kTakenUpPrefix, cut.first, nAsked, nPaid, nInDoubt, nOwed, std::min(nToCount, nInDoubt),
-                       Property(control, "OwedBecause"));
+            TellReport(kTakenUpPrefix, cut.first, nAsked, nPaid, nInDoubt, nOwed, nToCount,
+                       PropertyOf(control, "OwedBecause"));
             continue;
         }
         // The lane lets the no-sale tenders an ask pays back go in the ask's own save: one it
@@ -397,14 +432,12 @@ bool LanePayouts::TellNotTakenPayback(DeviceControlPacket& control, const std::s
     if (paysBack.empty())
         return false;
     // The lane's numbers of the no-sale tenders it keeps, each with its amount.
-    const std::string strKept = "," + Property(control, "NoSaleTendersKept") + ",";
+    std::vector<std::string> unreadable;
+    const std::vector<std::pair<long, long>> kept = KeptNoSaleTenders(control, unreadable);
     long nPaidBack = 0;
     for (const std::pair<long, long>& tender : paysBack)
     {
-        const std::string strNumber = std::to_string(tender.first);
-        long nKept = 0;
-        if (strKept.find("," + strNumber + ",") == std::string::npos ||
-            !ReadCents(Property(control, ("NoSaleTender" + strNumber).c_str()), nKept) || nKept != tender.second)
+        if (std::find(kept.begin(), kept.end(), tender) == kept.end())
             return false;
         nPaidBack += tender.second;
     }
@@ -415,14 +448,46 @@ bool LanePayouts::TellNotTakenPayback(DeviceControlPacket& control, const std::s
                           Dollars(nPaidBack) + " is paid back in its place";
     if (nOwed > 0)
         strLine = "error: " + strLine + "; " + Dollars(nOwed) + " could not be paid out: the shopper is owed it";
-    m_fnSay(strLine);
     for (const std::pair<long, long>& tender : paysBack)
         m_noSaleAskedBefore.push_back(tender.first);
-    Day(strId, nCents, 0, 0, nOwed, false);
-    std::string strError;
-    if (m_pJournal->Awaited(strId))
-        Journal(m_pJournal->ToldWithoutReport(strId, strError), strError);
+    Word(ToldRecord::kKind, strId, {0, 0, nOwed});
+    m_fnSay(strLine);
     return true;
+}
+
+std::string LanePayouts::OfSale(const std::string& strId, long nOwed)
+{
+    long nSale = 0;
+    long nNumber = 0;
+    if (nOwed <= 0 || !ReadPayoutId(strId, nSale, nNumber))
+        return std::string();
+    return " (sale " + std::to_string(nSale) + ")";
+}
+
+void LanePayouts::TellWaitingAtStop()
+{
+    // The no-sale tenders it would have paid back stay with the lane, which tells them again at
+    // its next start: they are paid back then, and no debt of this stop.
+    long nKept = 0;
+    for (const std::pair<long, long>& tender : m_waitingNoSale)
+        nKept += tender.second;
+    const long nOwed = std::max(0L, m_nWaiting - nKept);
+    const std::string strSale = m_nSale > 0 ? " (sale " + std::to_string(m_nSale) + ")" : std::string();
+    std::string strKept;
+    if (nKept > 0)
+        strKept = "; the lane keeps the " + Dollars(nKept) +
+                  " taken with no sale of it, which is paid back at the lane's next start";
+    // What it owes is told once: the next start finds it told, and tells it no more.
+    if (m_pJournal != nullptr && m_nSale > 0 && nOwed > 0)
+    {
+        std::string strError;
+        Journal(m_pJournal->ToldOwed(m_nSale, nOwed, strError), strError);
+    }
+    if (nOwed > 0)
+        m_fnSay("error: pay: the lane stops before paying out " + Dollars(m_nWaiting) + ": the shopper is owed " +
+                (nKept > 0 ? Dollars(nOwed) : std::string("it")) + strSale + strKept);
+    else
+        m_fnSay("pay: the lane stops before paying out " + Dollars(m_nWaiting) + strKept);
 }
 
 bool LanePayouts::NoSaleTenderAskedBefore(long nNumber) const
@@ -434,29 +499,41 @@ void LanePayouts::HandleSettled(DeviceControlPacket& control)
 {
     long nInDoubt = 0;
     long nPaid = 0;
-    if (!ReadCents(Property(control, "RequestedDispenseAmount"), nInDoubt) ||
-        !ReadCents(Property(control, "DispensedActual"), nPaid))
+    if (!ReadCents(PropertyOf(control, "RequestedDispenseAmount"), nInDoubt) ||
+        !ReadCents(PropertyOf(control, "DispensedActual"), nPaid))
     {
         m_fnSay("error: pay: the payout in doubt is settled, but the cash machine's report gives " +
-                CentsText(Property(control, "DispensedActual")) + " paid of " +
-                CentsText(Property(control, "RequestedDispenseAmount")) + "; the attendant counts the dispensers");
+                CentsText(PropertyOf(control, "DispensedActual")) + " paid of " +
+                CentsText(PropertyOf(control, "RequestedDispenseAmount")) + "; the attendant counts the dispensers");
         return;
     }
     const std::string strSettled =
         "pay: the payout in doubt is settled: " + Dollars(nPaid) + " of " + Dollars(nInDoubt) + " paid out";
-    if (m_pDay != nullptr)
-        m_pDay->Settled(std::min(nPaid, nInDoubt), std::max(0L, nInDoubt - nPaid));
+    const std::string strPayout = PropertyOf(control, "SaleId");
+    if (m_pJournal != nullptr)
+    {
+        SettledRecord settled;
+        long nSale = 0;
+        long nNumber = 0;
+        settled.strPayout = ReadPayoutId(strPayout, nSale, nNumber) ? strPayout : std::string();
+        settled.strDispenser = PropertyOf(control, "Dispenser");
+        settled.nPaid = std::min(nPaid, nInDoubt);
+        settled.nOwed = std::max(0L, nInDoubt - nPaid);
+        std::string strError;
+        Journal(m_pJournal->Append({settled}, strError), strError);
+    }
     // What was left to the count (settled by the count, or by the module's own answer after
     // all) no longer waited for a dispenser.
-    if (Property(control, "Counted") != "true" && Property(control, "LeftToCount") != "true")
-        m_nInDoubt = std::max(0L, m_nInDoubt - nInDoubt);
+    if (PropertyOf(control, "Counted") != "true" && PropertyOf(control, "LeftToCount") != "true")
+        m_doubts.nAwaited = std::max(0L, m_doubts.nAwaited - nInDoubt);
     if (nPaid >= nInDoubt)
-        m_fnSay(strSettled);
+        m_fnSay(strSettled + OfSale(strPayout));
     else
     {
-        const std::string strBecause = Property(control, "OwedBecause");
+        const std::string strBecause = PropertyOf(control, "OwedBecause");
         m_fnSay("error: " + strSettled + "; " + Dollars(nInDoubt - nPaid) +
-                " could not be paid out: the shopper is owed it" + (strBecause.empty() ? "" : "; " + strBecause));
+                " could not be paid out: the shopper is owed it" + (strBecause.empty() ? "" : "; " + strBecause) +
+                OfSale(strPayout));
     }
 }
 
@@ -465,38 +542,67 @@ void LanePayouts::HandleCorrected(DeviceControlPacket& control)
     long nInDoubt = 0;
     long nBefore = 0;
     long nPaid = 0;
-    const std::string strDispenser = Property(control, "Dispenser");
-    if (!ReadCents(Property(control, "RequestedDispenseAmount"), nInDoubt) ||
-        !ReadCents(Property(control, "CountedBefore"), nBefore) ||
-        !ReadCents(Property(control, "DispensedActual"), nPaid) || nBefore > nInDoubt || nPaid > nInDoubt)
+    const std::string strDispenser = PropertyOf(control, "Dispenser");
+    if (!ReadCents(PropertyOf(control, "RequestedDispenseAmount"), nInDoubt) ||
+        !ReadCents(PropertyOf(control, "CountedBefore"), nBefore) ||
+        !ReadCents(PropertyOf(control, "DispensedActual"), nPaid) || nBefore > nInDoubt || nPaid > nInDoubt)
     {
         m_fnSay("error: pay: the recount of " + strDispenser +
                 " corrects the payout in doubt settled before, but the cash machine's report gives " +
-                CentsText(Property(control, "DispensedActual")) + " paid of " +
-                CentsText(Property(control, "RequestedDispenseAmount")) + ", not " +
-                CentsText(Property(control, "CountedBefore")) + "; the attendant counts the dispensers");
+                CentsText(PropertyOf(control, "DispensedActual")) + " paid of " +
+                CentsText(PropertyOf(control, "RequestedDispenseAmount")) + ", not " +
+                CentsText(PropertyOf(control, "CountedBefore")) + "; the attendant counts the dispensers");
         return;
     }
-    if (m_pDay != nullptr)
-        m_pDay->Recounted(nInDoubt, nBefore, nPaid);
+    const std::string strPayout = PropertyOf(control, "SaleId");
+    if (m_pJournal != nullptr)
+    {
+        // In the day's record before it is told.
+        RecountRecord recount;
+        long nSale = 0;
+        long nNumber = 0;
+        recount.strPayout = ReadPayoutId(strPayout, nSale, nNumber) ? strPayout : std::string();
+        recount.strDispenser = strDispenser;
+        recount.nInDoubt = nInDoubt;
+        recount.nPaidBefore = nBefore;
+        recount.nPaid = nPaid;
+        std::string strError;
+        Journal(m_pJournal->Append({recount}, strError), strError);
+    }
     const std::string strCorrected = "pay: the recount of " + strDispenser +
                                      " corrects the payout in doubt settled before: " + Dollars(nPaid) + " of " +
                                      Dollars(nInDoubt) + " paid out, not " + Dollars(nBefore) + " (" +
                                      Dollars(nPaid > nBefore ? nPaid - nBefore : nBefore - nPaid) +
                                      (nPaid > nBefore ? " more)" : " less)");
     if (nPaid >= nInDoubt)
-        m_fnSay(strCorrected);
+        m_fnSay(strCorrected + OfSale(strPayout));
     else
         m_fnSay("error: " + strCorrected + "; " + Dollars(nInDoubt - nPaid) +
-                " could not be paid out: the shopper is owed it");
+                " could not be paid out: the shopper is owed it" + OfSale(strPayout));
 }
 
 void LanePayouts::LeftToCount(long nCents)
 {
     // A report told before the lane knew (one it kept over a stop, or booked before the module
-    // was seen to start afresh) named it in doubt awaiting the dispenser; a report that names
-    // it to count comes after this word and never counted it so.
-    m_nInDoubt -= std::min(std::max(nCents, 0L), m_nInDoubt);
+    // was seen to start afresh) named it in doubt awaiting the dispenser; a report that comes
+    // after this word names it to count, or, kept from before, holds it as awaited still.
+    const long nLeft = std::max(nCents, 0L);
+    const long nTaken = std::min(nLeft, m_doubts.nAwaited);
+    m_doubts.nAwaited -= nTaken;
+    m_doubts.nToCountAhead += nLeft - nTaken;
+}
+
+void LanePayouts::TakeToCountAhead(bool bTakenUp, long nInDoubt, long& nToCount)
+{
+    // What the report names to count is what the word before it left so.
+    m_doubts.nToCountAhead -= std::min(nToCount, m_doubts.nToCountAhead);
+    // A report the lane kept from before it knew, told behind that word at the start: what it
+    // holds in doubt is the count's, up to what the word left to it.
+    if (!bTakenUp)
+        return;
+    const long nAhead = std::min(m_doubts.nToCountAhead, nInDoubt - nToCount);
+    nToCount += nAhead;
+    m_doubts.nToCountAhead -= nAhead;
 }
 
 void LanePayouts::CheckWait()
@@ -504,12 +610,9 @@ void LanePayouts::CheckWait()
     if (m_eStage != Stage::Paying || std::chrono::steady_clock::now() < m_due)
         return;
     m_eStage = Stage::Idle;
+    Word(ToldRecord::kKind, m_strId, {0, m_nAsked, 0});
     m_fnSay("error: pay: the cash machine did not report paying out " + Dollars(m_nAsked) + " within " +
             std::to_string((m_nWaitMs.load() + 999) / 1000) + " s; what it paid is unknown");
-    Day(m_strId, m_nAsked, 0, m_nAsked, 0, false);
-    std::string strError;
-    if (m_pJournal != nullptr && m_pJournal->Awaited(m_strId))
-        Journal(m_pJournal->ToldWithoutReport(m_strId, strError), strError);
     m_cutOff.erase(std::remove_if(m_cutOff.begin(), m_cutOff.end(),
                                   [this](const std::pair<std::string, long>& cut) { return cut.first == m_strId; }),
                    m_cutOff.end());
@@ -527,19 +630,14 @@ void LanePayouts::TellAtStop()
         // it, or what of it their records cannot tell, then.
         m_fnSay("error: pay: the lane stops while paying out " + Dollars(m_nAsked) + "; what it paid of " +
                 Dollars(m_nAsked) + " is unknown until the lane's next start asks the dispensers' records");
-        // Until the next start tells what became of it.
-        Day(m_strId, m_nAsked, 0, m_nAsked, 0, false);
+        // Its ask holds it in doubt until then.
     }
-    if (m_nInDoubt > 0)
-        m_fnSay("error: pay: the lane stops with " + Dollars(m_nInDoubt) +
+    if (m_doubts.nAwaited > 0)
+        m_fnSay("error: pay: the lane stops with " + Dollars(m_doubts.nAwaited) +
                 " of its payouts in doubt, their dispensers not having answered: the lane's next start asks their "
                 "records");
     if (m_nWaiting > 0)
-    {
-        m_fnSay("error: pay: the lane stops before paying out " + Dollars(m_nWaiting) + ": the shopper is owed it");
-        // The next start tells it again as the sale's: one word of the day.
-        Day(m_nSale > 0 ? "owed:" + std::to_string(m_nSale) : std::string(), m_nWaiting, 0, 0, m_nWaiting, false);
-    }
+        TellWaitingAtStop();
     if (m_nOwedUnsaved > 0)
         m_fnSay("error: pay: the lane stops with " + Dollars(m_nOwedUnsaved) +
                 " owed to shoppers that its books do not hold (payouts reported while its cash data could not be "

@@ -10,8 +10,10 @@
 //
 // With a sale journal, each payout is asked as "<sale>.<n>" ("SaleId", the lane carries it
 // into its saved payout and every report), written to the journal before its ask goes, and
-// each report is written before it is told: a report whose payout the journal holds as taken
-// is not told again (the lane tells its last report again at each start until the next ask).
+// each report and each word that stands for one is written before it is told (the journal is
+// the day's record of it, LaneDay.h), and an owed line names its sale. A report whose payout
+// the journal holds as taken is not told again (the lane tells its last report again at each
+// start until the next ask).
 // At a start, the payouts of an earlier run the journal still awaits are told from what the
 // lane holds of them ("PayoutRecords"): its last report, the payout it is taking up (its
 // report follows), or none (the lane never saved the ask: nothing of it was paid out; but
@@ -46,8 +48,17 @@ class DeviceControlPacket;
 namespace LaneHostApplication
 {
 
+// A custom property of a packet of the lane's, as text ("" when absent).
+std::string PropertyOf(DeviceControlPacket& control, const char* szName);
+
 // An amount in cents as dollars ("$1.25"), or, for text that is no amount, says so.
 std::string CentsText(const std::string& strText);
+
+// The tenders the lane booked for no sale and keeps, as its records at a start name them
+// ("NoSaleTendersKept": their numbers joined by ','; "NoSaleTender<number>": each one's cents),
+// the lane's number and the cents each; one that does not read goes to unreadable as the lane
+// gave it ("\"<number>\" of \"<cents>\"").
+std::vector<std::pair<long, long>> KeptNoSaleTenders(DeviceControlPacket& control, std::vector<std::string>& unreadable);
 
 class LanePayouts
 {
@@ -59,8 +70,8 @@ public:
     LanePayouts(std::function<bool(long, const std::string&, std::string&)> fnSend,
                 std::function<void(const std::string&)> fnSay, SaleJournal* pJournal = nullptr);
 
-    // The day's record (the caller's, outliving this; null for none): each payout's word told
-    // is written to it under the payout's id.
+    // The day (the caller's, outliving this; null for none): a day an older stand-in began
+    // holds the reports it told.
     void SetDay(LaneDay* pDay) { m_pDay = pDay; }
     // The sale whose payouts are asked from now on (its number in the journal).
     void SetSale(long nSale) { m_nSale = nSale; }
@@ -105,16 +116,23 @@ private:
         Paying
     };
     void StartNext();
-    // The report's amount named szName (szWhat in words): 0 when absent; false (and it is
-    // told) when present but no cents.
-    bool ReportAmount(DeviceControlPacket& control, const char* szName, const char* szWhat, long nAsked, long& nCents);
+    // The report's amount named szName (szWhat in words): 0 when absent; false (strWhy the line
+    // that says so) when present but no cents.
+    bool ReportAmount(DeviceControlPacket& control, const char* szName, const char* szWhat, long nAsked, long& nCents,
+                      std::string& strWhy);
     // Tells a report's parts (strPrefix before them), once the journal holds it taken; of
     // what is in doubt, nToCount waits for the attendant's count; strBecause says why what is
     // owed could not be paid (empty when the lane does not know).
     void TellReport(const std::string& strPrefix, const std::string& strId, long nAsked, long nPaid, long nInDoubt,
                     long nOwed, long nToCount = 0, const std::string& strBecause = std::string());
-    // Books a report without telling it: its doubt held against later payouts, the day's word
-    // and the journal's.
+    // A report's line, of its parts.
+    static std::string ReportLine(const std::string& strPrefix, long nAsked, const PayoutAmounts& amounts,
+                                  long nToCount, long nEarlierInDoubt, const std::string& strBecause);
+    // Of a report's doubt nInDoubt, what the lane's word before it left to the count: taken into
+    // nToCount (bTakenUp: a report told at a start, which the lane may have kept from before).
+    void TakeToCountAhead(bool bTakenUp, long nInDoubt, long& nToCount);
+    // Books a report without telling it: its doubt held against later payouts, and its record
+    // in the journal (the day's word).
     void BookReport(const std::string& strId, long nAsked, long nPaid, long nInDoubt, long nOwed, long nToCount);
     // Whether the report of strId, a payout cut off by the stop, was told before it: the day's
     // record of it follows its line. Then that is said, once, and its report is booked untold.
@@ -134,8 +152,15 @@ private:
     // the lane's next start, which tells them again, and the rest is owed.
     void TellNotSent(const std::string& strId, long nCents, const std::vector<std::pair<long, long>>& noSale,
                      const std::string& strWhy);
-    // Writes a payout's word to the day's record (bReport: the lane's report of it).
-    void Day(const std::string& strId, long nAsked, long nPaid, long nInDoubt, long nOwed, bool bReport = true);
+    // Writes a payout's word to the journal, the day's record of it: a report (R), a word that
+    // stands for one (U), or one that leaves it awaited (W).
+    void Word(char cKind, const std::string& strId, const PayoutAmounts& amounts);
+    // " (sale <n>)" for a line that tells what the payout strId owes (nOwed above 0), which
+    // names its sale no other way; empty otherwise.
+    static std::string OfSale(const std::string& strId, long nOwed = 1);
+    // The stop's word on what waits to be paid out: owed (the journal tells it once), but the
+    // no-sale tenders among it, which the lane keeps.
+    void TellWaitingAtStop();
 
     std::function<bool(long, const std::string&, std::string&)> m_fnSend;
     std::function<void(const std::string&)> m_fnSay;
@@ -148,8 +173,15 @@ private:
     long m_nWaiting = 0;
     std::vector<std::pair<long, long>> m_waitingNoSale;
     std::string m_strSendingNoSale;
-    // What of the payouts reported is in doubt until their dispensers answer.
-    long m_nInDoubt = 0;
+    // What of the payouts reported is in doubt until their dispensers answer; and what the
+    // lane left to the count before the report that holds it came (the lane tells the report it
+    // kept from before it knew behind its word at a start): that report's doubt is the count's.
+    struct Doubts
+    {
+        long nAwaited = 0;
+        long nToCountAhead = 0;
+    };
+    Doubts m_doubts;
     // What payouts reported while the lane's cash data could not be saved ("CashDataSaved"
     // "false") left owed: the lane's books do not hold it.
     long m_nOwedUnsaved = 0;

@@ -6,8 +6,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -23,30 +21,12 @@ namespace LaneHostApplication
 namespace
 {
 
-std::uint32_t Check(const std::string& strText)
-{
-    std::uint32_t nHash = 2166136261u;
-    for (unsigned char c : strText)
-    {
-        nHash ^= c;
-        nHash *= 16777619u;
-    }
-    return nHash;
-}
-
-// An ask's A; bPaysBack marks it as followed by its B (a leading 0, which a reader without
-// the mark still reads as the cents).
-std::string AskText(const std::string& strPayout, long nCents, bool bPaysBack)
-{
-    return "A " + strPayout + " " + (bPaysBack ? "0" : "") + std::to_string(nCents);
-}
-
 bool Done(const JournalSale& sale)
 {
     if (!sale.bEnded)
         return false;
-    // Ended owing the shopper, its payout not asked yet.
-    if (sale.payouts.empty() && SaleJournal::OwedAtEnd(sale) > 0)
+    // Ended owing the shopper, its payout not asked yet and what it owes not told.
+    if (sale.payouts.empty() && !sale.bOwedTold && SaleJournal::OwedAtEnd(sale) > 0)
         return false;
     for (const JournalPayout& payout : sale.payouts)
         if (!payout.bDone)
@@ -54,25 +34,29 @@ bool Done(const JournalSale& sale)
     return true;
 }
 
-} // namespace
-
-bool ReadCents(const std::string& strText, long& nCents)
+std::string ReadAll(const std::string& strPath, bool& bRead)
 {
-    // Nine digits: more than any cash of a lane, and within a long of any width.
-    if (strText.empty() || strText.size() > 9)
-        return false;
-    long n = 0;
-    for (char c : strText)
-    {
-        if (c < '0' || c > '9')
-            return false;
-        n = n * 10 + (c - '0');
-    }
-    nCents = n;
-    return true;
+    std::ifstream in(strPath, std::ios::binary);
+    bRead = static_cast<bool>(in);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-SaleJournal::SaleJournal(std::string strPath) : m_strPath(std::move(strPath)) {}
+// The file that keeps the records of a closed day: "SaleJournal.<date>.txt" beside the journal.
+std::string DayFileOf(const std::string& strPath, const std::string& strDate)
+{
+    const size_t nSlash = strPath.rfind('/');
+    const size_t nDot = strPath.rfind('.');
+    if (nDot == std::string::npos || (nSlash != std::string::npos && nDot < nSlash))
+        return strPath + "." + strDate;
+    return strPath.substr(0, nDot) + "." + strDate + strPath.substr(nDot);
+}
+
+} // namespace
+
+SaleJournal::SaleJournal(std::string strPath, std::function<std::time_t()> fnNow)
+    : m_strPath(std::move(strPath)), m_fnNow(fnNow ? std::move(fnNow) : [] { return std::time(nullptr); })
+{
+}
 
 SaleJournal::~SaleJournal()
 {
@@ -80,205 +64,317 @@ SaleJournal::~SaleJournal()
         ::close(m_nFile);
 }
 
-std::string SaleJournal::Checked(const std::string& strText)
+std::string SaleJournal::Now() const
 {
-    char szCheck[16];
-    std::snprintf(szCheck, sizeof(szCheck), " #%08x", static_cast<unsigned>(Check(strText)));
-    return strText + szCheck;
+    return RecordTime(m_fnNow());
 }
 
-bool SaleJournal::ReadPayoutId(const std::string& strPayout, long& nSale, long& nNumber)
+std::string SaleJournal::Today() const
 {
-    const size_t nDot = strPayout.find('.');
-    return nDot != std::string::npos && ReadCents(strPayout.substr(0, nDot), nSale) &&
-           ReadCents(strPayout.substr(nDot + 1), nNumber) && nSale > 0 && nNumber > 0;
+    return DateOf(Now());
 }
 
-bool SaleJournal::ReadRecord(const std::string& strLine, std::map<long, JournalSale>& sales, long& nLastSale)
+JournalSale& SaleJournal::SaleHeld(long nSale)
 {
-    const size_t nMark = strLine.rfind(" #");
-    if (nMark == std::string::npos || Checked(strLine.substr(0, nMark)) != strLine)
-        return false;
-    std::istringstream in(strLine.substr(0, nMark));
-    std::vector<std::string> fields;
-    for (std::string strField; in >> strField;)
-        fields.push_back(strField);
-    if (fields.empty() || fields[0].size() != 1)
-        return false;
-    const char cKind = fields[0][0];
-    long n[4] = {0, 0, 0, 0};
-    auto numbers = [&](size_t nFrom, size_t nCount) {
-        if (fields.size() != nFrom + nCount)
-            return false;
-        for (size_t i = 0; i < nCount; ++i)
-            if (!ReadCents(fields[nFrom + i], n[i]))
-                return false;
-        return true;
-    };
-    auto saleOf = [&](long nSale) -> JournalSale& {
-        JournalSale& sale = sales[nSale];
-        sale.nNumber = nSale;
-        if (nSale > nLastSale)
-            nLastSale = nSale;
-        return sale;
-    };
+    JournalSale& sale = m_sales[nSale];
+    sale.nNumber = nSale;
+    m_nLastSale = std::max(m_nLastSale, nSale);
+    return sale;
+}
+
+void SaleJournal::Apply(const JournalRecord& record)
+{
+    if (const auto* pTender = std::get_if<TenderRecord>(&record))
+    {
+        if (pTender->nSale == 0)
+            return;
+        JournalSale& sale = SaleHeld(pTender->nSale);
+        sale.nPaid = pTender->nPaid;
+        sale.nTotal = pTender->nTotal;
+        sale.nTenders = std::max(sale.nTenders, pTender->nNumber);
+    }
+    else if (const auto* pEnd = std::get_if<EndRecord>(&record))
+        SaleHeld(pEnd->nSale).bEnded = true;
+    else if (const auto* pOwed = std::get_if<OwedRecord>(&record))
+    {
+        if (pOwed->nNumber == 0)
+            SaleHeld(pOwed->nSale).bOwedTold = true;
+    }
+    else if (const auto* pLast = std::get_if<LastSaleRecord>(&record))
+        m_nLastSale = std::max(m_nLastSale, pLast->nSale);
+    else if (ApplyToPayout(record))
+        return;
+    else if (const auto* pNoSale = std::get_if<NoSaleRecord>(&record))
+    {
+        // The lane never keeps two of one number: one told again is the same tender.
+        const bool bOpen = std::any_of(m_noSaleOpen.begin(), m_noSaleOpen.end(), [pNoSale](const auto& tender) {
+            return tender.first == pNoSale->nNumber;
+        });
+        if (!bOpen)
+            m_noSaleOpen.emplace_back(pNoSale->nNumber, pNoSale->nCents);
+    }
+    else if (const auto* pClosed = std::get_if<ClosedRecord>(&record))
+        m_closedDays.insert(pClosed->strDay);
+}
+
+JournalPayout& SaleJournal::PayoutHeld(const std::string& strPayout, long nUnreadCents)
+{
     long nSale = 0;
     long nNumber = 0;
-    switch (cKind)
+    ReadPayoutId(strPayout, nSale, nNumber);
+    JournalSale& sale = SaleHeld(nSale);
+    auto found = std::find_if(sale.payouts.begin(), sale.payouts.end(),
+                              [&strPayout](const JournalPayout& payout) { return payout.strId == strPayout; });
+    if (found != sale.payouts.end())
+        return *found;
+    // Its ask did not read (a damaged line): held as asked of what its report's parts add up to.
+    JournalPayout payout;
+    payout.strId = strPayout;
+    payout.nCents = nUnreadCents;
+    payout.bAskUnread = true;
+    sale.payouts.push_back(payout);
+    return sale.payouts.back();
+}
+
+void SaleJournal::ApplyAsk(const AskRecord& ask)
+{
+    long nSale = 0;
+    long nNumber = 0;
+    ReadPayoutId(ask.strPayout, nSale, nNumber);
+    const JournalSale* pSale = SaleOf(nSale);
+    const bool bKnown = pSale != nullptr && std::any_of(pSale->payouts.begin(), pSale->payouts.end(),
+                                                        [&ask](const JournalPayout& payout) {
+                                                            return payout.strId == ask.strPayout;
+                                                        });
+    // Read again after a rewrite carried it over: the first is the one.
+    if (bKnown)
+        return;
+    JournalPayout& payout = PayoutHeld(ask.strPayout, ask.nCents);
+    payout.bAskUnread = false;
+    payout.paysBack = ask.paysBack;
+    payout.bPaysBackUnknown = ask.bPaysBackUnknown;
+    // The tenders booked for no sale it pays back are no longer waiting for an ask.
+    for (const std::pair<long, long>& tender : ask.paysBack)
     {
-    case 'T':
-    {
-        long nTender = 0;
-        if (fields.size() == 6 && (!ReadCents(fields[5], nTender) || nTender == 0))
-            return false;
-        if (fields.size() == 6)
-            fields.pop_back();
-        if (!numbers(1, 4) || n[0] == 0)
-            return false;
-        JournalSale& sale = saleOf(n[0]);
-        sale.nPaid = n[2];
-        sale.nTotal = n[3];
-        sale.nTenders = std::max(sale.nTenders, nTender);
-        return true;
+        auto open = std::find(m_noSaleOpen.begin(), m_noSaleOpen.end(), tender);
+        if (open != m_noSaleOpen.end())
+            m_noSaleOpen.erase(open);
     }
-    case 'E':
-        if (!numbers(1, 1) || n[0] == 0)
-            return false;
-        saleOf(n[0]).bEnded = true;
-        return true;
-    case 'N':
-        if (!numbers(1, 1))
-            return false;
-        if (n[0] > nLastSale)
-            nLastSale = n[0];
-        return true;
-    case 'A':
-    {
-        if (fields.size() < 2 || !ReadPayoutId(fields[1], nSale, nNumber) || !numbers(2, 1))
-            return false;
-        JournalSale& sale = saleOf(nSale);
-        JournalPayout payout;
-        payout.strId = fields[1];
-        payout.nCents = n[0];
-        // Marked: its B follows, and until it reads what the ask pays back is not known.
-        payout.bPaysBackUnknown = fields[2].size() > 1 && fields[2][0] == '0';
-        sale.payouts.push_back(payout);
-        return true;
-    }
-    case 'B':
+}
+
+bool SaleJournal::ApplyToPayout(const JournalRecord& record)
+{
+    if (const auto* pAsk = std::get_if<AskRecord>(&record))
+        ApplyAsk(*pAsk);
+    else if (const auto* pPaysBack = std::get_if<PaysBackRecord>(&record))
     {
         // Of an ask that did not read, nothing is known to be paid back.
-        std::vector<std::pair<long, long>> tenders;
-        if (fields.size() != 3 || !ReadPayoutId(fields[1], nSale, nNumber) || !ReadNoSale(fields[2], tenders))
-            return false;
-        auto found = sales.find(nSale);
-        if (found != sales.end())
+        long nSale = 0;
+        long nNumber = 0;
+        ReadPayoutId(pPaysBack->strPayout, nSale, nNumber);
+        auto found = m_sales.find(nSale);
+        if (found != m_sales.end())
             for (JournalPayout& payout : found->second.payouts)
-                if (payout.strId == fields[1] && !payout.bAskUnread)
+                if (payout.strId == pPaysBack->strPayout && !payout.bAskUnread)
                 {
-                    payout.paysBack = tenders;
+                    payout.paysBack = pPaysBack->tenders;
                     payout.bPaysBackUnknown = false;
                 }
-        return true;
     }
-    case 'R':
-    case 'U':
+    else if (const auto* pReport = std::get_if<ReportRecord>(&record))
     {
-        if (fields.size() < 2 || !ReadPayoutId(fields[1], nSale, nNumber) || !numbers(2, cKind == 'R' ? 3 : 0))
-            return false;
-        JournalSale& sale = saleOf(nSale);
-        auto found = std::find_if(sale.payouts.begin(), sale.payouts.end(),
-                                  [&fields](const JournalPayout& payout) { return payout.strId == fields[1]; });
-        if (found == sale.payouts.end())
-        {
-            // Its ask did not read (a damaged line): the report still says it was asked, of
-            // what its parts add up to, and told.
-            JournalPayout payout;
-            payout.strId = fields[1];
-            payout.nCents = cKind == 'R' ? n[0] + n[1] + n[2] : 0;
-            payout.bAskUnread = true;
-            sale.payouts.push_back(payout);
-            found = std::prev(sale.payouts.end());
-        }
-        found->bDone = true;
-        found->bReportTaken = found->bReportTaken || cKind == 'R';
-        return true;
+        if (pReport->strPayout.empty())
+            return true;
+        const PayoutAmounts& amounts = pReport->amounts;
+        JournalPayout& payout = PayoutHeld(pReport->strPayout, amounts.nPaid + amounts.nInDoubt + amounts.nOwed);
+        payout.bDone = true;
+        payout.bReportTaken = true;
     }
-    default:
+    else if (const auto* pTold = std::get_if<ToldRecord>(&record))
+    {
+        if (!pTold->strPayout.empty())
+            PayoutHeld(pTold->strPayout, 0).bDone = true;
+    }
+    else
         return false;
+    return true;
+}
+
+std::vector<JournalRecord> SaleJournal::CarriedOver() const
+{
+    std::vector<JournalRecord> carried{LastSaleRecord{m_nLastSale}};
+    for (const auto& entry : m_sales)
+    {
+        const JournalSale& sale = entry.second;
+        if (sale.nPaid > 0 || sale.nTotal > 0 || sale.nTenders > 0)
+        {
+            TenderRecord tender;
+            tender.nSale = sale.nNumber;
+            tender.nPaid = sale.nPaid;
+            tender.nTotal = sale.nTotal;
+            tender.nNumber = sale.nTenders;
+            carried.push_back(tender);
+        }
+        if (sale.bEnded)
+        {
+            EndRecord end;
+            end.nSale = sale.nNumber;
+            end.bSoldTold = false;
+            carried.push_back(end);
+        }
+        if (sale.bOwedTold)
+        {
+            OwedRecord owed;
+            owed.nSale = sale.nNumber;
+            carried.push_back(owed);
+        }
+        for (const JournalPayout& payout : sale.payouts)
+        {
+            AskRecord ask;
+            ask.strPayout = payout.strId;
+            ask.nCents = payout.nCents;
+            ask.paysBack = payout.paysBack;
+            ask.bPaysBackUnknown = payout.bPaysBackUnknown;
+            carried.push_back(ask);
+            if (payout.bReportTaken)
+            {
+                ReportRecord report;
+                report.strPayout = payout.strId;
+                carried.push_back(report);
+            }
+            else if (payout.bDone)
+            {
+                ToldRecord told;
+                told.strPayout = payout.strId;
+                told.bAmountsTold = false;
+                carried.push_back(told);
+            }
+        }
     }
+    for (const std::pair<long, long>& tender : m_noSaleOpen)
+    {
+        NoSaleRecord noSale;
+        noSale.nNumber = tender.first;
+        noSale.nCents = tender.second;
+        carried.push_back(noSale);
+    }
+    return carried;
+}
+
+bool SaleJournal::KeepClosedDays(std::string& strError)
+{
+    const std::string strToday = Today();
+    std::map<std::string, std::vector<std::string>> byDay;
+    for (const JournalRecord& record : m_dayRecords)
+    {
+        const std::string strDay = DateOf(TimeOf(record));
+        if (strDay < strToday && m_closedDays.count(strDay) > 0)
+            byDay[strDay].push_back(JournalLine(record));
+    }
+    std::set<std::string> kept;
+    for (const auto& day : byDay)
+    {
+        // Written again after a stop between this and the journal's rewrite: each line once.
+        const std::string strFile = DayFileOf(m_strPath, day.first);
+        bool bRead = false;
+        std::string strText = ReadAll(strFile, bRead);
+        std::set<std::string> held;
+        std::istringstream lines(strText);
+        for (std::string strLine; std::getline(lines, strLine);)
+            held.insert(strLine);
+        for (const std::string& strLine : day.second)
+            if (held.insert(strLine).second)
+                strText += strLine + "\n";
+        if (!SafeFileWriter::ReplaceFileContents(strFile.c_str(), strText))
+        {
+            strError = "cannot write " + strFile + " (" + std::strerror(errno) + "); its day's records stay in " +
+                       m_strPath;
+            continue;
+        }
+        kept.insert(day.first);
+    }
+    m_dayRecords.erase(std::remove_if(m_dayRecords.begin(), m_dayRecords.end(),
+                                      [&kept](const JournalRecord& record) {
+                                          return kept.count(DateOf(TimeOf(record))) > 0;
+                                      }),
+                       m_dayRecords.end());
+    return strError.empty();
+}
+
+bool SaleJournal::ReadLines(std::string strText, std::string& strError)
+{
+    bool bDamaged = false;
+    // The records end where the zeros kept beyond them begin.
+    strText.erase(std::min(strText.size(), strText.find('\0')));
+    size_t nAt = 0;
+    int nLine = 0;
+    while (nAt < strText.size())
+    {
+        const size_t nEnd = strText.find('\n', nAt);
+        ++nLine;
+        // A last line without its newline was cut off by a stop before it was synced.
+        if (nEnd == std::string::npos)
+            break;
+        const std::string strLine = strText.substr(nAt, nEnd - nAt);
+        nAt = nEnd + 1;
+        const bool bLast = nAt >= strText.size();
+        JournalRecord record;
+        if (ReadJournalLine(strLine, record))
+        {
+            m_lastRead = record;
+            m_bLastRead = true;
+            if (const auto* pStart = std::get_if<StartRecord>(&record))
+            {
+                m_nLastRunProcess = pStart->nProcess;
+                m_bLastRunStopped = false;
+            }
+            else if (std::holds_alternative<StopRecord>(record))
+                m_bLastRunStopped = true;
+            Apply(record);
+            if (!TimeOf(record).empty())
+                m_dayRecords.push_back(record);
+        }
+        else if (!bLast && !bDamaged)
+        {
+            bDamaged = true;
+            strError = "line " + std::to_string(nLine) + " of " + m_strPath + " is no record: \"" +
+                       strLine.substr(0, 80) + "\"";
+        }
+    }
+    return !bDamaged;
 }
 
 bool SaleJournal::Open(std::string& strError)
 {
     m_sales.clear();
+    m_noSaleOpen.clear();
+    m_dayRecords.clear();
+    m_closedDays.clear();
     m_nLastSale = 0;
     m_bDamaged = false;
-    bool bDamaged = false;
-    std::ifstream in(m_strPath, std::ios::binary);
-    if (in)
-    {
-        std::stringstream text;
-        text << in.rdbuf();
-        std::string strText = text.str();
-        // The records end where the zeros kept beyond them begin.
-        strText.erase(std::min(strText.size(), strText.find('\0')));
-        size_t nAt = 0;
-        int nLine = 0;
-        while (nAt < strText.size())
-        {
-            const size_t nEnd = strText.find('\n', nAt);
-            ++nLine;
-            // A last line without its newline was cut off by a stop before it was synced.
-            if (nEnd == std::string::npos)
-                break;
-            const std::string strLine = strText.substr(nAt, nEnd - nAt);
-            nAt = nEnd + 1;
-            const bool bLast = nAt >= strText.size();
-            if (!ReadRecord(strLine, m_sales, m_nLastSale) && !bLast && !bDamaged)
-            {
-                bDamaged = true;
-                strError = "line " + std::to_string(nLine) + " of " + m_strPath + " is no record: \"" +
-                           strLine.substr(0, 80) + "\"";
-            }
-        }
-    }
-    else if (errno != ENOENT)
+    m_bLastRead = false;
+    m_nLastRunProcess = 0;
+    m_bLastRunStopped = false;
+    bool bRead = false;
+    std::string strText = ReadAll(m_strPath, bRead);
+    if (!bRead && errno != ENOENT)
     {
         strError = "cannot read " + m_strPath + " (" + std::strerror(errno) + ")";
         return false;
     }
+    const bool bDamaged = !ReadLines(strText, strError);
     m_bDamaged = bDamaged;
-    // Only what is still open is kept, with the last sale's number.
-    std::string strKept = Checked("N " + std::to_string(m_nLastSale)) + "\n";
     for (auto it = m_sales.begin(); it != m_sales.end();)
-    {
-        const JournalSale& sale = it->second;
-        if (Done(sale))
-        {
-            it = m_sales.erase(it);
-            continue;
-        }
-        const std::string strSale = std::to_string(sale.nNumber);
-        if (sale.nPaid > 0 || sale.nTotal > 0 || sale.nTenders > 0)
-            strKept += Checked("T " + strSale + " 0 " + std::to_string(sale.nPaid) + " " + std::to_string(sale.nTotal) +
-                               (sale.nTenders > 0 ? " " + std::to_string(sale.nTenders) : std::string())) +
-                       "\n";
-        if (sale.bEnded)
-            strKept += Checked("E " + strSale) + "\n";
-        for (const JournalPayout& payout : sale.payouts)
-        {
-            strKept += Checked(AskText(payout.strId, payout.nCents, !payout.paysBack.empty() || payout.bPaysBackUnknown)) +
-                       "\n";
-            if (!payout.paysBack.empty())
-                strKept += Checked("B " + payout.strId + " " + NoSaleText(payout.paysBack)) + "\n";
-            if (payout.bReportTaken)
-                strKept += Checked("R " + payout.strId + " 0 0 0") + "\n";
-            else if (payout.bDone)
-                strKept += Checked("U " + payout.strId) + "\n";
-        }
-        ++it;
-    }
+        it = Done(it->second) ? m_sales.erase(it) : std::next(it);
+    std::string strKeepError;
+    KeepClosedDays(strKeepError);
+    // Only what is still open is carried over, with the last sale's number, then the records
+    // of the days not closed.
+    std::string strKept;
+    for (const JournalRecord& record : CarriedOver())
+        strKept += JournalLine(record) + "\n";
+    for (const JournalRecord& record : m_dayRecords)
+        strKept += JournalLine(record) + "\n";
     if (!SafeFileWriter::ReplaceFileContents(m_strPath.c_str(), strKept + std::string(kKeptZeroBytes, '\0')))
     {
         strError = "cannot write " + m_strPath + " (" + std::strerror(errno) + ")";
@@ -293,10 +389,44 @@ bool SaleJournal::Open(std::string& strError)
     }
     m_nEnd = static_cast<off_t>(strKept.size());
     m_nSize = static_cast<off_t>(strKept.size() + kKeptZeroBytes);
-    return !bDamaged;
+    if (!strKeepError.empty() && strError.empty())
+        strError = strKeepError;
+    return !bDamaged && strKeepError.empty();
 }
 
-bool SaleJournal::Append(const std::vector<std::string>& records, std::string& strError)
+bool SaleJournal::Append(std::vector<JournalRecord> records, std::string& strError)
+{
+    const std::string strNow = Now();
+    for (JournalRecord& record : records)
+    {
+        const bool bTimed = !std::holds_alternative<LastSaleRecord>(record) &&
+                            !std::holds_alternative<PaysBackRecord>(record);
+        if (bTimed && TimeOf(record).empty())
+            SetTime(record, strNow);
+    }
+    if (!Write(records, strError))
+    {
+        // Told, though not kept: the day's summary counts what was told.
+        for (const JournalRecord& record : records)
+            if (!TimeOf(record).empty())
+                m_dayRecords.push_back(record);
+        return false;
+    }
+    // What is on disk is what the journal holds.
+    for (const JournalRecord& record : records)
+    {
+        Apply(record);
+        if (!TimeOf(record).empty())
+            m_dayRecords.push_back(record);
+    }
+    // A sale done is forgotten, but for the last, whose payouts may still be asked (a tender
+    // taken after its payment ended is paid back).
+    for (auto it = m_sales.begin(); it != m_sales.end();)
+        it = it->first < m_nLastSale && Done(it->second) ? m_sales.erase(it) : std::next(it);
+    return true;
+}
+
+bool SaleJournal::Write(const std::vector<JournalRecord>& records, std::string& strError)
 {
     if (m_nFile < 0)
     {
@@ -307,18 +437,17 @@ bool SaleJournal::Append(const std::vector<std::string>& records, std::string& s
             strError = "cannot write " + m_strPath + " (" + std::strerror(errno) + ")";
             return false;
         }
-        std::ifstream in(m_strPath, std::ios::binary);
-        const std::string strText((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        bool bRead = false;
+        const std::string strText = ReadAll(m_strPath, bRead);
         m_nSize = static_cast<off_t>(strText.size());
         m_nEnd = static_cast<off_t>(std::min(strText.size(), strText.find('\0')));
     }
     // One write and one sync: a stop cuts off its lines from some point on (the one it tears is
-    // dropped as the last line; a record that needs the next names it, as a marked A). Written
-    // over the zeros kept beyond the records, it changes no size, so its sync writes its
-    // block only; the zeros are renewed when they run out.
+    // dropped as the last line). Written over the zeros kept beyond the records, it changes no
+    // size, so its sync writes its block only; the zeros are renewed when they run out.
     std::string strLines;
-    for (const std::string& strText : records)
-        strLines += Checked(strText) + "\n";
+    for (const JournalRecord& record : records)
+        strLines += JournalLine(record) + "\n";
     if (!AppendSynced(m_nFile, m_nEnd, m_nSize, strLines))
     {
         strError = "cannot write " + m_strPath + " (" + std::strerror(errno) + ")";
@@ -333,15 +462,6 @@ bool SaleJournal::Append(const std::vector<std::string>& records, std::string& s
         }
         m_bFolderSynced = true;
     }
-    // What is on disk is what the journal holds.
-    long nLastSale = m_nLastSale;
-    for (const std::string& strText : records)
-        ReadRecord(Checked(strText), m_sales, nLastSale);
-    m_nLastSale = nLastSale;
-    // A sale done is forgotten, but for the last, whose payouts may still be asked (a tender
-    // taken after its payment ended is paid back).
-    for (auto it = m_sales.begin(); it != m_sales.end();)
-        it = it->first < m_nLastSale && Done(it->second) ? m_sales.erase(it) : std::next(it);
     return true;
 }
 
@@ -362,54 +482,32 @@ const JournalPayout* SaleJournal::PayoutOf(const std::string& strPayout) const
 
 bool SaleJournal::Tender(long nSale, long nTender, long nPaid, long nTotal, std::string& strError, long nNumber)
 {
-    return Append("T " + std::to_string(nSale) + " " + std::to_string(nTender) + " " + std::to_string(nPaid) + " " +
-                      std::to_string(nTotal) + (nNumber > 0 ? " " + std::to_string(nNumber) : std::string()),
-                  strError);
+    TenderRecord tender;
+    tender.nSale = nSale;
+    tender.nCents = nTender;
+    tender.nPaid = nPaid;
+    tender.nTotal = nTotal;
+    tender.nNumber = nNumber;
+    return Append({tender}, strError);
 }
 
-bool SaleJournal::Ended(long nSale, std::string& strError)
+bool SaleJournal::Ended(long nSale, std::string& strError, long nSold)
 {
-    return Append("E " + std::to_string(nSale), strError);
+    EndRecord end;
+    end.nSale = nSale;
+    end.nSold = nSold;
+    return Append({end}, strError);
 }
 
 bool SaleJournal::Asked(const std::string& strPayout, long nCents, std::string& strError,
                         const std::vector<std::pair<long, long>>& paysBack)
 {
-    // In the ask's own write, its A marked: a stop that tears the write between them leaves
-    // an ask known to pay back what the journal lost, never one read as paying back nothing.
-    std::vector<std::string> records{AskText(strPayout, nCents, !paysBack.empty())};
-    if (!paysBack.empty())
-        records.push_back("B " + strPayout + " " + NoSaleText(paysBack));
-    return Append(records, strError);
-}
-
-std::string SaleJournal::NoSaleText(const std::vector<std::pair<long, long>>& tenders)
-{
-    std::string strText;
-    for (const std::pair<long, long>& tender : tenders)
-        strText += (strText.empty() ? "" : ",") + std::to_string(tender.first) + "/" + std::to_string(tender.second);
-    return strText;
-}
-
-bool SaleJournal::ReadNoSale(const std::string& strText, std::vector<std::pair<long, long>>& tenders)
-{
-    std::vector<std::pair<long, long>> read;
-    size_t nFrom = 0;
-    while (nFrom <= strText.size())
-    {
-        const size_t nEnd = std::min(strText.find(',', nFrom), strText.size());
-        const std::string strTender = strText.substr(nFrom, nEnd - nFrom);
-        nFrom = nEnd + 1;
-        const size_t nSlash = strTender.find('/');
-        long nNumber = 0;
-        long nCents = 0;
-        if (nSlash == std::string::npos || !ReadCents(strTender.substr(0, nSlash), nNumber) || nNumber == 0 ||
-            !ReadCents(strTender.substr(nSlash + 1), nCents))
-            return false;
-        read.emplace_back(nNumber, nCents);
-    }
-    tenders = read;
-    return true;
+    // The tenders it pays back in the ask's own record: no stop leaves one without the other.
+    AskRecord ask;
+    ask.strPayout = strPayout;
+    ask.nCents = nCents;
+    ask.paysBack = paysBack;
+    return Append({ask}, strError);
 }
 
 std::vector<std::pair<long, long>> SaleJournal::PaysBack(const std::string& strPayout) const
@@ -426,14 +524,18 @@ bool SaleJournal::PaysBackUnknown(const std::string& strPayout) const
 
 bool SaleJournal::Reported(const std::string& strPayout, long nPaid, long nInDoubt, long nOwed, std::string& strError)
 {
-    return Append("R " + strPayout + " " + std::to_string(nPaid) + " " + std::to_string(nInDoubt) + " " +
-                      std::to_string(nOwed),
-                  strError);
+    ReportRecord report;
+    report.strPayout = strPayout;
+    report.amounts = {nPaid, nInDoubt, nOwed};
+    return Append({report}, strError);
 }
 
-bool SaleJournal::ToldWithoutReport(const std::string& strPayout, std::string& strError)
+bool SaleJournal::ToldWithoutReport(const std::string& strPayout, std::string& strError, const PayoutAmounts& amounts)
 {
-    return Append("U " + strPayout, strError);
+    ToldRecord told;
+    told.strPayout = strPayout;
+    told.amounts = amounts;
+    return Append({told}, strError);
 }
 
 std::string SaleJournal::NextPayoutId(long nSale) const
@@ -463,10 +565,13 @@ long SaleJournal::OwedAtEnd(const JournalSale& sale)
     return sale.nPaid >= sale.nTotal ? sale.nPaid - sale.nTotal : sale.nPaid;
 }
 
-bool SaleJournal::ToldOwed(long nSale, long nCents, std::string& strError)
+bool SaleJournal::ToldOwed(long nSale, long nCents, std::string& strError, long nNumber)
 {
-    const std::string strId = NextPayoutId(nSale);
-    return Asked(strId, nCents, strError) && ToldWithoutReport(strId, strError);
+    OwedRecord owed;
+    owed.nSale = nSale;
+    owed.nCents = nCents;
+    owed.nNumber = nNumber;
+    return Append({owed}, strError);
 }
 
 const JournalSale* SaleJournal::SaleOf(long nSale) const
@@ -481,6 +586,11 @@ bool SaleJournal::TenderTaken(long nSale, long nNumber) const
         return nNumber <= pSale->nTenders;
     // A sale is forgotten only once done: all it took was taken.
     return nSale <= m_nLastSale;
+}
+
+bool SaleJournal::NoSaleTenderTaken(long nNumber, long nCents) const
+{
+    return std::find(m_noSaleOpen.begin(), m_noSaleOpen.end(), std::make_pair(nNumber, nCents)) != m_noSaleOpen.end();
 }
 
 bool SaleJournal::ReportTaken(const std::string& strPayout) const

@@ -4,10 +4,12 @@
 # payout or tender told twice as new, each start counted once and the day's summary equal to
 # the ledgers. Each fault is put in its class, and printed with it:
 #   application   the state is in one of the application stand-in's own windows, which the
-#                 judge names: a record of its sale journal or its day's records that the
-#                 stop had written is lost; the stop came between a step's record in one of
-#                 the two files and its record in the other; a payout was told and the day's
-#                 records do not hold it; a start is counted twice or not at all
+#                 judge names: a record of its sale journal (the day's record of each step,
+#                 one append a step) that the stop had written is lost; a payout was told and
+#                 the journal does not hold its word; a start is counted twice or not at all.
+#                 A day an older stand-in began keeps its steps in a second file
+#                 (Application.money) too: with that file written, the stop between a step's
+#                 record in one of the two files and its record in the other is one as well
 #   note-untold   a note the acceptor handed back that no one was told of: a note in escrow
 #                 from before the start, handed back when the next shopper's coins come first
 #   books-lost    the state holds neither the cash data nor its copy as a file that reads
@@ -16,12 +18,12 @@
 #   lane          any other: the lane's books (the cash data and its copy, the framework's
 #                 side), and a next lane that does not serve its shopper
 # The three in the middle are windows that the books' and the acceptors' own mends close: they
-# fail the test as the lane's do. Only the application stand-in's are told and pass, unless
-# LANE_CRASH_STATES_FAIL names that class too.
+# fail the test as the lane's do, and so do the application stand-in's.
 # Prints "judge: <class>: <fault>" for each fault (the windows found first, "judge: window:
 # ..."), and a last line "judge: <classes>" ("none": no fault). Exit 1 when a fault is of any
-# class but "application", or of a class LANE_CRASH_STATES_FAIL names (a comma list, "all"
-# for every class), else 0.
+# class (each fails: the books' and acceptors' mends closed their windows, and the stand-in's
+# one record its own), else 0. LANE_CRASH_STATES_FAIL is kept for runs that name classes
+# (a comma list, "all" for every class); it adds nothing beyond them now.
 #
 # Usage: python3 CrashStateJudge.py --state <folder> --log <Application.log>
 #            --boards <ledgers of every board, one line each> --ops <operations recorded>
@@ -42,7 +44,7 @@ import Money
 
 CLASSES = ("lane", "application", "note-untold", "books-lost", "no-sale-coin")
 # The classes that fail the test whatever LANE_CRASH_STATES_FAIL says.
-ALWAYS_FAILING = ("lane", "note-untold", "books-lost", "no-sale-coin")
+ALWAYS_FAILING = CLASSES
 JOURNAL = "SaleJournal.txt"
 DAY = "Application.money"
 REPORT_LINES = (Money.WHOLE, Money.PART, Money.STOPPED, Money.NOT_TAKEN)
@@ -78,6 +80,20 @@ def crashed_run_reports(output):
     return sum(1 for line in Money.application_lines([output]) if any(pattern.match(line) for pattern in REPORT_LINES))
 
 
+def journal_records(text):
+    """The records of a journal's text, each its fields (kind, time, ...) without its check."""
+    found = []
+    for record in records(text.split("\0", 1)[0]):
+        fields = record.split(" ")
+        if len(fields) >= 2 and fields[-1].startswith("#"):
+            found.append(fields[:-1])
+    return found
+
+
+def is_time(field):
+    return re.match(r"^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d$", field) is not None
+
+
 def windows(state, ops_path, crashed_output, log_path):
     """The stand-in's windows the state is in, each said in a line."""
     found = []
@@ -87,10 +103,11 @@ def windows(state, ops_path, crashed_output, log_path):
         contents = held[name]
         if contents is None or contents[offset:offset + len(text)] != text:
             found.append("%s's record %r, written before the stop, is lost" % (name, text.strip()))
-    # The stop between a step's record in one file and its record in the other: the last
-    # append is of a step whose other record follows it at once (an ask is one only when it
-    # is what a sale the start told cut off owes: its U and the day's D follow).
-    if written:
+    # A stand-in that writes the older day's file beside the journal: the stop between a
+    # step's record in one file and its record in the other (an ask is one only when it is what
+    # a sale the start told cut off owes: its U and the day's D follow).
+    day_written = any(name == DAY for name, _, _ in written)
+    if written and day_written:
         name, _, text = written[-1]
         last = records(text)[-1].split(" ")
         kind = last[0]
@@ -102,23 +119,32 @@ def windows(state, ops_path, crashed_output, log_path):
         if first_of_two:
             found.append("the stop came after %s's record %r and before its step's record in the other file" %
                          (name, records(text)[-1]))
-    # A payout told before the day's records hold it.
+    # A payout told before the day's record holds its word: the journal's reports and the words
+    # that stand for them since the run's start (or the older file's, when it is written).
     day_words = 0
     day = held[DAY] or ""
-    starts = [match.start() for match in re.finditer(r"(^|\n)S\n", day)]
-    for record in records(day[starts[-1]:] if starts else day):
-        fields = record.split(" ")
-        if fields[0] in ("P", "D") and len(fields) > 1 and not fields[1].startswith("owed:"):
-            day_words += 1
+    starts_held = 0
+    if day_written:
+        starts = [match.start() for match in re.finditer(r"(^|\n)S\n", day)]
+        for record in records(day[starts[-1]:] if starts else day):
+            fields = record.split(" ")
+            if fields[0] in ("P", "D") and len(fields) > 1 and not fields[1].startswith("owed:"):
+                day_words += 1
+        starts_held = len(re.findall(r"(^|\n)S(?=\n)", day))
+    else:
+        journal = journal_records(held[JOURNAL] or "")
+        last_start = max([number for number, fields in enumerate(journal) if fields[0] == "S"], default=-1)
+        day_words = sum(1 for fields in journal[last_start + 1:]
+                        if fields[0] in ("R", "U", "W") and len(fields) > 1 and is_time(fields[1]))
+        starts_held = sum(1 for fields in journal if fields[0] == "S" and len(fields) > 1 and is_time(fields[1]))
     told = crashed_run_reports(crashed_output)
     if told > day_words:
-        found.append("%d payouts told by the run the stop cut, %d in the day's records" % (told, day_words))
-    # Each start counted once: the starts the log holds, and those the day's records hold
+        found.append("%d payouts told by the run the stop cut, %d in the day's record" % (told, day_words))
+    # Each start counted once: the starts the log holds, and those the day's record holds
     # (with the next lane's).
     log_starts = len(re.findall(r"--- lanehost starts", open(log_path).read()))
-    day_starts = len(re.findall(r"(^|\n)S(?=\n)", day)) + 1
-    if log_starts != day_starts:
-        found.append("the log holds %d starts, the day's records %d" % (log_starts, day_starts))
+    if log_starts != starts_held + 1:
+        found.append("the log holds %d starts, the day's record %d" % (log_starts, starts_held + 1))
     return found
 
 

@@ -18,12 +18,15 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "DeviceControlPacket.h"
 #include "LaneApplication.h"
+#include "LaneDay.h"
+#include "PowerCutDisk.h"
 #include "SaleJournal.h"
 #include "ThesselFactory.h"
 #include "XMLDataWrapper.h"
@@ -34,6 +37,8 @@ namespace
 
 using LaneHostApplication::ItemRecord;
 using LaneHostApplication::LaneApplication;
+using LaneHostApplication::LaneDay;
+using LaneHostTesting::PowerCutDisk;
 using LaneHostApplication::SaleJournal;
 
 const char* const kPayLabel = "999999999993";
@@ -416,12 +421,17 @@ TEST_F(JournalledLaneApplicationTest, ATenderTheLaneKeptIsToldOnceAtTheNextStart
     ASSERT_TRUE(collected(m_manager, "100", "2"));
     ASSERT_TRUE(WaitSaid("pay: $1.00 taken; paid $1.25 of $2.49, $1.24 to pay"));
 
-    // Stopped before the $10 note the lane booked (its tender 3) reached the application.
+    // Stopped before the $10 note the lane booked (its tender 3) reached the application: the
+    // stop tells what the sale took as owed, once; the next start tells the note.
     const std::string strKept = "sale 1 was cut off by the lane's stop with $10.00 more taken that was not told then";
+    const std::string strAtStop = "error: pay: the lane stops with sale 1 paid in part: $1.25 taken of its $2.49; the "
+                                  "shopper is owed the $1.25 taken: the attendant pays it back";
+    const std::string strAgain = "pay: told again (the stop told it): sale 1, paid $1.25 of its $2.49 when the lane "
+                                 "stopped, owes its shopper the $1.25";
     ScriptedManager second;
     StartAgainAndTellRecords(second, {"25", "100", "1000"});
-    EXPECT_TRUE(WaitSaid("error: pay: sale 1 was cut off by the lane's stop with $1.25 taken of its $2.49: the shopper "
-                         "is owed the $1.25 taken; the attendant pays it back"));
+    EXPECT_EQ(1u, SaidHolding(strAtStop));
+    EXPECT_TRUE(WaitSaid(strAgain));
     EXPECT_TRUE(WaitSaid("error: pay: " + strKept + ": the shopper is owed the $10.00; the attendant pays it back"));
     // The module brings the note's report again: taken already.
     ASSERT_TRUE(collected(second, "1000", "3"));
@@ -434,8 +444,265 @@ TEST_F(JournalledLaneApplicationTest, ATenderTheLaneKeptIsToldOnceAtTheNextStart
     ASSERT_TRUE(third.Send(DeviceControlPacket::DEVICE_DATA_RECEIVED_PACKET_ID, "ItemHandler", "READY_NEXT_ITEM_MSG"));
     ASSERT_FALSE(third.ReadUntil("DEVICE_ENABLE_PACKET_ID Scanner").empty());
     EXPECT_EQ(1u, SaidHolding(strKept)) << "told once over three starts";
-    EXPECT_EQ(1u, SaidHolding("was cut off by the lane's stop with $1.25 taken"));
+    EXPECT_EQ(1u, SaidHolding(strAtStop));
+    EXPECT_EQ(0u, SaidHolding("was cut off by the lane's stop with $1.25 taken")) << "told owed at the stop, and only there";
+    EXPECT_EQ(1u, SaidHolding(strAgain)) << "the repeat told as such, once";
     m_pApplication->Stop();
+}
+
+// The stand-in's files as a power cut leaves them right after one step of a sale (the disk as
+// its last syncs left it), then started again: each step is in the day's summary once, and each
+// report told once as new. Each row is the step the cut follows: the report's line told; the
+// payment's end in the journal; a sale cut off told owed by a start; a tender taken with no sale
+// counted. One durable record of each step leaves no state with a step in one file and not the
+// other.
+class PowerCutLaneApplicationTest : public JournalledLaneApplicationTest
+{
+protected:
+    void SetUp() override
+    {
+        JournalledLaneApplicationTest::SetUp();
+        // Only the runs of the test on the disk the cut leaves.
+        m_pApplication->Stop();
+        m_pApplication.reset();
+        std::filesystem::remove(JournalPath());
+        m_pDisk.reset(new PowerCutDisk(m_strFolder));
+    }
+    void TearDown() override
+    {
+        m_pRun.reset();
+        m_pDisk.reset();
+        std::filesystem::remove_all(m_strFolder);
+    }
+
+    struct Run
+    {
+        ScriptedManager manager;
+        std::unique_ptr<LaneDay> pDay;
+        std::unique_ptr<LaneApplication> pApplication;
+    };
+    // A run of the stand-in on the disk, its day's record beside its journal; the lane tells
+    // what it keeps (records) once the cash machine is known.
+    void StartRun(const std::vector<std::pair<const char*, const char*>>& records)
+    {
+        m_pRun.reset(new Run);
+        m_pRun->pDay.reset(new LaneDay(m_strFolder + "/Application.money"));
+        std::string strError;
+        m_pRun->pDay->Open(strError);
+        // The state as a line is told, when one is asked for: what the day's files hold then.
+        std::function<void(const std::string&)> fnSay = Sayer();
+        const auto sayer = [this, fnSay](const std::string& strLine) {
+            if (!m_strCutAtLine.empty() && strLine == m_strCutAtLine && !m_bCutAtLine)
+            {
+                m_cutAtLine = m_pDisk->Now();
+                m_nSaidAtCutLine = SaidCount() + 1;
+                m_bCutAtLine = true;
+            }
+            fnSay(strLine);
+        };
+        m_pRun->pApplication.reset(new LaneApplication(m_pRun->manager.Port(), m_items, sayer, JournalPath()));
+        m_pRun->pApplication->SetDay(m_pRun->pDay.get());
+        m_pRun->pApplication->Start();
+        ScriptedManager& manager = m_pRun->manager;
+        ASSERT_TRUE(manager.Accept());
+        ASSERT_EQ("DEVICE_NOTIFY_PACKET_ID  ", manager.Next());
+        ASSERT_TRUE(manager.Announce("Scanner"));
+        ASSERT_TRUE(manager.Announce("CashDeviceManager"));
+        ASSERT_TRUE(manager.Send(DeviceControlPacket::DEVICE_STATUS_UPDATE_PACKET_ID, "CashDispenser", "PayoutRecords",
+                                 "", records));
+        ASSERT_FALSE(WaitSaidHolding("cmd=PayoutRecords", SaidCount()).empty());
+    }
+    // The shopper scans the $2.49 item and pays: tender mode granted, the acceptors enabled.
+    void PayInTenderMode()
+    {
+        ScriptedManager& manager = m_pRun->manager;
+        const auto scanned = [&manager](const char* szLabel) {
+            const std::string strScan = std::string("<ScanData><ScanDataLabel>") + szLabel + "</ScanDataLabel></ScanData>";
+            return manager.Send(DeviceControlPacket::DEVICE_DATA_RECEIVED_PACKET_ID, "Scanner", "", strScan.c_str());
+        };
+        ASSERT_TRUE(scanned(kItemLabel));
+        ASSERT_FALSE(manager.ReadUntil("DEVICE_SEND_DATA_PACKET_ID ItemHandler POS_ITEM_RECEIVED_MSG").empty());
+        ASSERT_TRUE(scanned(kPayLabel));
+        ASSERT_FALSE(manager.ReadUntil("DEVICE_SEND_DATA_PACKET_ID ItemHandler START_TENDER_MODE").empty());
+        ASSERT_TRUE(manager.Send(DeviceControlPacket::DEVICE_DATA_RECEIVED_PACKET_ID, "ItemHandler",
+                                 "START_TENDER_RESPONSE",
+                                 "<TenderResponse><ValidStartMode>true</ValidStartMode>"
+                                 "<CurrentMode>TENDER_MODE</CurrentMode></TenderResponse>"));
+        ASSERT_FALSE(manager.ReadUntil(kEnable).empty());
+    }
+    void Tender(const char* szAmount, const char* szNumber)
+    {
+        ASSERT_TRUE(m_pRun->manager.Send(DeviceControlPacket::DEVICE_DATA_RECEIVED_PACKET_ID, "CashAcceptor",
+                                         "CashCollected", "", {{"Amount", szAmount}, {"SaleId", "1"}, {"TenderNumber", szNumber}}));
+    }
+    void Report(const char* szCents)
+    {
+        ASSERT_FALSE(m_pRun->manager.ReadUntil("DEVICE_SEND_DATA_PACKET_ID CashDeviceManager Dispense").empty());
+        ASSERT_TRUE(m_pRun->manager.Send(DeviceControlPacket::DEVICE_DATA_RECEIVED_PACKET_ID, "CashDispenser",
+                                         "DispenseChangeComplete", "",
+                                         {{"RequestedDispenseAmount", szCents}, {"DispensedActual", szCents}}));
+    }
+    // The power cut: the run ends without its stop, the disk as the cut left it, and what the
+    // run said after it never said.
+    void CutTo(const PowerCutDisk::State& state, size_t nSaidAtCut)
+    {
+        m_pRun.reset();
+        m_pDisk->CutTo(state);
+        std::lock_guard<std::mutex> lock(m_sayLock);
+        m_vSaid.resize(std::min(m_vSaid.size(), nSaidAtCut));
+    }
+    // The run stops in order: its day's summary's figures.
+    std::string StopAndTellTheDay()
+    {
+        const size_t nFrom = SaidCount();
+        m_pRun->pApplication->Stop();
+        const std::vector<std::string> vSaid = WaitSaidHolding(" so far: ", nFrom);
+        m_pRun.reset();
+        if (vSaid.empty())
+            return "no summary";
+        return vSaid.back().substr(vSaid.back().find(" so far: ") + 9);
+    }
+    // The lines said that are this report's as new.
+    size_t ReportsTold(const std::string& strPaid)
+    {
+        return SaidHolding("pay: paid out " + strPaid) + SaidHolding("pay: the payout cut off by the lane's stop: paid out " + strPaid);
+    }
+    // Whether the file synced (its path, what it holds) holds a line of the kind, with or
+    // without the time a record carries, that starts with strFields after them.
+    static bool HoldsRecord(const std::string& strText, char cKind, const std::string& strFields)
+    {
+        std::istringstream lines(strText.substr(0, strText.find('\0')));
+        for (std::string strLine; std::getline(lines, strLine);)
+        {
+            if (strLine.size() < 2 || strLine[0] != cKind || strLine[1] != ' ')
+                continue;
+            std::string strRest = strLine.substr(2);
+            if (strRest.size() > 20 && strRest[4] == '-' && strRest[10] == 'T')
+                strRest = strRest.substr(20);
+            if (strRest.compare(0, strFields.size(), strFields) == 0)
+                return true;
+        }
+        return false;
+    }
+    static bool EndsWith(const std::string& strPath, const std::string& strName)
+    {
+        return strPath.size() >= strName.size() && strPath.compare(strPath.size() - strName.size(), strName.size(), strName) == 0;
+    }
+
+    void ClearSaid()
+    {
+        std::lock_guard<std::mutex> lock(m_sayLock);
+        m_vSaid.clear();
+    }
+
+    std::unique_ptr<PowerCutDisk> m_pDisk;
+    std::unique_ptr<Run> m_pRun;
+    std::string m_strCutAtLine;
+    bool m_bCutAtLine = false;
+    PowerCutDisk::State m_cutAtLine;
+    size_t m_nSaidAtCutLine = 0;
+};
+
+// Cut as the report's line is told: a report told is never told again as new.
+TEST_F(PowerCutLaneApplicationTest, APowerCutAsAReportIsToldLeavesItToldOnceAsNew)
+{
+    m_strCutAtLine = "pay: paid out $7.51";
+    StartRun({});
+    PayInTenderMode();
+    Tender("1000", "1");
+    Report("751");
+    ASSERT_FALSE(WaitSaidHolding(m_strCutAtLine).empty());
+    ASSERT_TRUE(m_bCutAtLine);
+    CutTo(m_cutAtLine, m_nSaidAtCutLine);
+    // The lane kept its report and tells it again at the start.
+    StartRun({{"SaleId", "1.1"}, {"RequestedDispenseAmount", "751"}, {"DispensedActual", "751"}});
+    EXPECT_EQ("taken $10.00, sold $2.49, change paid $7.51, owed $0.00, in doubt $0.00, to count $0.00", StopAndTellTheDay());
+    EXPECT_EQ(1u, ReportsTold("$7.51")) << "the report told again as new";
+}
+
+// Cut right after the first record of a step is synced: the next runs count the step whole.
+TEST_F(PowerCutLaneApplicationTest, APowerCutInsideAStepLeavesTheDayCountingItOnce)
+{
+    struct Row
+    {
+        const char* szStep;
+        // The sync the cut follows: of the file named, holding a record of the kind.
+        const char* szFile;
+        char cKind;
+        std::string strFields;
+        const char* szDay;
+    };
+    const std::vector<Row> rows = {
+        // The payment's end in the journal; the change never asked.
+        {"the payment's end", "SaleJournal.txt", 'E', "1", "taken $10.00, sold $2.49, change paid $0.00, owed $7.51"},
+        // A start tells a sale a stop cut off paid in part: its owed amount recorded.
+        {"a sale cut off told owed", "SaleJournal.txt", 'O', "1 100", "taken $1.00, sold $0.00, change paid $0.00, owed $1.00"},
+        {"a sale cut off told owed (an older journal's told word)", "SaleJournal.txt", 'U', "1.1",
+         "taken $1.00, sold $0.00, change paid $0.00, owed $1.00"},
+        // A tender taken with no sale, told at the start, counted.
+        {"a tender taken with no sale", "SaleJournal.txt", 'K', "1 25", "taken $0.25, sold $0.00, change paid $0.25, owed $0.00"},
+        {"a tender taken with no sale (in an older day's file)", "Application.money", 'T', "- 25",
+         "taken $0.25, sold $0.00, change paid $0.25, owed $0.00"},
+    };
+    // Each step is cut once, in the form the stand-in writes it.
+    int nCut = 0;
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.szStep);
+        ClearSaid();
+        const std::string strStep = row.szStep;
+        const std::vector<std::pair<const char*, const char*>> noSale = {{"NoSaleTendersKept", "1"}, {"NoSaleTender1", "25"}};
+        const auto keep = [&row](const std::string& strPath, const std::string& strText) {
+            return EndsWith(strPath, row.szFile) && HoldsRecord(strText, row.cKind, row.strFields);
+        };
+        if (strStep.find("payment") != std::string::npos)
+        {
+            m_pDisk->KeepStateWhen(keep);
+            StartRun({});
+            PayInTenderMode();
+            Tender("1000", "1");
+            ASSERT_FALSE(WaitSaidHolding("pay: paying out $7.51").empty());
+        }
+        else if (strStep.find("cut off") != std::string::npos)
+        {
+            // The first run takes $1.00 of the $2.49 and is cut; the next tells it owed.
+            StartRun({});
+            PayInTenderMode();
+            Tender("100", "1");
+            ASSERT_FALSE(WaitSaidHolding("pay: $1.00 taken; paid $1.00 of $2.49").empty());
+            CutTo(m_pDisk->Now(), SaidCount());
+            m_pDisk->KeepStateWhen(keep);
+            StartRun({});
+        }
+        else
+        {
+            m_pDisk->KeepStateWhen(keep);
+            StartRun(noSale);
+            ASSERT_FALSE(WaitSaidHolding("pay: paying out $0.25").empty());
+        }
+        PowerCutDisk::State cut;
+        if (!m_pDisk->Kept(cut))
+        {
+            // The step is not written that way by this stand-in: nothing to cut.
+            m_pRun.reset();
+            m_pDisk->CutTo({});
+            continue;
+        }
+        CutTo(cut, SaidCount());
+        ++nCut;
+        if (strStep.find("no sale") != std::string::npos)
+        {
+            // The lane never saved the payback's ask: it keeps the tender and tells it again.
+            StartRun(noSale);
+            Report("25");
+            ASSERT_FALSE(WaitSaidHolding("pay: paid out $0.25").empty());
+        }
+        else
+            StartRun({});
+        EXPECT_EQ(std::string(row.szDay) + ", in doubt $0.00, to count $0.00", StopAndTellTheDay());
+        m_pDisk->CutTo({});
+    }
+    EXPECT_EQ(3, nCut);
 }
 
 // A journal whose payout ask is damaged in the middle (a digit changed, its check kept): the

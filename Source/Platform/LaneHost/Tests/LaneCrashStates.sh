@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Every state a power cut may leave of the lane's own files and the application stand-in's:
 # the cash data, its copy and their temporary files (Config/Lane), the sale journal
-# (SaleJournal.txt) and the day's records (Application.money), and their folders. A run on
+# (SaleJournal.txt, the day's record of each step) and the day's file an older stand-in kept
+# beside it (Application.money, written by none now), and their folders. A run on
 # the board program (its cash module keeping its memory, as ./run.sh starts it) is recorded
 # operation by operation (lanehost_file_op_recorder preloaded beside the board's simulator):
 # a sale paid with a $10 note and its change paid out; a sale whose quarter is taken when the
@@ -22,11 +23,11 @@
 # the boards' ledgers (CrashStateJudge.py): nothing paid twice, nothing taken or owed told to
 # nobody, no payout or tender told twice as new, each start counted once and the day's
 # summary equal to the ledgers. A fault is put in a class: the lane's ("lane"), one of the
-# application stand-in's own windows ("application": a step in its journal and not in its
-# day's records or the reverse, a payout told and not in the day's records, a start counted
-# twice or not at all), or a window of the lane's acceptors and books that their own mends
-# close ("note-untold", "books-lost", "no-sale-coin"). Every class but the stand-in's fails the
-# run, that one too when LANE_CRASH_STATES_FAIL names it ("application", or "all").
+# application stand-in's own windows ("application": a record of its journal written before
+# the stop and lost, a payout told and its word not in the journal, a start counted twice or
+# not at all; with an older day's file written, a step in one file and not the other), or a
+# window of the lane's acceptors and books that their own mends close ("note-untold",
+# "books-lost", "no-sale-coin"). Every class fails the run.
 # LANE_CRASH_STATES_KEEP=<folder> keeps each state at fault there (its files, the runs'
 # outputs, the ledgers and the record of operations), else in the tree.
 #

@@ -191,3 +191,81 @@ TEST_F(LanePayoutsTest, ACountSettlesNoneOfWhatAwaitsADispenser)
                   m_vSaid);
     }
 }
+
+// At a start the lane may tell the report it kept from before it knew its module started
+// afresh behind its word that the doubt is left to the count: that report's doubt is the
+// count's, told so, and the stop does not tell it again as awaiting a dispenser. What a later
+// report names to count is no more than the word left, and a doubt after it awaits its
+// dispenser as ever.
+TEST_F(LanePayoutsTest, AKeptReportToldBehindTheWordThatItsDoubtIsLeftToTheCountIsTheCounts)
+{
+    m_payouts.LeftToCount(900);
+    m_payouts.LeftToCount(25);
+    m_payouts.HandleReport(*Report("DispenseChangeFailed", {{"TakenUpAtStart", "true"},
+                                                            {"RequestedDispenseAmount", "925"},
+                                                            {"DispensedActual", "0"},
+                                                            {"AmountInDoubt", "925"}}));
+    m_payouts.LeftToCount(400);
+    m_payouts.HandleReport(*Report("DispenseChangeFailed", {{"TakenUpAtStart", "true"},
+                                                            {"RequestedDispenseAmount", "400"},
+                                                            {"DispensedActual", "0"},
+                                                            {"AmountInDoubt", "400"},
+                                                            {"AmountToCount", "400"}}));
+    m_payouts.PayOut(500, "change");
+    m_payouts.HandleReport(*Report("DispenseChangeFailed", {{"RequestedDispenseAmount", "500"},
+                                                            {"DispensedActual", "0"},
+                                                            {"AmountInDoubt", "500"}}));
+    m_payouts.TellAtStop();
+    EXPECT_EQ((std::vector<std::string>{
+                  "error: pay: the payout cut off by the lane's stop: the lane paid out $0.00 of $9.25; what it paid "
+                  "of $9.25 is unknown until the attendant counts the dispenser",
+                  "error: pay: the payout cut off by the lane's stop: the lane paid out $0.00 of $4.00; what it paid "
+                  "of $4.00 is unknown until the attendant counts the dispenser",
+                  "pay: paying out $5.00",
+                  "error: pay: the lane paid out $0.00 of $5.00; what it paid of $5.00 is unknown until the dispenser "
+                  "answers",
+                  "error: pay: the lane stops with $5.00 of its payouts in doubt, their dispensers not having "
+                  "answered: the lane's next start asks their records",
+              }),
+              m_vSaid);
+}
+
+// A recount's correction is told with its difference to the count before and, as every line
+// of what a payout paid or owes, names its sale; a report of it that cannot be right is told
+// as such.
+TEST_F(LanePayoutsTest, ARecountsCorrectionIsToldWithItsDifferenceAndItsSale)
+{
+    struct Row
+    {
+        const char* szCase;
+        Properties properties;
+        const char* szTold;
+    };
+    const std::vector<Row> rows = {
+        {"less paid, the rest owed",
+         {{"RequestedDispenseAmount", "900"}, {"DispensedActual", "100"}, {"CountedBefore", "700"}, {"SaleId", "2.1"}},
+         "error: pay: the recount of NoteOut corrects the payout in doubt settled before: $1.00 of $9.00 paid out, not "
+         "$7.00 ($6.00 less); $8.00 could not be paid out: the shopper is owed it (sale 2)"},
+        {"paid whole",
+         {{"RequestedDispenseAmount", "900"}, {"DispensedActual", "900"}, {"CountedBefore", "200"}, {"SaleId", "2.1"}},
+         "pay: the recount of NoteOut corrects the payout in doubt settled before: $9.00 of $9.00 paid out, not $2.00 "
+         "($7.00 more) (sale 2)"},
+        {"of no payout named",
+         {{"RequestedDispenseAmount", "900"}, {"DispensedActual", "200"}, {"CountedBefore", "100"}},
+         "error: pay: the recount of NoteOut corrects the payout in doubt settled before: $2.00 of $9.00 paid out, not "
+         "$1.00 ($1.00 more); $7.00 could not be paid out: the shopper is owed it"},
+        {"the count before more than the doubt",
+         {{"RequestedDispenseAmount", "900"}, {"DispensedActual", "200"}, {"CountedBefore", "1000"}, {"SaleId", "2.1"}},
+         "error: pay: the recount of NoteOut corrects the payout in doubt settled before, but the cash machine's report "
+         "gives $2.00 paid of $9.00, not $10.00; the attendant counts the dispensers"},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.szCase);
+        Properties properties = row.properties;
+        properties.emplace_back("Dispenser", "NoteOut");
+        m_vSaid.clear();
+        m_payouts.HandleCorrected(*Report("DispenseCountCorrected", properties));
+        EXPECT_EQ(std::vector<std::string>{row.szTold}, m_vSaid);
+    }
+}

@@ -67,10 +67,10 @@
 #   silent-coin-held <when>  as silent-coin, the stand-in holding each tender 3 s
 #                        (LANEHOST_TENDER_HOLD_MS), and lanehost killed again: during the
 #                        hold of the quarter booked for no sale (hold), or once its payback
-#                        was paid out (paid), or once its payback's report was told and the
-#                        day's record held it, before the journal took it (told); the next
-#                        start tells that quarter again and it is paid back (hold), or tells
-#                        nothing of it (paid, told): paid back once
+#                        was paid out (paid), or once the journal held its payback's report,
+#                        before its line (told); the next start tells that quarter again and it
+#                        is paid back (hold), tells nothing of it (paid), or tells its report
+#                        again as a repeat (told): paid back once
 #   silent-coin-asked    as silent-coin-held, the lane's saves of its cash data held once the
 #                        stand-in holds the quarter booked for no sale (LANE_SLOW_SYNC_SWITCH),
 #                        and lanehost killed once its payback is asked and that save is held:
@@ -99,17 +99,22 @@
 #                        what it holds: her quarters pay her sale, and the note from before is
 #                        still told as sale 1's, stacked or returned, never handed back untold
 #                        by the disable that ends her payment
-#   report-told          sale 1's change paid out and its report told, lanehost killed once the
-#                        day's record holds the report and before the journal took it: the next
-#                        start finds the report told and does not tell it again
+#   report-told          sale 1's change paid out, lanehost killed once the journal holds its
+#                        report and before the report's line (its sync held): the next start
+#                        tells the report again as a repeat, never as new
 #   damaged-ask          sale 1's change paid out and reported, lanehost killed, and one digit
 #                        of the payout's ask in the journal changed, its check kept (a damaged
 #                        middle record): the next start tells the damage, and nothing of sale 1
 #                        as owed (its report still reads); the next sale is paid as usual
+#   start-cut            a start held at the first sync of the stand-in's money records after its
+#                        line in the day's log, killed there, and the power lost (the records'
+#                        files as their last syncs left them): the next start's summary counts
+#                        each start the day's log holds, once
 #   part-paid <signal>   the shopper has paid $0.25 of $0.75 when lanehost gets the signal
-#                        (INT, HUP or KILL): an orderly stop tells the tender taken, and the
-#                        next start tells it from the journal; the lines are also in
-#                        Application.log of the run
+#                        (INT, HUP or KILL): an orderly stop tells the tender taken owed, and
+#                        the next start tells that again as a repeat, so the day holds one owed
+#                        line for it and one owed amount; after a kill the next start tells it
+#                        from the journal; the lines are also in Application.log of the run
 set -euo pipefail
 lanehost=$1
 src=$2
@@ -196,11 +201,15 @@ sell_and_pay() {
 # The report lines of a $9.25 payout, and the asks of one, in what lanehost printed.
 report_pattern="^application: (error: )?pay: (the payout cut off by the lane's stop: )?(paid out \\\$9\.25$|the lane paid out \\\$[0-9.]+ of \\\$9\.25)"
 ask_pattern="^application: pay: paying out \\\$9\.25$"
-# Whether every payout the runs before asked is told, by them or the current run.
+# A report a start tells again as such: the journal held it when the lane stopped as it was
+# told, whether its line came before the stop or not.
+repeat_pattern="^application: pay: told again \\(the lane stopped as it was told\\): the payout [0-9.]+ of \\\$9\.25: "
+# Whether every payout the runs before asked is told, by them or the current run, as new or
+# again.
 all_told() {
   local asked told
   asked=$(cat "${runs[@]}" | grep -cE "$ask_pattern" || true)
-  told=$(cat "${runs[@]}" "$tree/out.txt" | grep -cE "$report_pattern" || true)
+  told=$(cat "${runs[@]}" "$tree/out.txt" | grep -cE "$report_pattern|$repeat_pattern" || true)
   [ "$told" -ge "$asked" ]
 }
 
@@ -428,7 +437,12 @@ case "$case_name" in
     # The start's disable into the silence; its status not come within the reply bound.
     wait_until "the lane did not find the start's disable unanswered" trace_has "no status from the cash module within" "$unanswered"
     feed_board <<< "cash-answer"
-    wait_app "error: pay: sale 1 "
+    # Told owed by the stop in order (again, as such, by the start), or by the start after a kill.
+    if [ "$signal" = KILL ]; then
+      wait_app "error: pay: sale 1 "
+    else
+      wait_app "pay: told again (the stop told it): sale 1, "
+    fi
     # The disable carried out before the next sale enables the acceptors.
     disabled_then_next_sale_paid
     ;;
@@ -448,9 +462,9 @@ case "$case_name" in
     when=$from
     export LANEHOST_TENDER_HOLD_MS=3000
     if [ "$when" = told ]; then
-      # The stand-in holds the payback's report 1 s, time to hold the day record's sync.
+      # The stand-in holds the payback's report 1 s, time to hold the journal's sync of it.
       simulator=$simulator:$LANE_SLOW_SYNC_LIBRARY
-      export LANE_SLOW_SYNC_MATCH=Application.money LANE_SLOW_SYNC_MS=120000 LANE_SLOW_SYNC_SWITCH=$tree/hold-saves
+      export LANE_SLOW_SYNC_MATCH=SaleJournal.txt LANE_SLOW_SYNC_MS=120000 LANE_SLOW_SYNC_SWITCH=$tree/hold-saves
       export LANEHOST_REPORT_HOLD_MS=1000
     fi
     silent_then_start_again
@@ -461,8 +475,7 @@ case "$case_name" in
     if [ "$when" = told ]; then
       wait_line_soon "application: pay: paying out \$0.25"
       : > "$tree/hold-saves"
-      wait_app "pay: paid out \$0.25"
-      wait_until "no write of the day's record was held" grep -q "^held$" "$tree/hold-saves"
+      wait_until "no write of the journal was held" grep -q "^held$" "$tree/hold-saves"
     elif [ "$when" = paid ]; then
       wait_app "pay: \$0.25 taken after the payment ended; paid back"
       wait_app "pay: paid out \$0.25"
@@ -473,6 +486,8 @@ case "$case_name" in
     if [ "$when" = hold ]; then
       wait_app "pay: \$0.25 taken after the payment ended, before the lane's stop, is told again by the lane; paid back"
       wait_app "pay: paid out \$0.25"
+    elif [ "$when" = told ]; then
+      wait_app "of \$0.25: \$0.25 paid out, \$0.00 in doubt, \$0.00 owed"
     fi
     disabled_then_next_sale_paid
     ! app_has "is told again by the lane; paid back" 2 ||
@@ -582,22 +597,23 @@ case "$case_name" in
     fi
     ;;
   report-told)
-    # The day's record of the report written and its sync held: the kill comes after the line
-    # and before the journal took the report. The stand-in holds each report 1 s, time to hold
-    # the sync once the payout is asked.
+    # The journal's record of the report written and its sync held: the kill comes before the
+    # report's line. The stand-in holds each report 1 s, time to hold the sync once the payout
+    # is asked.
     simulator=$simulator:$LANE_SLOW_SYNC_LIBRARY
-    export LANE_SLOW_SYNC_MATCH=Application.money LANE_SLOW_SYNC_MS=120000 LANE_SLOW_SYNC_SWITCH=$tree/hold-saves
+    export LANE_SLOW_SYNC_MATCH=SaleJournal.txt LANE_SLOW_SYNC_MS=120000 LANE_SLOW_SYNC_SWITCH=$tree/hold-saves
     export LANEHOST_REPORT_HOLD_MS=1000
     next_run
     sell_and_pay
     wait_line_soon "application: pay: paying out \$9.25"
     : > "$tree/hold-saves"
-    wait_app "pay: paid out \$9.25"
-    wait_until "no write of the day's record was held" grep -q "^held$" "$tree/hold-saves"
+    wait_until "no write of the journal was held" grep -q "^held$" "$tree/hold-saves"
     kill_run KILL
     rm "$tree/hold-saves"
+    ! app_has "pay: paid out \$9.25" 1 || { show_output; echo "the report was told before the journal held it"; exit 1; }
     next_run
-    wait_app "pay: sale 1: the lane's report of its payout of \$9.25 was told before the stop"
+    wait_app "pay: told again (the lane stopped as it was told): the payout 1.1 of \$9.25: \$9.25 paid out, \$0.00 in doubt, \$0.00 owed"
+    ! app_has "pay: paid out \$9.25" 1 || { show_output; echo "the report is told again as new"; exit 1; }
     # The next sale's change is paid and told as ever.
     sell_and_pay
     wait_app "pay: total \$0.75, paid \$10.00, change \$9.25"
@@ -665,16 +681,44 @@ case "$case_name" in
     sell_and_pay
     wait_app "pay: paid out \$9.25"
     journal=$tree/SaleJournal.txt
-    wait_until "the journal does not hold the report" grep -qa "^R 1\.1 925 0 0 #" "$journal"
+    wait_until "the journal does not hold the report" grep -qa "^R [-0-9T:]* 1\.1 925 0 0 #" "$journal"
     kill_run KILL
-    grep -qa "^A 1\.1 925 #" "$journal" || { echo "the journal does not hold the ask"; exit 1; }
-    sed -i 's/^A 1\.1 925 #/A 1.1 825 #/' "$journal"
+    grep -qa "^A [-0-9T:]* 1\.1 925 - #" "$journal" || { echo "the journal does not hold the ask"; exit 1; }
+    sed -i 's/^\(A [-0-9T:]* 1\.1\) 925 - #/\1 825 - #/' "$journal"
     next_run
     wait_app "error: the sale journal: line "
     sell_and_pay
     wait_app "pay: total \$0.75, paid \$10.00, change \$9.25"
     wait_app "pay: paid out \$9.25" 1
     ! app_has "sale 1" || { show_output; echo "sale 1, paid out, is told at the start"; exit 1; }
+    ;;
+  start-cut)
+    next_run
+    kill_run TERM
+    # The stand-in's money records as the last stop left them: what a power cut at the held
+    # sync leaves of them (the record it was syncing lost).
+    mkdir "$tree/before"
+    for file in SaleJournal.txt Application.money; do
+      [ ! -f "$tree/$file" ] || cp "$tree/$file" "$tree/before/"
+    done
+    (
+      simulator=$simulator:$LANE_SLOW_SYNC_LIBRARY
+      export LANE_SLOW_SYNC_MATCH=${LANE_START_CUT_MATCH:-SaleJournal} LANE_SLOW_SYNC_MS=120000 LANE_SLOW_SYNC_SWITCH=$tree/hold-saves
+      : > "$tree/hold-saves"
+      start_lane_on_board --application "$tree/Items.txt"
+      wait_until "no sync of the money records was held" grep -q "^held$" "$tree/hold-saves"
+      kill -KILL "$pid"
+      wait "$pid" 2>/dev/null || true
+    )
+    rm -f "$tree/hold-saves" "$tree"/SaleJournal.txt.* "$tree"/Application.money
+    cp "$tree/before/"* "$tree/"
+    next_run
+    wait_app "cmd=READY_NEXT_ITEM_MSG"
+    kill_run TERM
+    starts=$(grep -c -- "--- lanehost starts" "$tree/Application.log")
+    grep -q "day: $starts starts so far: " "$tree/Application.log" ||
+      { cat "$tree/Application.log"; echo "the day's summary does not count the $starts starts its log holds"; exit 1; }
+    next_run
     ;;
   part-paid)
     signal=$from
@@ -696,9 +740,25 @@ case "$case_name" in
         { cat "$tree/Application.log"; echo "Application.log does not hold the stop's word"; exit 1; }
     fi
     next_run
-    wait_app "error: pay: sale 1 was cut off by the lane's stop with \$0.25 taken of its \$0.75: the shopper is owed the \$0.25 taken"
-    grep -qF "sale 1 was cut off by the lane's stop" "$tree/Application.log" ||
-      { cat "$tree/Application.log"; echo "Application.log does not hold the start's word"; exit 1; }
+    if [ "$signal" = KILL ]; then
+      wait_app "error: pay: sale 1 was cut off by the lane's stop with \$0.25 taken of its \$0.75: the shopper is owed the \$0.25 taken"
+      grep -qF "sale 1 was cut off by the lane's stop" "$tree/Application.log" ||
+        { cat "$tree/Application.log"; echo "Application.log does not hold the start's word"; exit 1; }
+    else
+      wait_app "pay: told again (the stop told it): sale 1, paid \$0.25 of its \$0.75 when the lane stopped, owes its shopper the \$0.25"
+      ! app_has "sale 1 was cut off by the lane's stop" || { show_output; echo "the start told the stop's owed again as new"; exit 1; }
+    fi
+    # One line of the day tells the shopper's $0.25 owed for the attendant to pay back, and the
+    # day's summary owes it once.
+    [ "$(grep -c "the attendant pays it back" "$tree/Application.log")" -eq 1 ] ||
+      { cat "$tree/Application.log"; echo "the day tells the owed amount more than once"; exit 1; }
+    kill -TERM "$pid"
+    wait "$pid" 2>/dev/null || true
+    pid=
+    grep -q "day: 2 starts so far: taken \$0.25, sold \$0.00, change paid \$0.00, owed \$0.25, in doubt \$0.00, to count \$0.00$" "$tree/Application.log" ||
+      { cat "$tree/Application.log"; echo "the day does not owe the \$0.25 once"; exit 1; }
+    keep_run
+    next_run
     ;;
   *) echo "no case $case_name"; exit 2 ;;
 esac
@@ -716,5 +776,8 @@ esac
 # Each payout told once: one report for each run that asked one.
 asked=$(cat "${runs[@]}" | grep -cE "$ask_pattern" || true)
 told=$(cat "${runs[@]}" | grep -cE "$report_pattern" || true)
-[ "$asked" -eq "$told" ] || { echo "$asked payouts asked, $told reports told"; exit 1; }
-echo "$asked payouts asked and told once over $run runs"
+again=$(cat "${runs[@]}" | grep -cE "$repeat_pattern" || true)
+# None told twice as new, each told: as new, or as a repeat where the stop came before its line.
+[ "$told" -le "$asked" ] && [ "$asked" -le $((told + again)) ] ||
+  { echo "$asked payouts asked, $told reports told, $again told again"; exit 1; }
+echo "$asked payouts asked and told once as new over $run runs ($again told again as such)"

@@ -64,11 +64,19 @@ SETTLED = re.compile(r"(?:error: )?pay: the payout in doubt is settled: (\$[\d.]
 # A recount of a doubt a count settled: what it paid now, not what the count before said.
 CORRECTED = re.compile(r"(?:error: )?pay: the recount of \S+ corrects the payout in doubt settled before: "
                        r"(\$[\d.]+) of (\$[\d.]+) paid out, not (\$[\d.]+) \((\$[\d.]+) (more|less)\)"
-                       r"(?:; (\$[\d.]+) could not be paid out: the shopper is owed it)?$")
+                       r"(?:; (\$[\d.]+) could not be paid out: the shopper is owed it)?(?: \(sale \d+\))?$")
 STOPPED = re.compile(r"error: pay: the lane stops while paying out (\$[\d.]+); what it paid")
 # The next start's word on a payout its journal holds as asked and not reported.
 RECALLED = re.compile(r"pay: sale \d+: its payout of (\$[\d.]+) was asked before the lane's stop")
 LATE = re.compile(r"pay: the cash machine reported late")
+# The next start's word on a payout's report the journal held when the lane stopped as it was
+# told: its report, when no line told it before.
+REPEAT = re.compile(r"pay: told again \(the lane stopped as it was told\): (?:the payout \S+|a payout) of (\$[\d.]+): "
+                    r"(\$[\d.]+) paid out, (\$[\d.]+) in doubt, (\$[\d.]+) owed$")
+# The next start's word on a tender taken with no sale that was the last step of a run that
+# did not stop in order: that run may have stopped before its line.
+LATE_AGAIN = re.compile(r"pay: told again \(the lane stopped as it was told\): (\$[\d.]+) taken after the payment "
+                        r"ended, with no sale")
 # A tender paid back: its payback is asked next (as the change of a payment that ended).
 PAID_BACK = re.compile(r"pay: (?:the )?(\$[\d.]+) taken (?:after the payment ended|with no sale before the lane's stop)"
                        r".*(?:; paid back| is paid back)$")
@@ -168,9 +176,16 @@ def payouts(app, asks=None):
             if asked.count(amount) <= reports.count(amount) and cut_ask == amount:
                 asked.append(amount)
             cut_ask = None
+        repeat = REPEAT.match(line)
         if paying:
             due = None
             asked.append(cents(paying.group(1)))
+        elif repeat:
+            of, paid, in_doubt = (cents(group) for group in repeat.groups()[:3])
+            if reports.count(of) < asked.count(of):
+                reports.append(of)
+                told_paid += paid
+                doubt += in_doubt
         elif NOT_TAKEN.match(line):
             not_taken = NOT_TAKEN.match(line)
             of, paid_back = cents(not_taken.group(1)), cents(not_taken.group(2))
@@ -241,6 +256,9 @@ def taken_in(app):
     # Whether the last payment's end was told before the stop (then a start's word that it
     # ended tells only the change it owes).
     ended_told = cut_ended_told = False
+    # The tender taken after a payment ended that a run told last of its money (None: none), and
+    # the run before's: a start's repeat of it counts only when that run did not tell it.
+    late_last = late_last_before = None
     faults = []
     for line in app:
         partial, ended, dropped = (pattern.match(line) for pattern in (PARTIAL, ENDED, DROPPED))
@@ -248,7 +266,16 @@ def taken_in(app):
         cut_off = re.match(r"error: pay: sale \d+ was cut off by the lane's stop with (\$[\d.]+) taken of its", line)
         cut_ended = re.match(r"error: pay: sale \d+'s payment ended before the lane's stop with (\$[\d.]+) taken", line)
         kept = re.match(r"error: pay: sale \d+ was cut off by the lane's stop with (\$[\d.]+) more taken", line)
-        if line == "--- the lane starts again":
+        late_again = LATE_AGAIN.match(line)
+        if late:
+            late_last = cents(late.group(1))
+        elif partial or ended or dropped or cut_off or cut_ended or kept:
+            late_last = None
+        if late_again:
+            if late_last_before != cents(late_again.group(1)):
+                taken += cents(late_again.group(1))
+        elif line == "--- the lane starts again":
+            late_last_before, late_last = late_last, None
             taken += open_payment
             if open_payment:
                 cut_open.append(open_payment)
@@ -310,7 +337,7 @@ def books(path):
     return int(found.group(1)) if found else 0
 
 
-DAY = re.compile(r"day: (\d+) starts? so far: taken (\$[\d.]+), sold (\$[\d.]+), change paid (\$[\d.]+), "
+DAY = re.compile(r"day(?: \S+ closed)?: (\d+) starts?(?: so far)?: taken (\$[\d.]+), sold (\$[\d.]+), change paid (\$[\d.]+), "
                  r"owed (\$[\d.]+), in doubt (\$[\d.]+), to count (\$[\d.]+)$")
 
 

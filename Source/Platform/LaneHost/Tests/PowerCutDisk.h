@@ -5,6 +5,7 @@
 // lost, and a file never synced is gone. One at a time.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 
@@ -23,6 +24,19 @@ public:
 
     // The power cut: each file under the folder as its last sync left it.
     void Cut();
+
+    // A state of the disk: what each file under the folder held at its last sync.
+    using State = std::map<std::string, std::string>;
+    // The state now (a power cut now would leave it).
+    State Now() const;
+    // From now on, the state at the first sync after which fnWhen holds of the file synced
+    // (its path, what it holds) is kept: a power cut right after that sync. Once.
+    void KeepStateWhen(std::function<bool(const std::string&, const std::string&)> fnWhen);
+    // The state kept; false while none is.
+    bool Kept(State& state) const;
+    // The power cut that leaves the state: each file under the folder as it holds it, the
+    // others gone.
+    void CutTo(const State& state);
 };
 
 } // namespace LaneHostTesting

@@ -9,7 +9,7 @@ set -euo pipefail
 sed '/^note 24$/i cassette A 0' "$src/Config/Demo/Scenario.txt" > "$run/Config/Demo/Scenario.txt"
 grep -qx "cassette A 0" "$run/Config/Demo/Scenario.txt" || { echo "the demo scenario pays no note"; exit 1; }
 start_run
-report="application: error: pay: the lane paid out \$5.00 of \$9.00; \$4.00 could not be paid out: the shopper is owed it"
+report="application: error: pay: the lane paid out \$5.00 of \$9.00; \$4.00 could not be paid out: the shopper is owed it (sale 1)"
 wait_for "$report"
 wait_for "application: cash: NoteOut: cassette A (\$1.00 notes) is empty or low: it paid 0 of the 4 notes asked"
 kill -TERM "$run_pid"

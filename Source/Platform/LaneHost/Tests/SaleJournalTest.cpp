@@ -24,6 +24,8 @@
 #include "LanePayouts.h"
 #include "PowerCutDisk.h"
 #include "SaleJournal.h"
+#include "SaleTenders.h"
+#include "StartTakeUp.h"
 #include "ThesselFactory.h"
 #include "XMLDataWrapper.h"
 
@@ -31,10 +33,18 @@ namespace
 {
 
 namespace fs = std::filesystem;
+using LaneHostApplication::JournalRecord;
 using LaneHostApplication::JournalSale;
 using LaneHostApplication::LaneDay;
 using LaneHostApplication::LanePayouts;
+using LaneHostApplication::NoSaleRecord;
+using LaneHostApplication::RecountRecord;
 using LaneHostApplication::SaleJournal;
+using LaneHostApplication::SaleTenders;
+using LaneHostApplication::StartTakeUp;
+using LaneHostApplication::SettledRecord;
+using LaneHostApplication::StartRecord;
+using LaneHostApplication::StopRecord;
 
 using LaneHostTesting::CashPacket;
 using LaneHostTesting::PowerCutDisk;
@@ -112,7 +122,15 @@ TEST_F(SaleJournalTest, WhatARunWroteIsReadByTheNextAndOnlyWhatIsOpenIsKept)
         EXPECT_EQ(200, open[1].nTotal);
         EXPECT_EQ("2.2", journal.NextPayoutId(2));
     }
-    EXPECT_EQ(std::string::npos, Text().find("1.1")) << "a sale done is not kept: " << Text();
+    // A sale done is not carried over: only the day's records of its steps name it.
+    std::istringstream lines(Text().substr(0, Text().find('\0')));
+    for (std::string strLine; std::getline(lines, strLine);)
+    {
+        LaneHostApplication::JournalRecord record;
+        ASSERT_TRUE(LaneHostApplication::ReadJournalLine(strLine, record)) << strLine;
+        EXPECT_TRUE(!LaneHostApplication::TimeOf(record).empty() || strLine.find("1.1") == std::string::npos)
+            << "a sale done is carried over: " << strLine;
+    }
 }
 
 // A tender is taken by the lane's number of it in its sale: one taken before is known as
@@ -249,28 +267,31 @@ TEST_F(SaleJournalTest, ALastLineCutOffIsDroppedAndOtherDamageIsTold)
     }
 }
 
-// The ask's own write torn by a power cut at any byte after its A: the ask is never read as
-// one that pays back nothing.
+// The ask's own write torn by a power cut at any byte: the ask and the tenders it pays back are
+// one record, so it is read whole or not at all (it never went), never as one that pays back
+// nothing.
 TEST_F(SaleJournalTest, AnAskTornFromItsTendersIsKnownToPayBackWhatWasLost)
 {
+    size_t nAskStart = 0;
     {
         SaleJournal journal(m_strPath);
         ASSERT_TRUE(journal.Open(m_strError));
+        nAskStart = Text().find('\0');
         ASSERT_TRUE(journal.Asked("4.1", 500, m_strError, {{1, 25}}));
     }
     std::string strWhole = Text();
     strWhole.erase(std::min(strWhole.size(), strWhole.find('\0')));
-    const size_t nAskEnd = strWhole.find('\n', strWhole.find("A 4.1")) + 1;
-    ASSERT_LT(nAskEnd, strWhole.size());
-    for (size_t nCut = nAskEnd; nCut <= strWhole.size(); ++nCut)
+    ASSERT_LT(nAskStart, strWhole.size());
+    for (size_t nCut = nAskStart; nCut <= strWhole.size(); ++nCut)
     {
         SCOPED_TRACE(nCut);
         Write(strWhole.substr(0, nCut));
         SaleJournal journal(m_strPath);
         ASSERT_TRUE(journal.Open(m_strError)) << m_strError;
-        EXPECT_TRUE(journal.Awaited("4.1"));
-        EXPECT_EQ(nCut < strWhole.size(), journal.PaysBackUnknown("4.1"));
-        EXPECT_EQ(nCut < strWhole.size() ? 0u : 1u, journal.PaysBack("4.1").size());
+        const bool bWhole = nCut == strWhole.size();
+        EXPECT_EQ(bWhole, journal.Awaited("4.1"));
+        EXPECT_FALSE(journal.PaysBackUnknown("4.1"));
+        EXPECT_EQ(bWhole ? 1u : 0u, journal.PaysBack("4.1").size());
     }
 }
 
@@ -369,6 +390,13 @@ protected:
             },
             [this](const std::string& strLine) { m_vSaid.push_back(strLine); }, &journal));
     }
+    // An earlier run's journal: the payout 2.1 of $9.25 asked, its report never taken.
+    void AskedBeforeTheStop()
+    {
+        SaleJournal journal(m_strPath);
+        ASSERT_TRUE(journal.Open(m_strError));
+        ASSERT_TRUE(journal.Asked("2.1", 925, m_strError));
+    }
     std::vector<std::pair<std::string, long>> m_vAsked;
     std::vector<std::string> m_vSaid;
 };
@@ -394,15 +422,36 @@ TEST_F(JournalledPayoutsTest, EachReportIsTakenOnceByItsSale)
     EXPECT_EQ((std::vector<std::string>{"pay: paying out $9.25", "pay: paid out $9.25"}), m_vSaid);
 }
 
+// The report the lane kept from before it knew its module started afresh may come in its
+// records behind the lane's word that the doubt is left to the count: its doubt is the
+// count's, and the stop does not tell it again as awaiting a dispenser.
+TEST_F(JournalledPayoutsTest, AKeptReportInTheRecordsBehindTheWordOfTheCountIsTheCounts)
+{
+    ASSERT_NO_FATAL_FAILURE(AskedBeforeTheStop());
+    SaleJournal journal(m_strPath);
+    ASSERT_TRUE(journal.Open(m_strError));
+    std::unique_ptr<LanePayouts> pPayouts = Payouts(journal);
+    pPayouts->AwaitCutOff("2.1", 925);
+    pPayouts->LeftToCount(900);
+    pPayouts->LeftToCount(25);
+    pPayouts->HandleRecords(*CashPacket(DeviceControlPacket::DEVICE_STATUS_UPDATE_PACKET_ID, "PayoutRecords",
+                                        {{"SaleId", "2.1"},
+                                         {"Report", "DispenseChangeFailed"},
+                                         {"RequestedDispenseAmount", "925"},
+                                         {"DispensedActual", "0"},
+                                         {"AmountInDoubt", "925"}}));
+    pPayouts->TellAtStop();
+    ASSERT_FALSE(m_vSaid.empty());
+    EXPECT_EQ("error: pay: the payout cut off by the lane's stop: the lane paid out $0.00 of $9.25; what it paid of "
+              "$9.25 is unknown until the attendant counts the dispenser",
+              m_vSaid.back());
+}
+
 // While the lane takes up a payout cut off by the stop it takes no other: the next ask waits
 // for the take-up's report, as for a payout in progress.
 TEST_F(JournalledPayoutsTest, TheNextAskWaitsForThePayoutTheLaneTakesUp)
 {
-    {
-        SaleJournal journal(m_strPath);
-        ASSERT_TRUE(journal.Open(m_strError));
-        ASSERT_TRUE(journal.Asked("2.1", 925, m_strError));
-    }
+    ASSERT_NO_FATAL_FAILURE(AskedBeforeTheStop());
     SaleJournal journal(m_strPath);
     ASSERT_TRUE(journal.Open(m_strError));
     std::unique_ptr<LanePayouts> pPayouts = Payouts(journal);
@@ -470,12 +519,12 @@ TEST_F(JournalledPayoutsTest, PayoutsCutOffAreToldFromWhatTheLaneHolds)
     EXPECT_EQ((std::vector<std::string>{
                   "pay: sale 1: the lane tells what became of its payout of $9.25 cut off by the stop",
                   "error: pay: the payout cut off by the lane's stop: the lane paid out $2.25 of $9.25; $7.00 could not "
-                  "be paid out: the shopper is owed it",
+                  "be paid out: the shopper is owed it (sale 1)",
                   "pay: sale 2: the lane tells what became of its payout of $9.25 cut off by the stop",
                   "pay: sale 3: the lane holds no record of its payout of $9.25 asked before the stop: none of it was "
                   "paid out",
                   "error: pay: the payout cut off by the lane's stop: the lane paid out $0.00 of $9.25; $9.25 could not "
-                  "be paid out: the shopper is owed it",
+                  "be paid out: the shopper is owed it (sale 3)",
                   "pay: the payout cut off by the lane's stop: paid out $9.25",
               }),
               m_vSaid);
@@ -635,6 +684,7 @@ TEST_F(JournalledPayoutsTest, AnUnsentPaybackLeavesItsTendersKeptByTheLaneAndCou
     {
         SaleJournal journal(m_strPath);
         ASSERT_TRUE(journal.Open(m_strError));
+        ASSERT_TRUE(journal.Append({StartRecord{std::string(), 1}}, m_strError));
         LaneDay day(strDay);
         ASSERT_TRUE(day.Open(m_strError));
         bool bSends = true;
@@ -646,14 +696,14 @@ TEST_F(JournalledPayoutsTest, AnUnsentPaybackLeavesItsTendersKeptByTheLaneAndCou
             [this](const std::string& strLine) { m_vSaid.push_back(strLine); }, &journal);
         payouts.SetDay(&day);
         payouts.SetSale(1);
-        day.Tender("1:1", 1000);
-        day.Sold("1", 0);
+        ASSERT_TRUE(journal.Tender(1, 1000, 1000, 0, m_strError, 1));
+        ASSERT_TRUE(journal.Ended(1, m_strError, 0));
         payouts.PayOut(900, "change");
         payouts.PayOut(100, "change");
-        // Taken with no sale while the change is paid out (the caller counts them in the day).
-        day.Tender("", 25);
+        // Taken with no sale while the change is paid out (the caller journals them).
+        ASSERT_TRUE(journal.Append({NoSaleRecord{std::string(), 1, 25}}, m_strError));
         payouts.PayOut(25, "paid back", 1);
-        day.Tender("", 100);
+        ASSERT_TRUE(journal.Append({NoSaleRecord{std::string(), 3, 100}}, m_strError));
         payouts.PayOut(100, "paid back", 3);
         bSends = false;
         payouts.HandleReport(*CashPacket(DeviceControlPacket::DEVICE_DATA_RECEIVED_PACKET_ID, "DispenseChangeComplete",
@@ -661,11 +711,12 @@ TEST_F(JournalledPayoutsTest, AnUnsentPaybackLeavesItsTendersKeptByTheLaneAndCou
         ASSERT_FALSE(m_vSaid.empty());
         EXPECT_EQ("error: pay: $2.25 to pay out was not sent to the cash machine (the link is down); the lane keeps the "
                   "$1.25 taken with no sale that it paid back, which is paid back at the lane's next start; the shopper "
-                  "is owed $1.00",
+                  "is owed $1.00 (sale 1)",
                   m_vSaid.back());
     }
     SaleJournal journal(m_strPath);
     ASSERT_TRUE(journal.Open(m_strError));
+    ASSERT_TRUE(journal.Append({StartRecord{std::string(), 2}}, m_strError));
     LaneDay day(strDay);
     ASSERT_TRUE(day.Open(m_strError));
     m_vSaid.clear();
@@ -677,12 +728,14 @@ TEST_F(JournalledPayoutsTest, AnUnsentPaybackLeavesItsTendersKeptByTheLaneAndCou
                 pPayouts->AwaitCutOff(payout.strId, payout.nCents);
     pPayouts->HandleRecords(*CashPacket(DeviceControlPacket::DEVICE_STATUS_UPDATE_PACKET_ID, "PayoutRecords",
                                         {{"NoSaleTendersKept", "1,3"}, {"NoSaleTender1", "25"}, {"NoSaleTender3", "100"}}));
-    // The lane's start pays them back as the caller does: counted in the day only when not
-    // told before.
+    // The lane's start pays them back as the caller does: journalled (counted in the day) only
+    // when not told before.
     for (const std::pair<long, long>& tender : {std::make_pair(1L, 25L), std::make_pair(3L, 100L)})
     {
-        if (!pPayouts->NoSaleTenderAskedBefore(tender.first))
-            day.Tender("", tender.second);
+        if (!pPayouts->NoSaleTenderAskedBefore(tender.first) && !journal.NoSaleTenderTaken(tender.first, tender.second))
+        {
+            ASSERT_TRUE(journal.Append({NoSaleRecord{std::string(), tender.first, tender.second}}, m_strError));
+        }
         pPayouts->PayOut(tender.second, "paid back", tender.first);
     }
     for (size_t nAsk = 0; nAsk < m_vAsked.size(); ++nAsk)
@@ -697,7 +750,7 @@ TEST_F(JournalledPayoutsTest, AnUnsentPaybackLeavesItsTendersKeptByTheLaneAndCou
     EXPECT_EQ(2u, m_vAsked.size());
     EXPECT_EQ("day: 2 starts so far: taken $11.25, sold $0.00, change paid $10.25, owed $1.00, in doubt $0.00, to count "
               "$0.00",
-              LaneDay::SummaryLine(day.Sum(), 0));
+              LaneDay::SummaryLine(day.Sum(journal), 0));
 }
 
 } // namespace
@@ -726,11 +779,7 @@ TEST_F(JournalledPayoutsTest, ATakeUpIsToldInOneWordingWhicheverComesFirst)
     for (size_t nOrder = 0; nOrder < orders.size(); ++nOrder)
     {
         fs::remove(m_strPath);
-        {
-            SaleJournal journal(m_strPath);
-            ASSERT_TRUE(journal.Open(m_strError));
-            ASSERT_TRUE(journal.Asked("2.1", 925, m_strError));
-        }
+        ASSERT_NO_FATAL_FAILURE(AskedBeforeTheStop());
         SaleJournal journal(m_strPath);
         ASSERT_TRUE(journal.Open(m_strError));
         m_vSaid.clear();
@@ -748,31 +797,27 @@ TEST_F(JournalledPayoutsTest, ATakeUpIsToldInOneWordingWhicheverComesFirst)
         EXPECT_EQ((std::vector<std::string>{"pay: sale 2: the lane tells what became of its payout of $9.25 cut off by "
                                             "the stop",
                                             "error: pay: the payout cut off by the lane's stop: the lane paid out $1.00 "
-                                            "of $9.25; $8.25 could not be paid out: the shopper is owed it"}),
+                                            "of $9.25; $8.25 could not be paid out: the shopper is owed it (sale 2)"}),
                   m_vSaid)
             << "order " << nOrder;
     }
 }
 
-// A report told just before a power cut, which the journal had not taken yet, is not told again
-// at the next start from the report the lane kept: said as told before, taken, and the day
-// counts it once.
+// A report an older stand-in told just before a power cut, in its day's file and not yet in the
+// journal, is not told again at the next start from the report the lane kept: said as told
+// before, taken, and the day (begun by the older stand-in) counts it once.
 TEST_F(JournalledPayoutsTest, AReportToldBeforeAPowerCutIsNotToldAgainAndCountedOnce)
 {
     const std::string strDay = (m_folder / "Application.money").string();
+    Write(SaleJournal::Checked("A 2.1 925") + "\n");
     {
-        SaleJournal journal(m_strPath);
-        ASSERT_TRUE(journal.Open(m_strError));
-        ASSERT_TRUE(journal.Asked("2.1", 925, m_strError));
-        // Told and in the day's record; the cut came before the journal's write.
-        LaneDay day(strDay);
-        ASSERT_TRUE(day.Open(m_strError));
-        day.Tender("2:1", 1000);
-        day.Sold("2", 75);
-        day.Payout("2.1", 925, 925, 0, 0, true);
+        // Told and in the older day's file; the cut came before the journal's write.
+        std::ofstream out(strDay);
+        out << "S\nT 2:1 1000\nE 2 75\nP 2.1 925 925 0 0\n";
     }
     SaleJournal journal(m_strPath);
     ASSERT_TRUE(journal.Open(m_strError));
+    ASSERT_TRUE(journal.Append({StartRecord{std::string(), 2}}, m_strError));
     LaneDay day(strDay);
     ASSERT_TRUE(day.Open(m_strError));
     std::unique_ptr<LanePayouts> pPayouts = Payouts(journal);
@@ -786,39 +831,33 @@ TEST_F(JournalledPayoutsTest, AReportToldBeforeAPowerCutIsNotToldAgainAndCounted
     EXPECT_TRUE(journal.ReportTaken("2.1"));
     EXPECT_EQ("day: 2 starts so far: taken $10.00, sold $0.75, change paid $9.25, owed $0.00, in doubt $0.00, to count "
               "$0.00",
-              LaneDay::SummaryLine(day.Sum(), 0));
+              LaneDay::SummaryLine(day.Sum(journal), 0));
 }
 
-// The day's record over its starts: each tender, sale and payout counted once by its name
-// however often it is told, its last word standing (the stop's doubt, then the next start's
-// report); a settled doubt is paid or owed; a line a kill cut off is left out.
+// The day over its starts, a day an older stand-in began in its own file and this one goes on
+// with in the journal: each tender, sale and payout counted once by its name however often it
+// is told, its last word standing (the stop's doubt, then the next start's report); a settled
+// doubt is paid or owed; a line a kill cut off is left out.
 TEST_F(SaleJournalTest, TheDaysRecordCountsEachStepOnceByItsName)
 {
     const std::string strDay = (m_folder / "Application.money").string();
     {
-        LaneDay day(strDay);
-        ASSERT_TRUE(day.Open(m_strError));
-        day.Tender("1:1", 1000);
-        day.Tender("1:1", 1000);
-        day.Sold("1", 100);
-        day.Payout("1.1", 900, 0, 900, 0, false);
-        day.Tender("", 25);
-        day.Payout("", 25, 25, 0, 0, true);
+        std::ofstream out(strDay, std::ios::binary);
+        out << "S\nT 1:1 1000\nT 1:1 1000\nE 1 100\nD 1.1 900 0 900 0\nT - 25\nP - 25 25 0 0\nP 2.1 900 9";
     }
-    {
-        std::ofstream out(strDay, std::ios::app);
-        out << "P 2.1 900 9";
-    }
+    SaleJournal journal(m_strPath);
+    ASSERT_TRUE(journal.Open(m_strError));
+    ASSERT_TRUE(journal.Append({StartRecord{std::string(), 2}}, m_strError));
     LaneDay day(strDay);
     ASSERT_TRUE(day.Open(m_strError));
     EXPECT_FALSE(day.ReportTold("1.1")) << "the stop's word is no report";
-    day.Payout("1.1", 900, 200, 500, 200, true);
-    EXPECT_TRUE(day.ReportTold("1.1"));
-    day.Settled(300, 200);
-    day.Tender("2:1", 500);
-    day.Payout("owed:2", 500, 0, 0, 500, false);
-    day.Payout("owed:2", 500, 0, 0, 500, false);
-    const LaneDay::Totals totals = day.Sum();
+    ASSERT_TRUE(journal.Reported("1.1", 200, 500, 200, m_strError));
+    EXPECT_TRUE(journal.ReportTaken("1.1"));
+    ASSERT_TRUE(journal.Append({SettledRecord{std::string(), "1.1", "NoteOut", 300, 200}}, m_strError));
+    ASSERT_TRUE(journal.Tender(2, 500, 500, 500, m_strError, 1));
+    ASSERT_TRUE(journal.ToldOwed(2, 500, m_strError));
+    ASSERT_TRUE(journal.ToldOwed(2, 500, m_strError));
+    const LaneDay::Totals totals = day.Sum(journal);
     EXPECT_EQ(2, totals.nStarts);
     EXPECT_EQ(1525, totals.nTaken);
     EXPECT_EQ(100, totals.nSold);
@@ -832,85 +871,196 @@ TEST_F(SaleJournalTest, TheDaysRecordCountsEachStepOnceByItsName)
 }
 
 // A recount of a doubt a count settled moves what the count booked between paid and owed, read
-// back so at the next start; a recount record that does not read (more than its doubt) is left out.
+// back so at the next start, from the journal and from a day an older stand-in began; a recount
+// record that does not read (more than its doubt) is left out.
 TEST_F(SaleJournalTest, TheDaysRecordTakesARecountOfASettledDoubt)
 {
     const std::string strDay = (m_folder / "Application.money").string();
     {
-        LaneDay day(strDay);
-        ASSERT_TRUE(day.Open(m_strError));
-        day.Tender("1:1", 1000);
-        day.Sold("1", 100);
-        day.Payout("1.1", 900, 0, 900, 0, true);
-        day.Settled(700, 200);
-        day.Recounted(900, 700, 100);
+        std::ofstream out(strDay, std::ios::binary);
+        out << "S\nT 1:1 1000\nE 1 100\nP 1.1 900 0 900 0\nX 700 200\nR 900 700 100\nR 900 100 1000\nR 900 1000 100\n";
     }
-    {
-        std::ofstream out(strDay, std::ios::app);
-        out << "R 900 100 1000\nR 900 1000 100\n";
-    }
+    SaleJournal journal(m_strPath);
+    ASSERT_TRUE(journal.Open(m_strError));
     LaneDay day(strDay);
     ASSERT_TRUE(day.Open(m_strError));
-    day.Recounted(900, 100, 200);
-    const LaneDay::Totals totals = day.Sum();
+    ASSERT_TRUE(journal.Append({RecountRecord{std::string(), "1.1", "NoteOut", 900, 100, 200}}, m_strError));
+    const LaneDay::Totals totals = day.Sum(journal);
     EXPECT_EQ(200, totals.nPaid);
     EXPECT_EQ(700, totals.nOwed);
     EXPECT_EQ(0, totals.nInDoubt);
     EXPECT_EQ(totals.nTaken, totals.nSold + totals.nPaid + totals.nOwed + totals.nInDoubt);
 }
 
-// A power cut keeps every step of the day told before it: the day's record as its syncs left
-// it holds each tender, sale, payout and settlement told since the last stop in order, so the
-// next start's summary adds up against the ledgers. A stop in order leaves the records alone
-// in the file, nothing kept beyond them.
+// A power cut keeps every step of the day told before it: the journal as its syncs left it
+// holds each tender, sale, payout and settlement told since the last stop in order, so the
+// next start's summary adds up against the ledgers. The records of the day are the journal's
+// own lines, each step once.
 TEST_F(SaleJournalTest, APowerCutKeepsEveryStepOfTheDayToldBeforeIt)
 {
-    const std::string strDay = (m_folder / "Application.money").string();
     PowerCutDisk disk(m_folder.string());
+    LaneDay day;
     {
-        LaneDay day(strDay);
-        ASSERT_TRUE(day.Open(m_strError)) << m_strError;
-        day.Tender("1:1", 1000);
-        day.Sold("1", 100);
-        day.Payout("1.1", 900, 900, 0, 0, true);
-        EXPECT_EQ(1000, day.Sum().nTaken);
+        SaleJournal journal(m_strPath);
+        ASSERT_TRUE(journal.Open(m_strError)) << m_strError;
+        ASSERT_TRUE(journal.Append({StartRecord{std::string(), 1}}, m_strError));
+        ASSERT_TRUE(journal.Tender(1, 1000, 1000, 100, m_strError, 1));
+        ASSERT_TRUE(journal.Ended(1, m_strError, 100));
+        ASSERT_TRUE(journal.Asked("1.1", 900, m_strError));
+        ASSERT_TRUE(journal.Reported("1.1", 900, 0, 0, m_strError));
+        EXPECT_EQ(1000, day.Sum(journal).nTaken);
     }
-    EXPECT_EQ("S\nT 1:1 1000\nE 1 100\nP 1.1 900 900 0 0\n", [&] {
-        std::ifstream in(strDay, std::ios::binary);
-        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    }());
+    std::string strKinds;
+    std::istringstream lines(Text().substr(0, Text().find('\0')));
+    for (std::string strLine; std::getline(lines, strLine);)
+        strKinds += strLine.substr(0, 1);
+    EXPECT_EQ("NSTEAR", strKinds) << Text().substr(0, Text().find('\0'));
     {
         // The next start: a sale and its payout cut, a doubt settled, then the power cut (no stop).
-        LaneDay day(strDay);
-        ASSERT_TRUE(day.Open(m_strError)) << m_strError;
-        day.Tender("2:1", 100);
-        day.Tender("2:2", 1000);
-        day.Sold("2", 237);
-        day.Payout("2.1", 863, 500, 363, 0, true);
-        day.Settled(300, 63);
+        SaleJournal journal(m_strPath);
+        ASSERT_TRUE(journal.Open(m_strError)) << m_strError;
+        ASSERT_TRUE(journal.Append({StartRecord{std::string(), 2}}, m_strError));
+        ASSERT_TRUE(journal.Tender(2, 100, 100, 237, m_strError, 1));
+        ASSERT_TRUE(journal.Tender(2, 1000, 1100, 237, m_strError, 2));
+        ASSERT_TRUE(journal.Ended(2, m_strError, 237));
+        ASSERT_TRUE(journal.Asked("2.1", 863, m_strError));
+        ASSERT_TRUE(journal.Reported("2.1", 500, 363, 0, m_strError));
+        ASSERT_TRUE(journal.Append({SettledRecord{std::string(), "2.1", "CoinOut", 300, 63}}, m_strError));
     }
     disk.Cut();
-    LaneDay day(strDay);
-    ASSERT_TRUE(day.Open(m_strError)) << m_strError;
-    const LaneDay::Totals totals = day.Sum();
+    SaleJournal journal(m_strPath);
+    ASSERT_TRUE(journal.Open(m_strError)) << m_strError;
+    ASSERT_TRUE(journal.Append({StartRecord{std::string(), 3}}, m_strError));
     EXPECT_EQ("day: 3 starts so far: taken $21.00, sold $3.37, change paid $17.00, owed $0.63, in doubt $0.00, to count "
               "$0.00",
-              LaneDay::SummaryLine(totals, 0));
+              LaneDay::SummaryLine(day.Sum(journal), 0));
 }
 
-// A day's record that cannot be written is a failure that names the file; the summary then
-// counts what this start told.
+// The last step of a run that did not stop in order may have come without its line: the next
+// start tells it again as a repeat, a tender taken with no sale as the others; a run that
+// stopped in order told its last step, and the next start tells none again.
+TEST_F(SaleJournalTest, TheLastStepOfARunThatDidNotStopInOrderIsToldAgainAsARepeat)
+{
+    struct Row
+    {
+        const char* szCase;
+        std::vector<JournalRecord> last;
+        bool bStopped;
+        const char* szAgain; // null: nothing told again
+    };
+    const std::vector<Row> rows = {
+        {"a tender taken with no sale", {NoSaleRecord{std::string(), 1, 25}}, false,
+         "pay: told again (the lane stopped as it was told): $0.25 taken after the payment ended, with no sale; it is "
+         "paid back"},
+        {"a doubt settled", {SettledRecord{std::string(), "1.1", "NoteOut", 200, 700}}, false,
+         "pay: told again (the lane stopped as it was told): the payout in doubt is settled: $2.00 of $9.00 paid out "
+         "(1.1)"},
+        {"a tender taken with no sale, then the stop in order", {NoSaleRecord{std::string(), 1, 25}}, true, nullptr},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.szCase);
+        fs::remove(m_strPath);
+        {
+            SaleJournal journal(m_strPath);
+            ASSERT_TRUE(journal.Open(m_strError)) << m_strError;
+            ASSERT_TRUE(journal.Append({StartRecord{std::string(), 1}}, m_strError));
+            ASSERT_TRUE(journal.Append(row.last, m_strError));
+            if (row.bStopped)
+            {
+                ASSERT_TRUE(journal.Append({StopRecord{}}, m_strError));
+            }
+        }
+        SaleJournal journal(m_strPath);
+        std::vector<std::string> said;
+        const auto fnSay = [&said](const std::string& strLine) { said.push_back(strLine); };
+        LanePayouts payouts([](long, const std::string&, std::string&) { return true; }, fnSay, &journal);
+        SaleTenders tenders(&journal, payouts, fnSay);
+        StartTakeUp takeUp(journal, payouts, tenders, fnSay);
+        takeUp.Begin(2);
+        const bool bToldAgain = std::any_of(said.begin(), said.end(), [](const std::string& strLine) {
+            return strLine.find("told again") != std::string::npos;
+        });
+        if (row.szAgain == nullptr)
+            EXPECT_FALSE(bToldAgain) << ::testing::PrintToString(said);
+        else
+            EXPECT_NE(said.end(), std::find(said.begin(), said.end(), row.szAgain)) << ::testing::PrintToString(said);
+    }
+}
+
+// A day over midnight: each record counts in the day of its own time; a summary past midnight
+// closes the day over (its line to that day's log, the journal marking it closed) before the
+// day now's, and no later summary closes it again; once closed, the next start keeps its records
+// in their day's file and the journal holds them no more. A payout asked before midnight and
+// reported after it is in doubt in its day and paid in the next.
+TEST_F(SaleJournalTest, EachRecordCountsInTheDayOfItsTimeAndADayOverIsClosedOnce)
+{
+    std::tm evening = {};
+    evening.tm_year = 2027 - 1900;
+    evening.tm_mday = 1;
+    evening.tm_hour = 23;
+    evening.tm_min = 50;
+    evening.tm_isdst = -1;
+    std::time_t now = std::mktime(&evening);
+    const auto clock = [&now] { return now; };
+    std::vector<std::pair<std::string, std::string>> closings;
+    std::vector<std::string> said;
+    const auto say = [&said](const std::string& strLine) { said.push_back(strLine); };
+    LaneDay day;
+    day.SetStartsCounter([](const std::string& strDay) { return strDay == "2027-01-01" ? 2L : 1L; });
+    day.SetSayOfDay([&closings](const std::string& strDay, const std::string& strLine) {
+        closings.emplace_back(strDay, strLine);
+    });
+    {
+        SaleJournal journal(m_strPath, clock);
+        ASSERT_TRUE(journal.Open(m_strError)) << m_strError;
+        ASSERT_TRUE(journal.Tender(1, 1000, 1000, 75, m_strError, 1));
+        ASSERT_TRUE(journal.Ended(1, m_strError, 75));
+        ASSERT_TRUE(journal.Asked("1.1", 925, m_strError));
+        now += 20 * 60;
+        ASSERT_TRUE(journal.Reported("1.1", 925, 0, 0, m_strError));
+        ASSERT_TRUE(journal.Tender(2, 75, 75, 75, m_strError, 1));
+        ASSERT_TRUE(journal.Ended(2, m_strError, 75));
+        day.TellSummary(journal, 0, say);
+        day.TellSummary(journal, 0, say);
+    }
+    ASSERT_EQ(1u, closings.size()) << "closed once";
+    EXPECT_EQ("2027-01-01", closings[0].first);
+    EXPECT_EQ("day 2027-01-01 closed: 2 starts: taken $10.00, sold $0.75, change paid $0.00, owed $0.00, in doubt "
+              "$9.25, to count $0.00",
+              closings[0].second);
+    EXPECT_EQ((std::vector<std::string>{"day: 1 start so far: taken $0.75, sold $0.75, change paid $9.25, owed $0.00, "
+                                        "in doubt $0.00, to count $0.00",
+                                        "day: 1 start so far: taken $0.75, sold $0.75, change paid $9.25, owed $0.00, "
+                                        "in doubt $0.00, to count $0.00"}),
+              said);
+    SaleJournal journal(m_strPath, clock);
+    ASSERT_TRUE(journal.Open(m_strError)) << m_strError;
+    const std::string strKept = (m_folder / "SaleJournal.2027-01-01.txt").string();
+    std::ifstream in(strKept);
+    const std::string strText((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(std::string::npos, strText.find("A 2027-01-01T23:50:00 1.1 925 -")) << strText;
+    EXPECT_EQ(std::string::npos, Text().find(" 2027-01-01T")) << Text();
+    EXPECT_TRUE(day.DaysToClose(journal).empty());
+    EXPECT_EQ(75, day.Sum(journal).nTaken);
+}
+
+// A journal that cannot be written is a failure that names the file; the summary then counts
+// what this start told.
 TEST_F(SaleJournalTest, AnUnwritableDaysRecordSaysWhyAndCountsThisStart)
 {
-    const std::string strDay = (m_folder / "gone" / "Application.money").string();
-    LaneDay day(strDay);
-    EXPECT_FALSE(day.Open(m_strError));
-    EXPECT_NE(std::string::npos, m_strError.find("cannot write " + strDay)) << m_strError;
-    day.Tender("1:1", 1000);
-    day.Sold("1", 1000);
+    const std::string strPath = (m_folder / "gone" / "SaleJournal.txt").string();
+    SaleJournal journal(strPath);
+    EXPECT_FALSE(journal.Open(m_strError));
+    EXPECT_NE(std::string::npos, m_strError.find("cannot write " + strPath)) << m_strError;
+    EXPECT_FALSE(journal.Append({StartRecord{std::string(), 1}}, m_strError));
+    EXPECT_FALSE(journal.Tender(1, 1000, 1000, 1000, m_strError, 1));
+    EXPECT_FALSE(journal.Ended(1, m_strError, 1000));
+    LaneDay day((m_folder / "gone" / "Application.money").string());
+    EXPECT_TRUE(day.Open(m_strError)) << "no older day's file: nothing to read";
     EXPECT_EQ("day: 1 start so far: taken $10.00, sold $10.00, change paid $0.00, owed $0.00, in doubt $0.00, to count "
               "$0.00",
-              LaneDay::SummaryLine(day.Sum(), 0));
+              LaneDay::SummaryLine(day.Sum(journal), 0));
 }
 
 } // namespace

@@ -1,0 +1,234 @@
+// The sale journal's records, one type a kind: each line this stand-in writes reads back as the
+// record it was, an older journal's lines read as they meant, and a line that is no record
+// (a field missing, one too many, one not of its kind, a time where none goes) is refused. The
+// older day's file reads its records the same way. The day's logs: each line in the file of its
+// own day, an earlier day's file kept under its date.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "DayLog.h"
+#include "JournalRecords.h"
+
+namespace
+{
+
+namespace fs = std::filesystem;
+using namespace LaneHostApplication;
+
+const char* const kTime = "2027-01-01T21:05:03";
+
+// A record's kind letter, its time and its fields as it writes them.
+std::string Fields(const JournalRecord& record)
+{
+    const std::string strLine = JournalLine(record);
+    return strLine.substr(0, strLine.rfind(" #"));
+}
+
+TEST(JournalRecordsTest, EachKindReadsBackAsWrittenAndAnOlderJournalsLinesReadAsTheyMeant)
+{
+    struct Row
+    {
+        const char* szCase;
+        std::string strText;
+        // The text this stand-in writes of what was read (the same for a line of its own).
+        std::string strWritten;
+    };
+    const std::string t = kTime;
+    const std::vector<Row> rows = {
+        {"a tender, numbered", "T " + t + " 3 25 25 75 1", ""},
+        {"a tender, the lane naming none", "T " + t + " 3 25 25 75 -", ""},
+        {"a tender of no sale", "T " + t + " - 25 0 0 -", ""},
+        {"an older tender, unnumbered", "T 3 25 25 75", "T 3 25 25 75 -"},
+        {"an older tender, numbered", "T 3 25 25 75 2", ""},
+        {"a payment's end, what it sold", "E " + t + " 3 75", ""},
+        {"an older payment's end", "E 3", ""},
+        {"an ask", "A " + t + " 3.1 925 -", ""},
+        {"an ask paying back no-sale tenders", "A " + t + " 3.1 950 1/25,3/100", ""},
+        {"an ask whose tenders an older journal lost", "A 3.1 925 ?", ""},
+        {"an older ask", "A 3.1 925", "A 3.1 925 -"},
+        {"an older ask marked, its B following", "A 3.1 0925", "A 3.1 925 ?"},
+        {"an older ask's tenders", "B 3.1 1/25,3/100", ""},
+        {"a report", "R " + t + " 3.1 500 300 125", ""},
+        {"a report of a payout the lane named none of", "R " + t + " - 500 0 0", ""},
+        {"a payout told without a report", "U " + t + " 3.1 0 925 0", ""},
+        {"an older payout told without a report", "U 3.1", ""},
+        {"a word leaving a payout awaited", "W " + t + " 3.1 0 0 100", ""},
+        {"what a sale cut off owes", "O " + t + " 3 25 -", ""},
+        {"what a tender of a sale cut off owes", "O " + t + " 3 1000 3", ""},
+        {"a tender taken with no sale", "K " + t + " 2 25", ""},
+        {"a doubt settled", "X " + t + " 3.1 NoteOut 200 700", ""},
+        {"a doubt settled of no payout named", "X " + t + " - - 25 0", ""},
+        {"a settled doubt recounted, paying less", "V " + t + " 3.1 NoteOut 900 700 100", ""},
+        {"a settled doubt recounted, of no payout named", "V " + t + " - NoteOut 900 100 900", ""},
+        {"a day closed", "C " + t + " 2027-01-01", ""},
+        {"a start", "S " + t + " 4711", ""},
+        {"a stop in order", "Z " + t, ""},
+        {"the last sale", "N 12", ""},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.szCase);
+        JournalRecord record;
+        ASSERT_TRUE(ReadJournalLine(Checked(row.strText), record));
+        EXPECT_EQ(row.strWritten.empty() ? row.strText : row.strWritten, Fields(record));
+        EXPECT_EQ(row.strText.find(t) != std::string::npos ? t : std::string(), TimeOf(record));
+        JournalRecord again;
+        ASSERT_TRUE(ReadJournalLine(JournalLine(record), again));
+        EXPECT_EQ(JournalLine(record), JournalLine(again));
+    }
+}
+
+TEST(JournalRecordsTest, ALineThatIsNoRecordIsRefused)
+{
+    const std::string t = kTime;
+    const std::vector<std::string> rows = {
+        "",
+        "T",
+        "Q " + t + " 1",
+        "TT 3 25 25 75",
+        "T " + t + " 3 25 25",
+        "T " + t + " 3 25 25 75 1 7",
+        "T " + t + " 3 2x 25 75 1",
+        "T 3 25 25 75 0",
+        "T " + t + " 0 25 25 75 1",
+        "E " + t + " 3 75 1",
+        "A " + t + " 3 925 -",
+        "A " + t + " 3.1 925 7",
+        "A " + t + " 3.1 925 1-25",
+        "A " + t + " 3.1 0925 -",
+        "A 4.1 500 7",
+        "B 3.1 0/25",
+        "B " + t + " 3.1 1/25",
+        "R " + t + " 3.1 500 300",
+        "R " + t + " 3.0 500 300 125",
+        "U " + t + " 3.1 0 925",
+        "W " + t + " 3.1",
+        "O " + t + " 3 25",
+        "K " + t + " 0 25",
+        "X 4",
+        "X " + t + " 3.1 NoteOut 200",
+        "V " + t + " 3.1 NoteOut 900 700",
+        "V " + t + " 3.1 NoteOut 900 1000 100",
+        "V " + t + " 3.1 NoteOut 900 100 1000",
+        "C " + t + " 2027-1-1",
+        "S " + t,
+        "Z " + t + " 1",
+        "N " + t + " 12",
+        "N -1",
+        "T 2027-01-01T21:05 3 25 25 75 1",
+    };
+    for (const std::string& strText : rows)
+    {
+        SCOPED_TRACE(strText);
+        JournalRecord record;
+        EXPECT_FALSE(ReadJournalLine(Checked(strText), record));
+    }
+    // A record whose check does not match what it holds, or that has none.
+    JournalRecord record;
+    std::string strLine = Checked("E " + t + " 3 75");
+    strLine[strLine.find(" 75 ") + 1] = '8';
+    EXPECT_FALSE(ReadJournalLine(strLine, record));
+    EXPECT_FALSE(ReadJournalLine("E " + t + " 3 75", record));
+}
+
+TEST(JournalRecordsTest, AnOlderDaysFileReadsItsRecordsAndRefusesWhatIsNone)
+{
+    struct Row
+    {
+        const char* szLine;
+        bool bReads;
+        char cKind;
+        const char* szName;
+        std::vector<long> amounts;
+    };
+    const std::vector<Row> rows = {
+        {"S", true, 'S', "", {}},
+        {"T 1:1 1000", true, 'T', "1:1", {1000}},
+        {"T - 25", true, 'T', "-", {25}},
+        {"E 1 100", true, 'E', "1", {100}},
+        {"P 1.1 900 200 500 200", true, 'P', "1.1", {900, 200, 500, 200}},
+        {"D owed:2 500 0 0 500", true, 'D', "owed:2", {500, 0, 0, 500}},
+        {"X 300 200", true, 'X', "", {300, 200}},
+        {"R 900 700 100", true, 'R', "", {900, 700, 100}},
+        {"R 900 1000 100", false, 0, "", {}},
+        {"R 900 100 1000", false, 0, "", {}},
+        {"R 1.1 900 700 100", false, 0, "", {}},
+        {"P 2.1 900 9", false, 0, "", {}},
+        {"T 1:1", false, 0, "", {}},
+        {"S 1", false, 0, "", {}},
+        {"Y 1 2", false, 0, "", {}},
+        {"E 1 1x", false, 0, "", {}},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.szLine);
+        DayFileRecord record;
+        ASSERT_EQ(row.bReads, ReadDayFileLine(row.szLine, record));
+        if (!row.bReads)
+            continue;
+        EXPECT_EQ(row.cKind, record.cKind);
+        EXPECT_EQ(row.szName, record.strName);
+        EXPECT_EQ(row.amounts, record.amounts);
+    }
+}
+
+// A day's log: each line in the file of its own day, with its time; the file an earlier day
+// wrote kept under its date at the open and at the first line past midnight (added to the end
+// of one kept before); each day's lines counted in its own file.
+TEST(DayLogTest, EachLineGoesToTheFileOfItsDayAndAnEarlierDayIsKeptUnderItsDate)
+{
+    char szFolder[] = "/tmp/day-log-XXXXXX";
+    ASSERT_NE(nullptr, ::mkdtemp(szFolder));
+    const fs::path folder = szFolder;
+    const std::string strStem = (folder / "Application").string();
+    const auto text = [](const fs::path& path) {
+        std::ifstream in(path);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    std::tm evening = {};
+    evening.tm_year = 2027 - 1900;
+    evening.tm_mon = 0;
+    evening.tm_mday = 1;
+    evening.tm_hour = 23;
+    evening.tm_min = 50;
+    evening.tm_isdst = -1;
+    std::time_t now = std::mktime(&evening);
+    // An earlier day's lines, and one that day kept before.
+    std::ofstream(strStem + ".log") << "2026-12-31 10:00:00.000 --- lanehost starts (process 1)\n";
+    std::ofstream(strStem + ".2026-12-31.log") << "2026-12-31 09:00:00.000 kept before\n";
+    {
+        DayLog log(strStem, ".log", [&now] { return now; });
+        std::string strError;
+        ASSERT_TRUE(log.Open(strError)) << strError;
+        log.Say("--- lanehost starts (process 2)", true);
+        log.Say("the evening's sale");
+        now += 20 * 60;
+        log.Say("past midnight");
+        log.SayOfDay("2027-01-01", "day 2027-01-01 closed");
+        EXPECT_EQ(1, log.Count("2027-01-01", "--- lanehost starts"));
+        EXPECT_EQ(0, log.Count("2027-01-02", "--- lanehost starts"));
+        EXPECT_EQ(1, log.Count("2026-12-31", "--- lanehost starts"));
+        EXPECT_EQ("2027-01-02", log.Today());
+    }
+    EXPECT_EQ("2026-12-31 09:00:00.000 kept before\n2026-12-31 10:00:00.000 --- lanehost starts (process 1)\n",
+              text(strStem + ".2026-12-31.log"));
+    const std::string strEvening = text(strStem + ".2027-01-01.log");
+    EXPECT_EQ(0u, strEvening.find("2027-01-01 23:50:00.")) << strEvening;
+    EXPECT_NE(std::string::npos, strEvening.find(" the evening's sale\n")) << strEvening;
+    EXPECT_NE(std::string::npos, strEvening.find("2027-01-02 00:10:00.000 day 2027-01-01 closed\n")) << strEvening;
+    EXPECT_EQ(std::string::npos, strEvening.find("past midnight")) << strEvening;
+    const std::string strToday = text(strStem + ".log");
+    EXPECT_EQ(0u, strToday.find("2027-01-02 00:10:00.")) << strToday;
+    EXPECT_NE(std::string::npos, strToday.find(" past midnight\n")) << strToday;
+    fs::remove_all(folder);
+}
+
+} // namespace

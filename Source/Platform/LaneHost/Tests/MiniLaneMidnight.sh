@@ -1,0 +1,123 @@
+#!/usr/bin/env bash
+# A shop's day over midnight on the mini lane, the lane's clock moved (Tests/WallClock.cpp,
+# preloaded): a sale in the evening, its change paid out; the clock past midnight, a second
+# sale paid with quarters; the stop past midnight closes the evening's day in its own log and
+# starts the next; a sale in the morning on a board started anew. Each day's files hold that
+# day's lines only, and each day's summary adds up against that day's ledgers (Money.py --day):
+# the evening's, the first board's note and change; the next day's, its quarters and the second
+# board's. The stand-in's journal keeps the evening's records under its date once that day is
+# closed.
+#
+# Usage: MiniLaneMidnight.sh <lanehost> <source tree> <laneboard> <simulator> <clock library>
+set -euo pipefail
+lanehost=$1
+src=$2
+laneboard=$3
+simulator=$4:$5
+. "$(dirname "$0")/LaneTree.sh"
+. "$(dirname "$0")/BoardTree.sh"
+money="$(dirname "$0")/Money.py"
+
+cp "$(dirname "$0")/PayoutItems.txt" "$tree/Items.txt"
+label=036000291452
+export LANE_WALL_CLOCK_FILE=$tree/clock
+# The lane's clock at the local time $1 from now on.
+set_clock() {
+  echo $(($(date -d "$1" +%s) - $(date +%s))) > "$tree/clock.new"
+  mv "$tree/clock.new" "$tree/clock"
+}
+evening=2027-01-01
+morning=2027-01-02
+
+sell_item() {
+  printf '%s\n' wait-scanner-on "label 08A$label" "weight 320 stable" | feed_board
+  wait_app "item $label: scan, security record and sale record sent"
+  wait_app_after "cmd=ITEM_VALID_MSG ValidationStatus=VALIDATED MeasuredWeight=320" "cmd=READY_NEXT_ITEM_MSG"
+  printf '%s\n' wait-scanner-on "label 08A999999999993" wait-cash-on | feed_board
+}
+# A run on a board of its own at the local time $1: its first sale paid with a $10 note.
+start_with_a_note_sale() {
+  set_clock "$1"
+  rm -f "$tree/scenario.fifo" "$board_socket"
+  start_board_fed
+  start_lane_on_board --application "$tree/Items.txt"
+  wait_running
+  wait_lane_takes_items
+  sell_item
+  feed_board <<< "note 24"
+  wait_app "pay: paid out \$9.25"
+}
+stop_lane() {
+  kill -TERM "$pid"
+  wait_ended 400
+  [ "$code" -eq 0 ] || { show_output; echo "lanehost ended with $code"; exit 1; }
+}
+stop_board() {
+  end_board_feed
+  kill -TERM "$board_pid"
+  wait "$board_pid" || true
+  cp "$tree/board.txt" "$tree/board-$1.txt"
+}
+# The ledgers of a board: its acceptor's, from entry $2 to $3 (1 the first), and its dispensers'.
+ledgers() {
+  local board=$tree/board-$1.txt
+  echo "laneboard: acceptor ledger: $(sed -n 's/^laneboard: acceptor ledger: *//p' "$board" | cut -d' ' -f"$2"-"$3")"
+  grep "^laneboard: \(coin\|note\) dispenser ledger:" "$board" || true
+}
+
+# The evening: a $10 note pays $0.75, the change paid out.
+start_with_a_note_sale "$evening 23:50:00"
+# Past midnight: three quarters pay the next sale; the stop closes the evening.
+set_clock "$morning 00:10:00"
+wait_app "bagging area: take out what lies in it (320 g)"
+feed_board <<< "weight 0 stable"
+wait_app "transaction started"
+sell_item
+printf '%s\n' "coin 33" "coin 33" "coin 33" | feed_board
+wait_app "pay: total \$0.75, paid \$0.75, change \$0.00"
+stop_lane
+cp "$tree/out.txt" "$tree/out-1.txt"
+stop_board 1
+grep -qxF "application: day $evening closed: 1 start: taken \$10.00, sold \$0.75, change paid \$9.25, owed \$0.00, in doubt \$0.00, to count \$0.00" "$tree/out-1.txt" ||
+  { cat "$tree/out-1.txt"; echo "the stop past midnight did not close the evening"; exit 1; }
+grep -qxF "application: day: 0 starts so far: taken \$0.75, sold \$0.75, change paid \$0.00, owed \$0.00, in doubt \$0.00, to count \$0.00" "$tree/out-1.txt" ||
+  { cat "$tree/out-1.txt"; echo "the stop past midnight did not start the next day"; exit 1; }
+
+# The morning, on a board started anew: a $10 note pays $0.75.
+start_with_a_note_sale "$morning 09:00:00"
+stop_lane
+cp "$tree/out.txt" "$tree/out-2.txt"
+stop_board 2
+! grep -q "closed:" "$tree/out-2.txt" || { cat "$tree/out-2.txt"; echo "the morning closed a day again"; exit 1; }
+
+# Each day's log holds its own lines: the evening's start, its sale and its closing (told, with
+# its time, past midnight); the next day's two summaries, and its start.
+for day in $evening $morning; do
+  log=$tree/Application.$day.log
+  [ "$day" != $morning ] || log=$tree/Application.log
+  ! grep -vE "^$day [0-9]{2}:[0-9]{2}:[0-9]{2}\.[0-9]{3} |^$morning 00:10:[0-9.]* day $evening closed: " "$log" ||
+    { echo "--- $log"; cat "$log"; echo "a line of another day in the log of $day"; exit 1; }
+done
+! grep -vE "^$evening " "$tree/Application.$evening.packets.log" ||
+  { echo "a line of another day in the packets of $evening"; exit 1; }
+grep -q "pay: paid out \$9.25" "$tree/Application.$evening.log" || { echo "the evening's payout is not in its log"; exit 1; }
+grep -q "pay: total \$0.75, paid \$0.75, change \$0.00" "$tree/Application.log" ||
+  { echo "the sale past midnight is not in the next day's log"; exit 1; }
+tail -n 1 "$tree/Application.$evening.log" | grep -q "day $evening closed: 1 start: " ||
+  { cat "$tree/Application.$evening.log"; echo "the evening's log does not end with its closing"; exit 1; }
+grep -q "day: 1 start so far: taken \$10.75, sold \$1.50, change paid \$9.25, owed \$0.00, in doubt \$0.00, to count \$0.00$" "$tree/Application.log" ||
+  { cat "$tree/Application.log"; echo "the morning's summary counts another day"; exit 1; }
+
+# Each day's summary against that day's ledgers: the evening's note and change were the first
+# board's first entry and all it paid out; its quarters were the next day's.
+{ ledgers 1 1 1; } > "$tree/ledgers-$evening.txt"
+{ ledgers 1 2 4 | grep "acceptor"; echo "laneboard: coin dispenser ledger:"; echo "laneboard: note dispenser ledger:"; ledgers 2 1 9; } > "$tree/ledgers-$morning.txt"
+cat "$tree/ledgers-$evening.txt" "$tree/ledgers-$morning.txt"
+python3 "$money" --day "$tree/Application.$evening.log" "$tree/ledgers-$evening.txt"
+python3 "$money" --day "$tree/Application.log" "$tree/ledgers-$morning.txt"
+
+# The journal: the evening's records kept under its date once the day was closed, and no more
+# in the journal.
+grep -q "^T $evening" "$tree/SaleJournal.$evening.txt" || { echo "the evening's records are not kept under its date"; exit 1; }
+! grep -qa "^[A-Z] $evening" "$tree/SaleJournal.txt" || { echo "the journal still holds the evening's records"; exit 1; }
+echo "the evening and the morning closed apart, each against its ledgers"
