@@ -348,13 +348,7 @@ long CashDevice::SetDispenserDeviceOnline(bool bVal)
         m_bDispenserOnlineTold = true;
         // A dispenser found well again after it was told offline is told back, and its
         // OFFLINE is not told again with its next errors.
-        bool bToldOffline = false;
-        for (int n = 0; bVal && n < m_DeviceErrorList.GetStatusDetailLength(); ++n)
-        {
-            StatusDetailType* pDetail = m_DeviceErrorList.GetStatusDetail(n);
-            bToldOffline = bToldOffline || (pDetail != nullptr && pDetail->GetStatus() == "OFFLINE");
-        }
-        if (bToldOffline)
+        if (bVal && HoldsDeviceError("OFFLINE"))
         {
             RemoveDeviceErrorStatus("OFFLINE");
             SendCashDeviceErrorNaming("", {{"ErrorKey", "BACK_ONLINE"}});
@@ -370,6 +364,17 @@ long CashDevice::SetDispenserDeviceOnline(bool bVal)
 bool CashDevice::DispenserToldOffline()
 {
     return m_IsDispenser && m_bDispenserOnlineTold && !m_DispenserDeviceStatus.GetOnline();
+}
+
+bool CashDevice::HoldsDeviceError(const char* szKey)
+{
+    for (int n = 0; n < m_DeviceErrorList.GetStatusDetailLength(); ++n)
+    {
+        StatusDetailType* pDetail = m_DeviceErrorList.GetStatusDetail(n);
+        if (pDetail != nullptr && pDetail->GetStatus() == szKey)
+            return true;
+    }
+    return false;
 }
 
 bool CashDevice::GetAcceptorDeviceEnabled()

@@ -149,6 +149,8 @@ public:
     // True when the dispenser side was set offline (by a status, a silence, a failed start, a
     // stopped dispense) and not back since; one whose state was never told is not offline.
     bool DispenserToldOffline();
+    // Whether the device's error list holds that key.
+    bool HoldsDeviceError(const char* szKey);
     virtual bool GetAcceptorDeviceEnabled();
     virtual long SetAcceptorDeviceEnabled(bool bVal);
     virtual bool GetDispenserDeviceEnabled();

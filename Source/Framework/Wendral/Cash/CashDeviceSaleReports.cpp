@@ -40,6 +40,12 @@ long CashDeviceManager::TellPayoutRecords(ParameterList*, bool bValidate)
                    GetLogicalName(), "PayoutRecords", vProperties);
     m_payouts.Announced();
     m_tenders.Announced();
+    // A dispenser told offline before the application was there (a loaded lane's application
+    // connects late, after the start took up a payout its dispenser stopped in) is told so
+    // again: else the application hears neither the offline nor, later, the dispenser back.
+    for (CashDevice* pMember : MemberCopy())
+        if (pMember->DispenserToldOffline() && pMember->HoldsDeviceError("OFFLINE"))
+            pMember->SendCashDeviceError("");
     return 1;
 }
 

@@ -69,8 +69,11 @@ wait_app_after "cmd=ITEM_VALID_MSG ValidationStatus=VALIDATED MeasuredWeight=320
 go_on
 case "$case_name" in
   copy-*|both-deleted)
-    # The copy of the generation before the note's tender and the payout.
+    # The copy of the generation before the note's tender and the payout (the note goes in on
+    # the go below). The copy follows the file once the cash thread is quiet: a loaded lane
+    # may not have written its first one yet as the acceptors are enabled.
     wait_app "pay: tender mode; acceptors enabled"
+    wait_until "the cash data was never copied" test -e "$copy"
     cp "$copy" "$tree/copy-behind.xml"
     go_on ;;
 esac

@@ -41,6 +41,9 @@
 #                    note once
 #   in-doubt         silent after 2 notes past the payout's bound: the payout is told in doubt,
 #                    the lane killed after; the restarted lane settles what was in doubt
+#   <case>-late      as <case>, the restarted lane's application connecting 8 s late
+#                    (LANEHOST_APPLICATION_DELAY_MS), after the lane took the payout up and booked
+#                    its report: the report and the dispenser told offline reach it once it is there
 #   <case>-old-file  as <case>, the cash data rewritten before the restart as the earlier
 #                    version kept it (the note dispenser's command apart from its share, in
 #                    "/NoteDispenseOnRecord"): taken up exactly as the file of today is
@@ -56,9 +59,10 @@ money="$(dirname "$0")/Money.py"
 
 cp "$(dirname "$0")/PayoutItems.txt" "$tree/Items.txt"
 label=036000291452 price=0.75 change=9.25
-old_file=
+old_file= late=
 lose= answering= empty=
 case "$case_name" in *-old-file) old_file=1 case_name=${case_name%-old-file} ;; esac
+case "$case_name" in *-late) late=1 case_name=${case_name%-late} ;; esac
 case "$case_name" in *-empty) empty="cassette A 0" case_name=${case_name%-empty} ;; esac
 case "$case_name" in
   before-dispense) cut="silent-at A8" ;;
@@ -131,9 +135,19 @@ if [ -n "$answering" ]; then
   go_on
   wait_until "the cash module did not answer" grep -q "^laneboard: scenario line [0-9]*: cash-answer$" "$tree/board.txt"
 fi
+[ -z "$late" ] || export LANEHOST_APPLICATION_DELAY_MS=8000
 start_lane_on_board --application "$tree/Items.txt"
+unset LANEHOST_APPLICATION_DELAY_MS
 wait_running
 [ -n "$answering" ] || go_on
+if [ -n "$late" ]; then
+  # The payout's report booked before the application is there (a loaded machine may bring it
+  # first all the same: then the case runs as the one it comes from).
+  wait_until "the restarted lane did not report the payout" \
+    grep -qF "Fail Dispense - About to Send Cash Machine Status" "$tree"/Capture/Trace*.xml
+  grep -q "connected to the device manager" "$tree/out.txt" &&
+    echo "the application connected before the payout's report: the case ran in the usual order"
+fi
 case "$case_name" in
   before-dispense)
     wait_app "pay: the payout cut off by the lane's stop: paid out \$9.25" ;;

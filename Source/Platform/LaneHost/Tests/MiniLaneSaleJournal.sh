@@ -515,6 +515,12 @@ case "$case_name" in
     unset LANE_RECORD_CRASH_MARK LANE_RECORD_CRASH_AFTER
     grep "^K " "$tree/fileops.log" || { echo "lanehost did not stop in the save of the quarter"; exit 1; }
     if [ "$how" = power ]; then
+      # The module keeps what it took as it takes it; the board writes its memory within 50 ms
+      # of a change, which a loaded machine stretches: the power goes once the memory holds
+      # every coin the board took.
+      coins=$(grep -c "^laneboard: scenario line [0-9]*: coin 33$" "$tree/board.txt" || true)
+      wait_until "the board's memory does not hold the $coins coins it took" bash -c \
+        '[ "$(grep "^ledger-acceptor " "$1" | grep -o " C33:" | wc -l)" -ge "$2" ]' _ "$tree/CashModule.memory" "$coins"
       kill -KILL "$board_pid"
       wait "$board_pid" 2>/dev/null || true
     else
