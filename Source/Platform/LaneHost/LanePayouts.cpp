@@ -344,6 +344,9 @@ void LanePayouts::HandleRecords(DeviceControlPacket& control)
             long nToCount = 0;
             if (!ReadCents(Property(control, "AmountToCount"), nToCount))
                 nToCount = 0;
+            // The dispensers' words that left it to the count may come before the records built
+            // ahead of them: the latest word holds, and none of it awaits a dispenser.
+            nToCount = std::max(nToCount, m_nToCountBeforeRecords);
             // Told before the stop, which came before the journal took it: the day holds its
             // word, and the shopper has heard it. Otherwise the lane took it up at this start,
             // or booked it as the stop came.
@@ -388,6 +391,7 @@ void LanePayouts::HandleRecords(DeviceControlPacket& control)
         m_fnSay(strNoRecord + ": none of it was paid out");
         TellReport(kTakenUpPrefix, cut.first, cut.second, 0, 0, cut.second);
     }
+    m_nToCountBeforeRecords = 0;
 }
 
 bool LanePayouts::TellNotTakenPayback(DeviceControlPacket& control, const std::string& strId, long nCents)
@@ -496,7 +500,12 @@ void LanePayouts::LeftToCount(long nCents)
     // A report told before the lane knew (one it kept over a stop, or booked before the module
     // was seen to start afresh) named it in doubt awaiting the dispenser; a report that names
     // it to count comes after this word and never counted it so.
-    m_nInDoubt -= std::min(std::max(nCents, 0L), m_nInDoubt);
+    const long nLeft = std::max(nCents, 0L);
+    const long nAwaited = std::min(nLeft, m_nInDoubt);
+    m_nInDoubt -= nAwaited;
+    // Before the lane's records: the report they keep is this word's, and told as the count's.
+    if (!m_bRecordsTaken)
+        m_nToCountBeforeRecords += nLeft - nAwaited;
 }
 
 void LanePayouts::CheckWait()

@@ -90,6 +90,7 @@ public:
     void HandleCorrected(DeviceControlPacket& control);
     // A dispenser's doubt of nCents left to the attendant's count ("DISPENSE_TO_COUNT"): no
     // dispenser's answer settles it any more, and the stop tells it with the count's doubts.
+    // Heard before the records, it is the count's in the report they keep as well.
     void LeftToCount(long nCents);
     // A payout whose report did not come within its wait is told.
     void CheckWait();
@@ -161,6 +162,9 @@ private:
     // The cut-off payouts of an earlier run still awaited, by id, with their amounts.
     std::vector<std::pair<std::string, long>> m_cutOff;
     bool m_bRecordsTaken = false;
+    // What dispensers left to the count before the lane's records came: the records' kept
+    // report names it in doubt awaiting a dispenser when they were built before those words.
+    long m_nToCountBeforeRecords = 0;
     LaneDay* m_pDay = nullptr;
     // The payouts of an earlier run whose take-up was told at this start.
     std::vector<std::string> m_takeUpsTold;
