@@ -168,6 +168,45 @@ TEST_F(LanePayoutsTest, ADoubtLeftToTheCountNoLongerAwaitsADispenser)
               m_vSaid);
 }
 
+// The lane's records of a start, built before its take-up found the module started afresh,
+// keep the report of a payout cut off with its doubt awaiting the dispensers; the take-up's
+// words leave it to the count. In either order they come, the latest word holds: the stop tells
+// none of it as awaited from a dispenser.
+TEST_F(LanePayoutsTest, TheRecordsKeptReportAndTheWordsLeavingItToTheCountInEitherOrder)
+{
+    for (const bool bWordsFirst : {true, false})
+    {
+        SCOPED_TRACE(bWordsFirst ? "the words first" : "the records first");
+        std::vector<std::string> said;
+        LanePayouts payouts([](long, const std::string&, std::string&) { return true; },
+                            [&said](const std::string& strLine) { said.push_back(strLine); });
+        payouts.AwaitCutOff("2.1", 925);
+        auto words = [&payouts] {
+            payouts.LeftToCount(900);
+            payouts.LeftToCount(25);
+        };
+        if (bWordsFirst)
+            words();
+        payouts.HandleRecords(*LaneHostTesting::CashPacket(
+            DeviceControlPacket::DEVICE_STATUS_UPDATE_PACKET_ID, "PayoutRecords",
+            {{"SaleId", "2.1"},
+             {"Report", "DispenseChangeFailed"},
+             {"RequestedDispenseAmount", "925"},
+             {"DispensedActual", "0"},
+             {"AmountInDoubt", "925"}}));
+        if (!bWordsFirst)
+            words();
+        payouts.TellAtStop();
+        for (const std::string& strLine : said)
+            EXPECT_EQ(std::string::npos, strLine.find("their dispensers not having answered")) << strLine;
+        ASSERT_EQ(2u, said.size());
+        EXPECT_EQ("pay: sale 2: the lane tells what became of its payout of $9.25 cut off by the stop", said[0]);
+        EXPECT_EQ(0u, said[1].find("error: pay: the payout cut off by the lane's stop: the lane paid out $0.00 of $9.25; "
+                                   "what it paid of $9.25 is unknown until "))
+            << said[1];
+    }
+}
+
 // Nor does a doubt left to the count that the module's own answer settled after all.
 TEST_F(LanePayoutsTest, ACountSettlesNoneOfWhatAwaitsADispenser)
 {

@@ -11,6 +11,13 @@
 #                   payout's report (all of it in doubt at the payout's bound) and before the
 #                   stand-in told it (each report held in the stand-in, LANEHOST_REPORT_HOLD_MS):
 #                   the next start tells the kept report, then the fresh board's doubts
+#   report-booked-records-queued  as report-booked, but the restarted lane's cash thread is held
+#                   in the take-up's save (a slow disk, LANE_SLOW_SYNC_LIBRARY), and the
+#                   application's ask to announce (the stand-in connecting 2 s after the lane
+#                   listens) and then the fresh module's first reply (5 s late) wait behind it:
+#                   the lane's records, built before that reply showed the module started afresh,
+#                   reach the stand-in after the doubts the reply leaves to the count. The kept
+#                   report is told as the count's, and the stop tells the doubt once
 #   application-late  as after-earlier, but the restarted lane's stand-in connects only 3 s
 #                   after the lane listens (LANEHOST_APPLICATION_DELAY_MS): the take-up on the
 #                   fresh board is done and booked before the application is there, and is
@@ -61,6 +68,8 @@ stop_lane() {
 label=036000291452 price=0.75 change=9.25
 kept=
 case "$case_name" in *-kept-*) kept=${case_name##*-kept-} case_name=${case_name%-kept-*} ;; esac
+queued=
+case "$case_name" in *-records-queued) queued=1 case_name=${case_name%-records-queued} ;; esac
 case "$case_name" in
   first-dispense) sales=1 ;;
   after-earlier|report-booked|application-late|counts-checked|recounted) sales=2 ;;
@@ -124,11 +133,44 @@ kill -TERM "$board_pid"
 wait "$board_pid" || true
 mv "$tree/board.txt" "$tree/board-1.txt"
 rm -f "$board_socket"
-start_board "$tree/scenario-2.txt" < <(printf '%s\n' wait-open wait-go wait-scanner-on "label 08A$label" \
-  "weight 320 stable" wait-go wait-scanner-on "label 08A999999999993" wait-cash-on "note 24")
+second_board_steps() {
+  printf '%s\n' wait-open wait-go wait-scanner-on "label 08A$label" "weight 320 stable" wait-go wait-scanner-on \
+    "label 08A999999999993" wait-cash-on "note 24"
+}
+factor=${LANEHOST_WAIT_FACTOR:-1}
+if [ -n "$queued" ]; then
+  # The fresh module's replies come 5 s late until the records are told.
+  start_board_fed
+  feed_board <<< "cash-delay $((5000 * factor))"
+else
+  start_board "$tree/scenario-2.txt" < <(second_board_steps)
+fi
 [ "$case_name" != application-late ] || export LANEHOST_APPLICATION_DELAY_MS=3000
+if [ -n "$queued" ]; then
+  # The first save of the cash data at this start, the take-up's, held 8 s: what comes meanwhile
+  # waits in the cash thread's queue in the order it came.
+  lane_simulator=$simulator
+  simulator=$simulator:$LANE_SLOW_SYNC_LIBRARY
+  export LANE_SLOW_SYNC_MATCH=PersistedCashData LANE_SLOW_SYNC_MS=$((8000 * factor)) LANE_SLOW_SYNC_SWITCH=$tree/hold-saves
+  export LANEHOST_APPLICATION_DELAY_MS=$((2000 * factor))
+  : > "$tree/hold-saves"
+fi
 start_lane_on_board --application "$tree/Items.txt"
 unset LANEHOST_APPLICATION_DELAY_MS
+if [ -n "$queued" ]; then
+  wait_until "the take-up's save was not held" grep -q held "$tree/hold-saves"
+  rm -f "$tree/hold-saves"
+  simulator=$lane_simulator
+  unset LANE_SLOW_SYNC_MATCH LANE_SLOW_SYNC_MS LANE_SLOW_SYNC_SWITCH
+  told="pay: sale 2: the lane tells what became of its payout of \$9.25 cut off by the stop"
+  wait_app "$told"
+  # The order this case makes: the doubts left to the count first, then the records.
+  app_lines | doubt="error: cash: NoteOut: what it paid of \$9.00 of a payout cannot be told" awk -v told="$told" \
+    'index($0, told) == 1 { exit } index($0, ENVIRON["doubt"]) == 1 { seen = 1 } END { exit !seen }' ||
+    { app_lines; echo "the records came before the doubts left to the count"; exit 1; }
+  { echo "cash-delay 0"; second_board_steps; } | feed_board
+  end_board_feed
+fi
 if [ "$case_name" = application-late ]; then
   # The doubt is left to the count on the books before the stand-in connects.
   wait_until "the take-up was not done before the application connected" \
