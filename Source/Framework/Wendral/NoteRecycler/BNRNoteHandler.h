@@ -294,6 +294,8 @@ protected:
     bool m_bTrackHardwareState_AcceptorEnabled = false;
     // The server's connection was up once; a status asked for on a new connection is due.
     bool m_bConnectionSeen = false;
+    // The server's comm thread last reported its link down (not before it reported either).
+    bool m_bLinkDown = false;
     // The number of the server's connection last reported made (empty before one that
     // carries it): every command is made for it.
     zelkString m_sConnection;

@@ -88,7 +88,7 @@ bool BNRNoteHandler::BNR_SendXMLCommandToCarvell(const zelkString& sCommand, con
     // for one that does not acknowledge, and counts what it sent it as heard once out: a
     // command made while the link is down waits here for the "AcknowledgeNotes" of the next
     // connection, and one made for a connection goes on that one or on none.
-    if (GetHardwarePortOffline() && m_CashIOImpl != nullptr && !m_CashIOImpl->GetTargetThread().empty())
+    if (m_bLinkDown)
     {
         const bool bHeld = std::any_of(m_vHeldCommands.begin(), m_vHeldCommands.end(),
                                        [&](const HeldCommand& held) { return held.sCommand == sCommand; });
@@ -146,8 +146,11 @@ bool BNRNoteHandler::ProcessGenericPacket(EventPacket* pData)
 {
     const bool bWasOffline = GetHardwarePortOffline();
     const bool bHandled = CashDevice::ProcessGenericPacket(pData);
+    if (pData != nullptr && pData->GetPacketID() == EventPacket::COMM_DISCONNECTED_PACKET_ID)
+        m_bLinkDown = true;
     if (pData == nullptr || pData->GetPacketID() != EventPacket::COMM_CONNECTED_PACKET_ID)
         return bHandled;
+    m_bLinkDown = false;
     const bool bBack = bWasOffline && m_bConnectionSeen;
     m_bConnectionSeen = true;
     m_sConnection = pData->GetCustomPropertyValue(CommThread::CONNECTION_NUMBER_PROPERTY);
