@@ -39,6 +39,11 @@ long CashIOImplBase::SendXMLCommand(XMLDataWrapper* pData)
     return 0;
 }
 
+long CashIOImplBase::SendXMLCommandOnConnection(XMLDataWrapper* pData, const zelkString&)
+{
+    return SendXMLCommand(pData);
+}
+
 void CashIOImplBase::SetCaptureName(const zelkString& sName)
 {
     try

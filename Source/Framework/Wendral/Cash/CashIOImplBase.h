@@ -42,6 +42,10 @@ public:
                                    bool bResendOnError, long lInterval, long lTimeout);
     // Takes pData. Default: sends nothing, deletes pData and returns 0.
     virtual long SendXMLCommand(XMLDataWrapper* pData);
+    // As SendXMLCommand, the command made for the link's connection of that number (empty:
+    // any): one the link cannot write on it is never written on a later one. Default:
+    // SendXMLCommand.
+    virtual long SendXMLCommandOnConnection(XMLDataWrapper* pData, const zelkString& sConnection);
     // Subsystem "CashDevices"; class "CashIOImplBase.<name>" ("CashIOImplBase" alone for
     // that name); unique name sName. Never throws.
     virtual void SetCaptureName(const zelkString& sName);

@@ -4,6 +4,7 @@
 
 #include "CaldenEnums.h"
 #include "CashDevice.h"
+#include "CommThread.h"
 #include "EventPacket.h"
 #include "ThesselFactory.h"
 #include "ThreadCancel.h"
@@ -48,6 +49,11 @@ zelkString XMLCommCashIO::GetTargetThread()
 
 long XMLCommCashIO::SendXMLCommand(XMLDataWrapper* pData)
 {
+    return SendXMLCommandOnConnection(pData, zelkString());
+}
+
+long XMLCommCashIO::SendXMLCommandOnConnection(XMLDataWrapper* pData, const zelkString& sConnection)
+{
     std::unique_ptr<XMLDataWrapper> pDoc(pData);
     try
     {
@@ -74,6 +80,8 @@ long XMLCommCashIO::SendXMLCommand(XMLDataWrapper* pData)
             EventPacket::COMM_SEND_DATA_PACKET_ID, m_parent->GetUniqueName().c_str(), pDoc.release());
         if (pPacket == nullptr)
             return 0;
+        if (!sConnection.empty())
+            pPacket->AddCustomProperty(CommThread::CONNECTION_NUMBER_PROPERTY, sConnection.c_str());
         m_parent->SendMessageToComm(pPacket, m_sTargetThread);
         return 1;
     }

@@ -27,6 +27,9 @@ public:
     // Takes pData. 1 when the packet went to the target thread; 0, with a warning and
     // pData freed, when there is no document, it did not load or no target is set.
     long SendXMLCommand(XMLDataWrapper* pData) override;
+    // The packet carries the connection's number, which the comm thread writes on that
+    // connection only.
+    long SendXMLCommandOnConnection(XMLDataWrapper* pData, const zelkString& sConnection) override;
 
 private:
     CashDevice* m_parent;

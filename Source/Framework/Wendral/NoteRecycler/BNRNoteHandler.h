@@ -140,7 +140,8 @@ public:
 
     // ---- Commands and timers (BNRNoteHandlerCommands.cpp) ----
     // The one writer: true when the command was dropped (test mode, duplicate, suppressed
-    // totals request), false once a send was tried.
+    // totals request), false once a send was tried or the command is held for the next
+    // connection (the link down).
     bool BNR_SendXMLCommandToCarvell(const zelkString& sCommand, const zelkString& sDescription, bool bDoNotFilter);
     long EnableAcceptor() override;
     long DisableAcceptor() override;
@@ -293,6 +294,19 @@ protected:
     bool m_bTrackHardwareState_AcceptorEnabled = false;
     // The server's connection was up once; a status asked for on a new connection is due.
     bool m_bConnectionSeen = false;
+    // The server's comm thread last reported its link down (not before it reported either).
+    bool m_bLinkDown = false;
+    // The number of the server's connection last reported made (empty before one that
+    // carries it): every command is made for it.
+    zelkString m_sConnection;
+    // Commands made while the server's link was down, each text once, sent after the next
+    // connection's "AcknowledgeNotes".
+    struct HeldCommand
+    {
+        zelkString sCommand;
+        zelkString sDescription;
+    };
+    std::vector<HeldCommand> m_vHeldCommands;
     // The start-up's status and totals requests came before the server's link.
     bool m_bStartUpRequestsDue = false;
     bool m_bAcceptorCheckDue = false;

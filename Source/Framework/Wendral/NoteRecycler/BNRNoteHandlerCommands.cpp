@@ -2,10 +2,12 @@
 // the recycler, its hardware commands, the handler's timers and the test switch.
 #include "BNRNoteHandler.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "CashDeviceManager.h"
 #include "CashIOImplBase.h"
+#include "CommThread.h"
 #include "EventPacket.h"
 #include "StateDeviceThread.h"
 #include "StateProcessingEngine.h"
@@ -82,12 +84,25 @@ bool BNRNoteHandler::BNR_SendXMLCommandToCarvell(const zelkString& sCommand, con
         BNR_LOG(4, "BNR::SendXMLCommandToCarvell(): SuppressTotalRequest : C1 = '%s'", sCommand.c_str());
         BNR_LOG(4, "BNR::SendXMLCommandToCarvell(): SuppressTotalRequest : C2 = '%s'", sTotalsCommand.c_str());
     }
+    // The server takes a lane whose first command on a connection is not "AcknowledgeNotes"
+    // for one that does not acknowledge, and counts what it sent it as heard once out: a
+    // command made while the link is down waits here for the "AcknowledgeNotes" of the next
+    // connection, and one made for a connection goes on that one or on none.
+    if (m_bLinkDown)
+    {
+        const bool bHeld = std::any_of(m_vHeldCommands.begin(), m_vHeldCommands.end(),
+                                       [&](const HeldCommand& held) { return held.sCommand == sCommand; });
+        if (!bHeld)
+            m_vHeldCommands.push_back({sCommand, sDescription});
+        BNR_LOG(3, "BNR::SendXMLCommandToCarvell(): Held until the server's link is back : '%s'", sDescription.c_str());
+        return false;
+    }
     // A command counts as the last one sent only once the transport took it: a lost
     // command must not make its identical retry look like a duplicate.
     std::unique_ptr<XMLDataWrapper> pDoc(ParseText(sCommand));
     long lTaken = 0;
     if (m_CashIOImpl != nullptr && pDoc)
-        lTaken = m_CashIOImpl->SendXMLCommand(pDoc.release());
+        lTaken = m_CashIOImpl->SendXMLCommandOnConnection(pDoc.release(), m_sConnection);
     if (lTaken == 1)
     {
         sLastCommandSentToRecycler = sCommand;
@@ -131,12 +146,20 @@ bool BNRNoteHandler::ProcessGenericPacket(EventPacket* pData)
 {
     const bool bWasOffline = GetHardwarePortOffline();
     const bool bHandled = CashDevice::ProcessGenericPacket(pData);
+    if (pData != nullptr && pData->GetPacketID() == EventPacket::COMM_DISCONNECTED_PACKET_ID)
+        m_bLinkDown = true;
     if (pData == nullptr || pData->GetPacketID() != EventPacket::COMM_CONNECTED_PACKET_ID)
         return bHandled;
+    m_bLinkDown = false;
     const bool bBack = bWasOffline && m_bConnectionSeen;
     m_bConnectionSeen = true;
+    m_sConnection = pData->GetCustomPropertyValue(CommThread::CONNECTION_NUMBER_PROPERTY);
     // First on every connection: the server keeps each note until the lane says it booked it.
     SendAcknowledgeNotes();
+    std::vector<HeldCommand> vHeld;
+    vHeld.swap(m_vHeldCommands);
+    for (const HeldCommand& held : vHeld)
+        BNR_SendXMLCommandToCarvell(held.sCommand, held.sDescription, true);
     if (m_bStartUpRequestsDue)
     {
         m_bStartUpRequestsDue = false;

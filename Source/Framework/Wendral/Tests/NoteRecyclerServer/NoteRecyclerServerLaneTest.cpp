@@ -148,6 +148,15 @@ protected:
         ASSERT_TRUE(simulator.LoadNotes("RE5", 1000, 20));
     }
 
+    // The simulator holding notes, the server serving it and the lane on the relay, greeted.
+    void StartGreeted(SimulatedRecyclerServer& rig, LinkRelay& relay)
+    {
+        ASSERT_NO_FATAL_FAILURE(StartWithNotes(rig.simulator));
+        ASSERT_TRUE(rig.server.Start()) << rig.server.Log();
+        ASSERT_NO_FATAL_FAILURE(StartLane(relay.Port()));
+        ASSERT_TRUE(relay.LaneGreeted()) << "no greeting on the lane's connection; the server's tree is kept";
+    }
+
     // The handler dispenses the amount in nNotes notes, which the customer takes; the handler
     // then counts the amount dispensed.
     void DispenseTaken(BnrSimulator& simulator, int nAmount, size_t nNotes);
@@ -370,11 +379,8 @@ TEST_F(NoteRecyclerServerLaneTest, EachLossOfTheReconcileFileIsToldToTheApplicat
 {
     SimulatedRecyclerServer rig;
     RecyclerServerChild& server = rig.server;
-    ASSERT_NO_FATAL_FAILURE(StartWithNotes(rig.simulator));
-    ASSERT_TRUE(server.Start()) << server.Log();
     LinkRelay relay(rig.nPort);
-    StartLane(relay.Port());
-    ASSERT_TRUE(relay.LaneGreeted()) << "no greeting on the lane's connection; the server's tree is kept";
+    ASSERT_NO_FATAL_FAILURE(StartGreeted(rig, relay));
     const std::string strFile = server.Path("Config/carvellNotesToReconcile.dat");
     const std::vector<std::string> losses = {"", "", std::string(300, '\0'), std::string(300, '\0')};
     for (size_t n = 0; n < losses.size(); ++n)
@@ -520,6 +526,37 @@ TEST_F(NoteRecyclerServerLaneTest, AReconcileTakenOffAsTheServerIsKilledAtTheRen
 TEST_F(NoteRecyclerServerLaneTest, AReconcileTakenOffWhoseWordIsLostWithTheLanesLinkIsLetGoOfAtTheNextConnection)
 {
     ExpectALostTakeOffMadeGood(false);
+}
+
+// Commands the lane made while the server's link was down go after its "AcknowledgeNotes" on
+// the next connection, so the server takes the lane for one that acknowledges: a reconcile
+// whose frame is then lost with the link is not counted heard, and the next connection tells
+// it again; the application hears it once, and the command made meanwhile is carried out.
+TEST_F(NoteRecyclerServerLaneTest, AReconcileLostWithTheLinkAfterCommandsMadeWhileItWasDownIsToldAgain)
+{
+    SimulatedRecyclerServer rig;
+    RecyclerServerChild& server = rig.server;
+    LinkRelay relay(rig.nPort);
+    ASSERT_NO_FATAL_FAILURE(StartGreeted(rig, relay));
+    // No link while the server is down: what the lane makes meanwhile waits for the next.
+    relay.Refuse(true);
+    ASSERT_TRUE(KilledAndLinkGone(server, relay));
+    ASSERT_TRUE(relay.Refusing());
+    ASSERT_TRUE(ThreadTestSupport::WaitOnThread(m_pCash, [this] { return m_pHandler->GetHardwarePortOffline(); }));
+    Request("EnableAcceptor");
+    ASSERT_TRUE(ThreadTestSupport::RunOnThread(m_pCash, [] {}));
+
+    WriteWholeFile(server.Path("Config/carvellNotesToReconcile.dat"), ReconcileFileOf(1));
+    WriteWholeFile(server.Path("Config/carvellReconcileNumber.dat"), "1\n");
+    relay.DropWhenServerSends("<EventType>NotesToReconcile</EventType>");
+    ASSERT_TRUE(server.Start()) << server.Log();
+    relay.Refuse(false);
+    ASSERT_TRUE(relay.Refusing());
+    ASSERT_TRUE(relay.Dropped());
+    EXPECT_TRUE(AwaitToldReconciles(1)) << server.Log();
+    ASSERT_TRUE(server.AwaitLog("Heard by the Lane")) << server.Log();
+    EXPECT_EQ(1u, ToldReconciles().size());
+    EXPECT_TRUE(ThreadTestSupport::WaitUntil([&] { return rig.simulator.AcceptorEnabled(); }));
 }
 
 // A line of the reconcile file that does not read, found while the file refuses every write,

@@ -284,21 +284,16 @@ struct SimulatedRecyclerServer
 // A TCP relay on 127.0.0.1 between the lane and the server, one connection at a time, that
 // can drop the link as a network would: both sides are closed; the next lane connection is
 // relayed again. A drop returns once both sides are closed: bytes the server sends after it
-// find the link closed, none wait unread in the relay to be thrown away with it.
+// find the link closed, none wait unread in the relay to be thrown away with it. A drop on a
+// text passes on what came before the text in the same read: only the text's frame is lost.
 class LinkRelay
 {
 public:
     explicit LinkRelay(int nServerPort) : m_nServerPort(nServerPort)
     {
-        m_nListen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t nLength = sizeof(address);
-        if (::bind(m_nListen, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 || ::listen(m_nListen, 4) != 0 ||
-            ::getsockname(m_nListen, reinterpret_cast<sockaddr*>(&address), &nLength) != 0)
+        m_nListen = Listen(0);
+        if (m_nListen < 0)
             throw std::runtime_error("the relay cannot listen");
-        m_nPort = ntohs(address.sin_port);
         m_thread = std::thread([this] { Run(); });
     }
 
@@ -306,7 +301,16 @@ public:
     {
         m_bStop = true;
         m_thread.join();
-        ::close(m_nListen);
+        if (m_nListen >= 0)
+            ::close(m_nListen);
+    }
+
+    // The relay's port closed (the lane's connections refused, as with no server there) or
+    // open again, once the link of the moment has ended; Refusing() tells once it is so.
+    void Refuse(bool bRefuse) { m_bRefuse = bRefuse; }
+    bool Refusing() const
+    {
+        return ThreadTestSupport::WaitUntil([&] { return m_bListening.load() != m_bRefuse.load(); });
     }
 
     int Port() const { return m_nPort; }
@@ -374,10 +378,49 @@ public:
     }
 
 private:
+    // A socket listening on the port (0: any, the port kept); -1 when it cannot.
+    int Listen(int nPort)
+    {
+        const int nListen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const int nOn = 1;
+        ::setsockopt(nListen, SOL_SOCKET, SO_REUSEADDR, &nOn, sizeof(nOn));
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(static_cast<uint16_t>(nPort));
+        socklen_t nLength = sizeof(address);
+        if (::bind(nListen, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 || ::listen(nListen, 4) != 0 ||
+            ::getsockname(nListen, reinterpret_cast<sockaddr*>(&address), &nLength) != 0)
+        {
+            ::close(nListen);
+            return -1;
+        }
+        // Set before the relay's thread runs; a port listened on again is the same one.
+        if (nPort == 0)
+            m_nPort = ntohs(address.sin_port);
+        return nListen;
+    }
+
     void Run()
     {
         while (!m_bStop)
         {
+            if (m_bRefuse != (m_nListen < 0))
+            {
+                if (m_nListen >= 0)
+                {
+                    ::close(m_nListen);
+                    m_nListen = -1;
+                }
+                else
+                    m_nListen = Listen(m_nPort);
+                m_bListening = m_nListen >= 0;
+            }
+            if (m_nListen < 0)
+            {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                continue;
+            }
             pollfd listening{m_nListen, POLLIN, 0};
             if (::poll(&listening, 1, 20) <= 0)
                 continue;
@@ -440,10 +483,15 @@ private:
                 if (nRead <= 0)
                     return;
                 const std::string strRead(buffer, static_cast<size_t>(nRead));
+                size_t nBefore = 0;
                 if (!bHolding[n])
-                    switch (Watched(static_cast<Side>(n), tails[n], strRead))
+                    switch (Watched(static_cast<Side>(n), tails[n], strRead, nBefore))
                     {
                     case WATCH_DROP:
+                        // What the side sent before the text reaches the other side as a
+                        // network would have carried it.
+                        if (nBefore > 0)
+                            ::send(ends[1 - n].fd, buffer, nBefore, MSG_NOSIGNAL);
                         m_bDroppedOnText = true;
                         return;
                     case WATCH_HOLD:
@@ -476,15 +524,17 @@ private:
     };
 
     // Whether what a side just sent (after what it sent before) holds the text watched for
-    // (once), ending in what it just sent.
-    Watch Watched(Side eFrom, const std::string& strBefore, const std::string& strRead)
+    // (once), ending in what it just sent; nBefore: the bytes of strRead before the text.
+    Watch Watched(Side eFrom, const std::string& strBefore, const std::string& strRead, size_t& nBefore)
     {
         std::lock_guard<std::mutex> lock(m_dropLock);
         if (m_strDropOn.empty() || eFrom != m_eWatchedSide)
             return WATCH_NONE;
         const size_t nFrom = strBefore.size() >= m_strDropOn.size() ? strBefore.size() - m_strDropOn.size() + 1 : 0;
-        if ((strBefore + strRead).find(m_strDropOn, nFrom) == std::string::npos)
+        const size_t nAt = (strBefore + strRead).find(m_strDropOn, nFrom);
+        if (nAt == std::string::npos)
             return WATCH_NONE;
+        nBefore = nAt > strBefore.size() ? nAt - strBefore.size() : 0;
         m_strDropOn.clear();
         return m_eOnText == DROP_LINK ? WATCH_DROP : WATCH_HOLD;
     }
@@ -505,6 +555,8 @@ private:
     std::atomic<int> m_nGreetedLink{0};
     std::atomic<bool> m_bStop{false};
     std::atomic<bool> m_bDrop{false};
+    std::atomic<bool> m_bRefuse{false};
+    std::atomic<bool> m_bListening{true};
     std::thread m_thread;
 };
 
