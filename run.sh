@@ -181,7 +181,7 @@ trap 'kill -TERM "$lanehost_pid" 2>/dev/null || true' TERM
 # A line of run.sh's in the day's log of the stand-in too, with its time, so that the day's
 # record says why the lane stopped: its terminal's lines are lost with the terminal.
 day_line() {
-  echo "$1" >&2
+  echo "$1" >&"${say_fd:-2}"
   echo "$(date '+%F %T.%3N') $1" >> "$run/Application.log" 2>/dev/null || true
 }
 # How a process ended, from its wait status.
@@ -192,35 +192,62 @@ ended_how() {
     echo "exit status $1"
   fi
 }
+# Whether a child has ended, reaped or not (a zombie still answers kill -0).
+has_ended() {
+  local state
+  state=$(sed -n 's/^[^)]*) \(.\).*/\1/p' "/proc/$1/stat" 2>/dev/null || true)
+  [ -z "$state" ] || [ "$state" = Z ] || [ "$state" = X ]
+}
+# The shell's own word for a job a signal killed would quote the whole subshell above, and it
+# comes whenever the shell notices the end: from here on its standard error is closed to it, and
+# run.sh's own lines go to the terminal's (descriptor 3).
+exec 3>&2 2>/dev/null
+say_fd=3
 # The board program ending while the lane runs is told at once, with its last lines, and the
 # lane is stopped in order (without its board it can take no cash nor items): the next
 # ./run.sh starts both again, the board on its memory.
 board_ended=
 while :; do
   ended=
-  # The shell's own word for a job a signal killed would quote the whole subshell above.
   if [ -z "$board_ended" ]; then
-    { wait -n -p ended "$lanehost_pid" "$board_pid"; } 2>/dev/null
+    wait -n -p ended "$lanehost_pid" "$board_pid"
   else
-    { wait "$lanehost_pid"; } 2>/dev/null
+    wait "$lanehost_pid"
   fi
   code=$?
   if [ -z "$board_ended" ] && [ "${ended:-}" = "$board_pid" ]; then
     board_ended=$(ended_how "$code")
     day_line "run.sh: the board program (laneboard, process $board_pid) ended while the lane ran ($board_ended); its last lines ($run/Capture/Board.log):"
-    tail -n 5 "$run/Capture/Board.log" 2>/dev/null | sed 's/^/  | /' >&2
-    echo "run.sh: the lane is stopped in order now; then run ./run.sh again: the board starts on its memory ($run/CashModule.memory) and the lane tells what became of a sale it cut off" >&2
-    kill -TERM "$lanehost_pid" 2>/dev/null || true
+    tail -n 5 "$run/Capture/Board.log" 2>/dev/null | sed 's/^/  | /' >&3
+    # Ended with it (a power loss, both killed): the lane is not stopped, it has ended.
+    if ! has_ended "$lanehost_pid"; then
+      echo "run.sh: the lane is stopped in order now; then run ./run.sh again: the board starts on its memory ($run/CashModule.memory) and the lane tells what became of a sale it cut off" >&3
+      kill -TERM "$lanehost_pid" 2>/dev/null || true
+    fi
     continue
   fi
   kill -0 "$lanehost_pid" 2>/dev/null || break
 done
 set -e
+# A board program that ended with the lane, before run.sh could tell it: both ended together.
+if [ -z "$board_ended" ] && [ "$code" -gt 128 ] && has_ended "$board_pid"; then
+  set +e
+  wait "$board_pid"
+  board_ended=$(ended_how "$?")
+  set -e
+fi
+# One account of the end, its last line saying what it was.
+# A lanehost killed by another hand than run.sh's stop did not stop in order, even where
+# run.sh asked it to (the kill of a power loss may land just after the board's end is seen).
+if [ "$code" -gt 128 ] && [ "$code" -ne 143 ] && [ -n "$board_ended" ]; then
+  day_line "run.sh: lanehost was killed (signal $((code - 128)), SIG$(kill -l $((code - 128)))) together with its board program ($board_ended), as at a power loss: the lane did not stop in order; run ./run.sh again: the board starts on its memory ($run/CashModule.memory) and the lane tells what became of a sale it cut off"
+  exit "$code"
+fi
 if [ "$code" -gt 128 ]; then
   day_line "run.sh: lanehost was killed (signal $((code - 128)), SIG$(kill -l $((code - 128)))); the lane did not stop in order"
 fi
 if [ -n "$board_ended" ]; then
-  echo "run.sh: the lane stopped because its board program ended ($board_ended); run ./run.sh again" >&2
+  echo "run.sh: the lane stopped because its board program ended ($board_ended); run ./run.sh again" >&3
   [ "$code" -ne 0 ] || code=1
   exit "$code"
 fi

@@ -2,6 +2,8 @@
 # The board program that ./run.sh started ends while the lane runs (kill -KILL): run.sh says
 # at once that it ended, with its exit status and its last lines, and what the user does
 # next; the lane is stopped in order and run.sh ends with exit 1 and a last line saying why.
+# With power-loss, lanehost is killed with it (both found ended at once): one account, that the
+# lane did not stop in order, as the last line, lanehost's exit code and no word of the shell's.
 set -euo pipefail
 . "$(dirname "$0")/RunShTree.sh"
 
@@ -11,6 +13,38 @@ start_run
 wait_for "framework running"
 board=$(sed -n 's/^laneboard process \([0-9]*\)$/\1/p' "$run/lane.lock")
 [ -n "$board" ] || { cat "$run/lane.lock"; echo "the lock names no board program"; exit 1; }
+# A process that has ended and is not reaped yet.
+is_zombie() {
+  [ "$(sed -n 's/^[^)]*) \(.\).*/\1/p' "/proc/$1/stat" 2>/dev/null)" = Z ]
+}
+if [ "${3:-}" = power-loss ]; then
+  # Both killed together: run.sh held while they end, so that it finds both ended at once.
+  lane=$(lanehost_pid)
+  kill -STOP "$run_pid"
+  kill -KILL "$board" "$lane"
+  for _ in $(seq 1 300); do
+    is_zombie "$board" && is_zombie "$lane" && break
+    sleep 0.1
+  done
+  is_zombie "$board" && is_zombie "$lane" || { echo "the board program and lanehost did not end"; exit 1; }
+  kill -CONT "$run_pid"
+  set +e
+  wait "$run_pid"
+  code=$?
+  set -e
+  run_pid=
+  cat "$tree/out.txt"
+  [ "$code" -eq 137 ] || { echo "run.sh ended with $code"; exit 1; }
+  ! grep -E "Killed|run\.sh: line [0-9]+:" "$tree/out.txt" || { echo "the shell's own word reached the terminal"; exit 1; }
+  ! grep -qF "stopped in order now" "$tree/out.txt" || { echo "a lane already ended was told stopped in order"; exit 1; }
+  ! grep -qF "the lane stopped because its board program ended" "$tree/out.txt" ||
+    { echo "a lane killed was told stopped because of its board"; exit 1; }
+  [ "$(grep -c "did not stop in order" "$tree/out.txt")" -eq 1 ] || { echo "the end was not told once"; exit 1; }
+  [ "$(tail -n 1 "$tree/out.txt")" = "run.sh: lanehost was killed (signal 9, SIGKILL) together with its board program (killed by signal 9, SIGKILL), as at a power loss: the lane did not stop in order; run ./run.sh again: the board starts on its memory ($run/CashModule.memory) and the lane tells what became of a sale it cut off" ] ||
+    { echo "run.sh's last line does not tell the power loss"; exit 1; }
+  echo "the lane and its board killed together were told once, as they ended"
+  exit 0
+fi
 kill -KILL "$board"
 wait_for "run.sh: the board program (laneboard, process $board) ended while the lane ran (killed by signal 9, SIGKILL); its last lines ($run/Capture/Board.log):"
 wait_for "run.sh: the lane is stopped in order now; then run ./run.sh again"
