@@ -85,7 +85,8 @@ std::vector<std::pair<std::string, std::string>> Ledgers()
 }
 
 // The memory also keeps the run's ledgers ("ledger-<name> <entries>") until the board stops and
-// tells them: a board that ended without its stop (a power cut) leaves them for the next to tell.
+// tells them: a board that ended without its stop (killed, or a power cut) leaves them for the
+// next to tell.
 const char* const kLedgerKey = "ledger-";
 
 std::string MemoryWithLedgers()
@@ -123,7 +124,8 @@ void SayLedgersLeft(const std::string& strMemory)
     }
     if (std::none_of(left.begin(), left.end(), [](const auto& ledger) { return !ledger.second.empty(); }))
         return;
-    SayLine("the board before this one ended without its stop (a power cut); its ledgers:");
+    // Killed or the power lost: the board cannot tell which, only that its stop did not come.
+    SayLine("the board before this one ended without its stop; its ledgers:");
     for (const auto& ledger : left)
         SayLine(ledger.first + " ledger before the restart:" + ledger.second);
 }

@@ -40,6 +40,9 @@ kill_with_coin_and_start_again() {
   done
   stop_board KILL
   start_board "$tree/Empty.txt" "scenario played" --memory "$tree/memory" "$@"
+  # The board was killed, not the power lost: it says what it knows, its stop did not come.
+  grep -qx "laneboard: the board before this one ended without its stop; its ledgers:" "$tree/out.txt" ||
+    { cat "$tree/out.txt"; echo "the ledgers left are not told as a board that ended without its stop ($*)"; exit 1; }
   grep -qx "laneboard: acceptor ledger before the restart: C33:returned" "$tree/out.txt" ||
     { cat "$tree/out.txt"; echo "the ledger of the board killed is not told ($*)"; exit 1; }
   grep -qx "laneboard: coin dispenser ledger before the restart:" "$tree/out.txt" ||
