@@ -13,6 +13,18 @@ start_run
 wait_for "framework running"
 board=$(sed -n 's/^laneboard process \([0-9]*\)$/\1/p' "$run/lane.lock")
 [ -n "$board" ] || { cat "$run/lane.lock"; echo "the lock names no board program"; exit 1; }
+# run.sh's end: its exit code $1, and no word of the shell's own on the terminal.
+run_ends_with() {
+  local code
+  set +e
+  wait "$run_pid"
+  code=$?
+  set -e
+  run_pid=
+  cat "$tree/out.txt"
+  [ "$code" -eq "$1" ] || { echo "run.sh ended with $code"; exit 1; }
+  ! grep -E "Killed|run\.sh: line [0-9]+:" "$tree/out.txt" || { echo "the shell's own word reached the terminal"; exit 1; }
+}
 # A process that has ended and is not reaped yet.
 is_zombie() {
   [ "$(sed -n 's/^[^)]*) \(.\).*/\1/p' "/proc/$1/stat" 2>/dev/null)" = Z ]
@@ -28,14 +40,7 @@ if [ "${3:-}" = power-loss ]; then
   done
   is_zombie "$board" && is_zombie "$lane" || { echo "the board program and lanehost did not end"; exit 1; }
   kill -CONT "$run_pid"
-  set +e
-  wait "$run_pid"
-  code=$?
-  set -e
-  run_pid=
-  cat "$tree/out.txt"
-  [ "$code" -eq 137 ] || { echo "run.sh ended with $code"; exit 1; }
-  ! grep -E "Killed|run\.sh: line [0-9]+:" "$tree/out.txt" || { echo "the shell's own word reached the terminal"; exit 1; }
+  run_ends_with 137
   ! grep -qF "stopped in order now" "$tree/out.txt" || { echo "a lane already ended was told stopped in order"; exit 1; }
   ! grep -qF "the lane stopped because its board program ended" "$tree/out.txt" ||
     { echo "a lane killed was told stopped because of its board"; exit 1; }
@@ -48,13 +53,7 @@ fi
 kill -KILL "$board"
 wait_for "run.sh: the board program (laneboard, process $board) ended while the lane ran (killed by signal 9, SIGKILL); its last lines ($run/Capture/Board.log):"
 wait_for "run.sh: the lane is stopped in order now; then run ./run.sh again"
-set +e
-wait "$run_pid"
-code=$?
-set -e
-run_pid=
-cat "$tree/out.txt"
-[ "$code" -eq 1 ] || { echo "run.sh ended with $code"; exit 1; }
+run_ends_with 1
 # The board's last lines, as its log has them.
 grep -qF "  | laneboard: serving the board on $run/board.sock" "$tree/out.txt" ||
   { echo "the board's last lines are not shown"; exit 1; }
