@@ -30,6 +30,8 @@
 # "books-lost", "no-sale-coin"). Every class fails the run.
 # LANE_CRASH_STATES_KEEP=<folder> keeps each state at fault there (its files, the runs'
 # outputs, the ledgers and the record of operations), else in the tree.
+# LANE_CRASH_STATES_POINTS=<first>[-<last>] keeps an "All" shard to the operations in that
+# range (one point: "157"), each of them the shard's as above.
 #
 # Usage: LaneCrashStates.sh <lanehost> <source> <laneboard> <simulator> <recorder>
 #        <crashstates> Sample|All <shard> <shards>
@@ -438,7 +440,15 @@ if [ "$form" = All ]; then
   run_to_point 0 || { show_output; echo "the recorded run did not end"; exit 1; }
   total=$(operations)
   echo "the recorded run: $total operations; steps: $(tr '\n' ' ' < "$work/marks")"
+  # LANE_CRASH_STATES_POINTS=<first>[-<last>] keeps the shard to those operations (to look
+  # again at a point a run found at fault).
+  first=1 last=$total
+  if [ -n "${LANE_CRASH_STATES_POINTS:-}" ]; then
+    first=${LANE_CRASH_STATES_POINTS%-*}
+    last=${LANE_CRASH_STATES_POINTS#*-}
+  fi
   for ((point = 1 + shard; point <= total; point += shards)); do
+    [ "$point" -ge "$first" ] && [ "$point" -le "$last" ] || continue
     try_point "$point" all || echo "the run ended before its operation $point"
   done
 else
