@@ -22,8 +22,7 @@
 # Prints "judge: <class>: <fault>" for each fault (the windows found first, "judge: window:
 # ..."), and a last line "judge: <classes>" ("none": no fault). Exit 1 when a fault is of any
 # class (each fails: the books' and acceptors' mends closed their windows, and the stand-in's
-# one record its own), else 0. LANE_CRASH_STATES_FAIL is kept for runs that name classes
-# (a comma list, "all" for every class); it adds nothing beyond them now.
+# one record its own), else 0.
 #
 # Usage: python3 CrashStateJudge.py --state <folder> --log <Application.log>
 #            --boards <ledgers of every board, one line each> --ops <operations recorded>
@@ -43,8 +42,6 @@ from collections import Counter
 import Money
 
 CLASSES = ("lane", "application", "note-untold", "books-lost", "no-sale-coin")
-# The classes that fail the test whatever LANE_CRASH_STATES_FAIL says.
-ALWAYS_FAILING = CLASSES
 JOURNAL = "SaleJournal.txt"
 DAY = "Application.money"
 REPORT_LINES = (Money.WHOLE, Money.PART, Money.STOPPED, Money.NOT_TAKEN)
@@ -215,17 +212,13 @@ def main():
     parser.add_argument("outputs", nargs="+")
     args = parser.parse_args()
     found, faults = judge(args)
-    failing = set(word.strip() for word in os.environ.get("LANE_CRASH_STATES_FAIL", "").split(",") if word.strip())
-    if "all" in failing:
-        failing = set(CLASSES)
-    failing.update(ALWAYS_FAILING)
     for window in found:
         print("judge: window: " + window)
     for kind, fault in faults:
         print("judge: %s: %s" % (kind, fault))
     kinds = sorted(set(kind for kind, _ in faults))
     print("judge: " + (" ".join(kinds) if kinds else "none"))
-    return 1 if failing.intersection(kinds) else 0
+    return 1 if kinds else 0
 
 
 if __name__ == "__main__":
