@@ -484,6 +484,7 @@ bool LaneApplication::HandleCash(DeviceControlPacket& control, const std::string
         m_payouts.HandleRecords(control);
         if (m_pTakeUp)
             m_pTakeUp->TellKept(control, m_tenders.NumberGiven());
+        m_tenders.KeptToldByLane();
     }
     else if (strId == DeviceControlPacket::DEVICE_STATUS_UPDATE_PACKET_ID)
         HearAcceptorsAnswered(strCommand);

@@ -48,6 +48,15 @@ SaleTenders::Taken SaleTenders::Take(DeviceControlPacket& control, bool bAccepti
     long nNumber = 0;
     const bool bNumbered = m_pJournal != nullptr && ReadCents(PropertyOf(control, "SaleId"), nTenderSale) &&
                            nTenderSale > 0 && ReadCents(PropertyOf(control, "TenderNumber"), nNumber) && nNumber > 0;
+    // Whether it is new is known once the lane has told what it keeps: until then a tender of a
+    // sale the journal no longer holds waits (read as taken before, a coin the module brought
+    // again would be told to nobody).
+    if (bNumbered && !m_bKeptTold && m_pJournal->SaleOf(nTenderSale) == nullptr &&
+        m_pJournal->TenderTaken(nTenderSale, nNumber))
+    {
+        m_heldForKept.push_back({nTenderSale, nNumber, nAmount});
+        return Taken::Apart;
+    }
     // A sale the journal never held reads as done once a later one is in it: a tender of the
     // sale the lane kept, numbered past those it kept at this start, is new all the same.
     const bool bNewOfKeptSale = bNumbered && nTenderSale == m_nSaleKeptByLane && nNumber > m_nTendersKeptByLane &&
@@ -93,6 +102,21 @@ SaleTenders::Taken SaleTenders::Take(DeviceControlPacket& control, bool bAccepti
     else if (!strUnsaved.empty())
         m_fnSay("pay: " + Dollars(nAmount) + " taken" + strUnsaved);
     return Taken::Counted;
+}
+
+void SaleTenders::KeptToldByLane()
+{
+    m_bKeptTold = true;
+    std::vector<HeldForKept> held;
+    held.swap(m_heldForKept);
+    for (const HeldForKept& tender : held)
+    {
+        if (tender.nSale == m_nSaleKeptByLane && tender.nNumber > m_nTendersKeptByLane)
+            TellCutOff(tender.nSale, tender.nNumber, tender.nCents);
+        else
+            m_fnSay("pay: sale " + std::to_string(tender.nSale) + "'s tender " + std::to_string(tender.nNumber) + " (" +
+                    Dollars(tender.nCents) + ") is told again by the lane; it was taken before");
+    }
 }
 
 void SaleTenders::PayBack(long nAmount, bool bNumbered, long nTenderSale, long nNumber)

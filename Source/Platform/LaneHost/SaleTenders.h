@@ -16,6 +16,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 class DeviceControlPacket;
 
@@ -44,6 +45,9 @@ public:
         m_nSaleKeptByLane = nSale;
         m_nTendersKeptByLane = nTendersKept;
     }
+    // The lane's records of this start are in (what it keeps was told): a tender of a sale the
+    // journal no longer holds, held until then, is judged now, new or told before.
+    void KeptToldByLane();
     // Whether this run told the lane's tender booked for no sale nNumber as the lane booked it
     // (a module bringing again what the lane before did not acknowledge comes first): the
     // lane's records at its start may tell it again; it is paid back once, as it was told.
@@ -91,6 +95,17 @@ private:
     long m_nLastSale = 0;
     long m_nSaleKeptByLane = 0;
     long m_nTendersKeptByLane = 0;
+    // Tenders of sales the journal no longer holds, booked before the lane's records told what
+    // it keeps (its start's check books what the module brings again before them): sale,
+    // number, cents.
+    struct HeldForKept
+    {
+        long nSale = 0;
+        long nNumber = 0;
+        long nCents = 0;
+    };
+    std::vector<HeldForKept> m_heldForKept;
+    bool m_bKeptTold = false;
     bool m_bCashKnown = false;
     // The tenders the lane booked for no sale that this run told, by the lane's number: their
     // cents, and whether their payback was asked (it waits until the cash machine has announced
