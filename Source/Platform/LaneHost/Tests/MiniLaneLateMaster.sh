@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# A lane whose cash port master starts its device only after the item handler has opened the
+# lane, as a loaded machine may start them: both use the board's port 6 (the master for its
+# reset, the item handler for its scale and security messages). The master's thread is held
+# (LateDeviceThread.cpp, library $5) until the security module has given port 6 to the item
+# handler, then let go. The item handler goes on hearing its port: the lane takes items, and
+# an item scanned and bagged once the master has started is validated at its 320 g.
+set -euo pipefail
+lanehost=$1
+src=$2
+laneboard=$3
+simulator=$4
+late_library=$5
+. "$(dirname "$0")/LaneTree.sh"
+. "$(dirname "$0")/BoardTree.sh"
+
+cp "$(dirname "$0")/PayoutItems.txt" "$tree/Items.txt"
+python3 - "$tree/Config/Lane/LoadConfig.xml" "$late_library" <<'PY'
+import re, sys
+p, library = sys.argv[1], sys.argv[2]
+s = open(p).read()
+s, n = re.subn(r'(<ChildThread UniqueName="CashPortMaster">\s*<LibraryPath>)wendral\.dll(</LibraryPath>\s*'
+               r'<ComponentClassFactory>)CreateNewDeviceThread(</ComponentClassFactory>)',
+               r'\g<1>' + library + r'\g<2>CreateNewLateDeviceThread\g<3>', s)
+if n != 1:
+    sys.exit("no cash port master in " + p)
+open(p, 'w').write(s)
+PY
+export LANE_LATE_DEVICE_SWITCH=$tree/master-held
+: > "$LANE_LATE_DEVICE_SWITCH"
+
+start_board_fed
+feed_board <<< wait-open
+start_lane_on_board --application "$tree/Items.txt"
+wait_running
+
+# The security module gives a port to the first thread that opens it, and says so: with the
+# master held, that is the item handler's opening of the lane.
+port_given() {
+  grep -qsF "NotifyCurrentStatus( 6 )" "$tree"/Capture/Trace_*.xml
+}
+wait_until "the item handler never opened its port" port_given
+rm -f "$LANE_LATE_DEVICE_SWITCH"
+wait_until "the cash port master did not start" grep -q "UserMasterPortDevice/UserMasterPortDevice" "$tree/out.txt"
+
+wait_lane_takes_items
+printf '%s\n' wait-scanner-on "label 08A036000291452" "weight 320 stable" | feed_board
+wait_app "cmd=ITEM_VALID_MSG ValidationStatus=VALIDATED MeasuredWeight=320"
+end_board_feed
+stop_lane_and_board
