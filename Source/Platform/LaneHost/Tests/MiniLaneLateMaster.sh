@@ -15,17 +15,7 @@ late_library=$5
 . "$(dirname "$0")/BoardTree.sh"
 
 cp "$(dirname "$0")/PayoutItems.txt" "$tree/Items.txt"
-python3 - "$tree/Config/Lane/LoadConfig.xml" "$late_library" <<'PY'
-import re, sys
-p, library = sys.argv[1], sys.argv[2]
-s = open(p).read()
-s, n = re.subn(r'(<ChildThread UniqueName="CashPortMaster">\s*<LibraryPath>)wendral\.dll(</LibraryPath>\s*'
-               r'<ComponentClassFactory>)CreateNewDeviceThread(</ComponentClassFactory>)',
-               r'\g<1>' + library + r'\g<2>CreateNewLateDeviceThread\g<3>', s)
-if n != 1:
-    sys.exit("no cash port master in " + p)
-open(p, 'w').write(s)
-PY
+replace_thread_creator CashPortMaster wendral.dll CreateNewDeviceThread "$late_library" CreateNewLateDeviceThread
 export LANE_LATE_DEVICE_SWITCH=$tree/master-held
 : > "$LANE_LATE_DEVICE_SWITCH"
 
