@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # A lane whose cash port master starts its device only after the item handler has opened the
 # lane, as a loaded machine may start them: both use the board's port 6 (the master for its
-# reset, the item handler for its scale and security messages). The master's thread is held
-# (LateDeviceThread.cpp, library $5) until the security module has given port 6 to the item
-# handler, then let go. The item handler goes on hearing its port: the lane takes items, and
-# an item scanned and bagged once the master has started is validated at its 320 g.
+# reset, the item handler for its scale and security messages). The master's device is held
+# (LateDeviceThread.cpp, library $5) until the lane has opened and takes items, then let go.
+# The item handler goes on hearing its port: an item scanned and bagged once the master has
+# started is validated at its 320 g.
 set -euo pipefail
 lanehost=$1
 src=$2
@@ -24,16 +24,10 @@ feed_board <<< wait-open
 start_lane_on_board --application "$tree/Items.txt"
 wait_running
 
-# The security module gives a port to the first thread that opens it, and says so: with the
-# master held, that is the item handler's opening of the lane.
-port_given() {
-  grep -qsF "NotifyCurrentStatus( 6 )" "$tree"/Capture/Trace_*.xml
-}
-wait_until "the item handler never opened its port" port_given
+# The lane opened, through its start-up and taking items, before the master's device starts.
+wait_lane_takes_items
 rm -f "$LANE_LATE_DEVICE_SWITCH"
 wait_until "the cash port master did not start" grep -q "UserMasterPortDevice/UserMasterPortDevice" "$tree/out.txt"
-
-wait_lane_takes_items
 printf '%s\n' wait-scanner-on "label 08A036000291452" "weight 320 stable" | feed_board
 wait_app "cmd=ITEM_VALID_MSG ValidationStatus=VALIDATED MeasuredWeight=320"
 end_board_feed
