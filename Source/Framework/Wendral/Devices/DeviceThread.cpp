@@ -147,6 +147,7 @@ bool DeviceThread::CreateConfiguredDevice(const zelkString& strDeviceName)
     if (pDevice == nullptr)
         return false;
     SetDeviceImpl(pDevice);
+    pDevice->ClaimPortsAtStart();
     THREAD_TRACE(CAPTURE_LEVEL_MARKPOINT, "DeviceThread::Initialize( Step 9 )");
     return true;
 }

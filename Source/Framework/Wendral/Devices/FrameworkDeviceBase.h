@@ -69,6 +69,12 @@ public:
     // Sends nothing.
     ~FrameworkDeviceBase() override;
 
+    // Called once by a device thread as it creates the device, before any thread of the
+    // lane serves packets (InitializeDevice comes only then, in whatever order a loaded
+    // machine runs the threads). A device that claims a board port for the start only, which
+    // another device takes over later, claims it here: the later device always comes after
+    // it. Nothing by default.
+    virtual void ClaimPortsAtStart() {}
     // 1. Called once by the thread, before the first packet.
     virtual void InitializeDevice(zelkString strInitializeString) = 0;
     // 2-7. Each takes its packet (see the note above the class).

@@ -112,6 +112,7 @@ UserMasterPortDevice::UserMasterPortDevice(DeviceThreadBase* pSource, const char
       m_PendingCoinDispenerEpromSetRequest(false),
       m_bCashHardwareInitInProgress(false),
       m_bCashModulePortOpen(false),
+      m_bBoardPortClaimed(false),
       m_EnhancedCoinDispenserFunctionAvailable(false),
       m_PendingCDWarningMessageCommand(false),
       m_bPersistCashData(false),
@@ -135,9 +136,21 @@ UserMasterPortDevice::~UserMasterPortDevice()
     }
 }
 
+void UserMasterPortDevice::ClaimPortsAtStart()
+{
+    // Opened at the device's start on a loaded machine, the port would be taken back from an
+    // item handler whose lane opened first: the board's replies to it would come here, and
+    // the lane would hear neither its scale nor its security module again.
+    MASTER_LOG(CAPTURE_LEVEL_DEBUG, "ClaimPortsAtStart(): Opening security module port.");
+    OpenSecurityModulePort(kMasterBoardPort, 1, 6, 2, 1);
+    m_bBoardPortClaimed = true;
+}
+
 void UserMasterPortDevice::InitializeDevice(zelkString strInitializeString)
 {
     m_Config.Initialize(strInitializeString, Torvik::GetSystemConfigOptions());
+    if (m_bBoardPortClaimed)
+        return;
     MASTER_LOG(CAPTURE_LEVEL_DEBUG, "InitializeDevice(): Opening security module port.");
     OpenSecurityModulePort(kMasterBoardPort, 1, 6, 2, 1);
 }

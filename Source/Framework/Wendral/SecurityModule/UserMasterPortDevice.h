@@ -42,6 +42,8 @@ public:
     UserMasterPortDevice(DeviceThreadBase* pSource, const char* szSubSystem, const char* szUniqueName);
     ~UserMasterPortDevice() override;
 
+    // The board's port 6, which the item handler takes over when its lane opens.
+    void ClaimPortsAtStart() override;
     void InitializeDevice(zelkString strInitializeString) override;
     bool ProcessDeviceData(DevicePacket* pData) override;
     bool ProcessControlData(DeviceControlPacket* pData) override;
@@ -84,6 +86,9 @@ protected:
     bool m_PendingCoinDispenerEpromSetRequest;
     bool m_bCashHardwareInitInProgress;
     bool m_bCashModulePortOpen;
+    // Port 6 claimed as the thread started (ClaimPortsAtStart): the device's start does not
+    // claim it again.
+    bool m_bBoardPortClaimed;
     bool m_EnhancedCoinDispenserFunctionAvailable;
     bool m_PendingCDWarningMessageCommand;
     unsigned char m_DeviceEEPROM[kEepromSize];

@@ -136,20 +136,26 @@ export ALSA_CONFIG_PATH=$tree/Config/Lane/LaneSound.conf
 lane_tones=$(dirname "$(dirname "$lanehost")")/run/Sounds
 [ ! -d "$lane_tones" ] || cp -r "$lane_tones" "$tree/Sounds"
 
+# The tree's thread $1, which the creator $3 of the library $2 makes, made by the creator $5 of
+# the library $4 instead.
+replace_thread_creator() {
+  python3 - "$tree/Config/Lane/LoadConfig.xml" "$@" <<'PY'
+import re, sys
+p, thread, library, creator, new_library, new_creator = sys.argv[1:7]
+s = open(p).read()
+s, n = re.subn(r'(<ChildThread UniqueName="' + re.escape(thread) + r'">\s*<LibraryPath>)' + re.escape(library) +
+               r'(</LibraryPath>\s*<ComponentClassFactory>)' + re.escape(creator) + r'(</ComponentClassFactory>)',
+               lambda m: m.group(1) + new_library + m.group(2) + new_creator + m.group(3), s)
+if n != 1:
+    sys.exit("no thread " + thread + " made by " + creator + " in " + p)
+open(p, 'w').write(s)
+PY
+}
+
 # The tree's object manager comes from the test thread library through the creator $1,
 # whose shut-down delay is short; the lane's own keeps its 10 s.
 use_test_object_manager() {
-  python3 - "$tree/Config/Lane/LoadConfig.xml" "$1" <<'PY'
-import re, sys
-p, creator = sys.argv[1], sys.argv[2]
-s = open(p).read()
-s, n = re.subn(r'(<ChildThread UniqueName="ObjectManager">\s*<LibraryPath>)torvik\.dll(</LibraryPath>\s*'
-               r'<ComponentClassFactory>)CreateNewObjectManagerThread(</ComponentClassFactory>)',
-               r'\1TorvikTestThreads.dll\2' + creator + r'\3', s)
-if n != 1:
-    sys.exit("no object manager in " + p)
-open(p, 'w').write(s)
-PY
+  replace_thread_creator ObjectManager torvik.dll CreateNewObjectManagerThread TorvikTestThreads.dll "$1"
 }
 
 # A thread of the test library under the object manager that is never done with the
