@@ -121,6 +121,19 @@
 namespace
 {
 
+// A packet's id: without a copy where the packet gives it so (GetPacketIDRef), else as a copy,
+// so that the bench builds against a tree whose packets have only GetPacketID.
+template <class P>
+auto PacketIdOf(P* pEvent, int) -> decltype(pEvent->GetPacketIDRef())
+{
+    return pEvent->GetPacketIDRef();
+}
+template <class P>
+zelkString PacketIdOf(P* pEvent, long)
+{
+    return pEvent->GetPacketID();
+}
+
 const char kQueries[] =
     "<TarviaDBConfig><DBData Name='docs'><SQLQuery>SELECT xml FROM docs WHERE id &gt; ? ORDER BY id</SQLQuery>"
     "<QueryType>OUTPUT</QueryType><OutputDataSize>200</OutputDataSize>"
@@ -273,7 +286,7 @@ public:
                            false);
         while (EventPacket* pEvent = m_pRoot->Take(10000))
         {
-            const bool bAnswer = pEvent->GetPacketIDRef() == EventPacket::THREAD_NOTIFY_PACKET_ID;
+            const bool bAnswer = PacketIdOf(pEvent, 0) == EventPacket::THREAD_NOTIFY_PACKET_ID;
             delete pEvent;
             if (bAnswer)
                 return true;
@@ -295,7 +308,7 @@ private:
         m_pDB->PostMessage(pRequest, false);
         while (EventPacket* pEvent = m_pRoot->Take(10000))
         {
-            if (pEvent->GetPacketIDRef() == DataRequestPacket::DATA_RESPONSE_PACKET)
+            if (PacketIdOf(pEvent, 0) == DataRequestPacket::DATA_RESPONSE_PACKET)
                 return pEvent;
             delete pEvent;
         }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <memory_resource>
 #include <mutex>
+#include <new>
 #include <unordered_map>
 
 #include <xercesc/dom/DOMImplementation.hpp>
@@ -162,7 +163,11 @@ std::uint32_t Rank(const zelkAttributeOrder::Places& places, const DOMNode* pAtt
 
 xercesc::DOMDocument* zelkAttributeOrder::NewDocument(xercesc::MemoryManager* pManager)
 {
-    return zelkXercesInternals::NewDocument(pManager, std::make_unique<Places>());
+    static_assert(sizeof(Places) <= zelkXercesInternals::kCompanionRoom && alignof(Places) <= alignof(void*),
+                  "the table of places fits the room its document keeps for it");
+    return zelkXercesInternals::NewDocument(pManager, [](void* pRoom) -> zelkXercesInternals::DocumentCompanion* {
+        return new (pRoom) Places();
+    });
 }
 
 const XMLCh* zelkAttributeOrder::ParserImplementation()

@@ -1,5 +1,7 @@
 #include "DocMInterface.h"
 
+#include <new>
+
 #include <xalanc/PlatformSupport/XalanMemoryManagerDefault.hpp>
 
 #include "ThreadCancel.h"
@@ -34,7 +36,7 @@ DocMInterface::~DocMInterface()
 
 void DocMInterface::ClearDOMDocument(zelkDOMDocumentType& stReturn)
 {
-    stReturn.pDocumentWrapper = nullptr;
+    DropView(stReturn);
     stReturn.pDOMDocument = nullptr;
     stReturn.pXalanDocument = nullptr;
     stReturn.pXalanMainDoc = nullptr;
@@ -57,10 +59,22 @@ bool DocMInterface::WrapDOMDocument(zelkDOMDocumentType& stReturn)
             SetLastError("Invalid Document");
             return false;
         }
-        stReturn.pDocumentWrapper =
-            new zelkXercesDocumentView(XalanMemMgrs::getDefaultXercesMemMgr(), stReturn.pDOMDocument);
+        // A record that still holds a view (of this support's room or not) gets one of its own.
+        xercesc::MemoryManager& memory = XalanMemMgrs::getDefaultXercesMemMgr();
+        zelkXercesDocumentView* pView = nullptr;
+        zelkViewRoom* pRoom = nullptr;
+        if (!m_viewRoom.bTaken)
+        {
+            pRoom = &m_viewRoom;
+            pView = new (pRoom->bytes) zelkXercesDocumentView(memory, stReturn.pDOMDocument);
+            pRoom->bTaken = true;
+        }
+        else
+            pView = new zelkXercesDocumentView(memory, stReturn.pDOMDocument);
+        stReturn.pDocumentWrapper = pView;
+        stReturn.pViewRoom = pRoom;
         stReturn.pXalanDocument = nullptr;
-        stReturn.pPrefixResolver = new zelkViewPrefixResolver(stReturn.pDocumentWrapper);
+        stReturn.pPrefixResolver = pView->Prefixes();
         return true;
     }
     catch (...)
@@ -77,29 +91,23 @@ XalanNode* RootQueryNode(const zelkDOMDocumentType& record)
     return record.pXalanDocument;
 }
 
-zelkViewPrefixResolver::zelkViewPrefixResolver(const zelkXercesDocumentView* pView) : m_pView(pView)
+void DocMInterface::DropView(zelkDOMDocumentType& stReturn)
 {
-}
-
-zelkViewPrefixResolver::~zelkViewPrefixResolver() = default;
-
-const XalanDocumentPrefixResolver& zelkViewPrefixResolver::Resolver() const
-{
-    std::call_once(m_made, [this] {
-        m_pResolver.reset(new XalanDocumentPrefixResolver(m_pView, XalanDOMString(XalanMemMgrs::getDummyMemMgr()),
-                                                          XalanMemMgrs::getDefaultXercesMemMgr()));
-    });
-    return *m_pResolver;
-}
-
-const XalanDOMString* zelkViewPrefixResolver::getNamespaceForPrefix(const XalanDOMString& prefix) const
-{
-    return Resolver().getNamespaceForPrefix(prefix);
-}
-
-const XalanDOMString& zelkViewPrefixResolver::getURI() const
-{
-    return Resolver().getURI();
+    zelkXercesDocumentView* pView = stReturn.pDocumentWrapper;
+    if (pView == nullptr)
+        return;
+    if (stReturn.pPrefixResolver == pView->Prefixes())
+        stReturn.pPrefixResolver = nullptr;
+    stReturn.pDocumentWrapper = nullptr;
+    zelkViewRoom* pRoom = stReturn.pViewRoom;
+    stReturn.pViewRoom = nullptr;
+    if (pRoom == nullptr)
+    {
+        delete pView;
+        return;
+    }
+    pView->~zelkXercesDocumentView();
+    pRoom->bTaken = false;
 }
 
 XERCES_CPP_NAMESPACE::DOMDocument* DocMInterface::GetDocument()

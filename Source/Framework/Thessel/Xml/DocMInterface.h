@@ -46,25 +46,14 @@ protected:
     ~DocMSupportPool() = default;
 };
 
-// The namespace prefixes of a writable document's view, gathered on the first look-up: a
-// document that is never queried with a prefix neither walks nor builds its view for them.
-// The view must outlive it.
-class zelkViewPrefixResolver : public XALAN_CPP_NAMESPACE::PrefixResolver
+// Room for one Xalan view inside a support: the view of the document the support holds is
+// made there and destroyed in place, so that loading a document through a pooled support
+// makes no block for its view (nor, since a view holds its own, for its prefix resolver).
+struct zelkViewRoom
 {
-public:
-    explicit zelkViewPrefixResolver(const zelkXercesDocumentView* pView);
-    ~zelkViewPrefixResolver() override;
-
-    const XALAN_CPP_NAMESPACE::XalanDOMString* getNamespaceForPrefix(
-        const XALAN_CPP_NAMESPACE::XalanDOMString& prefix) const override;
-    const XALAN_CPP_NAMESPACE::XalanDOMString& getURI() const override;
-
-private:
-    const XALAN_CPP_NAMESPACE::XalanDocumentPrefixResolver& Resolver() const;
-
-    const zelkXercesDocumentView* const m_pView;
-    mutable std::once_flag m_made;
-    mutable std::unique_ptr<XALAN_CPP_NAMESPACE::XalanDocumentPrefixResolver> m_pResolver;
+    alignas(zelkXercesDocumentView) unsigned char bytes[sizeof(zelkXercesDocumentView)];
+    // A view lives in the room; written by the thread of the support's wrapper.
+    bool bTaken = false;
 };
 
 // The record in which a support hands its document to a wrapper. The support fills it and
@@ -75,7 +64,10 @@ struct zelkDOMDocumentType
     XERCES_CPP_NAMESPACE::DOMDocument* pDOMDocument = nullptr;
     // The Xalan view of pDOMDocument.
     zelkXercesDocumentView* pDocumentWrapper = nullptr;
-    // Namespace prefixes for XPath evaluation; owned by the record's support.
+    // The support's room pDocumentWrapper lives in; null for a view that is a block of its own.
+    zelkViewRoom* pViewRoom = nullptr;
+    // Namespace prefixes for XPath evaluation; owned by the record's support (a writable
+    // document's are its view's own).
     XALAN_CPP_NAMESPACE::PrefixResolver* pPrefixResolver = nullptr;
     // The root element of a read-only source tree as a Xalan node; a writable document's is
     // its view's document element (RootQueryNode gives either).
@@ -102,8 +94,8 @@ public:
     DocMInterface(const DocMInterface&) = delete;
     DocMInterface& operator=(const DocMInterface&) = delete;
 
-    // Empties stReturn: deletes its prefix resolver, nulls every field. Kinds release their
-    // own objects first. The attached wrapper's thread.
+    // Empties stReturn: lets go of its view (DropView) and deletes its prefix resolver, nulls
+    // every field. Kinds release their own objects first. The attached wrapper's thread.
     virtual void ClearDOMDocument(zelkDOMDocumentType& stReturn);
     // The DOM support for XPath evaluation on this support's documents; owned by the support.
     virtual XALAN_CPP_NAMESPACE::DOMSupport* GetDOMSupport() = 0;
@@ -145,8 +137,11 @@ public:
 
 protected:
     // The Xalan view and prefix resolver of the DOM document in stReturn, for kinds that
-    // hold a Xerces DOM document.
+    // hold a Xerces DOM document: the view is made in the support's room when it is free.
     bool WrapDOMDocument(zelkDOMDocumentType& stReturn);
+    // Destroys the view of stReturn (in its room, or as a block of its own) and nulls it, and
+    // its prefix resolver with it; nothing without a view.
+    static void DropView(zelkDOMDocumentType& stReturn);
 
     HANDLE m_heap;
     bool m_bDeleteWhenReleased;
@@ -160,4 +155,7 @@ protected:
     std::atomic<DocMSupportPool*> m_pPool;
     LONG m_nInstanceId;
     zelkMemoryWorker* m_MemoryManager;
+
+private:
+    zelkViewRoom m_viewRoom;
 };

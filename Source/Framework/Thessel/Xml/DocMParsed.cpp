@@ -216,9 +216,8 @@ void DocMParsed::ClearDOMDocument(zelkDOMDocumentType& stReturn)
     {
         if (stReturn.pDocumentWrapper != nullptr)
         {
-            // Deleting the view drops its nodes: nothing builds it any more.
-            delete stReturn.pDocumentWrapper;
-            stReturn.pDocumentWrapper = nullptr;
+            // Letting go of the view drops its nodes: nothing builds it any more.
+            DropView(stReturn);
             stReturn.pXalanDocument = nullptr;
             stReturn.pDOMDocument = nullptr;
         }

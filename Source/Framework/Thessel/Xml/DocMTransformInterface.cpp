@@ -436,9 +436,8 @@ void DocMTransformInterface::ClearDOMDocument(zelkDOMDocumentType& strReturn)
     {
         if (strReturn.pDocumentWrapper != nullptr)
         {
-            // Deleting the view drops its nodes: nothing builds it any more.
-            delete strReturn.pDocumentWrapper;
-            strReturn.pDocumentWrapper = nullptr;
+            // Letting go of the view drops its nodes: nothing builds it any more.
+            DropView(strReturn);
             strReturn.pXalanDocument = nullptr;
         }
         if (strReturn.pDOMDocument != nullptr)

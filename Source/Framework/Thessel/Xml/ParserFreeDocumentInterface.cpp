@@ -101,9 +101,8 @@ void ParserFreeDocumentInterface::ClearDOMDocument(zelkDOMDocumentType& stReturn
         }
         if (stReturn.pDocumentWrapper != nullptr)
         {
-            // Deleting the view drops its nodes: nothing builds it any more.
-            delete stReturn.pDocumentWrapper;
-            stReturn.pDocumentWrapper = nullptr;
+            // Letting go of the view drops its nodes: nothing builds it any more.
+            DropView(stReturn);
         }
         stReturn.pXalanDocument = nullptr;
         if (stReturn.pDOMDocument != nullptr)

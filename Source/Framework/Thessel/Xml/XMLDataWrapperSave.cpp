@@ -618,15 +618,9 @@ void XMLDataWrapper::RebuildDocumentWrapper()
     m_bViewOutOfDate = false;
     if (m_ActiveDocument.pDocumentWrapper == nullptr)
         return;
+    // The view's resolver lets go of the namespace nodes of the old view with it: without
+    // that, queries with a prefix would stop resolving after the first change.
     m_ActiveDocument.pDocumentWrapper->RebuildOnNextUse();
-    // The resolver holds the namespace nodes of the old view; without a new one, queries
-    // with a prefix stop resolving after the first change.
-    if (m_ActiveDocument.pPrefixResolver != nullptr)
-    {
-        delete m_ActiveDocument.pPrefixResolver;
-        m_ActiveDocument.pPrefixResolver = nullptr;
-        m_ActiveDocument.pPrefixResolver = new zelkViewPrefixResolver(m_ActiveDocument.pDocumentWrapper);
-    }
     ReloadNodeListsAfterRebuild();
 }
 

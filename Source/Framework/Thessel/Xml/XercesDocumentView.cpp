@@ -13,7 +13,9 @@
 #include <utility>
 #include <vector>
 
+#include <xalanc/DOMSupport/XalanDocumentPrefixResolver.hpp>
 #include <xalanc/PlatformSupport/DOMStringHelper.hpp>
+#include <xalanc/PlatformSupport/XalanMemoryManagerDefault.hpp>
 #include <xalanc/XalanDOM/XalanAttr.hpp>
 #include <xalanc/XalanDOM/XalanComment.hpp>
 #include <xalanc/XalanDOM/XalanElement.hpp>
@@ -722,7 +724,7 @@ private:
 
 zelkXercesDocumentView::zelkXercesDocumentView(xercesc::MemoryManager& theManager,
                                                const xercesc::DOMDocument* pDocument)
-    : m_memory(theManager), m_pDocument(pDocument)
+    : m_memory(theManager), m_pDocument(pDocument), m_prefixes(this)
 {
 }
 
@@ -755,8 +757,51 @@ void zelkXercesDocumentView::Build() const
 
 void zelkXercesDocumentView::RebuildOnNextUse()
 {
-    std::lock_guard<std::mutex> lock(m_buildLock);
-    m_bCurrent.store(false, std::memory_order_release);
+    {
+        std::lock_guard<std::mutex> lock(m_buildLock);
+        m_bCurrent.store(false, std::memory_order_release);
+    }
+    m_prefixes.Forget();
+}
+
+zelkViewPrefixResolver::zelkViewPrefixResolver(const zelkXercesDocumentView* pView) : m_pView(pView)
+{
+}
+
+zelkViewPrefixResolver::~zelkViewPrefixResolver()
+{
+    delete m_pResolver.load(std::memory_order_relaxed);
+}
+
+const xalanc::XalanDocumentPrefixResolver& zelkViewPrefixResolver::Resolver() const
+{
+    if (const xalanc::XalanDocumentPrefixResolver* pMade = m_pResolver.load(std::memory_order_acquire))
+        return *pMade;
+    std::lock_guard<std::mutex> lock(m_makeLock);
+    xalanc::XalanDocumentPrefixResolver* pMade = m_pResolver.load(std::memory_order_relaxed);
+    if (pMade == nullptr)
+    {
+        pMade = new xalanc::XalanDocumentPrefixResolver(m_pView, xalanc::XalanDOMString(xalanc::XalanMemMgrs::getDummyMemMgr()),
+                                                        xalanc::XalanMemMgrs::getDefaultXercesMemMgr());
+        m_pResolver.store(pMade, std::memory_order_release);
+    }
+    return *pMade;
+}
+
+const xalanc::XalanDOMString* zelkViewPrefixResolver::getNamespaceForPrefix(const xalanc::XalanDOMString& prefix) const
+{
+    return Resolver().getNamespaceForPrefix(prefix);
+}
+
+const xalanc::XalanDOMString& zelkViewPrefixResolver::getURI() const
+{
+    return Resolver().getURI();
+}
+
+void zelkViewPrefixResolver::Forget()
+{
+    std::lock_guard<std::mutex> lock(m_makeLock);
+    delete m_pResolver.exchange(nullptr, std::memory_order_acq_rel);
 }
 
 bool zelkXercesDocumentView::IsTextPiece(const DOMNode* pNode)

@@ -18,6 +18,7 @@
 #include <memory>
 #include <mutex>
 
+#include <xalanc/PlatformSupport/PrefixResolver.hpp>
 #include <xalanc/XalanDOM/XalanDOMString.hpp>
 #include <xalanc/XalanDOM/XalanDocument.hpp>
 #include <xercesc/dom/DOMDocument.hpp>
@@ -27,6 +28,42 @@ namespace zelkView
 {
 struct Nodes;
 } // namespace zelkView
+
+namespace XALAN_CPP_NAMESPACE
+{
+class XalanDocumentPrefixResolver;
+} // namespace XALAN_CPP_NAMESPACE
+
+class zelkXercesDocumentView;
+
+// The namespace prefixes of a writable document's view, gathered on the first look-up: a
+// document that is never queried with a prefix neither walks nor builds its view for them.
+// Each view holds its own (zelkXercesDocumentView::Prefixes), so that a view and its
+// resolver are made and let go of as one object.
+class zelkViewPrefixResolver : public xalanc::PrefixResolver
+{
+public:
+    explicit zelkViewPrefixResolver(const zelkXercesDocumentView* pView);
+    ~zelkViewPrefixResolver() override;
+
+    zelkViewPrefixResolver(const zelkViewPrefixResolver&) = delete;
+    zelkViewPrefixResolver& operator=(const zelkViewPrefixResolver&) = delete;
+
+    const xalanc::XalanDOMString* getNamespaceForPrefix(const xalanc::XalanDOMString& prefix) const override;
+    const xalanc::XalanDOMString& getURI() const override;
+
+    // Lets go of the prefixes gathered, which hold nodes of the view as it was: the next
+    // look-up gathers them again. Under the wrapper's lock, while nothing looks one up.
+    void Forget();
+
+private:
+    const xalanc::XalanDocumentPrefixResolver& Resolver() const;
+
+    const zelkXercesDocumentView* const m_pView;
+    mutable std::mutex m_makeLock;
+    // Owned; made on the first look-up, under m_makeLock.
+    mutable std::atomic<xalanc::XalanDocumentPrefixResolver*> m_pResolver{nullptr};
+};
 
 class zelkXercesDocumentView : public xalanc::XalanDocument
 {
@@ -39,12 +76,15 @@ public:
     zelkXercesDocumentView(const zelkXercesDocumentView&) = delete;
     zelkXercesDocumentView& operator=(const zelkXercesDocumentView&) = delete;
 
-    // After a change of structure in the DOM: every view node is made again, on the next use.
+    // After a change of structure in the DOM: every view node is made again, on the next use,
+    // and the prefixes are gathered again on the next look-up.
     void RebuildOnNextUse();
     // Whether the walk has been made since the view was made or last rebuilt.
     bool IsBuilt() const;
 
     const xercesc::DOMDocument* getXercesDocument() const { return m_pDocument; }
+    // The namespace prefixes of the view for XPath evaluation; the view's own.
+    zelkViewPrefixResolver* Prefixes() { return &m_prefixes; }
     xercesc::MemoryManager& Memory() const { return m_memory; }
 
     // View to DOM: the DOM node behind a view node, for a text node the first piece of its
@@ -95,4 +135,5 @@ private:
     // Whether m_pNodes shows the DOM; set under m_buildLock, read without it.
     mutable std::atomic<bool> m_bCurrent{false};
     mutable std::mutex m_buildLock;
+    zelkViewPrefixResolver m_prefixes;
 };

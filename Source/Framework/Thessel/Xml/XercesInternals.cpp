@@ -1,7 +1,5 @@
 #include "XercesInternals.h"
 
-#include <utility>
-
 #include <xercesc/dom/DOMImplementation.hpp>
 #include <xercesc/dom/impl/DOMCasts.hpp>
 #include <xercesc/dom/impl/DOMDocumentImpl.hpp>
@@ -20,11 +18,11 @@ namespace
 class CompanionDocument final : public xercesc::DOMDocumentImpl
 {
 public:
-    CompanionDocument(xercesc::MemoryManager* pManager, std::unique_ptr<zelkXercesInternals::DocumentCompanion> pCompanion)
-        : DOMDocumentImpl(xercesc::DOMImplementation::getImplementation(), pManager),
-          m_pCompanion(std::move(pCompanion))
+    CompanionDocument(xercesc::MemoryManager* pManager, zelkXercesInternals::CompanionMaker make)
+        : DOMDocumentImpl(xercesc::DOMImplementation::getImplementation(), pManager), m_pCompanion(make(m_room))
     {
     }
+    ~CompanionDocument() override { m_pCompanion->~DocumentCompanion(); }
 
     using DOMDocumentImpl::release;
     void release(xercesc::DOMNode* pNode, xercesc::DOMMemoryManager::NodeObjectType type) override
@@ -34,18 +32,19 @@ public:
         DOMDocumentImpl::release(pNode, type);
     }
 
-    zelkXercesInternals::DocumentCompanion* Companion() const { return m_pCompanion.get(); }
+    zelkXercesInternals::DocumentCompanion* Companion() const { return m_pCompanion; }
 
 private:
-    const std::unique_ptr<zelkXercesInternals::DocumentCompanion> m_pCompanion;
+    // Aligned as a pointer only: the library's operator new gives a document no more.
+    alignas(void*) unsigned char m_room[zelkXercesInternals::kCompanionRoom];
+    zelkXercesInternals::DocumentCompanion* const m_pCompanion;
 };
 
 } // namespace
 
-xercesc::DOMDocument* zelkXercesInternals::NewDocument(xercesc::MemoryManager* pManager,
-                                                       std::unique_ptr<DocumentCompanion> pCompanion)
+xercesc::DOMDocument* zelkXercesInternals::NewDocument(xercesc::MemoryManager* pManager, CompanionMaker make)
 {
-    return new (pManager) CompanionDocument(pManager, std::move(pCompanion));
+    return new (pManager) CompanionDocument(pManager, make);
 }
 
 zelkXercesInternals::DocumentCompanion* zelkXercesInternals::CompanionOf(const xercesc::DOMDocument* pDocument)

@@ -6,7 +6,7 @@
 // the published API only; this header includes nothing past it.
 #pragma once
 
-#include <memory>
+#include <cstddef>
 
 #include <xercesc/dom/DOMDocument.hpp>
 #include <xercesc/dom/DOMNode.hpp>
@@ -32,9 +32,14 @@ public:
     virtual void AttributeReleased(const xercesc::DOMNode* pAttribute) = 0;
 };
 
-// A new empty document of the library's own implementation that owns pCompanion (not null)
-// and deletes it with itself; released as any document is.
-xercesc::DOMDocument* NewDocument(xercesc::MemoryManager* pManager, std::unique_ptr<DocumentCompanion> pCompanion);
+// The room a document made by NewDocument keeps for its companion, inside its own block.
+constexpr std::size_t kCompanionRoom = 4 * sizeof(void*);
+// Makes a companion in pRoom (kCompanionRoom bytes, aligned as a pointer) and returns it.
+using CompanionMaker = DocumentCompanion* (*)(void* pRoom);
+// A new empty document of the library's own implementation with the companion make made in
+// the document's own room, destroyed with the document: one block for both. Released as any
+// document is.
+xercesc::DOMDocument* NewDocument(xercesc::MemoryManager* pManager, CompanionMaker make);
 // The companion of a document NewDocument made; null for any other document (or null).
 DocumentCompanion* CompanionOf(const xercesc::DOMDocument* pDocument);
 

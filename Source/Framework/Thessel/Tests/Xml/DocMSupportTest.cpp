@@ -76,6 +76,7 @@ protected:
     {
         EXPECT_EQ(nullptr, record.pDOMDocument);
         EXPECT_EQ(nullptr, record.pDocumentWrapper);
+        EXPECT_EQ(nullptr, record.pViewRoom);
         EXPECT_EQ(nullptr, record.pPrefixResolver);
         EXPECT_EQ(nullptr, record.pXalanDocument);
         EXPECT_EQ(nullptr, record.pXalanMainDoc);
@@ -180,6 +181,50 @@ TEST_F(DocMSupportTest, AWritableViewIsBuiltOnItsFirstUseOnly)
     EXPECT_NE(nullptr, zelkXercesDocumentView::ViewNodeOf(pView, pC));
     EXPECT_EQ(u"C", Evaluate(*pSupport, record, u"name(/Root/*[3])"));
 
+    pSupport->ClearDOMDocument(record);
+    ExpectEmpty(record);
+}
+
+// A support makes the view of its document, with the view's own prefix resolver, in a room
+// of its own memory, so a pooled support's next document makes no block for them; a second
+// view of the same document while the room is taken is a block of its own, and both go with
+// their records. A rebuild lets go of the prefixes gathered from the old view's nodes: a
+// prefix a change declared resolves on the next look-up.
+TEST_F(DocMSupportTest, AViewLivesInItsSupportsRoomAndGathersItsPrefixesAgainAfterARebuild)
+{
+    SupportPtr<DocMParsed> pSupport = MakeSupport<DocMParsed>();
+    zelkDOMDocumentType record;
+    ASSERT_TRUE(pSupport->ParseStream("<r:Root xmlns:r='urn:r'><r:A>1</r:A></r:Root>", record));
+    ASSERT_NE(nullptr, record.pViewRoom);
+    ASSERT_EQ(static_cast<void*>(record.pViewRoom->bytes), static_cast<void*>(record.pDocumentWrapper));
+    EXPECT_EQ(record.pDocumentWrapper->Prefixes(), record.pPrefixResolver);
+    EXPECT_EQ(u"1", Evaluate(*pSupport, record, u"/r:Root/r:A"));
+
+    zelkDOMDocumentType second;
+    second.pDOMDocument = record.pDOMDocument;
+    ASSERT_TRUE(pSupport->GetDocumentWrapper(second));
+    EXPECT_EQ(nullptr, second.pViewRoom);
+    EXPECT_NE(record.pDocumentWrapper, second.pDocumentWrapper);
+    EXPECT_EQ(u"1", Evaluate(*pSupport, second, u"/r:Root/r:A"));
+
+    DOMElement* pRoot = record.pDOMDocument->getDocumentElement();
+    DOMElement* pB = record.pDOMDocument->createElementNS(u"urn:q", u"q:B");
+    pB->setAttributeNS(u"http://www.w3.org/2000/xmlns/", u"xmlns:q", u"urn:q");
+    pB->setTextContent(u"2");
+    pRoot->appendChild(pB);
+    record.pDocumentWrapper->RebuildOnNextUse();
+    EXPECT_EQ(u"2", Evaluate(*pSupport, record, u"/r:Root/q:B"));
+    EXPECT_EQ(u"1", Evaluate(*pSupport, record, u"/r:Root/r:A"));
+
+    // The second record lets go of its view alone: the document is the first one's.
+    pSupport->DocMInterface::ClearDOMDocument(second);
+    ExpectEmpty(second);
+    pSupport->ClearDOMDocument(record);
+    ExpectEmpty(record);
+
+    ASSERT_TRUE(pSupport->ParseStream("<Root><A>3</A></Root>", record));
+    EXPECT_NE(nullptr, record.pViewRoom);
+    EXPECT_EQ(u"3", Evaluate(*pSupport, record, u"/Root/A"));
     pSupport->ClearDOMDocument(record);
     ExpectEmpty(record);
 }
