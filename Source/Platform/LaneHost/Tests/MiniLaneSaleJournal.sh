@@ -97,8 +97,10 @@
 #                        holds nothing of the mark. The next start books the module's report of
 #                        the quarter as sale 1's second tender, and tells it to its stand-in
 #                        before the lane's records of the start, which count it (tender-first:
-#                        the booking's save held 8 s, the stand-in connecting 2 s after the lane
-#                        listens, so its ask for the records waits behind the booking), or never
+#                        the booking's save held until the stand-in, connecting 2 s after the
+#                        lane listens, has asked the devices to announce themselves,
+#                        LANE_SLOW_SYNC_RELEASE, so its ask for the records waits behind the
+#                        booking), or never
 #                        (application-late: the stand-in connects 3 s late, after the booking,
 #                        and hears the quarter only in the records). Either way the quarter is
 #                        told owed to sale 1's shopper once, never as taken before, and the next
@@ -562,14 +564,19 @@ case "$case_name" in
       { cat "$tree"/Config/Lane/PersistedCashData*; echo "the save held was not the first of the mark"; exit 1; }
     rm "$books".tmp.*
     if [ "$order" = tender-first ]; then
-      # The booking's save held: the stand-in's ask for the records waits behind it.
-      export LANE_SLOW_SYNC_MS=$((8000 * factor)) LANEHOST_APPLICATION_DELAY_MS=$((2000 * factor))
+      # The booking's save held until the stand-in has connected and asked the devices to
+      # announce themselves (the scale has): its ask for the records waits behind the booking.
+      export LANE_SLOW_SYNC_MS=$((60000 * factor)) LANE_SLOW_SYNC_RELEASE=$tree/release-saves
+      export LANEHOST_APPLICATION_DELAY_MS=$((2000 * factor))
       : > "$tree/hold-saves"
       next_run
       wait_until "the booking's save was not held" grep -q "^held$" "$tree/hold-saves"
       rm "$tree/hold-saves"
+      ! grep -q "connected to the device manager" "$tree/out.txt" || { show_output; echo "the application came first"; exit 1; }
       grep -q "<TendersKept>1:25,25</TendersKept>" "$books".tmp.* ||
         { cat "$tree"/Config/Lane/PersistedCashData*; echo "the save held is not the quarter's booking"; exit 1; }
+      wait_line_soon "DEVICE_NOTIFY_PACKET_ID Scale/Scale"
+      : > "$tree/release-saves"
     else
       export LANEHOST_APPLICATION_DELAY_MS=$((3000 * factor))
       next_run
