@@ -119,6 +119,12 @@ void SaleTenders::KeptToldByLane()
     }
 }
 
+bool SaleTenders::WaitsForKept(long nSale, long nNumber) const
+{
+    return std::any_of(m_heldForKept.begin(), m_heldForKept.end(),
+                       [&](const HeldForKept& tender) { return tender.nSale == nSale && tender.nNumber == nNumber; });
+}
+
 void SaleTenders::PayBack(long nAmount, bool bNumbered, long nTenderSale, long nNumber)
 {
     // Taken while the acceptors were being disabled: the shopper's money is theirs (its

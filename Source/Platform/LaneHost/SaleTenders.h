@@ -48,6 +48,8 @@ public:
     // The lane's records of this start are in (what it keeps was told): a tender of a sale the
     // journal no longer holds, held until then, is judged now, new or told before.
     void KeptToldByLane();
+    // Whether the lane told this run the tender nNumber of nSale, which waits for its records.
+    bool WaitsForKept(long nSale, long nNumber) const;
     // Whether this run told the lane's tender booked for no sale nNumber as the lane booked it
     // (a module bringing again what the lane before did not acknowledge comes first): the
     // lane's records at its start may tell it again; it is paid back once, as it was told.

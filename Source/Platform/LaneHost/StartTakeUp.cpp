@@ -161,7 +161,17 @@ void StartTakeUp::TellKept(DeviceControlPacket& control, long nSaleBeingPaid)
                 ", no number; the attendant counts the acceptors");
         return;
     }
-    m_tenders.KeptByLane(nSale, nCount);
+    // Those past the count it kept at its start (when it gives it) were this run's, told as it
+    // booked them, some maybe before these records: each of those is new money.
+    long nKeptAtStart = nCount;
+    const std::string strAtStart = PropertyOf(control, "TendersKeptAtStart");
+    if (!strAtStart.empty() && (!ReadCents(strAtStart, nKeptAtStart) || nKeptAtStart > nCount))
+    {
+        m_fnSay("error: pay: the lane kept \"" + strAtStart.substr(0, 20) + "\" tenders of sale " + std::to_string(nSale) +
+                " at its start, of " + std::to_string(nCount) + " it keeps; the attendant counts the acceptors");
+        nKeptAtStart = nCount;
+    }
+    m_tenders.KeptByLane(nSale, nKeptAtStart);
     // Tenders of the sale being paid now come to it as they are booked.
     if (nSale == nSaleBeingPaid)
         return;
@@ -175,7 +185,11 @@ void StartTakeUp::TellKept(DeviceControlPacket& control, long nSaleBeingPaid)
                     strCents.substr(0, 20) + "\", no number of cents; the attendant counts the acceptors");
             continue;
         }
-        if (!m_journal.TenderTaken(nSale, nNumber))
+        // One this run booked that never reached the stand-in (booked before it connected) is
+        // new, though the journal no longer holds its sale; one that did waits for these records.
+        const bool bBookedThisRun = nNumber > nKeptAtStart && m_journal.SaleOf(nSale) == nullptr &&
+                                    !m_tenders.WaitsForKept(nSale, nNumber);
+        if (!m_journal.TenderTaken(nSale, nNumber) || bBookedThisRun)
             m_tenders.TellCutOff(nSale, nNumber, nCents);
     }
 }

@@ -89,6 +89,22 @@
 #                        that state. Every time the quarter is told, as taken with no sale, and
 #                        paid back once, never booked as sale 1's tender; the next shopper's
 #                        quarters pay her own sale
+#   mark-cut <order>     as silent-stop (KILL) on a board that keeps its memory and repeats what
+#                        the lane did not acknowledge (./run.sh's): the restarted lane's first
+#                        save of the acceptors' mark (the cash data naming the acceptors that take
+#                        what no sale asked) is held after its temporary file's write (a slow
+#                        disk), a quarter goes in, and lanehost is killed there, so the cash data
+#                        holds nothing of the mark. The next start books the module's report of
+#                        the quarter as sale 1's second tender, and tells it to its stand-in
+#                        before the lane's records of the start, which count it (tender-first:
+#                        the booking's save held until the stand-in, connecting 2 s after the
+#                        lane listens, has asked the devices to announce themselves,
+#                        LANE_SLOW_SYNC_RELEASE, so its ask for the records waits behind the
+#                        booking), or never
+#                        (application-late: the stand-in connects 3 s late, after the booking,
+#                        and hears the quarter only in the records). Either way the quarter is
+#                        told owed to sale 1's shopper once, never as taken before, and the next
+#                        shopper's quarters pay her own sale
 #   escrow-past-hold     as escrow-early, the module silent past the start's hold of the
 #                        next sale's enable: the enable goes, and once the module answers the
 #                        note from before is told as sale 1's (stacked, or returned); the
@@ -332,7 +348,7 @@ silent_then_start_again() {
 
 # The board as ./run.sh starts it: its module keeps its memory, and brings again what the lane
 # did not acknowledge, at once to a lane that opens the port again.
-case "$case_name" in tender-*|escrow-slow-save|coin-save) board_options="--memory $tree/CashModule.memory" ;; esac
+case "$case_name" in tender-*|escrow-slow-save|coin-save|mark-cut) board_options="--memory $tree/CashModule.memory" ;; esac
 if [ "$case_name" = coin-save ]; then
   # Every run's operations on the cash data, from the files as the tree has them.
   mkdir "$tree/before"
@@ -518,6 +534,67 @@ case "$case_name" in
       { show_output; echo "the quarter paid back is told owed as well"; exit 1; }
     [ "$(cat "${runs[@]}" "$tree/out.txt" | grep -cF "application: pay: paid out \$0.25")" -eq 1 ] ||
       { show_output; echo "the quarter booked for no sale is not paid back once"; exit 1; }
+    ;;
+  mark-cut)
+    order=$from
+    factor=${LANEHOST_WAIT_FACTOR:-1}
+    # Lane 2's saves of its cash data held from its start on: the first is the mark's.
+    simulator=$simulator:$LANE_SLOW_SYNC_LIBRARY
+    export LANE_SLOW_SYNC_MATCH=PersistedCashData LANE_SLOW_SYNC_MS=120000 LANE_SLOW_SYNC_SWITCH=$tree/hold-saves
+    next_run
+    sell_and_pay_coin
+    feed_board <<< "cash-silent"
+    wait_until "the cash module did not fall silent" grep -q "^laneboard: scenario line [0-9]*: cash-silent$" "$tree/board.txt"
+    kill_run KILL
+    unanswered=$(trace_count "no status from the cash module within")
+    : > "$tree/hold-saves"
+    next_run
+    wait_until "the lane did not find the start's disable unanswered" trace_has "no status from the cash module within" "$unanswered"
+    wait_until "no save of the lane's cash data was held" grep -q "^held$" "$tree/hold-saves"
+    # The quarter goes into the acceptor the killed lane left enabled, and the lane dies inside
+    # the save.
+    printf '%s\n' cash-answer "coin 33" | feed_board
+    wait_until "the module did not take the quarter" bash -c \
+      '[ "$(grep "^ledger-acceptor " "$1" | grep -o " C33:" | wc -l)" -ge 2 ]' _ "$tree/CashModule.memory"
+    kill_run KILL
+    rm "$tree/hold-saves"
+    books=$tree/Config/Lane/PersistedCashData.xml
+    ! grep -q "<AcceptorsTakingBeforeStartDisable>" "$books" "$tree/Config/Lane/PersistedCashData.copy.xml" &&
+      grep -q "<AcceptorsTakingBeforeStartDisable>CoinIn" "$books".tmp.* ||
+      { cat "$tree"/Config/Lane/PersistedCashData*; echo "the save held was not the first of the mark"; exit 1; }
+    rm "$books".tmp.*
+    if [ "$order" = tender-first ]; then
+      # The booking's save held until the stand-in has connected and asked the devices to
+      # announce themselves (the scale has): its ask for the records waits behind the booking.
+      export LANE_SLOW_SYNC_MS=$((60000 * factor)) LANE_SLOW_SYNC_RELEASE=$tree/release-saves
+      export LANEHOST_APPLICATION_DELAY_MS=$((2000 * factor))
+      : > "$tree/hold-saves"
+      next_run
+      wait_until "the booking's save was not held" grep -q "^held$" "$tree/hold-saves"
+      rm "$tree/hold-saves"
+      ! grep -q "connected to the device manager" "$tree/out.txt" || { show_output; echo "the application came first"; exit 1; }
+      grep -q "<TendersKept>1:25,25</TendersKept>" "$books".tmp.* ||
+        { cat "$tree"/Config/Lane/PersistedCashData*; echo "the save held is not the quarter's booking"; exit 1; }
+      wait_line_soon "DEVICE_NOTIFY_PACKET_ID Scale/Scale"
+      : > "$tree/release-saves"
+    else
+      export LANEHOST_APPLICATION_DELAY_MS=$((3000 * factor))
+      next_run
+      wait_until "the quarter was not booked as sale 1's second tender" grep -q "<TendersKept>1:25,25</TendersKept>" "$books"
+      ! grep -q "connected to the device manager" "$tree/out.txt" || { show_output; echo "the application came first"; exit 1; }
+    fi
+    unset LANEHOST_APPLICATION_DELAY_MS
+    wait_line_soon "cmd=PayoutRecords"
+    # The order this case makes: the tender told first, or not at all, then the records.
+    told_first=$(awk '/cmd=CashCollected Amount=25 .*SaleId=1/ { print "yes"; exit } /cmd=PayoutRecords/ { print "no"; exit }' "$tree/out.txt")
+    [ "$told_first" = "$([ "$order" = tender-first ] && echo yes || echo no)" ] ||
+      { show_output; echo "the tender was not told in the order of the case ($order)"; exit 1; }
+    wait_app "error: pay: sale 1 was cut off by the lane's stop with \$0.25 more taken that was not told then: the shopper is owed the \$0.25; the attendant pays it back"
+    ! app_has "is told again by the lane; it was taken before" ||
+      { show_output; echo "the quarter booked for sale 1 is read as taken before"; exit 1; }
+    disabled_then_next_sale_paid
+    [ "$(cat "${runs[@]}" "$tree/out.txt" | grep -c "more taken that was not told then" || true)" -eq 1 ] ||
+      { show_output; echo "the quarter is not told owed once"; exit 1; }
     ;;
   coin-save)
     how=$from
@@ -771,7 +848,7 @@ python3 "$money" --books "$tree/Config/Lane/PersistedCashData.xml" "${runs[@]}" 
   exit 1
 case "$case_name" in
   # Every coin and note on the acceptors' ledger was counted once (Money.py above).
-  tender-*|escrow-*|silent-stop|silent-coin|silent-coin-held|silent-coin-asked|coin-save) echo "the acceptors' ledger told once over $run runs"; exit 0 ;;
+  tender-*|escrow-*|silent-stop|silent-coin|silent-coin-held|silent-coin-asked|coin-save|mark-cut) echo "the acceptors' ledger told once over $run runs"; exit 0 ;;
 esac
 # Each payout told once: one report for each run that asked one.
 asked=$(cat "${runs[@]}" | grep -cE "$ask_pattern" || true)

@@ -1107,3 +1107,68 @@ TEST_F(SaleJournalTest, ATenderOfAnEndedSaleBeforeTheLanesRecordsWaitsForThemToB
     EXPECT_EQ(SaleTenders::Taken::Apart, take("1"));
     EXPECT_EQ(1, told("sale 2's tender 1 ($0.25) is told again by the lane")) << ::testing::PrintToString(said);
 }
+
+// The lane's records of the start may count tenders it booked at this start and told before
+// them, or before the stand-in connected, which it then never heard (a module bringing again
+// what the run before left unacknowledged): one past the count it kept at its start
+// ("TendersKeptAtStart") is new, told owed once, though the records' count holds it and the
+// journal no longer holds its sale; a count at the start past the count kept is told, and read
+// as the count kept.
+TEST_F(SaleJournalTest, ATenderTheLanesRecordsCountButItsStartDidNotIsToldNewOnce)
+{
+    struct Row
+    {
+        const char* szCase;
+        const char* szKept;
+        const char* szKeptAtStart;
+        // The tender reached the stand-in before the records (else only the records tell it).
+        bool bHeld;
+        std::vector<std::string> told;
+    };
+    const std::string strNew = "error: pay: sale 2 was cut off by the lane's stop with $0.25 more taken that was not told "
+                               "then: the shopper is owed the $0.25; the attendant pays it back";
+    const std::vector<Row> rows = {
+        {"counted by the records, not at the start", "2", "1", true, {strNew}},
+        {"booked before the stand-in connected", "2", "1", false, {strNew}},
+        {"booked after the records were made", "1", nullptr, true, {strNew}},
+        {"a count at the start past the count kept", "2", "3", true,
+         {"error: pay: the lane kept \"3\" tenders of sale 2 at its start, of 2 it keeps; the attendant counts the acceptors",
+          "pay: sale 2's tender 2 ($0.25) is told again by the lane; it was taken before"}},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.szCase);
+        std::remove(m_strPath.c_str());
+        {
+            SaleJournal journal(m_strPath);
+            ASSERT_TRUE(journal.Open(m_strError)) << m_strError;
+            ASSERT_TRUE(journal.Tender(2, 25, 25, 75, m_strError, 1));
+            ASSERT_TRUE(journal.Ended(2, m_strError));
+            ASSERT_TRUE(journal.ToldOwed(2, 25, m_strError));
+        }
+        SaleJournal journal(m_strPath);
+        ASSERT_TRUE(journal.Open(m_strError)) << m_strError;
+        std::vector<std::string> said;
+        const auto fnSay = [&said](const std::string& strLine) { said.push_back(strLine); };
+        LanePayouts payouts([](long, const std::string&, std::string&) { return true; }, fnSay, &journal);
+        SaleTenders tenders(&journal, payouts, fnSay);
+        StartTakeUp takeUp(journal, payouts, tenders, fnSay);
+        // The quarter the module brought again, booked as the kept sale's second tender.
+        if (row.bHeld)
+        {
+            EXPECT_EQ(SaleTenders::Taken::Apart,
+                      tenders.Take(*CashPacket(DeviceControlPacket::DEVICE_DATA_RECEIVED_PACKET_ID, "CashCollected",
+                                               {{"Amount", "25"}, {"SaleId", "2"}, {"TenderNumber", "2"}}),
+                                   false, 0));
+        }
+        EXPECT_TRUE(said.empty()) << ::testing::PrintToString(said);
+        LaneHostTesting::Properties records{{"TenderSaleId", "2"}, {"TendersKept", row.szKept}, {"TenderKept1", "25"}};
+        if (std::string(row.szKept) == "2")
+            records.emplace_back("TenderKept2", "25");
+        if (row.szKeptAtStart != nullptr)
+            records.emplace_back("TendersKeptAtStart", row.szKeptAtStart);
+        takeUp.TellKept(*CashPacket(DeviceControlPacket::DEVICE_STATUS_UPDATE_PACKET_ID, "PayoutRecords", records), 0);
+        tenders.KeptToldByLane();
+        EXPECT_EQ(row.told, said);
+    }
+}

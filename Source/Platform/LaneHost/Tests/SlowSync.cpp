@@ -3,7 +3,9 @@
 // does (the lane's cash data saved while the application's ask is on its way). Every other
 // file syncs as it would. With LANE_SLOW_SYNC_SWITCH naming a file, a sync is held only once
 // that file is there, and the hold writes "held" into it as it begins: a test waits for that
-// word to kill the lane inside a save it has not finished.
+// word to kill the lane inside a save it has not finished. With LANE_SLOW_SYNC_RELEASE naming a
+// file, a hold ends as soon as that file is there (looked at every 10 ms), so a test lets the
+// save go once what it waits for has come.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <limits.h>
@@ -47,9 +49,16 @@ void HoldIfMatching(int fd)
         (void)!::write(nSwitch, "held\n", 5);
         ::close(nSwitch);
     }
-    timespec wait{nMs / 1000, (nMs % 1000) * 1000000L};
-    while (::nanosleep(&wait, &wait) != 0)
+    const char* szRelease = std::getenv("LANE_SLOW_SYNC_RELEASE");
+    for (long nLeft = nMs; nLeft > 0; nLeft -= 10)
     {
+        if (szRelease != nullptr && *szRelease != '\0' && ::access(szRelease, F_OK) == 0)
+            return;
+        const long nStep = nLeft < 10 ? nLeft : 10;
+        timespec wait{0, nStep * 1000000L};
+        while (::nanosleep(&wait, &wait) != 0)
+        {
+        }
     }
 }
 

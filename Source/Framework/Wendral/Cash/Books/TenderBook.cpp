@@ -113,6 +113,8 @@ void TenderBook::KeepTender(DeviceControlPacket* pTender)
     }
     pTender->SetCustomProperty("SaleId", kept.strSale.c_str());
     pTender->SetCustomProperty("TenderNumber", std::to_string(kept.vCents.size()).c_str());
+    if (!m_strSaleAtStart.empty() && kept.strSale == m_strSaleAtStart)
+        m_bBookedSinceStart = true;
 }
 
 void TenderBook::KeepNoSaleTender(DeviceControlPacket* pTender, TendersKept kept, const std::string& strAmount)
@@ -186,6 +188,10 @@ void TenderBook::TellKept(Properties& vProperties)
         vProperties.emplace_back("TenderSaleId", kept.strSale.c_str());
         if (!kept.vCents.empty())
             vProperties.emplace_back("TendersKept", std::to_string(kept.vCents.size()).c_str());
+        // Without it the application cannot tell a tender it was told before these records,
+        // numbered within their count, from one the run before kept.
+        if (m_bBookedSinceStart && kept.strSale == m_strSaleAtStart && m_nKeptAtStart <= kept.vCents.size())
+            vProperties.emplace_back("TendersKeptAtStart", std::to_string(m_nKeptAtStart).c_str());
         for (size_t n = 0; n < kept.vCents.size(); ++n)
             vProperties.emplace_back(m_vPropertyNames[n].c_str(), std::to_string(kept.vCents[n]).c_str());
     }
@@ -201,6 +207,9 @@ void TenderBook::StartCheckBegins()
 {
     const TendersKept kept = Kept();
     m_noteFromBefore.CheckBegins(kept.strSale, kept.vCents.size());
+    m_strSaleAtStart = kept.strSale;
+    m_nKeptAtStart = kept.vCents.size();
+    m_bBookedSinceStart = false;
 }
 
 bool TenderBook::HoldsForStartNotes()

@@ -80,8 +80,11 @@ public:
     // The kept tenders for the application: "TenderSaleId", "TendersKept" (how many) and one
     // "TenderKept<n>" (cents) per tender, n from 1; the tenders booked for no sale and not
     // yet paid back: "NoSaleTendersKept" (their numbers joined by ',') and one
-    // "NoSaleTender<number>" (cents) each. The names stay the book's, valid until its next
-    // TellKept.
+    // "NoSaleTender<number>" (cents) each. Once this run has booked a tender of the sale kept
+    // when its start's check began, "TendersKeptAtStart" gives how many it kept then: those
+    // past it went to the application as they were booked (a module bringing again what the
+    // run before did not acknowledge brings them before the application may have asked for
+    // these). The names stay the book's, valid until its next TellKept.
     void TellKept(Properties& vProperties);
 
     // ---- The start's check ----
@@ -143,6 +146,11 @@ private:
     // The acceptor whose note from before is tendered; its booking ends the check.
     std::string m_strStartNoteTenderOf;
     NoteFromBefore m_noteFromBefore;
+    // The sale kept when the check began and how many of its tenders were kept then, and
+    // whether this run has booked one of that sale since.
+    std::string m_strSaleAtStart;
+    size_t m_nKeptAtStart = 0;
+    bool m_bBookedSinceStart = false;
     // The sale an enable named, and the enable, while they wait for the check.
     std::string m_strSaleHeld;
     bool m_bEnableHeld = false;
