@@ -122,6 +122,9 @@ public:
     // Whether the lane's tender nNumber of the sale nSale is taken: written as taken, or of a
     // sale done (one before the last that the journal no longer holds).
     bool TenderTaken(long nSale, long nNumber) const;
+    // Whether the day's records hold a numbered tender of the sale nSale, and the highest of
+    // the lane's numbers among them (nHighest): what the day took of a sale it forgot.
+    bool DayTendersOf(long nSale, long& nHighest) const;
     // Whether the lane's tender booked for no sale nNumber of nCents is taken (K) and no ask
     // has paid it back yet: the lane tells it again, and it is the same tender.
     bool NoSaleTenderTaken(long nNumber, long nCents) const;
