@@ -602,6 +602,14 @@ bool SaleJournal::DayTendersOf(long nSale, long& nHighest) const
     return bAny;
 }
 
+bool SaleJournal::KeptTenderTaken(long nSale, long nNumber) const
+{
+    long nHighest = 0;
+    if (SaleOf(nSale) == nullptr && DayTendersOf(nSale, nHighest))
+        return nNumber <= nHighest;
+    return TenderTaken(nSale, nNumber);
+}
+
 bool SaleJournal::NoSaleTenderTaken(long nNumber, long nCents) const
 {
     return std::find(m_noSaleOpen.begin(), m_noSaleOpen.end(), std::make_pair(nNumber, nCents)) != m_noSaleOpen.end();

@@ -113,10 +113,8 @@ void SaleTenders::KeptToldByLane()
     {
         // The records count among the tenders kept what the lane booked at this start before
         // them: the day's own records of the sale say whether that number was taken.
-        long nDayHighest = 0;
-        const bool bNewToTheDay =
-            m_pJournal != nullptr && m_pJournal->DayTendersOf(tender.nSale, nDayHighest) && tender.nNumber > nDayHighest;
-        if ((tender.nSale == m_nSaleKeptByLane && tender.nNumber > m_nTendersKeptByLane) || bNewToTheDay)
+        if ((tender.nSale == m_nSaleKeptByLane && tender.nNumber > m_nTendersKeptByLane) ||
+            !m_pJournal->KeptTenderTaken(tender.nSale, tender.nNumber))
             TellCutOff(tender.nSale, tender.nNumber, tender.nCents);
         else
             m_fnSay("pay: sale " + std::to_string(tender.nSale) + "'s tender " + std::to_string(tender.nNumber) + " (" +

@@ -175,7 +175,7 @@ void StartTakeUp::TellKept(DeviceControlPacket& control, long nSaleBeingPaid)
                     strCents.substr(0, 20) + "\", no number of cents; the attendant counts the acceptors");
             continue;
         }
-        if (!m_journal.TenderTaken(nSale, nNumber))
+        if (!m_journal.KeptTenderTaken(nSale, nNumber))
             m_tenders.TellCutOff(nSale, nNumber, nCents);
     }
 }

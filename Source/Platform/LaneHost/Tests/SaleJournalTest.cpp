@@ -1065,6 +1065,41 @@ TEST_F(SaleJournalTest, AnUnwritableDaysRecordSaysWhyAndCountsThisStart)
 
 } // namespace
 
+// A tender the lane keeps is judged by what the journal holds of its sale; of a sale the journal
+// forgot, by the day's records of its tenders where they hold some, else as taken.
+TEST_F(SaleJournalTest, AKeptTenderOfASaleTheJournalForgotIsJudgedByTheDaysRecordsOfIt)
+{
+    {
+        SaleJournal journal(m_strPath);
+        ASSERT_TRUE(journal.Open(m_strError)) << m_strError;
+        ASSERT_TRUE(journal.Tender(2, 25, 25, 75, m_strError, 1));
+        ASSERT_TRUE(journal.Ended(2, m_strError));
+        ASSERT_TRUE(journal.ToldOwed(2, 25, m_strError));
+        ASSERT_TRUE(journal.Tender(3, 100, 100, 100, m_strError, 1));
+        ASSERT_TRUE(journal.Ended(3, m_strError));
+        ASSERT_TRUE(journal.Tender(4, 25, 25, 75, m_strError, 1));
+    }
+    SaleJournal journal(m_strPath);
+    ASSERT_TRUE(journal.Open(m_strError)) << m_strError;
+    ASSERT_EQ(nullptr, journal.SaleOf(2));
+    const struct
+    {
+        long nSale;
+        long nNumber;
+        bool bTaken;
+    } rows[] = {
+        {2, 1, true},   // forgotten, the day took it
+        {2, 2, false},  // forgotten, past what the day took of it
+        {3, 2, false},
+        {1, 1, true},   // forgotten, nothing of it in the day: all it took was taken
+        {1, 5, true},
+        {4, 1, true},   // held: by its own count
+        {4, 2, false},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(row.bTaken, journal.KeptTenderTaken(row.nSale, row.nNumber)) << row.nSale << ":" << row.nNumber;
+}
+
 // A coin the module brings again at a start, booked by the lane as a tender of the sale it kept
 // though the journal no longer holds that sale (it ended), comes before the lane's records say
 // what it keeps: it waits for them, and is then told as new (owed to its shopper), where read
