@@ -588,6 +588,28 @@ bool SaleJournal::TenderTaken(long nSale, long nNumber) const
     return nSale <= m_nLastSale;
 }
 
+bool SaleJournal::DayTendersOf(long nSale, long& nHighest) const
+{
+    bool bAny = false;
+    nHighest = 0;
+    for (const JournalRecord& record : m_dayRecords)
+        if (const auto* pTender = std::get_if<TenderRecord>(&record))
+            if (pTender->nSale == nSale && pTender->nNumber > 0)
+            {
+                bAny = true;
+                nHighest = std::max(nHighest, pTender->nNumber);
+            }
+    return bAny;
+}
+
+bool SaleJournal::KeptTenderTaken(long nSale, long nNumber) const
+{
+    long nHighest = 0;
+    if (SaleOf(nSale) == nullptr && DayTendersOf(nSale, nHighest))
+        return nNumber <= nHighest;
+    return TenderTaken(nSale, nNumber);
+}
+
 bool SaleJournal::NoSaleTenderTaken(long nNumber, long nCents) const
 {
     return std::find(m_noSaleOpen.begin(), m_noSaleOpen.end(), std::make_pair(nNumber, nCents)) != m_noSaleOpen.end();

@@ -122,6 +122,14 @@ public:
     // Whether the lane's tender nNumber of the sale nSale is taken: written as taken, or of a
     // sale done (one before the last that the journal no longer holds).
     bool TenderTaken(long nSale, long nNumber) const;
+    // Whether the day's records hold a numbered tender of the sale nSale, and the highest of
+    // the lane's numbers among them (nHighest): what the day took of a sale it forgot.
+    bool DayTendersOf(long nSale, long& nHighest) const;
+    // Whether a tender the lane keeps (its records at a start, or one it booked at the start
+    // before them) is taken: as TenderTaken, but a sale the journal forgot is judged by the
+    // day's records of it where they hold its tenders. The lane may book one past those for
+    // the sale it keeps (a coin its module brought again), and its records count it.
+    bool KeptTenderTaken(long nSale, long nNumber) const;
     // Whether the lane's tender booked for no sale nNumber of nCents is taken (K) and no ask
     // has paid it back yet: the lane tells it again, and it is the same tender.
     bool NoSaleTenderTaken(long nNumber, long nCents) const;

@@ -111,7 +111,11 @@ void SaleTenders::KeptToldByLane()
     held.swap(m_heldForKept);
     for (const HeldForKept& tender : held)
     {
-        if (tender.nSale == m_nSaleKeptByLane && tender.nNumber > m_nTendersKeptByLane)
+        // Records without the count kept at the start count among the tenders kept what the
+        // lane booked at this start before them: the day's own records of the sale say whether
+        // that number was taken.
+        if ((tender.nSale == m_nSaleKeptByLane && tender.nNumber > m_nTendersKeptByLane) ||
+            !m_pJournal->KeptTenderTaken(tender.nSale, tender.nNumber))
             TellCutOff(tender.nSale, tender.nNumber, tender.nCents);
         else
             m_fnSay("pay: sale " + std::to_string(tender.nSale) + "'s tender " + std::to_string(tender.nNumber) + " (" +

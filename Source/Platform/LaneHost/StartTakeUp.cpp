@@ -189,7 +189,11 @@ void StartTakeUp::TellKept(DeviceControlPacket& control, long nSaleBeingPaid)
         // new, though the journal no longer holds its sale; one that did waits for these records.
         const bool bBookedThisRun = nNumber > nKeptAtStart && m_journal.SaleOf(nSale) == nullptr &&
                                     !m_tenders.WaitsForKept(nSale, nNumber);
-        if (!m_journal.TenderTaken(nSale, nNumber) || bBookedThisRun)
+        // One the run before kept, of a sale the journal forgot, is judged by the day's records
+        // of that sale (the run before may have booked it and stopped before the stand-in took it).
+        const bool bTaken = nNumber > nKeptAtStart ? m_journal.TenderTaken(nSale, nNumber)
+                                                   : m_journal.KeptTenderTaken(nSale, nNumber);
+        if (!bTaken || bBookedThisRun)
             m_tenders.TellCutOff(nSale, nNumber, nCents);
     }
 }

@@ -1065,47 +1065,94 @@ TEST_F(SaleJournalTest, AnUnwritableDaysRecordSaysWhyAndCountsThisStart)
 
 } // namespace
 
-// A coin the module brings again at a start, booked by the lane as a tender of the sale it kept
-// though the journal no longer holds that sale (it ended), comes before the lane's records say
-// what it keeps: it waits for them, and is then told as new (owed to its shopper), where read
-// at once as "taken before" it was told to nobody; one the lane keeps is told again as such.
-TEST_F(SaleJournalTest, ATenderOfAnEndedSaleBeforeTheLanesRecordsWaitsForThemToBeTold)
+// A tender the lane keeps is judged by what the journal holds of its sale; of a sale the journal
+// forgot, by the day's records of its tenders where they hold some, else as taken.
+TEST_F(SaleJournalTest, AKeptTenderOfASaleTheJournalForgotIsJudgedByTheDaysRecordsOfIt)
 {
     {
         SaleJournal journal(m_strPath);
         ASSERT_TRUE(journal.Open(m_strError)) << m_strError;
-        ASSERT_TRUE(journal.Tender(2, 100, 100, 75, m_strError, 1));
+        ASSERT_TRUE(journal.Tender(2, 25, 25, 75, m_strError, 1));
         ASSERT_TRUE(journal.Ended(2, m_strError));
         ASSERT_TRUE(journal.ToldOwed(2, 25, m_strError));
+        ASSERT_TRUE(journal.Tender(3, 100, 100, 100, m_strError, 1));
+        ASSERT_TRUE(journal.Ended(3, m_strError));
+        ASSERT_TRUE(journal.Tender(4, 25, 25, 75, m_strError, 1));
     }
     SaleJournal journal(m_strPath);
     ASSERT_TRUE(journal.Open(m_strError)) << m_strError;
     ASSERT_EQ(nullptr, journal.SaleOf(2));
-    std::vector<std::string> said;
-    const auto fnSay = [&said](const std::string& strLine) { said.push_back(strLine); };
-    LanePayouts payouts([](long, const std::string&, std::string&) { return true; }, fnSay, &journal);
-    SaleTenders tenders(&journal, payouts, fnSay);
-    const auto take = [&](const char* szNumber) {
-        return tenders.Take(*CashPacket(DeviceControlPacket::DEVICE_DATA_RECEIVED_PACKET_ID, "CashCollected",
-                                        {{"Amount", "25"}, {"SaleId", "2"}, {"TenderNumber", szNumber}}),
-                            false, 0);
+    const struct
+    {
+        long nSale;
+        long nNumber;
+        bool bTaken;
+    } rows[] = {
+        {2, 1, true},   // forgotten, the day took it
+        {2, 2, false},  // forgotten, past what the day took of it
+        {3, 2, false},
+        {1, 1, true},   // forgotten, nothing of it in the day: all it took was taken
+        {1, 5, true},
+        {4, 1, true},   // held: by its own count
+        {4, 2, false},
     };
-    EXPECT_EQ(SaleTenders::Taken::Apart, take("2"));
-    EXPECT_EQ(SaleTenders::Taken::Apart, take("1"));
-    EXPECT_TRUE(said.empty()) << ::testing::PrintToString(said);
-    tenders.KeptByLane(2, 1);
-    tenders.KeptToldByLane();
-    const auto told = [&said](const std::string& strText) {
-        return std::count_if(said.begin(), said.end(),
-                             [&](const std::string& strLine) { return strLine.find(strText) != std::string::npos; });
-    };
-    EXPECT_EQ(1, told("sale 2's tender 1 ($0.25) is told again by the lane")) << ::testing::PrintToString(said);
-    EXPECT_EQ(0, told("sale 2's tender 2 ($0.25) is told again")) << ::testing::PrintToString(said);
-    EXPECT_EQ(1, told("$0.25")  - told("tender 1")) << "the new coin told once: " << ::testing::PrintToString(said);
-    // After the records a tender is judged at once.
-    said.clear();
-    EXPECT_EQ(SaleTenders::Taken::Apart, take("1"));
-    EXPECT_EQ(1, told("sale 2's tender 1 ($0.25) is told again by the lane")) << ::testing::PrintToString(said);
+    for (const auto& row : rows)
+        EXPECT_EQ(row.bTaken, journal.KeptTenderTaken(row.nSale, row.nNumber)) << row.nSale << ":" << row.nNumber;
+}
+
+// A coin the module brings again at a start, booked by the lane as a tender of the sale it kept
+// though the journal no longer holds that sale (it ended), comes before the lane's records say
+// what it keeps: it waits for them, and is then told as new (owed to its shopper), where read
+// at once as "taken before" it was told to nobody; one the lane keeps is told again as such.
+// A slow lane's records count the coin among the tenders kept (booked before they were made):
+// the day's own records say its number was never taken.
+TEST_F(SaleJournalTest, ATenderOfAnEndedSaleBeforeTheLanesRecordsWaitsForThemToBeTold)
+{
+    for (const long nKeptTold : {1L, 2L})
+    {
+        SCOPED_TRACE("the records keep " + std::to_string(nKeptTold));
+        std::filesystem::remove(m_strPath);
+        {
+            SaleJournal journal(m_strPath);
+            ASSERT_TRUE(journal.Open(m_strError)) << m_strError;
+            ASSERT_TRUE(journal.Tender(2, 100, 100, 75, m_strError, 1));
+            ASSERT_TRUE(journal.Ended(2, m_strError));
+            ASSERT_TRUE(journal.ToldOwed(2, 25, m_strError));
+        }
+        SaleJournal journal(m_strPath);
+        ASSERT_TRUE(journal.Open(m_strError)) << m_strError;
+        ASSERT_EQ(nullptr, journal.SaleOf(2));
+        std::vector<std::string> said;
+        const auto fnSay = [&said](const std::string& strLine) { said.push_back(strLine); };
+        LanePayouts payouts([](long, const std::string&, std::string&) { return true; }, fnSay, &journal);
+        SaleTenders tenders(&journal, payouts, fnSay);
+        const auto take = [&](const char* szNumber) {
+            return tenders.Take(*CashPacket(DeviceControlPacket::DEVICE_DATA_RECEIVED_PACKET_ID, "CashCollected",
+                                            {{"Amount", "25"}, {"SaleId", "2"}, {"TenderNumber", szNumber}}),
+                                false, 0);
+        };
+        EXPECT_EQ(SaleTenders::Taken::Apart, take("2"));
+        EXPECT_EQ(SaleTenders::Taken::Apart, take("1"));
+        EXPECT_TRUE(said.empty()) << ::testing::PrintToString(said);
+        tenders.KeptByLane(2, nKeptTold);
+        tenders.KeptToldByLane();
+        const auto told = [&said](const std::string& strText) {
+            return std::count_if(said.begin(), said.end(),
+                                 [&](const std::string& strLine) { return strLine.find(strText) != std::string::npos; });
+        };
+        EXPECT_EQ(1, told("sale 2's tender 1 ($0.25) is told again by the lane")) << ::testing::PrintToString(said);
+        EXPECT_EQ(0, told("sale 2's tender 2 ($0.25) is told again")) << ::testing::PrintToString(said);
+        EXPECT_EQ(1, told("$0.25") - told("tender 1")) << "the new coin told once: " << ::testing::PrintToString(said);
+        long nHighest = 0;
+        EXPECT_TRUE(journal.DayTendersOf(2, nHighest));
+        EXPECT_EQ(2, nHighest) << "the coin is the day's now";
+        // After the records a tender is judged at once.
+        said.clear();
+        EXPECT_EQ(SaleTenders::Taken::Apart, take("1"));
+        EXPECT_EQ(SaleTenders::Taken::Apart, take("2"));
+        EXPECT_EQ(1, told("sale 2's tender 1 ($0.25) is told again by the lane")) << ::testing::PrintToString(said);
+        EXPECT_EQ(1, told("sale 2's tender 2 ($0.25) is told again by the lane")) << ::testing::PrintToString(said);
+    }
 }
 
 // The lane's records of the start may count tenders it booked at this start and told before
