@@ -348,9 +348,10 @@ long CashDevice::SetDispenserDeviceOnline(bool bVal)
         m_bDispenserOnlineTold = true;
         // A dispenser found well again after it was told offline is told back, and its
         // OFFLINE is not told again with its next errors.
-        if (bVal && HoldsDeviceError("OFFLINE"))
+        if (bVal && (HoldsDeviceError("OFFLINE") || m_bOfflineTold))
         {
             RemoveDeviceErrorStatus("OFFLINE");
+            m_bOfflineTold = false;
             SendCashDeviceErrorNaming("", {{"ErrorKey", "BACK_ONLINE"}});
         }
     }

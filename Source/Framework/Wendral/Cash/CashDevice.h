@@ -555,6 +555,9 @@ protected:
     BasicStatusType m_DispenserDeviceStatus;
     // Whether the dispenser side's online state was set after the constructor's default.
     bool m_bDispenserOnlineTold = false;
+    // Whether its errors told the application it is offline: it is told back online once it is
+    // well again, whatever cleared the OFFLINE from its list meanwhile (a retry's reset).
+    bool m_bOfflineTold = false;
     zelkString m_csCashDeviceClass;
     CashDevicesType m_CashDevices;
     SupportFunc m_supportFunc;
