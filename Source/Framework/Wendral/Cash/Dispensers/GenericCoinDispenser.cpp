@@ -219,10 +219,6 @@ zelkString GenericCoinDispenser::ProcessStatusReply(unsigned char cStatus,
     // A dispense that stopped short with the low bit on ran a tube out: the dispenser pays
     // on from its other tubes, and is not told offline.
     const bool bOffline = (cStatus & kDispOffline) != 0 && (cStatus & kDispLow) == 0;
-    // One told offline that answers well again (the rest of a dispense a stop cut off paid on)
-    // is told back with this answer: the OFFLINE it holds would keep it offline for good.
-    if ((cStatus & (kDispOffline | kDispCommError | kDispFunctionError)) == 0 && HoldsDeviceError("OFFLINE"))
-        SetDispenserDeviceOnline(true);
     if ((cStatus & (kDispCommError | kDispFunctionError)) != 0)
         LogStatusMessage(__FILE__, __LINE__, false, true, "COIN DISPENSER CRITICAL ERROR");
     else if (bOffline)
@@ -283,6 +279,11 @@ zelkString GenericCoinDispenser::ProcessStatusReply(unsigned char cStatus,
         }
         SendCashDeviceError("");
     }
+    // One told offline that answers well again (the rest of a dispense a stop cut off paid on)
+    // is told back with this answer, once its errors are judged as they stand: the OFFLINE it
+    // holds would keep it offline for good.
+    if ((cStatus & (kDispOffline | kDispCommError | kDispFunctionError)) == 0 && HoldsDeviceError("OFFLINE"))
+        SetDispenserDeviceOnline(true);
     DISP_LOG(3, "CASH: done creating CD error list...");
     return "EVT_DEVICE_STATUS";
 }
