@@ -1,6 +1,7 @@
 #include "CashDevice.h"
 #include "SerialCashIOImpl.h"
 
+#include <algorithm>
 #include <cstdarg>
 
 #include "CaptureSupport.h"
@@ -348,10 +349,9 @@ long CashDevice::SetDispenserDeviceOnline(bool bVal)
         m_bDispenserOnlineTold = true;
         // A dispenser found well again after it was told offline is told back, and its
         // OFFLINE is not told again with its next errors.
-        if (bVal && (HoldsDeviceError("OFFLINE") || m_bOfflineTold))
+        if (bVal && HoldsDeviceError("OFFLINE"))
         {
             RemoveDeviceErrorStatus("OFFLINE");
-            m_bOfflineTold = false;
             SendCashDeviceErrorNaming("", {{"ErrorKey", "BACK_ONLINE"}});
         }
     }
@@ -376,6 +376,19 @@ bool CashDevice::HoldsDeviceError(const char* szKey)
             return true;
     }
     return false;
+}
+
+bool CashDevice::HoldsOnlyDeviceErrors(std::initializer_list<const char*> keys)
+{
+    const int nHeld = m_DeviceErrorList.GetStatusDetailLength();
+    for (int n = 0; n < nHeld; ++n)
+    {
+        StatusDetailType* pDetail = m_DeviceErrorList.GetStatusDetail(n);
+        if (pDetail == nullptr ||
+            std::none_of(keys.begin(), keys.end(), [pDetail](const char* szKey) { return pDetail->GetStatus() == szKey; }))
+            return false;
+    }
+    return nHeld > 0;
 }
 
 bool CashDevice::GetAcceptorDeviceEnabled()

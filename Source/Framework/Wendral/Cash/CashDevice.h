@@ -18,6 +18,7 @@
 #pragma once
 
 #include <chrono>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -151,6 +152,8 @@ public:
     bool DispenserToldOffline();
     // Whether the device's error list holds that key.
     bool HoldsDeviceError(const char* szKey);
+    // Whether it holds an error and every error it holds is one of these keys.
+    bool HoldsOnlyDeviceErrors(std::initializer_list<const char*> keys);
     virtual bool GetAcceptorDeviceEnabled();
     virtual long SetAcceptorDeviceEnabled(bool bVal);
     virtual bool GetDispenserDeviceEnabled();
@@ -555,9 +558,6 @@ protected:
     BasicStatusType m_DispenserDeviceStatus;
     // Whether the dispenser side's online state was set after the constructor's default.
     bool m_bDispenserOnlineTold = false;
-    // Whether its errors told the application it is offline: it is told back online once it is
-    // well again, whatever cleared the OFFLINE from its list meanwhile (a retry's reset).
-    bool m_bOfflineTold = false;
     zelkString m_csCashDeviceClass;
     CashDevicesType m_CashDevices;
     SupportFunc m_supportFunc;

@@ -361,8 +361,6 @@ void CashDevice::SendCashDeviceErrorNaming(const char* szErrorStr,
         }
         if (!sKeys.empty())
             vProperties.emplace_back("ErrorKeys", sKeys);
-        if (m_IsDispenser && HoldsDeviceError("OFFLINE"))
-            m_bOfflineTold = true;
     }
     PostToOwnQueue(m_ControllingSource, DeviceControlPacket::DEVICE_ERROR_PACKET_ID, sName, sName,
                    "CashDeviceContainsErrors", vProperties, bAhead);
