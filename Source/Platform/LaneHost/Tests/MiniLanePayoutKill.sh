@@ -199,21 +199,29 @@ cat "$tree/board.txt"
 python3 "$money" --books "$tree/Config/Lane/PersistedCashData.xml" "$tree/out-1.txt" "$tree/out.txt" "$tree/board.txt"
 [ "${case_name#mid-notes}" = "$case_name" ] || [ "$(app_lines | grep -c "cash: NoteOut is back online" || true)" -eq 1 ] ||
   { app_lines; echo "the note dispenser paying again was told back more than once"; exit 1; }
-# A dispenser told offline at the take-up that pays in the payout is told back with that
-# payout (its word may come just after the payout's, which is booked within its save), before
-# the next shopper's, once; one never told offline is never told back.
+# A dispenser told offline at the take-up is told back online once, with the dispense that
+# finds it paying: before the report of the payout it pays in (the take-up's, where the coins'
+# rest is retried; else the next shopper's), which follows from the same save. One never told
+# offline is never told back.
 for dispenser in CoinOut NoteOut; do
-  offline=$(app_lines | grep -n "cash: $dispenser reports OFFLINE" | head -1 | cut -d: -f1 || true)
+  offline=$(app_lines | grep -n "cash: $dispenser reports .*OFFLINE" | head -1 | cut -d: -f1 || true)
   back=$(app_lines | grep -n "cash: $dispenser is back online" | head -1 | cut -d: -f1 || true)
   if [ -z "$offline" ]; then
     [ -z "$back" ] || { app_lines; echo "$dispenser was told back online, never told offline"; exit 1; }
     continue
   fi
-  case "$case_name" in coins-first*) told=$(app_lines | grep -n "pay: paying out" | head -1 | cut -d: -f1 || true) ;;
-    *) told= ;; esac
-  [ -n "$back" ] && [ "$back" -gt "$offline" ] && { [ -z "$told" ] || [ "$back" -lt "$told" ]; } &&
+  case "$case_name" in
+    mid-coins*|coins-first*) report="^(error: )?pay: the payout cut off by the lane's stop: " ;;
+    *) report='^pay: paid out \$|^error: pay: the lane paid out \$' ;;
+  esac
+  pays=$(app_lines | grep -nE "$report" | awk -F: -v after="$offline" '$1 > after { print $1; exit }')
+  [ -n "$pays" ] || { app_lines; echo "no report of a payout $dispenser pays in after it was told offline"; exit 1; }
+  [ -n "$back" ] && [ "$back" -gt "$offline" ] && [ "$back" -lt "$pays" ] &&
     [ "$(app_lines | grep -c "cash: $dispenser is back online" || true)" -eq 1 ] ||
-    { app_lines; echo "$dispenser, told offline and paying, was not told back online once with the payout it pays in"; exit 1; }
+    { app_lines; echo "$dispenser, told offline, was not told back online once before the report of the payout it pays in"; exit 1; }
+  # Not told offline again by the answer that finds it well.
+  [ "$(app_lines | grep -c "cash: $dispenser reports .*OFFLINE" || true)" -eq 1 ] ||
+    { app_lines; echo "$dispenser was told offline more than once"; exit 1; }
 done
 # The restarted lane told the payout once, and keeps no payout once all is booked.
 [ "$(grep -c "the payout cut off by the lane's stop" "$tree/out.txt" || true)" -le 1 ] ||
