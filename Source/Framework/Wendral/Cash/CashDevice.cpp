@@ -384,8 +384,8 @@ bool CashDevice::HoldsOnlyDeviceErrors(std::initializer_list<const char*> keys)
     for (int n = 0; n < nHeld; ++n)
     {
         StatusDetailType* pDetail = m_DeviceErrorList.GetStatusDetail(n);
-        if (pDetail == nullptr ||
-            std::none_of(keys.begin(), keys.end(), [pDetail](const char* szKey) { return pDetail->GetStatus() == szKey; }))
+        const auto named = [pDetail](const char* szKey) { return pDetail->GetStatus() == szKey; };
+        if (pDetail == nullptr || std::none_of(keys.begin(), keys.end(), named))
             return false;
     }
     return nHeld > 0;

@@ -221,8 +221,8 @@ zelkString GenericCoinDispenser::ProcessStatusReply(unsigned char cStatus,
     const bool bOffline = (cStatus & kDispOffline) != 0 && (cStatus & kDispLow) == 0;
     // A good answer while it holds the OFFLINE of a dispense that stopped, and nothing else but a
     // low tube: the stop is over (the rest it was retried for paid), and this answer tells it.
-    const bool bWellAgain =
-        (cStatus & (kDispOffline | kDispCommError | kDispFunctionError)) == 0 && HoldsDeviceError("OFFLINE") && HoldsOnlyDeviceErrors({"OFFLINE", "LOW_COIN_WARNING"});
+    const bool bWellAgain = (cStatus & (kDispOffline | kDispCommError | kDispFunctionError)) == 0 &&
+                            HoldsDeviceError("OFFLINE") && HoldsOnlyDeviceErrors({"OFFLINE", "LOW_COIN_WARNING"});
     if ((cStatus & (kDispCommError | kDispFunctionError)) != 0)
         LogStatusMessage(__FILE__, __LINE__, false, true, "COIN DISPENSER CRITICAL ERROR");
     else if (bOffline)
