@@ -1,6 +1,7 @@
 #include "CashDevice.h"
 #include "SerialCashIOImpl.h"
 
+#include <algorithm>
 #include <cstdarg>
 
 #include "CaptureSupport.h"
@@ -375,6 +376,19 @@ bool CashDevice::HoldsDeviceError(const char* szKey)
             return true;
     }
     return false;
+}
+
+bool CashDevice::HoldsOnlyDeviceErrors(std::initializer_list<const char*> keys)
+{
+    const int nHeld = m_DeviceErrorList.GetStatusDetailLength();
+    for (int n = 0; n < nHeld; ++n)
+    {
+        StatusDetailType* pDetail = m_DeviceErrorList.GetStatusDetail(n);
+        const auto named = [pDetail](const char* szKey) { return pDetail->GetStatus() == szKey; };
+        if (pDetail == nullptr || std::none_of(keys.begin(), keys.end(), named))
+            return false;
+    }
+    return nHeld > 0;
 }
 
 bool CashDevice::GetAcceptorDeviceEnabled()

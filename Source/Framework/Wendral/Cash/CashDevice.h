@@ -18,6 +18,7 @@
 #pragma once
 
 #include <chrono>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -151,6 +152,8 @@ public:
     bool DispenserToldOffline();
     // Whether the device's error list holds that key.
     bool HoldsDeviceError(const char* szKey);
+    // Whether it holds an error and every error it holds is one of these keys.
+    bool HoldsOnlyDeviceErrors(std::initializer_list<const char*> keys);
     virtual bool GetAcceptorDeviceEnabled();
     virtual long SetAcceptorDeviceEnabled(bool bVal);
     virtual bool GetDispenserDeviceEnabled();

@@ -311,6 +311,22 @@ bool CashDeviceManager::IsOwnMoneyError(EventPacket* pEvent)
            pControl->GetCustomPropertyValue(CashDevice::kMoneyNotCreditedProperty) == "1";
 }
 
+bool CashDeviceManager::HandledWithHoldingSave(EventPacket* pEvent)
+{
+    // A dispenser's word that it is back online, posted by the handling of the dispense that
+    // found it well, goes with that handling: after its save it would reach the application
+    // behind the report of the payout the dispenser paid in.
+    return IsOwnDispenserBack(pEvent);
+}
+
+bool CashDeviceManager::IsOwnDispenserBack(EventPacket* pEvent)
+{
+    DeviceControlPacket* pControl = dynamic_cast<DeviceControlPacket*>(pEvent);
+    return pControl != nullptr && pControl->GetPacketID() == DeviceControlPacket::DEVICE_ERROR_PACKET_ID &&
+           m_ControllingSource != nullptr && pControl->GetSourceName() == m_ControllingSource->GetThreadUniqueName() &&
+           pControl->GetCustomPropertyValue("ErrorKey") == "BACK_ONLINE";
+}
+
 bool CashDeviceManager::IsOwnMoneyReport(EventPacket* pEvent)
 {
     // A tender, the coin-in detail of an acceptance session, a note dispenser's interim

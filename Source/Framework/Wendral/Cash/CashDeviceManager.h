@@ -113,6 +113,8 @@ public:
     // "DispenseChangeSettled") that the thread's devices posted to it, and a device error of
     // theirs that is money's word (CashDevice::kMoneyNotCreditedProperty).
     DataStorageContainer* HandlingSaveGroup(EventPacket* pEvent) override;
+    // A dispenser's word that it is back online, made in such a handling (IsOwnDispenserBack).
+    bool HandledWithHoldingSave(EventPacket* pEvent) override;
     void HandlingSaveBegun(EventPacket* pEvent) override;
     void HandlingSaveEnded(EventPacket* pEvent, bool bSaved) override;
     // A payout being paid holds the stop until its report is made (TakePayoutReport).
@@ -121,6 +123,8 @@ public:
     bool IsOwnMoneyReport(EventPacket* pEvent);
     // A device error of the thread's devices that is money's word.
     bool IsOwnMoneyError(EventPacket* pEvent);
+    // A dispenser of the thread's that is told back online ("BACK_ONLINE").
+    bool IsOwnDispenserBack(EventPacket* pEvent);
     zelkString FilterSerialData(SerialDataPacket* pData) override;
     // The member whose port id equals the packet's "ConnectionId" parses the XML event.
     zelkString FilterXMLData(XMLEventPacket* pData) override;

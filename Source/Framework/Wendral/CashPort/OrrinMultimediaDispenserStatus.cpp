@@ -320,13 +320,7 @@ void OrrinMultimediaDispenser::DeviceProcessDispenserDiagStatusResponse(BD_FeedM
     if (m_ControllingSource != nullptr)
         m_ControllingSource->TimerControl(KILL_TIMER, CashMachineTimers::CMC_SPECIFIC_DEVICE_REQUEST_TIMEOUT, 0, 0, 0);
     // The answer finds it well: an OFFLINE kept from before (a dispense it stopped) is over.
-    bool bWell = true;
-    for (int n = 0; n < m_DeviceErrorList.GetStatusDetailLength(); ++n)
-    {
-        StatusDetailType* pDetail = m_DeviceErrorList.GetStatusDetail(n);
-        bWell = bWell && pDetail != nullptr && pDetail->GetStatus() == "OFFLINE";
-    }
-    if (bWell)
+    if (m_DeviceErrorList.GetStatusDetailLength() == 0 || HoldsOnlyDeviceErrors({"OFFLINE"}))
         SetDispenserDeviceOnline(true);
     else
         SendCashDeviceError("");

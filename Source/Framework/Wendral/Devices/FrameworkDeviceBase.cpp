@@ -298,6 +298,11 @@ DataStorageContainer* FrameworkDeviceBase::HandlingSaveGroup(EventPacket*)
     return nullptr;
 }
 
+bool FrameworkDeviceBase::HandledWithHoldingSave(EventPacket*)
+{
+    return false;
+}
+
 void FrameworkDeviceBase::HandlingSaveBegun(EventPacket*) {}
 
 void FrameworkDeviceBase::HandlingSaveEnded(EventPacket*, bool) {}

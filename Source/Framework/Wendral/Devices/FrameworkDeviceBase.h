@@ -108,6 +108,10 @@ public:
     // anything the handling posted goes out; null (the default) for none. pEvent stays
     // the caller's.
     virtual DataStorageContainer* HandlingSaveGroup(EventPacket* pEvent);
+    // A post to the thread that, made inside such a handling, is handled inside it too, in
+    // the order posted (a device's word that goes with what the save books), though alone it
+    // is no save of its own; false (the default) for none.
+    virtual bool HandledWithHoldingSave(EventPacket* pEvent);
     // Inside that group, before the handling: what is written here is saved with it.
     virtual void HandlingSaveBegun(EventPacket* pEvent);
     // After that group: bSaved false when its save failed; the container then holds what

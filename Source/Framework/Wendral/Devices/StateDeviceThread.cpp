@@ -465,10 +465,12 @@ void StateDeviceThread::HandleHeldSelfPosts(DataStorageContainer* pStore,
 {
     for (;;)
     {
-        // Only what the device books in the same container (a tender, a dispense result):
-        // any other post to the thread may make a device act, which waits for the save.
+        // Only what the device books in the same container (a tender, a dispense result) or
+        // tells with it: any other post to the thread may make a device act, which waits for
+        // the save.
         auto it = std::find_if(m_HeldPosts.begin(), m_HeldPosts.end(), [this, pStore](const HeldPost& held) {
-            return held.bToSelf && m_Impl->HandlingSaveGroup(held.pPacket) == pStore;
+            return held.bToSelf && (m_Impl->HandlingSaveGroup(held.pPacket) == pStore ||
+                                    m_Impl->HandledWithHoldingSave(held.pPacket));
         });
         if (it == m_HeldPosts.end())
             return;

@@ -80,7 +80,8 @@ protected:
     // meanwhile is held until that save and sent after it, or dropped when it failed.
     // What the handling posts to the thread itself and the device books in the same
     // container (a tender, a dispense result) is handled inside the same group, so it is
-    // saved with the reply that caused it; other posts to the thread wait for the save.
+    // saved with the reply that caused it, and so is what the device tells with it
+    // (HandledWithHoldingSave); other posts to the thread wait for the save.
     void ProcessStateAction(EventPacket* pEvent) override;
     // A device that must finish something first (MustFinishBeforeShutdown) at the shut-down
     // warning, or that becomes busy with what was queued before it, holds the stop (SetWaitingOnShutdownResponse) until it has; the shut-down packet

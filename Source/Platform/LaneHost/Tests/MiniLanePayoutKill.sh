@@ -28,6 +28,11 @@
 #                    rest of the coins retried: the change is paid whole
 #   mid-coins-answering  as mid-coins, but the module answers before the lane starts again, so
 #                    the records may come before the cash table waits for the payout: paid whole
+#   coins-first      silent from the coin dispense, before its first coin: its stop is on record,
+#                    the coin sent again and the $9.25 paid whole; the coin dispenser, told offline
+#                    for the stop, is told back online with the dispense that pays, once
+#   coins-first-answering  as coins-first, the module answering before the lane starts again (a
+#                    board that ./run.sh starts again on its memory)
 #   rest-lost        the $5 cassette empty: the notes' reply lost, their record shows the $5
 #                    not paid and the rest handed on to the $1 cassette, whose command the
 #                    module loses as it falls silent; the restarted lane takes that rest up
@@ -70,6 +75,7 @@ case "$case_name" in
   mid-notes-record-lost)
     cut="cut-note-dispense silent 2" lose=$'cash-repeat on 60000\nlose-reply-at D38L' answering=1 ;;
   mid-coins|mid-coins-answering) label=036000291476 price=0.37 change=9.63 cut="cut-coin-dispense silent 2" ;;
+  coins-first|coins-first-answering) cut="cut-coin-dispense silent 0" ;;
   rest-lost) cut=$'cassette B 0\nlose-reply-at D38B\nsilent-at D38B' ;;
   rest-at-start) cut=$'cash-repeat on 60000\ncassette B 0\nlose-reply-at D38B\nsilent-at D38L' answering=1 ;;
   *) echo "no case $case_name"; exit 2 ;;
@@ -157,6 +163,8 @@ case "$case_name" in
     wait_app "cash: NoteOut reports OFFLINE" ;;
   mid-coins|mid-coins-answering)
     wait_app "pay: the payout cut off by the lane's stop: paid out \$9.63" ;;
+  coins-first|coins-first-answering)
+    wait_app "pay: the payout cut off by the lane's stop: paid out \$9.25" ;;
   rest-lost|rest-at-start)
     wait_app "pay: the payout cut off by the lane's stop: paid out \$9.25" ;;
   in-doubt)
@@ -191,6 +199,30 @@ cat "$tree/board.txt"
 python3 "$money" --books "$tree/Config/Lane/PersistedCashData.xml" "$tree/out-1.txt" "$tree/out.txt" "$tree/board.txt"
 [ "${case_name#mid-notes}" = "$case_name" ] || [ "$(app_lines | grep -c "cash: NoteOut is back online" || true)" -eq 1 ] ||
   { app_lines; echo "the note dispenser paying again was told back more than once"; exit 1; }
+# A dispenser told offline at the take-up is told back online once, with the dispense that
+# finds it paying: before the report of the payout it pays in (the take-up's, where the coins'
+# rest is retried; else the next shopper's), which follows from the same save. One never told
+# offline is never told back.
+for dispenser in CoinOut NoteOut; do
+  offline=$(app_lines | grep -n "cash: $dispenser reports .*OFFLINE" | head -1 | cut -d: -f1 || true)
+  back=$(app_lines | grep -n "cash: $dispenser is back online" | head -1 | cut -d: -f1 || true)
+  if [ -z "$offline" ]; then
+    [ -z "$back" ] || { app_lines; echo "$dispenser was told back online, never told offline"; exit 1; }
+    continue
+  fi
+  case "$case_name" in
+    mid-coins*|coins-first*) report="^(error: )?pay: the payout cut off by the lane's stop: " ;;
+    *) report='^pay: paid out \$|^error: pay: the lane paid out \$' ;;
+  esac
+  pays=$(app_lines | grep -nE "$report" | awk -F: -v after="$offline" '$1 > after { print $1; exit }')
+  [ -n "$pays" ] || { app_lines; echo "no report of a payout $dispenser pays in after it was told offline"; exit 1; }
+  [ -n "$back" ] && [ "$back" -gt "$offline" ] && [ "$back" -lt "$pays" ] &&
+    [ "$(app_lines | grep -c "cash: $dispenser is back online" || true)" -eq 1 ] ||
+    { app_lines; echo "$dispenser, told offline, was not told back online once before the report of the payout it pays in"; exit 1; }
+  # Not told offline again by the answer that finds it well.
+  [ "$(app_lines | grep -c "cash: $dispenser reports .*OFFLINE" || true)" -eq 1 ] ||
+    { app_lines; echo "$dispenser was told offline more than once"; exit 1; }
+done
 # The restarted lane told the payout once, and keeps no payout once all is booked.
 [ "$(grep -c "the payout cut off by the lane's stop" "$tree/out.txt" || true)" -le 1 ] ||
   { echo "the payout cut off was told twice"; exit 1; }

@@ -219,6 +219,10 @@ zelkString GenericCoinDispenser::ProcessStatusReply(unsigned char cStatus,
     // A dispense that stopped short with the low bit on ran a tube out: the dispenser pays
     // on from its other tubes, and is not told offline.
     const bool bOffline = (cStatus & kDispOffline) != 0 && (cStatus & kDispLow) == 0;
+    // A good answer while it holds the OFFLINE of a dispense that stopped, and nothing else but a
+    // low tube: the stop is over (the rest it was retried for paid), and this answer tells it.
+    const bool bWellAgain = (cStatus & (kDispOffline | kDispCommError | kDispFunctionError)) == 0 &&
+                            HoldsDeviceError("OFFLINE") && HoldsOnlyDeviceErrors({"OFFLINE", "LOW_COIN_WARNING"});
     if ((cStatus & (kDispCommError | kDispFunctionError)) != 0)
         LogStatusMessage(__FILE__, __LINE__, false, true, "COIN DISPENSER CRITICAL ERROR");
     else if (bOffline)
@@ -277,7 +281,17 @@ zelkString GenericCoinDispenser::ProcessStatusReply(unsigned char cStatus,
             sError.Format("0x%02X", cStatus);
             SetLastDispenseError(sError);
         }
-        SendCashDeviceError("");
+        // Not told offline once more by the answer that finds it well.
+        if (!bWellAgain)
+            SendCashDeviceError("");
+    }
+    // Told back online with this answer, once its errors are judged as they stand (the record
+    // of the dispense's last error stays as it was); a low tube it holds is told after.
+    if (bWellAgain)
+    {
+        SetDispenserDeviceOnline(true);
+        if (m_DeviceErrorList.GetStatusDetailLength() != 0)
+            SendCashDeviceError("");
     }
     DISP_LOG(3, "CASH: done creating CD error list...");
     return "EVT_DEVICE_STATUS";
