@@ -1178,9 +1178,11 @@ TEST_F(SaleJournalTest, ATenderTheLanesRecordsCountButItsStartDidNotIsToldNewOnc
         {"counted by the records, not at the start", "2", "1", true, {strNew}},
         {"booked before the stand-in connected", "2", "1", false, {strNew}},
         {"booked after the records were made", "1", nullptr, true, {strNew}},
+        // The count the lane gives cannot be right: the day's own records of the sale judge
+        // the tender, which they never took, from the records; the one held is that one again.
         {"a count at the start past the count kept", "2", "3", true,
          {"error: pay: the lane kept \"3\" tenders of sale 2 at its start, of 2 it keeps; the attendant counts the acceptors",
-          "pay: sale 2's tender 2 ($0.25) is told again by the lane; it was taken before"}},
+          strNew, "pay: sale 2's tender 2 ($0.25) is told again by the lane; it was taken before"}},
     };
     for (const Row& row : rows)
     {
