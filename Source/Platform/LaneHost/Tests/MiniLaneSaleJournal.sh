@@ -282,7 +282,7 @@ kill_with_note_in_escrow() {
   printf '%s\n' wait-scanner-on "label 08A999999999993" | feed_board
   wait_app "pay: tender mode; acceptors enabled"
   printf '%s\n' wait-cash-on "cut-stack before" "note 24" wait-cash-silent | feed_board
-  wait_until "the cash module did not fall silent" grep -q "^laneboard: scenario line [0-9]*: wait-cash-silent$" \
+  wait_until_in "$tree/board.txt" "the cash module did not fall silent" grep -q "^laneboard: scenario line [0-9]*: wait-cash-silent$" \
     "$tree/board.txt"
   kill_run KILL
 }
@@ -308,7 +308,7 @@ pay_three_quarters() {
 # that sale is paid by its shopper's own three quarters.
 disabled_then_next_sale_paid() {
     feed_board <<< "wait-cash-off"
-    wait_until "the module never saw the start's disable" grep -q "^laneboard: scenario line [0-9]*: wait-cash-off$" \
+    wait_until_in "$tree/board.txt" "the module never saw the start's disable" grep -q "^laneboard: scenario line [0-9]*: wait-cash-off$" \
       "$tree/board.txt"
     sell_item
     printf '%s\n' wait-scanner-on "label 08A999999999993" | feed_board
@@ -322,7 +322,7 @@ silent_then_start_again() {
   next_run
   sell_and_pay_coin
   feed_board <<< "cash-silent"
-  wait_until "the cash module did not fall silent" grep -q "^laneboard: scenario line [0-9]*: cash-silent$" \
+  wait_until_in "$tree/board.txt" "the cash module did not fall silent" grep -q "^laneboard: scenario line [0-9]*: cash-silent$" \
     "$tree/board.txt"
   kill_run KILL
   unanswered=$(trace_count "no status from the cash module within")
@@ -399,7 +399,7 @@ case "$case_name" in
     next_run
     kill_with_note_in_escrow
     printf '%s\n' "cut-stack return" cash-answer | feed_board
-    wait_until "the cash module did not answer again" grep -q "^laneboard: scenario line [0-9]*: cash-answer$" \
+    wait_until_in "$tree/board.txt" "the cash module did not answer again" grep -q "^laneboard: scenario line [0-9]*: cash-answer$" \
       "$tree/board.txt"
     [ "$case_name" != escrow-returned-late ] || export LANEHOST_APPLICATION_DELAY_MS=8000
     next_run
@@ -429,7 +429,7 @@ case "$case_name" in
     next_run
     sell_and_pay_coin
     feed_board <<< "cash-silent"
-    wait_until "the cash module did not fall silent" grep -q "^laneboard: scenario line [0-9]*: cash-silent$" \
+    wait_until_in "$tree/board.txt" "the cash module did not fall silent" grep -q "^laneboard: scenario line [0-9]*: cash-silent$" \
       "$tree/board.txt"
     stop_run "$signal"
     unanswered=$(trace_count "no status from the cash module within")
@@ -450,7 +450,7 @@ case "$case_name" in
     silent_then_start_again
     # The lane sends its disable again only once a status has come, 1.5 s after it asked.
     printf '%s\n' "cash-delay 1500" cash-answer "coin 33" | feed_board
-    wait_until "the module did not take the quarter" grep -q "^laneboard: scenario line [0-9]*: coin 33$" "$tree/board.txt"
+    wait_until_in "$tree/board.txt" "the module did not take the quarter" grep -q "^laneboard: scenario line [0-9]*: coin 33$" "$tree/board.txt"
     wait_app "pay: \$0.25 taken after the payment ended; paid back"
     wait_app "error: pay: sale 1 "
     ! app_has "sale 1 was cut off by the lane's stop with \$0.25 more taken" ||
