@@ -222,8 +222,9 @@ pay_lines() {
 wait_board_count_soon() {
   local give_up
   deadline_in give_up 300
+  first_look "$tree/board.txt"
   while still_before "$give_up"; do
-    [ "$(grep -cF -- "$1" "$tree/board.txt" || true)" -ge "$2" ] && return 0
+    ! grew_since_look "$tree/board.txt" || [ "$(grep -cF -- "$1" "$tree/board.txt" || true)" -lt "$2" ] || return 0
     nap 0.005
   done
   show_output; cat "$tree/board.txt"; echo "the board did not say: $1 ($2)"; exit 1
@@ -234,8 +235,9 @@ wait_board_count_soon() {
 wait_line_soon() {
   local give_up
   deadline_in give_up 300
+  first_look "$tree/out.txt"
   while still_before "$give_up"; do
-    grep -qF "$1" "$tree/out.txt" && return 0
+    ! grew_since_look "$tree/out.txt" || ! grep -qF "$1" "$tree/out.txt" || return 0
     nap 0.005
   done
   show_output; echo "lanehost did not say: $1"; exit 1
