@@ -11,6 +11,8 @@ packages=(
   locales-all sqlite3 zip
   # libxml2: what the attribute-order tests compare with; SQLite's C interface: a bench floor
   libxml2-dev libsqlite3-dev
+  # lld: CI's links (-DLANE_CI_BUILD=ON)
+  lld
 )
 
 missing=()

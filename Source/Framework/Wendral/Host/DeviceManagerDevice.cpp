@@ -13,7 +13,7 @@
 #include "XMLDataWrapper.h"
 #include "XMLEventPacket.h"
 
-#define MANAGER_LOG(level, ...) Log(CaptureLevelType::level, __LINE__, __VA_ARGS__)
+#define DEVICE_MANAGER_LOG(level, ...) Log(CaptureLevelType::level, __LINE__, __VA_ARGS__)
 
 namespace
 {
@@ -77,7 +77,7 @@ void DeviceManagerDevice::InitializeDevice(zelkString strInitializeString)
     catch (...)
     {
         ThreadCancel::PassOn();
-        MANAGER_LOG(CAPTURE_LEVEL_WARNING, "Unhandled Exception in DeviceManagerDevice::InitializeDevice");
+        DEVICE_MANAGER_LOG(CAPTURE_LEVEL_WARNING, "Unhandled Exception in DeviceManagerDevice::InitializeDevice");
     }
 }
 
@@ -154,7 +154,7 @@ void DeviceManagerDevice::SendEventToDevice(DeviceControlPacket* pEvt)
     {
         if (strTarget.empty())
         {
-            MANAGER_LOG(CAPTURE_LEVEL_WARNING,
+            DEVICE_MANAGER_LOG(CAPTURE_LEVEL_WARNING,
                         "Cannot Locate Target Thread to Send Device message DeviceClass: %s, DeviceName: %s.",
                         strClass.c_str(), strName.c_str());
             continue;
@@ -264,7 +264,7 @@ bool DeviceManagerDevice::DispatchHostControlPacket(XMLEventPacket* pXml)
         NotifyDevices(pControl.release());
         return true;
     }
-    MANAGER_LOG(CAPTURE_LEVEL_DEBUG, "Sending Packet to Device: PacketID = %s", pControl->GetPacketID().c_str());
+    DEVICE_MANAGER_LOG(CAPTURE_LEVEL_DEBUG, "Sending Packet to Device: PacketID = %s", pControl->GetPacketID().c_str());
     SendEventToDevice(pControl.release());
     return true;
 }
@@ -292,7 +292,7 @@ void DeviceManagerDevice::RefuseForUnknownDevice(DeviceControlPacket& control)
     {
         ThreadCancel::PassOn();
     }
-    MANAGER_LOG(CAPTURE_LEVEL_ERROR, "%s; the host could not be told", strMessage.c_str());
+    DEVICE_MANAGER_LOG(CAPTURE_LEVEL_ERROR, "%s; the host could not be told", strMessage.c_str());
 }
 
 bool DeviceManagerDevice::DispatchHostEvent(EventPacket* pData)
@@ -300,7 +300,7 @@ bool DeviceManagerDevice::DispatchHostEvent(EventPacket* pData)
     XMLEventPacket* pXml = dynamic_cast<XMLEventPacket*>(pData);
     if (pXml == nullptr)
     {
-        MANAGER_LOG(CAPTURE_LEVEL_WARNING, "DeviceManagerDevice:: Unknown Packet Received: %s",
+        DEVICE_MANAGER_LOG(CAPTURE_LEVEL_WARNING, "DeviceManagerDevice:: Unknown Packet Received: %s",
                     pData->GetPacketID().c_str());
         return false;
     }
@@ -309,7 +309,7 @@ bool DeviceManagerDevice::DispatchHostEvent(EventPacket* pData)
         pCapture->DebugCaptureXMLContent(pDocument, 0, __FILE__, __LINE__, "Incoming Event Packet: ");
     if (pDocument == nullptr || !pDocument->Loaded())
     {
-        MANAGER_LOG(CAPTURE_LEVEL_WARNING, "Incoming Event Packet invalid!!!  PacketID=%s",
+        DEVICE_MANAGER_LOG(CAPTURE_LEVEL_WARNING, "Incoming Event Packet invalid!!!  PacketID=%s",
                     pData->GetPacketID().c_str());
         return false;
     }
@@ -318,7 +318,7 @@ bool DeviceManagerDevice::DispatchHostEvent(EventPacket* pData)
     if (pFactory == nullptr || !pFactory->LoadEventPacketFromXML(pRebuilt, pDocument))
     {
         // A document of no known packet class, or one that does not load into its class.
-        MANAGER_LOG(CAPTURE_LEVEL_WARNING, "Incoming Event Packet not rebuilt: ClassName=%s",
+        DEVICE_MANAGER_LOG(CAPTURE_LEVEL_WARNING, "Incoming Event Packet not rebuilt: ClassName=%s",
                     pDocument->GetDataStr("//EventPacket/FrameworkClassType", TRUE).c_str());
         delete pRebuilt;
         return false;
@@ -356,6 +356,6 @@ bool DeviceManagerDevice::ProcessGenericPacket(EventPacket* pData)
         return DispatchHostEvent(pData);
     if (ForwardToHost(pData, "Outgoing Event Packet: "))
         return true;
-    MANAGER_LOG(CAPTURE_LEVEL_WARNING, "Outgoing Event Packet invalid!!!  PacketID=%s", pData->GetPacketID().c_str());
+    DEVICE_MANAGER_LOG(CAPTURE_LEVEL_WARNING, "Outgoing Event Packet invalid!!!  PacketID=%s", pData->GetPacketID().c_str());
     return false;
 }

@@ -33,6 +33,7 @@ end_board_feed() {
 
 start_board_on() {
   # Only the test holds the pipe's writing end: the board reads the scenario's end once it closes it.
+  forget_looks "$tree/board.txt"
   "$laneboard" ${board_options:-} "$board_socket" "$1" > "$tree/board.txt" 2>&1 3>&- &
   board_pid=$!
   local give_up
@@ -51,6 +52,7 @@ start_lane_on_board() {
   [ "${link_waits:-short}" != lane ] || short=0
   # Emptied before the start, as start_lanehost does.
   : > "$tree/out.txt"
+  forget_looks "$tree/out.txt"
   ( exec 3>&-; cd "$tree/Bin" && LD_PRELOAD="$simulator" USB_BOARD_SIM_SOCKET=$board_socket USB_BOARD_SIM_SHORT_WAITS=$short \
       exec "$lanehost" "$@" "$tree/Config" ) >> "$tree/out.txt" 2>&1 &
   pid=$!
@@ -65,6 +67,21 @@ wait_until() {
   deadline_in give_up 300
   while still_before "$give_up"; do
     "$@" && return 0
+    nap 0.1
+  done
+  "$@" && return 0
+  show_output; echo "--- board"; cat "$tree/board.txt"; echo "$failure"; exit 1
+}
+# wait_until for a check of what the file $1 holds: the check is started only when the file
+# grew since the last look (grew_since_look).
+wait_until_in() {
+  local file=$1 failure=$2
+  shift 2
+  local give_up
+  deadline_in give_up 300
+  first_look "$file"
+  while still_before "$give_up"; do
+    ! grew_since_look "$file" || ! "$@" || return 0
     nap 0.1
   done
   "$@" && return 0
@@ -86,7 +103,7 @@ go_on() {
 
 # Waits up to 30 s for the board program to print that line.
 wait_board_line() {
-  wait_until "the board did not say: $1" grep -qF "laneboard: $1" "$tree/board.txt"
+  wait_until_in "$tree/board.txt" "the board did not say: $1" grep -qF "laneboard: $1" "$tree/board.txt"
 }
 
 # The application's lines so far, in one process: the waits look at them every 0.1 s, and a
@@ -102,7 +119,7 @@ app_has() {
 }
 # Waits up to 30 s until the application has had $2 (default 1) lines with $1 in all.
 wait_app() {
-  wait_until "the application did not get: $1 (${2:-1})" app_has "$1" "${2:-1}"
+  wait_until_in "$tree/out.txt" "the application did not get: $1 (${2:-1})" app_has "$1" "${2:-1}"
 }
 # Waits up to 30 s until the lane takes items at its start. Its item handler says it is ready for
 # the next item as it leaves its start-up, while it still clears its bagging area: a label then,
@@ -120,7 +137,7 @@ app_has_after() {
 # also come before $1 (the lane's "ready for the next item" at its start and at each new
 # transaction) would be met too early.
 wait_app_after() {
-  wait_until "the application did not get: $2 after $1" app_has_after "$1" "$2"
+  wait_until_in "$tree/out.txt" "the application did not get: $2 after $1" app_has_after "$1" "$2"
 }
 
 # SIGTERM to lanehost, which must end with exit 0; then the board program is stopped and

@@ -78,7 +78,7 @@ case "$case_name" in
     go_on ;;
 esac
 wait_app "pay: paying out \$9.25"
-wait_until "the cash module did not fall silent" grep -q "^laneboard: scenario line [0-9]*: wait-cash-silent$" "$tree/board.txt"
+wait_until_in "$tree/board.txt" "the cash module did not fall silent" grep -q "^laneboard: scenario line [0-9]*: wait-cash-silent$" "$tree/board.txt"
 wait_until "the payout was not saved" grep -q "<SavedPayouts>925:P" "$data"
 # The copy follows once the cash thread has passed on what it handled.
 wait_until "the payout was not copied" grep -q "<SavedPayouts>925:P" "$copy"

@@ -14,6 +14,42 @@ exec {nap_fd}<> "$tree/nap.fifo"
 nap() {
   read -r -t "$1" -u "$nap_fd" _ || true
 }
+# Whether the file $1, which the lane or the board program appends to, grew since this
+# wait's last look, read on a descriptor kept open for it: a wait starts its check (grep,
+# awk: a process) only then, and on two cores those starts at every look were half of what
+# a waiting lane test took of the processor. The first look, and every tenth, says it grew
+# whatever was read, so that a file emptied behind the descriptor (it then reads nothing
+# more) is still looked at; the starts that empty a file forget its descriptor (forget_looks),
+# and each wait's first look starts its check (first_look).
+declare -A look_fds=() looks_unread=()
+grew_since_look() {
+  local fd=${look_fds[$1]:-} chunk
+  if [ -z "$fd" ]; then
+    [ -f "$1" ] || return 0
+    exec {fd}< "$1" || return 0
+    look_fds[$1]=$fd
+    looks_unread[$1]=0
+    return 0
+  fi
+  if read -r -N 65536 -u "$fd" chunk || [ -n "$chunk" ]; then
+    looks_unread[$1]=0
+    return 0
+  fi
+  looks_unread[$1]=$(( ${looks_unread[$1]} + 1 ))
+  [ "${looks_unread[$1]}" -ge 10 ] || return 1
+  looks_unread[$1]=0
+}
+# A wait's first look at the file $1 starts its check: what it waits for may have come
+# before, read by an earlier wait.
+first_look() {
+  [ -z "${look_fds[$1]:-}" ] || looks_unread[$1]=10
+}
+# Forgets the descriptor of the file $1 (emptied now): the next look starts its check.
+forget_looks() {
+  local fd=${look_fds[$1]:-}
+  [ -z "$fd" ] || exec {fd}<&-
+  unset "look_fds[$1]" "looks_unread[$1]"
+}
 # Python is started often (ports, configuration, the money checks): found once, Debian's
 # interpreter (scripts/setup.sh installs it) or the one python3 names, and named first on the
 # path. Through a version manager's shim each start cost 70 ms of processor time more than
@@ -191,6 +227,7 @@ start_lanehost() {
   # Emptied here, not by the started process's own redirection, which may come after the
   # first wait has looked: a line of the run before would be taken for this run's.
   : > "$tree/out.txt"
+  forget_looks "$tree/out.txt"
   ( cd "$tree/Bin" && exec "$lanehost" "$@" "$tree/Config" ) >> "$tree/out.txt" 2>&1 &
   pid=$!
 }
@@ -205,8 +242,9 @@ show_output() {
 wait_for_line() {
   local give_up
   deadline_in give_up 300
+  first_look "$tree/out.txt"
   while still_before "$give_up"; do
-    grep -qF "$1" "$tree/out.txt" && return 0
+    ! grew_since_look "$tree/out.txt" || ! grep -qF "$1" "$tree/out.txt" || return 0
     kill -0 "$pid" 2>/dev/null || { show_output; echo "lanehost ended before it said: $1"; exit 1; }
     nap 0.1
   done

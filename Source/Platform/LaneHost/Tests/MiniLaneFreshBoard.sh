@@ -109,7 +109,7 @@ if [ "$sales" -eq 2 ]; then
   go_on
 fi
 wait_app "pay: paying out \$$change" "$sales"
-wait_until "the cash module did not fall silent" grep -q "^laneboard: scenario line [0-9]*: wait-cash-silent$" "$tree/board.txt"
+wait_until_in "$tree/board.txt" "the cash module did not fall silent" grep -q "^laneboard: scenario line [0-9]*: wait-cash-silent$" "$tree/board.txt"
 if [ "$case_name" = report-booked ]; then
   # Booked (the stand-in has it) and not told yet.
   wait_app "cmd=DispenseChangeFailed RequestedDispenseAmount=925"

@@ -47,6 +47,11 @@ start_with_a_note_sale() {
   feed_board <<< "note 24"
   wait_app "pay: paid out \$9.25"
 }
+# Whether the application, in its $1th transaction of this start, said it is ready for an item.
+ready_in_transaction() {
+  app_lines | awk -v nth="$1" '$0 == "transaction started" { n++ } n == nth && index($0, "cmd=READY_NEXT_ITEM_MSG") { found = 1 }
+    END { exit !found }'
+}
 stop_lane() {
   kill -TERM "$pid"
   wait_ended 400
@@ -71,7 +76,8 @@ start_with_a_note_sale "$evening 23:50:00"
 set_clock "$morning 00:10:00"
 wait_app "bagging area: take out what lies in it (320 g)"
 feed_board <<< "weight 0 stable"
-wait_app "transaction started"
+# The next transaction's start and its ready for an item: the evening's sale said both already.
+wait_until_in "$tree/out.txt" "the lane did not take items in its next transaction" ready_in_transaction 2
 sell_item
 printf '%s\n' "coin 33" "coin 33" "coin 33" | feed_board
 wait_app "pay: total \$0.75, paid \$0.75, change \$0.00"

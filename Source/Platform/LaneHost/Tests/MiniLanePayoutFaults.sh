@@ -404,10 +404,10 @@ in_doubt=$change
 coins_told_paid=
 # One report of the payout (its bound is checked in the lane's trace below); what it left in
 # doubt settled once the module answers.
-wait_until "the payout was not told" reports_told 1
+wait_until_in "$tree/out.txt" "the payout was not told" reports_told 1
 case "$answer" in
   never|late) ;;
-  *) wait_until "what was in doubt was not settled" nothing_in_doubt ;;
+  *) wait_until_in "$tree/out.txt" "what was in doubt was not settled" nothing_in_doubt ;;
 esac
 case "$case_name" in
   silent-start|refill-in-silence|first-record-*|silent-coins-1|silent-coins-5)
@@ -489,10 +489,10 @@ if [ -n "$next_sale" ]; then
   wait_app "transaction started" 2
   go_on
   wait_app "cmd=ITEM_VALID_MSG ValidationStatus=VALIDATED MeasuredWeight=320" 2
-  wait_until "the lane did not take the next item" ready_after_second_item
+  wait_until_in "$tree/out.txt" "the lane did not take the next item" ready_after_second_item
   go_on
   wait_app "$paid" 2
-  wait_until "the second payout was not told" reports_told 2
+  wait_until_in "$tree/out.txt" "the second payout was not told" reports_told 2
   case "$case_name" in
     low-tube)
       wait_app "error: pay: the lane paid out \$9.00 of \$9.03; \$0.03 could not be paid out: the shopper is owed it"

@@ -113,7 +113,7 @@ wait_app "cmd=ITEM_VALID_MSG ValidationStatus=VALIDATED MeasuredWeight=320"
 wait_app_after "cmd=ITEM_VALID_MSG ValidationStatus=VALIDATED MeasuredWeight=320" "cmd=READY_NEXT_ITEM_MSG"
 go_on
 wait_app "pay: paying out \$$change"
-wait_until "the cash module did not fall silent" grep -q "^laneboard: scenario line [0-9]*: wait-cash-silent$" "$tree/board.txt"
+wait_until_in "$tree/board.txt" "the cash module did not fall silent" grep -q "^laneboard: scenario line [0-9]*: wait-cash-silent$" "$tree/board.txt"
 # In doubt: killed once the payout is told so.
 [ "$case_name" != in-doubt ] ||
   wait_app "error: pay: the lane paid out \$0.00 of \$9.25; what it paid of \$9.25 is unknown until the dispenser answers"
@@ -139,7 +139,7 @@ fi
 # The module answers again before the restart, or once the restarted lane runs.
 if [ -n "$answering" ]; then
   go_on
-  wait_until "the cash module did not answer" grep -q "^laneboard: scenario line [0-9]*: cash-answer$" "$tree/board.txt"
+  wait_until_in "$tree/board.txt" "the cash module did not answer" grep -q "^laneboard: scenario line [0-9]*: cash-answer$" "$tree/board.txt"
 fi
 [ -z "$late" ] || export LANEHOST_APPLICATION_DELAY_MS=8000
 start_lane_on_board --application "$tree/Items.txt"

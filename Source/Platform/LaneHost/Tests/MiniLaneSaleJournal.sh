@@ -238,8 +238,9 @@ pay_lines() {
 wait_board_count_soon() {
   local give_up
   deadline_in give_up 300
+  first_look "$tree/board.txt"
   while still_before "$give_up"; do
-    [ "$(grep -cF -- "$1" "$tree/board.txt" || true)" -ge "$2" ] && return 0
+    ! grew_since_look "$tree/board.txt" || [ "$(grep -cF -- "$1" "$tree/board.txt" || true)" -lt "$2" ] || return 0
     nap 0.005
   done
   show_output; cat "$tree/board.txt"; echo "the board did not say: $1 ($2)"; exit 1
@@ -250,8 +251,9 @@ wait_board_count_soon() {
 wait_line_soon() {
   local give_up
   deadline_in give_up 300
+  first_look "$tree/out.txt"
   while still_before "$give_up"; do
-    grep -qF "$1" "$tree/out.txt" && return 0
+    ! grew_since_look "$tree/out.txt" || ! grep -qF "$1" "$tree/out.txt" || return 0
     nap 0.005
   done
   show_output; echo "lanehost did not say: $1"; exit 1
@@ -298,7 +300,7 @@ kill_with_note_in_escrow() {
   printf '%s\n' wait-scanner-on "label 08A999999999993" | feed_board
   wait_app "pay: tender mode; acceptors enabled"
   printf '%s\n' wait-cash-on "cut-stack before" "note 24" wait-cash-silent | feed_board
-  wait_until "the cash module did not fall silent" grep -q "^laneboard: scenario line [0-9]*: wait-cash-silent$" \
+  wait_until_in "$tree/board.txt" "the cash module did not fall silent" grep -q "^laneboard: scenario line [0-9]*: wait-cash-silent$" \
     "$tree/board.txt"
   kill_run KILL
 }
@@ -324,7 +326,7 @@ pay_three_quarters() {
 # that sale is paid by its shopper's own three quarters.
 disabled_then_next_sale_paid() {
     feed_board <<< "wait-cash-off"
-    wait_until "the module never saw the start's disable" grep -q "^laneboard: scenario line [0-9]*: wait-cash-off$" \
+    wait_until_in "$tree/board.txt" "the module never saw the start's disable" grep -q "^laneboard: scenario line [0-9]*: wait-cash-off$" \
       "$tree/board.txt"
     sell_item
     printf '%s\n' wait-scanner-on "label 08A999999999993" | feed_board
@@ -338,7 +340,7 @@ silent_then_start_again() {
   next_run
   sell_and_pay_coin
   feed_board <<< "cash-silent"
-  wait_until "the cash module did not fall silent" grep -q "^laneboard: scenario line [0-9]*: cash-silent$" \
+  wait_until_in "$tree/board.txt" "the cash module did not fall silent" grep -q "^laneboard: scenario line [0-9]*: cash-silent$" \
     "$tree/board.txt"
   kill_run KILL
   unanswered=$(trace_count "no status from the cash module within")
@@ -415,7 +417,7 @@ case "$case_name" in
     next_run
     kill_with_note_in_escrow
     printf '%s\n' "cut-stack return" cash-answer | feed_board
-    wait_until "the cash module did not answer again" grep -q "^laneboard: scenario line [0-9]*: cash-answer$" \
+    wait_until_in "$tree/board.txt" "the cash module did not answer again" grep -q "^laneboard: scenario line [0-9]*: cash-answer$" \
       "$tree/board.txt"
     [ "$case_name" != escrow-returned-late ] || export LANEHOST_APPLICATION_DELAY_MS=8000
     next_run
@@ -445,7 +447,7 @@ case "$case_name" in
     next_run
     sell_and_pay_coin
     feed_board <<< "cash-silent"
-    wait_until "the cash module did not fall silent" grep -q "^laneboard: scenario line [0-9]*: cash-silent$" \
+    wait_until_in "$tree/board.txt" "the cash module did not fall silent" grep -q "^laneboard: scenario line [0-9]*: cash-silent$" \
       "$tree/board.txt"
     stop_run "$signal"
     unanswered=$(trace_count "no status from the cash module within")
@@ -466,7 +468,7 @@ case "$case_name" in
     silent_then_start_again
     # The lane sends its disable again only once a status has come, 1.5 s after it asked.
     printf '%s\n' "cash-delay 1500" cash-answer "coin 33" | feed_board
-    wait_until "the module did not take the quarter" grep -q "^laneboard: scenario line [0-9]*: coin 33$" "$tree/board.txt"
+    wait_until_in "$tree/board.txt" "the module did not take the quarter" grep -q "^laneboard: scenario line [0-9]*: coin 33$" "$tree/board.txt"
     wait_app "pay: \$0.25 taken after the payment ended; paid back"
     wait_app "error: pay: sale 1 "
     ! app_has "sale 1 was cut off by the lane's stop with \$0.25 more taken" ||

@@ -33,6 +33,13 @@ if [ "${3:-}" = power-loss ]; then
   # Both killed together: run.sh held while they end, so that it finds both ended at once.
   lane=$(lanehost_pid)
   kill -STOP "$run_pid"
+  # Killed only once run.sh is stopped: the stop lands when it runs next, and the wait it is
+  # in reaps a child that ended before it (seen on a loaded machine: no zombie to find).
+  deadline_in give_up 100
+  until [ "$(sed -n 's/^[^)]*) \(.\).*/\1/p' "/proc/$run_pid/stat" 2>/dev/null)" = T ]; do
+    still_before "$give_up" || { echo "run.sh did not stop"; exit 1; }
+    nap 0.01
+  done
   kill -KILL "$board" "$lane"
   for _ in $(seq 1 300); do
     is_zombie "$board" && is_zombie "$lane" && break

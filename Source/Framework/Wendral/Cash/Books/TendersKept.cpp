@@ -10,7 +10,7 @@ namespace
 {
 
 // A tender's amount kept, and a no-sale tender's number: at most nine digits.
-const long kMostCents = 999999999;
+const long kMostKeptCents = 999999999;
 
 bool DigitsOnly(const std::string& strText)
 {
@@ -25,7 +25,7 @@ bool ReadNoSale(const std::string& strField, std::vector<TendersKept::NoSaleTend
         const SavedFields::FieldReader parts(tenders.Text(n), '/');
         TendersKept::NoSaleTender tender;
         bool bReads = parts.Count() == 2 && DigitsOnly(parts.Text(0)) && DigitsOnly(parts.Text(1)) &&
-                      parts.Whole(0, 1, kMostCents, tender.lNumber) && parts.Whole(1, 0, kMostCents, tender.lCents);
+                      parts.Whole(0, 1, kMostKeptCents, tender.lNumber) && parts.Whole(1, 0, kMostKeptCents, tender.lCents);
         for (const TendersKept::NoSaleTender& before : vNoSale)
             bReads = bReads && before.lNumber != tender.lNumber;
         if (!bReads)
@@ -59,7 +59,7 @@ bool TendersKept::Read(const std::string& strText, TendersKept& kept, std::strin
         for (size_t n = 0; n < tenders.Count(); ++n)
         {
             long lCents = 0;
-            if (!tenders.Whole(n, 0, kMostCents, lCents) || !DigitsOnly(tenders.Text(n)))
+            if (!tenders.Whole(n, 0, kMostKeptCents, lCents) || !DigitsOnly(tenders.Text(n)))
             {
                 strWhy = "its tender " + std::to_string(n + 1) + " is no amount in cents";
                 return false;

@@ -16,7 +16,7 @@ constexpr unsigned int kPassAroundErrorTimer = 23;
 constexpr unsigned long kPassAroundErrorMs = 5000;
 constexpr unsigned long kPassAroundWaitMs = 6000;
 // The record's pass-around code of an item whose security check was skipped.
-constexpr int kPassAroundNoItemSecurity = 3;
+constexpr int kPassAroundSkippedItemSecurity = 3;
 
 } // namespace
 
@@ -35,7 +35,7 @@ void MiniLaneItemHandler::MarkPassAround(ItemMotionStr* Item)
     if (Item->ItemLog == nullptr)
         return;
     Item->ItemLog->SetPassAround(true);
-    const bool bSkipped = Item->SecPtr != nullptr && Item->SecPtr->GetPassaroundSBag() == kPassAroundNoItemSecurity;
+    const bool bSkipped = Item->SecPtr != nullptr && Item->SecPtr->GetPassaroundSBag() == kPassAroundSkippedItemSecurity;
     Item->ItemLog->SetFlagWithCheckCart(!bSkipped);
     Item->ItemLog->SetSkippedItemSecurityCheck(bSkipped);
 }
