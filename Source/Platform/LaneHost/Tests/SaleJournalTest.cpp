@@ -63,6 +63,18 @@ protected:
     }
     void TearDown() override { fs::remove_all(m_folder); }
 
+    // The journal a run before left: the sale nSale's first tender (nCents) taken, the sale
+    // ended and $0.25 told owed; the next run's journal forgets that sale.
+    void WriteSaleEndedOwing(long nSale, long nCents)
+    {
+        fs::remove(m_strPath);
+        SaleJournal journal(m_strPath);
+        ASSERT_TRUE(journal.Open(m_strError)) << m_strError;
+        ASSERT_TRUE(journal.Tender(nSale, nCents, nCents, 75, m_strError, 1));
+        ASSERT_TRUE(journal.Ended(nSale, m_strError));
+        ASSERT_TRUE(journal.ToldOwed(nSale, 25, m_strError));
+    }
+
     std::string Text()
     {
         std::ifstream in(m_strPath, std::ios::binary);
@@ -1111,14 +1123,7 @@ TEST_F(SaleJournalTest, ATenderOfAnEndedSaleBeforeTheLanesRecordsWaitsForThemToB
     for (const long nKeptTold : {1L, 2L})
     {
         SCOPED_TRACE("the records keep " + std::to_string(nKeptTold));
-        std::filesystem::remove(m_strPath);
-        {
-            SaleJournal journal(m_strPath);
-            ASSERT_TRUE(journal.Open(m_strError)) << m_strError;
-            ASSERT_TRUE(journal.Tender(2, 100, 100, 75, m_strError, 1));
-            ASSERT_TRUE(journal.Ended(2, m_strError));
-            ASSERT_TRUE(journal.ToldOwed(2, 25, m_strError));
-        }
+        ASSERT_NO_FATAL_FAILURE(WriteSaleEndedOwing(2, 100));
         SaleJournal journal(m_strPath);
         ASSERT_TRUE(journal.Open(m_strError)) << m_strError;
         ASSERT_EQ(nullptr, journal.SaleOf(2));
@@ -1187,14 +1192,7 @@ TEST_F(SaleJournalTest, ATenderTheLanesRecordsCountButItsStartDidNotIsToldNewOnc
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.szCase);
-        std::remove(m_strPath.c_str());
-        {
-            SaleJournal journal(m_strPath);
-            ASSERT_TRUE(journal.Open(m_strError)) << m_strError;
-            ASSERT_TRUE(journal.Tender(2, 25, 25, 75, m_strError, 1));
-            ASSERT_TRUE(journal.Ended(2, m_strError));
-            ASSERT_TRUE(journal.ToldOwed(2, 25, m_strError));
-        }
+        ASSERT_NO_FATAL_FAILURE(WriteSaleEndedOwing(2, 25));
         SaleJournal journal(m_strPath);
         ASSERT_TRUE(journal.Open(m_strError)) << m_strError;
         std::vector<std::string> said;
