@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # A shop's day over midnight on the mini lane, the lane's clock moved (Tests/WallClock.cpp,
-# preloaded): a sale in the evening, its change paid out; the clock past midnight, a second
-# sale paid with quarters; the stop past midnight closes the evening's day in its own log and
+# preloaded): a sale in the evening, its change paid out; a second sale paid a quarter in the
+# evening and two past midnight; the stop past midnight closes the evening's day in its own log and
 # starts the next; a sale in the morning on a board started anew. Each day's files hold that
 # day's lines only, and each day's summary adds up against that day's ledgers (Money.py --day):
-# the evening's, the first board's note and change; the next day's, its quarters and the second
-# board's. The stand-in's journal keeps the evening's records under its date once that day is
+# the evening's, the first board's note, first quarter and change (its sale going on past its end
+# a part of its own); the next day's, the two other quarters and the second board's (that sale's
+# evening quarter a part of its own). The stand-in's journal keeps the evening's records under its date once that day is
 # closed.
 #
 # Usage: MiniLaneMidnight.sh <lanehost> <source tree> <laneboard> <simulator> <clock library>
@@ -65,22 +66,25 @@ ledgers() {
   grep "^laneboard: \(coin\|note\) dispenser ledger:" "$board" || true
 }
 
-# The evening: a $10 note pays $0.75, the change paid out.
+# The evening: a $10 note pays $0.75, the change paid out; the next sale's first quarter too.
 start_with_a_note_sale "$evening 23:50:00"
-# Past midnight: three quarters pay the next sale; the stop closes the evening.
-set_clock "$morning 00:10:00"
 wait_app "bagging area: take out what lies in it (320 g)"
 feed_board <<< "weight 0 stable"
 wait_app "transaction started"
 sell_item
-printf '%s\n' "coin 33" "coin 33" "coin 33" | feed_board
+feed_board <<< "coin 33"
+wait_app "pay: \$0.25 taken; paid \$0.25 of \$0.75, \$0.50 to pay"
+# Past midnight: two more quarters end that sale; the stop closes the evening, the quarter its
+# sale still going on had taken a part of its own in each day.
+set_clock "$morning 00:10:00"
+printf '%s\n' "coin 33" "coin 33" | feed_board
 wait_app "pay: total \$0.75, paid \$0.75, change \$0.00"
 stop_lane
 cp "$tree/out.txt" "$tree/out-1.txt"
 stop_board 1
-grep -qxF "application: day $evening closed: 1 start: taken \$10.00, sold \$0.75, change paid \$9.25, owed \$0.00, in doubt \$0.00, to count \$0.00" "$tree/out-1.txt" ||
+grep -qxF "application: day $evening closed: 1 start: taken \$10.25, sold \$0.75, change paid \$9.25, owed \$0.00, in doubt \$0.00, to count \$0.00, in sales open at the day's end \$0.25" "$tree/out-1.txt" ||
   { cat "$tree/out-1.txt"; echo "the stop past midnight did not close the evening"; exit 1; }
-grep -qxF "application: day: 0 starts so far: taken \$0.75, sold \$0.75, change paid \$0.00, owed \$0.00, in doubt \$0.00, to count \$0.00" "$tree/out-1.txt" ||
+grep -qxF "application: day: 0 starts so far: taken \$0.50, sold \$0.75, change paid \$0.00, owed \$0.00, in doubt \$0.00, to count \$0.00, taken before the day by its sales \$0.25" "$tree/out-1.txt" ||
   { cat "$tree/out-1.txt"; echo "the stop past midnight did not start the next day"; exit 1; }
 
 # The morning, on a board started anew: a $10 note pays $0.75.
@@ -105,19 +109,24 @@ grep -q "pay: total \$0.75, paid \$0.75, change \$0.00" "$tree/Application.log" 
   { echo "the sale past midnight is not in the next day's log"; exit 1; }
 tail -n 1 "$tree/Application.$evening.log" | grep -q "day $evening closed: 1 start: " ||
   { cat "$tree/Application.$evening.log"; echo "the evening's log does not end with its closing"; exit 1; }
-grep -q "day: 1 start so far: taken \$10.75, sold \$1.50, change paid \$9.25, owed \$0.00, in doubt \$0.00, to count \$0.00$" "$tree/Application.log" ||
+grep -q "day: 1 start so far: taken \$10.50, sold \$1.50, change paid \$9.25, owed \$0.00, in doubt \$0.00, to count \$0.00, taken before the day by its sales \$0.25$" "$tree/Application.log" ||
   { cat "$tree/Application.log"; echo "the morning's summary counts another day"; exit 1; }
 
-# Each day's summary against that day's ledgers: the evening's note and change were the first
-# board's first entry and all it paid out; its quarters were the next day's.
-{ ledgers 1 1 1; } > "$tree/ledgers-$evening.txt"
-{ ledgers 1 2 4 | grep "acceptor"; echo "laneboard: coin dispenser ledger:"; echo "laneboard: note dispenser ledger:"; ledgers 2 1 9; } > "$tree/ledgers-$morning.txt"
+# Each day's summary against that day's ledgers: the evening's note, first quarter and change
+# were the first board's first two entries and all it paid out; its last two quarters were the
+# next day's.
+{ ledgers 1 1 2; } > "$tree/ledgers-$evening.txt"
+{ ledgers 1 3 4 | grep "acceptor"; echo "laneboard: coin dispenser ledger:"; echo "laneboard: note dispenser ledger:"; ledgers 2 1 9; } > "$tree/ledgers-$morning.txt"
 cat "$tree/ledgers-$evening.txt" "$tree/ledgers-$morning.txt"
 python3 "$money" --day "$tree/Application.$evening.log" "$tree/ledgers-$evening.txt"
 python3 "$money" --day "$tree/Application.log" "$tree/ledgers-$morning.txt"
 
 # The journal: the evening's records kept under its date once the day was closed, and no more
-# in the journal.
+# in the journal, but for the quarter of the sale that went on past midnight: the morning's
+# summaries tell what it had taken the day before until the morning is closed too.
 grep -q "^T $evening" "$tree/SaleJournal.$evening.txt" || { echo "the evening's records are not kept under its date"; exit 1; }
-! grep -qa "^[A-Z] $evening" "$tree/SaleJournal.txt" || { echo "the journal still holds the evening's records"; exit 1; }
+grep -q "^T ${evening}T[0-9:]* 2 25 25 75 " "$tree/SaleJournal.$evening.txt" ||
+  { echo "the evening's quarter is not kept under its date"; exit 1; }
+! grep -a "^[A-Z] $evening" "$tree/SaleJournal.txt" | grep -qv "^T ${evening}T[0-9:]* 2 25 25 75 " ||
+  { echo "the journal still holds the evening's records"; exit 1; }
 echo "the evening and the morning closed apart, each against its ledgers"
