@@ -13,10 +13,14 @@
 set -euo pipefail
 lanehost=$1
 src=$2
-laneboard=$3
 simulator=$4:$5
+# The board on the lane's clock too: it tells its ledgers at the midnight it runs past.
+laneboard=$(mktemp)
+printf '#!/bin/sh\nLD_PRELOAD=%s exec %s "$@"\n' "$5" "$3" > "$laneboard"
+chmod +x "$laneboard"
 . "$(dirname "$0")/LaneTree.sh"
 . "$(dirname "$0")/BoardTree.sh"
+trap 'rm -f "$laneboard"' EXIT
 money="$(dirname "$0")/Money.py"
 
 cp "$(dirname "$0")/PayoutItems.txt" "$tree/Items.txt"
@@ -59,11 +63,10 @@ stop_board() {
   wait "$board_pid" || true
   cp "$tree/board.txt" "$tree/board-$1.txt"
 }
-# The ledgers of a board: its acceptor's, from entry $2 to $3 (1 the first), and its dispensers'.
-ledgers() {
-  local board=$tree/board-$1.txt
-  echo "laneboard: acceptor ledger: $(sed -n 's/^laneboard: acceptor ledger: *//p' "$board" | cut -d' ' -f"$2"-"$3")"
-  grep "^laneboard: \(coin\|note\) dispenser ledger:" "$board" || true
+# The lines of a board's log of the day $2 (run.sh keeps each day's under its date): those of
+# the day it started in ($3) before its line of a midnight, those of the next after it.
+of_day() {
+  awk -v day="$2" -v first="$3" '/^--- [0-9-]+ / { first = $2 } first == day' "$tree/board-$1.txt"
 }
 
 # The evening: a $10 note pays $0.75, the change paid out; the next sale's first quarter too.
@@ -77,6 +80,7 @@ wait_app "pay: \$0.25 taken; paid \$0.25 of \$0.75, \$0.50 to pay"
 # Past midnight: two more quarters end that sale; the stop closes the evening, the quarter its
 # sale still going on had taken a part of its own in each day.
 set_clock "$morning 00:10:00"
+wait_board_line "the day $evening ended while the board ran; its ledgers of that day:"
 printf '%s\n' "coin 33" "coin 33" | feed_board
 wait_app "pay: total \$0.75, paid \$0.75, change \$0.00"
 stop_lane
@@ -113,10 +117,15 @@ grep -q "day: 1 start so far: taken \$10.50, sold \$1.50, change paid \$9.25, ow
   { cat "$tree/Application.log"; echo "the morning's summary counts another day"; exit 1; }
 
 # Each day's summary against that day's ledgers: the evening's note, first quarter and change
-# were the first board's first two entries and all it paid out; its last two quarters were the
-# next day's.
-{ ledgers 1 1 2; } > "$tree/ledgers-$evening.txt"
-{ ledgers 1 3 4 | grep "acceptor"; echo "laneboard: coin dispenser ledger:"; echo "laneboard: note dispenser ledger:"; ledgers 2 1 9; } > "$tree/ledgers-$morning.txt"
+# were the first board's ledgers at midnight; its last two quarters, the ledgers of its stop, were
+# the next day's with the second board's.
+# The first board ran past midnight: it told the evening's ledgers there and began anew.
+of_day 1 $evening $evening > "$tree/ledgers-$evening.txt"
+{ of_day 1 $morning $evening; of_day 2 $morning $morning; } > "$tree/ledgers-$morning.txt"
+grep -qx "laneboard: acceptor ledger: B24:taken C33:taken" "$tree/ledgers-$evening.txt" ||
+  { cat "$tree/board-1.txt"; echo "the evening's ledgers are not the board's at midnight"; exit 1; }
+grep -qx "laneboard: acceptor ledger: C33:taken C33:taken" "$tree/ledgers-$morning.txt" ||
+  { cat "$tree/board-1.txt"; echo "the morning's ledgers of the board that ran past midnight hold another day's"; exit 1; }
 cat "$tree/ledgers-$evening.txt" "$tree/ledgers-$morning.txt"
 python3 "$money" --day "$tree/Application.$evening.log" "$tree/ledgers-$evening.txt"
 python3 "$money" --day "$tree/Application.log" "$tree/ledgers-$morning.txt"
