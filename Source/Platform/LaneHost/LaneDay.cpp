@@ -333,7 +333,9 @@ void LaneDay::AddCrossing(const SaleJournal& journal, const std::string& strDay,
 
 std::string LaneDay::SummaryLine(const Totals& totals, long nToCount)
 {
-    return "day: " + Starts(totals.nStarts) + " so far: " + Figures(totals, nToCount);
+    // No start of its own: the lane has run since before the day began.
+    const char* szSince = totals.nStarts == 0 ? " (the lane runs since the day before)" : "";
+    return "day: " + Starts(totals.nStarts) + " so far" + szSince + ": " + Figures(totals, nToCount);
 }
 
 std::string LaneDay::ClosingLine(const std::string& strDay, const Totals& totals, long nToCount)

@@ -88,7 +88,7 @@ cp "$tree/out.txt" "$tree/out-1.txt"
 stop_board 1
 grep -qxF "application: day $evening closed: 1 start: taken \$10.25, sold \$0.75, change paid \$9.25, owed \$0.00, in doubt \$0.00, to count \$0.00, in sales open at the day's end \$0.25" "$tree/out-1.txt" ||
   { cat "$tree/out-1.txt"; echo "the stop past midnight did not close the evening"; exit 1; }
-grep -qxF "application: day: 0 starts so far: taken \$0.50, sold \$0.75, change paid \$0.00, owed \$0.00, in doubt \$0.00, to count \$0.00, taken before the day by its sales \$0.25" "$tree/out-1.txt" ||
+grep -qxF "application: day: 0 starts so far (the lane runs since the day before): taken \$0.50, sold \$0.75, change paid \$0.00, owed \$0.00, in doubt \$0.00, to count \$0.00, taken before the day by its sales \$0.25" "$tree/out-1.txt" ||
   { cat "$tree/out-1.txt"; echo "the stop past midnight did not start the next day"; exit 1; }
 
 # The morning, on a board started anew: a $10 note pays $0.75.
@@ -111,6 +111,14 @@ done
 grep -q "pay: paid out \$9.25" "$tree/Application.$evening.log" || { echo "the evening's payout is not in its log"; exit 1; }
 grep -q "pay: total \$0.75, paid \$0.75, change \$0.00" "$tree/Application.log" ||
   { echo "the sale past midnight is not in the next day's log"; exit 1; }
+# The evening's closing carries its own time: after the stop's signal that caused it, before
+# the summary of the day now told after it.
+closed_at=$(sed -n "s/^\($morning [0-9:.]*\) day $evening closed: .*/\1/p" "$tree/Application.$evening.log")
+signal_at=$(sed -n "s/^\($morning [0-9:.]*\) lanehost: signal 15: .*/\1/p" "$tree/Application.log" | head -n 1)
+summary_at=$(sed -n "s/^\($morning [0-9:.]*\) day: 0 starts so far .*/\1/p" "$tree/Application.log" | head -n 1)
+[ -n "$closed_at" ] && [ -n "$signal_at" ] && [ -n "$summary_at" ] && [[ ! "$closed_at" < "$signal_at" ]] &&
+  [[ ! "$summary_at" < "$closed_at" ]] ||
+  { echo "the closing at '$closed_at' is not between the signal at '$signal_at' and the summary at '$summary_at'"; exit 1; }
 tail -n 1 "$tree/Application.$evening.log" | grep -q "day $evening closed: 1 start: " ||
   { cat "$tree/Application.$evening.log"; echo "the evening's log does not end with its closing"; exit 1; }
 grep -q "day: 1 start so far: taken \$10.50, sold \$1.50, change paid \$9.25, owed \$0.00, in doubt \$0.00, to count \$0.00, taken before the day by its sales \$0.25$" "$tree/Application.log" ||

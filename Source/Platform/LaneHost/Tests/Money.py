@@ -339,7 +339,7 @@ def books(path):
 
 # Of the sales that cross the day's edges (told only when not nothing): what they had taken before
 # the day, and what its sales open at its end had taken.
-DAY = re.compile(r"day(?: \S+ closed)?: (\d+) starts?(?: so far)?: taken (\$[\d.]+), sold (\$[\d.]+), change paid (\$[\d.]+), "
+DAY = re.compile(r"day(?: \S+ closed)?: (\d+) starts?(?: so far(?: \([^)]*\))?)?: taken (\$[\d.]+), sold (\$[\d.]+), change paid (\$[\d.]+), "
                  r"owed (\$[\d.]+), in doubt (\$[\d.]+), to count (\$[\d.]+)"
                  r"(?:, taken before the day by its sales (-?\$[\d.]+))?(?:, in sales open at the day's end (-?\$[\d.]+))?$")
 
