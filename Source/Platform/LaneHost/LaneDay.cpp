@@ -312,6 +312,11 @@ void LaneDay::AddCrossing(const SaleJournal& journal, const std::string& strDay,
         const std::string strOf = DateOf(TimeOf(record));
         (strOf < strDay ? before : strOf == strDay ? on : after).insert(nSale);
     }
+    // A sale of a day over that the journal holds open still (a run cut it off, and this start
+    // has not told it yet) goes on past it too.
+    if (strDay < journal.Today())
+        for (const JournalSale& sale : journal.OpenSales())
+            after.insert(sale.nNumber);
     // What the crossing sales' records before the day come to, and up to its end.
     DayCount earlier, upToEnd;
     for (const JournalRecord& record : journal.DayRecords())
