@@ -508,9 +508,11 @@ protected:
         ASSERT_EQ("DEVICE_NOTIFY_PACKET_ID  ", manager.Next());
         ASSERT_TRUE(manager.Announce("Scanner"));
         ASSERT_TRUE(manager.Announce("CashDeviceManager"));
+        // Counted before the records go: the stand-in may tell them before this thread runs on.
+        const size_t nSaid = SaidCount();
         ASSERT_TRUE(manager.Send(DeviceControlPacket::DEVICE_STATUS_UPDATE_PACKET_ID, "CashDispenser", "PayoutRecords",
                                  "", records));
-        ASSERT_FALSE(WaitSaidHolding("cmd=PayoutRecords", SaidCount()).empty());
+        ASSERT_FALSE(WaitSaidHolding("cmd=PayoutRecords", nSaid).empty());
     }
     // The shopper scans the $2.49 item and pays: tender mode granted, the acceptors enabled.
     void PayInTenderMode()
