@@ -34,10 +34,19 @@ set_clock() {
 evening=2027-01-01
 morning=2027-01-02
 
+# Whether the application has had a line with $2 after its $3rd line with $1.
+app_has_after_nth() {
+  app_lines | awk -v first="$1" -v then="$2" -v nth="$3" \
+    'seen && index($0, then) { found = 1 } index($0, first) && ++count == nth { seen = 1 } END { exit !found }'
+}
+# The item sold, then the pay label scanned once the lane is ready for it: $1 is the number of
+# the sale in this run (default 1), so that an earlier sale's ready is not taken for this one's.
 sell_item() {
+  local nth=${1:-1}
   printf '%s\n' wait-scanner-on "label 08A$label" "weight 320 stable" | feed_board
-  wait_app "item $label: scan, security record and sale record sent"
-  wait_app_after "cmd=ITEM_VALID_MSG ValidationStatus=VALIDATED MeasuredWeight=320" "cmd=READY_NEXT_ITEM_MSG"
+  wait_app "item $label: scan, security record and sale record sent" "$nth"
+  wait_until "the application did not get: cmd=READY_NEXT_ITEM_MSG after item $nth" \
+    app_has_after_nth "cmd=ITEM_VALID_MSG ValidationStatus=VALIDATED MeasuredWeight=320" "cmd=READY_NEXT_ITEM_MSG" "$nth"
   printf '%s\n' wait-scanner-on "label 08A999999999993" wait-cash-on | feed_board
 }
 # A run on a board of its own at the local time $1: its first sale paid with a $10 note.
@@ -73,8 +82,8 @@ of_day() {
 start_with_a_note_sale "$evening 23:50:00"
 wait_app "bagging area: take out what lies in it (320 g)"
 feed_board <<< "weight 0 stable"
-wait_app "transaction started"
-sell_item
+wait_app "transaction started" 2
+sell_item 2
 feed_board <<< "coin 33"
 wait_app "pay: \$0.25 taken; paid \$0.25 of \$0.75, \$0.50 to pay"
 # Past midnight: two more quarters end that sale; the stop closes the evening, the quarter its
