@@ -14,13 +14,12 @@ set -euo pipefail
 lanehost=$1
 src=$2
 simulator=$4:$5
-# The board on the lane's clock too: it tells its ledgers at the midnight it runs past.
-laneboard=$(mktemp)
-printf '#!/bin/sh\nLD_PRELOAD=%s exec %s "$@"\n' "$5" "$3" > "$laneboard"
-chmod +x "$laneboard"
 . "$(dirname "$0")/LaneTree.sh"
 . "$(dirname "$0")/BoardTree.sh"
-trap 'rm -f "$laneboard"' EXIT
+# The board on the lane's clock too: it tells its ledgers at the midnight it runs past.
+laneboard=$tree/laneboard-on-the-lanes-clock
+printf '#!/bin/sh\nLD_PRELOAD=%s exec %s "$@"\n' "$5" "$3" > "$laneboard"
+chmod +x "$laneboard"
 money="$(dirname "$0")/Money.py"
 
 cp "$(dirname "$0")/PayoutItems.txt" "$tree/Items.txt"
