@@ -14,7 +14,7 @@
 # leaves a payout in doubt or cut off by a stop to the attendant's count; --count
 # <dispenser>=<cents paid> goes to lanehost (an attendant's count of a payout in doubt). The
 # board's log, Capture/Board.log, holds every start of the day, as lanehost's Application.log
-# does; an earlier day's is kept as Capture/Board.<date>.log.
+# does; an earlier day's lines are kept as Capture/Board.<date>.log.
 set -euo pipefail
 usage="usage: ./run.sh [--fresh-board] [--count <dispenser>=<cents paid>]...: builds and runs the sample lane in build/run until Ctrl-C; see the README"
 fresh_board=()
@@ -123,13 +123,23 @@ export LD_LIBRARY_PATH=$src/build/lib${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}
 board_socket=$run/board.sock
 rm -f "$board_socket"
 # The board log holds every start of the day, each after a line with its time, so that each
-# board's ledgers are there to close the day; one an earlier day last wrote is kept under that
-# day's date first.
+# board's ledgers are there to close the day; a board that runs past midnight tells its ledgers
+# of the day that ended there, then a line with the new day's time. The lines of an earlier day
+# (each line's day is that of the last such line before it; of an older log without them, the
+# day it was last written) are kept under that day's date first.
 board_log=$run/Capture/Board.log
 if [ -f "$board_log" ]; then
-  board_day=$(date -r "$board_log" +%F)
-  if [ "$board_day" != "$(date +%F)" ]; then
-    cat "$board_log" >> "$run/Capture/Board.$board_day.log" && rm -f "$board_log"
+  awk -v today="$(date +%F)" -v day="$(date -r "$board_log" +%F)" -v capture="$run/Capture" '
+    /^--- [0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9] / { day = $2 }
+    { print > (day < today ? capture "/Board." day ".log.part" : capture "/Board.log.today") }' "$board_log"
+  for part in "$run"/Capture/Board.*.log.part; do
+    [ -f "$part" ] || continue
+    cat "$part" >> "${part%.part}" && rm -f "$part"
+  done
+  if [ -f "$run/Capture/Board.log.today" ]; then
+    mv "$run/Capture/Board.log.today" "$board_log"
+  else
+    rm -f "$board_log"
   fi
 fi
 if [ ${#fresh_board[@]} -gt 0 ]; then

@@ -4,7 +4,10 @@
 // plays the scenario given (the shopper) and keeps serving until SIGINT or SIGTERM; then
 // it prints the commands the scanner got, the acceptors' ledger (each coin or note, by
 // acceptor letter and code, taken or returned) and the dispensers' ledgers (each coin paid
-// out by its value, each note by its cassette). SIGUSR1 lets a waiting "wait-go" line go on. A
+// out by its value, each note by its cassette). A board that runs past a local midnight tells
+// its ledgers of the day that ended there, then "--- <date> <time> laneboard goes on in the day
+// <date>", and its ledgers begin anew, so that each day's entries are told in that day's lines
+// of its log. SIGUSR1 lets a waiting "wait-go" line go on. A
 // line that stops the scenario is also told on standard error, with the scenario's file.
 //
 // With --memory FILE the cash module keeps its memory there (tubes, cassettes, stacked notes,
@@ -26,6 +29,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstddef>
+#include <ctime>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -66,22 +71,48 @@ void SayStopped(const char* szScenario)
     std::fprintf(stderr, "laneboard: the scenario %s %s (the board keeps serving)\n", szScenario, strWhere.c_str());
 }
 
-// The run's ledgers, each a name and its entries: what the acceptors took and gave back (by
-// acceptor letter and code), what the dispensers paid out (each coin by its value in cents,
-// each note by its cassette's letter, a note that went to the reject bin marked so).
+// Where the run's ledgers of the day now begin (the acceptors', the coins', the notes'): a board
+// that runs past midnight tells the ledgers of the day that ended and begins them anew, so that
+// each day's board log holds that day's entries only.
+std::mutex g_ledgerLock;
+size_t g_ledgerFrom[3] = {0, 0, 0};
+
+// The entries of a ledger from the first of the day now.
+template <typename Entry>
+std::vector<Entry> OfTheDay(std::vector<Entry> entries, size_t nFrom)
+{
+    entries.erase(entries.begin(), entries.begin() + static_cast<std::ptrdiff_t>(std::min(nFrom, entries.size())));
+    return entries;
+}
+
+// The run's ledgers of the day, each a name and its entries: what the acceptors took and gave
+// back (by acceptor letter and code), what the dispensers paid out (each coin by its value in
+// cents, each note by its cassette's letter, a note that went to the reject bin marked so).
 std::vector<std::pair<std::string, std::string>> Ledgers()
 {
+    std::lock_guard<std::mutex> lock(g_ledgerLock);
     std::string strAcceptors;
-    for (const UsbBoardSim::AcceptorLedgerEntry& entry : UsbBoardSim::AcceptorLedger())
+    for (const UsbBoardSim::AcceptorLedgerEntry& entry : OfTheDay(UsbBoardSim::AcceptorLedger(), g_ledgerFrom[0]))
         strAcceptors +=
             std::string(" ") + entry.cDevice + std::to_string(entry.uCode) + (entry.bTaken ? ":taken" : ":returned");
     std::string strCoins;
-    for (const UsbBoardSim::CoinLedgerEntry& entry : UsbBoardSim::CoinLedger())
+    for (const UsbBoardSim::CoinLedgerEntry& entry : OfTheDay(UsbBoardSim::CoinLedger(), g_ledgerFrom[1]))
         strCoins += " " + std::to_string(entry.nDenomination);
     std::string strNotes;
-    for (const UsbBoardSim::NoteLedgerEntry& entry : UsbBoardSim::NoteLedger())
+    for (const UsbBoardSim::NoteLedgerEntry& entry : OfTheDay(UsbBoardSim::NoteLedger(), g_ledgerFrom[2]))
         strNotes += std::string(" ") + entry.cLetter + (entry.bRejected ? ":rejected" : "");
     return {{"acceptor", strAcceptors}, {"coin dispenser", strCoins}, {"note dispenser", strNotes}};
+}
+
+// The local date and time now ("2027-01-01", "2027-01-01 23:59:58").
+std::string LocalTime(const char* szFormat)
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local = {};
+    char szText[32] = {};
+    if (localtime_r(&now, &local) == nullptr || std::strftime(szText, sizeof(szText), szFormat, &local) == 0)
+        return std::string();
+    return szText;
 }
 
 // The memory also keeps the run's ledgers ("ledger-<name> <entries>") until the board stops and
@@ -211,6 +242,8 @@ void SayMemoryNotWritten(const std::string& strPath)
 // so none left in it), nothing writes it again.
 std::mutex g_memoryLock;
 bool g_bMemoryFinal = false;
+// The stop tells the ledgers: no midnight comes between (held with the memory's lock).
+bool g_bStopping = false;
 
 void KeepMemory(const std::string& strPath, std::string strWritten, bool bTold)
 {
@@ -235,6 +268,42 @@ void KeepMemory(const std::string& strPath, std::string strWritten, bool bTold)
             SayMemoryNotWritten(strPath);
             bTold = true;
         }
+    }
+}
+
+// At each local midnight the board tells the ledgers of the day that ended, then a line with
+// the new day's date and time (as run.sh's lines of a board's start), and its ledgers begin
+// anew: run.sh keeps each day's lines of its log under that day's date. The memory keeps the
+// ledgers of the day now (written at once).
+void TellDays(const std::string& strMemory)
+{
+    std::string strDay = LocalTime("%F");
+    for (;;)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        const std::string strNow = LocalTime("%F");
+        if (strNow.empty() || strNow == strDay)
+            continue;
+        std::lock_guard<std::mutex> memoryLock(g_memoryLock);
+        if (g_bStopping)
+            return;
+        SayLine("the day " + strDay + " ended while the board ran; its ledgers of that day:");
+        for (const auto& ledger : Ledgers())
+            SayLine(ledger.first + " ledger:" + ledger.second);
+        {
+            std::lock_guard<std::mutex> sayLock(g_sayLock);
+            std::printf("--- %s laneboard goes on in the day %s\n", LocalTime("%F %T").c_str(), strNow.c_str());
+            std::fflush(stdout);
+        }
+        {
+            std::lock_guard<std::mutex> ledgerLock(g_ledgerLock);
+            g_ledgerFrom[0] = UsbBoardSim::AcceptorLedger().size();
+            g_ledgerFrom[1] = UsbBoardSim::CoinLedger().size();
+            g_ledgerFrom[2] = UsbBoardSim::NoteLedger().size();
+        }
+        if (!strMemory.empty())
+            WriteMemory(strMemory, MemoryWithLedgers());
+        strDay = strNow;
     }
 }
 
@@ -321,6 +390,7 @@ int main(int argc, char** argv)
                 (bMemoryFound ? " (as the board left it)" : " (started anew: full, counts at 0)"));
         std::thread(KeepMemory, strMemory, std::string(), !bMemoryWritten).detach();
     }
+    std::thread(TellDays, strMemory).detach();
     // Lives to the process end: the scenario thread is never joined.
     LaneBoard::ScenarioPlayer* pPlayer = new LaneBoard::ScenarioPlayer(SayLine);
     if (scenario.is_open())
@@ -342,6 +412,10 @@ int main(int argc, char** argv)
         strCommands += " " + std::to_string(command.uPort) + ":" + std::string(command.data.begin(), command.data.end());
     SayLine("scanner commands:" + strCommands);
     // The run's money as the board saw it.
+    {
+        std::lock_guard<std::mutex> lock(g_memoryLock);
+        g_bStopping = true;
+    }
     for (const auto& ledger : Ledgers())
         SayLine(ledger.first + " ledger:" + ledger.second);
     // What changed since the last write is kept too; the ledgers are told.

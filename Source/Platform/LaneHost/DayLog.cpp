@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstring>
 #include <fstream>
+#include <utility>
 
 #include "JournalRecords.h"
 
@@ -123,12 +124,25 @@ bool DayLog::Open(std::string& strError)
     return OpenToday(strError);
 }
 
+// The time now: the seconds the owner's clock gives, and the real clock's milliseconds within
+// them, read in the same second (a second that turns between the two reads is read again), so
+// that each line's time is never before the one told before it.
+static std::pair<std::time_t, long> TimeNow(const std::function<std::time_t()>& fnNow)
+{
+    for (;;)
+    {
+        using std::chrono::duration_cast;
+        const auto before = std::chrono::system_clock::now().time_since_epoch();
+        const std::time_t seconds = fnNow();
+        const auto after = std::chrono::system_clock::now().time_since_epoch();
+        if (duration_cast<std::chrono::seconds>(before) == duration_cast<std::chrono::seconds>(after))
+            return {seconds, static_cast<long>(duration_cast<std::chrono::milliseconds>(after).count() % 1000)};
+    }
+}
+
 void DayLog::Say(const std::string& strLine, bool bSync)
 {
-    const auto now = std::chrono::system_clock::now();
-    const long nMs = static_cast<long>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000);
-    const std::time_t seconds = m_fnNow();
+    const auto [seconds, nMs] = TimeNow(m_fnNow);
     std::lock_guard<std::mutex> lock(m_lock);
     // The first line of a new day: the day before keeps its own file.
     if (m_pFile != nullptr && DateOf(RecordTime(seconds)) != m_strDay)
@@ -158,7 +172,9 @@ void DayLog::SayOfDay(const std::string& strDay, const std::string& strLine)
     FILE* pFile = std::fopen(PathOf(strDay).c_str(), "ae");
     if (pFile == nullptr)
         return;
-    std::fprintf(pFile, "%s %s\n", LineTime(m_fnNow(), 0).c_str(), strLine.c_str());
+    // Its own time, as every other line's: told now, after what caused it.
+    const auto [seconds, nMs] = TimeNow(m_fnNow);
+    std::fprintf(pFile, "%s %s\n", LineTime(seconds, nMs).c_str(), strLine.c_str());
     std::fclose(pFile);
 }
 

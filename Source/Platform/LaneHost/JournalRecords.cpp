@@ -472,6 +472,28 @@ std::string JournalLine(const JournalRecord& record)
         record);
 }
 
+long SaleOfRecord(const JournalRecord& record)
+{
+    std::string strPayout;
+    if (const auto* pTender = std::get_if<TenderRecord>(&record))
+        return pTender->nSale;
+    if (const auto* pEnd = std::get_if<EndRecord>(&record))
+        return pEnd->nSale;
+    if (const auto* pOwed = std::get_if<OwedRecord>(&record))
+        return pOwed->nSale;
+    if (const auto* pAsk = std::get_if<AskRecord>(&record))
+        strPayout = pAsk->strPayout;
+    else if (const auto* pReport = std::get_if<ReportRecord>(&record))
+        strPayout = pReport->strPayout;
+    else if (const auto* pTold = std::get_if<ToldRecord>(&record))
+        strPayout = pTold->strPayout;
+    else if (const auto* pWord = std::get_if<WordRecord>(&record))
+        strPayout = pWord->strPayout;
+    long nSale = 0;
+    long nNumber = 0;
+    return ReadPayoutId(strPayout, nSale, nNumber) ? nSale : 0;
+}
+
 const std::string& TimeOf(const JournalRecord& record)
 {
     static const std::string kNone;

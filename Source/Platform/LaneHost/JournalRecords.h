@@ -350,6 +350,8 @@ std::string JournalLine(const JournalRecord& record);
 // The time a record carries (empty: none), and the kind letter of it.
 const std::string& TimeOf(const JournalRecord& record);
 void SetTime(JournalRecord& record, const std::string& strTime);
+// The sale a record is a step of: a tender's, an end's, what it owes, a payout's of it (0: none).
+long SaleOfRecord(const JournalRecord& record);
 
 // A record of the day's file of an older stand-in.
 struct DayFileRecord

@@ -26,6 +26,9 @@ public:
     void Add(const DayFileRecord& record);
     void Add(const JournalRecord& record);
     LaneDay::Totals Totals() const;
+    // What each sale's records come to: what it took less what it sold, paid out, owes and
+    // holds in doubt. What an ask pays back of tenders booked for no sale is not the sale's.
+    std::map<long, long> SaleNets() const;
 
 private:
     struct Word
@@ -45,7 +48,22 @@ private:
     std::map<std::string, long> m_sold;
     std::map<std::string, Word> m_payouts;
     LaneDay::Totals m_unnamed;
+    // Of the unnamed: the tenders of a sale the lane numbered none of, by sale; and what each
+    // payout's ask pays back of tenders booked for no sale.
+    std::map<long, long> m_saleTaken;
+    std::map<std::string, long> m_paysBack;
 };
+
+// The sale a key of the count names ("<sale>:<n>", "<sale>", "<sale>.<n>", "owed:<sale>..."); 0
+// for none.
+long SaleOfKey(const std::string& strKey)
+{
+    const size_t nFrom = strKey.compare(0, 5, "owed:") == 0 ? 5 : 0;
+    const size_t nTo = strKey.find_first_not_of("0123456789", nFrom);
+    long nSale = 0;
+    return ReadCents(strKey.substr(nFrom, nTo == std::string::npos ? std::string::npos : nTo - nFrom), nSale) ? nSale : 0;
+}
+
 
 void DayCount::Payout(const std::string& strPayout, long nAsked, const PayoutAmounts& amounts)
 {
@@ -104,7 +122,11 @@ void DayCount::Add(const JournalRecord& record)
         if (pTender->nNumber > 0)
             m_tenders[std::to_string(pTender->nSale) + ":" + std::to_string(pTender->nNumber)] = pTender->nCents;
         else
+        {
             m_unnamed.nTaken += pTender->nCents;
+            if (pTender->nSale > 0)
+                m_saleTaken[pTender->nSale] += pTender->nCents;
+        }
     }
     else if (const auto* pNoSale = std::get_if<NoSaleRecord>(&record))
         m_unnamed.nTaken += pNoSale->nCents;
@@ -118,6 +140,10 @@ void DayCount::Add(const JournalRecord& record)
         // Until its word comes, what a payout paid is unknown.
         if (m_payouts.count(pAsk->strPayout) == 0)
             Payout(pAsk->strPayout, pAsk->nCents, {0, pAsk->nCents, 0});
+        long nPaysBack = 0;
+        for (const auto& tender : pAsk->paysBack)
+            nPaysBack += tender.second;
+        m_paysBack[pAsk->strPayout] = nPaysBack;
     }
     else if (const auto* pReport = std::get_if<ReportRecord>(&record))
         Payout(pReport->strPayout, 0, pReport->amounts);
@@ -159,12 +185,38 @@ LaneDay::Totals DayCount::Totals() const
     return totals;
 }
 
+std::map<long, long> DayCount::SaleNets() const
+{
+    std::map<long, long> nets = m_saleTaken;
+    for (const auto& tender : m_tenders)
+        nets[SaleOfKey(tender.first)] += tender.second;
+    for (const auto& sale : m_sold)
+        nets[SaleOfKey(sale.first)] -= sale.second;
+    for (const auto& payout : m_payouts)
+    {
+        const PayoutAmounts& amounts = payout.second.amounts;
+        nets[SaleOfKey(payout.first)] -= amounts.nPaid + amounts.nInDoubt + amounts.nOwed;
+    }
+    for (const auto& paysBack : m_paysBack)
+        nets[SaleOfKey(paysBack.first)] += paysBack.second;
+    nets.erase(0);
+    return nets;
+}
+
+// Taken (with what its sales had taken before the day) is the sum of the other parts; the
+// parts of the sales crossing the day's edges only where there are such.
 std::string Figures(const LaneDay::Totals& totals, long nToCount)
 {
     const long nToCountOfDay = std::min(std::max(nToCount, 0L), totals.nInDoubt);
-    return "taken " + Dollars(totals.nTaken) + ", sold " + Dollars(totals.nSold) + ", change paid " +
-           Dollars(totals.nPaid) + ", owed " + Dollars(totals.nOwed) + ", in doubt " +
-           Dollars(totals.nInDoubt - nToCountOfDay) + ", to count " + Dollars(nToCountOfDay);
+    std::string strFigures = "taken " + Dollars(totals.nTaken) + ", sold " + Dollars(totals.nSold) +
+                             ", change paid " + Dollars(totals.nPaid) + ", owed " + Dollars(totals.nOwed) +
+                             ", in doubt " + Dollars(totals.nInDoubt - nToCountOfDay) + ", to count " +
+                             Dollars(nToCountOfDay);
+    if (totals.nTakenBefore != 0)
+        strFigures += ", taken before the day by its sales " + Dollars(totals.nTakenBefore);
+    if (totals.nOpenAtEnd != 0)
+        strFigures += ", in sales open at the day's end " + Dollars(totals.nOpenAtEnd);
+    return strFigures;
 }
 
 std::string Starts(long nStarts)
@@ -244,12 +296,51 @@ LaneDay::Totals LaneDay::Sum(const SaleJournal& journal, const std::string& strD
             count.Add(record);
     Totals totals = count.Totals();
     totals.nStarts = StartsOf(journal, strOf);
+    AddCrossing(journal, strOf, totals);
     return totals;
+}
+
+void LaneDay::AddCrossing(const SaleJournal& journal, const std::string& strDay, Totals& totals)
+{
+    // Which sales have records before the day, in it, after it.
+    std::set<long> before, on, after;
+    for (const JournalRecord& record : journal.DayRecords())
+    {
+        const long nSale = SaleOfRecord(record);
+        if (nSale == 0)
+            continue;
+        const std::string strOf = DateOf(TimeOf(record));
+        (strOf < strDay ? before : strOf == strDay ? on : after).insert(nSale);
+    }
+    // A sale of a day over that the journal holds open still (a run cut it off, and this start
+    // has not told it yet) goes on past it too.
+    if (strDay < journal.Today())
+        for (const JournalSale& sale : journal.OpenSales())
+            after.insert(sale.nNumber);
+    // What the crossing sales' records before the day come to, and up to its end.
+    DayCount earlier, upToEnd;
+    for (const JournalRecord& record : journal.DayRecords())
+    {
+        const long nSale = SaleOfRecord(record);
+        const std::string strOf = DateOf(TimeOf(record));
+        if (on.count(nSale) == 0 || strOf > strDay)
+            continue;
+        if (strOf < strDay && before.count(nSale) > 0)
+            earlier.Add(record);
+        if (after.count(nSale) > 0)
+            upToEnd.Add(record);
+    }
+    for (const auto& sale : earlier.SaleNets())
+        totals.nTakenBefore += sale.second;
+    for (const auto& sale : upToEnd.SaleNets())
+        totals.nOpenAtEnd += sale.second;
 }
 
 std::string LaneDay::SummaryLine(const Totals& totals, long nToCount)
 {
-    return "day: " + Starts(totals.nStarts) + " so far: " + Figures(totals, nToCount);
+    // No start of its own: the lane has run since before the day began.
+    const char* szSince = totals.nStarts == 0 ? " (the lane runs since the day before)" : "";
+    return "day: " + Starts(totals.nStarts) + " so far" + szSince + ": " + Figures(totals, nToCount);
 }
 
 std::string LaneDay::ClosingLine(const std::string& strDay, const Totals& totals, long nToCount)

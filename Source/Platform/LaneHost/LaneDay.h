@@ -12,6 +12,11 @@
 // day in a file of its own (Application.money, JournalRecords.h gives its records), is read
 // from that file too, and closes as it did: a step it names is counted once with the journal's.
 //
+// A sale whose records fall in two days (paid in part before midnight, ended after) counts each
+// record in the day of its own time; so that each day's parts still add up to what it took,
+// what such a sale had taken before the day and what its sales open at the day's end had
+// taken are parts of their own.
+//
 // The starts of a day are the host's to count (its log holds a line for each); without a
 // counter, the starts the journal and the older file hold.
 //
@@ -62,6 +67,11 @@ public:
         long nOwed = 0;
         // In doubt still: what the payouts left in doubt less what was settled of it.
         long nInDoubt = 0;
+        // Of the sales that cross the day's edges: what those it ended or went on with had
+        // taken before it, and what those open at its end had taken (before it and in it),
+        // less what they paid out or sold.
+        long nTakenBefore = 0;
+        long nOpenAtEnd = 0;
     };
     // What the day strDay holds (the journal's day, today's, when empty).
     Totals Sum(const SaleJournal& journal, const std::string& strDay = std::string()) const;
@@ -86,6 +96,8 @@ private:
     // Closes the days over; returns what of nToCount they took.
     long CloseDays(SaleJournal& journal, long nToCount, const std::function<void(const std::string&)>& fnSay);
     long StartsOf(const SaleJournal& journal, const std::string& strDay) const;
+    // The parts of the sales that cross the edges of the day strDay, into totals.
+    static void AddCrossing(const SaleJournal& journal, const std::string& strDay, Totals& totals);
 
     std::string m_strOlderPath;
     // The older file's records, and the day they belong to.

@@ -264,11 +264,31 @@ std::vector<JournalRecord> SaleJournal::CarriedOver() const
 bool SaleJournal::KeepClosedDays(std::string& strError)
 {
     const std::string strToday = Today();
+    const auto closed = [&](const std::string& strDay) { return strDay < strToday && m_closedDays.count(strDay) > 0; };
+    // A sale whose payment goes on in a day not closed (it did not end in the closed days) keeps
+    // its records of the closed days here too, so that the day it goes on in can tell what it
+    // had taken before; and a day whose records stay keeps the record that closed it.
+    std::set<long> endedBefore;
+    for (const JournalRecord& record : m_dayRecords)
+        if (closed(DateOf(TimeOf(record))) && std::holds_alternative<EndRecord>(record))
+            endedBefore.insert(SaleOfRecord(record));
+    std::set<long> goingOn;
+    for (const JournalRecord& record : m_dayRecords)
+        if (!closed(DateOf(TimeOf(record))) && SaleOfRecord(record) > 0 && endedBefore.count(SaleOfRecord(record)) == 0)
+            goingOn.insert(SaleOfRecord(record));
+    std::set<std::string> staying;
+    for (const JournalRecord& record : m_dayRecords)
+        if (goingOn.count(SaleOfRecord(record)) > 0)
+            staying.insert(DateOf(TimeOf(record)));
+    const auto stays = [&](const JournalRecord& record) {
+        const auto* pClosed = std::get_if<ClosedRecord>(&record);
+        return goingOn.count(SaleOfRecord(record)) > 0 || (pClosed && staying.count(pClosed->strDay) > 0);
+    };
     std::map<std::string, std::vector<std::string>> byDay;
     for (const JournalRecord& record : m_dayRecords)
     {
         const std::string strDay = DateOf(TimeOf(record));
-        if (strDay < strToday && m_closedDays.count(strDay) > 0)
+        if (closed(strDay))
             byDay[strDay].push_back(JournalLine(record));
     }
     std::set<std::string> kept;
@@ -294,8 +314,8 @@ bool SaleJournal::KeepClosedDays(std::string& strError)
         kept.insert(day.first);
     }
     m_dayRecords.erase(std::remove_if(m_dayRecords.begin(), m_dayRecords.end(),
-                                      [&kept](const JournalRecord& record) {
-                                          return kept.count(DateOf(TimeOf(record))) > 0;
+                                      [&](const JournalRecord& record) {
+                                          return kept.count(DateOf(TimeOf(record))) > 0 && !stays(record);
                                       }),
                        m_dayRecords.end());
     return strError.empty();

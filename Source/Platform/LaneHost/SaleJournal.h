@@ -17,7 +17,8 @@
 //
 // Each start rewrites the file with what is still open (carried over without a time: it counts
 // in no day again) and the records of the days not closed yet; a closed day's records go to
-// SaleJournal.<date>.txt beside it, which keeps them, before they leave the journal.
+// SaleJournal.<date>.txt beside it, which keeps them, before they leave the journal (those of a
+// sale that goes on in a day not closed stay in it too, until that day is closed).
 //
 // Threads: the owner's one thread.
 #pragma once

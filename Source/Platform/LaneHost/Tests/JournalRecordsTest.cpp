@@ -223,11 +223,17 @@ TEST(DayLogTest, EachLineGoesToTheFileOfItsDayAndAnEarlierDayIsKeptUnderItsDate)
     const std::string strEvening = text(strStem + ".2027-01-01.log");
     EXPECT_EQ(0u, strEvening.find("2027-01-01 23:50:00.")) << strEvening;
     EXPECT_NE(std::string::npos, strEvening.find(" the evening's sale\n")) << strEvening;
-    EXPECT_NE(std::string::npos, strEvening.find("2027-01-02 00:10:00.000 day 2027-01-01 closed\n")) << strEvening;
+    const size_t nClosed = strEvening.find(" day 2027-01-01 closed\n");
+    ASSERT_NE(std::string::npos, nClosed) << strEvening;
+    ASSERT_LE(23u, nClosed);
     EXPECT_EQ(std::string::npos, strEvening.find("past midnight")) << strEvening;
     const std::string strToday = text(strStem + ".log");
     EXPECT_EQ(0u, strToday.find("2027-01-02 00:10:00.")) << strToday;
     EXPECT_NE(std::string::npos, strToday.find(" past midnight\n")) << strToday;
+    // The closing line carries its own time to the millisecond: not before the line told before it.
+    const std::string strClosedAt = strEvening.substr(nClosed - 23, 23);
+    EXPECT_EQ(0u, strClosedAt.find("2027-01-02 00:10:00.")) << strEvening;
+    EXPECT_LE(strToday.substr(0, 23), strClosedAt) << strEvening << strToday;
     fs::remove_all(folder);
 }
 

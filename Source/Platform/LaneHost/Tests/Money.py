@@ -337,8 +337,11 @@ def books(path):
     return int(found.group(1)) if found else 0
 
 
-DAY = re.compile(r"day(?: \S+ closed)?: (\d+) starts?(?: so far)?: taken (\$[\d.]+), sold (\$[\d.]+), change paid (\$[\d.]+), "
-                 r"owed (\$[\d.]+), in doubt (\$[\d.]+), to count (\$[\d.]+)$")
+# Of the sales that cross the day's edges (told only when not nothing): what they had taken before
+# the day, and what its sales open at its end had taken.
+DAY = re.compile(r"day(?: \S+ closed)?: (\d+) starts?(?: so far(?: \([^)]*\))?)?: taken (\$[\d.]+), sold (\$[\d.]+), change paid (\$[\d.]+), "
+                 r"owed (\$[\d.]+), in doubt (\$[\d.]+), to count (\$[\d.]+)"
+                 r"(?:, taken before the day by its sales (-?\$[\d.]+))?(?:, in sales open at the day's end (-?\$[\d.]+))?$")
 
 
 def ledger_sums(board):
@@ -363,15 +366,16 @@ def day(log_path, board_path):
     summaries = [found for found in summaries if found]
     if not summaries:
         return ["%s holds no day's summary" % log_path]
-    starts, taken, sold, paid, owed, doubt, to_count = summaries[-1].groups()
-    taken, sold, paid, owed, doubt, to_count = (cents(amount) for amount in (taken, sold, paid, owed, doubt, to_count))
+    starts, *amounts = summaries[-1].groups()
+    taken, sold, paid, owed, doubt, to_count, before, still_open = (cents(amount or "$0") for amount in amounts)
     faults = []
     told_starts = len(re.findall(r"--- lanehost starts", log))
     if int(starts) != told_starts:
         faults.append("the summary counts %s starts, the log holds %d" % (starts, told_starts))
-    if taken != sold + paid + owed + doubt + to_count:
-        faults.append("taken %s is not sold %s, paid %s, owed %s, in doubt %s and to count %s" %
-                      tuple(dollars(amount) for amount in (taken, sold, paid, owed, doubt, to_count)))
+    if taken + before != sold + paid + owed + doubt + to_count + still_open:
+        faults.append("taken %s (and %s before the day) is not sold %s, paid %s, owed %s, in doubt %s, to count %s "
+                      "and open at its end %s" %
+                      tuple(dollars(amount) for amount in (taken, before, sold, paid, owed, doubt, to_count, still_open)))
     in_box, out = ledger_sums(open(board_path).read())
     if in_box != taken:
         faults.append("the acceptors took %s, the day's summary says %s taken" % (dollars(in_box), dollars(taken)))

@@ -4,7 +4,8 @@
 # the day with each line's time and no packet lines (they are in Application.packets.log), and
 # the last stop's summary adds up against the ledgers of every board of the day, which
 # Capture/Board.log keeps (Money.py --day). The files an earlier day last wrote are kept under
-# that day's date at the day's first start, not lost. The tree is a copy with run.sh, its
+# that day's date at the day's first start, not lost; of the board log, each line under its own
+# day's (a board that ran past midnight marks the new day). The tree is a copy with run.sh, its
 # configuration (on ports free now) and the built programs; installing and building are
 # stand-ins.
 set -euo pipefail
@@ -18,6 +19,16 @@ for file in Application.log Application.packets.log Application.money Capture/Bo
   echo "yesterday's $file" > "$run/$file"
   touch -d "$yesterday 12:00" "$run/$file"
 done
+# Yesterday's board ran past midnight: its lines after its line of the new day are today's,
+# though they were written first.
+today=$(date +%F)
+{
+  echo "--- $yesterday 23:59:00 run.sh starts the board"
+  echo "yesterday's Capture/Board.log"
+  echo "--- $today 00:00:00 laneboard goes on in the day $today"
+  echo "today's line of a board that ran past midnight"
+} > "$run/Capture/Board.log"
+touch -d "$today 00:00" "$run/Capture/Board.log"
 
 # The first start: the demo sale, its $9.00 of change paid whole; stopped in order.
 demo_sale "note 24"
@@ -44,7 +55,10 @@ for file in Application.log Application.packets.log Application.money Capture/Bo
   [ "$file" != Application.packets.log ] || dated=$run/Application.$yesterday.packets.log
   grep -qx "yesterday's $file" "$dated" || { ls -l "$run" "$run/Capture"; echo "yesterday's $file is not in $dated"; exit 1; }
   ! grep -q "yesterday's" "$run/$file" || { echo "today's $file holds yesterday's"; exit 1; }
+  ! grep -q "today's line" "$dated" || { echo "yesterday's $file holds today's"; exit 1; }
 done
+grep -qx "today's line of a board that ran past midnight" "$run/Capture/Board.log" ||
+  { echo "today's lines of the board that ran past midnight are not in today's Board.log"; exit 1; }
 # Every start of the day, each line with its time; the packets apart.
 [ "$(grep -c -- "--- lanehost starts (process [0-9]*)$" "$log")" -eq 3 ] || { echo "the log does not hold 3 starts"; exit 1; }
 ! grep -vE "^[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}\.[0-9]{3} " "$log" || { echo "a line without its time"; exit 1; }

@@ -49,6 +49,18 @@ using LaneHostApplication::StopRecord;
 using LaneHostTesting::CashPacket;
 using LaneHostTesting::PowerCutDisk;
 
+// The local time of a minute of January 2027.
+std::time_t JanuaryMinute(int nDay, int nHour, int nMinute)
+{
+    std::tm local = {};
+    local.tm_year = 2027 - 1900;
+    local.tm_mday = nDay;
+    local.tm_hour = nHour;
+    local.tm_min = nMinute;
+    local.tm_isdst = -1;
+    return std::mktime(&local);
+}
+
 class SaleJournalTest : public ::testing::Test
 {
 protected:
@@ -1007,13 +1019,7 @@ TEST_F(SaleJournalTest, TheLastStepOfARunThatDidNotStopInOrderIsToldAgainAsARepe
 // reported after it is in doubt in its day and paid in the next.
 TEST_F(SaleJournalTest, EachRecordCountsInTheDayOfItsTimeAndADayOverIsClosedOnce)
 {
-    std::tm evening = {};
-    evening.tm_year = 2027 - 1900;
-    evening.tm_mday = 1;
-    evening.tm_hour = 23;
-    evening.tm_min = 50;
-    evening.tm_isdst = -1;
-    std::time_t now = std::mktime(&evening);
+    std::time_t now = JanuaryMinute(1, 23, 50);
     const auto clock = [&now] { return now; };
     std::vector<std::pair<std::string, std::string>> closings;
     std::vector<std::string> said;
@@ -1055,6 +1061,97 @@ TEST_F(SaleJournalTest, EachRecordCountsInTheDayOfItsTimeAndADayOverIsClosedOnce
     EXPECT_EQ(std::string::npos, Text().find(" 2027-01-01T")) << Text();
     EXPECT_TRUE(day.DaysToClose(journal).empty());
     EXPECT_EQ(75, day.Sum(journal).nTaken);
+}
+
+// Sales across midnight: one paid in part before it and ended after, one open at midnight and
+// cut off after it (what it took owed). Each record counts in the day of its own time, and each
+// day's parts add up to what it took with what crosses its edges as parts of their own: the
+// evening's sales open at its end, the morning's sales' taking of the evening. Once the evening
+// is closed, the next starts keep its records of those sales until the morning is closed too.
+TEST_F(SaleJournalTest, ASaleAcrossMidnightIsAPartOfEachDayAndEachDayAddsUp)
+{
+    std::time_t now = JanuaryMinute(1, 23, 58);
+    const auto clock = [&now] { return now; };
+    std::vector<std::string> closings;
+    std::vector<std::string> said;
+    const auto say = [&said](const std::string& strLine) { said.push_back(strLine); };
+    LaneDay day;
+    day.SetStartsCounter([](const std::string&) { return 1L; });
+    day.SetSayOfDay([&closings](const std::string&, const std::string& strLine) { closings.push_back(strLine); });
+    const std::string strEvening = "day 2027-01-01 closed: 1 start: taken $0.75, sold $0.00, change paid $0.00, owed "
+                                   "$0.00, in doubt $0.00, to count $0.00, in sales open at the day's end $0.75";
+    const std::string strMorning = "day: 1 start so far: taken $10.00, sold $2.00, change paid $8.25, owed $0.50, in "
+                                   "doubt $0.00, to count $0.00, taken before the day by its sales $0.75";
+    {
+        SaleJournal journal(m_strPath, clock);
+        ASSERT_TRUE(journal.Open(m_strError)) << m_strError;
+        ASSERT_TRUE(journal.Tender(1, 25, 25, 200, m_strError, 1));
+        ASSERT_TRUE(journal.Tender(2, 50, 50, 100, m_strError, 1));
+        now += 2 * 60 + 30;
+        ASSERT_TRUE(journal.Tender(1, 1000, 1025, 200, m_strError, 2));
+        ASSERT_TRUE(journal.Ended(1, m_strError, 200));
+        ASSERT_TRUE(journal.Asked("1.1", 825, m_strError));
+        ASSERT_TRUE(journal.Reported("1.1", 825, 0, 0, m_strError));
+        ASSERT_TRUE(journal.Ended(2, m_strError, 0));
+        ASSERT_TRUE(journal.ToldOwed(2, 50, m_strError));
+        day.TellSummary(journal, 0, say);
+    }
+    EXPECT_EQ(std::vector<std::string>{strEvening}, closings);
+    EXPECT_EQ(std::vector<std::string>{strMorning}, said);
+    // The next start: the evening is closed and kept in its day's file, but its records of the
+    // sales that went on stay, so the morning still adds up.
+    {
+        SaleJournal journal(m_strPath, clock);
+        ASSERT_TRUE(journal.Open(m_strError)) << m_strError;
+        std::ifstream in((m_folder / "SaleJournal.2027-01-01.txt").string());
+        const std::string strKept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_NE(std::string::npos, strKept.find("T 2027-01-01T23:58:00 1 25 25 200 1")) << strKept;
+        EXPECT_TRUE(day.DaysToClose(journal).empty()) << Text();
+        EXPECT_EQ(strMorning, LaneDay::SummaryLine(day.Sum(journal), 0));
+        // The next day closes the morning as it was told; the start after holds neither day.
+        now += 24 * 60 * 60;
+        said.clear();
+        day.TellSummary(journal, 0, say);
+        ASSERT_EQ(2u, closings.size());
+        EXPECT_EQ("day 2027-01-02 closed: 1 start: taken $10.00, sold $2.00, change paid $8.25, owed $0.50, in doubt "
+                  "$0.00, to count $0.00, taken before the day by its sales $0.75",
+                  closings[1]);
+    }
+    SaleJournal journal(m_strPath, clock);
+    ASSERT_TRUE(journal.Open(m_strError)) << m_strError;
+    EXPECT_EQ(std::string::npos, Text().find(" 2027-01-01T")) << Text();
+    EXPECT_EQ(std::string::npos, Text().find(" 2027-01-02T")) << Text();
+    EXPECT_TRUE(day.DaysToClose(journal).empty());
+}
+
+// A sale a kill cut off before midnight, the next start past it: the start closes the evening
+// before it tells that sale (its journal holds it open), so the evening tells what the sale had
+// taken as open at its end, and the morning, which tells it owed, as taken before the day.
+TEST_F(SaleJournalTest, ASaleAKillCutOffBeforeMidnightIsOpenAtTheEveningsEndWhenTheNextStartClosesIt)
+{
+    std::time_t now = JanuaryMinute(1, 23, 58);
+    const auto clock = [&now] { return now; };
+    {
+        SaleJournal journal(m_strPath, clock);
+        ASSERT_TRUE(journal.Open(m_strError)) << m_strError;
+        ASSERT_TRUE(journal.Tender(1, 25, 25, 100, m_strError, 1));
+    }
+    now = JanuaryMinute(2, 0, 5);
+    std::vector<std::string> closings;
+    LaneDay day;
+    day.SetStartsCounter([](const std::string&) { return 1L; });
+    day.SetSayOfDay([&closings](const std::string&, const std::string& strLine) { closings.push_back(strLine); });
+    SaleJournal journal(m_strPath, clock);
+    ASSERT_TRUE(journal.Open(m_strError)) << m_strError;
+    day.CloseDaysOver(journal, 0, [](const std::string&) {});
+    EXPECT_EQ(std::vector<std::string>{"day 2027-01-01 closed: 1 start: taken $0.25, sold $0.00, change paid $0.00, owed "
+                                       "$0.00, in doubt $0.00, to count $0.00, in sales open at the day's end $0.25"},
+              closings);
+    ASSERT_TRUE(journal.Ended(1, m_strError, 0));
+    ASSERT_TRUE(journal.ToldOwed(1, 25, m_strError));
+    EXPECT_EQ("day: 1 start so far: taken $0.00, sold $0.00, change paid $0.00, owed $0.25, in doubt $0.00, to count "
+              "$0.00, taken before the day by its sales $0.25",
+              LaneDay::SummaryLine(day.Sum(journal), 0));
 }
 
 // A journal that cannot be written is a failure that names the file; the summary then counts
