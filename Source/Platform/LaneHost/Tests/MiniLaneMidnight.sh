@@ -18,7 +18,9 @@ simulator=$4:$5
 . "$(dirname "$0")/BoardTree.sh"
 # The board on the lane's clock too: it tells its ledgers at the midnight it runs past.
 laneboard=$tree/laneboard-on-the-lanes-clock
-printf '#!/bin/sh\nLD_PRELOAD=%s exec %s "$@"\n' "$5" "$3" > "$laneboard"
+# A sanitizer's runtime the simulator's preload names comes first for the board too.
+runtime=$(tr ':' '\n' <<< "$4" | grep -E '/lib[at]san\.so' | head -n 1 || true)
+printf '#!/bin/sh\nLD_PRELOAD=%s exec %s "$@"\n' "${runtime:+$runtime:}$5" "$3" > "$laneboard"
 chmod +x "$laneboard"
 money="$(dirname "$0")/Money.py"
 
