@@ -268,8 +268,8 @@ void LanePayouts::HandleReport(DeviceControlPacket& control)
             TellReport(strPrefix, strJournalId, nAsked, nPaid, nInDoubt, nOwed, nToCount,
                        PropertyOf(control, "OwedBecause"));
         // The lane's books do not hold it: the stop names what it owes.
-        if (PropertyOf(control, "CashDataSaved") == "false")
-            m_nOwedUnsaved += nOwed;
+        if (PropertyOf(control, "CashDataSaved") == "false" && nOwed > 0)
+            m_owedUnsaved.emplace_back(strJournalId, nOwed);
     }
     else
         unknown(strUnreadable);
@@ -638,10 +638,22 @@ void LanePayouts::TellAtStop()
                 "records");
     if (m_nWaiting > 0)
         TellWaitingAtStop();
-    if (m_nOwedUnsaved > 0)
-        m_fnSay("error: pay: the lane stops with " + Dollars(m_nOwedUnsaved) +
-                " owed to shoppers that its books do not hold (payouts reported while its cash data could not be "
-                "saved): the attendant pays it back");
+    if (!m_owedUnsaved.empty())
+    {
+        // Told when each was reported: said again here, with its sale, as the attendant's list.
+        long nOwed = 0;
+        std::string strSales;
+        for (const std::pair<std::string, long>& owed : m_owedUnsaved)
+        {
+            nOwed += owed.second;
+            strSales += (strSales.empty() ? "" : ", ") + std::string("sale ") +
+                        owed.first.substr(0, owed.first.find('.')) + " " + Dollars(owed.second);
+        }
+        m_fnSay("error: pay: the lane stops with " + Dollars(nOwed) +
+                " owed to shoppers that its books do not hold (" + strSales +
+                ", each told when its payout was reported, while the lane's cash data could not be saved): the "
+                "attendant pays it back");
+    }
     for (const std::pair<std::string, long>& cut : m_cutOff)
         m_fnSay("error: pay: the lane stops before it told what became of sale " + cut.first.substr(0, cut.first.find('.')) +
                 "'s payout of " + Dollars(cut.second) + " cut off by the stop before; it is told at the next start");

@@ -183,8 +183,8 @@ private:
     };
     Doubts m_doubts;
     // What payouts reported while the lane's cash data could not be saved ("CashDataSaved"
-    // "false") left owed: the lane's books do not hold it.
-    long m_nOwedUnsaved = 0;
+    // "false") left owed, each with its payout: the lane's books do not hold it.
+    std::vector<std::pair<std::string, long>> m_owedUnsaved;
     bool m_bStopTold = false;
     SaleJournal* m_pJournal = nullptr;
     long m_nSale = 0;

@@ -77,8 +77,8 @@ if [ "$case_name" = payout ]; then
   stop_lane_and_board
   show_output
   cat "$tree/board.txt"
-  app_has "error: pay: the lane stops with \$0.25 owed to shoppers that its books do not hold" ||
-    { echo "the stop did not tell the payout not saved"; exit 1; }
+  app_has "error: pay: the lane stops with \$0.25 owed to shoppers that its books do not hold (sale 1 \$0.25, each told when its payout was reported" ||
+    { echo "the stop did not tell the payout not saved, with its sale, as told before"; exit 1; }
   [ "$(app_lines | grep -c "could not be paid out" || true)" -eq 1 ] || { echo "the payout was not reported once"; exit 1; }
   grep -qE "^laneboard: coin dispenser ledger: ?$" "$tree/board.txt" || { echo "a coin was paid out"; exit 1; }
   python3 "$money" --books "$tree/Config/Lane/PersistedCashData.xml" "$tree/out.txt" "$tree/board.txt"
