@@ -290,21 +290,23 @@ bool SocketClass::BindAndListen()
     }
     sockaddr_in bound;
     socklen_t nLength = sizeof(bound);
+    // A port the system picked is kept for the sockets rebuilt after a reconnection.
     if (getsockname(nSocket, reinterpret_cast<sockaddr*>(&bound), &nLength) == 0)
-    {
-        // A port the system picked is kept for the sockets rebuilt after a reconnection.
         m_ServerAddress.sin_port = bound.sin_port;
-        m_nListeningPort = ntohs(bound.sin_port);
-    }
-    char szAddress[INET_ADDRSTRLEN] = "";
-    inet_ntop(AF_INET, &m_ServerAddress.sin_addr, szAddress, sizeof(szAddress));
-    AppLog(LogImportant, SOURCE_NAME, __LINE__, "%s:Socket %d bound to %s Port %u", m_SocketType.c_str(), nSocket,
-           szAddress, static_cast<unsigned>(m_nListeningPort.load()));
     for (;;)
     {
         AppLog(LogNormal, SOURCE_NAME, __LINE__, "%s:Call listen() on socket %d", m_SocketType.c_str(), nSocket);
         if (listen(nSocket, LISTEN_BACKLOG) == 0)
+        {
+            // The port is told once it takes connections: a lane that reads it and connects
+            // at once is not refused.
+            m_nListeningPort = ntohs(m_ServerAddress.sin_port);
+            char szAddress[INET_ADDRSTRLEN] = "";
+            inet_ntop(AF_INET, &m_ServerAddress.sin_addr, szAddress, sizeof(szAddress));
+            AppLog(LogImportant, SOURCE_NAME, __LINE__, "%s:Socket %d bound to %s Port %u", m_SocketType.c_str(), nSocket,
+                   szAddress, static_cast<unsigned>(m_nListeningPort.load()));
             return true;
+        }
         AppLog(LogImportant, SOURCE_NAME, __LINE__, "%s:listen() failed on socket %d, error : %ld. , Retry in 3 Seconds",
                m_SocketType.c_str(), nSocket, static_cast<long>(errno));
         if (!WaitUnlessShutdown(DesignWait(LISTEN_RETRY_MS)))
