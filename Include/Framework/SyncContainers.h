@@ -63,11 +63,14 @@ void DeleteIfPointer(V& value)
 } // namespace SyncContainersDetail
 
 // An ordered map (keys compared with K's less-than: byte-wise for zelkString) under a lock.
-// The map deletes pointer values only when remove or clearMap is asked to.
-template <class K, class V>
+// The map deletes pointer values only when remove or clearMap is asked to. A takes the
+// room of its nodes.
+template <class K, class V, class A = std::allocator<std::pair<const K, V>>>
 class SyncMap
 {
 public:
+    typedef std::map<K, V, std::less<K>, A> Map;
+
     // The monitor only keeps the map's address; the map is constructed right after it.
     SyncMap() : m_guardedMap(*std::addressof(m_map)) {}
 
@@ -86,7 +89,7 @@ public:
     bool setValue(const K& key, const V& value, V* previousValue = nullptr)
     {
         AutoLock<SyncMutex> lock(&m_guardedMap);
-        const std::pair<typename std::map<K, V>::iterator, bool> placed = Place(key, value);
+        const std::pair<typename Map::iterator, bool> placed = Place(key, value);
         if (placed.second)
             return false;
         if (previousValue != nullptr)
@@ -101,7 +104,7 @@ public:
     bool addValue(const K& key, const V& value, V* heldValue = nullptr)
     {
         AutoLock<SyncMutex> lock(&m_guardedMap);
-        const std::pair<typename std::map<K, V>::iterator, bool> placed = Place(key, value);
+        const std::pair<typename Map::iterator, bool> placed = Place(key, value);
         if (!placed.second && heldValue != nullptr)
             *heldValue = placed.first->second;
         return placed.second;
@@ -112,7 +115,7 @@ public:
     bool getValue(const K& key, V& value, bool bLock = true)
     {
         AutoLock<SyncMutex> lock(bLock ? &m_guardedMap : nullptr);
-        typename std::map<K, V>::const_iterator it = m_map.find(key);
+        typename Map::const_iterator it = m_map.find(key);
         if (it == m_map.end())
             return false;
         value = it->second;
@@ -151,7 +154,7 @@ public:
         {
             // A deletion that may log or wait runs whole: a cancel of the thread waits.
             CancelPause noCancel;
-            for (typename std::map<K, V>::iterator it = m_map.begin(); it != m_map.end(); ++it)
+            for (typename Map::iterator it = m_map.begin(); it != m_map.end(); ++it)
             {
                 try
                 {
@@ -170,7 +173,7 @@ public:
     void getListOfValues(std::vector<V>& v)
     {
         AutoLock<SyncMutex> lock(&m_guardedMap);
-        for (typename std::map<K, V>::const_iterator it = m_map.begin(); it != m_map.end(); ++it)
+        for (typename Map::const_iterator it = m_map.begin(); it != m_map.end(); ++it)
             v.push_back(it->second);
     }
 
@@ -178,21 +181,21 @@ public:
     void getListOfNames(std::vector<K>& v)
     {
         AutoLock<SyncMutex> lock(&m_guardedMap);
-        for (typename std::map<K, V>::const_iterator it = m_map.begin(); it != m_map.end(); ++it)
+        for (typename Map::const_iterator it = m_map.begin(); it != m_map.end(); ++it)
             v.push_back(it->first);
     }
 
     // The lock and the access path to the map, for owners that lock it themselves.
-    SyncMonitor<std::map<K, V>, SyncMutex> m_guardedMap;
-    std::map<K, V> m_map;
+    SyncMonitor<Map, SyncMutex> m_guardedMap;
+    Map m_map;
 
 private:
     // The key's entry, made with value when the map lacks it (true then). One search, and the
     // key copied once, into its node: every entry of a list read from a document is kept
     // here. The caller holds the lock.
-    std::pair<typename std::map<K, V>::iterator, bool> Place(const K& key, const V& value)
+    std::pair<typename Map::iterator, bool> Place(const K& key, const V& value)
     {
-        typename std::map<K, V>::iterator it = m_map.lower_bound(key);
+        typename Map::iterator it = m_map.lower_bound(key);
         if (it != m_map.end() && !m_map.key_comp()(key, it->first))
             return {it, false};
         it = m_map.emplace_hint(it, key, value);

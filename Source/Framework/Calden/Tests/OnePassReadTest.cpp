@@ -716,6 +716,21 @@ TEST_F(OnePassReadTest, ATableReadInOnePassHoldsItsObjectsInBlocksThatGoBackWith
     EXPECT_EQ(2, pAction->GetActionItemLength());
     EXPECT_EQ("R3", Str(pAction->GetActionItem("3")->GetActionRef()));
     EXPECT_EQ("@Index='3' ", Str(pAction->GetActionItem("3")->GetElementPredicate()));
+    // The key maps and lists the read filled (their nodes and room in its blocks too) take
+    // entries after it, from the heap, beside those of the blocks.
+    for (int nState = 60; nState < 70; ++nState)
+    {
+        auto* pState = new StateDefinitionType(true);
+        pState->SetName(("S" + std::to_string(nState)).c_str());
+        pTable->AddNewState(pState, pState->GetName());
+    }
+    ASSERT_EQ(70, pTable->GetStateLength());
+    EXPECT_EQ("S65", Str(pTable->GetState("S65")->GetName()));
+    EXPECT_EQ("S7", Str(pTable->GetState("S7")->GetName()));
+    EXPECT_EQ("S69", Str(pTable->GetState(69)->GetName()));
+    EXPECT_TRUE(pTable->RemoveState("S3", pTable->GetState("S3")->GetFeatureID()));
+    EXPECT_EQ(nullptr, pTable->GetState("S3"));
+    EXPECT_EQ(69, pTable->GetStateLength());
     std::thread other([&pRoot] { pRoot.reset(); });
     other.join();
     EXPECT_EQ(nHeldBefore, ContainerBlocks::BlocksHeld());

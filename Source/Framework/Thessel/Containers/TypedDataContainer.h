@@ -15,6 +15,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "ContainerBlocks.h"
 #include "ParameterList.h"
 #include "SyncContainers.h"
 #include "SyncTools.h"
@@ -51,13 +52,19 @@ public:
         zelkString FeatureID;
     };
 
-    typedef ZelkQuor::SyncMap<zelkString, TypedDataContainer*> ContainerMap;
-    typedef std::vector<TypedDataContainer*> ContainerVector;
+    // A repeated member's key map and list take their room as its entries do (see operator
+    // new): the nodes and lists a read makes lie in its blocks beside the entries.
+    typedef ZelkQuor::SyncMap<zelkString, TypedDataContainer*,
+                              ContainerBlockAllocator<std::pair<const zelkString, TypedDataContainer*>>>
+        ContainerMap;
+    typedef std::vector<TypedDataContainer*, ContainerBlockAllocator<TypedDataContainer*>> ContainerVector;
     // A text that never changes once made, held by many containers at once: the predicate
     // of elements of the same attributes, made once by a one-pass read.
     typedef std::shared_ptr<const zelkString> SharedText;
-    typedef ZelkQuor::SyncMap<zelkString, SimpleDataContainer*> SimpleMap;
-    typedef std::vector<SimpleDataContainer*> SimpleVector;
+    typedef ZelkQuor::SyncMap<zelkString, SimpleDataContainer*,
+                              ContainerBlockAllocator<std::pair<const zelkString, SimpleDataContainer*>>>
+        SimpleMap;
+    typedef std::vector<SimpleDataContainer*, ContainerBlockAllocator<SimpleDataContainer*>> SimpleVector;
 
     // The transform template that makes an empty element of a member type with its
     // schema defaults (data prefix and complex type as its two parameters).

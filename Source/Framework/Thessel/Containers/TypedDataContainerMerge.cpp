@@ -189,9 +189,13 @@ zelkString ElementKey(TypedDataContainer* pChild, const zelkString& sKeyName)
     return ChildKey(pChild, sKeyName);
 }
 
+// A repeated member's list of entries of type T.
+template <class T>
+using EntryList = std::vector<T*, ContainerBlockAllocator<T*>>;
+
 // The first non-null element of the given feature and key, or npos.
 template <class T>
-size_t FindReference(const std::vector<T*>& vList, const zelkString& sFeature, const zelkString& sIndex,
+size_t FindReference(const EntryList<T>& vList, const zelkString& sFeature, const zelkString& sIndex,
                      const zelkString& sKeyName, size_t nFrom = 0)
 {
     for (size_t i = nFrom; i < vList.size(); ++i)
@@ -203,7 +207,7 @@ size_t FindReference(const std::vector<T*>& vList, const zelkString& sFeature, c
 }
 
 template <class T>
-size_t FindElement(const std::vector<T*>& vList, const T* pElement)
+size_t FindElement(const EntryList<T>& vList, const T* pElement)
 {
     for (size_t i = 0; i < vList.size(); ++i)
     {
@@ -246,7 +250,7 @@ void ReportReference(TypedDataContainer& target, const char* szFormat, const zel
 
 // The place of the reference element of a REPLACE, or npos once its absence is reported.
 template <class T>
-size_t FindReplaceReference(TypedDataContainer& target, const std::vector<T*>& vList, const zelkString& sKey,
+size_t FindReplaceReference(TypedDataContainer& target, const EntryList<T>& vList, const zelkString& sKey,
                             const zelkString& sKeyName, const MergeMarks& marks, const zelkString& sFeatureID)
 {
     const size_t nRef = FindReference(vList, marks.sFeature, marks.sIndex, sKeyName);
@@ -269,7 +273,7 @@ void ForgetKeyOf(M& pMap, T* pOld, const zelkString& sKeyName)
 // The element at nAt gives its place to pNew, which its key then reaches; the old element
 // leaves the map and is deleted.
 template <class T, class M>
-void ReplaceAt(std::vector<T*>& vList, M& pMap, size_t nAt, T* pNew, const zelkString& sKey,
+void ReplaceAt(EntryList<T>& vList, M& pMap, size_t nAt, T* pNew, const zelkString& sKey,
                const zelkString& sKeyName)
 {
     T* pOld = vList[nAt];
@@ -282,7 +286,7 @@ void ReplaceAt(std::vector<T*>& vList, M& pMap, size_t nAt, T* pNew, const zelkS
 // Takes every element of the given feature and key out of the list and the map and
 // deletes it; reports when there was none.
 template <class T, class M>
-void RemoveReferences(TypedDataContainer& target, std::vector<T*>& vList, M& pMap, const zelkString& sKey,
+void RemoveReferences(TypedDataContainer& target, EntryList<T>& vList, M& pMap, const zelkString& sKey,
                       const zelkString& sKeyName, const MergeMarks& marks, const zelkString& sFeatureID)
 {
     bool bFound = false;
@@ -303,7 +307,7 @@ void RemoveReferences(TypedDataContainer& target, std::vector<T*>& vList, M& pMa
 // Places pNew before or after the reference element (the list then owns it); without a
 // reference element reports it and returns false.
 template <class T>
-bool InsertAtReference(TypedDataContainer& target, std::vector<T*>& vList, T* pNew, const zelkString& sKey,
+bool InsertAtReference(TypedDataContainer& target, EntryList<T>& vList, T* pNew, const zelkString& sKey,
                        const zelkString& sKeyName, const MergeMarks& marks, const zelkString& sFeatureID)
 {
     const size_t nRef = FindReference(vList, marks.sFeature, marks.sIndex, sKeyName);
@@ -327,7 +331,7 @@ bool InsertAtReference(TypedDataContainer& target, std::vector<T*>& vList, T* pN
 // pNew when bMapNew is set, else it is taken out of the map. The existing element is
 // deleted.
 template <class T, class M>
-void ReplaceExisting(std::vector<T*>& vList, M& pMap, T* pExisting, T* pNew, const zelkString& sKey, bool bMapNew)
+void ReplaceExisting(EntryList<T>& vList, M& pMap, T* pExisting, T* pNew, const zelkString& sKey, bool bMapNew)
 {
     pMap.remove(sKey);
     const size_t nAt = FindElement(vList, pExisting);

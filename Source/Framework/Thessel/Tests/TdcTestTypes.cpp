@@ -132,17 +132,17 @@ void DeleteOnce(std::set<T*>& done, T* pEntry)
 
 // Empties a key map and its ordered list, deleting every entry they hold exactly once,
 // also one that stands in only one of them or twice in the same one.
-template <class T>
-void ClearKeyedList(ZelkQuor::SyncMap<zelkString, T*>& map, std::vector<T*>& list)
+template <class Map, class List>
+void ClearKeyedList(Map& map, List& list)
 {
-    std::set<T*> done;
+    std::set<typename List::value_type> done;
     {
         ZelkQuor::AutoLock<ZelkQuor::SyncMutex> lock(&map.m_guardedMap);
         for (auto& item : map.m_map)
             DeleteOnce(done, item.second);
         map.m_map.clear();
     }
-    for (T* pEntry : list)
+    for (auto pEntry : list)
         DeleteOnce(done, pEntry);
     list.clear();
 }
