@@ -175,6 +175,7 @@ void InputRowBatch::Forget(size_t nRows)
 
 void InputRowBatch::FreeStatement()
 {
+    m_places.clear();
     if (m_hStatement != SQL_NULL_HSTMT)
         SQLFreeHandle(SQL_HANDLE_STMT, m_hStatement);
     m_hStatement = SQL_NULL_HSTMT;
@@ -239,6 +240,8 @@ bool InputRowBatch::Prepare(int nRows, std::string& strError)
     // its table whatever the expression's name, and its group holds only places.
     if (m_nMarkerLimit > 0 && !RowsText(m_strSQL, 1, nPlaces).empty())
         strText = "WITH kept_rows_unread AS (SELECT 1) " + strText;
+    // A statement prepared again has places of its own.
+    ForgetPlaces();
     if (!SQL_SUCCEEDED(SQLPrepare(m_hStatement, reinterpret_cast<SQLCHAR*>(const_cast<char*>(strText.c_str())),
                                   static_cast<SQLINTEGER>(strText.size()))))
     {
@@ -252,7 +255,8 @@ bool InputRowBatch::Prepare(int nRows, std::string& strError)
 
 bool InputRowBatch::Run(size_t nFirst, int nRows, std::string& strError)
 {
-    SQLFreeStmt(m_hStatement, SQL_RESET_PARAMS);
+    for (Place& place : m_places)
+        place.bGiven = false;
     // With several rows a row's places follow the row before's; one row keeps its own.
     const int nStride = nRows == 1 ? 0 : static_cast<int>(RowEnd(nFirst) - m_vRowFirst[nFirst]);
     for (int nRow = 0; nRow < nRows; ++nRow)
@@ -260,33 +264,117 @@ bool InputRowBatch::Run(size_t nFirst, int nRows, std::string& strError)
         const size_t nKept = nFirst + static_cast<size_t>(nRow);
         for (size_t nValue = m_vRowFirst[nKept]; nValue < RowEnd(nKept); ++nValue)
         {
-            Value& value = m_vValues[nValue];
-            SQLPOINTER pData = &value.nLong;
-            SQLLEN nBuffer = 0;
-            if (value.nCType == SQL_C_SHORT)
-                pData = &value.nShort;
-            else if (value.nCType == SQL_C_CHAR || value.nCType == SQL_C_BINARY)
+            const Value& value = m_vValues[nValue];
+            const int nAt = nRow * nStride + value.nPosition;
+            if (nAt < 1 || nAt > 0xFFFF)
             {
-                pData = &m_strBytes[value.nOffset];
-                nBuffer = static_cast<SQLLEN>(value.bIndicator ? std::max<size_t>(value.nBytes, 1) : value.nColumnSize);
-            }
-            value.nIndicator = static_cast<SQLLEN>(value.nBytes);
-            SQLLEN* pIndicator = value.bIndicator ? &value.nIndicator : nullptr;
-            const SQLRETURN rc = SQLBindParameter(m_hStatement, static_cast<SQLUSMALLINT>(nRow * nStride + value.nPosition),
-                                                  SQL_PARAM_INPUT, value.nCType, value.nSqlType, value.nColumnSize, 0,
-                                                  pData, nBuffer, pIndicator);
-            if (!SQL_SUCCEEDED(rc))
-            {
-                strError = "a row's value is not bound: " + DriverText(SQL_HANDLE_STMT, m_hStatement);
+                strError = "a row's value is not bound: no place " + std::to_string(nAt) + " in the statement";
                 return false;
             }
+            if (m_places.size() < static_cast<size_t>(nAt))
+                m_places.resize(static_cast<size_t>(nAt));
+            Place& place = m_places[static_cast<size_t>(nAt) - 1];
+            place.bGiven = true;
+            if (place.nCType != value.nCType || place.nSqlType != value.nSqlType || place.bIndicator != value.bIndicator)
+            {
+                place.nCType = value.nCType;
+                place.nSqlType = value.nSqlType;
+                place.bIndicator = value.bIndicator;
+                place.nColumnSize = 0;
+                place.nBuffer = 0;
+                place.bRebind = true;
+            }
+            if (value.nCType == SQL_C_SHORT)
+                place.nShort = value.nShort;
+            else if (value.nCType == SQL_C_CHAR || value.nCType == SQL_C_BINARY)
+            {
+                // The bytes and the zero after them, as kept.
+                if (place.room.size() < value.nBytes + 1)
+                {
+                    place.room.resize(std::max(value.nBytes + 1, place.room.size() * 2));
+                    place.bRebind = true;
+                }
+                std::memcpy(place.room.data(), &m_strBytes[value.nOffset], value.nBytes + 1);
+            }
+            else
+                place.nLong = value.nLong;
+            // A terminated text's column size is its length, and the longest one bound holds
+            // every shorter; a value of counted bytes is read as long as its buffer (the
+            // driver takes that length), which is bound as its own.
+            SQLULEN nColumnSize = value.nColumnSize;
+            SQLLEN nBuffer = 0;
+            if (value.nCType == SQL_C_CHAR || value.nCType == SQL_C_BINARY)
+            {
+                if (value.bIndicator)
+                    nBuffer = static_cast<SQLLEN>(std::max<size_t>(value.nBytes, 1));
+                else
+                {
+                    nColumnSize = std::max(nColumnSize, place.nColumnSize);
+                    nBuffer = static_cast<SQLLEN>(nColumnSize);
+                }
+            }
+            if (nColumnSize != place.nColumnSize || nBuffer != place.nBuffer)
+            {
+                place.nColumnSize = nColumnSize;
+                place.nBuffer = nBuffer;
+                place.bRebind = true;
+            }
+            place.nIndicator = static_cast<SQLLEN>(value.nBytes);
         }
     }
+    if (!BindPlaces(strError))
+        return false;
     const SQLRETURN rc = SQLExecute(m_hStatement);
     if (SQL_SUCCEEDED(rc) || rc == SQL_NO_DATA)
         return true;
     strError = DriverText(SQL_HANDLE_STMT, m_hStatement);
     return false;
+}
+
+bool InputRowBatch::BindPlaces(std::string& strError)
+{
+    // A place bound before that this run does not give is let go of, as a statement whose
+    // places were reset: every binding goes, and this run's are made again.
+    for (const Place& place : m_places)
+    {
+        if (place.bBound && !place.bGiven)
+        {
+            SQLFreeStmt(m_hStatement, SQL_RESET_PARAMS);
+            for (Place& other : m_places)
+                other.bBound = false;
+            break;
+        }
+    }
+    for (size_t i = 0; i < m_places.size(); ++i)
+    {
+        Place& place = m_places[i];
+        if (!place.bGiven || (place.bBound && !place.bRebind))
+            continue;
+        SQLPOINTER pData = &place.nLong;
+        if (place.nCType == SQL_C_SHORT)
+            pData = &place.nShort;
+        else if (place.nCType == SQL_C_CHAR || place.nCType == SQL_C_BINARY)
+            pData = place.room.data();
+        const SQLRETURN rc = SQLBindParameter(m_hStatement, static_cast<SQLUSMALLINT>(i + 1), SQL_PARAM_INPUT,
+                                              place.nCType, place.nSqlType, place.nColumnSize, 0, pData, place.nBuffer,
+                                              place.bIndicator ? &place.nIndicator : nullptr);
+        if (!SQL_SUCCEEDED(rc))
+        {
+            place.bBound = false;
+            strError = "a row's value is not bound: " + DriverText(SQL_HANDLE_STMT, m_hStatement);
+            return false;
+        }
+        place.bBound = true;
+        place.bRebind = false;
+    }
+    return true;
+}
+
+void InputRowBatch::ForgetPlaces()
+{
+    if (m_hStatement != SQL_NULL_HSTMT && !m_places.empty())
+        SQLFreeStmt(m_hStatement, SQL_RESET_PARAMS);
+    m_places.clear();
 }
 
 bool InputRowBatch::Write(SQLHDBC hConnection, std::string& strError)

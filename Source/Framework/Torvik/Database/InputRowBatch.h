@@ -26,6 +26,7 @@
 // in any source compiled after this header, as in a unity batch.
 #undef BOOL
 
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,8 @@ private:
     long MarkerLimit(SQLHDBC hConnection);
     bool Prepare(int nRows, std::string& strError);
     bool Run(size_t nFirst, int nRows, std::string& strError);
+    bool BindPlaces(std::string& strError);
+    void ForgetPlaces();
     void FreeStatement();
     // The values of kept row nRow: [first, end) of m_vValues.
     size_t RowEnd(size_t nRow) const { return nRow + 1 < m_vRowFirst.size() ? m_vRowFirst[nRow + 1] : m_vValues.size(); }
@@ -108,6 +111,30 @@ private:
     // The statement of the write under way, and the rows it is prepared for.
     SQLHSTMT m_hStatement = SQL_NULL_HSTMT;
     int m_nPrepared = 0;
+    // A place of the prepared statement, bound once to its own room: each run copies its
+    // row's value there, and the place is bound again only when its form or length bound
+    // changes, its room must grow or it was not bound. Through the driver manager a bind
+    // costs some five hundred instructions, ten times the copy.
+    struct Place
+    {
+        SQLSMALLINT nCType = SQL_C_CHAR;
+        SQLSMALLINT nSqlType = SQL_VARCHAR;
+        bool bIndicator = false;
+        // The column size and buffer length bound.
+        SQLULEN nColumnSize = 0;
+        SQLLEN nBuffer = 0;
+        bool bBound = false;
+        // Set by the run under way.
+        bool bGiven = false;
+        bool bRebind = false;
+        std::vector<char> room;
+        SQLLEN nIndicator = 0;
+        SQLINTEGER nLong = 0;
+        SQLSMALLINT nShort = 0;
+    };
+    // By position - 1; a deque, so that a place's room and numbers stay where they are bound
+    // as more places are added.
+    std::deque<Place> m_places;
     // The connection the limit was asked of, and its answer.
     SQLHDBC m_hLimitConnection = SQL_NULL_HDBC;
     long m_nMarkerLimit = 0;
