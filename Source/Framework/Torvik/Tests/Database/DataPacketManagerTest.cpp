@@ -1076,3 +1076,73 @@ TEST_F(DataPacketManagerTest, KeptRowsOfManyStatementsArePreparedOnceASize)
     EXPECT_EQ(nRows * (nRows - 1) / 2, reader.GetQueryValues()->ItemDataByName("sum")->lValue);
     EXPECT_EQ("code0code99", std::string(reader.GetQueryValues()->ItemDataByName("codes")->tcValue));
 }
+
+// A place bound once for the runs of a statement takes each row's own value whatever its
+// form: rows run one a statement whose places change between a text, a number and counted
+// bytes, each longer or shorter than the row's before, read back as given.
+TEST_F(DataPacketManagerTest, KeptRowsOfChangingFormsReadBackAsGiven)
+{
+    RunSQL("CREATE TABLE mixed (n INTEGER, a, b)");
+    DBAccessBase writer;
+    ASSERT_TRUE(writer.OpenConnection("Lane", "", "")) << writer.GetLastError().c_str();
+    InputRowBatch batch;
+    batch.SetStatementText("INSERT INTO mixed (n, a, b) SELECT ?, ?, ?");
+    const std::vector<std::string> vTexts = {"a much longer text than the next", "", "short", std::string(100, 'y'), "z"};
+    std::vector<std::string> vExpected;
+    for (int i = 0; i < 20; ++i)
+    {
+        const std::string& strText = vTexts[static_cast<size_t>(i) % vTexts.size()];
+        std::vector<InputRowBatch::Value> vRow(3);
+        vRow[0].nPosition = 1;
+        vRow[0].nCType = SQL_C_SLONG;
+        vRow[0].nSqlType = SQL_INTEGER;
+        vRow[0].nLong = i;
+        // Place 2: a text, then a number; place 3: counted bytes, then a text.
+        InputRowBatch::Value& a = vRow[1];
+        InputRowBatch::Value& b = vRow[2];
+        a.nPosition = 2;
+        b.nPosition = 3;
+        if (i % 2 == 0)
+        {
+            a.pBytes = strText.c_str();
+            a.nBytes = strText.size();
+            a.nSqlType = SQL_WCHAR;
+            a.nColumnSize = std::max<size_t>(strText.size(), 1);
+            b.nCType = SQL_C_BINARY;
+            b.nSqlType = SQL_BINARY;
+            b.bIndicator = true;
+            b.nColumnSize = 400;
+            b.pBytes = strText.c_str();
+            b.nBytes = strText.size();
+            vExpected.push_back(std::to_string(i) + "|text|" + strText + "|blob|" + strText);
+        }
+        else
+        {
+            a.nCType = SQL_C_SLONG;
+            a.nSqlType = SQL_INTEGER;
+            a.nLong = -i;
+            b.pBytes = strText.c_str();
+            b.nBytes = strText.size();
+            b.nSqlType = SQL_WCHAR;
+            b.nColumnSize = std::max<size_t>(strText.size(), 1);
+            vExpected.push_back(std::to_string(i) + "|integer|" + std::to_string(-i) + "|text|" + strText);
+        }
+        batch.Keep(vRow);
+    }
+    std::string strError;
+    ASSERT_TRUE(batch.Write(writer.GetConnection(), strError)) << strError;
+    ASSERT_TRUE(writer.CloseConnection());
+
+    ServeQueries(Query("mixed", "SELECT",
+                       "SELECT n || '|' || typeof(a) || '|' || CAST(a AS TEXT) || '|' || typeof(b) || '|' || "
+                       "CAST(b AS TEXT) FROM mixed ORDER BY n",
+                       Parm("row", "SQLVARCHAR", "RSCOLUMN", 1)));
+    DataPacketManager reader("mixed", kLane);
+    bool bRetry = false;
+    ASSERT_TRUE(reader.ExecuteQuery(bRetry)) << reader.GetLastError();
+    std::vector<std::string> vRows;
+    do
+        vRows.push_back(reader.GetQueryValues()->ItemDataByName("row")->tcValue);
+    while (reader.GetNextDataRow());
+    EXPECT_EQ(vExpected, vRows);
+}
