@@ -369,6 +369,11 @@ void LaneApplication::SayNotSent(const std::string& strWhat)
 void LaneApplication::Handle(const std::string& strDocument)
 {
     const std::string strLine = DescribePacket(strDocument);
+    if (m_holds.bRecordsLate && strLine.find(" cmd=PayoutRecords") != std::string::npos)
+    {
+        m_holds.strRecords = strDocument;
+        return;
+    }
     (m_fnSayPacket ? m_fnSayPacket : m_fnSay)(strLine);
     std::unique_ptr<XMLDataWrapper> pDocument = ParseDocument(strDocument);
     if (!pDocument || pDocument->GetDataStr("//EventPacket/FrameworkClassType", TRUE) != "DeviceControlPacket")
@@ -485,6 +490,8 @@ bool LaneApplication::HandleCash(DeviceControlPacket& control, const std::string
         if (m_pTakeUp)
             m_pTakeUp->TellKept(control, m_tenders.NumberGiven());
         m_tenders.KeptToldByLane();
+        // An enable that waited for them names its sale now.
+        EnableAcceptorsIfAsked();
     }
     else if (strId == DeviceControlPacket::DEVICE_STATUS_UPDATE_PACKET_ID)
         HearAcceptorsAnswered(strCommand);
@@ -865,9 +872,17 @@ void LaneApplication::HandleTender(DeviceControlPacket& control)
             return;
         }
         m_sale.eStage = ShopperSale::Stage::TenderGranted;
-        if (!m_devices.bCashKnown)
+        if (!CashReady())
             m_fnSay("pay: tender mode; the acceptors are enabled once the cash machine has announced itself");
         EnableAcceptorsIfAsked();
+        if (m_holds.bRecordsLate)
+        {
+            m_holds.bRecordsLate = false;
+            const std::string strRecords = std::move(m_holds.strRecords);
+            m_holds.strRecords.clear();
+            if (!strRecords.empty())
+                Handle(strRecords);
+        }
         return;
     }
     if (strCommand != "CashCollected")
@@ -955,9 +970,17 @@ bool LaneApplication::AskScanner(bool bEnable)
     return m_link.SendControl(szId, kScannerClass);
 }
 
+bool LaneApplication::CashReady() const
+{
+    // With a journal, the sale's number waits for the lane's records of its start too: the sale
+    // the lane keeps is never numbered again, though the journal may hold nothing of it, and a
+    // sale numbered as that one would take its kept tenders for her own, never told.
+    return m_devices.bCashKnown && (!m_pJournal || m_tenders.KeptTold());
+}
+
 void LaneApplication::EnableAcceptorsIfAsked()
 {
-    if (m_sale.eStage != ShopperSale::Stage::TenderGranted || !m_devices.bCashKnown)
+    if (m_sale.eStage != ShopperSale::Stage::TenderGranted || !CashReady())
         return;
     if (!SwitchAcceptors(true))
     {

@@ -34,7 +34,8 @@
 // while the cash machine has not yet announced itself (a loaded lane's cash thread may
 // still be starting), as soon as it has: the device manager refuses
 // a packet for a device it does not know yet, and the shopper's note would find the
-// acceptors off. Each tender ("CashCollected") is added to the amount paid; once that
+// acceptors off. With a journal the enable also waits for the lane's records of its start,
+// which name the sale the lane keeps tenders for: the enable names the sale by its number. Each tender ("CashCollected") is added to the amount paid; once that
 // reaches the total, the acceptors are disabled and tender mode ends ("STOP_TENDER_MODE"),
 // with the total, the amount paid and the change told, and the transaction ends as when told:
 // the shopper takes her bags, and the next sale starts once they are out. The
@@ -141,6 +142,10 @@ public:
     // The same for each tender ("CashCollected"), the window in which a tender the lane
     // booked is not yet taken (default none). Before Start.
     void SetTenderHold(std::chrono::milliseconds hold) { m_holds.tender = hold; }
+    // Takes the lane's records of its start ("PayoutRecords") only once the shopper's tender
+    // mode is granted, other packets taken meanwhile: a loaded cash thread tells them well after
+    // it announced itself. Before Start.
+    void SetRecordsLate(bool bLate) { m_holds.bRecordsLate = bLate; }
     // The attendant's counts of dispensers whose payouts are in doubt beyond their records:
     // each dispenser's logical name and the cents the count found paid of its doubt, sent to
     // the cash machine ("SettleCountedDoubt") once it has announced itself. Before Start.
@@ -219,6 +224,10 @@ private:
     {
         std::chrono::milliseconds report{0};
         std::chrono::milliseconds tender{0};
+        // Until the first tender mode is granted.
+        bool bRecordsLate = false;
+        // The records held until then (empty: none).
+        std::string strRecords;
     };
 
     void Run();
@@ -266,6 +275,9 @@ private:
     void EndPayment();
     // Enables the acceptors if granted tender mode waits for it and the cash machine is known.
     void EnableAcceptorsIfAsked();
+    // Whether the acceptors may be enabled for a sale: the cash machine announced, and its
+    // records of the start in where the sale's number depends on them.
+    bool CashReady() const;
     // Enables or disables the scanner; until the scanner has announced itself the last ask
     // waits for it. False when not sent.
     bool AskScanner(bool bEnable);
