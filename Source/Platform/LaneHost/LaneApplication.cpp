@@ -326,7 +326,8 @@ int LaneApplication::WaitMs() const
 {
     // A payout's report is looked for at least once a second, an unscanned item when due.
     int nWaitMs = 1000;
-    for (const auto due : {m_prompts.unscannedDue, m_prompts.ignoredDue})
+    const auto recordsDue = RecordsPending() ? m_devices.recordsDue : std::chrono::steady_clock::time_point();
+    for (const auto due : {m_prompts.unscannedDue, m_prompts.ignoredDue, recordsDue})
         if (due != std::chrono::steady_clock::time_point())
             nWaitMs = std::min(
                 nWaitMs, static_cast<int>(std::clamp<long long>(
@@ -343,6 +344,21 @@ void LaneApplication::Tick()
         CarryOutTransactionEnd();
     m_payouts.CheckWait();
     TellUnscannedIfDue();
+    if (RecordsPending() && std::chrono::steady_clock::now() >= m_devices.recordsDue)
+    {
+        // Bounded: a lane that never tells them does not keep the shopper from paying.
+        m_devices.bRecordsOverdue = true;
+        m_fnSay("error: pay: the lane has not told its records of the start within " +
+                std::to_string(m_nRecordsWaitMs.load()) +
+                " ms of the cash machine's announcement: the acceptors are enabled without them, and a tender it "
+                "kept from before may be taken for the sale they are enabled for");
+        EnableAcceptorsIfAsked();
+    }
+}
+
+bool LaneApplication::RecordsPending() const
+{
+    return m_pJournal && m_devices.bCashKnown && !m_tenders.KeptTold() && !m_devices.bRecordsOverdue;
 }
 
 void LaneApplication::MarkNewTransaction()
@@ -450,6 +466,7 @@ void LaneApplication::HandleNotice(const std::string& strClass)
     if (strClass == kCashClass && !m_devices.bCashKnown)
     {
         m_devices.bCashKnown = true;
+        m_devices.recordsDue = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_nRecordsWaitMs.load());
         EnableAcceptorsIfAsked();
         m_tenders.CashKnown();
         m_counts.Send();
@@ -975,7 +992,7 @@ bool LaneApplication::CashReady() const
     // With a journal, the sale's number waits for the lane's records of its start too: the sale
     // the lane keeps is never numbered again, though the journal may hold nothing of it, and a
     // sale numbered as that one would take its kept tenders for her own, never told.
-    return m_devices.bCashKnown && (!m_pJournal || m_tenders.KeptTold());
+    return m_devices.bCashKnown && (!m_pJournal || m_tenders.KeptTold() || m_devices.bRecordsOverdue);
 }
 
 void LaneApplication::EnableAcceptorsIfAsked()

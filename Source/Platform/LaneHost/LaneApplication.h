@@ -132,6 +132,10 @@ public:
     // How long a payout waits for the cash machine's report (default 90 s), from the next
     // payout on. Any thread.
     void SetPayoutWait(std::chrono::milliseconds wait) { m_payouts.SetWait(wait); }
+    // How long an enable waits for the lane's records of its start after the cash machine
+    // announced itself (default 10 s; with a journal only), from the next announcement on.
+    // Any thread.
+    void SetRecordsWait(std::chrono::milliseconds wait) { m_nRecordsWaitMs = wait.count(); }
     // How long a label the lane ignored waits for the lane's reason or its readiness for the
     // next item before the shopper is told it was ignored for no known reason (default 10 s),
     // from the next such label on. Any thread.
@@ -189,6 +193,10 @@ private:
         bool bOpened = false;
         bool bMasterAsked = false;
         bool bCashKnown = false;
+        // With a journal: when the lane's records of its start are overdue, counted from the
+        // cash machine's announcement, and whether they are.
+        std::chrono::steady_clock::time_point recordsDue{};
+        bool bRecordsOverdue = false;
         // Until the scanner is known the last ask of it waits.
         bool bScannerKnown = false;
         enum class ScannerAsk
@@ -278,6 +286,8 @@ private:
     // Whether the acceptors may be enabled for a sale: the cash machine announced, and its
     // records of the start in where the sale's number depends on them.
     bool CashReady() const;
+    // Whether an enable would still wait for the lane's records (not overdue yet).
+    bool RecordsPending() const;
     // Enables or disables the scanner; until the scanner has announced itself the last ask
     // waits for it. False when not sent.
     bool AskScanner(bool bEnable);
@@ -306,6 +316,7 @@ private:
     ShopperPrompts m_prompts;
     ShopperSale m_sale;
     Holds m_holds;
+    std::atomic<long long> m_nRecordsWaitMs{10000};
     // The books (the journal null: none).
     std::unique_ptr<SaleJournal> m_pJournal;
     LanePayouts m_payouts;
