@@ -607,8 +607,6 @@ protected:
     size_t m_nSaidAtCutLine = 0;
 };
 
-// Cut as the report's line is told: a report told is never told again as new.
-
 // The lane kept a quarter of sale 1 that the journal holds nothing of (its stop came before
 // the application took it), and its records come after the shopper of the next sale asked to
 // pay: her enable waits for them, so her sale is numbered past sale 1, whose quarter is told
@@ -643,6 +641,8 @@ TEST_F(JournalledLaneApplicationTest, AnEnableWaitsForTheLanesRecordsOnlyForThei
     EXPECT_EQ(1u, SaidHolding("error: pay: the lane has not told its records of the start within 300 ms of the cash "
                               "machine's announcement: the acceptors are enabled without them"));
 }
+
+// Cut as the report's line is told: a report told is never told again as new.
 TEST_F(PowerCutLaneApplicationTest, APowerCutAsAReportIsToldLeavesItToldOnceAsNew)
 {
     m_strCutAtLine = "pay: paid out $7.51";
