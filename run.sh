@@ -127,8 +127,11 @@ rm -f "$board_socket"
 # of the day that ended there, then a line with the new day's time. The lines of an earlier day
 # (each line's day is that of the last such line before it; of an older log without them, the
 # day it was last written) are kept under that day's date first.
+# Also at the end of a run whose board has ended: a board started after midnight tells the ledgers
+# the one before left of the evening under a line of that day.
 board_log=$run/Capture/Board.log
-if [ -f "$board_log" ]; then
+keep_earlier_board_days() {
+  [ -f "$board_log" ] || return 0
   awk -v today="$(date +%F)" -v day="$(date -r "$board_log" +%F)" -v capture="$run/Capture" '
     /^--- [0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9] / { day = $2 }
     { print > (day < today ? capture "/Board." day ".log.part" : capture "/Board.log.today") }' "$board_log"
@@ -141,7 +144,8 @@ if [ -f "$board_log" ]; then
   else
     rm -f "$board_log"
   fi
-fi
+}
+keep_earlier_board_days
 if [ ${#fresh_board[@]} -gt 0 ]; then
   echo "run.sh: --fresh-board: the board starts anew (full, its counts at 0); its records no longer tell what a" \
        "payout the lane holds in doubt, or one a stop cut off, paid: the lane leaves such a payout to the attendant's" \
@@ -259,8 +263,10 @@ fi
 if [ -n "$board_ended" ]; then
   echo "run.sh: the lane stopped because its board program ended ($board_ended); run ./run.sh again" >&3
   [ "$code" -ne 0 ] || code=1
+  keep_earlier_board_days
   exit "$code"
 fi
 kill -TERM "$board_pid" 2>/dev/null || true
 wait "$board_pid" 2>/dev/null || true
+keep_earlier_board_days
 exit "$code"

@@ -76,6 +76,9 @@ void SayStopped(const char* szScenario)
 // each day's board log holds that day's entries only.
 std::mutex g_ledgerLock;
 size_t g_ledgerFrom[3] = {0, 0, 0};
+// Their day ("2027-01-01"), kept in the memory beside them: a board that ended without its stop
+// has its ledgers told by the next in the lines of their own day.
+std::string g_strLedgerDay;
 
 // The entries of a ledger from the first of the day now.
 template <typename Entry>
@@ -115,14 +118,20 @@ std::string LocalTime(const char* szFormat)
     return szText;
 }
 
-// The memory also keeps the run's ledgers ("ledger-<name> <entries>") until the board stops and
-// tells them: a board that ended without its stop (killed, or a power cut) leaves them for the
-// next to tell.
+// The memory also keeps the run's ledgers ("ledger-<name> <entries>") and their day
+// ("ledgers-of <date>") until the board stops and tells them: a board that ended without its
+// stop (killed, or a power cut) leaves them for the next to tell.
 const char* const kLedgerKey = "ledger-";
+const char* const kLedgerDayKey = "ledgers-of";
 
 std::string MemoryWithLedgers()
 {
     std::string strText = UsbBoardSim::CashModuleMemory();
+    {
+        std::lock_guard<std::mutex> lock(g_ledgerLock);
+        if (!g_strLedgerDay.empty())
+            strText += std::string(kLedgerDayKey) + " " + g_strLedgerDay + "\n";
+    }
     for (const auto& ledger : Ledgers())
     {
         std::string strKey = ledger.first;
@@ -139,8 +148,11 @@ void SayLedgersLeft(const std::string& strMemory)
     std::istringstream in(strMemory);
     // By name, in their order; a later line of a name stands for it, as the memory reads.
     std::vector<std::pair<std::string, std::string>> left;
+    std::string strDay;
     for (std::string strLine; std::getline(in, strLine);)
     {
+        if (strLine.compare(0, std::strlen(kLedgerDayKey) + 1, std::string(kLedgerDayKey) + " ") == 0)
+            strDay = strLine.substr(std::strlen(kLedgerDayKey) + 1);
         if (strLine.compare(0, std::strlen(kLedgerKey), kLedgerKey) != 0)
             continue;
         const size_t nSpace = strLine.find(' ');
@@ -155,10 +167,28 @@ void SayLedgersLeft(const std::string& strMemory)
     }
     if (std::none_of(left.begin(), left.end(), [](const auto& ledger) { return !ledger.second.empty(); }))
         return;
+    // Ledgers of an earlier day (the board before ran in the evening, this one starts after
+    // midnight) are told under a line of their day, and this day's lines begin after them, as a
+    // board that runs past midnight tells them: run.sh keeps each in its day's log. The board
+    // before's last time is not known, only its day.
+    const std::string strToday = LocalTime("%F");
+    const bool bEarlierDay = !strDay.empty() && !strToday.empty() && strDay < strToday;
+    if (bEarlierDay)
+    {
+        std::lock_guard<std::mutex> sayLock(g_sayLock);
+        std::printf("--- %s laneboard: the ledgers of the board before this one, of the day %s\n", strDay.c_str(),
+                    strDay.c_str());
+    }
     // Killed or the power lost: the board cannot tell which, only that its stop did not come.
     SayLine("the board before this one ended without its stop; its ledgers:");
     for (const auto& ledger : left)
         SayLine(ledger.first + " ledger before the restart:" + ledger.second);
+    if (bEarlierDay)
+    {
+        std::lock_guard<std::mutex> sayLock(g_sayLock);
+        std::printf("--- %s laneboard goes on in the day %s\n", LocalTime("%F %T").c_str(), strToday.c_str());
+        std::fflush(stdout);
+    }
 }
 
 // A module with its memory sends a reply again when the lane has not acknowledged it by then:
@@ -275,9 +305,8 @@ void KeepMemory(const std::string& strPath, std::string strWritten, bool bTold)
 // the new day's date and time (as run.sh's lines of a board's start), and its ledgers begin
 // anew: run.sh keeps each day's lines of its log under that day's date. The memory keeps the
 // ledgers of the day now (written at once).
-void TellDays(const std::string& strMemory)
+void TellDays(const std::string& strMemory, std::string strDay)
 {
-    std::string strDay = LocalTime("%F");
     for (;;)
     {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -297,6 +326,7 @@ void TellDays(const std::string& strMemory)
         }
         {
             std::lock_guard<std::mutex> ledgerLock(g_ledgerLock);
+            g_strLedgerDay = strNow;
             g_ledgerFrom[0] = UsbBoardSim::AcceptorLedger().size();
             g_ledgerFrom[1] = UsbBoardSim::CoinLedger().size();
             g_ledgerFrom[2] = UsbBoardSim::NoteLedger().size();
@@ -369,6 +399,10 @@ int main(int argc, char** argv)
     if (!strMemory.empty())
         UsbBoardSim::SetCashRepeat(true, kRepeatAfter);
     bool bMemoryFound = false;
+    {
+        std::lock_guard<std::mutex> lock(g_ledgerLock);
+        g_strLedgerDay = LocalTime("%F");
+    }
     if (!strMemory.empty() && !ReadMemory(strMemory, !bFresh, bMemoryFound))
         return 1;
     // A full disk does not keep the board from serving: the memory is written once it can be.
@@ -390,7 +424,12 @@ int main(int argc, char** argv)
                 (bMemoryFound ? " (as the board left it)" : " (started anew: full, counts at 0)"));
         std::thread(KeepMemory, strMemory, std::string(), !bMemoryWritten).detach();
     }
-    std::thread(TellDays, strMemory).detach();
+    std::string strDay;
+    {
+        std::lock_guard<std::mutex> lock(g_ledgerLock);
+        strDay = g_strLedgerDay;
+    }
+    std::thread(TellDays, strMemory, strDay).detach();
     // Lives to the process end: the scenario thread is never joined.
     LaneBoard::ScenarioPlayer* pPlayer = new LaneBoard::ScenarioPlayer(SayLine);
     if (scenario.is_open())

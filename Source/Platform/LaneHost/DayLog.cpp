@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <utility>
@@ -55,7 +54,7 @@ DayLog::~DayLog()
 
 std::string DayLog::Today() const
 {
-    return DateOf(RecordTime(m_fnNow()));
+    return DateOf(RecordTime(WallTimeNow(m_fnNow).seconds));
 }
 
 std::string DayLog::PathOf(const std::string& strDay) const
@@ -124,28 +123,13 @@ bool DayLog::Open(std::string& strError)
     return OpenToday(strError);
 }
 
-// The time now: the seconds the owner's clock gives, and the real clock's milliseconds within
-// them, read in the same second (a second that turns between the two reads is read again), so
-// that each line's time is never before the one told before it.
-static std::pair<std::time_t, long> TimeNow(const std::function<std::time_t()>& fnNow)
-{
-    for (;;)
-    {
-        using std::chrono::duration_cast;
-        const auto before = std::chrono::system_clock::now().time_since_epoch();
-        const std::time_t seconds = fnNow();
-        const auto after = std::chrono::system_clock::now().time_since_epoch();
-        if (duration_cast<std::chrono::seconds>(before) == duration_cast<std::chrono::seconds>(after))
-            return {seconds, static_cast<long>(duration_cast<std::chrono::milliseconds>(after).count() % 1000)};
-    }
-}
-
 void DayLog::Say(const std::string& strLine, bool bSync)
 {
-    const auto [seconds, nMs] = TimeNow(m_fnNow);
     std::lock_guard<std::mutex> lock(m_lock);
+    // Read under the lock: no line's time is before the one written before it.
+    const WallTime now = WallTimeNow(m_fnNow);
     // The first line of a new day: the day before keeps its own file.
-    if (m_pFile != nullptr && DateOf(RecordTime(seconds)) != m_strDay)
+    if (m_pFile != nullptr && DateOf(RecordTime(now.seconds)) != m_strDay)
     {
         std::fclose(m_pFile);
         m_pFile = nullptr;
@@ -155,7 +139,7 @@ void DayLog::Say(const std::string& strLine, bool bSync)
     }
     if (m_pFile == nullptr)
         return;
-    std::fprintf(m_pFile, "%s %s\n", LineTime(seconds, nMs).c_str(), strLine.c_str());
+    std::fprintf(m_pFile, "%s %s\n", LineTime(now.seconds, now.nMs).c_str(), strLine.c_str());
     std::fflush(m_pFile);
     if (bSync)
         (void)::fdatasync(::fileno(m_pFile));
@@ -173,8 +157,8 @@ void DayLog::SayOfDay(const std::string& strDay, const std::string& strLine)
     if (pFile == nullptr)
         return;
     // Its own time, as every other line's: told now, after what caused it.
-    const auto [seconds, nMs] = TimeNow(m_fnNow);
-    std::fprintf(pFile, "%s %s\n", LineTime(seconds, nMs).c_str(), strLine.c_str());
+    const WallTime now = WallTimeNow(m_fnNow);
+    std::fprintf(pFile, "%s %s\n", LineTime(now.seconds, now.nMs).c_str(), strLine.c_str());
     std::fclose(pFile);
 }
 

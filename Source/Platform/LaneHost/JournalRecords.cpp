@@ -130,6 +130,33 @@ std::string RecordTime(std::time_t when)
     return szTime;
 }
 
+WallTime WallTimeNow(const std::function<std::time_t()>& fnSeconds, const std::function<timespec()>& fnReal,
+                     const std::function<timespec()>& fnCoarse)
+{
+    const auto read = [](const std::function<timespec()>& fnClock, clockid_t clock) {
+        if (fnClock)
+            return fnClock();
+        timespec now = {};
+        (void)::clock_gettime(clock, &now);
+        return now;
+    };
+    for (;;)
+    {
+        const timespec before = read(fnReal, CLOCK_REALTIME);
+        const std::time_t coarseBefore = read(fnCoarse, CLOCK_REALTIME_COARSE).tv_sec;
+        const std::time_t seconds = fnSeconds();
+        const std::time_t coarseAfter = read(fnCoarse, CLOCK_REALTIME_COARSE).tv_sec;
+        const timespec after = read(fnReal, CLOCK_REALTIME);
+        // A second that turns between the reads is read again.
+        if (before.tv_sec != after.tv_sec)
+            continue;
+        const long nMs = after.tv_nsec / 1000000;
+        if (seconds == coarseBefore && coarseAfter == coarseBefore && coarseBefore + 1 == after.tv_sec)
+            return {after.tv_sec, nMs};
+        return {seconds, nMs};
+    }
+}
+
 bool IsRecordTime(const std::string& strField)
 {
     static const char kForm[] = "dddd-dd-ddTdd:dd:dd";

@@ -95,6 +95,7 @@
 #pragma once
 
 #include <ctime>
+#include <functional>
 #include <string>
 #include <utility>
 #include <variant>
@@ -120,6 +121,20 @@ bool ReadNoSale(const std::string& strText, std::vector<std::pair<long, long>>& 
 std::string RecordTime(std::time_t when);
 bool IsRecordTime(const std::string& strField);
 std::string DateOf(const std::string& strRecordTime);
+
+// The time a line or record carries: the seconds of fnSeconds (time(), which the lane's tests
+// may move) and the real clock's milliseconds within them, read in one second of it. time()
+// reads the kernel's coarse clock, which for up to a tick after a second turns still gives the
+// second before: a reading of that second while the coarse clock lags is the second that began
+// (a clock moved back by exactly one second reads one late in that tick). fnReal and fnCoarse
+// stand for the real and the coarse clock where given.
+struct WallTime
+{
+    std::time_t seconds;
+    long nMs;
+};
+WallTime WallTimeNow(const std::function<std::time_t()>& fnSeconds, const std::function<timespec()>& fnReal = nullptr,
+                     const std::function<timespec()>& fnCoarse = nullptr);
 
 // The fields of one record: read in their order, each by its kind; written the same way.
 class RecordFields

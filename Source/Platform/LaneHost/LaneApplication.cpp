@@ -326,7 +326,8 @@ int LaneApplication::WaitMs() const
 {
     // A payout's report is looked for at least once a second, an unscanned item when due.
     int nWaitMs = 1000;
-    for (const auto due : {m_prompts.unscannedDue, m_prompts.ignoredDue})
+    const auto recordsDue = RecordsPending() ? m_devices.recordsDue : std::chrono::steady_clock::time_point();
+    for (const auto due : {m_prompts.unscannedDue, m_prompts.ignoredDue, recordsDue})
         if (due != std::chrono::steady_clock::time_point())
             nWaitMs = std::min(
                 nWaitMs, static_cast<int>(std::clamp<long long>(
@@ -343,6 +344,21 @@ void LaneApplication::Tick()
         CarryOutTransactionEnd();
     m_payouts.CheckWait();
     TellUnscannedIfDue();
+    if (RecordsPending() && std::chrono::steady_clock::now() >= m_devices.recordsDue)
+    {
+        // Bounded: a lane that never tells them does not keep the shopper from paying.
+        m_devices.bRecordsOverdue = true;
+        m_fnSay("error: pay: the lane has not told its records of the start within " +
+                std::to_string(m_nRecordsWaitMs.load()) +
+                " ms of the cash machine's announcement: the acceptors are enabled without them, and a tender it "
+                "kept from before may be taken for the sale they are enabled for");
+        EnableAcceptorsIfAsked();
+    }
+}
+
+bool LaneApplication::RecordsPending() const
+{
+    return m_pJournal && m_devices.bCashKnown && !m_tenders.KeptTold() && !m_devices.bRecordsOverdue;
 }
 
 void LaneApplication::MarkNewTransaction()
@@ -369,6 +385,11 @@ void LaneApplication::SayNotSent(const std::string& strWhat)
 void LaneApplication::Handle(const std::string& strDocument)
 {
     const std::string strLine = DescribePacket(strDocument);
+    if (m_holds.bRecordsLate && strLine.find(" cmd=PayoutRecords") != std::string::npos)
+    {
+        m_holds.strRecords = strDocument;
+        return;
+    }
     (m_fnSayPacket ? m_fnSayPacket : m_fnSay)(strLine);
     std::unique_ptr<XMLDataWrapper> pDocument = ParseDocument(strDocument);
     if (!pDocument || pDocument->GetDataStr("//EventPacket/FrameworkClassType", TRUE) != "DeviceControlPacket")
@@ -445,6 +466,7 @@ void LaneApplication::HandleNotice(const std::string& strClass)
     if (strClass == kCashClass && !m_devices.bCashKnown)
     {
         m_devices.bCashKnown = true;
+        m_devices.recordsDue = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_nRecordsWaitMs.load());
         EnableAcceptorsIfAsked();
         m_tenders.CashKnown();
         m_counts.Send();
@@ -485,6 +507,8 @@ bool LaneApplication::HandleCash(DeviceControlPacket& control, const std::string
         if (m_pTakeUp)
             m_pTakeUp->TellKept(control, m_tenders.NumberGiven());
         m_tenders.KeptToldByLane();
+        // An enable that waited for them names its sale now.
+        EnableAcceptorsIfAsked();
     }
     else if (strId == DeviceControlPacket::DEVICE_STATUS_UPDATE_PACKET_ID)
         HearAcceptorsAnswered(strCommand);
@@ -865,9 +889,17 @@ void LaneApplication::HandleTender(DeviceControlPacket& control)
             return;
         }
         m_sale.eStage = ShopperSale::Stage::TenderGranted;
-        if (!m_devices.bCashKnown)
+        if (!CashReady())
             m_fnSay("pay: tender mode; the acceptors are enabled once the cash machine has announced itself");
         EnableAcceptorsIfAsked();
+        if (m_holds.bRecordsLate)
+        {
+            m_holds.bRecordsLate = false;
+            const std::string strRecords = std::move(m_holds.strRecords);
+            m_holds.strRecords.clear();
+            if (!strRecords.empty())
+                Handle(strRecords);
+        }
         return;
     }
     if (strCommand != "CashCollected")
@@ -955,9 +987,17 @@ bool LaneApplication::AskScanner(bool bEnable)
     return m_link.SendControl(szId, kScannerClass);
 }
 
+bool LaneApplication::CashReady() const
+{
+    // With a journal, the sale's number waits for the lane's records of its start too: the sale
+    // the lane keeps is never numbered again, though the journal may hold nothing of it, and a
+    // sale numbered as that one would take its kept tenders for her own, never told.
+    return m_devices.bCashKnown && (!m_pJournal || m_tenders.KeptTold() || m_devices.bRecordsOverdue);
+}
+
 void LaneApplication::EnableAcceptorsIfAsked()
 {
-    if (m_sale.eStage != ShopperSale::Stage::TenderGranted || !m_devices.bCashKnown)
+    if (m_sale.eStage != ShopperSale::Stage::TenderGranted || !CashReady())
         return;
     if (!SwitchAcceptors(true))
     {

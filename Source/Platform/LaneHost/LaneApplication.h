@@ -34,7 +34,8 @@
 // while the cash machine has not yet announced itself (a loaded lane's cash thread may
 // still be starting), as soon as it has: the device manager refuses
 // a packet for a device it does not know yet, and the shopper's note would find the
-// acceptors off. Each tender ("CashCollected") is added to the amount paid; once that
+// acceptors off. With a journal the enable also waits for the lane's records of its start,
+// which name the sale the lane keeps tenders for: the enable names the sale by its number. Each tender ("CashCollected") is added to the amount paid; once that
 // reaches the total, the acceptors are disabled and tender mode ends ("STOP_TENDER_MODE"),
 // with the total, the amount paid and the change told, and the transaction ends as when told:
 // the shopper takes her bags, and the next sale starts once they are out. The
@@ -131,6 +132,10 @@ public:
     // How long a payout waits for the cash machine's report (default 90 s), from the next
     // payout on. Any thread.
     void SetPayoutWait(std::chrono::milliseconds wait) { m_payouts.SetWait(wait); }
+    // How long an enable waits for the lane's records of its start after the cash machine
+    // announced itself (default 10 s; with a journal only), from the next announcement on.
+    // Any thread.
+    void SetRecordsWait(std::chrono::milliseconds wait) { m_nRecordsWaitMs = wait.count(); }
     // How long a label the lane ignored waits for the lane's reason or its readiness for the
     // next item before the shopper is told it was ignored for no known reason (default 10 s),
     // from the next such label on. Any thread.
@@ -141,6 +146,10 @@ public:
     // The same for each tender ("CashCollected"), the window in which a tender the lane
     // booked is not yet taken (default none). Before Start.
     void SetTenderHold(std::chrono::milliseconds hold) { m_holds.tender = hold; }
+    // Takes the lane's records of its start ("PayoutRecords") only once the shopper's tender
+    // mode is granted, other packets taken meanwhile: a loaded cash thread tells them well after
+    // it announced itself. Before Start.
+    void SetRecordsLate(bool bLate) { m_holds.bRecordsLate = bLate; }
     // The attendant's counts of dispensers whose payouts are in doubt beyond their records:
     // each dispenser's logical name and the cents the count found paid of its doubt, sent to
     // the cash machine ("SettleCountedDoubt") once it has announced itself. Before Start.
@@ -184,6 +193,10 @@ private:
         bool bOpened = false;
         bool bMasterAsked = false;
         bool bCashKnown = false;
+        // With a journal: when the lane's records of its start are overdue, counted from the
+        // cash machine's announcement, and whether they are.
+        std::chrono::steady_clock::time_point recordsDue{};
+        bool bRecordsOverdue = false;
         // Until the scanner is known the last ask of it waits.
         bool bScannerKnown = false;
         enum class ScannerAsk
@@ -219,6 +232,10 @@ private:
     {
         std::chrono::milliseconds report{0};
         std::chrono::milliseconds tender{0};
+        // Until the first tender mode is granted.
+        bool bRecordsLate = false;
+        // The records held until then (empty: none).
+        std::string strRecords;
     };
 
     void Run();
@@ -266,6 +283,11 @@ private:
     void EndPayment();
     // Enables the acceptors if granted tender mode waits for it and the cash machine is known.
     void EnableAcceptorsIfAsked();
+    // Whether the acceptors may be enabled for a sale: the cash machine announced, and its
+    // records of the start in where the sale's number depends on them.
+    bool CashReady() const;
+    // Whether an enable would still wait for the lane's records (not overdue yet).
+    bool RecordsPending() const;
     // Enables or disables the scanner; until the scanner has announced itself the last ask
     // waits for it. False when not sent.
     bool AskScanner(bool bEnable);
@@ -294,6 +316,7 @@ private:
     ShopperPrompts m_prompts;
     ShopperSale m_sale;
     Holds m_holds;
+    std::atomic<long long> m_nRecordsWaitMs{10000};
     // The books (the journal null: none).
     std::unique_ptr<SaleJournal> m_pJournal;
     LanePayouts m_payouts;

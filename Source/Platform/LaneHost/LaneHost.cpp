@@ -108,6 +108,9 @@ const char kSaleJournal[] = "../SaleJournal.txt";
 const char kReportHoldVariable[] = "LANEHOST_REPORT_HOLD_MS";
 // The same for each tender: the window in which a tender the lane booked is not yet taken.
 const char kTenderHoldVariable[] = "LANEHOST_TENDER_HOLD_MS";
+// "1": the stand-in takes the lane's records of its start only once its shopper's tender mode
+// is granted (a test of a cash thread that tells them late).
+const char kRecordsLateVariable[] = "LANEHOST_RECORDS_LATE";
 // Starts the stand-in that many milliseconds after the device manager's link listens (a test
 // of a lane that does its start-up work before its application is there).
 const char kApplicationDelayVariable[] = "LANEHOST_APPLICATION_DELAY_MS";
@@ -702,6 +705,7 @@ struct StandIn
     int nManagerPort = 0;
     long nReportHoldMs = 0;
     long nTenderHoldMs = 0;
+    bool bRecordsLate = false;
     long nDelayMs = 0;
     // When it starts, once the link listens and nDelayMs is given.
     std::chrono::steady_clock::time_point startAt{};
@@ -728,6 +732,7 @@ struct StandIn
         pApplication.reset(new LaneHostApplication::LaneApplication(nManagerPort, items, say, kSaleJournal));
         pApplication->SetReportHold(std::chrono::milliseconds(nReportHoldMs));
         pApplication->SetTenderHold(std::chrono::milliseconds(nTenderHoldMs));
+        pApplication->SetRecordsLate(bRecordsLate);
         pApplication->SetCounts(counts);
         pApplication->SetCountCommand(strCountCommand);
         pApplication->SetPacketSay(sayPacket);
@@ -943,6 +948,8 @@ void OpenDayFiles(StandIn& standIn, std::unique_ptr<LaneHostApplication::DayLog>
     standIn.nReportHoldMs = szHold != nullptr ? std::strtol(szHold, nullptr, 10) : 0;
     const char* szTenderHold = std::getenv(kTenderHoldVariable);
     standIn.nTenderHoldMs = szTenderHold != nullptr ? std::strtol(szTenderHold, nullptr, 10) : 0;
+    const char* szRecordsLate = std::getenv(kRecordsLateVariable);
+    standIn.bRecordsLate = szRecordsLate != nullptr && std::string(szRecordsLate) == "1";
     const char* szDelay = std::getenv(kApplicationDelayVariable);
     standIn.nDelayMs = szDelay != nullptr ? std::strtol(szDelay, nullptr, 10) : 0;
 }

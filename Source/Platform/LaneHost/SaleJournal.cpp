@@ -66,7 +66,7 @@ SaleJournal::~SaleJournal()
 
 std::string SaleJournal::Now() const
 {
-    return RecordTime(m_fnNow());
+    return RecordTime(WallTimeNow(m_fnNow).seconds);
 }
 
 std::string SaleJournal::Today() const

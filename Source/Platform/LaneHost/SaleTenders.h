@@ -48,6 +48,9 @@ public:
     // The lane's records of this start are in (what it keeps was told): a tender of a sale the
     // journal no longer holds, held until then, is judged now, new or told before.
     void KeptToldByLane();
+    // Whether the lane's records of this start are in: until then the sale the lane keeps is
+    // not known, and a number given now may be that sale's.
+    bool KeptTold() const { return m_bKeptTold; }
     // Whether the lane told this run the tender nNumber of nSale, which waits for its records.
     bool WaitsForKept(long nSale, long nNumber) const;
     // Whether this run told the lane's tender booked for no sale nNumber as the lane booked it

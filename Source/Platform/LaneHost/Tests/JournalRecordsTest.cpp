@@ -7,6 +7,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -235,6 +237,68 @@ TEST(DayLogTest, EachLineGoesToTheFileOfItsDayAndAnEarlierDayIsKeptUnderItsDate)
     EXPECT_EQ(0u, strClosedAt.find("2027-01-02 00:10:00.")) << strEvening;
     EXPECT_LE(strToday.substr(0, 23), strClosedAt) << strEvening << strToday;
     fs::remove_all(folder);
+}
+
+// The time a line carries, of given clocks: the seconds fnSeconds gives, unless it gave the
+// second the coarse clock still held after the real clock turned (time()'s lag of a tick); a
+// second that turns between the reads is read again.
+TEST(WallTimeTest, TheSecondTimeGivesATickAfterATurnIsTheOneThatBegan)
+{
+    const std::time_t turn = 1798761600; // a second that just began on the real clock
+    struct Case
+    {
+        const char* szWhat;
+        std::vector<timespec> real; // each read of the real clock, in turn
+        std::time_t coarse;
+        std::time_t given;
+        WallTime expected;
+    };
+    const Case cases[] = {
+        {"time() lags the turn by a tick", {{turn, 2000000}}, turn - 1, turn - 1, {turn, 2}},
+        {"time() caught up", {{turn, 2000000}}, turn, turn, {turn, 2}},
+        {"away from a turn", {{turn, 500000000}}, turn, turn, {turn, 500}},
+        {"a moved clock in the tick", {{turn, 2000000}}, turn - 1, turn + 3600, {turn + 3600, 2}},
+        {"a clock of its own, the coarse one behind", {{turn, 3000000}}, turn - 1, 1000, {1000, 3}},
+        {"the real clock turned between the reads", {{turn - 1, 999000000}, {turn, 1000000}, {turn, 1500000}}, turn, turn,
+         {turn, 1}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.szWhat);
+        size_t nRead = 0;
+        const auto real = [&] {
+            const timespec now = c.real[std::min(nRead, c.real.size() - 1)];
+            ++nRead;
+            return now;
+        };
+        const WallTime read = WallTimeNow([&] { return c.given; }, real, [&] { return timespec{c.coarse, 0}; });
+        EXPECT_EQ(c.expected.seconds, read.seconds);
+        EXPECT_EQ(c.expected.nMs, read.nMs);
+    }
+}
+
+// Of the machine's own clocks, with time(): read around turns of the second, never a second
+// before the real clock's second read before it.
+TEST(WallTimeTest, ALineJustAfterASecondTurnsCarriesThatSecond)
+{
+    int nTurnsSeen = 0;
+    const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    timespec last = {};
+    (void)::clock_gettime(CLOCK_REALTIME, &last);
+    while (nTurnsSeen < 2 && std::chrono::steady_clock::now() < bound)
+    {
+        timespec before = {};
+        (void)::clock_gettime(CLOCK_REALTIME, &before);
+        const WallTime read = WallTimeNow([] { return std::time(nullptr); });
+        timespec after = {};
+        (void)::clock_gettime(CLOCK_REALTIME, &after);
+        ASSERT_LE(before.tv_sec, read.seconds) << "read " << read.seconds << "." << read.nMs << " at " << before.tv_sec << "."
+                                               << before.tv_nsec / 1000000;
+        ASSERT_GE(after.tv_sec, read.seconds);
+        nTurnsSeen += before.tv_sec != last.tv_sec ? 1 : 0;
+        last = before;
+    }
+    EXPECT_EQ(2, nTurnsSeen) << "the clock did not turn twice within ten seconds";
 }
 
 } // namespace

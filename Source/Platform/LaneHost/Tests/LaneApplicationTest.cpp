@@ -406,7 +406,9 @@ protected:
 
 TEST_F(JournalledLaneApplicationTest, ATenderTheLaneKeptIsToldOnceAtTheNextStartAndNoneIsTakenTwice)
 {
+    // The cash machine announces itself and tells its records, as the lane does: nothing kept.
     ASSERT_TRUE(m_manager.Announce("CashDeviceManager"));
+    ASSERT_TRUE(m_manager.Send(DeviceControlPacket::DEVICE_STATUS_UPDATE_PACKET_ID, "CashDispenser", "PayoutRecords"));
     ASSERT_TRUE(PayInTenderMode());
     ASSERT_FALSE(m_manager.ReadUntil(kEnable).empty());
     const auto collected = [](ScriptedManager& manager, const char* szAmount, const char* szNumber) {
@@ -604,6 +606,41 @@ protected:
     PowerCutDisk::State m_cutAtLine;
     size_t m_nSaidAtCutLine = 0;
 };
+
+// The lane kept a quarter of sale 1 that the journal holds nothing of (its stop came before
+// the application took it), and its records come after the shopper of the next sale asked to
+// pay: her enable waits for them, so her sale is numbered past sale 1, whose quarter is told
+// owed, and her tenders are hers.
+TEST_F(JournalledLaneApplicationTest, AnEnableWaitsForTheLanesRecordsSoTheSaleItKeepsIsNeverNumberedAgain)
+{
+    ASSERT_TRUE(m_manager.Announce("CashDeviceManager"));
+    ASSERT_TRUE(WaitSaid("DEVICE_NOTIFY_PACKET_ID CashDeviceManager/CashDeviceManager"));
+    ASSERT_TRUE(PayInTenderMode());
+    ASSERT_TRUE(WaitSaid("pay: tender mode; the acceptors are enabled once the cash machine has announced itself"));
+    // Nothing enables the acceptors before the records: the next document is sent at the mark.
+    for (const std::string& strSent : SentBeforeAMark())
+        EXPECT_NE(kEnable, strSent);
+    ASSERT_TRUE(m_manager.Send(DeviceControlPacket::DEVICE_STATUS_UPDATE_PACKET_ID, "CashDispenser", "PayoutRecords", "",
+                               {{"TenderSaleId", "1"}, {"TendersKept", "1"}, {"TenderKept1", "25"}}));
+    ASSERT_TRUE(WaitSaid("error: pay: sale 1 was cut off by the lane's stop with $0.25 more taken that was not told "
+                         "then: the shopper is owed the $0.25; the attendant pays it back"));
+    ASSERT_FALSE(m_manager.ReadUntil(kEnable).empty());
+    ASSERT_TRUE(m_manager.Send(DeviceControlPacket::DEVICE_DATA_RECEIVED_PACKET_ID, "CashAcceptor", "CashCollected", "",
+                               {{"Amount", "100"}, {"SaleId", "2"}, {"TenderNumber", "1"}}));
+    ASSERT_TRUE(WaitSaid("pay: $1.00 taken; paid $1.00 of $2.49, $1.49 to pay"));
+    EXPECT_EQ(1u, SaidHolding("was cut off by the lane's stop"));
+}
+
+// Records that never come hold the enable only for their bound, and that is told.
+TEST_F(JournalledLaneApplicationTest, AnEnableWaitsForTheLanesRecordsOnlyForTheirBound)
+{
+    m_pApplication->SetRecordsWait(std::chrono::milliseconds(300));
+    ASSERT_TRUE(m_manager.Announce("CashDeviceManager"));
+    ASSERT_TRUE(PayInTenderMode());
+    ASSERT_FALSE(m_manager.ReadUntil(kEnable).empty());
+    EXPECT_EQ(1u, SaidHolding("error: pay: the lane has not told its records of the start within 300 ms of the cash "
+                              "machine's announcement: the acceptors are enabled without them"));
+}
 
 // Cut as the report's line is told: a report told is never told again as new.
 TEST_F(PowerCutLaneApplicationTest, APowerCutAsAReportIsToldLeavesItToldOnceAsNew)

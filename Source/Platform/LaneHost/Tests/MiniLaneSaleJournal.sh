@@ -126,6 +126,15 @@
 #                        line in the day's log, killed there, and the power lost (the records'
 #                        files as their last syncs left them): the next start's summary counts
 #                        each start the day's log holds, once
+#   records-late         sale 1's shopper puts in a quarter, and lanehost is killed while the
+#                        stand-in holds its tender (LANEHOST_TENDER_HOLD_MS): the lane booked it
+#                        for sale 1, the journal holds nothing of sale 1. The next start's
+#                        stand-in takes the lane's records only once its shopper's tender mode
+#                        is granted (LANEHOST_RECORDS_LATE: a loaded cash thread tells them well
+#                        after it announced itself): her enable waits for them, so her sale is
+#                        numbered past the sale the lane keeps, the quarter is told owed to
+#                        sale 1's shopper once, her three quarters pay her own sale, and the
+#                        day's summary takes what the acceptors' ledger holds
 #   part-paid <signal>   the shopper has paid $0.25 of $0.75 when lanehost gets the signal
 #                        (INT, HUP or KILL): an orderly stop tells the tender taken owed, and
 #                        the next start tells that again as a repeat, so the day holds one owed
@@ -799,6 +808,26 @@ case "$case_name" in
       { cat "$tree/Application.log"; echo "the day's summary does not count the $starts starts its log holds"; exit 1; }
     next_run
     ;;
+  records-late)
+    export LANEHOST_TENDER_HOLD_MS=5000
+    next_run
+    sell_item
+    printf '%s\n' wait-scanner-on "label 08A999999999993" | feed_board
+    wait_app "pay: tender mode; acceptors enabled"
+    feed_board <<< "coin 33"
+    wait_line_soon "cmd=CashCollected Amount=25"
+    kill_run KILL
+    unset LANEHOST_TENDER_HOLD_MS
+    export LANEHOST_RECORDS_LATE=1
+    next_run
+    sell_item
+    printf '%s\n' wait-scanner-on "label 08A999999999993" | feed_board
+    wait_app "pay: tender mode; acceptors enabled"
+    app_has "error: pay: sale 1 was cut off by the lane's stop with \$0.25 more taken that was not told then" ||
+      { show_output; echo "the quarter sale 1's shopper put in was not told"; exit 1; }
+    pay_three_quarters
+    unset LANEHOST_RECORDS_LATE
+    ;;
   part-paid)
     signal=$from
     next_run
@@ -851,6 +880,9 @@ python3 "$money" --books "$tree/Config/Lane/PersistedCashData.xml" "${runs[@]}" 
 case "$case_name" in
   # Every coin and note on the acceptors' ledger was counted once (Money.py above).
   tender-*|escrow-*|silent-stop|silent-coin|silent-coin-held|silent-coin-asked|coin-save|mark-cut) echo "the acceptors' ledger told once over $run runs"; exit 0 ;;
+  # And the day's summary takes what the ledger holds.
+  records-late) python3 "$money" --day "$tree/Application.log" "$tree/board.txt" || exit 1
+    echo "the acceptors' ledger told once over $run runs, and taken so in the day"; exit 0 ;;
 esac
 # Each payout told once: one report for each run that asked one.
 asked=$(cat "${runs[@]}" | grep -cE "$ask_pattern" || true)
