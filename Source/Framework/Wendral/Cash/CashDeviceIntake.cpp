@@ -393,6 +393,8 @@ void CashDeviceManager::HandlingSaveEnded(EventPacket* pEvent, bool bSaved)
 {
     // Why, before any write clears the container's word.
     m_saving.HandlingEnded(bSaved);
+    for (CashDevice* pMember : MemberCopy())
+        pMember->HandlingPostsEnded(bSaved);
     if (CashDevice* pMember = OwnMoneyReporter(pEvent))
         pMember->OwnMoneyReportBooked(pEvent, bSaved);
     // What the books' state makes of it comes after the handling's own word, on every way out.
