@@ -105,13 +105,7 @@ if [ "${case_name%-repeating}" = note-returned ]; then
   wait_app "cash: the lane's cash data is saved again: cash can be taken"
   wait_app "cash: NoteIn: the \$10 note (\$10.00) was handed back to the shopper: not credited"
   wait_app "pay: tender mode; acceptors enabled" 2
-  go_on
-  wait_app "pay: total \$0.75, paid \$10.00, change \$9.25; acceptors disabled, tender mode ended"
-  wait_app "pay: paid out \$9.25"
-  wait_board_line "scenario played"
-  stop_lane_and_board
-  show_output
-  cat "$tree/board.txt"
+  pay_ten_for_the_item_and_stop
   grep -qx "laneboard: acceptor ledger: B24:returned B24:taken" "$tree/board.txt" || { echo "not the acceptor's ledger"; exit 1; }
   ! app_lines | grep -q "BILL_NOT_REPORTED\|the attendant counts" ||
     { echo "the note handed back was told as not reported: the attendant sent to count"; exit 1; }
