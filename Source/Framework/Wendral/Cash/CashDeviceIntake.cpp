@@ -362,6 +362,8 @@ CashDevice* CashDeviceManager::OwnMoneyReporter(EventPacket* pEvent)
 
 void CashDeviceManager::HandlingSaveBegun(EventPacket* pEvent)
 {
+    for (CashDevice* pMember : MemberCopy())
+        pMember->HandlingPostsBegun();
     if (IsPayoutRequest(pEvent))
     {
         m_payouts.TakeSale(pEvent);

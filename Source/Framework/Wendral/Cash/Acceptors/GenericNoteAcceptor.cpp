@@ -49,6 +49,7 @@ GenericNoteAcceptor::GenericNoteAcceptor(DeviceThreadBase* pSource, const char* 
       m_bBillJamTimerActive(false),
       m_bBillStuckTimerActive(false),
       m_bStackUnanswered(false),
+      m_bInHandling(false),
       m_bStackPosted(false),
       m_bStackNotSent(false),
       m_bReturnPosted(false),
@@ -122,21 +123,25 @@ long GenericNoteAcceptor::DisableAcceptor()
 {
     NOTE_LOG(2, "BASTATUS: DisableAcceptor() : Send Disable...");
     KeepAcceptorAsked(false);
-    // A note in escrow whose stack went nowhere goes back at this disable: the stack sent for
-    // its report brought again later finds the escrow empty.
-    if (m_bStackUnanswered && m_bStackNotSent)
+    // The module hands a note in escrow back at a disable, and says nothing of it: a note the
+    // lane's stop left there that this run has not told yet goes to the cassette first, its
+    // stacked (or returned) report told with its sale.
+    const bool bStackFirst = MayHoldNoteFromBefore();
+    // Any other note in escrow whose stack went nowhere goes back at this disable: the stack
+    // sent for its report brought again later finds the escrow empty.
+    if (!bStackFirst && m_bStackUnanswered && m_bStackNotSent)
     {
         NOTE_LOG(2, "BASTATUS: the note in escrow, its stack not sent, is handed back at this disable");
         m_bHandedBackAtDisable = true;
     }
-    // The module hands a note in escrow back at a disable, and says nothing of it: a note the
-    // lane's stop left there that this run has not told yet goes to the cassette first, its
-    // stacked (or returned) report told with its sale.
-    if (MayHoldNoteFromBefore())
+    if (bStackFirst)
     {
         NOTE_LOG(2, "BASTATUS: the note from before this start may still be in escrow: stacked before the disable");
         unsigned char aData[1] = {BillAcceptorStackCommand};
         SendDeviceCommand('3', aData, 3);
+        // A note whose stack went nowhere has one now: an empty escrow after it is no longer
+        // known to be a note handed back.
+        m_bStackNotSent = false;
     }
     SendEnableMask(BillDisable);
     return 0;
@@ -334,7 +339,8 @@ long GenericNoteAcceptor::UpdateStatus(ParameterList* pIn, bool bValidate)
         unsigned char aData[1] = {BillAcceptorStackCommand};
         SendDeviceCommand('3', aData, 3);
         m_bStackUnanswered = true;
-        m_bStackPosted = true;
+        // Held with the handling's other posts, or sent at once outside one.
+        m_bStackPosted = m_bInHandling;
         m_bStackNotSent = false;
         m_cStackCode = static_cast<unsigned char>(nStatus & kNoteTokenBits);
     }
@@ -423,8 +429,14 @@ void GenericNoteAcceptor::JudgeUnansweredStack(uint32_t nStatus)
     ReportStackNotReported(nStatus);
 }
 
+void GenericNoteAcceptor::HandlingPostsBegun()
+{
+    m_bInHandling = true;
+}
+
 void GenericNoteAcceptor::HandlingPostsEnded(bool bSent)
 {
+    m_bInHandling = false;
     if (m_bReturnPosted)
     {
         // Its word went with the handling: judged again at the next status, until it goes.
@@ -450,13 +462,21 @@ void GenericNoteAcceptor::HandlingPostsEnded(bool bSent)
 
 void GenericNoteAcceptor::ReportNoteHandedBack(uint32_t nStatus)
 {
-    m_bReturnPosted = true;
     zelkString sAmount;
     zelkString sDisplay;
     NoteOfStack(sAmount, sDisplay);
     NOTE_LOG(2, "The %s note whose stack was never sent left escrow: handed back, not tendered. Status - %x",
              sDisplay.c_str(), nStatus);
     SendCashDeviceErrorNaming("", {{"ErrorKey", "BILL_RETURNED"}, {"NoteAmount", sAmount}, {"NoteDisplay", sDisplay}});
+    // Held with the handling: what its end makes of it (HandlingPostsEnded); outside one, sent.
+    if (m_bInHandling)
+    {
+        m_bReturnPosted = true;
+        return;
+    }
+    m_bStackNotSent = false;
+    m_bHandedBackAtDisable = false;
+    m_cStackCode = 0;
 }
 
 void GenericNoteAcceptor::NoteOfStack(zelkString& sAmount, zelkString& sDisplay)

@@ -102,6 +102,8 @@ protected:
     // A stack command went and neither its stacked report nor a status without the note
     // in escrow has come yet.
     bool m_bStackUnanswered;
+    // Inside a grouped handling: what is sent is held until its save.
+    bool m_bInHandling;
     // The stack for the note in escrow was posted in the handling not ended yet.
     bool m_bStackPosted;
     // The handling that posted it could not save, so the stack went nowhere.
@@ -152,6 +154,7 @@ private:
     // error "BILL_RETURNED" with its "NoteAmount" and "NoteDisplay"), not credited, and
     // nothing is left to count. A word dropped with its handling is told at the next status.
     void ReportNoteHandedBack(uint32_t nStatus);
+    void HandlingPostsBegun() override;
     void HandlingPostsEnded(bool bSent) override;
     // The amount and display of the note stack was sent for ("UNKNOWN" when its escrow
     // report named none).
