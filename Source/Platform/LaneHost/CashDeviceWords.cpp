@@ -60,6 +60,8 @@ void CashDeviceWords::Tell(DeviceControlPacket& control)
     if (strKey == "BILL_NOT_REPORTED")
         m_fnSay("cash: " + strDevice + ": " + strNote +
                 " was taken in and not reported stacked or returned: not credited; the attendant counts the cassette");
+    else if (strKey == "BILL_RETURNED")
+        m_fnSay("cash: " + strDevice + ": " + strNote + " was handed back to the shopper: not credited");
     else if (TellDispenser(control, strKey, strDevice, strMessage))
         return;
     else if (TellCashData(control, strKey))

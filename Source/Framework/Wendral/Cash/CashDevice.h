@@ -278,6 +278,11 @@ public:
     // The dispense command just sent went nowhere (its handling's save failed and what it
     // posted was dropped); nothing by default.
     virtual void DispenseNotSent() {}
+    // A grouped handling of the cash thread has begun (what it posts is held until its save),
+    // and has ended: bSent false when its save failed and what it posted (the commands it made)
+    // was dropped; nothing by default.
+    virtual void HandlingPostsBegun() {}
+    virtual void HandlingPostsEnded(bool /*bSent*/) {}
     virtual void ResetDispensedAmount();
     virtual zelkString GetPortID();
     virtual long GetDeviceInitializationTime();

@@ -362,6 +362,8 @@ CashDevice* CashDeviceManager::OwnMoneyReporter(EventPacket* pEvent)
 
 void CashDeviceManager::HandlingSaveBegun(EventPacket* pEvent)
 {
+    for (CashDevice* pMember : MemberCopy())
+        pMember->HandlingPostsBegun();
     if (IsPayoutRequest(pEvent))
     {
         m_payouts.TakeSale(pEvent);
@@ -393,6 +395,8 @@ void CashDeviceManager::HandlingSaveEnded(EventPacket* pEvent, bool bSaved)
 {
     // Why, before any write clears the container's word.
     m_saving.HandlingEnded(bSaved);
+    for (CashDevice* pMember : MemberCopy())
+        pMember->HandlingPostsEnded(bSaved);
     if (CashDevice* pMember = OwnMoneyReporter(pEvent))
         pMember->OwnMoneyReportBooked(pEvent, bSaved);
     // What the books' state makes of it comes after the handling's own word, on every way out.

@@ -149,3 +149,14 @@ stop_lane_and_board() {
   kill -TERM "$board_pid"
   wait "$board_pid" || true
 }
+# The go that has the $10 note pay the $0.75 sale (PayoutItems.txt) and its $9.25 change paid
+# out, the board's scenario played; then the lane and the board stopped, their output shown.
+pay_ten_for_the_item_and_stop() {
+  go_on
+  wait_app "pay: total \$0.75, paid \$10.00, change \$9.25; acceptors disabled, tender mode ended"
+  wait_app "pay: paid out \$9.25"
+  wait_board_line "scenario played"
+  stop_lane_and_board
+  show_output
+  cat "$tree/board.txt"
+}

@@ -154,13 +154,7 @@ wait_app "transaction started"
 go_on
 wait_app "cmd=ITEM_VALID_MSG ValidationStatus=VALIDATED MeasuredWeight=320"
 wait_app_after "cmd=ITEM_VALID_MSG ValidationStatus=VALIDATED MeasuredWeight=320" "cmd=READY_NEXT_ITEM_MSG"
-go_on
-wait_app "pay: total \$0.75, paid \$10.00, change \$9.25; acceptors disabled, tender mode ended"
-wait_app "pay: paid out \$9.25"
-wait_board_line "scenario played"
-stop_lane_and_board
-show_output
-cat "$tree/board.txt"
+pay_ten_for_the_item_and_stop
 case "$case_name" in
   copy-*|both-deleted)
     # Two notes of the cut payout went out; the doubt told covers them.

@@ -13,6 +13,12 @@
 # payout: the folder full from after the quarter is taken: the transaction ended unpaid
 # (SIGUSR1), the quarter's payback cannot be saved, so it is not paid out; it is reported
 # unpaid within the payout's 15 s, with why, and the stop tells it again; nothing is paid out.
+# note-returned: the folder full as a $10 note comes to escrow: the save that books it fails,
+# the acceptors' disable hands the note back (the board's ledger says returned). It is told
+# returned, never as a note the attendant must count, and the acceptor takes the same note
+# once the folder takes writes again: the sale is paid with it and its change paid out.
+# note-returned-repeating: the same on the board as ./run.sh starts it, which brings the
+# escrow report the lane could not take again.
 set -euo pipefail
 lanehost=$1
 src=$2
@@ -26,13 +32,15 @@ money="$(dirname "$0")/Money.py"
 
 case "$case_name" in
   full|read-only|rename-io|full-long) ;;
-  payout) ;;
+  payout|note-returned|note-returned-repeating) ;;
   *) echo "no case $case_name"; exit 2 ;;
 esac
 cp "$(dirname "$0")/PayoutItems.txt" "$tree/Items.txt"
 # The board as ./run.sh starts it, for the long fault: it repeats what the lane does not
 # acknowledge.
-[ "$case_name" != full-long ] || board_options="--memory $tree/CashModule.memory"
+case "$case_name" in
+  full-long|note-returned-repeating) board_options="--memory $tree/CashModule.memory" ;;
+esac
 export LANE_FAULT_FOLDER=$tree/Config/Lane
 export LANE_FAULT_SWITCH=$tree/fault.txt
 simulator="$simulator:$fault"
@@ -81,6 +89,30 @@ if [ "$case_name" = payout ]; then
     { echo "the stop did not tell the payout not saved, with its sale, as told before"; exit 1; }
   [ "$(app_lines | grep -c "could not be paid out" || true)" -eq 1 ] || { echo "the payout was not reported once"; exit 1; }
   grep -qE "^laneboard: coin dispenser ledger: ?$" "$tree/board.txt" || { echo "a coin was paid out"; exit 1; }
+  python3 "$money" --books "$tree/Config/Lane/PersistedCashData.xml" "$tree/out.txt" "$tree/board.txt"
+  exit 0
+fi
+if [ "${case_name%-repeating}" = note-returned ]; then
+  start_board "$tree/scenario.txt" < <(printf '%s\n' wait-open wait-go wait-scanner-on "label 08A036000291452" \
+    "weight 320 stable" wait-go wait-scanner-on "label 08A999999999993" wait-cash-on wait-go "note 24" \
+    wait-go wait-cash-on "note 24")
+  sell_to_tender_mode
+  echo full > "$tree/fault.txt"
+  go_on
+  wait_app "error: cash: the lane's cash data cannot be saved ("
+  said_why
+  rm "$tree/fault.txt"
+  wait_app "cash: the lane's cash data is saved again: cash can be taken"
+  wait_app "cash: NoteIn: the \$10 note (\$10.00) was handed back to the shopper: not credited"
+  wait_app "pay: tender mode; acceptors enabled" 2
+  pay_ten_for_the_item_and_stop
+  grep -qx "laneboard: acceptor ledger: B24:returned B24:taken" "$tree/board.txt" || { echo "not the acceptor's ledger"; exit 1; }
+  ! app_lines | grep -q "BILL_NOT_REPORTED\|the attendant counts" ||
+    { echo "the note handed back was told as not reported: the attendant sent to count"; exit 1; }
+  [ "$(app_lines | grep -c 'cmd=CashCollected Amount=1000 ' || true)" -eq 1 ] || { echo "the \$10 note was not credited once"; exit 1; }
+  # The return is told once; the acceptor carries no error after it.
+  [ "$(app_lines | grep -c 'NoteIn/NoteIn cmd=CashDeviceContainsErrors' || true)" -eq 1 ] ||
+    { echo "the note acceptor's errors told again and again"; exit 1; }
   python3 "$money" --books "$tree/Config/Lane/PersistedCashData.xml" "$tree/out.txt" "$tree/board.txt"
   exit 0
 fi

@@ -48,7 +48,12 @@ GenericNoteAcceptor::GenericNoteAcceptor(DeviceThreadBase* pSource, const char* 
       m_bAwaitingReset(false),
       m_bBillJamTimerActive(false),
       m_bBillStuckTimerActive(false),
-      m_bStackUnanswered(false)
+      m_bStackUnanswered(false),
+      m_bInHandling(false),
+      m_bStackPosted(false),
+      m_bStackNotSent(false),
+      m_bReturnPosted(false),
+      m_bHandedBackAtDisable(false)
 {
     SetUniqueName(szUniqueName);
     InitializeLocalData();
@@ -121,11 +126,22 @@ long GenericNoteAcceptor::DisableAcceptor()
     // The module hands a note in escrow back at a disable, and says nothing of it: a note the
     // lane's stop left there that this run has not told yet goes to the cassette first, its
     // stacked (or returned) report told with its sale.
-    if (MayHoldNoteFromBefore())
+    const bool bStackFirst = MayHoldNoteFromBefore();
+    // Any other note in escrow whose stack went nowhere goes back at this disable: the stack
+    // sent for its report brought again later finds the escrow empty.
+    if (!bStackFirst && m_bStackUnanswered && m_bStackNotSent)
+    {
+        NOTE_LOG(2, "BASTATUS: the note in escrow, its stack not sent, is handed back at this disable");
+        m_bHandedBackAtDisable = true;
+    }
+    if (bStackFirst)
     {
         NOTE_LOG(2, "BASTATUS: the note from before this start may still be in escrow: stacked before the disable");
         unsigned char aData[1] = {BillAcceptorStackCommand};
         SendDeviceCommand('3', aData, 3);
+        // A note whose stack went nowhere has one now: an empty escrow after it is no longer
+        // known to be a note handed back.
+        m_bStackNotSent = false;
     }
     SendEnableMask(BillDisable);
     return 0;
@@ -323,6 +339,9 @@ long GenericNoteAcceptor::UpdateStatus(ParameterList* pIn, bool bValidate)
         unsigned char aData[1] = {BillAcceptorStackCommand};
         SendDeviceCommand('3', aData, 3);
         m_bStackUnanswered = true;
+        // Held with the handling's other posts, or sent at once outside one.
+        m_bStackPosted = m_bInHandling;
+        m_bStackNotSent = false;
         m_cStackCode = static_cast<unsigned char>(nStatus & kNoteTokenBits);
     }
     TellStartNotes(nStatus, bTendered);
@@ -386,6 +405,7 @@ void GenericNoteAcceptor::JudgeUnansweredStack(uint32_t nStatus)
     if ((nStatus & kNoteStacked) != 0)
     {
         m_bStackUnanswered = false;
+        m_bHandedBackAtDisable = false;
         return;
     }
     // Still in escrow (stacked again below) or still on its way: the stack goes on.
@@ -395,9 +415,68 @@ void GenericNoteAcceptor::JudgeUnansweredStack(uint32_t nStatus)
     if ((nStatus & kNoteRejected) != 0)
     {
         NOTE_LOG(2, "The note stack was sent for was returned: Status - %x", nStatus);
+        m_bHandedBackAtDisable = false;
+        return;
+    }
+    // The module stacks nothing unasked: without the stack the note can only have gone back,
+    // and one the disable reached first is gone before any later stack (the module answers
+    // in order, so no note can come to escrow before this status answers that disable).
+    if (m_bStackNotSent || m_bHandedBackAtDisable)
+    {
+        ReportNoteHandedBack(nStatus);
         return;
     }
     ReportStackNotReported(nStatus);
+}
+
+void GenericNoteAcceptor::HandlingPostsBegun()
+{
+    m_bInHandling = true;
+}
+
+void GenericNoteAcceptor::HandlingPostsEnded(bool bSent)
+{
+    m_bInHandling = false;
+    if (m_bReturnPosted)
+    {
+        // Its word went with the handling: judged again at the next status, until it goes.
+        m_bReturnPosted = false;
+        if (bSent)
+        {
+            m_bStackNotSent = false;
+            m_bHandedBackAtDisable = false;
+            m_cStackCode = 0;
+        }
+        else
+            m_bStackUnanswered = true;
+    }
+    if (!m_bStackPosted)
+        return;
+    m_bStackPosted = false;
+    if (!bSent && m_bStackUnanswered)
+    {
+        NOTE_LOG(2, "BASTATUS: the stack for the note in escrow went nowhere: its handling could not be saved");
+        m_bStackNotSent = true;
+    }
+}
+
+void GenericNoteAcceptor::ReportNoteHandedBack(uint32_t nStatus)
+{
+    zelkString sAmount;
+    zelkString sDisplay;
+    NoteOfStack(sAmount, sDisplay);
+    NOTE_LOG(2, "The %s note whose stack was never sent left escrow: handed back, not tendered. Status - %x",
+             sDisplay.c_str(), nStatus);
+    SendCashDeviceErrorNaming("", {{"ErrorKey", "BILL_RETURNED"}, {"NoteAmount", sAmount}, {"NoteDisplay", sDisplay}});
+    // Held with the handling: what its end makes of it (HandlingPostsEnded); outside one, sent.
+    if (m_bInHandling)
+    {
+        m_bReturnPosted = true;
+        return;
+    }
+    m_bStackNotSent = false;
+    m_bHandedBackAtDisable = false;
+    m_cStackCode = 0;
 }
 
 void GenericNoteAcceptor::NoteOfStack(zelkString& sAmount, zelkString& sDisplay)

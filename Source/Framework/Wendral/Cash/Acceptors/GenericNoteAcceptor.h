@@ -102,6 +102,16 @@ protected:
     // A stack command went and neither its stacked report nor a status without the note
     // in escrow has come yet.
     bool m_bStackUnanswered;
+    // Inside a grouped handling: what is sent is held until its save.
+    bool m_bInHandling;
+    // The stack for the note in escrow was posted in the handling not ended yet.
+    bool m_bStackPosted;
+    // The handling that posted it could not save, so the stack went nowhere.
+    bool m_bStackNotSent;
+    // Its return told in the handling not ended yet.
+    bool m_bReturnPosted;
+    // A disable went while that note was in escrow with no stack sent: the module hands it back.
+    bool m_bHandedBackAtDisable;
     // The code the escrow report gave the note that stack was sent for; 0 when it named none.
     unsigned char m_cStackCode = 0;
 
@@ -139,6 +149,13 @@ private:
     // naming the note's value, the device error (with its "ErrorKey", the note's
     // "NoteAmount" and "NoteDisplay") and forced maintenance.
     void ReportStackNotReported(uint32_t nStatus);
+    // The stack was never sent (its handling's save failed), or a disable reached the module
+    // before it: the note left escrow without it, handed back; it is told returned (the device
+    // error "BILL_RETURNED" with its "NoteAmount" and "NoteDisplay"), not credited, and
+    // nothing is left to count. A word dropped with its handling is told at the next status.
+    void ReportNoteHandedBack(uint32_t nStatus);
+    void HandlingPostsBegun() override;
+    void HandlingPostsEnded(bool bSent) override;
     // The amount and display of the note stack was sent for ("UNKNOWN" when its escrow
     // report named none).
     void NoteOfStack(zelkString& sAmount, zelkString& sDisplay);
