@@ -889,8 +889,10 @@ void LaneApplication::HandleTender(DeviceControlPacket& control)
             return;
         }
         m_sale.eStage = ShopperSale::Stage::TenderGranted;
-        if (!CashReady())
+        if (!m_devices.bCashKnown)
             m_fnSay("pay: tender mode; the acceptors are enabled once the cash machine has announced itself");
+        else if (!CashReady())
+            m_fnSay("pay: tender mode; the acceptors are enabled once the lane has told its records of the start");
         EnableAcceptorsIfAsked();
         if (m_holds.bRecordsLate)
         {

@@ -616,7 +616,7 @@ TEST_F(JournalledLaneApplicationTest, AnEnableWaitsForTheLanesRecordsSoTheSaleIt
     ASSERT_TRUE(m_manager.Announce("CashDeviceManager"));
     ASSERT_TRUE(WaitSaid("DEVICE_NOTIFY_PACKET_ID CashDeviceManager/CashDeviceManager"));
     ASSERT_TRUE(PayInTenderMode());
-    ASSERT_TRUE(WaitSaid("pay: tender mode; the acceptors are enabled once the cash machine has announced itself"));
+    ASSERT_TRUE(WaitSaid("pay: tender mode; the acceptors are enabled once the lane has told its records of the start"));
     // Nothing enables the acceptors before the records: the next document is sent at the mark.
     for (const std::string& strSent : SentBeforeAMark())
         EXPECT_NE(kEnable, strSent);
