@@ -484,7 +484,9 @@ void DataTextWriter::Attribute(const char* szName, const char* szValue)
             const AttributeCall& call = m_pFollowing->calls[m_nCall++];
             SortedAttribute& attribute = m_attributes[call.nPlace];
             attribute.szName = szName;
-            attribute.sValue = szValue;
+            // The place mostly holds the value already (an empty one, say): kept, not made again.
+            if (std::strcmp(attribute.sValue.c_str(), szValue) != 0)
+                attribute.sValue = szValue;
             attribute.bAscii = call.bAscii;
             attribute.pName = call.pName;
             return;
