@@ -16,6 +16,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <initializer_list>
 #include <memory>
@@ -487,7 +488,9 @@ private:
             kRow,    // a row: its index and its item, written as text by the upload's thread
             kClear   // a list's stored rows removed
         } eKind = kRow;
-        std::vector<DataPacketManager::RowValue> values;
+        // kValues: the values set since the step before, m_PlannedValues from nFirstValue.
+        size_t nFirstValue = 0;
+        size_t nValues = 0;
         zelkString strState;
         zelkString strTrigger;
         long nIndex = 0;
@@ -496,6 +499,23 @@ private:
     // Whether the walk plans (true) rather than writes.
     bool m_bPlanUpload = false;
     bool m_bUploadValuesChanged = false;
+    // A value of the plan as it was set, in its place of m_UploadValues; its name only where
+    // the place is new. A list sets two or three values: those alone are kept for it, and the
+    // upload's thread builds the row again from them, step after step.
+    struct PlannedValue
+    {
+        size_t nAt = 0;
+        zelkString strName;
+        zelkString strText;
+        long nNumber = 0;
+        bool bNumber = false;
+    };
+    std::deque<PlannedValue> m_PlannedValues;
+    // While planning: the places of m_UploadValues set since the last kValues step, a bit
+    // each (all of them once a place lies beyond the bits), and how many places the plan gave.
+    std::uint64_t m_nUploadValuesSet = 0;
+    bool m_bUploadValuesAllSet = false;
+    size_t m_nPlannedPlaces = 0;
     // In the order written; a list's rows follow its clear. A deque: no step is moved as
     // the plan grows.
     std::deque<UploadStep> m_UploadPlan;
@@ -521,6 +541,8 @@ private:
     // Plans the upload (CacheStateActions) and hands it to its thread, inside the
     // transaction begun.
     void StartPlannedUpload();
+    // Notes, while planning, that the value at nAt of m_UploadValues was set.
+    void MarkPlannedValue(size_t nAt);
     // Takes the ended upload's outcome: the lists of CacheActions states dropped, or the
     // failure told and every list served from memory.
     void EndUpload();

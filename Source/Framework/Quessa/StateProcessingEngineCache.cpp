@@ -84,6 +84,14 @@ void StateProcessingEngine::DeleteCacheQueries()
     m_InsertStateActionList = nullptr;
 }
 
+void StateProcessingEngine::MarkPlannedValue(size_t nAt)
+{
+    if (nAt < 64)
+        m_nUploadValuesSet |= std::uint64_t(1) << nAt;
+    else
+        m_bUploadValuesAllSet = true;
+}
+
 bool StateProcessingEngine::SetCacheParameters(DataPacketManager* pQuery,
                                                std::initializer_list<std::pair<LPCTSTR, LPCTSTR>> texts,
                                                std::initializer_list<std::pair<LPCTSTR, long>> numbers)
@@ -94,16 +102,24 @@ bool StateProcessingEngine::SetCacheParameters(DataPacketManager* pQuery,
     {
         const auto keep = [this](LPCTSTR szName) -> DataPacketManager::RowValue& {
             // Known by the literal's address first; its text compared only when none has it.
-            for (size_t i = 0; i < m_UploadValues.size(); ++i)
-                if (m_UploadNames[i] == szName)
-                    return m_UploadValues[i];
-            for (size_t i = 0; i < m_UploadValues.size(); ++i)
-                if (m_UploadValues[i].strName == szName)
-                    return m_UploadValues[i];
-            m_UploadNames.push_back(szName);
-            m_UploadValues.emplace_back();
-            m_UploadValues.back().strName = szName;
-            return m_UploadValues.back();
+            size_t nAt = 0;
+            while (nAt < m_UploadValues.size() && m_UploadNames[nAt] != szName)
+                ++nAt;
+            if (nAt == m_UploadValues.size())
+            {
+                nAt = 0;
+                while (nAt < m_UploadValues.size() && m_UploadValues[nAt].strName != szName)
+                    ++nAt;
+            }
+            if (nAt == m_UploadValues.size())
+            {
+                m_UploadNames.push_back(szName);
+                m_UploadValues.emplace_back();
+                m_UploadValues.back().strName = szName;
+            }
+            if (m_bPlanUpload)
+                MarkPlannedValue(nAt);
+            return m_UploadValues[nAt];
         };
         for (const auto& text : texts)
             keep(text.first).strText = text.second != nullptr ? text.second : "";
@@ -260,6 +276,11 @@ void StateProcessingEngine::StartPlannedUpload()
     m_bPlanUpload = true;
     m_bUploadValuesChanged = true;
     m_UploadPlan.clear();
+    // The plan's values begin with those set before it.
+    m_PlannedValues.clear();
+    m_nUploadValuesSet = 0;
+    m_bUploadValuesAllSet = !m_UploadValues.empty();
+    m_nPlannedPlaces = 0;
     CacheStateActions();
     m_bPlanUpload = false;
     {
@@ -332,6 +353,10 @@ void StateProcessingEngine::RunPlannedUpload()
             LearnStoredStates();
         PublishStaleStates(bWritten && m_bStoredStatesKnown);
         DataPacketManager::RowValue* pIndex = nullptr;
+        // The plan's values are built again from none, step after step; an index added
+        // for want of one in the plan stays after them.
+        m_UploadValues.clear();
+        size_t nPlanned = 0;
         // The items' texts are written here, off the path to the first event; the owning
         // thread changes no item before the upload is settled.
         DataContentWriter writer;
@@ -342,7 +367,23 @@ void StateProcessingEngine::RunPlannedUpload()
             switch (step.eKind)
             {
             case UploadStep::kValues:
-                m_UploadValues = std::move(step.values);
+                for (size_t nValue = step.nFirstValue; nValue < step.nFirstValue + step.nValues; ++nValue)
+                {
+                    PlannedValue& planned = m_PlannedValues[nValue];
+                    if (planned.nAt >= nPlanned)
+                    {
+                        // A new place: the plan gives them in order.
+                        DataPacketManager::RowValue added;
+                        added.strName = std::move(planned.strName);
+                        m_UploadValues.insert(m_UploadValues.begin() + static_cast<std::ptrdiff_t>(nPlanned),
+                                              std::move(added));
+                        ++nPlanned;
+                    }
+                    DataPacketManager::RowValue& value = m_UploadValues[planned.nAt];
+                    value.strText = std::move(planned.strText);
+                    value.nNumber = planned.nNumber;
+                    value.bNumber = planned.bNumber;
+                }
                 pIndex = nullptr;
                 for (DataPacketManager::RowValue& value : m_UploadValues)
                     if (value.strName == "Index")
@@ -881,7 +922,26 @@ bool StateProcessingEngine::UploadActionItem(ActionItemType* pItem, int nIndex)
         {
             UploadStep& values = m_UploadPlan.emplace_back();
             values.eKind = UploadStep::kValues;
-            values.values = m_UploadValues;
+            values.nFirstValue = m_PlannedValues.size();
+            for (size_t nAt = 0; nAt < m_UploadValues.size(); ++nAt)
+            {
+                if (!m_bUploadValuesAllSet && (nAt >= 64 || (m_nUploadValuesSet & (std::uint64_t(1) << nAt)) == 0))
+                    continue;
+                const DataPacketManager::RowValue& value = m_UploadValues[nAt];
+                PlannedValue& planned = m_PlannedValues.emplace_back();
+                planned.nAt = nAt;
+                if (nAt >= m_nPlannedPlaces)
+                {
+                    planned.strName = value.strName;
+                    m_nPlannedPlaces = nAt + 1;
+                }
+                planned.strText = value.strText;
+                planned.nNumber = value.nNumber;
+                planned.bNumber = value.bNumber;
+            }
+            values.nValues = m_PlannedValues.size() - values.nFirstValue;
+            m_nUploadValuesSet = 0;
+            m_bUploadValuesAllSet = false;
             m_bUploadValuesChanged = false;
         }
         UploadStep& row = m_UploadPlan.emplace_back();

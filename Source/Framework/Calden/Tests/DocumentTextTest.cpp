@@ -109,7 +109,13 @@ TEST_F(ConfigTypesTest, AnObjectWrittenFromItsMembersIsItsDumpedTextByteForByte)
     definition.SetXMLDefaultValue("a&b<c>d\"e'f]]>g\th\ni \xC3\xA9\xE2\x82\xAC\xF0\x9D\x84\x9E ");
     OptionsConfigDefType emptyDefinition(false);
     emptyDefinition.SetContainerName("ConfigDef");
-    for (TypedDataContainer* pObject : std::initializer_list<TypedDataContainer*>{&item, &empty, &definition, &emptyDefinition})
+    // A name outside ASCII is written through its UTF-16 form, in its start and end tags.
+    ActionItemType wide(false);
+    wide.SetContainerName("\xC3\x89tape\xE2\x82\xAC");
+    wide.SetIndex("1");
+    wide.SetActionRef(strAwkward.c_str());
+    for (TypedDataContainer* pObject :
+         std::initializer_list<TypedDataContainer*>{&item, &empty, &definition, &emptyDefinition, &wide})
     {
         SCOPED_TRACE(Str(pObject->GetContainerName()));
         std::string strText;

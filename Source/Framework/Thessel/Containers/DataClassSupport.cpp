@@ -379,48 +379,49 @@ DataTextWriter::NameForm DataTextWriter::FormOf(const char* szName)
     return IsAscii(szName) ? NameForm::Ascii : NameForm::Wide;
 }
 
-DataTextWriter::NameForm DataTextWriter::FormOfText(const zelkString& sName)
+DataTextWriter::NameText DataTextWriter::TextOf(const char* szName)
+{
+    NameText name;
+    name.eForm = FormOf(szName);
+    std::string strName;
+    if (name.eForm == NameForm::Ascii)
+        strName = szName;
+    else if (name.eForm != NameForm::Wide || !AppendText(strName, zelkString(szName), XMLMarkup::Context::Raw))
+    {
+        name.eForm = NameForm::Refused;
+        return name;
+    }
+    name.strOpen = '<' + strName;
+    name.strClose = "</" + strName + '>';
+    name.strAttribute = ' ' + strName + "=\"";
+    return name;
+}
+
+const DataTextWriter::NameText& DataTextWriter::ContainerName(const zelkString& sName)
 {
     const auto found = m_names.find(sName);
     if (found != m_names.end())
         return found->second;
-    return m_names.emplace(sName, FormOf(sName.c_str())).first->second;
+    return m_names.emplace(sName, TextOf(sName.c_str())).first->second;
 }
 
-DataTextWriter::NameForm DataTextWriter::FormOfLiteral(const char* szName)
+const DataTextWriter::NameText& DataTextWriter::LiteralName(const char* szName)
 {
     // By address: the generated classes' names, which live as long as their library; the
     // answers go with any library's coming or going (see Members).
     const auto found = m_literals.find(szName);
     if (found != m_literals.end())
         return found->second;
-    return m_literals.emplace(szName, FormOf(szName)).first->second;
+    return m_literals.emplace(szName, TextOf(szName)).first->second;
 }
 
-// A name the dump's document takes needs no escape.
-bool DataTextWriter::AppendName(const char* szName, NameForm eForm)
+// A name the dump's document takes needs no escape: its texts are written as made.
+bool DataTextWriter::AppendAttribute(const NameText& name, const zelkString& sValue)
 {
-    if (eForm == NameForm::Ascii)
-        m_pOut->append(szName);
-    else if (eForm != NameForm::Wide || !AppendText(*m_pOut, zelkString(szName), XMLMarkup::Context::Raw))
+    if (name.eForm == NameForm::Refused)
         return false;
-    return true;
-}
-
-bool DataTextWriter::AppendAttribute(const char* szName, NameForm eForm, const zelkString& sValue)
-{
-    // Most attributes an item's entries are written with are empty: one append for the
-    // whole of such an attribute.
-    if (eForm == NameForm::Ascii && sValue.empty())
-    {
-        m_pOut->append(1, ' ').append(szName).append("=\"\"");
-        return true;
-    }
-    *m_pOut += ' ';
-    if (!AppendName(szName, eForm))
-        return false;
-    *m_pOut += "=\"";
-    if (!AppendText(*m_pOut, sValue, XMLMarkup::Context::Attribute))
+    m_pOut->append(name.strAttribute);
+    if (!sValue.empty() && !AppendText(*m_pOut, sValue, XMLMarkup::Context::Attribute))
         return false;
     *m_pOut += '"';
     return true;
@@ -428,7 +429,7 @@ bool DataTextWriter::AppendAttribute(const char* szName, NameForm eForm, const z
 
 // Ends the element whose start tag ended at nOpened (the length of the text then): one
 // with nothing written under it is closed in its start tag, as the DOM's writer does.
-void DataTextWriter::Close(const char* szName, NameForm eForm, size_t nOpened)
+void DataTextWriter::Close(const NameText& name, size_t nOpened)
 {
     if (m_pOut->size() == nOpened)
     {
@@ -436,40 +437,37 @@ void DataTextWriter::Close(const char* szName, NameForm eForm, size_t nOpened)
         *m_pOut += '>';
         return;
     }
-    *m_pOut += "</";
-    AppendName(szName, eForm);
-    *m_pOut += '>';
+    m_pOut->append(name.strClose);
 }
 
 bool DataTextWriter::Text(const char* szName, const zelkString& sValue, const char* szAttribute,
                           const zelkString& sAttributeValue)
 {
-    const NameForm eForm = FormOfLiteral(szName);
-    *m_pOut += '<';
-    if (!AppendName(szName, eForm))
+    const NameText& name = LiteralName(szName);
+    if (name.eForm == NameForm::Refused)
         return false;
-    if (szAttribute != nullptr && *szAttribute != 0 &&
-        !AppendAttribute(szAttribute, FormOfLiteral(szAttribute), sAttributeValue))
+    m_pOut->append(name.strOpen);
+    if (szAttribute != nullptr && *szAttribute != 0 && !AppendAttribute(LiteralName(szAttribute), sAttributeValue))
         return false;
     // The element always holds its text node, an empty one too: never closed in its tag.
     *m_pOut += '>';
     if (!AppendText(*m_pOut, sValue, XMLMarkup::Context::Text))
         return false;
-    Close(szName, eForm, std::string::npos);
+    Close(name, std::string::npos);
     return true;
 }
 
 bool DataTextWriter::CData(const char* szName, const zelkString& sValue)
 {
-    const NameForm eForm = FormOfLiteral(szName);
-    *m_pOut += '<';
-    if (!AppendName(szName, eForm))
+    const NameText& name = LiteralName(szName);
+    if (name.eForm == NameForm::Refused)
         return false;
+    m_pOut->append(name.strOpen);
     *m_pOut += '>';
     const zelkEngineText value(sValue);
     if (!XMLMarkup::AppendCDataSection(*m_pOut, value.Get()))
         return false;
-    Close(szName, eForm, std::string::npos);
+    Close(name, std::string::npos);
     return true;
 }
 
@@ -486,9 +484,11 @@ void DataTextWriter::Attribute(const char* szName, const char* szValue)
             const AttributeCall& call = m_pFollowing->calls[m_nCall++];
             SortedAttribute& attribute = m_attributes[call.nPlace];
             attribute.szName = szName;
-            attribute.sValue = szValue;
+            // The place mostly holds the value already (an empty one, say): kept, not made again.
+            if (std::strcmp(attribute.sValue.c_str(), szValue) != 0)
+                attribute.sValue = szValue;
             attribute.bAscii = call.bAscii;
-            attribute.eForm = call.eForm;
+            attribute.pName = call.pName;
             return;
         }
         LeaveOrder();
@@ -522,7 +522,7 @@ void DataTextWriter::SortAttribute(const char* szName, const char* szValue)
     attribute.szName = szName;
     attribute.sValue = szValue;
     attribute.bAscii = bAscii;
-    attribute.eForm = FormOfLiteral(szName);
+    attribute.pName = &LiteralName(szName);
 }
 
 void DataTextWriter::BeginAttributes(MembersWriter members)
@@ -595,7 +595,7 @@ void DataTextWriter::EndAttributes(MembersWriter members)
             ++nPlace;
         const bool bPlaced = nPlace < m_nAttributes;
         pOrder->calls.push_back({szName, nPlace, bPlaced && m_attributes[nPlace].bAscii,
-                                 bPlaced ? m_attributes[nPlace].eForm : FormOfLiteral(szName)});
+                                 bPlaced ? m_attributes[nPlace].pName : &LiteralName(szName)});
     }
     m_calls.clear();
 }
@@ -625,21 +625,21 @@ bool DataTextWriter::Child(TypedDataContainer& child)
             Attribute("Merged", "Yes");
     }
     EndAttributes(members);
-    const NameForm eForm = FormOfText(sName);
-    *m_pOut += '<';
-    if (!AppendName(sName.c_str(), eForm))
+    const NameText& name = ContainerName(sName);
+    if (name.eForm == NameForm::Refused)
         return false;
+    m_pOut->append(name.strOpen);
     for (size_t i = 0; i < m_nAttributes; ++i)
     {
         const SortedAttribute& attribute = m_attributes[i];
-        if (!AppendAttribute(attribute.szName, attribute.eForm, attribute.sValue))
+        if (!AppendAttribute(*attribute.pName, attribute.sValue))
             return false;
     }
     *m_pOut += '>';
     const size_t nOpened = m_pOut->size();
     if (!members(child, *this))
         return false;
-    Close(sName.c_str(), eForm, nOpened);
+    Close(name, nOpened);
     return true;
 }
 

@@ -247,14 +247,23 @@ private:
         Ascii,
         Wide
     };
+    // How a name is written, made once a name: its start tag's opening ("<name"), its end
+    // tag and an attribute's opening (" name=\""), as the dump's document writes them.
+    struct NameText
+    {
+        NameForm eForm = NameForm::Refused;
+        std::string strOpen;
+        std::string strClose;
+        std::string strAttribute;
+    };
 
     MembersWriter Members(const std::type_info& type);
     static NameForm FormOf(const char* szName);
-    NameForm FormOfText(const zelkString& sName);
-    NameForm FormOfLiteral(const char* szName);
-    bool AppendName(const char* szName, NameForm eForm);
-    bool AppendAttribute(const char* szName, NameForm eForm, const zelkString& sValue);
-    void Close(const char* szName, NameForm eForm, size_t nOpened);
+    static NameText TextOf(const char* szName);
+    const NameText& ContainerName(const zelkString& sName);
+    const NameText& LiteralName(const char* szName);
+    bool AppendAttribute(const NameText& name, const zelkString& sValue);
+    void Close(const NameText& name, size_t nOpened);
 
     // An element's attributes in the order they are written: the first m_nAttributes of
     // m_attributes, kept with their texts' room for the next element.
@@ -264,7 +273,7 @@ private:
         zelkString sValue;
         bool bAscii;
         // How the name is written, asked once where the name takes its place.
-        NameForm eForm;
+        const NameText* pName;
     };
 
     std::string* m_pOut = nullptr;
@@ -280,7 +289,7 @@ private:
         const char* szName;
         size_t nPlace;
         bool bAscii;
-        NameForm eForm;
+        const NameText* pName;
     };
     struct AttributeOrder
     {
@@ -296,8 +305,9 @@ private:
     AttributeOrder* m_pFollowing = nullptr;
     size_t m_nCall = 0;
     std::vector<const char*> m_calls;
-    std::unordered_map<std::string, NameForm> m_names;
-    std::unordered_map<const char*, NameForm> m_literals;
+    // Their entries stay where they are as others are added: the writer holds them by address.
+    std::unordered_map<std::string, NameText> m_names;
+    std::unordered_map<const char*, NameText> m_literals;
     std::vector<std::pair<const std::type_info*, MembersWriter>> m_known;
     unsigned long m_nGeneration = 0;
 };
