@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # Set-up, build (its output in build/build.log), then run every test through ctest; --help
 # says so and what it takes. The tests mostly wait (on sockets,
-# timers, child programs), so they run eight to a core, at most 32 at once (past that the
+# timers, child programs), so they run twelve to a core, at most 32 at once (past that the
 # lanes they start crowd a large machine more than they wait), unless CTEST_PARALLEL_LEVEL
 # says how many. On two cores eight at once left a third of the processor idle (2,965
-# test-seconds in 373 s); sixteen kept it busy and took 221 s.
+# test-seconds in 373 s); sixteen took 232 s and still left a fifth of it idle while the long
+# lane tests waited together; 24 kept it busy and took 215 s; 32 took 240 s, and more of it.
 set -euo pipefail
 usage="usage: ./test.sh [ctest arguments]"
 help="Installs the Debian packages the build needs (scripts/setup.sh), builds the libraries,
 programs, tests and benchmarks in build/ (the output in build/build.log), then runs the
-tests through ctest, eight to a core and at most 32 at once (CTEST_PARALLEL_LEVEL sets
+tests through ctest, twelve to a core and at most 32 at once (CTEST_PARALLEL_LEVEL sets
 another number), and ends with one line: the result and the tests' log. Its arguments go
 to ctest as they are (ctest --help lists them all), for instance:
   -R <regex>, --tests-regex <regex>    only the tests whose names match
@@ -80,7 +81,7 @@ if ! wait "$build_pid"; then
 fi
 echo "test.sh: built; running the tests"
 cd build
-jobs=$(( $(nproc) * 8 ))
+jobs=$(( $(nproc) * 12 ))
 [ "$jobs" -le 32 ] || jobs=32
 # The last line is the result and where the tests' log is; the exit code is ctest's.
 summary=Testing/Temporary/test.sh-summary.txt

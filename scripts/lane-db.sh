@@ -15,10 +15,11 @@ scripts=("$src/Shared/OptionTables.sql" "$src/Config/Lane/StorageList.sql" "$src
          "$src/Config/Lane/SampleLane.sql")
 tables="X_OPTION_LEVELS X_OPTION_LIST StorageList StateActionCache StateTableDefinition StateCacheControl"
 
+# The tables there, read in one start of sqlite3 (a database it cannot read has none).
+present=$'\n'$(sqlite3 "$db" "SELECT name FROM sqlite_master WHERE type='table';" 2>/dev/null || true)$'\n'
 missing=
 for table in $tables; do
-  found=$(sqlite3 "$db" "SELECT count(*) FROM sqlite_master WHERE type='table' AND name='$table';" 2>/dev/null || echo 0)
-  [ "$found" = 1 ] || missing="$missing $table"
+  [[ $present == *$'\n'"$table"$'\n'* ]] || missing="$missing $table"
 done
 if [ -n "$missing" ]; then
   echo "lane database $db: creating the tables${missing}"

@@ -11,8 +11,8 @@ packages=(
   locales-all sqlite3 zip
   # libxml2: what the attribute-order tests compare with; SQLite's C interface: a bench floor
   libxml2-dev libsqlite3-dev
-  # lld: CI's links (-DLANE_CI_BUILD=ON)
-  lld
+  # lld: CI's links (-DLANE_CI_BUILD=ON); clang: CI's compiles of the tests' own code
+  lld clang
 )
 
 missing=()

@@ -24,6 +24,7 @@
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+#include <xercesc/dom/DOMElement.hpp>
 
 #include "ActionItemType.h"
 #include "DataClassSupport.h"

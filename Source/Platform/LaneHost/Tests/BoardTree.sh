@@ -59,7 +59,9 @@ start_lane_on_board() {
 }
 
 # Tries "$@" every 0.1 s for up to 30 s; if it never succeeds, shows what lanehost and the
-# board program said, then $1, and fails.
+# board program said, then $1, and fails. A caller that sets wait_detail (wait_detail=pay_lines
+# wait_until ...) has that command's output follow $1: what it shows is then taken at the
+# failure, not before the wait, and costs nothing while the wait succeeds.
 wait_until() {
   local failure=$1
   shift
@@ -70,7 +72,7 @@ wait_until() {
     nap 0.1
   done
   "$@" && return 0
-  show_output; echo "--- board"; cat "$tree/board.txt"; echo "$failure"; exit 1
+  show_output; echo "--- board"; cat "$tree/board.txt"; echo "$failure"; [ -z "${wait_detail:-}" ] || $wait_detail; exit 1
 }
 # wait_until for a check of what the file $1 holds: the check is started only when the file
 # grew since the last look (grew_since_look).
@@ -85,7 +87,7 @@ wait_until_in() {
     nap 0.1
   done
   "$@" && return 0
-  show_output; echo "--- board"; cat "$tree/board.txt"; echo "$failure"; exit 1
+  show_output; echo "--- board"; cat "$tree/board.txt"; echo "$failure"; [ -z "${wait_detail:-}" ] || $wait_detail; exit 1
 }
 
 # The scenario steps of the next shopper once the last sale ended: on a go, the bag taken

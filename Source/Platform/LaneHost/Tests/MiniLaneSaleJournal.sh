@@ -416,7 +416,7 @@ case "$case_name" in
     feed_board <<< "cash-answer"
     next_run
     # The note still in escrow is sale 1's, told before the next shopper pays.
-    wait_until "the note sale 1's shopper paid was not told as sale 1's: $(pay_lines)" note_told 1
+    wait_detail=pay_lines wait_until_in "$tree/out.txt" "the note sale 1's shopper paid was not told as sale 1's:" note_told 1
     sell_item
     printf '%s\n' wait-scanner-on "label 08A999999999993" | feed_board
     wait_app "pay: tender mode; acceptors enabled"
@@ -445,7 +445,7 @@ case "$case_name" in
   escrow-early)
     note_left_then_next_sale_asks
     feed_board <<< "cash-answer"
-    wait_until "the note sale 1's shopper paid was not told as sale 1's: $(pay_lines)" note_told 1
+    wait_detail=pay_lines wait_until_in "$tree/out.txt" "the note sale 1's shopper paid was not told as sale 1's:" note_told 1
     wait_app "cash: the acceptors' enable for sale 2 was not carried out: a note the lane's stop left in the acceptor was booked first for sale 1"
     wait_app "pay: tender mode; the acceptors' enable sent again after the note of sale 1"
     wait_app "pay: tender mode; acceptors enabled"
@@ -635,7 +635,7 @@ case "$case_name" in
     # The quarter told and paid back once over all the runs, never as sale 1's tender; the next
     # shopper pays her own sale.
     coin_told_once() {
-      wait_until "the quarter taken with no sale was not paid back: $(pay_lines)" \
+      wait_detail=pay_lines wait_until_in "$tree/out.txt" "the quarter taken with no sale was not paid back:" \
         bash -c '[ "$(cat "$@" | grep -cF "application: pay: paid out \$0.25")" -ge 1 ]' _ "${runs[@]}" "$tree/out.txt"
       disabled_then_next_sale_paid
       local paid
@@ -711,7 +711,7 @@ case "$case_name" in
     note_left_then_next_sale_asks
     wait_until "the start's hold did not run out" trace_has "has not told within" 0
     feed_board <<< "cash-answer"
-    wait_until "the note sale 1's shopper paid was not told as sale 1's: $(pay_lines)" note_told_or_returned 1
+    wait_detail=pay_lines wait_until_in "$tree/out.txt" "the note sale 1's shopper paid was not told as sale 1's:" note_told_or_returned 1
     wait_app "pay: tender mode; acceptors enabled"
     pay_three_quarters
     ;;
@@ -720,7 +720,7 @@ case "$case_name" in
     wait_until "the start's hold did not run out" trace_has "has not told within" 0
     printf '%s\n' cash-answer "pause $((from * 1000))" "coin 33" "coin 33" "coin 33" | feed_board
     wait_app "pay: total \$0.75, paid \$0.75, change \$0.00"
-    wait_until "the note sale 1's shopper paid was not told as sale 1's: $(pay_lines)" note_told_or_returned 1
+    wait_detail=pay_lines wait_until_in "$tree/out.txt" "the note sale 1's shopper paid was not told as sale 1's:" note_told_or_returned 1
     ;;
   escrow-slow-save)
     slow_disk
@@ -731,7 +731,7 @@ case "$case_name" in
       wait_app "pay: tender mode; acceptors enabled"
       # The sale before's note is told as that sale's before this shopper pays.
       [ "$run" -eq 1 ] ||
-        wait_until "the note sale $((run - 1))'s shopper paid was not told as its: $(pay_lines)" note_told $((run - 1))
+        wait_detail=pay_lines wait_until_in "$tree/out.txt" "the note sale $((run - 1))'s shopper paid was not told as its:" note_told $((run - 1))
       printf '%s\n' wait-cash-on "coin 33" | feed_board
       wait_app "pay: \$0.25 taken; paid \$0.25 of \$0.75, \$0.50 to pay"
       played=$(grep -c "^laneboard: scenario line" "$tree/board.txt" || true)
@@ -751,7 +751,7 @@ case "$case_name" in
     for ms in $(seq "$from" 50 "$to"); do
       next_run
       # The payout the last run asked is told before this run's sale.
-      [ "$run" -eq 1 ] || wait_until "a payout of the runs before was never told: $(pay_lines)" all_told
+      [ "$run" -eq 1 ] || wait_detail=pay_lines wait_until_in "$tree/out.txt" "a payout of the runs before was never told:" all_told
       sell_and_pay
       if [ "$case_name" != booking ]; then
         wait_line_soon "application: pay: paying out \$9.25"
@@ -762,7 +762,7 @@ case "$case_name" in
       kill_run KILL
     done
     next_run
-    wait_until "a payout of the runs before was never told: $(pay_lines)" all_told
+    wait_detail=pay_lines wait_until_in "$tree/out.txt" "a payout of the runs before was never told:" all_told
     ;;
   damaged-ask)
     next_run

@@ -382,8 +382,8 @@ TEST_F(StorageContainerTest, AFileThatDoesNotReadIsReadFromTheCopyItsSavesKeep)
         const char* szWhy;
     };
     const auto cut = [](const fs::path& file) { fs::resize_file(file, fs::file_size(file) / 2); };
-    const auto zeroed = [this](const fs::path& file) { WriteFile(file, std::string(fs::file_size(file), '\0')); };
-    const auto emptied = [this](const fs::path& file) { WriteFile(file, ""); };
+    const auto zeroed = [](const fs::path& file) { WriteFile(file, std::string(fs::file_size(file), '\0')); };
+    const auto emptied = [](const fs::path& file) { WriteFile(file, ""); };
     const auto deleted = [](const fs::path& file) { fs::remove(file); };
     const Case cases[] = {{"cut", cut, false, Outcome::FROM_COPY, "does not read"},
                           {"zeroed", zeroed, false, Outcome::FROM_COPY, "does not read"},
