@@ -11,9 +11,14 @@ packages=(
   locales-all sqlite3 zip
   # libxml2: what the attribute-order tests compare with; SQLite's C interface: a bench floor
   libxml2-dev libsqlite3-dev
-  # lld: CI's links (-DLANE_CI_BUILD=ON); clang: CI's compiles of the tests' own code
-  lld clang
+  # lld: CI's links (-DLANE_CI_BUILD=ON)
+  lld
 )
+# clang: CI's compiles of the tests' own code (.ci/run passes -DLANE_CI_BUILD=ON in CMAKE_ARGS);
+# the usual build and ./run.sh do without it.
+case " ${CMAKE_ARGS:-} " in
+  *" -DLANE_CI_BUILD=ON "*) packages+=(clang) ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
