@@ -113,6 +113,17 @@ int ParseCashModuleStep(const std::vector<std::string>& words, ScenarioStep& ste
             return refuse(strVerb + " takes at most a number of seconds (1 to 3600)");
         return 1;
     }
+    if (strVerb == "wait-cash-lost")
+    {
+        step.eKind = ScenarioStep::WAIT_CASH_LOST;
+        step.nValue = kDefaultWaitSeconds;
+        if (nArgs < 1 || nArgs > 2 || !IsCommandWord(words[1]) ||
+            (nArgs == 2 && !ReadNumber(words[2], 1, 3600, step.nValue)))
+            return refuse(strVerb +
+                          " takes a command (1 to 8 letters and digits) and at most a number of seconds (1 to 3600)");
+        step.strText = words[1];
+        return 1;
+    }
     if (strVerb == "cut-stack")
     {
         step.eKind = ScenarioStep::CUT_STACK;
@@ -540,7 +551,11 @@ bool ScenarioPlayer::Run(const ScenarioStep& step, std::string& strError)
         return true;
     case ScenarioStep::WAIT_PULLED:
         return WaitPulled(step, strError);
+    case ScenarioStep::WAIT_CASH_LOST:
+        return WaitCashLost(step, strError);
     case ScenarioStep::CASH_SILENT:
+        m_nCashCommandsAtSilent = UsbBoardSim::CashCommands().size();
+        return RunCashModuleStep(step, strError);
     case ScenarioStep::CASH_ANSWER:
     case ScenarioStep::WAIT_CASH_SILENT:
     case ScenarioStep::CUT_STACK:
@@ -577,6 +592,23 @@ void ScenarioPlayer::KeepPortsOpenAtUnplug()
     for (uint8_t uPort = kFirstBoardPort; uPort <= kLastBoardPort; ++uPort)
         if (UsbBoardSim::Port(uPort).bOpen)
             m_portsOpenAtUnplug.push_back(uPort);
+}
+
+bool ScenarioPlayer::WaitCashLost(const ScenarioStep& step, std::string& strError)
+{
+    const std::vector<uint8_t> prefix(step.strText.begin(), step.strText.end());
+    const size_t nFrom = m_nCashCommandsAtSilent;
+    const bool bLost = WaitFor(step.nValue, [&] {
+        const std::vector<std::vector<uint8_t>> commands = UsbBoardSim::CashCommands();
+        return std::any_of(commands.begin() + static_cast<std::ptrdiff_t>(std::min(nFrom, commands.size())),
+                           commands.end(), [&](const std::vector<uint8_t>& command) {
+                               return command.size() >= prefix.size() &&
+                                      std::equal(prefix.begin(), prefix.end(), command.begin());
+                           });
+    });
+    if (!bLost)
+        strError = "the silent cash module got no " + step.strText + " within " + std::to_string(step.nValue) + " s";
+    return bLost;
 }
 
 void ScenarioPlayer::CutAtCommand(const ScenarioStep& step)

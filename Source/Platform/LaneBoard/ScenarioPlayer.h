@@ -34,6 +34,11 @@
 //   cash-silent                  it answers no command (each is lost) until cash-answer
 //   cash-answer                  it answers again
 //   wait-cash-silent [seconds]   until it has fallen silent (after a cut; default 30 s)
+//   wait-cash-lost <command> [seconds]
+//                                until a command that begins with that text ("C2" the coin
+//                                acceptor's enable) has come since the last cash-silent, lost
+//                                to the silence; before cash-answer, so that the answer
+//                                cannot overtake it (default 30 s)
 //   cut-stack before|after|after-report|return
 //                                at the next stack command it falls silent: the command
 //                                lost (the note stays in escrow), the note stacked and
@@ -119,6 +124,7 @@ struct ScenarioStep
         CASH_SILENT,
         CASH_ANSWER,
         WAIT_CASH_SILENT,
+        WAIT_CASH_LOST,
         CUT_STACK,
         CASH_DROP_NEXT,
         CASH_REPEAT,
@@ -171,6 +177,8 @@ private:
     void CutAtCommand(const ScenarioStep& step);
     // The next pull armed has happened.
     bool WaitPulled(const ScenarioStep& step, std::string& strError);
+    // A command lost to the silence since the last cash-silent.
+    bool WaitCashLost(const ScenarioStep& step, std::string& strError);
     // The board ports the lane has open now, kept for replug.
     void KeepPortsOpenAtUnplug();
     // The steps of the dispensers.
@@ -195,6 +203,8 @@ private:
     };
     std::vector<ArmedPull> m_pulls;
     size_t m_nPullsSeen = 0;
+    // The cash module's commands before the last cash-silent: those after it are lost.
+    size_t m_nCashCommandsAtSilent = 0;
     // The acceptors' ledger entries before the last note step: what the note did comes after.
     size_t m_nLedgerBeforeNote = 0;
 };

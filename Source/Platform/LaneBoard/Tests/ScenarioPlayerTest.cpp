@@ -67,6 +67,8 @@ TEST(ScenarioLineTest, StepsAreReadWithTheirValues)
         {"cash-answer", ScenarioStep::CASH_ANSWER, 0, true, ""},
         {"wait-cash-silent", ScenarioStep::WAIT_CASH_SILENT, 30, true, ""},
         {"wait-cash-silent 2", ScenarioStep::WAIT_CASH_SILENT, 2, true, ""},
+        {"wait-cash-lost C2", ScenarioStep::WAIT_CASH_LOST, 30, true, "C2"},
+        {"wait-cash-lost B2 5", ScenarioStep::WAIT_CASH_LOST, 5, true, "B2"},
         {"cut-stack before", ScenarioStep::CUT_STACK, 0, true, "before"},
         {"cut-stack after", ScenarioStep::CUT_STACK, 0, true, "after"},
         {"cut-stack after-report", ScenarioStep::CUT_STACK, 0, true, "after-report"},
@@ -134,6 +136,10 @@ TEST(ScenarioLineTest, LinesThatAreNoStepAreRefusedWithAReason)
         {"cash-silent 3", "cash-silent takes nothing"},
         {"cash-answer now", "cash-answer takes nothing"},
         {"wait-cash-silent 0", "wait-cash-silent takes"},
+        {"wait-cash-lost", "wait-cash-lost takes a command"},
+        {"wait-cash-lost C-2", "wait-cash-lost takes a command"},
+        {"wait-cash-lost C2 0", "wait-cash-lost takes a command"},
+        {"wait-cash-lost C2 5 6", "wait-cash-lost takes a command"},
         {"cut-stack", "cut-stack takes before, after, after-report or return"},
         {"cut-stack during", "cut-stack takes before, after, after-report or return"},
         {"cash-drop-next 2", "cash-drop-next takes nothing"},
@@ -237,6 +243,20 @@ TEST(ScenarioPlayerTest, TheCashModuleFallsSilentAnswersAndDropsAReplyAsTheSteps
     EXPECT_EQ(UsbBoardSim::CashMode::Answer, UsbBoardSim::GetCashMode());
     ASSERT_EQ(2u, said.size());
     EXPECT_EQ("scenario line 2: the cash module did not fall silent within 1 s: the scenario stops here", said[1]);
+    UsbBoardSim::Reset();
+}
+
+// No lane sends the silent module anything: the wait for a command lost to it runs out.
+TEST(ScenarioPlayerTest, AWaitForACommandLostToTheSilenceRunsOutWhenNoneCame)
+{
+    UsbBoardSim::Reset();
+    std::vector<std::string> said;
+    LaneBoard::ScenarioPlayer player([&](const std::string& strLine) { said.push_back(strLine); });
+    std::istringstream scenario("cash-silent\nwait-cash-lost C2 1\ncash-answer\n");
+    EXPECT_EQ(2, player.Play(scenario));
+    EXPECT_EQ(UsbBoardSim::CashMode::Silent, UsbBoardSim::GetCashMode());
+    ASSERT_EQ(2u, said.size());
+    EXPECT_EQ("scenario line 2: the silent cash module got no C2 within 1 s: the scenario stops here", said[1]);
     UsbBoardSim::Reset();
 }
 

@@ -71,11 +71,17 @@ wait-cash-silent
 pause 1000
 cash-answer' ;;
   silent-enable)
+    # The application's word that the enable was sent comes before the lane writes the
+    # acceptors' enables: the module answers again only once both are lost to its silence,
+    # and the note goes in once the application is told the acceptors took them.
     steps='cash-silent
 label 08A999999999993
 wait-go
+wait-cash-lost C2
+wait-cash-lost B2
 cash-answer
 wait-cash-on
+wait-go
 note 24' ;;
   silent-idle)
     steps='label 08A999999999993
@@ -127,6 +133,7 @@ case "$case_name" in
     ! app_has "pay: tender mode; acceptors enabled" || { app_lines; echo "enabled before the module took it"; exit 1; }
     go_on
     wait_app "pay: tender mode; acceptors enabled"
+    go_on
     wait_app "cmd=CashCollected Amount=1000 Display=\$10" ;;
   silent-idle)
     wait_app "pay: tender mode; acceptors enabled"
