@@ -83,7 +83,11 @@
 #                        save that books the quarter for no sale, at the n-th operation from the
 #                        write of that booking (0: instead of it; then its sync, the rename, the
 #                        folder's sync, and what follows the save). kill: the next lane starts on
-#                        the disk as it stands and the same board; power: the board goes down too,
+#                        the disk as it stands and the same board; port-late: the same, the next
+#                        lane's board ports told connected only once its stand-in has asked the
+#                        quarter's payback (LateDeviceThread.cpp, LANE_LATE_DEVICE_LIBRARY), as a
+#                        loaded machine may order them, so the payback's command goes nowhere and
+#                        is sent once the cash port is; power: the board goes down too,
 #                        and for every state a power cut may leave of the cash data files
 #                        (CrashStates.py) the next board starts on its memory and the next lane on
 #                        that state. Every time the quarter is told, as taken with no sale, and
@@ -644,8 +648,20 @@ case "$case_name" in
       ! cat "${runs[@]}" "$tree/out.txt" | grep -q "is told again by the lane; it was taken before" ||
         { show_output; echo "the quarter taken with no sale was booked as a tender of sale 1"; exit 1; }
     }
-    if [ "$how" = kill ]; then
+    if [ "$how" = kill ] || [ "$how" = port-late ]; then
+      if [ "$how" = port-late ]; then
+        # The next lane's board link connects, but its ports are told connected only once the
+        # stand-in has asked the quarter's payback: the payback's command goes nowhere.
+        replace_thread_creator SecurityModule wendral.dll CreateNewSecurityModuleThread "$LANE_LATE_DEVICE_LIBRARY" \
+          CreateNewLateSecurityModuleThread
+        export LANE_LATE_DEVICE_SWITCH=$tree/ports-held
+        : > "$LANE_LATE_DEVICE_SWITCH"
+      fi
       next_run
+      if [ "$how" = port-late ]; then
+        wait_line_soon "application: pay: paying out \$0.25"
+        rm "$LANE_LATE_DEVICE_SWITCH"
+      fi
       coin_told_once
     else
       # Each state a power cut may leave of the cash data; the rest of the tree and the board's

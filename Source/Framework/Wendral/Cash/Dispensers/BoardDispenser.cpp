@@ -19,7 +19,14 @@ void BoardDispenser::SendDispenseCommand(bool bResend)
     m_dispenseWatch.Sent(bResend);
     DispenseCommandGoes(bResend);
     // The record asked first tells how many dispenses the dispenser took before this one.
-    AskDispenseOnRecord(true);
+    if (!AskDispenseOnRecord(true))
+    {
+        // The transport drops the command too: the record asked once the port is back shows it
+        // not taken, and it is sent again.
+        m_dispenseWatch.WentNowhere();
+        BOARD_DISP_LOG(2, "%s: the port is offline: the dispense goes nowhere; it is sent again once the port is back",
+                       m_szLabel);
+    }
     SetDispenserState(CashMachineDeviceDispenserStateEnum::CMC_DISPENSE_CMD_SENT);
     SendDispenseBytes();
     ArmDispenseTimer(m_dispenseWatch.FirstWaitMs());

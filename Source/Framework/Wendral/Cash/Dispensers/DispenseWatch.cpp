@@ -62,6 +62,7 @@ void DispenseWatch::Sent(bool bResend)
     m_bDoubtWasToCount = false;
     m_bOfEarlierStart = false;
     m_bSentInRun = true;
+    m_bWentNowhere = false;
     m_bAnswerTaken = false;
     // A module whose record never answered cannot tell a response's command: its responses
     // are taken as ever.
@@ -113,6 +114,7 @@ void DispenseWatch::TakeUp(int nCountBefore, long lInDoubt, char cFirstTagAfter)
     // Sent by the lane before this start: what the module repeats to the new lane is its.
     m_bSentBefore = true;
     m_bOfEarlierStart = true;
+    m_bWentNowhere = false;
     m_bEarlierMayCome = false;
     m_nAskWithCommandNumber = -1;
 }
@@ -178,6 +180,8 @@ DispenseWatch::Response DispenseWatch::JudgeResponse(int nNumber) const
 {
     if (!m_bAwaiting && m_lInDoubt <= 0)
         return m_bAnswerTaken ? Response::Repeat : Response::Answer;
+    if (m_bWentNowhere)
+        return Response::FromBefore;
     if (m_bEarlierMayCome && !FollowsReply(nNumber, m_nAskWithCommandNumber))
         return Response::FromBefore;
     return m_bAnswerTaken ? Response::Repeat : Response::Answer;
@@ -201,6 +205,8 @@ DispenseWatch::Verdict DispenseWatch::Judge(char cTag, int nCount, int nNumber)
     if (!bAsked || (!m_bAwaiting && m_lInDoubt <= 0))
         return Verdict::Learnt;
     m_strAfterTags.clear();
+    if (m_bWentNowhere)
+        return Verdict::NotTaken;
     if (m_nCountBefore < 0)
         return Verdict::Unknown;
     if (nCount == m_nCountBefore)

@@ -22,6 +22,11 @@
 // before, which reads as the command not taken), so the first tag after each command is saved
 // with its share, and a take-up's asks start there, past every ask sent before the command.
 //
+// A command sent while the port is offline goes nowhere: the transport drops it, and the ask
+// sent with it. The lane knows it, so the first record asked after it reads it as not taken
+// (it is sent again), and no response is its answer, though no count was learnt before it (a
+// lane whose application asks before the cash port is told connected).
+//
 // A module that started afresh (its counters back at 0, as after a power cut) makes every
 // count told before void: a record can then never tell whether a dispense sent before was
 // taken. Such a dispense is left to an attendant's count: it counts as in doubt for the
@@ -103,6 +108,9 @@ public:
     bool SentInRun() const { return m_bSentInRun; }
     // The command went nowhere after all (it was dropped before it left): nothing awaited.
     void Abandon();
+    // The command just sent was dropped with the port offline: nothing of it reached the
+    // dispenser. Awaited still, until a record asked after it reads it as not taken.
+    void WentNowhere() { m_bWentNowhere = true; }
     // Its answer came (the response, or the record taken as it): nothing is awaited.
     void Answered();
     bool Awaiting() const { return m_bAwaiting; }
@@ -162,6 +170,7 @@ private:
     bool m_bAnswerTaken = false;
     bool m_bOfEarlierStart = false;
     bool m_bSentInRun = false;
+    bool m_bWentNowhere = false;
     // A dispense went before the command in progress in this run, and the record answers:
     // a response from before it may still come. The number of the reply to the ask sent with
     // the command (-1: none came yet).

@@ -773,4 +773,50 @@ TEST_F(CashCoinDispenserTest, AStatusMadeBeforeTheRetryWentIsNotItsAnswer)
     EXPECT_EQ(7, m_pCoin->DispensedAmount());
 }
 
+// A dispense asked before the cash port is told connected (an application that asks as soon
+// as the lane announces itself, on a loaded machine) goes nowhere, and so does the record ask
+// sent with it; no count was learnt yet. The record asked once the port is connected shows it
+// not taken: it is sent then, and paid once. Read as a record that cannot tell, it went in
+// doubt at its bound with nothing paid; and a status the module sends first (one from before,
+// repeated) is not its answer, which booked coins never sent as paid.
+TEST_F(CashCoinDispenserTest, ADispenseAskedBeforeThePortIsConnectedIsSentOnceItIsAndPaidOnce)
+{
+    for (bool bStatusFirst : {false, true})
+    {
+        SCOPED_TRACE(bStatusFirst ? "a status from before comes first" : "the record comes first");
+        Dispenser();
+        auto answerAsk = [this](size_t nAsk, const char* szCount) {
+            const char cTag = m_pDispThread->m_vRecordAsks.at(nAsk)[2];
+            return Reply('8', std::string(1, cTag) + szCount + "\x80" + "0000");
+        };
+        m_pCoin->SetHardwarePortOffline(true);
+        ASSERT_TRUE(m_pCoin->PrepareForDispense());
+        EXPECT_EQ(7, m_pCoin->Dispense(7));
+        EXPECT_TRUE(m_pDispThread->m_vCommands.empty());
+        EXPECT_TRUE(m_pDispThread->m_vRecordAsks.empty());
+
+        m_pCoin->SetHardwarePortOffline(false);
+        m_pCoin->PortConnected();
+        ASSERT_EQ(1u, m_pDispThread->m_vRecordAsks.size());
+        size_t nAsked = 0;
+        if (bStatusFirst)
+        {
+            EXPECT_EQ("", Reply('1', "\x20"));
+            EXPECT_TRUE(m_pCoin->DispenseAnswerAwaited());
+            EXPECT_EQ(0, m_pCoin->DispensedAmount());
+            ASSERT_EQ(2u, m_pDispThread->m_vRecordAsks.size()) << "the record is not asked";
+        }
+        // The replies in the order of their asks: the first tells the command not taken.
+        answerAsk(nAsked++, "000");
+        EXPECT_EQ((std::vector<std::string>{"A207"}), m_pDispThread->m_vCommands);
+        while (nAsked < m_pDispThread->m_vRecordAsks.size())
+            answerAsk(nAsked++, "000");
+        Status(0x20, "DEVICE_NORMAL");
+        EXPECT_FALSE(m_pCoin->DispenseAnswerAwaited());
+        EXPECT_EQ(0, m_pCoin->DispenseInDoubt());
+        EXPECT_EQ(7, m_pCoin->DispensedAmount());
+        EXPECT_EQ((std::vector<std::string>{"A207"}), m_pDispThread->m_vCommands);
+    }
+}
+
 } // namespace

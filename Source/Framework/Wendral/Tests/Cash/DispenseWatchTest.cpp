@@ -76,6 +76,49 @@ TEST(DispenseWatchTest, ARecordAskedAfterTheCommandTellsWhetherItWasTaken)
     }
 }
 
+// A command sent while the port is offline went nowhere (the transport drops it and the ask
+// with it): the first record asked after it reads it as not taken, though no count was learnt
+// before it, and no response is its answer, even one in doubt past its bound; once sent
+// again, it is judged as ever.
+TEST(DispenseWatchTest, ACommandThatWentNowhereIsNotTakenWhateverTheRecordTells)
+{
+    using Response = DispenseWatch::Response;
+    struct Row
+    {
+        const char* szCase;
+        int nLearnt; // the count learnt before the command; -1: none
+        int nRecord; // the count the first record after it tells
+        bool bInDoubt;
+    };
+    const std::vector<Row> kRows = {
+        {"no count learnt (offline since the start)", -1, 0, false},
+        {"no count learnt, a record of dispenses before the start", -1, 3, false},
+        {"a count learnt, the same count", 4, 4, false},
+        {"a count learnt, another told by a reply from before", 4, 5, false},
+        {"past its bound, in doubt", -1, 0, true},
+    };
+    for (const Row& row : kRows)
+    {
+        SCOPED_TRACE(row.szCase);
+        DispenseWatch watch;
+        if (row.nLearnt >= 0)
+            watch.Judge(watch.NextTag(false), row.nLearnt, 0x84);
+        watch.Sent(false);
+        watch.WentNowhere();
+        if (row.bInDoubt)
+            watch.PutInDoubt(25);
+        EXPECT_EQ(Response::FromBefore, watch.JudgeResponse(0x85));
+        EXPECT_EQ(Verdict::NotTaken, watch.Judge(watch.NextTag(false), row.nRecord, 0x86));
+        if (row.bInDoubt)
+            continue;
+        watch.Sent(true);
+        const char cBefore = watch.NextTag(true);
+        EXPECT_EQ(Verdict::CountBefore, watch.Judge(cBefore, row.nRecord, 0x87));
+        EXPECT_EQ(Response::Answer, watch.JudgeResponse(0x88));
+        EXPECT_EQ(Verdict::Taken, watch.Judge(watch.NextTag(false), (row.nRecord + 1) % 1000, 0x89));
+    }
+}
+
 TEST(DispenseWatchTest, OnlyAnAskSentAfterTheCommandDecides)
 {
     SentWatch sent(4);
