@@ -147,8 +147,9 @@ WallTime WallTimeNow(const std::function<std::time_t()>& fnSeconds, const std::f
         const std::time_t seconds = fnSeconds();
         const std::time_t coarseAfter = read(fnCoarse, CLOCK_REALTIME_COARSE).tv_sec;
         const timespec after = read(fnReal, CLOCK_REALTIME);
-        // A second that turns between the reads is read again.
-        if (before.tv_sec != after.tv_sec)
+        // A second that turns between the reads is read again, on either clock: time() may
+        // have read the coarse one before its turn or after.
+        if (before.tv_sec != after.tv_sec || coarseBefore != coarseAfter)
             continue;
         const long nMs = after.tv_nsec / 1000000;
         if (seconds == coarseBefore && coarseAfter == coarseBefore && coarseBefore + 1 == after.tv_sec)

@@ -241,7 +241,7 @@ TEST(DayLogTest, EachLineGoesToTheFileOfItsDayAndAnEarlierDayIsKeptUnderItsDate)
 
 // The time a line carries, of given clocks: the seconds fnSeconds gives, unless it gave the
 // second the coarse clock still held after the real clock turned (time()'s lag of a tick); a
-// second that turns between the reads is read again.
+// second that turns between the reads, on either clock, is read again.
 TEST(WallTimeTest, TheSecondTimeGivesATickAfterATurnIsTheOneThatBegan)
 {
     const std::time_t turn = 1798761600; // a second that just began on the real clock
@@ -249,18 +249,21 @@ TEST(WallTimeTest, TheSecondTimeGivesATickAfterATurnIsTheOneThatBegan)
     {
         const char* szWhat;
         std::vector<timespec> real; // each read of the real clock, in turn
-        std::time_t coarse;
-        std::time_t given;
+        std::vector<std::time_t> coarse; // each read of the coarse clock, in turn
+        std::vector<std::time_t> given; // each read of fnSeconds, in turn
         WallTime expected;
     };
     const Case cases[] = {
-        {"time() lags the turn by a tick", {{turn, 2000000}}, turn - 1, turn - 1, {turn, 2}},
-        {"time() caught up", {{turn, 2000000}}, turn, turn, {turn, 2}},
-        {"away from a turn", {{turn, 500000000}}, turn, turn, {turn, 500}},
-        {"a moved clock in the tick", {{turn, 2000000}}, turn - 1, turn + 3600, {turn + 3600, 2}},
-        {"a clock of its own, the coarse one behind", {{turn, 3000000}}, turn - 1, 1000, {1000, 3}},
-        {"the real clock turned between the reads", {{turn - 1, 999000000}, {turn, 1000000}, {turn, 1500000}}, turn, turn,
-         {turn, 1}},
+        {"time() lags the turn by a tick", {{turn, 2000000}}, {turn - 1}, {turn - 1}, {turn, 2}},
+        {"time() caught up", {{turn, 2000000}}, {turn}, {turn}, {turn, 2}},
+        {"away from a turn", {{turn, 500000000}}, {turn}, {turn}, {turn, 500}},
+        {"a moved clock in the tick", {{turn, 2000000}}, {turn - 1}, {turn + 3600}, {turn + 3600, 2}},
+        {"a clock of its own, the coarse one behind", {{turn, 3000000}}, {turn - 1}, {1000}, {1000, 3}},
+        {"the real clock turned between the reads", {{turn - 1, 999000000}, {turn, 1000000}, {turn, 1500000}}, {turn},
+         {turn}, {turn, 1}},
+        // time() read before the coarse clock's turn: that reading is not taken.
+        {"the coarse clock turned between the reads", {{turn, 5000000}, {turn, 5000000}, {turn, 6000000}},
+         {turn - 1, turn, turn}, {turn - 1, turn}, {turn, 6}},
     };
     for (const Case& c : cases)
     {
@@ -271,7 +274,15 @@ TEST(WallTimeTest, TheSecondTimeGivesATickAfterATurnIsTheOneThatBegan)
             ++nRead;
             return now;
         };
-        const WallTime read = WallTimeNow([&] { return c.given; }, real, [&] { return timespec{c.coarse, 0}; });
+        size_t nCoarseRead = 0;
+        const auto coarse = [&] {
+            const std::time_t now = c.coarse[std::min(nCoarseRead, c.coarse.size() - 1)];
+            ++nCoarseRead;
+            return timespec{now, 0};
+        };
+        size_t nGivenRead = 0;
+        const auto given = [&] { return c.given[std::min(nGivenRead++, c.given.size() - 1)]; };
+        const WallTime read = WallTimeNow(given, real, coarse);
         EXPECT_EQ(c.expected.seconds, read.seconds);
         EXPECT_EQ(c.expected.nMs, read.nMs);
     }
