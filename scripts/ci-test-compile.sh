@@ -16,10 +16,21 @@ done
 [ $# -gt 0 ] || { echo "ci-test-compile.sh: no $gcc in the command" >&2; exit 2; }
 shift
 options=()
+header=no
+output=
+previous=
 for option in "$@"; do
   case $option in
     --param=ggc-*|-Wno-subobject-linkage) ;;
     *) options+=("$option") ;;
   esac
+  [ "$previous $option" != "-x c++-header" ] || header=yes
+  [ "$previous" != -o ] || output=$option
+  previous=$option
 done
+# A precompiled header is made from its header, which the command also names with -include:
+# clang++ would take the one an earlier build left beside it for that header.
+if [ "$header" = yes ] && [ -n "$output" ]; then
+  rm -f "$output"
+fi
 exec "${launcher[@]}" "$clang" -Wno-unknown-warning-option "${options[@]}"
