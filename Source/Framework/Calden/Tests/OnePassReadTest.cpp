@@ -743,5 +743,59 @@ TEST_F(OnePassReadTest, ATableReadInOnePassHoldsItsObjectsInBlocksThatGoBackWith
     EXPECT_EQ(nHeldBefore, ContainerBlocks::BlocksHeld());
 }
 
+// An element's predicate is made when it is first asked, after the read, from the values
+// the element held as the document gives them (not as the members hold them, trimmed or
+// changed since): the same text to each of several threads that ask at once.
+TEST_F(OnePassReadTest, AnElementsPredicateIsMadeWhenFirstAskedFromTheValuesItWasReadWith)
+{
+    std::string strTable = "<StateProcessingRoot><StateTable Name='T'>";
+    for (int nState = 0; nState < 40; ++nState)
+    {
+        const std::string strState = std::to_string(nState);
+        strTable += "<State Name=' S" + strState + " '" + (nState % 3 == 0 ? " Transient='Yes'" : "") +
+                    "><StateTriggers><StateAction Trigger=\"it's\"><ActionItem Index='" + strState +
+                    "'><ActionRef>R</ActionRef></ActionItem></StateAction></StateTriggers></State>";
+    }
+    strTable += "</StateTable></StateProcessingRoot>";
+    ConfigDocumentSource source;
+    source.bFile = false;
+    source.pLookup = &m_store;
+    source.strText = strTable;
+    StateProcessingRootType root(false);
+    ASSERT_TRUE(DataEventReader::Read(root, source, nullptr));
+    StateTableType* pTable = root.GetStateTable();
+    ASSERT_NE(nullptr, pTable);
+    ASSERT_EQ(40, pTable->GetStateLength());
+    // A member changed before the first ask leaves the predicate as the element was read.
+    pTable->GetState(1)->SetName("changed");
+
+    std::vector<std::string> asked[4];
+    std::vector<std::thread> threads;
+    for (std::vector<std::string>& rAsked : asked)
+    {
+        threads.emplace_back([pTable, &rAsked] {
+            for (int nState = 0; nState < pTable->GetStateLength(); ++nState)
+            {
+                StateDefinitionType* pState = pTable->GetState(nState);
+                StateActionListType* pAction = pState->GetStateTriggers()->GetStateAction(0);
+                rAsked.push_back(Str(pState->GetElementPredicate()) + "|" + Str(pAction->GetElementPredicate()) + "|" +
+                                 Str(pAction->GetActionItem(0)->GetElementPredicate()));
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    ASSERT_EQ(40u, asked[0].size());
+    for (const std::vector<std::string>& rAsked : asked)
+        EXPECT_EQ(asked[0], rAsked);
+    const std::string strAction = "@Trigger=\"it's\"  and not(@Transient) ";
+    EXPECT_EQ("@Name=' S0 '  and @Transient='Yes'  and not(@CacheActions)  and not(@BaseState) |" + strAction +
+                  "|@Index='0' ",
+              asked[0][0]);
+    EXPECT_EQ("@Name=' S1 '  and not(@Transient)  and not(@CacheActions)  and not(@BaseState) |" + strAction +
+                  "|@Index='1' ",
+              asked[0][1]);
+}
+
 } // namespace OnePassTesting
 } // namespace ConfigTypesTesting

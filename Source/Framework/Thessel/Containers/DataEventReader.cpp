@@ -1,6 +1,11 @@
 #include "DataEventReader.h"
 
+#include <cstdint>
 #include <cstring>
+#include <deque>
+#include <mutex>
+#include <new>
+#include <string>
 
 #include <xercesc/sax2/Attributes.hpp>
 
@@ -172,140 +177,209 @@ zelkString DataEventReader::Attribute(const char* szName) const
 namespace
 {
 
-bool SameNames(const std::vector<const char*>& known, std::initializer_list<const char*> names)
+// An element's predicate as a one-pass read leaves it: the list of names it is made of, and
+// the element's attributes as the document gives them (each name and each raw value ended
+// by a zero: neither holds one) in the same piece of the read's blocks, after it. Made the
+// first time it is asked.
+class PendingPredicate final : public TypedDataContainer::SharedText::Pending
 {
-    if (known.size() != names.size())
-        return false;
-    size_t nName = 0;
-    for (const char* szName : names)
+public:
+    static const PendingPredicate* New(const DataEventReader::PredicateNames& names,
+                                       const std::vector<DataEventReader::StepAttribute>& attributes)
     {
-        const char* szKnown = known[nName++];
-        if (szKnown != szName && std::strcmp(szKnown, szName) != 0)
-            return false;
-    }
-    return true;
-}
-
-// Whether the texts at p, each ended by a zero, are the attributes' names and values.
-template <class Attributes>
-bool SameAttributes(const std::u16string& strKept, size_t nKept, const Attributes& attributes)
-{
-    if (nKept != attributes.size())
-        return false;
-    const char16_t* p = strKept.data();
-    const char16_t* const pEnd = p + strKept.size();
-    for (const auto& attribute : attributes)
-    {
-        for (const XMLCh* szText : {attribute.szName, attribute.szValue})
+        size_t nLengths[2 * kMostMeasured];
+        size_t nChars = 0;
+        size_t nText = 0;
+        for (const DataEventReader::StepAttribute& attribute : attributes)
         {
-            // The kept texts' zeros, and the one after their end, stop a longer text.
-            for (; szText != nullptr && *szText != 0; ++szText, ++p)
+            for (const XMLCh* szText : {attribute.szName, attribute.szValue})
             {
-                if (*p != *szText)
-                    return false;
+                const size_t nLength = szText != nullptr ? std::char_traits<char16_t>::length(szText) : 0;
+                if (nText < 2 * kMostMeasured)
+                    nLengths[nText] = nLength;
+                ++nText;
+                nChars += nLength + 1;
             }
-            if (p == pEnd || *p != 0)
-                return false;
-            ++p;
         }
+        void* pRoom = ContainerBlocks::Allocate(sizeof(PendingPredicate) + nChars * sizeof(char16_t));
+        PendingPredicate* pMade = new (pRoom) PendingPredicate(names, nChars);
+        char16_t* p = pMade->Chars();
+        nText = 0;
+        for (const DataEventReader::StepAttribute& attribute : attributes)
+        {
+            for (const XMLCh* szText : {attribute.szName, attribute.szValue})
+            {
+                const size_t nLength = nText < 2 * kMostMeasured ? nLengths[nText]
+                                       : szText != nullptr    ? std::char_traits<char16_t>::length(szText)
+                                                              : 0;
+                ++nText;
+                if (nLength > 0)
+                    std::memcpy(p, szText, nLength * sizeof(char16_t));
+                p += nLength;
+                *p++ = 0;
+            }
+        }
+        return pMade;
     }
-    return p == pEnd;
-}
+
+    // A predicate of other names of the element pOther was made for: its attributes read there.
+    static const PendingPredicate* NewOfSameElement(const DataEventReader::PredicateNames& names,
+                                                    const PendingPredicate* pOther)
+    {
+        void* pRoom = ContainerBlocks::Allocate(sizeof(PendingPredicate));
+        PendingPredicate* pMade = new (pRoom) PendingPredicate(names, 0);
+        pOther->Hold();
+        pMade->m_pAttributesOf = pOther->m_pAttributesOf != nullptr ? pOther->m_pAttributesOf : pOther;
+        if (pMade->m_pAttributesOf != pOther)
+        {
+            pMade->m_pAttributesOf->Hold();
+            pOther->Let();
+        }
+        return pMade;
+    }
+
+protected:
+    zelkString Make() const override
+    {
+        zelkString sPredicate;
+        const std::vector<const char*>& names = m_names.texts;
+        DataClassSupport::AppendElementPredicate(sPredicate, names.data(), names.data() + names.size(), m_names.Quote,
+                                                 [this](const char* szName, zelkString& sValue) {
+                                                     const char16_t* pValue = Find(szName);
+                                                     if (pValue == nullptr)
+                                                         return false;
+                                                     // The raw value: the document's own text, not the
+                                                     // trimmed one a read returns.
+                                                     sValue = zelkTextFromEngine(pValue);
+                                                     return true;
+                                                 });
+        return sPredicate;
+    }
+    void Destroy() const override
+    {
+        const PendingPredicate* pHeld = m_pAttributesOf;
+        PendingPredicate* pThis = const_cast<PendingPredicate*>(this);
+        pThis->~PendingPredicate();
+        ContainerBlocks::Release(pThis);
+        if (pHeld != nullptr)
+            pHeld->Let();
+    }
+
+private:
+    // The attributes whose lengths are measured once.
+    static constexpr size_t kMostMeasured = 16;
+
+    PendingPredicate(const DataEventReader::PredicateNames& names, size_t nChars) : m_names(names), m_nChars(nChars) {}
+    ~PendingPredicate() override = default;
+
+    char16_t* Chars() { return reinterpret_cast<char16_t*>(this + 1); }
+    const char16_t* Chars() const
+    {
+        return m_pAttributesOf != nullptr ? m_pAttributesOf->Chars() : reinterpret_cast<const char16_t*>(this + 1);
+    }
+    size_t CharCount() const { return m_pAttributesOf != nullptr ? m_pAttributesOf->m_nChars : m_nChars; }
+
+    // The value of the attribute szName, null when the element lacked it.
+    const char16_t* Find(const char* szName) const
+    {
+        const char16_t* p = Chars();
+        const char16_t* const pEnd = p + CharCount();
+        while (p < pEnd)
+        {
+            const char16_t* pName = p;
+            p += std::char_traits<char16_t>::length(p) + 1;
+            const char16_t* pValue = p;
+            p += std::char_traits<char16_t>::length(p) + 1;
+            const char* szWanted = szName;
+            while (*szWanted != 0 && *pName == static_cast<unsigned char>(*szWanted))
+                ++pName, ++szWanted;
+            if (*szWanted == 0 && *pName == 0)
+                return pValue;
+        }
+        return nullptr;
+    }
+
+    const DataEventReader::PredicateNames& m_names;
+    size_t m_nChars;
+    // Another predicate of the same element, whose attributes this one reads (held).
+    const PendingPredicate* m_pAttributesOf = nullptr;
+};
 
 } // namespace
 
-DataEventReader::PredicatesOfNames& DataEventReader::PredicatesOf(std::initializer_list<const char*> names,
-                                                                 zelkString (*Quote)(const zelkString&)) const
+const DataEventReader::PredicateNames& DataEventReader::KnownPredicateNames(std::initializer_list<const char*> names,
+                                                                            zelkString (*Quote)(const zelkString&))
 {
-    // A reader's list of literal names is mostly the same array at each call: looked for by
-    // its address first (its names still compared, by their addresses first), then by names.
-    for (const std::unique_ptr<PredicatesOfNames>& pKnown : m_predicatesMade)
+    // Every list a class asks with, kept for the process: a few dozen, each of a few names,
+    // copied, so that a list outlives the code that gave it.
+    static std::mutex listsMutex;
+    static std::deque<PredicateNames> lists;
+    std::lock_guard<std::mutex> lock(listsMutex);
+    for (const PredicateNames& known : lists)
     {
-        if (pKnown->pNamesAt == names.begin() && pKnown->Quote == Quote && SameNames(pKnown->names, names))
-            return *pKnown;
-    }
-    for (const std::unique_ptr<PredicatesOfNames>& pKnown : m_predicatesMade)
-    {
-        if (pKnown->Quote == Quote && SameNames(pKnown->names, names))
-            return *pKnown;
-    }
-    m_predicatesMade.push_back(std::make_unique<PredicatesOfNames>());
-    PredicatesOfNames& made = *m_predicatesMade.back();
-    made.pNamesAt = names.begin();
-    made.names.assign(names.begin(), names.end());
-    made.Quote = Quote;
-    return made;
-}
-
-const TypedDataContainer::SharedText& DataEventReader::ElementPredicate(std::initializer_list<const char*> names,
-                                                                        zelkString (*Quote)(const zelkString&)) const
-{
-    // The predicate is made of the names' raw values alone: an element of the same
-    // attributes has the one made before.
-    PredicatesOfNames& known = PredicatesOf(names, Quote);
-    const std::vector<StepAttribute>& attributes = StepAttributes();
-    for (const PredicatesOfNames::Made& made : known.made)
-    {
-        if (made.bMade && SameAttributes(made.strAttributes, made.nAttributes, attributes))
-        {
-            m_nPredicateStep = m_nAttributesStep;
-            m_fnPredicateQuote = Quote;
-            m_pPredicateNames = &known.names;
-            m_pPredicate = made.pPredicate.get();
-            return made.pPredicate;
-        }
-    }
-    // A class's reader asks after its base's, for the base's names and then some more: the
-    // steps made for the base's are extended, not made again.
-    size_t nKnown = 0;
-    if (m_nPredicateStep == m_nAttributesStep && m_fnPredicateQuote == Quote && m_pPredicateNames != nullptr &&
-        m_pPredicateNames->size() <= names.size())
-    {
-        nKnown = m_pPredicateNames->size();
+        if (known.Quote != Quote || known.texts.size() != names.size())
+            continue;
+        // By their texts: a literal's address may be another's once its library is gone.
         size_t nName = 0;
         for (const char* szName : names)
         {
-            if (nName == nKnown)
+            if (known.owned[nName] != szName)
                 break;
-            if (std::strcmp(szName, (*m_pPredicateNames)[nName++]) != 0)
-            {
-                nKnown = 0;
-                break;
-            }
+            ++nName;
         }
+        if (nName == names.size())
+            return known;
     }
-    zelkString sPredicate = nKnown > 0 ? *m_pPredicate : zelkString();
-    DataClassSupport::AppendElementPredicate(
-        sPredicate, names.begin() + nKnown, names.end(), Quote, [this](const char* szName, zelkString& sValue) {
-            const XMLCh* szValue = FindAttribute(szName);
-            if (szValue == nullptr)
-                return false;
-            // The raw value: the document's own text, not the trimmed one a read returns.
-            sValue = zelkTextFromEngine(szValue);
-            return true;
-        });
-    // Kept in the place made longest ago.
-    PredicatesOfNames::Made& made = known.made[known.nNext];
-    known.nNext = (known.nNext + 1) % (sizeof(known.made) / sizeof(known.made[0]));
-    made.bMade = true;
-    made.nAttributes = attributes.size();
-    made.strAttributes.clear();
-    for (const StepAttribute& attribute : attributes)
-    {
-        for (const XMLCh* szText : {attribute.szName, attribute.szValue})
+    PredicateNames& made = lists.emplace_back();
+    made.Quote = Quote;
+    for (const char* szName : names)
+        made.owned.emplace_back(szName);
+    for (const std::string& strName : made.owned)
+        made.texts.push_back(strName.c_str());
+    return made;
+}
+
+TypedDataContainer::SharedText DataEventReader::ElementPredicate(std::initializer_list<const char*> names,
+                                                                 zelkString (*Quote)(const zelkString&)) const
+{
+    // A reader mostly asks with the lists it asked with before (the same literals, whose
+    // library stays while it reads): known here by their addresses.
+    const auto same = [&names, Quote](const KnownNames& known) {
+        if (known.Quote != Quote || known.given.size() != names.size())
+            return false;
+        const char* const* pGiven = known.given.data();
+        for (const char* szName : names)
         {
-            if (szText != nullptr)
-                made.strAttributes.append(szText);
-            made.strAttributes.push_back(0);
+            if (*pGiven++ != szName)
+                return false;
         }
+        return true;
+    };
+    // First the list last given that began with the same literal and was as long.
+    size_t& nLast =
+        m_lastNames[((reinterpret_cast<std::uintptr_t>(names.size() > 0 ? *names.begin() : nullptr) >> 3) + names.size()) %
+                    kLastNames];
+    size_t nKnown = nLast < m_knownNames.size() && same(m_knownNames[nLast]) ? nLast : 0;
+    for (; nKnown < m_knownNames.size() && !same(m_knownNames[nKnown]); ++nKnown)
+    {
     }
-    // Those that hold the slot's predicate before keep it.
-    made.pPredicate = std::allocate_shared<const zelkString>(ContainerBlockAllocator<zelkString>(), std::move(sPredicate));
-    m_nPredicateStep = m_nAttributesStep;
-    m_fnPredicateQuote = Quote;
-    m_pPredicateNames = &known.names;
-    m_pPredicate = made.pPredicate.get();
-    return made.pPredicate;
+    if (nKnown == m_knownNames.size())
+        m_knownNames.push_back({Quote, std::vector<const char*>(names), &KnownPredicateNames(names, Quote)});
+    nLast = nKnown;
+    const PredicateNames* pNames = m_knownNames[nKnown].pNames;
+    // The attributes are taken now, while the element is at hand; the text is made only
+    // when it is asked (a write-back to the element's document, a merge). A class's reader
+    // asks after its base's, of the same element: the attributes kept for the base's
+    // predicate serve, which the element's object holds while this step lasts.
+    const void* pSource = AttributesSource();
+    const PendingPredicate* pMade =
+        m_pLastPredicate != nullptr && m_nLastPredicateStep == m_nAttributesStep && m_pLastPredicateSource == pSource
+            ? PendingPredicate::NewOfSameElement(*pNames, static_cast<const PendingPredicate*>(m_pLastPredicate))
+            : PendingPredicate::New(*pNames, StepAttributes());
+    m_pLastPredicate = pMade;
+    m_nLastPredicateStep = m_nAttributesStep;
+    m_pLastPredicateSource = pSource;
+    return TypedDataContainer::SharedText(pMade);
 }
 
 void DataEventReader::ReadChildValue(zelkString sKey)

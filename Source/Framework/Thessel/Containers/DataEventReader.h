@@ -10,6 +10,7 @@
 // One reader serves one read, on the thread that calls Read.
 #pragma once
 
+#include <cstdint>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -54,11 +55,11 @@ public:
     // ---- What the members' readers ask ----
     Step GetStep() const { return m_eStep; }
     // Attributes: the attribute as a read gives it (trimmed, "" when the element lacks it),
-    // and the element's predicate as DataClassSupport::ElementPredicate makes it, shared
-    // with the other elements of the same attributes (never null).
+    // and the element's predicate as DataClassSupport::ElementPredicate makes it (never
+    // null), its values taken now and its text made when first asked.
     zelkString Attribute(const char* szName) const;
-    const TypedDataContainer::SharedText& ElementPredicate(std::initializer_list<const char*> names,
-                                                           zelkString (*Quote)(const zelkString&)) const;
+    TypedDataContainer::SharedText ElementPredicate(std::initializer_list<const char*> names,
+                                                    zelkString (*Quote)(const zelkString&)) const;
     // Child and ChildEnd: whether the child element's name is szName. Every reader asks it
     // of each child, name after name: kept inline.
     bool ChildIs(const char* szName) const { return SameName(m_szChildName, szName); }
@@ -158,12 +159,16 @@ private:
     void BeginRoot(const xercesc::Attributes& attributes);
     void Abandon();
     const XMLCh* FindAttribute(const char* szName) const;
+
+public:
     // An attribute of the step's element, its name as the document gives it.
     struct StepAttribute
     {
         const XMLCh* szName;
         const XMLCh* szValue;
     };
+
+private:
     // The attributes of the step's element, gathered once a step: each member's reader asks
     // for several.
     const std::vector<StepAttribute>& StepAttributes() const
@@ -173,32 +178,41 @@ private:
         return GatherStepAttributes();
     }
     const std::vector<StepAttribute>& GatherStepAttributes() const;
+
+public:
+    // A list of names a class's predicates are made of, as KnownPredicateNames keeps it for
+    // the process: the names' own copies and their texts.
+    struct PredicateNames
+    {
+        zelkString (*Quote)(const zelkString&) = nullptr;
+        std::vector<std::string> owned;
+        std::vector<const char*> texts;
+    };
+
+private:
+    static const PredicateNames& KnownPredicateNames(std::initializer_list<const char*> names,
+                                                     zelkString (*Quote)(const zelkString&));
+    // The lists this reader was asked with: the literals given (compared by address) and
+    // the process's list of their names.
+    struct KnownNames
+    {
+        zelkString (*Quote)(const zelkString&);
+        std::vector<const char*> given;
+        const PredicateNames* pNames;
+    };
+    mutable std::vector<KnownNames> m_knownNames;
+    // The one of them last given by its first name's address and its length.
+    static constexpr size_t kLastNames = 16;
+    mutable size_t m_lastNames[kLastNames] = {};
+    // The last predicate given, and of which step's element.
+    mutable const TypedDataContainer::SharedText::Pending* m_pLastPredicate = nullptr;
+    mutable unsigned long m_nLastPredicateStep = static_cast<unsigned long>(-1);
+    mutable const void* m_pLastPredicateSource = nullptr;
     const void* AttributesSource() const
     {
         return m_pKeptAttributes != nullptr ? static_cast<const void*>(m_pKeptAttributes)
                                             : static_cast<const void*>(m_pAttributes);
     }
-    // The predicates made before of one list of names, quoted one way: a few, each with the
-    // attributes (names and raw values, in order, each ended by a zero) of the element it
-    // was made for.
-    struct PredicatesOfNames
-    {
-        std::vector<const char*> names;
-        // Where the first reader that asked held its names.
-        const char* const* pNamesAt = nullptr;
-        zelkString (*Quote)(const zelkString&) = nullptr;
-        struct Made
-        {
-            bool bMade = false;
-            size_t nAttributes = 0;
-            std::u16string strAttributes;
-            TypedDataContainer::SharedText pPredicate;
-        };
-        Made made[4];
-        size_t nNext = 0;
-    };
-    PredicatesOfNames& PredicatesOf(std::initializer_list<const char*> names, zelkString (*Quote)(const zelkString&)) const;
-
     // DefaultHandler
     void startElement(const XMLCh* const uri, const XMLCh* const localname, const XMLCh* const qname,
                       const xercesc::Attributes& attrs) override;
@@ -233,21 +247,12 @@ private:
     const std::vector<KeptAttribute>* m_pKeptAttributes = nullptr;
     const XMLCh* m_szChildName = nullptr;
     Frame* m_pEnded = nullptr;
-    // Which step's attributes are current (counted at each Attributes and Child step), and
-    // the last predicate made (in which step, of which names, quoted how), for the reader of
-    // a derived class that asks after its base's.
+    // Which step's attributes are current (counted at each Attributes and Child step).
     unsigned long m_nAttributesStep = 0;
-    mutable unsigned long m_nPredicateStep = static_cast<unsigned long>(-1);
-    mutable zelkString (*m_fnPredicateQuote)(const zelkString&) = nullptr;
-    mutable const std::vector<const char*>* m_pPredicateNames = nullptr;
-    mutable const zelkString* m_pPredicate = nullptr;
     // The attributes gathered, and for which step and source.
     mutable std::vector<StepAttribute> m_stepAttributes;
     mutable unsigned long m_nGatheredStep = static_cast<unsigned long>(-1);
     mutable const void* m_pGatheredFrom = nullptr;
-    // Elements of a class mostly repeat their keys (every "Data" of an item named alike, say):
-    // a predicate made before is given again for an element of the same attributes.
-    mutable std::vector<std::unique_ptr<PredicatesOfNames>> m_predicatesMade;
 };
 
 // The members' reader each generated class registers for its exact type.

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -58,9 +59,80 @@ public:
                               ContainerBlockAllocator<std::pair<const zelkString, TypedDataContainer*>>>
         ContainerMap;
     typedef std::vector<TypedDataContainer*, ContainerBlockAllocator<TypedDataContainer*>> ContainerVector;
-    // A text that never changes once made, held by many containers at once: the predicate
-    // of elements of the same attributes, made once by a one-pass read.
-    typedef std::shared_ptr<const zelkString> SharedText;
+    // A text that never changes once made, held by many containers at once: an element's
+    // predicate. A one-pass read keeps what it is made of and makes it the first time it is
+    // asked, which most never are: reads as a pointer to the text, null when none is held.
+    class SharedText
+    {
+    public:
+        // What a text is made of, made once on the first ask from any thread; its holders
+        // count themselves, and the last one to let go ends it (Destroy).
+        class Pending
+        {
+        public:
+            const zelkString& Text() const
+            {
+                std::call_once(m_made, [this] { m_text = Make(); });
+                return m_text;
+            }
+            void Hold() const { m_nHolders.fetch_add(1, std::memory_order_relaxed); }
+            void Let() const
+            {
+                if (m_nHolders.fetch_sub(1, std::memory_order_acq_rel) == 1)
+                    Destroy();
+            }
+
+        protected:
+            Pending() = default;
+            virtual ~Pending() = default;
+            virtual zelkString Make() const = 0;
+            // Ends the pending text and gives its room back, as it was made.
+            virtual void Destroy() const = 0;
+
+        private:
+            mutable std::atomic<long> m_nHolders{0};
+            mutable std::once_flag m_made;
+            mutable zelkString m_text;
+        };
+
+        SharedText() = default;
+        SharedText(std::nullptr_t) {}
+        SharedText(std::shared_ptr<const zelkString> pText) : m_pText(std::move(pText)) {}
+        explicit SharedText(const Pending* pPending) : m_pPending(pPending)
+        {
+            if (m_pPending != nullptr)
+                m_pPending->Hold();
+        }
+        SharedText(const SharedText& other) : m_pText(other.m_pText), m_pPending(other.m_pPending)
+        {
+            if (m_pPending != nullptr)
+                m_pPending->Hold();
+        }
+        SharedText(SharedText&& other) noexcept : m_pText(std::move(other.m_pText)), m_pPending(other.m_pPending)
+        {
+            other.m_pPending = nullptr;
+        }
+        SharedText& operator=(SharedText other) noexcept
+        {
+            std::swap(m_pText, other.m_pText);
+            std::swap(m_pPending, other.m_pPending);
+            return *this;
+        }
+        ~SharedText()
+        {
+            if (m_pPending != nullptr)
+                m_pPending->Let();
+        }
+
+        const zelkString& operator*() const { return m_pPending != nullptr ? m_pPending->Text() : *m_pText; }
+        const zelkString* operator->() const { return &**this; }
+        bool operator==(std::nullptr_t) const { return m_pText == nullptr && m_pPending == nullptr; }
+        bool operator!=(std::nullptr_t) const { return !(*this == nullptr); }
+
+    private:
+        std::shared_ptr<const zelkString> m_pText;
+        const Pending* m_pPending = nullptr;
+    };
     typedef ZelkQuor::SyncMap<zelkString, SimpleDataContainer*,
                               ContainerBlockAllocator<std::pair<const zelkString, SimpleDataContainer*>>>
         SimpleMap;
