@@ -167,8 +167,11 @@ TEST_F(CarvellProgram, CurrencyCodesOfOtherLengthsCountAsNotConfigured)
         tree.SetLaneCurrency(szCode);
         ServerProcess server(tree);
         const std::string strReason = std::string("Ignoring Currency Code '") + szCode + "'";
-        ASSERT_TRUE(WaitFor([&] { return CountOccurrences(server.Output(), strReason) >= 2; }));
-        EXPECT_GE(CountOccurrences(server.Output(), WAITING_LINE), 2u);
+        // Each look says why, then that it waits: both lines twice, whichever a look comes between.
+        ASSERT_TRUE(WaitFor([&] {
+            const std::string strOutput = server.Output();
+            return CountOccurrences(strOutput, strReason) >= 2 && CountOccurrences(strOutput, WAITING_LINE) >= 2;
+        })) << server.Output();
         EXPECT_FALSE(FileExists(tree.Path("Config/carvellConfig.ini")));
 
         tree.SetLaneCurrency("USD");
