@@ -28,12 +28,14 @@ from datetime import datetime
 # The sample lane's acceptor codes and note cassettes (Config/Lane/CashDevices.xml), in cents.
 ACCEPTED = {"B8": 100, "B24": 1000, "C33": 25, "C34": 10}
 CASSETTES = {"A": 100, "B": 500}
-# A payout is reported within this, by the lane's trace; the slack is the cash thread's own
-# turn after the bound's timer (a loaded machine's scheduling), not the stand-in's hop. A
-# sanitizer build's threads are slower to take their turn (LANEHOST_WAIT_FACTOR, 2 there:
-# 571 ms seen under ThreadSanitizer beside a whole suite); the plain build keeps the measure.
+# A payout is reported within this, by the lane's trace; the slack is the cash threads' own
+# turns after the bound's timer (a loaded machine's scheduling), not the stand-in's hop: 759 ms
+# were seen in a plain build on two cores running 24 tests, 571 ms under ThreadSanitizer
+# beside a whole suite. It stays below the dispensers' 2 s between record asks, so that a
+# bound run on to the next ask (or to the cash table's 30 s timer) is still caught. A
+# sanitizer build's threads are slower to take their turn (LANEHOST_WAIT_FACTOR, 2 there).
 PAYOUT_BOUND_MS = 15000
-PAYOUT_BOUND_SLACK_MS = 500 * int(os.environ.get("LANEHOST_WAIT_FACTOR", "1"))
+PAYOUT_BOUND_SLACK_MS = 1500 * int(os.environ.get("LANEHOST_WAIT_FACTOR", "1"))
 
 
 def cents(text):
