@@ -2,7 +2,7 @@
 # CI's compile of the tests' own code and the benchmarks (-DLANE_CI_BUILD=ON): the command
 # CMake gives for GCC ([launcher...] <GCC> <options>), run by clang++ at -O0, which took about a
 # third less of the processor there than GCC with its precompiled header. The options
-# only GCC knows are left out; the code under test keeps GCC at -O2.
+# only GCC knows are left out; the code under test keeps GCC.
 # Usage (CMake's launcher): ci-test-compile.sh <clang++> <GCC> [launcher...] <GCC> <options>...
 set -euo pipefail
 clang=$1
