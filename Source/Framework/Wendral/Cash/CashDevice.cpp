@@ -367,6 +367,16 @@ bool CashDevice::DispenserToldOffline()
     return m_IsDispenser && m_bDispenserOnlineTold && !m_DispenserDeviceStatus.GetOnline();
 }
 
+void CashDevice::OfflineTold()
+{
+    if (!m_IsDispenser || !m_DispenserDeviceStatus.GetOnline() || HoldsDeviceError("OFFLINE"))
+        return;
+    CASH_LOG(2, "%s: its OFFLINE, posted before it was found well, was told after its word that it is back: told back "
+                "online again",
+             GetLogicalName().c_str());
+    SendCashDeviceErrorNaming("", {{"ErrorKey", "BACK_ONLINE"}}, true);
+}
+
 bool CashDevice::HoldsDeviceError(const char* szKey)
 {
     for (int n = 0; n < m_DeviceErrorList.GetStatusDetailLength(); ++n)

@@ -150,6 +150,9 @@ public:
     // True when the dispenser side was set offline (by a status, a silence, a failed start, a
     // stopped dispense) and not back since; one whose state was never told is not offline.
     bool DispenserToldOffline();
+    // Its device error naming OFFLINE went on to the application: a dispenser found well since
+    // it was posted (and told back then, ahead of it) is told back online again, behind it.
+    void OfflineTold();
     // Whether the device's error list holds that key.
     bool HoldsDeviceError(const char* szKey);
     // Whether it holds an error and every error it holds is one of these keys.

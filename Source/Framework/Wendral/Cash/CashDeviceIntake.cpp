@@ -3,6 +3,7 @@
 // packets routed to the member of their port, connection or name.
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "CaptureSupport.h"
@@ -325,6 +326,27 @@ bool CashDeviceManager::IsOwnDispenserBack(EventPacket* pEvent)
     return pControl != nullptr && pControl->GetPacketID() == DeviceControlPacket::DEVICE_ERROR_PACKET_ID &&
            m_ControllingSource != nullptr && pControl->GetSourceName() == m_ControllingSource->GetThreadUniqueName() &&
            pControl->GetCustomPropertyValue("ErrorKey") == "BACK_ONLINE";
+}
+
+CashDevice* CashDeviceManager::OwnOfflineTell(EventPacket* pEvent)
+{
+    DeviceControlPacket* pControl = dynamic_cast<DeviceControlPacket*>(pEvent);
+    if (pControl == nullptr || pControl->GetPacketID() != DeviceControlPacket::DEVICE_ERROR_PACKET_ID ||
+        m_ControllingSource == nullptr || pControl->GetSourceName() != m_ControllingSource->GetThreadUniqueName() ||
+        pControl->GetCommand() != "CashDeviceContainsErrors" || !pControl->GetCustomPropertyValue("ErrorKey").empty())
+        return nullptr;
+    const std::string strKeys = "," + std::string(pControl->GetCustomPropertyValue("ErrorKeys").c_str()) + ",";
+    CashDevice* pMember = nullptr;
+    if (strKeys.find(",OFFLINE,") == std::string::npos ||
+        !m_ActiveDeviceList.getValue(pControl->GetDeviceName(), pMember))
+        return nullptr;
+    return pMember;
+}
+
+void CashDeviceManager::PacketHandled(EventPacket* pEvent)
+{
+    if (CashDevice* pMember = OwnOfflineTell(pEvent))
+        pMember->OfflineTold();
 }
 
 bool CashDeviceManager::IsOwnMoneyReport(EventPacket* pEvent)

@@ -117,6 +117,10 @@ public:
     bool HandledWithHoldingSave(EventPacket* pEvent) override;
     void HandlingSaveBegun(EventPacket* pEvent) override;
     void HandlingSaveEnded(EventPacket* pEvent, bool bSaved) override;
+    // A member's OFFLINE, told with the errors it held when posted, may be handled after a
+    // reply queued ahead of it found the member well and told it back online (inside that
+    // reply's save): the member then tells it back again, behind it (OwnOfflineTell).
+    void PacketHandled(EventPacket* pEvent) override;
     // A payout being paid holds the stop until its report is made (TakePayoutReport).
     bool MustFinishBeforeShutdown() override { return m_payouts.Paying(); }
     bool MayStartWorkBeforeShutdown() override { return true; }
@@ -125,6 +129,9 @@ public:
     bool IsOwnMoneyError(EventPacket* pEvent);
     // A dispenser of the thread's that is told back online ("BACK_ONLINE").
     bool IsOwnDispenserBack(EventPacket* pEvent);
+    // The member whose device error, posted by the thread's devices, names OFFLINE among the
+    // errors it held ("ErrorKeys"), or null.
+    CashDevice* OwnOfflineTell(EventPacket* pEvent);
     zelkString FilterSerialData(SerialDataPacket* pData) override;
     // The member whose port id equals the packet's "ConnectionId" parses the XML event.
     zelkString FilterXMLData(XMLEventPacket* pData) override;

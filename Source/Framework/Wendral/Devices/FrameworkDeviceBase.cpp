@@ -307,6 +307,8 @@ void FrameworkDeviceBase::HandlingSaveBegun(EventPacket*) {}
 
 void FrameworkDeviceBase::HandlingSaveEnded(EventPacket*, bool) {}
 
+void FrameworkDeviceBase::PacketHandled(EventPacket*) {}
+
 bool FrameworkDeviceBase::SecurityModuleThroughputTesting()
 {
     return m_EnableSecurityModuleThroughputTesting;

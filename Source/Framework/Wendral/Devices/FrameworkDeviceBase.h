@@ -117,6 +117,10 @@ public:
     // After that group: bSaved false when its save failed; the container then holds what
     // it held before and what the handling posted was dropped.
     virtual void HandlingSaveEnded(EventPacket* pEvent, bool bSaved);
+    // After a state device thread's whole handling of a packet (the table's actions, and a
+    // grouped save with what it posted), also of one handled inside another's save: what the
+    // device makes of it once handled; nothing by default. pEvent stays the caller's.
+    virtual void PacketHandled(EventPacket* pEvent);
     // Whether the device is in the middle of something the shut-down must wait for (a payout
     // being paid): asked by the state device thread at the shut-down warning and after each
     // packet until it no longer is; false (the default) for none.

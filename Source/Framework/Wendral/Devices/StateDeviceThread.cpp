@@ -556,6 +556,8 @@ void StateDeviceThread::ProcessStateAction(EventPacket* pEvent)
         }
     } warningHold{*this, bWarningHeld};
     ProcessGroupedStateAction(pEvent);
+    if (pEvent != nullptr && m_Impl != nullptr)
+        m_Impl->PacketHandled(pEvent);
     // Looked at only once what the handling posted is out (never inside a grouped handling).
     // The warning goes to the front of the queue: what was posted before it (a payout asked
     // just before the stop) is handled before the thread counts as done, and a device that

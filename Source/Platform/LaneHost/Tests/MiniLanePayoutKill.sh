@@ -18,6 +18,13 @@
 #                    shopper's change: that change comes $4.00 short, owed for the empty
 #                    cassette alone (the dispenser that paid is told back online, never named
 #                    offline as the reason)
+#   mid-notes-diagnostic-behind  as mid-notes-answering, but the module's reply to the
+#                    restarted lane's diagnostic ask (D385, which finds the note dispenser
+#                    well) goes right behind its reply to the record ask D38L4, the one the
+#                    take-up takes as the note dispense's answer: the lane handles that reply,
+#                    which tells the dispenser offline, with the diagnostic already behind it,
+#                    so the word that it is back reaches the application before the offline;
+#                    it must still end told back online
 #   mid-notes-record-lost  as mid-notes-answering, but the reply to the note dispenser's
 #                    record asked with its command is lost on the way: the module sends it
 #                    again only to the restarted lane, which hears it first; it tells the count
@@ -65,13 +72,14 @@ money="$(dirname "$0")/Money.py"
 cp "$(dirname "$0")/PayoutItems.txt" "$tree/Items.txt"
 label=036000291452 price=0.75 change=9.25
 old_file= late=
-lose= answering= empty=
+lose= answering= empty= behind=
 case "$case_name" in *-old-file) old_file=1 case_name=${case_name%-old-file} ;; esac
 case "$case_name" in *-late) late=1 case_name=${case_name%-late} ;; esac
 case "$case_name" in *-empty) empty="cassette A 0" case_name=${case_name%-empty} ;; esac
 case "$case_name" in
   before-dispense) cut="silent-at A8" ;;
   mid-notes|mid-notes-answering|in-doubt) cut="cut-note-dispense silent 2" ;;
+  mid-notes-diagnostic-behind) cut="cut-note-dispense silent 2" behind="repeat-late-at D385 D38L4" answering=1 ;;
   mid-notes-record-lost)
     cut="cut-note-dispense silent 2" lose=$'cash-repeat on 60000\nlose-reply-at D38L' answering=1 ;;
   mid-coins|mid-coins-answering) label=036000291476 price=0.37 change=9.63 cut="cut-coin-dispense silent 2" ;;
@@ -98,7 +106,8 @@ ${lose:+$lose
 note 24
 wait-cash-silent
 wait-go 60
-cash-answer
+${behind:+$behind
+}cash-answer
 $(next_shopper_steps "$label" 320)
 label 08A999999999993
 wait-cash-on
@@ -157,7 +166,7 @@ fi
 case "$case_name" in
   before-dispense)
     wait_app "pay: the payout cut off by the lane's stop: paid out \$9.25" ;;
-  mid-notes|mid-notes-answering|mid-notes-record-lost)
+  mid-notes|mid-notes-answering|mid-notes-record-lost|mid-notes-diagnostic-behind)
     # Why it is owed, and the dispenser told offline for it told back once it pays again.
     wait_app "error: pay: the payout cut off by the lane's stop: the lane paid out \$2.25 of \$9.25; \$7.00 could not be paid out: the shopper is owed it; NoteOut stopped part way with an error"
     wait_app "cash: NoteOut reports OFFLINE" ;;
