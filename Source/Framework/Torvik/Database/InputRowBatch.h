@@ -94,7 +94,8 @@ private:
     long MarkerLimit(SQLHDBC hConnection);
     bool Prepare(int nRows, std::string& strError);
     bool Run(size_t nFirst, int nRows, std::string& strError);
-    bool BindPlaces(std::string& strError);
+    // Binds the places this run listed in m_vToBind; nBoundGiven of the bound places were given.
+    bool BindPlaces(size_t nBoundGiven, std::string& strError);
     void ForgetPlaces();
     void FreeStatement();
     // The values of kept row nRow: [first, end) of m_vValues.
@@ -124,9 +125,11 @@ private:
         SQLULEN nColumnSize = 0;
         SQLLEN nBuffer = 0;
         bool bBound = false;
-        // Set by the run under way.
-        bool bGiven = false;
+        // Set by the run under way: the run that gave the place last, whether it must be
+        // bound again and whether it is listed to be.
+        unsigned long nGivenRun = 0;
         bool bRebind = false;
+        bool bListed = false;
         std::vector<char> room;
         SQLLEN nIndicator = 0;
         SQLINTEGER nLong = 0;
@@ -135,6 +138,10 @@ private:
     // By position - 1; a deque, so that a place's room and numbers stay where they are bound
     // as more places are added.
     std::deque<Place> m_places;
+    // The places bound now, the number of the run under way and the places it binds.
+    size_t m_nBound = 0;
+    unsigned long m_nRun = 0;
+    std::vector<size_t> m_vToBind;
     // The connection the limit was asked of, and its answer.
     SQLHDBC m_hLimitConnection = SQL_NULL_HDBC;
     long m_nMarkerLimit = 0;

@@ -1146,3 +1146,49 @@ TEST_F(DataPacketManagerTest, KeptRowsOfChangingFormsReadBackAsGiven)
     while (reader.GetNextDataRow());
     EXPECT_EQ(vExpected, vRows);
 }
+
+// A row run alone that leaves out a place the row before gave binds nothing there: the
+// value before is not written again in its place, so the driver refuses the row, which
+// stays kept with those after it.
+TEST_F(DataPacketManagerTest, AKeptRowLeavingOutAPlaceDoesNotTakeTheValueBefore)
+{
+    RunSQL("CREATE TABLE sparse (n INTEGER, a)");
+    DBAccessBase writer;
+    ASSERT_TRUE(writer.OpenConnection("Lane", "", "")) << writer.GetLastError().c_str();
+    InputRowBatch batch;
+    batch.SetStatementText("INSERT INTO sparse (n, a) SELECT ?, ?");
+    const std::string strText = "given";
+    for (int i = 0; i < 3; ++i)
+    {
+        std::vector<InputRowBatch::Value> vRow(i == 1 ? 1 : 2);
+        vRow[0].nPosition = 1;
+        vRow[0].nCType = SQL_C_SLONG;
+        vRow[0].nSqlType = SQL_INTEGER;
+        vRow[0].nLong = i;
+        if (i != 1)
+        {
+            vRow[1].nPosition = 2;
+            vRow[1].pBytes = strText.c_str();
+            vRow[1].nBytes = strText.size();
+            vRow[1].nSqlType = SQL_WCHAR;
+            vRow[1].nColumnSize = strText.size();
+        }
+        batch.Keep(vRow);
+    }
+    std::string strError;
+    EXPECT_FALSE(batch.Write(writer.GetConnection(), strError));
+    EXPECT_NE(std::string::npos, strError.find("unbound")) << strError;
+    EXPECT_EQ(2u, batch.Count());
+    ASSERT_TRUE(writer.CloseConnection());
+
+    ServeQueries(Query("sparse", "SELECT", "SELECT n || '|' || typeof(a) FROM sparse ORDER BY n",
+                       Parm("row", "SQLVARCHAR", "RSCOLUMN", 1)));
+    DataPacketManager reader("sparse", kLane);
+    bool bRetry = false;
+    ASSERT_TRUE(reader.ExecuteQuery(bRetry)) << reader.GetLastError();
+    std::vector<std::string> vRows;
+    do
+        vRows.push_back(reader.GetQueryValues()->ItemDataByName("row")->tcValue);
+    while (reader.GetNextDataRow());
+    EXPECT_EQ((std::vector<std::string>{"0|text"}), vRows);
+}
