@@ -132,17 +132,37 @@ void InputRowBatch::SetStatementText(const std::string& strSQL)
 
 void InputRowBatch::Keep(const std::vector<Value>& vRow)
 {
-    m_vRowFirst.push_back(m_vValues.size());
+    BeginRow();
     for (const Value& given : vRow)
-    {
-        m_vValues.push_back(given);
-        Value& value = m_vValues.back();
-        value.nOffset = m_strBytes.size();
-        m_strBytes.append(given.pBytes != nullptr ? given.pBytes : "", given.pBytes != nullptr ? given.nBytes : 0);
-        m_strBytes += '\0';
-        value.nBytes = m_strBytes.size() - 1 - value.nOffset;
-        value.pBytes = nullptr;
-    }
+        KeepValue(given);
+}
+
+void InputRowBatch::BeginRow()
+{
+    m_vRowFirst.push_back(m_vValues.size());
+}
+
+void InputRowBatch::KeepValue(const Value& given)
+{
+    m_vValues.push_back(given);
+    Value& value = m_vValues.back();
+    value.nOffset = m_strBytes.size();
+    if (given.pBytes != nullptr)
+        m_strBytes.append(given.pBytes, given.nBytes);
+    m_strBytes.push_back('\0');
+    value.nBytes = m_strBytes.size() - 1 - value.nOffset;
+    value.pBytes = nullptr;
+}
+
+void InputRowBatch::DropLastRow()
+{
+    if (m_vRowFirst.empty())
+        return;
+    const size_t nFirst = m_vRowFirst.back();
+    m_vRowFirst.pop_back();
+    if (nFirst < m_vValues.size())
+        m_strBytes.resize(m_vValues[nFirst].nOffset);
+    m_vValues.resize(nFirst);
 }
 
 void InputRowBatch::Drop()
@@ -270,10 +290,13 @@ bool InputRowBatch::Run(size_t nFirst, int nRows, std::string& strError)
     for (int nRow = 0; nRow < nRows; ++nRow)
     {
         const size_t nKept = nFirst + static_cast<size_t>(nRow);
-        for (size_t nValue = m_vRowFirst[nKept]; nValue < RowEnd(nKept); ++nValue)
+        // Read once: the places' numbers written below may be taken to alias them.
+        const size_t nEnd = RowEnd(nKept);
+        const int nBase = nRow * nStride;
+        for (size_t nValue = m_vRowFirst[nKept]; nValue < nEnd; ++nValue)
         {
             const Value& value = m_vValues[nValue];
-            const int nAt = nRow * nStride + value.nPosition;
+            const int nAt = nBase + value.nPosition;
             if (nAt < 1 || nAt > 0xFFFF)
             {
                 strError = "a row's value is not bound: no place " + std::to_string(nAt) + " in the statement";

@@ -69,6 +69,11 @@ public:
     // The row's values, their bytes copied into one store for every kept row: a row costs
     // no allocation of its own.
     void Keep(const std::vector<Value>& vRow);
+    // The same value by value: BeginRow, then KeepValue for each value of the row.
+    // DropLastRow takes back the last row kept, or begun, with its values.
+    void BeginRow();
+    void KeepValue(const Value& value);
+    void DropLastRow();
     size_t Count() const { return m_vRowFirst.size(); }
     // Drops the kept rows and frees their store.
     void Drop();

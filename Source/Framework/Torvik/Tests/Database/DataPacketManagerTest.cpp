@@ -1192,3 +1192,41 @@ TEST_F(DataPacketManagerTest, AKeptRowLeavingOutAPlaceDoesNotTakeTheValueBefore)
     while (reader.GetNextDataRow());
     EXPECT_EQ((std::vector<std::string>{"0|text"}), vRows);
 }
+
+// A row refused part way through its values, after some of them were taken, keeps none of
+// them: the rows kept before and after it write as given, each with its own values.
+TEST_F(DataPacketManagerTest, AKeptRowRefusedAfterItsFirstValueKeepsNoneOfIt)
+{
+    ServeQueries(Queries());
+    DataPacketManager writer("addItem", kLane);
+    ASSERT_TRUE(writer.Valid()) << writer.GetLastError();
+    const auto Row = [](const char* szCode, const char* szQty, long nQty, bool bNumber) {
+        std::vector<DataPacketManager::RowValue> values(2);
+        values[0].strName = "code";
+        values[0].strText = szCode;
+        values[1].strName = "qty";
+        values[1].strText = szQty;
+        values[1].nNumber = nQty;
+        values[1].bNumber = bNumber;
+        return values;
+    };
+    ASSERT_TRUE(writer.KeepInputRow(Row("kiwi", "", 4, true))) << writer.GetLastError();
+    // The code is taken before the quantity, given as a text, is refused.
+    EXPECT_FALSE(writer.KeepInputRow(Row("plum", "five", 0, false)));
+    EXPECT_NE(std::string::npos, std::string(writer.GetLastError()).find("Not A Number")) << writer.GetLastError();
+    ASSERT_TRUE(writer.KeepInputRow(Row("pear", "", 6, true))) << writer.GetLastError();
+    EXPECT_EQ(2u, writer.KeptRowCount());
+    bool bRetry = false;
+    ASSERT_TRUE(writer.WriteKeptRows(bRetry)) << writer.GetLastError();
+
+    DataPacketManager reader("items", kLane);
+    ASSERT_TRUE(reader.SetIntegerParameter("minQty", -1) && reader.ExecuteQuery(bRetry)) << reader.GetLastError();
+    std::vector<std::string> vRows;
+    do
+    {
+        ParameterList* pValues = reader.GetQueryValues();
+        vRows.push_back(std::string(pValues->ItemDataByName("code")->tcValue) + "=" +
+                        std::to_string(pValues->ItemDataByName("qty")->lValue));
+    } while (reader.GetNextDataRow());
+    EXPECT_EQ((std::vector<std::string>{"apple=3", "bread=1", "kiwi=4", "milk=2", "pear=6"}), vRows);
+}
