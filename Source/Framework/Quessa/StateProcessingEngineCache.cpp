@@ -367,6 +367,8 @@ void StateProcessingEngine::RunPlannedUpload()
             switch (step.eKind)
             {
             case UploadStep::kValues:
+            {
+                bool bPlaced = false;
                 for (size_t nValue = step.nFirstValue; nValue < step.nFirstValue + step.nValues; ++nValue)
                 {
                     PlannedValue& planned = m_PlannedValues[nValue];
@@ -378,12 +380,17 @@ void StateProcessingEngine::RunPlannedUpload()
                         m_UploadValues.insert(m_UploadValues.begin() + static_cast<std::ptrdiff_t>(nPlanned),
                                               std::move(added));
                         ++nPlanned;
+                        bPlaced = true;
                     }
                     DataPacketManager::RowValue& value = m_UploadValues[planned.nAt];
                     value.strText = std::move(planned.strText);
                     value.nNumber = planned.nNumber;
                     value.bNumber = planned.bNumber;
                 }
+                // The names and places change only with a new place: the index found
+                // before is still the one.
+                if (pIndex != nullptr && !bPlaced)
+                    break;
                 pIndex = nullptr;
                 for (DataPacketManager::RowValue& value : m_UploadValues)
                     if (value.strName == "Index")
@@ -396,6 +403,7 @@ void StateProcessingEngine::RunPlannedUpload()
                     pIndex->bNumber = true;
                 }
                 break;
+            }
             case UploadStep::kClear:
                 bWritten = ClearStoredList(step.strState, step.strTrigger);
                 break;

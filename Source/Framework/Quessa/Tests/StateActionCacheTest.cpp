@@ -180,6 +180,14 @@ protected:
                                Query("StoredItems", "OUTPUT",
                                      "SELECT ActionXML FROM StateActionCache ORDER BY StateName, TriggerName, ItemIndex",
                                      "", "<OutputDataSize>32000</OutputDataSize>") +
+                               Query("StoredTypes", "SELECT",
+                                     "SELECT DISTINCT AppName || '/' || typeof(AppName) || '/' || typeof(CacheState) || "
+                                     "'/' || typeof(StateName) || '/' || typeof(TriggerName) || '/' || "
+                                     "typeof(Transient) || '/' || typeof(ItemIndex) || '/' || typeof(ActionXML) "
+                                     "FROM StateActionCache UNION ALL SELECT 'definition/' || AppName || '/' || "
+                                     "typeof(AppName) || '/' || typeof(ActionMap) || '/' || typeof(InitialState) || "
+                                     "'/' || typeof(TriggerFilter) FROM StateTableDefinition",
+                                     Parm("Row", "SQLVARCHAR", "RSCOLUMN", 1)) +
                                Query("HoldWriteLock", "INPUT",
                                      "UPDATE StateCacheControl SET ReloadRequired = ReloadRequired", "") +
                                "</TarviaDBConfig>");
@@ -314,6 +322,24 @@ TEST_F(StateActionCacheTest, AFreshLoadStoresEveryItemByPositionAndDropsTheCache
     EXPECT_EQ("5", pItems->GetActionItem(0)->GetIndex());
     EXPECT_EQ("9", pItems->GetActionItem(2)->GetIndex());
     EXPECT_EQ("Goto", pItems->GetActionItem(2)->GetActionRef());
+}
+
+// Every stored value keeps its type: the names as texts, the flags and positions as
+// integers, the items' texts as the bytes they were bound as; so does the definition.
+TEST_F(StateActionCacheTest, AFreshLoadStoresEveryColumnWithItsOwnType)
+{
+    std::unique_ptr<StateProcessingEngine> pEngine = Load("CacheTable", true);
+    ASSERT_EQ(kTableRows, StoredRows());
+    DataPacketManager query("StoredTypes", DBAccessBase::LANE_STORE_DB);
+    bool bRetry = false;
+    ASSERT_TRUE(query.ExecuteQuery(bRetry)) << query.GetLastError();
+    std::vector<std::string> vTypes;
+    do
+        vTypes.push_back(query.GetQueryValues()->ItemDataByName("Row")->tcValue);
+    while (query.GetNextDataRow());
+    EXPECT_EQ((std::vector<std::string>{"LaneClient/text/integer/text/text/integer/integer/blob",
+                                        "definition/LaneClient/text/text/text/text"}),
+              vTypes);
 }
 
 TEST_F(StateActionCacheTest, ACachedStartRebuildsTheSameTableFromTheDatabase)

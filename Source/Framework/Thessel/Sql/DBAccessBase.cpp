@@ -295,7 +295,7 @@ bool DBAccessBase::OpenConnection(const char* szDSN, const char* szUID, const ch
         }
         else
             rc = SQLConnect(m_ConHandle, DBAccessBaseText(szDSN), SQL_NTS, DBAccessBaseText(szUID), SQL_NTS, DBAccessBaseText(szPWD), SQL_NTS);
-        if (rc == SQL_SUCCESS && bPlainNames && !BoundLockWait(szDSN, szUID, szPWD, ResolvedTimeout(strResolved)))
+        if (rc == SQL_SUCCESS && bPlainNames && !BoundLockWait(ResolvedTimeout(strResolved)))
         {
             if (m_ConHandle != nullptr)
                 SQLFreeHandle(SQL_HANDLE_DBC, m_ConHandle);
@@ -328,7 +328,7 @@ bool DBAccessBase::OpenConnection(const char* szDSN, const char* szUID, const ch
     }
 }
 
-bool DBAccessBase::BoundLockWait(const char* szDSN, const char* szUID, const char* szPWD, unsigned nWaitMs)
+bool DBAccessBase::BoundLockWait(unsigned nWaitMs)
 {
     m_nLockWaitMs = 0;
     char szDriver[256] = {0};
@@ -337,15 +337,24 @@ bool DBAccessBase::BoundLockWait(const char* szDSN, const char* szUID, const cha
         strcasestr(szDriver, "sqlite") == nullptr)
         return true;
 
-    SQLDisconnect(m_ConHandle);
-    const std::string strConnection = ConnectionText(szDSN, szUID, szPWD, std::string(";Timeout=") + kTokenDriverWait);
-    SQLCHAR szOut[8] = {0};
-    SQLSMALLINT nOut = 0;
-    const SQLRETURN rc = SQLDriverConnect(m_ConHandle, nullptr, DBAccessBaseText(strConnection.c_str()), SQL_NTS, szOut,
-                                          sizeof(szOut), &nOut, SQL_DRIVER_NOPROMPT);
+    // The token wait is set on the connection as it stands: SQLite's busy timeout takes the
+    // place of the wait the driver set from the data source. A second connect with the
+    // token as its "Timeout" cost as much again as the first.
+    SQLHSTMT hStmt = SQL_NULL_HSTMT;
+    SQLRETURN rc = SQLAllocHandle(SQL_HANDLE_STMT, m_ConHandle, &hStmt);
     if (!SQL_SUCCEEDED(rc))
     {
         REPORT_ODBC_ERROR(SQL_HANDLE_DBC, m_ConHandle, rc);
+        return false;
+    }
+    const std::string strSet = std::string("PRAGMA busy_timeout = ") + kTokenDriverWait;
+    rc = SQLExecDirect(hStmt, DBAccessBaseText(strSet.c_str()), SQL_NTS);
+    if (!SQL_SUCCEEDED(rc))
+        REPORT_ODBC_ERROR(SQL_HANDLE_STMT, hStmt, rc);
+    SQLFreeHandle(SQL_HANDLE_STMT, hStmt);
+    if (!SQL_SUCCEEDED(rc))
+    {
+        SQLDisconnect(m_ConHandle);
         return false;
     }
     m_nLockWaitMs = nWaitMs;

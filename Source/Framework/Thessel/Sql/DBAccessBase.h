@@ -159,10 +159,10 @@ private:
     bool BoundAsGiven(int nIndex, const BoundBuffer& given) const;
     void NoteBinding(int nIndex, const BoundBuffer* pBound);
     // The SQLite driver waits out a lock twice inside one execute; for SQLite the
-    // connection is opened again with a token driver wait, and Execute and Commit retry
-    // a locked statement until nWaitMs (the data source's "Timeout") has passed once.
-    // False, with the reason in the error list, when the second connect fails.
-    bool BoundLockWait(const char* szDSN, const char* szUID, const char* szPWD, unsigned nWaitMs);
+    // connection's own wait is set to a token one, and Execute and Commit retry a locked
+    // statement until nWaitMs (the data source's "Timeout") has passed once. False, with
+    // the reason in the error list and the connection closed, when the wait is not set.
+    bool BoundLockWait(unsigned nWaitMs);
     // Whether a failed call on hndl met a lock and the wait begun at start goes on.
     bool WaitOutLock(SQLSMALLINT htype, SQLHANDLE hndl, std::chrono::steady_clock::time_point start);
     // The database file of an SQLite connection; false for other drivers.

@@ -448,10 +448,9 @@ bool DataPacketManager::KeepInputRow(const std::vector<RowValue>& values, const 
             m_KeptValueNames.push_back(given.strName);
         m_nKeptValuesMark = m_nParameterMark;
     }
-    // Each of the query's places and the XML's, in a list kept for the next row: a row is
-    // kept for every item of a fresh load.
-    std::vector<InputRowBatch::Value>& vRow = m_KeptRowValues;
-    vRow.clear();
+    // Each of the query's places and the XML's, kept as it is made; a value refused takes
+    // the row back.
+    m_KeptRows.BeginRow();
     for (int i = 0; i < nListLen; ++i)
     {
         const ParameterList::ParameterDataType* pEntry = m_parameterList[i];
@@ -467,6 +466,7 @@ bool DataPacketManager::KeepInputRow(const std::vector<RowValue>& values, const 
             if (pGiven != nullptr && pGiven->bNumber)
             {
                 SetLastError(-1, "KeepInputRow: Parameter Is Not DataPacketManagerText: %s", pEntry->ElementName.c_str());
+                m_KeptRows.DropLastRow();
                 return false;
             }
             // As SetStringParameter binds it: a terminated text, at least one byte long.
@@ -476,6 +476,7 @@ bool DataPacketManager::KeepInputRow(const std::vector<RowValue>& values, const 
             {
                 SetLastError(-1, "KeepInputRow: Value Too Long for Parameter %s: %d Max %d", pEntry->ElementName.c_str(),
                              static_cast<int>(value.nBytes), pEntry->FixedLen - 1);
+                m_KeptRows.DropLastRow();
                 return false;
             }
             value.nSqlType = SQL_WCHAR;
@@ -486,6 +487,7 @@ bool DataPacketManager::KeepInputRow(const std::vector<RowValue>& values, const 
             if (pGiven != nullptr && !pGiven->bNumber)
             {
                 SetLastError(-1, "KeepInputRow: Parameter Is Not A Number: %s", pEntry->ElementName.c_str());
+                m_KeptRows.DropLastRow();
                 return false;
             }
             if (pEntry->dcType == ParameterList::dcLong)
@@ -503,9 +505,10 @@ bool DataPacketManager::KeepInputRow(const std::vector<RowValue>& values, const 
             break;
         default:
             SetLastError(-1, "KeepInputRow: parameter %s cannot be kept", pEntry->ElementName.c_str());
+            m_KeptRows.DropLastRow();
             return false;
         }
-        vRow.push_back(value);
+        m_KeptRows.KeepValue(value);
     }
     // As SetOutputXMLText refuses it: an empty text, or one the buffer would not hold.
     if (pXMLText != nullptr &&
@@ -513,6 +516,7 @@ bool DataPacketManager::KeepInputRow(const std::vector<RowValue>& values, const 
     {
         SetLastError(-1, "Database Output Buffer to Small: %d Req %d", static_cast<int>(m_XMLOutputBuffer.size()),
                      static_cast<int>(pXMLText->size()));
+        m_KeptRows.DropLastRow();
         return false;
     }
     if (m_nXMLInputIndex > 0)
@@ -533,9 +537,8 @@ bool DataPacketManager::KeepInputRow(const std::vector<RowValue>& values, const 
             value.pBytes = reinterpret_cast<const char*>(m_XMLOutputBuffer.data());
             value.nBytes = std::min(static_cast<size_t>(std::max<SQLLEN>(m_XMLInputLength, 0)), m_XMLOutputBuffer.size());
         }
-        vRow.push_back(value);
+        m_KeptRows.KeepValue(value);
     }
-    m_KeptRows.Keep(vRow);
     return true;
 }
 

@@ -245,8 +245,6 @@ private:
     std::vector<BYTE> m_XMLOutputBuffer;
     // The rows KeepInputRow took, under the text of the query they were taken for.
     InputRowBatch m_KeptRows;
-    // The values of the row KeepInputRow makes, kept for the next.
-    std::vector<InputRowBatch::Value> m_KeptRowValues;
     // The leading bytes of the XML buffer that may not be zero; the rest of it is. A row's
     // value is read up to its first zero byte, so only these are cleared between rows (the
     // buffer is tens of kilobytes where its rows are short).

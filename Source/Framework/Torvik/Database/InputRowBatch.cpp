@@ -132,17 +132,37 @@ void InputRowBatch::SetStatementText(const std::string& strSQL)
 
 void InputRowBatch::Keep(const std::vector<Value>& vRow)
 {
-    m_vRowFirst.push_back(m_vValues.size());
+    BeginRow();
     for (const Value& given : vRow)
-    {
-        m_vValues.push_back(given);
-        Value& value = m_vValues.back();
-        value.nOffset = m_strBytes.size();
-        m_strBytes.append(given.pBytes != nullptr ? given.pBytes : "", given.pBytes != nullptr ? given.nBytes : 0);
-        m_strBytes += '\0';
-        value.nBytes = m_strBytes.size() - 1 - value.nOffset;
-        value.pBytes = nullptr;
-    }
+        KeepValue(given);
+}
+
+void InputRowBatch::BeginRow()
+{
+    m_vRowFirst.push_back(m_vValues.size());
+}
+
+void InputRowBatch::KeepValue(const Value& given)
+{
+    m_vValues.push_back(given);
+    Value& value = m_vValues.back();
+    value.nOffset = m_strBytes.size();
+    if (given.pBytes != nullptr)
+        m_strBytes.append(given.pBytes, given.nBytes);
+    m_strBytes.push_back('\0');
+    value.nBytes = m_strBytes.size() - 1 - value.nOffset;
+    value.pBytes = nullptr;
+}
+
+void InputRowBatch::DropLastRow()
+{
+    if (m_vRowFirst.empty())
+        return;
+    const size_t nFirst = m_vRowFirst.back();
+    m_vRowFirst.pop_back();
+    if (nFirst < m_vValues.size())
+        m_strBytes.resize(m_vValues[nFirst].nOffset);
+    m_vValues.resize(nFirst);
 }
 
 void InputRowBatch::Drop()
@@ -176,6 +196,8 @@ void InputRowBatch::Forget(size_t nRows)
 void InputRowBatch::FreeStatement()
 {
     m_places.clear();
+    m_nBound = 0;
+    m_vToBind.clear();
     if (m_hStatement != SQL_NULL_HSTMT)
         SQLFreeHandle(SQL_HANDLE_STMT, m_hStatement);
     m_hStatement = SQL_NULL_HSTMT;
@@ -255,17 +277,26 @@ bool InputRowBatch::Prepare(int nRows, std::string& strError)
 
 bool InputRowBatch::Run(size_t nFirst, int nRows, std::string& strError)
 {
-    for (Place& place : m_places)
-        place.bGiven = false;
+    // A place is given by this run when it holds the run's number: no pass over every
+    // place to clear them, nor one to find which to bind.
+    ++m_nRun;
+    // Those a failed run listed are listed again as this run gives them.
+    for (const size_t i : m_vToBind)
+        m_places[i].bListed = false;
+    m_vToBind.clear();
+    size_t nBoundGiven = 0;
     // With several rows a row's places follow the row before's; one row keeps its own.
     const int nStride = nRows == 1 ? 0 : static_cast<int>(RowEnd(nFirst) - m_vRowFirst[nFirst]);
     for (int nRow = 0; nRow < nRows; ++nRow)
     {
         const size_t nKept = nFirst + static_cast<size_t>(nRow);
-        for (size_t nValue = m_vRowFirst[nKept]; nValue < RowEnd(nKept); ++nValue)
+        // Read once: the places' numbers written below may be taken to alias them.
+        const size_t nEnd = RowEnd(nKept);
+        const int nBase = nRow * nStride;
+        for (size_t nValue = m_vRowFirst[nKept]; nValue < nEnd; ++nValue)
         {
             const Value& value = m_vValues[nValue];
-            const int nAt = nRow * nStride + value.nPosition;
+            const int nAt = nBase + value.nPosition;
             if (nAt < 1 || nAt > 0xFFFF)
             {
                 strError = "a row's value is not bound: no place " + std::to_string(nAt) + " in the statement";
@@ -274,7 +305,12 @@ bool InputRowBatch::Run(size_t nFirst, int nRows, std::string& strError)
             if (m_places.size() < static_cast<size_t>(nAt))
                 m_places.resize(static_cast<size_t>(nAt));
             Place& place = m_places[static_cast<size_t>(nAt) - 1];
-            place.bGiven = true;
+            if (place.nGivenRun != m_nRun)
+            {
+                place.nGivenRun = m_nRun;
+                if (place.bBound)
+                    ++nBoundGiven;
+            }
             if (place.nCType != value.nCType || place.nSqlType != value.nSqlType || place.bIndicator != value.bIndicator)
             {
                 place.nCType = value.nCType;
@@ -320,9 +356,14 @@ bool InputRowBatch::Run(size_t nFirst, int nRows, std::string& strError)
                 place.bRebind = true;
             }
             place.nIndicator = static_cast<SQLLEN>(value.nBytes);
+            if ((!place.bBound || place.bRebind) && !place.bListed)
+            {
+                place.bListed = true;
+                m_vToBind.push_back(static_cast<size_t>(nAt) - 1);
+            }
         }
     }
-    if (!BindPlaces(strError))
+    if (!BindPlaces(nBoundGiven, strError))
         return false;
     const SQLRETURN rc = SQLExecute(m_hStatement);
     if (SQL_SUCCEEDED(rc) || rc == SQL_NO_DATA)
@@ -331,24 +372,30 @@ bool InputRowBatch::Run(size_t nFirst, int nRows, std::string& strError)
     return false;
 }
 
-bool InputRowBatch::BindPlaces(std::string& strError)
+bool InputRowBatch::BindPlaces(size_t nBoundGiven, std::string& strError)
 {
     // A place bound before that this run does not give is let go of, as a statement whose
     // places were reset: every binding goes, and this run's are made again.
-    for (const Place& place : m_places)
+    if (nBoundGiven < m_nBound)
     {
-        if (place.bBound && !place.bGiven)
+        SQLFreeStmt(m_hStatement, SQL_RESET_PARAMS);
+        m_vToBind.clear();
+        for (size_t i = 0; i < m_places.size(); ++i)
         {
-            SQLFreeStmt(m_hStatement, SQL_RESET_PARAMS);
-            for (Place& other : m_places)
-                other.bBound = false;
-            break;
+            Place& place = m_places[i];
+            place.bBound = false;
+            place.bListed = place.nGivenRun == m_nRun;
+            if (place.bListed)
+                m_vToBind.push_back(i);
         }
+        m_nBound = 0;
     }
-    for (size_t i = 0; i < m_places.size(); ++i)
+    bool bBound = true;
+    for (const size_t i : m_vToBind)
     {
         Place& place = m_places[i];
-        if (!place.bGiven || (place.bBound && !place.bRebind))
+        place.bListed = false;
+        if (!bBound)
             continue;
         SQLPOINTER pData = &place.nLong;
         if (place.nCType == SQL_C_SHORT)
@@ -360,14 +407,20 @@ bool InputRowBatch::BindPlaces(std::string& strError)
                                               place.bIndicator ? &place.nIndicator : nullptr);
         if (!SQL_SUCCEEDED(rc))
         {
+            if (place.bBound)
+                --m_nBound;
             place.bBound = false;
             strError = "a row's value is not bound: " + DriverText(SQL_HANDLE_STMT, m_hStatement);
-            return false;
+            bBound = false;
+            continue;
         }
+        if (!place.bBound)
+            ++m_nBound;
         place.bBound = true;
         place.bRebind = false;
     }
-    return true;
+    m_vToBind.clear();
+    return bBound;
 }
 
 void InputRowBatch::ForgetPlaces()
@@ -375,6 +428,8 @@ void InputRowBatch::ForgetPlaces()
     if (m_hStatement != SQL_NULL_HSTMT && !m_places.empty())
         SQLFreeStmt(m_hStatement, SQL_RESET_PARAMS);
     m_places.clear();
+    m_nBound = 0;
+    m_vToBind.clear();
 }
 
 bool InputRowBatch::Write(SQLHDBC hConnection, std::string& strError)

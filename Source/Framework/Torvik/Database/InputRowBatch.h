@@ -69,6 +69,11 @@ public:
     // The row's values, their bytes copied into one store for every kept row: a row costs
     // no allocation of its own.
     void Keep(const std::vector<Value>& vRow);
+    // The same value by value: BeginRow, then KeepValue for each value of the row.
+    // DropLastRow takes back the last row kept, or begun, with its values.
+    void BeginRow();
+    void KeepValue(const Value& value);
+    void DropLastRow();
     size_t Count() const { return m_vRowFirst.size(); }
     // Drops the kept rows and frees their store.
     void Drop();
@@ -94,7 +99,8 @@ private:
     long MarkerLimit(SQLHDBC hConnection);
     bool Prepare(int nRows, std::string& strError);
     bool Run(size_t nFirst, int nRows, std::string& strError);
-    bool BindPlaces(std::string& strError);
+    // Binds the places this run listed in m_vToBind; nBoundGiven of the bound places were given.
+    bool BindPlaces(size_t nBoundGiven, std::string& strError);
     void ForgetPlaces();
     void FreeStatement();
     // The values of kept row nRow: [first, end) of m_vValues.
@@ -124,9 +130,11 @@ private:
         SQLULEN nColumnSize = 0;
         SQLLEN nBuffer = 0;
         bool bBound = false;
-        // Set by the run under way.
-        bool bGiven = false;
+        // Set by the run under way: the run that gave the place last, whether it must be
+        // bound again and whether it is listed to be.
+        unsigned long nGivenRun = 0;
         bool bRebind = false;
+        bool bListed = false;
         std::vector<char> room;
         SQLLEN nIndicator = 0;
         SQLINTEGER nLong = 0;
@@ -135,6 +143,10 @@ private:
     // By position - 1; a deque, so that a place's room and numbers stay where they are bound
     // as more places are added.
     std::deque<Place> m_places;
+    // The places bound now, the number of the run under way and the places it binds.
+    size_t m_nBound = 0;
+    unsigned long m_nRun = 0;
+    std::vector<size_t> m_vToBind;
     // The connection the limit was asked of, and its answer.
     SQLHDBC m_hLimitConnection = SQL_NULL_HDBC;
     long m_nMarkerLimit = 0;

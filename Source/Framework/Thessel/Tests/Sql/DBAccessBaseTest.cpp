@@ -615,6 +615,16 @@ TEST_F(DBAccessBaseTest, ALockedWriteGivesUpAfterTheDataSourceTimeoutOnce)
         EXPECT_LT(dWaitedMs, kShortWaitMs * 1.6) << "the lock was waited out more than once";
         EXPECT_NE(std::string::npos, pWriter->GetLastError().find("locked"));
     }
+    // Inside a transaction as well: the connection keeps the wait it was given.
+    ASSERT_EQ(SQL_SUCCESS, SwitchAutoCommitOff(owner.GetConnection()));
+    ASSERT_TRUE(owner.PrepareStatement("UPDATE items SET qty = 6 WHERE code = 'kept'"));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(owner.Execute());
+    const double dWaitedMs = MillisecondsWaitedSince(start);
+    EXPECT_GE(dWaitedMs, kShortWaitMs);
+    EXPECT_LT(dWaitedMs, kShortWaitMs * 1.6) << "the lock was waited out more than once in a transaction";
+    // Its transaction wrote nothing; ended, it holds no lock of its own.
+    EXPECT_TRUE(owner.Commit()) << owner.GetLastError();
     ASSERT_TRUE(lock.Commit());
 
     // Nothing of the refused write reached the table.

@@ -1146,3 +1146,87 @@ TEST_F(DataPacketManagerTest, KeptRowsOfChangingFormsReadBackAsGiven)
     while (reader.GetNextDataRow());
     EXPECT_EQ(vExpected, vRows);
 }
+
+// A row run alone that leaves out a place the row before gave binds nothing there: the
+// value before is not written again in its place, so the driver refuses the row, which
+// stays kept with those after it.
+TEST_F(DataPacketManagerTest, AKeptRowLeavingOutAPlaceDoesNotTakeTheValueBefore)
+{
+    RunSQL("CREATE TABLE sparse (n INTEGER, a)");
+    DBAccessBase writer;
+    ASSERT_TRUE(writer.OpenConnection("Lane", "", "")) << writer.GetLastError().c_str();
+    InputRowBatch batch;
+    batch.SetStatementText("INSERT INTO sparse (n, a) SELECT ?, ?");
+    const std::string strText = "given";
+    for (int i = 0; i < 3; ++i)
+    {
+        std::vector<InputRowBatch::Value> vRow(i == 1 ? 1 : 2);
+        vRow[0].nPosition = 1;
+        vRow[0].nCType = SQL_C_SLONG;
+        vRow[0].nSqlType = SQL_INTEGER;
+        vRow[0].nLong = i;
+        if (i != 1)
+        {
+            vRow[1].nPosition = 2;
+            vRow[1].pBytes = strText.c_str();
+            vRow[1].nBytes = strText.size();
+            vRow[1].nSqlType = SQL_WCHAR;
+            vRow[1].nColumnSize = strText.size();
+        }
+        batch.Keep(vRow);
+    }
+    std::string strError;
+    EXPECT_FALSE(batch.Write(writer.GetConnection(), strError));
+    EXPECT_NE(std::string::npos, strError.find("unbound")) << strError;
+    EXPECT_EQ(2u, batch.Count());
+    ASSERT_TRUE(writer.CloseConnection());
+
+    ServeQueries(Query("sparse", "SELECT", "SELECT n || '|' || typeof(a) FROM sparse ORDER BY n",
+                       Parm("row", "SQLVARCHAR", "RSCOLUMN", 1)));
+    DataPacketManager reader("sparse", kLane);
+    bool bRetry = false;
+    ASSERT_TRUE(reader.ExecuteQuery(bRetry)) << reader.GetLastError();
+    std::vector<std::string> vRows;
+    do
+        vRows.push_back(reader.GetQueryValues()->ItemDataByName("row")->tcValue);
+    while (reader.GetNextDataRow());
+    EXPECT_EQ((std::vector<std::string>{"0|text"}), vRows);
+}
+
+// A row refused part way through its values, after some of them were taken, keeps none of
+// them: the rows kept before and after it write as given, each with its own values.
+TEST_F(DataPacketManagerTest, AKeptRowRefusedAfterItsFirstValueKeepsNoneOfIt)
+{
+    ServeQueries(Queries());
+    DataPacketManager writer("addItem", kLane);
+    ASSERT_TRUE(writer.Valid()) << writer.GetLastError();
+    const auto Row = [](const char* szCode, const char* szQty, long nQty, bool bNumber) {
+        std::vector<DataPacketManager::RowValue> values(2);
+        values[0].strName = "code";
+        values[0].strText = szCode;
+        values[1].strName = "qty";
+        values[1].strText = szQty;
+        values[1].nNumber = nQty;
+        values[1].bNumber = bNumber;
+        return values;
+    };
+    ASSERT_TRUE(writer.KeepInputRow(Row("kiwi", "", 4, true))) << writer.GetLastError();
+    // The code is taken before the quantity, given as a text, is refused.
+    EXPECT_FALSE(writer.KeepInputRow(Row("plum", "five", 0, false)));
+    EXPECT_NE(std::string::npos, std::string(writer.GetLastError()).find("Not A Number")) << writer.GetLastError();
+    ASSERT_TRUE(writer.KeepInputRow(Row("pear", "", 6, true))) << writer.GetLastError();
+    EXPECT_EQ(2u, writer.KeptRowCount());
+    bool bRetry = false;
+    ASSERT_TRUE(writer.WriteKeptRows(bRetry)) << writer.GetLastError();
+
+    DataPacketManager reader("items", kLane);
+    ASSERT_TRUE(reader.SetIntegerParameter("minQty", -1) && reader.ExecuteQuery(bRetry)) << reader.GetLastError();
+    std::vector<std::string> vRows;
+    do
+    {
+        ParameterList* pValues = reader.GetQueryValues();
+        vRows.push_back(std::string(pValues->ItemDataByName("code")->tcValue) + "=" +
+                        std::to_string(pValues->ItemDataByName("qty")->lValue));
+    } while (reader.GetNextDataRow());
+    EXPECT_EQ((std::vector<std::string>{"apple=3", "bread=1", "kiwi=4", "milk=2", "pear=6"}), vRows);
+}
