@@ -1828,7 +1828,7 @@ def read_member_events(cls):
         lines.append(f"    {cls.base}::ReadMemberEvents(object, reader);")
     begin = [f"self.{m.field} = {value_initialiser(m, m.read_default)};" for m in cls.members
              if m.read_default is not None]
-    attributes = [f"self.{m.field} = {member_value(m, attribute_text(m))};" for m in cls.attributes]
+    attributes = [attribute_statement(m) for m in cls.attributes]
     if cls.remembers_predicate:
         names = ", ".join(cpp_literal(m.xml_name) for m in cls.chain_attributes)
         attributes += wrap_call("self.m_pElementPredicate = ",
@@ -1872,6 +1872,13 @@ def read_member_events(cls):
 
 def attribute_text(member):
     return f"reader.Attribute(\"{member.xml_name}\")"
+
+
+def attribute_statement(member):
+    """The statement that reads an attribute member; a text is read into the member itself."""
+    if member.kind == "text":
+        return f"reader.ReadAttribute(\"{member.xml_name}\", self.{member.field});"
+    return f"self.{member.field} = {member_value(member, attribute_text(member))};"
 
 
 def or_condition(tests, width=112):

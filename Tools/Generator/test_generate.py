@@ -264,6 +264,7 @@ class GeneratorTest(ScratchTest):
         item = body("void ItemType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)")
         # Read defaults first, then the attributes and the predicate, then the children's values.
         for step in ("    case DataEventReader::Begin:\n        self.m_Fragile = false;",
+                     '        reader.ReadAttribute("Origin", self.m_Origin);',
                      '        self.m_Sealed = SupportFunc::GetBoolValue(reader.Attribute("Sealed"));',
                      '        self.m_pElementPredicate = reader.ElementPredicate({"Code", "Origin", "Sealed"}, &QuoteXPathValue);',
                      '        if (reader.ChildIs("Colour") || reader.ChildIs("Count") || reader.ChildIs("Fragile"))\n'

@@ -283,7 +283,7 @@ void ActionItemType::ReadMemberEvents(TypedDataContainer& object, DataEventReade
     switch (reader.GetStep())
     {
     case DataEventReader::Attributes:
-        self.m_Index = reader.Attribute("Index");
+        reader.ReadAttribute("Index", self.m_Index);
         self.m_pElementPredicate = reader.ElementPredicate({"Index"}, &QuoteXPathValue);
         break;
     case DataEventReader::Child:

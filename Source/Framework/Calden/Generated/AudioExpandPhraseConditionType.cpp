@@ -266,10 +266,10 @@ void AudioExpandPhraseConditionType::ReadMemberEvents(TypedDataContainer& object
     switch (reader.GetStep())
     {
     case DataEventReader::Attributes:
-        self.m_description = reader.Attribute("description");
-        self.m_parmRef = reader.Attribute("parmRef");
-        self.m_type = reader.Attribute("type");
-        self.m_compareTo = reader.Attribute("compareTo");
+        reader.ReadAttribute("description", self.m_description);
+        reader.ReadAttribute("parmRef", self.m_parmRef);
+        reader.ReadAttribute("type", self.m_type);
+        reader.ReadAttribute("compareTo", self.m_compareTo);
         self.m_pElementPredicate =
             reader.ElementPredicate({"description", "parmRef", "type", "compareTo"}, &QuoteXPathValue);
         break;

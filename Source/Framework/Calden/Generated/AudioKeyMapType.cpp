@@ -284,7 +284,7 @@ void AudioKeyMapType::ReadMemberEvents(TypedDataContainer& object, DataEventRead
     switch (reader.GetStep())
     {
     case DataEventReader::Attributes:
-        self.m_language = reader.Attribute("language");
+        reader.ReadAttribute("language", self.m_language);
         self.m_pElementPredicate = reader.ElementPredicate({"language"}, &QuoteXPathValue);
         break;
     case DataEventReader::Child:

@@ -441,7 +441,7 @@ void AudioLookupType::ReadMemberEvents(TypedDataContainer& object, DataEventRead
         self.m_Priority = AudioPriorityEnum::low;
         break;
     case DataEventReader::Attributes:
-        self.m_key = reader.Attribute("key");
+        reader.ReadAttribute("key", self.m_key);
         self.m_pElementPredicate = reader.ElementPredicate({"key"}, &QuoteXPathValue);
         break;
     case DataEventReader::Child:

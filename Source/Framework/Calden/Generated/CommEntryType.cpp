@@ -384,7 +384,7 @@ void CommEntryType::ReadMemberEvents(TypedDataContainer& object, DataEventReader
     switch (reader.GetStep())
     {
     case DataEventReader::Attributes:
-        self.m_name = reader.Attribute("name");
+        reader.ReadAttribute("name", self.m_name);
         self.m_pElementPredicate = reader.ElementPredicate({"name"}, &QuoteXPathValue);
         break;
     case DataEventReader::Child:

@@ -290,7 +290,7 @@ void ConfigLevelViewType::ReadMemberEvents(TypedDataContainer& object, DataEvent
     switch (reader.GetStep())
     {
     case DataEventReader::Attributes:
-        self.m_Level = reader.Attribute("Level");
+        reader.ReadAttribute("Level", self.m_Level);
         self.m_pElementPredicate = reader.ElementPredicate({"Level"}, &QuoteXPathValue);
         break;
     case DataEventReader::Child:

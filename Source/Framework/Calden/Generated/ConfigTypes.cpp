@@ -708,7 +708,7 @@ void ThreadChildListType::ReadMemberEvents(TypedDataContainer& object, DataEvent
     switch (reader.GetStep())
     {
     case DataEventReader::Attributes:
-        self.m_UniqueName = reader.Attribute("UniqueName");
+        reader.ReadAttribute("UniqueName", self.m_UniqueName);
         self.m_pElementPredicate = reader.ElementPredicate({"UniqueName"}, &QuoteXPathValue);
         break;
     case DataEventReader::Child:
@@ -1215,9 +1215,9 @@ void ChildThreadType::ReadMemberEvents(TypedDataContainer& object, DataEventRead
     switch (reader.GetStep())
     {
     case DataEventReader::Attributes:
-        self.m_UniqueName = reader.Attribute("UniqueName");
-        self.m_ConfigValue = reader.Attribute("ConfigValue");
-        self.m_ConfigLogic = reader.Attribute("ConfigLogic");
+        reader.ReadAttribute("UniqueName", self.m_UniqueName);
+        reader.ReadAttribute("ConfigValue", self.m_ConfigValue);
+        reader.ReadAttribute("ConfigLogic", self.m_ConfigLogic);
         self.m_pElementPredicate =
             reader.ElementPredicate({"UniqueName", "ConfigValue", "ConfigLogic"}, &QuoteXPathValue);
         break;
@@ -2545,7 +2545,7 @@ void ConfigDefType::ReadMemberEvents(TypedDataContainer& object, DataEventReader
     switch (reader.GetStep())
     {
     case DataEventReader::Attributes:
-        self.m_Name = reader.Attribute("Name");
+        reader.ReadAttribute("Name", self.m_Name);
         self.m_pElementPredicate = reader.ElementPredicate({"Name"}, &QuoteXPathValue);
         break;
     case DataEventReader::Child:
@@ -4225,7 +4225,7 @@ void FactoryType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& 
     switch (reader.GetStep())
     {
     case DataEventReader::Attributes:
-        self.m_name = reader.Attribute("name");
+        reader.ReadAttribute("name", self.m_name);
         self.m_pElementPredicate = reader.ElementPredicate({"name"}, &QuoteXPathValue);
         break;
     case DataEventReader::Child:
@@ -4930,7 +4930,7 @@ void DeviceEntryType::ReadMemberEvents(TypedDataContainer& object, DataEventRead
     switch (reader.GetStep())
     {
     case DataEventReader::Attributes:
-        self.m_name = reader.Attribute("name");
+        reader.ReadAttribute("name", self.m_name);
         self.m_pElementPredicate = reader.ElementPredicate({"name"}, &QuoteXPathValue);
         break;
     case DataEventReader::Child:

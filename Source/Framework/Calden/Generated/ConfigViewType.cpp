@@ -293,7 +293,7 @@ void ConfigViewType::ReadMemberEvents(TypedDataContainer& object, DataEventReade
     switch (reader.GetStep())
     {
     case DataEventReader::Attributes:
-        self.m_Name = reader.Attribute("Name");
+        reader.ReadAttribute("Name", self.m_Name);
         self.m_IsPublic = SupportFunc::GetBoolValue(reader.Attribute("IsPublic"));
         self.m_pElementPredicate = reader.ElementPredicate({"Name", "IsPublic"}, &QuoteXPathValue);
         break;

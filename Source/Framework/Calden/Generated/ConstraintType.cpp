@@ -488,7 +488,7 @@ void ConstraintType::ReadMemberEvents(TypedDataContainer& object, DataEventReade
     switch (reader.GetStep())
     {
     case DataEventReader::Attributes:
-        self.m_Type = reader.Attribute("Type");
+        reader.ReadAttribute("Type", self.m_Type);
         self.m_pElementPredicate = reader.ElementPredicate({"Type"}, &QuoteXPathValue);
         break;
     case DataEventReader::Child:

@@ -284,7 +284,7 @@ void CurrencyAudioKeysType::ReadMemberEvents(TypedDataContainer& object, DataEve
     switch (reader.GetStep())
     {
     case DataEventReader::Attributes:
-        self.m_currencyCode = reader.Attribute("currencyCode");
+        reader.ReadAttribute("currencyCode", self.m_currencyCode);
         self.m_pElementPredicate = reader.ElementPredicate({"currencyCode"}, &QuoteXPathValue);
         break;
     case DataEventReader::Child:

@@ -256,8 +256,8 @@ void DataListDataEntryType::ReadMemberEvents(TypedDataContainer& object, DataEve
     switch (reader.GetStep())
     {
     case DataEventReader::Attributes:
-        self.m_Name = reader.Attribute("Name");
-        self.m_DataType = reader.Attribute("DataType");
+        reader.ReadAttribute("Name", self.m_Name);
+        reader.ReadAttribute("DataType", self.m_DataType);
         self.m_pElementPredicate =
             reader.ElementPredicate({"SourceType", "Source", "PreProcess", "RootData", "ReadOnly", "ExtraData", "Name", "DataType"}, &QuoteXPathValue);
         break;

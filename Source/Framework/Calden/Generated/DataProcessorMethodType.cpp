@@ -245,7 +245,7 @@ void DataProcessorMethodType::ReadMemberEvents(TypedDataContainer& object, DataE
     switch (reader.GetStep())
     {
     case DataEventReader::Attributes:
-        self.m_Name = reader.Attribute("Name");
+        reader.ReadAttribute("Name", self.m_Name);
         self.m_pElementPredicate = reader.ElementPredicate({"Name"}, &QuoteXPathValue);
         break;
     case DataEventReader::Child:

@@ -250,7 +250,7 @@ void EnumIterationType::ReadMemberEvents(TypedDataContainer& object, DataEventRe
     switch (reader.GetStep())
     {
     case DataEventReader::Attributes:
-        self.m_Id = reader.Attribute("Id");
+        reader.ReadAttribute("Id", self.m_Id);
         self.m_pElementPredicate = reader.ElementPredicate({"Id"}, &QuoteXPathValue);
         break;
     case DataEventReader::Child:

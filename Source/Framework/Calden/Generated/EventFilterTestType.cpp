@@ -343,8 +343,8 @@ void EventFilterTestType::ReadMemberEvents(TypedDataContainer& object, DataEvent
     switch (reader.GetStep())
     {
     case DataEventReader::Attributes:
-        self.m_Index = reader.Attribute("Index");
-        self.m_Doc = reader.Attribute("Doc");
+        reader.ReadAttribute("Index", self.m_Index);
+        reader.ReadAttribute("Doc", self.m_Doc);
         self.m_pElementPredicate = reader.ElementPredicate({"Index", "Doc"}, &QuoteXPathValue);
         break;
     case DataEventReader::Child:

@@ -293,8 +293,8 @@ void EventPacketFilterType::ReadMemberEvents(TypedDataContainer& object, DataEve
     switch (reader.GetStep())
     {
     case DataEventReader::Attributes:
-        self.m_PacketID = reader.Attribute("PacketID");
-        self.m_Doc = reader.Attribute("Doc");
+        reader.ReadAttribute("PacketID", self.m_PacketID);
+        reader.ReadAttribute("Doc", self.m_Doc);
         self.m_pElementPredicate = reader.ElementPredicate({"PacketID", "Doc"}, &QuoteXPathValue);
         break;
     case DataEventReader::Child:

@@ -333,11 +333,11 @@ void FilterPropertyTestType::ReadMemberEvents(TypedDataContainer& object, DataEv
     switch (reader.GetStep())
     {
     case DataEventReader::Attributes:
-        self.m_Name = reader.Attribute("Name");
-        self.m_MatchType = reader.Attribute("MatchType");
-        self.m_SourceType = reader.Attribute("SourceType");
-        self.m_Source = reader.Attribute("Source");
-        self.m_PreProcess = reader.Attribute("PreProcess");
+        reader.ReadAttribute("Name", self.m_Name);
+        reader.ReadAttribute("MatchType", self.m_MatchType);
+        reader.ReadAttribute("SourceType", self.m_SourceType);
+        reader.ReadAttribute("Source", self.m_Source);
+        reader.ReadAttribute("PreProcess", self.m_PreProcess);
         self.m_RootData = SupportFunc::GetBoolValue(reader.Attribute("RootData"));
         self.m_pElementPredicate =
             reader.ElementPredicate({"Name", "MatchType", "SourceType", "Source", "PreProcess", "RootData"}, &QuoteXPathValue);

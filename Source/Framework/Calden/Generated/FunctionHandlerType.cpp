@@ -261,7 +261,7 @@ void FunctionHandlerType::ReadMemberEvents(TypedDataContainer& object, DataEvent
     switch (reader.GetStep())
     {
     case DataEventReader::Attributes:
-        self.m_language = reader.Attribute("language");
+        reader.ReadAttribute("language", self.m_language);
         self.m_pElementPredicate = reader.ElementPredicate({"language"}, &QuoteXPathValue);
         break;
     case DataEventReader::Child:

@@ -291,7 +291,7 @@ void GUIConfigSettingsType::ReadMemberEvents(TypedDataContainer& object, DataEve
     switch (reader.GetStep())
     {
     case DataEventReader::Attributes:
-        self.m_id = reader.Attribute("id");
+        reader.ReadAttribute("id", self.m_id);
         self.m_pElementPredicate = reader.ElementPredicate({"id"}, &QuoteXPathValue);
         break;
     case DataEventReader::Child:

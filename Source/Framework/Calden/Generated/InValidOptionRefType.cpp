@@ -313,7 +313,7 @@ void InValidOptionRefType::ReadMemberEvents(TypedDataContainer& object, DataEven
     switch (reader.GetStep())
     {
     case DataEventReader::Attributes:
-        self.m_Value = reader.Attribute("Value");
+        reader.ReadAttribute("Value", self.m_Value);
         self.m_pElementPredicate = reader.ElementPredicate({"Value"}, &QuoteXPathValue);
         break;
     case DataEventReader::Child:

@@ -261,7 +261,7 @@ void LanguageDefType::ReadMemberEvents(TypedDataContainer& object, DataEventRead
     switch (reader.GetStep())
     {
     case DataEventReader::Attributes:
-        self.m_index = reader.Attribute("index");
+        reader.ReadAttribute("index", self.m_index);
         self.m_pElementPredicate = reader.ElementPredicate({"index"}, &QuoteXPathValue);
         break;
     case DataEventReader::Child:

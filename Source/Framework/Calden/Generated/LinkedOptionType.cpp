@@ -272,7 +272,7 @@ void LinkedOptionType::ReadMemberEvents(TypedDataContainer& object, DataEventRea
     switch (reader.GetStep())
     {
     case DataEventReader::Attributes:
-        self.m_Index = reader.Attribute("Index");
+        reader.ReadAttribute("Index", self.m_Index);
         self.m_pElementPredicate = reader.ElementPredicate({"Index"}, &QuoteXPathValue);
         break;
     case DataEventReader::Child:

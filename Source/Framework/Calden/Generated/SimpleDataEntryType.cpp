@@ -333,12 +333,12 @@ void SimpleDataEntryType::ReadMemberEvents(TypedDataContainer& object, DataEvent
     switch (reader.GetStep())
     {
     case DataEventReader::Attributes:
-        self.m_SourceType = reader.Attribute("SourceType");
-        self.m_Source = reader.Attribute("Source");
-        self.m_PreProcess = reader.Attribute("PreProcess");
+        reader.ReadAttribute("SourceType", self.m_SourceType);
+        reader.ReadAttribute("Source", self.m_Source);
+        reader.ReadAttribute("PreProcess", self.m_PreProcess);
         self.m_RootData = SupportFunc::GetBoolValue(reader.Attribute("RootData"));
         self.m_ReadOnly = SupportFunc::GetBoolValue(reader.Attribute("ReadOnly"));
-        self.m_ExtraData = reader.Attribute("ExtraData");
+        reader.ReadAttribute("ExtraData", self.m_ExtraData);
         self.m_pElementPredicate =
             reader.ElementPredicate({"SourceType", "Source", "PreProcess", "RootData", "ReadOnly", "ExtraData"}, &QuoteXPathValue);
         break;

@@ -283,7 +283,7 @@ void StateActionDataEntryType::ReadMemberEvents(TypedDataContainer& object, Data
     switch (reader.GetStep())
     {
     case DataEventReader::Attributes:
-        self.m_Name = reader.Attribute("Name");
+        reader.ReadAttribute("Name", self.m_Name);
         self.m_pElementPredicate =
             reader.ElementPredicate({"SourceType", "Source", "PreProcess", "RootData", "ReadOnly", "ExtraData", "Name"}, &QuoteXPathValue);
         break;

@@ -332,7 +332,7 @@ void StateActionHandlerType::ReadMemberEvents(TypedDataContainer& object, DataEv
     switch (reader.GetStep())
     {
     case DataEventReader::Attributes:
-        self.m_ActionID = reader.Attribute("ActionID");
+        reader.ReadAttribute("ActionID", self.m_ActionID);
         self.m_PreProcessor = SupportFunc::GetBoolValue(reader.Attribute("PreProcessor"));
         self.m_pElementPredicate = reader.ElementPredicate({"ActionID", "PreProcessor"}, &QuoteXPathValue);
         break;

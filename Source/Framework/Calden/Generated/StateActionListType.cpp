@@ -355,7 +355,7 @@ void StateActionListType::ReadMemberEvents(TypedDataContainer& object, DataEvent
     switch (reader.GetStep())
     {
     case DataEventReader::Attributes:
-        self.m_Trigger = reader.Attribute("Trigger");
+        reader.ReadAttribute("Trigger", self.m_Trigger);
         self.m_Transient = SupportFunc::GetBoolValue(reader.Attribute("Transient"));
         self.m_pElementPredicate = reader.ElementPredicate({"Trigger", "Transient"}, &QuoteXPathValue);
         break;

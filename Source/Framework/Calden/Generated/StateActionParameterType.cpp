@@ -288,7 +288,7 @@ void StateActionParameterType::ReadMemberEvents(TypedDataContainer& object, Data
     switch (reader.GetStep())
     {
     case DataEventReader::Attributes:
-        self.m_Name = reader.Attribute("Name");
+        reader.ReadAttribute("Name", self.m_Name);
         self.m_pElementPredicate = reader.ElementPredicate({"Name"}, &QuoteXPathValue);
         break;
     case DataEventReader::Child:

@@ -436,10 +436,10 @@ void StateDefinitionType::ReadMemberEvents(TypedDataContainer& object, DataEvent
     switch (reader.GetStep())
     {
     case DataEventReader::Attributes:
-        self.m_Name = reader.Attribute("Name");
+        reader.ReadAttribute("Name", self.m_Name);
         self.m_Transient = SupportFunc::GetBoolValue(reader.Attribute("Transient"));
         self.m_CacheActions = SupportFunc::GetBoolValue(reader.Attribute("CacheActions"));
-        self.m_BaseState = reader.Attribute("BaseState");
+        reader.ReadAttribute("BaseState", self.m_BaseState);
         self.m_pElementPredicate =
             reader.ElementPredicate({"Name", "Transient", "CacheActions", "BaseState"}, &QuoteXPathValue);
         break;

@@ -320,7 +320,7 @@ void StateProcessingRootType::ReadMemberEvents(TypedDataContainer& object, DataE
     switch (reader.GetStep())
     {
     case DataEventReader::Attributes:
-        self.m_Version = reader.Attribute("Version");
+        reader.ReadAttribute("Version", self.m_Version);
         self.m_pElementPredicate = reader.ElementPredicate({"Version"}, &QuoteXPathValue);
         break;
     case DataEventReader::Child:

@@ -342,10 +342,10 @@ void StateTableType::ReadMemberEvents(TypedDataContainer& object, DataEventReade
     switch (reader.GetStep())
     {
     case DataEventReader::Attributes:
-        self.m_Name = reader.Attribute("Name");
-        self.m_ActionMap = reader.Attribute("ActionMap");
-        self.m_InitialState = reader.Attribute("InitialState");
-        self.m_TriggerFilterName = reader.Attribute("TriggerFilterName");
+        reader.ReadAttribute("Name", self.m_Name);
+        reader.ReadAttribute("ActionMap", self.m_ActionMap);
+        reader.ReadAttribute("InitialState", self.m_InitialState);
+        reader.ReadAttribute("TriggerFilterName", self.m_TriggerFilterName);
         self.m_pElementPredicate =
             reader.ElementPredicate({"Name", "ActionMap", "InitialState", "TriggerFilterName"}, &QuoteXPathValue);
         break;

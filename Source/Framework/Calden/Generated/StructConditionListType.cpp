@@ -313,7 +313,7 @@ void StructConditionListType::ReadMemberEvents(TypedDataContainer& object, DataE
     switch (reader.GetStep())
     {
     case DataEventReader::Attributes:
-        self.m_index = reader.Attribute("index");
+        reader.ReadAttribute("index", self.m_index);
         self.m_pElementPredicate = reader.ElementPredicate({"index"}, &QuoteXPathValue);
         break;
     case DataEventReader::Child:

@@ -295,7 +295,7 @@ void StructDefaultType::ReadMemberEvents(TypedDataContainer& object, DataEventRe
     switch (reader.GetStep())
     {
     case DataEventReader::Attributes:
-        self.m_index = reader.Attribute("index");
+        reader.ReadAttribute("index", self.m_index);
         self.m_pElementPredicate = reader.ElementPredicate({"index"}, &QuoteXPathValue);
         break;
     case DataEventReader::Child:

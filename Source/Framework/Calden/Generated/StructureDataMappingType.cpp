@@ -250,7 +250,7 @@ void StructureDataMappingType::ReadMemberEvents(TypedDataContainer& object, Data
     switch (reader.GetStep())
     {
     case DataEventReader::Attributes:
-        self.m_Index = reader.Attribute("Index");
+        reader.ReadAttribute("Index", self.m_Index);
         self.m_pElementPredicate = reader.ElementPredicate({"Index"}, &QuoteXPathValue);
         break;
     case DataEventReader::Child:

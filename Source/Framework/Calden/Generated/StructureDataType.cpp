@@ -350,7 +350,7 @@ void StructureDataType::ReadMemberEvents(TypedDataContainer& object, DataEventRe
     switch (reader.GetStep())
     {
     case DataEventReader::Attributes:
-        self.m_Name = reader.Attribute("Name");
+        reader.ReadAttribute("Name", self.m_Name);
         self.m_Complex = SupportFunc::GetBoolValue(reader.Attribute("Complex"));
         self.m_Enum = SupportFunc::GetBoolValue(reader.Attribute("Enum"));
         self.m_pElementPredicate = reader.ElementPredicate({"Name", "Complex", "Enum"}, &QuoteXPathValue);

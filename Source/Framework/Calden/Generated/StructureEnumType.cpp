@@ -332,7 +332,7 @@ void StructureEnumType::ReadMemberEvents(TypedDataContainer& object, DataEventRe
     switch (reader.GetStep())
     {
     case DataEventReader::Attributes:
-        self.m_Name = reader.Attribute("Name");
+        reader.ReadAttribute("Name", self.m_Name);
         self.m_pElementPredicate = reader.ElementPredicate({"Name"}, &QuoteXPathValue);
         break;
     case DataEventReader::Child:

@@ -442,7 +442,7 @@ void StructureRefMapType::ReadMemberEvents(TypedDataContainer& object, DataEvent
     switch (reader.GetStep())
     {
     case DataEventReader::Attributes:
-        self.m_Index = reader.Attribute("Index");
+        reader.ReadAttribute("Index", self.m_Index);
         self.m_pElementPredicate = reader.ElementPredicate({"Index"}, &QuoteXPathValue);
         break;
     case DataEventReader::Child:

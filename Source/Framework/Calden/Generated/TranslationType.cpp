@@ -277,7 +277,7 @@ void TranslationType::ReadMemberEvents(TypedDataContainer& object, DataEventRead
     switch (reader.GetStep())
     {
     case DataEventReader::Attributes:
-        self.m_LookupData = reader.Attribute("LookupData");
+        reader.ReadAttribute("LookupData", self.m_LookupData);
         self.m_pElementPredicate = reader.ElementPredicate({"LookupData"}, &QuoteXPathValue);
         break;
     case DataEventReader::Child:

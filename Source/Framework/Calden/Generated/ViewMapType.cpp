@@ -250,7 +250,7 @@ void ViewMapType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& 
     switch (reader.GetStep())
     {
     case DataEventReader::Attributes:
-        self.m_name = reader.Attribute("name");
+        reader.ReadAttribute("name", self.m_name);
         self.m_pElementPredicate = reader.ElementPredicate({"name"}, &QuoteXPathValue);
         break;
     case DataEventReader::Child:

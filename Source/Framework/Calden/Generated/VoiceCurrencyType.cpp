@@ -257,8 +257,8 @@ void VoiceCurrencyType::ReadMemberEvents(TypedDataContainer& object, DataEventRe
     switch (reader.GetStep())
     {
     case DataEventReader::Attributes:
-        self.m_index = reader.Attribute("index");
-        self.m_type = reader.Attribute("type");
+        reader.ReadAttribute("index", self.m_index);
+        reader.ReadAttribute("type", self.m_type);
         self.m_plural = SupportFunc::GetIntValue(reader.Attribute("plural"));
         self.m_pElementPredicate = reader.ElementPredicate({"index", "type", "plural"}, &QuoteXPathValue);
         break;

@@ -312,8 +312,8 @@ void BarcodeDataEntryType::ReadMemberEvents(TypedDataContainer& object, DataEven
     switch (reader.GetStep())
     {
     case DataEventReader::Attributes:
-        self.m_id = reader.Attribute("id");
-        self.m_Prefix = reader.Attribute("Prefix");
+        reader.ReadAttribute("id", self.m_id);
+        reader.ReadAttribute("Prefix", self.m_Prefix);
         self.m_MinLength = SupportFunc::GetIntValue(reader.Attribute("MinLength"));
         self.m_MaxLength = SupportFunc::GetIntValue(reader.Attribute("MaxLength"));
         self.m_pElementPredicate =

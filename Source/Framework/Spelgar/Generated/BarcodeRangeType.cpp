@@ -250,7 +250,7 @@ void BarcodeRangeType::ReadMemberEvents(TypedDataContainer& object, DataEventRea
     switch (reader.GetStep())
     {
     case DataEventReader::Attributes:
-        self.m_id = reader.Attribute("id");
+        reader.ReadAttribute("id", self.m_id);
         self.m_pElementPredicate = reader.ElementPredicate({"id"}, &QuoteXPathValue);
         break;
     case DataEventReader::Child:

@@ -348,9 +348,9 @@ void CassetteMapType::ReadMemberEvents(TypedDataContainer& object, DataEventRead
     switch (reader.GetStep())
     {
     case DataEventReader::Attributes:
-        self.m_id = reader.Attribute("id");
-        self.m_Currency = reader.Attribute("Currency");
-        self.m_Type = reader.Attribute("Type");
+        reader.ReadAttribute("id", self.m_id);
+        reader.ReadAttribute("Currency", self.m_Currency);
+        reader.ReadAttribute("Type", self.m_Type);
         self.m_MinDispense = SupportFunc::GetLongValue(reader.Attribute("MinDispense"));
         self.m_MaxDispense = SupportFunc::GetLongValue(reader.Attribute("MaxDispense"));
         self.m_Factor = SupportFunc::GetLongValue(reader.Attribute("Factor"));

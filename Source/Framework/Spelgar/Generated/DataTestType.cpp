@@ -469,7 +469,7 @@ void DataTestType::ReadMemberEvents(TypedDataContainer& object, DataEventReader&
     switch (reader.GetStep())
     {
     case DataEventReader::Attributes:
-        self.m_id = reader.Attribute("id");
+        reader.ReadAttribute("id", self.m_id);
         self.m_pElementPredicate = reader.ElementPredicate({"id"}, &QuoteXPathValue);
         break;
     case DataEventReader::Child:

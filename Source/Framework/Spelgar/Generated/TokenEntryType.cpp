@@ -273,7 +273,7 @@ void TokenEntryType::ReadMemberEvents(TypedDataContainer& object, DataEventReade
     switch (reader.GetStep())
     {
     case DataEventReader::Attributes:
-        self.m_id = reader.Attribute("id");
+        reader.ReadAttribute("id", self.m_id);
         self.m_pElementPredicate = reader.ElementPredicate({"id"}, &QuoteXPathValue);
         break;
     case DataEventReader::Child:

@@ -312,9 +312,9 @@ void TokenMapType::ReadMemberEvents(TypedDataContainer& object, DataEventReader&
     switch (reader.GetStep())
     {
     case DataEventReader::Attributes:
-        self.m_id = reader.Attribute("id");
-        self.m_Currency = reader.Attribute("Currency");
-        self.m_Type = reader.Attribute("Type");
+        reader.ReadAttribute("id", self.m_id);
+        reader.ReadAttribute("Currency", self.m_Currency);
+        reader.ReadAttribute("Type", self.m_Type);
         self.m_ExpandedData = SupportFunc::GetBoolValue(reader.Attribute("ExpandedData"));
         self.m_pElementPredicate =
             reader.ElementPredicate({"id", "Currency", "Type", "ExpandedData"}, &QuoteXPathValue);

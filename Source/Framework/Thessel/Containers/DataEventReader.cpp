@@ -158,9 +158,11 @@ const std::vector<DataEventReader::StepAttribute>& DataEventReader::GatherStepAt
 
 const XMLCh* DataEventReader::FindAttribute(const char* szName) const
 {
+    // Most names asked are not the element's: their first character tells, without a call.
+    const XMLCh chFirst = static_cast<unsigned char>(*szName);
     for (const StepAttribute& attribute : StepAttributes())
     {
-        if (SameName(attribute.szName, szName))
+        if (attribute.szName != nullptr && *attribute.szName == chFirst && SameName(attribute.szName, szName))
             return attribute.szValue;
     }
     return nullptr;
@@ -168,10 +170,42 @@ const XMLCh* DataEventReader::FindAttribute(const char* szName) const
 
 zelkString DataEventReader::Attribute(const char* szName) const
 {
+    zelkString strText;
+    ReadAttribute(szName, strText);
+    return strText;
+}
+
+void DataEventReader::ReadAttribute(const char* szName, zelkString& rText) const
+{
+    // The attribute the Child step read of this element, which is read once more (as the
+    // member its key also is): given, not looked up and transcoded again.
+    if (m_nChildAttributeStep == m_nAttributesStep)
+    {
+        const char* szKept = m_szChildAttributeName;
+        const char* szWanted = szName;
+        while (*szWanted != 0 && *szWanted == *szKept)
+            ++szWanted, ++szKept;
+        if (*szWanted == *szKept)
+        {
+            m_nChildAttributeStep = static_cast<unsigned long>(-1);
+            rText = std::move(m_sChildAttribute);
+            return;
+        }
+    }
     const XMLCh* szValue = FindAttribute(szName);
     if (szValue == nullptr)
-        return zelkString();
-    return TrimmedText(szValue, xercesc::XMLString::stringLen(szValue));
+        rText.clear();
+    else
+        rText = TrimmedText(szValue, xercesc::XMLString::stringLen(szValue));
+}
+
+zelkString DataEventReader::ChildAttribute(const char* szName) const
+{
+    m_nChildAttributeStep = static_cast<unsigned long>(-1);
+    ReadAttribute(szName, m_sChildAttribute);
+    m_szChildAttributeName = szName;
+    m_nChildAttributeStep = m_nAttributesStep;
+    return m_sChildAttribute;
 }
 
 namespace
@@ -455,6 +489,7 @@ void DataEventReader::AskChild(const XMLCh* szName, const xercesc::Attributes* p
     ++m_nAttributesStep;
     parent.fnMembers(*parent.pObject, *this);
     m_pAttributes = nullptr;
+    m_nChildAttributeStep = static_cast<unsigned long>(-1);
     // A child that no member takes is read past, as the document's read passes it.
     if (m_nDepth == nDepth)
         Push(Kind::Skipped);

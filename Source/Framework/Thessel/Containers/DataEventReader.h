@@ -58,13 +58,16 @@ public:
     // and the element's predicate as DataClassSupport::ElementPredicate makes it (never
     // null), its values taken now and its text made when first asked.
     zelkString Attribute(const char* szName) const;
+    // Attributes: rText set to Attribute(szName), in its own room (no text made and moved in
+    // for an attribute the element lacks, as most of a class's are).
+    void ReadAttribute(const char* szName, zelkString& rText) const;
     TypedDataContainer::SharedText ElementPredicate(std::initializer_list<const char*> names,
                                                     zelkString (*Quote)(const zelkString&)) const;
     // Child and ChildEnd: whether the child element's name is szName. Every reader asks it
     // of each child, name after name: kept inline.
     bool ChildIs(const char* szName) const { return SameName(m_szChildName, szName); }
     // Child: an attribute of the child element, as Attribute gives it.
-    zelkString ChildAttribute(const char* szName) const { return Attribute(szName); }
+    zelkString ChildAttribute(const char* szName) const;
     // Child: asks for the child's value, given at ChildEnd with sKey.
     void ReadChildValue(zelkString sKey = zelkString());
     // Child: reads the child into the object rMember holds, made of class T (not built from
@@ -249,6 +252,11 @@ private:
     Frame* m_pEnded = nullptr;
     // Which step's attributes are current (counted at each Attributes and Child step).
     unsigned long m_nAttributesStep = 0;
+    // The attribute a Child step read last (an entry's key, mostly), and of which step: the
+    // child's own Attributes step reads it once more, as a member, and is given it.
+    mutable zelkString m_sChildAttribute;
+    mutable const char* m_szChildAttributeName = nullptr;
+    mutable unsigned long m_nChildAttributeStep = static_cast<unsigned long>(-1);
     // The attributes gathered, and for which step and source.
     mutable std::vector<StepAttribute> m_stepAttributes;
     mutable unsigned long m_nGatheredStep = static_cast<unsigned long>(-1);

@@ -59,6 +59,16 @@ private:
 // transcoder fails.
 inline zelkString zelkTextFromEngine(const XMLCh* pText, XMLSize_t nLen)
 {
+    // Most texts are a short name or value: narrowed on the stack and copied once.
+    char szShort[64];
+    if (nLen <= sizeof szShort)
+    {
+        XMLSize_t i = 0;
+        for (; i < nLen && pText[i] < 0x80; ++i)
+            szShort[i] = static_cast<char>(pText[i]);
+        if (i == nLen)
+            return zelkString(szShort, nLen);
+    }
     zelkString strText(nLen, '\0');
     for (XMLSize_t i = 0; i < nLen; ++i)
     {

@@ -25,8 +25,9 @@ protected:
 TEST_F(EngineTextTest, EveryTextReadsAsTheTranscoderGivesItBothWays)
 {
     const std::vector<std::string> texts = {
-        "", "EventPacket", "a <&> \"q\" \t\n\r\x7f", std::string(127, 'x'), std::string(128, 'y'),
-        std::string(500, 'z'), "caf\xc3\xa9", std::string("text\0after", 10), "\x01\x1f"};
+        "", "EventPacket", "a <&> \"q\" \t\n\r\x7f", std::string(64, 'w'), std::string(65, 'v'),
+        std::string(62, 'u') + "\xc3\xa9", std::string(127, 'x'), std::string(128, 'y'), std::string(500, 'z'),
+        "caf\xc3\xa9", std::string("text\0after", 10), "\x01\x1f"};
     for (const std::string& strText : texts)
     {
         SCOPED_TRACE(strText);
