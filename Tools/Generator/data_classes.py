@@ -1824,15 +1824,23 @@ def read_member_events(cls):
     (taking its value or filing the entry)."""
     c = cls.name
     lines = [f"void {c}::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)", "{"]
-    if cls.base_class is not None:
+    if cls.base_class is not None and cls.remembers_predicate and base_remembers_predicate(cls):
+        lines += ["    {",
+                  "        // This class's predicate replaces its bases': they make none.",
+                  "        const DataEventReader::DerivedPredicate derived(reader);",
+                  f"        {cls.base}::ReadMemberEvents(object, reader);",
+                  "    }"]
+    elif cls.base_class is not None:
         lines.append(f"    {cls.base}::ReadMemberEvents(object, reader);")
     begin = [f"self.{m.field} = {value_initialiser(m, m.read_default)};" for m in cls.members
              if m.read_default is not None]
     attributes = [attribute_statement(m) for m in cls.attributes]
     if cls.remembers_predicate:
         names = ", ".join(cpp_literal(m.xml_name) for m in cls.chain_attributes)
-        attributes += wrap_call("self.m_pElementPredicate = ",
-                                f"reader.ElementPredicate({{{names}}}, &QuoteXPathValue);", width=112)
+        predicate = wrap_call("self.m_pElementPredicate = ",
+                              f"reader.ElementPredicate({{{names}}}, &QuoteXPathValue);", width=112)
+        # A base whose derived class makes the predicate would make one given up at once.
+        attributes += ["if (!reader.PredicateLeftToDerived())"] + ["    " + line for line in predicate]
     child, child_end = [], []
     values = [m for m in cls.elements if is_value(m) and not (m.kind == "keyed-text" and not m.by_position)]
     if values:
@@ -1868,6 +1876,16 @@ def read_member_events(cls):
     if not all(body for _, body in steps):
         lines += ["    default:", "        break;"]
     return lines + ["    }", "}"]
+
+
+def base_remembers_predicate(cls):
+    """Whether a base of the class keeps a predicate of its own."""
+    base = cls.base_class
+    while base is not None:
+        if base.remembers_predicate:
+            return True
+        base = base.base_class
+    return False
 
 
 def attribute_text(member):

@@ -266,7 +266,8 @@ class GeneratorTest(ScratchTest):
         for step in ("    case DataEventReader::Begin:\n        self.m_Fragile = false;",
                      '        reader.ReadAttribute("Origin", self.m_Origin);',
                      '        self.m_Sealed = SupportFunc::GetBoolValue(reader.Attribute("Sealed"));',
-                     '        self.m_pElementPredicate = reader.ElementPredicate({"Code", "Origin", "Sealed"}, &QuoteXPathValue);',
+                     '        if (!reader.PredicateLeftToDerived())\n'
+                     '            self.m_pElementPredicate = reader.ElementPredicate({"Code", "Origin", "Sealed"}, &QuoteXPathValue);',
                      '        if (reader.ChildIs("Colour") || reader.ChildIs("Count") || reader.ChildIs("Fragile"))\n'
                      "            reader.ReadChildValue();",
                      "            self.m_Colour = reader.ChildValue().c_str();"):
@@ -513,7 +514,11 @@ class EntryKindsTest(ScratchTest):
                      "    zelkString sList = BaseLineType::GetAttributeList();",
                      "    ParameterList* pList = BaseLineType::GetPLAttributeList();",
                      "    BaseLineType::ReleaseDocumentReference(pData);",
-                     "DataEventReader& reader)\n{\n    BaseLineType::ReadMemberEvents(object, reader);",
+                     # Its own predicate replaces the base's: the base reads its members without one.
+                     "DataEventReader& reader)\n{\n    {\n"
+                     "        // This class's predicate replaces its bases': they make none.\n"
+                     "        const DataEventReader::DerivedPredicate derived(reader);\n"
+                     "        BaseLineType::ReadMemberEvents(object, reader);\n    }",
                      # The remembered predicate holds the base's attributes too.
                      '{"Owner", "Number"}'):
             with self.subTest(step=step):
@@ -527,6 +532,9 @@ class EntryKindsTest(ScratchTest):
         # A derived class without attributes of its own finds its element by the base's predicate.
         self.assertNotIn("GetElementPredicate", files["PlainLineType.h"])
         self.assertNotIn("RememberElementPredicate", files["PlainLineType.cpp"])
+        # ... which its base then makes as it reads the element.
+        self.assertIn("{\n    BaseLineType::ReadMemberEvents(object, reader);", files["PlainLineType.cpp"])
+        self.assertNotIn("DerivedPredicate", files["PlainLineType.cpp"])
         self.assertIn('<SchemaType Name="LineType" Source="Source/Lib/Descriptions/Sample.txt"><Line><Total>7</Total>'
                       "</Line></SchemaType>", repository.read("Config/Templates/SchemaTypes.xml"))
 

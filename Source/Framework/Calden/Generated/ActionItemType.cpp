@@ -284,7 +284,8 @@ void ActionItemType::ReadMemberEvents(TypedDataContainer& object, DataEventReade
     {
     case DataEventReader::Attributes:
         reader.ReadAttribute("Index", self.m_Index);
-        self.m_pElementPredicate = reader.ElementPredicate({"Index"}, &QuoteXPathValue);
+        if (!reader.PredicateLeftToDerived())
+            self.m_pElementPredicate = reader.ElementPredicate({"Index"}, &QuoteXPathValue);
         break;
     case DataEventReader::Child:
         if (reader.ChildIs("ActionResp"))

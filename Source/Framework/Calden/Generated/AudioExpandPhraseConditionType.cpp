@@ -270,8 +270,9 @@ void AudioExpandPhraseConditionType::ReadMemberEvents(TypedDataContainer& object
         reader.ReadAttribute("parmRef", self.m_parmRef);
         reader.ReadAttribute("type", self.m_type);
         reader.ReadAttribute("compareTo", self.m_compareTo);
-        self.m_pElementPredicate =
-            reader.ElementPredicate({"description", "parmRef", "type", "compareTo"}, &QuoteXPathValue);
+        if (!reader.PredicateLeftToDerived())
+            self.m_pElementPredicate =
+                reader.ElementPredicate({"description", "parmRef", "type", "compareTo"}, &QuoteXPathValue);
         break;
     case DataEventReader::Child:
         if (reader.ChildIs("Unused"))

@@ -442,7 +442,8 @@ void AudioLookupType::ReadMemberEvents(TypedDataContainer& object, DataEventRead
         break;
     case DataEventReader::Attributes:
         reader.ReadAttribute("key", self.m_key);
-        self.m_pElementPredicate = reader.ElementPredicate({"key"}, &QuoteXPathValue);
+        if (!reader.PredicateLeftToDerived())
+            self.m_pElementPredicate = reader.ElementPredicate({"key"}, &QuoteXPathValue);
         break;
     case DataEventReader::Child:
         if (reader.ChildIs("FileName") || reader.ChildIs("Priority") || reader.ChildIs("AllowAbort") ||

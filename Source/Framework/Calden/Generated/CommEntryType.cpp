@@ -385,7 +385,8 @@ void CommEntryType::ReadMemberEvents(TypedDataContainer& object, DataEventReader
     {
     case DataEventReader::Attributes:
         reader.ReadAttribute("name", self.m_name);
-        self.m_pElementPredicate = reader.ElementPredicate({"name"}, &QuoteXPathValue);
+        if (!reader.PredicateLeftToDerived())
+            self.m_pElementPredicate = reader.ElementPredicate({"name"}, &QuoteXPathValue);
         break;
     case DataEventReader::Child:
         if (reader.ChildIs("CommHandlerFactoryName") || reader.ChildIs("CommHandlerFactoryMethod"))

@@ -291,7 +291,8 @@ void ConfigLevelViewType::ReadMemberEvents(TypedDataContainer& object, DataEvent
     {
     case DataEventReader::Attributes:
         reader.ReadAttribute("Level", self.m_Level);
-        self.m_pElementPredicate = reader.ElementPredicate({"Level"}, &QuoteXPathValue);
+        if (!reader.PredicateLeftToDerived())
+            self.m_pElementPredicate = reader.ElementPredicate({"Level"}, &QuoteXPathValue);
         break;
     case DataEventReader::Child:
         if (reader.ChildIs("ForceSaveRules"))

@@ -709,7 +709,8 @@ void ThreadChildListType::ReadMemberEvents(TypedDataContainer& object, DataEvent
     {
     case DataEventReader::Attributes:
         reader.ReadAttribute("UniqueName", self.m_UniqueName);
-        self.m_pElementPredicate = reader.ElementPredicate({"UniqueName"}, &QuoteXPathValue);
+        if (!reader.PredicateLeftToDerived())
+            self.m_pElementPredicate = reader.ElementPredicate({"UniqueName"}, &QuoteXPathValue);
         break;
     case DataEventReader::Child:
         if (reader.ChildIs("ChildThread"))
@@ -1218,8 +1219,9 @@ void ChildThreadType::ReadMemberEvents(TypedDataContainer& object, DataEventRead
         reader.ReadAttribute("UniqueName", self.m_UniqueName);
         reader.ReadAttribute("ConfigValue", self.m_ConfigValue);
         reader.ReadAttribute("ConfigLogic", self.m_ConfigLogic);
-        self.m_pElementPredicate =
-            reader.ElementPredicate({"UniqueName", "ConfigValue", "ConfigLogic"}, &QuoteXPathValue);
+        if (!reader.PredicateLeftToDerived())
+            self.m_pElementPredicate =
+                reader.ElementPredicate({"UniqueName", "ConfigValue", "ConfigLogic"}, &QuoteXPathValue);
         break;
     case DataEventReader::Child:
         if (reader.ChildIs("LibraryPath") || reader.ChildIs("LibraryPathDebug") ||
@@ -2546,7 +2548,8 @@ void ConfigDefType::ReadMemberEvents(TypedDataContainer& object, DataEventReader
     {
     case DataEventReader::Attributes:
         reader.ReadAttribute("Name", self.m_Name);
-        self.m_pElementPredicate = reader.ElementPredicate({"Name"}, &QuoteXPathValue);
+        if (!reader.PredicateLeftToDerived())
+            self.m_pElementPredicate = reader.ElementPredicate({"Name"}, &QuoteXPathValue);
         break;
     case DataEventReader::Child:
         if (reader.ChildIs("ConfigType"))
@@ -4226,7 +4229,8 @@ void FactoryType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& 
     {
     case DataEventReader::Attributes:
         reader.ReadAttribute("name", self.m_name);
-        self.m_pElementPredicate = reader.ElementPredicate({"name"}, &QuoteXPathValue);
+        if (!reader.PredicateLeftToDerived())
+            self.m_pElementPredicate = reader.ElementPredicate({"name"}, &QuoteXPathValue);
         break;
     case DataEventReader::Child:
         if (reader.ChildIs("LibraryPath") || reader.ChildIs("LibraryPathDebug") ||
@@ -4931,7 +4935,8 @@ void DeviceEntryType::ReadMemberEvents(TypedDataContainer& object, DataEventRead
     {
     case DataEventReader::Attributes:
         reader.ReadAttribute("name", self.m_name);
-        self.m_pElementPredicate = reader.ElementPredicate({"name"}, &QuoteXPathValue);
+        if (!reader.PredicateLeftToDerived())
+            self.m_pElementPredicate = reader.ElementPredicate({"name"}, &QuoteXPathValue);
         break;
     case DataEventReader::Child:
         if (reader.ChildIs("FactoryName") || reader.ChildIs("FactoryMethod") || reader.ChildIs("InitializeString"))

@@ -295,7 +295,8 @@ void ConfigViewType::ReadMemberEvents(TypedDataContainer& object, DataEventReade
     case DataEventReader::Attributes:
         reader.ReadAttribute("Name", self.m_Name);
         self.m_IsPublic = SupportFunc::GetBoolValue(reader.Attribute("IsPublic"));
-        self.m_pElementPredicate = reader.ElementPredicate({"Name", "IsPublic"}, &QuoteXPathValue);
+        if (!reader.PredicateLeftToDerived())
+            self.m_pElementPredicate = reader.ElementPredicate({"Name", "IsPublic"}, &QuoteXPathValue);
         break;
     case DataEventReader::Child:
         if (reader.ChildIs("ConfigOption"))

@@ -489,7 +489,8 @@ void ConstraintType::ReadMemberEvents(TypedDataContainer& object, DataEventReade
     {
     case DataEventReader::Attributes:
         reader.ReadAttribute("Type", self.m_Type);
-        self.m_pElementPredicate = reader.ElementPredicate({"Type"}, &QuoteXPathValue);
+        if (!reader.PredicateLeftToDerived())
+            self.m_pElementPredicate = reader.ElementPredicate({"Type"}, &QuoteXPathValue);
         break;
     case DataEventReader::Child:
         if (reader.ChildIs("MinValue") || reader.ChildIs("MaxValue") || reader.ChildIs("MinLength") ||

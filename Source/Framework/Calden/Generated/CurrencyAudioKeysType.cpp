@@ -285,7 +285,8 @@ void CurrencyAudioKeysType::ReadMemberEvents(TypedDataContainer& object, DataEve
     {
     case DataEventReader::Attributes:
         reader.ReadAttribute("currencyCode", self.m_currencyCode);
-        self.m_pElementPredicate = reader.ElementPredicate({"currencyCode"}, &QuoteXPathValue);
+        if (!reader.PredicateLeftToDerived())
+            self.m_pElementPredicate = reader.ElementPredicate({"currencyCode"}, &QuoteXPathValue);
         break;
     case DataEventReader::Child:
         if (reader.ChildIs("VoiceCurrency"))

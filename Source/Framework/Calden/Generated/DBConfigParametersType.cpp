@@ -274,7 +274,8 @@ void DBConfigParametersType::ReadMemberEvents(TypedDataContainer& object, DataEv
     {
     case DataEventReader::Attributes:
         reader.ReadAttribute("Name", self.m_Name);
-        self.m_pElementPredicate = reader.ElementPredicate({"Name"}, &QuoteXPathValue);
+        if (!reader.PredicateLeftToDerived())
+            self.m_pElementPredicate = reader.ElementPredicate({"Name"}, &QuoteXPathValue);
         break;
     case DataEventReader::Child:
         if (reader.ChildIs("Type") || reader.ChildIs("Direction") || reader.ChildIs("DataSize") ||

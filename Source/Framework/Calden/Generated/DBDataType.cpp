@@ -334,7 +334,8 @@ void DBDataType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& r
     {
     case DataEventReader::Attributes:
         reader.ReadAttribute("Name", self.m_Name);
-        self.m_pElementPredicate = reader.ElementPredicate({"Name"}, &QuoteXPathValue);
+        if (!reader.PredicateLeftToDerived())
+            self.m_pElementPredicate = reader.ElementPredicate({"Name"}, &QuoteXPathValue);
         break;
     case DataEventReader::Child:
         if (reader.ChildIs("SQLQuery") || reader.ChildIs("QueryType") || reader.ChildIs("OutputDataSize") ||

@@ -251,7 +251,8 @@ void DBInterfaceType::ReadMemberEvents(TypedDataContainer& object, DataEventRead
     {
     case DataEventReader::Attributes:
         reader.ReadAttribute("Name", self.m_Name);
-        self.m_pElementPredicate = reader.ElementPredicate({"Name"}, &QuoteXPathValue);
+        if (!reader.PredicateLeftToDerived())
+            self.m_pElementPredicate = reader.ElementPredicate({"Name"}, &QuoteXPathValue);
         break;
     case DataEventReader::Child:
         if (reader.ChildIs("DBConfig") || reader.ChildIs("DataResultProcessor"))

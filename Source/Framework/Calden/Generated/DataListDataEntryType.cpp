@@ -251,15 +251,20 @@ bool DataListDataEntryType::PopulateDataMembers(xalanc::XalanNode* pNode)
 
 void DataListDataEntryType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
 {
-    ExtendableDataEntryType::ReadMemberEvents(object, reader);
+    {
+        // This class's predicate replaces its bases': they make none.
+        const DataEventReader::DerivedPredicate derived(reader);
+        ExtendableDataEntryType::ReadMemberEvents(object, reader);
+    }
     DataListDataEntryType& self = static_cast<DataListDataEntryType&>(object);
     switch (reader.GetStep())
     {
     case DataEventReader::Attributes:
         reader.ReadAttribute("Name", self.m_Name);
         reader.ReadAttribute("DataType", self.m_DataType);
-        self.m_pElementPredicate =
-            reader.ElementPredicate({"SourceType", "Source", "PreProcess", "RootData", "ReadOnly", "ExtraData", "Name", "DataType"}, &QuoteXPathValue);
+        if (!reader.PredicateLeftToDerived())
+            self.m_pElementPredicate =
+                reader.ElementPredicate({"SourceType", "Source", "PreProcess", "RootData", "ReadOnly", "ExtraData", "Name", "DataType"}, &QuoteXPathValue);
         break;
     case DataEventReader::Child:
         if (reader.ChildIs("Unused"))

@@ -246,7 +246,8 @@ void DataProcessorMethodType::ReadMemberEvents(TypedDataContainer& object, DataE
     {
     case DataEventReader::Attributes:
         reader.ReadAttribute("Name", self.m_Name);
-        self.m_pElementPredicate = reader.ElementPredicate({"Name"}, &QuoteXPathValue);
+        if (!reader.PredicateLeftToDerived())
+            self.m_pElementPredicate = reader.ElementPredicate({"Name"}, &QuoteXPathValue);
         break;
     case DataEventReader::Child:
         if (reader.ChildIs("Unused"))

@@ -251,7 +251,8 @@ void EnumIterationType::ReadMemberEvents(TypedDataContainer& object, DataEventRe
     {
     case DataEventReader::Attributes:
         reader.ReadAttribute("Id", self.m_Id);
-        self.m_pElementPredicate = reader.ElementPredicate({"Id"}, &QuoteXPathValue);
+        if (!reader.PredicateLeftToDerived())
+            self.m_pElementPredicate = reader.ElementPredicate({"Id"}, &QuoteXPathValue);
         break;
     case DataEventReader::Child:
         if (reader.ChildIs("Value") || reader.ChildIs("RefId"))

@@ -345,7 +345,8 @@ void EventFilterTestType::ReadMemberEvents(TypedDataContainer& object, DataEvent
     case DataEventReader::Attributes:
         reader.ReadAttribute("Index", self.m_Index);
         reader.ReadAttribute("Doc", self.m_Doc);
-        self.m_pElementPredicate = reader.ElementPredicate({"Index", "Doc"}, &QuoteXPathValue);
+        if (!reader.PredicateLeftToDerived())
+            self.m_pElementPredicate = reader.ElementPredicate({"Index", "Doc"}, &QuoteXPathValue);
         break;
     case DataEventReader::Child:
         if (reader.ChildIs("FilterPropertyTest"))

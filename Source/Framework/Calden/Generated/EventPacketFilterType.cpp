@@ -295,7 +295,8 @@ void EventPacketFilterType::ReadMemberEvents(TypedDataContainer& object, DataEve
     case DataEventReader::Attributes:
         reader.ReadAttribute("PacketID", self.m_PacketID);
         reader.ReadAttribute("Doc", self.m_Doc);
-        self.m_pElementPredicate = reader.ElementPredicate({"PacketID", "Doc"}, &QuoteXPathValue);
+        if (!reader.PredicateLeftToDerived())
+            self.m_pElementPredicate = reader.ElementPredicate({"PacketID", "Doc"}, &QuoteXPathValue);
         break;
     case DataEventReader::Child:
         if (reader.ChildIs("EventFilterTest"))

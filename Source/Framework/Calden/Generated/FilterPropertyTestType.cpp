@@ -339,8 +339,9 @@ void FilterPropertyTestType::ReadMemberEvents(TypedDataContainer& object, DataEv
         reader.ReadAttribute("Source", self.m_Source);
         reader.ReadAttribute("PreProcess", self.m_PreProcess);
         self.m_RootData = SupportFunc::GetBoolValue(reader.Attribute("RootData"));
-        self.m_pElementPredicate =
-            reader.ElementPredicate({"Name", "MatchType", "SourceType", "Source", "PreProcess", "RootData"}, &QuoteXPathValue);
+        if (!reader.PredicateLeftToDerived())
+            self.m_pElementPredicate =
+                reader.ElementPredicate({"Name", "MatchType", "SourceType", "Source", "PreProcess", "RootData"}, &QuoteXPathValue);
         break;
     case DataEventReader::Child:
         if (reader.ChildIs("Value"))

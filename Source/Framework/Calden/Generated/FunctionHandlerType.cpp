@@ -262,7 +262,8 @@ void FunctionHandlerType::ReadMemberEvents(TypedDataContainer& object, DataEvent
     {
     case DataEventReader::Attributes:
         reader.ReadAttribute("language", self.m_language);
-        self.m_pElementPredicate = reader.ElementPredicate({"language"}, &QuoteXPathValue);
+        if (!reader.PredicateLeftToDerived())
+            self.m_pElementPredicate = reader.ElementPredicate({"language"}, &QuoteXPathValue);
         break;
     case DataEventReader::Child:
         if (reader.ChildIs("FactoryName") || reader.ChildIs("FactoryMethod") || reader.ChildIs("InitializeString"))

@@ -292,7 +292,8 @@ void GUIConfigSettingsType::ReadMemberEvents(TypedDataContainer& object, DataEve
     {
     case DataEventReader::Attributes:
         reader.ReadAttribute("id", self.m_id);
-        self.m_pElementPredicate = reader.ElementPredicate({"id"}, &QuoteXPathValue);
+        if (!reader.PredicateLeftToDerived())
+            self.m_pElementPredicate = reader.ElementPredicate({"id"}, &QuoteXPathValue);
         break;
     case DataEventReader::Child:
         if (reader.ChildIs("GUIConfig"))

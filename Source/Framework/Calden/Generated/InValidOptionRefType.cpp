@@ -314,7 +314,8 @@ void InValidOptionRefType::ReadMemberEvents(TypedDataContainer& object, DataEven
     {
     case DataEventReader::Attributes:
         reader.ReadAttribute("Value", self.m_Value);
-        self.m_pElementPredicate = reader.ElementPredicate({"Value"}, &QuoteXPathValue);
+        if (!reader.PredicateLeftToDerived())
+            self.m_pElementPredicate = reader.ElementPredicate({"Value"}, &QuoteXPathValue);
         break;
     case DataEventReader::Child:
         if (reader.ChildIs("FailedAction") || reader.ChildIs("NewDefault"))

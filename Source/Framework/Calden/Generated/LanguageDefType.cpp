@@ -262,7 +262,8 @@ void LanguageDefType::ReadMemberEvents(TypedDataContainer& object, DataEventRead
     {
     case DataEventReader::Attributes:
         reader.ReadAttribute("index", self.m_index);
-        self.m_pElementPredicate = reader.ElementPredicate({"index"}, &QuoteXPathValue);
+        if (!reader.PredicateLeftToDerived())
+            self.m_pElementPredicate = reader.ElementPredicate({"index"}, &QuoteXPathValue);
         break;
     case DataEventReader::Child:
         if (reader.ChildIs("Name") || reader.ChildIs("LanguageCode") || reader.ChildIs("Default"))

@@ -273,7 +273,8 @@ void LinkedOptionType::ReadMemberEvents(TypedDataContainer& object, DataEventRea
     {
     case DataEventReader::Attributes:
         reader.ReadAttribute("Index", self.m_Index);
-        self.m_pElementPredicate = reader.ElementPredicate({"Index"}, &QuoteXPathValue);
+        if (!reader.PredicateLeftToDerived())
+            self.m_pElementPredicate = reader.ElementPredicate({"Index"}, &QuoteXPathValue);
         break;
     case DataEventReader::Child:
         if (reader.ChildIs("OptionName") || reader.ChildIs("CrossReferenceList") || reader.ChildIs("SourceValueQuery") ||

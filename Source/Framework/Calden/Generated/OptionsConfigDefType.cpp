@@ -628,7 +628,8 @@ void OptionsConfigDefType::ReadMemberEvents(TypedDataContainer& object, DataEven
     {
     case DataEventReader::Attributes:
         reader.ReadAttribute("Name", self.m_Name);
-        self.m_pElementPredicate = reader.ElementPredicate({"Name"}, &QuoteXPathValue);
+        if (!reader.PredicateLeftToDerived())
+            self.m_pElementPredicate = reader.ElementPredicate({"Name"}, &QuoteXPathValue);
         break;
     case DataEventReader::Child:
         if (reader.ChildIs("Type") || reader.ChildIs("LongDescription") || reader.ChildIs("ShortDescription") ||

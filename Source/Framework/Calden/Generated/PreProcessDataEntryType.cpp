@@ -240,14 +240,19 @@ bool PreProcessDataEntryType::PopulateDataMembers(xalanc::XalanNode* pNode)
 
 void PreProcessDataEntryType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
 {
-    SimpleDataEntryType::ReadMemberEvents(object, reader);
+    {
+        // This class's predicate replaces its bases': they make none.
+        const DataEventReader::DerivedPredicate derived(reader);
+        SimpleDataEntryType::ReadMemberEvents(object, reader);
+    }
     PreProcessDataEntryType& self = static_cast<PreProcessDataEntryType&>(object);
     switch (reader.GetStep())
     {
     case DataEventReader::Attributes:
         reader.ReadAttribute("Name", self.m_Name);
-        self.m_pElementPredicate =
-            reader.ElementPredicate({"SourceType", "Source", "PreProcess", "RootData", "ReadOnly", "ExtraData", "Name"}, &QuoteXPathValue);
+        if (!reader.PredicateLeftToDerived())
+            self.m_pElementPredicate =
+                reader.ElementPredicate({"SourceType", "Source", "PreProcess", "RootData", "ReadOnly", "ExtraData", "Name"}, &QuoteXPathValue);
         break;
     case DataEventReader::Child:
         if (reader.ChildIs("Unused"))

@@ -339,8 +339,9 @@ void SimpleDataEntryType::ReadMemberEvents(TypedDataContainer& object, DataEvent
         self.m_RootData = SupportFunc::GetBoolValue(reader.Attribute("RootData"));
         self.m_ReadOnly = SupportFunc::GetBoolValue(reader.Attribute("ReadOnly"));
         reader.ReadAttribute("ExtraData", self.m_ExtraData);
-        self.m_pElementPredicate =
-            reader.ElementPredicate({"SourceType", "Source", "PreProcess", "RootData", "ReadOnly", "ExtraData"}, &QuoteXPathValue);
+        if (!reader.PredicateLeftToDerived())
+            self.m_pElementPredicate =
+                reader.ElementPredicate({"SourceType", "Source", "PreProcess", "RootData", "ReadOnly", "ExtraData"}, &QuoteXPathValue);
         break;
     case DataEventReader::Child:
         if (reader.ChildIs("Doc") || reader.ChildIs("Value"))

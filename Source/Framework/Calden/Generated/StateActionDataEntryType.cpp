@@ -278,14 +278,19 @@ bool StateActionDataEntryType::PopulateDataMembers(xalanc::XalanNode* pNode)
 
 void StateActionDataEntryType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& reader)
 {
-    ExtendableDataEntryType::ReadMemberEvents(object, reader);
+    {
+        // This class's predicate replaces its bases': they make none.
+        const DataEventReader::DerivedPredicate derived(reader);
+        ExtendableDataEntryType::ReadMemberEvents(object, reader);
+    }
     StateActionDataEntryType& self = static_cast<StateActionDataEntryType&>(object);
     switch (reader.GetStep())
     {
     case DataEventReader::Attributes:
         reader.ReadAttribute("Name", self.m_Name);
-        self.m_pElementPredicate =
-            reader.ElementPredicate({"SourceType", "Source", "PreProcess", "RootData", "ReadOnly", "ExtraData", "Name"}, &QuoteXPathValue);
+        if (!reader.PredicateLeftToDerived())
+            self.m_pElementPredicate =
+                reader.ElementPredicate({"SourceType", "Source", "PreProcess", "RootData", "ReadOnly", "ExtraData", "Name"}, &QuoteXPathValue);
         break;
     case DataEventReader::Child:
         if (reader.ChildIs("DataList"))

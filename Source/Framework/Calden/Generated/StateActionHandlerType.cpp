@@ -334,7 +334,8 @@ void StateActionHandlerType::ReadMemberEvents(TypedDataContainer& object, DataEv
     case DataEventReader::Attributes:
         reader.ReadAttribute("ActionID", self.m_ActionID);
         self.m_PreProcessor = SupportFunc::GetBoolValue(reader.Attribute("PreProcessor"));
-        self.m_pElementPredicate = reader.ElementPredicate({"ActionID", "PreProcessor"}, &QuoteXPathValue);
+        if (!reader.PredicateLeftToDerived())
+            self.m_pElementPredicate = reader.ElementPredicate({"ActionID", "PreProcessor"}, &QuoteXPathValue);
         break;
     case DataEventReader::Child:
         if (reader.ChildIs("Doc"))

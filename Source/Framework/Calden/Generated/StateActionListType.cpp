@@ -357,7 +357,8 @@ void StateActionListType::ReadMemberEvents(TypedDataContainer& object, DataEvent
     case DataEventReader::Attributes:
         reader.ReadAttribute("Trigger", self.m_Trigger);
         self.m_Transient = SupportFunc::GetBoolValue(reader.Attribute("Transient"));
-        self.m_pElementPredicate = reader.ElementPredicate({"Trigger", "Transient"}, &QuoteXPathValue);
+        if (!reader.PredicateLeftToDerived())
+            self.m_pElementPredicate = reader.ElementPredicate({"Trigger", "Transient"}, &QuoteXPathValue);
         break;
     case DataEventReader::Child:
         if (reader.ChildIs("Doc") || reader.ChildIs("ActionListCached"))

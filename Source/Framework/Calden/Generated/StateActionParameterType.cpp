@@ -289,7 +289,8 @@ void StateActionParameterType::ReadMemberEvents(TypedDataContainer& object, Data
     {
     case DataEventReader::Attributes:
         reader.ReadAttribute("Name", self.m_Name);
-        self.m_pElementPredicate = reader.ElementPredicate({"Name"}, &QuoteXPathValue);
+        if (!reader.PredicateLeftToDerived())
+            self.m_pElementPredicate = reader.ElementPredicate({"Name"}, &QuoteXPathValue);
         break;
     case DataEventReader::Child:
         if (reader.ChildIs("Doc") || reader.ChildIs("DataType") || reader.ChildIs("DefaultValue"))

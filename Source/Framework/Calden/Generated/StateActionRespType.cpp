@@ -246,7 +246,8 @@ void StateActionRespType::ReadMemberEvents(TypedDataContainer& object, DataEvent
     {
     case DataEventReader::Attributes:
         self.m_Result = SupportFunc::GetIntValue(reader.Attribute("Result"));
-        self.m_pElementPredicate = reader.ElementPredicate({"Result"}, &QuoteXPathValue);
+        if (!reader.PredicateLeftToDerived())
+            self.m_pElementPredicate = reader.ElementPredicate({"Result"}, &QuoteXPathValue);
         break;
     case DataEventReader::Child:
         if (reader.ChildIs("Unused"))

@@ -440,8 +440,9 @@ void StateDefinitionType::ReadMemberEvents(TypedDataContainer& object, DataEvent
         self.m_Transient = SupportFunc::GetBoolValue(reader.Attribute("Transient"));
         self.m_CacheActions = SupportFunc::GetBoolValue(reader.Attribute("CacheActions"));
         reader.ReadAttribute("BaseState", self.m_BaseState);
-        self.m_pElementPredicate =
-            reader.ElementPredicate({"Name", "Transient", "CacheActions", "BaseState"}, &QuoteXPathValue);
+        if (!reader.PredicateLeftToDerived())
+            self.m_pElementPredicate =
+                reader.ElementPredicate({"Name", "Transient", "CacheActions", "BaseState"}, &QuoteXPathValue);
         break;
     case DataEventReader::Child:
         if (reader.ChildIs("Doc"))

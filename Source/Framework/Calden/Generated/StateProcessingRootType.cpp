@@ -321,7 +321,8 @@ void StateProcessingRootType::ReadMemberEvents(TypedDataContainer& object, DataE
     {
     case DataEventReader::Attributes:
         reader.ReadAttribute("Version", self.m_Version);
-        self.m_pElementPredicate = reader.ElementPredicate({"Version"}, &QuoteXPathValue);
+        if (!reader.PredicateLeftToDerived())
+            self.m_pElementPredicate = reader.ElementPredicate({"Version"}, &QuoteXPathValue);
         break;
     case DataEventReader::Child:
         if (reader.ChildIs("RevisionHistory"))

@@ -346,8 +346,9 @@ void StateTableType::ReadMemberEvents(TypedDataContainer& object, DataEventReade
         reader.ReadAttribute("ActionMap", self.m_ActionMap);
         reader.ReadAttribute("InitialState", self.m_InitialState);
         reader.ReadAttribute("TriggerFilterName", self.m_TriggerFilterName);
-        self.m_pElementPredicate =
-            reader.ElementPredicate({"Name", "ActionMap", "InitialState", "TriggerFilterName"}, &QuoteXPathValue);
+        if (!reader.PredicateLeftToDerived())
+            self.m_pElementPredicate =
+                reader.ElementPredicate({"Name", "ActionMap", "InitialState", "TriggerFilterName"}, &QuoteXPathValue);
         break;
     case DataEventReader::Child:
         if (reader.ChildIs("State"))

@@ -314,7 +314,8 @@ void StructConditionListType::ReadMemberEvents(TypedDataContainer& object, DataE
     {
     case DataEventReader::Attributes:
         reader.ReadAttribute("index", self.m_index);
-        self.m_pElementPredicate = reader.ElementPredicate({"index"}, &QuoteXPathValue);
+        if (!reader.PredicateLeftToDerived())
+            self.m_pElementPredicate = reader.ElementPredicate({"index"}, &QuoteXPathValue);
         break;
     case DataEventReader::Child:
         if (reader.ChildIs("ReturnValue") || reader.ChildIs("ReturnQuery"))

@@ -296,7 +296,8 @@ void StructDefaultType::ReadMemberEvents(TypedDataContainer& object, DataEventRe
     {
     case DataEventReader::Attributes:
         reader.ReadAttribute("index", self.m_index);
-        self.m_pElementPredicate = reader.ElementPredicate({"index"}, &QuoteXPathValue);
+        if (!reader.PredicateLeftToDerived())
+            self.m_pElementPredicate = reader.ElementPredicate({"index"}, &QuoteXPathValue);
         break;
     case DataEventReader::Child:
         if (reader.ChildIs("StructureElement"))

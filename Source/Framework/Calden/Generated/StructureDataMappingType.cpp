@@ -251,7 +251,8 @@ void StructureDataMappingType::ReadMemberEvents(TypedDataContainer& object, Data
     {
     case DataEventReader::Attributes:
         reader.ReadAttribute("Index", self.m_Index);
-        self.m_pElementPredicate = reader.ElementPredicate({"Index"}, &QuoteXPathValue);
+        if (!reader.PredicateLeftToDerived())
+            self.m_pElementPredicate = reader.ElementPredicate({"Index"}, &QuoteXPathValue);
         break;
     case DataEventReader::Child:
         if (reader.ChildIs("StructureElement") || reader.ChildIs("DataElement"))

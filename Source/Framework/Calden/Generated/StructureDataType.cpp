@@ -353,7 +353,8 @@ void StructureDataType::ReadMemberEvents(TypedDataContainer& object, DataEventRe
         reader.ReadAttribute("Name", self.m_Name);
         self.m_Complex = SupportFunc::GetBoolValue(reader.Attribute("Complex"));
         self.m_Enum = SupportFunc::GetBoolValue(reader.Attribute("Enum"));
-        self.m_pElementPredicate = reader.ElementPredicate({"Name", "Complex", "Enum"}, &QuoteXPathValue);
+        if (!reader.PredicateLeftToDerived())
+            self.m_pElementPredicate = reader.ElementPredicate({"Name", "Complex", "Enum"}, &QuoteXPathValue);
         break;
     case DataEventReader::Child:
         if (reader.ChildIs("Doc") || reader.ChildIs("Type") || reader.ChildIs("Size") || reader.ChildIs("DataType") ||

@@ -443,7 +443,8 @@ void StructureRefMapType::ReadMemberEvents(TypedDataContainer& object, DataEvent
     {
     case DataEventReader::Attributes:
         reader.ReadAttribute("Index", self.m_Index);
-        self.m_pElementPredicate = reader.ElementPredicate({"Index"}, &QuoteXPathValue);
+        if (!reader.PredicateLeftToDerived())
+            self.m_pElementPredicate = reader.ElementPredicate({"Index"}, &QuoteXPathValue);
         break;
     case DataEventReader::Child:
         if (reader.ChildIs("Doc") || reader.ChildIs("RefType") || reader.ChildIs("RootElement") ||

@@ -364,7 +364,8 @@ void TenderDataEntryType::ReadMemberEvents(TypedDataContainer& object, DataEvent
     {
     case DataEventReader::Attributes:
         self.m_EntryIndex = SupportFunc::GetIntValue(reader.Attribute("EntryIndex"));
-        self.m_pElementPredicate = reader.ElementPredicate({"EntryIndex"}, &QuoteXPathValue);
+        if (!reader.PredicateLeftToDerived())
+            self.m_pElementPredicate = reader.ElementPredicate({"EntryIndex"}, &QuoteXPathValue);
         break;
     case DataEventReader::Child:
         if (reader.ChildIs("TenderType") || reader.ChildIs("CurrentEntry_TenderAmount_Reported") ||

@@ -312,7 +312,8 @@ void TestFilterType::ReadMemberEvents(TypedDataContainer& object, DataEventReade
     {
     case DataEventReader::Attributes:
         reader.ReadAttribute("Index", self.m_Index);
-        self.m_pElementPredicate = reader.ElementPredicate({"Index"}, &QuoteXPathValue);
+        if (!reader.PredicateLeftToDerived())
+            self.m_pElementPredicate = reader.ElementPredicate({"Index"}, &QuoteXPathValue);
         break;
     case DataEventReader::Child:
         if (reader.ChildIs("TestQuery") || reader.ChildIs("TestExists") || reader.ChildIs("TriggerResponse"))

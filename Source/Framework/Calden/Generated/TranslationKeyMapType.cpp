@@ -285,7 +285,8 @@ void TranslationKeyMapType::ReadMemberEvents(TypedDataContainer& object, DataEve
     {
     case DataEventReader::Attributes:
         reader.ReadAttribute("language", self.m_language);
-        self.m_pElementPredicate = reader.ElementPredicate({"language"}, &QuoteXPathValue);
+        if (!reader.PredicateLeftToDerived())
+            self.m_pElementPredicate = reader.ElementPredicate({"language"}, &QuoteXPathValue);
         break;
     case DataEventReader::Child:
         if (reader.ChildIs("Translation"))

@@ -278,7 +278,8 @@ void TranslationType::ReadMemberEvents(TypedDataContainer& object, DataEventRead
     {
     case DataEventReader::Attributes:
         reader.ReadAttribute("LookupData", self.m_LookupData);
-        self.m_pElementPredicate = reader.ElementPredicate({"LookupData"}, &QuoteXPathValue);
+        if (!reader.PredicateLeftToDerived())
+            self.m_pElementPredicate = reader.ElementPredicate({"LookupData"}, &QuoteXPathValue);
         break;
     case DataEventReader::Child:
         if (reader.ChildIs("ResultValue") || reader.ChildIs("Doc"))

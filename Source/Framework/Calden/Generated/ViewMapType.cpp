@@ -251,7 +251,8 @@ void ViewMapType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& 
     {
     case DataEventReader::Attributes:
         reader.ReadAttribute("name", self.m_name);
-        self.m_pElementPredicate = reader.ElementPredicate({"name"}, &QuoteXPathValue);
+        if (!reader.PredicateLeftToDerived())
+            self.m_pElementPredicate = reader.ElementPredicate({"name"}, &QuoteXPathValue);
         break;
     case DataEventReader::Child:
         if (reader.ChildIs("Lookup") || reader.ChildIs("Visible"))

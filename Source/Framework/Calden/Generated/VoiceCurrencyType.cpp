@@ -260,7 +260,8 @@ void VoiceCurrencyType::ReadMemberEvents(TypedDataContainer& object, DataEventRe
         reader.ReadAttribute("index", self.m_index);
         reader.ReadAttribute("type", self.m_type);
         self.m_plural = SupportFunc::GetIntValue(reader.Attribute("plural"));
-        self.m_pElementPredicate = reader.ElementPredicate({"index", "type", "plural"}, &QuoteXPathValue);
+        if (!reader.PredicateLeftToDerived())
+            self.m_pElementPredicate = reader.ElementPredicate({"index", "type", "plural"}, &QuoteXPathValue);
         break;
     case DataEventReader::Child:
         if (reader.ChildIs("Key"))

@@ -316,8 +316,9 @@ void BarcodeDataEntryType::ReadMemberEvents(TypedDataContainer& object, DataEven
         reader.ReadAttribute("Prefix", self.m_Prefix);
         self.m_MinLength = SupportFunc::GetIntValue(reader.Attribute("MinLength"));
         self.m_MaxLength = SupportFunc::GetIntValue(reader.Attribute("MaxLength"));
-        self.m_pElementPredicate =
-            reader.ElementPredicate({"id", "Prefix", "MinLength", "MaxLength"}, &QuoteXPathValue);
+        if (!reader.PredicateLeftToDerived())
+            self.m_pElementPredicate =
+                reader.ElementPredicate({"id", "Prefix", "MinLength", "MaxLength"}, &QuoteXPathValue);
         break;
     case DataEventReader::Child:
         if (reader.ChildIs("DataTest"))

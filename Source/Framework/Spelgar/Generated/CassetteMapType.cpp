@@ -356,8 +356,9 @@ void CassetteMapType::ReadMemberEvents(TypedDataContainer& object, DataEventRead
         self.m_Factor = SupportFunc::GetLongValue(reader.Attribute("Factor"));
         self.m_DirectFactor = SupportFunc::GetLongValue(reader.Attribute("DirectFactor"));
         self.m_PolymerFlagRequired = SupportFunc::GetBoolValue(reader.Attribute("PolymerFlagRequired"));
-        self.m_pElementPredicate =
-            reader.ElementPredicate({"id", "Currency", "Type", "MinDispense", "MaxDispense", "Factor", "DirectFactor", "PolymerFlagRequired"}, &QuoteXPathValue);
+        if (!reader.PredicateLeftToDerived())
+            self.m_pElementPredicate =
+                reader.ElementPredicate({"id", "Currency", "Type", "MinDispense", "MaxDispense", "Factor", "DirectFactor", "PolymerFlagRequired"}, &QuoteXPathValue);
         break;
     case DataEventReader::Child:
         if (reader.ChildIs("Cassette"))

@@ -315,7 +315,8 @@ void CassetteType::ReadMemberEvents(TypedDataContainer& object, DataEventReader&
     {
     case DataEventReader::Attributes:
         reader.ReadAttribute("id", self.m_id);
-        self.m_pElementPredicate = reader.ElementPredicate({"id"}, &QuoteXPathValue);
+        if (!reader.PredicateLeftToDerived())
+            self.m_pElementPredicate = reader.ElementPredicate({"id"}, &QuoteXPathValue);
         break;
     case DataEventReader::Child:
         if (reader.ChildIs("Enabled") || reader.ChildIs("Value") || reader.ChildIs("Display") ||

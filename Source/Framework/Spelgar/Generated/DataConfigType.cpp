@@ -251,7 +251,8 @@ void DataConfigType::ReadMemberEvents(TypedDataContainer& object, DataEventReade
     {
     case DataEventReader::Attributes:
         reader.ReadAttribute("id", self.m_id);
-        self.m_pElementPredicate = reader.ElementPredicate({"id"}, &QuoteXPathValue);
+        if (!reader.PredicateLeftToDerived())
+            self.m_pElementPredicate = reader.ElementPredicate({"id"}, &QuoteXPathValue);
         break;
     case DataEventReader::Child:
         if (reader.ChildIs("Type") || reader.ChildIs("Value"))

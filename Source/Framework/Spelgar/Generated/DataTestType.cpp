@@ -470,7 +470,8 @@ void DataTestType::ReadMemberEvents(TypedDataContainer& object, DataEventReader&
     {
     case DataEventReader::Attributes:
         reader.ReadAttribute("id", self.m_id);
-        self.m_pElementPredicate = reader.ElementPredicate({"id"}, &QuoteXPathValue);
+        if (!reader.PredicateLeftToDerived())
+            self.m_pElementPredicate = reader.ElementPredicate({"id"}, &QuoteXPathValue);
         break;
     case DataEventReader::Child:
         if (reader.ChildIs("Enabled") || reader.ChildIs("TestStart") || reader.ChildIs("AllowPartialCopy") ||

@@ -274,7 +274,8 @@ void TokenEntryType::ReadMemberEvents(TypedDataContainer& object, DataEventReade
     {
     case DataEventReader::Attributes:
         reader.ReadAttribute("id", self.m_id);
-        self.m_pElementPredicate = reader.ElementPredicate({"id"}, &QuoteXPathValue);
+        if (!reader.PredicateLeftToDerived())
+            self.m_pElementPredicate = reader.ElementPredicate({"id"}, &QuoteXPathValue);
         break;
     case DataEventReader::Child:
         if (reader.ChildIs("Enabled") || reader.ChildIs("Value") || reader.ChildIs("Display") ||

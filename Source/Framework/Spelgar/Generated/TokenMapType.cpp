@@ -316,8 +316,9 @@ void TokenMapType::ReadMemberEvents(TypedDataContainer& object, DataEventReader&
         reader.ReadAttribute("Currency", self.m_Currency);
         reader.ReadAttribute("Type", self.m_Type);
         self.m_ExpandedData = SupportFunc::GetBoolValue(reader.Attribute("ExpandedData"));
-        self.m_pElementPredicate =
-            reader.ElementPredicate({"id", "Currency", "Type", "ExpandedData"}, &QuoteXPathValue);
+        if (!reader.PredicateLeftToDerived())
+            self.m_pElementPredicate =
+                reader.ElementPredicate({"id", "Currency", "Type", "ExpandedData"}, &QuoteXPathValue);
         break;
     case DataEventReader::Child:
         if (reader.ChildIs("Token"))

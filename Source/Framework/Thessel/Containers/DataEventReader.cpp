@@ -454,11 +454,15 @@ DataEventReader::Frame& DataEventReader::Push(Kind eKind)
     frame.pEntry.reset();
     frame.bInEntry = false;
     frame.sKey.clear();
-    frame.sText.clear();
-    frame.sCData.clear();
-    frame.bHasCData = false;
-    frame.bInCData = false;
-    frame.strPiece.clear();
+    // Only a value's frame gathers text: the others leave what a value before them left.
+    if (eKind == Kind::Value)
+    {
+        frame.sText.clear();
+        frame.sCData.clear();
+        frame.bHasCData = false;
+        frame.bInCData = false;
+        frame.strPiece.clear();
+    }
     return frame;
 }
 

@@ -63,6 +63,28 @@ public:
     void ReadAttribute(const char* szName, zelkString& rText) const;
     TypedDataContainer::SharedText ElementPredicate(std::initializer_list<const char*> names,
                                                     zelkString (*Quote)(const zelkString&)) const;
+    // Attributes: whether a derived class reads this element after its bases and makes its
+    // own predicate, which would replace theirs at once: a base then makes none.
+    bool PredicateLeftToDerived() const { return m_bPredicateLeftToDerived; }
+    // A derived class that makes its own predicate holds one of these while its bases read
+    // the Attributes step (and only that step: a child they read at another makes its own).
+    class DerivedPredicate
+    {
+    public:
+        explicit DerivedPredicate(DataEventReader& reader)
+            : m_reader(reader), m_bBefore(reader.m_bPredicateLeftToDerived)
+        {
+            if (reader.m_eStep == Attributes)
+                reader.m_bPredicateLeftToDerived = true;
+        }
+        ~DerivedPredicate() { m_reader.m_bPredicateLeftToDerived = m_bBefore; }
+        DerivedPredicate(const DerivedPredicate&) = delete;
+        DerivedPredicate& operator=(const DerivedPredicate&) = delete;
+
+    private:
+        DataEventReader& m_reader;
+        const bool m_bBefore;
+    };
     // Child and ChildEnd: whether the child element's name is szName. Every reader asks it
     // of each child, name after name: kept inline.
     bool ChildIs(const char* szName) const { return SameName(m_szChildName, szName); }
@@ -244,6 +266,7 @@ private:
     std::vector<Made> m_made;
 
     Step m_eStep = Begin;
+    bool m_bPredicateLeftToDerived = false;
     // The element of the step: its attributes (live during its start, or the root's kept
     // ones), the child's name and, at ChildEnd, the child's frame.
     const xercesc::Attributes* m_pAttributes = nullptr;
