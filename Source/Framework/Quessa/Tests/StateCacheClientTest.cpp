@@ -57,7 +57,12 @@ protected:
         return vAll;
     }
 
-    std::string OptionsChanged() { return m_pOptions->m_values["HaveOptionsChanged"]; }
+    // Read through the lookup's own lock: the client's thread reads the options as it loads.
+    std::string OptionsChanged()
+    {
+        zelkString strValue, strSource;
+        return m_pOptions->GetStringValue("HaveOptionsChanged", strValue, strSource) ? strValue.c_str() : "";
+    }
 };
 
 } // namespace
@@ -127,8 +132,9 @@ TEST_F(StateCacheClientTest, ACachedStartNeverRunsATriggerGoneFromTheConfigurati
     std::filesystem::remove(table);
     pClient = Restart();
     ASSERT_NE(nullptr, pClient);
-    EXPECT_EQ("", OptionsChanged()) << "the start is not from the cache";
+    // Once the start pass has run, the table was loaded (from the cache: no options changed).
     Post(pClient, {});
+    EXPECT_EQ("", OptionsChanged()) << "the start is not from the cache";
     EXPECT_EQ((TagList{"pre-Idle", "post-Idle"}), Post(pClient, {"GO"}));
     EXPECT_EQ((TagList{"pre-Idle", "go-1", "go-2", "go-3", "post-Idle"}), Post(pClient, {"GX"}));
 }
