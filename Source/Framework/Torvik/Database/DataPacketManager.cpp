@@ -450,7 +450,7 @@ bool DataPacketManager::KeepInputRow(const std::vector<RowValue>& values, const 
     }
     // Each of the query's places and the XML's, kept as it is made; a value refused takes
     // the row back.
-    m_KeptRows.BeginRow();
+    InputRowBatch::NewRow row(m_KeptRows);
     for (int i = 0; i < nListLen; ++i)
     {
         const ParameterList::ParameterDataType* pEntry = m_parameterList[i];
@@ -466,7 +466,6 @@ bool DataPacketManager::KeepInputRow(const std::vector<RowValue>& values, const 
             if (pGiven != nullptr && pGiven->bNumber)
             {
                 SetLastError(-1, "KeepInputRow: Parameter Is Not DataPacketManagerText: %s", pEntry->ElementName.c_str());
-                m_KeptRows.DropLastRow();
                 return false;
             }
             // As SetStringParameter binds it: a terminated text, at least one byte long.
@@ -476,7 +475,6 @@ bool DataPacketManager::KeepInputRow(const std::vector<RowValue>& values, const 
             {
                 SetLastError(-1, "KeepInputRow: Value Too Long for Parameter %s: %d Max %d", pEntry->ElementName.c_str(),
                              static_cast<int>(value.nBytes), pEntry->FixedLen - 1);
-                m_KeptRows.DropLastRow();
                 return false;
             }
             value.nSqlType = SQL_WCHAR;
@@ -487,7 +485,6 @@ bool DataPacketManager::KeepInputRow(const std::vector<RowValue>& values, const 
             if (pGiven != nullptr && !pGiven->bNumber)
             {
                 SetLastError(-1, "KeepInputRow: Parameter Is Not A Number: %s", pEntry->ElementName.c_str());
-                m_KeptRows.DropLastRow();
                 return false;
             }
             if (pEntry->dcType == ParameterList::dcLong)
@@ -505,7 +502,6 @@ bool DataPacketManager::KeepInputRow(const std::vector<RowValue>& values, const 
             break;
         default:
             SetLastError(-1, "KeepInputRow: parameter %s cannot be kept", pEntry->ElementName.c_str());
-            m_KeptRows.DropLastRow();
             return false;
         }
         m_KeptRows.KeepValue(value);
@@ -516,7 +512,6 @@ bool DataPacketManager::KeepInputRow(const std::vector<RowValue>& values, const 
     {
         SetLastError(-1, "Database Output Buffer to Small: %d Req %d", static_cast<int>(m_XMLOutputBuffer.size()),
                      static_cast<int>(pXMLText->size()));
-        m_KeptRows.DropLastRow();
         return false;
     }
     if (m_nXMLInputIndex > 0)
@@ -539,6 +534,7 @@ bool DataPacketManager::KeepInputRow(const std::vector<RowValue>& values, const 
         }
         m_KeptRows.KeepValue(value);
     }
+    row.Kept();
     return true;
 }
 

@@ -74,6 +74,25 @@ public:
     void BeginRow();
     void KeepValue(const Value& value);
     void DropLastRow();
+    // A row begun for its scope: taken back when the scope ends (a refusal, a throw) unless
+    // Kept() was called.
+    class NewRow
+    {
+    public:
+        explicit NewRow(InputRowBatch& batch) : m_batch(batch) { m_batch.BeginRow(); }
+        ~NewRow()
+        {
+            if (!m_bKept)
+                m_batch.DropLastRow();
+        }
+        NewRow(const NewRow&) = delete;
+        NewRow& operator=(const NewRow&) = delete;
+        void Kept() { m_bKept = true; }
+
+    private:
+        InputRowBatch& m_batch;
+        bool m_bKept = false;
+    };
     size_t Count() const { return m_vRowFirst.size(); }
     // Drops the kept rows and frees their store.
     void Drop();
