@@ -181,6 +181,8 @@ void DataEventReader::ReadAttribute(const char* szName, zelkString& rText) const
     // member its key also is): given, not looked up and transcoded again.
     if (m_nChildAttributeStep == m_nAttributesStep)
     {
+        // Compared in place: a call to strcmp for every attribute read cost the load about
+        // half a million instructions more.
         const char* szKept = m_szChildAttributeName;
         const char* szWanted = szName;
         while (*szWanted != 0 && *szWanted == *szKept)
