@@ -57,7 +57,8 @@
 // Connections are numbered from 1 as they are made; every packet to the parent carries the
 // number of the latest in the custom property "ConnectionNumber". A send-data packet that
 // carries one (a reply) is written only on that connection: once it has closed, the packet
-// is dropped and logged instead of reaching the next client.
+// is dropped and logged instead of reaching the next client. The number holds for every
+// packet the outgoing links make of it, so that a write kept over the close is dropped too.
 #pragma once
 
 #include <atomic>

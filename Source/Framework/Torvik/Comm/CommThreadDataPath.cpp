@@ -406,6 +406,9 @@ void CommThread::ProcessEventTransformersOnOutgoingMessages(EventPacket* pPacket
               "ProcessEventTransformersOnOutgoingMessages() called with a NULL event packet pointer");
         return;
     }
+    // The connection a packet is meant for holds for every packet the links make of it: a
+    // write kept over a close is then still known as one for that connection.
+    const zelkString strFor = pPacket->GetCustomPropertyValue(CONNECTION_NUMBER_PROPERTY);
     std::vector<EventPacket*> vPackets{pPacket};
     try
     {
@@ -423,7 +426,11 @@ void CommThread::ProcessEventTransformersOnOutgoingMessages(EventPacket* pPacket
         for (EventPacket*& pOut : vPackets)
         {
             if (pOut != nullptr)
+            {
+                if (!strFor.empty())
+                    pOut->AddCustomProperty(CONNECTION_NUMBER_PROPERTY, strFor.c_str());
                 m_bufferedWritesQueue.enqueue(pOut, false, false);
+            }
             pOut = nullptr;
         }
     }

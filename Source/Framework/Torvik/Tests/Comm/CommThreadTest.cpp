@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -875,6 +876,120 @@ TEST_F(CommThreadTest, AStopEndsTheDrainToAPeerThatReadsNothingAndTellsEachFrame
         m_vSeen.clear();
     }
     m_onPost = nullptr;
+}
+
+// A frame the link could not write whole on its connection (the peer reads nothing, then
+// closes) stays in its write queue as the outgoing links made it. One posted for that
+// connection ("ConnectionNumber") is never written on the next, also where a link made a
+// new packet of it (the XML link turns a document into its text); one posted for no
+// connection in particular goes first on the next, whole and in order.
+struct KeptWriteCase
+{
+    const char* szWhat;
+    bool bXmlLink;
+    bool bForTheFirstConnection;
+};
+
+TEST_F(CommThreadTest, AWriteKeptFromAClosedConnectionGoesOnTheNextOnlyWhenPostedForNoConnection)
+{
+    const KeptWriteCase cases[] = {
+        {"documents for connection 1, made texts by the XML link", true, true},
+        {"texts for connection 1, kept as posted", false, true},
+        {"documents for no connection in particular", true, false},
+    };
+    const int kFramesABatch = 60;
+    const int kMostFrames = 400;
+    const size_t nFill = 60000;
+    auto Body = [&](int i) {
+        return "<Fill n=\"" + std::to_string(i) + "\">" + std::string(nFill, static_cast<char>('a' + i % 26)) + "</Fill>";
+    };
+    // The index of a frame of Body, -1 for another frame.
+    auto IndexOf = [&](const std::string& strFrame) {
+        int nIndex = -1;
+        const size_t nAt = strFrame.find("<Fill n=\"");
+        if (nAt == std::string::npos || std::sscanf(strFrame.c_str() + nAt, "<Fill n=\"%d\"", &nIndex) != 1)
+            return -1;
+        const size_t nLetters = static_cast<size_t>(
+            std::count(strFrame.begin(), strFrame.end(), static_cast<char>('a' + nIndex % 26)));
+        return nLetters == nFill ? nIndex : -1;
+    };
+    for (const KeptWriteCase& row : cases)
+    {
+        SCOPED_TRACE(row.szWhat);
+        auto Packet = [&](const std::string& strBody) -> EventPacket* {
+            if (!row.bXmlLink)
+                return SendText(strBody);
+            XMLDataWrapper* pData = ThesselFactory::GetThesselFactory()->GetNewXMLDataWrapper();
+            pData->LoadFromXML(strBody.c_str());
+            return ThesselFactory::GetThesselFactory()->GetNewXMLEventPacket(EventPacket::COMM_SEND_DATA_PACKET_ID,
+                                                                             "Top", pData);
+        };
+        std::vector<std::string> vLinks;
+        if (row.bXmlLink)
+            vLinks.push_back("CommEventTransformer_XMLEventPacket");
+        PeerListener peer(true, 4096);
+        testing::internal::CaptureStdout();
+        StartComm({"Link"}, CommEntry("Link", ClientParameters(peer.Port()),
+                                      "CommBinaryTransformer_5CharHeader_UTF8_Protocol", vLinks));
+        PeerConnection first = peer.Accept();
+        const bool bConnected = m_pRoot != nullptr && first.Valid() && WaitForCount(kConnected, "Link", 1);
+        // Frames until a send of the link waits on the peer: how much the sockets take
+        // before is the system's.
+        const int nStalled = SendStalls::g_nStalled.load();
+        int nFrames = 0;
+        bool bStalled = false;
+        while (bConnected && !bStalled && nFrames < kMostFrames)
+        {
+            for (int n = 0; n < kFramesABatch; ++n)
+            {
+                EventPacket* pFrame = Packet(Body(nFrames++));
+                if (row.bForTheFirstConnection)
+                    pFrame->AddCustomProperty(CommThread::CONNECTION_NUMBER_PROPERTY, "1");
+                PostTo("Link", pFrame);
+            }
+            bStalled = WaitUntil([&] { return SendStalls::g_nStalled.load() > nStalled; }, std::chrono::seconds(2));
+        }
+        // The peer closes while that send waits.
+        first.Close();
+        PeerConnection second = bStalled ? peer.Accept() : PeerConnection();
+        const bool bReconnected = second.Valid() && WaitForCount(kConnected, "Link", 2);
+        // Posted once the parent knows of the new connection: whatever the link writes before
+        // it on this connection came from the closed one.
+        if (bReconnected)
+            PostTo("Link", Packet("<Marker/>"));
+        std::vector<int> vBefore;
+        bool bMarker = false;
+        for (int i = 0; bReconnected && i <= nFrames && !bMarker; ++i)
+        {
+            const std::string strFrame = second.ReceiveFrame();
+            bMarker = strFrame.find("<Marker/>") != std::string::npos;
+            if (!bMarker)
+                vBefore.push_back(IndexOf(strFrame));
+        }
+        StopTree();
+        const std::string strOut = testing::internal::GetCapturedStdout();
+        ASSERT_TRUE(bConnected);
+        ASSERT_TRUE(bStalled);
+        ASSERT_TRUE(bReconnected);
+        EXPECT_TRUE(bMarker) << "the frame posted on the new connection did not come";
+        const int nDropped = CountOf(strOut, "for connection 1, which has closed");
+        if (row.bForTheFirstConnection)
+        {
+            EXPECT_EQ(std::vector<int>{}, vBefore) << "frames for the closed connection written on the next";
+            EXPECT_GT(nDropped, 0) << strOut;
+        }
+        else
+        {
+            // The frames not written whole before the close, each whole, up to the last posted.
+            ASSERT_FALSE(vBefore.empty()) << "nothing was kept from the closed connection";
+            for (size_t i = 0; i < vBefore.size(); ++i)
+                EXPECT_EQ(nFrames - static_cast<int>(vBefore.size() - i), vBefore[i]) << "frame " << i;
+            EXPECT_EQ(0, nDropped) << strOut;
+        }
+        ConfigTracker::ReleaseConfigTracker();
+        std::lock_guard<std::mutex> lock(m_seenLock);
+        m_vSeen.clear();
+    }
 }
 
 // A server waiting for its client and a client pausing after a failed attempt end on the
