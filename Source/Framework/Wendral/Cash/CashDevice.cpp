@@ -377,6 +377,17 @@ void CashDevice::OfflineTold()
     SendCashDeviceErrorNaming("", {{"ErrorKey", "BACK_ONLINE"}}, true);
 }
 
+void CashDevice::BackOnlineNotTold()
+{
+    if (!m_IsDispenser || HoldsDeviceError("OFFLINE"))
+        return;
+    CASH_LOG(2, "%s: its word that it is back online could not be saved and was not told: it is told back with its "
+                "next answer that finds it well",
+             GetLogicalName().c_str());
+    // Held again as it was before the answer, not told again: the application holds it already.
+    AddDeviceErrorDetail("OFFLINE", nullptr, nullptr, nullptr, false);
+}
+
 bool CashDevice::HoldsDeviceError(const char* szKey)
 {
     for (int n = 0; n < m_DeviceErrorList.GetStatusDetailLength(); ++n)

@@ -153,6 +153,10 @@ public:
     // Its device error naming OFFLINE went on to the application: a dispenser found well since
     // it was posted (and told back then, ahead of it) is told back online again, behind it.
     void OfflineTold();
+    // Its word that it is back online ("BACK_ONLINE") went with a handling whose save failed:
+    // the application still holds it offline. The OFFLINE it cleared is put back, so that the
+    // next answer that finds it well tells it back. Cash thread.
+    void BackOnlineNotTold();
     // Whether the device's error list holds that key.
     bool HoldsDeviceError(const char* szKey);
     // Whether it holds an error and every error it holds is one of these keys.

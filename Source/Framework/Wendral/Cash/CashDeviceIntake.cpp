@@ -437,6 +437,16 @@ void CashDeviceManager::HandlingSaveEnded(EventPacket* pEvent, bool bSaved)
     }
     // The save took back what the handling wrote: the saved payouts are what the file holds.
     m_payouts.TakenBack();
+    // A dispenser's word that it is back went with the reply that found it well, dropped with
+    // it: the dispenser owes it again. The word is no reply: the reply's own end acknowledges.
+    if (IsOwnDispenserBack(pEvent))
+    {
+        CashDevice* pMember = nullptr;
+        if (m_ActiveDeviceList.getValue(dynamic_cast<DeviceControlPacket*>(pEvent)->GetDeviceName(), pMember) &&
+            pMember != nullptr)
+            pMember->BackOnlineNotTold();
+        return;
+    }
     if (IsPayoutRequest(pEvent))
     {
         // Its dispense commands went nowhere: nothing of it was paid.

@@ -55,14 +55,15 @@ protected:
         FactoryBase::ReleaseFactoryConfigBase();
     }
 
-    // The lane with its note dispenser initialised from its status and diagnostic.
-    void StartNoteLane()
+    // The lane with its note dispenser initialised from its status and diagnostic;
+    // strMoreInitAndIdle: further triggers of the start-up and idle states.
+    void StartNoteLane(const std::string& strMoreInitAndIdle = "")
     {
         SetOption("SecurityModuleAvailable", "Yes");
         UsbBoardSim::Attach(UsbDeviceIds::kBoardVendorId, UsbDeviceIds::kBoardProductId);
         std::map<std::string, std::string> texts =
             CashBoardTree::CashTexts({}, NoteDispenseTree::NoteMembers(), "", NoteDispenseTree::NoteHandlers(), "", {});
-        texts["CashTable"] = NoteDispenseTree::NoteTable("60000");
+        texts["CashTable"] = NoteDispenseTree::NoteTable("60000", strMoreInitAndIdle);
         texts["CashFilters"] = CoinDispenseTree::DispenseFilters();
         texts["CashDevices"] = NoteDispenseTree::kNoteDevices;
         texts["LoadConfig"] = "<LoadConfig><ThreadChildList UniqueName=\"Top\">" +
@@ -90,6 +91,15 @@ protected:
         pTop->SetOnEvent([this](RecordingThread&, EventPacket& packet) {
             DeviceControlPacket* pControl = dynamic_cast<DeviceControlPacket*>(&packet);
             const std::string strCommand(pControl != nullptr ? pControl->GetCommand() : zelkString());
+            if (pControl != nullptr && pControl->GetPacketID() == DeviceControlPacket::DEVICE_ERROR_PACKET_ID &&
+                pControl->GetDeviceName() == "NoteOut")
+            {
+                // What the note dispenser told: its own word, or the errors it holds.
+                const zelkString sKey = packet.GetCustomPropertyValue("ErrorKey");
+                std::lock_guard<std::mutex> lock(m_reportLock);
+                m_vNoteTells.push_back(std::string(sKey.empty() ? packet.GetCustomPropertyValue("ErrorKeys") : sKey));
+                return;
+            }
             if (strCommand.compare(0, 14, "DispenseChange") != 0)
                 return;
             std::lock_guard<std::mutex> lock(m_reportLock);
@@ -142,6 +152,24 @@ protected:
         Post("DISPENSE", {{"Amount", std::to_string(nNotes)}, {"CoinAmount", "0"}, {"NoteAmount", std::to_string(nNotes)}});
     }
 
+    std::vector<std::string> NoteTells()
+    {
+        std::lock_guard<std::mutex> lock(m_reportLock);
+        return m_vNoteTells;
+    }
+    bool WaitForNoteTells(size_t nCount)
+    {
+        const bool bDone = ThreadTestSupport::WaitUntil([&] { return NoteTells().size() >= nCount; }, 15s);
+        if (!bDone)
+        {
+            std::string strTells;
+            for (const std::string& strTell : NoteTells())
+                strTells += strTell + " ";
+            ADD_FAILURE() << "the note dispenser told: " << strTells;
+        }
+        return bDone;
+    }
+
     std::vector<std::string> Reports()
     {
         std::lock_guard<std::mutex> lock(m_reportLock);
@@ -184,6 +212,7 @@ protected:
     OrrinMultimediaDispenser* m_pNote = nullptr;
     std::mutex m_reportLock;
     std::vector<std::string> m_vReports;
+    std::vector<std::string> m_vNoteTells;
 };
 
 TEST_F(CashNoteDispenserBoardTest, ADispenseIsPaidOnceAndBookedAsTheLedgerShowsRejectsIncluded)
@@ -279,6 +308,52 @@ TEST_F(CashNoteDispenserBoardTest, ARejectedCommandFailsTheDispenseAndPaysNothin
     EXPECT_EQ(0, UsbBoardSim::NotesPaid());
     EXPECT_FALSE(Persisted("LastDispenseErrorText").empty());
     EXPECT_EQ(std::vector<std::string>{"A001B001"}, UsbBoardSim::NoteDispensesAsked());
+}
+
+// Mended: a diagnostic that finds a dispenser told offline well again takes its OFFLINE out and
+// tells it back inside the reply's save; when that save failed, the word was dropped with the
+// reply, and the next well answer found no OFFLINE to clear: the application stayed told that
+// a dispenser that pays is offline. Now the failed save puts the OFFLINE back, and the next
+// well answer tells it back, once.
+TEST_F(CashNoteDispenserBoardTest, ADispenserBackOnlineInAReplyWhoseSaveFailsIsToldBackByTheNextWellAnswer)
+{
+    using NoteDispenseTree::Action;
+    using NoteDispenseTree::Request;
+    using NoteDispenseTree::Value;
+    StartNoteLane(Action("DIAG", Request(1, "Note", "RequestDispenseStatus", Value("ExtraData", ""))) +
+                  CashBoardTree::Act(DeviceControlPacket::DEVICE_ERROR_PACKET_ID, "Forward",
+                                     {{"ThreadId", "Top"}, {"EventPacket", "*"}, {"AssumeSourceName", "false"}}));
+    // A dispense the dispenser stops with its error codes takes it offline.
+    ASSERT_TRUE(ThreadTestSupport::RunOnThread(m_pCash, [&] { m_pNote->SetDispenseReplyBounds({300, 300, 300}); }));
+    UsbBoardSim::CutNextNoteDispense(UsbBoardSim::NoteDispenseCut::Stop, 1);
+    Dispense(1500);
+    ASSERT_TRUE(WaitForReports(1));
+    ASSERT_TRUE(WaitForNoteTells(1));
+    EXPECT_EQ(std::vector<std::string>{"OFFLINE"}, NoteTells());
+
+    // Its diagnostic finds it well, in a reply whose save fails: the reply counts as not
+    // received.
+    ASSERT_TRUE(ThreadTestSupport::WaitUntil([] { return UsbBoardSim::CashUnacked() == 0; }, 10s));
+    const size_t nAcks = UsbBoardSim::CashAcks().size();
+    {
+        CashTesting::FileSizeLimit limit(16);
+        Post("DIAG");
+        ASSERT_TRUE(UsbBoardSim::WaitForCashAcks(nAcks + 1, 10s));
+    }
+
+    // The next diagnostic, saved, tells it back, and it pays the next change; told once.
+    Post("DIAG");
+    ASSERT_TRUE(WaitForNoteTells(2));
+    // The failed reply is acknowledged once, with the number kept before; the next is taken.
+    ASSERT_TRUE(UsbBoardSim::WaitForCashAcks(nAcks + 2, 10s));
+    const std::vector<uint8_t> vAcks = UsbBoardSim::CashAcks();
+    ASSERT_LE(1u, nAcks);
+    EXPECT_EQ(vAcks[nAcks - 1], vAcks[nAcks]) << "the reply is not taken: the board hears the number kept before";
+    EXPECT_NE(vAcks[nAcks], vAcks[nAcks + 1]) << "one acknowledgement of the reply not taken, then the next taken";
+    Dispense(2000);
+    ASSERT_TRUE(WaitForReports(2));
+    EXPECT_EQ("DispenseChangeComplete 2000 2000:1:0; ", Reports().back());
+    EXPECT_EQ((std::vector<std::string>{"OFFLINE", "BACK_ONLINE"}), NoteTells());
 }
 
 } // namespace
