@@ -166,8 +166,10 @@ private:
     // Counts the signals that woke this event's own waiters; a waiter leaves when it moved.
     std::uint64_t m_signalGeneration;
     // Signals that have let the mutex go and not yet woken the waiters: the event is not
-    // destroyed under them (a woken waiter may delete the event at once).
+    // destroyed under them (a woken waiter may delete the event at once). With
+    // kDestroyerWaits, the destructor sleeps on the count until the last of them wakes it.
     std::atomic<std::int32_t> m_nWaking{0};
+    static constexpr std::int32_t kDestroyerWaits = 1 << 30;
 };
 
 // A gate: open lets every wait() through; pulse() lets through the threads waiting at

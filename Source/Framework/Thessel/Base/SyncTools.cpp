@@ -3,6 +3,10 @@
 // waited on with that mutex. Results of the POSIX calls are not reported.
 #include "SyncTools.h"
 
+#include <linux/futex.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 namespace ZelkQuor
 {
 namespace SyncToolsLinux
@@ -51,6 +55,21 @@ private:
     std::int32_t& m_waiterCount;
     bool m_bHeld = true;
 };
+
+// The futex calls on an atomic counter: the kernel compares and wakes the word it holds.
+static_assert(sizeof(std::atomic<std::int32_t>) == sizeof(std::int32_t) &&
+                  std::atomic<std::int32_t>::is_always_lock_free,
+              "an atomic 32-bit counter is the plain word the futex calls take");
+
+void FutexWait(std::atomic<std::int32_t>& word, std::int32_t nSeen)
+{
+    ::syscall(SYS_futex, reinterpret_cast<std::int32_t*>(&word), FUTEX_WAIT_PRIVATE, nSeen, nullptr, nullptr, 0);
+}
+
+void FutexWakeOne(std::atomic<std::int32_t>& word)
+{
+    ::syscall(SYS_futex, reinterpret_cast<std::int32_t*>(&word), FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
+}
 
 } // namespace
 
@@ -181,10 +200,19 @@ LinuxEvent::LinuxEvent(BOOL bManualReset, BOOL bInitialState)
     m_type = LINUX_SYNC_EVENT;
 }
 
+// Waits asleep for the signals still waking: a real-time thread that yielded instead would
+// keep the core from a signaller of lower priority on it, which then never finishes.
 LinuxEvent::~LinuxEvent()
 {
-    while (m_nWaking.load() != 0)
-        sched_yield();
+    if (m_nWaking.load() != 0)
+    {
+        std::int32_t nWaking = m_nWaking.fetch_or(kDestroyerWaits) | kDestroyerWaits;
+        while (nWaking != kDestroyerWaits)
+        {
+            FutexWait(m_nWaking, nWaking);
+            nWaking = m_nWaking.load();
+        }
+    }
     pthread_cond_destroy(&condition);
     pthread_mutex_destroy(&mutex);
 }
@@ -297,7 +325,11 @@ void LinuxEvent::signal()
     if (bWake)
     {
         pthread_cond_broadcast(&condition);
-        --m_nWaking;
+        // The signal's last touch of the event: once the count is down, a destructor may free
+        // it. The wake only hands the kernel the word's address, which it never reads (a
+        // futex wait elsewhere that the freed place went to takes it as a spurious wake).
+        if (m_nWaking.fetch_sub(1) == (kDestroyerWaits | 1))
+            FutexWakeOne(m_nWaking);
     }
 }
 
