@@ -127,6 +127,8 @@ void InputRowBatch::SetStatementText(const std::string& strSQL)
     if (strSQL == m_strSQL)
         return;
     Drop();
+    // A statement of the old text, on a connection that may be gone since: forgotten.
+    FreeStatement(false);
     m_strSQL = strSQL;
 }
 
@@ -193,15 +195,22 @@ void InputRowBatch::Forget(size_t nRows)
     m_strBytes.erase(0, nBytes);
 }
 
-void InputRowBatch::FreeStatement()
+void InputRowBatch::FreeStatement(bool bConnectionOpen)
 {
     m_places.clear();
     m_nBound = 0;
     m_vToBind.clear();
-    if (m_hStatement != SQL_NULL_HSTMT)
+    if (m_hStatement != SQL_NULL_HSTMT && bConnectionOpen)
         SQLFreeHandle(SQL_HANDLE_STMT, m_hStatement);
     m_hStatement = SQL_NULL_HSTMT;
     m_nPrepared = 0;
+    m_hStatementConnection = SQL_NULL_HDBC;
+}
+
+void InputRowBatch::ReleaseStatement(SQLHDBC hConnection, unsigned long nGeneration)
+{
+    FreeStatement(hConnection != SQL_NULL_HDBC && hConnection == m_hStatementConnection &&
+                  nGeneration == m_nStatementGeneration);
 }
 
 std::string InputRowBatch::RowsText(const std::string& strSQL, int nRows, int& nPlaces)
@@ -432,8 +441,12 @@ void InputRowBatch::ForgetPlaces()
     m_vToBind.clear();
 }
 
-bool InputRowBatch::Write(SQLHDBC hConnection, std::string& strError)
+bool InputRowBatch::Write(SQLHDBC hConnection, std::string& strError, bool bKeepStatement, unsigned long nGeneration)
 {
+    // A statement kept on another connection, or on this one before it was closed, went
+    // with that connection's close; it is forgotten, not freed.
+    if (m_hStatement != SQL_NULL_HSTMT && (hConnection != m_hStatementConnection || nGeneration != m_nStatementGeneration))
+        FreeStatement(false);
     if (m_vRowFirst.empty())
         return true;
     if (hConnection == SQL_NULL_HDBC)
@@ -458,11 +471,16 @@ bool InputRowBatch::Write(SQLHDBC hConnection, std::string& strError)
                 vBound[static_cast<size_t>(value.nPosition)] = true;
         }
     }
-    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, hConnection, &m_hStatement)))
+    if (m_hStatement == SQL_NULL_HSTMT)
     {
-        m_hStatement = SQL_NULL_HSTMT;
-        strError = "no statement for the rows: " + DriverText(SQL_HANDLE_DBC, hConnection);
-        return false;
+        if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, hConnection, &m_hStatement)))
+        {
+            m_hStatement = SQL_NULL_HSTMT;
+            strError = "no statement for the rows: " + DriverText(SQL_HANDLE_DBC, hConnection);
+            return false;
+        }
+        m_hStatementConnection = hConnection;
+        m_nStatementGeneration = nGeneration;
     }
     // Asked of every INSERT of one group: the statement's form on SQLite follows it (Prepare).
     const long nLimit = nPlaces > 0 ? MarkerLimit(hConnection) : 0;
@@ -479,7 +497,9 @@ bool InputRowBatch::Write(SQLHDBC hConnection, std::string& strError)
         if (bWritten)
             nFirst += static_cast<size_t>(nRows);
     }
-    FreeStatement();
+    // A failed run may leave the statement in any state: it goes.
+    if (!bWritten || !bKeepStatement)
+        FreeStatement(true);
     // On a failure the rows written before stay in the caller's transaction, which rolls
     // them back; the others stay kept.
     Forget(nFirst);
