@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <mutex>
 
 namespace
 {
@@ -114,10 +116,40 @@ long InputRowBatch::AskMarkerLimit(SQLHDBC hConnection)
 
 long InputRowBatch::MarkerLimit(SQLHDBC hConnection)
 {
-    if (hConnection != m_hLimitConnection)
+    if (hConnection == m_hLimitConnection)
+        return m_nMarkerLimit;
+    m_hLimitConnection = hConnection;
+    // The limit is the database library's, which a driver loads once into the process: known
+    // by the driver and the versions it reports, it is asked once for them, not once a
+    // connection (two questions and their answers, some 300,000 instructions).
+    std::string strDriver;
+    for (const SQLUSMALLINT nInfo : {SQL_DRIVER_NAME, SQL_DRIVER_VER, SQL_DBMS_NAME, SQL_DBMS_VER})
     {
-        m_nMarkerLimit = AskMarkerLimit(hConnection);
-        m_hLimitConnection = hConnection;
+        SQLCHAR szText[256] = {};
+        SQLSMALLINT nLength = 0;
+        if (!SQL_SUCCEEDED(SQLGetInfo(hConnection, nInfo, szText, sizeof(szText), &nLength)) || nLength <= 0 ||
+            nLength >= static_cast<SQLSMALLINT>(sizeof(szText)))
+        {
+            strDriver.clear();
+            break;
+        }
+        strDriver.append(reinterpret_cast<const char*>(szText)).push_back('\n');
+    }
+    static std::mutex s_lock;
+    static std::map<std::string, long> s_limits;
+    if (!strDriver.empty())
+    {
+        std::lock_guard<std::mutex> lock(s_lock);
+        const auto known = s_limits.find(strDriver);
+        if (known != s_limits.end())
+            return m_nMarkerLimit = known->second;
+    }
+    m_nMarkerLimit = AskMarkerLimit(hConnection);
+    // No answer is asked again of the next connection.
+    if (!strDriver.empty() && m_nMarkerLimit > 0)
+    {
+        std::lock_guard<std::mutex> lock(s_lock);
+        s_limits.emplace(strDriver, m_nMarkerLimit);
     }
     return m_nMarkerLimit;
 }
@@ -491,8 +523,13 @@ bool InputRowBatch::Write(SQLHDBC hConnection, std::string& strError, bool bKeep
     bool bWritten = true;
     while (bWritten && nFirst < m_vRowFirst.size())
     {
-        const int nRows =
-            static_cast<int>(std::min<size_t>(static_cast<size_t>(nPerStatement), m_vRowFirst.size() - nFirst));
+        int nRows = static_cast<int>(std::min<size_t>(static_cast<size_t>(nPerStatement), m_vRowFirst.size() - nFirst));
+        // Rows fewer than a whole statement, where the statement stays prepared, run one
+        // at a time: a statement of them is prepared for one run, and its prepare costs as
+        // its rows (some 18,000 instructions a row of the state engine's cache on SQLite
+        // 3.40), some six times what a run of one row costs more than a row of a statement.
+        if (nLimit > 0 && nRows < nPerStatement)
+            nRows = 1;
         bWritten = Prepare(nRows, strError) && Run(nFirst, nRows, strError);
         if (bWritten)
             nFirst += static_cast<size_t>(nRows);

@@ -1064,7 +1064,7 @@ TEST_F(DataPacketManagerTest, KeptRowsOfManyStatementsArePreparedOnceASize)
     size_t nPrepares = 0;
     for (std::string strLine; std::getline(lines, strLine);)
         nPrepares += strLine.find("sqlite3_prepare") != std::string::npos && strLine.find("INSERT INTO counted") != std::string::npos;
-    EXPECT_EQ(2u, nPrepares) << "one for the full statements, one for the last five rows";
+    EXPECT_EQ(2u, nPrepares) << "one for the full statements, one of one row for the last five";
 
     ServeQueries(Query("counted", "SELECT", "SELECT count(*), sum(qty), min(code) || max(code) FROM counted",
                        Parm("rows", "SQLINTEGER", "RSCOLUMN", 1) + Parm("sum", "SQLINTEGER", "RSCOLUMN", 2) +
@@ -1079,7 +1079,8 @@ TEST_F(DataPacketManagerTest, KeptRowsOfManyStatementsArePreparedOnceASize)
 
 // The writes of one transaction share one statement, prepared once, which the transaction's
 // end frees: the connection then closes and opens again, and the next transaction's writes
-// prepare their own on it. Every row reads back as kept.
+// prepare their own on it, without asking the database's limit again. Every row reads back
+// as kept.
 TEST_F(DataPacketManagerTest, KeptWritesOfATransactionShareAStatementThatEndsWithIt)
 {
     RunSQL("CREATE TABLE counted (code TEXT, qty INTEGER)");
@@ -1087,14 +1088,14 @@ TEST_F(DataPacketManagerTest, KeptWritesOfATransactionShareAStatementThatEndsWit
     std::ofstream(m_root / "odbc.ini", std::ios::app)
         << "[LaneTraced]\nDriver=LaneSQLite3\nDatabase=" << (m_root / "lane.db").string()
         << "\nTimeout=5000\nTracefile=" << trace.string() << "\n";
-    const auto Prepares = [&trace] {
+    const auto Traced = [&trace](const char* szWhat) {
         std::istringstream lines(LaneDataSource::ReadText(trace));
-        size_t nPrepares = 0;
+        size_t nLines = 0;
         for (std::string strLine; std::getline(lines, strLine);)
-            nPrepares += strLine.find("sqlite3_prepare") != std::string::npos &&
-                         strLine.find("INSERT INTO counted") != std::string::npos;
-        return nPrepares;
+            nLines += strLine.find("sqlite3_prepare") != std::string::npos && strLine.find(szWhat) != std::string::npos;
+        return nLines;
     };
+    const auto Prepares = [&Traced] { return Traced("INSERT INTO counted"); };
     int nKept = 0;
     // The batch alone: two writes on one connection, one statement; released, the
     // connection closes, and a write on the one opened after makes its own.
@@ -1161,6 +1162,9 @@ TEST_F(DataPacketManagerTest, KeptWritesOfATransactionShareAStatementThatEndsWit
             ASSERT_TRUE(writer.ResetDBConnection(nullptr, nullptr)) << writer.GetLastError();
         }
     }
+    // The database's limit on places, the driver's library's, was asked of the first
+    // connection only.
+    EXPECT_EQ(1u, Traced("sqlite_version()"));
 
     DataPacketManager reader("counted", kLane);
     bool bRetry = false;
