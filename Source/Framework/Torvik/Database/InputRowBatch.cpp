@@ -526,8 +526,9 @@ bool InputRowBatch::Write(SQLHDBC hConnection, std::string& strError, bool bKeep
         int nRows = static_cast<int>(std::min<size_t>(static_cast<size_t>(nPerStatement), m_vRowFirst.size() - nFirst));
         // Rows fewer than a whole statement, where the statement stays prepared, run one
         // at a time: a statement of them is prepared for one run, and its prepare costs as
-        // its rows (some 18,000 instructions a row of the state engine's cache on SQLite
-        // 3.40), some six times what a run of one row costs more than a row of a statement.
+        // its rows (some 16,000 instructions a row of the state engine's cache on SQLite
+        // 3.40), while a run of one row costs about what a row of a statement does (the
+        // cache's last 30 rows: 480,000 instructions less).
         if (nLimit > 0 && nRows < nPerStatement)
             nRows = 1;
         bWritten = Prepare(nRows, strError) && Run(nFirst, nRows, strError);
