@@ -141,6 +141,33 @@ protected:
                          Parm("total", "SQLINTEGER", "OUTPUT", 3) + Parm("note", "SQLVARCHAR", "OUTPUT", 4));
     }
 
+    // A second data source "LaneTraced" on the same file, whose driver traces its calls
+    // into the file returned.
+    std::filesystem::path AddTracedSource() const
+    {
+        const std::filesystem::path trace = m_root / "driver-trace.log";
+        std::ofstream(m_root / "odbc.ini", std::ios::app)
+            << "[LaneTraced]\nDriver=LaneSQLite3\nDatabase=" << (m_root / "lane.db").string()
+            << "\nTimeout=5000\nTracefile=" << trace.string() << "\n";
+        return trace;
+    }
+
+    // Row nRow of table counted kept in batch: its code "code" and nRow, and nRow.
+    static void KeepCountedRow(InputRowBatch& batch, int nRow)
+    {
+        const std::string strCode = "code" + std::to_string(nRow);
+        std::vector<InputRowBatch::Value> vRow(2);
+        vRow[0].nPosition = 1;
+        vRow[0].nColumnSize = 20;
+        vRow[0].pBytes = strCode.c_str();
+        vRow[0].nBytes = strCode.size();
+        vRow[1].nPosition = 2;
+        vRow[1].nCType = SQL_C_SLONG;
+        vRow[1].nSqlType = SQL_INTEGER;
+        vRow[1].nLong = nRow;
+        batch.Keep(vRow);
+    }
+
     static void AddDocs(const std::vector<std::string>& docs)
     {
         for (size_t i = 0; i < docs.size(); ++i)
@@ -1030,11 +1057,7 @@ TEST_F(DataPacketManagerTest, AKeptRowRefusedPartWayLeavesNoRowOnceTheTransactio
 TEST_F(DataPacketManagerTest, KeptRowsOfManyStatementsArePreparedOnceASize)
 {
     RunSQL("CREATE TABLE counted (code TEXT, qty INTEGER)");
-    // A second data source on the same file, whose driver traces its calls.
-    const std::filesystem::path trace = m_root / "driver-trace.log";
-    std::ofstream(m_root / "odbc.ini", std::ios::app)
-        << "[LaneTraced]\nDriver=LaneSQLite3\nDatabase=" << (m_root / "lane.db").string()
-        << "\nTimeout=5000\nTracefile=" << trace.string() << "\n";
+    const std::filesystem::path trace = AddTracedSource();
     DBAccessBase traced;
     ASSERT_TRUE(traced.OpenConnection("LaneTraced", "", "")) << traced.GetLastError().c_str();
 
@@ -1042,19 +1065,7 @@ TEST_F(DataPacketManagerTest, KeptRowsOfManyStatementsArePreparedOnceASize)
     batch.SetStatementText("INSERT INTO counted (code, qty) VALUES (?, ?)");
     const int nRows = InputRowBatch::kMostRowsPerStatement * 3 + 5;
     for (int i = 0; i < nRows; ++i)
-    {
-        const std::string strCode = "code" + std::to_string(i);
-        std::vector<InputRowBatch::Value> vRow(2);
-        vRow[0].nPosition = 1;
-        vRow[0].nColumnSize = 20;
-        vRow[0].pBytes = strCode.c_str();
-        vRow[0].nBytes = strCode.size();
-        vRow[1].nPosition = 2;
-        vRow[1].nCType = SQL_C_SLONG;
-        vRow[1].nSqlType = SQL_INTEGER;
-        vRow[1].nLong = i;
-        batch.Keep(vRow);
-    }
+        KeepCountedRow(batch, i);
     std::string strError;
     EXPECT_TRUE(batch.Write(traced.GetConnection(), strError)) << strError;
     EXPECT_EQ(0u, batch.Count());
@@ -1084,10 +1095,7 @@ TEST_F(DataPacketManagerTest, KeptRowsOfManyStatementsArePreparedOnceASize)
 TEST_F(DataPacketManagerTest, KeptWritesOfATransactionShareAStatementThatEndsWithIt)
 {
     RunSQL("CREATE TABLE counted (code TEXT, qty INTEGER)");
-    const std::filesystem::path trace = m_root / "driver-trace.log";
-    std::ofstream(m_root / "odbc.ini", std::ios::app)
-        << "[LaneTraced]\nDriver=LaneSQLite3\nDatabase=" << (m_root / "lane.db").string()
-        << "\nTimeout=5000\nTracefile=" << trace.string() << "\n";
+    const std::filesystem::path trace = AddTracedSource();
     const auto Traced = [&trace](const char* szWhat) {
         std::istringstream lines(LaneDataSource::ReadText(trace));
         size_t nLines = 0;
@@ -1115,19 +1123,7 @@ TEST_F(DataPacketManagerTest, KeptWritesOfATransactionShareAStatementThatEndsWit
             }
             // Writes of 64 rows: whole statements of the size the driver's kept rows take.
             for (int i = 0; i < 64; ++i, ++nKept)
-            {
-                const std::string strCode = "code" + std::to_string(nKept);
-                std::vector<InputRowBatch::Value> vRow(2);
-                vRow[0].nPosition = 1;
-                vRow[0].nColumnSize = 20;
-                vRow[0].pBytes = strCode.c_str();
-                vRow[0].nBytes = strCode.size();
-                vRow[1].nPosition = 2;
-                vRow[1].nCType = SQL_C_SLONG;
-                vRow[1].nSqlType = SQL_INTEGER;
-                vRow[1].nLong = nKept;
-                batch.Keep(vRow);
-            }
+                KeepCountedRow(batch, nKept);
             ASSERT_TRUE(batch.Write(traced.GetConnection(), strError, true, traced.ConnectionGeneration())) << strError;
             EXPECT_EQ(0u, batch.Count());
             EXPECT_EQ(nWrite < 2 ? 1u : 2u, Prepares()) << "write " << nWrite;
