@@ -159,7 +159,7 @@ void InputRowBatch::SetStatementText(const std::string& strSQL)
     if (strSQL == m_strSQL)
         return;
     Drop();
-    // A statement of the old text, on a connection that may be gone since: forgotten.
+    // A statement of the old text is not run again; its connection may be gone since.
     FreeStatement(false);
     m_strSQL = strSQL;
 }
@@ -475,8 +475,8 @@ void InputRowBatch::ForgetPlaces()
 
 bool InputRowBatch::Write(SQLHDBC hConnection, std::string& strError, bool bKeepStatement, unsigned long nGeneration)
 {
-    // A statement kept on another connection, or on this one before it was closed, went
-    // with that connection's close; it is forgotten, not freed.
+    // A statement kept on another connection, or on this one before it was closed and
+    // opened again, is not this connection's to run nor to free: it is forgotten.
     if (m_hStatement != SQL_NULL_HSTMT && (hConnection != m_hStatementConnection || nGeneration != m_nStatementGeneration))
         FreeStatement(false);
     if (m_vRowFirst.empty())

@@ -17,9 +17,11 @@
 // Each write has a statement of its own on the query's connection, freed before it returns,
 // unless the caller keeps it for the next write (the writes of one transaction): a kept
 // statement is used again only on the same connection of the same generation, which its
-// holder changes at every close and open, and is freed at ReleaseStatement, at a failed
-// write and whenever its text changes. A statement of a connection closed since is never
-// touched again: the close freed it. One thread at a time, as its manager.
+// holder changes at every close and open, and is freed at a failed write and by
+// ReleaseStatement, which its holder calls before the connection closes (SQLite's driver
+// refuses to disconnect while a statement is open). One met on another connection or
+// generation is never run nor freed again, only forgotten: its connection may be gone. One
+// thread at a time, as its manager.
 #pragma once
 
 #include <sql.h>
@@ -106,8 +108,8 @@ public:
     // the next write on hConnection while nGeneration (the connection's) stays the same.
     bool Write(SQLHDBC hConnection, std::string& strError, bool bKeepStatement = false, unsigned long nGeneration = 0);
     // Frees the statement a write kept when hConnection of nGeneration is the connection it
-    // was made on, and forgets it otherwise (that connection's close freed it). The batch's
-    // end does neither: the connection may be gone by then.
+    // was made on, and forgets it otherwise. The batch's end does neither: the connection
+    // may be gone by then.
     void ReleaseStatement(SQLHDBC hConnection, unsigned long nGeneration);
     // The text of nRows rows of strSQL and the places of one row, or an empty text when
     // strSQL is not an INSERT that ends in its one VALUES group holding all its places.
@@ -130,7 +132,7 @@ private:
     // Binds the places this run listed in m_vToBind; nBoundGiven of the bound places were given.
     bool BindPlaces(size_t nBoundGiven, std::string& strError);
     void ForgetPlaces();
-    // Frees the statement, or with bConnectionOpen false only forgets it (its connection freed it).
+    // Frees the statement, or with bConnectionOpen false only forgets it (its connection may be gone).
     void FreeStatement(bool bConnectionOpen);
     // The values of kept row nRow: [first, end) of m_vValues.
     size_t RowEnd(size_t nRow) const { return nRow + 1 < m_vRowFirst.size() ? m_vRowFirst[nRow + 1] : m_vValues.size(); }
