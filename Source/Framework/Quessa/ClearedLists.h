@@ -61,7 +61,8 @@ private:
     static size_t Hash(std::string_view state, std::string_view trigger)
     {
         const size_t nState = std::hash<std::string_view>()(state);
-        return nState ^ (std::hash<std::string_view>()(trigger) + 0x9e3779b97f4a7c15ULL + (nState << 6) + (nState >> 2));
+        const size_t nTrigger = std::hash<std::string_view>()(trigger);
+        return nState ^ (nTrigger + 0x9e3779b97f4a7c15ULL + (nState << 6) + (nState >> 2));
     }
 
     // Whether the names at nAt are state and trigger, each ended by its zero.

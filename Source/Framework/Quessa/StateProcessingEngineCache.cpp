@@ -840,7 +840,8 @@ bool StateProcessingEngine::ClearStoredList(const zelkString& strState, const ze
         return true;
     }
     const bool bClearedBefore = !m_ClearedLists.Insert(strState.c_str(), strTrigger.c_str());
-    if (m_bStoredStatesKnown && !bClearedBefore && (m_StoredStates.empty() || m_StoredStates.count(strState.c_str()) == 0))
+    if (m_bStoredStatesKnown && !bClearedBefore &&
+        (m_StoredStates.empty() || m_StoredStates.count(strState.c_str()) == 0))
         return true;
     return RemoveStateActionDBEntry(strState, strTrigger);
 }

@@ -32,12 +32,13 @@ TEST(ClearedListsTest, AListIsNewOnceAndNamesAreToldApartWhereTheStateEnds)
 TEST(ClearedListsTest, EveryListIsFoundAgainAfterTheTableGrows)
 {
     ClearedLists lists;
+    const auto Insert = [&lists](int i) {
+        return lists.Insert(("State" + std::to_string(i / 7)).c_str(), ("Trigger" + std::to_string(i % 7)).c_str());
+    };
     for (int i = 0; i < 3000; ++i)
-        ASSERT_TRUE(lists.Insert(("State" + std::to_string(i / 7)).c_str(), ("Trigger" + std::to_string(i % 7)).c_str()))
-            << i;
+        ASSERT_TRUE(Insert(i)) << i;
     for (int i = 0; i < 3000; ++i)
-        ASSERT_FALSE(lists.Insert(("State" + std::to_string(i / 7)).c_str(), ("Trigger" + std::to_string(i % 7)).c_str()))
-            << i;
+        ASSERT_FALSE(Insert(i)) << i;
     EXPECT_TRUE(lists.Insert("State0", "Trigger7"));
 }
 

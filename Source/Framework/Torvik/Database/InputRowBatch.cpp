@@ -477,7 +477,8 @@ bool InputRowBatch::Write(SQLHDBC hConnection, std::string& strError, bool bKeep
 {
     // A statement kept on another connection, or on this one before it was closed and
     // opened again, is not this connection's to run nor to free: it is forgotten.
-    if (m_hStatement != SQL_NULL_HSTMT && (hConnection != m_hStatementConnection || nGeneration != m_nStatementGeneration))
+    if (m_hStatement != SQL_NULL_HSTMT &&
+        (hConnection != m_hStatementConnection || nGeneration != m_nStatementGeneration))
         FreeStatement(false);
     if (m_vRowFirst.empty())
         return true;
