@@ -31,6 +31,7 @@
 
 #include "CaldenEnums.h"
 #include "CaptureSupport.h"
+#include "ClearedLists.h"
 #include "DataClassSupport.h"
 #include "DataPacketManager.h"
 #include "KeptLookups.h"
@@ -201,11 +202,10 @@ protected:
     std::unique_ptr<DataContentWriter> m_pItemWriter;
     // While a fresh load stores its lists: the states the database still held rows of
     // once the table's rows were removed (known only when that question was answered), and
-    // the lists cleared since, as state, a zero byte and trigger. A list of neither has no
-    // rows to clear.
+    // the lists cleared since. A list of neither has no rows to clear.
     bool m_bStoredStatesKnown = false;
     std::unordered_set<std::string> m_StoredStates;
-    std::unordered_set<std::string> m_ClearedLists;
+    ClearedLists m_ClearedLists;
     zelkString m_sDBCacheIdentifier;
     zelkString m_sStateTableName;
     SupportFunc m_support;

@@ -807,7 +807,7 @@ void StateProcessingEngine::ForgetUploadMarks()
     m_pItemWriter.reset();
     m_bStoredStatesKnown = false;
     m_StoredStates.clear();
-    m_ClearedLists.clear();
+    m_ClearedLists.Clear();
 }
 
 void StateProcessingEngine::LearnStoredStates()
@@ -839,8 +839,9 @@ bool StateProcessingEngine::ClearStoredList(const zelkString& strState, const ze
         step.strTrigger = strTrigger;
         return true;
     }
-    const bool bClearedBefore = !m_ClearedLists.insert(std::string(strState.c_str()) + '\0' + strTrigger.c_str()).second;
-    if (m_bStoredStatesKnown && !bClearedBefore && m_StoredStates.count(strState.c_str()) == 0)
+    const bool bClearedBefore = !m_ClearedLists.Insert(strState.c_str(), strTrigger.c_str());
+    if (m_bStoredStatesKnown && !bClearedBefore &&
+        (m_StoredStates.empty() || m_StoredStates.count(strState.c_str()) == 0))
         return true;
     return RemoveStateActionDBEntry(strState, strTrigger);
 }

@@ -252,6 +252,7 @@ bool DBAccessBase::OpenConnection(const char* szDSN, const char* szUID, const ch
     {
         if (m_EnvHandle != nullptr)
             CloseConnection();
+        ++m_nConnectionGeneration;
         std::error_code error;
         if (!m_sDatabaseFile.empty() && !std::filesystem::exists(m_sDatabaseFile, error))
         {
@@ -426,6 +427,7 @@ bool DBAccessBase::CloseConnection()
 {
     try
     {
+        ++m_nConnectionGeneration;
         ResetColumnList();
         FreeStatement();
         if (m_ConHandle != nullptr)
@@ -456,6 +458,7 @@ bool DBAccessBase::CloseConnection()
 
 void DBAccessBase::ResetConnection(SQLHANDLE EnvHandle, SQLHANDLE ConHandle)
 {
+    ++m_nConnectionGeneration;
     ResetColumnList();
     if (EnvHandle == nullptr && ConHandle == nullptr)
         FreeStatement();

@@ -75,6 +75,9 @@ public:
     // The handles stay owned by this object (or by the creator when attached).
     SQLHANDLE GetEnvHandle();
     SQLHANDLE GetConnection();
+    // Changes at every open, close and reset of the connection: a statement made on the
+    // connection of one generation is not the driver's to run in another.
+    unsigned long ConnectionGeneration() const { return m_nConnectionGeneration; }
 
     // Prepares the caller's statement, with "?" for every value; the text is copied. A
     // statement prepared before, and its bindings, are released first.
@@ -179,6 +182,7 @@ private:
     bool m_bDatabaseHadTables = false;
     // How long a locked statement is retried (milliseconds); 0 leaves it to the driver.
     unsigned m_nLockWaitMs = 0;
+    unsigned long m_nConnectionGeneration = 0;
     // The fixed-size buffers bound to the statement's parameters 1 to MAX_BOUND_SLOTS, as
     // BoundBuffer says; emptied when the statement goes.
     BoundBuffer m_boundBuffers[MAX_BOUND_SLOTS + 1];

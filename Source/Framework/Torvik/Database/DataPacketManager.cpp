@@ -78,6 +78,7 @@ DataPacketManager::DataPacketManager(LPCTSTR szDBConfigName, SQLHANDLE EnvHandle
 
 DataPacketManager::~DataPacketManager()
 {
+    m_KeptRows.ReleaseStatement(m_DBAccess->GetConnection(), m_DBAccess->ConnectionGeneration());
     ClearParameterList();
     if (m_bCloseConnection)
         m_DBAccess->CloseConnection();
@@ -136,6 +137,8 @@ DataPacketManager::LoadOutcome DataPacketManager::LoadQuery(const zelkString& st
     zelkString strStatus;
     strStatus.Format("Building DB Query (%s): Query = ", strName.c_str());
     m_DBConfigName = strName;
+    // Connecting again closes the connection a kept statement was made on.
+    m_KeptRows.ReleaseStatement(m_DBAccess->GetConnection(), m_DBAccess->ConnectionGeneration());
     if (!Connect())
     {
         SetLastError(-1, "LoadDBConfig:  Error Openning DB Connection: %s", m_DBAccess->GetLastError().c_str());
@@ -340,6 +343,7 @@ void DataPacketManager::ReleaseDBConnection()
 {
     m_bValid = false;
     m_bXMLParmBound = false;
+    m_KeptRows.ReleaseStatement(m_DBAccess->GetConnection(), m_DBAccess->ConnectionGeneration());
     if (m_bCloseConnection && m_DBAccess->GetConnection() != nullptr)
         m_DBAccess->CloseConnection();
     else
@@ -348,6 +352,7 @@ void DataPacketManager::ReleaseDBConnection()
 
 bool DataPacketManager::ResetDBConnection(SQLHANDLE EnvHandle, SQLHANDLE ConHandle)
 {
+    m_KeptRows.ReleaseStatement(m_DBAccess->GetConnection(), m_DBAccess->ConnectionGeneration());
     if (!m_bCloseConnection)
         m_DBAccess->ResetConnection(EnvHandle, ConHandle);
     const zelkString strName = m_DBConfigName;
@@ -548,12 +553,16 @@ bool DataPacketManager::WriteKeptRows(bool& bRetry)
         return false;
     }
     std::string strError;
-    if (!m_KeptRows.Write(m_DBAccess->GetConnection(), strError))
+    // The writes of one transaction on the manager's own connection share one statement,
+    // which the transaction's end frees.
+    const bool bInTransaction = InTransaction();
+    if (!m_KeptRows.Write(m_DBAccess->GetConnection(), strError, bInTransaction && m_bCloseConnection,
+                          m_DBAccess->ConnectionGeneration()))
     {
         RecordFailure(strError.c_str(), "Execute", bRetry);
         return false;
     }
-    if (InTransaction() || m_DBAccess->Commit())
+    if (bInTransaction || m_DBAccess->Commit())
         return true;
     RecordFailure(m_DBAccess->GetLastError(), "Commit", bRetry);
     return false;
@@ -562,6 +571,7 @@ bool DataPacketManager::WriteKeptRows(bool& bRetry)
 void DataPacketManager::DropKeptRows()
 {
     m_KeptRows.Drop();
+    m_KeptRows.ReleaseStatement(m_DBAccess->GetConnection(), m_DBAccess->ConnectionGeneration());
 }
 
 size_t DataPacketManager::KeptRowCount() const
@@ -586,6 +596,7 @@ bool DataPacketManager::BeginTransaction()
 
 bool DataPacketManager::EndTransaction(bool bCommit)
 {
+    m_KeptRows.ReleaseStatement(m_DBAccess->GetConnection(), m_DBAccess->ConnectionGeneration());
     SQLHANDLE hConnection = m_DBAccess->GetConnection();
     if (hConnection == nullptr)
     {

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <mutex>
 
 namespace
 {
@@ -114,10 +116,40 @@ long InputRowBatch::AskMarkerLimit(SQLHDBC hConnection)
 
 long InputRowBatch::MarkerLimit(SQLHDBC hConnection)
 {
-    if (hConnection != m_hLimitConnection)
+    if (hConnection == m_hLimitConnection)
+        return m_nMarkerLimit;
+    m_hLimitConnection = hConnection;
+    // The limit is the database library's, which a driver loads once into the process: known
+    // by the driver and the versions it reports, it is asked once for them, not once a
+    // connection (two questions and their answers, some 300,000 instructions).
+    std::string strDriver;
+    for (const SQLUSMALLINT nInfo : {SQL_DRIVER_NAME, SQL_DRIVER_VER, SQL_DBMS_NAME, SQL_DBMS_VER})
     {
-        m_nMarkerLimit = AskMarkerLimit(hConnection);
-        m_hLimitConnection = hConnection;
+        SQLCHAR szText[256] = {};
+        SQLSMALLINT nLength = 0;
+        if (!SQL_SUCCEEDED(SQLGetInfo(hConnection, nInfo, szText, sizeof(szText), &nLength)) || nLength <= 0 ||
+            nLength >= static_cast<SQLSMALLINT>(sizeof(szText)))
+        {
+            strDriver.clear();
+            break;
+        }
+        strDriver.append(reinterpret_cast<const char*>(szText)).push_back('\n');
+    }
+    static std::mutex s_lock;
+    static std::map<std::string, long> s_limits;
+    if (!strDriver.empty())
+    {
+        std::lock_guard<std::mutex> lock(s_lock);
+        const auto known = s_limits.find(strDriver);
+        if (known != s_limits.end())
+            return m_nMarkerLimit = known->second;
+    }
+    m_nMarkerLimit = AskMarkerLimit(hConnection);
+    // No answer is asked again of the next connection.
+    if (!strDriver.empty() && m_nMarkerLimit > 0)
+    {
+        std::lock_guard<std::mutex> lock(s_lock);
+        s_limits.emplace(strDriver, m_nMarkerLimit);
     }
     return m_nMarkerLimit;
 }
@@ -127,6 +159,8 @@ void InputRowBatch::SetStatementText(const std::string& strSQL)
     if (strSQL == m_strSQL)
         return;
     Drop();
+    // A statement of the old text is not run again; its connection may be gone since.
+    FreeStatement(false);
     m_strSQL = strSQL;
 }
 
@@ -193,15 +227,22 @@ void InputRowBatch::Forget(size_t nRows)
     m_strBytes.erase(0, nBytes);
 }
 
-void InputRowBatch::FreeStatement()
+void InputRowBatch::FreeStatement(bool bConnectionOpen)
 {
     m_places.clear();
     m_nBound = 0;
     m_vToBind.clear();
-    if (m_hStatement != SQL_NULL_HSTMT)
+    if (m_hStatement != SQL_NULL_HSTMT && bConnectionOpen)
         SQLFreeHandle(SQL_HANDLE_STMT, m_hStatement);
     m_hStatement = SQL_NULL_HSTMT;
     m_nPrepared = 0;
+    m_hStatementConnection = SQL_NULL_HDBC;
+}
+
+void InputRowBatch::ReleaseStatement(SQLHDBC hConnection, unsigned long nGeneration)
+{
+    FreeStatement(hConnection != SQL_NULL_HDBC && hConnection == m_hStatementConnection &&
+                  nGeneration == m_nStatementGeneration);
 }
 
 std::string InputRowBatch::RowsText(const std::string& strSQL, int nRows, int& nPlaces)
@@ -432,8 +473,13 @@ void InputRowBatch::ForgetPlaces()
     m_vToBind.clear();
 }
 
-bool InputRowBatch::Write(SQLHDBC hConnection, std::string& strError)
+bool InputRowBatch::Write(SQLHDBC hConnection, std::string& strError, bool bKeepStatement, unsigned long nGeneration)
 {
+    // A statement kept on another connection, or on this one before it was closed and
+    // opened again, is not this connection's to run nor to free: it is forgotten.
+    if (m_hStatement != SQL_NULL_HSTMT &&
+        (hConnection != m_hStatementConnection || nGeneration != m_nStatementGeneration))
+        FreeStatement(false);
     if (m_vRowFirst.empty())
         return true;
     if (hConnection == SQL_NULL_HDBC)
@@ -458,11 +504,16 @@ bool InputRowBatch::Write(SQLHDBC hConnection, std::string& strError)
                 vBound[static_cast<size_t>(value.nPosition)] = true;
         }
     }
-    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, hConnection, &m_hStatement)))
+    if (m_hStatement == SQL_NULL_HSTMT)
     {
-        m_hStatement = SQL_NULL_HSTMT;
-        strError = "no statement for the rows: " + DriverText(SQL_HANDLE_DBC, hConnection);
-        return false;
+        if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, hConnection, &m_hStatement)))
+        {
+            m_hStatement = SQL_NULL_HSTMT;
+            strError = "no statement for the rows: " + DriverText(SQL_HANDLE_DBC, hConnection);
+            return false;
+        }
+        m_hStatementConnection = hConnection;
+        m_nStatementGeneration = nGeneration;
     }
     // Asked of every INSERT of one group: the statement's form on SQLite follows it (Prepare).
     const long nLimit = nPlaces > 0 ? MarkerLimit(hConnection) : 0;
@@ -473,13 +524,21 @@ bool InputRowBatch::Write(SQLHDBC hConnection, std::string& strError)
     bool bWritten = true;
     while (bWritten && nFirst < m_vRowFirst.size())
     {
-        const int nRows =
-            static_cast<int>(std::min<size_t>(static_cast<size_t>(nPerStatement), m_vRowFirst.size() - nFirst));
+        int nRows = static_cast<int>(std::min<size_t>(static_cast<size_t>(nPerStatement), m_vRowFirst.size() - nFirst));
+        // Rows fewer than a whole statement, where the statement stays prepared, run one
+        // at a time: a statement of them is prepared for one run, and its prepare costs as
+        // its rows (some 16,000 instructions a row of the state engine's cache on SQLite
+        // 3.40), while a run of one row costs about what a row of a statement does (the
+        // cache's last 30 rows: 480,000 instructions less).
+        if (nLimit > 0 && nRows < nPerStatement)
+            nRows = 1;
         bWritten = Prepare(nRows, strError) && Run(nFirst, nRows, strError);
         if (bWritten)
             nFirst += static_cast<size_t>(nRows);
     }
-    FreeStatement();
+    // A failed run may leave the statement in any state: it goes.
+    if (!bWritten || !bKeepStatement)
+        FreeStatement(true);
     // On a failure the rows written before stay in the caller's transaction, which rolls
     // them back; the others stay kept.
     Forget(nFirst);

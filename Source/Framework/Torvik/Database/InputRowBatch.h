@@ -15,8 +15,13 @@
 // statement.
 //
 // Each write has a statement of its own on the query's connection, freed before it returns,
-// so no statement outlives a connection that is closed or opened again. One thread at a
-// time, as its manager.
+// unless the caller keeps it for the next write (the writes of one transaction): a kept
+// statement is used again only on the same connection of the same generation, which its
+// holder changes at every close and open, and is freed at a failed write and by
+// ReleaseStatement, which its holder calls before the connection closes (SQLite's driver
+// refuses to disconnect while a statement is open). One met on another connection or
+// generation is never run nor freed again, only forgotten: its connection may be gone. One
+// thread at a time, as its manager.
 #pragma once
 
 #include <sql.h>
@@ -99,7 +104,13 @@ public:
     // Writes the kept rows in order on hConnection and drops them; false with the driver's
     // reason in strError, the rows not yet written then kept (those written before are the
     // caller's transaction's to roll back).
-    bool Write(SQLHDBC hConnection, std::string& strError);
+    // With bKeepStatement a write that succeeds keeps its statement, prepared and bound, for
+    // the next write on hConnection while nGeneration (the connection's) stays the same.
+    bool Write(SQLHDBC hConnection, std::string& strError, bool bKeepStatement = false, unsigned long nGeneration = 0);
+    // Frees the statement a write kept when hConnection of nGeneration is the connection it
+    // was made on, and forgets it otherwise. The batch's end does neither: the connection
+    // may be gone by then.
+    void ReleaseStatement(SQLHDBC hConnection, unsigned long nGeneration);
     // The text of nRows rows of strSQL and the places of one row, or an empty text when
     // strSQL is not an INSERT that ends in its one VALUES group holding all its places.
     static std::string RowsText(const std::string& strSQL, int nRows, int& nPlaces);
@@ -121,7 +132,8 @@ private:
     // Binds the places this run listed in m_vToBind; nBoundGiven of the bound places were given.
     bool BindPlaces(size_t nBoundGiven, std::string& strError);
     void ForgetPlaces();
-    void FreeStatement();
+    // Frees the statement, or with bConnectionOpen false only forgets it (its connection may be gone).
+    void FreeStatement(bool bConnectionOpen);
     // The values of kept row nRow: [first, end) of m_vValues.
     size_t RowEnd(size_t nRow) const { return nRow + 1 < m_vRowFirst.size() ? m_vRowFirst[nRow + 1] : m_vValues.size(); }
     // Forgets the first nRows kept rows.
@@ -133,9 +145,12 @@ private:
     std::vector<size_t> m_vRowFirst;
     std::vector<Value> m_vValues;
     std::string m_strBytes;
-    // The statement of the write under way, and the rows it is prepared for.
+    // The statement of the write under way, or kept from the last, and the rows it is
+    // prepared for; the connection and generation it was made on.
     SQLHSTMT m_hStatement = SQL_NULL_HSTMT;
     int m_nPrepared = 0;
+    SQLHDBC m_hStatementConnection = SQL_NULL_HDBC;
+    unsigned long m_nStatementGeneration = 0;
     // A place of the prepared statement, bound once to its own room: each run copies its
     // row's value there, and the place is bound again only when its form or length bound
     // changes, its room must grow or it was not bound. Through the driver manager a bind

@@ -141,6 +141,33 @@ protected:
                          Parm("total", "SQLINTEGER", "OUTPUT", 3) + Parm("note", "SQLVARCHAR", "OUTPUT", 4));
     }
 
+    // A second data source "LaneTraced" on the same file, whose driver traces its calls
+    // into the file returned.
+    std::filesystem::path AddTracedSource() const
+    {
+        const std::filesystem::path trace = m_root / "driver-trace.log";
+        std::ofstream(m_root / "odbc.ini", std::ios::app)
+            << "[LaneTraced]\nDriver=LaneSQLite3\nDatabase=" << (m_root / "lane.db").string()
+            << "\nTimeout=5000\nTracefile=" << trace.string() << "\n";
+        return trace;
+    }
+
+    // Row nRow of table counted kept in batch: its code "code" and nRow, and nRow.
+    static void KeepCountedRow(InputRowBatch& batch, int nRow)
+    {
+        const std::string strCode = "code" + std::to_string(nRow);
+        std::vector<InputRowBatch::Value> vRow(2);
+        vRow[0].nPosition = 1;
+        vRow[0].nColumnSize = 20;
+        vRow[0].pBytes = strCode.c_str();
+        vRow[0].nBytes = strCode.size();
+        vRow[1].nPosition = 2;
+        vRow[1].nCType = SQL_C_SLONG;
+        vRow[1].nSqlType = SQL_INTEGER;
+        vRow[1].nLong = nRow;
+        batch.Keep(vRow);
+    }
+
     static void AddDocs(const std::vector<std::string>& docs)
     {
         for (size_t i = 0; i < docs.size(); ++i)
@@ -1030,11 +1057,7 @@ TEST_F(DataPacketManagerTest, AKeptRowRefusedPartWayLeavesNoRowOnceTheTransactio
 TEST_F(DataPacketManagerTest, KeptRowsOfManyStatementsArePreparedOnceASize)
 {
     RunSQL("CREATE TABLE counted (code TEXT, qty INTEGER)");
-    // A second data source on the same file, whose driver traces its calls.
-    const std::filesystem::path trace = m_root / "driver-trace.log";
-    std::ofstream(m_root / "odbc.ini", std::ios::app)
-        << "[LaneTraced]\nDriver=LaneSQLite3\nDatabase=" << (m_root / "lane.db").string()
-        << "\nTimeout=5000\nTracefile=" << trace.string() << "\n";
+    const std::filesystem::path trace = AddTracedSource();
     DBAccessBase traced;
     ASSERT_TRUE(traced.OpenConnection("LaneTraced", "", "")) << traced.GetLastError().c_str();
 
@@ -1042,19 +1065,7 @@ TEST_F(DataPacketManagerTest, KeptRowsOfManyStatementsArePreparedOnceASize)
     batch.SetStatementText("INSERT INTO counted (code, qty) VALUES (?, ?)");
     const int nRows = InputRowBatch::kMostRowsPerStatement * 3 + 5;
     for (int i = 0; i < nRows; ++i)
-    {
-        const std::string strCode = "code" + std::to_string(i);
-        std::vector<InputRowBatch::Value> vRow(2);
-        vRow[0].nPosition = 1;
-        vRow[0].nColumnSize = 20;
-        vRow[0].pBytes = strCode.c_str();
-        vRow[0].nBytes = strCode.size();
-        vRow[1].nPosition = 2;
-        vRow[1].nCType = SQL_C_SLONG;
-        vRow[1].nSqlType = SQL_INTEGER;
-        vRow[1].nLong = i;
-        batch.Keep(vRow);
-    }
+        KeepCountedRow(batch, i);
     std::string strError;
     EXPECT_TRUE(batch.Write(traced.GetConnection(), strError)) << strError;
     EXPECT_EQ(0u, batch.Count());
@@ -1064,7 +1075,7 @@ TEST_F(DataPacketManagerTest, KeptRowsOfManyStatementsArePreparedOnceASize)
     size_t nPrepares = 0;
     for (std::string strLine; std::getline(lines, strLine);)
         nPrepares += strLine.find("sqlite3_prepare") != std::string::npos && strLine.find("INSERT INTO counted") != std::string::npos;
-    EXPECT_EQ(2u, nPrepares) << "one for the full statements, one for the last five rows";
+    EXPECT_EQ(2u, nPrepares) << "one for the full statements, one of one row for the last five";
 
     ServeQueries(Query("counted", "SELECT", "SELECT count(*), sum(qty), min(code) || max(code) FROM counted",
                        Parm("rows", "SQLINTEGER", "RSCOLUMN", 1) + Parm("sum", "SQLINTEGER", "RSCOLUMN", 2) +
@@ -1075,6 +1086,88 @@ TEST_F(DataPacketManagerTest, KeptRowsOfManyStatementsArePreparedOnceASize)
     EXPECT_EQ(nRows, reader.GetQueryValues()->ItemDataByName("rows")->lValue);
     EXPECT_EQ(nRows * (nRows - 1) / 2, reader.GetQueryValues()->ItemDataByName("sum")->lValue);
     EXPECT_EQ("code0code99", std::string(reader.GetQueryValues()->ItemDataByName("codes")->tcValue));
+}
+
+// The writes of one transaction share one statement, prepared once, which the transaction's
+// end frees: the connection then closes and opens again, and the next transaction's writes
+// prepare their own on it, without asking the database's limit again. Every row reads back
+// as kept.
+TEST_F(DataPacketManagerTest, KeptWritesOfATransactionShareAStatementThatEndsWithIt)
+{
+    RunSQL("CREATE TABLE counted (code TEXT, qty INTEGER)");
+    const std::filesystem::path trace = AddTracedSource();
+    const auto Traced = [&trace](const char* szWhat) {
+        std::istringstream lines(LaneDataSource::ReadText(trace));
+        size_t nLines = 0;
+        for (std::string strLine; std::getline(lines, strLine);)
+            nLines += strLine.find("sqlite3_prepare") != std::string::npos && strLine.find(szWhat) != std::string::npos;
+        return nLines;
+    };
+    const auto Prepares = [&Traced] { return Traced("INSERT INTO counted"); };
+    int nKept = 0;
+    // The batch alone: two writes on one connection, one statement; released, the
+    // connection closes, and a write on the one opened after makes its own.
+    {
+        DBAccessBase traced;
+        ASSERT_TRUE(traced.OpenConnection("LaneTraced", "", "")) << traced.GetLastError().c_str();
+        InputRowBatch batch;
+        batch.SetStatementText("INSERT INTO counted (code, qty) VALUES (?, ?)");
+        std::string strError;
+        for (int nWrite = 0; nWrite < 3; ++nWrite)
+        {
+            if (nWrite == 2)
+            {
+                batch.ReleaseStatement(traced.GetConnection(), traced.ConnectionGeneration());
+                ASSERT_TRUE(traced.CloseConnection());
+                ASSERT_TRUE(traced.OpenConnection("LaneTraced", "", "")) << traced.GetLastError().c_str();
+            }
+            // Writes of 64 rows: whole statements of the size the driver's kept rows take.
+            for (int i = 0; i < 64; ++i, ++nKept)
+                KeepCountedRow(batch, nKept);
+            ASSERT_TRUE(batch.Write(traced.GetConnection(), strError, true, traced.ConnectionGeneration())) << strError;
+            EXPECT_EQ(0u, batch.Count());
+            EXPECT_EQ(nWrite < 2 ? 1u : 2u, Prepares()) << "write " << nWrite;
+        }
+        batch.ReleaseStatement(traced.GetConnection(), traced.ConnectionGeneration());
+        ASSERT_TRUE(traced.CloseConnection());
+    }
+    // Through the manager: the writes of a transaction on its own connection, committed once.
+    ServeQueries(Query("addCounted", "INPUT", "INSERT INTO counted (code, qty) VALUES (?, ?)",
+                       Parm("code", "SQLVARCHAR", "", 1) + Parm("qty", "SQLINTEGER", "", 2)) +
+                 Query("counted", "SELECT", "SELECT count(*), sum(qty), count(DISTINCT code) FROM counted",
+                       Parm("rows", "SQLINTEGER", "RSCOLUMN", 1) + Parm("sum", "SQLINTEGER", "RSCOLUMN", 2) +
+                           Parm("codes", "SQLINTEGER", "RSCOLUMN", 3)));
+    {
+        DataPacketManager writer("addCounted", "LaneTraced");
+        ASSERT_TRUE(writer.Valid()) << writer.GetLastError();
+        for (unsigned nTransaction = 0; nTransaction < 2; ++nTransaction)
+        {
+            ASSERT_TRUE(writer.BeginTransaction()) << writer.GetLastError();
+            for (int nWrite = 0; nWrite < 3; ++nWrite)
+            {
+                for (int i = 0; i < 64; ++i, ++nKept)
+                    ASSERT_TRUE(writer.SetStringParameter("code", ("code" + std::to_string(nKept)).c_str()) &&
+                                writer.SetIntegerParameter("qty", nKept) && writer.KeepInputRow())
+                        << writer.GetLastError();
+                bool bRetry = false;
+                ASSERT_TRUE(writer.WriteKeptRows(bRetry)) << writer.GetLastError();
+            }
+            EXPECT_TRUE(writer.EndTransaction(true)) << writer.GetLastError();
+            EXPECT_EQ(3u + nTransaction, Prepares()) << "three writes of one transaction, one statement";
+            // Connected again between the transactions.
+            ASSERT_TRUE(writer.ResetDBConnection(nullptr, nullptr)) << writer.GetLastError();
+        }
+    }
+    // The database's limit on places, the driver's library's, was asked of the first
+    // connection only.
+    EXPECT_EQ(1u, Traced("sqlite_version()"));
+
+    DataPacketManager reader("counted", kLane);
+    bool bRetry = false;
+    ASSERT_TRUE(reader.ExecuteQuery(bRetry)) << reader.GetLastError();
+    EXPECT_EQ(nKept, reader.GetQueryValues()->ItemDataByName("rows")->lValue);
+    EXPECT_EQ(nKept * (nKept - 1) / 2, reader.GetQueryValues()->ItemDataByName("sum")->lValue);
+    EXPECT_EQ(nKept, reader.GetQueryValues()->ItemDataByName("codes")->lValue);
 }
 
 // A place bound once for the runs of a statement takes each row's own value whatever its
