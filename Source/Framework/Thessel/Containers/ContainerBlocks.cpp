@@ -54,10 +54,13 @@ constexpr std::size_t kHeader = sizeof(PieceHeader);
 std::atomic<std::size_t> g_nBlocks{0};
 static_assert(kHeader % kAlign == 0 && sizeof(Block) % kAlign == 0, "pieces stay aligned");
 
+#ifndef CONTAINER_BLOCKS_EACH_ON_HEAP
+// Only blocks shared by pieces have room after their header.
 unsigned char* RoomOf(Block* pBlock)
 {
     return reinterpret_cast<unsigned char*>(pBlock) + sizeof(Block);
 }
+#endif
 
 void Drop(Block* pBlock) noexcept
 {
