@@ -471,7 +471,11 @@ void CashDeviceManager::HandlingSaveEnded(EventPacket* pEvent, bool bSaved)
     }
     DevicePacket* pDevice = dynamic_cast<DevicePacket*>(pEvent);
     const long nLen = pDevice != nullptr ? pDevice->GetContainedData()->DataLength : 0;
-    if (nLen > 0 && m_saving.TakeUnsavedTenderPassedOn())
+    // No board reply (a member's money error, an XML event saved whole, a record without a
+    // number): there is no reply to acknowledge, and the last reply's check stands.
+    if (nLen <= 0)
+        return;
+    if (m_saving.TakeUnsavedTenderPassedOn())
     {
         // Its tender went to the sale: the reply is taken though not saved, and the board
         // hears its number, so it does not bring the money again.
@@ -485,11 +489,10 @@ void CashDeviceManager::HandlingSaveEnded(EventPacket* pEvent, bool bSaved)
     // The reply's acknowledgement went with what the handling posted; the board hears the
     // number kept before, so the reply counts as not received.
     INTAKE_LOG(1, "CashMach: Reply %x not taken, the cash data could not be saved",
-               nLen > 0 ? pDevice->GetContainedData()->DeviceData[0] : 0);
+               pDevice->GetContainedData()->DeviceData[0]);
     m_SequenceCheck = CashSyncResultEnum::CMC_SEQ_NUMBER_FAIL;
     SendAcknowledgePacket();
-    if (nLen > 0)
-        ModuleRepliedUntaken();
+    ModuleRepliedUntaken();
 }
 
 void CashDeviceManager::ModuleRepliedUntaken()

@@ -111,7 +111,8 @@ public:
     // ("CashCollected", "MultipleCashCollected", "CashInDetailCollected",
     // "InterimNoteDispenseComplete", "DispenseChangeComplete", "DispenseChangeFailed",
     // "DispenseChangeSettled") that the thread's devices posted to it, and a device error of
-    // theirs that is money's word (CashDevice::kMoneyNotCreditedProperty).
+    // theirs that is money's word (CashDevice::kMoneyNotCreditedProperty); none of those
+    // is a reply: its failed save acknowledges nothing and leaves the last reply's check.
     DataStorageContainer* HandlingSaveGroup(EventPacket* pEvent) override;
     // A dispenser's word that it is back online, made in such a handling (IsOwnDispenserBack).
     bool HandledWithHoldingSave(EventPacket* pEvent) override;

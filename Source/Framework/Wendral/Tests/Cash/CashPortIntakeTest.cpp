@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -22,12 +23,14 @@
 #include "CapturedOutput.h"
 #include "DataStorageContainer.h"
 #include "CashMachineFixture.h"
+#include "DeviceControlPacket.h"
 #include "DevicePacket.h"
 #include "ParameterList.h"
 #include "SecModCashIOImpl.h"
 #include "SerialCashIOImpl.h"
 #include "SerialDataPacket.h"
 #include "ThesselFactory.h"
+#include "XMLEventPacket.h"
 
 namespace
 {
@@ -561,6 +564,67 @@ TEST_F(CashPortIntakeTest, AReplyWhoseSaveFailsIsAcknowledgedWithTheNumberKeptBe
     EXPECT_EQ(CashSyncResultEnum::CMC_SEQ_NUMBER_OK, manager.GetSequenceCheck().Value());
     EXPECT_EQ(std::vector<int>{0x81}, Acks());
     EXPECT_NE(std::string::npos, IntakeReadFile(file).find("<CAD-CommSequenceNum>81</CAD-CommSequenceNum>"));
+}
+
+// A failed save of a handling that is no board reply (a member's money error, an XML event a
+// member saves whole, a board record without a number) answers no reply: nothing is
+// acknowledged and the last reply's check stands. Only a reply's failed save acknowledges the
+// number kept before and marks its check failed.
+TEST_F(CashPortIntakeTest, AFailedSaveOfAHandlingThatIsNoReplyAcknowledgesNothing)
+{
+    CashDeviceManager& manager = PortManager();
+    AddDevice("GetNewTestCoinAcceptor", "CoinIn");
+    Gather();
+    const auto moneyError = [&] {
+        DeviceControlPacket* pError = ThesselFactory::GetThesselFactory()->GetDeviceControlPacket(
+            DeviceControlPacket::DEVICE_ERROR_PACKET_ID, m_pThread->GetThreadUniqueName().c_str());
+        pError->SetCommand("CashDeviceContainsErrors");
+        pError->SetCustomProperty("ErrorKey", "BNR_NOTES_TO_RECONCILE");
+        pError->SetCustomProperty(CashDevice::kMoneyNotCreditedProperty, "1");
+        return std::unique_ptr<EventPacket>(pError);
+    };
+    const auto xmlEvent = [] {
+        return std::unique_ptr<EventPacket>(ThesselFactory::GetThesselFactory()->GetNewXMLEventPacket(
+            EventPacket::COMM_DATA_RECEIVED_PACKET_ID, "BnrLink"));
+    };
+    const auto emptyRecord = [] {
+        std::unique_ptr<DevicePacket> pRecord = Reply(0x82, 'c', '1', "");
+        pRecord->GetContainedData()->DataLength = 0;
+        return std::unique_ptr<EventPacket>(pRecord.release());
+    };
+    struct Row
+    {
+        const char* szKind;
+        std::function<std::unique_ptr<EventPacket>()> make;
+    };
+    const Row rows[] = {{"a member's money error", moneyError},
+                        {"an XML event saved whole", xmlEvent},
+                        {"a board record without a number", emptyRecord}};
+    m_pPort->m_store[kKeptPath] = "80";
+    std::unique_ptr<DevicePacket> pTaken = Reply(0x81, 'c', '1', "EVT_X");
+    ASSERT_EQ("EVT_X", std::string(manager.FilterDeviceData(pTaken.get())));
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.szKind);
+        m_pPort->m_vSent.clear();
+        std::unique_ptr<EventPacket> pEvent = row.make();
+        testing::internal::CaptureStdout();
+        manager.HandlingSaveEnded(pEvent.get(), false);
+        const std::string strOut = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(std::vector<int>{}, Acks());
+        EXPECT_EQ(CashSyncResultEnum::CMC_SEQ_NUMBER_OK, manager.GetSequenceCheck().Value());
+        EXPECT_EQ(std::string::npos, strOut.find("not taken")) << strOut;
+    }
+
+    // A reply's: the number kept before, and the reply counts as not received.
+    m_pPort->m_vSent.clear();
+    std::unique_ptr<DevicePacket> pReply = Reply(0x82, 'c', '1', "EVT_X");
+    testing::internal::CaptureStdout();
+    manager.HandlingSaveEnded(pReply.get(), false);
+    const std::string strOut = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(std::vector<int>{0x81}, Acks());
+    EXPECT_EQ(CashSyncResultEnum::CMC_SEQ_NUMBER_FAIL, manager.GetSequenceCheck().Value());
+    EXPECT_TRUE(ThreadTreeTesting::HasLine(strOut, {"Reply 82 not taken, the cash data could not be saved"})) << strOut;
 }
 
 } // namespace

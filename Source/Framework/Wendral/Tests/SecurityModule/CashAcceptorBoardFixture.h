@@ -4,7 +4,8 @@
 // cash table answers each status with "UpdateStatus", books each tender ("CashCollected":
 // counted in the persisted cash data, then forwarded to the requesting thread, the root) and
 // forwards the devices' errors and the machine's status updates to the root, which records
-// what it heard.
+// what it heard. A lane may also have the note recycler handler "Bnr" beside the acceptors, on
+// its TCP link to a scripted recycler server.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -23,10 +24,13 @@
 
 #include "Cash/CashMachineFixture.h"
 #include "CashBoardTree.h"
+#include "BNRNoteHandler.h"
 #include "CashDeviceManager.h"
+#include "CommThread.h"
 #include "DeviceControlPacket.h"
 #include "GenericNoteAcceptor.h"
 #include "LinuxUsbThread.h"
+#include "NoteRecycler/NoteRecyclerLaneTree.h"
 #include "ParmListType.h"
 #include "StateDeviceThread.h"
 #include "SimSecModCashIOImpl.h"
@@ -82,12 +86,19 @@ protected:
     {
         ThreadTreeTest::TearDown();
         FactoryBase::ReleaseFactoryConfigBase();
+        if (m_bRecycler)
+        {
+            CommThread::SetConnectionWaits(CommThread::DEFAULT_CLIENT_PAUSE_MS, CommThread::DEFAULT_CONNECTION_WAIT_MS);
+            BNRNoteHandler::ResetSharedStateForTesting();
+        }
     }
 
     // The lane with the two acceptors, their acceptance switched on. Without the board the
     // security module is configured but not available: the simulated cash port serves.
     // bPluggedIn false: the board is used but not plugged in yet; the lane just runs.
-    void StartAcceptorLane(bool bBoard = true, bool bPluggedIn = true)
+    // nRecyclerPort: beside them the note recycler handler, a client of the server on that
+    // port (0: none).
+    void StartAcceptorLane(bool bBoard = true, bool bPluggedIn = true, int nRecyclerPort = 0)
     {
         SetOption("SecurityModuleAvailable", bBoard ? "Yes" : "No");
         if (bBoard && bPluggedIn)
@@ -98,7 +109,7 @@ protected:
                                    {{"TimerId", "STRING"}, {"EventPacket", "EVENTPACKET"}}) +
             CashBoardTree::Handler("Forward", "Utility", "ForwardThreadMessage",
                                    {{"ThreadId", "STRING"}, {"EventPacket", "EVENTPACKET"}, {"AssumeSourceName", "BOOLEAN"}});
-        const std::string strTriggers = CashBoardTree::StatusUpdate() + CashBoardTree::AcceptorRequest("ENABLE", "EnableAcceptor") +
+        std::string strTriggers = CashBoardTree::StatusUpdate() + CashBoardTree::AcceptorRequest("ENABLE", "EnableAcceptor") +
                                         CashBoardTree::AcceptorRequest("DISABLE", "DisableAcceptor") +
                                         CashBoardTree::AcceptorRequest("STATUS", "RequestDeviceStatus") +
                                         CashBoardTree::Act("QUOR_EVENT_TIMER_TRIGGERED", "Timer",
@@ -114,13 +125,30 @@ protected:
             "<ActionItem Index=\"3\"><ActionRef>Forward</ActionRef><ActionData><Data Name=\"ThreadId\"><Value>Top"
             "</Value></Data><Data Name=\"EventPacket\" SourceType=\"STATEEVENTPACKET\"></Data>"
             "<Data Name=\"AssumeSourceName\"><Value>false</Value></Data></ActionData></ActionItem>";
+        CashBoardTree::Members members = CashBoardTree::AcceptorMembers();
+        std::string strRecyclerLink;
+        if (nRecyclerPort != 0)
+        {
+            m_bRecycler = true;
+            BNRNoteHandler::ResetSharedStateForTesting();
+            CommThread::SetConnectionWaits(20, 200);
+            CommThread::ResetFirstConnectionCycle();
+            members.strEntries +=
+                CashBoardTree::Entry("BnrEntry", "WendralFactory", "GetNewBNRNoteHandler", std::to_string(nRecyclerPort));
+            members.strClasses += "<Class><ClassName>Bnr</ClassName><ClassFactoryName>BnrEntry</ClassFactoryName>"
+                                  "<FactoryLoaderName></FactoryLoaderName></Class>";
+            strTriggers += CashBoardTree::PassOn("QUOR_COMM_CONNECTED") + CashBoardTree::PassOn("QUOR_COMM_DISCONNECTED");
+            strRecyclerLink = CashBoardTree::Child("BnrLink", "..\\Bin\\torvik.dll", "CreateNewCommThread", "CommConfig", "Comm");
+        }
         std::map<std::string, std::string> texts = CashBoardTree::CashTexts(
-            {CashBoardTree::kTenderTrigger}, CashBoardTree::AcceptorMembers(), "", strHandlers, strTriggers,
+            {CashBoardTree::kTenderTrigger}, members, "", strHandlers, strTriggers,
             {{CashBoardTree::kTenderTrigger, strForward}});
         texts["CashDevices"] = kBoardTokens;
         texts["LoadConfig"] = "<LoadConfig><ThreadChildList UniqueName=\"Top\">" +
                               CashBoardTree::CashThreads("..\\Bin\\") + "</ThreadChildList>" +
-                              CashBoardTree::CashLists("..\\Bin\\") + "</LoadConfig>";
+                              CashBoardTree::CashLists("..\\Bin\\", strRecyclerLink) + "</LoadConfig>";
+        if (nRecyclerPort != 0)
+            texts["CommConfig"] = "<CommConfig>" + NoteRecyclerTesting::RecyclerCommEntry(nRecyclerPort) + "</CommConfig>";
         std::string strFactories = CashTesting::CashFactoryConfigText();
         strFactories.insert(strFactories.rfind("</FactoryConfig>"),
                             "<Factory name=\"QuessaFactory\"><LibraryPath>..\\Bin\\quessa.dll</LibraryPath>"
@@ -393,6 +421,7 @@ protected:
     }
 
     StateDeviceThread* m_pCash = nullptr;
+    bool m_bRecycler = false;
     std::mutex m_tenderLock;
     std::vector<AcceptorsHeard> m_vAnswers;
     std::vector<ErrorHeard> m_vErrors;

@@ -5,6 +5,8 @@
 
 #include <libusb.h>
 
+#include "NoteRecycler/ScriptedRecyclerServer.h"
+
 namespace
 {
 
@@ -500,6 +502,72 @@ TEST_F(CashAcceptorBoardTest, AStackWhoseReportWentWithTheBoardIsToldWithTheNote
     EXPECT_EQ(std::vector<std::string>{"$1"}, Tenders());
     EXPECT_EQ((std::vector<std::string>{"$10", "$1"}), Taken());
     EXPECT_EQ(1u, ToldOf().size());
+}
+
+// A note recycler's event saved whole ("NotesToReconcile") and the money error its handling
+// makes are no replies of the board. When their save fails, what they posted is dropped (the
+// application and the server hear nothing of it, and the server's next telling is heard once),
+// but the board hears nothing either: an acknowledgement answers a reply, one each. The coins
+// around it are taken and tendered once, as the board's ledger shows.
+TEST_F(CashAcceptorBoardTest, AFailedSaveOfARecyclersEventIsNoReplyAndSendsTheBoardNoAcknowledgement)
+{
+    NoteRecyclerTesting::ScriptedRecyclerServer server;
+    StartAcceptorLane(true, true, server.Port());
+    ASSERT_TRUE(server.WaitForConnections(1));
+    EXPECT_TRUE(UsbBoardSim::InsertCoin(0x21));
+    ASSERT_TRUE(WaitForTenders(1));
+    ASSERT_TRUE(ThreadTestSupport::WaitUntil([&] { return PersistedCount() == "1"; }, 5s));
+    ASSERT_TRUE(ThreadTestSupport::WaitUntil([] { return UsbBoardSim::CashUnacked() == 0; }, 10s));
+    const size_t nAcks = UsbBoardSim::CashAcks().size();
+    const uint8_t uNextBefore = UsbBoardSim::CashNextNumber();
+    const size_t nErrors = ErrorsHeard().size();
+    const std::string strReconcile = "<BNRReconcile><Notes>2</Notes><Amount>3000</Amount><Reason>the Note Journal is "
+                                     "Damaged</Reason><ReconcileId>R1800000100-1</ReconcileId></BNRReconcile>";
+    {
+        CashTesting::FileSizeLimit limit(16);
+        ASSERT_TRUE(server.SendEvent("NotesToReconcile", strReconcile));
+        ASSERT_TRUE(ThreadTestSupport::WaitUntil([&] { return !ErrorsHeard("CASH_DATA_NOT_SAVED", nErrors).empty(); }, 10s));
+        ASSERT_TRUE(ThreadTestSupport::WaitUntil(
+            [] { return !UsbBoardSim::CoinAcceptorEnabled() && UsbBoardSim::NoteEnableMask() == 0x80; }, 10s));
+    }
+    EXPECT_TRUE(ErrorsHeard("BNR_NOTES_TO_RECONCILE", nErrors).empty());
+    EXPECT_EQ(0u, server.Count("NoteBooked"));
+
+    // A save that goes through gives the acceptors back; the server tells the reconcile again.
+    Post("STATUS");
+    ASSERT_TRUE(ThreadTestSupport::WaitUntil([&] { return !ErrorsHeard("CASH_DATA_SAVED", nErrors).empty(); }, 10s));
+    ASSERT_TRUE(server.SendEvent("NotesToReconcile", strReconcile));
+    ASSERT_TRUE(server.WaitForCommand("NoteBooked"));
+    ASSERT_TRUE(ThreadTestSupport::WaitUntil(
+        [&] { return !ErrorsHeard("BNR_NOTES_TO_RECONCILE", nErrors).empty(); }, 10s));
+    ASSERT_TRUE(ThreadTestSupport::WaitUntil(
+        [] { return UsbBoardSim::CoinAcceptorEnabled() && UsbBoardSim::NoteEnableMask() == 0x85; }, 10s));
+    EXPECT_TRUE(UsbBoardSim::InsertCoin(0x22));
+    ASSERT_TRUE(WaitForTenders(2));
+
+    // Once every reply the board sent is acknowledged (an acceptor's poll may come meanwhile:
+    // the acknowledgements are read between two equal next numbers), it has heard one
+    // acknowledgement each.
+    std::vector<uint8_t> vAcks;
+    uint8_t uNext = 0;
+    ASSERT_TRUE(ThreadTestSupport::WaitUntil(
+        [&] {
+            uNext = UsbBoardSim::CashNextNumber();
+            vAcks = UsbBoardSim::CashAcks();
+            const uint8_t uLast = static_cast<uint8_t>(uNext == 128 ? 255 : uNext - 1);
+            return UsbBoardSim::CashRepliesLater() == 0 && UsbBoardSim::CashUnacked() == 0 && vAcks.size() > nAcks &&
+                   vAcks.back() == uLast && UsbBoardSim::CashNextNumber() == uNext;
+        },
+        10s));
+    const size_t nReplies = static_cast<size_t>((uNext + 128 - uNextBefore) % 128);
+    EXPECT_EQ(nReplies, vAcks.size() - nAcks)
+        << "acknowledged before the failed save: " << int(vAcks[nAcks - 1]) << ", first after: " << int(vAcks[nAcks]);
+    EXPECT_EQ((std::vector<std::string>{"25c", "10c"}), Tenders());
+    EXPECT_EQ(Taken(), Tenders());
+    EXPECT_TRUE(Unsaved().empty());
+    EXPECT_TRUE(ThreadTestSupport::WaitUntil([&] { return PersistedCount() == "2"; }, 5s)) << PersistedCount();
+    EXPECT_EQ(1u, ErrorsHeard("BNR_NOTES_TO_RECONCILE", nErrors).size());
+    EXPECT_EQ(1u, server.Count("NoteBooked"));
 }
 
 // A devices write that fails as the board goes holds the link's devices lock through the

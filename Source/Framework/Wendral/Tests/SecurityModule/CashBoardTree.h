@@ -83,13 +83,15 @@ inline std::string CashList(const std::string& strChildren)
            "</DataStorageContainer></ThreadChildList>";
 }
 
-// The lists below the two cash threads.
-inline std::string CashLists(const std::string& strLibraryPrefix)
+// The lists below the two cash threads; strMoreCashChildren: further children of the cash
+// thread.
+inline std::string CashLists(const std::string& strLibraryPrefix, const std::string& strMoreCashChildren = "")
 {
     return "<ThreadChildList UniqueName=\"SecMod\">" +
            Child("UsbLink", strLibraryPrefix + "torvik.dll", "CreateNewLinuxUsbThread", "Board") +
            "</ThreadChildList>" +
-           CashList(Child("SecModProxy", strLibraryPrefix + "torvik.dll", "CreateNewProxyThread", "SecMod"));
+           CashList(Child("SecModProxy", strLibraryPrefix + "torvik.dll", "CreateNewProxyThread", "SecMod") +
+                    strMoreCashChildren);
 }
 
 // "DeviceConfig", "CashActions", "CashTable", "CashFilters" and "CashDevices" by name.
