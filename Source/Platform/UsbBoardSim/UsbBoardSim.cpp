@@ -1299,6 +1299,13 @@ int MaxInFlight(uint16_t uProductId, uint8_t uEndpoint)
     return state.endpoints[EndpointKey(uProductId, uEndpoint)].nMaxInFlight;
 }
 
+int InFlight(uint16_t uProductId, uint8_t uEndpoint)
+{
+    SimState& state = State();
+    std::lock_guard<std::mutex> guard(state.lock);
+    return state.endpoints[EndpointKey(uProductId, uEndpoint)].nInFlight;
+}
+
 void FailNextSubmit(uint16_t uProductId, uint8_t uEndpoint, int nCode)
 {
     SimState& state = State();

@@ -101,6 +101,8 @@ int ReadsDone(uint16_t uProductId, uint8_t uEndpoint);
 bool WaitForReadsDone(uint16_t uProductId, uint8_t uEndpoint, int nCount, std::chrono::milliseconds limit);
 // The most transfers that were ever in flight together on that endpoint.
 int MaxInFlight(uint16_t uProductId, uint8_t uEndpoint);
+// The transfers in flight on that endpoint now (submitted, not yet ended).
+int InFlight(uint16_t uProductId, uint8_t uEndpoint);
 
 // The next submission on that endpoint returns nCode (a negative libusb code).
 void FailNextSubmit(uint16_t uProductId, uint8_t uEndpoint, int nCode);

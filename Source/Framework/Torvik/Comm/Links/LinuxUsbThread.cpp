@@ -206,9 +206,7 @@ bool LinuxUsbThread::ShutdownPacketQueued()
 
 void LinuxUsbThread::PauseUnlessShutdownQueued(long nMs)
 {
-    const long kSlice = 10;
-    for (long nWaited = 0; nWaited < nMs && !m_bShutdownRequested && !ShutdownPacketQueued(); nWaited += kSlice)
-        LinuxUsbShared::Pause(std::min(kSlice, nMs - nWaited));
+    LinuxUsbShared::PauseUnless(nMs, [this] { return m_bShutdownRequested || ShutdownPacketQueued(); });
 }
 
 void LinuxUsbThread::WaitBeforeNextSearch()

@@ -96,7 +96,7 @@ public:
         long controllerWrite = 1000;    // before a controller write after a non-data one
         long workerWake = 5000;         // a processing thread's wait on its condition
         long eventWait = 10000;         // one libusb event wait
-        long failedWritePause = 10000;  // after a failed devices write, lock held
+        long failedWritePause = 10000;  // after a failed devices write, lock held (not for a device gone)
         long cleanupPause = 1000;       // before the workers are told to end, and their poll
         long idlePoll = 1000;           // the queue poll of a link that did not connect
     };

@@ -5,6 +5,7 @@
 
 #include <pthread.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdint>
 #include <string>
@@ -55,6 +56,15 @@ private:
 
 // Sleeps nMilliseconds (one of the link's designed waits).
 void Pause(long nMilliseconds);
+
+// Sleeps up to nMilliseconds in short slices, ending early once bEnded() is true.
+template <typename Ended>
+void PauseUnless(long nMilliseconds, Ended bEnded)
+{
+    const long kSlice = 10;
+    for (long nWaited = 0; nWaited < nMilliseconds && !bEnded(); nWaited += kSlice)
+        Pause(std::min(kSlice, nMilliseconds - nWaited));
+}
 
 // printf-style text; never throws on a long text.
 std::string FormatText(const char* szFormat, va_list args);

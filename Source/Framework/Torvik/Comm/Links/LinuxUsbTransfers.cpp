@@ -552,10 +552,21 @@ void LinuxUsbThread::WriteCallBack(GroupId eGroup, libusb_transfer* pTransfer)
     CallbackCapture(CaptureLevelType::CAPTURE_LEVEL_ERROR, __LINE__,
                     bSystemPort ? "%s::SystemPort Write transfer status %d?" : "%s::Devices Write transfer status %d?",
                     pLink->ActiveDevice, static_cast<int>(pTransfer->status));
-    if (!bSystemPort)
+    if (!bSystemPort && pTransfer->status == LIBUSB_TRANSFER_NO_DEVICE)
+    {
+        // The device is gone: no pause brings it back, and the lane looks for it again once
+        // the link has released it.
+        CallbackCapture(CaptureLevelType::CAPTURE_LEVEL_DEBUG, __LINE__,
+                        "%s::Device gone, no pause before the exit", pLink->ActiveDevice);
+    }
+    else if (!bSystemPort)
     {
         CallbackCapture(CaptureLevelType::CAPTURE_LEVEL_DEBUG, __LINE__, "Sleeping Before Call to Exit....");
-        LinuxUsbShared::Pause(s_Waits.failedWritePause);
+        // A link already ending (shut down, or being released) has nothing to wait for: its
+        // release needs this lock.
+        LinuxUsbShared::PauseUnless(s_Waits.failedWritePause, [pLink] {
+            return pLink->m_bShutdownRequested || pLink->m_bShutdownWorkerThreads;
+        });
     }
     group.pWrite = nullptr;
     pthread_mutex_unlock(&group.lock);

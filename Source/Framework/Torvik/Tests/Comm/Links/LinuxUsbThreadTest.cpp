@@ -136,6 +136,14 @@ protected:
 
     static bool LinkEnded(ThreadBase* pLink) { return pLink->WaitForAllThreadsDestroyed(10000); }
 
+    // The board's six port closes went out and the last of them ended: a transfer end a test
+    // scripts now falls on the next write.
+    static void WaitForPortClosesDone()
+    {
+        ASSERT_TRUE(UsbBoardSim::WaitForWritten(Ids::kBoardProductId, Ids::kBoardDevicesOut, 6, 10s));
+        ASSERT_TRUE(WaitUntil([] { return UsbBoardSim::InFlight(Ids::kBoardProductId, Ids::kBoardDevicesOut) == 0; }));
+    }
+
     std::mutex m_receivedLock;
     std::vector<Received> m_received;
 };
@@ -376,6 +384,76 @@ TEST_F(LinuxUsbThreadTest, AFailedDevicesWriteLosesTheLinkAfterItsPause)
     EXPECT_TRUE(WaitForReceived(EventPacket::COMM_DISCONNECTED_PACKET_ID));
     EXPECT_GE(ThreadTestSupport::MillisecondsSince(start), 250.0);
     EXPECT_TRUE(WaitForReceived(EventPacket::COMM_CONNECTED_PACKET_ID, 2));
+}
+
+// A devices write that ends with no device takes no pause before the link ends: the
+// device is gone, and finding it again is what follows. The pause is far longer than
+// any wait below, so a link that took it is not found again in time.
+struct NoDeviceWriteCase
+{
+    const char* szName;
+    bool bPulled; // the board is unplugged as the write goes out, else still there
+};
+
+void PrintTo(const NoDeviceWriteCase& test, std::ostream* pStream)
+{
+    *pStream << test.szName;
+}
+
+class LinuxUsbNoDeviceWriteTest : public LinuxUsbThreadTest, public ::testing::WithParamInterface<NoDeviceWriteCase>
+{
+};
+
+TEST_P(LinuxUsbNoDeviceWriteTest, TheLinkIsFoundAgainWithoutTheFailedWritePause)
+{
+    const NoDeviceWriteCase& test = GetParam();
+    UsbBoardSim::Attach(Ids::kBoardVendorId, Ids::kBoardProductId);
+    StartConnected("Board");
+    ASSERT_FALSE(HasFatalFailure());
+    WaitForPortClosesDone();
+    ASSERT_FALSE(HasFatalFailure());
+    LinuxUsbThread::s_Waits.failedWritePause = 30000;
+    if (test.bPulled)
+        UsbBoardSim::PullBoardAtWrite(Ids::kBoardDevicesOut, {5, 6}, 1, UsbBoardSim::BoardPull::Unplugged);
+    else
+        UsbBoardSim::EndNextTransfer(Ids::kBoardProductId, Ids::kBoardDevicesOut, LIBUSB_TRANSFER_NO_DEVICE);
+    SendData(5, 6, Text("in flight"));
+    ASSERT_TRUE(WaitForReceived(EventPacket::COMM_DISCONNECTED_PACKET_ID));
+    ASSERT_TRUE(UsbBoardSim::WaitForWritten(Ids::kBoardProductId, Ids::kBoardDevicesOut, 7, 10s));
+    EXPECT_EQ(0u, UsbBoardSim::EndsPending(Ids::kBoardProductId, Ids::kBoardDevicesOut));
+    if (test.bPulled)
+        UsbBoardSim::Attach(Ids::kBoardVendorId, Ids::kBoardProductId);
+    ASSERT_TRUE(WaitForReceived(EventPacket::COMM_CONNECTED_PACKET_ID, 2));
+    EXPECT_EQ(1u, ReceivedWithId(EventPacket::COMM_DISCONNECTED_PACKET_ID).size());
+    SendData(0, 160, Text("back"));
+    ASSERT_TRUE(WaitForReceived(EventPacket::COMM_DATA_RECEIVED_PACKET_ID));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, LinuxUsbNoDeviceWriteTest,
+                         ::testing::Values(NoDeviceWriteCase{"Pulled", true}, NoDeviceWriteCase{"StillThere", false}),
+                         [](const ::testing::TestParamInfo<NoDeviceWriteCase>& info) {
+                             return std::string(info.param.szName);
+                         });
+
+// A failed devices write of a device still there pauses, but a shut-down that comes during
+// the pause ends the link without waiting the pause out.
+TEST_F(LinuxUsbThreadTest, AShutdownDuringAFailedWritesPauseEndsTheLinkWithoutWaitingItOut)
+{
+    UsbBoardSim::Attach(Ids::kBoardVendorId, Ids::kBoardProductId);
+    StartConnected("Board");
+    ASSERT_FALSE(HasFatalFailure());
+    WaitForPortClosesDone();
+    ASSERT_FALSE(HasFatalFailure());
+    LinuxUsbThread::s_Waits.failedWritePause = 30000;
+    UsbBoardSim::EndNextTransfer(Ids::kBoardProductId, Ids::kBoardDevicesOut, LIBUSB_TRANSFER_STALL);
+    SendData(5, 6, Text("stalls"));
+    // The stall is taken by that write: its callback is in the pause, or about to be, and the
+    // link, its send done, is free to take the shut-down.
+    ASSERT_TRUE(WaitUntil([] { return UsbBoardSim::EndsPending(Ids::kBoardProductId, Ids::kBoardDevicesOut) == 0; }));
+    ThreadBase* pLink = Link();
+    pLink->PostMessage(NewPacket(EventPacket::SHUTDOWN_PACKET_ID), false);
+    EXPECT_TRUE(LinkEnded(pLink));
+    EXPECT_EQ(0, UsbBoardSim::LiveContexts());
 }
 
 TEST_F(LinuxUsbThreadTest, AFailedSystemPortWriteSubmissionLosesTheLink)
