@@ -29,6 +29,7 @@
 
 #include "AppLogging.h"
 #include "BnrSimulator.h"
+#include "../../Framework/Thessel/Tests/ScratchFolder.h"
 
 namespace CarvellTesting
 {
@@ -311,13 +312,7 @@ int RemoveEntry(const char* szPath, const struct stat*, int, struct FTW*)
 
 InstallationTree::InstallationTree()
 {
-    const char* szTemp = std::getenv("TMPDIR");
-    std::string strTemplate = std::string(szTemp != nullptr && *szTemp != 0 ? szTemp : "/tmp") + "/carvell-XXXXXX";
-    std::vector<char> buffer(strTemplate.begin(), strTemplate.end());
-    buffer.push_back(0);
-    if (::mkdtemp(buffer.data()) == nullptr)
-        throw std::runtime_error("cannot make a temporary folder");
-    m_strRoot = buffer.data();
+    m_strRoot = MakeScratchFolder("carvell-");
     for (const char* szFolder : {"Bin", "Config", "Capture", "Version"})
         ::mkdir(Path(szFolder).c_str(), 0777);
 }

@@ -182,7 +182,7 @@ TEST_F(CashThreadListenerTest, ProgressMarkerReplacesTheFlashStatusFile)
 
 TEST_F(CashThreadListenerTest, ProgressWithoutItsFolderIsReportedAndChangesNothing)
 {
-    ASSERT_EQ(0, std::system(("rm -r '" + m_tree.Root() + "/Logs'").c_str()));
+    ASSERT_TRUE(m_tree.Remove("Logs"));
     const std::string strOutput = Outcome("FirmwareUpdate_MeiNoteAcceptor_PercentDone_50");
     EXPECT_TRUE(Contains(strOutput, "Flash status file does not exist, not writing percent complete message!!\n"));
     EXPECT_EQ(0, billAcceptorState.load());

@@ -1,6 +1,8 @@
 #include "LaneTree.h"
 
+#include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -12,6 +14,7 @@
 #include <utime.h>
 
 #include "OstrandState.h"
+#include "../../Framework/Thessel/Tests/ScratchFolder.h"
 
 namespace
 {
@@ -26,21 +29,11 @@ void MakeFolders(const std::string& strPath)
     }
 }
 
-void RemoveTree(const std::string& strPath)
-{
-    const std::string strCommand = "rm -rf '" + strPath + "'";
-    if (std::system(strCommand.c_str()) != 0)
-        return;
-}
-
 } // namespace
 
 LaneTree::LaneTree()
 {
-    char szTemplate[] = "/tmp/ostrand_test_XXXXXX";
-    if (mkdtemp(szTemplate) == nullptr)
-        throw std::runtime_error("no temporary folder");
-    m_strBase = szTemplate;
+    m_strBase = MakeScratchFolder("ostrand_test_");
     m_strRoot = m_strBase + "/lane";
     m_strAppData = m_strBase + "/appdata";
     for (const char* szFolder : {"/Bin", "/Version", "/Config/Shared", "/Logs", "/Capture"})
@@ -50,7 +43,15 @@ LaneTree::LaneTree()
 
 LaneTree::~LaneTree()
 {
-    RemoveTree(m_strBase);
+    std::error_code ignored;
+    std::filesystem::remove_all(m_strBase, ignored);
+}
+
+bool LaneTree::Remove(const std::string& strRelative) const
+{
+    std::error_code error;
+    const std::uintmax_t nRemoved = std::filesystem::remove_all(m_strRoot + "/" + strRelative, error);
+    return !error && nRemoved != 0;
 }
 
 void LaneTree::Write(const std::string& strRelative, const std::string& strText) const

@@ -32,6 +32,9 @@ public:
     // strRelative below the lane root; folders are made as needed.
     void Write(const std::string& strRelative, const std::string& strText) const;
     static std::string Read(const std::string& strPath);
+    // strRelative below the lane root removed with all it holds; false when it was not
+    // there or could not be removed.
+    bool Remove(const std::string& strRelative) const;
     // The stand-in's script (see Hostrin.cpp), one rule a line.
     void SetScript(const std::vector<std::string>& rules) const;
     // A SystemConfig.ini that enables the directly connected cash devices of strFamily,

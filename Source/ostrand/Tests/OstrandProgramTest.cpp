@@ -221,7 +221,7 @@ TEST(OstrandProgramTest, AReportThatCannotWriteItsFilesFails)
         tree.Write("Version/HardwareVersions.Ini", "[HardwareVersions]\nSecurityModule_Version=B4.10\n");
         if (!c.bSharedFolder)
         {
-            ASSERT_EQ(0, std::system(("rm -r '" + tree.Root() + "/Config/Shared'").c_str()));
+            ASSERT_TRUE(tree.Remove("Config/Shared"));
         }
         const ProgramRun run = tree.Run({}, "0.001", c.bAppData ? std::vector<std::string>{}
                                                                : std::vector<std::string>{"MORV_APP_DATA"});

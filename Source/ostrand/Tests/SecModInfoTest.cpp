@@ -133,7 +133,7 @@ TEST_F(SecModInfoTest, MarkupInTheVersionStaysTextOfAWellFormedDocument)
 
 TEST_F(SecModInfoTest, MissingSharedFolderIsReportedAndTheRunGoesOn)
 {
-    ASSERT_EQ(0, std::system(("rm -r '" + m_tree.Root() + "/Config/Shared'").c_str()));
+    ASSERT_TRUE(m_tree.Remove("Config/Shared"));
     int nModel = 0;
     const std::string strOutput = Report("SecurityModule_Version=B4.10\n", nModel);
     EXPECT_NE(std::string::npos, strOutput.find("Unable to write")) << strOutput;

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "../../Framework/Thessel/Tests/ScratchFolder.h"
 #include "UsbBoardSim.h"
 #include "UsbDeviceIds.h"
 #include "UsbLink.h"
@@ -25,10 +26,7 @@ namespace fs = std::filesystem;
 
 inline fs::path MakeTempFolder()
 {
-    std::string strTemplate = (fs::temp_directory_path() / "pellwick-XXXXXX").string();
-    if (::mkdtemp(&strTemplate[0]) == nullptr)
-        return {};
-    return strTemplate;
+    return MakeScratchFolder("pellwick-");
 }
 
 inline std::string ReadFile(const fs::path& path)

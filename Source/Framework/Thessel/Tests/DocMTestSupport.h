@@ -17,6 +17,7 @@
 #include <xercesc/util/PlatformUtils.hpp>
 
 #include "DocMParsed.h"
+#include "ScratchFolder.h"
 
 class XMLDataWrapper;
 
@@ -51,10 +52,7 @@ class ProgramTree
 public:
     ProgramTree()
     {
-        std::string strTemplate = (std::filesystem::temp_directory_path() / "DocMTest.XXXXXX").string();
-        if (mkdtemp(&strTemplate[0]) == nullptr)
-            throw std::runtime_error("mkdtemp failed");
-        m_root = strTemplate;
+        m_root = MakeScratchFolder("DocMTest.");
         for (const char* szFolder : {"Bin", "Config", "Capture"})
             std::filesystem::create_directories(m_root / szFolder);
         m_previous = std::filesystem::current_path();

@@ -11,15 +11,15 @@
 #include <sstream>
 #include <string>
 
+#include "ScratchFolder.h"
+
 class LaneTreeTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         namespace fs = std::filesystem;
-        std::string strTemplate = (fs::temp_directory_path() / "lane-tree-XXXXXX").string();
-        ASSERT_NE(nullptr, ::mkdtemp(strTemplate.data()));
-        m_root = strTemplate;
+        m_root = MakeScratchFolder("lane-tree-");
         for (const char* szFolder : {"Bin", "Config", "Capture", "Extract"})
             fs::create_directory(m_root / szFolder);
         m_oldFolder = fs::current_path();

@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 
+#include "ScratchFolder.h"
 #include "ThesselFactory.h"
 #include "XMLDataWrapper.h"
 #include "XMLEngineFixture.h"
@@ -50,9 +51,7 @@ protected:
     {
         if (m_tempFolder.empty())
         {
-            std::string strTemplate = (std::filesystem::temp_directory_path() / "xmlwrapper-XXXXXX").string();
-            EXPECT_NE(nullptr, ::mkdtemp(strTemplate.data()));
-            m_tempFolder = strTemplate;
+            m_tempFolder = MakeScratchFolder("xmlwrapper-");
         }
         return m_tempFolder;
     }

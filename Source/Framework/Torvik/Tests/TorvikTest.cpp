@@ -17,6 +17,7 @@
 #include "FactoryBase.h"
 #include "MemoryTracker.h"
 #include "SystemsManagementSupport.h"
+#include "../../Thessel/Tests/ScratchFolder.h"
 #include "ThesselFactory.h"
 #include "Torvik.h"
 #include "TorvikFactory.h"
@@ -85,12 +86,7 @@ protected:
     std::vector<std::string> TrackedObjects()
     {
         if (m_folder.empty())
-        {
-            std::string strTemplate = (std::filesystem::temp_directory_path() / "TorvikTest.XXXXXX").string();
-            if (mkdtemp(&strTemplate[0]) == nullptr)
-                return {};
-            m_folder = strTemplate;
-        }
+            m_folder = MakeScratchFolder("TorvikTest.");
         const std::string strReport = (m_folder / "report.txt").string();
         MemoryTracker* pTracker = MemoryTracker::GetMemoryTracker();
         if (pTracker == nullptr)

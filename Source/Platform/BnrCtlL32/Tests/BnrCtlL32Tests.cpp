@@ -22,6 +22,7 @@
 
 #include "BnrCtlL32.h"
 #include "BnrSimulator.h"
+#include "../../../Framework/Thessel/Tests/ScratchFolder.h"
 
 namespace
 {
@@ -104,9 +105,7 @@ class StandIn : public ::testing::Test
 protected:
     void SetUp() override
     {
-        char szTemplate[] = "/tmp/bnrsimXXXXXX";
-        ASSERT_NE(nullptr, ::mkdtemp(szTemplate));
-        m_strFolder = szTemplate;
+        m_strFolder = MakeScratchFolder("bnrsim");
         m_strSocket = m_strFolder + "/bnr.sock";
         ::setenv("BNRSIM_SOCKET", m_strSocket.c_str(), 1);
         std::lock_guard<std::mutex> lock(g_seenLock);

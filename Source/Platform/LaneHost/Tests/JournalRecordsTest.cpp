@@ -18,6 +18,7 @@
 
 #include "DayLog.h"
 #include "JournalRecords.h"
+#include "../../../Framework/Thessel/Tests/ScratchFolder.h"
 
 namespace
 {
@@ -187,9 +188,8 @@ TEST(JournalRecordsTest, AnOlderDaysFileReadsItsRecordsAndRefusesWhatIsNone)
 // of one kept before); each day's lines counted in its own file.
 TEST(DayLogTest, EachLineGoesToTheFileOfItsDayAndAnEarlierDayIsKeptUnderItsDate)
 {
-    char szFolder[] = "/tmp/day-log-XXXXXX";
-    ASSERT_NE(nullptr, ::mkdtemp(szFolder));
-    const fs::path folder = szFolder;
+    const fs::path folder = MakeScratchFolder("day-log-");
+    SCOPED_TRACE("the logs, kept when the test fails: " + folder.string());
     const std::string strStem = (folder / "Application").string();
     const auto text = [](const fs::path& path) {
         std::ifstream in(path);

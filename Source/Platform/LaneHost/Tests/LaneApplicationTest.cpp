@@ -28,6 +28,7 @@
 #include "LaneDay.h"
 #include "PowerCutDisk.h"
 #include "SaleJournal.h"
+#include "../../../Framework/Thessel/Tests/ScratchFolder.h"
 #include "ThesselFactory.h"
 #include "XMLDataWrapper.h"
 #include "XMLDocumentStream.h"
@@ -352,9 +353,7 @@ class JournalledLaneApplicationTest : public LaneApplicationTest
 protected:
     void SetUp() override
     {
-        char szFolder[] = "/tmp/lane-application-XXXXXX";
-        ASSERT_NE(nullptr, ::mkdtemp(szFolder));
-        m_strFolder = szFolder;
+        m_strFolder = MakeScratchFolder("lane-application-");
         LaneApplicationTest::SetUp();
     }
     void TearDown() override

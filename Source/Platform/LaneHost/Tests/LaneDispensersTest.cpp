@@ -12,6 +12,7 @@
 #include <string>
 
 #include "LaneDispensers.h"
+#include "../../../Framework/Thessel/Tests/ScratchFolder.h"
 
 namespace
 {
@@ -51,9 +52,7 @@ class LaneDispensersTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        char szFolder[] = "/tmp/lane-dispensers-XXXXXX";
-        ASSERT_NE(nullptr, ::mkdtemp(szFolder));
-        m_folder = szFolder;
+        m_folder = MakeScratchFolder("lane-dispensers-");
     }
     void TearDown() override { fs::remove_all(m_folder); }
 

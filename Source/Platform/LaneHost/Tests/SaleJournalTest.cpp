@@ -25,6 +25,7 @@
 #include "PowerCutDisk.h"
 #include "SaleJournal.h"
 #include "SaleTenders.h"
+#include "../../../Framework/Thessel/Tests/ScratchFolder.h"
 #include "StartTakeUp.h"
 #include "ThesselFactory.h"
 #include "XMLDataWrapper.h"
@@ -68,9 +69,7 @@ protected:
 
     void SetUp() override
     {
-        char szFolder[] = "/tmp/sale-journal-XXXXXX";
-        ASSERT_NE(nullptr, ::mkdtemp(szFolder));
-        m_folder = szFolder;
+        m_folder = MakeScratchFolder("sale-journal-");
         m_strPath = (m_folder / "SaleJournal.txt").string();
     }
     void TearDown() override { fs::remove_all(m_folder); }

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "MemoryTracker.h"
+#include "ScratchFolder.h"
 
 namespace
 {
@@ -42,9 +43,7 @@ protected:
     void SetUp() override
     {
         MemoryTracker::ResetForTesting();
-        std::string strTemplate = (std::filesystem::temp_directory_path() / "MemoryTrackerTest.XXXXXX").string();
-        ASSERT_NE(nullptr, mkdtemp(&strTemplate[0]));
-        m_folder = strTemplate;
+        m_folder = MakeScratchFolder("MemoryTrackerTest.");
         m_strReport = (m_folder / "MemoryTracker_Summary.txt").string();
     }
 

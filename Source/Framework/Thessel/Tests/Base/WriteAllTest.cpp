@@ -1,6 +1,7 @@
 // The write-all loop: short writes go on where they stopped, a signal's interruption is
 // retried, and a failure says why, also for a write that wrote nothing.
 #include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ScratchFolder.h"
 #include "WriteAll.h"
 
 TEST(WriteAll, ShortAndInterruptedWritesGoOnAndAFailureSaysWhy)
@@ -57,10 +59,10 @@ TEST(WriteAll, ShortAndInterruptedWritesGoOnAndAFailureSaysWhy)
 
 TEST(WriteAll, TheDescriptorFormsWriteAppendWriteAtAnOffsetAndSendWithoutASignal)
 {
-    char szPath[] = "/tmp/writeall-XXXXXX";
-    const int fd = ::mkstemp(szPath);
-    ASSERT_GE(fd, 0);
-    ::unlink(szPath);
+    std::string strPath = ScratchRoot() + "/writeall-XXXXXX";
+    const int fd = ::mkstemp(&strPath[0]);
+    ASSERT_GE(fd, 0) << strPath << ": " << std::strerror(errno);
+    ::unlink(strPath.c_str());
     ASSERT_TRUE(WriteAll(fd, "0123456789", 10));
     ASSERT_TRUE(WriteAllAt(fd, "ab", 2, 4));
     char text[11] = {};

@@ -21,6 +21,7 @@
 #include "EventPacket.h"
 #include "ExceptionDefs.h"
 #include "MemoryTracker.h"
+#include "ScratchFolder.h"
 #include "SimpleEventPacket.h"
 #include "TimerEventPacket.h"
 #include "XMLTextForm.h"
@@ -939,8 +940,7 @@ TEST_F(EventPacketTest, TrackerRecordFollowsThePacketWhileTrackingIsOn)
         EXPECT_EQ(UINT32_MAX, pUntracked->InstanceId());
     }
 
-    std::string strFolder = (std::filesystem::temp_directory_path() / "EventPacketTest.XXXXXX").string();
-    ASSERT_NE(nullptr, ::mkdtemp(strFolder.data()));
+    const std::string strFolder = MakeScratchFolder("EventPacketTest.");
     const std::string strReport = strFolder + "/report.txt";
     auto reportHas = [&](const std::string& strLine) {
         MemoryTracker::GetMemoryTracker()->DumpToFile(strReport.c_str(), false);

@@ -18,6 +18,8 @@
 #include <dlfcn.h>
 #include <glob.h>
 
+#include "ScratchFolder.h"
+
 namespace
 {
 
@@ -85,9 +87,7 @@ class DBAccessBaseTest : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "dbaccess-XXXXXX").string();
-        ASSERT_NE(nullptr, mkdtemp(pattern.data()));
-        folder = pattern;
+        folder = MakeScratchFolder("dbaccess-");
         databasePath = folder + "/lane.db";
 
         const std::string driver = FindSqliteDriver();
@@ -665,10 +665,11 @@ TEST_F(DBAccessBaseTest, ALockReleasedDuringTheWaitLetsTheWriteThrough)
 TEST_F(DBAccessBaseTest, APasswordWithASeparatorConnectsAsGiven)
 {
     DBAccessBase db;
-    ASSERT_TRUE(db.OpenConnection(kDSN, "", "se;Database=/tmp/other.db")) << db.GetLastError();
+    const std::string strOther = folder + "/other.db";
+    ASSERT_TRUE(db.OpenConnection(kDSN, "", ("se;Database=" + strOther).c_str())) << db.GetLastError();
     CreateItems(db);
     EXPECT_TRUE(std::filesystem::exists(databasePath));
-    EXPECT_FALSE(std::filesystem::exists("/tmp/other.db"));
+    EXPECT_FALSE(std::filesystem::exists(strOther));
 }
 
 // Connections opened at once on many threads, both ways of connecting: the driver

@@ -5,6 +5,7 @@
 #include "DocumentManager.h"
 #include "MemoryTracker.h"
 #include "ParserFreeDocumentInterface.h"
+#include "ScratchFolder.h"
 #include "ThesselFactory.h"
 #include "XercesDocumentView.h"
 
@@ -616,10 +617,8 @@ protected:
     void SetUp() override
     {
         MemoryTracker::ResetForTesting();
-        std::string strTemplate = ::testing::TempDir() + "h2_trackXXXXXX";
-        ASSERT_NE(nullptr, mkdtemp(&strTemplate[0]));
-        m_strFolder = strTemplate;
-        m_strReport = strTemplate + "/report.txt";
+        m_strFolder = MakeScratchFolder("h2_track");
+        m_strReport = m_strFolder + "/report.txt";
         XMLDataWrapperLoadTest::SetUp();
     }
 

@@ -20,6 +20,7 @@
 #include <xercesc/dom/DOMDocument.hpp>
 #include <xercesc/sax2/DefaultHandler.hpp>
 
+#include "ScratchFolder.h"
 #include "XMLEngineFixture.h"
 
 namespace
@@ -299,9 +300,9 @@ TEST_F(XMLDataWrapperTextTest, AReaderKeptToTheEndIsFreedWhenTheEngineEndsAfterT
 // writer) and a device (/dev/zero never ends) are left to the document's load, unopened.
 TEST_F(XMLDataWrapperTextTest, AFileReadInOnePassIsARegularOneAndAnythingElseIsLeftUnopened)
 {
-    char szFolder[] = "/tmp/OnePassFileXXXXXX";
-    ASSERT_NE(nullptr, ::mkdtemp(szFolder));
-    const std::string strFifo = std::string(szFolder) + "/table.xml";
+    const std::string strFolder = MakeScratchFolder("OnePassFile");
+    SCOPED_TRACE("the FIFO's folder, kept when the test fails: " + strFolder);
+    const std::string strFifo = strFolder + "/table.xml";
     ASSERT_EQ(0, ::mkfifo(strFifo.c_str(), 0600));
     xercesc::DefaultHandler noEvents;
     auto read = std::async(std::launch::async,
@@ -315,7 +316,7 @@ TEST_F(XMLDataWrapperTextTest, AFileReadInOnePassIsARegularOneAndAnythingElseIsL
         ADD_FAILURE() << "the one-pass read opened the FIFO and waited for a writer";
     }
     EXPECT_EQ(XMLDataWrapper::TextRead::Refused, read.get());
-    EXPECT_EQ(XMLDataWrapper::TextRead::Refused, XMLDataWrapper::ReadFileEvents(szFolder, noEvents));
+    EXPECT_EQ(XMLDataWrapper::TextRead::Refused, XMLDataWrapper::ReadFileEvents(strFolder.c_str(), noEvents));
     ::unlink(strFifo.c_str());
-    ::rmdir(szFolder);
+    ::rmdir(strFolder.c_str());
 }

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../../../Thessel/Tests/ScratchFolder.h"
 #include "CaptureSupport.h"
 #include "Torvik.h"
 #include "ValueLookupBase.h"
@@ -32,9 +33,7 @@ class LoaderTreeFixture : public ::testing::Test
 protected:
     void SetUp() override
     {
-        std::string strTemplate = (std::filesystem::temp_directory_path() / "LoaderTree.XXXXXX").string();
-        ASSERT_NE(nullptr, mkdtemp(&strTemplate[0]));
-        m_root = strTemplate;
+        m_root = MakeScratchFolder("LoaderTree.");
         for (const char* szFolder : {"Bin", "Config", "Config/Personalizations", "Shared", "Shared/Personalizations",
                                      "Capture"})
             std::filesystem::create_directories(m_root / szFolder);

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../../../Thessel/Tests/ScratchFolder.h"
 #include "FactoryBase.h"
 #include "ValueLookupBase.h"
 #include "XMLDataWrapper.h"
@@ -63,9 +64,7 @@ protected:
         ZelkQuor::LibraryLoaderPool::Initialize();
         XMLDataWrapper::InitializeXMLEngine();
         ASSERT_TRUE(XMLDataWrapper::bInitialized);
-        std::string strTemplate = (std::filesystem::temp_directory_path() / "OptionTest.XXXXXX").string();
-        ASSERT_NE(nullptr, mkdtemp(&strTemplate[0]));
-        m_root = strTemplate;
+        m_root = MakeScratchFolder("OptionTest.");
         for (const char* szFolder : {"Bin", "Config", "Capture"})
             std::filesystem::create_directory(m_root / szFolder);
     }

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "FactoryBase.h"
+#include "../../../Thessel/Tests/ScratchFolder.h"
 
 namespace AlsaTesting
 {
@@ -45,8 +46,7 @@ public:
     // strDefault: the definition of "default"; empty gives the raw file output.
     explicit AlsaTestConfig(const std::string& strDefault = std::string())
     {
-        char szTemplate[] = "/tmp/alsatestXXXXXX";
-        m_dir = mkdtemp(szTemplate);
+        m_dir = MakeScratchFolder("alsatest");
         m_raw = m_dir + "/out.raw";
         m_conf = m_dir + "/asound.conf";
         std::ofstream out(m_conf);

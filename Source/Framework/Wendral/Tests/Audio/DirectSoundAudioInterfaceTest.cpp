@@ -35,8 +35,7 @@ protected:
     AlsaTesting::FactoryPoolScope m_pool; // first made, last gone
     void SetUp() override
     {
-        char szTemplate[] = "/tmp/directsoundXXXXXX";
-        m_dir = mkdtemp(szTemplate);
+        m_dir = MakeScratchFolder("directsound");
     }
     void TearDown() override
     {

@@ -23,8 +23,7 @@ protected:
     AlsaTesting::FactoryPoolScope m_pool; // first made, last gone
     void SetUp() override
     {
-        char szTemplate[] = "/tmp/soundfileXXXXXX";
-        m_dir = mkdtemp(szTemplate);
+        m_dir = MakeScratchFolder("soundfile");
     }
     void TearDown() override
     {

@@ -78,8 +78,7 @@ protected:
     AlsaTesting::FactoryPoolScope m_pool; // first made, last gone
     void SetUp() override
     {
-        char szTemplate[] = "/tmp/soundsupportXXXXXX";
-        m_dir = mkdtemp(szTemplate);
+        m_dir = MakeScratchFolder("soundsupport");
     }
     void TearDown() override
     {

@@ -32,6 +32,7 @@
 #include <gtest/gtest.h>
 
 #include "BnrSimulator.h"
+#include "../../../Thessel/Tests/ScratchFolder.h"
 #include "ThreadTestSupport.h"
 
 extern char** environ;
@@ -130,10 +131,7 @@ class RecyclerServerChild
 public:
     explicit RecyclerServerChild(int nPort)
     {
-        char szTemplate[] = "/tmp/carvell-lane-XXXXXX";
-        if (::mkdtemp(szTemplate) == nullptr)
-            throw std::runtime_error("cannot make the server's tree");
-        m_strRoot = szTemplate;
+        m_strRoot = MakeScratchFolder("carvell-lane-");
         for (const char* szFolder : {"Bin", "Config", "Capture", "Version"})
             ::mkdir((m_strRoot + "/" + szFolder).c_str(), 0777);
         WriteWholeFile(m_strRoot + "/Config/SystemConfig.ini", "[SystemConfig]\nLocalCurrency=USD\n");
