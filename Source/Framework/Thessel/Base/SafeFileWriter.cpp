@@ -262,9 +262,22 @@ std::mutex& SweptLock()
     return *s_pLock;
 }
 
-// Both made at the library's load, before any thread of the process may fork: a child forked
+// The targets swept and the process that swept them (see FirstSaveOf).
+struct SweptRecord
+{
+    std::set<std::string> targets;
+    pid_t nRecorder = ::getpid();
+};
+
+SweptRecord& Swept()
+{
+    static SweptRecord* s_pRecord = new SweptRecord(); // lives to the process end
+    return *s_pRecord;
+}
+
+// All made at the library's load, before any thread of the process may fork: a child forked
 // while another thread was making one would wait for ever on the half-made one.
-[[maybe_unused]] const bool g_bMadeBeforeAnyFork = ReplacedFileCloser::Make() && (SweptLock(), true);
+[[maybe_unused]] const bool g_bMadeBeforeAnyFork = ReplacedFileCloser::Make() && (SweptLock(), Swept(), true);
 
 // The whole of a small file of /proc, or empty.
 std::string ProcText(const char* szPath)
@@ -311,22 +324,21 @@ bool FirstSaveOf(const zelkString& strTarget)
     // A process that saves ever new names would hold every one: past this many the record
     // starts again, and a target is swept once more at its next save.
     constexpr size_t kMostTargets = 4096;
-    static std::set<std::string>* s_pSwept = new std::set<std::string>(); // lives to the process end
-    static pid_t s_nRecorder = ::getpid();
+    SweptRecord& record = Swept();
     std::lock_guard<std::mutex> guard(SweptLock());
     // A forked child has swept nothing itself: the record it inherits is its parent's, and
     // stale files its parent could not sweep (of a writer killed since) are its to sweep.
     // Cleared here rather than in a fork handler, which would free memory in the child
     // before it knows whether it saves at all.
     const pid_t nPid = ::getpid();
-    if (s_nRecorder != nPid)
+    if (record.nRecorder != nPid)
     {
-        s_pSwept->clear();
-        s_nRecorder = nPid;
+        record.targets.clear();
+        record.nRecorder = nPid;
     }
-    if (s_pSwept->size() >= kMostTargets && s_pSwept->count(strTarget.c_str()) == 0)
-        s_pSwept->clear();
-    return s_pSwept->insert(strTarget.c_str()).second;
+    if (record.targets.size() >= kMostTargets && record.targets.count(strTarget.c_str()) == 0)
+        record.targets.clear();
+    return record.targets.insert(strTarget.c_str()).second;
 }
 
 } // namespace
