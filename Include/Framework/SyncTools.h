@@ -99,6 +99,10 @@ private:
     pthread_cond_t condition;
     std::atomic<std::int32_t> semCount;
     std::atomic<std::int32_t> waiterCount;
+    // Posts inside the semaphore: it is not destroyed under them (a waiter that takes a unit
+    // may delete it at once, while the post that gave it still looks for waiters and signals),
+    // as an event is not destroyed under its signals still waking.
+    std::atomic<std::int32_t> m_nPosting{0};
 };
 
 // A Win32-style event with manual or automatic reset.
@@ -166,10 +170,9 @@ private:
     // Counts the signals that woke this event's own waiters; a waiter leaves when it moved.
     std::uint64_t m_signalGeneration;
     // Signals that have let the mutex go and not yet woken the waiters: the event is not
-    // destroyed under them (a woken waiter may delete the event at once). With
-    // kDestroyerWaits, the destructor sleeps on the count until the last of them wakes it.
+    // destroyed under them (a woken waiter may delete the event at once); the destructor
+    // sleeps on the count until the last of them wakes it.
     std::atomic<std::int32_t> m_nWaking{0};
-    static constexpr std::int32_t kDestroyerWaits = 1 << 30;
 };
 
 // A gate: open lets every wait() through; pulse() lets through the threads waiting at

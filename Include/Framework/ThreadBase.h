@@ -344,8 +344,15 @@ private:
     ZelkQuor::SyncMap<zelkString, DataStorageContainer*> m_ReadOnlyStorageList;
     ZelkQuor::SyncMap<zelkString, DataStorageContainer*> m_DataStorageList;
     // Set by a thread on a tender's way: with the lane's option "RealTimeLaneThreads" it
-    // serves its queue at a real-time priority (RealTimeThreads).
+    // waits for and serves its queue at a real-time priority (RealTimeThreads), from its
+    // loop's first turn to its queue (the queue's first-turn work) to the loop's end; its own
+    // start-up before that turn (a state table, a device's configuration) runs at the normal
+    // policy.
     bool m_bRunsOnTime = false;
+    bool m_bRealTimeGranted = false;
+    // On the thread's own OS thread only; the first tells whether it was that thread.
+    bool TakeRealTimeAtFirstTurn();
+    void EndRealTime();
     // The copies this thread's own saves leave behind, written when its queue is empty: only
     // a thread whose loop waits in dequeue(true) (which runs the idle work) leaves them, from
     // its first wait there until its loop ends.

@@ -62,6 +62,21 @@ public:
     // runs; empty (the default): none.
     void SetIdleWork(std::function<void()> fnWork);
 
+    // Work the owning thread runs when it turns to its queue (dequeue, WaitForQueueNotEmpty,
+    // TurnedTo) while the work is armed, until the work says it is done: what a thread puts
+    // off until its own start-up is over. Set before the owning thread runs; armed and
+    // disarmed by the owning thread. A call on another thread runs the work too: the work
+    // tells whether it was its thread.
+    void SetFirstTurnWork(std::function<bool()> fnWork);
+    void ArmFirstTurn(bool bArmed);
+    // The owning thread turns to its queue otherwise: a wait for its data event beside other
+    // handles.
+    void TurnedTo()
+    {
+        if (__builtin_expect(m_bFirstTurnArmed.load(std::memory_order_relaxed), false))
+            RunFirstTurn();
+    }
+
     // The packet at position Index from the front (0: the front), still owned by the
     // queue; null when the queue is shorter. Valid only while the consumer cannot take it.
     virtual EventPacket* GetItem(size_t Index);
@@ -123,6 +138,8 @@ private:
     // pPacket and its holder for reuse; when the queue is left empty, resets the data event
     // and gives back the holder blocks beyond MAX_SPARE_HOLDERS.
     void TakeFront(EventPacket*& pPacket);
+    // The armed first-turn work, disarmed once it is done.
+    void RunFirstTurn();
     // TakeFront's part for a queue left empty.
     void LeftEmpty();
     // A counted prepare packet handed out by the last dequeue is handled once the owning
@@ -151,6 +168,8 @@ private:
 
     zelkString m_QueueName;
     std::function<void()> m_fnIdleWork;
+    std::function<bool()> m_fnFirstTurn;
+    std::atomic<bool> m_bFirstTurnArmed{false};
     ThreadEventPtr* m_FirstEvent;
     ThreadEventPtr* m_LastEvent;
     // Changed under m_syncLock only; AwaitPacketBriefly reads it without.

@@ -71,6 +71,34 @@ void FutexWakeOne(std::atomic<std::int32_t>& word)
     ::syscall(SYS_futex, reinterpret_cast<std::int32_t*>(&word), FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
 }
 
+// The calls still inside an object after a waiter they let go may have deleted it (an event's
+// signals still waking, a semaphore's posts): each counts itself in before it lets a waiter go
+// and out as its last touch. A destructor that finds some sleeps on the count (a real-time
+// thread that yielded instead would keep the core from a caller of lower priority on it,
+// which then never finishes), with kDestroyerWaits set, until the last of them wakes it.
+constexpr std::int32_t kDestroyerWaits = 1 << 30;
+
+void AwaitCallsInside(std::atomic<std::int32_t>& nInside)
+{
+    if (nInside.load() == 0)
+        return;
+    std::int32_t nSeen = nInside.fetch_or(kDestroyerWaits) | kDestroyerWaits;
+    while (nSeen != kDestroyerWaits)
+    {
+        FutexWait(nInside, nSeen);
+        nSeen = nInside.load();
+    }
+}
+
+// The call's last touch of the object: once the count is down, a destructor may free it. The
+// wake only hands the kernel the word's address, which it never reads (a futex wait elsewhere
+// that the freed place went to takes it as a spurious wake).
+void LeaveCallInside(std::atomic<std::int32_t>& nInside)
+{
+    if (nInside.fetch_sub(1) == (kDestroyerWaits | 1))
+        FutexWakeOne(nInside);
+}
+
 } // namespace
 
 // ---- LinuxMutex ----
@@ -116,6 +144,7 @@ LinuxSemaphore::LinuxSemaphore(unsigned int nInitialCount)
 
 LinuxSemaphore::~LinuxSemaphore()
 {
+    AwaitCallsInside(m_nPosting);
     pthread_cond_destroy(&condition);
     pthread_mutex_destroy(&mutex);
 }
@@ -162,8 +191,11 @@ bool LinuxSemaphore::tryWait()
     return semCount.load() > 0;
 }
 
+// Counted in before its first unit can be taken: the waiter that takes it may delete the
+// semaphore while the post still looks for waiters and signals.
 void LinuxSemaphore::post(unsigned int nCount)
 {
+    ++m_nPosting;
     for (unsigned int i = 0; i < nCount; ++i)
     {
         ++semCount;
@@ -174,6 +206,7 @@ void LinuxSemaphore::post(unsigned int nCount)
             pthread_cond_signal(&condition);
         }
     }
+    LeaveCallInside(m_nPosting);
 }
 
 int LinuxSemaphore::GetWaitCount()
@@ -200,19 +233,10 @@ LinuxEvent::LinuxEvent(BOOL bManualReset, BOOL bInitialState)
     m_type = LINUX_SYNC_EVENT;
 }
 
-// Waits asleep for the signals still waking: a real-time thread that yielded instead would
-// keep the core from a signaller of lower priority on it, which then never finishes.
+// Waits asleep for the signals still waking.
 LinuxEvent::~LinuxEvent()
 {
-    if (m_nWaking.load() != 0)
-    {
-        std::int32_t nWaking = m_nWaking.fetch_or(kDestroyerWaits) | kDestroyerWaits;
-        while (nWaking != kDestroyerWaits)
-        {
-            FutexWait(m_nWaking, nWaking);
-            nWaking = m_nWaking.load();
-        }
-    }
+    AwaitCallsInside(m_nWaking);
     pthread_cond_destroy(&condition);
     pthread_mutex_destroy(&mutex);
 }
@@ -325,11 +349,7 @@ void LinuxEvent::signal()
     if (bWake)
     {
         pthread_cond_broadcast(&condition);
-        // The signal's last touch of the event: once the count is down, a destructor may free
-        // it. The wake only hands the kernel the word's address, which it never reads (a
-        // futex wait elsewhere that the freed place went to takes it as a spurious wake).
-        if (m_nWaking.fetch_sub(1) == (kDestroyerWaits | 1))
-            FutexWakeOne(m_nWaking);
+        LeaveCallInside(m_nWaking);
     }
 }
 

@@ -86,6 +86,16 @@ bool Remember(pid_t nTid)
     return false;
 }
 
+void Forget(pid_t nTid)
+{
+    for (std::atomic<pid_t>& slot : g_threads)
+    {
+        pid_t nOwn = nTid;
+        if (slot.compare_exchange_strong(nOwn, 0))
+            return;
+    }
+}
+
 } // namespace
 
 bool Wanted()
@@ -115,7 +125,7 @@ Outcome EnterCallingThread(bool bWanted, const char* szWho, std::chrono::millise
     const int nError = ::pthread_setschedparam(::pthread_self(), SCHED_RR, &param);
     if (nError == 0)
         return Outcome::GRANTED;
-    LeaveCallingThread();
+    Forget(nTid);
     if (!g_bRefused.exchange(true))
     {
         char szLine[256];
@@ -129,13 +139,10 @@ Outcome EnterCallingThread(bool bWanted, const char* szWho, std::chrono::millise
 
 void LeaveCallingThread()
 {
-    const pid_t nTid = static_cast<pid_t>(::syscall(SYS_gettid));
-    for (std::atomic<pid_t>& slot : g_threads)
-    {
-        pid_t nOwn = nTid;
-        if (slot.compare_exchange_strong(nOwn, 0))
-            return;
-    }
+    // Back first: what the thread does after its scope runs beyond the guard's watch.
+    const sched_param normal{};
+    ::pthread_setschedparam(::pthread_self(), SCHED_OTHER, &normal);
+    Forget(static_cast<pid_t>(::syscall(SYS_gettid)));
 }
 
 } // namespace RealTimeThreads

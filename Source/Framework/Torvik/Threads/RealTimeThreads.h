@@ -36,8 +36,9 @@ bool Wanted();
 Outcome EnterCallingThread(bool bWanted, const char* szWho,
                            std::chrono::milliseconds tBound = kMostRunWithoutYield);
 
-// The calling thread, entered before, is ending: the guard forgets it (its id may be
-// another's next).
+// The calling thread, entered before, is done with the real-time priority (its loop, or the
+// thread, is ending): it goes back to the normal policy, and the guard forgets it (its id may
+// be another's next).
 void LeaveCallingThread();
 
 // For a thread body: with bAsk and the option on, the calling thread is on time for the

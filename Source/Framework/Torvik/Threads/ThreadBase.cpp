@@ -143,23 +143,22 @@ private:
     ZelkQuor::SyncGate& m_gate;
 };
 
-// Takes a child out of its parent's running threads when the body ends, also when it
-// leaves by an exception or is cancelled.
-class RunningCount
+// Calls that member of the thread (none for a null thread) when the body leaves the scope,
+// also when it leaves by an exception or is cancelled: a child's end of its parent's running
+// threads, the end of a thread's real-time scope.
+class CallAtEnd
 {
 public:
-    RunningCount(ThreadBase* pParent, void (ThreadBase::*pDecrement)()) : m_pParent(pParent), m_pDecrement(pDecrement)
+    CallAtEnd(ThreadBase* pThread, void (ThreadBase::*pCall)()) : m_pThread(pThread), m_pCall(pCall) {}
+    ~CallAtEnd()
     {
-    }
-    ~RunningCount()
-    {
-        if (m_pParent != nullptr)
-            (m_pParent->*m_pDecrement)();
+        if (m_pThread != nullptr)
+            (m_pThread->*m_pCall)();
     }
 
 private:
-    ThreadBase* m_pParent;
-    void (ThreadBase::*m_pDecrement)();
+    ThreadBase* m_pThread;
+    void (ThreadBase::*m_pCall)();
 };
 
 } // namespace
@@ -176,6 +175,7 @@ ThreadBase::ThreadBase()
 {
     GenerateClassName("ThreadBase");
     m_Eventque.SetIdleWork([this] { WriteCopiesBehind(false); });
+    m_Eventque.SetFirstTurnWork([this] { return TakeRealTimeAtFirstTurn(); });
     // Not listed with the validator yet: the derived parts are still to be built. The
     // thread lists itself when it is started.
     ThreadValidator::GetThreadValidator();
@@ -453,7 +453,7 @@ void ThreadBase::RunThreadBody()
             PostCaptureNormalMessage("threads creation complete");
         else
             pParent->IncrementRunningThreads();
-        RunningCount running(pParent, &ThreadBase::DecrementRunningThreads);
+        const CallAtEnd running(pParent, &ThreadBase::DecrementRunningThreads);
         THREAD_CAPTURE(this, CAPTURE_LEVEL_NORMAL, "Releasing thread [%s] from startup", strUniqueName.c_str());
 
         // A thread that failed to initialise does not serve packets; it only takes its
@@ -463,7 +463,10 @@ void ThreadBase::RunThreadBody()
             try
             {
                 LoadDataStorageContainers();
-                const RealTimeThreads::CallingThreadOnTime onTime(m_bRunsOnTime, strUniqueName.c_str());
+                // On time from the loop's first turn to its queue: what the loop does before
+                // (a state table's load, a device's configuration) stays at the normal policy.
+                const CallAtEnd endOnTime(this, &ThreadBase::EndRealTime);
+                m_Eventque.ArmFirstTurn(m_bRunsOnTime);
                 ThreadQueueImpl();
             }
             catch (...)
@@ -490,6 +493,24 @@ void ThreadBase::RunThreadBody()
         ThreadCancel::PassOn();
         PostCaptureErrorMessage("Unhandled exception caught in ThreadBase::ThreadQueue()!");
     }
+}
+
+bool ThreadBase::TakeRealTimeAtFirstTurn()
+{
+    // Only the thread's own turn counts: another thread may look into the queue.
+    if (t_pOwnObject != this)
+        return false;
+    m_bRealTimeGranted = RealTimeThreads::EnterCallingThread(RealTimeThreads::Wanted(), GetUniqueName().c_str()) ==
+                         RealTimeThreads::Outcome::GRANTED;
+    return true;
+}
+
+void ThreadBase::EndRealTime()
+{
+    m_Eventque.ArmFirstTurn(false);
+    if (m_bRealTimeGranted)
+        RealTimeThreads::LeaveCallingThread();
+    m_bRealTimeGranted = false;
 }
 
 void ThreadBase::RunStandardQueueLoop()
@@ -714,5 +735,7 @@ DWORD ThreadBase::WaitForSingleObject(HANDLE hHandle, long time_to_wait)
 
 DWORD ThreadBase::WaitForMultipleObjects(int nHandleCount, HANDLE* pHandle, BOOL wait, long timeout)
 {
+    // The loops that wait here turn to their queue here.
+    m_Eventque.TurnedTo();
     return Win32EventHandles::WaitForMultipleObjects(m_ParentEvent.get(), nHandleCount, pHandle, wait, timeout);
 }

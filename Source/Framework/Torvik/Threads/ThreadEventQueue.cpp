@@ -236,6 +236,7 @@ __attribute__((noinline)) void ThreadEventQueue::LeftEmpty()
 EventPacket* ThreadEventQueue::dequeue(bool bWait)
 {
     EndCountedPacket();
+    TurnedTo();
     // An empty queue whose event is clear has nothing to take and nothing to reset, seen
     // without the lock: a packet queued meanwhile signals the event after its queueing, so
     // the caller's wait that follows ends at once. An event left signalled is reset under
@@ -280,6 +281,22 @@ EventPacket* ThreadEventQueue::dequeue(bool bWait)
 void ThreadEventQueue::SetIdleWork(std::function<void()> fnWork)
 {
     m_fnIdleWork = std::move(fnWork);
+}
+
+void ThreadEventQueue::SetFirstTurnWork(std::function<bool()> fnWork)
+{
+    m_fnFirstTurn = std::move(fnWork);
+}
+
+void ThreadEventQueue::ArmFirstTurn(bool bArmed)
+{
+    m_bFirstTurnArmed.store(bArmed && m_fnFirstTurn);
+}
+
+__attribute__((noinline)) void ThreadEventQueue::RunFirstTurn()
+{
+    if (m_fnFirstTurn())
+        m_bFirstTurnArmed.store(false);
 }
 
 EventPacket* ThreadEventQueue::GetItem(size_t Index)
@@ -378,6 +395,7 @@ bool ThreadEventQueue::AwaitPacket(std::chrono::milliseconds tLimit)
 void ThreadEventQueue::WaitForQueueNotEmpty()
 {
     EndCountedPacketOnItsThread();
+    TurnedTo();
     try
     {
         m_DataEvent->wait(ZelkQuor::kSyncWaitForever);

@@ -1,7 +1,9 @@
 // An event deleted by a real-time thread that its signal woke, while the signalling thread, at
 // the normal policy on the same core, is still inside the signal. A real-time thread that
 // waits for the signaller by yielding keeps the core: the kernel hands a yielded core only to
-// threads of the same or a higher real-time priority, so the signaller never finishes.
+// threads of the same or a higher real-time priority, so the signaller never finishes. And a
+// semaphore deleted by the real-time waiter that took its last unit, while a post is still
+// inside it.
 #include <pthread.h>
 #include <sched.h>
 #include <time.h>
@@ -41,6 +43,19 @@ int SharedCore()
         if (CPU_ISSET(nCpu, &cpus))
             return nCpu;
     return 0;
+}
+
+// Another processor the process may run on than nCore; -1 when there is none.
+int OtherCore(int nCore)
+{
+    cpu_set_t cpus;
+    CPU_ZERO(&cpus);
+    if (::sched_getaffinity(0, sizeof cpus, &cpus) != 0)
+        return -1;
+    for (int nCpu = 0; nCpu < CPU_SETSIZE; ++nCpu)
+        if (nCpu != nCore && CPU_ISSET(nCpu, &cpus))
+            return nCpu;
+    return -1;
 }
 
 bool PinCallingThread(int nCore)
@@ -145,4 +160,63 @@ TEST(SyncEventRealTimeTest, ARealTimeWaiterDeletingTheEventWaitsAsleepForTheSign
     EXPECT_FALSE(bTakenBack) << "the real-time waiter kept the core while deleting the event: "
                              << dDeletionSeconds << " s of processor time";
     EXPECT_LT(dDeletionSeconds, kSpinBoundSeconds);
+}
+
+// The waiter, at the real-time policy, waits for two units and then deletes the semaphore.
+// One post comes from another processor; its wake-up takes the waiter's core from the other
+// post, at the normal policy there, wherever it is: at times after its unit was given and
+// before it is done with the semaphore (looking for waiters, taking and giving back the mutex,
+// signalling). The waiter then takes both units and deletes the semaphore at once: the
+// destructor must wait for that post (asleep, the core goes back to it) before the memory
+// goes. The AddressSanitizer build sees a post that reads the freed semaphore.
+TEST(SyncEventRealTimeTest, ASemaphoreDeletedByTheWaiterThatTookItsLastUnitOutlivesThePostsStillInside)
+{
+    if (!RealTimeGranted())
+        GTEST_SKIP() << "this system grants no real-time priority";
+    const int nCore = SharedCore();
+    const int nFarCore = OtherCore(nCore);
+    if (nFarCore < 0)
+        GTEST_SKIP() << "the process runs on one processor only";
+    bool bPlaced = true;
+    // Rounds enough to meet the window many times on an idle machine; a loaded one, where the
+    // posts at the normal policy wait for their cores, runs fewer.
+    const auto tStop = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (int nRound = 0; nRound < 4000 && bPlaced && std::chrono::steady_clock::now() < tStop; ++nRound)
+    {
+        LinuxSemaphore* pSemaphore = new LinuxSemaphore(0);
+        std::atomic<bool> bGo{false};
+        std::atomic<bool> bRoundPlaced{true};
+        std::thread waiter([&] {
+            if (!EnterFifo(kWaiterPriority) || !PinCallingThread(nCore))
+                bRoundPlaced = false;
+            pSemaphore->wait();
+            pSemaphore->wait();
+            delete pSemaphore;
+        });
+        std::thread nearPost([&] {
+            if (!PinCallingThread(nCore))
+                bRoundPlaced = false;
+            while (!bGo.load())
+                std::this_thread::yield();
+            // A delay that varies by round: the far post's wake-up lands at another place of
+            // this post each time.
+            for (volatile int i = 0; i < (nRound % 64) * 200; i = i + 1)
+            {
+            }
+            pSemaphore->post(1);
+        });
+        std::thread farPost([&] {
+            if (!PinCallingThread(nFarCore))
+                bRoundPlaced = false;
+            while (pSemaphore->GetWaitCount() == 0)
+                std::this_thread::yield();
+            bGo = true;
+            pSemaphore->post(1);
+        });
+        farPost.join();
+        nearPost.join();
+        waiter.join();
+        bPlaced = bRoundPlaced.load();
+    }
+    ASSERT_TRUE(bPlaced) << "the threads could not be placed on processors " << nCore << " and " << nFarCore;
 }

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../Threads/ThreadTestSupport.h"
 #include "CaptureSupport.h"
 #include "DBInterfaceListType.h"
 #include "DBInterfaceThread.h"

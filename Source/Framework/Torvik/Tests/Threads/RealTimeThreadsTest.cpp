@@ -1,5 +1,5 @@
 // The real-time option's effect on the calling thread: granted (the policy and the guard's
-// bound on the process), refused by a system without the right (one line, the thread as it
+// bound on the process, the normal policy again once left), refused by a system without the right (one line, the thread as it
 // was), and taken back from a thread that never yields. The refusal and the guard run in a
 // child process, whose rights and limits are its own.
 #include "RealTimeThreads.h"
@@ -79,6 +79,7 @@ TEST(RealTimeThreadsTest, AGrantedThreadRunsRoundRobinUnderTheGuardsBoundAndItsN
     int nPriority = -1;
     int nNotAsked = -1;
     int nChildPolicy = -1;
+    int nAfterLeave = -1;
     std::thread([&] {
         EXPECT_EQ(Outcome::OFF, RealTimeThreads::EnterCallingThread(false, "test"));
         nNotAsked = ::sched_getscheduler(0);
@@ -91,7 +92,9 @@ TEST(RealTimeThreadsTest, AGrantedThreadRunsRoundRobinUnderTheGuardsBoundAndItsN
         PosIXThreadSupport child;
         child.CreateThread(PolicyOfNewThread, &nChildPolicy);
         child.WaitThread(-1);
+        // Left (its loop ends): what it does after runs at the normal policy again.
         RealTimeThreads::LeaveCallingThread();
+        nAfterLeave = ::sched_getscheduler(0);
     }).join();
     EXPECT_EQ(SCHED_OTHER, nNotAsked);
     if (eOutcome == Outcome::REFUSED)
@@ -100,6 +103,7 @@ TEST(RealTimeThreadsTest, AGrantedThreadRunsRoundRobinUnderTheGuardsBoundAndItsN
     EXPECT_EQ(SCHED_RR, nPolicy);
     EXPECT_EQ(RealTimeThreads::kPriority, nPriority);
     EXPECT_EQ(SCHED_OTHER, nChildPolicy);
+    EXPECT_EQ(SCHED_OTHER, nAfterLeave);
     rlimit limit{};
     ASSERT_EQ(0, ::getrlimit(RLIMIT_RTTIME, &limit));
     EXPECT_NE(RLIM_INFINITY, limit.rlim_cur);

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+#include <sched.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -71,6 +74,18 @@ inline bool StaysFalse(const std::function<bool()>& pred)
 inline double MillisecondsSince(Clock::time_point start)
 {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// Whether this system lets a thread of the process take a real-time policy; the real-time
+// tests skip where it does not.
+inline bool SystemGrantsRealTime()
+{
+    int nGranted = -1;
+    std::thread([&nGranted] {
+        const sched_param param{1};
+        nGranted = ::pthread_setschedparam(::pthread_self(), SCHED_RR, &param);
+    }).join();
+    return nGranted == 0;
 }
 
 // True while the thread is blocked on its empty inbox (a thread that takes its packets with

@@ -65,6 +65,24 @@ TEST_F(DeviceThreadTest, TheDeviceIsMadeFromItsConfigurationEntryAndServesTheThr
     EXPECT_EQ((Lines{"QUOR_COMM_REENABLE_PORT from "}), Seen("Port"));
 }
 
+// With the option "RealTimeLaneThreads": the device's start at the head of the thread's loop
+// (its configuration, its ports) runs at the normal policy, its packets at the real-time
+// policy.
+TEST_F(DeviceThreadTest, WithTheRealTimeOptionTheDevicesStartRunsAtTheNormalPolicyAndItsPacketsOnTime)
+{
+    if (!ThreadTestSupport::SystemGrantsRealTime())
+        GTEST_SKIP() << "this system grants no real-time priority";
+    SetOption("RealTimeLaneThreads", "true");
+    DeviceLog::LogInitializePolicy(true);
+    DeviceThread* pDev = StartDevice("TestDevice");
+    ASSERT_NE(nullptr, pDev);
+    Command("POLICY");
+    ASSERT_TRUE(DeviceLog::WaitUntil([](const Lines& vLog) { return vLog.size() >= 4; }, ThreadTestSupport::kSoon));
+    EXPECT_EQ((Lines{"Policy(other)", "Initialize(Scanner=Scanner1;Scale=Scale1;Scanner=Scanner2)",
+                     "Control(DEVICE_SEND_DATA_PACKET_ID,Scanner,Scanner1,POLICY)", "Policy(round-robin)"}),
+              DeviceLog::Entries());
+}
+
 struct FailedCreation
 {
     const char* Entry;

@@ -8,6 +8,7 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <iterator>
 #include <thread>
 #include <memory>
 #include <string>
@@ -202,20 +203,24 @@ TEST_F(StateDeviceThreadTest, ADevicesKillOfATimerItsThreadHasNotSetIsNotSent)
 
 // Mended: with the option "RealTimeLaneThreads" a state device thread (the cash machine's,
 // which saves the books on a tender's way) stayed at the normal policy while the device
-// threads around it were raised, and lost its core to busy work beside the lane.
+// threads around it were raised, and lost its core to busy work beside the lane. Mended too:
+// its table's load (the parse, each device worker's configuration) ran at the real-time
+// policy, long enough beside load for the guard to take the lane's threads back.
 TEST_F(StateDeviceThreadTest, WithTheRealTimeOptionTheThreadServesItsDeviceAtTheRealTimePolicy)
 {
-    int nGranted = -1;
-    std::thread([&] {
-        const sched_param param{1};
-        nGranted = ::pthread_setschedparam(::pthread_self(), SCHED_RR, &param);
-    }).join();
-    if (nGranted != 0)
+    if (!ThreadTestSupport::SystemGrantsRealTime())
         GTEST_SKIP() << "this system grants no real-time priority";
     SetOption("RealTimeLaneThreads", "true");
+    DeviceLog::LogInitializePolicy(true);
     StateDeviceThread* pDev = StartLoaded();
     ASSERT_NE(nullptr, pDev);
     EXPECT_EQ((LogLines{"Policy(round-robin)", "Record(sync)"}), Served(pDev, {NewPacket("POLICY")}));
+    // The scale worker's start and the thread's own device's, in the table's load.
+    const LogLines vAll = DeviceLog::Entries();
+    LogLines vLoad;
+    std::copy_if(vAll.begin(), std::find(vAll.begin(), vAll.end(), "Logical(Root)"), std::back_inserter(vLoad),
+                 [](const std::string& strEntry) { return strEntry.rfind("Policy(", 0) == 0; });
+    EXPECT_EQ((LogLines{"Policy(other)", "Policy(other)"}), vLoad);
 }
 
 TEST_F(StateDeviceThreadTest, TheTableSendsAControlPacketToTheThreadsSources)

@@ -3,6 +3,7 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <sstream>
@@ -26,6 +27,13 @@ std::mutex g_deviceLogMutex;
 std::condition_variable g_deviceLogChanged;
 std::vector<std::string> g_deviceLog;
 bool g_bGateOpen = false;
+std::atomic<bool> g_bLogInitializePolicy{false};
+
+// The scheduling policy of the calling thread, as the log tells it.
+void AppendPolicy()
+{
+    DeviceLog::Append(::sched_getscheduler(0) == SCHED_RR ? "Policy(round-robin)" : "Policy(other)");
+}
 
 XMLDataWrapper* NewDocument(const char* szText, const char* szQuery)
 {
@@ -83,6 +91,11 @@ void DeviceLog::OpenGate()
     g_deviceLogChanged.notify_all();
 }
 
+void DeviceLog::LogInitializePolicy(bool bLog)
+{
+    g_bLogInitializePolicy.store(bLog);
+}
+
 void DeviceLog::WaitAtGate()
 {
     std::unique_lock<std::mutex> lock(g_deviceLogMutex);
@@ -101,6 +114,8 @@ TestDevice::TestDevice(DeviceThreadBase* pSource, const char* szSubSystem, const
 
 void TestDevice::InitializeDevice(zelkString strInitializeString)
 {
+    if (g_bLogInitializePolicy.load())
+        AppendPolicy();
     std::stringstream stList(strInitializeString);
     std::string strPair;
     while (std::getline(stList, strPair, ';'))
@@ -138,7 +153,7 @@ long TestDevice::Record(ParameterList* pIn, bool bValidate)
     const std::string strTag = pTag != nullptr ? std::string(pTag->strValue) : std::string();
     // The tag "policy": the scheduling policy of the thread that runs the table.
     if (strTag == "policy")
-        DeviceLog::Append(::sched_getscheduler(0) == SCHED_RR ? "Policy(round-robin)" : "Policy(other)");
+        AppendPolicy();
     else
         DeviceLog::Append("Record(" + strTag + ")");
     return 1;
@@ -175,6 +190,11 @@ bool TestDevice::RunCommand(const std::string& strCommand)
     }
     if (strVerb == "NOTE")
         return true;
+    if (strVerb == "POLICY")
+    {
+        AppendPolicy();
+        return true;
+    }
     if (strVerb == "BLOCK")
     {
         DeviceLog::WaitAtGate();

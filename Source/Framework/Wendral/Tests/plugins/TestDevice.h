@@ -9,6 +9,8 @@
 // Commands (the device's command text, words separated by spaces):
 // - "WAIT" / "RELEASE": sets or clears the thread's waiting-on-shutdown flag;
 // - "NOTE": handled, nothing else;
+// - "POLICY": logs "Policy(round-robin)" or "Policy(other)", the policy of the thread
+//   handling it;
 // - "BLOCK": waits until DeviceLog::OpenGate is called (from the test's thread);
 // - "SET_TIMER id ms" / "KILL_TIMER id": the thread's timer control;
 // - "EMIT class name": sends a "DEVICE_DATA_RECEIVED_PACKET_ID" event for that logical
@@ -20,7 +22,8 @@
 // "policy", "Policy(round-robin)" or "Policy(other)": the policy of the thread running it);
 // its board filter names the trigger "BoardData" for a record whose command byte is 0x42 (else
 // none); its XML filter logs "FilterXML(<id>)" and names "XmlData"; InitializeDevice also
-// logs "Workers(<count>)" and "Logical(<name>)".
+// logs "Workers(<count>)" and "Logical(<name>)". While DeviceLog::LogInitializePolicy is
+// on, InitializeDevice first logs the policy of the thread that runs it, as "POLICY" does.
 #pragma once
 
 #include <chrono>
@@ -46,6 +49,8 @@ public:
                           std::chrono::milliseconds limit);
     // Lets a device waiting on "BLOCK" go on; the gate then stays open until Clear.
     static void OpenGate();
+    // Off until a test turns it on; stays as set for the process.
+    static void LogInitializePolicy(bool bLog);
     static void WaitAtGate();
 };
 
