@@ -78,7 +78,7 @@ DataPacketManager::DataPacketManager(LPCTSTR szDBConfigName, SQLHANDLE EnvHandle
 
 DataPacketManager::~DataPacketManager()
 {
-    m_KeptRows.ReleaseStatement(m_DBAccess->GetConnection(), m_DBAccess->ConnectionGeneration());
+    ReleaseKeptStatement();
     ClearParameterList();
     if (m_bCloseConnection)
         m_DBAccess->CloseConnection();
@@ -138,7 +138,7 @@ DataPacketManager::LoadOutcome DataPacketManager::LoadQuery(const zelkString& st
     strStatus.Format("Building DB Query (%s): Query = ", strName.c_str());
     m_DBConfigName = strName;
     // Connecting again closes the connection a kept statement was made on.
-    m_KeptRows.ReleaseStatement(m_DBAccess->GetConnection(), m_DBAccess->ConnectionGeneration());
+    ReleaseKeptStatement();
     if (!Connect())
     {
         SetLastError(-1, "LoadDBConfig:  Error Openning DB Connection: %s", m_DBAccess->GetLastError().c_str());
@@ -343,7 +343,7 @@ void DataPacketManager::ReleaseDBConnection()
 {
     m_bValid = false;
     m_bXMLParmBound = false;
-    m_KeptRows.ReleaseStatement(m_DBAccess->GetConnection(), m_DBAccess->ConnectionGeneration());
+    ReleaseKeptStatement();
     if (m_bCloseConnection && m_DBAccess->GetConnection() != nullptr)
         m_DBAccess->CloseConnection();
     else
@@ -352,7 +352,7 @@ void DataPacketManager::ReleaseDBConnection()
 
 bool DataPacketManager::ResetDBConnection(SQLHANDLE EnvHandle, SQLHANDLE ConHandle)
 {
-    m_KeptRows.ReleaseStatement(m_DBAccess->GetConnection(), m_DBAccess->ConnectionGeneration());
+    ReleaseKeptStatement();
     if (!m_bCloseConnection)
         m_DBAccess->ResetConnection(EnvHandle, ConHandle);
     const zelkString strName = m_DBConfigName;
@@ -568,10 +568,15 @@ bool DataPacketManager::WriteKeptRows(bool& bRetry)
     return false;
 }
 
+void DataPacketManager::ReleaseKeptStatement()
+{
+    m_KeptRows.ReleaseStatement(m_DBAccess->GetConnection(), m_DBAccess->ConnectionGeneration());
+}
+
 void DataPacketManager::DropKeptRows()
 {
     m_KeptRows.Drop();
-    m_KeptRows.ReleaseStatement(m_DBAccess->GetConnection(), m_DBAccess->ConnectionGeneration());
+    ReleaseKeptStatement();
 }
 
 size_t DataPacketManager::KeptRowCount() const
@@ -596,7 +601,7 @@ bool DataPacketManager::BeginTransaction()
 
 bool DataPacketManager::EndTransaction(bool bCommit)
 {
-    m_KeptRows.ReleaseStatement(m_DBAccess->GetConnection(), m_DBAccess->ConnectionGeneration());
+    ReleaseKeptStatement();
     SQLHANDLE hConnection = m_DBAccess->GetConnection();
     if (hConnection == nullptr)
     {

@@ -195,6 +195,9 @@ private:
         NoRoom
     };
 
+    // Frees the statement the kept rows' writes share (a transaction's) while its connection
+    // is still the one it was made on; called before that connection closes or opens again.
+    void ReleaseKeptStatement();
     // The query document from the configuration tracker, or null (not owned).
     static TarviaDBConfigType* FetchQueryDocument();
     LoadOutcome LoadQuery(const zelkString& strName);
