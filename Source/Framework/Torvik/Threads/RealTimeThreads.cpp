@@ -141,7 +141,18 @@ void LeaveCallingThread()
 {
     // Back first: what the thread does after its scope runs beyond the guard's watch.
     const sched_param normal{};
-    ::pthread_setschedparam(::pthread_self(), SCHED_OTHER, &normal);
+    const int nError = ::pthread_setschedparam(::pthread_self(), SCHED_OTHER, &normal);
+    if (nError != 0)
+    {
+        // Still at the real-time priority: the guard goes on watching it.
+        char szLine[256];
+        std::snprintf(szLine, sizeof szLine,
+                      "real-time lane threads: a thread could not go back to normal priority (%s): the guard "
+                      "still watches it\n",
+                      std::strerror(nError));
+        WriteLine(szLine);
+        return;
+    }
     Forget(static_cast<pid_t>(::syscall(SYS_gettid)));
 }
 
