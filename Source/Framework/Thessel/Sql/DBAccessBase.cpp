@@ -182,6 +182,7 @@ DBAccessBase::DBAccessBase(SQLHANDLE EnvHandle, SQLHANDLE ConHandle)
 DBAccessBase::~DBAccessBase()
 {
     pErrorList.Clear();
+    // A refused close is traced; the connection that the driver keeps open is then lost.
     CloseConnection();
 }
 
@@ -241,7 +242,13 @@ void DBAccessBase::FreeStatement()
     if (m_StmtHandle == nullptr)
         return;
     SQLFreeStmt(m_StmtHandle, SQL_CLOSE);
-    SQLFreeHandle(SQL_HANDLE_STMT, m_StmtHandle);
+    // A statement still waiting for data at execution is not freed until it is cancelled,
+    // and would keep its connection from closing.
+    if (!SQL_SUCCEEDED(SQLFreeHandle(SQL_HANDLE_STMT, m_StmtHandle)))
+    {
+        SQLCancel(m_StmtHandle);
+        SQLFreeHandle(SQL_HANDLE_STMT, m_StmtHandle);
+    }
     m_StmtHandle = nullptr;
     m_bCursorClosed = false;
 }
@@ -250,8 +257,10 @@ bool DBAccessBase::OpenConnection(const char* szDSN, const char* szUID, const ch
 {
     try
     {
-        if (m_EnvHandle != nullptr)
-            CloseConnection();
+        // A connection the driver will not close stays this object's, and no second one
+        // is opened over it.
+        if (m_EnvHandle != nullptr && !CloseConnection())
+            return false;
         ++m_nConnectionGeneration;
         std::error_code error;
         if (!m_sDatabaseFile.empty() && !std::filesystem::exists(m_sDatabaseFile, error))
@@ -427,15 +436,16 @@ bool DBAccessBase::CloseConnection()
 {
     try
     {
-        ++m_nConnectionGeneration;
         ResetColumnList();
         FreeStatement();
+        if (m_ConHandle != nullptr && !m_bAttached && !Disconnect())
+            return false;
+        ++m_nConnectionGeneration;
         if (m_ConHandle != nullptr)
         {
             if (!m_bAttached)
             {
                 RememberLockWait(m_ConHandle, 0);
-                SQLDisconnect(m_ConHandle);
                 SQLFreeHandle(SQL_HANDLE_DBC, m_ConHandle);
             }
             m_ConHandle = nullptr;
@@ -454,6 +464,16 @@ bool DBAccessBase::CloseConnection()
         ThreadCancel::PassOn();
         return false;
     }
+}
+
+bool DBAccessBase::Disconnect()
+{
+    const SQLRETURN rc = SQLDisconnect(m_ConHandle);
+    if (SQL_SUCCEEDED(rc))
+        return true;
+    REPORT_ODBC_ERROR(SQL_HANDLE_DBC, m_ConHandle, rc);
+    Trace("DBAccessBase: the driver refused to close the connection, which stays open:\n%s", ErrorText().c_str());
+    return false;
 }
 
 void DBAccessBase::ResetConnection(SQLHANDLE EnvHandle, SQLHANDLE ConHandle)
@@ -780,7 +800,7 @@ void DBAccessBase::Format_Error(SQLSMALLINT htype, SQLHANDLE hndl, SQLRETURN frc
     }
 }
 
-zelkString DBAccessBase::GetLastError()
+zelkString DBAccessBase::ErrorText()
 {
     zelkString strErrors;
     for (unsigned int i = 0; i < pErrorList.size(); ++i)
@@ -788,6 +808,12 @@ zelkString DBAccessBase::GetLastError()
         strErrors += pErrorList.ItemData(i)->strValue;
         strErrors += "\n";
     }
+    return strErrors;
+}
+
+zelkString DBAccessBase::GetLastError()
+{
+    const zelkString strErrors = ErrorText();
     pErrorList.Clear();
     return strErrors;
 }

@@ -62,12 +62,18 @@ public:
     DBAccessBase(SQLHANDLE EnvHandle, SQLHANDLE ConHandle);
     virtual ~DBAccessBase();
 
-    // Connects to the data source szDSN. The three texts are only read during the call.
+    // Connects to the data source szDSN, closing the object's own connection first (and
+    // refusing, as CloseConnection does, when the driver will not close it). The three
+    // texts are only read during the call.
     // An SQLite database file that an earlier connection of this object found is not
     // opened again once it is gone (the driver would make a new empty file in its place),
     // and a connection that finds none of the tables it found before is refused.
     bool OpenConnection(const char* szDSN, const char* szUID, const char* szPWD);
-    // Releases the statement, then the connection and environment unless attached.
+    // Releases the statement, then the connection and environment unless attached. False
+    // when the driver refuses to close the connection (a statement of another object still
+    // prepared on it, a transaction not ended), with the driver's reasons in the error list
+    // and a trace line: the connection then stays open and held by this object, and a close
+    // once the other statements are freed or the transaction ended closes it.
     bool CloseConnection();
     // Moves the object to other handles, owned as the attached ones are; two zeros
     // release the statement.
@@ -146,6 +152,11 @@ private:
     DBAccessBase& operator=(const DBAccessBase&);
 
     void FreeStatement();
+    // Disconnects the own connection; false, with the reasons in the error list and traced,
+    // when the driver refuses.
+    bool Disconnect();
+    // Every error line followed by "\n"; the list is kept.
+    zelkString ErrorText();
     // A binding of the caller's own buffer of a fixed-size type without a length
     // indicator: the driver reads the buffer at each execute, so the same binding made
     // again for a new value changes nothing and is not passed on.

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -449,6 +450,94 @@ TEST_F(DBAccessBaseTest, AttachedObjectUsesTheOwnersConnectionAndLeavesItOpen)
 
     Run(owner, "INSERT INTO items (code) VALUES ('d')");
     EXPECT_EQ(3, CountItems());
+}
+
+// What keeps an owned connection open against its close, and what ends it.
+struct HeldOpenCase
+{
+    const char* szName;
+    const char* szDriverText;
+    int nRowsAfter;
+    std::function<void(DBAccessBase& owner, DBAccessBase& other)> hold;
+    std::function<void(DBAccessBase& owner, DBAccessBase& other)> end;
+};
+
+TEST_F(DBAccessBaseTest, ACloseTheDriverRefusesIsToldAndTheConnectionStaysOpenUntilClosedAgain)
+{
+    const HeldOpenCase cases[] = {
+        {"a row of another statement open", "unfinished statements", 2,
+         [](DBAccessBase&, DBAccessBase& other) {
+             Run(other, "SELECT code FROM items");
+             ASSERT_TRUE(other.RetrieveNext());
+         },
+         [](DBAccessBase&, DBAccessBase& other) { other.ResetConnection(nullptr, nullptr); }},
+        {"a transaction not ended", "incomplete transaction", 3,
+         [](DBAccessBase& owner, DBAccessBase&) {
+             ASSERT_EQ(SQL_SUCCESS, SwitchAutoCommitOff(owner.GetConnection()));
+             Run(owner, "INSERT INTO items (code) VALUES ('b')");
+         },
+         [](DBAccessBase& owner, DBAccessBase&) { ASSERT_TRUE(owner.Commit()) << owner.GetLastError(); }},
+    };
+    for (const HeldOpenCase& heldOpen : cases)
+    {
+        SCOPED_TRACE(heldOpen.szName);
+        std::error_code ignored;
+        std::filesystem::remove(databasePath, ignored);
+        InspectableDBAccess owner;
+        Open(owner);
+        CreateItems(owner);
+        Run(owner, "INSERT INTO items (code) VALUES ('a')");
+        const SQLHANDLE hConnection = owner.GetConnection();
+        const SQLHANDLE hEnvironment = owner.GetEnvHandle();
+        const unsigned long nGeneration = owner.ConnectionGeneration();
+        DBAccessBase other(hEnvironment, hConnection);
+        heldOpen.hold(owner, other);
+
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(owner.CloseConnection());
+        const std::string strTraced = testing::internal::GetCapturedStdout();
+        EXPECT_NE(std::string::npos, strTraced.find("refused to close the connection")) << strTraced;
+        EXPECT_NE(std::string::npos, strTraced.find(heldOpen.szDriverText)) << strTraced;
+        const std::string strError = owner.GetLastError();
+        EXPECT_NE(std::string::npos, strError.find("SQLSTATE: 25000")) << strError;
+        EXPECT_NE(std::string::npos, strError.find(heldOpen.szDriverText)) << strError;
+        EXPECT_EQ(hConnection, owner.GetConnection());
+        EXPECT_EQ(hEnvironment, owner.GetEnvHandle());
+        EXPECT_EQ(nGeneration, owner.ConnectionGeneration()) << "statements made on it are still its own";
+
+        // No second connection is opened over the one still open.
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(owner.OpenConnection(kDSN, "", ""));
+        testing::internal::GetCapturedStdout();
+        EXPECT_NE(std::string::npos, owner.GetLastError().find(heldOpen.szDriverText));
+        EXPECT_EQ(hConnection, owner.GetConnection());
+
+        // The connection still works, and closes once what held it is ended.
+        Run(owner, "INSERT INTO items (code) VALUES ('c')");
+        heldOpen.end(owner, other);
+        EXPECT_TRUE(owner.CloseConnection()) << owner.GetLastError();
+        EXPECT_EQ(nullptr, owner.GetConnection());
+        EXPECT_EQ(nullptr, owner.GetEnvHandle());
+        EXPECT_EQ(heldOpen.nRowsAfter, CountItems());
+    }
+}
+
+TEST_F(DBAccessBaseTest, AnOwnStatementLeftWaitingForDataDoesNotKeepTheConnectionFromClosing)
+{
+    DBAccessBase db;
+    Open(db);
+    CreateItems(db);
+    ASSERT_TRUE(db.PrepareStatement("INSERT INTO items (code) VALUES (?)")) << db.GetLastError();
+    char szCode[8] = "tea";
+    SQLLEN nIndicator = SQL_DATA_AT_EXEC;
+    ASSERT_EQ(0, db.BindParameter(false, SQL_C_CHAR, SQL_VARCHAR, SQL_PARAM_INPUT, szCode, sizeof(szCode), 1,
+                                  &nIndicator));
+    EXPECT_FALSE(db.Execute()) << "the statement waits for its value";
+    db.GetLastError();
+
+    EXPECT_TRUE(db.CloseConnection()) << db.GetLastError();
+    EXPECT_EQ(nullptr, db.GetConnection());
+    EXPECT_EQ(0, CountItems());
 }
 
 TEST_F(DBAccessBaseTest, BindingSlotsEndAtTwentyAndStartAgainAfterReset)

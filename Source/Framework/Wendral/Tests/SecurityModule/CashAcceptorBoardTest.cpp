@@ -13,6 +13,28 @@ namespace
 using namespace std::chrono_literals;
 using CashAcceptorBoardTesting::CashAcceptorBoardTest;
 
+// Once every reply the board sent since it had heard nAcks acknowledgements and its next
+// number was uNextBefore is acknowledged (an acceptor's poll may come meanwhile: the
+// acknowledgements are read between two equal next numbers), it has heard one
+// acknowledgement each.
+void ExpectOneAcknowledgementEachSince(size_t nAcks, uint8_t uNextBefore)
+{
+    std::vector<uint8_t> vAcks;
+    uint8_t uNext = 0;
+    ASSERT_TRUE(ThreadTestSupport::WaitUntil(
+        [&] {
+            uNext = UsbBoardSim::CashNextNumber();
+            vAcks = UsbBoardSim::CashAcks();
+            const uint8_t uLast = static_cast<uint8_t>(uNext == 128 ? 255 : uNext - 1);
+            return UsbBoardSim::CashRepliesLater() == 0 && UsbBoardSim::CashUnacked() == 0 && vAcks.size() > nAcks &&
+                   vAcks.back() == uLast && UsbBoardSim::CashNextNumber() == uNext;
+        },
+        10s));
+    const size_t nReplies = static_cast<size_t>((uNext + 128 - uNextBefore) % 128);
+    EXPECT_EQ(nReplies, vAcks.size() - nAcks)
+        << "acknowledged before the failed save: " << int(vAcks[nAcks - 1]) << ", first after: " << int(vAcks[nAcks]);
+}
+
 TEST_F(CashAcceptorBoardTest, CoinsAndNotesTheBoardTakesAreTenderedOnceAndANoteNotStackedGoesBack)
 {
     StartAcceptorLane();
@@ -506,7 +528,8 @@ TEST_F(CashAcceptorBoardTest, AStackWhoseReportWentWithTheBoardIsToldWithTheNote
 
 // A note recycler's event saved whole ("NotesToReconcile") and the money error its handling
 // makes are no replies of the board. When their save fails, what they posted is dropped (the
-// application and the server hear nothing of it, and the server's next telling is heard once),
+// application and the server hear nothing of it, and the server, not told it is heard, tells
+// it again, heard once),
 // but the board hears nothing either: an acknowledgement answers a reply, one each. The coins
 // around it are taken and tendered once, as the board's ledger shows.
 TEST_F(CashAcceptorBoardTest, AFailedSaveOfARecyclersEventIsNoReplyAndSendsTheBoardNoAcknowledgement)
@@ -545,29 +568,55 @@ TEST_F(CashAcceptorBoardTest, AFailedSaveOfARecyclersEventIsNoReplyAndSendsTheBo
     EXPECT_TRUE(UsbBoardSim::InsertCoin(0x22));
     ASSERT_TRUE(WaitForTenders(2));
 
-    // Once every reply the board sent is acknowledged (an acceptor's poll may come meanwhile:
-    // the acknowledgements are read between two equal next numbers), it has heard one
-    // acknowledgement each.
-    std::vector<uint8_t> vAcks;
-    uint8_t uNext = 0;
-    ASSERT_TRUE(ThreadTestSupport::WaitUntil(
-        [&] {
-            uNext = UsbBoardSim::CashNextNumber();
-            vAcks = UsbBoardSim::CashAcks();
-            const uint8_t uLast = static_cast<uint8_t>(uNext == 128 ? 255 : uNext - 1);
-            return UsbBoardSim::CashRepliesLater() == 0 && UsbBoardSim::CashUnacked() == 0 && vAcks.size() > nAcks &&
-                   vAcks.back() == uLast && UsbBoardSim::CashNextNumber() == uNext;
-        },
-        10s));
-    const size_t nReplies = static_cast<size_t>((uNext + 128 - uNextBefore) % 128);
-    EXPECT_EQ(nReplies, vAcks.size() - nAcks)
-        << "acknowledged before the failed save: " << int(vAcks[nAcks - 1]) << ", first after: " << int(vAcks[nAcks]);
+    ExpectOneAcknowledgementEachSince(nAcks, uNextBefore);
     EXPECT_EQ((std::vector<std::string>{"25c", "10c"}), Tenders());
     EXPECT_EQ(Taken(), Tenders());
     EXPECT_TRUE(Unsaved().empty());
     EXPECT_TRUE(ThreadTestSupport::WaitUntil([&] { return PersistedCount() == "2"; }, 5s)) << PersistedCount();
     EXPECT_EQ(1u, ErrorsHeard("BNR_NOTES_TO_RECONCILE", nErrors).size());
     EXPECT_EQ(1u, server.Count("NoteBooked"));
+}
+
+// A note under an identity credited with another value is a money error that the lane keeps
+// nowhere and tells the server nothing of. While the books cannot be saved its handling changes
+// nothing of them, so its save is not refused and the application hears it at once, once; a
+// save of it that fails passes it on unsaved (moneyAtRisk). The board and the server are told
+// nothing that was not saved.
+TEST_F(CashAcceptorBoardTest, ANoteCreditedWithAnotherValueWhileTheBooksCannotBeSavedIsToldOnceAndAcknowledgedToNoOne)
+{
+    NoteRecyclerTesting::ScriptedRecyclerServer server;
+    StartAcceptorLane(true, true, server.Port());
+    ASSERT_TRUE(server.WaitForConnections(1));
+    const auto note = [](long lValue) {
+        return "<BNRCollected><Collected>" + std::to_string(lValue) + "</Collected><TotalCollected>" +
+               std::to_string(lValue) + "</TotalCollected><NoteId>1800000000-1</NoteId></BNRCollected>";
+    };
+    // Credited and booked: the server hears so.
+    ASSERT_TRUE(server.SendEvent("BillCollected", note(2000)));
+    ASSERT_TRUE(server.WaitForCommand("NoteBooked"));
+    ASSERT_TRUE(ThreadTestSupport::WaitUntil([] { return UsbBoardSim::CashUnacked() == 0; }, 10s));
+    const size_t nAcks = UsbBoardSim::CashAcks().size();
+    const uint8_t uNextBefore = UsbBoardSim::CashNextNumber();
+    const size_t nErrors = ErrorsHeard().size();
+    {
+        // The books cannot be saved (a coin's reply found it first): the note's handling,
+        // which changes nothing of them, is saved with what is unsaved, and fails too.
+        CashTesting::FileSizeLimit limit(16);
+        EXPECT_TRUE(UsbBoardSim::InsertCoin(0x22));
+        ASSERT_TRUE(ThreadTestSupport::WaitUntil([&] { return !ErrorsHeard("CASH_DATA_NOT_SAVED", nErrors).empty(); }, 10s));
+        ASSERT_TRUE(server.SendEvent("BillCollected", note(5000)));
+        ASSERT_TRUE(ThreadTestSupport::WaitUntil(
+            [&] { return !ErrorsHeard("BNR_NOTE_CREDITED_WITH_ANOTHER_VALUE", nErrors).empty(); }, 10s));
+    }
+
+    // A save that goes through (the status's): nothing told again, the board and the server
+    // told nothing more.
+    Post("STATUS");
+    ASSERT_TRUE(ThreadTestSupport::WaitUntil([&] { return !ErrorsHeard("CASH_DATA_SAVED", nErrors).empty(); }, 10s));
+    ExpectOneAcknowledgementEachSince(nAcks, uNextBefore);
+    EXPECT_EQ(1u, ErrorsHeard("BNR_NOTE_CREDITED_WITH_ANOTHER_VALUE", nErrors).size());
+    EXPECT_EQ(1u, server.Count("NoteBooked"));
+    EXPECT_EQ(std::vector<std::string>{"10c"}, Unsaved());
 }
 
 // A devices write that fails as the board goes holds the link's devices lock through the

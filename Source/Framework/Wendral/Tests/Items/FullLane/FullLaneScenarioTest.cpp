@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "FullLaneTimers.h"
+#include "SupportFunc.h"
 #include "Items/FullLane/FullLaneScenarioLane.h"
 
 namespace
@@ -307,18 +308,24 @@ TEST_F(FullLaneScenarioTest, MotionControlActsOncePerNewAction)
     EXPECT_TRUE(Belts().empty());
     EXPECT_EQ(2, Traces("IH:MC: Event Ocurred but no change in Action   State -  ITEM_IN_PROCESS    Action - PROCESS_LEAD_ITEM"));
 
-    // VALIDATION while the front belt stands stamps the start; while it runs it does not.
+    // VALIDATION while the front belt stands stamps the start; while it runs it does not. The
+    // tick count starts near 0 in a new process (0 itself in the first millisecond of its
+    // first second): the stamp is told from a value no tick count of this run takes.
+    const unsigned int kUnstamped = 0xFFFFFFFFu;
     m_lane->Lane().FrontBelt = '1';
-    Item()->TicksAtStartBelt = 0;
+    Item()->TicksAtStartBelt = kUnstamped;
     m_lane->SetAndDisplay_ItemHanderAction(&m_lane->Lane().NewAction, "ItemList.NewAction", LaneAction::VALIDATION,
                                            __LINE__, "");
+    const unsigned int nBefore = static_cast<unsigned int>(SupportFunc::getTickCount());
     m_lane->MotionControlImpl(__FILE__, __LINE__);
-    EXPECT_NE(0u, Item()->TicksAtStartBelt);
+    const unsigned int nAfter = static_cast<unsigned int>(SupportFunc::getTickCount());
+    EXPECT_LE(nBefore, Item()->TicksAtStartBelt);
+    EXPECT_GE(nAfter, Item()->TicksAtStartBelt);
     EXPECT_EQ(1, Traces("IH:MC: FINAL_VALIDATION - PFI Tick @ StartBelt"));
-    Item()->TicksAtStartBelt = 0;
+    Item()->TicksAtStartBelt = kUnstamped;
     m_lane->Lane().Action = LaneAction::NO_LANE_ACTION;
     m_lane->MotionControlImpl(__FILE__, __LINE__);
-    EXPECT_EQ(0u, Item()->TicksAtStartBelt);
+    EXPECT_EQ(kUnstamped, Item()->TicksAtStartBelt);
     EXPECT_EQ(1, Traces("IH:MC: FINAL_VALIDATION - Start Rear Belt"));
 }
 
