@@ -100,10 +100,12 @@ public:
 
     // Stores value under key unless key is there: true when it was added; false when the
     // map held key, its value (kept) then going to *heldValue when not null. One lock and one
-    // search, where a look with getValue and then setValue take two of each.
-    bool addValue(const K& key, const V& value, V* heldValue = nullptr)
+    // search, where a look with getValue and then setValue take two of each. Locks only when
+    // bLock is true: callers that hold the lock, or whose map no other thread sees yet, pass
+    // false.
+    bool addValue(const K& key, const V& value, V* heldValue = nullptr, bool bLock = true)
     {
-        AutoLock<SyncMutex> lock(&m_guardedMap);
+        AutoLock<SyncMutex> lock(bLock ? &m_guardedMap : nullptr);
         const std::pair<typename Map::iterator, bool> placed = Place(key, value);
         if (!placed.second && heldValue != nullptr)
             *heldValue = placed.first->second;
@@ -133,14 +135,14 @@ public:
                 SyncContainersDetail::DeleteIfPointer(value);
         }
         const bool bErased = m_map.erase(key) > 0;
-        m_nKeys.store(m_map.size());
+        m_nKeys.store(m_map.size(), std::memory_order_release);
         return bErased;
     }
 
     // Whether the map held no key after the last change made through this class's own
     // functions, without the lock: a reader that finds it empty may skip a lookup, as if it
     // had come just before a key added meanwhile.
-    bool SeemsEmpty() const { return m_nKeys.load() == 0; }
+    bool SeemsEmpty() const { return m_nKeys.load(std::memory_order_acquire) == 0; }
 
     // Empties the map; with bDelete every pointer value is deleted first, in key order, and
     // an exception thrown by a deletion is ignored. A map that seems empty is left as it is,
@@ -166,7 +168,7 @@ public:
             }
         }
         m_map.clear();
-        m_nKeys.store(0);
+        m_nKeys.store(0, std::memory_order_release);
     }
 
     // Appends every value, in key order; v is not cleared first.
@@ -199,10 +201,12 @@ private:
         if (it != m_map.end() && !m_map.key_comp()(key, it->first))
             return {it, false};
         it = m_map.emplace_hint(it, key, value);
-        m_nKeys.store(m_map.size());
+        m_nKeys.store(m_map.size(), std::memory_order_release);
         return {it, true};
     }
 
+    // Written under the lock, read without it: the order of a release and an acquire is all
+    // a hint needs (a full fence a key, on a read of thousands of entries, is not).
     std::atomic<size_t> m_nKeys{0};
 
     SyncMap(const SyncMap&) = delete;

@@ -852,8 +852,9 @@ def entry_declarations(member):
              f"{t}* New{x}Entry();"]
     if member.is_keyed:
         lines += [f"// Files pEntry, read for {x}, under sName; deletes it and tells the duplicate when the",
-                  "// key is held.",
-                  f"bool Keep{x}Entry({t}* pEntry, const zelkString& sName);"]
+                  "// key is held. bShared false: the object is a read's own, which no other thread sees",
+                  "// before the read is over, and its map takes no lock.",
+                  f"bool Keep{x}Entry({t}* pEntry, const zelkString& sName, bool bShared = true);"]
     return lines
 
 
@@ -902,20 +903,27 @@ def change_mark_helpers(cls):
         "}",
         "",
         "// Moves the mark on as a change begins and again as it ends, so that nothing found while",
-        "// it ran is kept past it.",
+        "// it ran is kept past it. A change to a read's own object (bShared false) moves nothing:",
+        "// nothing is found in it before the read is over.",
         f"class {c}Change",
         "{",
         "public:",
-        f"    explicit {c}Change(std::atomic<unsigned long>& nMark) : m_nMark(nMark)",
+        f"    explicit {c}Change(std::atomic<unsigned long>& nMark, bool bShared = true)",
+        "        : m_pMark(bShared ? &nMark : nullptr)",
         "    {",
-        f"        m_nMark = Next{c}Mark();",
+        "        if (m_pMark != nullptr)",
+        f"            *m_pMark = Next{c}Mark();",
         "    }",
-        f"    ~{c}Change() {{ m_nMark = Next{c}Mark(); }}",
+        f"    ~{c}Change()",
+        "    {",
+        "        if (m_pMark != nullptr)",
+        f"            *m_pMark = Next{c}Mark();",
+        "    }",
         f"    {c}Change(const {c}Change&) = delete;",
         f"    {c}Change& operator=(const {c}Change&) = delete;",
         "",
         "private:",
-        "    std::atomic<unsigned long>& m_nMark;",
+        "    std::atomic<unsigned long>* const m_pMark;",
         "};",
         "",
         "} // namespace",
@@ -946,7 +954,8 @@ def mark_changes(cls, lines):
             body = "\n".join(lines[start:end])
             changes = any(re.search(re.escape(field) + r"(?!\.getValue\()", body) for field in maps)
             if changes:
-                out += lines[index:start + 1] + [f"    const {c}Change change(m_nChangeMark);"]
+                shared = ", bShared" if "bool bShared" in "\n".join(lines[index:start]) else ""
+                out += lines[index:start + 1] + [f"    const {c}Change change(m_nChangeMark{shared});"]
                 index = start + 1
                 continue
         out.append(line)
@@ -1855,7 +1864,7 @@ def read_member_events(cls):
         elif member.is_keyed:
             key = entry_key(member, f"reader.ChildAttribute(\"{member.key}\")")
             child += [test, f"    reader.ReadChildEntry(self.New{x}Entry(), {key});"]
-            child_end += [test, f"    self.Keep{x}Entry(reader.TakeChildEntry<{t}>(), reader.ChildKey());"]
+            child_end += [test, f"    self.Keep{x}Entry(reader.TakeChildEntry<{t}>(), reader.ChildKey(), false);"]
         elif member.kind == "list":
             child += [test, f"    reader.ReadChildEntry(self.New{x}Entry());"]
             child_end += [test, f"    DataClassSupport::AppendToList({f}, reader.TakeChildEntry<{t}>());"]
@@ -2186,10 +2195,10 @@ def member_fillers(cls, member):
     if member.is_keyed:
         message = cls.family.duplicate_message(member)
         lines += [
-            f"bool {c}::Keep{x}Entry({t}* pEntry, const zelkString& sName)",
+            f"bool {c}::Keep{x}Entry({t}* pEntry, const zelkString& sName, bool bShared)",
             "{",
             "    TypedDataContainer* pHeld = nullptr;",
-            f"    if (!{member.map_field}.addValue(sName, pEntry, &pHeld))",
+            f"    if (!{member.map_field}.addValue(sName, pEntry, &pHeld, bShared))",
             "    {",
             "        delete pEntry;",
             f"        SetLastError(-2, \"{message}\", sName.c_str());",

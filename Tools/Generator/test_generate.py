@@ -238,12 +238,15 @@ class GeneratorTest(ScratchTest):
 
         guard = "const ShelfTypeChange change(m_nChangeMark);"
         for signature in ("bool ShelfType::MergeDataMembers(", "void ShelfType::AddNewItem(", "bool ShelfType::RemoveItem(",
-                          "bool ShelfType::KeepItemEntry(", "void ShelfType::ClearItem()"):
+                          "void ShelfType::ClearItem()"):
             self.assertIn(guard, body(signature), signature)
+        # A read's own object moves no mark and takes no lock of its map as it files an entry.
+        self.assertIn("const ShelfTypeChange change(m_nChangeMark, bShared);", body("bool ShelfType::KeepItemEntry("))
+        self.assertIn("m_MapItemList.addValue(sName, pEntry, &pHeld, bShared)", body("bool ShelfType::KeepItemEntry("))
         # A read entry is filed by the one function that changes the map, from a document's
         # node and from its events alike.
         self.assertIn("return KeepItemEntry(pEntry, sName);", body("bool ShelfType::AddItem("))
-        self.assertIn("self.KeepItemEntry(reader.TakeChildEntry<ItemType>(), reader.ChildKey());",
+        self.assertIn("self.KeepItemEntry(reader.TakeChildEntry<ItemType>(), reader.ChildKey(), false);",
                       body("void ShelfType::ReadMemberEvents("))
         for signature in ("ItemType* ShelfType::GetItem(const zelkString& sName)", "void ShelfType::ClearBox()",
                           "ShelfType::~ShelfType()", "bool ItemType::PopulateDataMembers("):

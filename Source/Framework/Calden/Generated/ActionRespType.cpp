@@ -327,7 +327,7 @@ void ActionRespType::ReadMemberEvents(TypedDataContainer& object, DataEventReade
         if (reader.ChildIs("Doc"))
             self.AddDoc(reader.ChildValue(), SupportFunc::GetStrValue(self.GetDocLength() + 1));
         else if (reader.ChildIs("PostActionResp"))
-            self.KeepPostActionRespEntry(reader.TakeChildEntry<StateActionRespType>(), reader.ChildKey());
+            self.KeepPostActionRespEntry(reader.TakeChildEntry<StateActionRespType>(), reader.ChildKey(), false);
         break;
     default:
         break;
@@ -448,10 +448,10 @@ StateActionRespType* ActionRespType::NewPostActionRespEntry()
     return pEntry;
 }
 
-bool ActionRespType::KeepPostActionRespEntry(StateActionRespType* pEntry, const zelkString& sName)
+bool ActionRespType::KeepPostActionRespEntry(StateActionRespType* pEntry, const zelkString& sName, bool bShared)
 {
     TypedDataContainer* pHeld = nullptr;
-    if (!m_MapPostActionRespList.addValue(sName, pEntry, &pHeld))
+    if (!m_MapPostActionRespList.addValue(sName, pEntry, &pHeld, bShared))
     {
         delete pEntry;
         SetLastError(-2, "Duplicate Index for PostActionResp, Index = %s", sName.c_str());

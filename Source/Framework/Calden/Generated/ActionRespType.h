@@ -93,7 +93,8 @@ private:
     // A new entry of PostActionResp, named for it and of the object's feature, as a read makes one.
     StateActionRespType* NewPostActionRespEntry();
     // Files pEntry, read for PostActionResp, under sName; deletes it and tells the duplicate when the
-    // key is held.
-    bool KeepPostActionRespEntry(StateActionRespType* pEntry, const zelkString& sName);
+    // key is held. bShared false: the object is a read's own, which no other thread sees
+    // before the read is over, and its map takes no lock.
+    bool KeepPostActionRespEntry(StateActionRespType* pEntry, const zelkString& sName, bool bShared = true);
     void ReleaseEntryReferences(XMLDataWrapper* pData);
 };

@@ -315,7 +315,7 @@ void AudioExpandPhraseType::ReadMemberEvents(TypedDataContainer& object, DataEve
         break;
     case DataEventReader::ChildEnd:
         if (reader.ChildIs("Condition"))
-            self.KeepConditionEntry(reader.TakeChildEntry<AudioExpandPhraseConditionType>(), reader.ChildKey());
+            self.KeepConditionEntry(reader.TakeChildEntry<AudioExpandPhraseConditionType>(), reader.ChildKey(), false);
         else if (reader.ChildIs("Key"))
             self.AddKey(reader.ChildValue());
         break;
@@ -423,10 +423,10 @@ AudioExpandPhraseConditionType* AudioExpandPhraseType::NewConditionEntry()
     return pEntry;
 }
 
-bool AudioExpandPhraseType::KeepConditionEntry(AudioExpandPhraseConditionType* pEntry, const zelkString& sName)
+bool AudioExpandPhraseType::KeepConditionEntry(AudioExpandPhraseConditionType* pEntry, const zelkString& sName, bool bShared)
 {
     TypedDataContainer* pHeld = nullptr;
-    if (!m_MapConditionList.addValue(sName, pEntry, &pHeld))
+    if (!m_MapConditionList.addValue(sName, pEntry, &pHeld, bShared))
     {
         delete pEntry;
         SetLastError(-2, "Duplicate Index for Condition, Index = %s", sName.c_str());

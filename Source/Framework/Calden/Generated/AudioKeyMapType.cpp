@@ -294,7 +294,7 @@ void AudioKeyMapType::ReadMemberEvents(TypedDataContainer& object, DataEventRead
         break;
     case DataEventReader::ChildEnd:
         if (reader.ChildIs("AudioLookup"))
-            self.KeepAudioLookupEntry(reader.TakeChildEntry<AudioLookupType>(), reader.ChildKey());
+            self.KeepAudioLookupEntry(reader.TakeChildEntry<AudioLookupType>(), reader.ChildKey(), false);
         break;
     default:
         break;
@@ -391,10 +391,10 @@ AudioLookupType* AudioKeyMapType::NewAudioLookupEntry()
     return pEntry;
 }
 
-bool AudioKeyMapType::KeepAudioLookupEntry(AudioLookupType* pEntry, const zelkString& sName)
+bool AudioKeyMapType::KeepAudioLookupEntry(AudioLookupType* pEntry, const zelkString& sName, bool bShared)
 {
     TypedDataContainer* pHeld = nullptr;
-    if (!m_MapAudioLookupList.addValue(sName, pEntry, &pHeld))
+    if (!m_MapAudioLookupList.addValue(sName, pEntry, &pHeld, bShared))
     {
         delete pEntry;
         SetLastError(-2, "Duplicate Index for AudioLookup, Index = %s", sName.c_str());

@@ -412,9 +412,9 @@ void AudioLookupConfigType::ReadMemberEvents(TypedDataContainer& object, DataEve
         break;
     case DataEventReader::ChildEnd:
         if (reader.ChildIs("CurrencyAudioMap"))
-            self.KeepCurrencyAudioMapEntry(reader.TakeChildEntry<CurrencyAudioMapType>(), reader.ChildKey());
+            self.KeepCurrencyAudioMapEntry(reader.TakeChildEntry<CurrencyAudioMapType>(), reader.ChildKey(), false);
         else if (reader.ChildIs("AudioKeyMap"))
-            self.KeepAudioKeyMapEntry(reader.TakeChildEntry<AudioKeyMapType>(), reader.ChildKey());
+            self.KeepAudioKeyMapEntry(reader.TakeChildEntry<AudioKeyMapType>(), reader.ChildKey(), false);
         break;
     default:
         break;
@@ -572,10 +572,10 @@ CurrencyAudioMapType* AudioLookupConfigType::NewCurrencyAudioMapEntry()
     return pEntry;
 }
 
-bool AudioLookupConfigType::KeepCurrencyAudioMapEntry(CurrencyAudioMapType* pEntry, const zelkString& sName)
+bool AudioLookupConfigType::KeepCurrencyAudioMapEntry(CurrencyAudioMapType* pEntry, const zelkString& sName, bool bShared)
 {
     TypedDataContainer* pHeld = nullptr;
-    if (!m_MapCurrencyAudioMapList.addValue(sName, pEntry, &pHeld))
+    if (!m_MapCurrencyAudioMapList.addValue(sName, pEntry, &pHeld, bShared))
     {
         delete pEntry;
         SetLastError(-2, "Duplicate Index for CurrencyAudioMap, Index = %s", sName.c_str());
@@ -611,10 +611,10 @@ AudioKeyMapType* AudioLookupConfigType::NewAudioKeyMapEntry()
     return pEntry;
 }
 
-bool AudioLookupConfigType::KeepAudioKeyMapEntry(AudioKeyMapType* pEntry, const zelkString& sName)
+bool AudioLookupConfigType::KeepAudioKeyMapEntry(AudioKeyMapType* pEntry, const zelkString& sName, bool bShared)
 {
     TypedDataContainer* pHeld = nullptr;
-    if (!m_MapAudioKeyMapList.addValue(sName, pEntry, &pHeld))
+    if (!m_MapAudioKeyMapList.addValue(sName, pEntry, &pHeld, bShared))
     {
         delete pEntry;
         SetLastError(-2, "Duplicate Index for AudioKeyMap, Index = %s", sName.c_str());

@@ -114,12 +114,14 @@ private:
     // A new entry of CurrencyAudioMap, named for it and of the object's feature, as a read makes one.
     CurrencyAudioMapType* NewCurrencyAudioMapEntry();
     // Files pEntry, read for CurrencyAudioMap, under sName; deletes it and tells the duplicate when the
-    // key is held.
-    bool KeepCurrencyAudioMapEntry(CurrencyAudioMapType* pEntry, const zelkString& sName);
+    // key is held. bShared false: the object is a read's own, which no other thread sees
+    // before the read is over, and its map takes no lock.
+    bool KeepCurrencyAudioMapEntry(CurrencyAudioMapType* pEntry, const zelkString& sName, bool bShared = true);
     // A new entry of AudioKeyMap, named for it and of the object's feature, as a read makes one.
     AudioKeyMapType* NewAudioKeyMapEntry();
     // Files pEntry, read for AudioKeyMap, under sName; deletes it and tells the duplicate when the
-    // key is held.
-    bool KeepAudioKeyMapEntry(AudioKeyMapType* pEntry, const zelkString& sName);
+    // key is held. bShared false: the object is a read's own, which no other thread sees
+    // before the read is over, and its map takes no lock.
+    bool KeepAudioKeyMapEntry(AudioKeyMapType* pEntry, const zelkString& sName, bool bShared = true);
     void ReleaseEntryReferences(XMLDataWrapper* pData);
 };

@@ -271,7 +271,7 @@ void CommConfigType::ReadMemberEvents(TypedDataContainer& object, DataEventReade
         break;
     case DataEventReader::ChildEnd:
         if (reader.ChildIs("CommEntry"))
-            self.KeepCommEntryEntry(reader.TakeChildEntry<CommEntryType>(), reader.ChildKey());
+            self.KeepCommEntryEntry(reader.TakeChildEntry<CommEntryType>(), reader.ChildKey(), false);
         break;
     default:
         break;
@@ -357,10 +357,10 @@ CommEntryType* CommConfigType::NewCommEntryEntry()
     return pEntry;
 }
 
-bool CommConfigType::KeepCommEntryEntry(CommEntryType* pEntry, const zelkString& sName)
+bool CommConfigType::KeepCommEntryEntry(CommEntryType* pEntry, const zelkString& sName, bool bShared)
 {
     TypedDataContainer* pHeld = nullptr;
-    if (!m_MapCommEntryList.addValue(sName, pEntry, &pHeld))
+    if (!m_MapCommEntryList.addValue(sName, pEntry, &pHeld, bShared))
     {
         delete pEntry;
         SetLastError(-2, "Duplicate Index for CommEntry, Index = %s", sName.c_str());

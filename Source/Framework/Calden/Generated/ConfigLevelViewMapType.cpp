@@ -275,7 +275,7 @@ void ConfigLevelViewMapType::ReadMemberEvents(TypedDataContainer& object, DataEv
         break;
     case DataEventReader::ChildEnd:
         if (reader.ChildIs("ConfigLevelView"))
-            self.KeepConfigLevelViewEntry(reader.TakeChildEntry<ConfigLevelViewType>(), reader.ChildKey());
+            self.KeepConfigLevelViewEntry(reader.TakeChildEntry<ConfigLevelViewType>(), reader.ChildKey(), false);
         break;
     default:
         break;
@@ -361,10 +361,10 @@ ConfigLevelViewType* ConfigLevelViewMapType::NewConfigLevelViewEntry()
     return pEntry;
 }
 
-bool ConfigLevelViewMapType::KeepConfigLevelViewEntry(ConfigLevelViewType* pEntry, const zelkString& sName)
+bool ConfigLevelViewMapType::KeepConfigLevelViewEntry(ConfigLevelViewType* pEntry, const zelkString& sName, bool bShared)
 {
     TypedDataContainer* pHeld = nullptr;
-    if (!m_MapConfigLevelViewList.addValue(sName, pEntry, &pHeld))
+    if (!m_MapConfigLevelViewList.addValue(sName, pEntry, &pHeld, bShared))
     {
         delete pEntry;
         SetLastError(-2, "Duplicate Index for ConfigLevelView, Index = %s", sName.c_str());

@@ -270,7 +270,7 @@ void LoadConfigType::ReadMemberEvents(TypedDataContainer& object, DataEventReade
         break;
     case DataEventReader::ChildEnd:
         if (reader.ChildIs("ThreadChildList"))
-            self.KeepThreadChildListEntry(reader.TakeChildEntry<ThreadChildListType>(), reader.ChildKey());
+            self.KeepThreadChildListEntry(reader.TakeChildEntry<ThreadChildListType>(), reader.ChildKey(), false);
         break;
     default:
         break;
@@ -354,10 +354,10 @@ ThreadChildListType* LoadConfigType::NewThreadChildListEntry()
     return pEntry;
 }
 
-bool LoadConfigType::KeepThreadChildListEntry(ThreadChildListType* pEntry, const zelkString& sName)
+bool LoadConfigType::KeepThreadChildListEntry(ThreadChildListType* pEntry, const zelkString& sName, bool bShared)
 {
     TypedDataContainer* pHeld = nullptr;
-    if (!m_MapThreadChildListList.addValue(sName, pEntry, &pHeld))
+    if (!m_MapThreadChildListList.addValue(sName, pEntry, &pHeld, bShared))
     {
         delete pEntry;
         SetLastError(-2, "Duplicate Index for ThreadChildList, Index = %s", sName.c_str());
@@ -720,7 +720,7 @@ void ThreadChildListType::ReadMemberEvents(TypedDataContainer& object, DataEvent
         break;
     case DataEventReader::ChildEnd:
         if (reader.ChildIs("ChildThread"))
-            self.KeepChildThreadEntry(reader.TakeChildEntry<ChildThreadType>(), reader.ChildKey());
+            self.KeepChildThreadEntry(reader.TakeChildEntry<ChildThreadType>(), reader.ChildKey(), false);
         else if (reader.ChildIs("DataStorageContainer"))
             DataClassSupport::AppendToList(self.m_DataStorageContainerList, reader.TakeChildEntry<DataStorageContainerType>());
         break;
@@ -851,10 +851,10 @@ ChildThreadType* ThreadChildListType::NewChildThreadEntry()
     return pEntry;
 }
 
-bool ThreadChildListType::KeepChildThreadEntry(ChildThreadType* pEntry, const zelkString& sName)
+bool ThreadChildListType::KeepChildThreadEntry(ChildThreadType* pEntry, const zelkString& sName, bool bShared)
 {
     TypedDataContainer* pHeld = nullptr;
-    if (!m_MapChildThreadList.addValue(sName, pEntry, &pHeld))
+    if (!m_MapChildThreadList.addValue(sName, pEntry, &pHeld, bShared))
     {
         delete pEntry;
         SetLastError(-2, "Duplicate Index for ChildThread, Index = %s", sName.c_str());
@@ -2105,7 +2105,7 @@ void TarviaConfigType::ReadMemberEvents(TypedDataContainer& object, DataEventRea
         break;
     case DataEventReader::ChildEnd:
         if (reader.ChildIs("Config"))
-            self.KeepConfigEntry(reader.TakeChildEntry<ConfigDefType>(), reader.ChildKey());
+            self.KeepConfigEntry(reader.TakeChildEntry<ConfigDefType>(), reader.ChildKey(), false);
         break;
     default:
         break;
@@ -2189,10 +2189,10 @@ ConfigDefType* TarviaConfigType::NewConfigEntry()
     return pEntry;
 }
 
-bool TarviaConfigType::KeepConfigEntry(ConfigDefType* pEntry, const zelkString& sName)
+bool TarviaConfigType::KeepConfigEntry(ConfigDefType* pEntry, const zelkString& sName, bool bShared)
 {
     TypedDataContainer* pHeld = nullptr;
-    if (!m_MapConfigList.addValue(sName, pEntry, &pHeld))
+    if (!m_MapConfigList.addValue(sName, pEntry, &pHeld, bShared))
     {
         delete pEntry;
         SetLastError(-2, "Duplicate Index for Config, Index = %s", sName.c_str());
@@ -3868,7 +3868,7 @@ void FactoryConfigType::ReadMemberEvents(TypedDataContainer& object, DataEventRe
         break;
     case DataEventReader::ChildEnd:
         if (reader.ChildIs("Factory"))
-            self.KeepFactoryEntry(reader.TakeChildEntry<FactoryType>(), reader.ChildKey());
+            self.KeepFactoryEntry(reader.TakeChildEntry<FactoryType>(), reader.ChildKey(), false);
         break;
     default:
         break;
@@ -3952,10 +3952,10 @@ FactoryType* FactoryConfigType::NewFactoryEntry()
     return pEntry;
 }
 
-bool FactoryConfigType::KeepFactoryEntry(FactoryType* pEntry, const zelkString& sName)
+bool FactoryConfigType::KeepFactoryEntry(FactoryType* pEntry, const zelkString& sName, bool bShared)
 {
     TypedDataContainer* pHeld = nullptr;
-    if (!m_MapFactoryList.addValue(sName, pEntry, &pHeld))
+    if (!m_MapFactoryList.addValue(sName, pEntry, &pHeld, bShared))
     {
         delete pEntry;
         SetLastError(-2, "Duplicate Index for Factory, Index = %s", sName.c_str());
@@ -4574,7 +4574,7 @@ void DeviceConfigType::ReadMemberEvents(TypedDataContainer& object, DataEventRea
         break;
     case DataEventReader::ChildEnd:
         if (reader.ChildIs("DeviceEntry"))
-            self.KeepDeviceEntryEntry(reader.TakeChildEntry<DeviceEntryType>(), reader.ChildKey());
+            self.KeepDeviceEntryEntry(reader.TakeChildEntry<DeviceEntryType>(), reader.ChildKey(), false);
         break;
     default:
         break;
@@ -4658,10 +4658,10 @@ DeviceEntryType* DeviceConfigType::NewDeviceEntryEntry()
     return pEntry;
 }
 
-bool DeviceConfigType::KeepDeviceEntryEntry(DeviceEntryType* pEntry, const zelkString& sName)
+bool DeviceConfigType::KeepDeviceEntryEntry(DeviceEntryType* pEntry, const zelkString& sName, bool bShared)
 {
     TypedDataContainer* pHeld = nullptr;
-    if (!m_MapDeviceEntryList.addValue(sName, pEntry, &pHeld))
+    if (!m_MapDeviceEntryList.addValue(sName, pEntry, &pHeld, bShared))
     {
         delete pEntry;
         SetLastError(-2, "Duplicate Index for DeviceEntry, Index = %s", sName.c_str());

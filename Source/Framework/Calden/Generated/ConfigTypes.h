@@ -104,8 +104,9 @@ private:
     // A new entry of ThreadChildList, named for it and of the object's feature, as a read makes one.
     ThreadChildListType* NewThreadChildListEntry();
     // Files pEntry, read for ThreadChildList, under sName; deletes it and tells the duplicate when the
-    // key is held.
-    bool KeepThreadChildListEntry(ThreadChildListType* pEntry, const zelkString& sName);
+    // key is held. bShared false: the object is a read's own, which no other thread sees
+    // before the read is over, and its map takes no lock.
+    bool KeepThreadChildListEntry(ThreadChildListType* pEntry, const zelkString& sName, bool bShared = true);
     void ReleaseEntryReferences(XMLDataWrapper* pData);
 };
 
@@ -192,8 +193,9 @@ private:
     // A new entry of ChildThread, named for it and of the object's feature, as a read makes one.
     ChildThreadType* NewChildThreadEntry();
     // Files pEntry, read for ChildThread, under sName; deletes it and tells the duplicate when the
-    // key is held.
-    bool KeepChildThreadEntry(ChildThreadType* pEntry, const zelkString& sName);
+    // key is held. bShared false: the object is a read's own, which no other thread sees
+    // before the read is over, and its map takes no lock.
+    bool KeepChildThreadEntry(ChildThreadType* pEntry, const zelkString& sName, bool bShared = true);
     // A new entry of DataStorageContainer, named for it and of the object's feature, as a read makes one.
     DataStorageContainerType* NewDataStorageContainerEntry();
     void RememberElementPredicate(xalanc::XalanNode* pElement);
@@ -447,8 +449,9 @@ private:
     // A new entry of Config, named for it and of the object's feature, as a read makes one.
     ConfigDefType* NewConfigEntry();
     // Files pEntry, read for Config, under sName; deletes it and tells the duplicate when the
-    // key is held.
-    bool KeepConfigEntry(ConfigDefType* pEntry, const zelkString& sName);
+    // key is held. bShared false: the object is a read's own, which no other thread sees
+    // before the read is over, and its map takes no lock.
+    bool KeepConfigEntry(ConfigDefType* pEntry, const zelkString& sName, bool bShared = true);
     void ReleaseEntryReferences(XMLDataWrapper* pData);
 };
 
@@ -777,8 +780,9 @@ private:
     // A new entry of Factory, named for it and of the object's feature, as a read makes one.
     FactoryType* NewFactoryEntry();
     // Files pEntry, read for Factory, under sName; deletes it and tells the duplicate when the
-    // key is held.
-    bool KeepFactoryEntry(FactoryType* pEntry, const zelkString& sName);
+    // key is held. bShared false: the object is a read's own, which no other thread sees
+    // before the read is over, and its map takes no lock.
+    bool KeepFactoryEntry(FactoryType* pEntry, const zelkString& sName, bool bShared = true);
     void ReleaseEntryReferences(XMLDataWrapper* pData);
 };
 
@@ -917,8 +921,9 @@ private:
     // A new entry of DeviceEntry, named for it and of the object's feature, as a read makes one.
     DeviceEntryType* NewDeviceEntryEntry();
     // Files pEntry, read for DeviceEntry, under sName; deletes it and tells the duplicate when the
-    // key is held.
-    bool KeepDeviceEntryEntry(DeviceEntryType* pEntry, const zelkString& sName);
+    // key is held. bShared false: the object is a read's own, which no other thread sees
+    // before the read is over, and its map takes no lock.
+    bool KeepDeviceEntryEntry(DeviceEntryType* pEntry, const zelkString& sName, bool bShared = true);
     void ReleaseEntryReferences(XMLDataWrapper* pData);
 };
 

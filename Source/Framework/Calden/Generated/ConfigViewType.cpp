@@ -304,7 +304,7 @@ void ConfigViewType::ReadMemberEvents(TypedDataContainer& object, DataEventReade
         break;
     case DataEventReader::ChildEnd:
         if (reader.ChildIs("ConfigOption"))
-            self.KeepConfigOptionEntry(reader.TakeChildEntry<ConfigOptionType>(), reader.ChildKey());
+            self.KeepConfigOptionEntry(reader.TakeChildEntry<ConfigOptionType>(), reader.ChildKey(), false);
         break;
     default:
         break;
@@ -412,10 +412,10 @@ ConfigOptionType* ConfigViewType::NewConfigOptionEntry()
     return pEntry;
 }
 
-bool ConfigViewType::KeepConfigOptionEntry(ConfigOptionType* pEntry, const zelkString& sName)
+bool ConfigViewType::KeepConfigOptionEntry(ConfigOptionType* pEntry, const zelkString& sName, bool bShared)
 {
     TypedDataContainer* pHeld = nullptr;
-    if (!m_MapConfigOptionList.addValue(sName, pEntry, &pHeld))
+    if (!m_MapConfigOptionList.addValue(sName, pEntry, &pHeld, bShared))
     {
         delete pEntry;
         SetLastError(-2, "Duplicate Index for ConfigOption, Index = %s", sName.c_str());

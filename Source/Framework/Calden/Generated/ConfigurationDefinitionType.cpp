@@ -275,7 +275,7 @@ void ConfigurationDefinitionType::ReadMemberEvents(TypedDataContainer& object, D
         break;
     case DataEventReader::ChildEnd:
         if (reader.ChildIs("ConfigDef"))
-            self.KeepConfigDefEntry(reader.TakeChildEntry<OptionsConfigDefType>(), reader.ChildKey());
+            self.KeepConfigDefEntry(reader.TakeChildEntry<OptionsConfigDefType>(), reader.ChildKey(), false);
         break;
     default:
         break;
@@ -361,10 +361,10 @@ OptionsConfigDefType* ConfigurationDefinitionType::NewConfigDefEntry()
     return pEntry;
 }
 
-bool ConfigurationDefinitionType::KeepConfigDefEntry(OptionsConfigDefType* pEntry, const zelkString& sName)
+bool ConfigurationDefinitionType::KeepConfigDefEntry(OptionsConfigDefType* pEntry, const zelkString& sName, bool bShared)
 {
     TypedDataContainer* pHeld = nullptr;
-    if (!m_MapConfigDefList.addValue(sName, pEntry, &pHeld))
+    if (!m_MapConfigDefList.addValue(sName, pEntry, &pHeld, bShared))
     {
         delete pEntry;
         SetLastError(-2, "Duplicate Index for ConfigDef, Index = %s", sName.c_str());

@@ -84,7 +84,8 @@ private:
     // A new entry of ConfigDef, named for it and of the object's feature, as a read makes one.
     OptionsConfigDefType* NewConfigDefEntry();
     // Files pEntry, read for ConfigDef, under sName; deletes it and tells the duplicate when the
-    // key is held.
-    bool KeepConfigDefEntry(OptionsConfigDefType* pEntry, const zelkString& sName);
+    // key is held. bShared false: the object is a read's own, which no other thread sees
+    // before the read is over, and its map takes no lock.
+    bool KeepConfigDefEntry(OptionsConfigDefType* pEntry, const zelkString& sName, bool bShared = true);
     void ReleaseEntryReferences(XMLDataWrapper* pData);
 };

@@ -275,7 +275,7 @@ void ConfigurationViewsType::ReadMemberEvents(TypedDataContainer& object, DataEv
         break;
     case DataEventReader::ChildEnd:
         if (reader.ChildIs("ConfigView"))
-            self.KeepConfigViewEntry(reader.TakeChildEntry<ConfigViewType>(), reader.ChildKey());
+            self.KeepConfigViewEntry(reader.TakeChildEntry<ConfigViewType>(), reader.ChildKey(), false);
         break;
     default:
         break;
@@ -361,10 +361,10 @@ ConfigViewType* ConfigurationViewsType::NewConfigViewEntry()
     return pEntry;
 }
 
-bool ConfigurationViewsType::KeepConfigViewEntry(ConfigViewType* pEntry, const zelkString& sName)
+bool ConfigurationViewsType::KeepConfigViewEntry(ConfigViewType* pEntry, const zelkString& sName, bool bShared)
 {
     TypedDataContainer* pHeld = nullptr;
-    if (!m_MapConfigViewList.addValue(sName, pEntry, &pHeld))
+    if (!m_MapConfigViewList.addValue(sName, pEntry, &pHeld, bShared))
     {
         delete pEntry;
         SetLastError(-2, "Duplicate Index for ConfigView, Index = %s", sName.c_str());

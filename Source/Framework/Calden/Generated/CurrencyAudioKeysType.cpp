@@ -294,7 +294,7 @@ void CurrencyAudioKeysType::ReadMemberEvents(TypedDataContainer& object, DataEve
         break;
     case DataEventReader::ChildEnd:
         if (reader.ChildIs("VoiceCurrency"))
-            self.KeepVoiceCurrencyEntry(reader.TakeChildEntry<VoiceCurrencyType>(), reader.ChildKey());
+            self.KeepVoiceCurrencyEntry(reader.TakeChildEntry<VoiceCurrencyType>(), reader.ChildKey(), false);
         break;
     default:
         break;
@@ -391,10 +391,10 @@ VoiceCurrencyType* CurrencyAudioKeysType::NewVoiceCurrencyEntry()
     return pEntry;
 }
 
-bool CurrencyAudioKeysType::KeepVoiceCurrencyEntry(VoiceCurrencyType* pEntry, const zelkString& sName)
+bool CurrencyAudioKeysType::KeepVoiceCurrencyEntry(VoiceCurrencyType* pEntry, const zelkString& sName, bool bShared)
 {
     TypedDataContainer* pHeld = nullptr;
-    if (!m_MapVoiceCurrencyList.addValue(sName, pEntry, &pHeld))
+    if (!m_MapVoiceCurrencyList.addValue(sName, pEntry, &pHeld, bShared))
     {
         delete pEntry;
         SetLastError(-2, "Duplicate Index for VoiceCurrency, Index = %s", sName.c_str());

@@ -294,7 +294,7 @@ void CurrencyAudioMapType::ReadMemberEvents(TypedDataContainer& object, DataEven
         break;
     case DataEventReader::ChildEnd:
         if (reader.ChildIs("CurrencyAudioKeys"))
-            self.KeepCurrencyAudioKeysEntry(reader.TakeChildEntry<CurrencyAudioKeysType>(), reader.ChildKey());
+            self.KeepCurrencyAudioKeysEntry(reader.TakeChildEntry<CurrencyAudioKeysType>(), reader.ChildKey(), false);
         break;
     default:
         break;
@@ -391,10 +391,10 @@ CurrencyAudioKeysType* CurrencyAudioMapType::NewCurrencyAudioKeysEntry()
     return pEntry;
 }
 
-bool CurrencyAudioMapType::KeepCurrencyAudioKeysEntry(CurrencyAudioKeysType* pEntry, const zelkString& sName)
+bool CurrencyAudioMapType::KeepCurrencyAudioKeysEntry(CurrencyAudioKeysType* pEntry, const zelkString& sName, bool bShared)
 {
     TypedDataContainer* pHeld = nullptr;
-    if (!m_MapCurrencyAudioKeysList.addValue(sName, pEntry, &pHeld))
+    if (!m_MapCurrencyAudioKeysList.addValue(sName, pEntry, &pHeld, bShared))
     {
         delete pEntry;
         SetLastError(-2, "Duplicate Index for CurrencyAudioKeys, Index = %s", sName.c_str());

@@ -354,7 +354,7 @@ void DBDataType::ReadMemberEvents(TypedDataContainer& object, DataEventReader& r
         else if (reader.ChildIs("UseFullFunctionXMLDataWrapper"))
             self.m_UseFullFunctionXMLDataWrapper = SupportFunc::GetBoolValue(reader.ChildValue());
         else if (reader.ChildIs("Parameters"))
-            self.KeepParametersEntry(reader.TakeChildEntry<DBConfigParametersType>(), reader.ChildKey());
+            self.KeepParametersEntry(reader.TakeChildEntry<DBConfigParametersType>(), reader.ChildKey(), false);
         break;
     default:
         break;
@@ -495,10 +495,10 @@ DBConfigParametersType* DBDataType::NewParametersEntry()
     return pEntry;
 }
 
-bool DBDataType::KeepParametersEntry(DBConfigParametersType* pEntry, const zelkString& sName)
+bool DBDataType::KeepParametersEntry(DBConfigParametersType* pEntry, const zelkString& sName, bool bShared)
 {
     TypedDataContainer* pHeld = nullptr;
-    if (!m_MapParametersList.addValue(sName, pEntry, &pHeld))
+    if (!m_MapParametersList.addValue(sName, pEntry, &pHeld, bShared))
     {
         delete pEntry;
         SetLastError(-2, "Duplicate Index for Parameters, Index = %s", sName.c_str());

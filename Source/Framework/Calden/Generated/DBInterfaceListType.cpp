@@ -275,7 +275,7 @@ void DBInterfaceListType::ReadMemberEvents(TypedDataContainer& object, DataEvent
         break;
     case DataEventReader::ChildEnd:
         if (reader.ChildIs("DBInterface"))
-            self.KeepDBInterfaceEntry(reader.TakeChildEntry<DBInterfaceType>(), reader.ChildKey());
+            self.KeepDBInterfaceEntry(reader.TakeChildEntry<DBInterfaceType>(), reader.ChildKey(), false);
         break;
     default:
         break;
@@ -361,10 +361,10 @@ DBInterfaceType* DBInterfaceListType::NewDBInterfaceEntry()
     return pEntry;
 }
 
-bool DBInterfaceListType::KeepDBInterfaceEntry(DBInterfaceType* pEntry, const zelkString& sName)
+bool DBInterfaceListType::KeepDBInterfaceEntry(DBInterfaceType* pEntry, const zelkString& sName, bool bShared)
 {
     TypedDataContainer* pHeld = nullptr;
-    if (!m_MapDBInterfaceList.addValue(sName, pEntry, &pHeld))
+    if (!m_MapDBInterfaceList.addValue(sName, pEntry, &pHeld, bShared))
     {
         delete pEntry;
         SetLastError(-2, "Duplicate Index for DBInterface, Index = %s", sName.c_str());

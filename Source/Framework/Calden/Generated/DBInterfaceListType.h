@@ -82,7 +82,8 @@ private:
     // A new entry of DBInterface, named for it and of the object's feature, as a read makes one.
     DBInterfaceType* NewDBInterfaceEntry();
     // Files pEntry, read for DBInterface, under sName; deletes it and tells the duplicate when the
-    // key is held.
-    bool KeepDBInterfaceEntry(DBInterfaceType* pEntry, const zelkString& sName);
+    // key is held. bShared false: the object is a read's own, which no other thread sees
+    // before the read is over, and its map takes no lock.
+    bool KeepDBInterfaceEntry(DBInterfaceType* pEntry, const zelkString& sName, bool bShared = true);
     void ReleaseEntryReferences(XMLDataWrapper* pData);
 };

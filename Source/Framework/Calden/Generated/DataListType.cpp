@@ -275,7 +275,7 @@ void DataListType::ReadMemberEvents(TypedDataContainer& object, DataEventReader&
         break;
     case DataEventReader::ChildEnd:
         if (reader.ChildIs("DataListItem"))
-            self.KeepDataListItemEntry(reader.TakeChildEntry<DataListDataEntryType>(), reader.ChildKey());
+            self.KeepDataListItemEntry(reader.TakeChildEntry<DataListDataEntryType>(), reader.ChildKey(), false);
         break;
     default:
         break;
@@ -361,10 +361,10 @@ DataListDataEntryType* DataListType::NewDataListItemEntry()
     return pEntry;
 }
 
-bool DataListType::KeepDataListItemEntry(DataListDataEntryType* pEntry, const zelkString& sName)
+bool DataListType::KeepDataListItemEntry(DataListDataEntryType* pEntry, const zelkString& sName, bool bShared)
 {
     TypedDataContainer* pHeld = nullptr;
-    if (!m_MapDataListItemList.addValue(sName, pEntry, &pHeld))
+    if (!m_MapDataListItemList.addValue(sName, pEntry, &pHeld, bShared))
     {
         delete pEntry;
         SetLastError(-2, "Duplicate Index for DataListItem, Index = %s", sName.c_str());

@@ -275,7 +275,7 @@ void DataProcessorMethodListType::ReadMemberEvents(TypedDataContainer& object, D
         break;
     case DataEventReader::ChildEnd:
         if (reader.ChildIs("DataProcessorMethod"))
-            self.KeepDataProcessorMethodEntry(reader.TakeChildEntry<DataProcessorMethodType>(), reader.ChildKey());
+            self.KeepDataProcessorMethodEntry(reader.TakeChildEntry<DataProcessorMethodType>(), reader.ChildKey(), false);
         break;
     default:
         break;
@@ -361,10 +361,10 @@ DataProcessorMethodType* DataProcessorMethodListType::NewDataProcessorMethodEntr
     return pEntry;
 }
 
-bool DataProcessorMethodListType::KeepDataProcessorMethodEntry(DataProcessorMethodType* pEntry, const zelkString& sName)
+bool DataProcessorMethodListType::KeepDataProcessorMethodEntry(DataProcessorMethodType* pEntry, const zelkString& sName, bool bShared)
 {
     TypedDataContainer* pHeld = nullptr;
-    if (!m_MapDataProcessorMethodList.addValue(sName, pEntry, &pHeld))
+    if (!m_MapDataProcessorMethodList.addValue(sName, pEntry, &pHeld, bShared))
     {
         delete pEntry;
         SetLastError(-2, "Duplicate Index for DataProcessorMethod, Index = %s", sName.c_str());

@@ -356,9 +356,9 @@ void EventFilterTestType::ReadMemberEvents(TypedDataContainer& object, DataEvent
         break;
     case DataEventReader::ChildEnd:
         if (reader.ChildIs("FilterPropertyTest"))
-            self.KeepFilterPropertyTestEntry(reader.TakeChildEntry<FilterPropertyTestType>(), reader.ChildKey());
+            self.KeepFilterPropertyTestEntry(reader.TakeChildEntry<FilterPropertyTestType>(), reader.ChildKey(), false);
         else if (reader.ChildIs("TestFilter"))
-            self.KeepTestFilterEntry(reader.TakeChildEntry<TestFilterType>(), reader.ChildKey());
+            self.KeepTestFilterEntry(reader.TakeChildEntry<TestFilterType>(), reader.ChildKey(), false);
         break;
     default:
         break;
@@ -510,10 +510,10 @@ FilterPropertyTestType* EventFilterTestType::NewFilterPropertyTestEntry()
     return pEntry;
 }
 
-bool EventFilterTestType::KeepFilterPropertyTestEntry(FilterPropertyTestType* pEntry, const zelkString& sName)
+bool EventFilterTestType::KeepFilterPropertyTestEntry(FilterPropertyTestType* pEntry, const zelkString& sName, bool bShared)
 {
     TypedDataContainer* pHeld = nullptr;
-    if (!m_MapFilterPropertyTestList.addValue(sName, pEntry, &pHeld))
+    if (!m_MapFilterPropertyTestList.addValue(sName, pEntry, &pHeld, bShared))
     {
         delete pEntry;
         SetLastError(-2, "Duplicate Index for FilterPropertyTest, Index = %s", sName.c_str());
@@ -549,10 +549,10 @@ TestFilterType* EventFilterTestType::NewTestFilterEntry()
     return pEntry;
 }
 
-bool EventFilterTestType::KeepTestFilterEntry(TestFilterType* pEntry, const zelkString& sName)
+bool EventFilterTestType::KeepTestFilterEntry(TestFilterType* pEntry, const zelkString& sName, bool bShared)
 {
     TypedDataContainer* pHeld = nullptr;
-    if (!m_MapTestFilterList.addValue(sName, pEntry, &pHeld))
+    if (!m_MapTestFilterList.addValue(sName, pEntry, &pHeld, bShared))
     {
         delete pEntry;
         SetLastError(-2, "Duplicate Index for TestFilter, Index = %s", sName.c_str());

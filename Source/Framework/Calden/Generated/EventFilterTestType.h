@@ -108,13 +108,15 @@ private:
     // A new entry of FilterPropertyTest, named for it and of the object's feature, as a read makes one.
     FilterPropertyTestType* NewFilterPropertyTestEntry();
     // Files pEntry, read for FilterPropertyTest, under sName; deletes it and tells the duplicate when the
-    // key is held.
-    bool KeepFilterPropertyTestEntry(FilterPropertyTestType* pEntry, const zelkString& sName);
+    // key is held. bShared false: the object is a read's own, which no other thread sees
+    // before the read is over, and its map takes no lock.
+    bool KeepFilterPropertyTestEntry(FilterPropertyTestType* pEntry, const zelkString& sName, bool bShared = true);
     // A new entry of TestFilter, named for it and of the object's feature, as a read makes one.
     TestFilterType* NewTestFilterEntry();
     // Files pEntry, read for TestFilter, under sName; deletes it and tells the duplicate when the
-    // key is held.
-    bool KeepTestFilterEntry(TestFilterType* pEntry, const zelkString& sName);
+    // key is held. bShared false: the object is a read's own, which no other thread sees
+    // before the read is over, and its map takes no lock.
+    bool KeepTestFilterEntry(TestFilterType* pEntry, const zelkString& sName, bool bShared = true);
     void RememberElementPredicate(xalanc::XalanNode* pElement);
     void ReleaseEntryReferences(XMLDataWrapper* pData);
 

@@ -304,7 +304,7 @@ void EventPacketFilterType::ReadMemberEvents(TypedDataContainer& object, DataEve
         break;
     case DataEventReader::ChildEnd:
         if (reader.ChildIs("EventFilterTest"))
-            self.KeepEventFilterTestEntry(reader.TakeChildEntry<EventFilterTestType>(), reader.ChildKey());
+            self.KeepEventFilterTestEntry(reader.TakeChildEntry<EventFilterTestType>(), reader.ChildKey(), false);
         break;
     default:
         break;
@@ -412,10 +412,10 @@ EventFilterTestType* EventPacketFilterType::NewEventFilterTestEntry()
     return pEntry;
 }
 
-bool EventPacketFilterType::KeepEventFilterTestEntry(EventFilterTestType* pEntry, const zelkString& sName)
+bool EventPacketFilterType::KeepEventFilterTestEntry(EventFilterTestType* pEntry, const zelkString& sName, bool bShared)
 {
     TypedDataContainer* pHeld = nullptr;
-    if (!m_MapEventFilterTestList.addValue(sName, pEntry, &pHeld))
+    if (!m_MapEventFilterTestList.addValue(sName, pEntry, &pHeld, bShared))
     {
         delete pEntry;
         SetLastError(-2, "Duplicate Index for EventFilterTest, Index = %s", sName.c_str());

@@ -275,7 +275,7 @@ void FunctionHandlerMapType::ReadMemberEvents(TypedDataContainer& object, DataEv
         break;
     case DataEventReader::ChildEnd:
         if (reader.ChildIs("FunctionHandler"))
-            self.KeepFunctionHandlerEntry(reader.TakeChildEntry<FunctionHandlerType>(), reader.ChildKey());
+            self.KeepFunctionHandlerEntry(reader.TakeChildEntry<FunctionHandlerType>(), reader.ChildKey(), false);
         break;
     default:
         break;
@@ -361,10 +361,10 @@ FunctionHandlerType* FunctionHandlerMapType::NewFunctionHandlerEntry()
     return pEntry;
 }
 
-bool FunctionHandlerMapType::KeepFunctionHandlerEntry(FunctionHandlerType* pEntry, const zelkString& sName)
+bool FunctionHandlerMapType::KeepFunctionHandlerEntry(FunctionHandlerType* pEntry, const zelkString& sName, bool bShared)
 {
     TypedDataContainer* pHeld = nullptr;
-    if (!m_MapFunctionHandlerList.addValue(sName, pEntry, &pHeld))
+    if (!m_MapFunctionHandlerList.addValue(sName, pEntry, &pHeld, bShared))
     {
         delete pEntry;
         SetLastError(-2, "Duplicate Index for FunctionHandler, Index = %s", sName.c_str());

@@ -83,7 +83,8 @@ private:
     // A new entry of FunctionHandler, named for it and of the object's feature, as a read makes one.
     FunctionHandlerType* NewFunctionHandlerEntry();
     // Files pEntry, read for FunctionHandler, under sName; deletes it and tells the duplicate when the
-    // key is held.
-    bool KeepFunctionHandlerEntry(FunctionHandlerType* pEntry, const zelkString& sName);
+    // key is held. bShared false: the object is a read's own, which no other thread sees
+    // before the read is over, and its map takes no lock.
+    bool KeepFunctionHandlerEntry(FunctionHandlerType* pEntry, const zelkString& sName, bool bShared = true);
     void ReleaseEntryReferences(XMLDataWrapper* pData);
 };

@@ -275,7 +275,7 @@ void GUIConfigListType::ReadMemberEvents(TypedDataContainer& object, DataEventRe
         break;
     case DataEventReader::ChildEnd:
         if (reader.ChildIs("GUIConfigSettings"))
-            self.KeepGUIConfigSettingsEntry(reader.TakeChildEntry<GUIConfigSettingsType>(), reader.ChildKey());
+            self.KeepGUIConfigSettingsEntry(reader.TakeChildEntry<GUIConfigSettingsType>(), reader.ChildKey(), false);
         break;
     default:
         break;
@@ -361,10 +361,10 @@ GUIConfigSettingsType* GUIConfigListType::NewGUIConfigSettingsEntry()
     return pEntry;
 }
 
-bool GUIConfigListType::KeepGUIConfigSettingsEntry(GUIConfigSettingsType* pEntry, const zelkString& sName)
+bool GUIConfigListType::KeepGUIConfigSettingsEntry(GUIConfigSettingsType* pEntry, const zelkString& sName, bool bShared)
 {
     TypedDataContainer* pHeld = nullptr;
-    if (!m_MapGUIConfigSettingsList.addValue(sName, pEntry, &pHeld))
+    if (!m_MapGUIConfigSettingsList.addValue(sName, pEntry, &pHeld, bShared))
     {
         delete pEntry;
         SetLastError(-2, "Duplicate Index for GUIConfigSettings, Index = %s", sName.c_str());

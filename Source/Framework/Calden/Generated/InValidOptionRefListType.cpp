@@ -275,7 +275,7 @@ void InValidOptionRefListType::ReadMemberEvents(TypedDataContainer& object, Data
         break;
     case DataEventReader::ChildEnd:
         if (reader.ChildIs("InValidOptionRef"))
-            self.KeepInValidOptionRefEntry(reader.TakeChildEntry<InValidOptionRefType>(), reader.ChildKey());
+            self.KeepInValidOptionRefEntry(reader.TakeChildEntry<InValidOptionRefType>(), reader.ChildKey(), false);
         break;
     default:
         break;
@@ -361,10 +361,10 @@ InValidOptionRefType* InValidOptionRefListType::NewInValidOptionRefEntry()
     return pEntry;
 }
 
-bool InValidOptionRefListType::KeepInValidOptionRefEntry(InValidOptionRefType* pEntry, const zelkString& sName)
+bool InValidOptionRefListType::KeepInValidOptionRefEntry(InValidOptionRefType* pEntry, const zelkString& sName, bool bShared)
 {
     TypedDataContainer* pHeld = nullptr;
-    if (!m_MapInValidOptionRefList.addValue(sName, pEntry, &pHeld))
+    if (!m_MapInValidOptionRefList.addValue(sName, pEntry, &pHeld, bShared))
     {
         delete pEntry;
         SetLastError(-2, "Duplicate Index for InValidOptionRef, Index = %s", sName.c_str());

@@ -275,7 +275,7 @@ void InterfaceSpecificPropertiesType::ReadMemberEvents(TypedDataContainer& objec
         break;
     case DataEventReader::ChildEnd:
         if (reader.ChildIs("ISProperty"))
-            self.KeepISPropertyEntry(reader.TakeChildEntry<ISPropertyType>(), reader.ChildKey());
+            self.KeepISPropertyEntry(reader.TakeChildEntry<ISPropertyType>(), reader.ChildKey(), false);
         break;
     default:
         break;
@@ -361,10 +361,10 @@ ISPropertyType* InterfaceSpecificPropertiesType::NewISPropertyEntry()
     return pEntry;
 }
 
-bool InterfaceSpecificPropertiesType::KeepISPropertyEntry(ISPropertyType* pEntry, const zelkString& sName)
+bool InterfaceSpecificPropertiesType::KeepISPropertyEntry(ISPropertyType* pEntry, const zelkString& sName, bool bShared)
 {
     TypedDataContainer* pHeld = nullptr;
-    if (!m_MapISPropertyList.addValue(sName, pEntry, &pHeld))
+    if (!m_MapISPropertyList.addValue(sName, pEntry, &pHeld, bShared))
     {
         delete pEntry;
         SetLastError(-2, "Duplicate Index for ISProperty, Index = %s", sName.c_str());

@@ -275,7 +275,7 @@ void LanguageListType::ReadMemberEvents(TypedDataContainer& object, DataEventRea
         break;
     case DataEventReader::ChildEnd:
         if (reader.ChildIs("Language"))
-            self.KeepLanguageEntry(reader.TakeChildEntry<LanguageDefType>(), reader.ChildKey());
+            self.KeepLanguageEntry(reader.TakeChildEntry<LanguageDefType>(), reader.ChildKey(), false);
         break;
     default:
         break;
@@ -361,10 +361,10 @@ LanguageDefType* LanguageListType::NewLanguageEntry()
     return pEntry;
 }
 
-bool LanguageListType::KeepLanguageEntry(LanguageDefType* pEntry, const zelkString& sName)
+bool LanguageListType::KeepLanguageEntry(LanguageDefType* pEntry, const zelkString& sName, bool bShared)
 {
     TypedDataContainer* pHeld = nullptr;
-    if (!m_MapLanguageList.addValue(sName, pEntry, &pHeld))
+    if (!m_MapLanguageList.addValue(sName, pEntry, &pHeld, bShared))
     {
         delete pEntry;
         SetLastError(-2, "Duplicate Index for Language, Index = %s", sName.c_str());

@@ -275,7 +275,7 @@ void LinkedOptionListType::ReadMemberEvents(TypedDataContainer& object, DataEven
         break;
     case DataEventReader::ChildEnd:
         if (reader.ChildIs("LinkedOption"))
-            self.KeepLinkedOptionEntry(reader.TakeChildEntry<LinkedOptionType>(), reader.ChildKey());
+            self.KeepLinkedOptionEntry(reader.TakeChildEntry<LinkedOptionType>(), reader.ChildKey(), false);
         break;
     default:
         break;
@@ -361,10 +361,10 @@ LinkedOptionType* LinkedOptionListType::NewLinkedOptionEntry()
     return pEntry;
 }
 
-bool LinkedOptionListType::KeepLinkedOptionEntry(LinkedOptionType* pEntry, const zelkString& sName)
+bool LinkedOptionListType::KeepLinkedOptionEntry(LinkedOptionType* pEntry, const zelkString& sName, bool bShared)
 {
     TypedDataContainer* pHeld = nullptr;
-    if (!m_MapLinkedOptionList.addValue(sName, pEntry, &pHeld))
+    if (!m_MapLinkedOptionList.addValue(sName, pEntry, &pHeld, bShared))
     {
         delete pEntry;
         SetLastError(-2, "Duplicate Index for LinkedOption, Index = %s", sName.c_str());

@@ -695,7 +695,7 @@ void OptionsConfigDefType::ReadMemberEvents(TypedDataContainer& object, DataEven
         else if (reader.ChildIs("TargetLevel"))
             self.m_TargetLevel = reader.ChildValue();
         else if (reader.ChildIs("Constraint"))
-            self.KeepConstraintEntry(reader.TakeChildEntry<ConstraintType>(), reader.ChildKey());
+            self.KeepConstraintEntry(reader.TakeChildEntry<ConstraintType>(), reader.ChildKey(), false);
         break;
     default:
         break;
@@ -1062,10 +1062,10 @@ ConstraintType* OptionsConfigDefType::NewConstraintEntry()
     return pEntry;
 }
 
-bool OptionsConfigDefType::KeepConstraintEntry(ConstraintType* pEntry, const zelkString& sName)
+bool OptionsConfigDefType::KeepConstraintEntry(ConstraintType* pEntry, const zelkString& sName, bool bShared)
 {
     TypedDataContainer* pHeld = nullptr;
-    if (!m_MapConstraintList.addValue(sName, pEntry, &pHeld))
+    if (!m_MapConstraintList.addValue(sName, pEntry, &pHeld, bShared))
     {
         delete pEntry;
         SetLastError(-2, "Duplicate Index for Constraint, Index = %s", sName.c_str());

@@ -275,7 +275,7 @@ void PreProcessDataType::ReadMemberEvents(TypedDataContainer& object, DataEventR
         break;
     case DataEventReader::ChildEnd:
         if (reader.ChildIs("ProcessData"))
-            self.KeepProcessDataEntry(reader.TakeChildEntry<PreProcessDataEntryType>(), reader.ChildKey());
+            self.KeepProcessDataEntry(reader.TakeChildEntry<PreProcessDataEntryType>(), reader.ChildKey(), false);
         break;
     default:
         break;
@@ -361,10 +361,10 @@ PreProcessDataEntryType* PreProcessDataType::NewProcessDataEntry()
     return pEntry;
 }
 
-bool PreProcessDataType::KeepProcessDataEntry(PreProcessDataEntryType* pEntry, const zelkString& sName)
+bool PreProcessDataType::KeepProcessDataEntry(PreProcessDataEntryType* pEntry, const zelkString& sName, bool bShared)
 {
     TypedDataContainer* pHeld = nullptr;
-    if (!m_MapProcessDataList.addValue(sName, pEntry, &pHeld))
+    if (!m_MapProcessDataList.addValue(sName, pEntry, &pHeld, bShared))
     {
         delete pEntry;
         SetLastError(-2, "Duplicate Index for ProcessData, Index = %s", sName.c_str());

@@ -275,7 +275,7 @@ void PresetDefaultListType::ReadMemberEvents(TypedDataContainer& object, DataEve
         break;
     case DataEventReader::ChildEnd:
         if (reader.ChildIs("DefaultValue"))
-            self.KeepDefaultValueEntry(reader.TakeChildEntry<StructDefaultType>(), reader.ChildKey());
+            self.KeepDefaultValueEntry(reader.TakeChildEntry<StructDefaultType>(), reader.ChildKey(), false);
         break;
     default:
         break;
@@ -361,10 +361,10 @@ StructDefaultType* PresetDefaultListType::NewDefaultValueEntry()
     return pEntry;
 }
 
-bool PresetDefaultListType::KeepDefaultValueEntry(StructDefaultType* pEntry, const zelkString& sName)
+bool PresetDefaultListType::KeepDefaultValueEntry(StructDefaultType* pEntry, const zelkString& sName, bool bShared)
 {
     TypedDataContainer* pHeld = nullptr;
-    if (!m_MapDefaultValueList.addValue(sName, pEntry, &pHeld))
+    if (!m_MapDefaultValueList.addValue(sName, pEntry, &pHeld, bShared))
     {
         delete pEntry;
         SetLastError(-2, "Duplicate Index for DefaultValue, Index = %s", sName.c_str());

@@ -25,20 +25,27 @@ unsigned long NextStateActionDataTypeMark()
 }
 
 // Moves the mark on as a change begins and again as it ends, so that nothing found while
-// it ran is kept past it.
+// it ran is kept past it. A change to a read's own object (bShared false) moves nothing:
+// nothing is found in it before the read is over.
 class StateActionDataTypeChange
 {
 public:
-    explicit StateActionDataTypeChange(std::atomic<unsigned long>& nMark) : m_nMark(nMark)
+    explicit StateActionDataTypeChange(std::atomic<unsigned long>& nMark, bool bShared = true)
+        : m_pMark(bShared ? &nMark : nullptr)
     {
-        m_nMark = NextStateActionDataTypeMark();
+        if (m_pMark != nullptr)
+            *m_pMark = NextStateActionDataTypeMark();
     }
-    ~StateActionDataTypeChange() { m_nMark = NextStateActionDataTypeMark(); }
+    ~StateActionDataTypeChange()
+    {
+        if (m_pMark != nullptr)
+            *m_pMark = NextStateActionDataTypeMark();
+    }
     StateActionDataTypeChange(const StateActionDataTypeChange&) = delete;
     StateActionDataTypeChange& operator=(const StateActionDataTypeChange&) = delete;
 
 private:
-    std::atomic<unsigned long>& m_nMark;
+    std::atomic<unsigned long>* const m_pMark;
 };
 
 } // namespace
@@ -306,7 +313,7 @@ void StateActionDataType::ReadMemberEvents(TypedDataContainer& object, DataEvent
         break;
     case DataEventReader::ChildEnd:
         if (reader.ChildIs("Data"))
-            self.KeepDataEntry(reader.TakeChildEntry<StateActionDataEntryType>(), reader.ChildKey());
+            self.KeepDataEntry(reader.TakeChildEntry<StateActionDataEntryType>(), reader.ChildKey(), false);
         break;
     default:
         break;
@@ -394,11 +401,11 @@ StateActionDataEntryType* StateActionDataType::NewDataEntry()
     return pEntry;
 }
 
-bool StateActionDataType::KeepDataEntry(StateActionDataEntryType* pEntry, const zelkString& sName)
+bool StateActionDataType::KeepDataEntry(StateActionDataEntryType* pEntry, const zelkString& sName, bool bShared)
 {
-    const StateActionDataTypeChange change(m_nChangeMark);
+    const StateActionDataTypeChange change(m_nChangeMark, bShared);
     TypedDataContainer* pHeld = nullptr;
-    if (!m_MapDataList.addValue(sName, pEntry, &pHeld))
+    if (!m_MapDataList.addValue(sName, pEntry, &pHeld, bShared))
     {
         delete pEntry;
         SetLastError(-2, "Duplicate Index for Data, Index = %s", sName.c_str());

@@ -370,7 +370,7 @@ void StateActionListType::ReadMemberEvents(TypedDataContainer& object, DataEvent
         if (reader.ChildIs("Doc"))
             self.AddDoc(reader.ChildValue(), SupportFunc::GetStrValue(self.GetDocLength() + 1));
         else if (reader.ChildIs("ActionItem"))
-            self.KeepActionItemEntry(reader.TakeChildEntry<ActionItemType>(), reader.ChildKey());
+            self.KeepActionItemEntry(reader.TakeChildEntry<ActionItemType>(), reader.ChildKey(), false);
         else if (reader.ChildIs("ActionListCached"))
             self.m_ActionListCached = SupportFunc::GetBoolValue(reader.ChildValue());
         break;
@@ -525,10 +525,10 @@ ActionItemType* StateActionListType::NewActionItemEntry()
     return pEntry;
 }
 
-bool StateActionListType::KeepActionItemEntry(ActionItemType* pEntry, const zelkString& sName)
+bool StateActionListType::KeepActionItemEntry(ActionItemType* pEntry, const zelkString& sName, bool bShared)
 {
     TypedDataContainer* pHeld = nullptr;
-    if (!m_MapActionItemList.addValue(sName, pEntry, &pHeld))
+    if (!m_MapActionItemList.addValue(sName, pEntry, &pHeld, bShared))
     {
         delete pEntry;
         SetLastError(-2, "Duplicate Index for ActionItem, Index = %s", sName.c_str());

@@ -105,8 +105,9 @@ private:
     // A new entry of ActionItem, named for it and of the object's feature, as a read makes one.
     ActionItemType* NewActionItemEntry();
     // Files pEntry, read for ActionItem, under sName; deletes it and tells the duplicate when the
-    // key is held.
-    bool KeepActionItemEntry(ActionItemType* pEntry, const zelkString& sName);
+    // key is held. bShared false: the object is a read's own, which no other thread sees
+    // before the read is over, and its map takes no lock.
+    bool KeepActionItemEntry(ActionItemType* pEntry, const zelkString& sName, bool bShared = true);
     void RememberElementPredicate(xalanc::XalanNode* pElement);
     void ReleaseEntryReferences(XMLDataWrapper* pData);
 

@@ -25,20 +25,27 @@ unsigned long NextStateActionMapTypeMark()
 }
 
 // Moves the mark on as a change begins and again as it ends, so that nothing found while
-// it ran is kept past it.
+// it ran is kept past it. A change to a read's own object (bShared false) moves nothing:
+// nothing is found in it before the read is over.
 class StateActionMapTypeChange
 {
 public:
-    explicit StateActionMapTypeChange(std::atomic<unsigned long>& nMark) : m_nMark(nMark)
+    explicit StateActionMapTypeChange(std::atomic<unsigned long>& nMark, bool bShared = true)
+        : m_pMark(bShared ? &nMark : nullptr)
     {
-        m_nMark = NextStateActionMapTypeMark();
+        if (m_pMark != nullptr)
+            *m_pMark = NextStateActionMapTypeMark();
     }
-    ~StateActionMapTypeChange() { m_nMark = NextStateActionMapTypeMark(); }
+    ~StateActionMapTypeChange()
+    {
+        if (m_pMark != nullptr)
+            *m_pMark = NextStateActionMapTypeMark();
+    }
     StateActionMapTypeChange(const StateActionMapTypeChange&) = delete;
     StateActionMapTypeChange& operator=(const StateActionMapTypeChange&) = delete;
 
 private:
-    std::atomic<unsigned long>& m_nMark;
+    std::atomic<unsigned long>* const m_pMark;
 };
 
 } // namespace
@@ -306,7 +313,7 @@ void StateActionMapType::ReadMemberEvents(TypedDataContainer& object, DataEventR
         break;
     case DataEventReader::ChildEnd:
         if (reader.ChildIs("ActionHandler"))
-            self.KeepActionHandlerEntry(reader.TakeChildEntry<StateActionHandlerType>(), reader.ChildKey());
+            self.KeepActionHandlerEntry(reader.TakeChildEntry<StateActionHandlerType>(), reader.ChildKey(), false);
         break;
     default:
         break;
@@ -394,11 +401,11 @@ StateActionHandlerType* StateActionMapType::NewActionHandlerEntry()
     return pEntry;
 }
 
-bool StateActionMapType::KeepActionHandlerEntry(StateActionHandlerType* pEntry, const zelkString& sName)
+bool StateActionMapType::KeepActionHandlerEntry(StateActionHandlerType* pEntry, const zelkString& sName, bool bShared)
 {
-    const StateActionMapTypeChange change(m_nChangeMark);
+    const StateActionMapTypeChange change(m_nChangeMark, bShared);
     TypedDataContainer* pHeld = nullptr;
-    if (!m_MapActionHandlerList.addValue(sName, pEntry, &pHeld))
+    if (!m_MapActionHandlerList.addValue(sName, pEntry, &pHeld, bShared))
     {
         delete pEntry;
         SetLastError(-2, "Duplicate Index for ActionHandler, Index = %s", sName.c_str());

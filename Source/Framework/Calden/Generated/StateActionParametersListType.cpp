@@ -25,20 +25,27 @@ unsigned long NextStateActionParametersListTypeMark()
 }
 
 // Moves the mark on as a change begins and again as it ends, so that nothing found while
-// it ran is kept past it.
+// it ran is kept past it. A change to a read's own object (bShared false) moves nothing:
+// nothing is found in it before the read is over.
 class StateActionParametersListTypeChange
 {
 public:
-    explicit StateActionParametersListTypeChange(std::atomic<unsigned long>& nMark) : m_nMark(nMark)
+    explicit StateActionParametersListTypeChange(std::atomic<unsigned long>& nMark, bool bShared = true)
+        : m_pMark(bShared ? &nMark : nullptr)
     {
-        m_nMark = NextStateActionParametersListTypeMark();
+        if (m_pMark != nullptr)
+            *m_pMark = NextStateActionParametersListTypeMark();
     }
-    ~StateActionParametersListTypeChange() { m_nMark = NextStateActionParametersListTypeMark(); }
+    ~StateActionParametersListTypeChange()
+    {
+        if (m_pMark != nullptr)
+            *m_pMark = NextStateActionParametersListTypeMark();
+    }
     StateActionParametersListTypeChange(const StateActionParametersListTypeChange&) = delete;
     StateActionParametersListTypeChange& operator=(const StateActionParametersListTypeChange&) = delete;
 
 private:
-    std::atomic<unsigned long>& m_nMark;
+    std::atomic<unsigned long>* const m_pMark;
 };
 
 } // namespace
@@ -306,7 +313,7 @@ void StateActionParametersListType::ReadMemberEvents(TypedDataContainer& object,
         break;
     case DataEventReader::ChildEnd:
         if (reader.ChildIs("Parameter"))
-            self.KeepParameterEntry(reader.TakeChildEntry<StateActionParameterType>(), reader.ChildKey());
+            self.KeepParameterEntry(reader.TakeChildEntry<StateActionParameterType>(), reader.ChildKey(), false);
         break;
     default:
         break;
@@ -394,11 +401,11 @@ StateActionParameterType* StateActionParametersListType::NewParameterEntry()
     return pEntry;
 }
 
-bool StateActionParametersListType::KeepParameterEntry(StateActionParameterType* pEntry, const zelkString& sName)
+bool StateActionParametersListType::KeepParameterEntry(StateActionParameterType* pEntry, const zelkString& sName, bool bShared)
 {
-    const StateActionParametersListTypeChange change(m_nChangeMark);
+    const StateActionParametersListTypeChange change(m_nChangeMark, bShared);
     TypedDataContainer* pHeld = nullptr;
-    if (!m_MapParameterList.addValue(sName, pEntry, &pHeld))
+    if (!m_MapParameterList.addValue(sName, pEntry, &pHeld, bShared))
     {
         delete pEntry;
         SetLastError(-2, "Duplicate Index for Parameter, Index = %s", sName.c_str());

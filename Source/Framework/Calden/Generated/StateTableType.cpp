@@ -25,20 +25,27 @@ unsigned long NextStateTableTypeMark()
 }
 
 // Moves the mark on as a change begins and again as it ends, so that nothing found while
-// it ran is kept past it.
+// it ran is kept past it. A change to a read's own object (bShared false) moves nothing:
+// nothing is found in it before the read is over.
 class StateTableTypeChange
 {
 public:
-    explicit StateTableTypeChange(std::atomic<unsigned long>& nMark) : m_nMark(nMark)
+    explicit StateTableTypeChange(std::atomic<unsigned long>& nMark, bool bShared = true)
+        : m_pMark(bShared ? &nMark : nullptr)
     {
-        m_nMark = NextStateTableTypeMark();
+        if (m_pMark != nullptr)
+            *m_pMark = NextStateTableTypeMark();
     }
-    ~StateTableTypeChange() { m_nMark = NextStateTableTypeMark(); }
+    ~StateTableTypeChange()
+    {
+        if (m_pMark != nullptr)
+            *m_pMark = NextStateTableTypeMark();
+    }
     StateTableTypeChange(const StateTableTypeChange&) = delete;
     StateTableTypeChange& operator=(const StateTableTypeChange&) = delete;
 
 private:
-    std::atomic<unsigned long>& m_nMark;
+    std::atomic<unsigned long>* const m_pMark;
 };
 
 } // namespace
@@ -356,7 +363,7 @@ void StateTableType::ReadMemberEvents(TypedDataContainer& object, DataEventReade
         break;
     case DataEventReader::ChildEnd:
         if (reader.ChildIs("State"))
-            self.KeepStateEntry(reader.TakeChildEntry<StateDefinitionType>(), reader.ChildKey());
+            self.KeepStateEntry(reader.TakeChildEntry<StateDefinitionType>(), reader.ChildKey(), false);
         break;
     default:
         break;
@@ -488,11 +495,11 @@ StateDefinitionType* StateTableType::NewStateEntry()
     return pEntry;
 }
 
-bool StateTableType::KeepStateEntry(StateDefinitionType* pEntry, const zelkString& sName)
+bool StateTableType::KeepStateEntry(StateDefinitionType* pEntry, const zelkString& sName, bool bShared)
 {
-    const StateTableTypeChange change(m_nChangeMark);
+    const StateTableTypeChange change(m_nChangeMark, bShared);
     TypedDataContainer* pHeld = nullptr;
-    if (!m_MapStateList.addValue(sName, pEntry, &pHeld))
+    if (!m_MapStateList.addValue(sName, pEntry, &pHeld, bShared))
     {
         delete pEntry;
         SetLastError(-2, "Duplicate Index for State, Index = %s", sName.c_str());

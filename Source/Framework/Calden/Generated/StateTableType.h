@@ -106,8 +106,9 @@ private:
     // A new entry of State, named for it and of the object's feature, as a read makes one.
     StateDefinitionType* NewStateEntry();
     // Files pEntry, read for State, under sName; deletes it and tells the duplicate when the
-    // key is held.
-    bool KeepStateEntry(StateDefinitionType* pEntry, const zelkString& sName);
+    // key is held. bShared false: the object is a read's own, which no other thread sees
+    // before the read is over, and its map takes no lock.
+    bool KeepStateEntry(StateDefinitionType* pEntry, const zelkString& sName, bool bShared = true);
     void RememberElementPredicate(xalanc::XalanNode* pElement);
     void ReleaseEntryReferences(XMLDataWrapper* pData);
 

@@ -25,20 +25,27 @@ unsigned long NextStateTriggersListTypeMark()
 }
 
 // Moves the mark on as a change begins and again as it ends, so that nothing found while
-// it ran is kept past it.
+// it ran is kept past it. A change to a read's own object (bShared false) moves nothing:
+// nothing is found in it before the read is over.
 class StateTriggersListTypeChange
 {
 public:
-    explicit StateTriggersListTypeChange(std::atomic<unsigned long>& nMark) : m_nMark(nMark)
+    explicit StateTriggersListTypeChange(std::atomic<unsigned long>& nMark, bool bShared = true)
+        : m_pMark(bShared ? &nMark : nullptr)
     {
-        m_nMark = NextStateTriggersListTypeMark();
+        if (m_pMark != nullptr)
+            *m_pMark = NextStateTriggersListTypeMark();
     }
-    ~StateTriggersListTypeChange() { m_nMark = NextStateTriggersListTypeMark(); }
+    ~StateTriggersListTypeChange()
+    {
+        if (m_pMark != nullptr)
+            *m_pMark = NextStateTriggersListTypeMark();
+    }
     StateTriggersListTypeChange(const StateTriggersListTypeChange&) = delete;
     StateTriggersListTypeChange& operator=(const StateTriggersListTypeChange&) = delete;
 
 private:
-    std::atomic<unsigned long>& m_nMark;
+    std::atomic<unsigned long>* const m_pMark;
 };
 
 } // namespace
@@ -306,7 +313,7 @@ void StateTriggersListType::ReadMemberEvents(TypedDataContainer& object, DataEve
         break;
     case DataEventReader::ChildEnd:
         if (reader.ChildIs("StateAction"))
-            self.KeepStateActionEntry(reader.TakeChildEntry<StateActionListType>(), reader.ChildKey());
+            self.KeepStateActionEntry(reader.TakeChildEntry<StateActionListType>(), reader.ChildKey(), false);
         break;
     default:
         break;
@@ -394,11 +401,11 @@ StateActionListType* StateTriggersListType::NewStateActionEntry()
     return pEntry;
 }
 
-bool StateTriggersListType::KeepStateActionEntry(StateActionListType* pEntry, const zelkString& sName)
+bool StateTriggersListType::KeepStateActionEntry(StateActionListType* pEntry, const zelkString& sName, bool bShared)
 {
-    const StateTriggersListTypeChange change(m_nChangeMark);
+    const StateTriggersListTypeChange change(m_nChangeMark, bShared);
     TypedDataContainer* pHeld = nullptr;
-    if (!m_MapStateActionList.addValue(sName, pEntry, &pHeld))
+    if (!m_MapStateActionList.addValue(sName, pEntry, &pHeld, bShared))
     {
         delete pEntry;
         SetLastError(-2, "Duplicate Index for StateAction, Index = %s", sName.c_str());

@@ -90,8 +90,9 @@ private:
     // A new entry of StateAction, named for it and of the object's feature, as a read makes one.
     StateActionListType* NewStateActionEntry();
     // Files pEntry, read for StateAction, under sName; deletes it and tells the duplicate when the
-    // key is held.
-    bool KeepStateActionEntry(StateActionListType* pEntry, const zelkString& sName);
+    // key is held. bShared false: the object is a read's own, which no other thread sees
+    // before the read is over, and its map takes no lock.
+    bool KeepStateActionEntry(StateActionListType* pEntry, const zelkString& sName, bool bShared = true);
     void ReleaseEntryReferences(XMLDataWrapper* pData);
     std::atomic<unsigned long> m_nChangeMark;
 };

@@ -309,7 +309,7 @@ void StructDefaultType::ReadMemberEvents(TypedDataContainer& object, DataEventRe
         if (reader.ChildIs("StructureElement"))
             self.m_StructureElement = reader.ChildValue();
         else if (reader.ChildIs("ConditionalValue"))
-            self.KeepConditionalValueEntry(reader.TakeChildEntry<StructConditionListType>(), reader.ChildKey());
+            self.KeepConditionalValueEntry(reader.TakeChildEntry<StructConditionListType>(), reader.ChildKey(), false);
         break;
     default:
         break;
@@ -417,10 +417,10 @@ StructConditionListType* StructDefaultType::NewConditionalValueEntry()
     return pEntry;
 }
 
-bool StructDefaultType::KeepConditionalValueEntry(StructConditionListType* pEntry, const zelkString& sName)
+bool StructDefaultType::KeepConditionalValueEntry(StructConditionListType* pEntry, const zelkString& sName, bool bShared)
 {
     TypedDataContainer* pHeld = nullptr;
-    if (!m_MapConditionalValueList.addValue(sName, pEntry, &pHeld))
+    if (!m_MapConditionalValueList.addValue(sName, pEntry, &pHeld, bShared))
     {
         delete pEntry;
         SetLastError(-2, "Duplicate Index for ConditionalValue, Index = %s", sName.c_str());

@@ -327,7 +327,7 @@ void StructureDataMapType::ReadMemberEvents(TypedDataContainer& object, DataEven
         if (reader.ChildIs("Doc"))
             self.AddDoc(reader.ChildValue(), SupportFunc::GetStrValue(self.GetDocLength() + 1));
         else if (reader.ChildIs("StructurePacketDef"))
-            self.KeepStructurePacketDefEntry(reader.TakeChildEntry<StructurePacketDefType>(), reader.ChildKey());
+            self.KeepStructurePacketDefEntry(reader.TakeChildEntry<StructurePacketDefType>(), reader.ChildKey(), false);
         break;
     default:
         break;
@@ -447,10 +447,10 @@ StructurePacketDefType* StructureDataMapType::NewStructurePacketDefEntry()
     return pEntry;
 }
 
-bool StructureDataMapType::KeepStructurePacketDefEntry(StructurePacketDefType* pEntry, const zelkString& sName)
+bool StructureDataMapType::KeepStructurePacketDefEntry(StructurePacketDefType* pEntry, const zelkString& sName, bool bShared)
 {
     TypedDataContainer* pHeld = nullptr;
-    if (!m_MapStructurePacketDefList.addValue(sName, pEntry, &pHeld))
+    if (!m_MapStructurePacketDefList.addValue(sName, pEntry, &pHeld, bShared))
     {
         delete pEntry;
         SetLastError(-2, "Duplicate Index for StructurePacketDef, Index = %s", sName.c_str());

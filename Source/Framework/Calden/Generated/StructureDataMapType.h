@@ -92,7 +92,8 @@ private:
     // A new entry of StructurePacketDef, named for it and of the object's feature, as a read makes one.
     StructurePacketDefType* NewStructurePacketDefEntry();
     // Files pEntry, read for StructurePacketDef, under sName; deletes it and tells the duplicate when the
-    // key is held.
-    bool KeepStructurePacketDefEntry(StructurePacketDefType* pEntry, const zelkString& sName);
+    // key is held. bShared false: the object is a read's own, which no other thread sees
+    // before the read is over, and its map takes no lock.
+    bool KeepStructurePacketDefEntry(StructurePacketDefType* pEntry, const zelkString& sName, bool bShared = true);
     void ReleaseEntryReferences(XMLDataWrapper* pData);
 };

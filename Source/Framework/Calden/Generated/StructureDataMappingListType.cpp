@@ -275,7 +275,7 @@ void StructureDataMappingListType::ReadMemberEvents(TypedDataContainer& object, 
         break;
     case DataEventReader::ChildEnd:
         if (reader.ChildIs("DataMap"))
-            self.KeepDataMapEntry(reader.TakeChildEntry<StructureDataMappingType>(), reader.ChildKey());
+            self.KeepDataMapEntry(reader.TakeChildEntry<StructureDataMappingType>(), reader.ChildKey(), false);
         break;
     default:
         break;
@@ -361,10 +361,10 @@ StructureDataMappingType* StructureDataMappingListType::NewDataMapEntry()
     return pEntry;
 }
 
-bool StructureDataMappingListType::KeepDataMapEntry(StructureDataMappingType* pEntry, const zelkString& sName)
+bool StructureDataMappingListType::KeepDataMapEntry(StructureDataMappingType* pEntry, const zelkString& sName, bool bShared)
 {
     TypedDataContainer* pHeld = nullptr;
-    if (!m_MapDataMapList.addValue(sName, pEntry, &pHeld))
+    if (!m_MapDataMapList.addValue(sName, pEntry, &pHeld, bShared))
     {
         delete pEntry;
         SetLastError(-2, "Duplicate Index for DataMap, Index = %s", sName.c_str());

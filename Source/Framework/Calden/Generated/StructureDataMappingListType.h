@@ -83,7 +83,8 @@ private:
     // A new entry of DataMap, named for it and of the object's feature, as a read makes one.
     StructureDataMappingType* NewDataMapEntry();
     // Files pEntry, read for DataMap, under sName; deletes it and tells the duplicate when the
-    // key is held.
-    bool KeepDataMapEntry(StructureDataMappingType* pEntry, const zelkString& sName);
+    // key is held. bShared false: the object is a read's own, which no other thread sees
+    // before the read is over, and its map takes no lock.
+    bool KeepDataMapEntry(StructureDataMappingType* pEntry, const zelkString& sName, bool bShared = true);
     void ReleaseEntryReferences(XMLDataWrapper* pData);
 };

@@ -327,7 +327,7 @@ void StructureEnumListType::ReadMemberEvents(TypedDataContainer& object, DataEve
         if (reader.ChildIs("Doc"))
             self.AddDoc(reader.ChildValue(), SupportFunc::GetStrValue(self.GetDocLength() + 1));
         else if (reader.ChildIs("StructureEnum"))
-            self.KeepStructureEnumEntry(reader.TakeChildEntry<StructureEnumType>(), reader.ChildKey());
+            self.KeepStructureEnumEntry(reader.TakeChildEntry<StructureEnumType>(), reader.ChildKey(), false);
         break;
     default:
         break;
@@ -447,10 +447,10 @@ StructureEnumType* StructureEnumListType::NewStructureEnumEntry()
     return pEntry;
 }
 
-bool StructureEnumListType::KeepStructureEnumEntry(StructureEnumType* pEntry, const zelkString& sName)
+bool StructureEnumListType::KeepStructureEnumEntry(StructureEnumType* pEntry, const zelkString& sName, bool bShared)
 {
     TypedDataContainer* pHeld = nullptr;
-    if (!m_MapStructureEnumList.addValue(sName, pEntry, &pHeld))
+    if (!m_MapStructureEnumList.addValue(sName, pEntry, &pHeld, bShared))
     {
         delete pEntry;
         SetLastError(-2, "Duplicate Index for StructureEnum, Index = %s", sName.c_str());

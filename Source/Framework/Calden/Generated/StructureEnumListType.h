@@ -92,7 +92,8 @@ private:
     // A new entry of StructureEnum, named for it and of the object's feature, as a read makes one.
     StructureEnumType* NewStructureEnumEntry();
     // Files pEntry, read for StructureEnum, under sName; deletes it and tells the duplicate when the
-    // key is held.
-    bool KeepStructureEnumEntry(StructureEnumType* pEntry, const zelkString& sName);
+    // key is held. bShared false: the object is a read's own, which no other thread sees
+    // before the read is over, and its map takes no lock.
+    bool KeepStructureEnumEntry(StructureEnumType* pEntry, const zelkString& sName, bool bShared = true);
     void ReleaseEntryReferences(XMLDataWrapper* pData);
 };

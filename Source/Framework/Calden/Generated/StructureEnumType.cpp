@@ -346,7 +346,7 @@ void StructureEnumType::ReadMemberEvents(TypedDataContainer& object, DataEventRe
         if (reader.ChildIs("Doc"))
             self.AddDoc(reader.ChildValue(), SupportFunc::GetStrValue(self.GetDocLength() + 1));
         else if (reader.ChildIs("EnumIteration"))
-            self.KeepEnumIterationEntry(reader.TakeChildEntry<EnumIterationType>(), reader.ChildKey());
+            self.KeepEnumIterationEntry(reader.TakeChildEntry<EnumIterationType>(), reader.ChildKey(), false);
         break;
     default:
         break;
@@ -477,10 +477,10 @@ EnumIterationType* StructureEnumType::NewEnumIterationEntry()
     return pEntry;
 }
 
-bool StructureEnumType::KeepEnumIterationEntry(EnumIterationType* pEntry, const zelkString& sName)
+bool StructureEnumType::KeepEnumIterationEntry(EnumIterationType* pEntry, const zelkString& sName, bool bShared)
 {
     TypedDataContainer* pHeld = nullptr;
-    if (!m_MapEnumIterationList.addValue(sName, pEntry, &pHeld))
+    if (!m_MapEnumIterationList.addValue(sName, pEntry, &pHeld, bShared))
     {
         delete pEntry;
         SetLastError(-2, "Duplicate Index for EnumIteration, Index = %s", sName.c_str());

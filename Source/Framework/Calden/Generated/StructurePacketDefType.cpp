@@ -346,7 +346,7 @@ void StructurePacketDefType::ReadMemberEvents(TypedDataContainer& object, DataEv
         if (reader.ChildIs("Doc"))
             self.AddDoc(reader.ChildValue(), SupportFunc::GetStrValue(self.GetDocLength() + 1));
         else if (reader.ChildIs("StructureData"))
-            self.KeepStructureDataEntry(reader.TakeChildEntry<StructureDataType>(), reader.ChildKey());
+            self.KeepStructureDataEntry(reader.TakeChildEntry<StructureDataType>(), reader.ChildKey(), false);
         break;
     default:
         break;
@@ -477,10 +477,10 @@ StructureDataType* StructurePacketDefType::NewStructureDataEntry()
     return pEntry;
 }
 
-bool StructurePacketDefType::KeepStructureDataEntry(StructureDataType* pEntry, const zelkString& sName)
+bool StructurePacketDefType::KeepStructureDataEntry(StructureDataType* pEntry, const zelkString& sName, bool bShared)
 {
     TypedDataContainer* pHeld = nullptr;
-    if (!m_MapStructureDataList.addValue(sName, pEntry, &pHeld))
+    if (!m_MapStructureDataList.addValue(sName, pEntry, &pHeld, bShared))
     {
         delete pEntry;
         SetLastError(-2, "Duplicate Index for StructureData, Index = %s", sName.c_str());

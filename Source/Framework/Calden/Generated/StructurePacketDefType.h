@@ -96,8 +96,9 @@ private:
     // A new entry of StructureData, named for it and of the object's feature, as a read makes one.
     StructureDataType* NewStructureDataEntry();
     // Files pEntry, read for StructureData, under sName; deletes it and tells the duplicate when the
-    // key is held.
-    bool KeepStructureDataEntry(StructureDataType* pEntry, const zelkString& sName);
+    // key is held. bShared false: the object is a read's own, which no other thread sees
+    // before the read is over, and its map takes no lock.
+    bool KeepStructureDataEntry(StructureDataType* pEntry, const zelkString& sName, bool bShared = true);
     void RememberElementPredicate(xalanc::XalanNode* pElement);
     void ReleaseEntryReferences(XMLDataWrapper* pData);
 

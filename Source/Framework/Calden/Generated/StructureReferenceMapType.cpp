@@ -275,7 +275,7 @@ void StructureReferenceMapType::ReadMemberEvents(TypedDataContainer& object, Dat
         break;
     case DataEventReader::ChildEnd:
         if (reader.ChildIs("ReferenceMap"))
-            self.KeepReferenceMapEntry(reader.TakeChildEntry<StructureRefMapType>(), reader.ChildKey());
+            self.KeepReferenceMapEntry(reader.TakeChildEntry<StructureRefMapType>(), reader.ChildKey(), false);
         break;
     default:
         break;
@@ -361,10 +361,10 @@ StructureRefMapType* StructureReferenceMapType::NewReferenceMapEntry()
     return pEntry;
 }
 
-bool StructureReferenceMapType::KeepReferenceMapEntry(StructureRefMapType* pEntry, const zelkString& sName)
+bool StructureReferenceMapType::KeepReferenceMapEntry(StructureRefMapType* pEntry, const zelkString& sName, bool bShared)
 {
     TypedDataContainer* pHeld = nullptr;
-    if (!m_MapReferenceMapList.addValue(sName, pEntry, &pHeld))
+    if (!m_MapReferenceMapList.addValue(sName, pEntry, &pHeld, bShared))
     {
         delete pEntry;
         SetLastError(-2, "Duplicate Index for ReferenceMap, Index = %s", sName.c_str());

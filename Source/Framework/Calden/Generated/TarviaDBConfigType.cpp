@@ -271,7 +271,7 @@ void TarviaDBConfigType::ReadMemberEvents(TypedDataContainer& object, DataEventR
         break;
     case DataEventReader::ChildEnd:
         if (reader.ChildIs("DBData"))
-            self.KeepDBDataEntry(reader.TakeChildEntry<DBDataType>(), reader.ChildKey());
+            self.KeepDBDataEntry(reader.TakeChildEntry<DBDataType>(), reader.ChildKey(), false);
         break;
     default:
         break;
@@ -357,10 +357,10 @@ DBDataType* TarviaDBConfigType::NewDBDataEntry()
     return pEntry;
 }
 
-bool TarviaDBConfigType::KeepDBDataEntry(DBDataType* pEntry, const zelkString& sName)
+bool TarviaDBConfigType::KeepDBDataEntry(DBDataType* pEntry, const zelkString& sName, bool bShared)
 {
     TypedDataContainer* pHeld = nullptr;
-    if (!m_MapDBDataList.addValue(sName, pEntry, &pHeld))
+    if (!m_MapDBDataList.addValue(sName, pEntry, &pHeld, bShared))
     {
         delete pEntry;
         SetLastError(-2, "Duplicate Index for DBData, Index = %s", sName.c_str());

@@ -80,7 +80,8 @@ private:
     // A new entry of DBData, named for it and of the object's feature, as a read makes one.
     DBDataType* NewDBDataEntry();
     // Files pEntry, read for DBData, under sName; deletes it and tells the duplicate when the
-    // key is held.
-    bool KeepDBDataEntry(DBDataType* pEntry, const zelkString& sName);
+    // key is held. bShared false: the object is a read's own, which no other thread sees
+    // before the read is over, and its map takes no lock.
+    bool KeepDBDataEntry(DBDataType* pEntry, const zelkString& sName, bool bShared = true);
     void ReleaseEntryReferences(XMLDataWrapper* pData);
 };

@@ -276,7 +276,7 @@ void TenderDataListType::ReadMemberEvents(TypedDataContainer& object, DataEventR
         break;
     case DataEventReader::ChildEnd:
         if (reader.ChildIs("TenderDataEntry"))
-            self.KeepTenderDataEntryEntry(reader.TakeChildEntry<TenderDataEntryType>(), reader.ChildKey());
+            self.KeepTenderDataEntryEntry(reader.TakeChildEntry<TenderDataEntryType>(), reader.ChildKey(), false);
         break;
     default:
         break;
@@ -363,10 +363,10 @@ TenderDataEntryType* TenderDataListType::NewTenderDataEntryEntry()
     return pEntry;
 }
 
-bool TenderDataListType::KeepTenderDataEntryEntry(TenderDataEntryType* pEntry, const zelkString& sName)
+bool TenderDataListType::KeepTenderDataEntryEntry(TenderDataEntryType* pEntry, const zelkString& sName, bool bShared)
 {
     TypedDataContainer* pHeld = nullptr;
-    if (!m_MapTenderDataEntryList.addValue(sName, pEntry, &pHeld))
+    if (!m_MapTenderDataEntryList.addValue(sName, pEntry, &pHeld, bShared))
     {
         delete pEntry;
         SetLastError(-2, "Duplicate Index for TenderDataEntry, Index = %s", sName.c_str());

@@ -85,7 +85,8 @@ private:
     // A new entry of TenderDataEntry, named for it and of the object's feature, as a read makes one.
     TenderDataEntryType* NewTenderDataEntryEntry();
     // Files pEntry, read for TenderDataEntry, under sName; deletes it and tells the duplicate when the
-    // key is held.
-    bool KeepTenderDataEntryEntry(TenderDataEntryType* pEntry, const zelkString& sName);
+    // key is held. bShared false: the object is a read's own, which no other thread sees
+    // before the read is over, and its map takes no lock.
+    bool KeepTenderDataEntryEntry(TenderDataEntryType* pEntry, const zelkString& sName, bool bShared = true);
     void ReleaseEntryReferences(XMLDataWrapper* pData);
 };

@@ -294,7 +294,7 @@ void TranslationKeyMapType::ReadMemberEvents(TypedDataContainer& object, DataEve
         break;
     case DataEventReader::ChildEnd:
         if (reader.ChildIs("Translation"))
-            self.KeepTranslationEntry(reader.TakeChildEntry<TranslationType>(), reader.ChildKey());
+            self.KeepTranslationEntry(reader.TakeChildEntry<TranslationType>(), reader.ChildKey(), false);
         break;
     default:
         break;
@@ -391,10 +391,10 @@ TranslationType* TranslationKeyMapType::NewTranslationEntry()
     return pEntry;
 }
 
-bool TranslationKeyMapType::KeepTranslationEntry(TranslationType* pEntry, const zelkString& sName)
+bool TranslationKeyMapType::KeepTranslationEntry(TranslationType* pEntry, const zelkString& sName, bool bShared)
 {
     TypedDataContainer* pHeld = nullptr;
-    if (!m_MapTranslationList.addValue(sName, pEntry, &pHeld))
+    if (!m_MapTranslationList.addValue(sName, pEntry, &pHeld, bShared))
     {
         delete pEntry;
         SetLastError(-2, "Duplicate Index for Translation, Index = %s", sName.c_str());

@@ -275,7 +275,7 @@ void TranslationTextType::ReadMemberEvents(TypedDataContainer& object, DataEvent
         break;
     case DataEventReader::ChildEnd:
         if (reader.ChildIs("TranslationKeyMap"))
-            self.KeepTranslationKeyMapEntry(reader.TakeChildEntry<TranslationKeyMapType>(), reader.ChildKey());
+            self.KeepTranslationKeyMapEntry(reader.TakeChildEntry<TranslationKeyMapType>(), reader.ChildKey(), false);
         break;
     default:
         break;
@@ -361,10 +361,10 @@ TranslationKeyMapType* TranslationTextType::NewTranslationKeyMapEntry()
     return pEntry;
 }
 
-bool TranslationTextType::KeepTranslationKeyMapEntry(TranslationKeyMapType* pEntry, const zelkString& sName)
+bool TranslationTextType::KeepTranslationKeyMapEntry(TranslationKeyMapType* pEntry, const zelkString& sName, bool bShared)
 {
     TypedDataContainer* pHeld = nullptr;
-    if (!m_MapTranslationKeyMapList.addValue(sName, pEntry, &pHeld))
+    if (!m_MapTranslationKeyMapList.addValue(sName, pEntry, &pHeld, bShared))
     {
         delete pEntry;
         SetLastError(-2, "Duplicate Index for TranslationKeyMap, Index = %s", sName.c_str());

@@ -83,7 +83,8 @@ private:
     // A new entry of TranslationKeyMap, named for it and of the object's feature, as a read makes one.
     TranslationKeyMapType* NewTranslationKeyMapEntry();
     // Files pEntry, read for TranslationKeyMap, under sName; deletes it and tells the duplicate when the
-    // key is held.
-    bool KeepTranslationKeyMapEntry(TranslationKeyMapType* pEntry, const zelkString& sName);
+    // key is held. bShared false: the object is a read's own, which no other thread sees
+    // before the read is over, and its map takes no lock.
+    bool KeepTranslationKeyMapEntry(TranslationKeyMapType* pEntry, const zelkString& sName, bool bShared = true);
     void ReleaseEntryReferences(XMLDataWrapper* pData);
 };

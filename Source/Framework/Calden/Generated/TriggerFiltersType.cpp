@@ -25,20 +25,27 @@ unsigned long NextTriggerFiltersTypeMark()
 }
 
 // Moves the mark on as a change begins and again as it ends, so that nothing found while
-// it ran is kept past it.
+// it ran is kept past it. A change to a read's own object (bShared false) moves nothing:
+// nothing is found in it before the read is over.
 class TriggerFiltersTypeChange
 {
 public:
-    explicit TriggerFiltersTypeChange(std::atomic<unsigned long>& nMark) : m_nMark(nMark)
+    explicit TriggerFiltersTypeChange(std::atomic<unsigned long>& nMark, bool bShared = true)
+        : m_pMark(bShared ? &nMark : nullptr)
     {
-        m_nMark = NextTriggerFiltersTypeMark();
+        if (m_pMark != nullptr)
+            *m_pMark = NextTriggerFiltersTypeMark();
     }
-    ~TriggerFiltersTypeChange() { m_nMark = NextTriggerFiltersTypeMark(); }
+    ~TriggerFiltersTypeChange()
+    {
+        if (m_pMark != nullptr)
+            *m_pMark = NextTriggerFiltersTypeMark();
+    }
     TriggerFiltersTypeChange(const TriggerFiltersTypeChange&) = delete;
     TriggerFiltersTypeChange& operator=(const TriggerFiltersTypeChange&) = delete;
 
 private:
-    std::atomic<unsigned long>& m_nMark;
+    std::atomic<unsigned long>* const m_pMark;
 };
 
 } // namespace
@@ -306,7 +313,7 @@ void TriggerFiltersType::ReadMemberEvents(TypedDataContainer& object, DataEventR
         break;
     case DataEventReader::ChildEnd:
         if (reader.ChildIs("EventPacketFilter"))
-            self.KeepEventPacketFilterEntry(reader.TakeChildEntry<EventPacketFilterType>(), reader.ChildKey());
+            self.KeepEventPacketFilterEntry(reader.TakeChildEntry<EventPacketFilterType>(), reader.ChildKey(), false);
         break;
     default:
         break;
@@ -394,11 +401,11 @@ EventPacketFilterType* TriggerFiltersType::NewEventPacketFilterEntry()
     return pEntry;
 }
 
-bool TriggerFiltersType::KeepEventPacketFilterEntry(EventPacketFilterType* pEntry, const zelkString& sName)
+bool TriggerFiltersType::KeepEventPacketFilterEntry(EventPacketFilterType* pEntry, const zelkString& sName, bool bShared)
 {
-    const TriggerFiltersTypeChange change(m_nChangeMark);
+    const TriggerFiltersTypeChange change(m_nChangeMark, bShared);
     TypedDataContainer* pHeld = nullptr;
-    if (!m_MapEventPacketFilterList.addValue(sName, pEntry, &pHeld))
+    if (!m_MapEventPacketFilterList.addValue(sName, pEntry, &pHeld, bShared))
     {
         delete pEntry;
         SetLastError(-2, "Duplicate Index for EventPacketFilter, Index = %s", sName.c_str());

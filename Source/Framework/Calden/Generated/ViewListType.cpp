@@ -275,7 +275,7 @@ void ViewListType::ReadMemberEvents(TypedDataContainer& object, DataEventReader&
         break;
     case DataEventReader::ChildEnd:
         if (reader.ChildIs("View"))
-            self.KeepViewEntry(reader.TakeChildEntry<ViewMapType>(), reader.ChildKey());
+            self.KeepViewEntry(reader.TakeChildEntry<ViewMapType>(), reader.ChildKey(), false);
         break;
     default:
         break;
@@ -361,10 +361,10 @@ ViewMapType* ViewListType::NewViewEntry()
     return pEntry;
 }
 
-bool ViewListType::KeepViewEntry(ViewMapType* pEntry, const zelkString& sName)
+bool ViewListType::KeepViewEntry(ViewMapType* pEntry, const zelkString& sName, bool bShared)
 {
     TypedDataContainer* pHeld = nullptr;
-    if (!m_MapViewList.addValue(sName, pEntry, &pHeld))
+    if (!m_MapViewList.addValue(sName, pEntry, &pHeld, bShared))
     {
         delete pEntry;
         SetLastError(-2, "Duplicate Index for View, Index = %s", sName.c_str());

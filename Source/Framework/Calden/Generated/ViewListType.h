@@ -82,7 +82,8 @@ private:
     // A new entry of View, named for it and of the object's feature, as a read makes one.
     ViewMapType* NewViewEntry();
     // Files pEntry, read for View, under sName; deletes it and tells the duplicate when the
-    // key is held.
-    bool KeepViewEntry(ViewMapType* pEntry, const zelkString& sName);
+    // key is held. bShared false: the object is a read's own, which no other thread sees
+    // before the read is over, and its map takes no lock.
+    bool KeepViewEntry(ViewMapType* pEntry, const zelkString& sName, bool bShared = true);
     void ReleaseEntryReferences(XMLDataWrapper* pData);
 };

@@ -326,7 +326,7 @@ void BarcodeDataEntryType::ReadMemberEvents(TypedDataContainer& object, DataEven
         break;
     case DataEventReader::ChildEnd:
         if (reader.ChildIs("DataTest"))
-            self.KeepDataTestEntry(reader.TakeChildEntry<DataTestType>(), reader.ChildKey());
+            self.KeepDataTestEntry(reader.TakeChildEntry<DataTestType>(), reader.ChildKey(), false);
         break;
     default:
         break;
@@ -456,10 +456,10 @@ DataTestType* BarcodeDataEntryType::NewDataTestEntry()
     return pEntry;
 }
 
-bool BarcodeDataEntryType::KeepDataTestEntry(DataTestType* pEntry, const zelkString& sName)
+bool BarcodeDataEntryType::KeepDataTestEntry(DataTestType* pEntry, const zelkString& sName, bool bShared)
 {
     TypedDataContainer* pHeld = nullptr;
-    if (!m_MapDataTestList.addValue(sName, pEntry, &pHeld))
+    if (!m_MapDataTestList.addValue(sName, pEntry, &pHeld, bShared))
     {
         delete pEntry;
         SetLastError(-2, "Duplicate Index for DataTest, Index = %s", sName.c_str());

@@ -99,8 +99,9 @@ private:
     // A new entry of DataTest, named for it and of the object's feature, as a read makes one.
     DataTestType* NewDataTestEntry();
     // Files pEntry, read for DataTest, under sName; deletes it and tells the duplicate when the
-    // key is held.
-    bool KeepDataTestEntry(DataTestType* pEntry, const zelkString& sName);
+    // key is held. bShared false: the object is a read's own, which no other thread sees
+    // before the read is over, and its map takes no lock.
+    bool KeepDataTestEntry(DataTestType* pEntry, const zelkString& sName, bool bShared = true);
     void RememberElementPredicate(xalanc::XalanNode* pElement);
     void ReleaseEntryReferences(XMLDataWrapper* pData);
 

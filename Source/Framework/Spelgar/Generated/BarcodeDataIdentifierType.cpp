@@ -271,7 +271,7 @@ void BarcodeDataIdentifierType::ReadMemberEvents(TypedDataContainer& object, Dat
         break;
     case DataEventReader::ChildEnd:
         if (reader.ChildIs("BarcodeDataEntry"))
-            self.KeepBarcodeDataEntryEntry(reader.TakeChildEntry<BarcodeDataEntryType>(), reader.ChildKey());
+            self.KeepBarcodeDataEntryEntry(reader.TakeChildEntry<BarcodeDataEntryType>(), reader.ChildKey(), false);
         break;
     default:
         break;
@@ -357,10 +357,10 @@ BarcodeDataEntryType* BarcodeDataIdentifierType::NewBarcodeDataEntryEntry()
     return pEntry;
 }
 
-bool BarcodeDataIdentifierType::KeepBarcodeDataEntryEntry(BarcodeDataEntryType* pEntry, const zelkString& sName)
+bool BarcodeDataIdentifierType::KeepBarcodeDataEntryEntry(BarcodeDataEntryType* pEntry, const zelkString& sName, bool bShared)
 {
     TypedDataContainer* pHeld = nullptr;
-    if (!m_MapBarcodeDataEntryList.addValue(sName, pEntry, &pHeld))
+    if (!m_MapBarcodeDataEntryList.addValue(sName, pEntry, &pHeld, bShared))
     {
         delete pEntry;
         SetLastError(-2, "Duplicate Index for BarcodeDataEntry, Index = %s", sName.c_str());

@@ -80,7 +80,8 @@ private:
     // A new entry of BarcodeDataEntry, named for it and of the object's feature, as a read makes one.
     BarcodeDataEntryType* NewBarcodeDataEntryEntry();
     // Files pEntry, read for BarcodeDataEntry, under sName; deletes it and tells the duplicate when the
-    // key is held.
-    bool KeepBarcodeDataEntryEntry(BarcodeDataEntryType* pEntry, const zelkString& sName);
+    // key is held. bShared false: the object is a read's own, which no other thread sees
+    // before the read is over, and its map takes no lock.
+    bool KeepBarcodeDataEntryEntry(BarcodeDataEntryType* pEntry, const zelkString& sName, bool bShared = true);
     void ReleaseEntryReferences(XMLDataWrapper* pData);
 };

@@ -275,7 +275,7 @@ void BarcodeRangeListType::ReadMemberEvents(TypedDataContainer& object, DataEven
         break;
     case DataEventReader::ChildEnd:
         if (reader.ChildIs("BarcodeRange"))
-            self.KeepBarcodeRangeEntry(reader.TakeChildEntry<BarcodeRangeType>(), reader.ChildKey());
+            self.KeepBarcodeRangeEntry(reader.TakeChildEntry<BarcodeRangeType>(), reader.ChildKey(), false);
         break;
     default:
         break;
@@ -361,10 +361,10 @@ BarcodeRangeType* BarcodeRangeListType::NewBarcodeRangeEntry()
     return pEntry;
 }
 
-bool BarcodeRangeListType::KeepBarcodeRangeEntry(BarcodeRangeType* pEntry, const zelkString& sName)
+bool BarcodeRangeListType::KeepBarcodeRangeEntry(BarcodeRangeType* pEntry, const zelkString& sName, bool bShared)
 {
     TypedDataContainer* pHeld = nullptr;
-    if (!m_MapBarcodeRangeList.addValue(sName, pEntry, &pHeld))
+    if (!m_MapBarcodeRangeList.addValue(sName, pEntry, &pHeld, bShared))
     {
         delete pEntry;
         SetLastError(-2, "Duplicate Index for BarcodeRange, Index = %s", sName.c_str());

@@ -275,7 +275,7 @@ void CassetteDefinitionType::ReadMemberEvents(TypedDataContainer& object, DataEv
         break;
     case DataEventReader::ChildEnd:
         if (reader.ChildIs("CassetteMap"))
-            self.KeepCassetteMapEntry(reader.TakeChildEntry<CassetteMapType>(), reader.ChildKey());
+            self.KeepCassetteMapEntry(reader.TakeChildEntry<CassetteMapType>(), reader.ChildKey(), false);
         break;
     default:
         break;
@@ -361,10 +361,10 @@ CassetteMapType* CassetteDefinitionType::NewCassetteMapEntry()
     return pEntry;
 }
 
-bool CassetteDefinitionType::KeepCassetteMapEntry(CassetteMapType* pEntry, const zelkString& sName)
+bool CassetteDefinitionType::KeepCassetteMapEntry(CassetteMapType* pEntry, const zelkString& sName, bool bShared)
 {
     TypedDataContainer* pHeld = nullptr;
-    if (!m_MapCassetteMapList.addValue(sName, pEntry, &pHeld))
+    if (!m_MapCassetteMapList.addValue(sName, pEntry, &pHeld, bShared))
     {
         delete pEntry;
         SetLastError(-2, "Duplicate Index for CassetteMap, Index = %s", sName.c_str());

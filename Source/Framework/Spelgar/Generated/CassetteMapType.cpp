@@ -366,7 +366,7 @@ void CassetteMapType::ReadMemberEvents(TypedDataContainer& object, DataEventRead
         break;
     case DataEventReader::ChildEnd:
         if (reader.ChildIs("Cassette"))
-            self.KeepCassetteEntry(reader.TakeChildEntry<CassetteType>(), reader.ChildKey());
+            self.KeepCassetteEntry(reader.TakeChildEntry<CassetteType>(), reader.ChildKey(), false);
         break;
     default:
         break;
@@ -540,10 +540,10 @@ CassetteType* CassetteMapType::NewCassetteEntry()
     return pEntry;
 }
 
-bool CassetteMapType::KeepCassetteEntry(CassetteType* pEntry, const zelkString& sName)
+bool CassetteMapType::KeepCassetteEntry(CassetteType* pEntry, const zelkString& sName, bool bShared)
 {
     TypedDataContainer* pHeld = nullptr;
-    if (!m_MapCassetteList.addValue(sName, pEntry, &pHeld))
+    if (!m_MapCassetteList.addValue(sName, pEntry, &pHeld, bShared))
     {
         delete pEntry;
         SetLastError(-2, "Duplicate Index for Cassette, Index = %s", sName.c_str());

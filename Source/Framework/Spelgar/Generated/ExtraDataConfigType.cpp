@@ -275,7 +275,7 @@ void ExtraDataConfigType::ReadMemberEvents(TypedDataContainer& object, DataEvent
         break;
     case DataEventReader::ChildEnd:
         if (reader.ChildIs("DataConfig"))
-            self.KeepDataConfigEntry(reader.TakeChildEntry<DataConfigType>(), reader.ChildKey());
+            self.KeepDataConfigEntry(reader.TakeChildEntry<DataConfigType>(), reader.ChildKey(), false);
         break;
     default:
         break;
@@ -361,10 +361,10 @@ DataConfigType* ExtraDataConfigType::NewDataConfigEntry()
     return pEntry;
 }
 
-bool ExtraDataConfigType::KeepDataConfigEntry(DataConfigType* pEntry, const zelkString& sName)
+bool ExtraDataConfigType::KeepDataConfigEntry(DataConfigType* pEntry, const zelkString& sName, bool bShared)
 {
     TypedDataContainer* pHeld = nullptr;
-    if (!m_MapDataConfigList.addValue(sName, pEntry, &pHeld))
+    if (!m_MapDataConfigList.addValue(sName, pEntry, &pHeld, bShared))
     {
         delete pEntry;
         SetLastError(-2, "Duplicate Index for DataConfig, Index = %s", sName.c_str());

@@ -275,7 +275,7 @@ void OutputDefinitionType::ReadMemberEvents(TypedDataContainer& object, DataEven
         break;
     case DataEventReader::ChildEnd:
         if (reader.ChildIs("OutputSrc"))
-            self.KeepOutputSrcEntry(reader.TakeChildEntry<OutputSrcType>(), reader.ChildKey());
+            self.KeepOutputSrcEntry(reader.TakeChildEntry<OutputSrcType>(), reader.ChildKey(), false);
         break;
     default:
         break;
@@ -361,10 +361,10 @@ OutputSrcType* OutputDefinitionType::NewOutputSrcEntry()
     return pEntry;
 }
 
-bool OutputDefinitionType::KeepOutputSrcEntry(OutputSrcType* pEntry, const zelkString& sName)
+bool OutputDefinitionType::KeepOutputSrcEntry(OutputSrcType* pEntry, const zelkString& sName, bool bShared)
 {
     TypedDataContainer* pHeld = nullptr;
-    if (!m_MapOutputSrcList.addValue(sName, pEntry, &pHeld))
+    if (!m_MapOutputSrcList.addValue(sName, pEntry, &pHeld, bShared))
     {
         delete pEntry;
         SetLastError(-2, "Duplicate Index for OutputSrc, Index = %s", sName.c_str());

@@ -275,7 +275,7 @@ void TokenDefinitionType::ReadMemberEvents(TypedDataContainer& object, DataEvent
         break;
     case DataEventReader::ChildEnd:
         if (reader.ChildIs("TokenMap"))
-            self.KeepTokenMapEntry(reader.TakeChildEntry<TokenMapType>(), reader.ChildKey());
+            self.KeepTokenMapEntry(reader.TakeChildEntry<TokenMapType>(), reader.ChildKey(), false);
         break;
     default:
         break;
@@ -361,10 +361,10 @@ TokenMapType* TokenDefinitionType::NewTokenMapEntry()
     return pEntry;
 }
 
-bool TokenDefinitionType::KeepTokenMapEntry(TokenMapType* pEntry, const zelkString& sName)
+bool TokenDefinitionType::KeepTokenMapEntry(TokenMapType* pEntry, const zelkString& sName, bool bShared)
 {
     TypedDataContainer* pHeld = nullptr;
-    if (!m_MapTokenMapList.addValue(sName, pEntry, &pHeld))
+    if (!m_MapTokenMapList.addValue(sName, pEntry, &pHeld, bShared))
     {
         delete pEntry;
         SetLastError(-2, "Duplicate Index for TokenMap, Index = %s", sName.c_str());

@@ -326,7 +326,7 @@ void TokenMapType::ReadMemberEvents(TypedDataContainer& object, DataEventReader&
         break;
     case DataEventReader::ChildEnd:
         if (reader.ChildIs("Token"))
-            self.KeepTokenEntry(reader.TakeChildEntry<TokenEntryType>(), reader.ChildKey());
+            self.KeepTokenEntry(reader.TakeChildEntry<TokenEntryType>(), reader.ChildKey(), false);
         break;
     default:
         break;
@@ -456,10 +456,10 @@ TokenEntryType* TokenMapType::NewTokenEntry()
     return pEntry;
 }
 
-bool TokenMapType::KeepTokenEntry(TokenEntryType* pEntry, const zelkString& sName)
+bool TokenMapType::KeepTokenEntry(TokenEntryType* pEntry, const zelkString& sName, bool bShared)
 {
     TypedDataContainer* pHeld = nullptr;
-    if (!m_MapTokenList.addValue(sName, pEntry, &pHeld))
+    if (!m_MapTokenList.addValue(sName, pEntry, &pHeld, bShared))
     {
         delete pEntry;
         SetLastError(-2, "Duplicate Index for Token, Index = %s", sName.c_str());

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <mutex>
 #include <new>
+#include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define CONTAINER_BLOCKS_EACH_ON_HEAP 1
@@ -34,9 +36,15 @@ std::size_t Rounded(std::size_t nSize)
 // is the one a scope takes room from, that scope.
 struct alignas(kAlign) ContainerBlocks::Scope::Block
 {
-    std::atomic<std::size_t> nHolds{1};
+    // While its scope takes room from it, the block counts a large credit instead of each
+    // piece it hands out (an atomic step a piece, on the read's own thread, cost as much as the
+    // piece's room): the pieces let go meanwhile only wear the credit down, and the scope
+    // gives back what it did not hand out when it moves on (Retire).
+    std::atomic<std::size_t> nHolds{kCredit};
     std::size_t nRoom = 0;
     std::size_t nUsed = 0;
+    std::size_t nHanded = 0;
+    static constexpr std::size_t kCredit = std::size_t(1) << 62;
 };
 
 namespace
@@ -62,14 +70,52 @@ unsigned char* RoomOf(Block* pBlock)
 }
 #endif
 
+// Blocks of the largest room whose last piece is gone, for the next read: a table read
+// again (or another like it) takes them back instead of heap room the allocator may have
+// given back to the system meanwhile, whose pages the read would fault in again.
+constexpr std::size_t kMostKept = 256;
+std::mutex g_keptLock;
+// Never destroyed: a tree may be let go by a thread still running at the process's exit.
+std::vector<Block*>& g_kept = *new std::vector<Block*>();
+
+void Free(Block* pBlock) noexcept
+{
+    g_nBlocks.fetch_sub(1, std::memory_order_relaxed);
+    if (pBlock->nRoom == kMostRoom)
+    {
+        const std::lock_guard<std::mutex> lock(g_keptLock);
+        if (g_kept.size() < kMostKept)
+        {
+            g_kept.push_back(pBlock);
+            return;
+        }
+    }
+    pBlock->~Block();
+    std::free(pBlock);
+}
+
+Block* Kept()
+{
+    const std::lock_guard<std::mutex> lock(g_keptLock);
+    if (g_kept.empty())
+        return nullptr;
+    Block* pBlock = g_kept.back();
+    g_kept.pop_back();
+    return pBlock;
+}
+
 void Drop(Block* pBlock) noexcept
 {
     if (pBlock->nHolds.fetch_sub(1, std::memory_order_acq_rel) == 1)
-    {
-        pBlock->~Block();
-        std::free(pBlock);
-        g_nBlocks.fetch_sub(1, std::memory_order_relaxed);
-    }
+        Free(pBlock);
+}
+
+// The scope's end of its use of the block: it holds what it handed out from now on.
+void Retire(Block* pBlock) noexcept
+{
+    const std::size_t nUnused = Block::kCredit - pBlock->nHanded;
+    if (pBlock->nHolds.fetch_sub(nUnused, std::memory_order_acq_rel) == nUnused)
+        Free(pBlock);
 }
 
 void* OnHeap(std::size_t nSize)
@@ -95,7 +141,7 @@ ContainerBlocks::Scope::~Scope()
 {
     t_pScope = m_pOuter;
     if (m_pBlock != nullptr)
-        Drop(m_pBlock);
+        Retire(m_pBlock);
 }
 
 void* ContainerBlocks::Allocate(std::size_t nSize)
@@ -113,20 +159,30 @@ void* ContainerBlocks::Allocate(std::size_t nSize)
     if (pBlock == nullptr || pBlock->nRoom - pBlock->nUsed < nPiece)
     {
         const std::size_t nRoom = std::max(pScope->m_nNextRoom, nPiece);
-        void* pRaw = std::malloc(sizeof(Block) + nRoom);
-        if (pRaw == nullptr)
-            throw std::bad_alloc();
-        Block* pNew = new (pRaw) Block();
-        pNew->nRoom = nRoom;
+        Block* pNew = nRoom == kMostRoom ? Kept() : nullptr;
+        if (pNew != nullptr)
+        {
+            pNew->nHolds.store(Block::kCredit, std::memory_order_relaxed);
+            pNew->nUsed = 0;
+            pNew->nHanded = 0;
+        }
+        else
+        {
+            void* pRaw = std::malloc(sizeof(Block) + nRoom);
+            if (pRaw == nullptr)
+                throw std::bad_alloc();
+            pNew = new (pRaw) Block();
+            pNew->nRoom = nRoom;
+        }
         g_nBlocks.fetch_add(1, std::memory_order_relaxed);
         if (pBlock != nullptr)
-            Drop(pBlock);
+            Retire(pBlock);
         pScope->m_pBlock = pBlock = pNew;
         pScope->m_nNextRoom = std::min(pScope->m_nNextRoom * 2, kMostRoom);
     }
     PieceHeader* pHeader = reinterpret_cast<PieceHeader*>(RoomOf(pBlock) + pBlock->nUsed);
     pBlock->nUsed += nPiece;
-    pBlock->nHolds.fetch_add(1, std::memory_order_relaxed);
+    ++pBlock->nHanded;
     pHeader->pBlock = pBlock;
     return pHeader + 1;
 #endif

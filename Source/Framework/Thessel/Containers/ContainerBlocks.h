@@ -5,8 +5,9 @@
 // While a Scope lives on a thread, Allocate takes its room from the scope's blocks; anywhere
 // else it takes a heap block of its own. Every piece carries a small header naming its block,
 // so that Release, on any thread and at any time, gives back what Allocate gave, and a block
-// goes back to the heap when its last piece and its scope are gone. A piece released early is
-// not reused: its room comes back with the block. Under AddressSanitizer every piece is a heap
+// is given back when its last piece and its scope are gone: the largest are kept (up to 16 MB
+// of them) for the next read, the others go back to the heap. A piece released early is not
+// reused: its room comes back with the block. Under AddressSanitizer every piece is a heap
 // block of its own, so that the checker still sees each one's bounds.
 #pragma once
 
@@ -42,7 +43,7 @@ public:
     // Gives back p (from Allocate, or null); any thread.
     static void Release(void* p) noexcept;
     // For tests: whether p (from Allocate) lies in a block of a scope, and how many blocks
-    // the process holds.
+    // the process holds (those kept for the next read not counted).
     static bool InBlock(const void* p) noexcept;
     static std::size_t BlocksHeld() noexcept;
 

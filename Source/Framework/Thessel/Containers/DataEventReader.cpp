@@ -67,6 +67,24 @@ private:
     std::vector<TypedDataContainer::HeldIssue>* m_pOuter;
 };
 
+// The containers a read makes on its thread, counted among the live ones when it is over.
+class DataEventReader::MadeCounted
+{
+public:
+    MadeCounted() : m_pOuter(TypedDataContainer::t_pMadeInRead) { TypedDataContainer::t_pMadeInRead = &m_nMade; }
+    ~MadeCounted()
+    {
+        TypedDataContainer::t_pMadeInRead = m_pOuter;
+        TypedDataContainer::s_TypeDataContainerCnt += m_nMade;
+    }
+    MadeCounted(const MadeCounted&) = delete;
+    MadeCounted& operator=(const MadeCounted&) = delete;
+
+private:
+    std::int32_t m_nMade = 0;
+    std::int32_t* const m_pOuter;
+};
+
 // What Read puts back when a read that began is abandoned.
 struct DataEventReader::RootState
 {
@@ -95,6 +113,7 @@ bool DataEventReader::Read(TypedDataContainer& root, const ConfigDocumentSource&
     // What the read makes (the tree's entries and objects, their predicates) takes its room
     // from blocks that the tree holds, as long as any of it lives.
     const ContainerBlocks::Scope blocks;
+    const MadeCounted counted;
     DataEventReader reader(root, fnRoot, pLookup, source.pLookup);
     std::vector<TypedDataContainer::HeldIssue> vIssues;
     bool bRead = false;

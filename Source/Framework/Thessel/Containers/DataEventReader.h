@@ -254,6 +254,7 @@ private:
     ValueLookupBase* m_pLookup;
     ValueLookupBase* m_pSourceLookup;
     class IssuesHeld;
+    class MadeCounted;
     // What the root held before the read began, put back if it is abandoned.
     struct RootState;
     std::unique_ptr<RootState> m_pRootBefore;

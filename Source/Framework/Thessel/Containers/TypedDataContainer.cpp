@@ -47,6 +47,7 @@ void TypedDataContainer::operator delete(void* p) noexcept
 XMLModelList* TypedDataContainer::m_XMLModelList = nullptr;
 const char* const TypedDataContainer::TDC_BASE_DATA_TEMPLATE = "SchemaTransform";
 std::atomic<std::int32_t> TypedDataContainer::s_TypeDataContainerCnt{0};
+thread_local std::int32_t* TypedDataContainer::t_pMadeInRead = nullptr;
 
 namespace
 {
@@ -178,7 +179,10 @@ TypedDataContainer::TypedDataContainer(bool bBuildFromScratch, const char* szCon
         if (m_nInstanceId != NO_INSTANCE_ID && !m_ContainerName.empty())
             pTracker->UpdateMiscObject(m_nInstanceId, m_ContainerName);
     }
-    ++s_TypeDataContainerCnt;
+    if (t_pMadeInRead != nullptr)
+        ++*t_pMadeInRead;
+    else
+        ++s_TypeDataContainerCnt;
 }
 
 TypedDataContainer::~TypedDataContainer()

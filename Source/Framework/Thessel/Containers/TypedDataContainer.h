@@ -361,6 +361,10 @@ private:
         std::uint32_t nLine;
     };
     static thread_local std::vector<HeldIssue>* t_pHeldIssues;
+    // While DataEventReader reads on a thread, the containers made there are counted here and
+    // added to s_TypeDataContainerCnt once the read is over: an atomic step each, beside the
+    // writes of a container just made, cost the read more than the container's own members.
+    static thread_local std::int32_t* t_pMadeInRead;
 
     TypedDataContainer(const TypedDataContainer&) = delete;
     TypedDataContainer& operator=(const TypedDataContainer&) = delete;

@@ -156,12 +156,35 @@ private:
 };
 
 // Reads strBytes, the bytes a parser of the parsed support would read, into handler.
+// Whether the bytes may hold a document type declaration. One stands only in the prolog,
+// before the root element, among the declaration, comments, instructions and white space: the
+// search ends at the first other markup (out of place, a declaration after it does not parse),
+// so a large document is not searched whole. A comment or instruction left open searches the
+// rest.
+bool MayDeclareDocumentType(const std::string& strBytes)
+{
+    static const char kDocType[] = "<!DOCTYPE";
+    size_t nAt = 0;
+    while ((nAt = strBytes.find('<', nAt)) != std::string::npos)
+    {
+        const bool bComment = strBytes.compare(nAt, 4, "<!--") == 0;
+        if (!bComment && strBytes.compare(nAt, 2, "<?") != 0)
+            return strBytes.compare(nAt, sizeof(kDocType) - 1, kDocType) == 0;
+        // The end after the opening whole: "<!-->" opens a comment, "<?>" an instruction.
+        const size_t nEnd = bComment ? strBytes.find("-->", nAt + 4) : strBytes.find("?>", nAt + 2);
+        if (nEnd == std::string::npos)
+            return strBytes.find(kDocType, nAt) != std::string::npos;
+        nAt = nEnd + (bComment ? 3 : 2);
+    }
+    return false;
+}
+
 XMLDataWrapper::TextRead ReadBytes(const std::string& strBytes, DefaultHandler& handler)
 {
     typedef XMLDataWrapper::TextRead TextRead;
     // The reader does not report every document type declaration as the document parser
     // does, and the parser refuses each: any text that may hold one is left to the parser.
-    if (strBytes.find("<!DOCTYPE") != std::string::npos)
+    if (MayDeclareDocumentType(strBytes))
         return TextRead::Refused;
     std::unique_ptr<SAX2XMLReaderImpl> pReader = TakeReader();
     GuardedEvents events(handler);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -142,6 +143,72 @@ TEST(ContainerBlocksTest, ScopesNestAndTheirBlocksGoBackOnAnyThread)
     for (std::thread& thread : vThreads)
         thread.join();
     EXPECT_EQ(nHeldBefore, ContainerBlocks::BlocksHeld());
+}
+
+// Pieces let go on another thread while their scope still takes room from their block: the
+// block stays for the pieces after them, and goes back with the last piece once the scope
+// has moved on.
+TEST(ContainerBlocksTest, PiecesLetGoDuringTheReadLeaveTheBlockToItsScope)
+{
+    const size_t nHeldBefore = ContainerBlocks::BlocksHeld();
+    std::vector<unsigned char*> vKept;
+    {
+        const ContainerBlocks::Scope scope;
+        for (int nRound = 0; nRound < 200; ++nRound)
+        {
+            std::vector<void*> vLetGo;
+            for (int i = 0; i < 20; ++i)
+                vLetGo.push_back(ContainerBlocks::Allocate(64));
+            std::thread other([&vLetGo] {
+                for (void* p : vLetGo)
+                    ContainerBlocks::Release(p);
+            });
+            other.join();
+            unsigned char* p = static_cast<unsigned char*>(ContainerBlocks::Allocate(64));
+            std::memset(p, nRound & 0xFF, 64);
+            vKept.push_back(p);
+        }
+    }
+    for (size_t i = 0; i < vKept.size(); ++i)
+        for (size_t n = 0; n < 64; ++n)
+            ASSERT_EQ(static_cast<unsigned char>(i & 0xFF), vKept[i][n]) << i;
+    if (kBlocks)
+    {
+        EXPECT_GT(ContainerBlocks::BlocksHeld(), nHeldBefore);
+    }
+    for (unsigned char* p : vKept)
+        ContainerBlocks::Release(p);
+    EXPECT_EQ(nHeldBefore, ContainerBlocks::BlocksHeld());
+}
+
+// A table read again takes the largest blocks the last read gave back, not fresh heap room:
+// a read on a thread of its own (whose heap is not the first read's) finds its pieces where
+// the first read's were.
+TEST(ContainerBlocksTest, AReadTakesTheBlocksAnEarlierReadGaveBack)
+{
+    if (!kBlocks)
+        GTEST_SKIP() << "every piece is a heap block of its own under AddressSanitizer";
+    const auto read = [] {
+        std::vector<void*> vPieces;
+        const ContainerBlocks::Scope scope;
+        for (int i = 0; i < 8000; ++i)
+            vPieces.push_back(ContainerBlocks::Allocate(112));
+        return vPieces;
+    };
+    std::vector<void*> vFirst = read();
+    for (void* p : vFirst)
+        ContainerBlocks::Release(p);
+    std::vector<void*> vSecond;
+    std::thread other([&] { vSecond = read(); });
+    other.join();
+    std::sort(vFirst.begin(), vFirst.end());
+    size_t nAgain = 0;
+    for (void* p : vSecond)
+        nAgain += std::binary_search(vFirst.begin(), vFirst.end(), p) ? 1 : 0;
+    for (void* p : vSecond)
+        ContainerBlocks::Release(p);
+    // The first blocks of a read are smaller and come from the heap; the rest came back.
+    EXPECT_GT(nAgain, vSecond.size() / 2);
 }
 
 } // namespace
