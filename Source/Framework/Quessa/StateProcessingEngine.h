@@ -17,7 +17,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <initializer_list>
 #include <memory>
 #include <mutex>
@@ -155,7 +154,7 @@ public:
     virtual void LoadCachedActionItems(StateDefinitionType* pState, StateActionListType* pList,
                                        const zelkString& sEntryName);
     virtual bool RemoveCachedActions(bool bTransient);
-    virtual bool InternalCacheStateAction(zelkString sStateName, StateActionListType* pList);
+    virtual bool InternalCacheStateAction(const zelkString& sStateName, StateActionListType* pList);
     virtual bool RemoveStateActionDBEntry(zelkString sStateName, zelkString sTriggerName);
     virtual bool UploadActionItem(ActionItemType* pItem, int nIndex);
     virtual int DeleteCachedActions(StateActionListType* pList, bool bTransientOnly);
@@ -431,7 +430,7 @@ private:
     // Ends an upload: what LearnStoredStates knew no longer holds, and the item writer goes.
     void ForgetUploadMarks();
     // RemoveStateActionDBEntry, unless the list cannot have rows (see m_StoredStates).
-    bool ClearStoredList(const zelkString& strState, const zelkString& strTrigger);
+    bool ClearStoredList(LPCTSTR szState, LPCTSTR szTrigger);
     // The number of rows read; -1 when the query could not run.
     int FetchCachedActionItems(StateDefinitionType* pState, StateActionListType* pList, const zelkString& sEntryName);
     // The cache holds no row for (state, trigger or entry name): a query found none since the
@@ -482,21 +481,27 @@ private:
     // failure told) at the next pass, or at once by whatever needs the connection.
     struct UploadStep
     {
-        enum Kind
+        enum Kind : unsigned char
         {
             kValues, // the values of the rows that follow (without their index)
             kRow,    // a row: its index and its item, written as text by the upload's thread
             kClear   // a list's stored rows removed
         } eKind = kRow;
+        // kRow: the row's index.
+        int nIndex = 0;
         // kValues: the values set since the step before, m_PlannedValues from nFirstValue.
-        size_t nFirstValue = 0;
-        size_t nValues = 0;
-        zelkString strState;
-        zelkString strTrigger;
-        long nIndex = 0;
+        std::uint32_t nFirstValue = 0;
+        std::uint32_t nValues = 0;
+        // kClear: the list's names, the table's own texts (or a literal entry name), which
+        // stay as they are until the upload is settled.
+        LPCTSTR szState = nullptr;
+        LPCTSTR szTrigger = nullptr;
+        // kRow: not owned, the table's.
         ActionItemType* pItem = nullptr;
     };
-    // Whether the walk plans (true) rather than writes.
+    // Whether the walk plans (true) rather than writes. While it plans, every text given to
+    // SetCacheParameters and ClearStoredList must outlive the upload: the table's own names,
+    // the cache identifier or a literal; the plan keeps the pointers, not copies.
     bool m_bPlanUpload = false;
     bool m_bUploadValuesChanged = false;
     // A value of the plan as it was set, in its place of m_UploadValues; its name only where
@@ -504,21 +509,26 @@ private:
     // upload's thread builds the row again from them, step after step.
     struct PlannedValue
     {
-        size_t nAt = 0;
-        zelkString strName;
-        zelkString strText;
-        long nNumber = 0;
+        std::uint32_t nAt = 0;
         bool bNumber = false;
+        // Not owned: a literal.
+        LPCTSTR szName = nullptr;
+        // Not owned, as the caller gave it (see m_bPlanUpload); null for none.
+        LPCTSTR szText = nullptr;
+        long nNumber = 0;
     };
-    std::deque<PlannedValue> m_PlannedValues;
-    // While planning: the places of m_UploadValues set since the last kValues step, a bit
-    // each (all of them once a place lies beyond the bits), and how many places the plan gave.
+    // Reserved from the table's size as the plan begins, and freed when it ends.
+    std::vector<PlannedValue> m_PlannedValues;
+    // While planning: the text each place of m_UploadValues was set to last (the caller's
+    // pointer), the places of m_UploadValues set since the last kValues step, a bit each
+    // (all of them once a place lies beyond the bits), and how many places the plan gave.
+    std::vector<LPCTSTR> m_PlannedTexts;
     std::uint64_t m_nUploadValuesSet = 0;
     bool m_bUploadValuesAllSet = false;
     size_t m_nPlannedPlaces = 0;
-    // In the order written; a list's rows follow its clear. A deque: no step is moved as
-    // the plan grows.
-    std::deque<UploadStep> m_UploadPlan;
+    // In the order written; a list's rows follow its clear. Reserved and freed as
+    // m_PlannedValues; read by both threads while the upload runs, and changed by neither.
+    std::vector<UploadStep> m_UploadPlan;
     // The three names of the table definition the upload saves.
     zelkString m_strPlannedActionMap;
     zelkString m_strPlannedInitialState;
@@ -541,6 +551,8 @@ private:
     // Plans the upload (CacheStateActions) and hands it to its thread, inside the
     // transaction begun.
     void StartPlannedUpload();
+    // Reserves the plan's room for the table's lists and items.
+    void ReservePlan();
     // Notes, while planning, that the value at nAt of m_UploadValues was set.
     void MarkPlannedValue(size_t nAt);
     // Takes the ended upload's outcome: the lists of CacheActions states dropped, or the

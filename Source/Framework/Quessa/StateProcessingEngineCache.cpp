@@ -100,7 +100,8 @@ bool StateProcessingEngine::SetCacheParameters(DataPacketManager* pQuery,
     // row, checked then; nothing is bound per item.
     if (m_bKeepUploadRows && pQuery == m_InsertStateActionList)
     {
-        const auto keep = [this](LPCTSTR szName) -> DataPacketManager::RowValue& {
+        // The place of the value named szName, added when new.
+        const auto keep = [this](LPCTSTR szName) -> size_t {
             // Known by the literal's address first; its text compared only when none has it.
             size_t nAt = 0;
             while (nAt < m_UploadValues.size() && m_UploadNames[nAt] != szName)
@@ -119,13 +120,24 @@ bool StateProcessingEngine::SetCacheParameters(DataPacketManager* pQuery,
             }
             if (m_bPlanUpload)
                 MarkPlannedValue(nAt);
-            return m_UploadValues[nAt];
+            return nAt;
         };
         for (const auto& text : texts)
-            keep(text.first).strText = text.second != nullptr ? text.second : "";
+        {
+            const size_t nAt = keep(text.first);
+            if (!m_bPlanUpload)
+                m_UploadValues[nAt].strText = text.second != nullptr ? text.second : "";
+            else
+            {
+                // The plan keeps the caller's text itself (see m_bPlanUpload).
+                if (m_PlannedTexts.size() <= nAt)
+                    m_PlannedTexts.resize(nAt + 1, nullptr);
+                m_PlannedTexts[nAt] = text.second;
+            }
+        }
         for (const auto& number : numbers)
         {
-            DataPacketManager::RowValue& value = keep(number.first);
+            DataPacketManager::RowValue& value = m_UploadValues[keep(number.first)];
             value.nNumber = number.second;
             value.bNumber = true;
         }
@@ -275,14 +287,19 @@ void StateProcessingEngine::StartPlannedUpload()
 {
     m_bPlanUpload = true;
     m_bUploadValuesChanged = true;
+    // The plan's values begin from none: each text it keeps is one the walk gave.
+    m_UploadValues.clear();
+    m_UploadNames.clear();
+    m_PlannedTexts.clear();
     m_UploadPlan.clear();
-    // The plan's values begin with those set before it.
     m_PlannedValues.clear();
     m_nUploadValuesSet = 0;
-    m_bUploadValuesAllSet = !m_UploadValues.empty();
+    m_bUploadValuesAllSet = false;
     m_nPlannedPlaces = 0;
+    ReservePlan();
     CacheStateActions();
     m_bPlanUpload = false;
+    m_PlannedTexts.clear();
     {
         std::lock_guard<std::mutex> lock(m_UploadMutex);
         m_bStaleStatesKnown = false;
@@ -294,7 +311,6 @@ void StateProcessingEngine::StartPlannedUpload()
     if (m_bCacheLoadFailed)
     {
         // An item that could not be written as text: nothing was written yet.
-        m_UploadPlan.clear();
         m_InsertStateActionList->EndTransaction(false);
         m_strUploadError = m_InsertStateActionList->GetLastError();
         m_bUploadEnded = true;
@@ -324,6 +340,40 @@ void StateProcessingEngine::StartPlannedUpload()
         RunPlannedUpload();
         EndUpload();
     }
+}
+
+void StateProcessingEngine::ReservePlan()
+{
+    // At most a clear for each list, and a values step and a row per item for one with
+    // items; the same for each entry or exit item. A values step sets at most four values,
+    // and the first one the identifier too.
+    size_t nSteps = 0;
+    size_t nValueSteps = 0;
+    StateTableType* pTable = Table();
+    for (int i = 0; pTable != nullptr && i < pTable->GetStateLength(); ++i)
+    {
+        StateDefinitionType* pState = pTable->GetState(i);
+        if (pState == nullptr)
+            continue;
+        for (ActionItemType* pItem : {pState->GetPreStateTrigger(), pState->GetPostStateTrigger()})
+        {
+            if (pItem != nullptr)
+            {
+                nSteps += 3;
+                ++nValueSteps;
+            }
+        }
+        StateTriggersListType* pTriggers = pState->GetStateTriggers();
+        for (int j = 0; pTriggers != nullptr && j < pTriggers->GetStateActionLength(); ++j)
+        {
+            StateActionListType* pList = pTriggers->GetStateAction(j);
+            const size_t nItems = pList != nullptr ? static_cast<size_t>(pList->GetActionItemLength()) : 0;
+            nSteps += nItems > 0 ? 2 + nItems : 1;
+            nValueSteps += nItems > 0 ? 1 : 0;
+        }
+    }
+    m_UploadPlan.reserve(nSteps);
+    m_PlannedValues.reserve(4 * nValueSteps + 1);
 }
 
 void StateProcessingEngine::LetUploadRun()
@@ -363,7 +413,7 @@ void StateProcessingEngine::RunPlannedUpload()
         std::string strXML;
         for (size_t i = 0; i < m_UploadPlan.size() && bWritten; ++i)
         {
-            UploadStep& step = m_UploadPlan[i];
+            const UploadStep& step = m_UploadPlan[i];
             switch (step.eKind)
             {
             case UploadStep::kValues:
@@ -371,19 +421,19 @@ void StateProcessingEngine::RunPlannedUpload()
                 bool bPlaced = false;
                 for (size_t nValue = step.nFirstValue; nValue < step.nFirstValue + step.nValues; ++nValue)
                 {
-                    PlannedValue& planned = m_PlannedValues[nValue];
+                    const PlannedValue& planned = m_PlannedValues[nValue];
                     if (planned.nAt >= nPlanned)
                     {
                         // A new place: the plan gives them in order.
                         DataPacketManager::RowValue added;
-                        added.strName = std::move(planned.strName);
+                        added.strName = planned.szName;
                         m_UploadValues.insert(m_UploadValues.begin() + static_cast<std::ptrdiff_t>(nPlanned),
                                               std::move(added));
                         ++nPlanned;
                         bPlaced = true;
                     }
                     DataPacketManager::RowValue& value = m_UploadValues[planned.nAt];
-                    value.strText = std::move(planned.strText);
+                    value.strText = planned.szText != nullptr ? planned.szText : "";
                     value.nNumber = planned.nNumber;
                     value.bNumber = planned.bNumber;
                 }
@@ -405,7 +455,7 @@ void StateProcessingEngine::RunPlannedUpload()
                 break;
             }
             case UploadStep::kClear:
-                bWritten = ClearStoredList(step.strState, step.strTrigger);
+                bWritten = ClearStoredList(step.szState, step.szTrigger);
                 break;
             case UploadStep::kRow:
                 // A plan gives its values before its first row.
@@ -415,8 +465,7 @@ void StateProcessingEngine::RunPlannedUpload()
                     break;
                 }
                 pIndex->nNumber = step.nIndex;
-                bWritten = WriteItemText(writer, *step.pItem, static_cast<int>(step.nIndex), strXML) &&
-                           KeepUploadRow(strXML, static_cast<int>(step.nIndex));
+                bWritten = WriteItemText(writer, *step.pItem, step.nIndex, strXML) && KeepUploadRow(strXML, step.nIndex);
                 break;
             }
         }
@@ -437,7 +486,7 @@ void StateProcessingEngine::RunPlannedUpload()
     {
         ForgetUploadMarks();
         // The plan stays until the upload is settled: the owning thread reads its lists'
-        // names meanwhile (UploadLeavesNoRows), while this thread has taken its values and texts.
+        // names meanwhile (UploadLeavesNoRows).
         m_UploadValues.clear();
         m_UploadNames.clear();
         if (bWritten && !SaveTableDefinition())
@@ -497,7 +546,9 @@ void StateProcessingEngine::SettleUpload()
 void StateProcessingEngine::EndUpload()
 {
     m_bKeepUploadRows = false;
-    m_UploadPlan.clear();
+    // Their room goes too: a table's plan is large, and the next plan reserves its own.
+    std::vector<UploadStep>().swap(m_UploadPlan);
+    std::vector<PlannedValue>().swap(m_PlannedValues);
     {
         std::lock_guard<std::mutex> lock(m_UploadMutex);
         m_bStaleStatesKnown = false;
@@ -539,7 +590,7 @@ bool StateProcessingEngine::UploadLeavesNoRows(const zelkString& strState, const
     for (size_t i = m_UploadPlan.size(); i-- > 0;)
     {
         const UploadStep& step = m_UploadPlan[i];
-        if (step.eKind != UploadStep::kClear || step.strTrigger != strName || step.strState != strState)
+        if (step.eKind != UploadStep::kClear || strName != step.szTrigger || strState != step.szState)
             continue;
         size_t nNext = i + 1;
         if (nNext < m_UploadPlan.size() && m_UploadPlan[nNext].eKind == UploadStep::kValues)
@@ -829,26 +880,26 @@ void StateProcessingEngine::LearnStoredStates()
     m_bStoredStatesKnown = true;
 }
 
-bool StateProcessingEngine::ClearStoredList(const zelkString& strState, const zelkString& strTrigger)
+bool StateProcessingEngine::ClearStoredList(LPCTSTR szState, LPCTSTR szTrigger)
 {
     if (m_bPlanUpload)
     {
         UploadStep& step = m_UploadPlan.emplace_back();
         step.eKind = UploadStep::kClear;
-        step.strState = strState;
-        step.strTrigger = strTrigger;
+        step.szState = szState;
+        step.szTrigger = szTrigger;
         return true;
     }
-    const bool bClearedBefore = !m_ClearedLists.Insert(strState.c_str(), strTrigger.c_str());
-    if (m_bStoredStatesKnown && !bClearedBefore &&
-        (m_StoredStates.empty() || m_StoredStates.count(strState.c_str()) == 0))
+    const bool bClearedBefore = !m_ClearedLists.Insert(szState, szTrigger);
+    if (m_bStoredStatesKnown && !bClearedBefore && (m_StoredStates.empty() || m_StoredStates.count(szState) == 0))
         return true;
-    return RemoveStateActionDBEntry(strState, strTrigger);
+    return RemoveStateActionDBEntry(szState, szTrigger);
 }
 
 bool StateProcessingEngine::CacheState(StateDefinitionType* pState)
 {
-    const zelkString strState = pState->GetName();
+    // The state's own name: a plan refers to it.
+    const zelkString& strState = pState->GetNameRef();
     if (!SetCacheParameters(m_InsertStateActionList, {}, {{"CacheState", pState->GetCacheActions() ? 1 : 0}}))
         return false;
     if (StateTriggersListType* pTriggers = pState->GetStateTriggers())
@@ -879,7 +930,7 @@ bool StateProcessingEngine::CacheStateItem(const zelkString& strState, ActionIte
 {
     if (pItem == nullptr || pItem->GetActionRef().empty())
         return true;
-    if (!ClearStoredList(strState, szEntryName))
+    if (!ClearStoredList(strState.c_str(), szEntryName))
         return false;
     CACHE_TRACE(CAPTURE_LEVEL_NORMAL, "Uploading %s for state %s", szEntryName, strState.c_str());
     if (!SetCacheParameters(m_InsertStateActionList, {{"TriggerName", szEntryName}}, {{"Transient", 0}}))
@@ -887,9 +938,10 @@ bool StateProcessingEngine::CacheStateItem(const zelkString& strState, ActionIte
     return UploadActionItem(pItem, 1);
 }
 
-bool StateProcessingEngine::InternalCacheStateAction(zelkString sStateName, StateActionListType* pList)
+bool StateProcessingEngine::InternalCacheStateAction(const zelkString& sStateName, StateActionListType* pList)
 {
-    const zelkString strTrigger = pList->GetTrigger();
+    // The list's own name: a plan refers to it, as to the state's.
+    const zelkString& strTrigger = pList->GetTriggerRef();
     if (pList->GetActionItemLength() == 0)
     {
         CACHE_TRACE(CAPTURE_LEVEL_NORMAL,
@@ -897,9 +949,9 @@ bool StateProcessingEngine::InternalCacheStateAction(zelkString sStateName, Stat
                     strTrigger.c_str());
         // The list is marked cached: rows an earlier configuration stored for this trigger
         // would otherwise be fetched and run.
-        return ClearStoredList(sStateName, strTrigger);
+        return ClearStoredList(sStateName.c_str(), strTrigger.c_str());
     }
-    if (!ClearStoredList(sStateName, strTrigger))
+    if (!ClearStoredList(sStateName.c_str(), strTrigger.c_str()))
         return false;
     CACHE_TRACE(CAPTURE_LEVEL_DEBUG, "Uploading Actions for trigger: State = %s, Trigger = %s", sStateName.c_str(),
                 strTrigger.c_str());
@@ -931,24 +983,24 @@ bool StateProcessingEngine::UploadActionItem(ActionItemType* pItem, int nIndex)
         {
             UploadStep& values = m_UploadPlan.emplace_back();
             values.eKind = UploadStep::kValues;
-            values.nFirstValue = m_PlannedValues.size();
+            values.nFirstValue = static_cast<std::uint32_t>(m_PlannedValues.size());
             for (size_t nAt = 0; nAt < m_UploadValues.size(); ++nAt)
             {
                 if (!m_bUploadValuesAllSet && (nAt >= 64 || (m_nUploadValuesSet & (std::uint64_t(1) << nAt)) == 0))
                     continue;
                 const DataPacketManager::RowValue& value = m_UploadValues[nAt];
                 PlannedValue& planned = m_PlannedValues.emplace_back();
-                planned.nAt = nAt;
+                planned.nAt = static_cast<std::uint32_t>(nAt);
                 if (nAt >= m_nPlannedPlaces)
                 {
-                    planned.strName = value.strName;
+                    planned.szName = m_UploadNames[nAt];
                     m_nPlannedPlaces = nAt + 1;
                 }
-                planned.strText = value.strText;
+                planned.szText = nAt < m_PlannedTexts.size() ? m_PlannedTexts[nAt] : nullptr;
                 planned.nNumber = value.nNumber;
                 planned.bNumber = value.bNumber;
             }
-            values.nValues = m_PlannedValues.size() - values.nFirstValue;
+            values.nValues = static_cast<std::uint32_t>(m_PlannedValues.size() - values.nFirstValue);
             m_nUploadValuesSet = 0;
             m_bUploadValuesAllSet = false;
             m_bUploadValuesChanged = false;

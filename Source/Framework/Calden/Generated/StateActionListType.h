@@ -75,6 +75,8 @@ public:
 
     virtual zelkString GetTrigger();
     virtual void SetTrigger(const char* szNew);
+    // The text as held (as GetTrigger gives it), valid until it is set again.
+    const zelkString& GetTriggerRef() const { return m_Trigger; }
 
     virtual bool GetTransient();
     virtual void SetTransient(bool bNew);

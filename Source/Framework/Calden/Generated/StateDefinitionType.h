@@ -78,6 +78,8 @@ public:
 
     virtual zelkString GetName();
     virtual void SetName(const char* szNew);
+    // The text as held (as GetName gives it), valid until it is set again.
+    const zelkString& GetNameRef() const { return m_Name; }
 
     virtual bool GetTransient();
     virtual void SetTransient(bool bNew);
@@ -87,6 +89,8 @@ public:
 
     virtual zelkString GetBaseState();
     virtual void SetBaseState(const char* szNew);
+    // The text as held (as GetBaseState gives it), valid until it is set again.
+    const zelkString& GetBaseStateRef() const { return m_BaseState; }
 
 protected:
     virtual bool AutoFillTypeInfo();

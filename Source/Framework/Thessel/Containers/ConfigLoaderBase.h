@@ -19,6 +19,9 @@ struct ConfigDocumentSource
     bool bFile = false;
     zelkString sFile;
     std::string strText;
+    // Not owned, null for none: the text read instead of strText, which the loader keeps
+    // unchanged while it is installed, so that a large text is not copied for each read.
+    const std::string* pText = nullptr;
     // Not owned; null for none.
     ValueLookupBase* pLookup = nullptr;
 };

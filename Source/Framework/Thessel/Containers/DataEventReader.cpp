@@ -122,7 +122,9 @@ bool DataEventReader::Read(TypedDataContainer& root, const ConfigDocumentSource&
         xercesc::DefaultHandler& handler = reader;
         const XMLDataWrapper::TextRead result = source.bFile
                                                     ? XMLDataWrapper::ReadFileEvents(source.sFile.c_str(), handler)
-                                                    : XMLDataWrapper::ReadTextEvents(source.strText, handler);
+                                                    : XMLDataWrapper::ReadTextEvents(
+                                                          source.pText != nullptr ? *source.pText : source.strText,
+                                                          handler);
         bRead = result == XMLDataWrapper::TextRead::Read && reader.m_bRootRead;
     }
     if (!bRead)

@@ -67,16 +67,8 @@ bool DocMParserInterface::BeginStreamParse(LPBYTE szStream, int nLen)
 const BYTE* DocMParserInterface::StreamWithHeader(LPBYTE szStream, int& nLen,
                                                   std::unique_ptr<BYTE[]>& pWithHeader)
 {
-    // Data that begins with its root element has neither a declaration nor a byte-order
-    // mark: the parser reads it as UTF-8 XML 1.0 without the standard header, which would
-    // declare just that, and without the copy that puts the header in front.
-    if (szStream != nullptr && nLen > 1 && szStream[0] == '<')
-    {
-        const BYTE nNext = szStream[1];
-        if ((nNext >= 'A' && nNext <= 'Z') || (nNext >= 'a' && nNext <= 'z') || nNext == '_' || nNext >= 0x80)
-            return szStream;
-    }
-    if (!VerifyXMLHeader(szStream, nLen))
+    // Without the copy that puts the header in front, where the data needs none.
+    if (BeginsWithRootElement(szStream, nLen) || !VerifyXMLHeader(szStream, nLen))
         return szStream;
     const int nOriginalLen = nLen;
     pWithHeader.reset(PrependXMLHeader(szStream, nLen));
@@ -118,6 +110,14 @@ int DocMParserInterface::DeclarationLength(const BYTE* pData, int nLen)
     }
     const size_t nEnd = strHead.find("?>", nStart);
     return nEnd == zelkString::npos ? -1 : static_cast<int>(nEnd) + 2;
+}
+
+bool DocMParserInterface::BeginsWithRootElement(const BYTE* pData, int nLen)
+{
+    if (pData == nullptr || nLen <= 1 || pData[0] != '<')
+        return false;
+    const BYTE nNext = pData[1];
+    return (nNext >= 'A' && nNext <= 'Z') || (nNext >= 'a' && nNext <= 'z') || nNext == '_' || nNext >= 0x80;
 }
 
 bool DocMParserInterface::BytesToParse(const BYTE* pData, int nLen, std::string& strOut)

@@ -33,6 +33,10 @@ public:
     // is not closed within its first 254 bytes.
     virtual LPBYTE PrependXMLHeader(LPBYTE szStream, int& nLen);
 
+    // Whether the nLen bytes at pData begin with their root element, with neither a
+    // declaration nor a byte-order mark: the parser reads them as UTF-8 XML 1.0 as they are,
+    // as the standard header would declare them.
+    static bool BeginsWithRootElement(const BYTE* pData, int nLen);
     // The bytes a stream parse reads for the nLen bytes at pData, by the two rules above, in
     // strOut: false when the data's own declaration is not closed (the parse refuses it).
     static bool BytesToParse(const BYTE* pData, int nLen, std::string& strOut);

@@ -216,6 +216,10 @@ XMLDataWrapper::TextRead ReadBytes(const std::string& strBytes, DefaultHandler& 
 // Reads strText, the bytes the parsed support would parse for it, into handler.
 XMLDataWrapper::TextRead ReadText(const std::string& strText, DefaultHandler& handler)
 {
+    // Read in place, as the stream parse reads such text: a large table is not copied.
+    if (DocMParserInterface::BeginsWithRootElement(reinterpret_cast<const BYTE*>(strText.data()),
+                                                   static_cast<int>(strText.size())))
+        return ReadBytes(strText, handler);
     std::string strBytes;
     if (!DocMParserInterface::BytesToParse(reinterpret_cast<const BYTE*>(strText.data()),
                                            static_cast<int>(strText.size()), strBytes))

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -18,6 +19,7 @@
 #include <unistd.h>
 
 #include <xercesc/dom/DOMDocument.hpp>
+#include <xercesc/sax2/Attributes.hpp>
 #include <xercesc/sax2/DefaultHandler.hpp>
 
 #include "ScratchFolder.h"
@@ -240,6 +242,60 @@ TEST_F(XMLDataWrapperTextTest, AReaderSeesTheTextWithoutADocument)
 
     ASSERT_NE(nullptr, pKept->GetContainedDocument());
     EXPECT_EQ(XMLDataWrapper::TextRead::NoText, pKept->ReadPendingText(again));
+}
+
+// A text that begins with its root element is read as it is, without the standard
+// declaration in front: its events and its answer are those of the same text behind it.
+TEST_F(XMLDataWrapperTextTest, ATextReadInPlaceGivesTheEventsOfTheTextBehindTheDeclaration)
+{
+    class Recorder : public xercesc::DefaultHandler
+    {
+    public:
+        void startElement(const XMLCh* const, const XMLCh* const, const XMLCh* const qname,
+                          const xercesc::Attributes& attributes) override
+        {
+            m_strEvents += "<" + Narrow(qname);
+            for (XMLSize_t i = 0; i < attributes.getLength(); ++i)
+                m_strEvents += " " + Narrow(attributes.getQName(i)) + "=" + Narrow(attributes.getValue(i));
+            m_strEvents += ">";
+        }
+        void endElement(const XMLCh* const, const XMLCh* const, const XMLCh* const qname) override
+        {
+            m_strEvents += "</" + Narrow(qname) + ">";
+        }
+        void characters(const XMLCh* const chars, const XMLSize_t length) override
+        {
+            m_strEvents += Narrow(std::u16string(chars, length).c_str());
+        }
+        std::string m_strEvents;
+
+    private:
+        static std::string Narrow(const XMLCh* szText)
+        {
+            // Code units in hexadecimal: the comparison needs no transcoder.
+            std::string strOut;
+            char szUnit[8];
+            for (const XMLCh* p = szText; *p != 0; ++p)
+            {
+                std::snprintf(szUnit, sizeof(szUnit), *p < 0x80 ? "%c" : "\\%04x", static_cast<unsigned>(*p));
+                strOut += szUnit;
+            }
+            return strOut;
+        }
+    };
+
+    const std::string strDeclaration = "<?xml version=\"1.0\" encoding=\"utf-8\"?>";
+    for (const char* szText : {"<A x=\"1\"><B>caf\xc3\xa9</B><_C/></A>", "<A>\xe2\x82\xac &amp; &#13;</A>",
+                               "<\xc3\xa9l\xc3\xa9ment/>", "<A>\xff\xfe</A>", "<A></B>", "<A/><B/>", "<p:A/>",
+                               "<A b=\"1\" b=\"2\"/>"})
+    {
+        SCOPED_TRACE(szText);
+        Recorder inPlace;
+        Recorder behind;
+        EXPECT_EQ(XMLDataWrapper::ReadTextEvents(strDeclaration + szText, behind),
+                  XMLDataWrapper::ReadTextEvents(szText, inPlace));
+        EXPECT_EQ(behind.m_strEvents, inPlace.m_strEvents);
+    }
 }
 
 // One kept text read and built by many threads at once: it is built once, and every

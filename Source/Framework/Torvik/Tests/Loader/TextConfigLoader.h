@@ -42,7 +42,8 @@ public:
         auto it = m_configs.find(sConfigName);
         if (it == m_configs.end() || nLocation < 0 || nLocation >= static_cast<int>(it->second.size()))
             return false;
-        source.strText = it->second[static_cast<size_t>(nLocation)];
+        // The texts stay as they are while the loader lives: read in place.
+        source.pText = &it->second[static_cast<size_t>(nLocation)];
         return true;
     }
     ValueLookupBase* GetLookupRef() override { return nullptr; }
