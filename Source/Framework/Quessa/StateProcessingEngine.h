@@ -20,6 +20,7 @@
 #include <initializer_list>
 #include <memory>
 #include <mutex>
+#include <sched.h>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -106,8 +107,12 @@ public:
     // handled, so that it does not take the core from that event: the owner's thread tells
     // it (LetUploadRun; cheap to ask with UploadAwaitsIdle). It begins anyway after
     // kUploadIdleWait, and at once when the owner waits for it or for what it learns. With
-    // more cores it begins at once.
-    bool UploadAwaitsIdle() const { return m_bUploadAwaitsIdle.load(std::memory_order_relaxed); }
+    // more cores it begins at once, kept off the owner's core until the same moment (a
+    // thread the scheduler placed beside the owner would share its core with that event).
+    bool UploadAwaitsIdle() const
+    {
+        return m_bUploadAwaitsIdle.load(std::memory_order_relaxed) || m_bUploadKeptOff;
+    }
     void LetUploadRun();
     static constexpr std::chrono::milliseconds kUploadIdleWait{100};
     // Runs the named state's action list for the trigger; true when an item was called.
@@ -543,6 +548,11 @@ private:
     std::unordered_set<std::string> m_StaleStates;
     std::atomic<bool> m_bUploadEnded{false};
     std::atomic<bool> m_bUploadAwaitsIdle{false};
+    // The upload's thread kept off the owner's core, and the cores it may use again once the
+    // first event is handled (owning thread).
+    bool m_bUploadKeptOff = false;
+    cpu_set_t m_UploadCores;
+    void KeepUploadOffThisCore();
     bool m_bUploadCommitted = false;
     zelkString m_strUploadError;
     // The planned upload, on its thread: the old rows removed, the plan written, the

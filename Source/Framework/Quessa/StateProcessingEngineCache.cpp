@@ -7,6 +7,7 @@
 // is stored is tried once more.
 #include <memory>
 #include <mutex>
+#include <pthread.h>
 #include <sched.h>
 #include <string>
 #include <system_error>
@@ -332,6 +333,8 @@ void StateProcessingEngine::StartPlannedUpload()
     try
     {
         m_UploadThread = std::thread(&StateProcessingEngine::RunPlannedUpload, this);
+        if (!m_bUploadAwaitsIdle)
+            KeepUploadOffThisCore();
     }
     catch (const std::system_error&)
     {
@@ -376,8 +379,31 @@ void StateProcessingEngine::ReservePlan()
     m_PlannedValues.reserve(4 * nValueSteps + 1);
 }
 
+void StateProcessingEngine::KeepUploadOffThisCore()
+{
+    const pthread_t upload = m_UploadThread.native_handle();
+    const int nCore = sched_getcpu();
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    if (nCore < 0 || pthread_getaffinity_np(upload, sizeof(cores), &cores) != 0 || !CPU_ISSET(nCore, &cores))
+        return;
+    cpu_set_t others = cores;
+    CPU_CLR(nCore, &others);
+    // A refused narrowing leaves the thread where the scheduler put it.
+    if (CPU_COUNT(&others) == 0 || pthread_setaffinity_np(upload, sizeof(others), &others) != 0)
+        return;
+    m_UploadCores = cores;
+    m_bUploadKeptOff = true;
+}
+
 void StateProcessingEngine::LetUploadRun()
 {
+    if (m_bUploadKeptOff)
+    {
+        m_bUploadKeptOff = false;
+        // Refused (the process's cores changed meanwhile): the upload ends where it runs.
+        pthread_setaffinity_np(m_UploadThread.native_handle(), sizeof(m_UploadCores), &m_UploadCores);
+    }
     if (!m_bUploadAwaitsIdle.load())
         return;
     std::lock_guard<std::mutex> lock(m_UploadMutex);
@@ -540,6 +566,7 @@ void StateProcessingEngine::SettleUpload()
         return;
     LetUploadRun();
     m_UploadThread.join();
+    m_bUploadKeptOff = false;
     EndUpload();
 }
 

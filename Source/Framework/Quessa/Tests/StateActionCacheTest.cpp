@@ -1072,6 +1072,56 @@ TEST_F(StateActionCacheTest, AnUploadOnOneCoreBeginsWithoutAFirstEventAndCommits
     EXPECT_TRUE(pEngine->WaitForCacheUpload());
 }
 
+// With more cores the upload begins at once, kept off the core its owner was on, so that it
+// never shares that core with the first event; once that event is handled (or the owner
+// waits for the upload) it may run on every core again. The owner here runs on two cores.
+TEST_F(StateActionCacheTest, WithMoreCoresTheUploadRunsOffTheOwnersCoreUntilTheFirstEventIsHandled)
+{
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    ASSERT_EQ(0, sched_getaffinity(0, sizeof(cores), &cores));
+    if (CPU_COUNT(&cores) < 2)
+        GTEST_SKIP() << "the test runs on one core";
+    cpu_set_t two;
+    CPU_ZERO(&two);
+    for (int nCore = 0; CPU_COUNT(&two) < 2; ++nCore)
+    {
+        if (CPU_ISSET(nCore, &cores))
+            CPU_SET(nCore, &two);
+    }
+    // The threads of the process on one of the two cores only: the upload's, kept off.
+    const auto keptOff = [&two] {
+        size_t nKept = 0;
+        for (const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
+        {
+            cpu_set_t mask;
+            CPU_ZERO(&mask);
+            const pid_t tid = static_cast<pid_t>(std::stol(task.path().filename().string()));
+            if (sched_getaffinity(tid, sizeof(mask), &mask) != 0)
+                continue;
+            cpu_set_t both;
+            CPU_AND(&both, &mask, &two);
+            nKept += CPU_COUNT(&mask) == 1 && CPU_EQUAL(&both, &mask) ? 1 : 0;
+        }
+        return nKept;
+    };
+    Load("CacheTable", true);
+    ASSERT_EQ(0u, keptOff());
+    WriteLock lock;
+    ASSERT_TRUE(lock.Take());
+    ASSERT_EQ(0, sched_setaffinity(0, sizeof(two), &two));
+    std::unique_ptr<StateProcessingEngine> pEngine = LoadOnly("CacheTable", true);
+    sched_setaffinity(0, sizeof(cores), &cores);
+    EXPECT_TRUE(pEngine->UploadAwaitsIdle());
+    EXPECT_EQ(1u, keptOff());
+    pEngine->LetUploadRun();
+    EXPECT_FALSE(pEngine->UploadAwaitsIdle());
+    EXPECT_EQ(0u, keptOff());
+    lock.Release();
+    EXPECT_TRUE(pEngine->WaitForCacheUpload());
+    EXPECT_EQ(kTableRows, StoredRows());
+}
+
 // The upload writes its items' texts from the loaded table after the load has returned: a
 // change to the table (the utility worker's RemoveState) waits for the upload's commit, so
 // the rows stored are the loaded table's, a removed state's too.
