@@ -107,8 +107,10 @@ public:
     // handled, so that it does not take the core from that event: the owner's thread tells
     // it (LetUploadRun; cheap to ask with UploadAwaitsIdle). It begins anyway after
     // kUploadIdleWait, and at once when the owner waits for it or for what it learns. With
-    // more cores it begins at once, kept off the owner's core until the same moment (a
-    // thread the scheduler placed beside the owner would share its core with that event).
+    // more cores it begins at once, kept off the owner's core until that event is handled or
+    // the owner waits for it (a thread the scheduler placed beside the owner would share its
+    // core with that event); kUploadIdleWait does not end that: an owner that hears no event
+    // leaves the upload the other cores.
     bool UploadAwaitsIdle() const
     {
         return m_bUploadAwaitsIdle.load(std::memory_order_relaxed) || m_bUploadKeptOff;
