@@ -91,7 +91,7 @@ struct DataEventReader::RootState
     bool bValid;
     ValueLookupBase* pLookupRef;
     bool bReadOnly;
-    zelkString sLastError;
+    std::unique_ptr<zelkString> pLastError;
     std::int32_t nLastError;
 };
 
@@ -151,7 +151,7 @@ void DataEventReader::Abandon()
     m_root.m_Valid = m_pRootBefore->bValid;
     m_root.m_pLookupRef = m_pRootBefore->pLookupRef;
     m_root.m_bReadOnly = m_pRootBefore->bReadOnly;
-    m_root.m_sLastError = m_pRootBefore->sLastError;
+    m_root.m_pLastError = std::move(m_pRootBefore->pLastError);
     m_root.m_nLastError = m_pRootBefore->nLastError;
     m_pRootBefore.reset();
 }
@@ -553,8 +553,10 @@ void DataEventReader::EndTop(const XMLCh* szName)
 
 void DataEventReader::BeginRoot(const xercesc::Attributes& attributes)
 {
-    m_pRootBefore.reset(new RootState{m_root.m_Valid, m_root.m_pLookupRef, m_root.m_bReadOnly, m_root.m_sLastError,
-                                      m_root.m_nLastError});
+    m_pRootBefore.reset(new RootState{
+        m_root.m_Valid, m_root.m_pLookupRef, m_root.m_bReadOnly,
+        m_root.m_pLastError != nullptr ? std::make_unique<zelkString>(*m_root.m_pLastError) : nullptr,
+        m_root.m_nLastError});
     m_root.BeginEventRead(m_pLookup, true, false);
     // As the document's read: the root's store answers, or the one its packet would have.
     m_pLookup = m_root.m_pLookupRef != nullptr ? m_root.m_pLookupRef : m_pSourceLookup;

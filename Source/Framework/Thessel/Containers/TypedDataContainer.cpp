@@ -167,10 +167,10 @@ TypedDataContainer::TypedDataContainer(bool bBuildFromScratch) : TypedDataContai
 }
 
 TypedDataContainer::TypedDataContainer(bool bBuildFromScratch, const char* szContainerName)
-    : m_bMerged(false), m_sFeatureID("Base"), m_pLookupRef(nullptr), m_ContainedData(nullptr),
-      m_ContainerName(szContainerName != nullptr ? szContainerName : ""), m_bReadOnly(false),
-      m_bBuildFromScratch(bBuildFromScratch), m_bChildContainer(false), m_nLastError(0), m_Valid(bBuildFromScratch),
-      m_nInstanceId(NO_INSTANCE_ID)
+    : m_sFeatureID("Base"), m_pLookupRef(nullptr), m_ContainedData(nullptr),
+      m_ContainerName(szContainerName != nullptr ? szContainerName : ""), m_nLastError(0),
+      m_nInstanceId(NO_INSTANCE_ID), m_bMerged(false), m_bReadOnly(false), m_bBuildFromScratch(bBuildFromScratch),
+      m_bChildContainer(false), m_Valid(bBuildFromScratch)
 {
     if (MemoryTracker* pTracker = MemoryTracker::GetMemoryTracker())
     {
@@ -720,9 +720,11 @@ void TypedDataContainer::SetLastError(int nErr, const char* szErrorFmt, ...)
         return;
     try
     {
+        if (m_pLastError == nullptr)
+            m_pLastError.reset(new zelkString());
         va_list args;
         va_start(args, szErrorFmt);
-        m_sLastError.FormatWithArgumentList(szErrorFmt, args);
+        m_pLastError->FormatWithArgumentList(szErrorFmt, args);
         va_end(args);
     }
     catch (...)
@@ -733,7 +735,13 @@ void TypedDataContainer::SetLastError(int nErr, const char* szErrorFmt, ...)
 
 zelkString TypedDataContainer::GetLastError()
 {
-    return m_sLastError;
+    return LastErrorText();
+}
+
+const zelkString& TypedDataContainer::LastErrorText() const
+{
+    static const zelkString s_none;
+    return m_pLastError != nullptr ? *m_pLastError : s_none;
 }
 
 int TypedDataContainer::GetLastErrorNum()

@@ -319,18 +319,24 @@ protected:
 
     static ZelkQuor::SyncMutex m_debugMergeLock;
 
-    bool m_bMerged;
+    // A table's load makes some ten thousand containers, and the read's time grows with the
+    // bytes it writes: the members are laid out without gaps, and the error text, which
+    // few ever have, is made when the first one is set.
     zelkString m_sFeatureID;
     ValueLookupBase* m_pLookupRef;
     XMLDataWrapper* m_ContainedData;
     zelkString m_ContainerName;
+    std::int32_t m_nLastError;
+    std::uint32_t m_nInstanceId;
+    bool m_bMerged;
     bool m_bReadOnly;
     bool m_bBuildFromScratch;
     bool m_bChildContainer;
-    zelkString m_sLastError;
-    std::int32_t m_nLastError;
     bool m_Valid;
-    std::uint32_t m_nInstanceId;
+    // The text of the last error set with one; null while none was.
+    std::unique_ptr<zelkString> m_pLastError;
+    // The text of the last error, "" while none was set.
+    const zelkString& LastErrorText() const;
 
 private:
     friend class DataClassSupport;

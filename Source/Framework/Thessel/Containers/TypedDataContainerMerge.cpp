@@ -584,7 +584,7 @@ bool TypedDataContainer::MergeElement(zelkString sFeatureID, ContainerMap& pMap,
         {
             SetLastError(-1, MSG_CANNOT_IDENTIFY, sKey.c_str(), sQuery.c_str(), marks.sAction.c_str(),
                          sFeatureID.c_str());
-            LogFeatureOverrideIssue(sFeatureID, m_ContainerName, m_sLastError, 1534);
+            LogFeatureOverrideIssue(sFeatureID, m_ContainerName, LastErrorText(), 1534);
         }
         else if (LoadNewChild() && InsertAtReference(*this, pVector, pNew.get(), sKey, sKeyName, marks, sFeatureID))
         {
@@ -639,7 +639,7 @@ bool TypedDataContainer::MergeElement(zelkString sFeatureID, SimpleMap& pMap, Si
             else
                 SetLastError(-1, "Issue with merge element(SingleNodeActive())Key = %s, CurrentFeature = %s",
                              sKey.c_str(), sFeatureID.c_str());
-            LogFeatureOverrideIssue(sFeatureID, m_ContainerName, m_sLastError, 1605);
+            LogFeatureOverrideIssue(sFeatureID, m_ContainerName, LastErrorText(), 1605);
             return false;
         }
 
