@@ -38,6 +38,7 @@
 using xalanc::DOMSupport;
 using xalanc::NodeRefListBase;
 using xalanc::XalanDOMChar;
+using xalanc::XalanSize_t;
 using xalanc::XalanDOMString;
 using xalanc::XalanNamedNodeMap;
 using xalanc::XalanNode;
