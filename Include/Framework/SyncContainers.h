@@ -1,5 +1,6 @@
 // Lock-guarded containers: the monitor that pairs a mutex with the object it guards, the
-// keyed map, the owning event queue of every thread and the owning state stack.
+// keyed map (also one that takes its room only at its first key), the owning event queue of
+// every thread and the owning state stack.
 //
 // Each container holds its monitor's recursive mutex for the length of one operation, so
 // one operation may call another of the same container. The monitors are public: an owner
@@ -211,6 +212,133 @@ private:
 
     SyncMap(const SyncMap&) = delete;
     SyncMap& operator=(const SyncMap&) = delete;
+};
+
+// A SyncMap that takes the room of one pointer until its first key, for objects that hold
+// many keyed lists of which most never get a key. The SyncMap is made, in room from A, by the
+// first store or by Made, and stays until the destructor; before that every question answers
+// as an empty map would. Each operation runs under the made map's own lock, as SyncMap's do.
+// Two threads that store a first key at once make one map: the one that comes second gives
+// its own back and uses the other's.
+template <class K, class V, class A = std::allocator<std::pair<const K, V>>>
+class LazySyncMap
+{
+public:
+    typedef SyncMap<K, V, A> Held;
+    typedef typename Held::Map Map;
+
+    LazySyncMap() = default;
+
+    // Ends the made map, which empties it without deleting any value.
+    ~LazySyncMap()
+    {
+        if (Held* pHeld = m_pHeld.load(std::memory_order_acquire))
+            Destroy(pHeld);
+    }
+
+    bool setValue(const K& key, const V& value, V* previousValue = nullptr)
+    {
+        return Made().setValue(key, value, previousValue);
+    }
+
+    // As SyncMap's; without bLock the map is also made without a compare-and-swap, as no
+    // other thread sees it.
+    bool addValue(const K& key, const V& value, V* heldValue = nullptr, bool bLock = true)
+    {
+        return Made(bLock).addValue(key, value, heldValue, bLock);
+    }
+
+    bool getValue(const K& key, V& value, bool bLock = true)
+    {
+        Held* pHeld = Existing();
+        return pHeld != nullptr && pHeld->getValue(key, value, bLock);
+    }
+
+    bool remove(const K& key, bool bDelete = false)
+    {
+        Held* pHeld = Existing();
+        return pHeld != nullptr && pHeld->remove(key, bDelete);
+    }
+
+    bool SeemsEmpty() const
+    {
+        const Held* pHeld = Existing();
+        return pHeld == nullptr || pHeld->SeemsEmpty();
+    }
+
+    // Empties the map as SyncMap's does; a made map stays made, as another thread may be in
+    // one of its operations.
+    void clearMap(bool bDelete = false)
+    {
+        if (Held* pHeld = Existing())
+            pHeld->clearMap(bDelete);
+    }
+
+    void getListOfValues(std::vector<V>& v)
+    {
+        if (Held* pHeld = Existing())
+            pHeld->getListOfValues(v);
+    }
+
+    void getListOfNames(std::vector<K>& v)
+    {
+        if (Held* pHeld = Existing())
+            pHeld->getListOfNames(v);
+    }
+
+    // The map, made now when it was not, for an owner that locks its monitor (m_guardedMap)
+    // for a longer access. Any thread; bShared false only where no other thread sees this
+    // object. The map stays this object's.
+    Held& Made(bool bShared = true)
+    {
+        Held* pHeld = m_pHeld.load(std::memory_order_acquire);
+        return pHeld != nullptr ? *pHeld : Make(bShared);
+    }
+
+    // The map when it was made, else null: an owner that finds none has nothing to look at or
+    // empty, as if it had come just before a first key stored meanwhile.
+    Held* Existing() const { return m_pHeld.load(std::memory_order_acquire); }
+
+private:
+    typedef typename std::allocator_traits<A>::template rebind_alloc<Held> HeldAllocator;
+    typedef std::allocator_traits<HeldAllocator> HeldTraits;
+
+    Held& Make(bool bShared)
+    {
+        HeldAllocator allocator;
+        Held* pNew = HeldTraits::allocate(allocator, 1);
+        try
+        {
+            HeldTraits::construct(allocator, pNew);
+        }
+        catch (...)
+        {
+            HeldTraits::deallocate(allocator, pNew, 1);
+            throw;
+        }
+        if (!bShared)
+        {
+            m_pHeld.store(pNew, std::memory_order_release);
+            return *pNew;
+        }
+        Held* pOther = nullptr;
+        if (m_pHeld.compare_exchange_strong(pOther, pNew, std::memory_order_acq_rel, std::memory_order_acquire))
+            return *pNew;
+        Destroy(pNew);
+        return *pOther;
+    }
+
+    static void Destroy(Held* pHeld)
+    {
+        HeldAllocator allocator;
+        HeldTraits::destroy(allocator, pHeld);
+        HeldTraits::deallocate(allocator, pHeld, 1);
+    }
+
+    std::atomic<Held*> m_pHeld{nullptr};
+
+    LazySyncMap(const LazySyncMap&) = delete;
+    LazySyncMap& operator=(const LazySyncMap&) = delete;
 };
 
 // A first-in first-out queue of element pointers with a counting semaphore for consumers.

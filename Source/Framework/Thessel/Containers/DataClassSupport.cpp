@@ -865,24 +865,27 @@ void DeleteListedAndMapped(TypedDataContainer::ContainerVector& list, const Mapp
 
 void DataClassSupport::DeleteEntries(TypedDataContainer::ContainerMap& map, TypedDataContainer::ContainerVector& list)
 {
-    decltype(map.m_map) mappings;
+    TypedDataContainer::ContainerMap::Map mappings;
+    if (TypedDataContainer::ContainerMap::Held* pHeld = map.Existing())
     {
-        AutoLock<SyncMutex> lock(&map.m_guardedMap);
-        // Most lists of a container that goes are empty: nothing to gather or delete.
-        if (list.empty() && map.m_map.empty())
-            return;
-        mappings.swap(map.m_map);
+        AutoLock<SyncMutex> lock(&pHeld->m_guardedMap);
+        mappings.swap(pHeld->m_map);
     }
+    // Most lists of a container that goes are empty: nothing to gather or delete.
+    if (list.empty() && mappings.empty())
+        return;
     DeleteListedAndMapped(list, mappings);
 }
 
 void DataClassSupport::DeleteEntriesOfDestroyed(TypedDataContainer::ContainerMap& map,
                                                 TypedDataContainer::ContainerVector& list)
 {
-    if (list.empty() && map.m_map.empty())
+    TypedDataContainer::ContainerMap::Held* pHeld = map.Existing();
+    if (list.empty() && (pHeld == nullptr || pHeld->m_map.empty()))
         return;
-    decltype(map.m_map) mappings;
-    mappings.swap(map.m_map);
+    TypedDataContainer::ContainerMap::Map mappings;
+    if (pHeld != nullptr)
+        mappings.swap(pHeld->m_map);
     DeleteListedAndMapped(list, mappings);
 }
 
@@ -901,11 +904,14 @@ void DataClassSupport::EraseFromList(TypedDataContainer::ContainerVector& list, 
 
 void DataClassSupport::EraseMappingsOf(TypedDataContainer::ContainerMap& map, TypedDataContainer* pEntry)
 {
-    AutoLock<SyncMutex> lock(&map.m_guardedMap);
-    for (auto it = map.m_map.begin(); it != map.m_map.end();)
+    TypedDataContainer::ContainerMap::Held* pHeld = map.Existing();
+    if (pHeld == nullptr)
+        return;
+    AutoLock<SyncMutex> lock(&pHeld->m_guardedMap);
+    for (auto it = pHeld->m_map.begin(); it != pHeld->m_map.end();)
     {
         if (it->second == pEntry)
-            it = map.m_map.erase(it);
+            it = pHeld->m_map.erase(it);
         else
             ++it;
     }
@@ -947,11 +953,12 @@ bool DataClassSupport::AddText(TypedDataContainer::SimpleMap& map, TypedDataCont
 void DataClassSupport::DeleteTexts(TypedDataContainer::SimpleMap& map, TypedDataContainer::SimpleVector& list)
 {
     std::set<TypedDataContainer::SimpleDataContainer*> texts(list.begin(), list.end());
+    if (TypedDataContainer::SimpleMap::Held* pHeld = map.Existing())
     {
-        AutoLock<SyncMutex> lock(&map.m_guardedMap);
-        for (const auto& mapping : map.m_map)
+        AutoLock<SyncMutex> lock(&pHeld->m_guardedMap);
+        for (const auto& mapping : pHeld->m_map)
             texts.insert(mapping.second);
-        map.m_map.clear();
+        pHeld->m_map.clear();
     }
     list.clear();
     texts.erase(nullptr);

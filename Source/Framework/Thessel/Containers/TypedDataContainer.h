@@ -54,8 +54,9 @@ public:
     };
 
     // A repeated member's key map and list take their room as its entries do (see operator
-    // new): the nodes and lists a read makes lie in its blocks beside the entries.
-    typedef ZelkQuor::SyncMap<zelkString, TypedDataContainer*,
+    // new): the nodes and lists a read makes lie in its blocks beside the entries. The key
+    // map is a pointer until its first key, as most lists of a loaded table stay empty.
+    typedef ZelkQuor::LazySyncMap<zelkString, TypedDataContainer*,
                               ContainerBlockAllocator<std::pair<const zelkString, TypedDataContainer*>>>
         ContainerMap;
     typedef std::vector<TypedDataContainer*, ContainerBlockAllocator<TypedDataContainer*>> ContainerVector;
@@ -133,7 +134,7 @@ public:
         std::shared_ptr<const zelkString> m_pText;
         const Pending* m_pPending = nullptr;
     };
-    typedef ZelkQuor::SyncMap<zelkString, SimpleDataContainer*,
+    typedef ZelkQuor::LazySyncMap<zelkString, SimpleDataContainer*,
                               ContainerBlockAllocator<std::pair<const zelkString, SimpleDataContainer*>>>
         SimpleMap;
     typedef std::vector<SimpleDataContainer*, ContainerBlockAllocator<SimpleDataContainer*>> SimpleVector;

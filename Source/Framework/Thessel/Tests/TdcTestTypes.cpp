@@ -136,11 +136,12 @@ template <class Map, class List>
 void ClearKeyedList(Map& map, List& list)
 {
     std::set<typename List::value_type> done;
+    if (auto* pHeld = map.Existing())
     {
-        ZelkQuor::AutoLock<ZelkQuor::SyncMutex> lock(&map.m_guardedMap);
-        for (auto& item : map.m_map)
+        ZelkQuor::AutoLock<ZelkQuor::SyncMutex> lock(&pHeld->m_guardedMap);
+        for (auto& item : pHeld->m_map)
             DeleteOnce(done, item.second);
-        map.m_map.clear();
+        pHeld->m_map.clear();
     }
     for (auto pEntry : list)
         DeleteOnce(done, pEntry);

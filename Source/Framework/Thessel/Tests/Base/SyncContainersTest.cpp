@@ -3,6 +3,7 @@
 #include <chrono>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -283,6 +284,135 @@ TEST(SyncMapTest, ConcurrentWritersAndReadersSeeWholeEntries)
     std::vector<zelkString> names;
     map.getListOfNames(names);
     EXPECT_LE(names.size(), 20u);
+}
+
+// ---- Map made at its first key ----
+
+TEST(LazySyncMapTest, AMapThatNeverHeldAKeyAnswersEmptyAndIsNotMadeByAsking)
+{
+    std::vector<std::string> log;
+    Tracked kept(&log, "kept");
+    LazySyncMap<zelkString, Tracked*> map;
+    Tracked* pValue = &kept;
+    EXPECT_FALSE(map.getValue("key", pValue));
+    EXPECT_FALSE(map.getValue("key", pValue, false));
+    EXPECT_EQ(&kept, pValue);
+    EXPECT_FALSE(map.remove("key", true));
+    EXPECT_TRUE(map.SeemsEmpty());
+    map.clearMap(true);
+    std::vector<Tracked*> values{&kept};
+    map.getListOfValues(values);
+    EXPECT_EQ((std::vector<Tracked*>{&kept}), values);
+    std::vector<zelkString> names{"before"};
+    map.getListOfNames(names);
+    EXPECT_EQ((std::vector<zelkString>{"before"}), names);
+    EXPECT_EQ(nullptr, map.Existing());
+    EXPECT_TRUE(log.empty());
+}
+
+// Values are deleted by remove and clearMap when asked, never by the destructor, whether the
+// map was made by a locked store or by the unlocked filing of a read.
+TEST(LazySyncMapTest, AMadeMapDeletesValuesOnlyWhereASyncMapWould)
+{
+    for (const bool bLock : {true, false})
+    {
+        SCOPED_TRACE(bLock);
+        std::vector<std::string> log;
+        Tracked kept(&log, "kept");
+        {
+            LazySyncMap<zelkString, Tracked*> map;
+            EXPECT_TRUE(map.addValue("a", new Tracked(&log, "a"), nullptr, bLock));
+            ASSERT_NE(nullptr, map.Existing());
+            EXPECT_FALSE(map.SeemsEmpty());
+            EXPECT_FALSE(map.setValue("b", new Tracked(&log, "b")));
+            EXPECT_TRUE(map.remove("a", true));
+            map.clearMap(true);
+            EXPECT_TRUE(map.SeemsEmpty());
+            EXPECT_EQ((std::vector<std::string>{"a", "b"}), log);
+            map.setValue("kept", &kept);
+        }
+        EXPECT_EQ((std::vector<std::string>{"a", "b"}), log);
+    }
+}
+
+// Threads that start together on many fresh maps store the first keys of most of them at
+// once: every key lands in the one map each ends with, and of a key all of them add, one
+// addition holds.
+TEST(LazySyncMapTest, FirstKeysStoredFromSeveralThreadsAtOnceAllLandOnce)
+{
+    constexpr int kThreads = 6;
+    constexpr int kMaps = 2000;
+    std::vector<std::unique_ptr<LazySyncMap<zelkString, int>>> maps;
+    for (int i = 0; i < kMaps; ++i)
+        maps.push_back(std::make_unique<LazySyncMap<zelkString, int>>());
+    std::vector<std::unique_ptr<std::atomic<int>>> adders;
+    for (int i = 0; i < kMaps; ++i)
+        adders.push_back(std::make_unique<std::atomic<int>>(0));
+
+    std::atomic<int> nReady(0);
+    std::atomic<bool> bGo(false);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            zelkString strOwn;
+            strOwn.Format("t%d", t);
+            ++nReady;
+            while (!bGo.load())
+                std::this_thread::yield();
+            for (int i = 0; i < kMaps; ++i)
+            {
+                if (maps[i]->addValue("shared", t))
+                    ++*adders[i];
+                maps[i]->setValue(strOwn, t);
+            }
+        });
+    while (nReady.load() < kThreads)
+        std::this_thread::yield();
+    bGo = true;
+    for (std::thread& t : threads)
+        t.join();
+
+    std::vector<zelkString> expected{"shared"};
+    for (int t = 0; t < kThreads; ++t)
+    {
+        zelkString strOwn;
+        strOwn.Format("t%d", t);
+        expected.push_back(strOwn);
+    }
+    for (int i = 0; i < kMaps; ++i)
+    {
+        SCOPED_TRACE(i);
+        std::vector<zelkString> names;
+        maps[i]->getListOfNames(names);
+        ASSERT_EQ(expected, names);
+        ASSERT_EQ(1, adders[i]->load());
+    }
+}
+
+TEST(LazySyncMapTest, AnOwnerMayLockTheMonitorOfAMapThatHeldNothing)
+{
+    LazySyncMap<zelkString, int> map;
+    {
+        LazySyncMap<zelkString, int>::Held& held = map.Made();
+        AutoLock<SyncMutex> guard(&held.m_guardedMap);
+        held.m_map.emplace("direct", 1);
+        // The operations lock the same recursive lock.
+        EXPECT_TRUE(map.addValue("added", 2));
+        EXPECT_EQ(&held, &map.Made());
+        bool bTakenElsewhere = true;
+        std::thread([&] {
+            bTakenElsewhere = map.Made().m_guardedMap.tryLock();
+            if (bTakenElsewhere)
+                map.Made().m_guardedMap.unlock();
+        }).join();
+        EXPECT_FALSE(bTakenElsewhere);
+    }
+    int nValue = 0;
+    EXPECT_TRUE(map.getValue("direct", nValue));
+    EXPECT_EQ(1, nValue);
+    std::vector<zelkString> names;
+    map.getListOfNames(names);
+    EXPECT_EQ((std::vector<zelkString>{"added", "direct"}), names);
 }
 
 // ---- Queue ----

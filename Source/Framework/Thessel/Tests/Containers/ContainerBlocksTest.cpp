@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include "TypedDataContainer.h"
+
 namespace
 {
 
@@ -209,6 +211,21 @@ TEST(ContainerBlocksTest, AReadTakesTheBlocksAnEarlierReadGaveBack)
         ContainerBlocks::Release(p);
     // The first blocks of a read are smaller and come from the heap; the rest came back.
     EXPECT_GT(nAgain, vSecond.size() / 2);
+}
+
+// Most keyed lists of a loaded table never get a key: their maps cost a pointer each, and one
+// that gets its first key in a read takes its room from the read's blocks.
+TEST(ContainerBlocksTest, AKeyMapOfAContainerIsAPointerUntilItsFirstKeyThenLiesInTheReadsBlocks)
+{
+    EXPECT_EQ(sizeof(void*), sizeof(TypedDataContainer::ContainerMap));
+    EXPECT_EQ(sizeof(void*), sizeof(TypedDataContainer::SimpleMap));
+    TypedDataContainer::SimpleMap map;
+    {
+        const ContainerBlocks::Scope scope;
+        EXPECT_TRUE(map.addValue("key", nullptr, nullptr, false));
+    }
+    ASSERT_NE(nullptr, map.Existing());
+    EXPECT_EQ(kBlocks, ContainerBlocks::InBlock(map.Existing()));
 }
 
 } // namespace
