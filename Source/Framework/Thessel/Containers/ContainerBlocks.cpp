@@ -52,15 +52,24 @@ namespace
 
 typedef ContainerBlocks::Scope::Block Block;
 
-// Before each piece: the block it lies in, null for a heap block of its own.
-struct alignas(kAlign) PieceHeader
+// The eight bytes right before each piece: the block it lies in, null for a heap block of its
+// own. A piece begins aligned and its header sits in the slack before it: in a block the
+// headers fall halfway between alignments, and a piece takes its size and its header rounded
+// up together, so that a piece whose size is a half alignment over a whole one wastes none
+// (a read's pieces are some fifty thousand; a header of a whole alignment each was 0.8 MB).
+struct PieceHeader
 {
     Block* pBlock;
 };
 
 constexpr std::size_t kHeader = sizeof(PieceHeader);
 std::atomic<std::size_t> g_nBlocks{0};
-static_assert(kHeader % kAlign == 0 && sizeof(Block) % kAlign == 0, "pieces stay aligned");
+static_assert(kHeader * 2 == kAlign && sizeof(Block) % kAlign == 0, "pieces stay aligned");
+
+PieceHeader* HeaderOf(void* p)
+{
+    return static_cast<PieceHeader*>(p) - 1;
+}
 
 #ifndef CONTAINER_BLOCKS_EACH_ON_HEAP
 // Only blocks shared by pieces have room after their header.
@@ -118,14 +127,15 @@ void Retire(Block* pBlock) noexcept
         Free(pBlock);
 }
 
+// A heap block of a whole alignment more than the piece: the header in its second half.
 void* OnHeap(std::size_t nSize)
 {
-    void* pRaw = std::malloc(kHeader + nSize);
+    unsigned char* pRaw = static_cast<unsigned char*>(std::malloc(kAlign + nSize));
     if (pRaw == nullptr)
         throw std::bad_alloc();
-    PieceHeader* pHeader = static_cast<PieceHeader*>(pRaw);
-    pHeader->pBlock = nullptr;
-    return pHeader + 1;
+    void* pPiece = pRaw + kAlign;
+    HeaderOf(pPiece)->pBlock = nullptr;
+    return pPiece;
 }
 
 } // namespace
@@ -146,24 +156,26 @@ ContainerBlocks::Scope::~Scope()
 
 void* ContainerBlocks::Allocate(std::size_t nSize)
 {
-    const std::size_t nPiece = kHeader + Rounded(std::max<std::size_t>(nSize, 1));
+    // The piece with its header, from a header's place halfway between alignments to the next.
+    const std::size_t nPiece = Rounded(std::max<std::size_t>(nSize, 1) + kHeader);
     Scope* const pScope = t_pScope;
 #ifdef CONTAINER_BLOCKS_EACH_ON_HEAP
     (void)pScope;
-    return OnHeap(nPiece - kHeader);
+    return OnHeap(nSize);
 #else
     // A piece too large for a quarter of the largest block wastes less on a heap block.
     if (pScope == nullptr || nPiece > kMostRoom / 4)
-        return OnHeap(nPiece - kHeader);
+        return OnHeap(nSize);
     Block* pBlock = pScope->m_pBlock;
     if (pBlock == nullptr || pBlock->nRoom - pBlock->nUsed < nPiece)
     {
-        const std::size_t nRoom = std::max(pScope->m_nNextRoom, nPiece);
+        // The room's first half alignment stays unused: the first header goes after it.
+        const std::size_t nRoom = std::max(pScope->m_nNextRoom, nPiece + kHeader);
         Block* pNew = nRoom == kMostRoom ? Kept() : nullptr;
         if (pNew != nullptr)
         {
             pNew->nHolds.store(Block::kCredit, std::memory_order_relaxed);
-            pNew->nUsed = 0;
+            pNew->nUsed = kHeader;
             pNew->nHanded = 0;
         }
         else
@@ -173,6 +185,7 @@ void* ContainerBlocks::Allocate(std::size_t nSize)
                 throw std::bad_alloc();
             pNew = new (pRaw) Block();
             pNew->nRoom = nRoom;
+            pNew->nUsed = kHeader;
         }
         g_nBlocks.fetch_add(1, std::memory_order_relaxed);
         if (pBlock != nullptr)
@@ -192,16 +205,16 @@ void ContainerBlocks::Release(void* p) noexcept
 {
     if (p == nullptr)
         return;
-    PieceHeader* pHeader = static_cast<PieceHeader*>(p) - 1;
-    if (pHeader->pBlock == nullptr)
-        std::free(pHeader);
+    Block* const pBlock = HeaderOf(p)->pBlock;
+    if (pBlock == nullptr)
+        std::free(static_cast<unsigned char*>(p) - kAlign);
     else
-        Drop(pHeader->pBlock);
+        Drop(pBlock);
 }
 
 bool ContainerBlocks::InBlock(const void* p) noexcept
 {
-    return p != nullptr && (static_cast<const PieceHeader*>(p) - 1)->pBlock != nullptr;
+    return p != nullptr && HeaderOf(const_cast<void*>(p))->pBlock != nullptr;
 }
 
 std::size_t ContainerBlocks::BlocksHeld() noexcept
