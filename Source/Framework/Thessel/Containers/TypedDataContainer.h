@@ -67,14 +67,23 @@ public:
     {
     public:
         // What a text is made of, made once on the first ask from any thread; its holders
-        // count themselves, and the last one to let go ends it (Destroy).
+        // count themselves, and the last one to let go ends it (Destroy). The text is a pointer
+        // until it is made: a table's read keeps some sixteen thousand of these, most never
+        // asked, and an empty text and its once-flag in each were 0.7 MB more that it wrote.
         class Pending
         {
         public:
             const zelkString& Text() const
             {
-                std::call_once(m_made, [this] { m_text = Make(); });
-                return m_text;
+                const zelkString* pText = m_pText.load(std::memory_order_acquire);
+                if (pText != nullptr)
+                    return *pText;
+                // Two threads that ask first both make it; the second keeps the first's.
+                std::unique_ptr<const zelkString> pMade(new zelkString(Make()));
+                if (m_pText.compare_exchange_strong(pText, pMade.get(), std::memory_order_acq_rel,
+                                                    std::memory_order_acquire))
+                    return *pMade.release();
+                return *pText;
             }
             void Hold() const { m_nHolders.fetch_add(1, std::memory_order_relaxed); }
             void Let() const
@@ -85,15 +94,14 @@ public:
 
         protected:
             Pending() = default;
-            virtual ~Pending() = default;
+            virtual ~Pending() { delete m_pText.load(std::memory_order_acquire); }
             virtual zelkString Make() const = 0;
             // Ends the pending text and gives its room back, as it was made.
             virtual void Destroy() const = 0;
 
         private:
             mutable std::atomic<long> m_nHolders{0};
-            mutable std::once_flag m_made;
-            mutable zelkString m_text;
+            mutable std::atomic<const zelkString*> m_pText{nullptr};
         };
 
         SharedText() = default;
