@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 #include <mutex>
 #include <new>
 #include <vector>
@@ -156,6 +157,10 @@ ContainerBlocks::Scope::~Scope()
 
 void* ContainerBlocks::Allocate(std::size_t nSize)
 {
+    // A size no heap could give (a vector's largest reserve, say) is refused as the heap
+    // refuses it: with the header added it would wrap round to a small piece.
+    if (nSize > std::numeric_limits<std::size_t>::max() / 2)
+        throw std::bad_alloc();
     // The piece with its header, from a header's place halfway between alignments to the next.
     const std::size_t nPiece = Rounded(std::max<std::size_t>(nSize, 1) + kHeader);
     Scope* const pScope = t_pScope;

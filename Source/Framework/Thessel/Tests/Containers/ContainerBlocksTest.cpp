@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -229,3 +230,16 @@ TEST(ContainerBlocksTest, AKeyMapOfAContainerIsAPointerUntilItsFirstKeyThenLiesI
 }
 
 } // namespace
+
+// A size no heap could give is refused, inside a read's scope and out, not wrapped round to a
+// small piece once the piece's header is added to it.
+TEST(ContainerBlocksTest, ASizeNoHeapCouldGiveIsRefused)
+{
+    const size_t nHuge = std::numeric_limits<size_t>::max() - 4;
+    EXPECT_THROW(ContainerBlocks::Allocate(nHuge), std::bad_alloc);
+    const ContainerBlocks::Scope scope;
+    EXPECT_THROW(ContainerBlocks::Allocate(nHuge), std::bad_alloc);
+    EXPECT_THROW(ContainerBlockAllocator<size_t>().allocate(std::allocator_traits<ContainerBlockAllocator<size_t>>::max_size(
+                     ContainerBlockAllocator<size_t>())),
+                 std::bad_alloc);
+}
