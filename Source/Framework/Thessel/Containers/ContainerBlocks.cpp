@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <mutex>
 #include <new>
 #include <vector>
+
+#include <sched.h>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define CONTAINER_BLOCKS_EACH_ON_HEAP 1
@@ -45,6 +48,8 @@ struct alignas(kAlign) ContainerBlocks::Scope::Block
     std::size_t nRoom = 0;
     std::size_t nUsed = 0;
     std::size_t nHanded = 0;
+    // The core its scope last wrote it on (-1: not known).
+    int nWrittenOn = -1;
     static constexpr std::size_t kCredit = std::size_t(1) << 62;
 };
 
@@ -123,6 +128,7 @@ void Drop(Block* pBlock) noexcept
 // The scope's end of its use of the block: it holds what it handed out from now on.
 void Retire(Block* pBlock) noexcept
 {
+    pBlock->nWrittenOn = sched_getcpu();
     const std::size_t nUnused = Block::kCredit - pBlock->nHanded;
     if (pBlock->nHolds.fetch_sub(nUnused, std::memory_order_acq_rel) == nUnused)
         Free(pBlock);
@@ -179,6 +185,14 @@ void* ContainerBlocks::Allocate(std::size_t nSize)
         Block* pNew = nRoom == kMostRoom ? Kept() : nullptr;
         if (pNew != nullptr)
         {
+            // A kept block last written on another core has its lines in that core's cache,
+            // perhaps another complex's: each first write to one would fetch its old bytes
+            // from there (over 100 ns each, for some thousand lines a block). Cleared in one
+            // sweep here, its lines are taken without their old contents (a read on a new
+            // thread lands on another core than the last one's: 1 ms of a 9 ms load).
+            const int nCore = sched_getcpu();
+            if (nCore < 0 || nCore != pNew->nWrittenOn)
+                std::memset(RoomOf(pNew), 0, pNew->nRoom);
             pNew->nHolds.store(Block::kCredit, std::memory_order_relaxed);
             pNew->nUsed = kHeader;
             pNew->nHanded = 0;
