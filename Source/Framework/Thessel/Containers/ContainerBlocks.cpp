@@ -147,7 +147,7 @@ void* OnHeap(std::size_t nSize)
 
 } // namespace
 
-thread_local ContainerBlocks::Scope* ContainerBlocks::t_pScope = nullptr;
+thread_local ContainerBlocks::Scope* ContainerBlocks::t_pScope __attribute__((tls_model("initial-exec"))) = nullptr;
 
 ContainerBlocks::Scope::Scope() : m_nNextRoom(kFirstRoom), m_pOuter(t_pScope)
 {

@@ -48,7 +48,10 @@ public:
     static std::size_t BlocksHeld() noexcept;
 
 private:
-    static thread_local Scope* t_pScope;
+    // Asked at every piece (some fifty thousand a read): the initial-exec model reads it at a
+    // fixed offset from the thread pointer instead of through __tls_get_addr (2-3 ns each).
+    // One pointer fits the room glibc keeps for such variables of libraries opened later.
+    static thread_local Scope* t_pScope __attribute__((tls_model("initial-exec")));
 };
 
 // A standard allocator over ContainerBlocks, for what a read makes beside its containers (the
