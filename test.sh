@@ -62,7 +62,7 @@ done
 # minute, and the log's end if it fails.
 mkdir -p build
 log=build/build.log
-echo "test.sh: building the libraries, programs, tests and benchmarks in build/ (the first build takes about 35 minutes on four cores busy with other work, longer on fewer); its output goes to $log"
+echo "test.sh: building the libraries, programs, tests and benchmarks in build/ (the first build takes about 8 minutes on four cores busy with other work, longer on fewer); its output goes to $log"
 scripts/build.sh > "$log" 2>&1 &
 build_pid=$!
 ticks=0
