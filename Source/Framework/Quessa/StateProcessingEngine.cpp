@@ -247,11 +247,23 @@ bool StateProcessingEngine::LoadStateTableDocument()
 {
     ENGINE_TRACE(CAPTURE_LEVEL_NORMAL, "Loading state table: %s / %s", m_sStateTableName.c_str(),
                  m_sDBCacheIdentifier.c_str());
+    // With more cores the earlier rows are removed while the table is read.
+    BeginEarlyUpload();
     // Read in one pass from its file, without a document: a large table's document and its
     // view were most of a fresh load's time.
-    m_StateTable.InitializeConfigInOnePass(m_sStateTableName.c_str(), nullptr);
+    try
+    {
+        m_StateTable.InitializeConfigInOnePass(m_sStateTableName.c_str(), nullptr);
+    }
+    catch (...)
+    {
+        AbandonEarlyUpload();
+        throw;
+    }
     if (!m_StateTable.Valid() || Table() == nullptr)
     {
+        // The removal is rolled back: the earlier rows stay for a later start.
+        AbandonEarlyUpload();
         // The loader's error names the file and the parser's line and column.
         ENGINE_TRACE(CAPTURE_LEVEL_ERROR, "State table '%s' does not load: %s", m_sStateTableName.c_str(),
                      m_StateTable.GetLastError().c_str());

@@ -557,9 +557,39 @@ private:
     void KeepUploadOffThisCore();
     bool m_bUploadCommitted = false;
     zelkString m_strUploadError;
+    // With more than one core a fresh load's upload thread starts before the table is read:
+    // inside the transaction it removes the earlier rows while the owner reads and plans,
+    // then writes the plan handed to it, or rolls back when none comes (a read that failed,
+    // a plan that failed, an engine that goes). Under m_UploadMutex once the thread runs;
+    // changed by the owning thread only.
+    enum class PlanHandoff
+    {
+        kNone,
+        kAwaited,
+        kGiven,
+        kAbandoned
+    };
+    PlanHandoff m_ePlanHandoff = PlanHandoff::kNone;
+    // Starts that thread when the load may use it; nothing otherwise (the upload then
+    // starts once the table is planned). Owning thread.
+    void BeginEarlyUpload();
+    // Whether a thread begun early awaits the plan.
+    bool EarlyUploadAwaitsPlan() const { return m_ePlanHandoff == PlanHandoff::kAwaited; }
+    // Gives the awaiting thread the plan (bGiven) or tells it to roll back.
+    void HandOverPlan(bool bGiven);
+    // Rolls back and joins a thread begun early that has no plan yet; nothing without one.
+    void AbandonEarlyUpload();
+    // The thread begun early: the old rows removed, then the plan written once given.
+    void RunEarlyUpload();
     // The planned upload, on its thread: the old rows removed, the plan written, the
     // definition saved, committed or rolled back.
     void RunPlannedUpload();
+    // Removes the stored definition and so its rows, learns which rows remain, and
+    // publishes them; false when the removal failed. Upload thread.
+    bool RemoveStoredRows();
+    // Writes the plan after the removal (bRemoved), saves the definition, commits or rolls
+    // back, and tells the end. Upload thread.
+    void WritePlannedUpload(bool bRemoved);
     // Plans the upload (CacheStateActions) and hands it to its thread, inside the
     // transaction begun.
     void StartPlannedUpload();

@@ -98,8 +98,9 @@ bool StateProcessingEngine::SetCacheParameters(DataPacketManager* pQuery,
                                                std::initializer_list<std::pair<LPCTSTR, long>> numbers)
 {
     // While an upload keeps its rows the insert's values are kept here and given with each
-    // row, checked then; nothing is bound per item.
-    if (m_bKeepUploadRows && pQuery == m_InsertStateActionList)
+    // row, checked then; nothing is bound per item. The query is compared first: an upload
+    // begun before the read binds its own queries while the owner sets m_bKeepUploadRows.
+    if (pQuery == m_InsertStateActionList && m_bKeepUploadRows)
     {
         // The place of the value named szName, added when new.
         const auto keep = [this](LPCTSTR szName) -> size_t {
@@ -245,12 +246,16 @@ void StateProcessingEngine::CacheLoadedTable()
 {
     if (!m_bCacheToDB)
     {
+        AbandonEarlyUpload();
         CACHE_TRACE(CAPTURE_LEVEL_NORMAL, "Cache Action Step Skipped: [%s/%s]", m_sStateTableName.c_str(),
                     m_sDBCacheIdentifier.c_str());
         return;
     }
     CACHE_TRACE(CAPTURE_LEVEL_NORMAL, "Caching state table actions: [%s]", m_sStateTableName.c_str());
-    SettleUpload();
+    // A thread begun before the read has the connection and its transaction.
+    const bool bEarly = EarlyUploadAwaitsPlan();
+    if (!bEarly)
+        SettleUpload();
     StateTableType* pTable = Table();
     m_strPlannedActionMap = pTable->GetActionMap();
     m_strPlannedInitialState = pTable->GetInitialState();
@@ -258,7 +263,7 @@ void StateProcessingEngine::CacheLoadedTable()
     // One transaction for the whole upload: one commit instead of one per item, and a load
     // that fails part way leaves the rows of the earlier load as they were.
     const bool bTransaction =
-        CacheQueriesReady(m_InsertStateActionList) && m_InsertStateActionList->BeginTransaction();
+        bEarly || (CacheQueriesReady(m_InsertStateActionList) && m_InsertStateActionList->BeginTransaction());
     // Inside the transaction the items' rows are kept and written many to a statement: a
     // failed write rolls back the whole upload. Without one each row is written as it comes.
     m_bKeepUploadRows = bTransaction;
@@ -301,6 +306,16 @@ void StateProcessingEngine::StartPlannedUpload()
     CacheStateActions();
     m_bPlanUpload = false;
     m_PlannedTexts.clear();
+    if (EarlyUploadAwaitsPlan())
+    {
+        // Its thread has removed the old rows meanwhile, or is removing them. A plan that
+        // failed (an item that could not be written as text) is rolled back there.
+        const bool bGiven = !m_bCacheLoadFailed;
+        HandOverPlan(bGiven);
+        if (!bGiven)
+            SettleUpload();
+        return;
+    }
     {
         std::lock_guard<std::mutex> lock(m_UploadMutex);
         m_bStaleStatesKnown = false;
@@ -411,6 +426,99 @@ void StateProcessingEngine::LetUploadRun()
     m_UploadChanged.notify_all();
 }
 
+void StateProcessingEngine::BeginEarlyUpload()
+{
+    // On one core the removal would take the core from the read: it waits for the first
+    // event there, as the rest of the upload does.
+    if (!m_bCacheToDB || m_UploadThread.joinable() || OnOneCore() || !CacheQueriesReady(m_InsertStateActionList) ||
+        !CacheQueriesReady(m_ClearStateActionList) || !m_InsertStateActionList->BeginTransaction())
+        return;
+    // Asked before the removal: with a definition stored, the database holds after the
+    // upload only what the plan writes (see StartPlannedUpload).
+    const bool bStored = TableDefinitionStored();
+    {
+        std::lock_guard<std::mutex> lock(m_UploadMutex);
+        m_bStaleStatesKnown = bStored;
+        m_StaleStates.clear();
+    }
+    m_bUploadEnded = false;
+    m_bUploadCommitted = false;
+    m_bUploadAwaitsIdle = false;
+    m_strUploadError.clear();
+    // The capture support sets itself up at its first use: here, not on two threads at once.
+    GetCaptureSupport()->TakesLevel(CaptureLevelType::CAPTURE_LEVEL_WARNING);
+    m_ePlanHandoff = PlanHandoff::kAwaited;
+    try
+    {
+        m_UploadThread = std::thread(&StateProcessingEngine::RunEarlyUpload, this);
+        KeepUploadOffThisCore();
+    }
+    catch (const std::system_error&)
+    {
+        // No thread to be had: the upload begins once the table is planned.
+        m_ePlanHandoff = PlanHandoff::kNone;
+        m_InsertStateActionList->EndTransaction(false);
+        std::lock_guard<std::mutex> lock(m_UploadMutex);
+        m_bStaleStatesKnown = false;
+    }
+}
+
+void StateProcessingEngine::HandOverPlan(bool bGiven)
+{
+    std::lock_guard<std::mutex> lock(m_UploadMutex);
+    m_ePlanHandoff = bGiven ? PlanHandoff::kGiven : PlanHandoff::kAbandoned;
+    m_UploadChanged.notify_all();
+}
+
+void StateProcessingEngine::AbandonEarlyUpload()
+{
+    if (!EarlyUploadAwaitsPlan())
+        return;
+    HandOverPlan(false);
+    LetUploadRun();
+    m_UploadThread.join();
+    m_bUploadKeptOff = false;
+    m_ePlanHandoff = PlanHandoff::kNone;
+    // Nothing was planned: the earlier rows stay, and no list was marked cached.
+    std::lock_guard<std::mutex> lock(m_UploadMutex);
+    m_bStaleStatesKnown = false;
+    m_StaleStates.clear();
+}
+
+void StateProcessingEngine::RunEarlyUpload()
+{
+    t_pUploadingEngine = this;
+    const bool bRemoved = RemoveStoredRows();
+    bool bGiven = false;
+    {
+        // The owner hands the plan over or abandons it on every path of its load.
+        std::unique_lock<std::mutex> lock(m_UploadMutex);
+        m_UploadChanged.wait(lock, [this] { return m_ePlanHandoff != PlanHandoff::kAwaited; });
+        bGiven = m_ePlanHandoff == PlanHandoff::kGiven;
+    }
+    if (bGiven)
+    {
+        WritePlannedUpload(bRemoved);
+        return;
+    }
+    try
+    {
+        ForgetUploadMarks();
+        m_InsertStateActionList->EndTransaction(false);
+        m_strUploadError = m_InsertStateActionList->GetLastError();
+    }
+    catch (...)
+    {
+        ThreadCancel::PassOn();
+        CACHE_TRACE(CAPTURE_LEVEL_ERROR, "Unhandled Exception Caching State Actions!!!");
+    }
+    m_bUploadCommitted = false;
+    t_pUploadingEngine = nullptr;
+    std::lock_guard<std::mutex> lock(m_UploadMutex);
+    m_bUploadEnded = true;
+    m_UploadChanged.notify_all();
+}
+
 void StateProcessingEngine::RunPlannedUpload()
 {
     t_pUploadingEngine = this;
@@ -419,15 +527,39 @@ void StateProcessingEngine::RunPlannedUpload()
         m_UploadChanged.wait_for(lock, kUploadIdleWait, [this] { return !m_bUploadAwaitsIdle.load(); });
         m_bUploadAwaitsIdle = false;
     }
-    bool bWritten = false;
+    WritePlannedUpload(RemoveStoredRows());
+}
+
+bool StateProcessingEngine::RemoveStoredRows()
+{
+    bool bRemoved = false;
     try
     {
         // Removing the definition removes every row of the table with it. Rows stored over
         // rows that were not removed would mix two loads, so a failed removal fails the upload.
-        bWritten = ClearStoredTableDefinition();
-        if (bWritten)
+        bRemoved = ClearStoredTableDefinition();
+        if (bRemoved)
             LearnStoredStates();
-        PublishStaleStates(bWritten && m_bStoredStatesKnown);
+    }
+    catch (...)
+    {
+        ThreadCancel::PassOn();
+        CACHE_TRACE(CAPTURE_LEVEL_ERROR, "Unhandled Exception Caching State Actions!!!");
+        bRemoved = false;
+    }
+    PublishStaleStates(bRemoved && m_bStoredStatesKnown);
+    return bRemoved;
+}
+
+void StateProcessingEngine::WritePlannedUpload(bool bRemoved)
+{
+    bool bWritten = bRemoved;
+    try
+    {
+        // Bound here, where the clears run: while the plan is made the connection may be
+        // this thread's.
+        if (bWritten && !SetCacheParameters(m_ClearStateActionList, {{"AppName", m_sDBCacheIdentifier.c_str()}}))
+            bWritten = false;
         DataPacketManager::RowValue* pIndex = nullptr;
         // The plan's values are built again from none, step after step; an index added
         // for want of one in the plan stays after them.
@@ -564,9 +696,15 @@ void StateProcessingEngine::SettleUpload()
     // The upload's own writes pass here too (RemoveStateActionDBEntry and the rest).
     if (t_pUploadingEngine == this || !m_UploadThread.joinable())
         return;
+    if (EarlyUploadAwaitsPlan())
+    {
+        AbandonEarlyUpload();
+        return;
+    }
     LetUploadRun();
     m_UploadThread.join();
     m_bUploadKeptOff = false;
+    m_ePlanHandoff = PlanHandoff::kNone;
     EndUpload();
 }
 
@@ -828,8 +966,10 @@ void StateProcessingEngine::CacheStateActions()
         }
         CACHE_TRACE(CAPTURE_LEVEL_NORMAL, "Uploading Actions for State table [%s/%s]", m_sStateTableName.c_str(),
                     m_sDBCacheIdentifier.c_str());
-        bool bError = !SetCacheParameters(m_ClearStateActionList, {{"AppName", m_sDBCacheIdentifier.c_str()}}) ||
-                      !SetCacheParameters(m_InsertStateActionList, {{"AppName", m_sDBCacheIdentifier.c_str()}});
+        // A plan binds no query: the upload's thread binds the clear's name where it runs it.
+        bool bError =
+            (!m_bPlanUpload && !SetCacheParameters(m_ClearStateActionList, {{"AppName", m_sDBCacheIdentifier.c_str()}})) ||
+            !SetCacheParameters(m_InsertStateActionList, {{"AppName", m_sDBCacheIdentifier.c_str()}});
         // A planned upload learns them where it writes.
         if (!bError && !m_bPlanUpload)
             LearnStoredStates();
@@ -842,7 +982,9 @@ void StateProcessingEngine::CacheStateActions()
         // A failed upload is rolled back: its kept rows are dropped unwritten.
         if (!bError && !m_bPlanUpload && !WriteKeptUploadRows())
             bError = true;
-        ForgetUploadMarks();
+        // A plan's marks are its upload thread's, which may be removing the old rows now.
+        if (!m_bPlanUpload)
+            ForgetUploadMarks();
         if (bError)
             m_bCacheLoadFailed = true;
         // A planned upload tells its end where it is written, unless it ends here.
@@ -854,7 +996,8 @@ void StateProcessingEngine::CacheStateActions()
     {
         ThreadCancel::PassOn();
         CACHE_TRACE(CAPTURE_LEVEL_ERROR, "Unhandled Exception Caching State Actions!!!");
-        ForgetUploadMarks();
+        if (!m_bPlanUpload)
+            ForgetUploadMarks();
         m_bCacheLoadFailed = true;
     }
 }

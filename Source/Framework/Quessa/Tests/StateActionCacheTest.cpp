@@ -633,6 +633,33 @@ TEST_F(StateActionCacheTest, AFreshLoadReadsItsTableInOnePassAndARefusedTableThr
     EXPECT_EQ(nullptr, pBroken->GetStateTable()->GetStateTable());
 }
 
+// With more cores the earlier rows are removed while a fresh load reads its table: a table
+// that cannot be read rolls that removal back, so the earlier load's rows and definition
+// stay for a later start, and no load failure of the data is told.
+TEST_F(StateActionCacheTest, AFreshLoadWhoseTableCannotBeReadKeepsTheEarlierLoadsRows)
+{
+    m_configs["Broken"] = std::string(kTable).substr(0, sizeof(kTable) / 2);
+    ServeConfigs(m_configs);
+    Load("CacheTable", true);
+    const std::vector<std::string> vEarlier = StoredRows();
+    ASSERT_EQ(kTableRows, vEarlier);
+    for (const char* szTable : {"Broken", "NotConfigured"})
+    {
+        SCOPED_TRACE(szTable);
+        Torvik::SetDataLoadFailure(false);
+        std::unique_ptr<StateProcessingEngine> pFailed = Load(szTable, true, false);
+        EXPECT_FALSE(pFailed->GetStateTable()->Valid());
+        pFailed.reset();
+        EXPECT_FALSE(Torvik::GetDataLoadFailure());
+        EXPECT_EQ(vEarlier, StoredRows());
+        std::unique_ptr<StateProcessingEngine> pCached = Load("CacheTable", false);
+        StateActionListType* pItems = List(pCached.get(), "Sale", "ITEM");
+        ASSERT_NE(nullptr, pItems);
+        pCached->LoadCachedActionItems(State(pCached.get(), "Sale"), pItems, "");
+        EXPECT_EQ(3, pItems->GetActionItemLength());
+    }
+}
+
 // A fresh load read in one pass stores the rows, and the texts, that the same table loaded
 // through its document stores: a table of the shapes its items' texts meet (entities,
 // CDATA sections, comments, instructions, white space, unknown elements, responses).
