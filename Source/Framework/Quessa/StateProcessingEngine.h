@@ -542,7 +542,7 @@ private:
     zelkString m_strPlannedTriggerFilter;
     std::thread m_UploadThread;
     // Under m_UploadMutex: the states that keep rows once the table's rows are removed
-    // (known when m_bStaleStatesKnown: from the stored definition before the upload starts,
+    // (known when m_bStaleStatesKnown: from the stored definition as the upload starts,
     // or learnt by the writing thread), and the end of the upload.
     std::mutex m_UploadMutex;
     std::condition_variable m_UploadChanged;

@@ -433,12 +433,9 @@ void StateProcessingEngine::BeginEarlyUpload()
     if (!m_bCacheToDB || m_UploadThread.joinable() || OnOneCore() || !CacheQueriesReady(m_InsertStateActionList) ||
         !CacheQueriesReady(m_ClearStateActionList) || !m_InsertStateActionList->BeginTransaction())
         return;
-    // Asked before the removal: with a definition stored, the database holds after the
-    // upload only what the plan writes (see StartPlannedUpload).
-    const bool bStored = TableDefinitionStored();
     {
         std::lock_guard<std::mutex> lock(m_UploadMutex);
-        m_bStaleStatesKnown = bStored;
+        m_bStaleStatesKnown = false;
         m_StaleStates.clear();
     }
     m_bUploadEnded = false;
@@ -488,6 +485,23 @@ void StateProcessingEngine::AbandonEarlyUpload()
 void StateProcessingEngine::RunEarlyUpload()
 {
     t_pUploadingEngine = this;
+    // Asked before the removal: with a definition stored, the database holds after the
+    // upload only what the plan writes (see StartPlannedUpload).
+    bool bStored = false;
+    try
+    {
+        bStored = TableDefinitionStored();
+    }
+    catch (...)
+    {
+        ThreadCancel::PassOn();
+    }
+    if (bStored)
+    {
+        std::lock_guard<std::mutex> lock(m_UploadMutex);
+        m_bStaleStatesKnown = true;
+        m_UploadChanged.notify_all();
+    }
     const bool bRemoved = RemoveStoredRows();
     bool bGiven = false;
     {
