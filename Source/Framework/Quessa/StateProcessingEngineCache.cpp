@@ -309,7 +309,7 @@ void StateProcessingEngine::StartPlannedUpload()
     if (EarlyUploadAwaitsPlan())
     {
         // Its thread has removed the old rows meanwhile, or is removing them. A plan that
-        // failed (an item that could not be written as text) is rolled back there.
+        // failed is rolled back there, and told as any failed upload is.
         const bool bGiven = !m_bCacheLoadFailed;
         HandOverPlan(bGiven);
         if (!bGiven)
@@ -455,8 +455,6 @@ void StateProcessingEngine::BeginEarlyUpload()
         // No thread to be had: the upload begins once the table is planned.
         m_ePlanHandoff = PlanHandoff::kNone;
         m_InsertStateActionList->EndTransaction(false);
-        std::lock_guard<std::mutex> lock(m_UploadMutex);
-        m_bStaleStatesKnown = false;
     }
 }
 
