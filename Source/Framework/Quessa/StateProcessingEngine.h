@@ -593,6 +593,8 @@ private:
     // Plans the upload (CacheStateActions) and hands it to its thread, inside the
     // transaction begun.
     void StartPlannedUpload();
+    // Before an upload's thread starts: nothing known of the old rows, no end told.
+    void ResetUploadOutcome();
     // Reserves the plan's room for the table's lists and items.
     void ReservePlan();
     // Notes, while planning, that the value at nAt of m_UploadValues was set.

@@ -316,14 +316,7 @@ void StateProcessingEngine::StartPlannedUpload()
             SettleUpload();
         return;
     }
-    {
-        std::lock_guard<std::mutex> lock(m_UploadMutex);
-        m_bStaleStatesKnown = false;
-        m_StaleStates.clear();
-    }
-    m_bUploadEnded = false;
-    m_bUploadCommitted = false;
-    m_strUploadError.clear();
+    ResetUploadOutcome();
     if (m_bCacheLoadFailed)
     {
         // An item that could not be written as text: nothing was written yet.
@@ -358,6 +351,18 @@ void StateProcessingEngine::StartPlannedUpload()
         RunPlannedUpload();
         EndUpload();
     }
+}
+
+void StateProcessingEngine::ResetUploadOutcome()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_UploadMutex);
+        m_bStaleStatesKnown = false;
+        m_StaleStates.clear();
+    }
+    m_bUploadEnded = false;
+    m_bUploadCommitted = false;
+    m_strUploadError.clear();
 }
 
 void StateProcessingEngine::ReservePlan()
@@ -433,15 +438,8 @@ void StateProcessingEngine::BeginEarlyUpload()
     if (!m_bCacheToDB || m_UploadThread.joinable() || OnOneCore() || !CacheQueriesReady(m_InsertStateActionList) ||
         !CacheQueriesReady(m_ClearStateActionList) || !m_InsertStateActionList->BeginTransaction())
         return;
-    {
-        std::lock_guard<std::mutex> lock(m_UploadMutex);
-        m_bStaleStatesKnown = false;
-        m_StaleStates.clear();
-    }
-    m_bUploadEnded = false;
-    m_bUploadCommitted = false;
+    ResetUploadOutcome();
     m_bUploadAwaitsIdle = false;
-    m_strUploadError.clear();
     // The capture support sets itself up at its first use: here, not on two threads at once.
     GetCaptureSupport()->TakesLevel(CaptureLevelType::CAPTURE_LEVEL_WARNING);
     m_ePlanHandoff = PlanHandoff::kAwaited;
