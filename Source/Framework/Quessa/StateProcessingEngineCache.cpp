@@ -5,6 +5,7 @@
 //
 // Database failures never stop the engine: each is logged, and a disconnect while an item
 // is stored is tried once more.
+#include <algorithm>
 #include <memory>
 #include <mutex>
 #include <pthread.h>
@@ -28,6 +29,7 @@
 #include "StateTableType.h"
 #include "StateTriggersListType.h"
 #include "ThesselFactory.h"
+#include "TextsAhead.h"
 #include "ThreadCancel.h"
 #include "XMLDataWrapper.h"
 
@@ -38,6 +40,8 @@ const char kPreStateTrigger[] = "PreStateTrigger";
 const char kPostStateTrigger[] = "PostStateTrigger";
 // The kept rows of an upload written at once at most.
 const size_t kKeptUploadRows = 1024;
+// The items' texts an upload's writer of texts may hold written ahead of its rows.
+const size_t kTextsAhead = 256;
 
 // The engine whose upload the calling thread writes, if any: that thread reaches the
 // engine's writes (RemoveStateActionDBEntry and the rest), which settle an upload first,
@@ -576,9 +580,30 @@ void StateProcessingEngine::WritePlannedUpload(bool bRemoved)
         m_UploadValues.clear();
         size_t nPlanned = 0;
         // The items' texts are written here, off the path to the first event; the owning
-        // thread changes no item before the upload is settled.
+        // thread changes no item before the upload is settled. With a core to spare they
+        // are written ahead on a thread of their own (on the cores this one may use), and
+        // this thread only keeps and writes the rows.
         DataContentWriter writer;
         std::string strXML;
+        DataContentWriter aheadWriter;
+        size_t nAheadStep = 0;
+        std::unique_ptr<TextsAhead> pAhead;
+        if (bWritten && !OnOneCore())
+        {
+            const size_t nRows = static_cast<size_t>(
+                std::count_if(m_UploadPlan.begin(), m_UploadPlan.end(),
+                              [](const UploadStep& step) { return step.eKind == UploadStep::kRow; }));
+            pAhead = std::make_unique<TextsAhead>(
+                nRows, kTextsAhead, [this, &aheadWriter, &nAheadStep](size_t, std::string& strText) {
+                    while (m_UploadPlan[nAheadStep].eKind != UploadStep::kRow)
+                        ++nAheadStep;
+                    const UploadStep& step = m_UploadPlan[nAheadStep++];
+                    return WriteItemText(aheadWriter, *step.pItem, step.nIndex, strText);
+                });
+            if (!pAhead->Start())
+                pAhead.reset();
+        }
+        size_t nRow = 0;
         for (size_t i = 0; i < m_UploadPlan.size() && bWritten; ++i)
         {
             const UploadStep& step = m_UploadPlan[i];
@@ -633,10 +658,20 @@ void StateProcessingEngine::WritePlannedUpload(bool bRemoved)
                     break;
                 }
                 pIndex->nNumber = step.nIndex;
-                bWritten = WriteItemText(writer, *step.pItem, step.nIndex, strXML) && KeepUploadRow(strXML, step.nIndex);
+                if (pAhead != nullptr)
+                {
+                    // Null where the text could not be written (told by its writer).
+                    const std::string* pText = pAhead->Take(nRow++);
+                    bWritten = pText != nullptr && KeepUploadRow(*pText, step.nIndex);
+                }
+                else
+                    bWritten = WriteItemText(writer, *step.pItem, step.nIndex, strXML) &&
+                               KeepUploadRow(strXML, step.nIndex);
                 break;
             }
         }
+        // A failed upload stops the texts' writer where it is.
+        pAhead.reset();
         // A failed upload is rolled back: its kept rows are dropped unwritten.
         if (bWritten && !WriteKeptUploadRows())
             bWritten = false;
