@@ -593,6 +593,8 @@ private:
     // Plans the upload (CacheStateActions) and hands it to its thread, inside the
     // transaction begun.
     void StartPlannedUpload();
+    // The upload's end, committed or not, told to the owning thread. Upload thread.
+    void TellUploadEnded(bool bCommitted);
     // Before an upload's thread starts: nothing known of the old rows, no end told.
     void ResetUploadOutcome();
     // Reserves the plan's room for the table's lists and items.

@@ -454,9 +454,12 @@ void StateProcessingEngine::BeginEarlyUpload()
     }
     catch (const std::system_error&)
     {
-        // No thread to be had: the upload begins once the table is planned.
+        // No thread to be had: the upload begins once the table is planned, in a
+        // transaction of its own.
         m_ePlanHandoff = PlanHandoff::kNone;
-        m_InsertStateActionList->EndTransaction(false);
+        if (!m_InsertStateActionList->EndTransaction(false))
+            CACHE_TRACE(CAPTURE_LEVEL_WARNING, "[%s] The upload's transaction was not ended: %s",
+                        m_sStateTableName.c_str(), m_InsertStateActionList->GetLastError().c_str());
     }
 }
 
@@ -518,7 +521,10 @@ void StateProcessingEngine::RunEarlyUpload()
     try
     {
         ForgetUploadMarks();
-        m_InsertStateActionList->EndTransaction(false);
+        // A refused rollback would leave the removal open on the connection: told.
+        if (!m_InsertStateActionList->EndTransaction(false))
+            CACHE_TRACE(CAPTURE_LEVEL_WARNING, "[%s] The removal of the earlier rows was not rolled back: %s",
+                        m_sStateTableName.c_str(), m_InsertStateActionList->GetLastError().c_str());
         m_strUploadError = m_InsertStateActionList->GetLastError();
     }
     catch (...)
@@ -526,11 +532,7 @@ void StateProcessingEngine::RunEarlyUpload()
         ThreadCancel::PassOn();
         CACHE_TRACE(CAPTURE_LEVEL_ERROR, "Unhandled Exception Caching State Actions!!!");
     }
-    m_bUploadCommitted = false;
-    t_pUploadingEngine = nullptr;
-    std::lock_guard<std::mutex> lock(m_UploadMutex);
-    m_bUploadEnded = true;
-    m_UploadChanged.notify_all();
+    TellUploadEnded(false);
 }
 
 void StateProcessingEngine::RunPlannedUpload()
@@ -702,7 +704,12 @@ void StateProcessingEngine::WritePlannedUpload(bool bRemoved)
         ThreadCancel::PassOn();
         CACHE_TRACE(CAPTURE_LEVEL_ERROR, "Unhandled Exception Caching State Actions!!!");
     }
-    m_bUploadCommitted = bWritten && bEnded;
+    TellUploadEnded(bWritten && bEnded);
+}
+
+void StateProcessingEngine::TellUploadEnded(bool bCommitted)
+{
+    m_bUploadCommitted = bCommitted;
     t_pUploadingEngine = nullptr;
     // Told in every case: the owning thread may wait for it (UploadLeavesNoRows).
     std::lock_guard<std::mutex> lock(m_UploadMutex);
