@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "../Loader/TextConfigLoader.h"
+#include "../LoopbackPorts.h"
 #include "../Threads/ThreadTreeTestFixture.h"
 #include "CommThread.h"
 #include "SerialDataPacket.h"
@@ -149,12 +150,13 @@ class PeerListener
 public:
     // bListen false leaves the socket bound but not listening: connections are refused
     // until Listen.
-    explicit PeerListener(bool bListen = true, int nReceiveBuffer = 0)
+    // nPort 0: a port the system gives.
+    explicit PeerListener(bool bListen = true, int nReceiveBuffer = 0, int nPort = 0)
     {
         m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
         if (nReceiveBuffer > 0)
             ::setsockopt(m_fd, SOL_SOCKET, SO_RCVBUF, &nReceiveBuffer, sizeof(nReceiveBuffer));
-        sockaddr_in address = Loopback(0);
+        sockaddr_in address = Loopback(nPort);
         ::bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
         socklen_t nLength = sizeof(address);
         ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &nLength);
@@ -180,11 +182,11 @@ private:
     int m_nPort;
 };
 
-// A port that was free a moment ago, for a comm thread that listens itself.
+// A port that was free a moment ago, for a comm thread that listens itself: below the range
+// of the ports the system gives, so that no other test's socket takes it meanwhile.
 inline int FreePort()
 {
-    PeerListener probe(false);
-    return probe.Port();
+    return FreeLoopbackPort();
 }
 
 // A TCP connection to a server comm thread; invalid when refused.

@@ -30,7 +30,9 @@ using LoadTreeStatusTest = CommThreadTest;
 
 TEST_F(LoadTreeStatusTest, NamesTheTreeParentsFirstAndReadsItsLinksAsTheyStandNow)
 {
-    std::unique_ptr<PeerListener> pHolder(new PeerListener());
+    // Held on a port below the range the system gives: once let go, no other test's socket
+    // (a suite runs side by side) can take it before the server does.
+    std::unique_ptr<PeerListener> pHolder(new PeerListener(true, 0, FreeLoopbackPort()));
     const int nHeld = pHolder->Port();
     PeerListener peer;
     testing::internal::CaptureStdout();

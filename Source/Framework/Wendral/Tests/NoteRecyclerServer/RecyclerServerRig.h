@@ -31,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include "LoopbackPorts.h"
 #include "BnrSimulator.h"
 #include "../../../Thessel/Tests/ScratchFolder.h"
 #include "ThreadTestSupport.h"
@@ -89,34 +90,6 @@ inline std::string ReconcileFileOf(int nReconciles)
         strFile += strLine + "\t" + check + "\n";
     }
     return strFile;
-}
-
-// A port of 127.0.0.1 free when asked, below the system's range of ports it gives a socket bound
-// to port 0: the server binds it later, and a port of that range could meanwhile go to another
-// test's socket (a relay's), which would leave the server no port and the lane that relay.
-inline int FreeLoopbackPort()
-{
-    int nEphemeralFirst = 32768;
-    std::ifstream range("/proc/sys/net/ipv4/ip_local_port_range");
-    if (!(range >> nEphemeralFirst) || nEphemeralFirst <= 11000)
-        nEphemeralFirst = 32768;
-    const int nLow = 10000;
-    std::random_device device;
-    const int nStart = nLow + static_cast<int>(device() % static_cast<unsigned>(nEphemeralFirst - nLow));
-    for (int nTry = 0; nTry < nEphemeralFirst - nLow; ++nTry)
-    {
-        const int nPort = nLow + (nStart - nLow + nTry) % (nEphemeralFirst - nLow);
-        const int nSocket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        address.sin_port = htons(static_cast<uint16_t>(nPort));
-        const bool bFree = ::bind(nSocket, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
-        ::close(nSocket);
-        if (bFree)
-            return nPort;
-    }
-    return 0;
 }
 
 inline int RemoveServerTreeEntry(const char* szPath, const struct stat*, int, struct FTW*)
