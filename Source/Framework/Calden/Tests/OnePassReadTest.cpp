@@ -21,6 +21,7 @@
 #include "DBManagerThreadConfigType.h"
 #include "DataClassSupport.h"
 #include "DataEventReader.h"
+#include "XMLDataWrapper.h"
 #include "DataListDataEntryType.h"
 #include "DataListType.h"
 #include "EventFilterTestType.h"
@@ -627,6 +628,11 @@ TEST_F(OnePassReadTest, DocumentsOfEveryShapeReadAsTheirDocumentsRead)
         SCOPED_TRACE(test.szXML);
         const auto described = BothWays(test.make, {false, test.szXML});
         EXPECT_EQ(described.first, described.second);
+        // Large enough to be parsed on a thread of its own, ahead of the read: the same.
+        const auto ahead =
+            BothWays(test.make, {false, test.szXML + std::string(XMLDataWrapper::kReadAheadFrom, ' ')});
+        EXPECT_EQ(described.second, ahead.second);
+        EXPECT_EQ(ahead.first, ahead.second);
     }
 }
 
@@ -642,7 +648,15 @@ TEST_F(OnePassReadTest, RefusedDocumentsFailAsTheirDocumentsFailWithTheSameError
         strAttributes += " a" + std::to_string(i) + "='x'";
     strAttributes += "/>";
     const std::string strTable = "<StateProcessingRoot><StateTable Name='T'><State Name='S'/></StateTable>";
+    // Large enough to be parsed ahead of the read, which has made most of the table when
+    // the parser refuses it.
+    std::string strLarge = "<StateProcessingRoot><StateTable Name='T'>";
+    for (int nState = 0; strLarge.size() < 2 * XMLDataWrapper::kReadAheadFrom; ++nState)
+        strLarge += "<State Name='S" + std::to_string(nState) + "'><StateTriggers><StateAction Trigger='Go'>"
+                    "<ActionItem Index='1'><ActionRef>R</ActionRef></ActionItem></StateAction></StateTriggers></State>";
     const std::string cases[] = {
+        strLarge,                                                     // large, not closed
+        strLarge + "<State Name='S1'/></StateTable></StateProcessingRoot><junk/>", // large, a second root
         strTable,                                                     // not closed
         // A key read twice, then a second root: the read had told the duplicate.
         "<StateProcessingRoot><StateTable><State Name='S'/><State Name='S'/></StateTable></StateProcessingRoot><junk/>",

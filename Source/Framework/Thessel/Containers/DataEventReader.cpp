@@ -120,11 +120,13 @@ bool DataEventReader::Read(TypedDataContainer& root, const ConfigDocumentSource&
     {
         const IssuesHeld held(vIssues);
         xercesc::DefaultHandler& handler = reader;
-        const XMLDataWrapper::TextRead result = source.bFile
-                                                    ? XMLDataWrapper::ReadFileEvents(source.sFile.c_str(), handler)
-                                                    : XMLDataWrapper::ReadTextEvents(
-                                                          source.pText != nullptr ? *source.pText : source.strText,
-                                                          handler);
+        // A large table is parsed ahead of its objects, on a core of its own: the reader
+        // takes no locator.
+        const size_t nAheadFrom = XMLDataWrapper::kReadAheadFrom;
+        const XMLDataWrapper::TextRead result =
+            source.bFile ? XMLDataWrapper::ReadFileEvents(source.sFile.c_str(), handler, nAheadFrom)
+                         : XMLDataWrapper::ReadTextEvents(source.pText != nullptr ? *source.pText : source.strText,
+                                                          handler, nAheadFrom);
         bRead = result == XMLDataWrapper::TextRead::Read && reader.m_bRootRead;
     }
     if (!bRead)

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -14,6 +15,20 @@
 #include "FactoryBase.h"
 #include "ThesselFactory.h"
 #include "XMLDataWrapper.h"
+
+// The engine's text with the code units beyond ASCII in hexadecimal, for comparisons that
+// need no transcoder.
+inline std::string EngineUnitsText(const XMLCh* szText)
+{
+    std::string strOut;
+    char szUnit[8];
+    for (const XMLCh* p = szText; *p != 0; ++p)
+    {
+        std::snprintf(szUnit, sizeof(szUnit), *p < 0x80 ? "%c" : "\\%04x", static_cast<unsigned>(*p));
+        strOut += szUnit;
+    }
+    return strOut;
+}
 
 template <class Base>
 class XMLEngineFixture : public Base

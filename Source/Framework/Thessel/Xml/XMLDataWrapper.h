@@ -387,14 +387,21 @@ public:
     // document stays unbuilt. The handler sees no error events: any error or warning ends
     // the read as Refused, as does a document type declaration or nesting the parser refuses.
     TextRead ReadPendingText(xercesc::DefaultHandler& handler);
+    // Texts of at least nAheadFrom bytes are parsed on a thread of their own, ahead of the
+    // handler, where more than one core may run the caller (see EventsAhead): the handler
+    // is then given no locator. kReadAheadFrom is the size from which that gains.
+    static constexpr size_t kNeverAhead = static_cast<size_t>(-1);
+    static constexpr size_t kReadAheadFrom = 128 * 1024;
     // The same read of strText, as LoadFromXML would parse it, without a wrapper; Refused
     // without a running engine too, where a load fails for want of a support.
-    static TextRead ReadTextEvents(const std::string& strText, xercesc::DefaultHandler& handler);
+    static TextRead ReadTextEvents(const std::string& strText, xercesc::DefaultHandler& handler,
+                                   size_t nAheadFrom = kNeverAhead);
     // The same read of the file at szPath, as Load would parse it: its bytes as they are,
     // whatever encoding they declare. Refused, leaving the file to Load, for a path that
     // Load may take as a URL (one with a colon), a file that cannot be read, and bytes that
     // do not read as ASCII does (UTF-16, say: the declaration test needs them readable).
-    static TextRead ReadFileEvents(const char* szPath, xercesc::DefaultHandler& handler);
+    static TextRead ReadFileEvents(const char* szPath, xercesc::DefaultHandler& handler,
+                                   size_t nAheadFrom = kNeverAhead);
 
     // ---- Node tests (no lock; the node, not null, stays its document's) ----
     static bool NodeHasChildNodes(xercesc::DOMNode* pNode);

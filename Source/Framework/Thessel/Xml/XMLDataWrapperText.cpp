@@ -18,6 +18,7 @@
 #include <xercesc/util/XMLUni.hpp>
 
 #include "DocMParserInterface.h"
+#include "EventsAhead.h"
 #include "ThreadCancel.h"
 #include "XMLHelper.h"
 #include "XMLMarkup.h"
@@ -179,6 +180,41 @@ bool MayDeclareDocumentType(const std::string& strBytes)
     return false;
 }
 
+XMLDataWrapper::TextRead ReadBytes(const std::string& strBytes, DefaultHandler& handler);
+
+// ReadBytes with the parse on a thread of its own, ahead of handler (see EventsAhead); false,
+// nothing read, when no thread could be had.
+bool ReadBytesAhead(const std::string& strBytes, DefaultHandler& handler, XMLDataWrapper::TextRead& result)
+{
+    typedef XMLDataWrapper::TextRead TextRead;
+    result = TextRead::Refused;
+    try
+    {
+        TextRead parsed = TextRead::Refused;
+        if (!EventsAhead::Read([&](DefaultHandler& recorder) { parsed = ReadBytes(strBytes, recorder); }, handler))
+            return false;
+        result = parsed;
+    }
+    catch (const XMLDataWrapper::ReadStopped&)
+    {
+        result = TextRead::Stopped;
+    }
+    catch (...)
+    {
+        ThreadCancel::PassOn();
+        result = TextRead::Refused;
+    }
+    return true;
+}
+
+XMLDataWrapper::TextRead ReadBytes(const std::string& strBytes, DefaultHandler& handler, size_t nAheadFrom)
+{
+    XMLDataWrapper::TextRead result;
+    if (strBytes.size() >= nAheadFrom && EventsAhead::Worthwhile() && ReadBytesAhead(strBytes, handler, result))
+        return result;
+    return ReadBytes(strBytes, handler);
+}
+
 XMLDataWrapper::TextRead ReadBytes(const std::string& strBytes, DefaultHandler& handler)
 {
     typedef XMLDataWrapper::TextRead TextRead;
@@ -214,17 +250,17 @@ XMLDataWrapper::TextRead ReadBytes(const std::string& strBytes, DefaultHandler& 
 }
 
 // Reads strText, the bytes the parsed support would parse for it, into handler.
-XMLDataWrapper::TextRead ReadText(const std::string& strText, DefaultHandler& handler)
+XMLDataWrapper::TextRead ReadText(const std::string& strText, DefaultHandler& handler, size_t nAheadFrom)
 {
     // Read in place, as the stream parse reads such text: a large table is not copied.
     if (DocMParserInterface::BeginsWithRootElement(reinterpret_cast<const BYTE*>(strText.data()),
                                                    static_cast<int>(strText.size())))
-        return ReadBytes(strText, handler);
+        return ReadBytes(strText, handler, nAheadFrom);
     std::string strBytes;
     if (!DocMParserInterface::BytesToParse(reinterpret_cast<const BYTE*>(strText.data()),
                                            static_cast<int>(strText.size()), strBytes))
         return XMLDataWrapper::TextRead::Refused;
-    return ReadBytes(strBytes, handler);
+    return ReadBytes(strBytes, handler, nAheadFrom);
 }
 
 // The bytes of the local file at strPath as the parser's file source reads them; false
@@ -302,14 +338,16 @@ bool XMLDataWrapper::TakeWrittenText(std::string& strText)
     return true;
 }
 
-XMLDataWrapper::TextRead XMLDataWrapper::ReadTextEvents(const std::string& strText, DefaultHandler& handler)
+XMLDataWrapper::TextRead XMLDataWrapper::ReadTextEvents(const std::string& strText, DefaultHandler& handler,
+                                                         size_t nAheadFrom)
 {
     if (m_DocumentManager == nullptr)
         return TextRead::Refused;
-    return ReadText(strText, handler);
+    return ReadText(strText, handler, nAheadFrom);
 }
 
-XMLDataWrapper::TextRead XMLDataWrapper::ReadFileEvents(const char* szPath, DefaultHandler& handler)
+XMLDataWrapper::TextRead XMLDataWrapper::ReadFileEvents(const char* szPath, DefaultHandler& handler,
+                                                         size_t nAheadFrom)
 {
     if (m_DocumentManager == nullptr)
         return TextRead::Refused;
@@ -320,7 +358,7 @@ XMLDataWrapper::TextRead XMLDataWrapper::ReadFileEvents(const char* szPath, Defa
     std::string strBytes;
     if (!ReadFileBytes(strPath, strBytes) || !ReadsAsAscii(strBytes))
         return TextRead::Refused;
-    return ReadBytes(strBytes, handler);
+    return ReadBytes(strBytes, handler, nAheadFrom);
 }
 
 XMLDataWrapper::TextRead XMLDataWrapper::ReadPendingText(DefaultHandler& handler)
@@ -328,7 +366,7 @@ XMLDataWrapper::TextRead XMLDataWrapper::ReadPendingText(DefaultHandler& handler
     WrapperLock lock(this);
     if (!m_bTextPending)
         return TextRead::NoText;
-    const TextRead result = ReadText(m_strPendingText, handler);
+    const TextRead result = ReadText(m_strPendingText, handler, kNeverAhead);
     if (result == TextRead::Read)
         m_bPendingTextLoads = true;
     return result;

@@ -270,18 +270,7 @@ TEST_F(XMLDataWrapperTextTest, ATextReadInPlaceGivesTheEventsOfTheTextBehindTheD
         std::string m_strEvents;
 
     private:
-        static std::string Narrow(const XMLCh* szText)
-        {
-            // Code units in hexadecimal: the comparison needs no transcoder.
-            std::string strOut;
-            char szUnit[8];
-            for (const XMLCh* p = szText; *p != 0; ++p)
-            {
-                std::snprintf(szUnit, sizeof(szUnit), *p < 0x80 ? "%c" : "\\%04x", static_cast<unsigned>(*p));
-                strOut += szUnit;
-            }
-            return strOut;
-        }
+        static std::string Narrow(const XMLCh* szText) { return EngineUnitsText(szText); }
     };
 
     const std::string strDeclaration = "<?xml version=\"1.0\" encoding=\"utf-8\"?>";
