@@ -38,6 +38,9 @@
 //   loads on its own new thread, which the scheduler may place on another core than the
 //   caller's: FirstEventFloorPlanOnThread and FirstEventFloorSqliteCOnThread run the same
 //   floors on a thread started for each iteration, and each goal is printed against both.
+//   A large table is parsed ahead of its read on a thread of its own where more than one
+//   core may run the read: FirstEventFloorPlanAhead is FirstEventFloorPlan's pass split so,
+//   printed beside it.
 //   With BENCH_THREAD_SAMPLES naming a file, the first event and its floors write where each
 //   iteration's threads ran and for how long (see ThreadSamples).
 //   The data source "Lane" (a SQLite file of a temporary folder, with the lane's queries)
@@ -1387,6 +1390,25 @@ void FirstEventFloorPlanOnThread(benchmark::State& state)
 }
 BENCHMARK(FirstEventFloorPlanOnThread)->Arg(1000)->Unit(benchmark::kMillisecond)->UseManualTime();
 
+#if __has_include("EventsAhead.h")
+// A large table is parsed on a thread of its own, ahead of the read that makes its objects,
+// where more than one core may run the read: FirstEventFloorPlan's pass split the same way,
+// its rows made on the caller's thread from the events parsed ahead (on one core it is
+// FirstEventFloorPlan).
+const std::vector<FloorRows::Row>* SaxRowsAhead(const std::string& strTable, std::vector<FloorRows::Row>& vRows)
+{
+    FloorSaxRows handler(vRows);
+    const bool bRead = XMLDataWrapper::ReadTextEvents(strTable, handler, 0) == XMLDataWrapper::TextRead::Read;
+    return bRead ? &vRows : nullptr;
+}
+
+void FirstEventFloorPlanAhead(benchmark::State& state)
+{
+    TimeFloor<NoRows>(state, "FirstEventFloorPlanAhead", false, SaxRowsAhead);
+}
+BENCHMARK(FirstEventFloorPlanAhead)->Arg(1000)->Unit(benchmark::kMillisecond)->UseManualTime();
+#endif
+
 // The bare side of the three above: a plain thread that takes event ids from a mutex and
 // condition queue, looks each handler up in a map and calls the worker's method as many
 // times as the event's pass has items, with the same wait for the calls as the client's
@@ -1651,6 +1673,9 @@ std::vector<BenchRun::Ratio> StateEngineBenchRatios()
         vRatios.push_back({"FirstEventToCommit/1000/manual_time", strSqliteC, "", "", 1.5});
         vRatios.push_back({"FirstEventToCommit/1000/manual_time", strSqliteC, "cpu_ms"});
     }
+#if __has_include("EventsAhead.h")
+    vRatios.push_back({"FirstEventAfterStart/1000/manual_time", "FirstEventFloorPlanAhead/1000/manual_time", ""});
+#endif
     return vRatios;
 }
 

@@ -1,12 +1,11 @@
 #include "EventsAhead.h"
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
-#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
-#include <exception>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -25,9 +24,6 @@ using xercesc::DefaultHandler;
 namespace
 {
 
-// Recorded events: a kind, then the event's texts, each as two units of length (or kNull's
-// for a null text) and its units with a terminating zero, so that the handler is given
-// pointers into the chunk itself.
 static_assert(sizeof(XMLCh) == sizeof(char16_t), "texts are recorded as they come");
 
 constexpr size_t kChunkUnits = 32 * 1024;
@@ -67,12 +63,17 @@ private:
     size_t m_nSize = 0;
     size_t m_nRoom = 0;
 };
+
+// The chunks written and not yet given back at most.
 constexpr size_t kChunks = 8;
 constexpr std::uint32_t kNull = 0xFFFFFFFFu;
-// Waits this many pauses for the other side before sleeping: a chunk is some tens of
-// microseconds of either side's work, and a sleep's wake-up costs as much.
+// Waits this many pauses for the other side before sleeping: a chunk is some hundred
+// microseconds of either side's work, and a sleep's wake-up costs tens.
 constexpr int kSpins = 2000;
 
+// Recorded events: a kind, then the event's texts, each as two units of length (or kNull's
+// for a null text) and its units with a terminating zero, so that the handler is given
+// pointers into the chunk itself.
 enum Kind : char16_t
 {
     kStartDocument = 1,
