@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "ActionItemType.h"
+#include "CoreAffinity.h"
 #include "DBAccessBase.h"
 #include "DataClassSupport.h"
 #include "DataPacketManager.h"
@@ -47,14 +48,6 @@ const size_t kTextsAhead = 256;
 // engine's writes (RemoveStateActionDBEntry and the rest), which settle an upload first,
 // and must not touch the thread object its engine may still be setting.
 thread_local const void* t_pUploadingEngine = nullptr;
-
-// Whether the calling thread may run on one core only (the threads it makes inherit its cores).
-bool OnOneCore()
-{
-    cpu_set_t cores;
-    CPU_ZERO(&cores);
-    return sched_getaffinity(0, sizeof(cores), &cores) == 0 && CPU_COUNT(&cores) == 1;
-}
 
 LPCTSTR EngineCacheBoolText(bool bValue)
 {
@@ -341,7 +334,7 @@ void StateProcessingEngine::StartPlannedUpload()
     // The capture support sets itself up at its first use: here, not on two threads at once.
     GetCaptureSupport()->TakesLevel(CaptureLevelType::CAPTURE_LEVEL_WARNING);
     // With more than one core the upload runs beside the first event and commits sooner.
-    m_bUploadAwaitsIdle = OnOneCore();
+    m_bUploadAwaitsIdle = CallingThreadOnOneCore();
     try
     {
         m_UploadThread = std::thread(&StateProcessingEngine::RunPlannedUpload, this);
@@ -439,8 +432,9 @@ void StateProcessingEngine::BeginEarlyUpload()
 {
     // On one core the removal would take the core from the read: it waits for the first
     // event there, as the rest of the upload does.
-    if (!m_bCacheToDB || m_UploadThread.joinable() || OnOneCore() || !CacheQueriesReady(m_InsertStateActionList) ||
-        !CacheQueriesReady(m_ClearStateActionList) || !m_InsertStateActionList->BeginTransaction())
+    if (!m_bCacheToDB || m_UploadThread.joinable() || CallingThreadOnOneCore() ||
+        !CacheQueriesReady(m_InsertStateActionList) || !CacheQueriesReady(m_ClearStateActionList) ||
+        !m_InsertStateActionList->BeginTransaction())
         return;
     ResetUploadOutcome();
     m_bUploadAwaitsIdle = false;
@@ -590,7 +584,7 @@ void StateProcessingEngine::WritePlannedUpload(bool bRemoved)
         DataContentWriter aheadWriter;
         size_t nAheadStep = 0;
         std::unique_ptr<TextsAhead> pAhead;
-        if (bWritten && !OnOneCore())
+        if (bWritten && !CallingThreadOnOneCore())
         {
             const size_t nRows = static_cast<size_t>(
                 std::count_if(m_UploadPlan.begin(), m_UploadPlan.end(),

@@ -39,7 +39,7 @@ void TextsAhead::Run()
             if (nRow >= nTakenSeen + m_nRoom)
             {
                 // Full: on once half the room is free.
-                Sleep(m_bWriterSleeping,
+                m_waits.Sleep(m_bWriterSleeping,
                       [&] { return m_bStop.load() || nRow + m_nRoom / 2 < m_nTaken.load() + m_nRoom; });
                 nTakenSeen = m_nTaken.load();
                 if (m_bStop.load())
@@ -59,18 +59,18 @@ void TextsAhead::Run()
         if (!bWritten)
             break;
         m_nWritten.store(nRow + 1);
-        Wake(m_bTakerSleeping);
+        m_waits.Wake(m_bTakerSleeping);
     }
     // After the last count: a taker that sees the end sees every row written.
     m_bEnded.store(true);
-    Wake(m_bTakerSleeping);
+    m_waits.Wake(m_bTakerSleeping);
 }
 
 const std::string* TextsAhead::Take(size_t nRow)
 {
     m_nTaken.store(nRow);
     if (m_bWriterSleeping.load() && m_nWritten.load() + m_nRoom / 2 < nRow + m_nRoom)
-        Wake(m_bWriterSleeping);
+        m_waits.Wake(m_bWriterSleeping);
     if (nRow >= m_nWrittenSeen)
     {
         m_nWrittenSeen = m_nWritten.load();
@@ -78,7 +78,7 @@ const std::string* TextsAhead::Take(size_t nRow)
         {
             if (!m_thread.joinable())
                 return nullptr;
-            Sleep(m_bTakerSleeping, [&] { return m_nWritten.load() > nRow || m_bEnded.load(); });
+            m_waits.Sleep(m_bTakerSleeping, [&] { return m_nWritten.load() > nRow || m_bEnded.load(); });
             m_nWrittenSeen = m_nWritten.load();
             if (nRow >= m_nWrittenSeen)
                 return nullptr;
@@ -90,26 +90,7 @@ const std::string* TextsAhead::Take(size_t nRow)
 void TextsAhead::Stop()
 {
     m_bStop.store(true);
-    Wake(m_bWriterSleeping);
+    m_waits.Wake(m_bWriterSleeping);
     if (m_thread.joinable())
         m_thread.join();
-}
-
-void TextsAhead::Sleep(std::atomic<bool>& bSleeping, const std::function<bool()>& bReady)
-{
-    // The flag is set before the count is read, and the other side changes the count before
-    // it reads the flag (all in one order): one of the two sees the other's change.
-    std::unique_lock<std::mutex> lock(m_mutex);
-    bSleeping.store(true);
-    while (!bReady())
-        m_changed.wait(lock);
-    bSleeping.store(false);
-}
-
-void TextsAhead::Wake(std::atomic<bool>& bSleeping)
-{
-    if (!bSleeping.load())
-        return;
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_changed.notify_all();
 }

@@ -10,13 +10,13 @@
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
 #include <cstddef>
 #include <functional>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "PairedWaits.h"
 
 class TextsAhead
 {
@@ -43,17 +43,13 @@ public:
 
 private:
     void Run();
-    // Waits under m_mutex, bSleeping set, until bReady gives true.
-    void Sleep(std::atomic<bool>& bSleeping, const std::function<bool()>& bReady);
-    void Wake(std::atomic<bool>& bSleeping);
 
     const size_t m_nRows;
     const size_t m_nRoom;
     Writer m_writer;
     std::vector<std::string> m_texts;
     std::thread m_thread;
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
+    PairedWaits m_waits;
     // Written by the writer: the rows written, and whether it has ended (all written, or
     // failed or stopped at row m_nWritten).
     alignas(64) std::atomic<size_t> m_nWritten{0};

@@ -2,20 +2,18 @@
 
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <cstring>
 #include <memory>
-#include <mutex>
 #include <system_error>
 #include <thread>
 #include <vector>
 
-#include <sched.h>
-
 #include <xercesc/sax2/Attributes.hpp>
 #include <xercesc/util/XMLString.hpp>
 
+#include "CoreAffinity.h"
+#include "PairedWaits.h"
 #include "ThreadCancel.h"
 
 using xercesc::Attributes;
@@ -126,7 +124,7 @@ public:
     void Publish()
     {
         m_nPublished.store(++m_nWritten);
-        Wake(m_bHandlerSleeping);
+        m_waits.Wake(m_bHandlerSleeping);
         if (m_nWritten >= m_nDoneSeen + kChunks)
         {
             m_nDoneSeen = m_nDone.load();
@@ -134,7 +132,7 @@ public:
             {
                 // Full: on once half the chunks are given back, so that the two threads do
                 // not wake each other at every chunk.
-                Await(m_bParserSleeping,
+                m_waits.Sleep(m_bParserSleeping,
                       [this] { return m_bStopped.load() || m_nWritten + kChunks / 2 < m_nDone.load() + kChunks; });
                 m_nDoneSeen = m_nDone.load();
             }
@@ -153,7 +151,7 @@ public:
         if (!Current().empty())
             m_nPublished.store(++m_nWritten);
         m_bEnded.store(true);
-        Wake(m_bHandlerSleeping);
+        m_waits.Wake(m_bHandlerSleeping);
     }
 
     // ---- The handler's side ----
@@ -166,7 +164,7 @@ public:
             m_nDone.store(m_nTaken);
             // A parser that waits for room is woken once half the chunks are free.
             if (m_bParserSleeping.load() && m_nPublished.load() + kChunks / 2 < m_nTaken + kChunks)
-                Wake(m_bParserSleeping);
+                m_waits.Wake(m_bParserSleeping);
         }
         if (m_nTaken >= m_nPublishedSeen && !Arrived())
             return nullptr;
@@ -176,7 +174,7 @@ public:
     void Stop()
     {
         m_bStopped.store(true);
-        Wake(m_bParserSleeping);
+        m_waits.Wake(m_bParserSleeping);
     }
 
 private:
@@ -192,33 +190,12 @@ private:
                 return published();
             Pause();
         }
-        Await(m_bHandlerSleeping, [&] { return published() || m_bEnded.load(); });
+        m_waits.Sleep(m_bHandlerSleeping, [&] { return published() || m_bEnded.load(); });
         // The end is set after the last count: seen, the count is final.
         return published();
     }
-    // Sleeps under m_mutex, bSleeping set, until bReady gives true. The flag is set before the
-    // count is read, and the other side changes the count before it reads the flag (all in
-    // one order): one of the two sees the other's change.
-    template <class Ready>
-    void Await(std::atomic<bool>& bSleeping, Ready bReady)
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        bSleeping.store(true);
-        while (!bReady())
-            m_changed.wait(lock);
-        bSleeping.store(false);
-    }
-    void Wake(std::atomic<bool>& bSleeping)
-    {
-        if (!bSleeping.load())
-            return;
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_changed.notify_all();
-    }
-
     Chunk m_chunks[kChunks];
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
+    PairedWaits m_waits;
     // The parser's: the chunks published, and whether the parse has ended.
     alignas(64) std::atomic<size_t> m_nPublished{0};
     std::atomic<bool> m_bEnded{false};
@@ -587,18 +564,11 @@ private:
     RecordedAttributes m_attributes;
 };
 
-bool OnOneCore()
-{
-    cpu_set_t cores;
-    CPU_ZERO(&cores);
-    return sched_getaffinity(0, sizeof(cores), &cores) == 0 && CPU_COUNT(&cores) == 1;
-}
-
 } // namespace
 
 bool EventsAhead::Worthwhile()
 {
-    return !OnOneCore();
+    return !CallingThreadOnOneCore();
 }
 
 bool EventsAhead::Read(const Parse& parse, DefaultHandler& handler)
