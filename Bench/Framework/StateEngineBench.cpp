@@ -30,7 +30,8 @@
 //   FirstEventFloor is the floor of FirstEventAfterStart's fresh load (its table text parsed,
 //   its item rows written by bare ODBC in one transaction), FirstEventFloorSax the same
 //   rows made in one SAX pass over the text, and FirstEventFloorSqliteC that pass with the
-//   rows written through SQLite's own C interface in one transaction, to the same file; it
+//   rows written through SQLite's own C interface in one transaction, to the same file, their
+//   texts those the engine's cache stores (FirstEventToCommit checks that it stored them); it
 //   is printed against all three. The engine writes its rows after the first event, on a
 //   thread of its own: FirstEventFloorPlan is the SAX pass alone (the rows planned, not
 //   written), the floor of what comes before the first event, and FirstEventToCommit times
@@ -60,6 +61,7 @@
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <tuple>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -864,6 +866,8 @@ private:
 // the load's rows are committed: after "FIRST" the event "COMMITTED" waits for the upload,
 // which goes on after the first event on a thread of its own; "first_ms" is then the first
 // event's part of it. Under callgrind the timed part of each iteration is counted alone.
+std::string StoredRowsDifference(const std::string& strApp, int nExtra);
+
 void TimeFirstEvent(benchmark::State& state, bool bToCommit)
 {
     Tree();
@@ -939,6 +943,13 @@ void TimeFirstEvent(benchmark::State& state, bool bToCommit)
     state.counters["faults"] = fFaults / fIterations;
     if (bToCommit)
         state.counters["first_ms"] = fFirstSeconds * 1e3 / fIterations;
+    // The floor this is read against writes what the engine stored, or the ratio is not one.
+    if (bToCommit && !state.error_occurred())
+    {
+        const std::string strDifference = StoredRowsDifference(strClient, static_cast<int>(state.range(0)));
+        if (!strDifference.empty())
+            state.SkipWithError(("FirstEventFloorSqliteC does not write the rows the engine stored: " + strDifference).c_str());
+    }
 }
 
 void FirstEventAfterStart(benchmark::State& state)
@@ -955,7 +966,8 @@ BENCHMARK(FirstEventToCommit)->Arg(1000)->Unit(benchmark::kMillisecond)->UseManu
 
 // The floor of FirstEventAfterStart's fresh load: the same table text loaded by the parser
 // the engine's configuration load uses (a new wrapper, loaded and freed), and one row an
-// item of it, as the engine's cache stores them, written by bare ODBC on a connection of
+// item of it in the engine's cache's columns (the item's text as the table gives it),
+// written by bare ODBC on a connection of
 // its own to "Lane": in one transaction, the rows of an earlier pass deleted by one
 // statement (as removing the table's definition does) and inserted by one statement
 // prepared once, then committed. Nothing of the engine besides: no objects read from the
@@ -1263,10 +1275,17 @@ BENCHMARK(FirstEventFloor)->Arg(0)->Arg(250)->Arg(1000)->Unit(benchmark::kMillis
 // position and its XML written again from the events); the rows are then written by
 // FloorRows, as in FirstEventFloor. Nothing else: no objects, no client. "parse_ms" is the
 // pass with the rows' texts, "rows_ms" the transaction.
+// With bStored each item's XML is the text the engine's cache stores for it: every element
+// with the attributes its class writes, those the table leaves out with the values the class
+// then has, in name order (as the item's content document writes them), about twice the
+// bytes of the item's text in the table. The bench's items hold only the elements of
+// StoredDefaults; FirstEventToCommit checks that the engine stored these texts.
 class FloorSaxRows : public xercesc::DefaultHandler
 {
 public:
-    explicit FloorSaxRows(std::vector<FloorRows::Row>& vRows) : m_vRows(vRows) {}
+    explicit FloorSaxRows(std::vector<FloorRows::Row>& vRows, bool bStored = false) : m_vRows(vRows), m_bStored(bStored)
+    {
+    }
 
     void startElement(const XMLCh* const, const XMLCh* const szLocal, const XMLCh* const,
                       const xercesc::Attributes& attributes) override
@@ -1277,8 +1296,14 @@ public:
             if (m_nItemDepth++ == 0)
                 m_strItem.clear();
             m_strItem += '<' + strName;
-            for (XMLSize_t i = 0; i < attributes.getLength(); ++i)
-                m_strItem += ' ' + Text(attributes.getLocalName(i)) + "=\"" + Escaped(Text(attributes.getValue(i))) + '"';
+            if (m_bStored)
+                AppendStoredAttributes(strName, attributes);
+            else
+            {
+                for (XMLSize_t i = 0; i < attributes.getLength(); ++i)
+                    m_strItem +=
+                        ' ' + Text(attributes.getLocalName(i)) + "=\"" + Escaped(Text(attributes.getValue(i))) + '"';
+            }
             m_strItem += '>';
             return;
         }
@@ -1307,6 +1332,54 @@ public:
     }
 
 private:
+    // An attribute the class of a bench item's element writes when the table gives none,
+    // with its text as written.
+    struct Unset
+    {
+        const char* szName;
+        const char* szText;
+    };
+    // The element's unset attributes in name order; null for an element with none.
+    static const std::vector<Unset>* StoredDefaults(const std::string& strElement)
+    {
+        static const std::vector<Unset> item = {{"FeatureID", " FeatureID=\"Base\""}};
+        static const std::vector<Unset> data = {{"ExtraData", " ExtraData=\"\""},     {"FeatureID", " FeatureID=\"Base\""},
+                                                {"PreProcess", " PreProcess=\"\""},   {"ReadOnly", " ReadOnly=\"false\""},
+                                                {"RootData", " RootData=\"false\""}, {"Source", " Source=\"\""},
+                                                {"SourceType", " SourceType=\"\""}};
+        if (strElement == "ActionItem" || strElement == "ActionData")
+            return &item;
+        return strElement == "Data" ? &data : nullptr;
+    }
+    // The given attributes and the unset ones merged in name order (the given in the order
+    // they come sorted as they are added: an element of the bench has one or two).
+    void AppendStoredAttributes(const std::string& strElement, const xercesc::Attributes& attributes)
+    {
+        const XMLSize_t nGiven = attributes.getLength();
+        if (m_given.size() < nGiven)
+            m_given.resize(nGiven);
+        for (XMLSize_t i = 0; i < nGiven; ++i)
+        {
+            m_given[i].first = Text(attributes.getLocalName(i));
+            m_given[i].second = Text(attributes.getValue(i));
+            for (XMLSize_t j = i; j > 0 && m_given[j].first < m_given[j - 1].first; --j)
+                std::swap(m_given[j], m_given[j - 1]);
+        }
+        const std::vector<Unset>* pUnset = StoredDefaults(strElement);
+        size_t nUnset = 0;
+        const size_t nUnsets = pUnset != nullptr ? pUnset->size() : 0;
+        for (XMLSize_t i = 0; i < nGiven; ++i)
+        {
+            for (; nUnset < nUnsets && m_given[i].first.compare((*pUnset)[nUnset].szName) >= 0; ++nUnset)
+            {
+                if (m_given[i].first != (*pUnset)[nUnset].szName)
+                    m_strItem += (*pUnset)[nUnset].szText;
+            }
+            m_strItem += ' ' + m_given[i].first + "=\"" + Escaped(m_given[i].second) + '"';
+        }
+        for (; nUnset < nUnsets; ++nUnset)
+            m_strItem += (*pUnset)[nUnset].szText;
+    }
     static std::string Text(const XMLCh* szText, XMLSize_t nLength = XMLSize_t(-1))
     {
         std::string strText;
@@ -1330,6 +1403,8 @@ private:
     }
 
     std::vector<FloorRows::Row>& m_vRows;
+    const bool m_bStored;
+    std::vector<std::pair<std::string, std::string>> m_given;
     std::string m_strState;
     std::string m_strTrigger;
     std::string m_strItem;
@@ -1337,14 +1412,75 @@ private:
     int m_nItemDepth = 0;
 };
 
-// The rows of strTable in vRows from one SAX pass; null when the text did not read.
-const std::vector<FloorRows::Row>* SaxRows(const std::string& strTable, std::vector<FloorRows::Row>& vRows)
+// The rows of strTable in vRows from one SAX pass (their texts as the engine's cache stores
+// them with bStored); null when the text did not read.
+const std::vector<FloorRows::Row>* SaxItemRows(const std::string& strTable, std::vector<FloorRows::Row>& vRows,
+                                               bool bStored)
 {
-    FloorSaxRows handler(vRows);
+    FloorSaxRows handler(vRows, bStored);
     std::unique_ptr<XMLDataWrapper> pDocument(
         ThesselFactory::GetThesselFactory()->GetNewXMLDataWrapper(strTable.c_str(), false));
     const bool bRead = pDocument != nullptr && pDocument->ReadPendingText(handler) == XMLDataWrapper::TextRead::Read;
     return bRead ? &vRows : nullptr;
+}
+const std::vector<FloorRows::Row>* SaxRows(const std::string& strTable, std::vector<FloorRows::Row>& vRows)
+{
+    return SaxItemRows(strTable, vRows, false);
+}
+const std::vector<FloorRows::Row>* SaxStoredRows(const std::string& strTable, std::vector<FloorRows::Row>& vRows)
+{
+    return SaxItemRows(strTable, vRows, true);
+}
+
+// Empty when the rows the engine's cache holds for strApp are the rows SaxStoredRows makes of
+// the first event's table of nExtra extra states (those FirstEventFloorSqliteC writes);
+// otherwise what differs.
+std::string StoredRowsDifference(const std::string& strApp, int nExtra)
+{
+    typedef std::tuple<std::string, std::string, int, std::string> StoredRow;
+    const std::string strTable = "FirstEventTable" + std::to_string(nExtra);
+    std::vector<FloorRows::Row> vScratch;
+    const std::vector<FloorRows::Row>* pRows = SaxStoredRows(Table(true, nExtra, strTable.c_str()), vScratch);
+    if (pRows == nullptr)
+        return "the table text did not read";
+    std::vector<StoredRow> vFloor;
+    for (const FloorRows::Row& row : *pRows)
+        vFloor.emplace_back(row.strState, row.strTrigger, row.nIndex, row.strXML);
+    std::vector<StoredRow> vStored;
+    sqlite3* pDatabase = nullptr;
+    sqlite3_stmt* pSelect = nullptr;
+    const auto column = [&pSelect](int nColumn) {
+        const char* pBytes = static_cast<const char*>(sqlite3_column_blob(pSelect, nColumn));
+        return pBytes != nullptr ? std::string(pBytes, static_cast<size_t>(sqlite3_column_bytes(pSelect, nColumn)))
+                                 : std::string();
+    };
+    int nStep = SQLITE_ERROR;
+    if (sqlite3_open_v2(g_laneDatabase.c_str(), &pDatabase, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+        sqlite3_prepare_v2(pDatabase,
+                           "SELECT StateName, TriggerName, ItemIndex, ActionXML FROM StateActionCache WHERE AppName = ?",
+                           -1, &pSelect, nullptr) == SQLITE_OK &&
+        sqlite3_bind_text(pSelect, 1, strApp.c_str(), -1, SQLITE_TRANSIENT) == SQLITE_OK)
+    {
+        while ((nStep = sqlite3_step(pSelect)) == SQLITE_ROW)
+            vStored.emplace_back(column(0), column(1), sqlite3_column_int(pSelect, 2), column(3));
+    }
+    const std::string strError = pDatabase != nullptr ? sqlite3_errmsg(pDatabase) : "no database";
+    sqlite3_finalize(pSelect);
+    sqlite3_close(pDatabase);
+    if (nStep != SQLITE_DONE)
+        return "the engine's rows did not read: " + strError;
+    std::sort(vFloor.begin(), vFloor.end());
+    std::sort(vStored.begin(), vStored.end());
+    if (vFloor.size() != vStored.size())
+        return "the engine stored " + std::to_string(vStored.size()) + " rows, the floor writes " +
+               std::to_string(vFloor.size());
+    const auto differs = std::mismatch(vFloor.begin(), vFloor.end(), vStored.begin());
+    if (differs.first == vFloor.end())
+        return "";
+    return "state " + std::get<0>(*differs.second) + ", trigger " + std::get<1>(*differs.second) + ", item " +
+           std::to_string(std::get<2>(*differs.second)) + ": the engine stored " + std::get<3>(*differs.second) +
+           ", the floor writes " + std::get<3>(*differs.first) + " (state " + std::get<0>(*differs.first) +
+           ", trigger " + std::get<1>(*differs.first) + ", item " + std::to_string(std::get<2>(*differs.first)) + ")";
 }
 
 void FirstEventFloorSax(benchmark::State& state)
@@ -1356,14 +1492,14 @@ BENCHMARK(FirstEventFloorSax)->Arg(0)->Arg(250)->Arg(1000)->Unit(benchmark::kMil
 // FirstEventFloorSax's pass with its rows written through SQLite's C interface.
 void FirstEventFloorSqliteC(benchmark::State& state)
 {
-    TimeFloor<FloorRowsSqliteC>(state, "FirstEventFloorSqliteC", false, SaxRows);
+    TimeFloor<FloorRowsSqliteC>(state, "FirstEventFloorSqliteC", false, SaxStoredRows);
 }
 BENCHMARK(FirstEventFloorSqliteC)->Arg(1000)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // FirstEventFloorSqliteC on a thread started for it, as the client's load makes that hop.
 void FirstEventFloorSqliteCOnThread(benchmark::State& state)
 {
-    TimeFloor<FloorRowsSqliteC>(state, "FirstEventFloorSqliteCOnThread", true, SaxRows);
+    TimeFloor<FloorRowsSqliteC>(state, "FirstEventFloorSqliteCOnThread", true, SaxStoredRows);
 }
 BENCHMARK(FirstEventFloorSqliteCOnThread)->Arg(1000)->Unit(benchmark::kMillisecond)->UseManualTime();
 
