@@ -967,10 +967,9 @@ BENCHMARK(FirstEventToCommit)->Arg(1000)->Unit(benchmark::kMillisecond)->UseManu
 // The floor of FirstEventAfterStart's fresh load: the same table text loaded by the parser
 // the engine's configuration load uses (a new wrapper, loaded and freed), and one row an
 // item of it in the engine's cache's columns (the item's text as the table gives it),
-// written by bare ODBC on a connection of
-// its own to "Lane": in one transaction, the rows of an earlier pass deleted by one
-// statement (as removing the table's definition does) and inserted by one statement
-// prepared once, then committed. Nothing of the engine besides: no objects read from the
+// written by bare ODBC on a connection of its own to "Lane": in one transaction, the rows
+// of an earlier pass deleted by one statement (as removing the table's definition does)
+// and inserted by one statement prepared once, then committed. Nothing of the engine besides: no objects read from the
 // document, no item written as text, no client, thread or first event. The counters
 // "parse_ms" and "rows_ms" are its two parts, "cpu_ms" the process's CPU time and "faults"
 // its minor page faults.
@@ -1275,17 +1274,10 @@ BENCHMARK(FirstEventFloor)->Arg(0)->Arg(250)->Arg(1000)->Unit(benchmark::kMillis
 // position and its XML written again from the events); the rows are then written by
 // FloorRows, as in FirstEventFloor. Nothing else: no objects, no client. "parse_ms" is the
 // pass with the rows' texts, "rows_ms" the transaction.
-// With bStored each item's XML is the text the engine's cache stores for it: every element
-// with the attributes its class writes, those the table leaves out with the values the class
-// then has, in name order (as the item's content document writes them), about twice the
-// bytes of the item's text in the table. The bench's items hold only the elements of
-// StoredDefaults; FirstEventToCommit checks that the engine stored these texts.
 class FloorSaxRows : public xercesc::DefaultHandler
 {
 public:
-    explicit FloorSaxRows(std::vector<FloorRows::Row>& vRows, bool bStored = false) : m_vRows(vRows), m_bStored(bStored)
-    {
-    }
+    explicit FloorSaxRows(std::vector<FloorRows::Row>& vRows) : m_vRows(vRows) {}
 
     void startElement(const XMLCh* const, const XMLCh* const szLocal, const XMLCh* const,
                       const xercesc::Attributes& attributes) override
@@ -1296,14 +1288,8 @@ public:
             if (m_nItemDepth++ == 0)
                 m_strItem.clear();
             m_strItem += '<' + strName;
-            if (m_bStored)
-                AppendStoredAttributes(strName, attributes);
-            else
-            {
-                for (XMLSize_t i = 0; i < attributes.getLength(); ++i)
-                    m_strItem +=
-                        ' ' + Text(attributes.getLocalName(i)) + "=\"" + Escaped(Text(attributes.getValue(i))) + '"';
-            }
+            for (XMLSize_t i = 0; i < attributes.getLength(); ++i)
+                m_strItem += ' ' + Text(attributes.getLocalName(i)) + "=\"" + Escaped(Text(attributes.getValue(i))) + '"';
             m_strItem += '>';
             return;
         }
@@ -1331,63 +1317,17 @@ public:
             m_strItem += Escaped(Text(szChars, nLength));
     }
 
-private:
-    // An attribute the class of a bench item's element writes when the table gives none,
-    // with its text as written.
-    struct Unset
-    {
-        const char* szName;
-        const char* szText;
-    };
-    // The element's unset attributes in name order; null for an element with none.
-    static const std::vector<Unset>* StoredDefaults(const std::string& strElement)
-    {
-        static const std::vector<Unset> item = {{"FeatureID", " FeatureID=\"Base\""}};
-        static const std::vector<Unset> data = {{"ExtraData", " ExtraData=\"\""},     {"FeatureID", " FeatureID=\"Base\""},
-                                                {"PreProcess", " PreProcess=\"\""},   {"ReadOnly", " ReadOnly=\"false\""},
-                                                {"RootData", " RootData=\"false\""}, {"Source", " Source=\"\""},
-                                                {"SourceType", " SourceType=\"\""}};
-        if (strElement == "ActionItem" || strElement == "ActionData")
-            return &item;
-        return strElement == "Data" ? &data : nullptr;
-    }
-    // The given attributes and the unset ones merged in name order (the given in the order
-    // they come sorted as they are added: an element of the bench has one or two).
-    void AppendStoredAttributes(const std::string& strElement, const xercesc::Attributes& attributes)
-    {
-        const XMLSize_t nGiven = attributes.getLength();
-        if (m_given.size() < nGiven)
-            m_given.resize(nGiven);
-        for (XMLSize_t i = 0; i < nGiven; ++i)
-        {
-            m_given[i].first = Text(attributes.getLocalName(i));
-            m_given[i].second = Text(attributes.getValue(i));
-            for (XMLSize_t j = i; j > 0 && m_given[j].first < m_given[j - 1].first; --j)
-                std::swap(m_given[j], m_given[j - 1]);
-        }
-        const std::vector<Unset>* pUnset = StoredDefaults(strElement);
-        size_t nUnset = 0;
-        const size_t nUnsets = pUnset != nullptr ? pUnset->size() : 0;
-        for (XMLSize_t i = 0; i < nGiven; ++i)
-        {
-            for (; nUnset < nUnsets && m_given[i].first.compare((*pUnset)[nUnset].szName) >= 0; ++nUnset)
-            {
-                if (m_given[i].first != (*pUnset)[nUnset].szName)
-                    m_strItem += (*pUnset)[nUnset].szText;
-            }
-            m_strItem += ' ' + m_given[i].first + "=\"" + Escaped(m_given[i].second) + '"';
-        }
-        for (; nUnset < nUnsets; ++nUnset)
-            m_strItem += (*pUnset)[nUnset].szText;
-    }
-    static std::string Text(const XMLCh* szText, XMLSize_t nLength = XMLSize_t(-1))
+protected:
+    // Both always inlined, as the compiler chose when this file was smaller: its budget for
+    // inlining is the file's, and out of line they made the plan floor's pass 2.5 % dearer.
+    __attribute__((always_inline)) static std::string Text(const XMLCh* szText, XMLSize_t nLength = XMLSize_t(-1))
     {
         std::string strText;
         for (XMLSize_t i = 0; szText != nullptr && i < nLength && szText[i] != 0; ++i)
             strText += static_cast<char>(szText[i]); // the bench tables are ASCII
         return strText;
     }
-    static std::string Escaped(const std::string& strText)
+    __attribute__((always_inline)) static std::string Escaped(const std::string& strText)
     {
         std::string strOut;
         for (char c : strText)
@@ -1403,8 +1343,6 @@ private:
     }
 
     std::vector<FloorRows::Row>& m_vRows;
-    const bool m_bStored;
-    std::vector<std::pair<std::string, std::string>> m_given;
     std::string m_strState;
     std::string m_strTrigger;
     std::string m_strItem;
@@ -1412,24 +1350,130 @@ private:
     int m_nItemDepth = 0;
 };
 
-// The rows of strTable in vRows from one SAX pass (their texts as the engine's cache stores
-// them with bStored); null when the text did not read.
-const std::vector<FloorRows::Row>* SaxItemRows(const std::string& strTable, std::vector<FloorRows::Row>& vRows,
-                                               bool bStored)
+// The rows of strTable in vRows from one SAX pass; null when the text did not read.
+const std::vector<FloorRows::Row>* SaxRows(const std::string& strTable, std::vector<FloorRows::Row>& vRows)
 {
-    FloorSaxRows handler(vRows, bStored);
+    FloorSaxRows handler(vRows);
     std::unique_ptr<XMLDataWrapper> pDocument(
         ThesselFactory::GetThesselFactory()->GetNewXMLDataWrapper(strTable.c_str(), false));
     const bool bRead = pDocument != nullptr && pDocument->ReadPendingText(handler) == XMLDataWrapper::TextRead::Read;
     return bRead ? &vRows : nullptr;
 }
-const std::vector<FloorRows::Row>* SaxRows(const std::string& strTable, std::vector<FloorRows::Row>& vRows)
+
+// FloorSaxRows with each item's XML the text the engine's cache stores for it: every element
+// with the attributes its class writes, those the table leaves out with the values the class
+// then has, in name order (as the item's content document writes them), about twice the
+// bytes of the item's text in the table. The bench's items hold only the elements that
+// Unset lists. FirstEventToCommit checks that the engine stored these texts.
+class FloorStoredRows : public FloorSaxRows
 {
-    return SaxItemRows(strTable, vRows, false);
-}
+public:
+    using FloorSaxRows::FloorSaxRows;
+
+    void startElement(const XMLCh* const uri, const XMLCh* const szLocal, const XMLCh* const szQName,
+                      const xercesc::Attributes& attributes) override
+    {
+        const std::string strName = Narrow(szLocal);
+        if (m_nItemDepth == 0 && strName != "ActionItem")
+        {
+            FloorSaxRows::startElement(uri, szLocal, szQName, attributes);
+            return;
+        }
+        if (m_nItemDepth++ == 0)
+            m_strItem.clear();
+        m_strItem += '<' + strName;
+        AppendStoredAttributes(strName, attributes);
+        m_strItem += '>';
+    }
+
+private:
+    // The base's helpers make a string of each part; these append in place, so that an
+    // element's seven more attributes cost the pass little.
+    static std::string Narrow(const XMLCh* szText)
+    {
+        const size_t nLength = szText != nullptr ? std::char_traits<char16_t>::length(szText) : 0;
+        std::string strText(nLength, '\0');
+        std::transform(szText, szText + nLength, strText.begin(), [](XMLCh c) { return static_cast<char>(c); });
+        return strText; // the bench tables are ASCII
+    }
+    void AppendValue(const std::string& strValue)
+    {
+        for (char c : strValue)
+        {
+            if (c == '<')
+                m_strItem += "&lt;";
+            else if (c == '&')
+                m_strItem += "&amp;";
+            else if (c == '"')
+                m_strItem += "&quot;";
+            else
+                m_strItem += c;
+        }
+    }
+    // An attribute an element's class writes when the table gives none, with its text as
+    // written.
+    struct Unset
+    {
+        const char* szName;
+        const char* szText;
+    };
+    // The element's unset attributes in name order; null for an element with none.
+    static const std::vector<Unset>* UnsetOf(const std::string& strElement)
+    {
+        static const std::vector<Unset> item = {{"FeatureID", " FeatureID=\"Base\""}};
+        static const std::vector<Unset> data = {{"ExtraData", " ExtraData=\"\""},     {"FeatureID", " FeatureID=\"Base\""},
+                                                {"PreProcess", " PreProcess=\"\""},   {"ReadOnly", " ReadOnly=\"false\""},
+                                                {"RootData", " RootData=\"false\""}, {"Source", " Source=\"\""},
+                                                {"SourceType", " SourceType=\"\""}};
+        if (strElement == "ActionItem" || strElement == "ActionData")
+            return &item;
+        return strElement == "Data" ? &data : nullptr;
+    }
+    // The given attributes (sorted as they are added: an element of the bench has one or
+    // two) and the unset ones, merged in name order.
+    void AppendStoredAttributes(const std::string& strElement, const xercesc::Attributes& attributes)
+    {
+        const XMLSize_t nGiven = attributes.getLength();
+        if (m_given.size() < nGiven)
+            m_given.resize(nGiven);
+        for (XMLSize_t i = 0; i < nGiven; ++i)
+        {
+            m_given[i].first = Narrow(attributes.getLocalName(i));
+            m_given[i].second = Narrow(attributes.getValue(i));
+            for (XMLSize_t j = i; j > 0 && m_given[j].first < m_given[j - 1].first; --j)
+                std::swap(m_given[j], m_given[j - 1]);
+        }
+        const std::vector<Unset>* pUnset = UnsetOf(strElement);
+        size_t nUnset = 0;
+        const size_t nUnsets = pUnset != nullptr ? pUnset->size() : 0;
+        for (XMLSize_t i = 0; i < nGiven; ++i)
+        {
+            for (; nUnset < nUnsets && m_given[i].first.compare((*pUnset)[nUnset].szName) >= 0; ++nUnset)
+            {
+                if (m_given[i].first != (*pUnset)[nUnset].szName)
+                    m_strItem += (*pUnset)[nUnset].szText;
+            }
+            m_strItem += ' ';
+            m_strItem += m_given[i].first;
+            m_strItem += "=\"";
+            AppendValue(m_given[i].second);
+            m_strItem += '"';
+        }
+        for (; nUnset < nUnsets; ++nUnset)
+            m_strItem += (*pUnset)[nUnset].szText;
+    }
+
+    std::vector<std::pair<std::string, std::string>> m_given;
+};
+
+// The rows of strTable in vRows from one pass of FloorStoredRows; null when the text did not read.
 const std::vector<FloorRows::Row>* SaxStoredRows(const std::string& strTable, std::vector<FloorRows::Row>& vRows)
 {
-    return SaxItemRows(strTable, vRows, true);
+    FloorStoredRows handler(vRows);
+    std::unique_ptr<XMLDataWrapper> pDocument(
+        ThesselFactory::GetThesselFactory()->GetNewXMLDataWrapper(strTable.c_str(), false));
+    const bool bRead = pDocument != nullptr && pDocument->ReadPendingText(handler) == XMLDataWrapper::TextRead::Read;
+    return bRead ? &vRows : nullptr;
 }
 
 // Empty when the rows the engine's cache holds for strApp are the rows SaxStoredRows makes of
