@@ -115,6 +115,7 @@
 #include "ThesselFactory.h"
 #include "ThreadBase.h"
 #include "XMLDataWrapper.h"
+#include "XMLMarkup.h"
 #include "XMLEventPacket.h"
 
 extern "C" ThreadBase* CreateNewTestThread();
@@ -969,10 +970,10 @@ BENCHMARK(FirstEventToCommit)->Arg(1000)->Unit(benchmark::kMillisecond)->UseManu
 // item of it in the engine's cache's columns (the item's text as the table gives it),
 // written by bare ODBC on a connection of its own to "Lane": in one transaction, the rows
 // of an earlier pass deleted by one statement (as removing the table's definition does)
-// and inserted by one statement prepared once, then committed. Nothing of the engine besides: no objects read from the
-// document, no item written as text, no client, thread or first event. The counters
-// "parse_ms" and "rows_ms" are its two parts, "cpu_ms" the process's CPU time and "faults"
-// its minor page faults.
+// and inserted by one statement prepared once, then committed. Nothing of the engine
+// besides: no objects read from the document, no item written as text, no client, thread
+// or first event. The counters "parse_ms" and "rows_ms" are its two parts, "cpu_ms" the
+// process's CPU time and "faults" its minor page faults.
 class FloorRows
 {
 public:
@@ -1350,14 +1351,20 @@ protected:
     int m_nItemDepth = 0;
 };
 
+// One pass of the framework's pooled SAX reader over strTable, given to handler; false when
+// the text did not read.
+bool ReadTablePass(const std::string& strTable, xercesc::DefaultHandler& handler)
+{
+    std::unique_ptr<XMLDataWrapper> pDocument(
+        ThesselFactory::GetThesselFactory()->GetNewXMLDataWrapper(strTable.c_str(), false));
+    return pDocument != nullptr && pDocument->ReadPendingText(handler) == XMLDataWrapper::TextRead::Read;
+}
+
 // The rows of strTable in vRows from one SAX pass; null when the text did not read.
 const std::vector<FloorRows::Row>* SaxRows(const std::string& strTable, std::vector<FloorRows::Row>& vRows)
 {
     FloorSaxRows handler(vRows);
-    std::unique_ptr<XMLDataWrapper> pDocument(
-        ThesselFactory::GetThesselFactory()->GetNewXMLDataWrapper(strTable.c_str(), false));
-    const bool bRead = pDocument != nullptr && pDocument->ReadPendingText(handler) == XMLDataWrapper::TextRead::Read;
-    return bRead ? &vRows : nullptr;
+    return ReadTablePass(strTable, handler) ? &vRows : nullptr;
 }
 
 // FloorSaxRows with each item's XML the text the engine's cache stores for it: every element
@@ -1385,46 +1392,34 @@ public:
         AppendStoredAttributes(strName, attributes);
         m_strItem += '>';
     }
+    // False when a value could not be written.
+    bool AllWritten() const { return m_bAllWritten; }
 
 private:
-    // The base's helpers make a string of each part; these append in place, so that an
-    // element's seven more attributes cost the pass little.
+    // The base's helpers make a string of each part; names are made once here and values
+    // written in place, as the engine's writer escapes them, so that an element's seven more
+    // attributes cost the pass little.
     static std::string Narrow(const XMLCh* szText)
     {
         const size_t nLength = szText != nullptr ? std::char_traits<char16_t>::length(szText) : 0;
         std::string strText(nLength, '\0');
         std::transform(szText, szText + nLength, strText.begin(), [](XMLCh c) { return static_cast<char>(c); });
-        return strText; // the bench tables are ASCII
+        return strText; // the bench tables' names are ASCII
     }
-    void AppendValue(const std::string& strValue)
-    {
-        for (char c : strValue)
-        {
-            if (c == '<')
-                m_strItem += "&lt;";
-            else if (c == '&')
-                m_strItem += "&amp;";
-            else if (c == '"')
-                m_strItem += "&quot;";
-            else
-                m_strItem += c;
-        }
-    }
-    // An attribute an element's class writes when the table gives none, with its text as
-    // written.
+    // An attribute an element's class writes when the table gives none, with the value it
+    // then has (none needs escaping).
     struct Unset
     {
         const char* szName;
-        const char* szText;
+        const char* szValue;
     };
     // The element's unset attributes in name order; null for an element with none.
     static const std::vector<Unset>* UnsetOf(const std::string& strElement)
     {
-        static const std::vector<Unset> item = {{"FeatureID", " FeatureID=\"Base\""}};
-        static const std::vector<Unset> data = {{"ExtraData", " ExtraData=\"\""},     {"FeatureID", " FeatureID=\"Base\""},
-                                                {"PreProcess", " PreProcess=\"\""},   {"ReadOnly", " ReadOnly=\"false\""},
-                                                {"RootData", " RootData=\"false\""}, {"Source", " Source=\"\""},
-                                                {"SourceType", " SourceType=\"\""}};
+        static const std::vector<Unset> item = {{"FeatureID", "Base"}};
+        static const std::vector<Unset> data = {{"ExtraData", ""},      {"FeatureID", "Base"},    {"PreProcess", ""},
+                                                {"ReadOnly", "false"},  {"RootData", "false"},    {"Source", ""},
+                                                {"SourceType", ""}};
         if (strElement == "ActionItem" || strElement == "ActionData")
             return &item;
         return strElement == "Data" ? &data : nullptr;
@@ -1439,7 +1434,7 @@ private:
         for (XMLSize_t i = 0; i < nGiven; ++i)
         {
             m_given[i].first = Narrow(attributes.getLocalName(i));
-            m_given[i].second = Narrow(attributes.getValue(i));
+            m_given[i].second = attributes.getValue(i);
             for (XMLSize_t j = i; j > 0 && m_given[j].first < m_given[j - 1].first; --j)
                 std::swap(m_given[j], m_given[j - 1]);
         }
@@ -1451,29 +1446,38 @@ private:
             for (; nUnset < nUnsets && m_given[i].first.compare((*pUnset)[nUnset].szName) >= 0; ++nUnset)
             {
                 if (m_given[i].first != (*pUnset)[nUnset].szName)
-                    m_strItem += (*pUnset)[nUnset].szText;
+                    AppendUnset((*pUnset)[nUnset]);
             }
             m_strItem += ' ';
             m_strItem += m_given[i].first;
             m_strItem += "=\"";
-            AppendValue(m_given[i].second);
+            // A value XML cannot carry fails the pass, as the engine refuses to store its item.
+            m_bAllWritten = XMLMarkup::AppendEscaped(m_strItem, m_given[i].second, XMLMarkup::Context::Attribute) &&
+                            m_bAllWritten;
             m_strItem += '"';
         }
         for (; nUnset < nUnsets; ++nUnset)
-            m_strItem += (*pUnset)[nUnset].szText;
+            AppendUnset((*pUnset)[nUnset]);
+    }
+    void AppendUnset(const Unset& unset)
+    {
+        m_strItem += ' ';
+        m_strItem += unset.szName;
+        m_strItem += "=\"";
+        m_strItem += unset.szValue;
+        m_strItem += '"';
     }
 
-    std::vector<std::pair<std::string, std::string>> m_given;
+    std::vector<std::pair<std::string, const XMLCh*>> m_given;
+    bool m_bAllWritten = true;
 };
 
-// The rows of strTable in vRows from one pass of FloorStoredRows; null when the text did not read.
+// The rows of strTable in vRows from one pass of FloorStoredRows; null when the text did
+// not read or held a value the stored form cannot carry.
 const std::vector<FloorRows::Row>* SaxStoredRows(const std::string& strTable, std::vector<FloorRows::Row>& vRows)
 {
     FloorStoredRows handler(vRows);
-    std::unique_ptr<XMLDataWrapper> pDocument(
-        ThesselFactory::GetThesselFactory()->GetNewXMLDataWrapper(strTable.c_str(), false));
-    const bool bRead = pDocument != nullptr && pDocument->ReadPendingText(handler) == XMLDataWrapper::TextRead::Read;
-    return bRead ? &vRows : nullptr;
+    return ReadTablePass(strTable, handler) && handler.AllWritten() ? &vRows : nullptr;
 }
 
 // Empty when the rows the engine's cache holds for strApp are the rows SaxStoredRows makes of
