@@ -278,6 +278,8 @@ bool DocMParsed::ParseStream(LPBYTE szStream, zelkDOMDocumentType& stReturn, int
 
     ClearDOMDocument(stReturn);
     MemBufInputSource source(pData, static_cast<XMLSize_t>(nDataLen), kParsedStreamSystemId, false);
+    // The bytes outlive the parse: read in place, not copied into the parser's stream.
+    source.setCopyBufToStream(false);
     return ParseAndTake(&source, nullptr, stReturn);
 }
 

@@ -164,6 +164,8 @@ bool DocMParsedReadOnly::ParseStream(LPBYTE szStream, zelkDOMDocumentType& stRet
     if (pData == nullptr)
         return false;
     MemBufInputSource source(pData, static_cast<XMLSize_t>(nDataLen), kReadOnlyStreamSystemId, false);
+    // The bytes outlive the parse: read in place, not copied into the parser's stream.
+    source.setCopyBufToStream(false);
     return ParseSource(source, static_cast<size_t>(nDataLen), stReturn);
 }
 

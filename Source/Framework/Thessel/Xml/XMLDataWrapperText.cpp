@@ -230,8 +230,11 @@ XMLDataWrapper::TextRead ReadBytes(const std::string& strBytes, DefaultHandler& 
     TextRead result = TextRead::Read;
     try
     {
-        const xercesc::MemBufInputSource source(reinterpret_cast<const XMLByte*>(strBytes.data()), strBytes.size(),
-                                                kTextSystemId, false);
+        xercesc::MemBufInputSource source(reinterpret_cast<const XMLByte*>(strBytes.data()), strBytes.size(),
+                                          kTextSystemId, false);
+        // The bytes outlive the parse: read in place, not copied into the parser's stream (a
+        // large table's copy was fresh heap a read faulted in page by page).
+        source.setCopyBufToStream(false);
         pReader->parse(source);
     }
     catch (const XMLDataWrapper::ReadStopped&)
