@@ -49,6 +49,54 @@ const size_t kTextsAhead = 256;
 // and must not touch the thread object its engine may still be setting.
 thread_local const void* t_pUploadingEngine = nullptr;
 
+// The room of the last plan let go, kept for the next one: a large table's plan is about half
+// a megabyte, which the allocator gives back to the system with the rest of the load's heap,
+// and a plan made in fresh room faults its pages in one by one (most of the plan's time). One
+// vector of each kind is kept, up to kMostKeptPlan bytes; a plan made while another holds it
+// takes heap room of its own.
+constexpr size_t kMostKeptPlan = 8u * 1024u * 1024u;
+
+template <class T>
+class KeptPlanRoom
+{
+public:
+    // vRoom (empty) takes the kept room when that is large enough for nReserve.
+    static void Take(std::vector<T>& vRoom, size_t nReserve)
+    {
+        {
+            const std::lock_guard<std::mutex> lock(s_lock);
+            if (s_kept.capacity() >= nReserve && s_kept.capacity() > vRoom.capacity())
+                vRoom.swap(s_kept);
+            else
+                nReserve = std::max(nReserve, vRoom.capacity());
+        }
+        vRoom.reserve(nReserve);
+    }
+    // vRoom's room is kept when it is larger than what is kept (and not too large), else
+    // freed; vRoom is left empty without room.
+    static void Keep(std::vector<T>& vRoom) noexcept
+    {
+        vRoom.clear();
+        if (vRoom.capacity() * sizeof(T) <= kMostKeptPlan)
+        {
+            const std::lock_guard<std::mutex> lock(s_lock);
+            if (vRoom.capacity() > s_kept.capacity())
+                vRoom.swap(s_kept);
+        }
+        std::vector<T>().swap(vRoom);
+    }
+
+private:
+    static std::mutex s_lock;
+    // Never destroyed: an engine may end on a thread still running at the process's exit.
+    static std::vector<T>& s_kept;
+};
+
+template <class T>
+std::mutex KeptPlanRoom<T>::s_lock;
+template <class T>
+std::vector<T>& KeptPlanRoom<T>::s_kept = *new std::vector<T>();
+
 LPCTSTR EngineCacheBoolText(bool bValue)
 {
     return bValue ? "true" : "false";
@@ -392,8 +440,8 @@ void StateProcessingEngine::ReservePlan()
             nValueSteps += nItems > 0 ? 1 : 0;
         }
     }
-    m_UploadPlan.reserve(nSteps);
-    m_PlannedValues.reserve(4 * nValueSteps + 1);
+    KeptPlanRoom<UploadStep>::Take(m_UploadPlan, nSteps);
+    KeptPlanRoom<PlannedValue>::Take(m_PlannedValues, 4 * nValueSteps + 1);
 }
 
 void StateProcessingEngine::KeepUploadOffThisCore()
@@ -757,9 +805,9 @@ void StateProcessingEngine::SettleUpload()
 void StateProcessingEngine::EndUpload()
 {
     m_bKeepUploadRows = false;
-    // Their room goes too: a table's plan is large, and the next plan reserves its own.
-    std::vector<UploadStep>().swap(m_UploadPlan);
-    std::vector<PlannedValue>().swap(m_PlannedValues);
+    // Their room goes too: a table's plan is large; the largest is kept for the next plan.
+    KeptPlanRoom<UploadStep>::Keep(m_UploadPlan);
+    KeptPlanRoom<PlannedValue>::Keep(m_PlannedValues);
     {
         std::lock_guard<std::mutex> lock(m_UploadMutex);
         m_bStaleStatesKnown = false;
@@ -801,7 +849,11 @@ bool StateProcessingEngine::UploadLeavesNoRows(const zelkString& strState, const
     for (size_t i = m_UploadPlan.size(); i-- > 0;)
     {
         const UploadStep& step = m_UploadPlan[i];
-        if (step.eKind != UploadStep::kClear || strName != step.szTrigger || strState != step.szState)
+        // A list's names mostly differ from another's in their first letters: those are
+        // compared before the whole texts (a state's first pass asks for its entry and exit
+        // items, each a search of some thousands of clears).
+        if (step.eKind != UploadStep::kClear || strName[0] != step.szTrigger[0] || strState[0] != step.szState[0] ||
+            strName != step.szTrigger || strState != step.szState)
             continue;
         size_t nNext = i + 1;
         if (nNext < m_UploadPlan.size() && m_UploadPlan[nNext].eKind == UploadStep::kValues)
