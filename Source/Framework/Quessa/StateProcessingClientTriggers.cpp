@@ -28,7 +28,8 @@ bool IsYes(zelkString strText)
 
 void StateProcessingClient::InitializeTriggerFilters(zelkString sFilterName)
 {
-    m_FilterDefinitions.InitializeConfig(sFilterName.c_str(), nullptr);
+    // In one pass, as the table and its action map: the filters are read from their objects only.
+    m_FilterDefinitions.InitializeConfigInOnePass(sFilterName.c_str(), nullptr);
     if (!m_FilterDefinitions.Valid())
         CLIENT_TRACE(CAPTURE_LEVEL_ERROR, "Error Loading Trigger Filter Definitions: %s",
                      m_FilterDefinitions.GetLastError().c_str());

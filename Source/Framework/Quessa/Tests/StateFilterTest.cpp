@@ -2,12 +2,15 @@
 // client's thread, device and event-handler registries.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "StateClientFixture.h"
+#include "StateTriggerFilterDefType.h"
 #include "ThesselFactory.h"
 #include "XMLDataWrapper.h"
 #include "XMLEventPacket.h"
@@ -101,6 +104,29 @@ TEST_F(StateFilterTest, AnEventOnTheQueueRunsTheActionsOfItsFilteredTrigger)
     StateProcessingClient* pClient = StartFilterClient();
     ASSERT_NE(nullptr, pClient);
     EXPECT_EQ((TagList{"scanned"}), Post(pClient, {"SCANNER"}));
+}
+
+// The client reads its filters in one pass of their texts: what it saves is what the
+// filters' document, feature merged, gives.
+TEST_F(StateFilterTest, SavedTriggersAreTheMergedDocumentOfTheFilters)
+{
+    StateProcessingClient* pClient = StartFilterClient();
+    ASSERT_NE(nullptr, pClient);
+    const auto text = [](const std::string& strPath) {
+        std::ifstream in(strPath);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    const std::string strSaved = (m_root / "SavedTriggers.xml").string();
+    ASSERT_TRUE(pClient->SaveTriggers(strSaved.c_str()));
+    StateTriggerFilterDefType document(false);
+    document.InitializeConfig("Filters", nullptr);
+    ASSERT_TRUE(document.Valid()) << document.GetLastError();
+    const std::string strDocument = (m_root / "DocumentTriggers.xml").string();
+    ASSERT_TRUE(document.DumpMergeResults(strDocument.c_str()));
+    const std::string strText = text(strSaved);
+    EXPECT_NE(std::string::npos, strText.find("FromFeature")) << strText;
+    EXPECT_NE(std::string::npos, strText.find("Coupon123")) << strText;
+    EXPECT_EQ(text(strDocument), strText);
 }
 
 TEST_F(StateFilterTest, FiltersThatDoNotLoadLeaveEveryTriggerItsPacketId)
