@@ -20,6 +20,36 @@ struct PlainPathStep
     size_t nLength;
 };
 
+// The steps of a path. Most paths have a few, held in place: a heap block for them was a
+// large share of a short query's time. A longer path's steps are all in vMore.
+class PlainPathSteps
+{
+public:
+    void push_back(const PlainPathStep& step)
+    {
+        if (m_nSize < kInPlace)
+            m_inPlace[m_nSize] = step;
+        else
+        {
+            if (m_vMore.empty())
+                m_vMore.assign(m_inPlace, m_inPlace + kInPlace);
+            m_vMore.push_back(step);
+        }
+        ++m_nSize;
+    }
+    size_t size() const { return m_nSize; }
+    const PlainPathStep* begin() const { return m_nSize <= kInPlace ? m_inPlace : m_vMore.data(); }
+    const PlainPathStep* end() const { return begin() + m_nSize; }
+    const PlainPathStep& operator[](size_t nAt) const { return begin()[nAt]; }
+    const PlainPathStep& back() const { return begin()[m_nSize - 1]; }
+
+private:
+    static constexpr size_t kInPlace = 8;
+    PlainPathStep m_inPlace[kInPlace];
+    size_t m_nSize = 0;
+    std::vector<PlainPathStep> m_vMore;
+};
+
 struct PlainPath
 {
     enum class Start
@@ -29,7 +59,7 @@ struct PlainPath
         Anywhere, // "//A/B": the first step at any depth
     };
     Start start = Start::Context;
-    std::vector<PlainPathStep> vSteps;
+    PlainPathSteps vSteps;
 };
 
 bool IsPlainNameChar(char ch, bool bFirst)
@@ -42,7 +72,8 @@ bool IsPlainNameChar(char ch, bool bFirst)
 // read as an operator.
 bool SplitPlainPath(const zelkString& sQuery, PlainPath& path)
 {
-    static const char* const szOperators[] = {"and", "or", "div", "mod"};
+    // With their lengths: most steps are longer than any of them, and are not compared.
+    static const PlainPathStep operators[] = {{"and", 3}, {"or", 2}, {"div", 3}, {"mod", 3}};
     const char* const szQuery = sQuery.c_str();
     const size_t nLength = sQuery.length();
     size_t nPos = 0;
@@ -58,7 +89,6 @@ bool SplitPlainPath(const zelkString& sQuery, PlainPath& path)
     }
     if (nPos >= nLength)
         return false;
-    path.vSteps.reserve(4);
     while (nPos <= nLength)
     {
         const size_t nStart = nPos;
@@ -67,8 +97,8 @@ bool SplitPlainPath(const zelkString& sQuery, PlainPath& path)
         if (nPos == nStart || (nPos < nLength && szQuery[nPos] != '/'))
             return false;
         const PlainPathStep step{szQuery + nStart, nPos - nStart};
-        for (const char* szOperator : szOperators)
-            if (step.nLength == std::strlen(szOperator) && std::strncmp(step.szName, szOperator, step.nLength) == 0)
+        for (const PlainPathStep& anOperator : operators)
+            if (step.nLength == anOperator.nLength && std::strncmp(step.szName, anOperator.szName, step.nLength) == 0)
                 return false;
         path.vSteps.push_back(step);
         ++nPos;

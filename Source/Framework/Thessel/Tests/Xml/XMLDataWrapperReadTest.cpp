@@ -433,6 +433,15 @@ TEST_F(XMLDataWrapperReadTest, PlainPathsReadWhatTheirEvaluatedFormsRead)
         {"<D><B><C>1</C></B><C>top</C></D>", "/D/B", "/D/C", "/child::D/child::C", FALSE},
         {"<D><and>x</and><B_2>y</B_2></D>", nullptr, "/D/B_2", "/child::D/child::B_2", TRUE},
         {"<D><B>1</B></D>", nullptr, "D/B", "child::D/child::B", TRUE},
+        // More steps than a path holds in place.
+        {"<A><B><C><D><E><F><G><H><I><J>deep</J></I></H></G></F></E></D></C></B></A>", nullptr,
+         "/A/B/C/D/E/F/G/H/I/J",
+         "/child::A/child::B/child::C/child::D/child::E/child::F/child::G/child::H/child::I/child::J", TRUE},
+        {"<A><B><C><D><E><F><G><H><I><J>deep</J></I></H></G></F></E></D></C></B></A>", nullptr,
+         "//B/C/D/E/F/G/H/I/J",
+         "/descendant-or-self::node()/child::B/child::C/child::D/child::E/child::F/child::G/child::H/child::I/"
+         "child::J",
+         TRUE},
     };
     for (const Row& row : rows)
     {
