@@ -67,8 +67,6 @@ public:
             const std::lock_guard<std::mutex> lock(s_lock);
             if (s_kept.capacity() >= nReserve && s_kept.capacity() > vRoom.capacity())
                 vRoom.swap(s_kept);
-            else
-                nReserve = std::max(nReserve, vRoom.capacity());
         }
         vRoom.reserve(nReserve);
     }
